@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fontconfig
-  locales
+  locales tzdata
 )
 
 missing=()

@@ -6,6 +6,7 @@
 // The one process-wide reporter of failed checks, failed system calls and
 // failed HRESULTs. Any thread may report; while a report is open, nested
 // reports return at once and GUI-thread dispatchers stand still.
+// The services it uses are installed through platform/FatalErrorServices.h.
 
 enum FatalErrorKind : int32_t {
     kFatalErrorAssertion = 0,

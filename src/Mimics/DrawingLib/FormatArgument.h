@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -16,9 +17,12 @@ public:
     FormatArgument(const char16_t* text) noexcept : _kind(Kind::Text) { _value.text = text; } // NOLINT
     FormatArgument(std::u16string_view text) noexcept : _kind(Kind::Text), _length(text.size()), _hasLength(true) { _value.text = text.data(); } // NOLINT
     FormatArgument(const void* pointer) noexcept : _kind(Kind::Pointer) { _value.pointer = pointer; } // NOLINT
+    // A null text: "%s" prints "(null)", "%p" zeros.
+    FormatArgument(std::nullptr_t) noexcept : _kind(Kind::Text) { _value.text = nullptr; } // NOLINT
 
     template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
     FormatArgument(T value) noexcept // NOLINT
+        : _integerBytes(static_cast<uint8_t>(sizeof(T)))
     {
         if constexpr (std::is_enum_v<T>) {
             _kind = Kind::Signed;
@@ -46,6 +50,9 @@ public:
     bool HasTextLength() const noexcept { return _hasLength; }
     std::size_t TextLength() const noexcept { return _length; }
     const void* AsPointer() const noexcept { return _value.pointer; }
+    // Size of an integer argument's own type: "%x" of a negative int prints
+    // its 32-bit pattern, as the platform printf does.
+    uint8_t IntegerBytes() const noexcept { return _integerBytes; }
 
 private:
     Kind _kind;
@@ -58,6 +65,7 @@ private:
     } _value;
     std::size_t _length = 0;
     bool _hasLength = false;
+    uint8_t _integerBytes = 8;
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -77,10 +78,10 @@ public:
     }
     bool FormatList(const char16_t* format, const FormatArgument* args, std::size_t count);
 
-    const char16_t* c_str() const noexcept;
-    uint32_t GetStrLen() const noexcept;
-    uint32_t GetCapacity() const noexcept;
-    bool IsInline() const noexcept;
+    const char16_t* c_str() const noexcept { return IsHeap() ? HeapText() : _units; }
+    uint32_t GetStrLen() const noexcept { return IsHeap() ? HeapLength() : kInlineCapacity - _units[15] / 2u; }
+    uint32_t GetCapacity() const noexcept { return IsHeap() ? HeapCapacity() : kInlineCapacity; }
+    bool IsInline() const noexcept { return !IsHeap(); }
     bool IsEmpty() const noexcept { return GetStrLen() == 0; }
     bool IsBlank() const;
     char16_t GetAt(uint32_t index) const noexcept { return c_str()[index]; }
@@ -102,29 +103,59 @@ public:
     friend bool operator<(const StringBuffer& a, const StringBuffer& b) noexcept;
 
 private:
+    // Unit 15 in heap mode: its high byte carries the mode bit. Inline it
+    // holds twice the free inline characters, so its high byte stays 0.
+    static constexpr char16_t kHeapMark = 0x0100;
+
     // Room for count characters by the capacity rule; keepText copies the
     // current text into a new array.
     void Reserve(uint32_t count, bool keepText);
+    // Stores the length and the terminator at length.
     void SetLength(uint32_t length) noexcept;
-    char16_t* Data() noexcept;
-    bool IsHeap() const noexcept;
+    char16_t* Data() noexcept { return const_cast<char16_t*>(c_str()); }
+    bool IsHeap() const noexcept { return (_units[15] & kHeapMark) != 0; }
+    void FreeHeap() noexcept;
+    // Switches to (or stays in) heap mode on a new array, freeing no array.
+    void SetHeap(char16_t* text, uint32_t length, uint32_t capacity) noexcept;
+    char16_t* HeapText() const noexcept;
+    uint32_t HeapLength() const noexcept;
+    uint32_t HeapCapacity() const noexcept;
+    bool OwnsMemory(const char16_t* text) const noexcept;
+    void CopyFrom(const StringBuffer& other);
 
-    struct HeapPart {
-        char16_t* text;
-        uint32_t length;
-        uint32_t capacity;
-    };
-    union {
-        char16_t _units[16];
-        HeapPart _heap;
-    };
+    // Inline: the text and its free-count unit. Heap: pointer, length and
+    // capacity in the first 16 bytes (read and written with memcpy), mode
+    // bit in unit 15.
+    alignas(void*) char16_t _units[16];
 };
 
 static_assert(sizeof(StringBuffer) == 32);
 
-inline FormatArgument MakeFormatArgument(const StringBuffer& value) { return FormatArgument(value.c_str()); }
+inline FormatArgument MakeFormatArgument(const StringBuffer& value) { return FormatArgument(value.View()); }
 
 uint32_t HashStringBuffer(const StringBuffer& text) noexcept;
+
+inline char16_t* StringBuffer::HeapText() const noexcept
+{
+    char16_t* text;
+    std::memcpy(&text, _units, sizeof text);
+    return text;
+}
+
+inline uint32_t StringBuffer::HeapLength() const noexcept
+{
+    uint32_t length;
+    std::memcpy(&length, reinterpret_cast<const unsigned char*>(_units) + sizeof(char16_t*), sizeof length);
+    return length;
+}
+
+inline uint32_t StringBuffer::HeapCapacity() const noexcept
+{
+    uint32_t capacity;
+    std::memcpy(&capacity, reinterpret_cast<const unsigned char*>(_units) + sizeof(char16_t*) + sizeof(uint32_t),
+                sizeof capacity);
+    return capacity;
+}
 
 struct StringBufferHash {
     std::size_t operator()(const StringBuffer& text) const noexcept { return HashStringBuffer(text); }

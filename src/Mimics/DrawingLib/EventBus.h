@@ -1,0 +1,58 @@
+#pragma once
+
+#include <tuple>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+
+namespace Drawing {
+
+// The process-wide notification bus of the page engine. A handler
+// (function, context) is registered for one event type on one source address;
+// raising that type on that source calls the handlers in registration order.
+// Dispatch is re-entrant: handlers added during a dispatch wait for the next
+// raise, handlers removed during a dispatch are skipped by it and by every
+// dispatch nested in it. The bus holds no references. GUI thread only.
+//
+// An event type is an empty marker type that names its handler signature:
+//     struct ScrolledEvent { using Handler = void (*)(void* context, ScrollBar* sender, int64_t from, int64_t to); };
+// Handlers receive the context given at registration first.
+class EventBus {
+public:
+    using ErasedFunction = void (*)();
+    using Invoker = void (*)(ErasedFunction function, void* context, void* arguments);
+
+    static void AddEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context);
+    static void RemoveEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context);
+    static void Raise(const void* source, std::type_index type, Invoker invoker, void* arguments);
+};
+
+template <class Event>
+void AddEventHandler(const void* source, typename Event::Handler function, void* context)
+{
+    EventBus::AddEventHandler(source, typeid(Event), reinterpret_cast<EventBus::ErasedFunction>(function), context);
+}
+
+// Removes one registration of exactly this (event type, function, context).
+template <class Event>
+void RemoveEventHandler(const void* source, typename Event::Handler function, void* context)
+{
+    EventBus::RemoveEventHandler(source, typeid(Event), reinterpret_cast<EventBus::ErasedFunction>(function), context);
+}
+
+// Calls function(context, arguments...) for every handler of Event on source.
+template <class Event, class... Args>
+void RaiseEvent(const void* source, Args&&... arguments)
+{
+    using Arguments = std::tuple<Args&...>;
+    Arguments packed(arguments...);
+    EventBus::Raise(
+        source, typeid(Event),
+        [](EventBus::ErasedFunction function, void* context, void* state) {
+            auto handler = reinterpret_cast<typename Event::Handler>(function);
+            std::apply([&](auto&... values) { handler(context, values...); }, *static_cast<Arguments*>(state));
+        },
+        &packed);
+}
+
+} // namespace Drawing

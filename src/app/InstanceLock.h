@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+// The limit on running instances of the client on this PC: one lock file per
+// instance slot (three slots), held with flock for the life of the process,
+// so a crashed instance frees its slot. A plain start needs every slot free;
+// a screen or replay start needs any one.
+class InstanceLock {
+public:
+    static constexpr int kSlotCount = 3;
+    static constexpr std::string_view kAlreadyStartedMessage = "Zentavial already started";
+
+    // $XDG_RUNTIME_DIR/zentavial, else a per-user folder below the temporary folder.
+    static std::filesystem::path DefaultRuntimeFolder();
+
+    explicit InstanceLock(std::filesystem::path runtimeFolder = DefaultRuntimeFolder());
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // limit: 1 or 3 (ScreenInstance::InstanceLimit). False, holding nothing,
+    // when the others running have reached the limit.
+    bool Acquire(int limit);
+    // 1..3 while a slot is held, else 0.
+    int Slot() const { return _slot; }
+
+private:
+    std::filesystem::path SlotPath(int slot) const;
+
+    std::filesystem::path _folder;
+    int _fd = -1;
+    int _slot = 0;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/SystemUtilities/IniFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The station INI of this PC and screen instance: getters that fall back to a
+// default and write it back, writers, and the default sections a new station
+// starts with. No cache: every read goes to the file, so a change made by
+// another screen instance is seen by the next read. GUI thread.
+class StationIni {
+public:
+    static constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
+    // The profile functions' 255-character buffer leaves room for 254.
+    static constexpr std::size_t kMaxValueLength = 254;
+
+    struct ServerEntry {
+        std::string name;
+        std::string address;
+    };
+    struct ClientEntry {
+        bool found = false;
+        std::string name;
+        std::string address;
+    };
+
+    // screenNumber 1..3; the default instance is screen 1.
+    StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber);
+
+    // "<COMPUTERNAME>_ZENTAVIAL.INI", "..._ZENTAVIAL2.INI", "..._ZENTAVIAL3.INI".
+    static std::string FileNameFor(std::string_view computerName, int screenNumber);
+    // "<COMPUTERNAME>/SCREEN1" .. "/SCREEN3": the name the IO-server client announces.
+    static std::string ClientNameFor(std::string_view computerName, int screenNumber);
+
+    const std::string& FileName() const { return _fileName; }
+    const std::filesystem::path& FilePath() const { return _ini.Path(); }
+    const std::string& ClientName() const { return _clientName; }
+
+    // Creates the file with its header when missing, then writes the default
+    // block of every section that is absent or empty. False only when the
+    // file cannot be created.
+    bool WriteDefaultIniSections();
+
+    std::string GetProfileString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue, bool writeBack);
+    std::string GetProfileStringDefault(std::string_view section, std::string_view key,
+                                        std::string defaultValue, bool writeBack);
+    // 64-bit decimal text truncated to 32 bits; the default is written back.
+    int GetProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue);
+    int GetProfileIntOrZero(std::string_view section, std::string_view key);
+    // An absent key reads as 0 and the file is left alone.
+    int GetProfileIntNoWrite(std::string_view section, std::string_view key);
+
+    bool WriteProfileInt(std::string_view section, std::string_view key, std::int64_t value);
+    bool WriteProfileStringValue(std::string_view section, std::string_view key,
+                                 std::string_view value);
+    bool WriteProfileRaw(std::string_view section, std::string_view key, std::string_view value);
+    bool DeleteProfileKey(std::string_view section, std::string_view key);
+
+    // CHANGEDIMMINGINIMULTIPLECLIENT as start-up read it.
+    void SetChangeDimmingInMultipleClients(bool on) { _writeAllScreens = on; }
+    // Writes the value into the INI files of the other two screens of this PC
+    // (the caller writes its own); nothing unless the setting above is on.
+    void WriteProfileIntAllScreens(std::string_view section, std::string_view key,
+                                   std::int64_t value);
+
+    // prefix: "MAINSERVER", "BACKUPSERVER", "SERVER3", "CLIENT01".."CLIENT32".
+    ServerEntry ReadServerEntry(std::string_view prefix);
+    void WriteServerEntry(std::string_view prefix, std::string_view name, std::string_view address);
+    static bool IsAddressSet(std::string_view address);
+    // The first CLIENTnn entry with an address whose name is this computer's.
+    ClientEntry FindClientEntry();
+
+    // The station's integer form of a stored text: 64-bit decimal, then the
+    // low 32 bits.
+    static int ToInt32(std::string_view text);
+
+private:
+    IniFile _ini;
+    std::filesystem::path _iniFolder;
+    std::string _computerName;
+    int _screenNumber;
+    std::string _fileName;
+    std::string _clientName;
+    bool _writeAllScreens = false;
+};

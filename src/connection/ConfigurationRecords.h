@@ -1,0 +1,118 @@
+#pragma once
+
+#include "connection/TimeRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Groups, trends, tables, pages, locks and pick templates of the IO-server
+// interface (little-endian, natural alignment).
+
+// One entry of _EnumGroups, 96 bytes (up to 256 per answer).
+struct GroupListEntry {
+    int32_t groupNumber;
+    int32_t holdsGroup;
+    int32_t carried;
+    char16_t name[42];
+};
+static_assert(sizeof(GroupListEntry) == 96);
+static_assert(offsetof(GroupListEntry, name) == 12);
+inline constexpr int32_t kGroupListCapacity = 256;
+
+// One row of trend memory or log storage, 112 bytes.
+struct TrendRowRecord {
+    IoSystemTime time;
+    double values[12];
+};
+static_assert(sizeof(TrendRowRecord) == 112);
+static_assert(offsetof(TrendRowRecord, values) == 16);
+
+// One table configuration entry, 208 bytes.
+struct TableConfigEntry {
+    char16_t name[102];
+    int32_t value;
+};
+static_assert(sizeof(TableConfigEntry) == 208);
+static_assert(offsetof(TableConfigEntry, value) == 204);
+
+// _GetCurrentGroupLogging answer: one state per group, 512 bytes.
+struct GroupLoggingStates {
+    uint16_t states[256];
+};
+static_assert(sizeof(GroupLoggingStates) == 512);
+
+// One page of _EnumMimics, 108 bytes (up to 640 per answer).
+struct MimicListEntry {
+    int32_t pageNumber;
+    uint8_t carried[104];
+};
+static_assert(sizeof(MimicListEntry) == 108);
+inline constexpr int32_t kMimicListCapacity = 640;
+
+// _GetLockingStatus answer, 248 bytes.
+struct LockingStatusRecord {
+    int32_t remoteLocks;
+    int32_t localLocks;
+    char16_t remoteHolder[40];
+    char16_t localHolder[40];
+    uint8_t carried[80];
+};
+static_assert(sizeof(LockingStatusRecord) == 248);
+static_assert(offsetof(LockingStatusRecord, remoteHolder) == 8);
+static_assert(offsetof(LockingStatusRecord, localHolder) == 88);
+static_assert(offsetof(LockingStatusRecord, carried) == 168);
+
+struct DownloadEntry {
+    int32_t processorNumber;
+    int32_t retryCount;
+    int32_t partADone;
+    int32_t carried;
+    int32_t partBDone;
+    int32_t total;
+};
+static_assert(sizeof(DownloadEntry) == 24);
+
+// _GetDownloadStatus answer, 776 bytes.
+struct DownloadStatusRecord {
+    int32_t inProgress;
+    int32_t entryCount; // 0 to 32
+    DownloadEntry entries[32];
+};
+static_assert(sizeof(DownloadStatusRecord) == 776);
+static_assert(offsetof(DownloadStatusRecord, entries) == 8);
+
+// _GetSaveChangesStatus answer: six change counters, 24 bytes.
+struct SaveChangesStatus {
+    int32_t languageTexts;
+    int32_t texts;
+    int32_t configuration;
+    int32_t tableConfiguration;
+    int32_t groupsAndButtons;
+    int32_t pages;
+};
+static_assert(sizeof(SaveChangesStatus) == 24);
+static_assert(offsetof(SaveChangesStatus, configuration) == 8);
+static_assert(offsetof(SaveChangesStatus, pages) == 20);
+
+// _GetPickTempDlg answer, 800 bytes.
+struct PickTemplateDialogRecord {
+    int32_t templateNumber;
+    uint8_t carried1[12];
+    int32_t refersFurther;
+    int32_t furtherTemplate;
+    uint8_t carried2[776];
+};
+static_assert(sizeof(PickTemplateDialogRecord) == 800);
+static_assert(offsetof(PickTemplateDialogRecord, refersFurther) == 16);
+static_assert(offsetof(PickTemplateDialogRecord, furtherTemplate) == 20);
+
+// One item of _GetPickTempCtrl, 848 bytes.
+struct PickTemplateControlRecord {
+    uint8_t carried1[40];
+    int32_t refersFurther;
+    int32_t furtherTemplate;
+    uint8_t carried2[800];
+};
+static_assert(sizeof(PickTemplateControlRecord) == 848);
+static_assert(offsetof(PickTemplateControlRecord, refersFurther) == 40);
+static_assert(offsetof(PickTemplateControlRecord, furtherTemplate) == 44);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// The system clipboard, as far as the program writes to it.
+class IClipboard {
+public:
+    virtual ~IClipboard() = default;
+    // Replaces the clipboard's content with the text; false when the
+    // clipboard cannot be had.
+    virtual bool SetText(std::u16string_view text) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,81 @@
+#include "platform/SystemMessages.h"
+
+#include "platform/Win32Constants.h"
+
+
+namespace platform {
+
+namespace {
+
+struct CodeText {
+    uint32_t code;
+    const char16_t* text;
+};
+
+constexpr CodeText kSystemTexts[] = {
+    {ERROR_SUCCESS, u"The operation completed successfully."},
+    {ERROR_INVALID_FUNCTION, u"The function is not supported."},
+    {ERROR_FILE_NOT_FOUND, u"The file was not found."},
+    {ERROR_PATH_NOT_FOUND, u"The path was not found."},
+    {ERROR_ACCESS_DENIED, u"Access is denied."},
+    {ERROR_INVALID_HANDLE, u"The handle is not valid."},
+    {ERROR_NOT_ENOUGH_MEMORY, u"Not enough memory to process this command."},
+    {ERROR_OUTOFMEMORY, u"Not enough memory to complete this operation."},
+    {ERROR_SHARING_VIOLATION, u"The file is in use by another process."},
+    {ERROR_INVALID_PARAMETER, u"A parameter is not valid."},
+    {ERROR_INSUFFICIENT_BUFFER, u"The buffer passed to a system call is too small."},
+    {ERROR_ALREADY_EXISTS, u"The file already exists."},
+    {WAIT_TIMEOUT, u"The wait timed out."},
+    {ERROR_ASSERTION_FAILURE, u"An assertion failure has occurred."},
+    {ERROR_INVALID_WINDOW_HANDLE, u"The window handle is not valid."},
+    {ERROR_TIMEOUT, u"The operation timed out."},
+    {ERROR_INVALID_STATE, u"The resource is not in the state the operation requires."},
+};
+
+constexpr CodeText kHResultTexts[] = {
+    {static_cast<uint32_t>(E_NOTIMPL), u"Not implemented"},
+    {static_cast<uint32_t>(E_NOINTERFACE), u"Interface not supported"},
+    {static_cast<uint32_t>(E_POINTER), u"Pointer not valid"},
+    {static_cast<uint32_t>(E_ABORT), u"Operation aborted"},
+    {static_cast<uint32_t>(E_FAIL), u"Unspecified error"},
+    {static_cast<uint32_t>(E_UNEXPECTED), u"Unexpected failure"},
+};
+
+template <size_t N>
+const char16_t* Find(const CodeText (&table)[N], uint32_t code)
+{
+    for (const CodeText& entry : table) {
+        if (entry.code == code)
+            return entry.text;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<std::u16string> SystemMessageText(uint32_t code)
+{
+    if (const char16_t* text = Find(kSystemTexts, code))
+        return std::u16string(text);
+    return std::nullopt;
+}
+
+std::u16string HResultErrorText(uint32_t hr)
+{
+    if (const char16_t* text = Find(kHResultTexts, hr))
+        return text;
+    std::optional<std::u16string> system;
+    if ((hr & 0xFFFF0000u) == ((FACILITY_WIN32 << 16) | 0x80000000u))
+        system = SystemMessageText(hr & 0xFFFFu);
+    else if (hr <= 0xFFFFu)
+        system = SystemMessageText(hr);
+    if (system)
+        return *system;
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    std::u16string text = u"Unknown error 0x";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text.push_back(kDigits[(hr >> shift) & 0xF]);
+    return text;
+}
+
+} // namespace platform

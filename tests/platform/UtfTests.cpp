@@ -1,0 +1,64 @@
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ToUtf16;
+using platform::ToUtf8;
+
+TEST(Utf, ValidTextRoundTrips)
+{
+    const std::u16string texts[] = {
+        u"",
+        u"Alarm 42",
+        u"Stra\u00DFe \u00C4\u00D6\u00DC",
+        u"\u20AC 3\u00B0C \u2192",
+        u"\U0001F600 pump",
+        u"\uFFFD\uFFFF",
+    };
+    for (const std::u16string& text : texts) {
+        EXPECT_EQ(ToUtf16(ToUtf8(text)), text);
+    }
+    EXPECT_EQ(ToUtf8(u"\u00E4\u20AC\U0001F600"), "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+TEST(Utf, UnpairedSurrogatesBecomeReplacementCharacters)
+{
+    struct Case {
+        std::u16string utf16;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {std::u16string(1, char16_t(0xD800)), "\xEF\xBF\xBD"},
+        {std::u16string(1, char16_t(0xDC00)) + u"a", "\xEF\xBF\xBD" "a"},
+        {u"a" + std::u16string(1, char16_t(0xD83D)) + u"b", "a\xEF\xBF\xBD" "b"},
+        {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToUtf8(c.utf16), c.utf8);
+}
+
+TEST(Utf, MalformedUtf8BecomesOneReplacementPerBadSequence)
+{
+    struct Case {
+        const char* utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"a\x80" "b", u"a\uFFFDb"},                       // stray continuation byte
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                    // overlong lead
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},          // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},          // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
+        {"\xE2\x82" "x", u"\uFFFDx"},                     // truncated, then good text
+        {"\xF0\x9F\x98", u"\uFFFD"},                      // truncated at the end
+        {"\xFF" "ok", u"\uFFFDok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(ToUtf16(c.utf8), c.utf16);
+    }
+}
+
+} // namespace

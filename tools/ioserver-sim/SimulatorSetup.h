@@ -1,0 +1,29 @@
+#pragma once
+
+#include "connection/ServerRecords.h"
+#include "ioserver-sim/SimulatedChannel.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct SimulatedUser {
+    std::u16string name;
+    std::u16string password; // the installation's scrambled form, as the client compares it
+    int32_t level = 0;
+};
+
+// Everything a channel file sets up: the server's role, the channels, the
+// groups, the users and the required levels.
+struct SimulatorSetup {
+    int32_t serverState = 3;
+    char16_t designation = u'A';
+    int32_t serverNumber = 1;
+    std::u16string configLastChange;
+    int32_t configCounter = 0;
+    std::map<int32_t, SimulatedChannelConfig> channels;
+    std::map<int32_t, std::vector<int32_t>> groups;
+    std::vector<SimulatedUser> users;
+    RequiredLevelTable requiredLevels{};
+};
