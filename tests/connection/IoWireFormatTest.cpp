@@ -90,8 +90,8 @@ public:
     }
 
     // What the wire carries for the in parameters, concatenated in order.
-    std::vector<uint8_t> InBytes() const { return Concatenate(IoParamDirection::In); }
-    std::vector<uint8_t> OutBytes() const { return Concatenate(IoParamDirection::Out); }
+    std::vector<uint8_t> InBytes() const { return Concatenate(IoParamDirection::Out); }
+    std::vector<uint8_t> OutBytes() const { return Concatenate(IoParamDirection::In); }
 
     std::vector<uint8_t> OutPattern(std::mt19937& random) const
     {
@@ -142,13 +142,14 @@ TEST_F(IoRoundTripTest, EveryPositionCarriesItsParametersBothWays)
         const std::vector<uint8_t> answer = call.OutPattern(random);
         simulator.SetScriptedReply(method.position, answer);
         simulator.ClearCallLog();
+        const std::vector<uint8_t> request = call.InBytes(); // before in/out blocks change
 
         EXPECT_EQ(IoServerDispatcher::Invoke(proxy, call.Args()), kIoStatusOk);
 
         const auto log = simulator.CallLog();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(log[0].position, method.position);
-        EXPECT_EQ(log[0].request, call.InBytes());
+        EXPECT_EQ(log[0].request, request);
         EXPECT_EQ(call.OutBytes(), answer);
     }
 }

@@ -1,0 +1,322 @@
+#include "TestSupport/LocaleGuard.h"
+#include "connection/InProcessIoTransport.h"
+#include "connection/IoServerDispatcher.h"
+#include "connection/IoServerProxy.h"
+#include "connection/IoStatus.h"
+#include "ioserver-sim/ChannelFile.h"
+#include "ioserver-sim/IoServerSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class IoServerSimulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(simulator.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error)) << error;
+        ASSERT_TRUE(transport.Connect());
+    }
+
+    _CHANUPDATERECORD Poll(int32_t channel)
+    {
+        _CHANUPDATERECORD record{};
+        EXPECT_EQ(proxy.UpdateChannelData(channel, &record), kIoStatusOk);
+        return record;
+    }
+
+    IoServerSimulator simulator;
+    IoServerDispatcher dispatcher{simulator};
+    InProcessIoTransport transport{dispatcher, &simulator};
+    IoServerProxy proxy{transport};
+};
+
+TEST_F(IoServerSimulatorTest, ChannelFileFillsTheConfiguration)
+{
+    _CHANTEXTRECORD record{};
+    ASSERT_EQ(proxy.GetChannelData(0, 1001, &record), kIoStatusOk);
+    EXPECT_EQ(std::u16string(record.tagName), u"TT1001");
+    EXPECT_EQ(std::u16string(record.description), u"Cooling water temperature");
+    EXPECT_EQ(std::u16string(record.units), u"\u00B0C");
+    EXPECT_EQ(std::u16string(record.valueFormat), u"%4.1f");
+    EXPECT_EQ(std::u16string(record.limitText2), u"HIGH HIGH");
+    EXPECT_EQ(record.rangeHigh, 120.0);
+    EXPECT_EQ(record.channelKind, 1);
+    EXPECT_EQ(record.sensorFailIndication, 1);
+
+    const _CHANUPDATERECORD update = Poll(1001);
+    EXPECT_EQ(update.value, 62.25);
+    EXPECT_EQ(update.limit1, 80.0);
+    EXPECT_EQ(update.delay, 12.0);
+    EXPECT_EQ(update.timeStamp, static_cast<uint64_t>(IoServerSimulator::kDefaultClockMs));
+
+    const int32_t channels[] = {1001, 1002};
+    _CHANNELRDTEXT texts[2];
+    ASSERT_EQ(proxy.GetChannelTextValue(2, channels, texts), kIoStatusOk);
+    EXPECT_EQ(std::u16string(texts[0].text), u"Pump room, frame 12");
+    EXPECT_EQ(texts[1].text[0], 0);
+}
+
+TEST_F(IoServerSimulatorTest, UnknownChannelsAreNotAvailable)
+{
+    EXPECT_EQ(Poll(4242).status, kChannelStatusNotAvailable);
+    ChannelStatusAnswer answer{};
+    ASSERT_EQ(proxy.GetChannelDataTest(4242, &answer), kIoStatusOk);
+    EXPECT_EQ(answer.alarmStatus, kChannelStatusNotAvailable);
+    _CHANUPDATERECORD record{};
+    EXPECT_EQ(proxy.SetChannelData(4242, &record), kIoStatusFail);
+}
+
+TEST_F(IoServerSimulatorTest, ProfilesFollowTheClock)
+{
+    // Ramp 0..10 over 10 s, starting at the clock's whole period.
+    const double start = Poll(1002).value;
+    simulator.AdvanceClockMs(2500);
+    EXPECT_NEAR(Poll(1002).value, start + 2.5, 1e-9);
+
+    // Toggle every second.
+    const double digital = Poll(1003).value;
+    simulator.AdvanceClockMs(1000);
+    EXPECT_NE(Poll(1003).value, digital);
+
+    // Sine around 50, amplitude 10, over a minute.
+    simulator.SetClockMs(IoServerSimulator::kDefaultClockMs + 15000 - IoServerSimulator::kDefaultClockMs % 60000);
+    EXPECT_NEAR(Poll(1004).value, 60.0, 1e-9);
+
+    // The random walk stays within its bounds and repeats for the same steps.
+    IoServerSimulator first;
+    IoServerSimulator second;
+    std::string error;
+    ASSERT_TRUE(first.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error));
+    ASSERT_TRUE(second.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error));
+    bool moved = false;
+    for (int step = 0; step < 200; ++step) {
+        first.AdvanceClockMs(1000);
+        second.AdvanceClockMs(1000);
+        const double value = first.ChannelRecord(1005)->value;
+        ASSERT_GE(value, 10.0);
+        ASSERT_LE(value, 30.0);
+        ASSERT_EQ(value, second.ChannelRecord(1005)->value);
+        moved = moved || value != 20.0;
+    }
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(IoServerSimulatorTest, AlarmBitsFollowLimitsAndAcknowledge)
+{
+    EXPECT_EQ(Poll(1001).status, 0);
+    simulator.SetChannelValue(1001, 90);
+    _CHANUPDATERECORD record = Poll(1001);
+    EXPECT_EQ(record.status, kChannelStatusLimit1);
+    EXPECT_EQ(record.acknowledge, 0x72);
+    EXPECT_EQ(record.alarmBit, kAlarmBitLimit1);
+
+    simulator.SetChannelValue(1001, 99);
+    record = Poll(1001);
+    EXPECT_EQ(record.status, kChannelStatusLimit1 | kChannelStatusLimit2);
+    EXPECT_EQ(record.acknowledge, 0x70);
+    EXPECT_EQ(record.alarmBit, kAlarmBitLimit2);
+
+    const int32_t channels[] = {1001};
+    const uint16_t masks[] = {0x0002};
+    ASSERT_EQ(proxy.AcknowledgeBlChnn(1, channels, masks, 0, 0, 0, nullptr), kIoStatusOk);
+    EXPECT_EQ(Poll(1001).acknowledge, 0x72);
+    ASSERT_EQ(proxy.ForceCommand(15, 1, 0), kIoStatusOk); // acknowledge all
+    EXPECT_EQ(Poll(1001).acknowledge, 0x73);
+
+    // Back below the limits the acknowledged channel is quiet; a new rise needs a new acknowledge.
+    simulator.SetChannelValue(1001, 50);
+    EXPECT_EQ(Poll(1001).status, 0);
+    simulator.SetChannelValue(1001, 85);
+    EXPECT_EQ(Poll(1001).acknowledge, 0x72);
+
+    ASSERT_TRUE(simulator.SetChannelStatusBits(1001, kChannelStatusSensorFailure));
+    record = Poll(1001);
+    EXPECT_EQ(record.status & kChannelStatusSensorFailure, kChannelStatusSensorFailure);
+    EXPECT_EQ(record.alarmBit, kAlarmBitSensorFailure);
+}
+
+TEST_F(IoServerSimulatorTest, WritesShowOnTheNextPoll)
+{
+    _CHANUPDATERECORD record = Poll(1002);
+    record.value = 7.25;
+    record.status = kChannelStatusInhibited;
+    ASSERT_EQ(proxy.SetChannelData(1002, &record), kIoStatusOk);
+    simulator.AdvanceClockMs(5000); // a written value no longer follows the profile
+    record = Poll(1002);
+    EXPECT_EQ(record.value, 7.25);
+    EXPECT_EQ(record.status, kChannelStatusInhibited);
+
+    _CHANUPDATERECORD digital = Poll(1003);
+    digital.status = 1;
+    ASSERT_EQ(proxy.SetChannelData(1003, &digital), kIoStatusOk);
+    simulator.AdvanceClockMs(1000);
+    EXPECT_EQ(Poll(1003).status & kChannelStatusDigitalStateMask, 1);
+}
+
+TEST_F(IoServerSimulatorTest, GroupsAndBlocks)
+{
+    _CHANUPDATERECORD records[12];
+    int32_t count = 0;
+    ASSERT_EQ(proxy.UpdateGroupData(1, 0, 12, records, &count), kIoStatusOk);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(records[0].value, 62.25);
+
+    _CHANTEXTRECORD configurations[2];
+    ASSERT_EQ(proxy.GetGroupData(0, 1, 1, 2, configurations, &count), kIoStatusOk);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::u16string(configurations[1].tagName), u"DI1003");
+
+    int32_t numbers[30];
+    ASSERT_EQ(proxy.GetChannelByTagName(0, u"PT1002", numbers, &count), kIoStatusOk);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(numbers[0], 1002);
+}
+
+TEST_F(IoServerSimulatorTest, ServerRoleAndClients)
+{
+    int32_t state = 0;
+    char16_t designation = 0;
+    int32_t number = 0;
+    ASSERT_EQ(proxy.GetActiveServer(&state, &designation, &number), kIoStatusOk);
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(designation, u'A');
+    EXPECT_EQ(number, 1);
+
+    ASSERT_EQ(proxy.SetServerActive(1), kIoStatusOk);
+    ASSERT_EQ(proxy.GetActiveServer(&state, &designation, &number), kIoStatusOk);
+    EXPECT_EQ(state, 1);
+
+    char16_t stamp[30];
+    int32_t counter = 0;
+    ASSERT_EQ(proxy.GetConfigLastChange(stamp, &counter), kIoStatusOk);
+    EXPECT_EQ(std::u16string(stamp), u"2024-01-01 08:00:00");
+    EXPECT_EQ(counter, 7);
+
+    ASSERT_EQ(proxy.RegisterClient(u"STATION/SCREEN1"), kIoStatusOk);
+    ASSERT_EQ(proxy.Initialize(InitializeRecord{3, u"STATION/SCREEN1"}), kIoStatusOk);
+    EXPECT_EQ(simulator.RegisteredClients(), std::vector<std::u16string>{u"STATION/SCREEN1"});
+    ASSERT_EQ(proxy.DisconnectClient(u"STATION/SCREEN1"), kIoStatusOk);
+    EXPECT_TRUE(simulator.RegisteredClients().empty());
+
+    IoTimeZoneInformation zone{};
+    IoSystemTime time{};
+    simulator.SetClockMs(951782400123); // 2000-02-29 00:00:00.123, a Tuesday
+    ASSERT_EQ(proxy.TimeSync(&zone, &time), kIoStatusOk);
+    EXPECT_EQ(time.year, 2000);
+    EXPECT_EQ(time.month, 2);
+    EXPECT_EQ(time.day, 29);
+    EXPECT_EQ(time.dayOfWeek, 2);
+    EXPECT_EQ(time.milliseconds, 123);
+}
+
+TEST_F(IoServerSimulatorTest, UsersAndRequiredLevels)
+{
+    UserPasswordEntry users[32];
+    RequiredLevelTable levels{};
+    ASSERT_EQ(proxy.GetPasswords(users, &levels), kIoStatusOk);
+    EXPECT_EQ(std::u16string(users[0].userName), u"Operator");
+    EXPECT_EQ(std::u16string(users[0].password), u"SCRAMBLED-OP");
+    EXPECT_EQ(users[1].level, 1);
+    EXPECT_EQ(users[2].userName[0], 0);
+    EXPECT_EQ(levels.levels[5], 1);
+    EXPECT_EQ(levels.levels[6], 0);
+
+    struct Case {
+        const char16_t* name;
+        const char16_t* password;
+        int32_t result;
+        int32_t count;
+    };
+    for (const Case& c : {Case{u"CHIEF", u"SCRAMBLED-CH", 0, 1}, Case{u"Chief", u"SCRAMBLED-OP", 1, 0},
+                          Case{u"", u"", 1, 0}}) {
+        UserCredentials credentials{};
+        std::u16string(c.name).copy(credentials.userName, 11);
+        std::u16string(c.password).copy(credentials.password, 51);
+        int32_t result = 1;
+        int32_t rights[32];
+        int32_t count = -1;
+        ASSERT_EQ(proxy.AuthenticateUser(&credentials, &result, rights, &count), kIoStatusOk);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(count, c.count);
+    }
+}
+
+TEST_F(IoServerSimulatorTest, DelayedCallIsReleased)
+{
+    simulator.SetMethodDelayMs(6, 600000);
+    int32_t answer = 0;
+    std::thread caller([&] { EXPECT_EQ(proxy.CheckServer(&answer), kIoStatusOk); });
+    while (simulator.CallLog().empty())
+        std::this_thread::yield();
+    simulator.ReleaseDelays();
+    caller.join();
+    EXPECT_EQ(answer, 3);
+}
+
+TEST_F(IoServerSimulatorTest, CallsFromSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                _CHANUPDATERECORD record{};
+                EXPECT_EQ(proxy.UpdateChannelData(1001 + i % 5, &record), kIoStatusOk);
+                simulator.AdvanceClockMs(10);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(simulator.CallLog().size(), 800u);
+}
+
+TEST(ChannelFileTest, ErrorsNameTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"tag = X\n", "line 1: key outside a section"},
+        {"[channel 1]\nprofile = wobble 3\n", "line 2: bad value for profile"},
+        {"[channel 1]\n\n# note\nlimit1 = 80 sideways\n", "line 4: bad value for limit1"},
+        {"[channel 1]\n[channel 1]\n", "line 2: channel defined twice"},
+        {"[channel x]\n", "line 1: unknown section"},
+        {"[server\n", "line 1: unterminated section"},
+        {"[server]\nstate\n", "line 2: expected key = value"},
+        {"[channel 1]\nrange = 1,5 3\n", "line 2: bad value for range"},
+        {"[levels]\nlevels = 1 2 x\n", "line 2: bad value for levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimulatorSetup setup;
+        std::string error;
+        EXPECT_FALSE(ChannelFile::Parse(c.text, setup, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ChannelFileTest, NumbersIgnoreTheLocale)
+{
+    TestSupport::ForEachTextFormLocale([] {
+        SimulatorSetup setup;
+        std::string error;
+        ASSERT_TRUE(ChannelFile::Parse("[channel 7]\nprofile = constant 1.5\nrange = -0.25 1e3\nstatus = 0x240\n",
+                                       setup, error))
+            << error;
+        const SimulatedChannelConfig& channel = setup.channels.at(7);
+        EXPECT_EQ(channel.profile.value, 1.5);
+        EXPECT_EQ(channel.configuration.rangeLow, -0.25);
+        EXPECT_EQ(channel.configuration.rangeHigh, 1000.0);
+        EXPECT_EQ(channel.forcedStatus, 0x240);
+    });
+}
+
+} // namespace
