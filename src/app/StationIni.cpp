@@ -1,4 +1,5 @@
 #include "app/StationIni.h"
+#include "app/SystemUtilities/AsciiText.h"
 
 #include <cstdio>
 #include <utility>
@@ -146,18 +147,6 @@ const std::vector<DefaultSection>& DefaultSections()
     return sections;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // Cuts to the profile buffer's length without splitting a UTF-8 sequence.
 std::string CutToBuffer(std::string value)
 {
@@ -299,7 +288,7 @@ void StationIni::WriteServerEntry(std::string_view prefix, std::string_view name
 
 bool StationIni::IsAddressSet(std::string_view address)
 {
-    return !address.empty() && !EqualsNoCase(address, "none");
+    return !address.empty() && !AsciiText::EqualsNoCase(address, "none");
 }
 
 StationIni::ClientEntry StationIni::FindClientEntry()
@@ -309,7 +298,7 @@ StationIni::ClientEntry StationIni::FindClientEntry()
         char prefix[16];
         std::snprintf(prefix, sizeof(prefix), "CLIENT%02d", i);
         const ServerEntry entry = ReadServerEntry(prefix);
-        if (!result.found && IsAddressSet(entry.address) && EqualsNoCase(entry.name, _computerName)) {
+        if (!result.found && IsAddressSet(entry.address) && AsciiText::EqualsNoCase(entry.name, _computerName)) {
             result.found = true;
             result.name = entry.name;
             result.address = entry.address;

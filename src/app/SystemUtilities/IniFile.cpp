@@ -1,4 +1,5 @@
 #include "app/SystemUtilities/IniFile.h"
+#include "app/SystemUtilities/AsciiText.h"
 
 #include <atomic>
 #include <cerrno>
@@ -29,22 +30,6 @@ std::string_view Trim(std::string_view text)
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-char AsciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // "[name]" with blanks allowed around; a missing ']' takes the rest of the line.
@@ -210,7 +195,7 @@ struct IniFile::Document {
     {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const auto found = SectionNameOf(lines[i]);
-            if (!found || !EqualsNoCase(*found, name))
+            if (!found || !AsciiText::EqualsNoCase(*found, name))
                 continue;
             std::size_t end = i + 1;
             while (end < lines.size() && !SectionNameOf(lines[end]))
@@ -224,7 +209,7 @@ struct IniFile::Document {
     {
         for (std::size_t i = range.header + 1; i < range.end; ++i) {
             const auto entry = KeyLineOf(lines[i]);
-            if (entry && EqualsNoCase(entry->key, key))
+            if (entry && AsciiText::EqualsNoCase(entry->key, key))
                 return i;
         }
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "app/SystemUtilities/PathMapping.h"
+#include "app/SystemUtilities/AsciiText.h"
 
 #include <system_error>
 
@@ -7,22 +8,6 @@ namespace {
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
-}
-
-char AsciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -76,7 +61,7 @@ std::filesystem::path PathMapping::FindCaseInsensitive(const std::filesystem::pa
             for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
                  it.increment(error)) {
                 const std::string name = it->path().filename().string();
-                if (EqualsNoCase(name, part.string())) {
+                if (AsciiText::EqualsNoCase(name, part.string())) {
                     next = found / name;
                     matched = true;
                     break;
