@@ -13,3 +13,4 @@ inline constexpr int32_t kIoStatusBadStubData = static_cast<int32_t>(0x800706F7u
 inline constexpr int32_t kIoStatusUnknownPosition = static_cast<int32_t>(0x800706D1u); // RPC_S_PROCNUM_OUT_OF_RANGE
 inline constexpr int32_t kIoStatusServerUnavailable = static_cast<int32_t>(0x800706BAu); // RPC_S_SERVER_UNAVAILABLE
 inline constexpr int32_t kIoStatusDisconnected = static_cast<int32_t>(0x80010108u);    // RPC_E_DISCONNECTED
+inline constexpr int32_t kIoStatusTimedOut = static_cast<int32_t>(0x800705B4u);        // HRESULT of ERROR_TIMEOUT

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,15 @@ public:
         return _reports;
     }
     bool Empty() const { return Reports().empty(); }
+    // The failed expressions in the order reported.
+    std::vector<std::u16string> Expressions() const
+    {
+        std::lock_guard lock(_mutex);
+        std::vector<std::u16string> expressions;
+        for (const FatalErrorReport& report : _reports)
+            expressions.push_back(report.expression);
+        return expressions;
+    }
     bool HasExpression(std::u16string_view expression) const
     {
         const std::vector<FatalErrorReport> reports = Reports();

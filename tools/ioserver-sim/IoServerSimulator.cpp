@@ -1,5 +1,6 @@
 #include "ioserver-sim/IoServerSimulator.h"
 
+#include "app/SystemUtilities/CivilCalendar.h"
 #include "connection/IoStatus.h"
 #include "connection/IoWireFormat.h"
 #include "ioserver-sim/ChannelFile.h"
@@ -11,37 +12,21 @@
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
 constexpr int32_t kCommandAcknowledgeAll = 15;
 constexpr int32_t kCommandSetChannel = 18;
 
 IoSystemTime SystemTimeOf(int64_t ms)
 {
-    int64_t days = ms / kMsPerDay;
-    int64_t rest = ms % kMsPerDay;
-    if (rest < 0) {
-        rest += kMsPerDay;
-        --days;
-    }
-    // Civil date from days since 1970-01-01 (proleptic Gregorian).
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const SystemTime civil = CivilFromMs(ms);
     IoSystemTime time{};
-    time.year = static_cast<uint16_t>(year);
-    time.month = static_cast<uint16_t>(month);
-    time.dayOfWeek = static_cast<uint16_t>(((days % 7) + 11) % 7);
-    time.day = static_cast<uint16_t>(day);
-    time.hour = static_cast<uint16_t>(rest / 3600000);
-    time.minute = static_cast<uint16_t>(rest / 60000 % 60);
-    time.second = static_cast<uint16_t>(rest / 1000 % 60);
-    time.milliseconds = static_cast<uint16_t>(rest % 1000);
+    time.year = civil.year;
+    time.month = civil.month;
+    time.dayOfWeek = civil.dayOfWeek;
+    time.day = civil.day;
+    time.hour = civil.hour;
+    time.minute = civil.minute;
+    time.second = civil.second;
+    time.milliseconds = civil.milliseconds;
     return time;
 }
 

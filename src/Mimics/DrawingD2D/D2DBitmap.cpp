@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -156,8 +157,10 @@ HRESULT LoadBitmapFromFile(const char16_t* path, IImage** image)
     std::vector<QImage> frames;
     frames.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToImage(i) && !reader.jumpToNextImage())
-            return ReaderFailure(reader);
+        // Formats that cannot seek (animations) hand out their frames in
+        // order anyway.
+        if (i > 0)
+            reader.jumpToImage(i);
         const QImage frame = reader.read();
         if (frame.isNull())
             return ReaderFailure(reader);

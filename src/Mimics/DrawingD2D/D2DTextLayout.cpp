@@ -30,18 +30,23 @@ uint32_t TextLength(const char16_t* text, int32_t length)
 }
 
 // Qt breaks lines only at its own separator. CR LF, CR and LF each end a
-// line; the replacement keeps every text position where it was.
-QString ToLayoutText(const StringBuffer& text)
+// line; the CR of a pair is left out, and layoutToText maps each position
+// of the result (and its end) back to the text.
+QString ToLayoutText(const StringBuffer& text, std::vector<uint32_t>& layoutToText)
 {
-    QString result = QString::fromUtf16(text.c_str(), static_cast<qsizetype>(text.GetStrLen()));
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        if (result[i] == u'\r') {
-            const bool pair = i + 1 < result.size() && result[i + 1] == u'\n';
-            result[i] = pair ? QChar(0x200B) : QChar(QChar::LineSeparator);
-        } else if (result[i] == u'\n') {
-            result[i] = QChar(QChar::LineSeparator);
-        }
+    const char16_t* units = text.c_str();
+    const uint32_t length = text.GetStrLen();
+    QString result;
+    result.reserve(static_cast<qsizetype>(length));
+    layoutToText.clear();
+    for (uint32_t i = 0; i < length; ++i) {
+        const char16_t unit = units[i];
+        if (unit == u'\r' && i + 1 < length && units[i + 1] == u'\n')
+            continue;
+        layoutToText.push_back(unit == u'\n' && i > 0 && units[i - 1] == u'\r' ? i - 1 : i);
+        result.append(unit == u'\r' || unit == u'\n' ? QChar(QChar::LineSeparator) : QChar(unit));
     }
+    layoutToText.push_back(length);
     return result;
 }
 
@@ -83,7 +88,7 @@ void D2DTextLayout::EnsureLayout()
     }
 
     const float layoutWidth = _maxWidth != 0.0f ? _maxWidth : kUnboundedExtent;
-    _layout = std::make_unique<QTextLayout>(ToLayoutText(_text), MakeQFont(_font), GetTextReferenceDevice());
+    _layout = std::make_unique<QTextLayout>(ToLayoutText(_text, _layoutToText), MakeQFont(_font), GetTextReferenceDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(Qt::AlignLeft);
@@ -99,7 +104,8 @@ void D2DTextLayout::EnsureLayout()
         line.setLeadingIncluded(true);
         line.setLineWidth(layoutWidth);
         line.setPosition(QPointF(0, y));
-        y += line.height();
+        // Unrounded, as the page layouts were measured.
+        y += line.ascent() + line.descent() + line.leading();
         _width = std::max(_width, static_cast<float>(line.horizontalAdvance()));
     }
     _layout->endLayout();
@@ -127,7 +133,8 @@ float D2DTextLayout::GetFirstLineHeight()
     EnsureLayout();
     if (!_layout || _layout->lineCount() == 0)
         return 0.0f;
-    return static_cast<float>(_layout->lineAt(0).height());
+    const QTextLine line = _layout->lineAt(0);
+    return static_cast<float>(line.ascent() + line.descent() + line.leading());
 }
 
 Vector D2DTextLayout::GetSize()
@@ -168,7 +175,7 @@ uint32_t D2DTextLayout::HitTestPoint(float x, float y, bool& trailingHit, bool* 
 
     const int count = _layout->lineCount();
     int index = 0;
-    while (index + 1 < count && y >= _layout->lineAt(index).y() + _layout->lineAt(index).height())
+    while (index + 1 < count && y >= _layout->lineAt(index + 1).y())
         ++index;
     const QTextLine line = _layout->lineAt(index);
     const float lineX = x - LineOffset(index);
@@ -177,13 +184,11 @@ uint32_t D2DTextLayout::HitTestPoint(float x, float y, bool& trailingHit, bool* 
     const int lineStart = line.textStart();
     const int lineEnd = lineStart + line.textLength();
 
-    if (line.textLength() == 0)
-        return static_cast<uint32_t>(lineStart);
-    if (lineX < 0.0f)
-        return static_cast<uint32_t>(lineStart);
+    if (line.textLength() == 0 || lineX < 0.0f)
+        return TextPosition(lineStart);
     if (lineX >= lineWidth) {
         trailingHit = true;
-        return static_cast<uint32_t>(lineEnd - 1);
+        return TextPosition(lineEnd - 1);
     }
     int position = line.xToCursor(lineX, QTextLine::CursorOnCharacter);
     position = std::clamp(position, lineStart, lineEnd - 1);
@@ -192,7 +197,15 @@ uint32_t D2DTextLayout::HitTestPoint(float x, float y, bool& trailingHit, bool* 
     trailingHit = lineX >= (left + right) / 2.0;
     if (inside != nullptr)
         *inside = insideY;
-    return static_cast<uint32_t>(position);
+    return TextPosition(position);
+}
+
+uint32_t D2DTextLayout::TextPosition(int layoutPosition) const
+{
+    if (_layoutToText.empty())
+        return 0;
+    const auto index = static_cast<size_t>(std::clamp<int>(layoutPosition, 0, static_cast<int>(_layoutToText.size()) - 1));
+    return _layoutToText[index];
 }
 
 void D2DTextLayout::SetAlignment(HorzAlignment alignment)

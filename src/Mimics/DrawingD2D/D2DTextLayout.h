@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPointF;
@@ -57,6 +58,7 @@ private:
     void EnsureLayout();
     int VisibleLineCount() const;
     float LineOffset(int lineIndex) const;
+    uint32_t TextPosition(int layoutPosition) const;
 
     int32_t _refCount = 1;
     StringBuffer _text;
@@ -66,6 +68,7 @@ private:
     HorzAlignment _alignment = HorzAlignment::Left;
 
     std::unique_ptr<QTextLayout> _layout;
+    std::vector<uint32_t> _layoutToText;
     bool _layoutCreated = false;
     float _width = 0.0f;
     float _height = 0.0f;

@@ -1,6 +1,10 @@
 #include "Mimics/DrawingLib/ColorTable.h"
 
 #include "Mimics/DrawingLib/EventBus.h"
+#include "Mimics/DrawingLib/SerializedColorInfoPDTraits.h"
+#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/TypedValueCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/ValueCollectionPropertyDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
@@ -41,7 +45,39 @@ uint32_t HexValue(char16_t c)
     return c - u'a' + 10;
 }
 
+// "Themes" of older colour-table files: read and dropped, never written.
+class ThemesPropertyDescriptor : public ValueCollectionPropertyDescriptor {
+public:
+    ThemesPropertyDescriptor()
+        : ValueCollectionPropertyDescriptor({.name = u"Themes", .browsable = true, .serializable = false},
+                                            [](Object*) -> uint32_t { return 0; }, nullptr, u"Theme", u"String")
+    {
+    }
+
+    bool InsertFromText(Object*, uint32_t, const char16_t*, const char16_t*) override { return false; }
+    void GetItemAsText(Object*, uint32_t, StringBuffer&) const override { DRAWING_ASSERT_TEXT("Not implemented."); }
+    const char16_t* GetItemDataTypeName() const override { return u"ThemeInfo"; }
+    bool IsEditable() const override { return false; }
+};
+
+ThemesPropertyDescriptor ThemesPD;
+
+TypedValueCollectionPropertyDescriptor<SerializedColorInfoPDTraits> ColorsPD(
+    {.name = u"Colors", .browsable = false, .serializable = true},
+    [](Object* object) { return static_cast<ColorTable*>(object)->GetColorCount(); }, nullptr, u"Color", u"String",
+    [](Object* object, uint32_t, const SerializedColorInfo& info) { static_cast<ColorTable*>(object)->SetColor(info); },
+    [](Object* object, uint32_t index) { return static_cast<ColorTable*>(object)->GetColorInfo(index); });
+
+PropertyDescriptor* const kColorTablePDs[] = {&ThemesPD, &ColorsPD};
+
 } // namespace
+
+const TypeDescriptor ColorTable::StaticType(u"ThemeCollection", nullptr, &Object::StaticType, nullptr, kColorTablePDs);
+
+const TypeDescriptor* ColorTable::GetType() const
+{
+    return &StaticType;
+}
 
 const std::map<int32_t, StringBuffer>& ColorTable::GetPredefinedThemes()
 {

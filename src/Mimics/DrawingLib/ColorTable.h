@@ -14,6 +14,7 @@ namespace Drawing {
 
 class ColorTable;
 class SharedColorTableFile;
+class TypeDescriptor;
 
 // Raised on the table when a colour was appended at index.
 struct ColorInsertedEvent {
@@ -39,8 +40,14 @@ public:
     // Theme number to name, compared with case: 1 "Day" to 4 "Night".
     static const std::map<int32_t, StringBuffer>& GetPredefinedThemes();
 
+    // "ThemeCollection": no factory, a colour-table file is always read
+    // into an existing table.
+    static const TypeDescriptor StaticType;
+
     explicit ColorTable(SharedColorTableFile* ownerFile = nullptr);
     ~ColorTable() override;
+
+    const TypeDescriptor* GetType() const override;
 
     SharedColorTableFile* GetOwnerFile() const noexcept { return _ownerFile; }
     bool IsReadOnly() const noexcept { return _ownerFile == nullptr; }

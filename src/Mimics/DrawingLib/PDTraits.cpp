@@ -1,12 +1,11 @@
 #include "Mimics/DrawingLib/PDTraits.h"
 
+#include "Mimics/DrawingLib/TextNumbers.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
-#include <system_error>
 
 namespace Drawing {
 
@@ -89,78 +88,14 @@ bool ParseDecimal(const char16_t* begin, const char16_t* end, ParsedInteger& par
     return true;
 }
 
-// strtod's accepted forms over the whole range: leading white space, a sign,
-// decimal or hexadecimal digits with an optional exponent, "inf", "infinity"
-// and "nan". Overflow gives infinity, underflow zero, as the C runtime does.
+// strtod's forms (see ParseTextNumber), consuming the whole range.
 bool ParseFloating(const char16_t* begin, const char16_t* end, double& value)
 {
-    const char16_t* p = begin;
-    while (p != end && IsCSpace(*p))
-        ++p;
-    bool negative = false;
-    if (p != end && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
-        ++p;
-    }
-    std::string narrow;
-    narrow.reserve(static_cast<std::size_t>(end - p));
-    for (const char16_t* q = p; q != end; ++q) {
-        if (*q > 0x7f)
-            return false;
-        narrow.push_back(static_cast<char>(*q));
-    }
-    if (narrow.empty() || narrow[0] == '+' || narrow[0] == '-')
+    double parsed = 0.0;
+    const char16_t* next = ParseTextNumber(begin, end, parsed);
+    if (next == nullptr || next != end)
         return false;
-
-    const char* first = narrow.data();
-    const char* last = first + narrow.size();
-    std::chars_format format = std::chars_format::general;
-    if (narrow.size() > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
-        first += 2;
-        format = std::chars_format::hex;
-        if (*first == '+' || *first == '-')
-            return false;
-    }
-    double magnitude = 0.0;
-    const auto result = std::from_chars(first, last, magnitude, format);
-    if (result.ptr != last)
-        return false;
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of range: overflow or underflow, told apart by the sign of
-        // the first significant digit's exponent.
-        long exponent = 0;
-        long integerDigits = 0;
-        long leadingFractionZeros = 0;
-        bool afterPoint = false;
-        bool seenDigit = false;
-        const char* q = first;
-        for (; q != last && *q != 'e' && *q != 'E' && *q != 'p' && *q != 'P'; ++q) {
-            if (*q == '.') {
-                afterPoint = true;
-                continue;
-            }
-            seenDigit = seenDigit || *q != '0';
-            if (!afterPoint && seenDigit)
-                ++integerDigits;
-            else if (afterPoint && !seenDigit)
-                ++leadingFractionZeros;
-        }
-        exponent = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
-        if (q != last) {
-            ++q;
-            const bool negativeExponent = q != last && *q == '-';
-            if (q != last && (*q == '-' || *q == '+'))
-                ++q;
-            long explicitExponent = 0;
-            for (; q != last && explicitExponent < 100000; ++q)
-                explicitExponent = explicitExponent * 10 + (*q - '0');
-            exponent += negativeExponent ? -explicitExponent : explicitExponent;
-        }
-        magnitude = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (result.ec != std::errc()) {
-        return false;
-    }
-    value = negative ? -magnitude : magnitude;
+    value = parsed;
     return true;
 }
 

@@ -182,26 +182,7 @@ void StringBuffer::Clear() noexcept
 
 void StringBuffer::Append(const char16_t* text, uint32_t count)
 {
-    if (count == 0)
-        count = TextLength(text);
-    if (count == 0)
-        return;
-    const uint32_t length = GetStrLen();
-    const uint32_t total = CheckedSum(length, count);
-    if (total <= GetCapacity()) {
-        MoveUnits(Data() + length, text, count);
-        SetLength(total);
-        return;
-    }
-    // The old array stays alive until the appended text has been copied, as
-    // the text may be this string's own.
-    const uint32_t capacity = IsHeap() ? GrownCapacity(HeapCapacity(), total) : NewHeapCapacity(total);
-    char16_t* fresh = Allocate(capacity);
-    CopyUnits(fresh, c_str(), length);
-    CopyUnits(fresh + length, text, count);
-    fresh[total] = 0;
-    FreeHeap();
-    SetHeap(fresh, total, capacity);
+    Insert(GetStrLen(), text, count);
 }
 
 void StringBuffer::Insert(uint32_t index, const char16_t* text, uint32_t count)

@@ -1,5 +1,6 @@
 #include "app/SystemUtilities/CTimeZone.h"
 
+#include "app/SystemUtilities/CivilCalendar.h"
 #include "app/SystemUtilities/IniFile.h"
 #include "app/SystemUtilities/PathMapping.h"
 
@@ -14,45 +15,6 @@ constexpr std::size_t kMaxNameLength = 31;
 constexpr uint64_t kStartupWindowMs = 119999;
 constexpr int64_t kMsPerMinute = 60000;
 constexpr int64_t kMsPerDay = 86400000;
-
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-SystemTime CivilFromMs(int64_t ms)
-{
-    int64_t days = ms / kMsPerDay;
-    int64_t rest = ms % kMsPerDay;
-    if (rest < 0) {
-        rest += kMsPerDay;
-        --days;
-    }
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    SystemTime t;
-    t.year = static_cast<uint16_t>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
-    t.month = static_cast<uint16_t>(m);
-    t.day = static_cast<uint16_t>(d);
-    t.dayOfWeek = static_cast<uint16_t>(((days % 7) + 11) % 7);
-    t.hour = static_cast<uint16_t>(rest / 3600000);
-    t.minute = static_cast<uint16_t>(rest / 60000 % 60);
-    t.second = static_cast<uint16_t>(rest / 1000 % 60);
-    t.milliseconds = static_cast<uint16_t>(rest % 1000);
-    return t;
-}
 
 unsigned DaysInMonth(int64_t year, unsigned month)
 {
@@ -69,7 +31,7 @@ int64_t TransitionMs(const SystemTime& rule, int64_t year)
         day = DaysFromCivil(year, rule.month, rule.day);
     } else {
         const int64_t first = DaysFromCivil(year, rule.month, 1);
-        const int firstDow = static_cast<int>(((first % 7) + 11) % 7);
+        const int firstDow = static_cast<int>(DayOfWeekFromDays(first));
         unsigned dayOfMonth = 1 + static_cast<unsigned>((rule.dayOfWeek - firstDow + 7) % 7)
             + (static_cast<unsigned>(rule.day > 0 ? rule.day : 1) - 1) * 7;
         while (dayOfMonth > DaysInMonth(year, rule.month))

@@ -1,8 +1,8 @@
 #include "Mimics/DrawingLib/EventBus.h"
 
-#include "AssertionRecorder.h"
 #include "Mimics/DrawingLib/Object.h"
 #include "Mimics/DrawingLib/ObjectRef.h"
+#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +224,7 @@ TEST_F(EventBusTest, RemovalDuringDispatchOfManyHandlersIsSkipped)
 
 TEST_F(EventBusTest, RemovingAnUnknownRegistrationIsReported)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     Subscriber& known = Make("known");
     Subscriber& stranger = Make("stranger");
     RemoveEventHandler<TestEvent>(&_sourceA, &Subscriber::OnEvent, &stranger);

@@ -1,12 +1,12 @@
 #include "Mimics/DrawingLib/Object.h"
 
-#include "AssertionRecorder.h"
 #include "Mimics/DrawingLib/EventBus.h"
 #include "Mimics/DrawingLib/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/ObjectRef.h"
 #include "Mimics/DrawingLib/PDTraits.h"
 #include "Mimics/DrawingLib/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST(ObjectTest, CopyStartsWithItsOwnReference)
 
 TEST(ObjectTest, DestroyingWithoutReleaseIsReported)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     {
         ObShape onStack;
     }
@@ -213,7 +213,7 @@ TEST(ObjectTest, UnknownAttributeIsKeptFoundAndDeletedWithItsObject)
 
 TEST(ObjectTest, RemovingTheLastMissingDescriptorHandsItBack)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     int deletions = 0;
     PDEventLog log;
     auto shape = MakeObject<ObShape>();
@@ -239,7 +239,7 @@ TEST(ObjectTest, RemovingTheLastMissingDescriptorHandsItBack)
 
 TEST(ObjectTest, RemovingADescriptorTheObjectDoesNotHaveIsReported)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     auto shape = MakeObject<ObShape>();
     shape->AddMissingPD(std::make_unique<MissingValuePropertyDescriptor>(u"Kept"));
     MissingValuePropertyDescriptor stranger(u"Stranger");

@@ -1,7 +1,7 @@
 #include "Mimics/DrawingLib/PDTraits.h"
 
-#include "AssertionRecorder.h"
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +184,10 @@ TEST(PDTraitsTest, FloatingFormatsWriteSixSignificantDigits)
     CheckFormatCases<CoordPDTraits>({{10.0f, u"10"}, {12.5f, u"12.5"}, {-0.75f, u"-0.75"}});
     CheckFormatCases<DoublePDTraits>({{0.1, u"0.1"}, {1.0 / 3.0, u"0.333333"}, {2.5e10, u"2.5e+10"}});
     CheckParseCases<DoublePDTraits>({{u"0.1", true, 0.1}, {u" 1e3", true, 1000.0}, {u"1e400", true, HUGE_VAL},
-                                     {u"-1e400", true, -HUGE_VAL}, {u"0,1", false, 0.0}});
+                                     {u"-1e400", true, -HUGE_VAL}, {u"0,1", false, 0.0}, {u"0x1p4", true, 16.0},
+                                     // In hexadecimal "e" is a digit, not the exponent mark.
+                                     {u"0x1ep5000", true, HUGE_VAL}, {u"0x1ep-5000", true, 0.0},
+                                     {u"0xg", false, 0.0}, {u"0x-1", false, 0.0}});
 }
 
 TEST(PDTraitsTest, CoordParsesLikeFloat)
@@ -243,7 +246,7 @@ TEST(PDTraitsTest, EnumerationNamesIgnoreLetterCase)
 
 TEST(PDTraitsTest, EnumerationValueWithoutNameIsReported)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     StringBuffer text(u"kept");
     SampleFlashPDTraits::Format(SampleFlash::Unnamed, text);
     EXPECT_EQ(text, u"kept");

@@ -1,11 +1,11 @@
 #include "Mimics/DrawingLib/PropertyDescriptors.h"
 
-#include "AssertionRecorder.h"
 #include "Mimics/DrawingLib/EventBus.h"
 #include "Mimics/DrawingLib/Object.h"
 #include "Mimics/DrawingLib/ObjectRef.h"
 #include "Mimics/DrawingLib/TypeDescriptor.h"
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +214,7 @@ TEST(PropertyDescriptorTest, DefaultHandling)
     PdGauge::LevelPD.ResetToDefault(gauge.Get());
     EXPECT_EQ(gauge->_level, 0.0f);
 
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     EXPECT_FALSE(PdGauge::LabelPD.HasDefaultValue());
     PdGauge::LabelPD.DiffersFromDefault(gauge.Get());
     EXPECT_EQ(recorder.Expressions(), (std::vector<std::u16string>{u"_hasDefaultValue"}));
@@ -244,7 +244,7 @@ TEST(PropertyDescriptorTest, KindsAnswerTheirCasts)
 
 TEST(PropertyDescriptorTest, DataTypeNameOfAnObjectPropertyIsReported)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     EXPECT_EQ(PdGauge::ChildPD.GetDataTypeName(), nullptr);
     EXPECT_EQ(recorder.Expressions(),
               (std::vector<std::u16string>{u"GetDataTypeName() is not implemented for PD Child."}));
@@ -262,7 +262,7 @@ TEST(PropertyDescriptorTest, MissingDescriptorKeepsTheExactText)
     EXPECT_FALSE(missing->HasDefaultValue());
     EXPECT_TRUE(missing->IsSerializable());
 
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     missing->ResetToDefault(gauge.Get());
     EXPECT_EQ(missing->CreateExportedPD(u"X", gauge.Get()), nullptr);
     EXPECT_EQ(recorder.Expressions(), (std::vector<std::u16string>{u"false", u"false"}));
@@ -351,7 +351,7 @@ typename T::ValueType Read(Object* target, const char16_t* property)
 
 TEST(PropertyDescriptorTest, DirectWritesConvertNumbers)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     auto gauge = MakeObject<PdGauge>();
     Object* g = gauge.Get();
 
@@ -412,7 +412,7 @@ TEST(PropertyDescriptorTest, ReadBackConvertsNumbers)
 
 TEST(PropertyDescriptorTest, IncompatibleTargetsWriteNothing)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     auto gauge = MakeObject<PdGauge>();
     gauge->_label = u"keep";
 
@@ -448,7 +448,7 @@ public:
 
 TEST(PropertyDescriptorTest, ConverterTakesTheWriteOfItsSourceKind)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     auto gauge = MakeObject<PdGauge>();
     auto converter = MakeObject<FakeBoolConverter>();
 
@@ -546,7 +546,7 @@ TEST(PropertyDescriptorTest, ExportedValueFeedsItsInnerBindings)
 
 TEST(PropertyDescriptorTest, ExportedDescriptorMustLoseItsBindingsFirst)
 {
-    DrawingTests::AssertionRecorder recorder;
+    TestSupport::RecordingFatalReporter recorder;
     auto frame = MakeObject<PdGauge>();
     auto inner = MakeObject<PdGauge>();
     auto exported = ExportLevel(u"TankLevel", frame.Get());

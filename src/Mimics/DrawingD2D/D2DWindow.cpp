@@ -1,0 +1,420 @@
+#include "Mimics/DrawingD2D/D2DWindow.h"
+
+#include "Mimics/DrawingD2D/D2DWindowWidget.h"
+#include "Mimics/DrawingD2D/FontResolver.h"
+#include "Mimics/DrawingD2D/RendererUtilities.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QRegion>
+#include <QString>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr size_t kMaxFrameTimes = 16;
+// The back buffer never gets smaller than this on either edge.
+constexpr int kMinBufferSize = 8;
+
+// The one caret of the process blinks for whichever window has the focus.
+QWidget* g_caretFocusWindow = nullptr;
+bool g_caretShown = false;
+
+QRect ToQRect(const PixelRect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+} // namespace
+
+D2DWindow::D2DWindow(QWidget* parent, const PixelRect& rect)
+    : _widget(std::make_unique<D2DWindowWidget>(this, parent))
+{
+    const int width = std::max(0, rect.right - rect.left);
+    const int height = std::max(0, rect.bottom - rect.top);
+    _clientRect = {0, 0, width, height};
+    ResizeBackBuffer();
+    _widget->setGeometry(rect.left, rect.top, width, height);
+    _widget->show();
+}
+
+D2DWindow::~D2DWindow()
+{
+    if (_widget) {
+        _caret.reset();
+        _widget->Detach();
+        _widget.reset();
+    }
+}
+
+void D2DWindow::WidgetDestroyed()
+{
+    // The parent deleted the widget: it is no longer ours to delete.
+    (void)_caret.release();
+    (void)_widget.release();
+}
+
+QWidget* D2DWindow::GetHwnd() const { return _widget.get(); }
+
+std::pair<bool, intptr_t> D2DWindow::WindowProc(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        _clientRect = {0, 0, _widget->width(), _widget->height()};
+        ResizeBackBuffer();
+        return {true, 0};
+    case QEvent::FocusIn:
+        if (_caretCreated)
+            ShowCaretNow();
+        return {true, 0};
+    case QEvent::FocusOut:
+        if (_caretCreated) {
+            _caretCreated = false;
+            RemoveCaret();
+        }
+        return {true, 0};
+    case QEvent::Paint:
+        Paint(*static_cast<QPaintEvent*>(event));
+        return {true, 0};
+    default:
+        return {false, 0};
+    }
+}
+
+void D2DWindow::ResizeBackBuffer()
+{
+    const int width = std::max(kMinBufferSize, _clientRect.right);
+    const int height = std::max(kMinBufferSize, _clientRect.bottom);
+    if (_backBuffer.width() == width && _backBuffer.height() == height)
+        return;
+    _backBuffer = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    _backBuffer.fill(Qt::transparent);
+    SetRendererResolution(_backBuffer);
+}
+
+std::vector<PixelRect> D2DWindow::MergeUpdateRects(std::vector<PixelRect> rects)
+{
+    std::vector<PixelRect> merged;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        PixelRect r = rects[i];
+        if (r.left == r.right)
+            continue;
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            PixelRect& s = rects[j];
+            if (r.bottom < s.top)
+                break;
+            if (s.top == r.bottom && s.left == r.left && s.right == r.right) {
+                r.bottom = s.bottom;
+                s.right = s.left;
+            }
+        }
+        merged.push_back(r);
+    }
+    return merged;
+}
+
+void D2DWindow::Paint(const QPaintEvent& event)
+{
+    if (_painting)
+        return;
+    OnBeforePaint();
+    const auto start = std::chrono::steady_clock::now();
+
+    const Vector size = GetClientSizeInDips();
+    const EdgeRect fpsBox {std::round(size.x - 150.0f) + 0.5f, std::round(size.y - 20.0f) + 0.5f,
+                           std::round(size.x) - 0.5f, std::round(size.y) - 0.5f};
+    if (HasFlag(kFlagShowFps)) {
+        // The counter is part of every paint; one that misses it is
+        // followed by one for the counter.
+        const QRect box = ToQRect(DipsToPixelsRect(NormalizeRect(fpsBox)));
+        if (!QRegion(box).subtracted(event.region()).isEmpty())
+            _widget->update(box);
+    }
+
+    std::vector<PixelRect> rects;
+    for (const QRect& r : event.region())
+        rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    std::vector<PixelRect> merged = MergeUpdateRects(std::move(rects));
+    _fullRepaint = merged.size() == 1 && merged.front() == _clientRect;
+    const bool clipped = !_fullRepaint && !HasFlag(kFlagNoUpdateClip);
+
+    _painting = true;
+    QPainter painter(&_backBuffer);
+    if (clipped) {
+        QRegion clip;
+        for (const PixelRect& r : merged)
+            clip += ToQRect(r);
+        painter.setClipRegion(clip);
+    }
+    BeginDrawing(&painter, std::move(merged));
+
+    OnPaint();
+
+    SetTransform(Matrix::Identity());
+    if (HasFlag(kFlagShowUpdateRegion))
+        DrawUpdateRegion();
+    if (HasFlag(kFlagShowFps))
+        DrawFrameRate(fpsBox);
+    if (clipped)
+        painter.setClipping(false);
+    if (!_overlayText.IsEmpty()) {
+        const Vector origin = GetOverlayOrigin();
+        DrawOverlayText(_overlayText, Rect(origin.x, origin.y, 1024.0f, 800.0f));
+    }
+    EndDrawing();
+    painter.end();
+
+    // Present: the window shows the back buffer.
+    {
+        QPainter screen(_widget.get());
+        screen.setCompositionMode(QPainter::CompositionMode_Source);
+        screen.drawImage(QPoint(0, 0), _backBuffer);
+    }
+
+    const auto end = std::chrono::steady_clock::now();
+    _frameTimes.push_back({start, std::chrono::duration<float, std::milli>(end - start).count()});
+    if (_frameTimes.size() > kMaxFrameTimes)
+        _frameTimes.pop_front();
+
+    OnAfterPaint();
+
+    if (!_snapshotPath.empty()) {
+        // The window shows no transparency: neither does its snapshot.
+        _backBuffer.convertToFormat(QImage::Format_RGB32).save(QString::fromStdU16String(_snapshotPath));
+        _snapshotPath.clear();
+    }
+
+    DRAWING_ASSERT(_painting);
+    _painting = false;
+}
+
+void D2DWindow::DrawUpdateRegion()
+{
+    QPainter& painter = *GetPainter();
+    const QPen red(QColor::fromRgbF(1.0f, 0.0f, 0.0f, 1.0f), 1.0);
+    for (const PixelRect& r : GetUpdateRects())
+        painter.strokePath(
+            [&] {
+                QPainterPath path;
+                path.addRect(QRectF(r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0));
+                return path;
+            }(),
+            red);
+    static std::minstd_rand random;
+    std::uniform_int_distribution<int> channel(0, 32767);
+    const float redPart = static_cast<float>(channel(random)) / 32767.0f;
+    const float greenPart = static_cast<float>(channel(random)) / 32767.0f;
+    const float bluePart = static_cast<float>(channel(random)) / 32767.0f;
+    const QColor tint = QColor::fromRgbF(redPart, greenPart, bluePart, 0.25f);
+    for (const PixelRect& r : GetUpdateRects())
+        painter.fillRect(QRectF(r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0), tint);
+}
+
+void D2DWindow::DrawFrameRate(const EdgeRect& box)
+{
+    QPainter& painter = *GetPainter();
+    const QRectF boxRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    painter.fillRect(boxRect, QColor::fromRgbF(1.0f, 1.0f, 0.0f, 0.5f));
+    QPainterPath outline;
+    outline.addRect(boxRect);
+    painter.strokePath(outline, QPen(Qt::black, 1.0));
+
+    float framesPerSecond = 0.0f;
+    float meanMs = 0.0f;
+    if (!_frameTimes.empty()) {
+        const float seconds =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - _frameTimes.front().start).count();
+        framesPerSecond = seconds > 0.0f ? static_cast<float>(_frameTimes.size()) / seconds : 0.0f;
+        float sum = 0.0f;
+        for (const FrameTime& frame : _frameTimes)
+            sum += frame.durationMs;
+        meanMs = sum / static_cast<float>(_frameTimes.size());
+    }
+    const StringBuffer text = StringBuffer::MakeFormatted(u"%.1f FPS, %2d ms", static_cast<double>(framesPerSecond),
+                                                          static_cast<int32_t>(meanMs));
+
+    QFont font = MakeQFont(Font(StringBuffer(u"Courier New"), 14.0f, true));
+    font.setStretch(QFont::Condensed);
+    QTextLayout layout(QString::fromUtf16(text.c_str(), text.GetStrLen()), font, GetTextReferenceDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(10000.0);
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    const qreal textWidth = line.horizontalAdvance();
+    const qreal textHeight = line.height();
+    painter.setPen(Qt::black);
+    layout.draw(&painter, QPointF(box.right - 4.0 - textWidth,
+                                  box.top + ((box.bottom - box.top) - textHeight) / 2.0));
+}
+
+Vector D2DWindow::GetClientSizeInDips() { return PixelsToDipsSize(_clientRect.right, _clientRect.bottom); }
+
+void D2DWindow::ClearBackground(uint32_t argb)
+{
+    QPainter* painter = GetPainter();
+    DRAWING_ASSERT(painter != nullptr);
+    if (painter == nullptr)
+        return;
+    if (_fullRepaint || HasFlag(kFlagNoUpdateClip)) {
+        painter->save();
+        painter->setClipping(false);
+        painter->resetTransform();
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->fillRect(_backBuffer.rect(), QColor::fromRgba(argb | 0xFF000000u));
+        painter->restore();
+        return;
+    }
+    const QColor color = QColor::fromRgba(argb);
+    for (const PixelRect& r : GetUpdateRects())
+        painter->fillRect(QRectF(ToQRect(r)), color);
+}
+
+uint32_t D2DWindow::ModifierKeys()
+{
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    uint32_t keys = 0;
+    if (modifiers & Qt::ShiftModifier)
+        keys |= 0x04;
+    if (modifiers & Qt::ControlModifier)
+        keys |= 0x08;
+    if (modifiers & Qt::AltModifier)
+        keys |= 0x20;
+    return keys;
+}
+
+void D2DWindow::SetOverlayText(StringBuffer text)
+{
+    if (text != _overlayText)
+        _overlayText = std::move(text);
+}
+
+void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
+{
+    if (!_widget)
+        return;
+    if (rect == nullptr) {
+        _widget->update();
+        return;
+    }
+    // Window coordinates: the current transform does not apply.
+    _widget->update(ToQRect(DipsToPixelsRect(NormalizeRect(*rect))));
+}
+
+void D2DWindow::RequestSnapshot(const char16_t* path) { _snapshotPath = path != nullptr ? path : u""; }
+
+bool D2DWindow::HasFlag(uint32_t mask) { return (_flags & mask) != 0; }
+
+void D2DWindow::SetFlag(uint32_t mask, bool on)
+{
+    if (on)
+        _flags |= mask;
+    else
+        _flags &= ~mask;
+    InvalidateDipsRect(nullptr);
+}
+
+void D2DWindow::ShowCaretNow()
+{
+    if (QApplication::focusWidget() != _widget.get())
+        ReportAssertionFailure(u"::GetFocus() == _hwnd", ZV_WIDEN(__FILE__), __LINE__);
+    DRAWING_ASSERT(!_painting);
+    DRAWING_ASSERT((_caretBounds.right == _caretBounds.left) || (_caretBounds.bottom == _caretBounds.top));
+    if (!_widget)
+        return;
+    int width = 2;
+    int height = 2;
+    if (_caretBounds.left == _caretBounds.right)
+        height = static_cast<int>(std::floor(_caretBounds.bottom - _caretBounds.top + 0.5f));
+    else
+        width = static_cast<int>(std::floor(_caretBounds.right - _caretBounds.left + 0.5f));
+    _caret = std::make_unique<QWidget>(_widget.get());
+    _caret->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _caret->setAutoFillBackground(true);
+    QPalette palette = _caret->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    _caret->setPalette(palette);
+    _caret->setGeometry(static_cast<int>(std::floor(_caretBounds.left + 0.5f)),
+                        static_cast<int>(std::floor(_caretBounds.top + 0.5f)), width, height);
+    _caret->show();
+}
+
+void D2DWindow::RemoveCaret() { _caret.reset(); }
+
+void D2DWindow::CreateCaret()
+{
+    DRAWING_ASSERT(!_painting);
+    _caretCreated = true;
+    if (_widget && _widget->hasFocus())
+        ShowCaretNow();
+}
+
+void D2DWindow::DestroyCaret()
+{
+    DRAWING_ASSERT(!_painting);
+    if (_caretCreated) {
+        RemoveCaret();
+        _caretCreated = false;
+    }
+}
+
+void D2DWindow::SetCaretBounds(const EdgeRect& bounds)
+{
+    DRAWING_ASSERT(!_painting);
+    DRAWING_ASSERT((bounds.right >= bounds.left) && (bounds.bottom >= bounds.top));
+    DRAWING_ASSERT((bounds.right == bounds.left) || (bounds.bottom == bounds.top));
+    const bool focused = _caretCreated && _widget && _widget->hasFocus();
+    const bool sameSize = bounds.right - bounds.left == _caretBounds.right - _caretBounds.left &&
+                          bounds.bottom - bounds.top == _caretBounds.bottom - _caretBounds.top;
+    if (sameSize) {
+        if (bounds == _caretBounds)
+            return;
+        _caretBounds = bounds;
+        if (focused && _caret)
+            _caret->move(static_cast<int>(std::floor(bounds.left + 0.5f)),
+                         static_cast<int>(std::floor(bounds.top + 0.5f)));
+        return;
+    }
+    _caretBounds = bounds;
+    if (focused) {
+        RemoveCaret();
+        ShowCaretNow();
+    }
+}
+
+void D2DWindow::ShowHideCaret(int32_t phase)
+{
+    DRAWING_ASSERT(!_painting);
+    if (!_caretCreated)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != g_caretFocusWindow) {
+        g_caretFocusWindow = focus;
+        g_caretShown = true;
+    }
+    const bool hidePhase = (phase & 2) != 0;
+    if (!hidePhase && !g_caretShown) {
+        if (_caret)
+            _caret->show();
+        g_caretShown = true;
+    } else if (hidePhase && g_caretShown) {
+        if (_caret)
+            _caret->hide();
+        g_caretShown = false;
+    }
+}
+
+} // namespace Drawing::Windows

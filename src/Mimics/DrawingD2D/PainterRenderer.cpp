@@ -1,0 +1,703 @@
+#include "Mimics/DrawingD2D/PainterRenderer.h"
+
+#include "Mimics/DrawingD2D/BorderPainter.h"
+#include "Mimics/DrawingD2D/D2DBitmap.h"
+#include "Mimics/DrawingD2D/D2DTextLayout.h"
+#include "Mimics/DrawingD2D/FillPainter.h"
+#include "Mimics/DrawingD2D/LineEndPainter.h"
+#include "Mimics/DrawingD2D/RendererUtilities.h"
+#include "Mimics/DrawingLib/Gradient.h"
+#include "Mimics/DrawingLib/ObjectRef.h"
+#include "Mimics/DrawingLib/PathGeometry.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr double kPiD = 3.14159265358979323846;
+// Direct2D-style miter limits count in half widths, Qt's in whole widths.
+constexpr qreal kMiterLimit = 10.0 / 2.0;
+// The angle a half turn gives in single precision.
+constexpr float kHalfTurnAngle = -179.99998f;
+
+QTransform ToQTransform(const Matrix& m) { return QTransform(m.m11, m.m12, m.m21, m.m22, m.dx, m.dy); }
+
+QPointF ToPoint(const Vector& v) { return {v.x, v.y}; }
+
+QRectF ToQRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+bool IsTransparent(uint32_t argb) { return (argb >> 24) == 0; }
+
+QPainterPath RoundedRectPath(const Rect& rect, float radius)
+{
+    QPainterPath path;
+    if (radius > 0.0f)
+        path.addRoundedRect(ToQRect(rect), radius, radius);
+    else
+        path.addRect(ToQRect(rect));
+    return path;
+}
+
+// Point 0 starts; every following three points make a cubic segment, one
+// leftover point a line and two a quadratic segment.
+QPainterPath BezierChainPath(const Vector* points, uint32_t count, bool closed)
+{
+    QPainterPath path(ToPoint(points[0]));
+    const uint32_t cubicCount = (count - 1) / 3;
+    for (uint32_t i = 0; i < cubicCount; ++i)
+        path.cubicTo(ToPoint(points[3 * i + 1]), ToPoint(points[3 * i + 2]), ToPoint(points[3 * i + 3]));
+    const uint32_t rest = count - 1 - 3 * cubicCount;
+    if (rest == 1)
+        path.lineTo(ToPoint(points[3 * cubicCount + 1]));
+    else if (rest == 2)
+        path.quadTo(ToPoint(points[3 * cubicCount + 1]), ToPoint(points[3 * cubicCount + 2]));
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+double VectorAngle(double ux, double uy, double vx, double vy) { return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy); }
+
+// An elliptic arc given by its end points (the form path geometries use) as
+// cubic segments of at most a quarter turn each.
+void AppendArc(QPainterPath& path, const QPointF& from, const PathGeometry::Segment& segment)
+{
+    const QPointF to = ToPoint(segment.point);
+    if (from == to)
+        return;
+    double rx = std::abs(static_cast<double>(segment.arcSize.x));
+    double ry = std::abs(static_cast<double>(segment.arcSize.y));
+    if (rx == 0.0 || ry == 0.0) {
+        path.lineTo(to);
+        return;
+    }
+    const double phi = static_cast<double>(segment.arcRotation) * kPiD / 180.0;
+    const double cosPhi = std::cos(phi);
+    const double sinPhi = std::sin(phi);
+    const double hx = (from.x() - to.x()) / 2.0;
+    const double hy = (from.y() - to.y()) / 2.0;
+    const double x1 = cosPhi * hx + sinPhi * hy;
+    const double y1 = -sinPhi * hx + cosPhi * hy;
+
+    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+    if (lambda > 1.0) {
+        rx *= std::sqrt(lambda);
+        ry *= std::sqrt(lambda);
+    }
+    const double numerator = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double denominator = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    double coefficient = denominator > 0.0 ? std::sqrt(std::max(0.0, numerator / denominator)) : 0.0;
+    // In y-down coordinates the positive angle direction is clockwise.
+    const bool sweep = segment.clockwise;
+    if (segment.largeArc == sweep)
+        coefficient = -coefficient;
+    const double cxp = coefficient * rx * y1 / ry;
+    const double cyp = -coefficient * ry * x1 / rx;
+    const double cx = cosPhi * cxp - sinPhi * cyp + (from.x() + to.x()) / 2.0;
+    const double cy = sinPhi * cxp + cosPhi * cyp + (from.y() + to.y()) / 2.0;
+
+    const double theta1 = VectorAngle(1.0, 0.0, (x1 - cxp) / rx, (y1 - cyp) / ry);
+    double delta = VectorAngle((x1 - cxp) / rx, (y1 - cyp) / ry, (-x1 - cxp) / rx, (-y1 - cyp) / ry);
+    if (!sweep && delta > 0)
+        delta -= 2.0 * kPiD;
+    else if (sweep && delta < 0)
+        delta += 2.0 * kPiD;
+
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(delta) / (kPiD / 2.0) - 1e-9)));
+    const double step = delta / pieces;
+    const double handle = 4.0 / 3.0 * std::tan(step / 4.0);
+    auto pointAt = [&](double t) {
+        return QPointF(cx + rx * cosPhi * std::cos(t) - ry * sinPhi * std::sin(t),
+                       cy + rx * sinPhi * std::cos(t) + ry * cosPhi * std::sin(t));
+    };
+    auto tangentAt = [&](double t) {
+        return QPointF(-rx * cosPhi * std::sin(t) - ry * sinPhi * std::cos(t),
+                       -rx * sinPhi * std::sin(t) + ry * cosPhi * std::cos(t));
+    };
+    double t = theta1;
+    for (int i = 0; i < pieces; ++i) {
+        const double next = t + step;
+        const QPointF end = i + 1 == pieces ? to : pointAt(next);
+        path.cubicTo(pointAt(t) + handle * tangentAt(t), end - handle * tangentAt(next), end);
+        t = next;
+    }
+}
+
+QPainterPath ToQPath(const PathGeometry& geometry, bool filledOnly)
+{
+    QPainterPath path;
+    path.setFillRule(geometry.GetFillMode() == PathGeometry::FillMode::Winding ? Qt::WindingFill
+                                                                                : Qt::OddEvenFill);
+    for (const PathGeometry::Figure& figure : geometry.GetFigures()) {
+        if (filledOnly && !figure.filled)
+            continue;
+        path.moveTo(ToPoint(figure.start));
+        for (const PathGeometry::Segment& segment : figure.segments) {
+            switch (segment.kind) {
+            case PathGeometry::SegmentKind::Line:
+                path.lineTo(ToPoint(segment.point));
+                break;
+            case PathGeometry::SegmentKind::Arc:
+                AppendArc(path, path.currentPosition(), segment);
+                break;
+            case PathGeometry::SegmentKind::Bezier:
+                path.cubicTo(ToPoint(segment.control1), ToPoint(segment.control2), ToPoint(segment.point));
+                break;
+            case PathGeometry::SegmentKind::QuadraticBezier:
+                path.quadTo(ToPoint(segment.control1), ToPoint(segment.point));
+                break;
+            }
+        }
+        if (figure.closed)
+            path.closeSubpath();
+    }
+    return path;
+}
+
+} // namespace
+
+PainterRenderer::~PainterRenderer() = default;
+
+void PainterRenderer::BeginDrawing(QPainter* painter, std::vector<PixelRect> updateRects)
+{
+    DRAWING_ASSERT(_painter == nullptr);
+    _painter = painter;
+    _updateRects = std::move(updateRects);
+    _clipDepth = 0;
+    _transform = Matrix::Identity();
+    _painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                             QPainter::SmoothPixmapTransform);
+    ApplyTransform();
+}
+
+void PainterRenderer::EndDrawing()
+{
+    if (_painter == nullptr)
+        return;
+    while (_clipDepth > 0) {
+        _painter->restore();
+        --_clipDepth;
+    }
+    _painter = nullptr;
+    _transform = Matrix::Identity();
+}
+
+bool PainterRenderer::CheckDrawing()
+{
+    DRAWING_ASSERT(_painter != nullptr);
+    return _painter != nullptr;
+}
+
+void PainterRenderer::ApplyTransform()
+{
+    if (_painter != nullptr)
+        _painter->setWorldTransform(ToQTransform(_transform));
+}
+
+QPen PainterRenderer::MakePen(const QBrush& brush, float width, StrokeKind kind)
+{
+    QPen pen(brush, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (width > 0.0f) {
+        pen.setWidthF(width);
+    } else {
+        pen.setCosmetic(true);
+        pen.setWidthF(width == 0.0f ? 1.0f : -width);
+    }
+    switch (kind) {
+    case StrokeKind::Default:
+        pen.setMiterLimit(kMiterLimit);
+        break;
+    case StrokeKind::Flat:
+        pen.setJoinStyle(Qt::SvgMiterJoin);
+        pen.setMiterLimit(kMiterLimit);
+        break;
+    case StrokeKind::Dashed:
+        pen.setMiterLimit(kMiterLimit);
+        pen.setDashPattern({6.0, 6.0});
+        pen.setDashOffset(0.0);
+        break;
+    case StrokeKind::Line:
+        pen.setMiterLimit(0.0);
+        break;
+    }
+    return pen;
+}
+
+void PainterRenderer::StrokePath(const QPainterPath& path, const QPen& pen, qreal opacity)
+{
+    if (pen.brush().style() == Qt::NoBrush)
+        return;
+    const qreal previous = _painter->opacity();
+    _painter->setOpacity(previous * opacity);
+    _painter->strokePath(path, pen);
+    _painter->setOpacity(previous);
+}
+
+void PainterRenderer::FillPath(const QPainterPath& path, const PaintBrush& brush)
+{
+    if (brush.brush.style() == Qt::NoBrush)
+        return;
+    const qreal previous = _painter->opacity();
+    _painter->setOpacity(previous * brush.opacity);
+    _painter->fillPath(path, brush.brush);
+    _painter->setOpacity(previous);
+}
+
+PaintBrush PainterRenderer::ResolveBrush(const Brush& brush)
+{
+    switch (brush.kind) {
+    case Brush::Kind::Solid:
+        return {QBrush(QColor::fromRgba(brush.argb)), 1.0};
+    case Brush::Kind::Pattern:
+        return FillPainter::MakeFillBrush(brush.argb, brush.pattern, brush.patternArgb);
+    case Brush::Kind::Sphere:
+        return FillPainter::MakeSphereBrush(brush.opacity, brush.center, brush.radius);
+    case Brush::Kind::Bevel:
+        return FillPainter::MakeBevelBrush(brush.center, brush.radius, brush.bevelStyle);
+    }
+    return {QBrush(Qt::NoBrush), 1.0};
+}
+
+float PainterRenderer::SetEndFrame(const Vector& a, const Vector& b, const Matrix& base)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float angle = std::atan2(dy, dx) * 180.0f / kPi;
+    SetTransform(Matrix::Rotation(angle) * Matrix::Translation(a.x, a.y) * base);
+    return length;
+}
+
+void PainterRenderer::DrawLineWithEnds(uint32_t argb, LineStyle style, float width, Vector p0, LineEnd end0,
+                                       Vector p1, LineEnd end1)
+{
+    if (!CheckDrawing())
+        return;
+    const QColor color = QColor::fromRgba(argb);
+    if (width < 0.0f) {
+        // A zoomed-out page still shows at least |width| window pixels.
+        width = -width;
+        const float zoom = std::abs(_transform.m11);
+        if (!(zoom == std::abs(_transform.m22)))
+            ReportAssertionFailure(u"zoom == abs(tr._22)", ZV_WIDEN(__FILE__), __LINE__);
+        if (zoom < 1.0f && zoom > 0.0f)
+            width /= zoom;
+    }
+    const QPen pen = MakePen(QBrush(color), width, style == LineStyle::Dashed ? StrokeKind::Dashed : StrokeKind::Default);
+
+    if (end0.style == CapStyle::Flat && end1.style == CapStyle::Flat) {
+        QPainterPath path(ToPoint(p0));
+        path.lineTo(ToPoint(p1));
+        StrokePath(path, pen);
+        return;
+    }
+
+    const Matrix remembered = _transform;
+    const float length = SetEndFrame(p0, p1, remembered);
+    if (end0.style != CapStyle::Flat)
+        LineEndPainter::DrawEnd(*_painter, color, end0, true, length, width);
+    if (end1.style != CapStyle::Flat)
+        LineEndPainter::DrawEnd(*_painter, color, end1, false, length, width);
+    QPainterPath path(QPointF(LineEndPainter::PullBack(end0, width, LineEndUse::Line), 0.0));
+    path.lineTo(length - LineEndPainter::PullBack(end1, width, LineEndUse::Line), 0.0);
+    StrokePath(path, pen);
+    SetTransform(remembered);
+}
+
+void PainterRenderer::DrawLine(uint32_t argb, float x0, float y0, float x1, float y1, float width)
+{
+    if (!CheckDrawing())
+        return;
+    QPainterPath path(QPointF(x0, y0));
+    path.lineTo(x1, y1);
+    StrokePath(path, MakePen(QBrush(QColor::fromRgba(argb)), width, StrokeKind::Line));
+}
+
+void PainterRenderer::DrawRectangle(uint32_t argb, LineStyle style, float width, const Rect& rect, float cornerRadius)
+{
+    if (IsTransparent(argb) || width == 0.0f || !CheckDrawing())
+        return;
+    switch (style) {
+    case LineStyle::Flat:
+    case LineStyle::Dashed: {
+        // The whole stroke lies inside the rectangle.
+        const float half = width / 2.0f;
+        const Rect inset(rect.x + half, rect.y + half, rect.width - width, rect.height - width);
+        const float radius = cornerRadius != 0.0f && cornerRadius > half ? cornerRadius - half : 0.0f;
+        const QPen pen = MakePen(QBrush(QColor::fromRgba(argb)), width,
+                                 style == LineStyle::Dashed ? StrokeKind::Dashed : StrokeKind::Default);
+        StrokePath(RoundedRectPath(inset, radius), pen);
+        break;
+    }
+    case LineStyle::Raised:
+    case LineStyle::Sunken:
+        BorderPainter::DrawBevelBorder(*_painter, argb, style, width, rect);
+        break;
+    default:
+        break;
+    }
+}
+
+void PainterRenderer::DrawPolyline(uint32_t argb, LineStyle style, float width, const Vector* points, uint32_t count,
+                                   bool closed, LineEnd end0, LineEnd end1)
+{
+    if (IsTransparent(argb) || !CheckDrawing())
+        return;
+    DRAWING_ASSERT(points != nullptr && count >= 1);
+    if (points == nullptr || count == 0)
+        return;
+
+    const QColor color = QColor::fromRgba(argb);
+    const StrokeKind kind = style == LineStyle::Flat     ? StrokeKind::Flat
+                            : style == LineStyle::Dashed ? StrokeKind::Dashed
+                                                         : StrokeKind::Default;
+    QPen pen = MakePen(QBrush(color), width, kind);
+    pen.setJoinStyle(Qt::RoundJoin);
+
+    Vector first = points[0];
+    Vector last = points[count - 1];
+    if (!closed && count >= 2 && (end0.style != CapStyle::Flat || end1.style != CapStyle::Flat)) {
+        const Matrix remembered = _transform;
+        const float startLength = SetEndFrame(points[0], points[1], remembered);
+        if (end0.style != CapStyle::Flat)
+            LineEndPainter::DrawEnd(*_painter, color, end0, true, startLength, width);
+        if (startLength > 0.0f)
+            first = points[0] +
+                    (points[1] - points[0]) * (LineEndPainter::PullBack(end0, width, LineEndUse::Polyline) / startLength);
+
+        const float endLength = SetEndFrame(points[count - 2], points[count - 1], remembered);
+        if (end1.style != CapStyle::Flat)
+            LineEndPainter::DrawEnd(*_painter, color, end1, false, endLength, width);
+        if (endLength > 0.0f)
+            last = points[count - 1] - (points[count - 1] - points[count - 2]) *
+                                           (LineEndPainter::PullBack(end1, width, LineEndUse::Polyline) / endLength);
+        SetTransform(remembered);
+    }
+
+    QPainterPath path(ToPoint(first));
+    for (uint32_t i = 1; i + 1 < count; ++i)
+        path.lineTo(ToPoint(points[i]));
+    path.lineTo(ToPoint(last));
+    if (closed)
+        path.closeSubpath();
+    StrokePath(path, pen);
+}
+
+void PainterRenderer::DrawBezier(uint32_t argb, LineStyle style, float width, const Vector* points, uint32_t count,
+                                 bool closed)
+{
+    if (!CheckDrawing())
+        return;
+    DRAWING_ASSERT(points != nullptr && count >= 1);
+    if (points == nullptr || count == 0)
+        return;
+    const StrokeKind kind = style == LineStyle::Flat     ? StrokeKind::Flat
+                            : style == LineStyle::Dashed ? StrokeKind::Dashed
+                                                         : StrokeKind::Default;
+    StrokePath(BezierChainPath(points, count, closed), MakePen(QBrush(QColor::fromRgba(argb)), width, kind));
+}
+
+void PainterRenderer::FillRectangle(uint32_t fillArgb, LightingStyle lighting, uint8_t lightingAlpha,
+                                    FillPattern pattern, uint32_t patternArgb, const Rect& rect, float cornerRadius)
+{
+    if (rect.width == 0.0f || rect.height == 0.0f || !FillPainter::IsFillVisible(fillArgb, pattern, patternArgb))
+        return;
+    if (!CheckDrawing())
+        return;
+    const Rect normalized = rect.Normalized();
+    const QPainterPath shape = RoundedRectPath(normalized, cornerRadius);
+    FillPath(shape, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
+    FillPainter::PaintLighting(*_painter, shape, lighting, lightingAlpha, fillArgb, rect, normalized);
+}
+
+void PainterRenderer::FillRectangleWithGradient(const Gradient& gradient, const Rect& rect, float cornerRadius)
+{
+    if (rect.width == 0.0f || rect.height == 0.0f || !CheckDrawing())
+        return;
+    const Rect normalized = rect.Normalized();
+    FillPath(RoundedRectPath(normalized, cornerRadius), FillPainter::MakeGradientBrush(gradient, normalized));
+}
+
+void PainterRenderer::FillBezier(uint32_t fillArgb, int32_t /*unused*/, FillPattern pattern, uint32_t patternArgb,
+                                 const Vector* points, uint32_t count)
+{
+    if (!FillPainter::IsFillVisible(fillArgb, pattern, patternArgb) || !CheckDrawing())
+        return;
+    DRAWING_ASSERT(points != nullptr && count >= 1);
+    if (points == nullptr || count == 0)
+        return;
+    QPainterPath path = BezierChainPath(points, count, true);
+    path.setFillRule(Qt::WindingFill);
+    FillPath(path, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
+}
+
+void PainterRenderer::FillPolygon(uint32_t fillArgb, int32_t /*unused*/, FillPattern pattern, uint32_t patternArgb,
+                                  const Vector* points, uint32_t count)
+{
+    if (!FillPainter::IsFillVisible(fillArgb, pattern, patternArgb) || !CheckDrawing())
+        return;
+    DRAWING_ASSERT(points != nullptr && count >= 1);
+    if (points == nullptr || count == 0)
+        return;
+    QPainterPath path(ToPoint(points[0]));
+    for (uint32_t i = 1; i < count; ++i)
+        path.lineTo(ToPoint(points[i]));
+    path.closeSubpath();
+    path.setFillRule(Qt::OddEvenFill);
+    FillPath(path, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
+}
+
+void PainterRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t argb, const Matrix& transform,
+                                     const Rect* clip, HorzAlignment alignment)
+{
+    if (IsTransparent(argb) || !CheckDrawing())
+        return;
+    auto* textLayout = dynamic_cast<D2DTextLayout*>(layout);
+    DRAWING_ASSERT(textLayout != nullptr);
+    if (textLayout == nullptr)
+        return;
+
+    textLayout->SetAlignment(alignment);
+    const Matrix remembered = _transform;
+    bool clipAxisAligned = false;
+    if (clip != nullptr)
+        PushClipRect(*clip, &clipAxisAligned);
+    const bool transformed = IsNonIdentityTransform(transform);
+    if (transformed)
+        MultiplyTransform(transform);
+
+    _painter->setPen(QColor::fromRgba(argb));
+    textLayout->Draw(*_painter, QPointF(x, y));
+
+    if (transformed)
+        SetTransform(remembered);
+    if (clip != nullptr)
+        PopClip(clipAxisAligned);
+}
+
+void PainterRenderer::DrawImage(IImage* image, uint32_t frameIndex, float x, float y, float width, float height,
+                                float opacity)
+{
+    if (!CheckDrawing())
+        return;
+    auto* bitmap = dynamic_cast<D2DBitmap*>(image);
+    DRAWING_ASSERT(bitmap != nullptr);
+    if (bitmap == nullptr)
+        return;
+    DRAWING_ASSERT(frameIndex < bitmap->GetFrameCount());
+    const QImage frame = bitmap->GetFrame(frameIndex);
+    if (frame.isNull())
+        return;
+    const qreal previous = _painter->opacity();
+    _painter->setOpacity(previous * std::clamp(static_cast<qreal>(opacity), 0.0, 1.0));
+    _painter->drawImage(QRectF(x, y, width, height), frame, QRectF(frame.rect()));
+    _painter->setOpacity(previous);
+}
+
+void PainterRenderer::DrawShadow(const Rect& rect, int32_t /*unused1*/, int32_t /*unused2*/, ShadowStyle style,
+                                 float size, uint32_t argb)
+{
+    if (!CheckDrawing())
+        return;
+    BorderPainter::DrawShadow(*_painter, rect, style, size, argb);
+}
+
+Matrix PainterRenderer::GetTransform() { return _transform; }
+
+void PainterRenderer::SetTransform(const Matrix& transform)
+{
+    _transform = transform;
+    ApplyTransform();
+}
+
+void PainterRenderer::MultiplyTransform(const Matrix& transform)
+{
+    // The given transform applies first, in the local space.
+    _transform = transform * _transform;
+    ApplyTransform();
+}
+
+void PainterRenderer::PushClipRect(const Rect& rect, bool* axisAligned)
+{
+    const float angle = _transform.GetRotationAngle();
+    bool aligned = false;
+    if (axisAligned != nullptr) {
+        aligned = angle == 0.0f || angle == 90.0f || angle == -90.0f || angle == kHalfTurnAngle;
+        *axisAligned = aligned;
+    }
+    if (!CheckDrawing())
+        return;
+    _painter->save();
+    ++_clipDepth;
+    const QRectF bounds = ToQRect(rect);
+    if (aligned) {
+        _painter->setClipRect(bounds, Qt::IntersectClip);
+    } else {
+        // Mapped through the transform, so a rotated rectangle clips as one.
+        QPainterPath path;
+        path.addRect(bounds);
+        _painter->setClipPath(path, Qt::IntersectClip);
+    }
+}
+
+void PainterRenderer::PopClip(bool /*axisAligned*/)
+{
+    if (!CheckDrawing())
+        return;
+    DRAWING_ASSERT(_clipDepth > 0);
+    if (_clipDepth == 0)
+        return;
+    // Clips and transforms are independent: popping a clip keeps the
+    // transform set since it was pushed.
+    _painter->restore();
+    --_clipDepth;
+    ApplyTransform();
+}
+
+bool PainterRenderer::IsInUpdateRegion(const Vector* points, uint32_t count)
+{
+    if (points == nullptr || count < 2)
+        return false;
+    Vector first = _transform.TransformPoint(points[0]);
+    float minX = first.x;
+    float maxX = first.x;
+    float minY = first.y;
+    float maxY = first.y;
+    for (uint32_t i = 1; i < count; ++i) {
+        const Vector p = _transform.TransformPoint(points[i]);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const auto left = static_cast<int32_t>(std::floor(minX));
+    const auto top = static_cast<int32_t>(std::floor(minY));
+    const auto right = static_cast<int32_t>(std::ceil(maxX));
+    const auto bottom = static_cast<int32_t>(std::ceil(maxY));
+    return std::any_of(_updateRects.begin(), _updateRects.end(), [&](const PixelRect& r) {
+        return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
+    });
+}
+
+void PainterRenderer::FillEllipse(Vector center, float radiusX, float radiusY, const Brush& brush)
+{
+    if (!CheckDrawing())
+        return;
+    QPainterPath path;
+    path.addEllipse(ToPoint(center), radiusX, radiusY);
+    FillPath(path, ResolveBrush(brush));
+}
+
+void PainterRenderer::DrawEllipse(Vector center, float radiusX, float radiusY, const Brush& brush, float width,
+                                  StrokeStyle stroke)
+{
+    if (!CheckDrawing())
+        return;
+    QPainterPath path;
+    path.addEllipse(ToPoint(center), radiusX, radiusY);
+    const PaintBrush paint = ResolveBrush(brush);
+    QPen pen = MakePen(paint.brush, stroke.fixedWidth && width > 0.0f ? -width : width,
+                       stroke.dashed ? StrokeKind::Dashed : StrokeKind::Default);
+    StrokePath(path, pen, paint.opacity);
+}
+
+void PainterRenderer::FillGeometry(const PathGeometry& geometry, const Brush& brush)
+{
+    if (!CheckDrawing())
+        return;
+    FillPath(ToQPath(geometry, true), ResolveBrush(brush));
+}
+
+void PainterRenderer::DrawGeometry(const PathGeometry& geometry, const Brush& brush, float width, StrokeStyle stroke)
+{
+    if (!CheckDrawing())
+        return;
+    const PaintBrush paint = ResolveBrush(brush);
+    QPen pen = MakePen(paint.brush, stroke.fixedWidth && width > 0.0f ? -width : width,
+                       stroke.dashed ? StrokeKind::Dashed : StrokeKind::Default);
+    StrokePath(ToQPath(geometry, false), pen, paint.opacity);
+}
+
+void PainterRenderer::DrawTextAt(const StringBuffer& text, const Font& font, float maxWidth, float x, float y,
+                                 const QColor& color)
+{
+    auto layout = ObjectRef<D2DTextLayout>::Adopt(
+        CreateTextLayout(text.c_str(), static_cast<int32_t>(text.GetStrLen()), font, maxWidth, true));
+    _painter->setPen(color);
+    layout->Draw(*_painter, QPointF(x, y));
+}
+
+void PainterRenderer::DrawOverlayText(StringBuffer text, const Rect& box)
+{
+    if (!CheckDrawing())
+        return;
+    QPainterPath outline;
+    outline.addRect(ToQRect(box));
+    StrokePath(outline, MakePen(QBrush(QColor(96, 96, 96)), 1.0f, StrokeKind::Default));
+    DrawTextAt(text, Font::GetMessageFont(), box.width, box.x, box.y, QColor(255, 0, 0));
+}
+
+void PainterRenderer::DrawToolTip(const char16_t* text, float x, float y, float opacity)
+{
+    if (!CheckDrawing())
+        return;
+    const QColor black = QColor::fromRgbF(0.0f, 0.0f, 0.0f, opacity);
+    const QColor lightYellow = QColor::fromRgbF(1.0f, 1.0f, 224.0f / 255.0f, opacity);
+    const Font font(StringBuffer(u"Segoe UI"), 11.0f);
+    auto layout = ObjectRef<D2DTextLayout>::Adopt(
+        CreateTextLayout(text, -1, font, D2DTextLayout::kUnboundedExtent, true));
+    const Vector textSize = layout->GetSize();
+
+    // The tip goes to window coordinates whatever the caller's transform.
+    const Matrix remembered = _transform;
+    SetTransform(Matrix::Identity());
+    const float left = std::floor(x) + 0.5f;
+    const float top = std::floor(y) + 0.5f;
+    const QRectF box(left, top, std::ceil(textSize.x + 6.0f), std::ceil(textSize.y));
+    QPainterPath shape;
+    shape.addRoundedRect(box, 4.0, 4.0);
+    _painter->fillPath(shape, lightYellow);
+    StrokePath(shape, MakePen(QBrush(black), 1.0f, StrokeKind::Default));
+    _painter->setPen(black);
+    layout->Draw(*_painter, QPointF(x + 3.0f, y));
+    SetTransform(remembered);
+}
+
+Vector PainterRenderer::PixelsToDipsSize(int32_t width, int32_t height)
+{
+    return {static_cast<float>(width) * 96.0f / _dpiX, static_cast<float>(height) * 96.0f / _dpiY};
+}
+
+Vector PainterRenderer::PixelsToDips(int32_t x, int32_t y) { return PixelsToDipsSize(x, y); }
+
+PixelPoint PainterRenderer::DipsToPixels(float x, float y)
+{
+    return {static_cast<int32_t>(x / 96.0f * _dpiX), static_cast<int32_t>(y / 96.0f * _dpiY)};
+}
+
+EdgeRect PainterRenderer::PixelsToDipsRect(const PixelRect& rect)
+{
+    return {static_cast<float>(rect.left) * 96.0f / _dpiX, static_cast<float>(rect.top) * 96.0f / _dpiY,
+            static_cast<float>(rect.right) * 96.0f / _dpiX, static_cast<float>(rect.bottom) * 96.0f / _dpiY};
+}
+
+PixelRect PainterRenderer::DipsToPixelsRect(const EdgeRect& rect)
+{
+    return {static_cast<int32_t>(std::floor(rect.left * _dpiX / 96.0f)),
+            static_cast<int32_t>(std::floor(rect.top * _dpiY / 96.0f)),
+            static_cast<int32_t>(std::ceil(rect.right * _dpiX / 96.0f)),
+            static_cast<int32_t>(std::ceil(rect.bottom * _dpiY / 96.0f))};
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Font.h"
+#include "Mimics/DrawingLib/IRenderer.h"
+#include "Mimics/DrawingLib/Matrix.h"
+#include "Mimics/DrawingLib/PixelRect.h"
+
+#include <QBrush>
+
+#include <cstdint>
+#include <vector>
+
+class QColor;
+class QPainter;
+class QPainterPath;
+class QPen;
+
+namespace Drawing::Windows {
+
+struct PaintBrush;
+
+// The drawing operations of IRenderer over a QPainter on a 96-DPI surface
+// (a window's back buffer or an image). What belongs to a window
+// (invalidation, caret, flags, overlay text, snapshots) is left to the
+// surface's own class. Drawing operations need a paint in progress
+// (BeginDrawing .. EndDrawing); conversions and transforms work at any time.
+// GUI thread only.
+class PainterRenderer : public IRenderer {
+public:
+    PainterRenderer(const PainterRenderer&) = delete;
+    PainterRenderer& operator=(const PainterRenderer&) = delete;
+
+    void DrawLineWithEnds(uint32_t argb, LineStyle style, float width, Vector p0, LineEnd end0, Vector p1,
+                          LineEnd end1) override;
+    void DrawLine(uint32_t argb, float x0, float y0, float x1, float y1, float width) override;
+    void DrawRectangle(uint32_t argb, LineStyle style, float width, const Rect& rect, float cornerRadius) override;
+    void DrawPolyline(uint32_t argb, LineStyle style, float width, const Vector* points, uint32_t count, bool closed,
+                      LineEnd end0, LineEnd end1) override;
+    void DrawBezier(uint32_t argb, LineStyle style, float width, const Vector* points, uint32_t count,
+                    bool closed) override;
+    void FillRectangle(uint32_t fillArgb, LightingStyle lighting, uint8_t lightingAlpha, FillPattern pattern,
+                       uint32_t patternArgb, const Rect& rect, float cornerRadius) override;
+    void FillRectangleWithGradient(const Gradient& gradient, const Rect& rect, float cornerRadius) override;
+    void FillBezier(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
+                    const Vector* points, uint32_t count) override;
+    void FillPolygon(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
+                     const Vector* points, uint32_t count) override;
+    void DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t argb, const Matrix& transform,
+                        const Rect* clip, HorzAlignment alignment) override;
+    void DrawImage(IImage* image, uint32_t frameIndex, float x, float y, float width, float height,
+                   float opacity) override;
+    void DrawShadow(const Rect& rect, int32_t unused1, int32_t unused2, ShadowStyle style, float size,
+                    uint32_t argb) override;
+
+    Matrix GetTransform() override;
+    void SetTransform(const Matrix& transform) override;
+    void MultiplyTransform(const Matrix& transform) override;
+    void PushClipRect(const Rect& rect, bool* axisAligned) override;
+    void PopClip(bool axisAligned) override;
+    bool IsInUpdateRegion(const Vector* points, uint32_t count) override;
+
+    void FillEllipse(Vector center, float radiusX, float radiusY, const Brush& brush) override;
+    void DrawEllipse(Vector center, float radiusX, float radiusY, const Brush& brush, float width,
+                     StrokeStyle stroke) override;
+    void FillGeometry(const PathGeometry& geometry, const Brush& brush) override;
+    void DrawGeometry(const PathGeometry& geometry, const Brush& brush, float width, StrokeStyle stroke) override;
+
+    void DrawOverlayText(StringBuffer text, const Rect& box) override;
+    void DrawToolTip(const char16_t* text, float x, float y, float opacity) override;
+
+    Vector PixelsToDipsSize(int32_t width, int32_t height) override;
+    Vector PixelsToDips(int32_t x, int32_t y) override;
+    PixelPoint DipsToPixels(float x, float y) override;
+    EdgeRect PixelsToDipsRect(const PixelRect& rect) override;
+    PixelRect DipsToPixelsRect(const EdgeRect& rect) override;
+
+    // The area being repainted (merged rectangles in pixels); after a paint
+    // the one of the last paint.
+    const std::vector<PixelRect>& GetUpdateRects() const { return _updateRects; }
+
+protected:
+    PainterRenderer() = default;
+    virtual ~PainterRenderer();
+
+    // Starts a paint on painter, whose device works at 96 DPI: identity
+    // transform, no clip of this interface, updateRects being repainted.
+    void BeginDrawing(QPainter* painter, std::vector<PixelRect> updateRects);
+    // Pops what a caller left pushed and lets go of the painter.
+    void EndDrawing();
+    QPainter* GetPainter() const { return _painter; }
+    bool IsDrawing() const { return _painter != nullptr; }
+
+private:
+    // How a stroke's ends, joins and dashes look; see MakePen.
+    enum class StrokeKind : uint8_t {
+        Default, // flat caps, miter joins
+        Flat,    // flat caps, miter joins that bevel beyond the limit
+        Dashed,  // flat caps, miter joins, 6 on and 6 off in line widths
+        Line,    // DrawLine: flat caps, miter joins with no miter
+    };
+
+    bool CheckDrawing();
+    void ApplyTransform();
+    // Width 0 is a one-pixel hairline and a negative width |width| window
+    // pixels, both whatever the transform.
+    static QPen MakePen(const QBrush& brush, float width, StrokeKind kind);
+    void StrokePath(const QPainterPath& path, const QPen& pen, qreal opacity = 1.0);
+    void FillPath(const QPainterPath& path, const PaintBrush& brush);
+    PaintBrush ResolveBrush(const Brush& brush);
+    // The end frame of segment a -> b on top of base; answers the length.
+    float SetEndFrame(const Vector& a, const Vector& b, const Matrix& base);
+    void DrawTextAt(const StringBuffer& text, const Font& font, float maxWidth, float x, float y,
+                    const QColor& color);
+
+    QPainter* _painter = nullptr;
+    Matrix _transform;
+    int32_t _clipDepth = 0;
+    std::vector<PixelRect> _updateRects;
+    float _dpiX = 96.0f;
+    float _dpiY = 96.0f;
+};
+
+} // namespace Drawing::Windows

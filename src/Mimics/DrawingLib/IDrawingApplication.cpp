@@ -1,0 +1,7 @@
+#include "Mimics/DrawingLib/IDrawingApplication.h"
+
+namespace Drawing {
+
+IDrawingApplication* Application = nullptr;
+
+} // namespace Drawing

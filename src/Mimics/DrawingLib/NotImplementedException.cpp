@@ -1,0 +1,7 @@
+#include "Mimics/DrawingLib/NotImplementedException.h"
+
+namespace Drawing {
+
+NotImplementedException::NotImplementedException() : Exception(u"Not Implemented") {}
+
+} // namespace Drawing

@@ -1,0 +1,262 @@
+#include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
+
+#include "Mimics/DrawingLib/ContentError.h"
+#include "Mimics/DrawingLib/LineNumberError.h"
+#include "Mimics/DrawingLib/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/ObjectCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/ObjectPropertyDescriptor.h"
+#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/ValueCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/ValuePropertyDescriptor.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <memory>
+#include <string_view>
+
+namespace Drawing {
+
+namespace {
+
+TextRange RangeOf(const StringBuffer& text)
+{
+    const auto [begin, end] = text.GetRange();
+    return {begin, end};
+}
+
+} // namespace
+
+XmlObjectReader::XmlObjectReader(const std::vector<uint8_t>& bytes, StringBuffer fileName)
+    : XmlReader(bytes, std::move(fileName))
+{
+}
+
+XmlObjectReader::XmlObjectReader(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
+    : XmlReader(bytes, count, std::move(fileName))
+{
+}
+
+XmlObjectReader::~XmlObjectReader() = default;
+
+ObjectRef<Object> XmlObjectReader::ReadObject(Object* existing)
+{
+    // What an object refuses from the file is a format error at the line
+    // being read, never a fatal report.
+    try {
+        return ReadObjectElement(existing, nullptr);
+    } catch (const ContentError&) {
+        ThrowLineError();
+    }
+}
+
+ObjectRef<Object> XmlObjectReader::ReadObjectElement(Object* existing, TextRange* elementName)
+{
+    const DepthGuard depth(*this);
+    const TextRange name = ReadStartTag();
+    if (name.IsEmpty())
+        ThrowLineError();
+    if (elementName != nullptr)
+        *elementName = name;
+    const TypeDescriptor* type = FindType(name);
+    ObjectRef<Object> object;
+    if (existing != nullptr) {
+        // A base type's name may fill an object that already exists.
+        if (type == nullptr || !TypeDescriptor::IsSameOrDerivedFrom(existing->GetType(), type))
+            ThrowLineError();
+        object.Reset(existing);
+    } else {
+        if (type == nullptr || type->GetFactory() == nullptr)
+            ThrowLineError();
+        object = type->CreateInstance();
+        if (!object)
+            ThrowLineError();
+    }
+    ReadObjectBody(object, name);
+    return object;
+}
+
+void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elementName)
+{
+    OnBeginObject(object.Get());
+    ReadAttributes(&_attributes);
+    AttributeList attributes;
+    attributes.reserve(_attributes.size());
+    for (const XmlAttribute& attribute : _attributes) {
+        const TextRange value = attribute.value.GetRange();
+        attributes.emplace_back(StringBuffer(attribute.name.begin, attribute.name.end),
+                                StringBuffer(value.begin, value.end));
+    }
+    object->OnAttributesRead(attributes);
+    ApplyAttributes(object.Get(), attributes);
+    const bool selfClosed = ReadEndOfStartTag();
+
+    if (TakeSharedObject(elementName, attributes, object)) {
+        if (!selfClosed) {
+            while (!ReadEndTag(elementName)) {
+                if (!SkipText())
+                    SkipElement();
+            }
+        }
+        OnEndObject(object.Get());
+        return;
+    }
+
+    if (selfClosed || ReadEndTag(elementName)) {
+        OnEndObject(object.Get());
+        return;
+    }
+    do {
+        const TextRange propertyName = ReadStartTag();
+        if (propertyName.IsEmpty())
+            ThrowLineError();
+        if (object->IsIgnoredChildElement(propertyName.begin, propertyName.end))
+            SkipElementBody(propertyName);
+        else
+            ReadChildElement(object.Get(), propertyName);
+    } while (!ReadEndTag(elementName));
+    OnEndObject(object.Get());
+}
+
+void XmlObjectReader::ApplyAttributes(Object* object, const AttributeList& attributes)
+{
+    for (const auto& [name, value] : attributes) {
+        const TextRange nameRange = RangeOf(name);
+        PropertyDescriptor* pd = FindPropertyDescriptor(object, nameRange);
+        if (pd == nullptr) {
+            auto missing = std::make_unique<MissingValuePropertyDescriptor>(nameRange.begin, nameRange.end);
+            pd = missing.get();
+            object->AddMissingPD(std::move(missing));
+        }
+        // An attribute naming an object or collection property.
+        ValuePropertyDescriptor* valuePD = pd->AsValuePropertyDescriptor();
+        if (valuePD == nullptr)
+            ThrowLineError();
+        if (!SetValueFromText(object, valuePD, RangeOf(value))) {
+            ReadWarning warning;
+            warning.line = GetLine();
+            warning.column = GetColumn();
+            warning.message = StringBuffer::MakeFormatted(
+                u"Can't set value '%s' to property '%s' of type '%s' on object '%s'", value, pd->GetName(),
+                valuePD->GetDataTypeName(), object->GetDisplayName());
+            _warnings.push_back(std::move(warning));
+        }
+    }
+}
+
+void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
+{
+    PropertyDescriptor* pd = object->FindPropertyDescriptor(propertyName.begin, propertyName.end);
+    if (pd == nullptr)
+        ThrowLineError();
+
+    if (ObjectPropertyDescriptor* objectPD = pd->AsObjectPropertyDescriptor()) {
+        const uint32_t tagLine = GetLine();
+        if (ReadEndOfStartTag())
+            throw LineNumberError(tagLine);
+        if (Object* child = objectPD->GetChild(object)) {
+            ReadObjectElement(child, nullptr);
+        } else {
+            const uint32_t childLine = GetLine();
+            const ObjectRef<Object> created = ReadObjectElement(nullptr, nullptr);
+            // A child the property refuses is an error of the child's line.
+            try {
+                objectPD->SetChild(object, created.Get());
+            } catch (const ContentError&) {
+                throw LineNumberError(childLine);
+            }
+        }
+        // Exactly one object inside a property element.
+        if (!ReadEndTag(propertyName))
+            ThrowLineError();
+        return;
+    }
+
+    if (ObjectCollectionPropertyDescriptor* collectionPD = pd->AsObjectCollectionPropertyDescriptor()) {
+        if (ReadEndOfStartTag())
+            return;
+        while (!ReadEndTag(propertyName)) {
+            TextRange itemName;
+            const uint32_t itemLine = GetLine();
+            const ObjectRef<Object> item = ReadObjectElement(nullptr, &itemName);
+            try {
+                const uint32_t index = GetCollectionCount(object, collectionPD);
+                InsertIntoCollection(object, collectionPD, index, item.Get(), itemName);
+            } catch (const ContentError&) {
+                throw LineNumberError(itemLine);
+            }
+        }
+        return;
+    }
+
+    if (ValueCollectionPropertyDescriptor* valuesPD = pd->AsValueCollectionPropertyDescriptor()) {
+        if (ReadEndOfStartTag())
+            return;
+        const std::u16string_view entryAttributeName(valuesPD->GetEntryXmlAttributeName());
+        while (!ReadEndTag(propertyName)) {
+            if (ReadStartTag(valuesPD->GetEntryXmlElementName()).IsEmpty())
+                ThrowLineError();
+            ReadAttributes(&_attributes);
+            // A collection that is not written is read and dropped.
+            if (valuesPD->IsSerializable()) {
+                for (const XmlAttribute& attribute : _attributes) {
+                    if (attribute.name.View() != entryAttributeName ||
+                        !AddValueCollectionEntryFromText(object, valuesPD, attribute.value.GetRange()))
+                        ThrowLineError();
+                }
+            }
+            const uint32_t entryLine = GetLine();
+            if (!ReadEndOfStartTag())
+                throw LineNumberError(entryLine);
+        }
+        return;
+    }
+
+    DRAWING_ASSERT_TEXT("Not implemented.");
+    ThrowLineError();
+}
+
+void XmlObjectReader::OnBeginObject(Object*)
+{
+}
+
+void XmlObjectReader::OnEndObject(Object*)
+{
+}
+
+bool XmlObjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text)
+{
+    return pd->SetValueFromText(object, text.begin, text.end);
+}
+
+bool XmlObjectReader::AddValueCollectionEntryFromText(Object* object, ValueCollectionPropertyDescriptor* pd,
+                                                      TextRange text)
+{
+    return pd->InsertFromText(object, pd->GetCount(object), text.begin, text.end);
+}
+
+const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
+{
+    return TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
+}
+
+uint32_t XmlObjectReader::GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* pd)
+{
+    return pd->GetCount(object);
+}
+
+void XmlObjectReader::InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index,
+                                           Object* child, TextRange)
+{
+    pd->Insert(object, index, child);
+}
+
+PropertyDescriptor* XmlObjectReader::FindPropertyDescriptor(Object* object, TextRange name)
+{
+    return object->FindPropertyDescriptor(name.begin, name.end);
+}
+
+bool XmlObjectReader::TakeSharedObject(TextRange, const AttributeList&, ObjectRef<Object>&)
+{
+    return false;
+}
+
+} // namespace Drawing

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Mimics/DrawingLib/ObjectRef.h"
+#include "Mimics/DrawingLib/Object.h"
+#include "Mimics/DrawingLib/TextRange.h"
+#include "Mimics/DrawingLib/Xml/XmlAttribute.h"
+#include "Mimics/DrawingLib/Xml/XmlReader.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Drawing {
+
+class ObjectCollectionPropertyDescriptor;
+class PropertyDescriptor;
+class TypeDescriptor;
+class ValueCollectionPropertyDescriptor;
+class ValuePropertyDescriptor;
+
+// Reads a tree of engine objects: an element is an object named by its
+// registered type, an attribute one of its value properties, a child element
+// one of its object or collection properties. Attributes no property takes
+// are kept on the object. Every format error, including what the objects
+// refuse as ContentError, raises LineNumberError; a value that cannot be
+// applied only adds a warning.
+class XmlObjectReader : public XmlReader {
+public:
+    XmlObjectReader(const std::vector<uint8_t>& bytes, StringBuffer fileName);
+    XmlObjectReader(const uint8_t* bytes, std::size_t count, StringBuffer fileName);
+    virtual ~XmlObjectReader();
+
+    // Reads one object element with everything inside it. With existing the
+    // element must name its type or a base type and fills it; otherwise a new
+    // object of the named type is created.
+    ObjectRef<Object> ReadObject(Object* existing = nullptr);
+
+protected:
+    virtual void OnBeginObject(Object* object);
+    virtual void OnEndObject(Object* object);
+    virtual bool SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text);
+    virtual bool AddValueCollectionEntryFromText(Object* object, ValueCollectionPropertyDescriptor* pd,
+                                                 TextRange text);
+    // Null for a name the registry does not know.
+    virtual const TypeDescriptor* FindType(TextRange name);
+    virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* pd);
+    virtual void InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index,
+                                      Object* child, TextRange childElementName);
+    virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, TextRange name);
+    // Called after an element's attributes are applied: answering true
+    // replaces object by a shared one and skips the element's content.
+    virtual bool TakeSharedObject(TextRange elementName, const AttributeList& attributes, ObjectRef<Object>& object);
+
+private:
+    ObjectRef<Object> ReadObjectElement(Object* existing, TextRange* elementName);
+    void ReadObjectBody(ObjectRef<Object>& object, TextRange elementName);
+    void ApplyAttributes(Object* object, const AttributeList& attributes);
+    void ReadChildElement(Object* object, TextRange propertyName);
+
+    std::vector<XmlAttribute> _attributes;
+};
+
+} // namespace Drawing

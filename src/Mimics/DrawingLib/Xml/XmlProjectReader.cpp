@@ -1,0 +1,124 @@
+#include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+
+#include "Mimics/DrawingLib/Color.h"
+#include "Mimics/DrawingLib/ColorPDTraits.h"
+#include "Mimics/DrawingLib/PDTraits.h"
+#include "Mimics/DrawingLib/PathUtilities.h"
+#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/TypedValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/ValueCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/ValuePropertyDescriptor.h"
+
+#include <string_view>
+#include <unordered_set>
+
+namespace Drawing {
+
+namespace {
+
+bool IsDataType(const char16_t* typeName, std::u16string_view expected)
+{
+    return typeName != nullptr && std::u16string_view(typeName) == expected;
+}
+
+// The types on which the older attribute "FillStyle" means "FillPattern".
+bool TakesLegacyFillStyle(const TypeDescriptor* type)
+{
+    static const std::unordered_set<std::u16string_view> types = {
+        u"Bezier", u"Button", u"Ellipse", u"Map", u"Panel", u"Polyline", u"Rectangle",
+    };
+    return type != nullptr && type->GetClassName() != nullptr && types.count(type->GetClassName()) != 0;
+}
+
+} // namespace
+
+XmlProjectReader::XmlProjectReader(const std::vector<uint8_t>& bytes, StringBuffer filePath, Object* root)
+    : XmlProjectReader(bytes.data(), bytes.size(), std::move(filePath), root)
+{
+}
+
+XmlProjectReader::XmlProjectReader(const uint8_t* bytes, std::size_t count, StringBuffer filePath, Object* root)
+    : XmlObjectReader(bytes, count, filePath)
+    , _filePath(std::move(filePath))
+    , _root(root)
+{
+}
+
+Object* XmlProjectReader::ReadProject(const StringBuffer& filePath)
+{
+    if (!(filePath == _filePath)) {
+        _filePath = filePath;
+        _pageFolderKnown = false;
+    }
+    ReadXmlDeclaration(nullptr);
+    ReadObject(_root);
+    return _root;
+}
+
+StringBuffer XmlProjectReader::ResolvePath(TextRange text)
+{
+    if (!PathIsRelative(text.View()))
+        return StringBuffer(text.begin, text.end);
+    if (!_pageFolderKnown) {
+        _pageFolder = _filePath;
+        // A page path without folder leaves the value relative as it is.
+        PathRemoveFileSpec(_pageFolder);
+        _pageFolderKnown = true;
+    }
+    return PathCombine(_pageFolder.View(), text.View());
+}
+
+bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text)
+{
+    const char16_t* dataType = pd->GetDataTypeName();
+    if (IsDataType(dataType, PathPDTraits::GetDataTypeName())) {
+        const StringBuffer path = ResolvePath(text);
+        const auto [begin, end] = path.GetRange();
+        return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
+    }
+    if (IsDataType(dataType, ColorPDTraits::GetDataTypeName())) {
+        const Color color = Color::FromPageFileText(text.View());
+        if (auto* colorPD = dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd)) {
+            colorPD->SetValue(object, color);
+            return true;
+        }
+        const StringBuffer& name = Color::GetName(color);
+        const auto [begin, end] = name.GetRange();
+        return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
+    }
+    return XmlObjectReader::SetValueFromText(object, pd, text);
+}
+
+bool XmlProjectReader::AddValueCollectionEntryFromText(Object* object, ValueCollectionPropertyDescriptor* pd,
+                                                       TextRange text)
+{
+    if (IsDataType(pd->GetItemDataTypeName(), PathPDTraits::GetDataTypeName())) {
+        _pageFolderKnown = false;
+        const StringBuffer path = ResolvePath(text);
+        const auto [begin, end] = path.GetRange();
+        return XmlObjectReader::AddValueCollectionEntryFromText(object, pd, {begin, end});
+    }
+    return XmlObjectReader::AddValueCollectionEntryFromText(object, pd, text);
+}
+
+const TypeDescriptor* XmlProjectReader::FindType(TextRange name)
+{
+    if (name.IsEmpty())
+        ThrowLineError();
+    const TypeDescriptor* type = XmlObjectReader::FindType(name);
+    if (type == nullptr)
+        ThrowLineError();
+    return type;
+}
+
+PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, TextRange name)
+{
+    if (name.View() == u"FillStyle" && TakesLegacyFillStyle(object->GetType())) {
+        static constexpr char16_t kFillPattern[] = u"FillPattern";
+        if (PropertyDescriptor* pd = object->FindPropertyDescriptor(kFillPattern, kFillPattern + 11))
+            return pd;
+    }
+    return XmlObjectReader::FindPropertyDescriptor(object, name);
+}
+
+} // namespace Drawing

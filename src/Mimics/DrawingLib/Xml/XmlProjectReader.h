@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Mimics/DrawingLib/StringBuffer.h"
+#include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Drawing {
+
+// Reads a page or frame file into its existing root: relative paths are
+// taken from the page's folder, colours may be written "#AARRGGBB" or with
+// older names, older attribute names map to today's properties. An element
+// name the registry does not know is a format error.
+class XmlProjectReader : public XmlObjectReader {
+public:
+    // The root must outlive the reader.
+    XmlProjectReader(const std::vector<uint8_t>& bytes, StringBuffer filePath, Object* root);
+    XmlProjectReader(const uint8_t* bytes, std::size_t count, StringBuffer filePath, Object* root);
+
+    // Reads the declaration and the root element into the root and answers
+    // it. A format error raises LineNumberError; the tree stays as far as it
+    // was read.
+    Object* ReadProject(const StringBuffer& filePath);
+
+protected:
+    bool SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text) override;
+    bool AddValueCollectionEntryFromText(Object* object, ValueCollectionPropertyDescriptor* pd,
+                                         TextRange text) override;
+    const TypeDescriptor* FindType(TextRange name) override;
+    PropertyDescriptor* FindPropertyDescriptor(Object* object, TextRange name) override;
+
+    // The page's folder joined with a relative path; an absolute one as it is.
+    StringBuffer ResolvePath(TextRange text);
+
+private:
+    StringBuffer _filePath;
+    StringBuffer _pageFolder;
+    bool _pageFolderKnown = false;
+    Object* _root;
+};
+
+} // namespace Drawing

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Parser.h"
+#include "Mimics/DrawingLib/TextRange.h"
+#include "Mimics/DrawingLib/Xml/ReadWarning.h"
+#include "Mimics/DrawingLib/Xml/XmlAttribute.h"
+#include "Mimics/DrawingLib/Xml/XmlValue.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Drawing {
+
+// Pull reader of the engine's XML subset: a declaration, elements,
+// double-quoted attributes, the five predefined entities, comments and, where
+// asked for, text. Anything else raises LineNumberError with the current
+// line; the reader is not used again after that. Read forward once.
+class XmlReader : public Parser {
+public:
+    // Deeper element nesting is refused as a format error, so a hostile file
+    // cannot exhaust the stack.
+    static constexpr uint32_t kMaxElementDepth = 512;
+
+    // Answers whether a run ends before unit; fromReference tells a unit
+    // written as an entity.
+    using StopRule = bool (*)(char16_t unit, bool fromReference);
+
+    XmlReader(const std::vector<uint8_t>& bytes, StringBuffer fileName);
+    XmlReader(const uint8_t* bytes, std::size_t count, StringBuffer fileName);
+
+    void ReadXmlDeclaration(std::vector<XmlAttribute>* attributes);
+    // True when white space was skipped; comments alone do not count.
+    bool SkipSpaceAndComments();
+    // Empty, consuming nothing, when no start tag (of that name) is here.
+    TextRange ReadStartTag(const char16_t* expectedName = nullptr);
+    bool ReadAttributes(std::vector<XmlAttribute>* attributes);
+    // True for a self-closed element.
+    bool ReadEndOfStartTag();
+    bool ReadEndTag(const char16_t* name);
+    bool ReadEndTag(TextRange name);
+    XmlValue ReadText(StopRule stopRule);
+    bool ReadTextInto(StringBuffer& text);
+    bool SkipText();
+    void SkipElementBody(TextRange name);
+    void SkipElement();
+
+    std::vector<ReadWarning>& GetWarnings() noexcept { return _warnings; }
+    const std::vector<ReadWarning>& GetWarnings() const noexcept { return _warnings; }
+
+protected:
+    // Counts one level of element nesting while alive.
+    class DepthGuard {
+    public:
+        explicit DepthGuard(XmlReader& reader);
+        ~DepthGuard() { --_reader._depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+
+    private:
+        XmlReader& _reader;
+    };
+
+    std::vector<ReadWarning> _warnings;
+
+private:
+    uint32_t _depth = 0;
+};
+
+} // namespace Drawing

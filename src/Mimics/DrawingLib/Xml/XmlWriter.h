@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Drawing {
+
+class ICharWriteStream;
+
+// Streaming writer of the engine's XML subset: the declaration, then
+// elements with attributes, one per line, indented with tabs, lines ending
+// in CR LF. Writes no text content and no comments. Calls out of order are
+// internal errors.
+class XmlWriter {
+public:
+    enum class State : int32_t {
+        WritingXmlDeclaration = 0,
+        WritingElement = 1,
+        WritingAttributes = 2,
+    };
+
+    // Units escaped in attribute values; ">" stays as it is.
+    static constexpr std::u16string_view kAttributeEscapes = u"\"'<&";
+
+    // The stream must outlive the writer; no reference is held on it.
+    explicit XmlWriter(ICharWriteStream* target) noexcept : _target(target) {}
+    virtual ~XmlWriter() = default;
+    XmlWriter(const XmlWriter&) = delete;
+    XmlWriter& operator=(const XmlWriter&) = delete;
+
+    void WriteXmlDeclaration();
+    void BeginElement(std::u16string_view name);
+    void WriteAttribute(std::u16string_view name, std::u16string_view value);
+    void CloseStartTag();
+    void EndElement(std::u16string_view name);
+    void Flush();
+    // Units in escapes are written as their entity references.
+    void WriteEscaped(std::u16string_view text, std::u16string_view escapes = {});
+
+    int32_t GetIndent() const noexcept { return _indent; }
+    State GetState() const noexcept { return _state; }
+
+private:
+    void WriteRaw(std::u16string_view text);
+    void WriteIndent();
+
+    ICharWriteStream* _target;
+    int32_t _indent = 0;
+    State _state = State::WritingXmlDeclaration;
+};
+
+} // namespace Drawing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "connection/IPinger.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Echo requests to a server: ICMP echo over a datagram ICMP socket where the
+// system allows one, else over a raw socket, else a TCP connect to the IO
+// server's port (a refused connect still proves the host answers). Attempts
+// are paced at one per 500 ms. Thread-safe.
+class CPing : public IPinger {
+public:
+    enum class Mode : uint8_t { Automatic, TcpOnly };
+
+    static constexpr int32_t kDefaultTimeoutMs = 500;
+    static constexpr int32_t kAttemptPeriodMs = 500;
+
+    explicit CPing(uint16_t serverPort, Mode mode = Mode::Automatic);
+    virtual ~CPing() = default;
+
+    void SetTimeout(int32_t milliseconds) override;
+    bool Ping(uint32_t ipv4Address, int32_t attempts) override;
+
+    int32_t Timeout() const { return _timeoutMs.load(); }
+
+private:
+    bool EchoOnce(uint32_t ipv4Address) const;
+    bool IcmpEcho(int fd, bool raw, uint32_t ipv4Address) const;
+    bool TcpConnect(uint32_t ipv4Address) const;
+
+    const uint16_t _serverPort;
+    const Mode _mode;
+    std::atomic<int32_t> _timeoutMs{kDefaultTimeoutMs};
+    mutable std::atomic<uint16_t> _sequence{0};
+};

@@ -1,0 +1,230 @@
+#include "connection/GrpcIoTransport.h"
+
+#include "connection/IoStatus.h"
+
+#include "ioserver.grpc.pb.h"
+
+#include <grpcpp/grpcpp.h>
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+namespace rpc = zentavial::ioserver;
+
+// The largest answers (counted arrays at their bounds) stay below this.
+constexpr int kMaxMessageBytes = 16 * 1024 * 1024;
+constexpr auto kWatchStep = std::chrono::milliseconds(100);
+
+std::chrono::system_clock::time_point DeadlineIn(int64_t ms)
+{
+    return std::chrono::system_clock::now() + std::chrono::milliseconds(ms < 1 ? 1 : ms);
+}
+
+} // namespace
+
+struct GrpcIoTransport::Link {
+    std::shared_ptr<grpc::Channel> channel;
+    std::unique_ptr<rpc::IoServer::Stub> stub;
+    uint64_t connectionId = 0;
+};
+
+GrpcIoTransport::GrpcIoTransport(Settings settings)
+    : _settings(std::move(settings))
+{
+}
+
+GrpcIoTransport::~GrpcIoTransport()
+{
+    StopWatcher();
+}
+
+bool GrpcIoTransport::IsIpv4Address(const std::string& address)
+{
+    in_addr parsed{};
+    return inet_pton(AF_INET, address.c_str(), &parsed) == 1;
+}
+
+IoLinkState GrpcIoTransport::State() const
+{
+    std::lock_guard lock(_mutex);
+    return _state;
+}
+
+void GrpcIoTransport::SetStateObserver(StateObserver observer)
+{
+    auto shared = observer ? std::make_shared<const StateObserver>(std::move(observer)) : nullptr;
+    std::lock_guard lock(_mutex);
+    _observer = std::move(shared);
+}
+
+void GrpcIoTransport::ChangeState(IoLinkState state, uint64_t generation)
+{
+    std::shared_ptr<const StateObserver> observer;
+    {
+        std::lock_guard lock(_mutex);
+        if (generation != _generation || _state == state)
+            return;
+        if (state == IoLinkState::Lost && _state != IoLinkState::Connected)
+            return;
+        _state = state;
+        if (state != IoLinkState::Connected)
+            _link.reset();
+        observer = _observer;
+    }
+    if (observer)
+        (*observer)(state);
+}
+
+void GrpcIoTransport::StopWatcher()
+{
+    if (!_watcher.joinable())
+        return;
+    _stopWatcher = true;
+    _watcher.join();
+    _stopWatcher = false;
+}
+
+void GrpcIoTransport::Watch(std::shared_ptr<Link> link, uint64_t generation)
+{
+    grpc_connectivity_state state = GRPC_CHANNEL_READY;
+    while (!_stopWatcher) {
+        if (!link->channel->WaitForStateChange(state, std::chrono::system_clock::now() + kWatchStep))
+            continue;
+        state = link->channel->GetState(false);
+        if (state != GRPC_CHANNEL_READY) {
+            ChangeState(IoLinkState::Lost, generation);
+            return;
+        }
+    }
+}
+
+bool GrpcIoTransport::Connect()
+{
+    std::lock_guard connectLock(_connectMutex);
+    StopWatcher();
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(_mutex);
+        generation = ++_generation;
+        _link.reset();
+    }
+    ChangeState(IoLinkState::Connecting, generation);
+
+    if (!IsIpv4Address(_settings.address) || _settings.port == 0) {
+        ChangeState(IoLinkState::Refused, generation);
+        return false;
+    }
+
+    grpc::ChannelArguments args;
+    // A fresh connection every time: no back-off inherited from a failed one.
+    args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    // The server is addressed directly, never through a proxy.
+    args.SetInt(GRPC_ARG_ENABLE_HTTP_PROXY, 0);
+    // An idle link must not look like a lost one.
+    args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, INT_MAX);
+    args.SetMaxReceiveMessageSize(kMaxMessageBytes);
+    args.SetMaxSendMessageSize(kMaxMessageBytes);
+
+    auto link = std::make_shared<Link>();
+    link->channel = grpc::CreateCustomChannel("ipv4:" + _settings.address + ":" + std::to_string(_settings.port),
+                                              grpc::InsecureChannelCredentials(), args);
+    link->stub = rpc::IoServer::NewStub(link->channel);
+
+    const auto deadline = DeadlineIn(_settings.connectTimeoutMs);
+    for (;;) {
+        const grpc_connectivity_state state = link->channel->GetState(true);
+        if (state == GRPC_CHANNEL_READY)
+            break;
+        if (state == GRPC_CHANNEL_TRANSIENT_FAILURE || state == GRPC_CHANNEL_SHUTDOWN ||
+            !link->channel->WaitForStateChange(state, deadline)) {
+            ChangeState(IoLinkState::Refused, generation);
+            return false;
+        }
+    }
+
+    grpc::ClientContext context;
+    context.set_deadline(deadline);
+    rpc::OpenReply opened;
+    const grpc::Status status = link->stub->Open(&context, rpc::OpenRequest(), &opened);
+    if (!status.ok() || !opened.accepted()) {
+        ChangeState(IoLinkState::Refused, generation);
+        return false;
+    }
+    link->connectionId = opened.connection_id();
+
+    {
+        std::lock_guard lock(_mutex);
+        if (generation != _generation)
+            return false;
+        _link = link;
+    }
+    ChangeState(IoLinkState::Connected, generation);
+    _watcher = std::thread([this, link, generation] { Watch(link, generation); });
+    return true;
+}
+
+void GrpcIoTransport::Disconnect()
+{
+    std::lock_guard connectLock(_connectMutex);
+    StopWatcher();
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(_mutex);
+        generation = ++_generation;
+    }
+    ChangeState(IoLinkState::Disconnected, generation);
+}
+
+int32_t GrpcIoTransport::Call(int32_t position, std::span<const uint8_t> request, std::vector<uint8_t>& reply)
+{
+    return CallWithTimeout(position, request, reply,
+                           IoCallTimeout::ForCall(position, request, _settings.callTimeoutMs,
+                                                  _settings.connectTimeoutMs));
+}
+
+int32_t GrpcIoTransport::CallWithTimeout(int32_t position, std::span<const uint8_t> request,
+                                         std::vector<uint8_t>& reply, int64_t timeoutMs)
+{
+    std::shared_ptr<Link> link;
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(_mutex);
+        if (_state != IoLinkState::Connected || !_link)
+            return kIoStatusServerUnavailable;
+        link = _link;
+        generation = _generation;
+    }
+
+    rpc::CallRequest call;
+    call.set_connection_id(link->connectionId);
+    call.set_position(position);
+    call.set_in_params(request.data(), request.size());
+
+    grpc::ClientContext context;
+    context.set_deadline(DeadlineIn(timeoutMs));
+    rpc::CallReply answer;
+    const grpc::Status status = link->stub->Call(&context, call, &answer);
+    switch (status.error_code()) {
+    case grpc::StatusCode::OK: {
+        const int32_t serverStatus = answer.status();
+        const std::string& blocks = answer.out_blocks();
+        reply.resize(sizeof(serverStatus) + blocks.size());
+        std::memcpy(reply.data(), &serverStatus, sizeof(serverStatus));
+        std::memcpy(reply.data() + sizeof(serverStatus), blocks.data(), blocks.size());
+        return 0;
+    }
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+        return kIoStatusTimedOut;
+    case grpc::StatusCode::UNAVAILABLE:
+    case grpc::StatusCode::FAILED_PRECONDITION:
+        ChangeState(IoLinkState::Lost, generation);
+        return kIoStatusDisconnected;
+    default:
+        return kIoStatusFail;
+    }
+}

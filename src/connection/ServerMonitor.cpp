@@ -1,0 +1,290 @@
+#include "connection/ServerMonitor.h"
+
+#include "app/SystemUtilities/CQORLog.h"
+#include "app/SystemUtilities/CTimeZone.h"
+#include "app/SystemUtilities/ITimeZoneSystem.h"
+#include "app/SystemUtilities/ThreadActivityRecord.h"
+#include "app/SystemUtilities/ThreadActivityScope.h"
+#include "connection/CServerConnection.h"
+#include "connection/IMonitorClock.h"
+#include "connection/IServerStatusSink.h"
+#include "platform/Utf.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kStateActive = 3;
+constexpr int32_t kStateStandby = 1;
+constexpr int32_t kStateNotInitialised = 4;
+
+std::string WithSlotNumber(const char* format, int32_t slotNumber)
+{
+    std::string text(format);
+    const std::size_t at = text.find("%d");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(slotNumber));
+    return text;
+}
+
+} // namespace
+
+ServerMonitor::ServerMonitor(CServerConnection& connection, int32_t slotNumber)
+    : _connection(connection)
+    , _slotNumber(slotNumber)
+{
+}
+
+const char* ServerMonitor::RoutineName() const
+{
+    switch (_slotNumber) {
+    case CServerConnection::kMainSlot:
+        return "CheckMainConnection";
+    case CServerConnection::kBackupSlot:
+        return "CheckBackConnection";
+    default:
+        return "CheckLocalConnection";
+    }
+}
+
+const char* ServerMonitor::SourceName() const
+{
+    switch (_slotNumber) {
+    case CServerConnection::kMainSlot:
+        return "CServerConnection::_CheckMainConnection";
+    case CServerConnection::kBackupSlot:
+        return "CServerConnection::_CheckBackConnection";
+    default:
+        return "CServerConnection::_CheckLocalConnection";
+    }
+}
+
+ServerSlot& ServerMonitor::Own() const { return *_connection.SlotOrNull(_slotNumber); }
+
+ServerSlot& ServerMonitor::Other(int32_t index) const
+{
+    // The two other slots, in the order main, back-up, local.
+    const int32_t first = _slotNumber == CServerConnection::kMainSlot ? 2 : 1;
+    const int32_t second = _slotNumber == CServerConnection::kLocalSlot ? 2 : 3;
+    return *_connection.SlotOrNull(index == 0 ? first : second);
+}
+
+void ServerMonitor::Log(const char* format, int32_t reportType) const
+{
+    CQORLog::AddLog(WithSlotNumber(format, _slotNumber), reportType, SourceName());
+}
+
+void ServerMonitor::Run()
+{
+    ServerSlot& slot = Own();
+    ThreadActivityScope scope(RoutineName());
+    IMonitorClock* clock = _connection._services.monitorClock;
+    while (slot.run.load() != 0) {
+        scope.SetActive();
+        if (slot.monitoringEnabled.load() == 0) {
+            scope.SetState(kActivitySleeping, "sleep, server ni");
+            if (clock != nullptr)
+                clock->Sleep(_slotNumber, kIdleSleepMs);
+            continue;
+        }
+        RunCycle(scope);
+        const int32_t steps = slot.answering.load() != 0 ? 5 : 4;
+        for (int32_t step = 0; step < steps && slot.run.load() != 0; ++step) {
+            scope.SetSleep();
+            if (clock != nullptr)
+                clock->Sleep(_slotNumber, kSleepStepMs);
+            scope.SetActive();
+        }
+    }
+    scope.Finish();
+}
+
+void ServerMonitor::RunCycle(ThreadActivityScope& scope)
+{
+    ServerSlot& slot = Own();
+    CServerConnection& connection = _connection;
+    const int32_t n = _slotNumber;
+    bool connected = false;
+
+    if (!connection.PingServer(n)) {
+        scope.SetProgress(kPingLost);
+        if (slot.answering.load() != 0)
+            Log("Client: Lost Ping Connection with Server_%d", CQORLog::kReportError);
+        connection.MarkSlotLost(n);
+        _checkFailures = 0;
+    } else {
+        connected = true;
+        if (slot.answering.load() == 0)
+            Log("Client: Retrieved Ping Connection Connection with Server_%d", CQORLog::kReportInformation);
+
+        bool connectedNow = false;
+        if (slot.HasInterface()) {
+            if (!connection.CheckServer(n)) {
+                scope.SetProgress(kCheckFailed);
+                if (++_checkFailures < kCheckFailuresBeforeRelease) {
+                    if (slot.answering.load() != 0)
+                        Log("Client: Error On Check Server_%d", CQORLog::kReportError);
+                    connection.MarkSlotLost(n);
+                } else {
+                    connection.ReleaseInterfaces(n);
+                    _checkFailures = 0;
+                }
+                connected = false;
+            } else {
+                _checkFailures = 0;
+            }
+        }
+        if (!slot.HasInterface() && connection.PingServer(n)) {
+            scope.SetState(kActivityActive, "connect to Server");
+            if (connection.Connect(n)) {
+                connection.InitializeServer(n);
+                connected = true;
+                connectedNow = true;
+            } else {
+                Log(platform::ToUtf8(connection.GetServerErrorText(n)).c_str(), CQORLog::kReportError);
+            }
+        }
+
+        if (!connectedNow && !connected) {
+            scope.SetProgress(kServerNotFound);
+            if (slot.answering.load() != 0)
+                Log("Client: Error Server_%d Found", CQORLog::kReportError);
+            connection.MarkSlotLost(n);
+        } else {
+            int32_t state = 0;
+            char16_t designation = 0;
+            int32_t number = 0;
+            if (!connection.GetActiveServer(n, state, &designation, &number)) {
+                scope.SetProgress(kRoleQueryFailed);
+                if (slot.answering.load() != 0)
+                    Log("Client: Error On GetActiveServer_%d", CQORLog::kReportError);
+                connection.MarkSlotLost(n);
+            } else {
+                slot.serverDesignation = designation;
+                slot.serverNumber = number;
+                if (slot.answering.load() == 0)
+                    Log("Client: Retrieved Connection Connection with Server_%d", CQORLog::kReportInformation);
+                scope.SetProgress(kRoleAnswered);
+                slot.answering = 1;
+                _lastReportedState = state;
+                ApplyRole(state);
+            }
+        }
+    }
+
+    slot.connectedThisCycle = connected ? 1 : 0;
+    PostStatus(connected);
+    TimeSyncStep(scope);
+}
+
+void ServerMonitor::ApplyRole(int32_t state)
+{
+    ServerSlot& slot = Own();
+    if (state == kStateActive) {
+        if (_connection.GetInverseMode()) {
+            GraceStep();
+        } else {
+            slot.active = 1;
+            _grace = 0;
+        }
+        return;
+    }
+    if (state == kStateStandby) {
+        if (!_connection.GetInverseMode()) {
+            GraceStep();
+        } else if (_slotNumber == CServerConnection::kLocalSlot
+                   || !_connection.HasInterface(CServerConnection::kLocalSlot)) {
+            slot.active = 1;
+            _grace = 0;
+        }
+        return;
+    }
+    slot.active = 0;
+    if (state != kStateNotInitialised)
+        _connection.InitializeServer(_slotNumber);
+}
+
+void ServerMonitor::GraceStep()
+{
+    ServerSlot& slot = Own();
+    if (slot.active.load() != 0 && Other(0).active.load() == 0 && Other(1).active.load() == 0
+        && _grace < kStandbyGraceCycles) {
+        ++_grace;
+        return;
+    }
+    slot.active = 0;
+    _grace = 0;
+}
+
+void ServerMonitor::PostStatus(bool connected)
+{
+    IServerStatusSink* sink = _connection._services.statusSink;
+    if (sink == nullptr)
+        return;
+    const ServerSlot& slot = Own();
+    if (!_connection.IsRedundancyMode()) {
+        const bool othersConnected
+            = Other(0).connectedThisCycle.load() != 0 || Other(1).connectedThisCycle.load() != 0;
+        if (!connected) {
+            if (!othersConnected)
+                sink->Post(IServerStatusSink::kNoneConnected, _slotNumber);
+            return;
+        }
+        const bool someActive
+            = slot.active.load() != 0 || Other(0).active.load() != 0 || Other(1).active.load() != 0;
+        if (!someActive) {
+            sink->Post(_lastReportedState == kStateNotInitialised
+                           ? IServerStatusSink::kConnectedNoneActiveNotInitialised
+                           : IServerStatusSink::kConnectedNoneActive,
+                       _slotNumber);
+        } else if (_lastReportedState != 0) {
+            sink->Post(IServerStatusSink::kConnectedSomeActive, _slotNumber);
+        }
+        return;
+    }
+    const bool preferred = _connection.IsPreferredSlot(_slotNumber);
+    if (slot.active.load() == 0) {
+        if (!connected && preferred)
+            sink->Post(IServerStatusSink::kPreferredLost, _slotNumber);
+    } else if (connected && preferred) {
+        sink->Post(IServerStatusSink::kPreferredActive, _slotNumber);
+    }
+}
+
+void ServerMonitor::TimeSyncStep(ThreadActivityScope& scope)
+{
+    ServerSlot& slot = Own();
+    if (slot.active.load() == 0) {
+        slot.timeSyncCycleCounter = 0;
+        return;
+    }
+    const bool requested = _connection.IsTimeZoneCheckRequested();
+    if (!requested && ++slot.timeSyncCycleCounter < kTimeSyncEveryCycles)
+        return;
+    if (slot.timeZoneCheckSlot.load() == 0) {
+        scope.SetState(kActivityActive, "Sync Time");
+        if (_connection.SyncTime("Client")) {
+            _connection._timeZoneCheckRequested = 0;
+            slot.timeSyncCycleCounter = 0;
+        }
+        return;
+    }
+    // This slot's server runs on this PC: record the PC's own zone instead.
+    if (requested) {
+        ITimeZoneSystem* system = _connection._services.timeZoneSystem;
+        if (system != nullptr) {
+            TimeZoneRecord zone;
+            const int32_t state = system->GetTimeZoneInformation(zone);
+            if (_connection._logTimeChanges.load() != 0)
+                CQORLog::AddLog("Client: Date Time Change Detected", CQORLog::kReportInformation, SourceName());
+            std::filesystem::path folder;
+            {
+                std::lock_guard lock(_connection._identityMutex);
+                folder = _connection._configurationFolder;
+            }
+            CTimeZone(folder, *system).SaveIfChanged(zone, state);
+        }
+        _connection._timeZoneCheckRequested = 0;
+    }
+    slot.timeSyncCycleCounter = 0;
+}

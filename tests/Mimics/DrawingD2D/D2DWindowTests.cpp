@@ -1,0 +1,252 @@
+#include "Mimics/DrawingD2D/D2DWindow.h"
+#include "TestSupport/QtApplication.h"
+#include "TestSupport/RecordingFatalReporter.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QInputDevice>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Drawing;
+using Drawing::Windows::D2DWindow;
+
+// Clears what each paint repaints to the colour of the moment and keeps
+// what the paint was asked to repaint.
+class ClearingWindow final : public D2DWindow {
+public:
+    using D2DWindow::D2DWindow;
+
+    void OnPaint() override
+    {
+        ++paints;
+        rects = GetUpdateRects();
+        full = IsFullRepaint();
+        ClearBackground(color);
+    }
+
+    uint32_t color = 0xFF000000u;
+    int paints = 0;
+    std::vector<PixelRect> rects;
+    bool full = false;
+};
+
+// Showing a window registers Qt's input devices after the test
+// application was made, so their registry is gone before the application
+// is destroyed at exit, and destroying them then crashes. They go first.
+class InputDeviceCleanup final : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        const QList<const QInputDevice*> devices = QInputDevice::devices();
+        for (const QInputDevice* device : devices)
+            delete device;
+    }
+};
+const ::testing::Environment* const kInputDeviceCleanup =
+    ::testing::AddGlobalTestEnvironment(new InputDeviceCleanup);
+
+class D2DWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        _parent = std::make_unique<QWidget>();
+        _parent->resize(200, 100);
+        _window = std::make_unique<ClearingWindow>(_parent.get(), PixelRect {0, 0, 200, 100});
+        _parent->show();
+        ASSERT_TRUE(PaintAgain());
+    }
+
+    void TearDown() override
+    {
+        _window.reset();
+        _parent.reset();
+    }
+
+    // Lets the pending repaint happen; false when none came.
+    bool PaintAgain()
+    {
+        const int before = _window->paints;
+        for (int i = 0; i < 200 && _window->paints == before; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return _window->paints != before;
+    }
+
+    QRgb Pixel(int x, int y) const { return _window->GetBackBuffer().pixel(x, y); }
+
+    TestSupport::RecordingFatalReporter _reports;
+    std::unique_ptr<QWidget> _parent;
+    std::unique_ptr<ClearingWindow> _window;
+};
+
+TEST(D2DWindowMergeTest, VerticallyAdjacentBandsJoin)
+{
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> input;
+        std::vector<PixelRect> expected;
+    };
+    const Case cases[] = {
+        {"same edges", {{0, 0, 100, 10}, {0, 10, 100, 30}}, {{0, 0, 100, 30}}},
+        {"different right", {{0, 0, 100, 10}, {0, 10, 50, 30}}, {{0, 0, 100, 10}, {0, 10, 50, 30}}},
+        {"three bands", {{0, 0, 10, 5}, {0, 5, 10, 8}, {0, 8, 10, 9}}, {{0, 0, 10, 9}}},
+        {"two columns",
+         {{0, 0, 10, 5}, {20, 0, 30, 5}, {0, 5, 10, 8}, {20, 5, 30, 8}},
+         {{0, 0, 10, 8}, {20, 0, 30, 8}}},
+        {"gap", {{0, 0, 10, 5}, {0, 6, 10, 8}}, {{0, 0, 10, 5}, {0, 6, 10, 8}}},
+        {"empty rectangle skipped", {{5, 0, 5, 5}, {0, 0, 10, 5}}, {{0, 0, 10, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(D2DWindow::MergeUpdateRects(c.input), c.expected);
+    }
+}
+
+TEST_F(D2DWindowTest, FirstPaintIsFullAndClearsEverything)
+{
+    EXPECT_TRUE(_window->full);
+    ASSERT_EQ(_window->rects.size(), 1u);
+    EXPECT_EQ(_window->rects[0], (PixelRect {0, 0, 200, 100}));
+    EXPECT_EQ(Pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(Pixel(199, 99), qRgb(0, 0, 0));
+}
+
+TEST_F(D2DWindowTest, RepaintsOnlyTheMergedDirtyRegion)
+{
+    _window->color = 0xFF00FF00u;
+    const EdgeRect upper {10, 10, 50, 20};
+    const EdgeRect lower {10, 20, 50, 40};
+    _window->InvalidateDipsRect(&upper);
+    _window->InvalidateDipsRect(&lower);
+    ASSERT_TRUE(PaintAgain());
+
+    EXPECT_FALSE(_window->full);
+    ASSERT_EQ(_window->rects.size(), 1u);
+    EXPECT_EQ(_window->rects[0], (PixelRect {10, 10, 50, 40}));
+    EXPECT_EQ(Pixel(10, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(Pixel(49, 39), qRgb(0, 255, 0));
+    EXPECT_EQ(Pixel(9, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(Pixel(50, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(Pixel(20, 40), qRgb(0, 0, 0));
+    EXPECT_EQ(Pixel(150, 80), qRgb(0, 0, 0));
+
+    // Fractional window coordinates invalidate every pixel they touch.
+    _window->color = 0xFFFF0000u;
+    const EdgeRect fractional {100.5f, 50.2f, 110.1f, 60.9f};
+    _window->InvalidateDipsRect(&fractional);
+    ASSERT_TRUE(PaintAgain());
+    ASSERT_EQ(_window->rects.size(), 1u);
+    EXPECT_EQ(_window->rects[0], (PixelRect {100, 50, 111, 61}));
+}
+
+TEST_F(D2DWindowTest, UpdateRegionTestUsesTheLastPaint)
+{
+    const EdgeRect area {10, 10, 50, 20};
+    _window->InvalidateDipsRect(&area);
+    ASSERT_TRUE(PaintAgain());
+    const Vector inside[] = {{20, 12}, {30, 15}};
+    const Vector outside[] = {{120, 50}, {130, 60}};
+    EXPECT_TRUE(_window->IsInUpdateRegion(inside, 2));
+    EXPECT_FALSE(_window->IsInUpdateRegion(outside, 2));
+}
+
+TEST_F(D2DWindowTest, SetFlagRepaintsTheWholeWindowEachTime)
+{
+    for (int i = 0; i < 2; ++i) {
+        _window->SetFlag(D2DWindow::kFlagShowUpdateRegion, true);
+        ASSERT_TRUE(PaintAgain());
+        EXPECT_TRUE(_window->full);
+        EXPECT_TRUE(_window->HasFlag(D2DWindow::kFlagShowUpdateRegion));
+    }
+    _window->SetFlag(D2DWindow::kFlagShowUpdateRegion, false);
+    ASSERT_TRUE(PaintAgain());
+    EXPECT_FALSE(_window->HasFlag(D2DWindow::kFlagShowUpdateRegion));
+}
+
+TEST_F(D2DWindowTest, FrameRateBoxIsRepaintedWithEveryPaint)
+{
+    _window->SetFlag(D2DWindow::kFlagShowFps, true);
+    ASSERT_TRUE(PaintAgain());
+    const EdgeRect corner {0, 0, 5, 5};
+    _window->InvalidateDipsRect(&corner);
+    ASSERT_TRUE(PaintAgain());
+    // The counter's paint follows: its box at the bottom right is yellowish.
+    PaintAgain();
+    const QRgb box = Pixel(60, 90);
+    EXPECT_GT(qRed(box), 100);
+    EXPECT_GT(qGreen(box), 100);
+    EXPECT_LT(qBlue(box), 50);
+}
+
+TEST_F(D2DWindowTest, SnapshotIsWrittenByTheNextPaintOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("snap.png"));
+    _window->color = 0xFF0000FFu;
+    _window->RequestSnapshot(path.toStdU16String().c_str());
+    _window->InvalidateDipsRect(nullptr);
+    ASSERT_TRUE(PaintAgain());
+    QImage written(path);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.pixel(100, 50), qRgb(0, 0, 255));
+
+    ASSERT_TRUE(QFile::remove(path));
+    _window->InvalidateDipsRect(nullptr);
+    ASSERT_TRUE(PaintAgain());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(D2DWindowTest, PaintDuringAFatalReportNeverReachesTheWindow)
+{
+    FatalReportActive = true;
+    _window->InvalidateDipsRect(nullptr);
+    const bool painted = PaintAgain();
+    FatalReportActive = false;
+    EXPECT_FALSE(painted);
+}
+
+TEST_F(D2DWindowTest, SmallWindowsKeepABufferOfAtLeastEightPixels)
+{
+    ClearingWindow empty(_parent.get(), PixelRect {0, 0, 0, 0});
+    EXPECT_EQ(empty.GetBackBuffer().size(), QSize(8, 8));
+    empty.GetHwnd()->resize(3, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(empty.GetBackBuffer().size(), QSize(8, 200));
+    EXPECT_EQ(empty.GetClientSizeInDips(), Vector(3, 200));
+}
+
+TEST_F(D2DWindowTest, OverlayTextIsDrawnByEveryPaint)
+{
+    _window->SetOverlayText(StringBuffer(u"Load error"));
+    _window->InvalidateDipsRect(nullptr);
+    ASSERT_TRUE(PaintAgain());
+    // Red text inside the box that starts at the window's origin.
+    int red = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (qRed(Pixel(x, y)) > 128 && qGreen(Pixel(x, y)) < 64)
+                ++red;
+    EXPECT_GT(red, 10);
+}
+
+TEST_F(D2DWindowTest, WidgetDestroyedByItsParentFirst)
+{
+    auto parent = std::make_unique<QWidget>();
+    ClearingWindow window(parent.get(), PixelRect {0, 0, 10, 10});
+    parent.reset();
+    EXPECT_EQ(window.GetHwnd(), nullptr);
+    window.InvalidateDipsRect(nullptr);
+}
+
+} // namespace

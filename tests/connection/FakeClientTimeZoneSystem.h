@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/SystemUtilities/ITimeZoneSystem.h"
+
+#include <mutex>
+#include <vector>
+
+// The machine's zone and clock for the client's tests: reads answer the
+// fields, changes are only recorded.
+class FakeClientTimeZoneSystem : public ITimeZoneSystem {
+public:
+    int32_t GetTimeZoneInformation(TimeZoneRecord& out) override
+    {
+        std::lock_guard lock(mutex);
+        out = zone;
+        return kTimeZoneStandard;
+    }
+    uint64_t TickCountMs() override { return 10'000'000; }
+    int64_t UtcNowMs() override
+    {
+        std::lock_guard lock(mutex);
+        return nowMs;
+    }
+    std::vector<KnownZone> KnownZones() override { return {}; }
+    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& record) override
+    {
+        std::lock_guard lock(mutex);
+        appliedZones.push_back(record);
+        return 0;
+    }
+    bool SetSystemTimeUtcMs(int64_t utcMs) override
+    {
+        std::lock_guard lock(mutex);
+        clockSetTo.push_back(utcMs);
+        return true;
+    }
+    void BroadcastTimeChange() override {}
+    void Log(int, std::string_view, std::string_view) override {}
+    std::string ComputerName() override { return "PC1"; }
+
+    std::mutex mutex;
+    TimeZoneRecord zone;
+    int64_t nowMs = 0;
+    std::vector<DynamicTimeZoneRecord> appliedZones;
+    std::vector<int64_t> clockSetTo;
+};

@@ -1,0 +1,308 @@
+#include "IoRoundTrip.h"
+#include "SimulatorProcess.h"
+
+#include "connection/ChannelRecords.h"
+#include "connection/GrpcIoTransport.h"
+#include "connection/IoCallTimeout.h"
+#include "connection/IoServerProxy.h"
+#include "connection/IoStatus.h"
+#include "ioserver-sim/ChannelFile.h"
+#include "ioserver-sim/SimulatorControlClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kUpdateChannelData = 84;
+constexpr int32_t kCheckServer = 6;
+constexpr int64_t kShortTimeoutMs = 300;
+
+std::vector<uint8_t> UpdateRecordBytes(double value)
+{
+    _CHANUPDATERECORD record{};
+    record.value = value;
+    std::vector<uint8_t> bytes(sizeof(record));
+    std::memcpy(bytes.data(), &record, sizeof(record));
+    return bytes;
+}
+
+// The round-trip controls of a simulator in another process.
+class RemoteRoundTripControls : public IoRoundTripControls {
+public:
+    explicit RemoteRoundTripControls(SimulatorControlClient& client)
+        : _client(client)
+    {
+    }
+    void SetScriptedReply(int32_t position, const std::vector<uint8_t>& outBlocks) override
+    {
+        EXPECT_TRUE(_client.SetScriptedReply(position, outBlocks));
+    }
+    void SetForcedStatus(int32_t position, int32_t status) override
+    {
+        EXPECT_TRUE(_client.SetForcedStatus(position, status));
+    }
+    void ClearCallLog() override { EXPECT_TRUE(_client.ClearCallLog()); }
+    std::vector<IoServerSimulator::LoggedCall> CallLog() override
+    {
+        auto log = _client.CallLog();
+        EXPECT_TRUE(log.has_value());
+        return log.value_or(std::vector<IoServerSimulator::LoggedCall>{});
+    }
+
+private:
+    SimulatorControlClient& _client;
+};
+
+// A started ioserver-sim with its test controls and a client transport that
+// records every state it goes through.
+class GrpcTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.Start(0, {"--test-controls", "--manual-clock"})) << simulator.StderrText();
+        controls.emplace("127.0.0.1", simulator.Port());
+        transport.emplace(GrpcIoTransport::Settings{"127.0.0.1", simulator.Port(), kShortTimeoutMs, 5000});
+        transport->SetStateObserver([this](IoLinkState state) {
+            std::lock_guard lock(statesMutex);
+            states.push_back(state);
+        });
+        proxy.emplace(*transport);
+        ASSERT_TRUE(transport->Connect());
+    }
+
+    std::vector<IoLinkState> States()
+    {
+        std::lock_guard lock(statesMutex);
+        return states;
+    }
+
+    SimulatorProcess simulator;
+    std::optional<SimulatorControlClient> controls;
+    std::optional<GrpcIoTransport> transport;
+    std::optional<IoServerProxy> proxy;
+    std::mutex statesMutex;
+    std::vector<IoLinkState> states;
+};
+
+TEST_F(GrpcTransportTest, EveryPositionCarriesItsParametersBothWays)
+{
+    RemoteRoundTripControls remote(*controls);
+    RunEveryPositionRoundTrip(*proxy, remote);
+    RunServerStatusRoundTrip(*proxy, remote);
+}
+
+TEST_F(GrpcTransportTest, MissedDeadlineAnswersFailureAndTheLateAnswerIsDropped)
+{
+    ASSERT_TRUE(controls->SetScriptedReply(kUpdateChannelData, UpdateRecordBytes(11.0)));
+    ASSERT_TRUE(controls->SetMethodDelayMs(kUpdateChannelData, 10 * kShortTimeoutMs));
+
+    _CHANUPDATERECORD record{};
+    record.value = -1.0;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(proxy->UpdateChannelData(1001, &record), kIoStatusTimedOut);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_LE(elapsed, std::chrono::milliseconds(kShortTimeoutMs * 11 / 10));
+
+    // The server answers the abandoned call now; the next call gets its own.
+    ASSERT_TRUE(controls->SetMethodDelayMs(kUpdateChannelData, 0));
+    ASSERT_TRUE(controls->ReleaseDelays());
+    ASSERT_TRUE(controls->SetScriptedReply(kUpdateChannelData, UpdateRecordBytes(22.0)));
+    _CHANUPDATERECORD next{};
+    EXPECT_EQ(proxy->UpdateChannelData(1001, &next), kIoStatusOk);
+    EXPECT_EQ(next.value, 22.0);
+    EXPECT_EQ(record.value, -1.0);
+    // A slow server is not a lost one.
+    EXPECT_TRUE(transport->IsConnected());
+}
+
+TEST_F(GrpcTransportTest, KilledServerFailsCallsInFlightAndARestartedOneServesAgain)
+{
+    const uint16_t port = simulator.Port();
+    // Calls that would wait far longer than the test if the loss went unseen.
+    GrpcIoTransport patient({"127.0.0.1", port, 60000, 5000});
+    ASSERT_TRUE(patient.Connect());
+    IoServerProxy patientProxy(patient);
+    ASSERT_TRUE(controls->SetMethodDelayMs(kUpdateChannelData, 60000));
+    ASSERT_TRUE(controls->ClearCallLog());
+
+    std::vector<std::future<int32_t>> inFlight;
+    for (int i = 0; i < 2; ++i) {
+        inFlight.push_back(std::async(std::launch::async, [&patientProxy] {
+            _CHANUPDATERECORD record{};
+            return patientProxy.UpdateChannelData(1001, &record);
+        }));
+    }
+    // Kill only once both calls reached the server.
+    for (int tries = 0; tries < 500; ++tries) {
+        const auto log = controls->CallLog();
+        if (log && log->size() == 2)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    simulator.Kill();
+
+    for (auto& call : inFlight) {
+        ASSERT_EQ(call.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(call.get(), kIoStatusDisconnected);
+    }
+    EXPECT_EQ(patient.State(), IoLinkState::Lost);
+
+    // The idle transport learns of the loss from its link.
+    for (int tries = 0; tries < 500 && transport->State() == IoLinkState::Connected; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(transport->State(), IoLinkState::Lost);
+    int32_t answer = 0;
+    EXPECT_EQ(proxy->CheckServer(&answer), kIoStatusServerUnavailable);
+    EXPECT_FALSE(transport->Connect());
+    EXPECT_EQ(transport->State(), IoLinkState::Refused);
+
+    ASSERT_TRUE(simulator.Start(port)) << simulator.StderrText();
+    ASSERT_TRUE(transport->Connect());
+    EXPECT_EQ(proxy->CheckServer(&answer), kIoStatusOk);
+    EXPECT_EQ(answer, 3);
+
+    const std::vector<IoLinkState> expected = {
+        IoLinkState::Connecting, IoLinkState::Connected, IoLinkState::Lost,      IoLinkState::Connecting,
+        IoLinkState::Refused,    IoLinkState::Connecting, IoLinkState::Connected,
+    };
+    EXPECT_EQ(States(), expected);
+}
+
+TEST_F(GrpcTransportTest, ServerRefusesAndDropsConnections)
+{
+    int32_t answer = 0;
+    ASSERT_TRUE(controls->DropConnections());
+    EXPECT_EQ(proxy->CheckServer(&answer), kIoStatusDisconnected);
+    EXPECT_EQ(transport->State(), IoLinkState::Lost);
+    EXPECT_EQ(proxy->CheckServer(&answer), kIoStatusServerUnavailable);
+
+    ASSERT_TRUE(controls->SetRefuseConnections(true));
+    EXPECT_FALSE(transport->Connect());
+    EXPECT_EQ(transport->State(), IoLinkState::Refused);
+
+    ASSERT_TRUE(controls->SetRefuseConnections(false));
+    EXPECT_TRUE(transport->Connect());
+    EXPECT_EQ(proxy->CheckServer(&answer), kIoStatusOk);
+}
+
+TEST(GrpcTransportAddressTest, OnlyIpv4AddressesAreDialled)
+{
+    for (const char* address : {"", "localhost", "::1", "127.0.0", "127.0.0.256", "127.0.0.1:50051"}) {
+        SCOPED_TRACE(address);
+        GrpcIoTransport transport({address, GrpcIoTransport::kDefaultPort, 300, 300});
+        EXPECT_FALSE(transport.Connect());
+        EXPECT_EQ(transport.State(), IoLinkState::Refused);
+        std::vector<uint8_t> reply;
+        EXPECT_EQ(transport.Call(kCheckServer, {}, reply), kIoStatusServerUnavailable);
+    }
+}
+
+TEST(IoCallTimeoutTest, MethodsWithTheirOwnTimeOuts)
+{
+    auto request = [](int32_t first) {
+        std::vector<uint8_t> bytes(12, 0);
+        std::memcpy(bytes.data(), &first, sizeof(first));
+        return bytes;
+    };
+    struct Case {
+        int32_t position;
+        std::vector<uint8_t> request;
+        int64_t expectedMs;
+    };
+    constexpr int64_t kCall = 1500;
+    constexpr int64_t kConnect = 240000;
+    const std::vector<Case> cases = {
+        {84, request(3), kCall},          {7, {}, kConnect},           {68, {}, kConnect},
+        {17, request(3), 25000},          {17, request(1), kCall},     {17, {1, 2}, kCall},
+        {21, request(0), 5000},           {33, {}, 5000},              {58, request(3), 30000},
+        {58, request(2), kCall},          {77, request(3), 30000},     {77, request(0), kCall},
+        {61, request(0), 60000},          {62, request(0), 60000},     {96, request(0), 60000},
+        {78, request(0), 30000},          {79, request(3), 15000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(IoCallTimeout::ForCall(c.position, c.request, kCall, kConnect), c.expectedMs);
+    }
+}
+
+TEST(IoServerSimProgramTest, AnswersItsVersion)
+{
+    SimulatorProcess program;
+    ASSERT_TRUE(program.Spawn({"--version"}));
+    const auto line = program.ReadStdoutLine(SimulatorProcess::kStartTimeout);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(*line, "ioserver-sim " ZV_VERSION_STRING_FOR_TESTS);
+    EXPECT_EQ(program.WaitForExit(SimulatorProcess::kStartTimeout), 0);
+}
+
+TEST(IoServerSimProgramTest, LogsClientsAndStopsCleanlyOnSignals)
+{
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        SimulatorProcess program;
+        ASSERT_TRUE(program.Start(0)) << program.StderrText();
+        GrpcIoTransport transport({"127.0.0.1", program.Port(), 2000, 5000});
+        ASSERT_TRUE(transport.Connect());
+        IoServerProxy proxy(transport);
+        EXPECT_EQ(proxy.RegisterClient(u"Station\n1"), kIoStatusOk);
+        EXPECT_EQ(proxy.DisconnectClient(u"Station\n1"), kIoStatusOk);
+
+        program.Signal(signalNumber);
+        EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0);
+        const std::string log = program.StderrText();
+        // The name is the client's: it cannot start a log line of its own.
+        EXPECT_NE(log.find("client registered: \"Station?1\""), std::string::npos) << log;
+        EXPECT_NE(log.find("client disconnected: \"Station?1\""), std::string::npos) << log;
+        EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+    }
+}
+
+TEST(IoServerSimProgramTest, TestControlsOnlyWhenAskedFor)
+{
+    SimulatorProcess program;
+    ASSERT_TRUE(program.Start(0)) << program.StderrText();
+    SimulatorControlClient controls("127.0.0.1", program.Port());
+    EXPECT_FALSE(controls.SetForcedStatus(kCheckServer, kIoStatusFail));
+    EXPECT_FALSE(controls.CallLog().has_value());
+
+    // The demo channels are served by default.
+    GrpcIoTransport transport({"127.0.0.1", program.Port(), 2000, 5000});
+    ASSERT_TRUE(transport.Connect());
+    IoServerProxy proxy(transport);
+    int32_t state = 0;
+    EXPECT_EQ(proxy.CheckServer(&state), kIoStatusOk);
+    _CHANUPDATERECORD record{};
+    EXPECT_EQ(proxy.UpdateChannelData(1001, &record), kIoStatusOk);
+}
+
+TEST(DemoChannelFileTest, CoversAnalogueDigitalAlarmAndSensorFailChannels)
+{
+    SimulatorSetup setup;
+    std::string error;
+    ASSERT_TRUE(ChannelFile::Load(ZV_DEMO_CHANNEL_FILE, setup, error)) << error;
+    EXPECT_GE(setup.channels.size(), 24u);
+
+    IoServerSimulator simulator;
+    simulator.LoadSetup(setup);
+    bool analogue = false, digital = false, limitAlarm = false, sensorFail = false;
+    for (const auto& [number, config] : setup.channels) {
+        const auto record = simulator.ChannelRecord(number);
+        ASSERT_TRUE(record.has_value());
+        digital = digital || config.digital;
+        analogue = analogue || !config.digital;
+        limitAlarm = limitAlarm || (!config.digital && (record->status & kChannelStatusLimit1) != 0);
+        sensorFail = sensorFail || (record->status & kChannelStatusSensorFailure) != 0;
+    }
+    EXPECT_TRUE(analogue);
+    EXPECT_TRUE(digital);
+    EXPECT_TRUE(limitAlarm);
+    EXPECT_TRUE(sensorFail);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "ioserver-sim/SimulatorControlClient.h"
+
+#include "ioserver.grpc.pb.h"
+
+#include <grpcpp/grpcpp.h>
+
+#include <chrono>
+
+namespace {
+
+namespace rpc = zentavial::ioserver;
+
+constexpr auto kControlTimeout = std::chrono::seconds(5);
+
+rpc::PositionValue PositionValueOf(int32_t position, int64_t value)
+{
+    rpc::PositionValue message;
+    message.set_position(position);
+    message.set_value(value);
+    return message;
+}
+
+} // namespace
+
+struct SimulatorControlClient::Stub {
+    std::unique_ptr<rpc::SimulatorControl::Stub> stub;
+
+    template <class Request, class Reply, class Method>
+    bool Invoke(Method method, const Request& request, Reply& reply)
+    {
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + kControlTimeout);
+        return ((*stub).*method)(&context, request, &reply).ok();
+    }
+
+    template <class Request, class Method>
+    bool Invoke(Method method, const Request& request)
+    {
+        rpc::Empty reply;
+        return Invoke(method, request, reply);
+    }
+};
+
+SimulatorControlClient::SimulatorControlClient(const std::string& address, uint16_t port)
+    : _stub(std::make_unique<Stub>())
+{
+    grpc::ChannelArguments args;
+    args.SetInt(GRPC_ARG_ENABLE_HTTP_PROXY, 0);
+    args.SetMaxReceiveMessageSize(64 * 1024 * 1024);
+    args.SetMaxSendMessageSize(64 * 1024 * 1024);
+    _stub->stub = rpc::SimulatorControl::NewStub(grpc::CreateCustomChannel(
+        "ipv4:" + address + ":" + std::to_string(port), grpc::InsecureChannelCredentials(), args));
+}
+
+SimulatorControlClient::~SimulatorControlClient() = default;
+
+bool SimulatorControlClient::SetMethodDelayMs(int32_t position, int64_t delayMs)
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetMethodDelay, PositionValueOf(position, delayMs));
+}
+
+bool SimulatorControlClient::ReleaseDelays()
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::ReleaseDelays, rpc::Empty());
+}
+
+bool SimulatorControlClient::SetForcedStatus(int32_t position, int32_t status)
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetForcedStatus, PositionValueOf(position, status));
+}
+
+bool SimulatorControlClient::ClearForcedStatus(int32_t position)
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::ClearForcedStatus, PositionValueOf(position, 0));
+}
+
+bool SimulatorControlClient::SetScriptedReply(int32_t position, const std::vector<uint8_t>& outBlocks)
+{
+    rpc::ScriptedReply request;
+    request.set_position(position);
+    request.set_out_blocks(outBlocks.data(), outBlocks.size());
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetScriptedReply, request);
+}
+
+bool SimulatorControlClient::ClearScriptedReply(int32_t position)
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::ClearScriptedReply, PositionValueOf(position, 0));
+}
+
+bool SimulatorControlClient::SetAnswerLimit(std::optional<int32_t> limit)
+{
+    rpc::Limit request;
+    request.set_enabled(limit.has_value());
+    request.set_value(limit.value_or(0));
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetAnswerLimit, request);
+}
+
+bool SimulatorControlClient::SetRefuseConnections(bool refuse)
+{
+    rpc::Flag request;
+    request.set_value(refuse);
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetRefuseConnections, request);
+}
+
+bool SimulatorControlClient::DropConnections()
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::DropConnections, rpc::Empty());
+}
+
+bool SimulatorControlClient::SetClockMs(int64_t nowMs)
+{
+    rpc::Clock request;
+    request.set_ms(nowMs);
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetClock, request);
+}
+
+std::optional<std::vector<IoServerSimulator::LoggedCall>> SimulatorControlClient::CallLog()
+{
+    rpc::CallLog reply;
+    if (!_stub->Invoke(&rpc::SimulatorControl::Stub::GetCallLog, rpc::Empty(), reply))
+        return std::nullopt;
+    std::vector<IoServerSimulator::LoggedCall> calls;
+    for (const rpc::LoggedCall& call : reply.calls())
+        calls.push_back({call.position(), std::vector<uint8_t>(call.in_params().begin(), call.in_params().end())});
+    return calls;
+}
+
+bool SimulatorControlClient::ClearCallLog()
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::ClearCallLog, rpc::Empty());
+}

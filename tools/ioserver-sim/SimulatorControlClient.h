@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ioserver-sim/IoServerSimulator.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Drives the test controls of an ioserver-sim started with --test-controls.
+// Every control answers false when the simulator could not be reached.
+class SimulatorControlClient {
+public:
+    SimulatorControlClient(const std::string& address, uint16_t port);
+    ~SimulatorControlClient();
+    SimulatorControlClient(const SimulatorControlClient&) = delete;
+    SimulatorControlClient& operator=(const SimulatorControlClient&) = delete;
+
+    bool SetMethodDelayMs(int32_t position, int64_t delayMs);
+    bool ReleaseDelays();
+    bool SetForcedStatus(int32_t position, int32_t status);
+    bool ClearForcedStatus(int32_t position);
+    bool SetScriptedReply(int32_t position, const std::vector<uint8_t>& outBlocks);
+    bool ClearScriptedReply(int32_t position);
+    bool SetAnswerLimit(std::optional<int32_t> limit);
+    bool SetRefuseConnections(bool refuse);
+    bool DropConnections();
+    bool SetClockMs(int64_t nowMs);
+    std::optional<std::vector<IoServerSimulator::LoggedCall>> CallLog();
+    bool ClearCallLog();
+
+private:
+    struct Stub;
+    std::unique_ptr<Stub> _stub;
+};

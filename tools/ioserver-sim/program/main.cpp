@@ -1,0 +1,213 @@
+// ioserver-sim: the simulated IO server as a program, serving the IO-server
+// interface over gRPC for the client, its tests and the demo.
+
+#include "connection/IoMethodTable.h"
+#include "connection/IoServerDispatcher.h"
+#include "ioserver-sim/IoServerGrpcService.h"
+#include "ioserver-sim/IoServerSimulator.h"
+#include "ioserver-sim/SimulatorControlService.h"
+
+#include <grpcpp/grpcpp.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <pthread.h>
+
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+constexpr uint16_t kDefaultPort = 50051;
+constexpr const char* kDefaultAddress = "127.0.0.1";
+constexpr auto kClockStep = std::chrono::milliseconds(250);
+constexpr auto kShutdownGrace = std::chrono::seconds(2);
+constexpr int kMaxMessageBytes = 16 * 1024 * 1024;
+
+struct Options {
+    std::string address = kDefaultAddress;
+    int port = kDefaultPort;
+    std::string channelFile = ZV_DEMO_CHANNEL_FILE;
+    bool testControls = false;
+    bool manualClock = false;
+};
+
+void Print(std::FILE* stream, const std::string& line)
+{
+    std::fputs(("ioserver-sim: " + line + "\n").c_str(), stream);
+    std::fflush(stream);
+}
+
+void PrintUsage()
+{
+    std::fputs("Usage: ioserver-sim [options]\n"
+               "  --address <IPv4>    address to listen on (default 127.0.0.1)\n"
+               "  --port <number>     port to listen on (default 50051; 0 picks a free port)\n"
+               "  --channels <file>   channel file (default the demo channels)\n"
+               "  --test-controls     serve the test controls (delays, forced statuses, scripted\n"
+               "                      answers, refused and dropped connections, call log)\n"
+               "  --manual-clock      the simulated clock moves only when a test sets it\n"
+               "  --version           print the version and exit\n"
+               "  --help              print this help and exit\n",
+               stdout);
+}
+
+bool IsIpv4(const std::string& address, in_addr& parsed)
+{
+    return inet_pton(AF_INET, address.c_str(), &parsed) == 1;
+}
+
+// 0 to run, 1 for an error, 2 to exit successfully at once.
+int ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--version") {
+            std::printf("ioserver-sim %s\n", ZV_VERSION_STRING);
+            return 2;
+        } else if (arg == "--help") {
+            PrintUsage();
+            return 2;
+        } else if (arg == "--test-controls") {
+            options.testControls = true;
+        } else if (arg == "--manual-clock") {
+            options.manualClock = true;
+        } else if (arg == "--address" && hasValue) {
+            options.address = argv[++i];
+        } else if (arg == "--port" && hasValue) {
+            const std::string_view text = argv[++i];
+            int port = -1;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+            if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+                Print(stderr, "not a port: " + std::string(text));
+                return 1;
+            }
+            options.port = port;
+        } else if (arg == "--channels" && hasValue) {
+            options.channelFile = argv[++i];
+        } else {
+            Print(stderr, "unknown option or missing value: " + std::string(arg) + " (see --help)");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Moves the simulated clock with the real one until stopped.
+class ClockTicker {
+public:
+    explicit ClockTicker(IoServerSimulator& simulator)
+        : _thread([this, &simulator] { Run(simulator); })
+    {
+    }
+    ~ClockTicker()
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        _thread.join();
+    }
+
+private:
+    void Run(IoServerSimulator& simulator)
+    {
+        std::unique_lock lock(_mutex);
+        while (!_stop) {
+            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            simulator.SetClockMs(now.count());
+            _wake.wait_for(lock, kClockStep, [this] { return _stop; });
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stop = false;
+    std::thread _thread;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const int parsed = ParseOptions(argc, argv, options); parsed != 0)
+        return parsed == 2 ? 0 : 1;
+
+    in_addr address{};
+    if (!IsIpv4(options.address, address)) {
+        Print(stderr, "not an IPv4 address: " + options.address);
+        return 1;
+    }
+    if ((ntohl(address.s_addr) >> 24) != 127)
+        Print(stderr, "warning: listening on " + options.address +
+                          ", not on loopback: other machines can reach this server" +
+                          (options.testControls ? " and its test controls" : ""));
+
+    // Every thread started from here on leaves the stop signals to sigwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    IoServerSimulator simulator;
+    std::string error;
+    if (!simulator.LoadChannelFile(options.channelFile, error)) {
+        Print(stderr, "cannot load the channel file " + options.channelFile + ": " + error);
+        return 1;
+    }
+    Print(stderr, "channels from " + options.channelFile);
+
+    IoServerDispatcher dispatcher(simulator);
+    IoServerGrpcService service(dispatcher, simulator, [](const std::string& line) { Print(stderr, line); });
+    SimulatorControlService controls(simulator);
+
+    int boundPort = 0;
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort(options.address + ":" + std::to_string(options.port), grpc::InsecureServerCredentials(),
+                             &boundPort);
+    builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
+    builder.SetMaxSendMessageSize(kMaxMessageBytes);
+    builder.RegisterService(&service);
+    if (options.testControls)
+        builder.RegisterService(&controls);
+    std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
+    if (!server || boundPort == 0) {
+        Print(stderr, "cannot listen on " + options.address + ":" + std::to_string(options.port));
+        return 1;
+    }
+
+    std::optional<ClockTicker> ticker;
+    if (!options.manualClock)
+        ticker.emplace(simulator);
+
+    // Tests wait for this line to know the port.
+    Print(stdout, "listening on " + options.address + ":" + std::to_string(boundPort) +
+                      (options.testControls ? " with test controls" : ""));
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    Print(stderr, std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+
+    // Delayed calls would hold the shutdown up.
+    for (int32_t position = kIoFirstPosition; position <= kIoLastPosition; ++position)
+        simulator.SetMethodDelayMs(position, 0);
+    simulator.ReleaseDelays();
+    server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+    server->Wait();
+    ticker.reset();
+    Print(stderr, "stopped");
+    return 0;
+}
