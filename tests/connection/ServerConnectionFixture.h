@@ -51,6 +51,12 @@ protected:
                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
         clock.Reset();
+        {
+            std::lock_guard lock(timeZoneSystem.mutex);
+            timeZoneSystem.zone = TimeZoneRecord{};
+            timeZoneSystem.appliedZones.clear();
+            timeZoneSystem.clockSetTo.clear();
+        }
         for (std::size_t i = 0; i < 3; ++i)
             servers[i] = std::make_shared<IoServerSimulator>();
         connection = std::make_unique<CServerConnection>(

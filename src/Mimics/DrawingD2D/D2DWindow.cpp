@@ -263,6 +263,12 @@ void D2DWindow::DrawFrameRate(const EdgeRect& box)
 
 Vector D2DWindow::GetClientSizeInDips() { return PixelsToDipsSize(_clientRect.right, _clientRect.bottom); }
 
+Rect D2DWindow::GetVisiblePageArea()
+{
+    const Vector size = GetClientSizeInDips();
+    return {0.0f, 0.0f, size.x, size.y};
+}
+
 void D2DWindow::ClearBackground(uint32_t argb)
 {
     QPainter* painter = GetPainter();

@@ -71,6 +71,8 @@ protected:
     // The window point of page point (0, 0), where the overlay text goes. A
     // window without a page uses its own origin.
     virtual Vector GetOverlayOrigin() { return {}; }
+    // A window without a page shows its client area from the origin.
+    Rect GetVisiblePageArea() override;
 
 private:
     friend class D2DWindowWidget;

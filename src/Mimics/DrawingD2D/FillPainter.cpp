@@ -63,11 +63,10 @@ QBrush TransformedBrush(const QGradient& gradient, const QTransform& transform)
 const QImage& SphereImage()
 {
     static const QImage sphere = [] {
+        // A failed read is reported where it happens; the brush then stays empty.
         QImage image;
-        const HRESULT hr = LoadPngResourceImage(kSphereResourceId, image);
-        if (FAILED(hr))
-            ReportHResultFailure(u"SUCCEEDED(hr)", hr, ZV_WIDEN(__FILE__), __LINE__);
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        (void)LoadPngResourceImage(kSphereResourceId, image);
+        return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }();
     return sphere;
 }

@@ -12,6 +12,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <QColor>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -510,7 +511,15 @@ void PainterRenderer::DrawShadow(const Rect& rect, int32_t /*unused1*/, int32_t 
 {
     if (!CheckDrawing())
         return;
-    BorderPainter::DrawShadow(*_painter, rect, style, size, argb);
+    BorderPainter::DrawShadow(*_painter, rect, style, size, argb, GetVisiblePageArea());
+}
+
+Rect PainterRenderer::GetVisiblePageArea()
+{
+    if (_painter == nullptr || _painter->device() == nullptr)
+        return {};
+    const Vector size = PixelsToDipsSize(_painter->device()->width(), _painter->device()->height());
+    return {0.0f, 0.0f, size.x, size.y};
 }
 
 Matrix PainterRenderer::GetTransform() { return _transform; }

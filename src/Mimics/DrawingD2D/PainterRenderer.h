@@ -89,6 +89,9 @@ protected:
     void EndDrawing();
     QPainter* GetPainter() const { return _painter; }
     bool IsDrawing() const { return _painter != nullptr; }
+    // The page area the surface shows, where shadows are rendered and
+    // blurred. Unzoomed surfaces show their own area from the origin.
+    virtual Rect GetVisiblePageArea();
 
 private:
     // How a stroke's ends, joins and dashes look; see MakePen.

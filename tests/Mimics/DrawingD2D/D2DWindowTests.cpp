@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QInputDevice>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -39,21 +38,6 @@ public:
     std::vector<PixelRect> rects;
     bool full = false;
 };
-
-// Showing a window registers Qt's input devices after the test
-// application was made, so their registry is gone before the application
-// is destroyed at exit, and destroying them then crashes. They go first.
-class InputDeviceCleanup final : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        const QList<const QInputDevice*> devices = QInputDevice::devices();
-        for (const QInputDevice* device : devices)
-            delete device;
-    }
-};
-const ::testing::Environment* const kInputDeviceCleanup =
-    ::testing::AddGlobalTestEnvironment(new InputDeviceCleanup);
 
 class D2DWindowTest : public ::testing::Test {
 protected:

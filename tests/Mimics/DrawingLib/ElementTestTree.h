@@ -140,16 +140,10 @@ private:
     Drawing::ContainerElement _children{this};
 };
 
-class Root : public Logged<Drawing::RootElement>, public Drawing::IContainer {
+// A page root whose children are placed from its top-left corner.
+class Root : public Logged<Drawing::RootElement> {
 public:
-    ~Root() override { RemoveAllChildren(); }
-    Drawing::ContainerElement& GetContainerElement() override { return _children; }
-    Drawing::Element* GetElement() override { return this; }
-    Drawing::IContainer* AsContainer() override { return this; }
-    Drawing::Matrix GetChildTransform() const override { return Drawing::Matrix::Identity(); }
-
-private:
-    Drawing::ContainerElement _children{this};
+    Root() = default;
 };
 
 template <class T>

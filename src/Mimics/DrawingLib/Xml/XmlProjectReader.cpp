@@ -2,6 +2,9 @@
 
 #include "Mimics/DrawingLib/Color.h"
 #include "Mimics/DrawingLib/ColorPDTraits.h"
+#include "Mimics/DrawingLib/Element.h"
+#include "Mimics/DrawingLib/FillPattern.h"
+#include "Mimics/DrawingLib/LightingStyle.h"
 #include "Mimics/DrawingLib/PDTraits.h"
 #include "Mimics/DrawingLib/PathUtilities.h"
 #include "Mimics/DrawingLib/TypeDescriptor.h"
@@ -28,6 +31,23 @@ bool TakesLegacyFillStyle(const TypeDescriptor* type)
         u"Bezier", u"Button", u"Ellipse", u"Map", u"Panel", u"Polyline", u"Rectangle",
     };
     return type != nullptr && type->GetClassName() != nullptr && types.count(type->GetClassName()) != 0;
+}
+
+// Older files wrote a lighting effect as a fill pattern name.
+bool FindLegacyLightingName(std::u16string_view text, LightingStyle& style)
+{
+    static const std::pair<std::u16string_view, LightingStyle> names[] = {
+        {u"HorizontalLighting", LightingStyle::Horizontal},
+        {u"VerticalLighting", LightingStyle::Vertical},
+        {u"RadialLighting", LightingStyle::Radial},
+    };
+    for (const auto& [name, value] : names) {
+        if (text == name) {
+            style = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -85,6 +105,19 @@ bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor*
         const StringBuffer& name = Color::GetName(color);
         const auto [begin, end] = name.GetRange();
         return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
+    }
+    LightingStyle lighting = LightingStyle::None;
+    if (IsDataType(dataType, FillPatternPDTraits::GetDataTypeName()) && FindLegacyLightingName(text.View(), lighting)) {
+        // The fill pattern stays as it is; other objects get the parser's warning.
+        auto* element = dynamic_cast<Element*>(object);
+        if (element != nullptr && element->GetFillPatternPD() != nullptr) {
+            auto* lightingPD =
+                dynamic_cast<TypedValuePropertyDescriptorBase<LightingStylePDTraits>*>(element->GetLightingStylePD());
+            if (lightingPD != nullptr) {
+                lightingPD->SetValue(object, lighting);
+                return true;
+            }
+        }
     }
     return XmlObjectReader::SetValueFromText(object, pd, text);
 }

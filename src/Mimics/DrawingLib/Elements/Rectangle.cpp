@@ -1,0 +1,239 @@
+#include "Mimics/DrawingLib/Elements/Rectangle.h"
+
+#include "Mimics/DrawingLib/ColorTable.h"
+#include "Mimics/DrawingLib/IContainer.h"
+#include "Mimics/DrawingLib/IDrawingApplication.h"
+#include "Mimics/DrawingLib/IProjectOrFrame.h"
+#include "Mimics/DrawingLib/IRenderer.h"
+#include "Mimics/DrawingLib/NotImplementedException.h"
+#include "Mimics/DrawingLib/ObjectRef.h"
+#include "Mimics/DrawingLib/ProjectRootElement.h"
+#include "Mimics/DrawingLib/TypeDescriptor.h"
+
+namespace Drawing {
+
+namespace {
+
+// How far the fill reaches under the border: closes the anti-aliasing gap.
+constexpr float kFillOverlap = 0.07f;
+
+bool IsTransparent(uint32_t argb)
+{
+    return (argb & 0xFF000000u) == 0;
+}
+
+int32_t SelectedTheme()
+{
+    return Application != nullptr ? Application->GetSelectedTheme() : 0;
+}
+
+// The predefined colours alone, for trees whose page names no colour table.
+const ColorTable& PredefinedColorTable()
+{
+    static const ObjectRef<ColorTable> table = MakeObject<ColorTable>();
+    return *table;
+}
+
+} // namespace
+
+StaticValuePropertyDescriptor<CoordPDTraits> Rectangle::BorderWidthPD(
+    {.name = u"BorderWidth",
+     .description = u"The width of the border, in pixels. This value is scaled by zooming in the application and by "
+                    u"the Windows DPI setting.",
+     .category = u"COMMON"},
+    1.0f, MemberAccessors<CoordPDTraits, &Rectangle::GetBorderWidth, &Rectangle::SetBorderWidth>());
+StaticValuePropertyDescriptor<LineStylePDTraits> Rectangle::BorderStylePD(
+    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+    MemberAccessors<LineStylePDTraits, &Rectangle::GetBorderStyle, &Rectangle::SetBorderStyle>());
+StaticValuePropertyDescriptor<LinePositionPDTraits> Rectangle::LinePositionPD(
+    {.name = u"LinePosition", .category = u"COMMON"}, LinePosition::Inside,
+    MemberAccessors<LinePositionPDTraits, &Rectangle::GetLinePosition, &Rectangle::SetLinePosition>());
+StaticValuePropertyDescriptor<ColorPDTraits> Rectangle::BorderColorPD(
+    {.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
+    MemberAccessors<ColorPDTraits, &Rectangle::GetBorderColor, &Rectangle::SetBorderColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> Rectangle::FillColorPD(
+    {.name = u"FillColor", .category = u"COMMON"}, Color::Background,
+    MemberAccessors<ColorPDTraits, &Rectangle::GetFillColor, &Rectangle::SetFillColor>());
+StaticValuePropertyDescriptor<FillPatternPDTraits> Rectangle::FillPatternPD(
+    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    MemberAccessors<FillPatternPDTraits, &Rectangle::GetFillPattern, &Rectangle::SetFillPattern>());
+StaticValuePropertyDescriptor<ColorPDTraits> Rectangle::FillPatternColorPD(
+    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    MemberAccessors<ColorPDTraits, &Rectangle::GetFillPatternColor, &Rectangle::SetFillPatternColor>());
+StaticValuePropertyDescriptor<LightingStylePDTraits> Rectangle::LightingStylePD(
+    {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::None,
+    MemberAccessors<LightingStylePDTraits, &Rectangle::GetLightingStyle, &Rectangle::SetLightingStyle>());
+StaticValuePropertyDescriptor<CoordPDTraits> Rectangle::CornerRoundRadiusPD(
+    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 0.0f,
+    MemberAccessors<CoordPDTraits, &Rectangle::GetCornerRoundRadius, &Rectangle::SetCornerRoundRadius>());
+
+namespace {
+PropertyDescriptor* const kRectanglePDs[] = {
+    &Rectangle::BorderWidthPD, &Rectangle::BorderStylePD,      &Rectangle::LinePositionPD,
+    &Rectangle::BorderColorPD, &Rectangle::FillColorPD,        &Rectangle::FillPatternPD,
+    &Rectangle::FillPatternColorPD, &Rectangle::LightingStylePD, &Rectangle::CornerRoundRadiusPD,
+};
+} // namespace
+
+const TypeDescriptor Rectangle::StaticType(u"Rectangle", u"Rectangle", &MovableSizableRectangularElement::StaticType,
+                                           &Rectangle::Create, kRectanglePDs);
+
+Object* Rectangle::Create()
+{
+    return CreateObject<Rectangle>();
+}
+
+Rectangle::Rectangle()
+    : _borderStyle(BorderStylePD.GetDefaultValue())
+    , _fillPattern(FillPatternPD.GetDefaultValue())
+    , _lightingStyle(LightingStylePD.GetDefaultValue())
+    , _borderColor(BorderColorPD.GetDefaultValue())
+    , _fillColor(FillColorPD.GetDefaultValue())
+    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
+    , _borderWidth(BorderWidthPD.GetDefaultValue())
+    , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
+    , _linePosition(LinePositionPD.GetDefaultValue())
+{
+}
+
+const TypeDescriptor* Rectangle::GetType() const
+{
+    return &StaticType;
+}
+
+Rect Rectangle::GetOuterRect() const
+{
+    float growth = 0.0f;
+    switch (_linePosition) {
+    case LinePosition::Inside:
+        break;
+    case LinePosition::Centered:
+        growth = _borderWidth;
+        break;
+    case LinePosition::Outside:
+        growth = 2.0f * _borderWidth;
+        break;
+    default:
+        throw NotImplementedException();
+    }
+    const Rect rect = GetRect();
+    // Compared with the growth itself, not clamped: a rectangle no larger
+    // than its border collapses to nothing.
+    return {rect.x - growth / 2.0f, rect.y - growth / 2.0f, rect.width > growth ? rect.width + growth : 0.0f,
+            rect.height > growth ? rect.height + growth : 0.0f};
+}
+
+void Rectangle::Draw(IRenderer& renderer, const DrawContext& context)
+{
+    const auto corners = GetOuterRect().GetCorners();
+    if (!renderer.IsInUpdateRegion(corners.data(), 4))
+        return;
+    DrawBorder(renderer, context, _borderWidth, _borderColor, _borderStyle, _cornerRoundRadius);
+    DrawFill(renderer, context, _borderWidth, _fillColor, _fillPattern, _fillPatternColor, _lightingStyle,
+             _cornerRoundRadius);
+}
+
+void Rectangle::DrawBorder(IRenderer& renderer, const DrawContext& context, float width, Color color,
+                           LineStyle lineStyle, float cornerRadius) const
+{
+    uint32_t argb = 0;
+    LineStyle style = lineStyle;
+    float resolvedWidth = width;
+    if (!GetEffectiveLineColor(context, color, lineStyle, width, argb, style, resolvedWidth))
+        return;
+    renderer.DrawRectangle(argb, style, resolvedWidth, GetOuterRect(), cornerRadius);
+}
+
+void Rectangle::DrawFill(IRenderer& renderer, const DrawContext& context, float borderWidth, Color fillColor,
+                         FillPattern fillPattern, Color patternColor, LightingStyle lightingStyle,
+                         float cornerRadius) const
+{
+    uint32_t fillArgb = 0;
+    uint32_t patternArgb = 0;
+    if (!GetEffectiveFillColor(context, fillColor, fillPattern != FillPattern::Solid, patternColor, fillArgb,
+                               patternArgb))
+        return;
+    float shrink = 0.0f;
+    switch (_linePosition) {
+    case LinePosition::Inside:
+        shrink = borderWidth - kFillOverlap;
+        break;
+    case LinePosition::Centered:
+        shrink = borderWidth / 2.0f - kFillOverlap;
+        break;
+    case LinePosition::Outside:
+        break;
+    default:
+        throw NotImplementedException();
+    }
+    const Rect fillRect = GetRect().Inflated(-shrink);
+    uint8_t intensity = 0;
+    if (lightingStyle != LightingStyle::None && context.colorTable != nullptr)
+        intensity = static_cast<uint8_t>(context.colorTable->GetLuminance(Color::Intensity3DEffect, SelectedTheme()));
+    const float fillRadius = cornerRadius - borderWidth > 0.0f ? cornerRadius - borderWidth : 0.0f;
+    renderer.FillRectangle(fillArgb, lightingStyle, intensity, fillPattern, patternArgb, fillRect, fillRadius);
+}
+
+const ColorTable* Rectangle::FindColorTableForInvalidate() const
+{
+    // The page's own colour-table file when it names one. Frames draw their
+    // inner page with the outer page's table, which a frame root cannot see.
+    const Element* element = this;
+    while (element->AsRootElement() == nullptr && element->GetContainer() != nullptr)
+        element = element->GetContainer()->GetElement();
+    if (const auto* page = dynamic_cast<const ProjectRootElement*>(element)) {
+        if (SharedColorTableFile* file = page->GetSharedColorTableFile())
+            return file->GetColorTable();
+    }
+    return &PredefinedColorTable();
+}
+
+void Rectangle::Invalidate()
+{
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
+        return;
+    const ColorTable* table = FindColorTableForInvalidate();
+    const int32_t theme = SelectedTheme();
+    const uint32_t borderArgb = table->GetArgb(_borderColor, theme);
+    const uint32_t fillArgb = table->GetArgb(_fillColor, theme);
+    if (GetFlashPhase() == 0 && IsTransparent(fillArgb) && (IsTransparent(borderArgb) || !(_borderWidth > 0.0f)))
+        return;
+    const auto corners = GetOuterRect().GetCorners();
+    InvalidatePolygon(0.0f, corners.data(), 4);
+}
+
+ValuePropertyDescriptor* Rectangle::GetLineColorPD() { return &BorderColorPD; }
+ValuePropertyDescriptor* Rectangle::GetFillColorPD() { return &FillColorPD; }
+ValuePropertyDescriptor* Rectangle::GetFillPatternColorPD() { return &FillPatternColorPD; }
+ValuePropertyDescriptor* Rectangle::GetLinePositionPD() { return &LinePositionPD; }
+ValuePropertyDescriptor* Rectangle::GetLineWidthPD() { return &BorderWidthPD; }
+ValuePropertyDescriptor* Rectangle::GetCornerRoundRadiusPD() { return &CornerRoundRadiusPD; }
+ValuePropertyDescriptor* Rectangle::GetLineStylePD() { return &BorderStylePD; }
+ValuePropertyDescriptor* Rectangle::GetFillPatternPD() { return &FillPatternPD; }
+ValuePropertyDescriptor* Rectangle::GetLightingStylePD() { return &LightingStylePD; }
+
+void Rectangle::SetBorderWidth(float width) { SetNotified(_borderWidth, width, &BorderWidthPD, true); }
+void Rectangle::SetBorderStyle(LineStyle style) { SetNotified(_borderStyle, style, &BorderStylePD, false); }
+void Rectangle::SetLinePosition(LinePosition position) { SetNotified(_linePosition, position, &LinePositionPD, true); }
+void Rectangle::SetBorderColor(Color color) { SetNotified(_borderColor, color, &BorderColorPD, true); }
+void Rectangle::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, true); }
+void Rectangle::SetFillPattern(FillPattern pattern) { SetNotified(_fillPattern, pattern, &FillPatternPD, true); }
+void Rectangle::SetFillPatternColor(Color color) { SetNotified(_fillPatternColor, color, &FillPatternColorPD, true); }
+void Rectangle::SetLightingStyle(LightingStyle style) { SetNotified(_lightingStyle, style, &LightingStylePD, false); }
+void Rectangle::SetCornerRoundRadius(float radius)
+{
+    SetNotified(_cornerRoundRadius, radius, &CornerRoundRadiusPD, false);
+}
+
+template <class T>
+void Rectangle::SetNotified(T& member, const T& value, PropertyDescriptor* pd, bool invalidateFirst)
+{
+    if (member == value)
+        return;
+    OnPropertyChanging(invalidateFirst, pd);
+    member = value;
+    OnPropertyChanged(invalidateFirst, pd);
+}
+
+} // namespace Drawing

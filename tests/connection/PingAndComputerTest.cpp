@@ -1,0 +1,91 @@
+#include "connection/CComputer.h"
+#include "connection/CPing.h"
+#include "connection/StationAddressRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A listening TCP socket on 127.0.0.1 with a free port.
+class Listener {
+public:
+    Listener()
+    {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(_fd, 4);
+        socklen_t length = sizeof(address);
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(_fd); }
+    uint16_t Port() const { return _port; }
+
+private:
+    int _fd = -1;
+    uint16_t _port = 0;
+};
+
+TEST(CPingTest, AddressZeroFailsWithoutAnAttempt)
+{
+    CPing ping(1);
+    EXPECT_FALSE(ping.Ping(0, 20));
+}
+
+TEST(CPingTest, TcpFallbackAnswersForAListeningServer)
+{
+    Listener listener;
+    CPing ping(listener.Port(), CPing::Mode::TcpOnly);
+    ping.SetTimeout(500);
+    EXPECT_TRUE(ping.Ping(inet_addr("127.0.0.1"), 1));
+}
+
+TEST(CPingTest, LoopbackAnswersInEveryMode)
+{
+    // ICMP where the process may open a socket for it, else TCP (a refused
+    // connect still proves the host is there).
+    CPing ping(1);
+    EXPECT_TRUE(ping.Ping(inet_addr("127.0.0.1"), 2));
+}
+
+TEST(CComputerTest, UnresolvableNameIsLookedUpTenTimesAtMost)
+{
+    int lookUps = 0;
+    CComputer computer([&lookUps](uint32_t) {
+        ++lookUps;
+        return std::string();
+    });
+    computer.SetAddress("192.0.2.7");
+    std::string name;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_FALSE(computer.GetHostName(name));
+    EXPECT_EQ(lookUps, CComputer::kMaxResolveAttempts);
+}
+
+TEST(CComputerTest, NamesAndAddresses)
+{
+    CComputer computer([](uint32_t address) { return address == inet_addr("192.0.2.8") ? "IOSRV1" : ""; });
+    computer.SetAddress("192.0.2.8");
+    std::string text;
+    EXPECT_TRUE(computer.GetAddressText(text));
+    EXPECT_EQ(text, "192.0.2.8");
+    EXPECT_TRUE(computer.IsHostName("iosrv1"));
+    EXPECT_FALSE(computer.IsHostName("iosrv2"));
+    computer.SetHostName("");
+    EXPECT_FALSE(computer.GetAddressText(text));
+    EXPECT_EQ(text, "");
+
+    const StationAddressRecord record = StationAddressRecord::FromText("192.0.2.9");
+    EXPECT_EQ(record.ipv4Address, inet_addr("192.0.2.9"));
+    EXPECT_EQ(record.number, 200);
+}
+
+} // namespace
