@@ -1,4 +1,5 @@
 #include "connection/CServerConnection.h"
+#include "app/SystemUtilities/CivilCalendar.h"
 
 #include "app/SystemUtilities/CQORLog.h"
 #include "app/SystemUtilities/CTimeZone.h"
@@ -60,17 +61,6 @@ std::u16string ToLowerAscii(std::u16string_view text)
             c = static_cast<char16_t>(c - u'A' + u'a');
     }
     return lower;
-}
-
-// Days since 1970-01-01 of a Gregorian date.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
 // Whole seconds since 1970 of a UTC time; a year before 1900 gives 0.
