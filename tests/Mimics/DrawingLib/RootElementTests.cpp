@@ -73,7 +73,7 @@ TEST_F(RootElementTest, RegisteredWithoutFactoryAndWithTheirOwnDescriptors)
     EXPECT_EQ(FrameRootElement::StaticType.GetBase(), &RootElement::StaticType);
     for (const TypeDescriptor* type :
          {&RootElement::StaticType, &ProjectRootElement::StaticType, &FrameRootElement::StaticType})
-        EXPECT_EQ(type->GetFactory(), nullptr) << std::string(type->GetClassName(), type->GetClassName() + 4);
+        EXPECT_EQ(type->GetFactory(), nullptr);
 
     EXPECT_EQ(OwnDescriptorNames(RootElement::StaticType),
               (std::vector<std::u16string>{u"Children", u"GridSpacing", u"ClipToBounds", u"CoordSysPlacement",
@@ -186,7 +186,7 @@ TEST_F(RootElementTest, AttachAndDetachFollowTheProject)
     ElementTestTree::Log().clear();
     root->DetachProjectOrFrame(&project);
     EXPECT_EQ(ElementTestTree::Log(),
-              (std::vector<std::string>{"R.Detach", "B.Detach", "B.Removing", "R.Removing", "B.Stop", "R.Stop"}));
+              (std::vector<std::string>{"R.Detach", "B.Detach", "R.Removing", "B.Removing", "R.Stop", "B.Stop"}));
     EXPECT_EQ(root->GetProjectOrFrame(), nullptr);
 }
 

@@ -79,8 +79,9 @@ TEST(XmlReaderTest, AcceptsTheSubsetAndRaisesTheLineOfEveryError)
         std::vector<std::u16string> values;
         const std::optional<uint32_t> line = FailingLine([&] { values = ReadRootAttributes(c.text); });
         EXPECT_EQ(line, c.failingLine);
-        if (!c.failingLine)
+        if (!c.failingLine) {
             EXPECT_EQ(values, c.values);
+        }
     }
 }
 
