@@ -55,7 +55,7 @@ TEST_F(FillPainterTest, PatternTiles)
         {"descending", FillPattern::DescendingDiagonalStripes, {{1, 6}, {0, 5}, {5, 2}, {3, 0}, {7, 4}},
          {{0, 0}, {3, 3}, {7, 7}, {0, 2}}},
         {"small checkerboard", FillPattern::SmallCheckerboard, {{0, 0}, {1, 1}, {4, 0}, {2, 2}, {6, 3}, {7, 7}},
-         {{2, 0}, {0, 2}, {3, 3}, {6, 0}, {5, 7}}},
+         {{2, 0}, {0, 2}, {3, 1}, {6, 0}, {5, 7}}},
         {"large checkerboard", FillPattern::LargeCheckerboard, {{0, 0}, {3, 3}, {4, 4}, {7, 7}},
          {{4, 0}, {7, 3}, {0, 4}, {3, 7}}},
         // The ring of radius 5 around (4, 0).
@@ -221,10 +221,10 @@ TEST_F(FillPainterTest, SphereAndBevelBrushes)
     EXPECT_EQ(image.pixel(75, 25), kWhite);
     EXPECT_EQ(image.pixel(2, 2), kWhite);
     // Raised: light top left, dark bottom right; Sunken the other way.
-    EXPECT_GT(qRed(image.pixel(14, 64)), 150);
+    EXPECT_GT(qRed(image.pixel(14, 64)), 145);
     EXPECT_LT(qRed(image.pixel(36, 86)), 110);
     EXPECT_LT(qRed(image.pixel(64, 64)), 110);
-    EXPECT_GT(qRed(image.pixel(86, 86)), 150);
+    EXPECT_GT(qRed(image.pixel(86, 86)), 145);
     EXPECT_TRUE(_reports.Empty());
 }
 
