@@ -274,12 +274,16 @@ consteval bool IoArgMatches(const IoParamSpec& param)
 template <int32_t Position, class... Args>
 consteval bool IoSignatureMatches()
 {
-    const IoMethodSpec* method = FindIoMethod(Position);
-    if (method == nullptr || method->paramCount != static_cast<int32_t>(sizeof...(Args)))
+    // By index, not by FindIoMethod's pointer: g++ with -fsanitize=address
+    // does not take a global's address compared to null as a constant.
+    if (Position < kIoFirstPosition || Position > kIoLastPosition)
+        return false;
+    const IoMethodSpec& method = kIoMethodTable[static_cast<std::size_t>(Position - kIoFirstPosition)];
+    if (method.paramCount != static_cast<int32_t>(sizeof...(Args)))
         return false;
     int32_t index = 0;
     bool matches = true;
-    ((matches = matches && IoArgMatches<Args>(method->params[static_cast<std::size_t>(index++)])), ...);
+    ((matches = matches && IoArgMatches<Args>(method.params[static_cast<std::size_t>(index++)])), ...);
     return matches;
 }
 

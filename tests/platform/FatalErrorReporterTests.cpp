@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -329,6 +331,48 @@ TEST_F(FatalErrorReporterTest, ReportWhileOneIsOpenIsDropped)
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_NE(entries[0].find("Expression: outer\r\n"), std::string::npos);
     }
+}
+
+TEST_F(FatalErrorReporterTest, ReportsFromSeveralThreadsAtOnceShowOneAtATime)
+{
+    constexpr int kThreads = 8;
+    std::mutex mutex;
+    std::vector<std::u16string> observed;
+    FatalErrorReporterConfig config = GetFatalErrorReporterConfig();
+    config.observer = [&](const FatalErrorReport& report) {
+        std::lock_guard lock(mutex);
+        observed.push_back(report.expression);
+    };
+    SetFatalErrorReporterConfig(config);
+
+    // Each dialog checks that it is the only one open; reports that find
+    // one open are dropped, the others each get their whole turn.
+    std::atomic<int> open{0};
+    std::atomic<bool> overlapped{false};
+    HeadlessTaskDialog dialog;
+    dialog.SetHandler([&](const platform::TaskDialogConfig&) {
+        if (open.fetch_add(1) != 0)
+            overlapped = true;
+        std::this_thread::yield();
+        open.fetch_sub(1);
+        return kFatalErrorIgnoreButtonId;
+    });
+    SetFatalErrorServices(&_clipboard, &dialog);
+
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([] { ReportAssertionFailure(u"worker", kSourceFile, 3); });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_FALSE(overlapped);
+    EXPECT_FALSE(FatalReportActive);
+    const size_t shown = dialog.Shown().size();
+    EXPECT_GE(shown, 1u);
+    EXPECT_LE(shown, static_cast<size_t>(kThreads));
+    EXPECT_EQ(observed.size(), shown);
+    EXPECT_EQ(_clipboard.Texts().size(), shown);
+    EXPECT_EQ(LogEntries(LogPath()).size(), shown);
 }
 
 TEST_F(FatalErrorReporterTest, ChoicesThatReturnGoOnAfterTheCheck)

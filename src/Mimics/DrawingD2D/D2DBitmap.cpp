@@ -26,10 +26,19 @@ struct FileCacheEntry {
     D2DBitmap* bitmap = nullptr; // not counted: the entry goes with the bitmap
 };
 
+// Bitmaps held by other static objects may go after the cache during
+// static destruction; they must not look into it then.
+bool g_fileCacheGone = false;
+
+struct FileCacheStore {
+    std::map<std::u16string, FileCacheEntry> entries;
+    ~FileCacheStore() { g_fileCacheGone = true; }
+};
+
 std::map<std::u16string, FileCacheEntry>& FileCache()
 {
-    static std::map<std::u16string, FileCacheEntry> cache;
-    return cache;
+    static FileCacheStore cache;
+    return cache.entries;
 }
 
 HRESULT ReaderFailure(const QImageReader& reader)
@@ -54,6 +63,8 @@ D2DBitmap::D2DBitmap(std::vector<QImage> frames) : _frames(std::move(frames)) {}
 
 D2DBitmap::~D2DBitmap()
 {
+    if (g_fileCacheGone)
+        return;
     auto& cache = FileCache();
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->second.bitmap == this) {

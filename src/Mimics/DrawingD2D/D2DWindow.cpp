@@ -316,8 +316,14 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
         _widget->update();
         return;
     }
-    // Window coordinates: the current transform does not apply.
-    _widget->update(ToQRect(DipsToPixelsRect(NormalizeRect(*rect))));
+    // Window coordinates: the current transform does not apply. Cut to the
+    // window first: a far-off page area would not fit a QRect's extents.
+    const PixelRect pixels = DipsToPixelsRect(NormalizeRect(*rect));
+    const PixelRect cut {std::max(pixels.left, 0), std::max(pixels.top, 0),
+                         std::min(pixels.right, _widget->width()), std::min(pixels.bottom, _widget->height())};
+    if (cut.left >= cut.right || cut.top >= cut.bottom)
+        return;
+    _widget->update(ToQRect(cut));
 }
 
 void D2DWindow::RequestSnapshot(const char16_t* path) { _snapshotPath = path != nullptr ? path : u""; }

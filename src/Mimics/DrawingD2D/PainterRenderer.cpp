@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Drawing::Windows {
 
@@ -39,6 +40,19 @@ QPointF ToPoint(const Vector& v) { return {v.x, v.y}; }
 QRectF ToQRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 bool IsTransparent(uint32_t argb) { return (argb >> 24) == 0; }
+
+// A whole pixel coordinate, held at the ends of the 32-bit range (a cast of
+// a value beyond it, or of NaN, is undefined); NaN gives 0.
+int32_t SaturatedPixel(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
 
 QPainterPath RoundedRectPath(const Rect& rect, float radius)
 {
@@ -583,17 +597,20 @@ bool PainterRenderer::IsInUpdateRegion(const Vector* points, uint32_t count)
     float maxX = first.x;
     float minY = first.y;
     float maxY = first.y;
-    for (uint32_t i = 1; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         const Vector p = _transform.TransformPoint(points[i]);
+        // A shape with an undefined corner has nothing that could be drawn.
+        if (std::isnan(p.x) || std::isnan(p.y))
+            return false;
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    const auto left = static_cast<int32_t>(std::floor(minX));
-    const auto top = static_cast<int32_t>(std::floor(minY));
-    const auto right = static_cast<int32_t>(std::ceil(maxX));
-    const auto bottom = static_cast<int32_t>(std::ceil(maxY));
+    const int32_t left = SaturatedPixel(std::floor(minX));
+    const int32_t top = SaturatedPixel(std::floor(minY));
+    const int32_t right = SaturatedPixel(std::ceil(maxX));
+    const int32_t bottom = SaturatedPixel(std::ceil(maxY));
     return std::any_of(_updateRects.begin(), _updateRects.end(), [&](const PixelRect& r) {
         return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
     });
@@ -692,7 +709,7 @@ Vector PainterRenderer::PixelsToDips(int32_t x, int32_t y) { return PixelsToDips
 
 PixelPoint PainterRenderer::DipsToPixels(float x, float y)
 {
-    return {static_cast<int32_t>(x / 96.0f * _dpiX), static_cast<int32_t>(y / 96.0f * _dpiY)};
+    return {SaturatedPixel(x / 96.0f * _dpiX), SaturatedPixel(y / 96.0f * _dpiY)};
 }
 
 EdgeRect PainterRenderer::PixelsToDipsRect(const PixelRect& rect)
@@ -703,10 +720,9 @@ EdgeRect PainterRenderer::PixelsToDipsRect(const PixelRect& rect)
 
 PixelRect PainterRenderer::DipsToPixelsRect(const EdgeRect& rect)
 {
-    return {static_cast<int32_t>(std::floor(rect.left * _dpiX / 96.0f)),
-            static_cast<int32_t>(std::floor(rect.top * _dpiY / 96.0f)),
-            static_cast<int32_t>(std::ceil(rect.right * _dpiX / 96.0f)),
-            static_cast<int32_t>(std::ceil(rect.bottom * _dpiY / 96.0f))};
+    return {SaturatedPixel(std::floor(rect.left * _dpiX / 96.0f)), SaturatedPixel(std::floor(rect.top * _dpiY / 96.0f)),
+            SaturatedPixel(std::ceil(rect.right * _dpiX / 96.0f)),
+            SaturatedPixel(std::ceil(rect.bottom * _dpiY / 96.0f))};
 }
 
 } // namespace Drawing::Windows

@@ -66,6 +66,10 @@ HRESULT ResourceStream::Seek(int64_t offset, uint32_t origin, uint64_t* /*newPos
     if (origin == kStreamSeekSet) {
         target = offset;
     } else if (origin == kStreamSeekCurrent) {
+        // The position never exceeds the 32-bit size, so an offset beyond
+        // that range fails here before the sum could overflow.
+        if (offset > static_cast<int64_t>(_size) || offset < -static_cast<int64_t>(_size))
+            return E_INVALIDARG;
         target = static_cast<int64_t>(_position) + offset;
     } else {
         DRAWING_ASSERT_TEXT("Not implemented.");

@@ -131,6 +131,12 @@ void ContainerElement::InsertChild(uint32_t index, Element* child)
     Element* owner = OwnerElement();
     const PropertyChange change{&ChildrenPD, PropertyChange::kItemInserted, static_cast<int32_t>(index)};
     owner->RaisePropertyChangingEvent(change);
+    // Handlers of the changing event may have changed the list meanwhile.
+    if (child->_container != nullptr) {
+        owner->RaisePropertyChangedEvent(change);
+        return;
+    }
+    index = std::min(index, static_cast<uint32_t>(_children.size()));
     child->AddRef();
     _children.insert(_children.begin() + index, child);
     child->_container = _containerElement;
@@ -171,9 +177,13 @@ void ContainerElement::RemoveChildAt(uint32_t index)
     owner->RaisePropertyChangingEvent(change);
     child->OnRemovingFromContainer(_containerElement, index, 0);
     _containerElement->OnChildRemoved(index, child.Get());
-    child->_container = nullptr;
-    _children.erase(_children.begin() + index);
-    child->Release(); // the list's reference
+    // Handlers above may have changed the list: the index no longer counts.
+    const auto it = std::find(_children.begin(), _children.end(), child.Get());
+    if (it != _children.end() && child->_container == _containerElement) {
+        child->_container = nullptr;
+        _children.erase(it);
+        child->Release(); // the list's reference
+    }
     owner->RaisePropertyChangedEvent(change);
 }
 

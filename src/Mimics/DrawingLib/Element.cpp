@@ -14,6 +14,7 @@
 #include "Mimics/DrawingLib/ValueCollectionPropertyDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -692,6 +693,14 @@ void Element::InvalidatePolygon(float margin, const Vector* points, uint32_t cou
         m.TransformPoints(polygon.data(), static_cast<uint32_t>(polygon.size()));
         const Vector scaled = m.TransformVector({margin, 0.0f});
         margin = std::sqrt(scaled.x * scaled.x + scaled.y * scaled.y);
+    }
+    // Geometry read as "nan" or out of range cannot name an area: redraw everything.
+    const bool finite = std::isfinite(margin) && std::all_of(polygon.begin(), polygon.end(), [](const Vector& v) {
+                            return std::isfinite(v.x) && std::isfinite(v.y);
+                        });
+    if (!finite) {
+        polygon.clear();
+        margin = 0.0f;
     }
     projectOrFrame->InvalidatePolygon(polygon.empty() ? nullptr : polygon.data(),
                                       static_cast<uint32_t>(polygon.size()), margin, nullptr);

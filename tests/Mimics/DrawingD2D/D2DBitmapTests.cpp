@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -191,6 +192,39 @@ TEST_F(D2DBitmapTest, PadlockIsLoadedOnceForTheProcess)
     ASSERT_EQ(LoadLockBitmap(&third), S_OK);
     EXPECT_EQ(third, first);
     third->Release();
+}
+
+// A holder made before anything of the bitmaps, so static destruction
+// releases its bitmap last.
+ObjectRef<IImage>& EarlyStaticHolder()
+{
+    static ObjectRef<IImage> holder;
+    return holder;
+}
+
+TEST(D2DBitmapExitTest, BitmapsReleasedDuringStaticDestructionFindTheirCache)
+{
+    // A fresh process: the order in which the statics came to be matters.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ObjectRef<IImage>& holder = EarlyStaticHolder();
+            IImage* padlock = nullptr;
+            if (LoadLockBitmap(&padlock) != S_OK)
+                std::_Exit(2);
+            padlock->Release();
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("kept.png"));
+            QImage image(2, 2, QImage::Format_ARGB32);
+            image.fill(qRgb(0, 128, 0));
+            IImage* kept = nullptr;
+            if (!image.save(path, "PNG") || LoadBitmapFromFile(path.toStdU16String().c_str(), &kept) != S_OK)
+                std::_Exit(3);
+            holder = ObjectRef<IImage>::Adopt(kept);
+            dir.remove();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(D2DBitmapTest, GraphicObjectsCheckPaintingAndKeepThePadlock)

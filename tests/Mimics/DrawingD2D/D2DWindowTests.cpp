@@ -133,6 +133,26 @@ TEST_F(D2DWindowTest, RepaintsOnlyTheMergedDirtyRegion)
     EXPECT_EQ(_window->rects[0], (PixelRect {100, 50, 111, 61}));
 }
 
+TEST_F(D2DWindowTest, AreasReachingFarBeyondTheWindowRepaintItsPartOfThem)
+{
+    struct Case {
+        const char* name;
+        EdgeRect area;
+        PixelRect repainted;
+    };
+    const Case cases[] = {
+        {"within the pixel range", {-2e9f, 10, 2e9f, 20}, {0, 10, 200, 20}},
+        {"beyond the pixel range", {10, -1e20f, 20, 1e20f}, {10, 0, 20, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _window->InvalidateDipsRect(&c.area);
+        ASSERT_TRUE(PaintAgain());
+        ASSERT_EQ(_window->rects.size(), 1u);
+        EXPECT_EQ(_window->rects[0], c.repainted);
+    }
+}
+
 TEST_F(D2DWindowTest, UpdateRegionTestUsesTheLastPaint)
 {
     const EdgeRect area {10, 10, 50, 20};

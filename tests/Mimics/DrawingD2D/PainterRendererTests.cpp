@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -385,6 +386,27 @@ TEST_F(PainterRendererTest, UpdateRegionTest)
     // The points go through the current transform first.
     renderer.SetTransform(Matrix::Translation(-105, 0));
     EXPECT_TRUE(renderer.IsInUpdateRegion(outside, 2));
+}
+
+TEST_F(PainterRendererTest, FarAndUndefinedCoordinatesStayWithinThePixelRange)
+{
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ImageRenderer renderer(_image);
+    EXPECT_EQ(renderer.DipsToPixelsRect({-1e20f, -1e20f, 1e20f, 1e20f}), (PixelRect {kMin, kMin, kMax, kMax}));
+    EXPECT_EQ(renderer.DipsToPixels(1e20f, -1e20f), (PixelPoint {kMax, kMin}));
+
+    // A shape reaching far beyond the window on every side covers it.
+    const Vector covering[] = {{-1e20f, -1e20f}, {1e20f, 1e20f}};
+    EXPECT_TRUE(renderer.IsInUpdateRegion(covering, 2));
+    // A corner without a value leaves nothing to draw, wherever it is.
+    for (size_t corner = 0; corner < 3; ++corner) {
+        SCOPED_TRACE(corner);
+        Vector points[] = {{10, 10}, {20, 20}, {30, 30}};
+        points[corner].y = nan;
+        EXPECT_FALSE(renderer.IsInUpdateRegion(points, 3));
+    }
 }
 
 TEST_F(PainterRendererTest, ToolTipIsPlacedInWindowCoordinates)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ TEST(ResourceStreamTest, ReadAndSeekStayWithinTheResource)
         {3, Drawing::Windows::kStreamSeekCurrent, S_OK, 7},
         {-8, Drawing::Windows::kStreamSeekCurrent, E_INVALIDARG, 7},
         {-7, Drawing::Windows::kStreamSeekCurrent, S_OK, 0},
+        // Offsets at the ends of their range fail instead of wrapping.
+        {3, Drawing::Windows::kStreamSeekSet, S_OK, 3},
+        {std::numeric_limits<int64_t>::max(), Drawing::Windows::kStreamSeekCurrent, E_INVALIDARG, 3},
+        {std::numeric_limits<int64_t>::min(), Drawing::Windows::kStreamSeekCurrent, E_INVALIDARG, 3},
     };
     uint64_t untouched = 12345;
     for (const SeekCase& item : cases) {

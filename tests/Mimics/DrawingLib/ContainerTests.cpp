@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Drawing;
 using namespace ElementTestTree;
 
@@ -179,6 +181,48 @@ TEST_F(ContainerTest, InsertOutsideAnAttachedTreeOnlyLinksTheChild)
 void CountChange(void* context, Object*, const PropertyChange&)
 {
     ++*static_cast<int*>(context);
+}
+
+struct RemoveOnChanging {
+    IContainer* container;
+    Element* victim;
+};
+
+void RemoveVictimOnce(void* context, Object*, const PropertyChange&)
+{
+    auto* removal = static_cast<RemoveOnChanging*>(context);
+    if (Element* victim = std::exchange(removal->victim, nullptr))
+        removal->container->RemoveChild(victim);
+}
+
+TEST_F(ContainerTest, SiblingRemovedDuringARemovalLeavesTheListConsistent)
+{
+    // A handler of the changing event removes A while B is being removed.
+    BuildTree();
+    RemoveOnChanging removal{root.Get(), a.Get()};
+    AddEventHandler<PropertyChangingEvent>(root.Get(), &RemoveVictimOnce, &removal);
+    TestSupport::RecordingFatalReporter reports;
+    root->RemoveChild(b.Get());
+    RemoveEventHandler<PropertyChangingEvent>(root.Get(), &RemoveVictimOnce, &removal);
+    EXPECT_EQ(root->GetChildren(), (std::vector<Element*>{c.Get()}));
+    EXPECT_EQ(a->GetContainer(), nullptr);
+    EXPECT_EQ(b->GetContainer(), nullptr);
+    EXPECT_EQ(c->GetContainer(), root.Get());
+    EXPECT_TRUE(reports.Empty());
+}
+
+TEST_F(ContainerTest, SiblingRemovedDuringAnInsertionLeavesTheListConsistent)
+{
+    BuildTree();
+    ObjectRef<Box> x = Make<Box>("X");
+    RemoveOnChanging removal{root.Get(), a.Get()};
+    AddEventHandler<PropertyChangingEvent>(root.Get(), &RemoveVictimOnce, &removal);
+    TestSupport::RecordingFatalReporter reports;
+    root->AppendChild(x.Get()); // at index 3, which is past the end once A is gone
+    RemoveEventHandler<PropertyChangingEvent>(root.Get(), &RemoveVictimOnce, &removal);
+    EXPECT_EQ(root->GetChildren(), (std::vector<Element*>{b.Get(), c.Get(), x.Get()}));
+    EXPECT_EQ(x->GetContainer(), root.Get());
+    EXPECT_TRUE(reports.Empty());
 }
 
 TEST_F(ContainerTest, PropertySettersNotifyAndRedrawAsEachPropertyNeeds)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Drawing;
 using namespace ElementTestTree;
 
@@ -256,6 +258,37 @@ TEST_F(ElementTest, InvalidationIsMappedThroughTransformsWithTheMarginScaled)
     ASSERT_EQ(project.invalidations.size(), 1u);
     EXPECT_EQ(project.invalidations[0].points, (std::vector<Vector>{{12, 2}, {14, 6}}));
     EXPECT_FLOAT_EQ(project.invalidations[0].margin, 3.0f);
+    root->DetachProjectOrFrame(&project);
+}
+
+TEST_F(ElementTest, NonFiniteGeometryInvalidatesEverythingInsteadOfPassingItOn)
+{
+    // A page file may hold "nan" or an out-of-range number for a coordinate.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Vector points[2];
+        float margin;
+    };
+    const Case cases[] = {
+        {"NaN point", {{nan, 1}, {2, 3}}, 1.0f},
+        {"infinite point", {{1, 1}, {2, inf}}, 1.0f},
+        {"NaN margin", {{1, 1}, {2, 3}}, nan},
+    };
+    ObjectRef<Box> box = Make<Box>("A");
+    root->AppendChild(box.Get());
+    TestSupport::FakeProjectOrFrame project;
+    project.playing = false;
+    root->AttachProjectOrFrame(&project);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.invalidations.clear();
+        box->InvalidatePolygon(c.margin, c.points, 2);
+        ASSERT_EQ(project.invalidations.size(), 1u);
+        EXPECT_TRUE(project.invalidations[0].points.empty());
+        EXPECT_EQ(project.invalidations[0].margin, 0.0f);
+    }
     root->DetachProjectOrFrame(&project);
 }
 

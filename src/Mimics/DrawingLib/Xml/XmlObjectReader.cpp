@@ -210,6 +210,9 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
         return;
     }
 
+    // A value property written as a child element is the file's fault.
+    if (pd->AsValuePropertyDescriptor() != nullptr)
+        ThrowLineError();
     DRAWING_ASSERT_TEXT("Not implemented.");
     ThrowLineError();
 }

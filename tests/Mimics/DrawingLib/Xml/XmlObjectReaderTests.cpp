@@ -151,6 +151,7 @@ TEST(PageFileTest, FormatErrorsRaiseTheirLine)
         {"root of another type", Bytes(kDeclaration + "\n<PageTestShape/>"), 3},
         {"unknown child element", inRoot("<Nothing/>"), 3},
         {"attribute naming a collection", Bytes(kDeclaration + "<PageTestRoot\nChildren=\"1\"/>"), 3},
+        {"child element naming a value property", inRoot("<Width>1</Width>"), 3},
         {"abstract type where an object is created", inRoot("<Children>\n<PageTestBase/></Children>"), 4},
         {"item the collection refuses", inRoot("<Children>\n\n<PageTestRoot/></Children>"), 5},
         {"child the property refuses",
