@@ -25,6 +25,13 @@ enum ForceKind : int32_t {
     kForceNeutral = 12,
 };
 
+// The text of a server whose health record cannot be read; answers its code.
+int32_t UnavailableText(int32_t setupCode, std::string& text)
+{
+    text = setupCode == CServerControl::kNotInSetup ? "NOT in Set-up" : "ERROR No Data Available";
+    return setupCode;
+}
+
 // Unit n (from 1) is bit (n - 1) mod 32 of word (n - 1) / 32.
 bool IsBitSet(const uint32_t* words, int32_t bit)
 {
@@ -139,15 +146,9 @@ int32_t CServerControl::GetSetupCode()
 
 int32_t CServerControl::GetFieldbusText(std::string& text)
 {
-    text.clear();
-    if (_hostName.empty()) {
-        text = "NOT in Set-up";
-        return kNotInSetup;
-    }
-    if (!FetchRecord()) {
-        text = "ERROR No Data Available";
-        return kNoData;
-    }
+    const int32_t setup = GetSetupCode();
+    if (setup != kAllPresent)
+        return UnavailableText(setup, text);
     const int32_t kind = _record.fieldbusKind;
     if (kind != kFieldbus && kind != kFieldbusWithPanels) {
         text = "NOT in Set-up";
@@ -203,15 +204,9 @@ int32_t CServerControl::GetFieldbusText(std::string& text)
 
 int32_t CServerControl::GetRdText(std::string& text)
 {
-    text.clear();
-    if (_hostName.empty()) {
-        text = "NOT in Set-up";
-        return kNotInSetup;
-    }
-    if (!FetchRecord()) {
-        text = "ERROR No Data Available";
-        return kNoData;
-    }
+    const int32_t setup = GetSetupCode();
+    if (setup != kAllPresent)
+        return UnavailableText(setup, text);
     if (_record.unhealthyLocalRdCount == 0) {
         text = std::string(ServerTag()) + ": All RD's Healthy";
         return kAllPresent;

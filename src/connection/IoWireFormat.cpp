@@ -46,9 +46,17 @@ int32_t Capacity(const IoCallArgs& args, int32_t arrayIndex)
     return static_cast<int32_t>(std::max<int64_t>(0, count));
 }
 
-int32_t ClampedCount(const IoCallArgs& args, const IoParamSpec& param, int32_t count)
+// An answer block copied in from the other side: its text terminated and the
+// element count it carries held within the array it counts.
+void SanitizeOutBlock(const IoCallArgs& args, const IoParamSpec& param, void* block)
 {
-    return std::clamp(count, 0, Capacity(args, param.countsParam));
+    TerminateText(param, block);
+    if (param.countsParam < 0)
+        return;
+    int32_t count = 0;
+    std::memcpy(&count, block, sizeof(count));
+    count = std::clamp(count, 0, Capacity(args, param.countsParam));
+    std::memcpy(block, &count, sizeof(count));
 }
 
 } // namespace
@@ -116,13 +124,7 @@ bool IoWireFormat::ApplyOutBlocks(const IoCallArgs& args, std::span<const uint8_
         void* target = args.Pointer(i);
         if (target != nullptr && size > 0) {
             std::memcpy(target, blocks.data() + offset, size);
-            TerminateText(param, target);
-            if (param.countsParam >= 0) {
-                int32_t count = 0;
-                std::memcpy(&count, target, sizeof(count));
-                count = ClampedCount(args, param, count);
-                std::memcpy(target, &count, sizeof(count));
-            }
+            SanitizeOutBlock(args, param, target);
         }
         offset += size;
     }
@@ -158,13 +160,7 @@ void IoWireFormat::MarshalOutBlocks(const IoCallArgs& args, std::vector<uint8_t>
         if (args.Pointer(i) == nullptr)
             continue;
         std::memcpy(target, args.Pointer(i), static_cast<size_t>(size));
-        TerminateText(param, target);
-        if (param.countsParam >= 0) {
-            int32_t count = 0;
-            std::memcpy(&count, target, sizeof(count));
-            count = ClampedCount(args, param, count);
-            std::memcpy(target, &count, sizeof(count));
-        }
+        SanitizeOutBlock(args, param, target);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 // The typed write of a source value into a binding's target property, and
 // the read-back of the target's value into the source's value kind. Only
@@ -161,67 +162,31 @@ struct DirectValueTransfer<UInt32PDTraits> {
     }
 };
 
-template <>
-struct DirectValueTransfer<FloatPDTraits> {
+// Float and Double sources share one table; only a Double source also
+// writes Double targets. Integers read back pass through a 32-bit float:
+// above 2^24 the last digits go.
+template <class V>
+struct FloatingValueTransfer {
+    static constexpr bool kWritesDouble = std::is_same_v<V, double>;
+
     static bool CanWrite(PropertyDescriptor* targetPD)
     {
         using namespace ValueTransferDetail;
-        return AsTyped<FloatPDTraits>(targetPD) || AsTyped<CoordPDTraits>(targetPD)
-            || AsTyped<UInt32PDTraits>(targetPD) || AsTyped<Int32PDTraits>(targetPD)
-            || AsTyped<BoolPDTraits>(targetPD);
-    }
-
-    static void Write(PropertyDescriptor* targetPD, Object* object, float value)
-    {
-        using namespace ValueTransferDetail;
-        if (auto* pd = AsTyped<FloatPDTraits>(targetPD))
-            pd->SetValue(object, value);
-        else if (auto* pd = AsTyped<CoordPDTraits>(targetPD))
-            pd->SetValue(object, value);
-        else if (auto* pd = AsTyped<UInt32PDTraits>(targetPD))
-            pd->SetValue(object, RoundToUInt32(value));
-        else if (auto* pd = AsTyped<Int32PDTraits>(targetPD))
-            pd->SetValue(object, RoundToInt32(value));
-        else if (auto* pd = AsTyped<BoolPDTraits>(targetPD))
-            pd->SetValue(object, value >= 0.5f);
-        else
-            DRAWING_ASSERT_TEXT("false");
-    }
-
-    static void Read(PropertyDescriptor* targetPD, Object* object, float& value)
-    {
-        using namespace ValueTransferDetail;
-        if (auto* pd = AsTyped<FloatPDTraits>(targetPD))
-            value = pd->GetValue(object);
-        else if (auto* pd = AsTyped<CoordPDTraits>(targetPD))
-            value = pd->GetValue(object);
-        else if (auto* pd = AsTyped<UInt32PDTraits>(targetPD))
-            value = static_cast<float>(pd->GetValue(object));
-        else if (auto* pd = AsTyped<Int32PDTraits>(targetPD))
-            value = static_cast<float>(pd->GetValue(object));
-        else if (auto* pd = AsTyped<BoolPDTraits>(targetPD))
-            value = pd->GetValue(object) ? 1.0f : 0.0f;
-        else
-            DRAWING_ASSERT_TEXT("false");
-    }
-};
-
-template <>
-struct DirectValueTransfer<DoublePDTraits> {
-    static bool CanWrite(PropertyDescriptor* targetPD)
-    {
-        using namespace ValueTransferDetail;
-        return AsTyped<DoublePDTraits>(targetPD) || AsTyped<FloatPDTraits>(targetPD)
+        return (kWritesDouble && AsTyped<DoublePDTraits>(targetPD)) || AsTyped<FloatPDTraits>(targetPD)
             || AsTyped<CoordPDTraits>(targetPD) || AsTyped<UInt32PDTraits>(targetPD)
             || AsTyped<Int32PDTraits>(targetPD) || AsTyped<BoolPDTraits>(targetPD);
     }
 
-    static void Write(PropertyDescriptor* targetPD, Object* object, double value)
+    static void Write(PropertyDescriptor* targetPD, Object* object, V value)
     {
         using namespace ValueTransferDetail;
-        if (auto* pd = AsTyped<DoublePDTraits>(targetPD))
-            pd->SetValue(object, value);
-        else if (auto* pd = AsTyped<FloatPDTraits>(targetPD))
+        if constexpr (kWritesDouble) {
+            if (auto* pd = AsTyped<DoublePDTraits>(targetPD)) {
+                pd->SetValue(object, value);
+                return;
+            }
+        }
+        if (auto* pd = AsTyped<FloatPDTraits>(targetPD))
             pd->SetValue(object, static_cast<float>(value));
         else if (auto* pd = AsTyped<CoordPDTraits>(targetPD))
             pd->SetValue(object, static_cast<float>(value));
@@ -230,18 +195,21 @@ struct DirectValueTransfer<DoublePDTraits> {
         else if (auto* pd = AsTyped<Int32PDTraits>(targetPD))
             pd->SetValue(object, RoundToInt32(value));
         else if (auto* pd = AsTyped<BoolPDTraits>(targetPD))
-            pd->SetValue(object, value >= 0.5);
+            pd->SetValue(object, value >= V(0.5));
         else
             DRAWING_ASSERT_TEXT("false");
     }
 
-    // Integers pass through a 32-bit float: above 2^24 the last digits go.
-    static void Read(PropertyDescriptor* targetPD, Object* object, double& value)
+    static void Read(PropertyDescriptor* targetPD, Object* object, V& value)
     {
         using namespace ValueTransferDetail;
-        if (auto* pd = AsTyped<DoublePDTraits>(targetPD))
-            value = pd->GetValue(object);
-        else if (auto* pd = AsTyped<FloatPDTraits>(targetPD))
+        if constexpr (kWritesDouble) {
+            if (auto* pd = AsTyped<DoublePDTraits>(targetPD)) {
+                value = pd->GetValue(object);
+                return;
+            }
+        }
+        if (auto* pd = AsTyped<FloatPDTraits>(targetPD))
             value = pd->GetValue(object);
         else if (auto* pd = AsTyped<CoordPDTraits>(targetPD))
             value = pd->GetValue(object);
@@ -250,11 +218,17 @@ struct DirectValueTransfer<DoublePDTraits> {
         else if (auto* pd = AsTyped<Int32PDTraits>(targetPD))
             value = static_cast<float>(pd->GetValue(object));
         else if (auto* pd = AsTyped<BoolPDTraits>(targetPD))
-            value = pd->GetValue(object) ? 1.0 : 0.0;
+            value = pd->GetValue(object) ? V(1) : V(0);
         else
             DRAWING_ASSERT_TEXT("false");
     }
 };
+
+template <>
+struct DirectValueTransfer<FloatPDTraits> : FloatingValueTransfer<float> {};
+
+template <>
+struct DirectValueTransfer<DoublePDTraits> : FloatingValueTransfer<double> {};
 
 // Whether a value of T can be stored into targetPD without a converter.
 template <class T>

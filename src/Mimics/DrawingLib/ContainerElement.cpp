@@ -203,22 +203,11 @@ void ContainerElement::RemoveAllChildren()
         RemoveChildAt(static_cast<uint32_t>(_children.size() - 1));
 }
 
-template <class T>
-void ContainerElement::SetNotified(T& member, const T& value, PropertyDescriptor* pd)
-{
-    Element* owner = OwnerElement();
-    const PropertyChange change = PropertyChange::ValueChange(pd);
-    owner->RaisePropertyChangingEvent(change);
-    member = value;
-    owner->RaisePropertyChangedEvent(change);
-}
-
 void ContainerElement::SetGridSpacing(float gridSpacing)
 {
-    if (gridSpacing == _gridSpacing)
-        return;
-    SetNotified(_gridSpacing, gridSpacing, &GridSpacingPD);
     Element* owner = OwnerElement();
+    if (!owner->SetNotified(_gridSpacing, gridSpacing, &GridSpacingPD))
+        return;
     if (const auto* rectangular = dynamic_cast<const RectangularElement*>(owner)) {
         const auto corners = rectangular->GetRect().GetCorners();
         owner->InvalidatePolygon(0.0f, corners.data(), static_cast<uint32_t>(corners.size()));
@@ -227,32 +216,26 @@ void ContainerElement::SetGridSpacing(float gridSpacing)
 
 void ContainerElement::SetClipToBounds(bool clipToBounds)
 {
-    if (clipToBounds == _clipToBounds)
+    Element* owner = OwnerElement();
+    if (!owner->SetNotified(_clipToBounds, clipToBounds, &ClipToBoundsPD))
         return;
-    SetNotified(_clipToBounds, clipToBounds, &ClipToBoundsPD);
-    OwnerElement()->Invalidate();
+    owner->Invalidate();
     _containerElement->InvalidateChildren();
 }
 
 void ContainerElement::SetBackgroundProcessing(bool backgroundProcessing)
 {
-    if (backgroundProcessing == _backgroundProcessing)
-        return;
-    SetNotified(_backgroundProcessing, backgroundProcessing, &BackgroundProcessingPD);
+    OwnerElement()->SetNotified(_backgroundProcessing, backgroundProcessing, &BackgroundProcessingPD);
 }
 
 void ContainerElement::SetPermissionLevelRequested(PermissionLevelRequested level)
 {
-    if (level == _permissionLevelRequested)
-        return;
-    SetNotified(_permissionLevelRequested, level, &PermissionLevelRequestedPD);
+    OwnerElement()->SetNotified(_permissionLevelRequested, level, &PermissionLevelRequestedPD);
 }
 
 void ContainerElement::SetUserActionPasswordTimeout(uint32_t seconds)
 {
-    if (seconds == _userActionPasswordTimeout)
-        return;
-    SetNotified(_userActionPasswordTimeout, seconds, &UserActionPasswordTimeoutPD);
+    OwnerElement()->SetNotified(_userActionPasswordTimeout, seconds, &UserActionPasswordTimeoutPD);
 }
 
 } // namespace Drawing

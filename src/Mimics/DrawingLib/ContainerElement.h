@@ -57,10 +57,6 @@ public:
 
 private:
     Element* OwnerElement() const;
-    // Changing event, store, changed event on the owner's element.
-    template <class T>
-    void SetNotified(T& member, const T& value, PropertyDescriptor* pd);
-
     IContainer* _containerElement;
     std::vector<Element*> _children; // one reference each
     float _gridSpacing;

@@ -68,6 +68,21 @@ public:
     virtual void RaisePropertyChangingEvent(const PropertyChange& change);
     virtual void RaisePropertyChangedEvent(const PropertyChange& change);
 
+    // Stores a value of this object's property between the changing and
+    // changed notifications; an equal value raises nothing. Answers whether
+    // the value changed.
+    template <class T>
+    bool SetNotified(T& member, const T& value, PropertyDescriptor* pd)
+    {
+        if (member == value)
+            return false;
+        const PropertyChange change = PropertyChange::ValueChange(pd);
+        RaisePropertyChangingEvent(change);
+        member = value;
+        RaisePropertyChangedEvent(change);
+        return true;
+    }
+
     // Exact, case-sensitive match of the whole name; own type first, then the
     // bases, then the kept unknown attributes.
     virtual PropertyDescriptor* FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd);

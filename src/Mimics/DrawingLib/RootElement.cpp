@@ -208,37 +208,27 @@ void RootElement::SetTranslationTableFile(const StringBuffer& path)
 {
     // The process-wide translation dictionary takes the file from here once
     // it exists; until then the path is only kept.
-    SetTextNotified(_translationTableFile, path, &TranslationTableFilePD);
+    SetNotified(_translationTableFile, path, &TranslationTableFilePD);
 }
 
 void RootElement::SetOnScreenNumpadFramePath(const StringBuffer& path)
 {
-    SetTextNotified(_onScreenNumpadFramePath, path, &OnScreenNumpadFramePathPD);
+    SetNotified(_onScreenNumpadFramePath, path, &OnScreenNumpadFramePathPD);
 }
 
 void RootElement::SetOnScreenKeyboardFramePath(const StringBuffer& path)
 {
-    SetTextNotified(_onScreenKeyboardFramePath, path, &OnScreenKeyboardFramePathPD);
+    SetNotified(_onScreenKeyboardFramePath, path, &OnScreenKeyboardFramePathPD);
 }
 
 void RootElement::SetVemxGraphVersion(const StringBuffer& version)
 {
-    SetTextNotified(_graphVersion, version, &VemxGraphVersionPD);
+    SetNotified(_graphVersion, version, &VemxGraphVersionPD);
 }
 
 void RootElement::OnFlashEvent(void* context, int32_t argument)
 {
     static_cast<RootElement*>(context)->OnFlashTick(argument);
-}
-
-void RootElement::SetTextNotified(StringBuffer& member, const StringBuffer& value, PropertyDescriptor* pd)
-{
-    if (member == value)
-        return;
-    const PropertyChange change = PropertyChange::ValueChange(pd);
-    RaisePropertyChangingEvent(change);
-    member = value;
-    RaisePropertyChangedEvent(change);
 }
 
 } // namespace Drawing

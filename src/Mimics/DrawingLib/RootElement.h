@@ -72,8 +72,6 @@ protected:
 
 private:
     static void OnFlashEvent(void* context, int32_t argument);
-    // Changing event, store, changed event; no redraw.
-    void SetTextNotified(StringBuffer& member, const StringBuffer& value, PropertyDescriptor* pd);
 
     IProjectOrFrame* _projectOrFrame;
     ContainerElement _containerElement;

@@ -12,14 +12,13 @@ void TypedAppEvent::RaiseTriggeredEvent()
     RaiseEvent<TriggeredEvent>(sender, sender);
 }
 
-float TypedAppEvent::RoundIfAsked(float value, bool roundToInteger)
+void TypedAppEvent::SetRounded(float& member, float value, bool roundToInteger, PropertyDescriptor* pd)
 {
-    return roundToInteger && !std::isnan(value) ? std::round(value) : value;
-}
-
-bool TypedAppEvent::SameValue(float a, float b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
+    if (roundToInteger && !std::isnan(value))
+        value = std::round(value);
+    if (std::isnan(value) && std::isnan(member))
+        return;
+    SetNotified(member, value, pd);
 }
 
 } // namespace Drawing

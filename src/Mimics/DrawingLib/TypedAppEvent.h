@@ -17,10 +17,9 @@ public:
 
 protected:
     void RaiseTriggeredEvent();
-    // Halves away from zero; not-a-number stays.
-    static float RoundIfAsked(float value, bool roundToInteger);
-    // Not-a-number equals itself here: writing it again changes nothing.
-    static bool SameValue(float a, float b);
+    // Stores a value rounded half away from zero when asked, with the change
+    // notifications; not-a-number stays, and writing it again changes nothing.
+    void SetRounded(float& member, float value, bool roundToInteger, PropertyDescriptor* pd);
 };
 
 } // namespace Drawing

@@ -66,23 +66,12 @@ void ValueChangedEvent::OnAfterWriteToBindings()
 
 void ValueChangedEvent::SetValue(float value)
 {
-    value = RoundIfAsked(value, _roundToInteger);
-    if (SameValue(value, _value))
-        return;
-    const PropertyChange change = PropertyChange::ValueChange(&ValuePD);
-    RaisePropertyChangingEvent(change);
-    _value = value;
-    RaisePropertyChangedEvent(change);
+    SetRounded(_value, value, _roundToInteger, &ValuePD);
 }
 
 void ValueChangedEvent::SetRoundToInteger(bool roundToInteger)
 {
-    if (roundToInteger == _roundToInteger)
-        return;
-    const PropertyChange change = PropertyChange::ValueChange(&RoundToIntegerPD);
-    RaisePropertyChangingEvent(change);
-    _roundToInteger = roundToInteger;
-    RaisePropertyChangedEvent(change);
+    SetNotified(_roundToInteger, roundToInteger, &RoundToIntegerPD);
 }
 
 } // namespace Drawing

@@ -99,43 +99,22 @@ void ValueCompareEvent::OnAfterWriteToBindings()
 
 void ValueCompareEvent::SetValue(float value)
 {
-    StoreRounded(_value, value, &ValuePD);
+    SetRounded(_value, value, _roundToInteger, &ValuePD);
 }
 
 void ValueCompareEvent::SetComperand(float comperand)
 {
-    StoreRounded(_comperand, comperand, &ComperandPD);
+    SetRounded(_comperand, comperand, _roundToInteger, &ComperandPD);
 }
 
 void ValueCompareEvent::SetComparator(ComparatorType comparator)
 {
-    if (comparator == _comparator)
-        return;
-    const PropertyChange change = PropertyChange::ValueChange(&ComparatorPD);
-    RaisePropertyChangingEvent(change);
-    _comparator = comparator;
-    RaisePropertyChangedEvent(change);
+    SetNotified(_comparator, comparator, &ComparatorPD);
 }
 
 void ValueCompareEvent::SetRoundToInteger(bool roundToInteger)
 {
-    if (roundToInteger == _roundToInteger)
-        return;
-    const PropertyChange change = PropertyChange::ValueChange(&RoundToIntegerPD);
-    RaisePropertyChangingEvent(change);
-    _roundToInteger = roundToInteger;
-    RaisePropertyChangedEvent(change);
-}
-
-void ValueCompareEvent::StoreRounded(float& field, float value, PropertyDescriptor* pd)
-{
-    value = RoundIfAsked(value, _roundToInteger);
-    if (SameValue(value, field))
-        return;
-    const PropertyChange change = PropertyChange::ValueChange(pd);
-    RaisePropertyChangingEvent(change);
-    field = value;
-    RaisePropertyChangedEvent(change);
+    SetNotified(_roundToInteger, roundToInteger, &RoundToIntegerPD);
 }
 
 } // namespace Drawing

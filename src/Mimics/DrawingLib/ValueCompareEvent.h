@@ -36,8 +36,6 @@ public:
     void SetRoundToInteger(bool roundToInteger);
 
 private:
-    void StoreRounded(float& field, float value, PropertyDescriptor* pd);
-
     float _value;
     float _comperand;
     bool _roundToInteger;

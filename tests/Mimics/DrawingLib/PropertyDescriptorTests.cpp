@@ -434,6 +434,9 @@ TEST(PropertyDescriptorTest, IncompatibleTargetsWriteNothing)
     EXPECT_FALSE(CanWriteDirectly<BoolPDTraits>(&PdGauge::LevelPD));
     EXPECT_FALSE(CanWriteDirectly<Int32PDTraits>(&PdGauge::CountPD));
     EXPECT_FALSE(CanWriteDirectly<CoordPDTraits>(&PdGauge::LevelPD));
+    // Only a Double source reaches a Double target.
+    EXPECT_TRUE(CanWriteDirectly<DoublePDTraits>(&PdGauge::RatioPD));
+    EXPECT_FALSE(CanWriteDirectly<FloatPDTraits>(&PdGauge::RatioPD));
 }
 
 class FakeBoolConverter : public Object, public ITypedSourceConvertParams<BoolPDTraits> {
