@@ -1,8 +1,8 @@
 #include "app/AppFolders.h"
 
 #include "app/IFolderRegistry.h"
-#include "app/SystemUtilities/IniFile.h"
-#include "app/SystemUtilities/PathMapping.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/PathMapping.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -1,7 +1,7 @@
 #include "app/ComponentVersionCheck.h"
 
-#include "app/SystemUtilities/IniFile.h"
-#include "app/SystemUtilities/PathMapping.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/PathMapping.h"
 
 #include <fstream>
 #include <sstream>

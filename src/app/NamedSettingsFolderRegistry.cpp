@@ -1,7 +1,7 @@
 #include "app/NamedSettingsFolderRegistry.h"
 
-#include "app/SystemUtilities/CQORSettingRegistry.h"
-#include "app/SystemUtilities/NamedSettings.h"
+#include "SystemUtilities/CQORSettingRegistry.h"
+#include "SystemUtilities/NamedSettings.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/IFolderRegistry.h"
-#include "app/SystemUtilities/IniRegistry.h"
+#include "SystemUtilities/IniRegistry.h"
 
 // The folder registry values as named registry settings in the process-wide
 // named-setting table, so %NAME% references expand.

@@ -1,5 +1,5 @@
 #include "app/StationIni.h"
-#include "app/SystemUtilities/AsciiText.h"
+#include "SystemUtilities/AsciiText.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SystemUtilities/IniFile.h"
+#include "SystemUtilities/IniFile.h"
 
 #include <cstdint>
 #include <filesystem>

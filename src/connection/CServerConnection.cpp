@@ -1,17 +1,17 @@
 #include "connection/CServerConnection.h"
-#include "app/SystemUtilities/CivilCalendar.h"
+#include "SystemUtilities/CivilCalendar.h"
 
-#include "app/SystemUtilities/CQORLog.h"
-#include "app/SystemUtilities/CTimeZone.h"
-#include "app/SystemUtilities/ITimeZoneSystem.h"
-#include "app/SystemUtilities/ThreadActivityScope.h"
 #include "connection/IMonitorClock.h"
+#include "connection/IoStatus.h"
 #include "connection/IPinger.h"
 #include "connection/IServerStatusSink.h"
-#include "connection/IoStatus.h"
 #include "connection/ServerMonitor.h"
 #include "platform/SystemMessages.h"
 #include "platform/Utf.h"
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/CTimeZone.h"
+#include "SystemUtilities/ITimeZoneSystem.h"
+#include "SystemUtilities/ThreadActivityScope.h"
 
 #include <arpa/inet.h>
 

@@ -1,14 +1,14 @@
 #include "connection/ServerMonitor.h"
 
-#include "app/SystemUtilities/CQORLog.h"
-#include "app/SystemUtilities/CTimeZone.h"
-#include "app/SystemUtilities/ITimeZoneSystem.h"
-#include "app/SystemUtilities/ThreadActivityRecord.h"
-#include "app/SystemUtilities/ThreadActivityScope.h"
 #include "connection/CServerConnection.h"
 #include "connection/IMonitorClock.h"
 #include "connection/IServerStatusSink.h"
 #include "platform/Utf.h"
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/CTimeZone.h"
+#include "SystemUtilities/ITimeZoneSystem.h"
+#include "SystemUtilities/ThreadActivityRecord.h"
+#include "SystemUtilities/ThreadActivityScope.h"
 
 #include <string>
 

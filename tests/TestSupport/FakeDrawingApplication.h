@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Mimics/DrawingLib/IDrawingApplication.h"
-#include "Mimics/DrawingLib/IImage.h"
-#include "Mimics/DrawingLib/IScheduler.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IImage.h"
+#include "Mimics/DrawingLib/Host/IScheduler.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/IImage.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
+#include "Mimics/DrawingLib/Host/IImage.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
 namespace TestSupport {
 

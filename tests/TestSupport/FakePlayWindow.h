@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/IPlayWindow.h"
-#include "Mimics/DrawingLib/Rect.h"
+#include "Mimics/DrawingLib/Geometry/Rect.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
 
 #include <algorithm>
 #include <string>

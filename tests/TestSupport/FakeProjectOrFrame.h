@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/IPlayWindow.h"
-#include "Mimics/DrawingLib/IProjectOrFrame.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/ITextLayout.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
+#include "Mimics/DrawingLib/Host/ITextLayout.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mimics/DrawingLib/IScheduler.h"
+#include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Gradient.h"
-#include "Mimics/DrawingLib/IImage.h"
-#include "Mimics/DrawingLib/IRenderer.h"
-#include "Mimics/DrawingLib/ITextLayout.h"
-#include "Mimics/DrawingLib/PathGeometry.h"
+#include "Mimics/DrawingLib/Geometry/PathGeometry.h"
+#include "Mimics/DrawingLib/Graphics/Gradient.h"
+#include "Mimics/DrawingLib/Host/IImage.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
+#include "Mimics/DrawingLib/Host/ITextLayout.h"
 
 #include <charconv>
 #include <cmath>

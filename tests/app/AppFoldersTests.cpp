@@ -1,7 +1,7 @@
 #include "app/AppFolders.h"
 #include "app/NamedSettingsFolderRegistry.h"
-#include "app/SystemUtilities/NamedSettings.h"
-#include "app/SystemUtilities/IniFile.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/NamedSettings.h"
 
 #include "AppTestFolder.h"
 

@@ -1,8 +1,8 @@
 #include "SimulatedServerFixture.h"
 
-#include "TestSupport/LocaleGuard.h"
 #include "connection/ChannelState.h"
 #include "connection/IoStatus.h"
+#include "TestSupport/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SystemUtilities/ITimeZoneSystem.h"
+#include "SystemUtilities/ITimeZoneSystem.h"
 
 #include <mutex>
 #include <vector>

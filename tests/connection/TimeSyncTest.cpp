@@ -1,6 +1,6 @@
 #include "connection/ServerConnectionFixture.h"
 
-#include "app/SystemUtilities/CQORLog.h"
+#include "SystemUtilities/CQORLog.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,10 +1,10 @@
 #include "ioserver-sim/IoServerSimulator.h"
 
-#include "app/SystemUtilities/CivilCalendar.h"
 #include "connection/IoStatus.h"
 #include "connection/IoWireFormat.h"
 #include "ioserver-sim/ChannelFile.h"
 #include "ioserver-sim/SimulatorText.h"
+#include "SystemUtilities/CivilCalendar.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Mimics/DrawingLib/EdgeRect.h"
-#include "Mimics/DrawingLib/LineStyle.h"
-#include "Mimics/DrawingLib/Rect.h"
-#include "Mimics/DrawingLib/ShadowStyle.h"
+#include "Mimics/DrawingLib/Geometry/EdgeRect.h"
+#include "Mimics/DrawingLib/Geometry/Rect.h"
+#include "Mimics/DrawingLib/Graphics/LineStyle.h"
+#include "Mimics/DrawingLib/Graphics/ShadowStyle.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "Mimics/DrawingD2D/D2DBitmap.h"
 
 #include "Mimics/DrawingD2D/ResourceStream.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <QByteArray>

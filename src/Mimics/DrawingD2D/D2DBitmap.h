@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mimics/DrawingLib/IImage.h"
+#include "Mimics/DrawingLib/Host/IImage.h"
 #include "platform/Win32Constants.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Font.h"
-#include "Mimics/DrawingLib/HorzAlignment.h"
-#include "Mimics/DrawingLib/ITextLayout.h"
-#include "Mimics/DrawingLib/StringBuffer.h"
+#include "Mimics/DrawingLib/Graphics/Font.h"
+#include "Mimics/DrawingLib/Graphics/HorzAlignment.h"
+#include "Mimics/DrawingLib/Host/ITextLayout.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/PainterRenderer.h"
-#include "Mimics/DrawingLib/PixelRect.h"
-#include "Mimics/DrawingLib/StringBuffer.h"
+#include "Mimics/DrawingLib/Geometry/PixelRect.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <QImage>
 

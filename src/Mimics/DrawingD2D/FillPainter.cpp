@@ -1,7 +1,7 @@
 #include "Mimics/DrawingD2D/FillPainter.h"
 
 #include "Mimics/DrawingD2D/D2DBitmap.h"
-#include "Mimics/DrawingLib/Gradient.h"
+#include "Mimics/DrawingLib/Graphics/Gradient.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <QColor>

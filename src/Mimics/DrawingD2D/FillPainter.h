@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Mimics/DrawingLib/FillPattern.h"
-#include "Mimics/DrawingLib/LightingStyle.h"
-#include "Mimics/DrawingLib/LineStyle.h"
-#include "Mimics/DrawingLib/Rect.h"
-#include "Mimics/DrawingLib/Vector.h"
+#include "Mimics/DrawingLib/Geometry/Rect.h"
+#include "Mimics/DrawingLib/Geometry/Vector.h"
+#include "Mimics/DrawingLib/Graphics/FillPattern.h"
+#include "Mimics/DrawingLib/Graphics/LightingStyle.h"
+#include "Mimics/DrawingLib/Graphics/LineStyle.h"
 
 #include <QBrush>
 #include <QImage>

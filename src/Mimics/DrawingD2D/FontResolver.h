@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Font.h"
+#include "Mimics/DrawingLib/Graphics/Font.h"
 
 #include <QFont>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/PainterRenderer.h"
-#include "Mimics/DrawingLib/StringBuffer.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <QPainter>
 

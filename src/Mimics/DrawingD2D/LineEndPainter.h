@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/LineEnd.h"
-#include "Mimics/DrawingLib/Vector.h"
+#include "Mimics/DrawingLib/Geometry/Vector.h"
+#include "Mimics/DrawingLib/Graphics/LineEnd.h"
 
 #include <cstdint>
 

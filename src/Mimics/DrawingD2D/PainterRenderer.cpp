@@ -6,9 +6,9 @@
 #include "Mimics/DrawingD2D/FillPainter.h"
 #include "Mimics/DrawingD2D/LineEndPainter.h"
 #include "Mimics/DrawingD2D/RendererUtilities.h"
-#include "Mimics/DrawingLib/Gradient.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
-#include "Mimics/DrawingLib/PathGeometry.h"
+#include "Mimics/DrawingLib/Geometry/PathGeometry.h"
+#include "Mimics/DrawingLib/Graphics/Gradient.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <QColor>

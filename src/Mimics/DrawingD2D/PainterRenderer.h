@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Font.h"
-#include "Mimics/DrawingLib/IRenderer.h"
-#include "Mimics/DrawingLib/Matrix.h"
-#include "Mimics/DrawingLib/PixelRect.h"
+#include "Mimics/DrawingLib/Geometry/Matrix.h"
+#include "Mimics/DrawingLib/Geometry/PixelRect.h"
+#include "Mimics/DrawingLib/Graphics/Font.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
 
 #include <QBrush>
 

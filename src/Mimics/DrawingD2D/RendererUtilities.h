@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/EdgeRect.h"
-#include "Mimics/DrawingLib/Matrix.h"
+#include "Mimics/DrawingLib/Geometry/EdgeRect.h"
+#include "Mimics/DrawingLib/Geometry/Matrix.h"
 
 #include <cstdint>
 

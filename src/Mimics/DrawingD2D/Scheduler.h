@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mimics/DrawingLib/IScheduler.h"
+#include "Mimics/DrawingLib/Host/IScheduler.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mimics/DrawingLib/ITimerHandle.h"
+#include "Mimics/DrawingLib/Host/ITimerHandle.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Exception.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Mimics/DrawingD2D/ZoomableWindow.h"
 
-#include "Mimics/DrawingLib/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <QEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/D2DWindow.h"
-#include "Mimics/DrawingLib/EdgeRect.h"
-#include "Mimics/DrawingLib/IZoomable.h"
+#include "Mimics/DrawingLib/Geometry/EdgeRect.h"
+#include "Mimics/DrawingLib/Host/IZoomable.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Mimics/DrawingD2D/AppGraphicObjects.h"
 #include "Mimics/DrawingD2D/D2DBitmap.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "TestSupport/FakeImage.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"

@@ -1,7 +1,7 @@
 #include "Mimics/DrawingD2D/D2DTextLayout.h"
 #include "Mimics/DrawingD2D/FontResolver.h"
 #include "Mimics/DrawingD2D/ImageRenderer.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
 

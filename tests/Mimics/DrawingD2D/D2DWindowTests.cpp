@@ -1,7 +1,7 @@
 #include "Mimics/DrawingD2D/D2DWindow.h"
+#include "platform/FatalErrorReporter.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
-#include "platform/FatalErrorReporter.h"
 
 #include <gtest/gtest.h>
 

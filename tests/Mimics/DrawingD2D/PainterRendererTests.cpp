@@ -1,9 +1,9 @@
 #include "Mimics/DrawingD2D/D2DBitmap.h"
 #include "Mimics/DrawingD2D/D2DTextLayout.h"
 #include "Mimics/DrawingD2D/ImageRenderer.h"
-#include "Mimics/DrawingLib/Gradient.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
-#include "Mimics/DrawingLib/PathGeometry.h"
+#include "Mimics/DrawingLib/Geometry/PathGeometry.h"
+#include "Mimics/DrawingLib/Graphics/Gradient.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
 

@@ -1,8 +1,8 @@
 #include "Mimics/DrawingD2D/ResourceStream.h"
 #include "Mimics/DrawingD2D/Win32Exception.h"
-#include "Mimics/DrawingLib/Exception.h"
-#include "TestSupport/RecordingFatalReporter.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "platform/SystemMessages.h"
+#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 

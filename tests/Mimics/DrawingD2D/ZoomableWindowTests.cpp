@@ -1,5 +1,5 @@
 #include "Mimics/DrawingD2D/ZoomableWindow.h"
-#include "Mimics/DrawingLib/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
 

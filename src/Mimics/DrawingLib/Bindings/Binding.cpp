@@ -1,7 +1,7 @@
 #include "Mimics/DrawingLib/Bindings/Binding.h"
 
-#include "Mimics/DrawingLib/IDataProvider.h"
-#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Bindings/IDataProvider.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
 namespace Drawing {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Mimics/DrawingLib/BindableObject.h"
+#include "Mimics/DrawingLib/Bindings/IBinding.h"
 #include "Mimics/DrawingLib/ConvertParams/ConvertParams.h"
-#include "Mimics/DrawingLib/IBinding.h"
-#include "Mimics/DrawingLib/IClonable.h"
-#include "Mimics/DrawingLib/PDTraits.h"
-#include "Mimics/DrawingLib/StaticValuePropertyDescriptor.h"
-#include "Mimics/DrawingLib/StringBuffer.h"
-#include "Mimics/DrawingLib/TypedObjectPropertyDescriptor.h"
+#include "Mimics/DrawingLib/ObjectModel/BindableObject.h"
+#include "Mimics/DrawingLib/ObjectModel/IClonable.h"
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/TypedObjectPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "Mimics/DrawingLib/Bindings/NonFrameBinding.h"
 
-#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 namespace Drawing {
 

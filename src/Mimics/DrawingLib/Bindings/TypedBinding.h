@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Mimics/DrawingLib/BindingValueTransfer.h"
+#include "Mimics/DrawingLib/Bindings/BindingValueTransfer.h"
 #include "Mimics/DrawingLib/Bindings/NonFrameBinding.h"
-#include "Mimics/DrawingLib/ITypedSourceConvertParams.h"
+#include "Mimics/DrawingLib/ConvertParams/ITypedSourceConvertParams.h"
 
 namespace Drawing {
 

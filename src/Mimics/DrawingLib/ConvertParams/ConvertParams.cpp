@@ -1,6 +1,6 @@
 #include "Mimics/DrawingLib/ConvertParams/ConvertParams.h"
 
-#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 namespace Drawing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/BindableObject.h"
-#include "Mimics/DrawingLib/IClonable.h"
+#include "Mimics/DrawingLib/ObjectModel/BindableObject.h"
+#include "Mimics/DrawingLib/ObjectModel/IClonable.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/ConvertParams/TypedSourceConvertParams.h"
-#include "Mimics/DrawingLib/TypedValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
 namespace Drawing {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Mimics/DrawingLib/ConvertParams/ConvertParams.h"
-#include "Mimics/DrawingLib/ExportedValuePropertyDescriptor.h"
-#include "Mimics/DrawingLib/ITypedSourceConvertParams.h"
+#include "Mimics/DrawingLib/ConvertParams/ITypedSourceConvertParams.h"
+#include "Mimics/DrawingLib/Properties/ExportedValuePropertyDescriptor.h"
 
 #include <memory>
 

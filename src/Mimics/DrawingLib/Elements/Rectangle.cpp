@@ -1,14 +1,14 @@
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 
-#include "Mimics/DrawingLib/ColorTable.h"
-#include "Mimics/DrawingLib/IContainer.h"
-#include "Mimics/DrawingLib/IDrawingApplication.h"
-#include "Mimics/DrawingLib/IProjectOrFrame.h"
-#include "Mimics/DrawingLib/IRenderer.h"
-#include "Mimics/DrawingLib/NotImplementedException.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
-#include "Mimics/DrawingLib/ProjectRootElement.h"
-#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
+#include "Mimics/DrawingLib/ObjectModel/NotImplementedException.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 namespace Drawing {
 

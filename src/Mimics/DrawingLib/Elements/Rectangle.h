@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Mimics/DrawingLib/FillPattern.h"
-#include "Mimics/DrawingLib/LightingStyle.h"
-#include "Mimics/DrawingLib/LinePosition.h"
-#include "Mimics/DrawingLib/LineStyle.h"
-#include "Mimics/DrawingLib/MovableSizableRectangularElement.h"
+#include "Mimics/DrawingLib/Elements/MovableSizableRectangularElement.h"
+#include "Mimics/DrawingLib/Graphics/FillPattern.h"
+#include "Mimics/DrawingLib/Graphics/LightingStyle.h"
+#include "Mimics/DrawingLib/Graphics/LinePosition.h"
+#include "Mimics/DrawingLib/Graphics/LineStyle.h"
 
 namespace Drawing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mimics/DrawingLib/TextRange.h"
+#include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/XmlValue.h"
 
 namespace Drawing {

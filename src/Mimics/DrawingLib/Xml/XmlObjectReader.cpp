@@ -1,13 +1,13 @@
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 
-#include "Mimics/DrawingLib/ContentError.h"
-#include "Mimics/DrawingLib/LineNumberError.h"
-#include "Mimics/DrawingLib/MissingValuePropertyDescriptor.h"
-#include "Mimics/DrawingLib/ObjectCollectionPropertyDescriptor.h"
-#include "Mimics/DrawingLib/ObjectPropertyDescriptor.h"
-#include "Mimics/DrawingLib/TypeDescriptor.h"
-#include "Mimics/DrawingLib/ValueCollectionPropertyDescriptor.h"
-#include "Mimics/DrawingLib/ValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/ObjectModel/ContentError.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ObjectPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Mimics/DrawingLib/ObjectRef.h"
-#include "Mimics/DrawingLib/Object.h"
-#include "Mimics/DrawingLib/TextRange.h"
+#include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 

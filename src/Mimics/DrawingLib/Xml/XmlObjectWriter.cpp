@@ -1,12 +1,12 @@
 #include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 
-#include "Mimics/DrawingLib/Object.h"
-#include "Mimics/DrawingLib/ObjectCollectionPropertyDescriptor.h"
-#include "Mimics/DrawingLib/ObjectPropertyDescriptor.h"
-#include "Mimics/DrawingLib/PropertyDescriptor.h"
-#include "Mimics/DrawingLib/TypeDescriptor.h"
-#include "Mimics/DrawingLib/ValueCollectionPropertyDescriptor.h"
-#include "Mimics/DrawingLib/ValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ObjectPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mimics/DrawingLib/StringBuffer.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "Mimics/DrawingLib/Xml/XmlWriter.h"
 
 #include <cstdint>

@@ -1,16 +1,16 @@
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 
-#include "Mimics/DrawingLib/Color.h"
-#include "Mimics/DrawingLib/ColorPDTraits.h"
-#include "Mimics/DrawingLib/Element.h"
-#include "Mimics/DrawingLib/FillPattern.h"
-#include "Mimics/DrawingLib/LightingStyle.h"
-#include "Mimics/DrawingLib/PDTraits.h"
-#include "Mimics/DrawingLib/PathUtilities.h"
-#include "Mimics/DrawingLib/TypeDescriptor.h"
-#include "Mimics/DrawingLib/TypedValuePropertyDescriptor.h"
-#include "Mimics/DrawingLib/ValueCollectionPropertyDescriptor.h"
-#include "Mimics/DrawingLib/ValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Elements/Element.h"
+#include "Mimics/DrawingLib/Graphics/Color.h"
+#include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
+#include "Mimics/DrawingLib/Graphics/FillPattern.h"
+#include "Mimics/DrawingLib/Graphics/LightingStyle.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Text/PathUtilities.h"
 
 #include <string_view>
 #include <unordered_set>

@@ -1,6 +1,6 @@
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
-#include "Mimics/DrawingLib/LineNumberError.h"
+#include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Parser.h"
-#include "Mimics/DrawingLib/TextRange.h"
+#include "Mimics/DrawingLib/Text/Parser.h"
+#include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/ReadWarning.h"
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlValue.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/StringBuffer.h"
-#include "Mimics/DrawingLib/TextRange.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "Mimics/DrawingLib/Text/TextRange.h"
 
 #include <string_view>
 #include <utility>

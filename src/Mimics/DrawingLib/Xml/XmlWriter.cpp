@@ -1,6 +1,6 @@
 #include "Mimics/DrawingLib/Xml/XmlWriter.h"
 
-#include "Mimics/DrawingLib/ICharWriteStream.h"
+#include "Mimics/DrawingLib/Text/ICharWriteStream.h"
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 #include "platform/FatalErrorReporter.h"
 

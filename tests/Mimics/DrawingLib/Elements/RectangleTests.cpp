@@ -1,14 +1,14 @@
-#include "Mimics/DrawingLib/ColorTable.h"
+#include "../Xml/XmlTestSupport.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
-#include "Mimics/DrawingLib/EventBus.h"
-#include "Mimics/DrawingLib/NotImplementedException.h"
-#include "Mimics/DrawingLib/ProjectRootElement.h"
-#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/NotImplementedException.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
 #include "TestSupport/RecordingRenderer.h"
-#include "../Xml/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Object.h"
-#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 namespace RegistrySample {
 

@@ -1,9 +1,9 @@
 #include "XmlTestSupport.h"
 
-#include "Mimics/DrawingLib/ColorTable.h"
-#include "Mimics/DrawingLib/IFileBytesReader.h"
-#include "Mimics/DrawingLib/MissingValuePropertyDescriptor.h"
-#include "Mimics/DrawingLib/SharedColorTableFile.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Graphics/SharedColorTableFile.h"
+#include "Mimics/DrawingLib/Host/IFileBytesReader.h"
+#include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "XmlTestSupport.h"
 #include "XmlTestTypes.h"
 
-#include "Mimics/DrawingLib/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "TestSupport/LocaleGuard.h"

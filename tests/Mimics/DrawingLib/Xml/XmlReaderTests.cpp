@@ -1,6 +1,6 @@
 #include "XmlTestSupport.h"
 
-#include "Mimics/DrawingLib/ICharWriteStream.h"
+#include "Mimics/DrawingLib/Text/ICharWriteStream.h"
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 #include "Mimics/DrawingLib/Xml/XmlWriter.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Mimics/DrawingLib/LineNumberError.h"
-#include "Mimics/DrawingLib/Object.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
-#include "Mimics/DrawingLib/UTF8Encoder.h"
-#include "Mimics/DrawingLib/WriteBuffer.h"
+#include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/Text/UTF8Encoder.h"
+#include "Mimics/DrawingLib/Text/WriteBuffer.h"
+#include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 
 #include <gtest/gtest.h>

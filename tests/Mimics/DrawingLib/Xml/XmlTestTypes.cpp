@@ -1,6 +1,6 @@
 #include "XmlTestTypes.h"
 
-#include "Mimics/DrawingLib/ContentError.h"
+#include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 
 #include <string_view>
 

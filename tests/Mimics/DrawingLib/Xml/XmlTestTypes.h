@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Color.h"
-#include "Mimics/DrawingLib/ColorPDTraits.h"
-#include "Mimics/DrawingLib/Object.h"
-#include "Mimics/DrawingLib/ObjectRef.h"
-#include "Mimics/DrawingLib/PropertyDescriptors.h"
-#include "Mimics/DrawingLib/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Graphics/Color.h"
+#include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
+#include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/PropertyDescriptors.h"
 
 #include <cstdint>
 #include <vector>

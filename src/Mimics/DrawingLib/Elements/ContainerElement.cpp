@@ -1,0 +1,241 @@
+#include "Mimics/DrawingLib/Elements/ContainerElement.h"
+
+#include "Mimics/DrawingLib/Elements/Element.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/RectangularElement.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <algorithm>
+
+namespace Drawing {
+
+namespace {
+
+ContainerElement& Of(Element* element)
+{
+    return element->AsContainer()->GetContainerElement();
+}
+
+void InsertChildItem(Object* object, uint32_t index, Object* child)
+{
+    Of(static_cast<Element*>(object)).InsertChild(index, dynamic_cast<Element*>(child));
+}
+
+void RemoveChildItem(Object* object, uint32_t index)
+{
+    Of(static_cast<Element*>(object)).RemoveChildAt(index);
+}
+
+uint32_t CountChildItems(Object* object)
+{
+    return static_cast<uint32_t>(Of(static_cast<Element*>(object)).GetChildren().size());
+}
+
+Object* GetChildItem(Object* object, uint32_t index)
+{
+    const std::vector<Element*>& children = Of(static_cast<Element*>(object)).GetChildren();
+    return index < children.size() ? children[index] : nullptr;
+}
+
+float ReadGridSpacing(Element* e) { return Of(e).GetGridSpacing(); }
+void WriteGridSpacing(Element* e, float value) { Of(e).SetGridSpacing(value); }
+bool ReadClipToBounds(Element* e) { return Of(e).GetClipToBounds(); }
+void WriteClipToBounds(Element* e, bool value) { Of(e).SetClipToBounds(value); }
+bool ReadBackgroundProcessing(Element* e) { return Of(e).GetBackgroundProcessing(); }
+// Through the container so that classes can take part in the change.
+void WriteBackgroundProcessing(Element* e, bool value) { e->AsContainer()->SetBackgroundProcessing(value); }
+CoordSysPlacement ReadCoordSysPlacement(Element* e) { return Of(e).GetCoordSysPlacement(); }
+void WriteCoordSysPlacement(Element* e, CoordSysPlacement value) { Of(e).SetCoordSysPlacement(value); }
+PermissionLevelRequested ReadPermissionLevelRequested(Element* e) { return Of(e).GetPermissionLevelRequested(); }
+void WritePermissionLevelRequested(Element* e, PermissionLevelRequested value) { Of(e).SetPermissionLevelRequested(value); }
+uint32_t ReadUserActionPasswordTimeout(Element* e) { return Of(e).GetUserActionPasswordTimeout(); }
+void WriteUserActionPasswordTimeout(Element* e, uint32_t value) { Of(e).SetUserActionPasswordTimeout(value); }
+
+} // namespace
+
+ObjectCollectionPropertyDescriptor ContainerElement::ChildrenPD({.name = u"Children", .browsable = false,
+                                                                 .serializable = false},
+                                                                &InsertChildItem, &RemoveChildItem, &CountChildItems,
+                                                                &GetChildItem, nullptr);
+StaticValuePropertyDescriptor<CoordPDTraits> ContainerElement::GridSpacingPD(
+    {.name = u"GridSpacing", .category = u"LAYOUT"}, 5.0f,
+    FreeAccessors<CoordPDTraits, &ReadGridSpacing, &WriteGridSpacing>());
+StaticValuePropertyDescriptor<BoolPDTraits> ContainerElement::ClipToBoundsPD(
+    {.name = u"ClipToBounds", .category = u"LAYOUT"}, false,
+    FreeAccessors<BoolPDTraits, &ReadClipToBounds, &WriteClipToBounds>());
+StaticValuePropertyDescriptor<BoolPDTraits> ContainerElement::BackgroundProcessingPD(
+    {.name = u"BackgroundProcessing", .category = u"MISC"}, false,
+    FreeAccessors<BoolPDTraits, &ReadBackgroundProcessing, &WriteBackgroundProcessing>());
+StaticValuePropertyDescriptor<CoordSysPlacementPDTraits> ContainerElement::CoordSysPlacementPD(
+    {.name = u"CoordSysPlacement", .browsable = false}, CoordSysPlacement::TopLeft,
+    FreeAccessors<CoordSysPlacementPDTraits, &ReadCoordSysPlacement, &WriteCoordSysPlacement>());
+StaticValuePropertyDescriptor<PermissionLevelRequestedPDTraits> ContainerElement::PermissionLevelRequestedPD(
+    {.name = u"PermissionLevelRequested",
+     .description = u"The permission level needed by the end user for interacting with this mimic or this frame.",
+     .category = u"MISC"},
+    PermissionLevelRequested::None,
+    FreeAccessors<PermissionLevelRequestedPDTraits, &ReadPermissionLevelRequested, &WritePermissionLevelRequested>());
+StaticValuePropertyDescriptor<UInt32PDTraits> ContainerElement::UserActionPasswordTimeoutPD(
+    {.name = u"UserActionPasswordTimeout",
+     .description = u"Number of seconds of user inactivity before an entered password expires.",
+     .category = u"MISC"},
+    600u, FreeAccessors<UInt32PDTraits, &ReadUserActionPasswordTimeout, &WriteUserActionPasswordTimeout>());
+
+ContainerElement::ContainerElement(IContainer* owner)
+    : _containerElement(owner)
+    , _gridSpacing(GridSpacingPD.GetDefaultValue())
+    , _clipToBounds(ClipToBoundsPD.GetDefaultValue())
+    , _backgroundProcessing(BackgroundProcessingPD.GetDefaultValue())
+    , _coordSysPlacement(CoordSysPlacementPD.GetDefaultValue())
+    , _permissionLevelRequested(PermissionLevelRequestedPD.GetDefaultValue())
+    , _userActionPasswordTimeout(UserActionPasswordTimeoutPD.GetDefaultValue())
+{
+}
+
+ContainerElement::~ContainerElement()
+{
+    RemoveAllChildren();
+}
+
+Element* ContainerElement::OwnerElement() const
+{
+    return _containerElement->GetElement();
+}
+
+void ContainerElement::InsertChild(uint32_t index, Element* child)
+{
+    // A failed check leaves the list as it is: going on would corrupt the tree.
+    DRAWING_ASSERT(child != nullptr);
+    if (child == nullptr)
+        return;
+    const bool insertable = _containerElement->CanInsert(child->GetType());
+    DRAWING_ASSERT(_containerElement->CanInsert(child->GetType()));
+    DRAWING_ASSERT(index <= _children.size());
+    DRAWING_ASSERT(child->_container == nullptr);
+    if (!insertable || index > _children.size() || child->_container != nullptr)
+        return;
+    if (IContainer* childAsContainer = child->AsContainer()) {
+        DRAWING_ASSERT(childAsContainer != _containerElement);
+        if (childAsContainer == _containerElement)
+            return;
+        // The container must not end up inside its own subtree.
+        if (childAsContainer->ContainsDirectOrIndirectChild(OwnerElement())) {
+            DRAWING_ASSERT_TEXT("childAsContainer->ContainsDirectOrIndirectChild (child) == false");
+            return;
+        }
+    }
+
+    Element* owner = OwnerElement();
+    const PropertyChange change{&ChildrenPD, PropertyChange::kItemInserted, static_cast<int32_t>(index)};
+    owner->RaisePropertyChangingEvent(change);
+    // Handlers of the changing event may have changed the list meanwhile.
+    if (child->_container != nullptr) {
+        owner->RaisePropertyChangedEvent(change);
+        return;
+    }
+    index = std::min(index, static_cast<uint32_t>(_children.size()));
+    child->AddRef();
+    _children.insert(_children.begin() + index, child);
+    child->_container = _containerElement;
+    _containerElement->OnChildInserted(index, child);
+    child->OnInsertedIntoContainer(_containerElement, index, 0);
+    owner->RaisePropertyChangedEvent(change);
+
+    if (IProjectOrFrame* projectOrFrame = owner->TryGetProjectOrFrame()) {
+        if (projectOrFrame->IsPlaying())
+            child->StartPlaying();
+        for (IPlayWindow* window : projectOrFrame->GetPlayWindows())
+            child->OnAddedToPlayWindow(window);
+        child->AttachDataProvider(projectOrFrame);
+        projectOrFrame->InvalidatePolygon(nullptr, 0, 0.0f, nullptr);
+    }
+}
+
+void ContainerElement::RemoveChildAt(uint32_t index)
+{
+    DRAWING_ASSERT(index < _children.size());
+    if (index >= _children.size())
+        return;
+    const ObjectRef<Element> child(_children[index]);
+    DRAWING_ASSERT(child->_container == _containerElement);
+    if (child->_container != _containerElement)
+        return;
+
+    Element* owner = OwnerElement();
+    if (IProjectOrFrame* projectOrFrame = owner->TryGetProjectOrFrame()) {
+        projectOrFrame->InvalidatePolygon(nullptr, 0, 0.0f, nullptr);
+        child->DetachDataProvider(projectOrFrame);
+        for (IPlayWindow* window : projectOrFrame->GetPlayWindows())
+            child->OnRemovingFromPlayWindow(window);
+        if (projectOrFrame->IsPlaying())
+            child->StopPlaying();
+    }
+    const PropertyChange change{&ChildrenPD, PropertyChange::kItemRemoved, static_cast<int32_t>(index)};
+    owner->RaisePropertyChangingEvent(change);
+    child->OnRemovingFromContainer(_containerElement, index, 0);
+    _containerElement->OnChildRemoved(index, child.Get());
+    // Handlers above may have changed the list: the index no longer counts.
+    const auto it = std::find(_children.begin(), _children.end(), child.Get());
+    if (it != _children.end() && child->_container == _containerElement) {
+        child->_container = nullptr;
+        _children.erase(it);
+        child->Release(); // the list's reference
+    }
+    owner->RaisePropertyChangedEvent(change);
+}
+
+void ContainerElement::RemoveChild(Element* child)
+{
+    const auto it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end()) {
+        DRAWING_ASSERT_TEXT("false");
+        return;
+    }
+    RemoveChildAt(static_cast<uint32_t>(it - _children.begin()));
+}
+
+void ContainerElement::RemoveAllChildren()
+{
+    while (!_children.empty())
+        RemoveChildAt(static_cast<uint32_t>(_children.size() - 1));
+}
+
+void ContainerElement::SetGridSpacing(float gridSpacing)
+{
+    Element* owner = OwnerElement();
+    if (!owner->SetNotified(_gridSpacing, gridSpacing, &GridSpacingPD))
+        return;
+    if (const auto* rectangular = dynamic_cast<const RectangularElement*>(owner)) {
+        const auto corners = rectangular->GetRect().GetCorners();
+        owner->InvalidatePolygon(0.0f, corners.data(), static_cast<uint32_t>(corners.size()));
+    }
+}
+
+void ContainerElement::SetClipToBounds(bool clipToBounds)
+{
+    Element* owner = OwnerElement();
+    if (!owner->SetNotified(_clipToBounds, clipToBounds, &ClipToBoundsPD))
+        return;
+    owner->Invalidate();
+    _containerElement->InvalidateChildren();
+}
+
+void ContainerElement::SetBackgroundProcessing(bool backgroundProcessing)
+{
+    OwnerElement()->SetNotified(_backgroundProcessing, backgroundProcessing, &BackgroundProcessingPD);
+}
+
+void ContainerElement::SetPermissionLevelRequested(PermissionLevelRequested level)
+{
+    OwnerElement()->SetNotified(_permissionLevelRequested, level, &PermissionLevelRequestedPD);
+}
+
+void ContainerElement::SetUserActionPasswordTimeout(uint32_t seconds)
+{
+    OwnerElement()->SetNotified(_userActionPasswordTimeout, seconds, &UserActionPasswordTimeoutPD);
+}
+
+} // namespace Drawing

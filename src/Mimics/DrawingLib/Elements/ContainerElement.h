@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Elements/CoordSysPlacement.h"
+#include "Mimics/DrawingLib/Elements/PermissionLevelRequested.h"
+#include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Drawing {
+
+class Element;
+class IContainer;
+
+// The child list and container properties that every container owns. It
+// checks insertions and removals, keeps each child's link to its container
+// and carries a child into and out of the state of the tree (playing, play
+// windows, data provider). GUI thread only.
+class ContainerElement {
+public:
+    // Container classes list the ones they expose in their own type.
+    static ObjectCollectionPropertyDescriptor ChildrenPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> GridSpacingPD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> ClipToBoundsPD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> BackgroundProcessingPD;
+    static StaticValuePropertyDescriptor<CoordSysPlacementPDTraits> CoordSysPlacementPD;
+    static StaticValuePropertyDescriptor<PermissionLevelRequestedPDTraits> PermissionLevelRequestedPD;
+    static StaticValuePropertyDescriptor<UInt32PDTraits> UserActionPasswordTimeoutPD;
+
+    explicit ContainerElement(IContainer* owner);
+    // Owners should empty the list in their own destructor, while the
+    // element is still whole; whatever is left is removed here.
+    ~ContainerElement();
+    ContainerElement(const ContainerElement&) = delete;
+    ContainerElement& operator=(const ContainerElement&) = delete;
+
+    const std::vector<Element*>& GetChildren() const noexcept { return _children; }
+    void InsertChild(uint32_t index, Element* child);
+    void RemoveChildAt(uint32_t index);
+    void RemoveChild(Element* child);
+    void RemoveAllChildren();
+
+    float GetGridSpacing() const noexcept { return _gridSpacing; }
+    void SetGridSpacing(float gridSpacing);
+    bool GetClipToBounds() const noexcept { return _clipToBounds; }
+    void SetClipToBounds(bool clipToBounds);
+    bool GetBackgroundProcessing() const noexcept { return _backgroundProcessing; }
+    void SetBackgroundProcessing(bool backgroundProcessing);
+    CoordSysPlacement GetCoordSysPlacement() const noexcept { return _coordSysPlacement; }
+    // Stored without notification.
+    void SetCoordSysPlacement(CoordSysPlacement placement) noexcept { _coordSysPlacement = placement; }
+    PermissionLevelRequested GetPermissionLevelRequested() const noexcept { return _permissionLevelRequested; }
+    void SetPermissionLevelRequested(PermissionLevelRequested level);
+    uint32_t GetUserActionPasswordTimeout() const noexcept { return _userActionPasswordTimeout; }
+    void SetUserActionPasswordTimeout(uint32_t seconds);
+
+private:
+    Element* OwnerElement() const;
+    IContainer* _containerElement;
+    std::vector<Element*> _children; // one reference each
+    float _gridSpacing;
+    bool _clipToBounds;
+    bool _backgroundProcessing;
+    CoordSysPlacement _coordSysPlacement;
+    PermissionLevelRequested _permissionLevelRequested;
+    uint32_t _userActionPasswordTimeout;
+};
+
+} // namespace Drawing

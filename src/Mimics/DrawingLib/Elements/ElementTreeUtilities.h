@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Geometry/Matrix.h"
+
+namespace Drawing {
+
+class Element;
+class IProjectOrFrame;
+
+// Maps the element's own coordinates to the play window's page, before the
+// window's zoom and pan, across containers and frames; stops at a floating
+// frame.
+Matrix GetTransformToWindow(Element* element);
+
+// The keyboard-input element that follows current in tab order: the
+// smallest TabIndex above current's, else the smallest overall; the first
+// visited (top-most) among equal indexes. Current may be null.
+Element* FindNextTabElement(IProjectOrFrame* projectOrFrame, Element* current);
+
+} // namespace Drawing

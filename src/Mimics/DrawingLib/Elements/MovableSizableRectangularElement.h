@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Elements/SizableRectangularElement.h"
+
+namespace Drawing {
+
+// A sizable element with a position in its container.
+class MovableSizableRectangularElement : public SizableRectangularElement {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<CoordPDTraits> XPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> YPD;
+
+    MovableSizableRectangularElement();
+    MovableSizableRectangularElement(const MovableSizableRectangularElement& other) = default;
+
+    const TypeDescriptor* GetType() const override;
+
+    // Starts a new pair of position updates.
+    void AttachDataProvider(IDataProvider* provider) override;
+    // (X, Y, Width, Height).
+    Rect GetRect() const override;
+    // Once per pair of notified position changes.
+    virtual void OnPositionSample();
+
+    float GetX() const noexcept { return _x; }
+    void SetX(float x) { SetPosition(x, _y, true); }
+    float GetY() const noexcept { return _y; }
+    void SetY(float y) { SetPosition(_x, y, true); }
+    // Without notify the values are only stored: no events, no redraw, no sample.
+    void SetPosition(float x, float y, bool notify);
+    void SetBounds(const Rect& bounds, bool notify);
+
+private:
+    float _x;
+    float _y;
+    bool _sampleToggle;
+};
+
+} // namespace Drawing

@@ -1,0 +1,408 @@
+#include "Mimics/DrawingLib/Elements/RotatableRectangularElement.h"
+
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IScheduler.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace Drawing {
+
+namespace {
+
+constexpr uint32_t kTrailTimerPeriodMs = 500;
+
+bool IsOfTypeNamed(const Element* element, std::u16string_view name)
+{
+    const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name.data(), name.data() + name.size());
+    return type != nullptr && TypeDescriptor::IsSameOrDerivedFrom(element->GetType(), type);
+}
+
+bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
+{
+    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
+}
+
+} // namespace
+
+using Self = RotatableRectangularElement;
+
+StaticValuePropertyDescriptor<FloatPDTraits> Self::OriginOffsetXPD(
+    {.name = u"OriginOffsetX", .category = u"LAYOUT"}, 0.5f,
+    MemberAccessors<FloatPDTraits, &Self::GetOriginOffsetX, &Self::SetOriginOffsetX>());
+StaticValuePropertyDescriptor<FloatPDTraits> Self::OriginOffsetYPD(
+    {.name = u"OriginOffsetY", .category = u"LAYOUT"}, 0.5f,
+    MemberAccessors<FloatPDTraits, &Self::GetOriginOffsetY, &Self::SetOriginOffsetY>());
+StaticValuePropertyDescriptor<CoordPDTraits> Self::OriginXPD(
+    {.name = u"OriginX", .category = u"LAYOUT", .serializable = false},
+    MemberAccessors<CoordPDTraits, &Self::GetOriginX, &Self::SetOriginX>());
+StaticValuePropertyDescriptor<CoordPDTraits> Self::OriginYPD(
+    {.name = u"OriginY", .category = u"LAYOUT", .serializable = false},
+    MemberAccessors<CoordPDTraits, &Self::GetOriginY, &Self::SetOriginY>());
+StaticValuePropertyDescriptor<CoordPDTraits> Self::RotationPD(
+    {.name = u"Rotation", .category = u"LAYOUT"}, 0.0f,
+    MemberAccessors<CoordPDTraits, &Self::GetRotation, &Self::SetRotation>());
+StaticValuePropertyDescriptor<BoolPDTraits> Self::RevertContainerRotationPD(
+    {.name = u"RevertContainerRotation", .category = u"LAYOUT"}, false,
+    MemberAccessors<BoolPDTraits, &Self::GetRevertContainerRotation, &Self::SetRevertContainerRotation>());
+StaticValuePropertyDescriptor<BoolPDTraits> Self::RevertContainerScalingPD(
+    {.name = u"RevertContainerScaling", .category = u"LAYOUT"}, false,
+    MemberAccessors<BoolPDTraits, &Self::GetRevertContainerScaling, &Self::SetRevertContainerScaling>());
+
+StaticValuePropertyDescriptor<UInt32PDTraits> Self::TrailPeriodPD(
+    {.name = u"TrailPeriod",
+     .description = u"Trail sampling period. One is fastest (every location update). Zero disables it.",
+     .category = u"SNAIL TRAIL"},
+    0u, MemberAccessors<UInt32PDTraits, &Self::GetTrailPeriod, &Self::SetTrailPeriod>());
+StaticValuePropertyDescriptor<UInt32PDTraits> Self::TrailLengthPD(
+    {.name = u"TrailLength", .description = u"Trail length in seconds.", .category = u"SNAIL TRAIL"}, 30u,
+    MemberAccessors<UInt32PDTraits, &Self::GetTrailLength, &Self::SetTrailLength>());
+StaticValuePropertyDescriptor<TrailTypePDTraits> Self::TrailTypePD(
+    {.name = u"TrailType",
+     .description = u"Type of trail. (To see the trail for an element on the map, you must set that element's "
+                    u"TrailColor property.)",
+     .category = u"SNAIL TRAIL"},
+    TrailType::None, MemberAccessors<TrailTypePDTraits, &Self::GetTrailType, &Self::SetTrailType>());
+StaticValuePropertyDescriptor<ColorPDTraits> Self::TrailColorPD(
+    {.name = u"TrailColor", .category = u"SNAIL TRAIL"}, Color::Red,
+    MemberAccessors<ColorPDTraits, &Self::GetTrailColor, &Self::SetTrailColor>());
+StaticValuePropertyDescriptor<BoolPDTraits> Self::TrailHiddenPD(
+    {.name = u"TrailHidden", .description = u"Trail positions are collected even if it's hidden.",
+     .category = u"SNAIL TRAIL"},
+    false, MemberAccessors<BoolPDTraits, &Self::GetTrailHidden, &Self::SetTrailHidden>());
+StaticValuePropertyDescriptor<BoolPDTraits> Self::TrailResetPD(
+    {.name = u"TrailReset",
+     .description = u"Trail is cleared only when value goes from False to True (edge triggered).",
+     .category = u"SNAIL TRAIL",
+     .serializable = false},
+    false, MemberAccessors<BoolPDTraits, &Self::GetTrailReset, &Self::SetTrailReset>());
+StaticValuePropertyDescriptor<BoolPDTraits> Self::TrailOnTopPD(
+    {.name = u"TrailOnTop", .category = u"SNAIL TRAIL"}, true,
+    MemberAccessors<BoolPDTraits, &Self::GetTrailOnTop, &Self::SetTrailOnTop>());
+
+namespace {
+
+PropertyDescriptor* const kRotatablePDs[] = {
+    &Self::OriginOffsetXPD, &Self::OriginOffsetYPD,           &Self::OriginXPD,
+    &Self::OriginYPD,       &Self::RotationPD,                &Self::RevertContainerRotationPD,
+    &Self::RevertContainerScalingPD,
+};
+
+PropertyDescriptor* const kTrailPDs[] = {
+    &Self::TrailPeriodPD, &Self::TrailLengthPD, &Self::TrailTypePD, &Self::TrailColorPD,
+    &Self::TrailHiddenPD, &Self::TrailResetPD,  &Self::TrailOnTopPD,
+};
+
+} // namespace
+
+const TypeDescriptor Self::StaticType(u"RotatableRectangularElement", nullptr,
+                                      &MovableSizableRectangularElement::StaticType, nullptr, kRotatablePDs,
+                                      &Self::GetDynamicPDs);
+
+RotatableRectangularElement::RotatableRectangularElement()
+    : _originOffsetX(OriginOffsetXPD.GetDefaultValue())
+    , _originOffsetY(OriginOffsetYPD.GetDefaultValue())
+    , _rotation(RotationPD.GetDefaultValue())
+    , _revertContainerRotation(RevertContainerRotationPD.GetDefaultValue())
+    , _revertContainerScaling(RevertContainerScalingPD.GetDefaultValue())
+    , _trailSampleCounter(0)
+    , _trailPeriod(TrailPeriodPD.GetDefaultValue())
+    , _trailLength(TrailLengthPD.GetDefaultValue())
+    , _trailType(TrailTypePD.GetDefaultValue())
+    , _trailColor(TrailColorPD.GetDefaultValue())
+    , _trailHidden(TrailHiddenPD.GetDefaultValue())
+    , _trailReset(TrailResetPD.GetDefaultValue())
+    , _trailOnTop(TrailOnTopPD.GetDefaultValue())
+{
+}
+
+RotatableRectangularElement::RotatableRectangularElement(const RotatableRectangularElement& other)
+    : MovableSizableRectangularElement(other)
+    , _originOffsetX(other._originOffsetX)
+    , _originOffsetY(other._originOffsetY)
+    , _rotation(other._rotation)
+    , _revertContainerRotation(other._revertContainerRotation)
+    , _revertContainerScaling(other._revertContainerScaling)
+    , _trailSampleCounter(0)
+    , _trailPeriod(other._trailPeriod)
+    , _trailLength(other._trailLength)
+    , _trailType(other._trailType)
+    , _trailColor(other._trailColor)
+    , _trailHidden(other._trailHidden)
+    , _trailReset(other._trailReset)
+    , _trailOnTop(other._trailOnTop)
+{
+}
+
+RotatableRectangularElement::~RotatableRectangularElement()
+{
+    _trailTimer.reset();
+}
+
+const TypeDescriptor* RotatableRectangularElement::GetType() const
+{
+    return &StaticType;
+}
+
+std::vector<PropertyDescriptor*> RotatableRectangularElement::GetDynamicPDs(Object* object)
+{
+    return static_cast<RotatableRectangularElement*>(object)->_mapPDs;
+}
+
+PropertyDescriptor* RotatableRectangularElement::FindPropertyDescriptor(const char16_t* nameBegin,
+                                                                        const char16_t* nameEnd)
+{
+    if (EqualsName(nameBegin, nameEnd, u"ChildrenRotation"))
+        return &RotationPD;
+    for (PropertyDescriptor* pd : kTrailPDs) {
+        if (EqualsName(nameBegin, nameEnd, pd->GetName()))
+            return pd;
+    }
+    return MovableSizableRectangularElement::FindPropertyDescriptor(nameBegin, nameEnd);
+}
+
+Matrix RotatableRectangularElement::GetTransform() const
+{
+    const float originX = _originOffsetX * GetWidth() + GetX();
+    const float originY = _originOffsetY * GetHeight() + GetY();
+    IContainer* container = GetContainer();
+    if ((!_revertContainerRotation && !_revertContainerScaling) || container == nullptr) {
+        if (_rotation == 0.0f)
+            return Matrix::Identity();
+        return Matrix::Rotation(_rotation, originX, originY);
+    }
+    const Matrix childTransform = container->GetChildTransform();
+    const float angle = _revertContainerRotation ? _rotation - childTransform.GetRotationAngle() : _rotation;
+    Matrix result = Matrix::Rotation(angle, originX, originY);
+    if (_revertContainerScaling) {
+        const Vector scale = childTransform.GetScaleFactors();
+        result = Matrix::Scale(1.0f / scale.x, 1.0f / scale.y, originX, originY) * result;
+    }
+    return result;
+}
+
+void RotatableRectangularElement::StartPlaying()
+{
+    IContainer* container = GetContainer();
+    DRAWING_ASSERT(0 == _history.size() || (container && container->GetBackgroundProcessing()));
+    _trailSampleCounter = 0;
+    if (!_trailHidden && _trailPeriod != 0 && _trailLength != 0 && GetVisible() && IsInMap()) {
+        IScheduler* scheduler = Application != nullptr ? Application->GetScheduler() : nullptr;
+        DRAWING_ASSERT(scheduler != nullptr);
+        if (scheduler != nullptr)
+            _trailTimer = scheduler->CreateTimer(&Self::OnTrailTimer, this, kTrailTimerPeriodMs, false);
+    }
+    MovableSizableRectangularElement::StartPlaying();
+}
+
+void RotatableRectangularElement::StopPlaying()
+{
+    MovableSizableRectangularElement::StopPlaying();
+    if (!GetContainerBackgroundProcessing())
+        ClearTrail();
+    _trailTimer.reset();
+}
+
+void RotatableRectangularElement::OnTrailTimer(void* context, bool final)
+{
+    auto* self = static_cast<RotatableRectangularElement*>(context);
+    if (final) {
+        self->_trailTimer.reset();
+        return;
+    }
+    // Keeps the trail's time window moving while the element stands still.
+    if (self->IsInMap() && !self->_trailHidden && self->_trailPeriod != 0 && self->_trailLength != 0 &&
+        self->_history.size() > 1)
+        self->GetContainer()->OnChildPositionSample(self);
+}
+
+void RotatableRectangularElement::OnInsertedIntoContainer(IContainer* container, uint32_t index, int32_t reserved)
+{
+    MovableSizableRectangularElement::OnInsertedIntoContainer(container, index, reserved);
+    if (container != nullptr && IsOfTypeNamed(container->GetElement(), u"Map"))
+        _mapPDs.insert(_mapPDs.end(), std::begin(kTrailPDs), std::end(kTrailPDs));
+}
+
+void RotatableRectangularElement::OnRemovingFromContainer(IContainer* container, uint32_t index, int32_t reserved)
+{
+    if (container != nullptr && IsOfTypeNamed(container->GetElement(), u"Map"))
+        _mapPDs.clear();
+    MovableSizableRectangularElement::OnRemovingFromContainer(container, index, reserved);
+}
+
+void RotatableRectangularElement::OnPositionSample()
+{
+    IContainer* container = GetContainer();
+    if (!IsPlaying() && !GetContainerBackgroundProcessing())
+        return;
+    if (_trailPeriod == 0 || container == nullptr)
+        return;
+    const int32_t before = _trailSampleCounter++;
+    if (static_cast<uint32_t>(before) % _trailPeriod == 0)
+        container->OnChildPositionSample(this);
+}
+
+void RotatableRectangularElement::SetOriginOffsetX(float offset)
+{
+    if (offset == _originOffsetX)
+        return;
+    OnPropertyChanging(true, &OriginOffsetXPD);
+    _originOffsetX = offset;
+    OnPropertyChanged(true, &OriginOffsetXPD);
+}
+
+void RotatableRectangularElement::SetOriginOffsetY(float offset)
+{
+    if (offset == _originOffsetY)
+        return;
+    OnPropertyChanging(true, &OriginOffsetYPD);
+    _originOffsetY = offset;
+    OnPropertyChanged(true, &OriginOffsetYPD);
+}
+
+float RotatableRectangularElement::GetOriginX() const
+{
+    return GetX() + _originOffsetX * GetWidth();
+}
+
+void RotatableRectangularElement::SetOriginX(float originX)
+{
+    SetX(originX - _originOffsetX * GetWidth());
+}
+
+float RotatableRectangularElement::GetOriginY() const
+{
+    return GetY() + _originOffsetY * GetHeight();
+}
+
+void RotatableRectangularElement::SetOriginY(float originY)
+{
+    SetY(originY - _originOffsetY * GetHeight());
+}
+
+void RotatableRectangularElement::SetRotation(float degrees)
+{
+    if (degrees == _rotation)
+        return;
+    // The old area must be redrawn too, children included.
+    OnPropertyChanging(true, &RotationPD);
+    _rotation = degrees;
+    OnPropertyChanged(true, &RotationPD);
+}
+
+void RotatableRectangularElement::SetRevertContainerRotation(bool revert)
+{
+    if (revert == _revertContainerRotation)
+        return;
+    OnPropertyChanging(true, &RevertContainerRotationPD);
+    _revertContainerRotation = revert;
+    OnPropertyChanged(true, &RevertContainerRotationPD);
+}
+
+void RotatableRectangularElement::SetRevertContainerScaling(bool revert)
+{
+    if (revert == _revertContainerScaling)
+        return;
+    OnPropertyChanging(true, &RevertContainerScalingPD);
+    _revertContainerScaling = revert;
+    OnPropertyChanged(true, &RevertContainerScalingPD);
+}
+
+template <class T>
+void RotatableRectangularElement::SetTrailValue(T& member, const T& value, PropertyDescriptor* pd)
+{
+    OnPropertyChanging(false, pd);
+    member = value;
+    OnPropertyChanged(false, pd);
+}
+
+void RotatableRectangularElement::SetTrailPeriod(uint32_t period)
+{
+    if (period == _trailPeriod)
+        return;
+    SetTrailValue(_trailPeriod, period, &TrailPeriodPD);
+    if (period == 0) {
+        ClearTrail();
+        InvalidateContainerElement();
+    }
+}
+
+void RotatableRectangularElement::SetTrailLength(uint32_t seconds)
+{
+    if (seconds == _trailLength)
+        return;
+    SetTrailValue(_trailLength, seconds, &TrailLengthPD);
+    if (seconds == 0) {
+        ClearTrail();
+        InvalidateContainerElement();
+    }
+}
+
+void RotatableRectangularElement::SetTrailType(TrailType type)
+{
+    if (type == _trailType)
+        return;
+    SetTrailValue(_trailType, type, &TrailTypePD);
+}
+
+void RotatableRectangularElement::SetTrailColor(Color color)
+{
+    if (color == _trailColor)
+        return;
+    SetTrailValue(_trailColor, color, &TrailColorPD);
+}
+
+void RotatableRectangularElement::SetTrailHidden(bool hidden)
+{
+    if (hidden == _trailHidden)
+        return;
+    SetTrailValue(_trailHidden, hidden, &TrailHiddenPD);
+    InvalidateContainerElement();
+}
+
+void RotatableRectangularElement::SetTrailReset(bool reset)
+{
+    if (reset == _trailReset)
+        return;
+    SetTrailValue(_trailReset, reset, &TrailResetPD);
+    if (reset) {
+        ClearTrail();
+        InvalidateContainerElement();
+    }
+}
+
+void RotatableRectangularElement::SetTrailOnTop(bool onTop)
+{
+    if (onTop == _trailOnTop)
+        return;
+    SetTrailValue(_trailOnTop, onTop, &TrailOnTopPD);
+}
+
+void RotatableRectangularElement::ClearTrail()
+{
+    _history.clear();
+    _trailSampleCounter = 0;
+}
+
+bool RotatableRectangularElement::IsInMap() const
+{
+    IContainer* container = GetContainer();
+    return container != nullptr && IsOfTypeNamed(container->GetElement(), u"Map");
+}
+
+bool RotatableRectangularElement::GetContainerBackgroundProcessing() const
+{
+    IContainer* container = GetContainer();
+    return container != nullptr && container->GetBackgroundProcessing();
+}
+
+void RotatableRectangularElement::InvalidateContainerElement()
+{
+    if (IContainer* container = GetContainer())
+        container->GetElement()->Invalidate();
+}
+
+} // namespace Drawing

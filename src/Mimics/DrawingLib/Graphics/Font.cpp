@@ -1,0 +1,62 @@
+#include "Mimics/DrawingLib/Graphics/Font.h"
+
+#include "Mimics/DrawingLib/Text/TextNumbers.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <algorithm>
+
+namespace Drawing {
+
+const Font& Font::GetDefaultControlFont()
+{
+    static const Font font(StringBuffer(u"Segoe UI"), 18.0f, true);
+    return font;
+}
+
+const Font& Font::GetMessageFont()
+{
+    static const Font font(StringBuffer(u"Microsoft Sans Serif"), 13.0f);
+    return font;
+}
+
+bool Font::ToText(StringBuffer& text) const
+{
+    const bool nameWithoutSeparator = _name.Find(u';') == -1;
+    DRAWING_ASSERT(nameWithoutSeparator);
+    const bool positiveSize = _size > 0;
+    DRAWING_ASSERT(positiveSize);
+    if (!nameWithoutSeparator || !positiveSize)
+        return false;
+    return text.Format(u"%s;%.1f;%c;%c;%c", _name, _size, _bold ? u'B' : u'N', _italic ? u'I' : u'N',
+                       _underline ? u'U' : u'N');
+}
+
+bool Font::TryParse(const char16_t* begin, const char16_t* end, Font& result)
+{
+    const char16_t* nameEnd = std::find(begin, end, u';');
+    if (nameEnd == end)
+        nameEnd = std::find(begin, end, u'-');
+    if (nameEnd == end)
+        return false;
+    const char16_t separator = *nameEnd;
+
+    Font font;
+    font._name.Assign(begin, nameEnd);
+    const char16_t* p = ParseTextFloat(nameEnd + 1, end, font._size);
+    if (p == nullptr)
+        return false;
+    bool* const flags[] = {&font._bold, &font._italic, &font._underline};
+    const char16_t letters[] = {u'B', u'I', u'U'};
+    for (int i = 0; i < 3; ++i) {
+        if (p == end || *p != separator || p + 1 == end)
+            return false;
+        *flags[i] = p[1] == letters[i];
+        p += 2;
+    }
+    if (p != end)
+        return false;
+    result = std::move(font);
+    return true;
+}
+
+} // namespace Drawing

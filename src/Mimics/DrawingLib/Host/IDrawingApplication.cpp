@@ -1,0 +1,7 @@
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+
+namespace Drawing {
+
+IDrawingApplication* Application = nullptr;
+
+} // namespace Drawing

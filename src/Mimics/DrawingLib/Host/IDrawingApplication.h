@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Host/IFileBytesReader.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "platform/Win32Constants.h"
+
+#include <cstdint>
+
+namespace Drawing {
+
+class IDataProvider;
+class IImage;
+class IScheduler;
+
+// The host as the page engine reaches it; its file read loads pages, frames
+// and colour-table files. GUI thread only.
+class IDrawingApplication : public IFileBytesReader {
+public:
+    virtual ~IDrawingApplication() = default;
+
+    // The lock picture of the lock overlay; the argument is not used.
+    virtual HRESULT CreateBitmapFromResource(int32_t unused, ObjectRef<IImage>& image) = 0;
+    virtual IScheduler* GetScheduler() = 0;
+    // 1 Day, 2 Dawn, 3 Dusk, 4 Night; another value before any theme was set.
+    virtual int32_t GetSelectedTheme() = 0;
+    // Raises SelectedThemeChangedEvent when the theme changes.
+    virtual void SetSelectedTheme(int32_t theme) = 0;
+    // The object on which the host raises FlashEvent; no reference is passed.
+    virtual const void* GetFlashEventSource() = 0;
+    // The process's one background provider; no reference is passed.
+    virtual IDataProvider* GetBackgroundDataProvider() = 0;
+};
+
+// Set by the application before any page is loaded, cleared at shutdown.
+extern IDrawingApplication* Application;
+
+} // namespace Drawing

@@ -1,7 +1,0 @@
-#include "Mimics/DrawingLib/IDrawingApplication.h"
-
-namespace Drawing {
-
-IDrawingApplication* Application = nullptr;
-
-} // namespace Drawing

@@ -1,7 +1,0 @@
-#include "Mimics/DrawingLib/NotImplementedException.h"
-
-namespace Drawing {
-
-NotImplementedException::NotImplementedException() : Exception(u"Not Implemented") {}
-
-} // namespace Drawing

@@ -1,0 +1,236 @@
+#include "Mimics/DrawingLib/ObjectModel/Object.h"
+
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+
+namespace Drawing {
+
+const TypeDescriptor Object::StaticType(u"Object", nullptr, nullptr, nullptr, nullptr, 0);
+
+namespace {
+
+using MissingPDList = std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>;
+
+// Kept unknown attributes by object; an entry exists only while its list is
+// non-empty, so objects without any cost nothing.
+std::unordered_map<const Object*, MissingPDList>& MissingPDs()
+{
+    static std::unordered_map<const Object*, MissingPDList> missingPDs;
+    return missingPDs;
+}
+
+bool NameEquals(const PropertyDescriptor* pd, std::u16string_view name)
+{
+    return pd->GetName() != nullptr && std::u16string_view(pd->GetName()) == name;
+}
+
+} // namespace
+
+Object::Object() noexcept
+    : _refCount(1)
+{
+}
+
+Object::Object(const Object&) noexcept
+    : IRefCounted()
+    , _refCount(1)
+{
+}
+
+Object::~Object()
+{
+    DRAWING_ASSERT(_refCount == 0);
+    auto& missingPDs = MissingPDs();
+    auto it = missingPDs.find(this);
+    if (it != missingPDs.end()) {
+        // Taken out first so the descriptors die in list order, silently.
+        MissingPDList list = std::move(it->second);
+        missingPDs.erase(it);
+        for (auto& pd : list)
+            pd.reset();
+    }
+}
+
+void* Object::operator new(std::size_t size)
+{
+    void* memory = ::operator new(size);
+    std::memset(memory, 0, size);
+    return memory;
+}
+
+void Object::operator delete(void* memory) noexcept
+{
+    ::operator delete(memory);
+}
+
+void Object::AddRef()
+{
+    DRAWING_ASSERT(_refCount > 0);
+    ++_refCount;
+}
+
+void Object::Release()
+{
+    DRAWING_ASSERT(_refCount > 0);
+    if (--_refCount == 0)
+        delete this;
+}
+
+const TypeDescriptor* Object::GetType() const
+{
+    return &StaticType;
+}
+
+StringBuffer Object::GetDisplayName() const
+{
+    const TypeDescriptor* type = GetType();
+    if (type->GetDisplayName() != nullptr)
+        return StringBuffer(type->GetDisplayName());
+    return StringBuffer(type->GetClassName());
+}
+
+void Object::RaisePDInsertingEvent(PropertyDescriptor* pd)
+{
+    RaiseEvent<PDInsertingEvent>(this, this, pd);
+}
+
+void Object::RaisePDInsertedEvent(PropertyDescriptor* pd)
+{
+    RaiseEvent<PDInsertedEvent>(this, this, pd);
+}
+
+void Object::RaisePDRemovingEvent(PropertyDescriptor* pd)
+{
+    RaiseEvent<PDRemovingEvent>(this, this, pd);
+}
+
+void Object::RaisePDRemovedEvent(PropertyDescriptor* pd)
+{
+    RaiseEvent<PDRemovedEvent>(this, this, pd);
+}
+
+void Object::RaisePropertyChangingEvent(const PropertyChange& change)
+{
+    RaiseEvent<PropertyChangingEvent>(this, this, change);
+}
+
+void Object::RaisePropertyChangedEvent(const PropertyChange& change)
+{
+    RaiseEvent<PropertyChangedEvent>(this, this, change);
+}
+
+PropertyDescriptor* Object::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
+{
+    const std::u16string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
+    for (const TypeDescriptor* type = GetType(); type != nullptr; type = type->GetBase()) {
+        for (PropertyDescriptor* pd : type->GetDescriptors()) {
+            if (NameEquals(pd, name))
+                return pd;
+        }
+        if (type->GetDynamicProvider() != nullptr) {
+            for (PropertyDescriptor* pd : type->GetDynamicProvider()(this)) {
+                if (NameEquals(pd, name))
+                    return pd;
+            }
+        }
+    }
+    auto& missingPDs = MissingPDs();
+    auto it = missingPDs.find(this);
+    if (it != missingPDs.end()) {
+        for (auto& pd : it->second) {
+            if (NameEquals(pd.get(), name))
+                return pd.get();
+        }
+    }
+    return nullptr;
+}
+
+bool Object::IsIgnoredChildElement(const char16_t*, const char16_t*) const
+{
+    return false;
+}
+
+void Object::OnAttributesRead(AttributeList&)
+{
+}
+
+std::vector<PropertyDescriptor*> Object::GetPropertyDescriptors()
+{
+    std::vector<const TypeDescriptor*> chain;
+    for (const TypeDescriptor* type = GetType(); type != nullptr; type = type->GetBase())
+        chain.push_back(type);
+
+    std::vector<PropertyDescriptor*> result;
+    for (auto type = chain.rbegin(); type != chain.rend(); ++type) {
+        const auto descriptors = (*type)->GetDescriptors();
+        result.insert(result.end(), descriptors.begin(), descriptors.end());
+        if ((*type)->GetDynamicProvider() != nullptr) {
+            const std::vector<PropertyDescriptor*> dynamic = (*type)->GetDynamicProvider()(this);
+            result.insert(result.end(), dynamic.begin(), dynamic.end());
+        }
+    }
+    auto& missingPDs = MissingPDs();
+    auto it = missingPDs.find(this);
+    if (it != missingPDs.end()) {
+        for (auto& pd : it->second)
+            result.push_back(pd.get());
+    }
+    return result;
+}
+
+void Object::AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd)
+{
+    MissingValuePropertyDescriptor* raw = pd.get();
+    RaisePDInsertingEvent(raw);
+    MissingPDs()[this].push_back(std::move(pd));
+    RaisePDInsertedEvent(raw);
+}
+
+std::unique_ptr<MissingValuePropertyDescriptor> Object::RemoveMissingPD(MissingValuePropertyDescriptor* pd)
+{
+    auto& missingPDs = MissingPDs();
+    auto it = missingPDs.find(this);
+    if (it == missingPDs.end()) {
+        DRAWING_ASSERT_TEXT("it != _missingPDs.end()");
+        return nullptr;
+    }
+    auto it1 = std::find_if(it->second.begin(), it->second.end(), [pd](const auto& held) { return held.get() == pd; });
+    if (it1 == it->second.end()) {
+        DRAWING_ASSERT_TEXT("it1 != it->second.end()");
+        return nullptr;
+    }
+
+    RaisePDRemovingEvent(pd);
+    // A handler may have changed the map: look the entry up again.
+    it = missingPDs.find(this);
+    std::unique_ptr<MissingValuePropertyDescriptor> removed;
+    if (it != missingPDs.end()) {
+        it1 = std::find_if(it->second.begin(), it->second.end(), [pd](const auto& held) { return held.get() == pd; });
+        if (it1 != it->second.end()) {
+            removed = std::move(*it1);
+            it->second.erase(it1);
+        }
+        if (it->second.empty())
+            missingPDs.erase(it);
+    }
+    RaisePDRemovedEvent(pd);
+    return removed;
+}
+
+// Only a frame has exported properties of its own; frames take part once
+// they exist, every other object answers the descriptor given.
+ValuePropertyDescriptor* Object::ResolveExportedPD(ValuePropertyDescriptor* pd)
+{
+    return pd;
+}
+
+} // namespace Drawing

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Mimics/DrawingLib/ObjectModel/IRefCounted.h"
+#include "Mimics/DrawingLib/ObjectModel/PropertyChange.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Drawing {
+
+class Object;
+class TypeDescriptor;
+class PropertyDescriptor;
+class ValuePropertyDescriptor;
+class MissingValuePropertyDescriptor;
+
+// Event types of the descriptor and property notifications (see EventBus.h).
+struct PDInsertingEvent {
+    using Handler = void (*)(void* context, Object* sender, PropertyDescriptor* pd);
+};
+struct PDInsertedEvent {
+    using Handler = void (*)(void* context, Object* sender, PropertyDescriptor* pd);
+};
+struct PDRemovingEvent {
+    using Handler = void (*)(void* context, Object* sender, PropertyDescriptor* pd);
+};
+struct PDRemovedEvent {
+    using Handler = void (*)(void* context, Object* sender, PropertyDescriptor* pd);
+};
+struct PropertyChangingEvent {
+    using Handler = void (*)(void* context, Object* sender, const PropertyChange& change);
+};
+struct PropertyChangedEvent {
+    using Handler = void (*)(void* context, Object* sender, const PropertyChange& change);
+};
+
+// The (name, value) attributes of an object's element, as the page reader
+// read them.
+using AttributeList = std::vector<std::pair<StringBuffer, StringBuffer>>;
+
+// Base of every page-engine object: intrusive count, type, property lookup,
+// kept unknown attributes and the change notifications. GUI thread only.
+// Objects live on the heap and die through Release; hold them with ObjectRef.
+class Object : public IRefCounted {
+public:
+    static const TypeDescriptor StaticType;
+
+    Object() noexcept;
+    // A copy is a new object with its own first reference.
+    Object(const Object& other) noexcept;
+    Object& operator=(const Object&) = delete;
+
+    void AddRef() override;
+    void Release() override;
+    virtual ~Object();
+
+    virtual const TypeDescriptor* GetType() const;
+    virtual StringBuffer GetDisplayName() const;
+
+    virtual void RaisePDInsertingEvent(PropertyDescriptor* pd);
+    virtual void RaisePDInsertedEvent(PropertyDescriptor* pd);
+    virtual void RaisePDRemovingEvent(PropertyDescriptor* pd);
+    virtual void RaisePDRemovedEvent(PropertyDescriptor* pd);
+    virtual void RaisePropertyChangingEvent(const PropertyChange& change);
+    virtual void RaisePropertyChangedEvent(const PropertyChange& change);
+
+    // Stores a value of this object's property between the changing and
+    // changed notifications; an equal value raises nothing. Answers whether
+    // the value changed.
+    template <class T>
+    bool SetNotified(T& member, const T& value, PropertyDescriptor* pd)
+    {
+        if (member == value)
+            return false;
+        const PropertyChange change = PropertyChange::ValueChange(pd);
+        RaisePropertyChangingEvent(change);
+        member = value;
+        RaisePropertyChangedEvent(change);
+        return true;
+    }
+
+    // Exact, case-sensitive match of the whole name; own type first, then the
+    // bases, then the kept unknown attributes.
+    virtual PropertyDescriptor* FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd);
+    virtual bool IsIgnoredChildElement(const char16_t* nameBegin, const char16_t* nameEnd) const;
+    virtual void OnAttributesRead(AttributeList& attributes);
+
+    // Root type's descriptors first, the kept unknown attributes last: the
+    // order in which a page is written.
+    std::vector<PropertyDescriptor*> GetPropertyDescriptors();
+    void AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd);
+    std::unique_ptr<MissingValuePropertyDescriptor> RemoveMissingPD(MissingValuePropertyDescriptor* pd);
+    ValuePropertyDescriptor* ResolveExportedPD(ValuePropertyDescriptor* pd);
+
+    // Objects start zero-filled, as the classes' constructors expect.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory) noexcept;
+
+private:
+    int32_t _refCount;
+};
+
+} // namespace Drawing

@@ -1,0 +1,104 @@
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+
+#include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace Drawing {
+
+namespace {
+
+using Registry = std::unordered_map<StringBuffer, const TypeDescriptor*, StringBufferHash>;
+
+// Created by the first registration, whichever translation unit's static
+// initialiser runs first; destroyed after the last static descriptor.
+Registry& GetRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+bool NameEquals(const char16_t* name, std::u16string_view range)
+{
+    return name != nullptr && std::u16string_view(name) == range;
+}
+
+} // namespace
+
+TypeDescriptor::TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base,
+                               Factory factory, PropertyDescriptor* const* descriptors, uint32_t descriptorCount,
+                               DynamicProvider dynamicProvider, const char16_t* const* aliasNames)
+    : _className(className)
+    , _displayName(displayName)
+    , _base(base)
+    , _factory(factory)
+    , _descriptors(descriptors)
+    , _descriptorCount(descriptorCount)
+    , _dynamicProvider(dynamicProvider)
+    , _aliasNames(aliasNames)
+{
+    if (_className == nullptr)
+        return;
+    // A name registered twice keeps its first type.
+    GetRegistry().emplace(StringBuffer(_className), this);
+}
+
+TypeDescriptor::~TypeDescriptor()
+{
+    if (_className == nullptr)
+        return;
+    // Only our own entry: a rejected duplicate must not take the first one along.
+    Registry& registry = GetRegistry();
+    auto it = registry.find(StringBuffer(_className));
+    if (it != registry.end() && it->second == this)
+        registry.erase(it);
+}
+
+ObjectRef<Object> TypeDescriptor::CreateInstance() const
+{
+    if (_factory == nullptr)
+        return nullptr;
+    return ObjectRef<Object>::Adopt(_factory());
+}
+
+const TypeDescriptor* TypeDescriptor::FindTypeDescriptorByName(const char16_t* begin, const char16_t* end)
+{
+    const Registry& registry = GetRegistry();
+    const std::u16string_view name(begin, static_cast<std::size_t>(end - begin));
+    auto it = registry.find(StringBuffer(name));
+    if (it != registry.end())
+        return it->second;
+    for (const auto& entry : registry) {
+        const char16_t* const* aliases = entry.second->_aliasNames;
+        if (aliases == nullptr)
+            continue;
+        for (; *aliases != nullptr; ++aliases) {
+            if (NameEquals(*aliases, name))
+                return entry.second;
+        }
+    }
+    return nullptr;
+}
+
+bool TypeDescriptor::IsSameOrDerivedFrom(const TypeDescriptor* type, const TypeDescriptor* other)
+{
+    for (; type != nullptr; type = type->_base) {
+        if (type == other)
+            return true;
+    }
+    return false;
+}
+
+std::vector<const TypeDescriptor*> TypeDescriptor::GetCreatableDerivedTypes(const TypeDescriptor* type)
+{
+    std::vector<const TypeDescriptor*> result;
+    for (const auto& entry : GetRegistry()) {
+        if (entry.second->_factory != nullptr && IsSameOrDerivedFrom(entry.second, type))
+            result.push_back(entry.second);
+    }
+    return result;
+}
+
+} // namespace Drawing

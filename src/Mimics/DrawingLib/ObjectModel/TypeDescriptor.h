@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Drawing {
+
+class Object;
+class PropertyDescriptor;
+
+// The static description of one engine class. A descriptor with a class name
+// enters the process-wide registry when it is constructed, so the page reader
+// can create the class by its element name. Construct them as static objects;
+// they are immutable afterwards.
+class TypeDescriptor {
+public:
+    // A new default-constructed instance holding its first reference.
+    using Factory = Object* (*)();
+    // Further descriptors of one instance, computed on demand.
+    using DynamicProvider = std::vector<PropertyDescriptor*> (*)(Object* object);
+
+    TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base,
+                   Factory factory, PropertyDescriptor* const* descriptors, uint32_t descriptorCount,
+                   DynamicProvider dynamicProvider = nullptr, const char16_t* const* aliasNames = nullptr);
+    template <std::size_t N>
+    TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base,
+                   Factory factory, PropertyDescriptor* const (&descriptors)[N],
+                   DynamicProvider dynamicProvider = nullptr, const char16_t* const* aliasNames = nullptr)
+        : TypeDescriptor(className, displayName, base, factory, descriptors, static_cast<uint32_t>(N),
+                         dynamicProvider, aliasNames)
+    {
+    }
+    ~TypeDescriptor();
+    TypeDescriptor(const TypeDescriptor&) = delete;
+    TypeDescriptor& operator=(const TypeDescriptor&) = delete;
+
+    const char16_t* GetClassName() const noexcept { return _className; }
+    const char16_t* GetDisplayName() const noexcept { return _displayName; }
+    const TypeDescriptor* GetBase() const noexcept { return _base; }
+    Factory GetFactory() const noexcept { return _factory; }
+    std::span<PropertyDescriptor* const> GetDescriptors() const noexcept { return {_descriptors, _descriptorCount}; }
+    DynamicProvider GetDynamicProvider() const noexcept { return _dynamicProvider; }
+    const char16_t* const* GetAliasNames() const noexcept { return _aliasNames; }
+
+    // Null when the type has no factory.
+    ObjectRef<Object> CreateInstance() const;
+
+    // By class name, then by alias; exact and case-sensitive.
+    static const TypeDescriptor* FindTypeDescriptorByName(const char16_t* begin, const char16_t* end);
+    static bool IsSameOrDerivedFrom(const TypeDescriptor* type, const TypeDescriptor* other);
+    // Registered types with a factory that are type itself or derive from it.
+    static std::vector<const TypeDescriptor*> GetCreatableDerivedTypes(const TypeDescriptor* type);
+
+private:
+    const char16_t* _className;
+    const char16_t* _displayName;
+    const TypeDescriptor* _base;
+    Factory _factory;
+    PropertyDescriptor* const* _descriptors;
+    uint32_t _descriptorCount;
+    DynamicProvider _dynamicProvider;
+    const char16_t* const* _aliasNames;
+};
+
+// The factory of a default-constructible class.
+template <class T>
+Object* CreateObject()
+{
+    return new T();
+}
+
+} // namespace Drawing

@@ -1,0 +1,249 @@
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+
+#include "Mimics/DrawingLib/Text/TextNumbers.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Drawing {
+
+namespace {
+
+// The C runtime's white space in the "C" locale.
+bool IsCSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+char16_t AsciiLower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(const char16_t* name, const char16_t* begin, const char16_t* end)
+{
+    for (; begin != end; ++begin, ++name) {
+        if (*name == 0 || AsciiLower(*name) != AsciiLower(*begin))
+            return false;
+    }
+    return *name == 0;
+}
+
+void AssignAscii(StringBuffer& text, const char* begin, const char* end)
+{
+    char16_t wide[64];
+    std::size_t count = 0;
+    for (; begin != end && count < std::size(wide); ++begin)
+        wide[count++] = static_cast<char16_t>(static_cast<unsigned char>(*begin));
+    text.AssignChars(wide, static_cast<uint32_t>(count));
+}
+
+template <class Integer>
+void FormatInteger(Integer value, StringBuffer& text)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+    AssignAscii(text, digits, result.ptr);
+}
+
+// printf "%g": six significant digits, no trailing zeros.
+void FormatGeneral(double value, StringBuffer& text)
+{
+    char digits[40];
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::general, 6);
+    AssignAscii(text, digits, result.ptr);
+}
+
+// What the C runtime's base-10 conversions read: leading white space, an
+// optional sign, then at least one digit. The magnitude saturates at
+// 2^64 - 1, far beyond every 32-bit limit.
+struct ParsedInteger {
+    bool negative = false;
+    uint64_t magnitude = 0;
+};
+
+bool ParseDecimal(const char16_t* begin, const char16_t* end, ParsedInteger& parsed)
+{
+    const char16_t* p = begin;
+    while (p != end && IsCSpace(*p))
+        ++p;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        parsed.negative = *p == u'-';
+        ++p;
+    }
+    if (p == end)
+        return false;
+    constexpr uint64_t kSaturated = std::numeric_limits<uint64_t>::max();
+    for (; p != end; ++p) {
+        if (*p < u'0' || *p > u'9')
+            return false;
+        const uint64_t digit = static_cast<uint64_t>(*p - u'0');
+        if (parsed.magnitude > (kSaturated - digit) / 10)
+            parsed.magnitude = kSaturated;
+        else
+            parsed.magnitude = parsed.magnitude * 10 + digit;
+    }
+    return true;
+}
+
+// strtod's forms (see ParseTextNumber), consuming the whole range.
+bool ParseFloating(const char16_t* begin, const char16_t* end, double& value)
+{
+    double parsed = 0.0;
+    const char16_t* next = ParseTextNumber(begin, end, parsed);
+    if (next == nullptr || next != end)
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+void BoolPDTraits::Format(bool value, StringBuffer& text)
+{
+    text = value ? u"True" : u"False";
+}
+
+bool BoolPDTraits::Parse(const char16_t* begin, const char16_t* end, bool& value)
+{
+    if (EqualsIgnoringAsciiCase(u"true", begin, end)) {
+        value = true;
+        return true;
+    }
+    if (EqualsIgnoringAsciiCase(u"false", begin, end)) {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+void UInt32PDTraits::Format(uint32_t value, StringBuffer& text)
+{
+    FormatInteger(value, text);
+}
+
+// 32-bit unsigned long rules: a minus negates modulo 2^32, magnitudes above
+// 4294967295 give 4294967295 whatever the sign.
+bool UInt32PDTraits::Parse(const char16_t* begin, const char16_t* end, uint32_t& value)
+{
+    ParsedInteger parsed;
+    if (!ParseDecimal(begin, end, parsed))
+        return false;
+    if (parsed.magnitude > std::numeric_limits<uint32_t>::max()) {
+        value = std::numeric_limits<uint32_t>::max();
+        return true;
+    }
+    const auto magnitude = static_cast<uint32_t>(parsed.magnitude);
+    value = parsed.negative ? static_cast<uint32_t>(0u - magnitude) : magnitude;
+    return true;
+}
+
+void Int32PDTraits::Format(int32_t value, StringBuffer& text)
+{
+    FormatInteger(value, text);
+}
+
+// 32-bit long rules: out-of-range values saturate by their sign.
+bool Int32PDTraits::Parse(const char16_t* begin, const char16_t* end, int32_t& value)
+{
+    ParsedInteger parsed;
+    if (!ParseDecimal(begin, end, parsed))
+        return false;
+    constexpr uint64_t kMaxPositive = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    if (parsed.negative) {
+        value = parsed.magnitude > kMaxPositive + 1 ? std::numeric_limits<int32_t>::min()
+                                                    : static_cast<int32_t>(-static_cast<int64_t>(parsed.magnitude));
+    } else {
+        value = parsed.magnitude > kMaxPositive ? std::numeric_limits<int32_t>::max()
+                                                : static_cast<int32_t>(parsed.magnitude);
+    }
+    return true;
+}
+
+void FloatPDTraits::Format(float value, StringBuffer& text)
+{
+    if (std::isnan(value))
+        text = u"----";
+    else
+        FormatGeneral(value, text);
+}
+
+bool FloatPDTraits::Parse(const char16_t* begin, const char16_t* end, float& value)
+{
+    if (end - begin == 4 && std::u16string_view(begin, 4) == u"----") {
+        value = std::numeric_limits<float>::quiet_NaN();
+        return true;
+    }
+    double parsed = 0.0;
+    if (!ParseFloating(begin, end, parsed))
+        return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+void CoordPDTraits::Format(float value, StringBuffer& text)
+{
+    FormatGeneral(value, text);
+}
+
+bool CoordPDTraits::Parse(const char16_t* begin, const char16_t* end, float& value)
+{
+    double parsed = 0.0;
+    if (!ParseFloating(begin, end, parsed))
+        return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+void DoublePDTraits::Format(double value, StringBuffer& text)
+{
+    if (std::isnan(value))
+        text = u"----";
+    else
+        FormatGeneral(value, text);
+}
+
+bool DoublePDTraits::Parse(const char16_t* begin, const char16_t* end, double& value)
+{
+    if (end - begin == 4 && std::u16string_view(begin, 4) == u"----") {
+        value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    return ParseFloating(begin, end, value);
+}
+
+const EnumNameValuePair* FindEnumName(const EnumNameValuePair* table, const char16_t* begin, const char16_t* end)
+{
+    if (table == nullptr)
+        return nullptr;
+    for (; table->name != nullptr; ++table) {
+        if (EqualsIgnoringAsciiCase(table->name, begin, end))
+            return table;
+    }
+    return nullptr;
+}
+
+const EnumNameValuePair* FindEnumValue(const EnumNameValuePair* table, int32_t value)
+{
+    if (table == nullptr)
+        return nullptr;
+    for (; table->name != nullptr; ++table) {
+        if (table->value == value)
+            return table;
+    }
+    return nullptr;
+}
+
+void FormatEnumValue(const EnumNameValuePair* table, int32_t value, StringBuffer& text)
+{
+    const EnumNameValuePair* entry = FindEnumValue(table, value);
+    if (entry == nullptr) {
+        DRAWING_ASSERT_TEXT("false");
+        return;
+    }
+    text = entry->name;
+}
+
+} // namespace Drawing

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+
+namespace Drawing {
+
+// How a static descriptor reaches its value.
+enum class AccessorKind : uint8_t {
+    MemberFunctions = 0, // getter and setter of the owner class
+    FreeFunctions = 1,   // functions taking the owner first
+    Field = 2,           // a field of the owner; every write notifies
+};
+
+// Uniform access to one property's value; for Field, set only stores.
+template <class T>
+struct ValueAccessors {
+    using Value = typename T::ValueType;
+    AccessorKind kind;
+    Value (*get)(Object& owner);
+    void (*set)(Object& owner, const Value& value);
+};
+
+// Shown in editors only while pd's text form equals text.
+struct ShowCondition {
+    ValuePropertyDescriptor* pd;
+    const char16_t* text;
+};
+
+namespace AccessorDetail {
+
+template <class C, class M>
+C ClassOf(M C::*);
+
+template <class R, class P, class... A>
+P FirstParameterOf(R (*)(P, A...));
+
+template <class P>
+P CastOwner(Object& owner)
+{
+    static_assert(std::is_pointer_v<P>, "free accessors take the owner by pointer");
+    return static_cast<P>(&owner);
+}
+
+} // namespace AccessorDetail
+
+// Getter and setter member functions, e.g. MemberAccessors<CoordPDTraits, &Rectangle::GetBorderWidth, &Rectangle::SetBorderWidth>().
+template <class T, auto Getter, auto Setter>
+ValueAccessors<T> MemberAccessors()
+{
+    using Value = typename T::ValueType;
+    using GetterClass = decltype(AccessorDetail::ClassOf(Getter));
+    using SetterClass = decltype(AccessorDetail::ClassOf(Setter));
+    return {AccessorKind::MemberFunctions,
+            [](Object& owner) -> Value { return static_cast<Value>((static_cast<GetterClass&>(owner).*Getter)()); },
+            [](Object& owner, const Value& value) { (static_cast<SetterClass&>(owner).*Setter)(value); }};
+}
+
+// Free functions taking the owner first: Value get(C*), void set(C*, Value).
+template <class T, auto Getter, auto Setter>
+ValueAccessors<T> FreeAccessors()
+{
+    using Value = typename T::ValueType;
+    using GetterOwner = decltype(AccessorDetail::FirstParameterOf(Getter));
+    using SetterOwner = decltype(AccessorDetail::FirstParameterOf(Setter));
+    return {AccessorKind::FreeFunctions,
+            [](Object& owner) -> Value {
+                return static_cast<Value>(Getter(AccessorDetail::CastOwner<GetterOwner>(owner)));
+            },
+            [](Object& owner, const Value& value) { Setter(AccessorDetail::CastOwner<SetterOwner>(owner), value); }};
+}
+
+// A field of the owner, e.g. FieldAccessors<BoolPDTraits, &Element::_visible>().
+template <class T, auto Field>
+ValueAccessors<T> FieldAccessors()
+{
+    using Value = typename T::ValueType;
+    using FieldClass = decltype(AccessorDetail::ClassOf(Field));
+    using FieldType = std::remove_cvref_t<decltype(std::declval<FieldClass&>().*Field)>;
+    return {AccessorKind::Field,
+            [](Object& owner) -> Value { return static_cast<Value>(static_cast<FieldClass&>(owner).*Field); },
+            [](Object& owner, const Value& value) {
+                static_cast<FieldClass&>(owner).*Field = static_cast<FieldType>(value);
+            }};
+}
+
+// The static descriptor of one property of a class.
+template <class T>
+class StaticValuePropertyDescriptorBase : public TypedValuePropertyDescriptor<T> {
+public:
+    using Value = typename T::ValueType;
+
+    StaticValuePropertyDescriptorBase(const PropertyInfo& info, ValueAccessors<T> accessors,
+                                      std::span<const ShowCondition> showConditions = {})
+        : TypedValuePropertyDescriptor<T>(info)
+        , _accessors(accessors)
+        , _showConditions(showConditions)
+    {
+    }
+    StaticValuePropertyDescriptorBase(const PropertyInfo& info, const Value& defaultValue,
+                                      ValueAccessors<T> accessors, std::span<const ShowCondition> showConditions = {})
+        : TypedValuePropertyDescriptor<T>(info, defaultValue)
+        , _accessors(accessors)
+        , _showConditions(showConditions)
+    {
+    }
+
+    AccessorKind GetAccessorKind() const noexcept { return _accessors.kind; }
+
+    Value GetValue(Object* object) const override
+    {
+        switch (_accessors.kind) {
+        case AccessorKind::MemberFunctions:
+        case AccessorKind::FreeFunctions:
+        case AccessorKind::Field:
+            return _accessors.get(*object);
+        }
+        DRAWING_ASSERT_TEXT("Not implemented.");
+        throw std::runtime_error("Not implemented.");
+    }
+
+    // Getter/setter pairs compare and notify themselves; a field is stored
+    // with both notifications on every write, even of the same value.
+    void SetValue(Object* object, const Value& value) override
+    {
+        switch (_accessors.kind) {
+        case AccessorKind::MemberFunctions:
+        case AccessorKind::FreeFunctions:
+            _accessors.set(*object, value);
+            return;
+        case AccessorKind::Field: {
+            const PropertyChange change = PropertyChange::ValueChange(this);
+            object->RaisePropertyChangingEvent(change);
+            _accessors.set(*object, value);
+            object->RaisePropertyChangedEvent(change);
+            return;
+        }
+        }
+        DRAWING_ASSERT_TEXT("Not implemented.");
+    }
+
+    bool IsBrowsable(Object* object) const override
+    {
+        if (!this->GetBrowsableFlag())
+            return false;
+        for (const ShowCondition& condition : _showConditions) {
+            if (GetValueAsString(condition.pd, object).NotEqualsCString(condition.text))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    ValueAccessors<T> _accessors;
+    std::span<const ShowCondition> _showConditions;
+};
+
+template <class T>
+class StaticValuePropertyDescriptor : public StaticValuePropertyDescriptorBase<T> {
+public:
+    using StaticValuePropertyDescriptorBase<T>::StaticValuePropertyDescriptorBase;
+};
+
+} // namespace Drawing
+
+#include "Mimics/DrawingLib/Properties/ExportedValuePropertyDescriptor.h"

@@ -1,0 +1,179 @@
+#include "Mimics/DrawingLib/Text/Parser.h"
+
+#include "Mimics/DrawingLib/Xml/LineNumberError.h"
+#include "Mimics/DrawingLib/Xml/XmlName.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <utility>
+
+namespace Drawing {
+
+namespace {
+
+bool IsContinuation(uint8_t byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+Parser::Parser(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
+    : _fileName(std::move(fileName))
+{
+    Decode(bytes, count);
+    _readPtr = _text.data();
+}
+
+Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
+    : Parser(bytes.data(), bytes.size(), std::move(fileName))
+{
+}
+
+// Accepts standard UTF-8, four-byte sequences included, and also surrogates
+// written as three-byte sequences each (older files hold them): both give
+// the same UTF-16 units.
+void Parser::Decode(const uint8_t* bytes, std::size_t count)
+{
+    // Never more units than bytes: one allocation for the whole file.
+    _text.reserve(count + 1);
+    std::size_t i = 0;
+    while (i < count) {
+        const uint8_t b0 = bytes[i];
+        const std::size_t left = count - i - 1;
+        if (b0 < 0x80) {
+            _text.push_back(b0);
+            i += 1;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            if (left < 1)
+                break;
+            if (!IsContinuation(bytes[i + 1]))
+                throw LineNumberError(1);
+            _text.push_back(static_cast<char16_t>(((b0 & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
+            i += 2;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            if (left < 2)
+                break;
+            if (!IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2]))
+                throw LineNumberError(1);
+            _text.push_back(
+                static_cast<char16_t>(((b0 & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+            i += 3;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            if (left < 3)
+                break;
+            if (!IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2]) || !IsContinuation(bytes[i + 3]))
+                throw LineNumberError(1);
+            const uint32_t codePoint = ((b0 & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
+                                       ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
+            if (codePoint < 0x10000 || codePoint > 0x10FFFF)
+                throw LineNumberError(1);
+            _text.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
+            _text.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+            i += 4;
+        } else {
+            throw LineNumberError(1);
+        }
+    }
+    _text.push_back(0);
+}
+
+bool Parser::MatchLineEnd()
+{
+    if (_readPtr[0] == u'\r') {
+        _readPtr += _readPtr[1] == u'\n' ? 2 : 1;
+    } else if (_readPtr[0] == u'\n') {
+        _readPtr += 1;
+    } else {
+        return false;
+    }
+    ++_line;
+    _column = 1;
+    return true;
+}
+
+TextRange Parser::Advance(std::size_t count)
+{
+    const char16_t* begin = _readPtr;
+    std::size_t length = count;
+    while (length > 0) {
+        if (_readPtr[0] == 0) {
+            DRAWING_ASSERT_TEXT("_readPtr[0] != 0");
+            break;
+        }
+        if (_readPtr[0] == u'\r' && _readPtr[1] == u'\n') {
+            if (length < 2) {
+                DRAWING_ASSERT_TEXT("length >= 2");
+                break;
+            }
+            _readPtr += 2;
+            length -= 2;
+            ++_line;
+            _column = 1;
+        } else if (_readPtr[0] == u'\r' || _readPtr[0] == u'\n') {
+            ++_readPtr;
+            --length;
+            ++_line;
+            _column = 1;
+        } else {
+            ++_readPtr;
+            --length;
+            ++_column;
+        }
+    }
+    return {begin, _readPtr};
+}
+
+TextRange Parser::MatchLiteral(const char16_t* text)
+{
+    const char16_t* end = text;
+    while (*end != 0)
+        ++end;
+    return MatchLiteral(text, end);
+}
+
+TextRange Parser::MatchLiteral(const char16_t* begin, const char16_t* end)
+{
+    // The text's terminator differs from every literal unit, so the
+    // comparison stops there at the latest.
+    const char16_t* p = _readPtr;
+    for (const char16_t* q = begin; q != end; ++q, ++p) {
+        if (*p != *q || *p == 0)
+            return {};
+    }
+    const TextRange matched{_readPtr, p};
+    _readPtr = p;
+    _column += static_cast<uint32_t>(matched.Length());
+    return matched;
+}
+
+TextRange Parser::ExpectLiteral(const char16_t* text)
+{
+    const char16_t* end = text;
+    while (*end != 0)
+        ++end;
+    return ExpectLiteral(text, end);
+}
+
+TextRange Parser::ExpectLiteral(const char16_t* begin, const char16_t* end)
+{
+    const TextRange matched = MatchLiteral(begin, end);
+    if (matched.IsEmpty() && begin != end)
+        ThrowLineError();
+    return matched;
+}
+
+TextRange Parser::ReadNameChars()
+{
+    const char16_t* begin = _readPtr;
+    while (IsXmlNameChar(*_readPtr))
+        ++_readPtr;
+    _column += static_cast<uint32_t>(_readPtr - begin);
+    return {begin, _readPtr};
+}
+
+void Parser::ThrowLineError() const
+{
+    throw LineNumberError(_line);
+}
+
+} // namespace Drawing

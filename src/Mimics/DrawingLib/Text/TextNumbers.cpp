@@ -1,0 +1,117 @@
+#include "Mimics/DrawingLib/Text/TextNumbers.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace Drawing {
+
+namespace {
+
+// The C runtime's white space in the "C" locale.
+bool IsCSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// Every unit that can be part of a number, "nan(...)" included; copying stops
+// at the first other one, where from_chars would stop anyway.
+bool CanBePartOfNumber(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.'
+        || c == u'+' || c == u'-' || c == u'_' || c == u'(' || c == u')';
+}
+
+bool IsExponentMark(char c, bool hex)
+{
+    return hex ? (c == 'p' || c == 'P') : (c == 'e' || c == 'E');
+}
+
+// from_chars answers out of range for both overflow and underflow; the
+// decimal (or binary) exponent of the first significant digit tells them apart.
+double OutOfRangeMagnitude(const char* first, const char* last, bool hex)
+{
+    long integerDigits = 0;
+    long leadingFractionZeros = 0;
+    bool afterPoint = false;
+    bool seenDigit = false;
+    const char* q = first;
+    for (; q != last && !IsExponentMark(*q, hex); ++q) {
+        if (*q == '.') {
+            afterPoint = true;
+            continue;
+        }
+        seenDigit = seenDigit || *q != '0';
+        if (!afterPoint && seenDigit)
+            ++integerDigits;
+        else if (afterPoint && !seenDigit)
+            ++leadingFractionZeros;
+    }
+    long exponent = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
+    if (q != last) {
+        ++q;
+        const bool negativeExponent = q != last && *q == '-';
+        if (q != last && (*q == '-' || *q == '+'))
+            ++q;
+        long explicitExponent = 0;
+        for (; q != last && explicitExponent < 100000; ++q)
+            explicitExponent = explicitExponent * 10 + (*q - '0');
+        exponent += negativeExponent ? -explicitExponent : explicitExponent;
+    }
+    return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+} // namespace
+
+const char16_t* ParseTextNumber(const char16_t* begin, const char16_t* end, double& value)
+{
+    const char16_t* p = begin;
+    while (p != end && IsCSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    // from_chars takes narrow text; only ASCII units can belong to a number.
+    std::string narrow;
+    for (const char16_t* q = p; q != end && CanBePartOfNumber(*q); ++q)
+        narrow.push_back(static_cast<char>(*q));
+    if (narrow.empty() || narrow[0] == '+' || narrow[0] == '-')
+        return nullptr;
+
+    const char* const start = narrow.data();
+    const char* const last = start + narrow.size();
+    const char* first = start;
+    double magnitude = 0.0;
+    std::from_chars_result result {};
+    bool hex = false;
+    if (narrow.size() > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X') && first[2] != '+'
+        && first[2] != '-') {
+        result = std::from_chars(first + 2, last, magnitude, std::chars_format::hex);
+        hex = result.ec != std::errc::invalid_argument;
+        if (hex)
+            first += 2;
+    }
+    // Without hexadecimal digits after it, "0x" is the number 0 followed by text.
+    if (!hex)
+        result = std::from_chars(first, last, magnitude, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        magnitude = OutOfRangeMagnitude(first, result.ptr, hex);
+    else if (result.ec != std::errc())
+        return nullptr;
+    value = negative ? -magnitude : magnitude;
+    return p + (result.ptr - start);
+}
+
+const char16_t* ParseTextFloat(const char16_t* begin, const char16_t* end, float& value)
+{
+    double wide = 0.0;
+    const char16_t* next = ParseTextNumber(begin, end, wide);
+    if (next != nullptr)
+        value = static_cast<float>(wide);
+    return next;
+}
+
+} // namespace Drawing

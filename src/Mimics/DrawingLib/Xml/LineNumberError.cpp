@@ -1,0 +1,10 @@
+#include "Mimics/DrawingLib/Xml/LineNumberError.h"
+
+namespace Drawing {
+
+const char* LineNumberError::what() const noexcept
+{
+    return "XML format error";
+}
+
+} // namespace Drawing

@@ -1,0 +1,261 @@
+#include "SystemUtilities/CTimeZone.h"
+
+#include "SystemUtilities/CivilCalendar.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/PathMapping.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSection = "TIMEZONE";
+constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
+constexpr std::size_t kMaxNameLength = 31;
+constexpr uint64_t kStartupWindowMs = 119999;
+constexpr int64_t kMsPerMinute = 60000;
+constexpr int64_t kMsPerDay = 86400000;
+
+unsigned DaysInMonth(int64_t year, unsigned month)
+{
+    const unsigned next = month == 12 ? 1 : month + 1;
+    return static_cast<unsigned>(DaysFromCivil(month == 12 ? year + 1 : year, next, 1)
+                                 - DaysFromCivil(year, month, 1));
+}
+
+// The moment of a change-over rule in the given year, in the zone's local time.
+int64_t TransitionMs(const SystemTime& rule, int64_t year)
+{
+    int64_t day;
+    if (rule.year != 0) {
+        day = DaysFromCivil(year, rule.month, rule.day);
+    } else {
+        const int64_t first = DaysFromCivil(year, rule.month, 1);
+        const int firstDow = static_cast<int>(DayOfWeekFromDays(first));
+        unsigned dayOfMonth = 1 + static_cast<unsigned>((rule.dayOfWeek - firstDow + 7) % 7)
+            + (static_cast<unsigned>(rule.day > 0 ? rule.day : 1) - 1) * 7;
+        while (dayOfMonth > DaysInMonth(year, rule.month))
+            dayOfMonth -= 7;
+        day = first + dayOfMonth - 1;
+    }
+    return day * kMsPerDay + rule.hour * 3600000LL + rule.minute * kMsPerMinute + rule.second * 1000LL
+        + rule.milliseconds;
+}
+
+std::string FormatDate(const SystemTime& t)
+{
+    std::string text;
+    for (int value : {int(t.year), int(t.month), int(t.dayOfWeek), int(t.day), int(t.hour),
+                      int(t.minute), int(t.second), int(t.milliseconds)}) {
+        text += std::to_string(value);
+        text += ',';
+    }
+    return text;
+}
+
+SystemTime ParseDate(std::string_view text)
+{
+    uint16_t values[8] = {};
+    for (uint16_t& value : values) {
+        const std::size_t comma = text.find(',');
+        value = static_cast<uint16_t>(IniFile::ParseInt64(text.substr(0, comma)));
+        if (comma == std::string_view::npos) {
+            text = {};
+        } else {
+            text.remove_prefix(comma + 1);
+        }
+    }
+    return SystemTime{values[0], values[1], values[2], values[3],
+                      values[4], values[5], values[6], values[7]};
+}
+
+std::string LogLine(const std::string& label, int32_t bias, int64_t utcMs)
+{
+    const SystemTime t = CivilFromMs(utcMs);
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s TZ Update: TimeBias: %d %04d-%02d-%02d %02d:%02d:%02d",
+                  label.c_str(), static_cast<int>(bias), t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return text;
+}
+
+} // namespace
+
+CTimeZone::CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSystem& system)
+    : _path(PathMapping::FindCaseInsensitive(sysConfigFolder / "TIMEZONE.ini")), _system(system)
+{
+}
+
+int64_t CTimeZone::UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs)
+{
+    const int64_t standardLocal = utcMs - (zone.bias + zone.standardBias) * kMsPerMinute;
+    if (zone.standardDate.month == 0 || zone.daylightDate.month == 0)
+        return standardLocal;
+    const int64_t year = CivilFromMs(standardLocal).year;
+    const int64_t start = TransitionMs(zone.daylightDate, year);
+    const int64_t end = TransitionMs(zone.standardDate, year)
+        + (zone.daylightBias - zone.standardBias) * kMsPerMinute;
+    const bool daylight = start < end ? (standardLocal >= start && standardLocal < end)
+                                      : !(standardLocal >= end && standardLocal < start);
+    return utcMs - (zone.bias + (daylight ? zone.daylightBias : zone.standardBias)) * kMsPerMinute;
+}
+
+std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
+{
+    const IniFile ini(_path);
+    const auto standardDate = ini.Find(kSection, "STANDARDDATE");
+    const auto daylightDate = ini.Find(kSection, "DAYLIGHTDATE");
+    if (!standardDate || !daylightDate)
+        return std::nullopt;
+    const auto number = [&](const char* key) {
+        return static_cast<int32_t>(IniFile::ParseInt64(ini.GetString(kSection, key, "")));
+    };
+    const auto name = [&](const char* key) {
+        std::string text = ini.GetString(kSection, key, "");
+        if (text.size() > kMaxNameLength)
+            text.resize(kMaxNameLength);
+        return text;
+    };
+    TimeZoneRecord zone;
+    zone.bias = number("BIAS");
+    zone.standardBias = number("STANDARDBIAS");
+    zone.daylightBias = number("DAYLIGHTBIAS");
+    zone.standardName = name("StandardName");
+    zone.daylightName = name("DAYLIGHTNAME");
+    zone.standardDate = ParseDate(*standardDate);
+    zone.daylightDate = ParseDate(*daylightDate);
+    return std::make_pair(zone, number("TZID"));
+}
+
+bool CTimeZone::CreateIfMissing(int32_t state)
+{
+    IniFile ini(_path);
+    if (ini.Exists())
+        return true;
+    if (!ini.CreateNew({"TimeZoneINI File: " + _system.ComputerName()}) && !ini.Exists())
+        return false;
+    ini.WriteInt64(kSection, "UPDATE_TIME", 0);
+    ini.WriteInt64(kSection, "STARTUPTZID", state);
+    return true;
+}
+
+bool CTimeZone::WriteZone(const TimeZoneRecord& zone, int32_t state)
+{
+    if (!CreateIfMissing(state))
+        return false;
+    IniFile ini(_path);
+    return ini.WriteInt64(kSection, "TZID", state) && ini.WriteInt64(kSection, "BIAS", zone.bias)
+        && ini.WriteString(kSection, "STANDARDNAME", zone.standardName)
+        && ini.WriteString(kSection, "STANDARDDATE", FormatDate(zone.standardDate))
+        && ini.WriteInt64(kSection, "STANDARDBIAS", zone.standardBias)
+        && ini.WriteString(kSection, "DAYLIGHTNAME", zone.daylightName)
+        && ini.WriteString(kSection, "DAYLIGHTDATE", FormatDate(zone.daylightDate))
+        && ini.WriteInt64(kSection, "DAYLIGHTBIAS", zone.daylightBias);
+}
+
+void CTimeZone::SaveIfChanged(const TimeZoneRecord& zone, int32_t state)
+{
+    const auto stored = ReadZone();
+    if (stored && stored->second == state && stored->first.bias == zone.bias
+        && stored->first.standardBias == zone.standardBias
+        && stored->first.daylightBias == zone.daylightBias) {
+        return;
+    }
+    WriteZone(zone, state);
+}
+
+int64_t CTimeZone::ReadStartupTzId() const
+{
+    return IniFile::ParseInt64(IniFile(_path).GetString(kSection, "STARTUPTZID", ""));
+}
+
+void CTimeZone::WriteStartupTzId(int64_t value)
+{
+    IniFile(_path).WriteInt64(kSection, "STARTUPTZID", value);
+}
+
+int64_t CTimeZone::ReadUpdateTime() const
+{
+    return IniFile::ParseInt64(IniFile(_path).GetString(kSection, "UPDATE_TIME", ""));
+}
+
+void CTimeZone::WriteUpdateTime(int64_t value)
+{
+    IniFile(_path).WriteInt64(kSection, "UPDATE_TIME", value);
+}
+
+bool CTimeZone::CheckAtStartup(bool apply)
+{
+    TimeZoneRecord current;
+    const int32_t s = _system.GetTimeZoneInformation(current);
+    const auto stored = ReadZone();
+    if (!stored) {
+        WriteZone(current, s);
+        return false;
+    }
+    if (!apply)
+        return true;
+
+    const TimeZoneRecord& file = stored->first;
+    const int64_t t = ReadStartupTzId();
+    const int64_t u = _system.TickCountMs() <= kStartupWindowMs ? ReadUpdateTime() : 0;
+    if (stored->second == s && (u == 0 || s == t) && file.bias == current.bias
+        && file.standardBias == current.standardBias && file.daylightBias == current.daylightBias) {
+        return true;
+    }
+
+    int64_t now = _system.UtcNowMs();
+    if (u != 0) {
+        TimeZoneRecord negated = file;
+        negated.bias = -negated.bias;
+        negated.standardBias = -negated.standardBias;
+        negated.daylightBias = -negated.daylightBias;
+        now = UtcToZoneLocalMs(current, UtcToZoneLocalMs(negated, now));
+        if (s != t) {
+            TimeZoneRecord shift;
+            if (s == kTimeZoneDaylight && t == kTimeZoneStandard) {
+                shift.bias = 60;
+                now = UtcToZoneLocalMs(shift, now);
+            } else if (s != kTimeZoneDaylight && t == kTimeZoneDaylight) {
+                shift.bias = -60;
+                now = UtcToZoneLocalMs(shift, now);
+            }
+            WriteStartupTzId(s);
+        }
+    }
+    UpdateTimeZoneInformation(file, "Update IniFile");
+    _system.SetSystemTimeUtcMs(now);
+    _system.BroadcastTimeChange();
+    return true;
+}
+
+bool CTimeZone::UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::string& label)
+{
+    DynamicTimeZoneRecord record;
+    record.zone.bias = zone.bias;
+    record.zone.standardDate = zone.standardDate;
+    record.zone.standardBias = zone.standardBias;
+    record.zone.daylightDate = zone.daylightDate;
+    record.zone.daylightBias = 0;
+    record.dynamicDaylightTimeDisabled = true;
+    for (const ITimeZoneSystem::KnownZone& known : _system.KnownZones()) {
+        if (known.bias != record.zone.bias)
+            continue;
+        record.zone.daylightName = known.daylightName;
+        record.zone.standardName = known.standardName;
+        record.timeZoneKeyName = known.keyName;
+        record.zone.standardBias = known.standardBias;
+        record.zone.daylightBias = 0;
+    }
+    const uint32_t error = _system.SetDynamicTimeZone(record);
+    const int64_t now = _system.UtcNowMs();
+    if (error != 0) {
+        _system.Log(0, "CTimeZone::UpdateTimeZoneInformation",
+                    "Error: " + std::to_string(error) + " " + LogLine(label, record.zone.bias, now));
+        return false;
+    }
+    _system.SetSystemTimeUtcMs(now);
+    _system.BroadcastTimeChange();
+    _system.Log(2, "CTimeZone::UpdateTimeZoneInformation", LogLine(label, record.zone.bias, now));
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "SystemUtilities/ITimeZoneSystem.h"
+#include "SystemUtilities/TimeZoneRecord.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// TIMEZONE.ini in the SysConfig folder: the last zone the IO servers sent,
+// kept so that the next start of the PC can restore it before any server is
+// reachable. Short-lived: construct, use, destroy. Used from the GUI thread
+// at start-up and from the IO-server client's worker threads.
+class CTimeZone {
+public:
+    CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSystem& system);
+    virtual ~CTimeZone() = default;
+
+    const std::filesystem::path& FilePath() const { return _path; }
+
+    // The start-up check; false when the file held no complete zone (the
+    // current one is written instead).
+    bool CheckAtStartup(bool apply);
+    // Writes the zone unless the file holds a complete zone with the same
+    // state, bias, standard bias and daylight bias.
+    void SaveIfChanged(const TimeZoneRecord& zone, int32_t state);
+    // Applies the zone to the machine, always without daylight saving.
+    bool UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::string& label);
+
+    int64_t ReadStartupTzId() const;
+    void WriteStartupTzId(int64_t value);
+    int64_t ReadUpdateTime() const;
+    void WriteUpdateTime(int64_t value);
+
+    // The zone of the file and its state, when both dates are present.
+    std::optional<std::pair<TimeZoneRecord, int32_t>> ReadZone() const;
+    bool WriteZone(const TimeZoneRecord& zone, int32_t state);
+
+    // SystemTimeToTzSpecificLocalTime for milliseconds since 1970.
+    static int64_t UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs);
+
+private:
+    bool CreateIfMissing(int32_t state);
+
+    std::filesystem::path _path;
+    ITimeZoneSystem& _system;
+};

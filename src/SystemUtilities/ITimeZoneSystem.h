@@ -1,0 +1,40 @@
+#pragma once
+
+#include "SystemUtilities/TimeZoneRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The machine's zone and clock as the time-zone handling sees them. Changing
+// either is a machine change: the real implementation refuses unless it was
+// made with changes allowed; tests use a fake.
+class ITimeZoneSystem {
+public:
+    // One zone the system knows, as its zone database lists it.
+    struct KnownZone {
+        std::string keyName;
+        std::string standardName;
+        std::string daylightName;
+        int32_t bias = 0;
+        int32_t standardBias = 0;
+    };
+
+    virtual ~ITimeZoneSystem() = default;
+
+    // The zone in force and its state (TimeZoneState).
+    virtual int32_t GetTimeZoneInformation(TimeZoneRecord& zone) = 0;
+    // Milliseconds since the machine started.
+    virtual uint64_t TickCountMs() = 0;
+    virtual int64_t UtcNowMs() = 0;
+    virtual std::vector<KnownZone> KnownZones() = 0;
+    // 0 on success, else a system error code.
+    virtual uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& zone) = 0;
+    virtual bool SetSystemTimeUtcMs(int64_t utcMs) = 0;
+    // Tells every top-level window that the time changed.
+    virtual void BroadcastTimeChange() = 0;
+    // type 0 error, 2 information.
+    virtual void Log(int type, std::string_view source, std::string_view text) = 0;
+    virtual std::string ComputerName() = 0;
+};

@@ -1,0 +1,167 @@
+#include "SystemUtilities/LinuxTimeZoneSystem.h"
+
+#include "SystemUtilities/ComputerName.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr int64_t kSecondsPerDay = 86400;
+
+long OffsetAt(time_t when, bool* daylight = nullptr)
+{
+    tm local {};
+    localtime_r(&when, &local);
+    if (daylight)
+        *daylight = local.tm_isdst > 0;
+    return local.tm_gmtoff;
+}
+
+// The yearly rule (month, day of week, week of the month) of the change-over
+// that happens on the given local day.
+SystemTime RuleOf(time_t when)
+{
+    tm local {};
+    localtime_r(&when, &local);
+    SystemTime rule;
+    rule.month = static_cast<uint16_t>(local.tm_mon + 1);
+    rule.dayOfWeek = static_cast<uint16_t>(local.tm_wday);
+    const int week = (local.tm_mday - 1) / 7 + 1;
+    rule.day = static_cast<uint16_t>(local.tm_mday + 7 > 31 || week >= 4 ? 5 : week);
+    rule.hour = static_cast<uint16_t>(local.tm_hour);
+    rule.minute = static_cast<uint16_t>(local.tm_min);
+    return rule;
+}
+
+} // namespace
+
+LinuxTimeZoneSystem::LinuxTimeZoneSystem(bool allowMachineChanges)
+    : _allowMachineChanges(allowMachineChanges)
+{
+}
+
+int32_t LinuxTimeZoneSystem::GetTimeZoneInformation(TimeZoneRecord& zone)
+{
+    tzset();
+    zone = TimeZoneRecord{};
+    const time_t now = std::time(nullptr);
+    tm local {};
+    localtime_r(&now, &local);
+    const time_t yearStart = now - (local.tm_yday * kSecondsPerDay) - local.tm_hour * 3600;
+
+    // Find the offsets in force over the year and the days they change.
+    long standard = OffsetAt(yearStart);
+    long daylight = standard;
+    bool hasDaylight = false;
+    time_t toDaylight = 0;
+    time_t toStandard = 0;
+    long previous = standard;
+    for (int day = 1; day <= 366; ++day) {
+        for (int hour = 0; hour < 24; ++hour) {
+            const time_t at = yearStart + day * kSecondsPerDay + hour * 3600 - 12 * 3600;
+            bool isDaylight = false;
+            const long offset = OffsetAt(at, &isDaylight);
+            if (offset != previous) {
+                if (isDaylight) {
+                    hasDaylight = true;
+                    daylight = offset;
+                    toDaylight = at;
+                } else {
+                    standard = offset;
+                    toStandard = at;
+                }
+                previous = offset;
+            }
+        }
+    }
+    zone.bias = static_cast<int32_t>(-standard / 60);
+    zone.standardName = tzname[0] ? tzname[0] : "";
+    zone.daylightName = tzname[1] ? tzname[1] : "";
+    if (!hasDaylight)
+        return 0;
+    zone.daylightBias = static_cast<int32_t>(-(daylight - standard) / 60);
+    zone.daylightDate = RuleOf(toDaylight - 3600);
+    zone.standardDate = RuleOf(toStandard - 3600);
+    return local.tm_isdst > 0 ? 2 : 1;
+}
+
+uint64_t LinuxTimeZoneSystem::TickCountMs()
+{
+    timespec up {};
+    clock_gettime(CLOCK_BOOTTIME, &up);
+    return static_cast<uint64_t>(up.tv_sec) * 1000 + static_cast<uint64_t>(up.tv_nsec / 1000000);
+}
+
+int64_t LinuxTimeZoneSystem::UtcNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::vector<ITimeZoneSystem::KnownZone> LinuxTimeZoneSystem::KnownZones()
+{
+    // Etc/GMT-h is h hours east of UTC (bias -60 h).
+    std::vector<KnownZone> zones;
+    for (int hours = -14; hours <= 12; ++hours) {
+        KnownZone zone;
+        zone.keyName = hours == 0 ? "Etc/GMT" : (hours > 0 ? "Etc/GMT-" : "Etc/GMT+") + std::to_string(std::abs(hours));
+        zone.standardName = zone.keyName;
+        zone.daylightName = zone.keyName;
+        zone.bias = -60 * hours;
+        zones.push_back(std::move(zone));
+    }
+    return zones;
+}
+
+uint32_t LinuxTimeZoneSystem::SetDynamicTimeZone(const DynamicTimeZoneRecord& zone)
+{
+    if (!_allowMachineChanges)
+        return kErrorAccessDenied;
+    if (zone.timeZoneKeyName.empty())
+        return kErrorInvalidParameter;
+    const char* argv[] = {"timedatectl", "set-timezone", zone.timeZoneKeyName.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "timedatectl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return kErrorAccessDenied;
+    int status = 0;
+    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return kErrorAccessDenied;
+    tzset();
+    return 0;
+}
+
+bool LinuxTimeZoneSystem::SetSystemTimeUtcMs(int64_t utcMs)
+{
+    if (!_allowMachineChanges)
+        return false;
+    const timespec when{static_cast<time_t>(utcMs / 1000), static_cast<long>(utcMs % 1000) * 1000000};
+    return clock_settime(CLOCK_REALTIME, &when) == 0;
+}
+
+void LinuxTimeZoneSystem::BroadcastTimeChange()
+{
+    // Every window reads the time afresh; the zone of the C library is renewed here.
+    tzset();
+}
+
+void LinuxTimeZoneSystem::Log(int type, std::string_view source, std::string_view text)
+{
+    std::fprintf(stderr, "%d %.*s: %.*s\n", type, static_cast<int>(source.size()), source.data(),
+                 static_cast<int>(text.size()), text.data());
+}
+
+std::string LinuxTimeZoneSystem::ComputerName()
+{
+    return ::ComputerName::Read();
+}

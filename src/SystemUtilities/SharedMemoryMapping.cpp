@@ -1,0 +1,90 @@
+#include "SystemUtilities/SharedMemoryMapping.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+SharedMemoryMapping::~SharedMemoryMapping() { Close(); }
+
+SharedMemoryMapping::SharedMemoryMapping(SharedMemoryMapping&& other) noexcept
+    : _data(std::exchange(other._data, nullptr)), _size(std::exchange(other._size, 0)),
+      _created(std::exchange(other._created, false))
+{
+}
+
+SharedMemoryMapping& SharedMemoryMapping::operator=(SharedMemoryMapping&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        _data = std::exchange(other._data, nullptr);
+        _size = std::exchange(other._size, 0);
+        _created = std::exchange(other._created, false);
+    }
+    return *this;
+}
+
+bool SharedMemoryMapping::Open(const std::string& name, std::size_t size, OpenMode mode)
+{
+    Close();
+    int fd = -1;
+    bool created = false;
+    if (mode == OpenMode::kOpenExisting) {
+        fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0600);
+    } else {
+        fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            created = true;
+        } else if (errno == EEXIST && mode == OpenMode::kCreateOrOpen) {
+            fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0600);
+        }
+    }
+    if (fd < 0)
+        return false;
+
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || (static_cast<std::size_t>(status.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
+        const int error = errno;
+        close(fd);
+        if (created)
+            shm_unlink(name.c_str());
+        errno = error;
+        return false;
+    }
+    void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int error = errno;
+    close(fd);
+    if (data == MAP_FAILED) {
+        if (created)
+            shm_unlink(name.c_str());
+        errno = error;
+        return false;
+    }
+    _data = data;
+    _size = size;
+    _created = created;
+    return true;
+}
+
+void SharedMemoryMapping::Close()
+{
+    if (_data != nullptr)
+        munmap(_data, _size);
+    _data = nullptr;
+    _size = 0;
+    _created = false;
+}
+
+bool SharedMemoryMapping::Unlink(const std::string& name) { return shm_unlink(name.c_str()) == 0; }
+
+bool SharedMemoryMapping::Exists(const std::string& name)
+{
+    const int fd = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno != ENOENT;
+    close(fd);
+    return true;
+}

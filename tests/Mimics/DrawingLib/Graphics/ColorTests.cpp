@@ -1,0 +1,338 @@
+#include "Mimics/DrawingLib/Graphics/Color.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
+#include "TestSupport/LocaleGuard.h"
+#include "TestSupport/RecordingFatalReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Drawing::Color;
+using Drawing::ColorTable;
+using Drawing::ObjectRef;
+using Drawing::SerializedColorInfo;
+using Drawing::StringBuffer;
+
+constexpr int32_t kDay = ColorTable::kThemeDay;
+constexpr int32_t kDawn = ColorTable::kThemeDawn;
+constexpr int32_t kDusk = ColorTable::kThemeDusk;
+constexpr int32_t kNight = ColorTable::kThemeNight;
+
+std::string Narrow(std::u16string_view text)
+{
+    std::string result;
+    for (char16_t c : text)
+        result.push_back(static_cast<char>(c));
+    return result;
+}
+
+// A writable table only needs an owner to exist; the tests never use it.
+Drawing::SharedColorTableFile* OwnerStandIn()
+{
+    static char storage;
+    return reinterpret_cast<Drawing::SharedColorTableFile*>(&storage);
+}
+
+ObjectRef<ColorTable> MakeTable(bool writable)
+{
+    return Drawing::MakeObject<ColorTable>(writable ? OwnerStandIn() : nullptr);
+}
+
+SerializedColorInfo Info(const char16_t* name, std::vector<std::pair<int32_t, uint32_t>> values)
+{
+    SerializedColorInfo info;
+    info.name = StringBuffer(name);
+    info.themeValues = std::move(values);
+    return info;
+}
+
+bool ParseEntry(std::u16string_view text, SerializedColorInfo& info)
+{
+    return ColorTable::ParseSerializedColorInfo(text.data(), text.data() + text.size(), info);
+}
+
+struct TableEvent {
+    std::string kind;
+    int32_t index;
+    Color color;
+};
+
+class TableEventLog {
+public:
+    explicit TableEventLog(ColorTable* table) : _table(table)
+    {
+        Drawing::AddEventHandler<Drawing::ColorInsertedEvent>(table, &OnInserted, this);
+        Drawing::AddEventHandler<Drawing::ColorArgbChangedEvent>(table, &OnChanged, this);
+    }
+    ~TableEventLog()
+    {
+        Drawing::RemoveEventHandler<Drawing::ColorInsertedEvent>(_table, &OnInserted, this);
+        Drawing::RemoveEventHandler<Drawing::ColorArgbChangedEvent>(_table, &OnChanged, this);
+    }
+    std::vector<TableEvent> events;
+
+private:
+    static void OnInserted(void* context, ColorTable*, int32_t index, Color color)
+    {
+        static_cast<TableEventLog*>(context)->events.push_back({"inserted", index, color});
+    }
+    static void OnChanged(void* context, ColorTable*, int32_t index, Color color)
+    {
+        static_cast<TableEventLog*>(context)->events.push_back({"changed", index, color});
+    }
+    ColorTable* _table;
+};
+
+TEST(ColorNameTest, PredefinedNamesHaveTheirNumbers)
+{
+    EXPECT_EQ(Color::FromName(u"AlarmRed"), Color::AlarmRed);
+    EXPECT_EQ(Color::AlarmRed.GetNumber(), 4);
+    const Color::PredefinedColor* predefined = Color::GetPredefinedColors();
+    for (uint16_t i = 0; i < Color::kPredefinedCount; ++i) {
+        EXPECT_EQ(predefined[i].number, i + 1);
+        EXPECT_EQ(Color::FromName(predefined[i].name).GetNumber(), i + 1);
+        EXPECT_EQ(Color::GetName(Color(i + 1)).View(), std::u16string_view(predefined[i].name));
+    }
+    EXPECT_EQ(Color::ShadowColor.GetNumber(), 50);
+    EXPECT_TRUE(Color().IsEmpty());
+}
+
+TEST(ColorNameTest, NewNamesNumberFrom1024InOrderOfFirstUse)
+{
+    const Color first = Color::FromName(u"ColorNameTest first new name");
+    const Color second = Color::FromName(u"ColorNameTest second new name");
+    EXPECT_GE(first.GetNumber(), Color::kFirstRuntimeNumber);
+    EXPECT_EQ(second.GetNumber(), first.GetNumber() + 1);
+    EXPECT_EQ(Color::FromName(u"ColorNameTest first new name"), first);
+    EXPECT_EQ(Color::GetName(second).View(), u"ColorNameTest second new name");
+    // Names compare with case.
+    EXPECT_NE(Color::FromName(u"alarmred"), Color::AlarmRed);
+}
+
+TEST(ColorNameTest, LegacyNamesAndHashValuesFromPageFiles)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {u"#FF336699", u"Color_FF336699"},
+        {u"Theme Background", u"Background"},
+        {u"Theme Foreground", u"Foreground"},
+        {u"FillBarLow", u"AlarmRed"},
+        {u"FillBarHigh", u"AlarmRed"},
+        {u"FillBarNormal", u"NoAlarmGreen"},
+        {u"fillbarlow", u"fillbarlow"},
+        {u"Pump", u"Pump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.text));
+        EXPECT_EQ(Color::GetName(Color::FromPageFileText(c.text)).View(), std::u16string_view(c.name));
+    }
+    EXPECT_FALSE(Color::MapLegacyColorName(u"Background").has_value());
+}
+
+TEST(ColorNameTest, TextFormIsTheName)
+{
+    TestSupport::ForEachTextFormLocale([] {
+        EXPECT_EQ(Color::Intensity3DEffect.ToText().View(), u"Intensity3DEffect");
+        const std::u16string_view text = u"ColorNameTest text form";
+        Color read;
+        EXPECT_TRUE(Color::TryParse(text.data(), text.data() + text.size(), read));
+        EXPECT_EQ(Color::GetName(read).View(), text);
+    });
+}
+
+TEST(ColorTableTest, PredefinedColoursResolvePerTheme)
+{
+    auto table = MakeTable(false);
+    struct Case {
+        Color color;
+        int32_t theme;
+        uint32_t argb;
+    };
+    const Case cases[] = {
+        {Color::Grid, kDay, 0x20000000},      {Color::Grid, kNight, 0x20FFFFFF},
+        {Color::Background, kDawn, 0xFF606060}, {Color::Foreground, kDusk, 0xFFC0C0C0},
+        {Color::AlarmRed, kNight, 0xFF330000}, {Color::Transparent, kDay, 0x00FFFFFF},
+        {Color::ColorTrendLine10, kDawn, 0xFF6B3500}, {Color::ShadowColor, kDusk, 0xFF141414},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(table->GetArgb(c.color, c.theme), c.argb) << Narrow(Color::GetName(c.color).View());
+
+    const Color::PredefinedColor* predefined = Color::GetPredefinedColors();
+    for (uint16_t i = 0; i < Color::kPredefinedCount; ++i) {
+        for (int32_t theme = kDay; theme <= kNight; ++theme)
+            EXPECT_EQ(table->GetArgb(Color(i + 1), theme), predefined[i].argb[theme - 1]);
+    }
+}
+
+TEST(ColorTableTest, DefaultEntryOrder)
+{
+    auto table = MakeTable(false);
+    ASSERT_EQ(table->GetColorCount(), 50u);
+    const Color expectedStart[] = {Color::Background, Color::Foreground, Color::Grid, Color::AlarmRed,
+                                   Color::NoAlarmGreen, Color::PanelFace};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(table->GetColorAt(i), expectedStart[i]);
+    EXPECT_EQ(table->GetColorAt(15), Color::InactivePanelFace);
+    EXPECT_EQ(table->GetColorAt(16), Color::OldAlarm);
+    EXPECT_EQ(table->GetColorAt(17), Color::KeyboardInputBackground);
+    EXPECT_EQ(table->GetColorAt(18), Color::ShadowColor);
+    EXPECT_EQ(table->GetColorAt(19), Color::Red);
+    EXPECT_EQ(table->GetColorAt(49), Color::ColorTrendBorderLine);
+}
+
+TEST(ColorTableTest, UnknownColourMissingThemeDimmingAndLuminance)
+{
+    auto application = MakeTable(false);
+    EXPECT_EQ(application->GetArgb(Color::FromName(u"ColorTableTest only in a file"), kDay), 0xFF800080u);
+    EXPECT_EQ(application->GetArgbDimmed(Color::AlarmRed, true, kDay), 0x3FFF0000u);
+    EXPECT_EQ(application->GetArgbDimmed(Color::AlarmRed, false, kDay), 0xFFFF0000u);
+    EXPECT_EQ(application->GetArgbDimmed(Color::Grid, true, kDay), 0x08000000u);
+    EXPECT_EQ(application->GetLuminance(Color::Intensity3DEffect, kDay), 255u);
+    EXPECT_EQ(application->GetLuminance(Color::Intensity3DEffect, kDusk), 153u);
+    EXPECT_EQ(application->GetLuminance(Color::Black, kDay), 0u);
+
+    auto file = MakeTable(true);
+    file->SetColor(Info(u"AlarmRed", {{kDay, 0xFF112233}}));
+    EXPECT_EQ(file->GetArgb(Color::AlarmRed, kDay), 0xFF112233u);
+    EXPECT_EQ(file->GetArgb(Color::AlarmRed, kNight), 0xFFFF00FFu);
+    EXPECT_EQ(application->GetArgb(Color::AlarmRed, kDay), 0xFFFF0000u);
+}
+
+TEST(ColorTableTest, ReadOnlyTableRefusesSetColor)
+{
+    auto table = MakeTable(false);
+    EXPECT_TRUE(table->IsReadOnly());
+    try {
+        table->SetColor(Info(u"Pump", {{kDay, 0xFF00FF00}}));
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Table is read-only.");
+    }
+    EXPECT_EQ(table->GetColorCount(), 50u);
+}
+
+TEST(ColorTableTest, SetColorAppendsOrReplacesWithEvents)
+{
+    auto table = MakeTable(true);
+    TableEventLog log(table.Get());
+
+    table->SetColor(Info(u"ColorTableTest Pump", {{kDay, 0xFF00FF00}, {kNight, 0xFF004000}}));
+    const Color pump = Color::FromName(u"ColorTableTest Pump");
+    ASSERT_EQ(table->GetColorCount(), 51u);
+    EXPECT_EQ(table->GetColorAt(50), pump);
+    EXPECT_EQ(table->GetArgb(pump, kNight), 0xFF004000u);
+
+    table->SetColor(Info(u"ColorTableTest Pump", {{kDusk, 0xFF008000}}));
+    EXPECT_EQ(table->GetColorCount(), 51u);
+    EXPECT_EQ(table->GetArgb(pump, kDusk), 0xFF008000u);
+    EXPECT_EQ(table->GetArgb(pump, kDay), 0xFFFF00FFu);
+
+    table->SetColor(Info(u"Grid", {{kDay, 0x10000000}}));
+    table->SetColor(Info(u"FillBarLow", {{kDay, 0xFF123456}}));
+    EXPECT_EQ(table->GetColorCount(), 51u);
+    EXPECT_EQ(table->GetArgb(Color::AlarmRed, kDay), 0xFFFF0000u);
+
+    ASSERT_EQ(log.events.size(), 3u);
+    EXPECT_EQ(log.events[0].kind, "inserted");
+    EXPECT_EQ(log.events[0].index, 50);
+    EXPECT_EQ(log.events[0].color, pump);
+    EXPECT_EQ(log.events[1].kind, "changed");
+    EXPECT_EQ(log.events[1].index, 50);
+    EXPECT_EQ(log.events[2].kind, "changed");
+    EXPECT_EQ(log.events[2].index, 2);
+    EXPECT_EQ(log.events[2].color, Color::Grid);
+
+    const SerializedColorInfo info = table->GetColorInfo(50);
+    EXPECT_EQ(info, Info(u"ColorTableTest Pump", {{kDusk, 0xFF008000}}));
+}
+
+TEST(ColorTableTest, GetColorInfoPastTheEndIsReported)
+{
+    TestSupport::RecordingFatalReporter assertions;
+    auto table = MakeTable(false);
+    const SerializedColorInfo info = table->GetColorInfo(50);
+    EXPECT_EQ(assertions.Reports().size(), 1u);
+    EXPECT_TRUE(info.name.IsEmpty());
+}
+
+TEST(ColorTableTest, GetOrAddArgbColorReusesAndNamesBindingColours)
+{
+    auto table = MakeTable(false);
+    TableEventLog log(table.Get());
+    const Color added = table->GetOrAddArgbColor(0xFF123456, kDay);
+    EXPECT_EQ(Color::GetName(added).View(), u"BindingColor1");
+    EXPECT_EQ(table->GetOrAddArgbColor(0xFF123456, kDay), added);
+    EXPECT_EQ(table->GetColorCount(), 51u);
+    for (int32_t theme = kDay; theme <= kNight; ++theme)
+        EXPECT_EQ(table->GetArgb(added, theme), 0xFF123456u);
+    EXPECT_EQ(Color::GetName(table->GetOrAddArgbColor(0xFF654321, kNight)).View(), u"BindingColor2");
+
+    const Color existing = table->GetOrAddArgbColor(0xFF0000AA, kDusk);
+    EXPECT_EQ(table->GetArgb(existing, kDusk), 0xFF0000AAu);
+    EXPECT_LT(existing.GetNumber(), Color::kFirstRuntimeNumber);
+    EXPECT_TRUE(log.events.empty());
+}
+
+TEST(ColorTableEntryTest, TextFormRoundTrips)
+{
+    const char16_t* const texts[] = {
+        u"Pump;Day=#FF00FF00;Dusk=#80000000",
+        u"Pump;Day=#FF00FF00;Dawn=#FF00C000;Dusk=#FF008000;Night=#FF004000",
+        u"Pump;Night=#00000000;Day=#FFFFFFFF",
+        u"Pump",
+    };
+    TestSupport::ForEachTextFormLocale([&] {
+        for (const char16_t* text : texts) {
+            SerializedColorInfo info;
+            ASSERT_TRUE(ParseEntry(text, info));
+            EXPECT_EQ(ColorTable::FormatSerializedColorInfo(info).View(), std::u16string_view(text));
+        }
+    });
+}
+
+TEST(ColorTableEntryTest, ParsesNamesValuesAndRejectsMalformedEntries)
+{
+    SerializedColorInfo info;
+    ASSERT_TRUE(ParseEntry(u"Pump", info));
+    EXPECT_EQ(info.name.View(), u"Pump");
+    EXPECT_TRUE(info.themeValues.empty());
+
+    ASSERT_TRUE(ParseEntry(u"Valve;Day=#ff00ff00;Day=#12;Night=#123456789", info));
+    EXPECT_EQ(info, Info(u"Valve", {{kDay, 0x12}, {kNight, 0xFFFFFFFF}}));
+    EXPECT_EQ(ColorTable::FormatSerializedColorInfo(info).View(), u"Valve;Day=#00000012;Night=#FFFFFFFF");
+
+    const char16_t* const malformed[] = {
+        u"Pump;Day=FF00FF00",
+        u"Pump;Noon=#FF00FF00",
+        u"Pump;day=#FF00FF00",
+        u"Pump;Day",
+        u"Pump;Day=",
+    };
+    for (const char16_t* text : malformed) {
+        SerializedColorInfo kept = Info(u"Kept", {{kDay, 1}});
+        EXPECT_FALSE(ParseEntry(text, kept)) << Narrow(text);
+        EXPECT_EQ(kept, Info(u"Kept", {{kDay, 1}}));
+    }
+}
+
+TEST(ColorTableEntryTest, PredefinedThemes)
+{
+    const auto& themes = ColorTable::GetPredefinedThemes();
+    ASSERT_EQ(themes.size(), 4u);
+    EXPECT_EQ(themes.at(1).View(), u"Day");
+    EXPECT_EQ(themes.at(2).View(), u"Dawn");
+    EXPECT_EQ(themes.at(3).View(), u"Dusk");
+    EXPECT_EQ(themes.at(4).View(), u"Night");
+}
+
+} // namespace

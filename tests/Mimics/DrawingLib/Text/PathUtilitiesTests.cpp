@@ -1,0 +1,81 @@
+#include "Mimics/DrawingLib/Text/PathUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Drawing;
+
+namespace {
+
+TEST(PathUtilitiesTest, RelativePaths)
+{
+    struct Case {
+        std::u16string_view path;
+        bool relative;
+    };
+    const Case cases[] = {
+        {u"img\\a.png", true}, {u"a.png", true},       {u"..\\a", true},       {u"", true},
+        {u"C:\\x.png", false}, {u"c:x.png", false},    {u"\\x.png", false},    {u"\\\\server\\s", false},
+        {u"/srv/x", false},    {u"1:\\x", true},       {u"img/a.png", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathIsRelative(c.path), c.relative) << testing::PrintToString(std::u16string(c.path));
+}
+
+TEST(PathUtilitiesTest, RemoveFileSpec)
+{
+    struct Case {
+        std::u16string_view path;
+        std::u16string_view result;
+        bool removed;
+    };
+    const Case cases[] = {
+        {u"D:\\pages\\p.vemx", u"D:\\pages", true},
+        {u"D:\\p.vemx", u"D:\\", true},
+        {u"D:\\", u"D:\\", false},
+        {u"\\p.vemx", u"\\", true},
+        {u"p.vemx", u"", true},
+        {u"", u"", false},
+        {u"\\\\server\\share\\p.vemx", u"\\\\server\\share", true},
+        {u"/srv/pages/p.vemx", u"/srv/pages", true},
+        {u"D:\\pages\\", u"D:\\pages", true},
+    };
+    for (const Case& c : cases) {
+        StringBuffer path(c.path);
+        EXPECT_EQ(PathRemoveFileSpec(path), c.removed) << testing::PrintToString(std::u16string(c.path));
+        EXPECT_EQ(path.View(), c.result) << testing::PrintToString(std::u16string(c.path));
+    }
+}
+
+TEST(PathUtilitiesTest, Combine)
+{
+    struct Case {
+        std::u16string_view directory;
+        std::u16string_view file;
+        std::u16string_view result;
+    };
+    const Case cases[] = {
+        {u"D:\\pages", u"img\\a.png", u"D:\\pages\\img\\a.png"},
+        {u"D:\\pages\\", u"a.png", u"D:\\pages\\a.png"},
+        {u"D:\\pages", u"C:\\x.png", u"C:\\x.png"},
+        {u"D:\\pages", u"\\x.png", u"D:\\x.png"},
+        {u"D:\\pages\\sub", u"..\\..\\..\\x.png", u"D:\\x.png"},
+        {u"D:\\pages", u".\\a\\.\\b.png", u"D:\\pages\\a\\b.png"},
+        {u"D:\\pages", u"", u"D:\\pages"},
+        {u"", u"img\\a.png", u"img\\a.png"},
+        {u"", u"..\\a.png", u"..\\a.png"},
+        {u"/srv/pages", u"img/a.png", u"/srv/pages/img/a.png"},
+        {u"/srv/pages", u"../x.png", u"/srv/x.png"},
+        {u"/srv/pages", u"/abs/x.png", u"/abs/x.png"},
+        {u"\\\\server\\share\\pages", u"..\\..\\x.png", u"\\\\server\\share\\x.png"},
+        {u"D:\\pages", u"sub\\..", u"D:\\pages"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathCombine(c.directory, c.file).View(), c.result)
+            << testing::PrintToString(std::u16string(c.directory)) << " + "
+            << testing::PrintToString(std::u16string(c.file));
+    }
+}
+
+} // namespace

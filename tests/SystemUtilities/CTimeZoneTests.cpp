@@ -1,0 +1,270 @@
+#include "SystemUtilities/CTimeZone.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/LinuxTimeZoneSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeTimeZoneSystem : public ITimeZoneSystem {
+public:
+    int32_t GetTimeZoneInformation(TimeZoneRecord& out) override
+    {
+        out = zone;
+        return state;
+    }
+    uint64_t TickCountMs() override { return tick; }
+    int64_t UtcNowMs() override { return now; }
+    std::vector<KnownZone> KnownZones() override { return known; }
+    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& record) override
+    {
+        applied.push_back(record);
+        return applyError;
+    }
+    bool SetSystemTimeUtcMs(int64_t utcMs) override
+    {
+        clockSetTo.push_back(utcMs);
+        return true;
+    }
+    void BroadcastTimeChange() override { ++broadcasts; }
+    void Log(int type, std::string_view, std::string_view text) override
+    {
+        logs.push_back(std::to_string(type) + " " + std::string(text));
+    }
+    std::string ComputerName() override { return "PC1"; }
+
+    TimeZoneRecord zone;
+    int32_t state = kTimeZoneStandard;
+    uint64_t tick = 10'000'000;
+    int64_t now = 1'700'000'000'000;
+    std::vector<KnownZone> known;
+    uint32_t applyError = 0;
+    std::vector<DynamicTimeZoneRecord> applied;
+    std::vector<int64_t> clockSetTo;
+    int broadcasts = 0;
+    std::vector<std::string> logs;
+};
+
+// Central European rules: last Sunday of March 2:00, last Sunday of October 3:00.
+TimeZoneRecord CentralEurope()
+{
+    TimeZoneRecord zone;
+    zone.bias = -60;
+    zone.standardName = "W. Europe Standard Time";
+    zone.daylightName = "W. Europe Daylight Time";
+    zone.standardDate = SystemTime{0, 10, 0, 5, 3, 0, 0, 0};
+    zone.daylightDate = SystemTime{0, 3, 0, 5, 2, 0, 0, 0};
+    zone.daylightBias = -60;
+    return zone;
+}
+
+class CTimeZoneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        _dir = fs::temp_directory_path()
+            / ("tz-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        _system.zone = CentralEurope();
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+    std::string FileText() const
+    {
+        std::ifstream in(_dir / "TIMEZONE.ini", std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    CTimeZone Zone() { return CTimeZone(_dir, _system); }
+
+    fs::path _dir;
+    FakeTimeZoneSystem _system;
+};
+
+TEST_F(CTimeZoneTest, MissingFileIsCreatedWithTheCurrentZone)
+{
+    EXPECT_FALSE(Zone().CheckAtStartup(true));
+    EXPECT_EQ(FileText(),
+              "TimeZoneINI File: PC1\r\n"
+              "[TIMEZONE]\r\n"
+              "UPDATE_TIME=0\r\n"
+              "STARTUPTZID=1\r\n"
+              "TZID=1\r\n"
+              "BIAS=-60\r\n"
+              "STANDARDNAME=W. Europe Standard Time\r\n"
+              "STANDARDDATE=0,10,0,5,3,0,0,0,\r\n"
+              "STANDARDBIAS=0\r\n"
+              "DAYLIGHTNAME=W. Europe Daylight Time\r\n"
+              "DAYLIGHTDATE=0,3,0,5,2,0,0,0,\r\n"
+              "DAYLIGHTBIAS=-60\r\n");
+    EXPECT_TRUE(_system.clockSetTo.empty());
+    const auto stored = Zone().ReadZone();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->first.standardDate, CentralEurope().standardDate);
+    EXPECT_EQ(stored->first.daylightName, "W. Europe Daylight Time");
+}
+
+TEST_F(CTimeZoneTest, FileWithoutDaylightDateIsIncomplete)
+{
+    std::ofstream(_dir / "TIMEZONE.ini", std::ios::binary)
+        << "[TIMEZONE]\r\nTZID=1\r\nBIAS=120\r\nSTANDARDDATE=0,10,0,5,3,0,0,0,\r\n";
+    EXPECT_FALSE(Zone().ReadZone());
+    EXPECT_FALSE(Zone().CheckAtStartup(true));
+    EXPECT_EQ(Zone().ReadZone()->first.bias, -60);
+    EXPECT_TRUE(_system.applied.empty());
+}
+
+TEST_F(CTimeZoneTest, StartupCheckCases)
+{
+    struct Case {
+        const char* name;
+        int32_t fileBias;
+        int32_t fileState;
+        int32_t currentState;
+        int64_t updateTime;
+        int64_t startupTzId;
+        uint64_t tick;
+        bool applies;
+        int64_t clockShiftMs;
+        int64_t startupTzIdAfter;
+    };
+    const Case cases[] = {
+        {"same zone", -60, 1, 1, 0, 1, 60'000, false, 0, 1},
+        {"same zone, correction after daylight began", -60, 2, 2, 1, 1, 60'000, true, -3'600'000, 2},
+        {"same zone, correction after daylight ended", -60, 1, 1, 1, 2, 60'000, true, 3'600'000, 1},
+        {"same zone, PC up too long for the correction", -60, 2, 2, 1, 1, 200'000, false, 0, 1},
+        {"other zone", 300, 1, 1, 0, 1, 200'000, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(_dir / "TIMEZONE.ini");
+        _system = FakeTimeZoneSystem{};
+        // Zones without rules convert exactly, so the shifts are plain to see.
+        TimeZoneRecord file;
+        file.bias = c.fileBias;
+        {
+            CTimeZone zone = Zone();
+            ASSERT_TRUE(zone.WriteZone(file, c.fileState));
+            zone.WriteUpdateTime(c.updateTime);
+            zone.WriteStartupTzId(c.startupTzId);
+        }
+        _system.zone.bias = -60;
+        _system.state = c.currentState;
+        _system.tick = c.tick;
+        _system.known = {{"Etc/GMT+5", "Etc/GMT+5", "Etc/GMT+5", 300, 0}, {"Etc/GMT-1", "Etc/GMT-1", "Etc/GMT-1", -60, 0}};
+
+        EXPECT_TRUE(Zone().CheckAtStartup(true));
+        if (!c.applies) {
+            EXPECT_TRUE(_system.applied.empty());
+            EXPECT_TRUE(_system.clockSetTo.empty());
+        } else {
+            ASSERT_EQ(_system.applied.size(), 1u);
+            EXPECT_EQ(_system.applied[0].zone.bias, c.fileBias);
+            EXPECT_EQ(_system.applied[0].zone.daylightBias, 0);
+            EXPECT_TRUE(_system.applied[0].dynamicDaylightTimeDisabled);
+            EXPECT_EQ(_system.applied[0].timeZoneKeyName, c.fileBias == 300 ? "Etc/GMT+5" : "Etc/GMT-1");
+            ASSERT_FALSE(_system.clockSetTo.empty());
+            EXPECT_EQ(_system.clockSetTo.back(), _system.now + c.clockShiftMs);
+        }
+        EXPECT_EQ(Zone().ReadStartupTzId(), c.startupTzIdAfter);
+    }
+}
+
+TEST_F(CTimeZoneTest, WithoutApplyOnlyTheFileIsChecked)
+{
+    TimeZoneRecord other;
+    other.bias = 300;
+    ASSERT_TRUE(Zone().WriteZone(other, 1));
+    EXPECT_TRUE(Zone().CheckAtStartup(false));
+    EXPECT_TRUE(_system.applied.empty());
+}
+
+TEST_F(CTimeZoneTest, SaveIfChangedAndFailedApply)
+{
+    CTimeZone zone = Zone();
+    zone.SaveIfChanged(CentralEurope(), 2);
+    const std::string first = FileText();
+    TimeZoneRecord renamed = CentralEurope();
+    renamed.standardName = "Other";
+    zone.SaveIfChanged(renamed, 2);
+    EXPECT_EQ(FileText(), first);
+    TimeZoneRecord moved = CentralEurope();
+    moved.bias = 0;
+    zone.SaveIfChanged(moved, 2);
+    EXPECT_EQ(zone.ReadZone()->first.bias, 0);
+
+    _system.applyError = 5;
+    _system.now = 0;
+    EXPECT_FALSE(zone.UpdateTimeZoneInformation(moved, "Server"));
+    ASSERT_EQ(_system.logs.size(), 1u);
+    EXPECT_EQ(_system.logs[0], "0 Error: 5 Server TZ Update: TimeBias: 0 1970-01-01 00:00:00");
+    EXPECT_TRUE(_system.clockSetTo.empty());
+    _system.applyError = 0;
+    EXPECT_TRUE(zone.UpdateTimeZoneInformation(moved, "Server"));
+    EXPECT_EQ(_system.logs.back(), "2 Server TZ Update: TimeBias: 0 1970-01-01 00:00:00");
+}
+
+TEST(CTimeZoneConversion, FollowsTheDaylightRules)
+{
+    struct Case {
+        int64_t utcSeconds;
+        int64_t localOffsetMinutes;
+    };
+    const Case cases[] = {
+        {1705320000, 60},  // 2024-01-15 12:00 UTC
+        {1719835200, 120}, // 2024-07-01 12:00 UTC
+        {1711846799, 60},  // 2024-03-31 00:59:59 UTC, just before the change
+        {1711846800, 120}, // 2024-03-31 01:00 UTC
+        {1729990799, 120}, // 2024-10-27 00:59:59 UTC
+        {1729990800, 60},  // 2024-10-27 01:00 UTC
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utcSeconds);
+        EXPECT_EQ(CTimeZone::UtcToZoneLocalMs(CentralEurope(), c.utcSeconds * 1000),
+                  (c.utcSeconds + c.localOffsetMinutes * 60) * 1000);
+    }
+}
+
+// The real system object reads the zone but, not allowed to, changes nothing.
+TEST(LinuxTimeZoneSystem, ReadsTheZoneAndRefusesChanges)
+{
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    LinuxTimeZoneSystem system(false);
+    TimeZoneRecord zone;
+    ::setenv("TZ", "UTC", 1);
+    EXPECT_EQ(system.GetTimeZoneInformation(zone), 0);
+    EXPECT_EQ(zone.bias, 0);
+    if (fs::exists("/usr/share/zoneinfo/Europe/Berlin")) {
+        ::setenv("TZ", "Europe/Berlin", 1);
+        const int32_t state = system.GetTimeZoneInformation(zone);
+        EXPECT_TRUE(state == 1 || state == 2);
+        EXPECT_EQ(zone.bias, -60);
+        EXPECT_EQ(zone.daylightBias, -60);
+        EXPECT_EQ(zone.daylightDate.month, 3);
+        EXPECT_EQ(zone.daylightDate.day, 5);
+        EXPECT_EQ(zone.daylightDate.dayOfWeek, 0);
+        EXPECT_EQ(zone.standardDate.month, 10);
+    }
+    if (previous)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    EXPECT_NE(system.SetDynamicTimeZone({zone, "Etc/GMT", true}), 0u);
+    EXPECT_FALSE(system.SetSystemTimeUtcMs(0));
+}
+
+} // namespace

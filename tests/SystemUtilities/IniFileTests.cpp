@@ -1,0 +1,243 @@
+#include "SystemUtilities/IniFile.h"
+
+#include "TestSupport/LocaleGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        _dir = fs::temp_directory_path()
+            / ("inifile-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    fs::path Write(const std::string& name, const std::string& content)
+    {
+        const fs::path path = _dir / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    fs::path _dir;
+};
+
+const std::string kWindowsFile =
+    "\xEF\xBB\xBF"
+    "INI File ZENTAVIAL: PC1\r\n"
+    "\r\n"
+    "; kept as it is\r\n"
+    "[Settings]\r\n"
+    "REFRESHTIME=500\r\n"
+    "  CfgIconIcon = Icons\\osk.ico  \r\n"
+    "QUOTED=\"with blanks \"\r\n"
+    "EMPTY=\r\n"
+    "not a key line\r\n"
+    "\r\n"
+    "[startup]\r\n"
+    "PAGE=ALARMPAGE\r\n";
+
+TEST_F(IniFileTest, ReadsWindowsFileWithoutRegardToCase)
+{
+    const IniFile ini(Write("a.ini", kWindowsFile));
+    EXPECT_EQ(ini.GetString("SETTINGS", "cfgiconicon", "x"), "Icons\\osk.ico");
+    EXPECT_EQ(ini.GetString("Settings", "REFRESHTIME", "x"), "500");
+    EXPECT_EQ(ini.GetString("Settings", "QUOTED", "x"), "with blanks ");
+    EXPECT_EQ(ini.Find("Settings", "EMPTY"), std::optional<std::string>(""));
+    EXPECT_EQ(ini.GetString("Settings", "MISSING", "dflt"), "dflt");
+    EXPECT_EQ(ini.GetString("Missing", "PAGE", "dflt"), "dflt");
+    EXPECT_EQ(ini.GetString("Startup", "page", "x"), "ALARMPAGE");
+    // Lines of other sections and lines outside sections are not keys.
+    EXPECT_FALSE(ini.Find("Startup", "REFRESHTIME"));
+    EXPECT_FALSE(ini.Find("Settings", "not a key line"));
+    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Settings", "startup"}));
+    EXPECT_EQ(ini.ReadSection("settings").size(), 4u);
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaults)
+{
+    const IniFile ini(_dir / "none.ini");
+    EXPECT_FALSE(ini.Exists());
+    EXPECT_EQ(ini.GetString("A", "B", "dflt"), "dflt");
+    EXPECT_EQ(ini.GetInt64("A", "B", -7), -7);
+    EXPECT_TRUE(ini.SectionNames().empty());
+}
+
+TEST_F(IniFileTest, WindowsFileRoundTripsByteForByte)
+{
+    const fs::path path = Write("a.ini", kWindowsFile);
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("Settings", "REFRESHTIME", "250"));
+    ASSERT_TRUE(ini.WriteString("Settings", "REFRESHTIME", "500"));
+    EXPECT_EQ(Read(path), kWindowsFile);
+}
+
+TEST_F(IniFileTest, WritesChangeOnlyTheirLine)
+{
+    const fs::path path = Write("a.ini", kWindowsFile);
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("settings", "cfgiconicon", "other.ico"));
+    ASSERT_TRUE(ini.WriteString("SETTINGS", "NEWKEY", "1"));
+    ASSERT_TRUE(ini.WriteString("Startup", "ITEM", "0"));
+    ASSERT_TRUE(ini.WriteString("Joystick", "USEJOYSTICK", "0"));
+    ASSERT_TRUE(ini.DeleteKey("Settings", "EMPTY"));
+    ASSERT_TRUE(ini.DeleteKey("Settings", "ABSENT"));
+    EXPECT_EQ(Read(path),
+              "\xEF\xBB\xBF"
+              "INI File ZENTAVIAL: PC1\r\n"
+              "\r\n"
+              "; kept as it is\r\n"
+              "[Settings]\r\n"
+              "REFRESHTIME=500\r\n"
+              "CfgIconIcon=other.ico\r\n"
+              "QUOTED=\"with blanks \"\r\n"
+              "not a key line\r\n"
+              "NEWKEY=1\r\n"
+              "\r\n"
+              "[startup]\r\n"
+              "PAGE=ALARMPAGE\r\n"
+              "ITEM=0\r\n"
+              "[Joystick]\r\n"
+              "USEJOYSTICK=0\r\n");
+}
+
+TEST_F(IniFileTest, KeepsUnixLineEndsAndAddsMissingFinalBreak)
+{
+    const fs::path path = Write("a.ini", "[A]\nX=1");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("A", "Y", "2"));
+    EXPECT_EQ(Read(path), "[A]\nX=1\nY=2\n");
+}
+
+TEST_F(IniFileTest, NewFileUsesWindowsLineEnds)
+{
+    IniFile ini(_dir / "new.ini");
+    ASSERT_TRUE(ini.WriteString("A", "X", "1"));
+    EXPECT_EQ(Read(ini.Path()), "[A]\r\nX=1\r\n");
+    EXPECT_FALSE(ini.CreateNew({"header"}));
+    IniFile other(_dir / "other.ini");
+    ASSERT_TRUE(other.CreateNew({"header", ""}));
+    EXPECT_EQ(Read(other.Path()), "header\r\n\r\n");
+}
+
+TEST_F(IniFileTest, WriteSectionReplacesTheSectionBody)
+{
+    const fs::path path = Write("a.ini", "[A]\r\nX=1\r\n; note\r\n[B]\r\nY=2\r\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteSection("a", {"P=1", "Q=", ""}));
+    ASSERT_TRUE(ini.WriteSection("C", {"R=3", ""}));
+    EXPECT_EQ(Read(path), "[A]\r\nP=1\r\nQ=\r\n\r\n[B]\r\nY=2\r\n[C]\r\nR=3\r\n\r\n");
+    ASSERT_TRUE(ini.DeleteSection("B"));
+    EXPECT_EQ(Read(path), "[A]\r\nP=1\r\nQ=\r\n\r\n[C]\r\nR=3\r\n\r\n");
+}
+
+TEST_F(IniFileTest, RefusesLineBreaksThatWouldAddLines)
+{
+    const fs::path path = Write("a.ini", "[A]\r\nX=1\r\n");
+    IniFile ini(path);
+    EXPECT_FALSE(ini.WriteString("A", "X", "1\r\n[B]\r\nY=2"));
+    EXPECT_FALSE(ini.WriteString("A]\n[B", "X", "1"));
+    EXPECT_FALSE(ini.WriteString("A", "X=Y", "1"));
+    EXPECT_FALSE(ini.WriteSection("A", {"X=1\nY=2"}));
+    EXPECT_EQ(Read(path), "[A]\r\nX=1\r\n");
+}
+
+TEST_F(IniFileTest, IntegersAreLocaleIndependentDecimalText)
+{
+    struct Case {
+        const char* text;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"4294967297", 4294967297LL},
+        {"-5", -5},
+        {"  +12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"1.000", 1},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"-99999999999999999999", INT64_MIN},
+    };
+    TestSupport::ForEachTextFormLocale([&] {
+        for (const Case& c : cases)
+            EXPECT_EQ(IniFile::ParseInt64(c.text), c.value) << c.text;
+        EXPECT_EQ(IniFile::FormatInt64(-1234567), "-1234567");
+        EXPECT_EQ(IniFile::FormatInt64(INT64_MIN), "-9223372036854775808");
+        IniFile ini(_dir / "n.ini");
+        ASSERT_TRUE(ini.WriteInt64("N", "V", 1234567890123LL));
+        EXPECT_EQ(ini.GetString("N", "V", ""), "1234567890123");
+        EXPECT_EQ(ini.GetInt64("N", "V", 0), 1234567890123LL);
+    });
+}
+
+// A process that dies while the new content is being written (here: killed
+// by its file-size limit half-way through) leaves the old file whole.
+TEST_F(IniFileTest, CrashDuringWriteKeepsOldFile)
+{
+    std::string original = "[A]\r\n";
+    for (int i = 0; i < 200; ++i)
+        original += "KEY" + std::to_string(i) + "=" + std::string(40, 'v') + "\r\n";
+    const fs::path path = Write("big.ini", original);
+    const std::string bigValue(8192, 'x');
+
+    const auto writeUnderLimit = [&](bool ignoreSignal) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (ignoreSignal)
+            std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool written = IniFile(path).WriteString("A", "KEY0", bigValue);
+        std::_Exit(written ? 1 : 0);
+    };
+    EXPECT_EXIT(writeUnderLimit(false), ::testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(Read(path), original);
+    EXPECT_EQ(IniFile(path).GetString("A", "KEY199", ""), std::string(40, 'v'));
+
+    // With the signal ignored the write fails, says so and cleans up.
+    EXPECT_EXIT(writeUnderLimit(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Read(path), original);
+}
+
+TEST_F(IniFileTest, WriteFailsWhenTheFolderIsMissing)
+{
+    IniFile ini(_dir / "no-such-folder" / "a.ini");
+    EXPECT_FALSE(ini.WriteString("A", "B", "C"));
+}
+
+TEST_F(IniFileTest, WriteKeepsPermissions)
+{
+    const fs::path path = Write("a.ini", "[A]\r\nX=1\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(IniFile(path).WriteString("A", "X", "2"));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+} // namespace
