@@ -32,5 +32,15 @@ extern std::atomic<bool> FatalReportActive;
             ::ReportAssertionFailure(ZV_WIDEN(#expression), ZV_WIDEN(__FILE__), __LINE__); \
     } while (false)
 
+// Checks an invariant and leaves the function when it fails: going on
+// would work on a broken state. The optional second argument is returned.
+#define DRAWING_CHECK_OR_RETURN(expression, ...)                                     \
+    do {                                                                             \
+        if (!(expression)) {                                                         \
+            ::ReportAssertionFailure(ZV_WIDEN(#expression), ZV_WIDEN(__FILE__), __LINE__); \
+            return __VA_ARGS__;                                                      \
+        }                                                                            \
+    } while (false)
+
 // Reports a failed check under a fixed text ("Not implemented.", "false").
 #define DRAWING_ASSERT_TEXT(text) ::ReportAssertionFailure(u"" text, ZV_WIDEN(__FILE__), __LINE__)

@@ -54,8 +54,8 @@ void BackgroundDataProvider::Release()
 
 void BackgroundDataProvider::RegisterBinding(Binding* binding)
 {
-    DRAWING_ASSERT(_registeredBindings.count(binding) == 0);
-    if (binding == nullptr || _registeredBindings.count(binding) != 0)
+    DRAWING_CHECK_OR_RETURN(_registeredBindings.count(binding) == 0);
+    if (binding == nullptr)
         return;
     _registeredBindings.insert(binding);
     if (auto* channelBinding = dynamic_cast<IBindingToIoServerChannel*>(binding)) {
@@ -76,9 +76,7 @@ void BackgroundDataProvider::RegisterBinding(Binding* binding)
 void BackgroundDataProvider::UnregisterBinding(Binding* binding)
 {
     auto it = _registeredBindings.find(binding);
-    DRAWING_ASSERT(it != _registeredBindings.end());
-    if (it == _registeredBindings.end())
-        return;
+    DRAWING_CHECK_OR_RETURN(it != _registeredBindings.end());
     if (auto* channelBinding = dynamic_cast<IBindingToIoServerChannel*>(binding)) {
         if (_channelCollector != nullptr)
             _channelCollector->UnregisterBinding(binding, channelBinding);

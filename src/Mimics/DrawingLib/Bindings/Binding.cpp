@@ -50,11 +50,9 @@ Binding::Binding(const Binding& other)
     if (other._convertParams) {
         ObjectRef<Object> clone = other._convertParams->Clone();
         auto* cp = dynamic_cast<ConvertParams*>(clone.Get());
-        DRAWING_ASSERT(cp != nullptr);
-        if (cp != nullptr) {
-            _convertParams.Reset(cp);
-            cp->SetOwnerBinding(this);
-        }
+        DRAWING_CHECK_OR_RETURN(cp != nullptr);
+        _convertParams.Reset(cp);
+        cp->SetOwnerBinding(this);
     }
 }
 
@@ -118,12 +116,8 @@ void Binding::SetConvertParams(ConvertParams* cp)
 
 PropertyDescriptor* Binding::GetTargetPropertyDescriptor()
 {
-    DRAWING_ASSERT(_targetObject != nullptr);
-    if (_targetObject == nullptr)
-        return nullptr;
-    DRAWING_ASSERT(!_targetPropertyName.IsEmpty());
-    if (_targetPropertyName.IsEmpty())
-        return nullptr;
+    DRAWING_CHECK_OR_RETURN(_targetObject != nullptr, nullptr);
+    DRAWING_CHECK_OR_RETURN(!_targetPropertyName.IsEmpty(), nullptr);
     const auto [begin, end] = _targetPropertyName.GetRange();
     PropertyDescriptor* pd = _targetObject->FindPropertyDescriptor(begin, end);
     DRAWING_ASSERT(pd != NULL);

@@ -36,8 +36,8 @@ uint32_t CountChildItems(Object* object)
 
 Object* GetChildItem(Object* object, uint32_t index)
 {
-    const std::vector<Element*>& children = Of(static_cast<Element*>(object)).GetChildren();
-    return index < children.size() ? children[index] : nullptr;
+    const std::vector<ObjectRef<Element>>& children = Of(static_cast<Element*>(object)).GetChildren();
+    return index < children.size() ? children[index].Get() : nullptr;
 }
 
 float ReadGridSpacing(Element* e) { return Of(e).GetGridSpacing(); }
@@ -108,19 +108,12 @@ Element* ContainerElement::OwnerElement() const
 void ContainerElement::InsertChild(uint32_t index, Element* child)
 {
     // A failed check leaves the list as it is: going on would corrupt the tree.
-    DRAWING_ASSERT(child != nullptr);
-    if (child == nullptr)
-        return;
-    const bool insertable = _containerElement->CanInsert(child->GetType());
-    DRAWING_ASSERT(_containerElement->CanInsert(child->GetType()));
-    DRAWING_ASSERT(index <= _children.size());
-    DRAWING_ASSERT(child->_container == nullptr);
-    if (!insertable || index > _children.size() || child->_container != nullptr)
-        return;
+    DRAWING_CHECK_OR_RETURN(child != nullptr);
+    DRAWING_CHECK_OR_RETURN(_containerElement->CanInsert(child->GetType()));
+    DRAWING_CHECK_OR_RETURN(index <= _children.size());
+    DRAWING_CHECK_OR_RETURN(child->_container == nullptr);
     if (IContainer* childAsContainer = child->AsContainer()) {
-        DRAWING_ASSERT(childAsContainer != _containerElement);
-        if (childAsContainer == _containerElement)
-            return;
+        DRAWING_CHECK_OR_RETURN(childAsContainer != _containerElement);
         // The container must not end up inside its own subtree.
         if (childAsContainer->ContainsDirectOrIndirectChild(OwnerElement())) {
             DRAWING_ASSERT_TEXT("childAsContainer->ContainsDirectOrIndirectChild (child) == false");
@@ -137,8 +130,7 @@ void ContainerElement::InsertChild(uint32_t index, Element* child)
         return;
     }
     index = std::min(index, static_cast<uint32_t>(_children.size()));
-    child->AddRef();
-    _children.insert(_children.begin() + index, child);
+    _children.insert(_children.begin() + index, ObjectRef<Element>(child));
     child->_container = _containerElement;
     _containerElement->OnChildInserted(index, child);
     child->OnInsertedIntoContainer(_containerElement, index, 0);
@@ -156,13 +148,10 @@ void ContainerElement::InsertChild(uint32_t index, Element* child)
 
 void ContainerElement::RemoveChildAt(uint32_t index)
 {
-    DRAWING_ASSERT(index < _children.size());
-    if (index >= _children.size())
-        return;
-    const ObjectRef<Element> child(_children[index]);
-    DRAWING_ASSERT(child->_container == _containerElement);
-    if (child->_container != _containerElement)
-        return;
+    DRAWING_CHECK_OR_RETURN(index < _children.size());
+    // Keeps the child alive until the last hook below has seen it.
+    const ObjectRef<Element> child = _children[index];
+    DRAWING_CHECK_OR_RETURN(child->_container == _containerElement);
 
     Element* owner = OwnerElement();
     if (IProjectOrFrame* projectOrFrame = owner->TryGetProjectOrFrame()) {
@@ -178,11 +167,10 @@ void ContainerElement::RemoveChildAt(uint32_t index)
     child->OnRemovingFromContainer(_containerElement, index, 0);
     _containerElement->OnChildRemoved(index, child.Get());
     // Handlers above may have changed the list: the index no longer counts.
-    const auto it = std::find(_children.begin(), _children.end(), child.Get());
+    const auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end() && child->_container == _containerElement) {
         child->_container = nullptr;
         _children.erase(it);
-        child->Release(); // the list's reference
     }
     owner->RaisePropertyChangedEvent(change);
 }
@@ -206,7 +194,7 @@ void ContainerElement::RemoveAllChildren()
 void ContainerElement::SetGridSpacing(float gridSpacing)
 {
     Element* owner = OwnerElement();
-    if (!owner->SetNotified(_gridSpacing, gridSpacing, &GridSpacingPD))
+    if (!owner->SetNotified(_gridSpacing, gridSpacing, &GridSpacingPD, InvalidationMode::None))
         return;
     if (const auto* rectangular = dynamic_cast<const RectangularElement*>(owner)) {
         const auto corners = rectangular->GetRect().GetCorners();
@@ -217,7 +205,7 @@ void ContainerElement::SetGridSpacing(float gridSpacing)
 void ContainerElement::SetClipToBounds(bool clipToBounds)
 {
     Element* owner = OwnerElement();
-    if (!owner->SetNotified(_clipToBounds, clipToBounds, &ClipToBoundsPD))
+    if (!owner->SetNotified(_clipToBounds, clipToBounds, &ClipToBoundsPD, InvalidationMode::None))
         return;
     owner->Invalidate();
     _containerElement->InvalidateChildren();
@@ -225,17 +213,19 @@ void ContainerElement::SetClipToBounds(bool clipToBounds)
 
 void ContainerElement::SetBackgroundProcessing(bool backgroundProcessing)
 {
-    OwnerElement()->SetNotified(_backgroundProcessing, backgroundProcessing, &BackgroundProcessingPD);
+    OwnerElement()->SetNotified(_backgroundProcessing, backgroundProcessing, &BackgroundProcessingPD,
+                                InvalidationMode::None);
 }
 
 void ContainerElement::SetPermissionLevelRequested(PermissionLevelRequested level)
 {
-    OwnerElement()->SetNotified(_permissionLevelRequested, level, &PermissionLevelRequestedPD);
+    OwnerElement()->SetNotified(_permissionLevelRequested, level, &PermissionLevelRequestedPD, InvalidationMode::None);
 }
 
 void ContainerElement::SetUserActionPasswordTimeout(uint32_t seconds)
 {
-    OwnerElement()->SetNotified(_userActionPasswordTimeout, seconds, &UserActionPasswordTimeoutPD);
+    OwnerElement()->SetNotified(_userActionPasswordTimeout, seconds, &UserActionPasswordTimeoutPD,
+                                InvalidationMode::None);
 }
 
 } // namespace Drawing

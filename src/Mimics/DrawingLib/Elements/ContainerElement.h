@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Elements/CoordSysPlacement.h"
 #include "Mimics/DrawingLib/Elements/PermissionLevelRequested.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 
@@ -35,7 +36,7 @@ public:
     ContainerElement(const ContainerElement&) = delete;
     ContainerElement& operator=(const ContainerElement&) = delete;
 
-    const std::vector<Element*>& GetChildren() const noexcept { return _children; }
+    const std::vector<ObjectRef<Element>>& GetChildren() const noexcept { return _children; }
     void InsertChild(uint32_t index, Element* child);
     void RemoveChildAt(uint32_t index);
     void RemoveChild(Element* child);
@@ -58,7 +59,7 @@ public:
 private:
     Element* OwnerElement() const;
     IContainer* _containerElement;
-    std::vector<Element*> _children; // one reference each
+    std::vector<ObjectRef<Element>> _children;
     float _gridSpacing;
     bool _clipToBounds;
     bool _backgroundProcessing;

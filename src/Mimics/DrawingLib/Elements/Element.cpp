@@ -47,12 +47,10 @@ bool IsFloatingFrame(const Element* element)
     return floatingFrame != nullptr && TypeDescriptor::IsSameOrDerivedFrom(element->GetType(), floatingFrame);
 }
 
+// Handlers may change the list while the children are called.
 std::vector<ObjectRef<Element>> CopyChildren(IContainer* container)
 {
-    std::vector<ObjectRef<Element>> copy;
-    for (Element* child : container->GetChildren())
-        copy.emplace_back(child);
-    return copy;
+    return container->GetChildren();
 }
 
 } // namespace
@@ -183,14 +181,13 @@ void Element::AttachDataProvider(IDataProvider* provider)
         IDataProvider* old_dp = GetDataProvider();
         if (old_dp != nullptr) {
             // Still attached from an earlier play of the page.
-            if (old_dp != dp)
-                DRAWING_ASSERT(old_dp == dp);
+            DRAWING_ASSERT(old_dp == dp);
             return;
         }
     }
     BindableObject::AttachDataProvider(dp);
     if (container != nullptr) {
-        for (Element* child : container->GetChildren())
+        for (const ObjectRef<Element>& child : container->GetChildren())
             child->AttachDataProvider(dp);
     }
 }
@@ -202,7 +199,7 @@ void Element::DetachDataProvider(IDataProvider* provider)
         // The background subtree keeps receiving values after the page stops.
         if (container->GetBackgroundProcessing())
             return;
-        for (Element* child : container->GetChildren())
+        for (const ObjectRef<Element>& child : container->GetChildren())
             child->DetachDataProvider(provider);
     }
     BindableObject::DetachDataProvider(provider);
@@ -237,9 +234,9 @@ void Element::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, 
         return;
     DRAWING_ASSERT(capturingElementOut == nullptr);
     const Vector point = container->GetChildTransform().Inverted().TransformPoint({x, y});
-    const std::vector<Element*>& children = container->GetChildren();
+    const std::vector<ObjectRef<Element>>& children = container->GetChildren();
     for (std::size_t i = children.size(); i-- > 0;) {
-        Element* child = children[i];
+        Element* child = children[i].Get();
         if (!child->IsShown() || (playMode && !child->GetVisible()))
             continue;
         const Vector local = child->GetTransform().Inverted().TransformPoint(point);
@@ -259,9 +256,9 @@ bool Element::OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y,
     if (container == nullptr)
         return false;
     const Vector point = container->GetChildTransform().Inverted().TransformPoint({x, y});
-    const std::vector<Element*>& children = container->GetChildren();
+    const std::vector<ObjectRef<Element>>& children = container->GetChildren();
     for (std::size_t i = children.size(); i-- > 0;) {
-        Element* child = children[i];
+        Element* child = children[i].Get();
         if (!child->IsShown() || (playMode && !child->GetVisible()))
             continue;
         auto* rectangular = dynamic_cast<RectangularElement*>(child);
@@ -299,9 +296,9 @@ void Element::OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFlag
         return;
     DRAWING_ASSERT(capturingElementOut == nullptr);
     const Vector point = container->GetChildTransform().Inverted().TransformPoint({x, y});
-    const std::vector<Element*>& children = container->GetChildren();
+    const std::vector<ObjectRef<Element>>& children = container->GetChildren();
     for (std::size_t i = children.size(); i-- > 0;) {
-        Element* child = children[i];
+        Element* child = children[i].Get();
         if (!child->IsShown() || (playMode && !child->GetVisible()))
             continue;
         const Vector local = child->GetTransform().Inverted().TransformPoint(point);
@@ -395,7 +392,7 @@ void Element::OnRemovingFromContainer(IContainer* container, uint32_t index, int
 
 void Element::SetUserActionsLocked(bool locked)
 {
-    SetValueWithNotification(_userActionsLocked, locked, &UserActionsLockedPD, false);
+    SetNotified(_userActionsLocked, locked, &UserActionsLockedPD, InvalidationMode::Element);
 }
 
 bool Element::IsShown() const
@@ -485,9 +482,7 @@ bool Element::IsEffectivelyVisible() const
             if (projectOrFrame == nullptr || projectOrFrame->AsProject() != nullptr)
                 return true;
             e = projectOrFrame->AsFrame() != nullptr ? dynamic_cast<const Element*>(projectOrFrame) : nullptr;
-            DRAWING_ASSERT(e != nullptr);
-            if (e == nullptr)
-                return true;
+            DRAWING_CHECK_OR_RETURN(e != nullptr, true);
             continue;
         }
         if (e->_container == nullptr)
@@ -498,42 +493,42 @@ bool Element::IsEffectivelyVisible() const
 
 void Element::SetVisible(bool visible)
 {
-    SetValueWithNotification(_visible, visible, &VisiblePD, true);
+    SetNotified(_visible, visible, &VisiblePD, InvalidationMode::Subtree);
 }
 
 void Element::SetFlash(bool flash)
 {
-    SetValueWithNotification(_flash, flash, &FlashPD, false);
+    SetNotified(_flash, flash, &FlashPD, InvalidationMode::Element);
 }
 
 void Element::SetFlashSteadyOn(bool steadyOn)
 {
-    SetValueWithNotification(_flashSteadyOn, steadyOn, &FlashSteadyOnPD, false);
+    SetNotified(_flashSteadyOn, steadyOn, &FlashSteadyOnPD, InvalidationMode::Element);
 }
 
 void Element::SetFlashFast(bool fast)
 {
-    SetValueWithNotification(_flashFast, fast, &FlashFastPD, false);
+    SetNotified(_flashFast, fast, &FlashFastPD, InvalidationMode::Element);
 }
 
 void Element::SetFlashArea(FlashArea area)
 {
-    SetValueWithNotification(_flashArea, area, &FlashAreaPD, false);
+    SetNotified(_flashArea, area, &FlashAreaPD, InvalidationMode::Element);
 }
 
 void Element::SetFlashColor(Color color)
 {
-    SetValueWithNotification(_flashColor, color, &FlashColorPD, false);
+    SetNotified(_flashColor, color, &FlashColorPD, InvalidationMode::Element);
 }
 
 void Element::SetLockOverlayVisible(bool visible)
 {
-    SetValueWithNotification(_lockOverlayVisible, visible, &LockOverlayVisiblePD, false);
+    SetNotified(_lockOverlayVisible, visible, &LockOverlayVisiblePD, InvalidationMode::Element);
 }
 
 void Element::SetLockOverlayColor(Color color)
 {
-    SetValueWithNotification(_lockOverlayColor, color, &LockOverlayColorPD, false);
+    SetNotified(_lockOverlayColor, color, &LockOverlayColorPD, InvalidationMode::Element);
 }
 
 int32_t Element::GetFlashPhase() const noexcept
@@ -723,21 +718,23 @@ Element* Element::MapPointsToTop(Vector* points, uint32_t count)
     return e;
 }
 
-void Element::OnPropertyChanging(bool invalidateSubtree, PropertyDescriptor* pd)
+void Element::OnPropertyChanging(PropertyDescriptor* pd, InvalidationMode mode)
 {
-    if (invalidateSubtree) {
+    if (mode == InvalidationMode::Subtree) {
         Invalidate();
         if (IContainer* container = AsContainer())
             container->InvalidateChildren();
     }
-    RaisePropertyChangingEvent(PropertyChange::ValueChange(pd));
+    BindableObject::OnPropertyChanging(pd, mode);
 }
 
-void Element::OnPropertyChanged(bool invalidateSubtree, PropertyDescriptor* pd)
+void Element::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode)
 {
-    RaisePropertyChangedEvent(PropertyChange::ValueChange(pd));
+    BindableObject::OnPropertyChanged(pd, mode);
+    if (mode == InvalidationMode::None)
+        return;
     Invalidate();
-    if (invalidateSubtree) {
+    if (mode == InvalidationMode::Subtree) {
         if (IContainer* container = AsContainer())
             container->InvalidateChildren();
     }
@@ -748,9 +745,8 @@ void Element::StartPasswordCountdown(int32_t seconds)
     _passwordSecondsLeft = seconds;
     _passwordTimer.reset();
     IScheduler* scheduler = Application != nullptr ? Application->GetScheduler() : nullptr;
-    DRAWING_ASSERT(scheduler != nullptr);
-    if (scheduler != nullptr)
-        _passwordTimer = scheduler->CreateTimer(&Element::OnPasswordTimer, this, kPasswordTimerPeriodMs, false);
+    DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
+    _passwordTimer = scheduler->CreateTimer(&Element::OnPasswordTimer, this, kPasswordTimerPeriodMs, false);
 }
 
 void Element::OnPasswordTimer(void* context, bool final)
@@ -759,16 +755,6 @@ void Element::OnPasswordTimer(void* context, bool final)
     const int32_t before = self->_passwordSecondsLeft--;
     if (before == 1 || final)
         self->_passwordTimer.reset();
-}
-
-template <class T>
-void Element::SetValueWithNotification(T& member, const T& value, PropertyDescriptor* pd, bool invalidateSubtree)
-{
-    if (member == value)
-        return;
-    OnPropertyChanging(invalidateSubtree, pd);
-    member = value;
-    OnPropertyChanged(invalidateSubtree, pd);
 }
 
 } // namespace Drawing

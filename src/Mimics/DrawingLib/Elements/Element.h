@@ -183,17 +183,16 @@ public:
     // Maps the points into the top element's coordinates and answers it.
     Element* MapPointsToTop(Vector* points, uint32_t count);
 
-    // Setter halves: invalidateSubtree also redraws before the change and
-    // the children of a container.
-    void OnPropertyChanging(bool invalidateSubtree, PropertyDescriptor* pd);
-    void OnPropertyChanged(bool invalidateSubtree, PropertyDescriptor* pd);
-
     // The play window starts it after a password was entered; while seconds
     // are left a protected action needs no new password.
     void StartPasswordCountdown(int32_t seconds);
     int32_t GetPasswordSecondsLeft() const noexcept { return _passwordSecondsLeft; }
 
 protected:
+    // Subtree redraws the element and a container's children before and
+    // after the change, Element the element after it.
+    void OnPropertyChanging(PropertyDescriptor* pd, InvalidationMode mode) override;
+    void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode) override;
     // The ARGB of a colour in the context's table and the selected theme.
     static uint32_t LookUpArgb(const DrawContext& context, Color color, bool dimmed);
     // The flash colour replaces a colour of this area while in use.
@@ -203,8 +202,6 @@ private:
     friend class ContainerElement;
 
     static void OnPasswordTimer(void* context, bool final);
-    template <class T>
-    void SetValueWithNotification(T& member, const T& value, PropertyDescriptor* pd, bool invalidateSubtree);
 
     IContainer* _container;
     bool _visible;

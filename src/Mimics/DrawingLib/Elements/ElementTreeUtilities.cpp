@@ -65,16 +65,12 @@ Matrix GetTransformToWindow(Element* element)
         if (IsFloatingFrame(e))
             return m;
         RootElement* re = e->AsRootElement();
-        DRAWING_ASSERT(re != nullptr);
-        if (re == nullptr)
-            return m;
+        DRAWING_CHECK_OR_RETURN(re != nullptr, m);
         IProjectOrFrame* projectOrFrame = re->GetProjectOrFrame();
         if (projectOrFrame == nullptr || projectOrFrame->AsProject() != nullptr)
             return m;
         Element* frame = projectOrFrame->AsFrame() != nullptr ? dynamic_cast<Element*>(projectOrFrame) : nullptr;
-        DRAWING_ASSERT(frame != nullptr);
-        if (frame == nullptr)
-            return m;
+        DRAWING_CHECK_OR_RETURN(frame != nullptr, m);
         m = m * GetInnerPageTransform(frame, re);
         e = frame;
     }

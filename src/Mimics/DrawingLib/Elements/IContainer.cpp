@@ -13,9 +13,7 @@ namespace Drawing {
 void IContainer::VisitChildren(bool enterFrames, const Visitor& visitor, bool* stop)
 {
     // The visitor may change the tree; keep the children alive meanwhile.
-    std::vector<ObjectRef<Element>> children;
-    for (Element* child : GetChildren())
-        children.emplace_back(child);
+    const std::vector<ObjectRef<Element>> children = GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Element* child = it->Get();
         visitor(child, stop);
@@ -44,9 +42,7 @@ void IContainer::VisitChildren(bool enterFrames, const Visitor& visitor, bool* s
 
 void IContainer::RetranslateChildren()
 {
-    std::vector<ObjectRef<Element>> children;
-    for (Element* child : GetChildren())
-        children.emplace_back(child);
+    const std::vector<ObjectRef<Element>> children = GetChildren();
     for (const ObjectRef<Element>& child : children) {
         child->OnLanguageChanged();
         if (IContainer* container = child->AsContainer())
@@ -97,7 +93,7 @@ void IContainer::OnChildRemoved(uint32_t, Element*)
 {
 }
 
-const std::vector<Element*>& IContainer::GetChildren() const
+const std::vector<ObjectRef<Element>>& IContainer::GetChildren() const
 {
     return GetContainerElement().GetChildren();
 }
@@ -129,7 +125,7 @@ void IContainer::RemoveAllChildren()
 
 bool IContainer::ContainsDirectOrIndirectChild(const Element* element) const
 {
-    for (Element* child : GetChildren()) {
+    for (const ObjectRef<Element>& child : GetChildren()) {
         if (child == element)
             return true;
         if (const IContainer* container = child->AsContainer()) {
@@ -142,9 +138,7 @@ bool IContainer::ContainsDirectOrIndirectChild(const Element* element) const
 
 void IContainer::InvalidateChildren()
 {
-    std::vector<ObjectRef<Element>> children;
-    for (Element* child : GetChildren())
-        children.emplace_back(child);
+    const std::vector<ObjectRef<Element>> children = GetChildren();
     for (const ObjectRef<Element>& child : children)
         child->Invalidate();
 }

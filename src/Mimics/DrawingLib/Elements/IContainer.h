@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Geometry/Matrix.h"
 #include "Mimics/DrawingLib/Geometry/Rect.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,8 +48,9 @@ public:
     virtual void OnChildInserted(uint32_t index, Element* child);
     virtual void OnChildRemoved(uint32_t index, Element* child);
 
-    // Drawing order; no references are added.
-    const std::vector<Element*>& GetChildren() const;
+    // Drawing order. Copy the list to keep the children alive while
+    // calling out: handlers may change it.
+    const std::vector<ObjectRef<Element>>& GetChildren() const;
     void InsertChild(uint32_t index, Element* child);
     void AppendChild(Element* child);
     void RemoveChildAt(uint32_t index);

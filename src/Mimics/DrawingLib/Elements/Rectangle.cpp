@@ -213,27 +213,49 @@ ValuePropertyDescriptor* Rectangle::GetLineStylePD() { return &BorderStylePD; }
 ValuePropertyDescriptor* Rectangle::GetFillPatternPD() { return &FillPatternPD; }
 ValuePropertyDescriptor* Rectangle::GetLightingStylePD() { return &LightingStylePD; }
 
-void Rectangle::SetBorderWidth(float width) { SetNotified(_borderWidth, width, &BorderWidthPD, true); }
-void Rectangle::SetBorderStyle(LineStyle style) { SetNotified(_borderStyle, style, &BorderStylePD, false); }
-void Rectangle::SetLinePosition(LinePosition position) { SetNotified(_linePosition, position, &LinePositionPD, true); }
-void Rectangle::SetBorderColor(Color color) { SetNotified(_borderColor, color, &BorderColorPD, true); }
-void Rectangle::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, true); }
-void Rectangle::SetFillPattern(FillPattern pattern) { SetNotified(_fillPattern, pattern, &FillPatternPD, true); }
-void Rectangle::SetFillPatternColor(Color color) { SetNotified(_fillPatternColor, color, &FillPatternColorPD, true); }
-void Rectangle::SetLightingStyle(LightingStyle style) { SetNotified(_lightingStyle, style, &LightingStylePD, false); }
-void Rectangle::SetCornerRoundRadius(float radius)
+void Rectangle::SetBorderWidth(float width)
 {
-    SetNotified(_cornerRoundRadius, radius, &CornerRoundRadiusPD, false);
+    SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Subtree);
 }
 
-template <class T>
-void Rectangle::SetNotified(T& member, const T& value, PropertyDescriptor* pd, bool invalidateFirst)
+void Rectangle::SetBorderStyle(LineStyle style)
 {
-    if (member == value)
-        return;
-    OnPropertyChanging(invalidateFirst, pd);
-    member = value;
-    OnPropertyChanged(invalidateFirst, pd);
+    SetNotified(_borderStyle, style, &BorderStylePD, InvalidationMode::Element);
+}
+
+void Rectangle::SetLinePosition(LinePosition position)
+{
+    SetNotified(_linePosition, position, &LinePositionPD, InvalidationMode::Subtree);
+}
+
+void Rectangle::SetBorderColor(Color color)
+{
+    SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Subtree);
+}
+
+void Rectangle::SetFillColor(Color color)
+{
+    SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Subtree);
+}
+
+void Rectangle::SetFillPattern(FillPattern pattern)
+{
+    SetNotified(_fillPattern, pattern, &FillPatternPD, InvalidationMode::Subtree);
+}
+
+void Rectangle::SetFillPatternColor(Color color)
+{
+    SetNotified(_fillPatternColor, color, &FillPatternColorPD, InvalidationMode::Subtree);
+}
+
+void Rectangle::SetLightingStyle(LightingStyle style)
+{
+    SetNotified(_lightingStyle, style, &LightingStylePD, InvalidationMode::Element);
+}
+
+void Rectangle::SetCornerRoundRadius(float radius)
+{
+    SetNotified(_cornerRoundRadius, radius, &CornerRoundRadiusPD, InvalidationMode::Element);
 }
 
 } // namespace Drawing

@@ -79,8 +79,6 @@ public:
 private:
     // The table the element's window draws with, for the invalidation rule.
     const ColorTable* FindColorTableForInvalidate() const;
-    template <class T>
-    void SetNotified(T& member, const T& value, PropertyDescriptor* pd, bool invalidateFirst);
 
     LineStyle _borderStyle;
     FillPattern _fillPattern;

@@ -95,17 +95,15 @@ RootElement::RootElement()
     , _onScreenKeyboardFramePath(OnScreenKeyboardFramePathPD.GetDefaultValue())
     , _graphVersion(VemxGraphVersionPD.GetDefaultValue())
     , _loadErrorLine(0)
-    , _flashEventSource(Application != nullptr ? Application->GetFlashEventSource() : nullptr)
 {
-    if (_flashEventSource != nullptr)
-        AddEventHandler<FlashEvent>(_flashEventSource, &RootElement::OnFlashEvent, this);
+    if (const void* flashEventSource = Application != nullptr ? Application->GetFlashEventSource() : nullptr)
+        _flashConnection = ConnectEventHandler<FlashEvent>(flashEventSource, &RootElement::OnFlashEvent, this);
 }
 
 RootElement::~RootElement()
 {
     DRAWING_ASSERT(_projectOrFrame == nullptr);
-    if (_flashEventSource != nullptr)
-        RemoveEventHandler<FlashEvent>(_flashEventSource, &RootElement::OnFlashEvent, this);
+    _flashConnection.Reset();
     _containerElement.RemoveAllChildren();
 }
 
@@ -175,10 +173,8 @@ Rect RootElement::GetClipRect() const
 
 void RootElement::AttachProjectOrFrame(IProjectOrFrame* projectOrFrame)
 {
-    DRAWING_ASSERT(projectOrFrame != nullptr);
-    DRAWING_ASSERT(_projectOrFrame == nullptr);
-    if (projectOrFrame == nullptr || _projectOrFrame != nullptr)
-        return;
+    DRAWING_CHECK_OR_RETURN(projectOrFrame != nullptr);
+    DRAWING_CHECK_OR_RETURN(_projectOrFrame == nullptr);
     _projectOrFrame = projectOrFrame;
     if (projectOrFrame->IsPlaying())
         StartPlaying();
@@ -190,10 +186,8 @@ void RootElement::AttachProjectOrFrame(IProjectOrFrame* projectOrFrame)
 
 void RootElement::DetachProjectOrFrame(IProjectOrFrame* projectOrFrame)
 {
-    DRAWING_ASSERT(projectOrFrame != nullptr);
-    DRAWING_ASSERT(_projectOrFrame == projectOrFrame);
-    if (projectOrFrame == nullptr || _projectOrFrame != projectOrFrame)
-        return;
+    DRAWING_CHECK_OR_RETURN(projectOrFrame != nullptr);
+    DRAWING_CHECK_OR_RETURN(_projectOrFrame == projectOrFrame);
     projectOrFrame->InvalidatePolygon(nullptr, 0, 0.0f, nullptr);
     DetachDataProvider(projectOrFrame);
     for (IPlayWindow* window : projectOrFrame->GetPlayWindows())
@@ -208,22 +202,22 @@ void RootElement::SetTranslationTableFile(const StringBuffer& path)
 {
     // The process-wide translation dictionary takes the file from here once
     // it exists; until then the path is only kept.
-    SetNotified(_translationTableFile, path, &TranslationTableFilePD);
+    SetNotified(_translationTableFile, path, &TranslationTableFilePD, InvalidationMode::None);
 }
 
 void RootElement::SetOnScreenNumpadFramePath(const StringBuffer& path)
 {
-    SetNotified(_onScreenNumpadFramePath, path, &OnScreenNumpadFramePathPD);
+    SetNotified(_onScreenNumpadFramePath, path, &OnScreenNumpadFramePathPD, InvalidationMode::None);
 }
 
 void RootElement::SetOnScreenKeyboardFramePath(const StringBuffer& path)
 {
-    SetNotified(_onScreenKeyboardFramePath, path, &OnScreenKeyboardFramePathPD);
+    SetNotified(_onScreenKeyboardFramePath, path, &OnScreenKeyboardFramePathPD, InvalidationMode::None);
 }
 
 void RootElement::SetVemxGraphVersion(const StringBuffer& version)
 {
-    SetNotified(_graphVersion, version, &VemxGraphVersionPD);
+    SetNotified(_graphVersion, version, &VemxGraphVersionPD, InvalidationMode::None);
 }
 
 void RootElement::OnFlashEvent(void* context, int32_t argument)

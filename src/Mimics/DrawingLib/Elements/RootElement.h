@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Elements/ContainerElement.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/SizableRectangularElement.h"
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/Properties/PathPropertyDescriptor.h"
 
 #include <cstdint>
@@ -80,7 +81,7 @@ private:
     StringBuffer _onScreenKeyboardFramePath;
     StringBuffer _graphVersion;
     uint32_t _loadErrorLine;
-    const void* _flashEventSource; // where the constructor subscribed, if anywhere
+    EventConnection _flashConnection; // the host's flash ticks
 };
 
 } // namespace Drawing

@@ -247,20 +247,12 @@ void RotatableRectangularElement::OnPositionSample()
 
 void RotatableRectangularElement::SetOriginOffsetX(float offset)
 {
-    if (offset == _originOffsetX)
-        return;
-    OnPropertyChanging(true, &OriginOffsetXPD);
-    _originOffsetX = offset;
-    OnPropertyChanged(true, &OriginOffsetXPD);
+    SetNotified(_originOffsetX, offset, &OriginOffsetXPD, InvalidationMode::Subtree);
 }
 
 void RotatableRectangularElement::SetOriginOffsetY(float offset)
 {
-    if (offset == _originOffsetY)
-        return;
-    OnPropertyChanging(true, &OriginOffsetYPD);
-    _originOffsetY = offset;
-    OnPropertyChanged(true, &OriginOffsetYPD);
+    SetNotified(_originOffsetY, offset, &OriginOffsetYPD, InvalidationMode::Subtree);
 }
 
 float RotatableRectangularElement::GetOriginX() const
@@ -285,45 +277,24 @@ void RotatableRectangularElement::SetOriginY(float originY)
 
 void RotatableRectangularElement::SetRotation(float degrees)
 {
-    if (degrees == _rotation)
-        return;
     // The old area must be redrawn too, children included.
-    OnPropertyChanging(true, &RotationPD);
-    _rotation = degrees;
-    OnPropertyChanged(true, &RotationPD);
+    SetNotified(_rotation, degrees, &RotationPD, InvalidationMode::Subtree);
 }
 
 void RotatableRectangularElement::SetRevertContainerRotation(bool revert)
 {
-    if (revert == _revertContainerRotation)
-        return;
-    OnPropertyChanging(true, &RevertContainerRotationPD);
-    _revertContainerRotation = revert;
-    OnPropertyChanged(true, &RevertContainerRotationPD);
+    SetNotified(_revertContainerRotation, revert, &RevertContainerRotationPD, InvalidationMode::Subtree);
 }
 
 void RotatableRectangularElement::SetRevertContainerScaling(bool revert)
 {
-    if (revert == _revertContainerScaling)
-        return;
-    OnPropertyChanging(true, &RevertContainerScalingPD);
-    _revertContainerScaling = revert;
-    OnPropertyChanged(true, &RevertContainerScalingPD);
-}
-
-template <class T>
-void RotatableRectangularElement::SetTrailValue(T& member, const T& value, PropertyDescriptor* pd)
-{
-    OnPropertyChanging(false, pd);
-    member = value;
-    OnPropertyChanged(false, pd);
+    SetNotified(_revertContainerScaling, revert, &RevertContainerScalingPD, InvalidationMode::Subtree);
 }
 
 void RotatableRectangularElement::SetTrailPeriod(uint32_t period)
 {
-    if (period == _trailPeriod)
+    if (!SetNotified(_trailPeriod, period, &TrailPeriodPD, InvalidationMode::Element))
         return;
-    SetTrailValue(_trailPeriod, period, &TrailPeriodPD);
     if (period == 0) {
         ClearTrail();
         InvalidateContainerElement();
@@ -332,9 +303,8 @@ void RotatableRectangularElement::SetTrailPeriod(uint32_t period)
 
 void RotatableRectangularElement::SetTrailLength(uint32_t seconds)
 {
-    if (seconds == _trailLength)
+    if (!SetNotified(_trailLength, seconds, &TrailLengthPD, InvalidationMode::Element))
         return;
-    SetTrailValue(_trailLength, seconds, &TrailLengthPD);
     if (seconds == 0) {
         ClearTrail();
         InvalidateContainerElement();
@@ -343,31 +313,25 @@ void RotatableRectangularElement::SetTrailLength(uint32_t seconds)
 
 void RotatableRectangularElement::SetTrailType(TrailType type)
 {
-    if (type == _trailType)
-        return;
-    SetTrailValue(_trailType, type, &TrailTypePD);
+    SetNotified(_trailType, type, &TrailTypePD, InvalidationMode::Element);
 }
 
 void RotatableRectangularElement::SetTrailColor(Color color)
 {
-    if (color == _trailColor)
-        return;
-    SetTrailValue(_trailColor, color, &TrailColorPD);
+    SetNotified(_trailColor, color, &TrailColorPD, InvalidationMode::Element);
 }
 
 void RotatableRectangularElement::SetTrailHidden(bool hidden)
 {
-    if (hidden == _trailHidden)
+    if (!SetNotified(_trailHidden, hidden, &TrailHiddenPD, InvalidationMode::Element))
         return;
-    SetTrailValue(_trailHidden, hidden, &TrailHiddenPD);
     InvalidateContainerElement();
 }
 
 void RotatableRectangularElement::SetTrailReset(bool reset)
 {
-    if (reset == _trailReset)
+    if (!SetNotified(_trailReset, reset, &TrailResetPD, InvalidationMode::Element))
         return;
-    SetTrailValue(_trailReset, reset, &TrailResetPD);
     if (reset) {
         ClearTrail();
         InvalidateContainerElement();
@@ -376,9 +340,7 @@ void RotatableRectangularElement::SetTrailReset(bool reset)
 
 void RotatableRectangularElement::SetTrailOnTop(bool onTop)
 {
-    if (onTop == _trailOnTop)
-        return;
-    SetTrailValue(_trailOnTop, onTop, &TrailOnTopPD);
+    SetNotified(_trailOnTop, onTop, &TrailOnTopPD, InvalidationMode::Element);
 }
 
 void RotatableRectangularElement::ClearTrail()

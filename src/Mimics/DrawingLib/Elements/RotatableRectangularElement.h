@@ -94,8 +94,6 @@ private:
     bool IsInMap() const;
     bool GetContainerBackgroundProcessing() const;
     void InvalidateContainerElement();
-    template <class T>
-    void SetTrailValue(T& member, const T& value, PropertyDescriptor* pd);
 
     float _originOffsetX;
     float _originOffsetY;

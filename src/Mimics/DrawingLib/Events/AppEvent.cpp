@@ -27,10 +27,8 @@ const TypeDescriptor* AppEvent::GetType() const
 
 void AppEvent::AttachToOwner(BindableObject* owner)
 {
-    DRAWING_ASSERT(owner != nullptr);
-    DRAWING_ASSERT(_owner == nullptr);
-    if (owner == nullptr || _owner != nullptr)
-        return;
+    DRAWING_CHECK_OR_RETURN(owner != nullptr);
+    DRAWING_CHECK_OR_RETURN(_owner == nullptr);
     _owner = owner;
     if (IDataProvider* provider = owner->GetDataProvider())
         AttachDataProvider(provider);
@@ -38,10 +36,8 @@ void AppEvent::AttachToOwner(BindableObject* owner)
 
 void AppEvent::DetachFromOwner(BindableObject* owner)
 {
-    DRAWING_ASSERT(owner != nullptr);
-    DRAWING_ASSERT(_owner == owner);
-    if (owner == nullptr || _owner != owner)
-        return;
+    DRAWING_CHECK_OR_RETURN(owner != nullptr);
+    DRAWING_CHECK_OR_RETURN(_owner == owner);
     if (IDataProvider* provider = owner->GetDataProvider())
         DetachDataProvider(provider);
     _owner = nullptr;
@@ -60,19 +56,17 @@ void AppEvent::AttachToBatches(IDataProvider* provider)
     BindableObject::AttachDataProvider(provider);
     if (provider == nullptr || GetDataProvider() != provider)
         return;
-    AddEventHandler<IDataProvider::BeforeWriteToBindingsEvent>(provider->GetBeforeWriteToBindingsEventSource(),
-                                                              HandleBeforeWriteToBindings, this);
-    AddEventHandler<IDataProvider::AfterWriteToBindingsEvent>(provider->GetAfterWriteToBindingsEventSource(),
-                                                             HandleAfterWriteToBindings, this);
+    _beforeWriteConnection = ConnectEventHandler<IDataProvider::BeforeWriteToBindingsEvent>(
+        provider->GetBeforeWriteToBindingsEventSource(), HandleBeforeWriteToBindings, this);
+    _afterWriteConnection = ConnectEventHandler<IDataProvider::AfterWriteToBindingsEvent>(
+        provider->GetAfterWriteToBindingsEventSource(), HandleAfterWriteToBindings, this);
 }
 
 void AppEvent::DetachFromBatches(IDataProvider* provider)
 {
     if (provider != nullptr && GetDataProvider() == provider) {
-        RemoveEventHandler<IDataProvider::BeforeWriteToBindingsEvent>(
-            provider->GetBeforeWriteToBindingsEventSource(), HandleBeforeWriteToBindings, this);
-        RemoveEventHandler<IDataProvider::AfterWriteToBindingsEvent>(provider->GetAfterWriteToBindingsEventSource(),
-                                                                    HandleAfterWriteToBindings, this);
+        _beforeWriteConnection.Reset();
+        _afterWriteConnection.Reset();
     }
     BindableObject::DetachDataProvider(provider);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/ObjectModel/BindableObject.h"
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 
 namespace Drawing {
 
@@ -38,6 +39,8 @@ private:
     static void HandleAfterWriteToBindings(void* context);
 
     BindableObject* _owner;
+    EventConnection _beforeWriteConnection;
+    EventConnection _afterWriteConnection;
 };
 
 } // namespace Drawing

@@ -18,7 +18,7 @@ void TypedAppEvent::SetRounded(float& member, float value, bool roundToInteger, 
         value = std::round(value);
     if (std::isnan(value) && std::isnan(member))
         return;
-    SetNotified(member, value, pd);
+    SetNotified(member, value, pd, InvalidationMode::None);
 }
 
 } // namespace Drawing

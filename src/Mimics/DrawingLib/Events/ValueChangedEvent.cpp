@@ -71,7 +71,7 @@ void ValueChangedEvent::SetValue(float value)
 
 void ValueChangedEvent::SetRoundToInteger(bool roundToInteger)
 {
-    SetNotified(_roundToInteger, roundToInteger, &RoundToIntegerPD);
+    SetNotified(_roundToInteger, roundToInteger, &RoundToIntegerPD, InvalidationMode::None);
 }
 
 } // namespace Drawing

@@ -109,12 +109,12 @@ void ValueCompareEvent::SetComperand(float comperand)
 
 void ValueCompareEvent::SetComparator(ComparatorType comparator)
 {
-    SetNotified(_comparator, comparator, &ComparatorPD);
+    SetNotified(_comparator, comparator, &ComparatorPD, InvalidationMode::None);
 }
 
 void ValueCompareEvent::SetRoundToInteger(bool roundToInteger)
 {
-    SetNotified(_roundToInteger, roundToInteger, &RoundToIntegerPD);
+    SetNotified(_roundToInteger, roundToInteger, &RoundToIntegerPD, InvalidationMode::None);
 }
 
 } // namespace Drawing

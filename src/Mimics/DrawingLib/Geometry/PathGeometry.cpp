@@ -16,9 +16,7 @@ void PathGeometry::BeginFigure(const Vector& start, bool filled)
 
 bool PathGeometry::AddSegment(const Segment& segment)
 {
-    DRAWING_ASSERT(_figureOpen);
-    if (!_figureOpen)
-        return false;
+    DRAWING_CHECK_OR_RETURN(_figureOpen, false);
     _figures.back().segments.push_back(segment);
     return true;
 }
@@ -65,9 +63,7 @@ void PathGeometry::QuadraticBezierTo(const Vector& control, const Vector& point)
 
 void PathGeometry::EndFigure(bool closed)
 {
-    DRAWING_ASSERT(_figureOpen);
-    if (!_figureOpen)
-        return;
+    DRAWING_CHECK_OR_RETURN(_figureOpen);
     _figures.back().closed = closed;
     _figureOpen = false;
 }

@@ -109,9 +109,7 @@ Color Color::FromName(std::u16string_view name)
     if (it != names.numberMap.end())
         return Color(it->second);
     // The 16-bit number space ends after 64512 run-time names.
-    DRAWING_ASSERT(names.nextNumber != 0);
-    if (names.nextNumber == 0)
-        return Color();
+    DRAWING_CHECK_OR_RETURN(names.nextNumber != 0, Color());
     const uint16_t number = names.nextNumber++;
     names.Enter(number, key);
     return Color(number);
@@ -122,8 +120,8 @@ const StringBuffer& Color::GetName(Color color)
     static const StringBuffer empty;
     const ColorNames& names = Names();
     const auto it = names.nameMap.find(color.GetNumber());
-    DRAWING_ASSERT(it != names.nameMap.end());
-    return it != names.nameMap.end() ? it->second : empty;
+    DRAWING_CHECK_OR_RETURN(it != names.nameMap.end(), empty);
+    return it->second;
 }
 
 std::optional<StringBuffer> Color::MapLegacyColorName(std::u16string_view text)

@@ -157,16 +157,14 @@ void ColorTable::SetColor(const SerializedColorInfo& info)
 
 Color ColorTable::GetColorAt(uint32_t index) const
 {
-    DRAWING_ASSERT(index < _colors.size());
-    return index < _colors.size() ? _colors[index] : Color();
+    DRAWING_CHECK_OR_RETURN(index < _colors.size(), Color());
+    return _colors[index];
 }
 
 SerializedColorInfo ColorTable::GetColorInfo(uint32_t index) const
 {
     SerializedColorInfo info;
-    DRAWING_ASSERT(index < _colors.size());
-    if (index >= _colors.size())
-        return info;
+    DRAWING_CHECK_OR_RETURN(index < _colors.size(), info);
     const Color color = _colors[index];
     info.name = Color::GetName(color);
     info.themeValues = _themeValues.at(color);

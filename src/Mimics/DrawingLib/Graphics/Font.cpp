@@ -22,11 +22,9 @@ const Font& Font::GetMessageFont()
 bool Font::ToText(StringBuffer& text) const
 {
     const bool nameWithoutSeparator = _name.Find(u';') == -1;
-    DRAWING_ASSERT(nameWithoutSeparator);
+    DRAWING_CHECK_OR_RETURN(nameWithoutSeparator, false);
     const bool positiveSize = _size > 0;
-    DRAWING_ASSERT(positiveSize);
-    if (!nameWithoutSeparator || !positiveSize)
-        return false;
+    DRAWING_CHECK_OR_RETURN(positiveSize, false);
     return text.Format(u"%s;%.1f;%c;%c;%c", _name, _size, _bold ? u'B' : u'N', _italic ? u'I' : u'N',
                        _underline ? u'U' : u'N');
 }

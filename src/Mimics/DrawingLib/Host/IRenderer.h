@@ -25,19 +25,16 @@ class IImage;
 class ITextLayout;
 class PathGeometry;
 
-// The drawing interface of a play window. Colours are 0xAARRGGBB, already
-// resolved through the colour table; coordinates and widths are
-// device-independent pixels in the space of the current transform. Elements
-// describe shapes and brushes as data (PathGeometry, Brush, StrokeStyle) and
-// never hold a renderer object. GUI thread only; the drawing operations only
-// during a paint, which starts with the identity transform and no clip.
+// What elements paint through, on a window's back buffer or on an image;
+// repaint requests, the caret and snapshots belong to the window. Colours
+// are 0xAARRGGBB, already resolved through the colour table; coordinates
+// and widths are device-independent pixels in the space of the current
+// transform. Elements describe shapes and brushes as data (PathGeometry,
+// Brush, StrokeStyle) and never hold a renderer object. GUI thread only; the
+// drawing operations only during a paint, which starts with the identity
+// transform and no clip.
 class IRenderer {
 public:
-    // Window flags for HasFlag and SetFlag.
-    static constexpr uint32_t kFlagShowFps = 1;
-    static constexpr uint32_t kFlagShowUpdateRegion = 2;
-    static constexpr uint32_t kFlagNoUpdateClip = 4;
-
     // A segment with its ends drawn inside it. Dashed strokes dashed, every
     // other style solid; a negative width keeps |width| pixels when zoomed out.
     virtual void DrawLineWithEnds(uint32_t argb, LineStyle style, float width, Vector p0, LineEnd end0, Vector p1,
@@ -101,8 +98,6 @@ public:
 
     // Outlined box with the text in red (the root's load-error text).
     virtual void DrawOverlayText(StringBuffer text, const Rect& box) = 0;
-    // Shown by every paint while not empty; requests no repaint.
-    virtual void SetOverlayText(StringBuffer text) = 0;
     // In window coordinates whatever the transform.
     virtual void DrawToolTip(const char16_t* text, float x, float y, float opacity) = 0;
 
@@ -113,20 +108,6 @@ public:
     virtual EdgeRect PixelsToDipsRect(const PixelRect& rect) = 0;
     // The smallest pixel rectangle covering rect.
     virtual PixelRect DipsToPixelsRect(const EdgeRect& rect) = 0;
-
-    // The caret operations may not be called during a paint.
-    virtual void ShowHideCaret(int32_t phase) = 0;
-    // Window coordinates; null invalidates the whole window.
-    virtual void InvalidateDipsRect(const EdgeRect* rect) = 0;
-    virtual void SetCaretBounds(const EdgeRect& bounds) = 0;
-    virtual void CreateCaret() = 0;
-    virtual void DestroyCaret() = 0;
-
-    // The next paint writes its result to path.
-    virtual void RequestSnapshot(const char16_t* path) = 0;
-    virtual bool HasFlag(uint32_t mask) = 0;
-    // Repaints the whole window.
-    virtual void SetFlag(uint32_t mask, bool on) = 0;
 
 protected:
     ~IRenderer() = default;

@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -91,25 +92,22 @@ BindableObject::BindableObject(const BindableObject& other)
     , _dp(nullptr)
 {
     _bindings.reserve(other._bindings.size());
-    for (Binding* binding : other._bindings) {
-        ObjectRef<Object> clone = binding->Clone();
+    for (const ObjectRef<Binding>& binding : other._bindings) {
+        const ObjectRef<Object> clone = binding->Clone();
         auto* clonedBinding = dynamic_cast<Binding*>(clone.Get());
         DRAWING_ASSERT(clonedBinding != nullptr);
         if (clonedBinding == nullptr)
             continue;
         clonedBinding->_targetObject = this;
-        _bindings.push_back(clonedBinding);
-        (void)clone.Detach();
+        _bindings.emplace_back(clonedBinding);
     }
 }
 
 BindableObject::~BindableObject()
 {
     DRAWING_ASSERT(_dp == nullptr);
-    for (Binding* binding : _bindings) {
+    for (const ObjectRef<Binding>& binding : _bindings)
         binding->_targetObject = nullptr;
-        binding->Release();
-    }
 }
 
 const TypeDescriptor* BindableObject::GetType() const
@@ -119,25 +117,21 @@ const TypeDescriptor* BindableObject::GetType() const
 
 void BindableObject::AttachDataProvider(IDataProvider* newDP)
 {
-    DRAWING_ASSERT(newDP != nullptr);
-    DRAWING_ASSERT(_dp == nullptr);
-    if (newDP == nullptr || _dp != nullptr)
-        return;
+    DRAWING_CHECK_OR_RETURN(newDP != nullptr);
+    DRAWING_CHECK_OR_RETURN(_dp == nullptr);
     _dp = newDP;
     for (std::size_t i = 0; i < _bindings.size(); ++i)
         _bindings[i]->AttachDataProvider(newDP);
     for (std::size_t i = 0; i < _bindings.size(); ++i)
-        RegisterBinding(_bindings[i]);
+        RegisterBinding(_bindings[i].Get());
 }
 
 void BindableObject::DetachDataProvider(IDataProvider* oldDP)
 {
-    DRAWING_ASSERT(oldDP != nullptr);
-    DRAWING_ASSERT(_dp == oldDP);
-    if (oldDP == nullptr || _dp != oldDP)
-        return;
+    DRAWING_CHECK_OR_RETURN(oldDP != nullptr);
+    DRAWING_CHECK_OR_RETURN(_dp == oldDP);
     for (std::size_t i = 0; i < _bindings.size(); ++i)
-        UnregisterBinding(_bindings[i]);
+        UnregisterBinding(_bindings[i].Get());
     for (std::size_t i = 0; i < _bindings.size(); ++i)
         _bindings[i]->DetachDataProvider(oldDP);
     _dp = nullptr;
@@ -180,22 +174,18 @@ void BindableObject::RaisePDRemovingEvent(PropertyDescriptor* pd)
 
 void BindableObject::InsertBinding(uint32_t index, Binding* binding)
 {
-    DRAWING_ASSERT(index <= _bindings.size());
-    DRAWING_ASSERT(binding != nullptr);
-    if (index > _bindings.size() || binding == nullptr)
-        return;
+    DRAWING_CHECK_OR_RETURN(index <= _bindings.size());
+    DRAWING_CHECK_OR_RETURN(binding != nullptr);
     const StringBuffer& name = binding->GetTargetPropertyName();
     if (name.IsEmpty())
         throw ContentError(StringBuffer(u"A binding has no target property."));
-    for (Binding* existing : _bindings) {
+    for (const ObjectRef<Binding>& existing : _bindings) {
         if (existing->GetTargetPropertyName() == name) {
             throw ContentError(
                 StringBuffer::MakeFormatted(u"The property '%s' has more than one binding.", name));
         }
     }
-    DRAWING_ASSERT(binding->_targetObject == nullptr);
-    if (binding->_targetObject != nullptr)
-        return;
+    DRAWING_CHECK_OR_RETURN(binding->_targetObject == nullptr);
     const auto [begin, end] = name.GetRange();
     if (FindPropertyDescriptor(begin, end) == nullptr)
         throw ContentError(StringBuffer::MakeFormatted(u"A binding names the unknown property '%s'.", name));
@@ -207,8 +197,7 @@ void BindableObject::InsertBinding(uint32_t index, Binding* binding)
 
     const PropertyChange change{&BindingsPD, PropertyChange::kItemInserted, static_cast<int32_t>(index)};
     RaisePropertyChangingEvent(change);
-    binding->AddRef();
-    _bindings.insert(_bindings.begin() + index, binding);
+    _bindings.insert(_bindings.begin() + index, ObjectRef<Binding>(binding));
     binding->SetTargetObject(this);
     RaisePropertyChangedEvent(change);
     if (_dp != nullptr) {
@@ -225,25 +214,26 @@ void BindableObject::AppendBinding(Binding* binding)
 
 void BindableObject::RemoveBindingAt(uint32_t index)
 {
-    DRAWING_ASSERT(index < _bindings.size());
-    if (index >= _bindings.size())
-        return;
-    Binding* binding = _bindings[index];
+    DRAWING_CHECK_OR_RETURN(index < _bindings.size());
+    // Keeps the binding alive until the last hook has seen it.
+    const ObjectRef<Binding> binding = _bindings[index];
     DRAWING_ASSERT(binding->_targetObject == this);
 
-    OnBindingRemoving(index, binding);
+    OnBindingRemoving(index, binding.Get());
     if (_dp != nullptr) {
-        UnregisterBinding(binding);
+        UnregisterBinding(binding.Get());
         binding->DetachDataProvider(_dp);
     }
     const PropertyChange change{&BindingsPD, PropertyChange::kItemRemoved, static_cast<int32_t>(index)};
     RaisePropertyChangingEvent(change);
-    binding->_targetObject = nullptr;
-    _bindings.erase(_bindings.begin() + index);
-    // The list's reference lives until the last hook has seen the binding.
-    const ObjectRef<Binding> removed = ObjectRef<Binding>::Adopt(binding);
+    // Handlers above may have changed the list: the index no longer counts.
+    const auto it = std::find(_bindings.begin(), _bindings.end(), binding);
+    if (it != _bindings.end()) {
+        binding->_targetObject = nullptr;
+        _bindings.erase(it);
+    }
     RaisePropertyChangedEvent(change);
-    OnBindingRemoved(index, binding);
+    OnBindingRemoved(index, binding.Get());
 }
 
 Binding* BindableObject::FindBindingForProperty(const PropertyDescriptor* pd, uint32_t* index) const
@@ -254,7 +244,7 @@ Binding* BindableObject::FindBindingForProperty(const PropertyDescriptor* pd, ui
         if (_bindings[i]->GetTargetPropertyName().EqualsCString(pd->GetName())) {
             if (index != nullptr)
                 *index = static_cast<uint32_t>(i);
-            return _bindings[i];
+            return _bindings[i].Get();
         }
     }
     return nullptr;
@@ -262,8 +252,8 @@ Binding* BindableObject::FindBindingForProperty(const PropertyDescriptor* pd, ui
 
 Binding* BindableObject::GetBindingAt(uint32_t index) const
 {
-    DRAWING_ASSERT(index < _bindings.size());
-    return index < _bindings.size() ? _bindings[index] : nullptr;
+    DRAWING_CHECK_OR_RETURN(index < _bindings.size(), nullptr);
+    return _bindings[index].Get();
 }
 
 void BindableObject::RegisterBinding(Binding* binding)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 
 #include <cstdint>
@@ -63,7 +64,7 @@ private:
     void UnregisterBinding(Binding* binding);
 
     IDataProvider* _dp;
-    std::vector<Binding*> _bindings; // one reference each
+    std::vector<ObjectRef<Binding>> _bindings;
 };
 
 } // namespace Drawing

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -15,20 +14,33 @@ namespace {
 struct Handler {
     EventBus::ErasedFunction function;
     void* context;
-    bool operator==(const Handler& other) const noexcept
-    {
-        return function == other.function && context == other.context;
-    }
+    uint64_t id; // names the registration for its connection
 };
 
+// Skipping and removal by value look at the function and context only.
+bool SameHandler(const Handler& a, const Handler& b) noexcept
+{
+    return a.function == b.function && a.context == b.context;
+}
+
 // Per source: handlers by event type, each list in registration order.
-using SourceHandlers = std::unordered_map<std::type_index, std::vector<Handler>>;
+using HandlerList = std::vector<Handler>;
+using SourceHandlers = std::unordered_map<std::type_index, HandlerList>;
+using HandlerMap = std::unordered_map<const void*, SourceHandlers>;
+
+// Objects and connections that die during static teardown may come after
+// the bus itself; they find it gone and have nothing to remove.
+constinit bool busDestroyed = false;
 
 struct BusState {
-    std::unordered_map<const void*, SourceHandlers> eventHandlers;
-    // Handlers removed since the outermost running dispatch began.
+    HandlerMap eventHandlers;
+    // Handlers removed while the outermost dispatch runs; emptied when the
+    // next outermost dispatch begins.
     std::vector<Handler> removed;
     int32_t dispatchDepth = 0;
+    uint64_t lastId = 0;
+
+    ~BusState() { busDestroyed = true; }
 };
 
 BusState& State()
@@ -39,11 +51,37 @@ BusState& State()
 
 constexpr std::size_t kInlineHandlerCount = 8;
 
+// Removes the handler at it; a running dispatch skips it from now on.
+void Erase(BusState& state, HandlerMap::iterator source, SourceHandlers::iterator byType, HandlerList::iterator it)
+{
+    if (state.dispatchDepth > 0)
+        state.removed.push_back(*it);
+    byType->second.erase(it);
+    if (byType->second.empty())
+        source->second.erase(byType);
+    if (source->second.empty())
+        state.eventHandlers.erase(source);
+}
+
+uint64_t Add(const void* source, std::type_index type, EventBus::ErasedFunction function, void* context)
+{
+    BusState& state = State();
+    const uint64_t id = ++state.lastId;
+    state.eventHandlers[source][type].push_back(Handler{function, context, id});
+    return id;
+}
+
 } // namespace
 
 void EventBus::AddEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context)
 {
-    State().eventHandlers[source][type].push_back(Handler{function, context});
+    Add(source, type, function, context);
+}
+
+EventConnection EventBus::ConnectEventHandler(const void* source, std::type_index type, ErasedFunction function,
+                                              void* context)
+{
+    return EventConnection(source, type, Add(source, type, function, context));
 }
 
 void EventBus::RemoveEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context)
@@ -54,24 +92,52 @@ void EventBus::RemoveEventHandler(const void* source, std::type_index type, Eras
         DRAWING_ASSERT_TEXT("it1 != eventHandlers.end()");
         return;
     }
-    const Handler handler{function, context};
+    const Handler handler{function, context, 0};
     auto byType = it1->second.find(type);
     bool found = byType != it1->second.end();
-    std::vector<Handler>::iterator it;
+    HandlerList::iterator it;
     if (found) {
-        it = std::find(byType->second.begin(), byType->second.end(), handler);
+        it = std::find_if(byType->second.begin(), byType->second.end(),
+                          [&](const Handler& registered) { return SameHandler(registered, handler); });
         found = it != byType->second.end();
     }
     if (!found) {
         DRAWING_ASSERT_TEXT("it != range.second");
         return;
     }
-    state.removed.push_back(handler);
-    byType->second.erase(it);
-    if (byType->second.empty())
-        it1->second.erase(byType);
-    if (it1->second.empty())
-        state.eventHandlers.erase(it1);
+    Erase(state, it1, byType, it);
+}
+
+void EventBus::Disconnect(const void* source, std::type_index type, uint64_t id) noexcept
+{
+    if (busDestroyed)
+        return;
+    BusState& state = State();
+    auto it1 = state.eventHandlers.find(source);
+    if (it1 == state.eventHandlers.end())
+        return;
+    auto byType = it1->second.find(type);
+    if (byType == it1->second.end())
+        return;
+    auto it = std::find_if(byType->second.begin(), byType->second.end(),
+                           [id](const Handler& registered) { return registered.id == id; });
+    if (it != byType->second.end())
+        Erase(state, it1, byType, it);
+}
+
+void EventBus::RemoveAllEventHandlers(const void* source) noexcept
+{
+    if (busDestroyed)
+        return;
+    BusState& state = State();
+    auto it1 = state.eventHandlers.find(source);
+    if (it1 == state.eventHandlers.end())
+        return;
+    if (state.dispatchDepth > 0) {
+        for (const auto& [type, handlers] : it1->second)
+            state.removed.insert(state.removed.end(), handlers.begin(), handlers.end());
+    }
+    state.eventHandlers.erase(it1);
 }
 
 void EventBus::Raise(const void* source, std::type_index type, Invoker invoker, void* arguments)
@@ -85,9 +151,9 @@ void EventBus::Raise(const void* source, std::type_index type, Invoker invoker, 
         return;
 
     // Handlers may change the registrations while they run: call a copy.
-    const std::vector<Handler>& registered = byType->second;
+    const HandlerList& registered = byType->second;
     std::array<Handler, kInlineHandlerCount> inlineCopy;
-    std::vector<Handler> heapCopy;
+    HandlerList heapCopy;
     const Handler* first = inlineCopy.data();
     const std::size_t count = registered.size();
     if (count <= kInlineHandlerCount) {
@@ -108,7 +174,8 @@ void EventBus::Raise(const void* source, std::type_index type, Invoker invoker, 
     for (std::size_t i = 0; i < count; ++i) {
         const Handler& handler = first[i];
         if (!state.removed.empty()
-            && std::find(state.removed.begin(), state.removed.end(), handler) != state.removed.end())
+            && std::any_of(state.removed.begin(), state.removed.end(),
+                           [&](const Handler& removed) { return SameHandler(removed, handler); }))
             continue;
         invoker(handler.function, handler.context, arguments);
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
+
+#include <cstdint>
 #include <tuple>
 #include <typeindex>
 #include <typeinfo>
@@ -12,7 +15,9 @@ namespace Drawing {
 // raising that type on that source calls the handlers in registration order.
 // Dispatch is re-entrant: handlers added during a dispatch wait for the next
 // raise, handlers removed during a dispatch are skipped by it and by every
-// dispatch nested in it. The bus holds no references. GUI thread only.
+// dispatch nested in it. The bus holds no references; an Object source drops
+// all its handlers when it dies, a subscriber holds an EventConnection so that
+// its handler goes with it. GUI thread only.
 //
 // An event type is an empty marker type that names its handler signature:
 //     struct ScrolledEvent { using Handler = void (*)(void* context, ScrollBar* sender, int64_t from, int64_t to); };
@@ -23,14 +28,33 @@ public:
     using Invoker = void (*)(ErasedFunction function, void* context, void* arguments);
 
     static void AddEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context);
+    [[nodiscard]] static EventConnection ConnectEventHandler(const void* source, std::type_index type,
+                                                             ErasedFunction function, void* context);
     static void RemoveEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context);
+    // Drops every handler registered on source, as removed during a running
+    // dispatch; for a source that dies.
+    static void RemoveAllEventHandlers(const void* source) noexcept;
     static void Raise(const void* source, std::type_index type, Invoker invoker, void* arguments);
+
+private:
+    friend class EventConnection;
+    // Nothing happens when the registration is gone already.
+    static void Disconnect(const void* source, std::type_index type, uint64_t id) noexcept;
 };
 
 template <class Event>
 void AddEventHandler(const void* source, typename Event::Handler function, void* context)
 {
     EventBus::AddEventHandler(source, typeid(Event), reinterpret_cast<EventBus::ErasedFunction>(function), context);
+}
+
+// Registers like AddEventHandler; the registration lasts as long as the
+// connection answered.
+template <class Event>
+[[nodiscard]] EventConnection ConnectEventHandler(const void* source, typename Event::Handler function, void* context)
+{
+    return EventBus::ConnectEventHandler(source, typeid(Event), reinterpret_cast<EventBus::ErasedFunction>(function),
+                                         context);
 }
 
 // Removes one registration of exactly this (event type, function, context).

@@ -49,6 +49,7 @@ Object::Object(const Object&) noexcept
 Object::~Object()
 {
     DRAWING_ASSERT(_refCount == 0);
+    EventBus::RemoveAllEventHandlers(this);
     auto& missingPDs = MissingPDs();
     auto it = missingPDs.find(this);
     if (it != missingPDs.end()) {
@@ -126,6 +127,16 @@ void Object::RaisePropertyChangingEvent(const PropertyChange& change)
 void Object::RaisePropertyChangedEvent(const PropertyChange& change)
 {
     RaiseEvent<PropertyChangedEvent>(this, this, change);
+}
+
+void Object::OnPropertyChanging(PropertyDescriptor* pd, InvalidationMode)
+{
+    RaisePropertyChangingEvent(PropertyChange::ValueChange(pd));
+}
+
+void Object::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode)
+{
+    RaisePropertyChangedEvent(PropertyChange::ValueChange(pd));
 }
 
 PropertyDescriptor* Object::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)

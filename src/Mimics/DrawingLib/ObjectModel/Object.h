@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/ObjectModel/IRefCounted.h"
+#include "Mimics/DrawingLib/ObjectModel/InvalidationMode.h"
 #include "Mimics/DrawingLib/ObjectModel/PropertyChange.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
@@ -45,6 +46,7 @@ using AttributeList = std::vector<std::pair<StringBuffer, StringBuffer>>;
 // Base of every page-engine object: intrusive count, type, property lookup,
 // kept unknown attributes and the change notifications. GUI thread only.
 // Objects live on the heap and die through Release; hold them with ObjectRef.
+// The event handlers registered on an object go when it dies.
 class Object : public IRefCounted {
 public:
     static const TypeDescriptor StaticType;
@@ -68,18 +70,17 @@ public:
     virtual void RaisePropertyChangingEvent(const PropertyChange& change);
     virtual void RaisePropertyChangedEvent(const PropertyChange& change);
 
-    // Stores a value of this object's property between the changing and
-    // changed notifications; an equal value raises nothing. Answers whether
-    // the value changed.
+    // The one change-notifying setter of a property of this object: an
+    // equal value raises nothing; otherwise the value is stored between
+    // OnPropertyChanging and OnPropertyChanged. Answers whether it changed.
     template <class T>
-    bool SetNotified(T& member, const T& value, PropertyDescriptor* pd)
+    bool SetNotified(T& member, const T& value, PropertyDescriptor* pd, InvalidationMode mode)
     {
         if (member == value)
             return false;
-        const PropertyChange change = PropertyChange::ValueChange(pd);
-        RaisePropertyChangingEvent(change);
+        OnPropertyChanging(pd, mode);
         member = value;
-        RaisePropertyChangedEvent(change);
+        OnPropertyChanged(pd, mode);
         return true;
     }
 
@@ -99,6 +100,12 @@ public:
     // Objects start zero-filled, as the classes' constructors expect.
     static void* operator new(std::size_t size);
     static void operator delete(void* memory) noexcept;
+
+protected:
+    // SetNotified's halves: they raise the notifications; elements also
+    // redraw as mode asks.
+    virtual void OnPropertyChanging(PropertyDescriptor* pd, InvalidationMode mode);
+    virtual void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode);
 
 private:
     int32_t _refCount;

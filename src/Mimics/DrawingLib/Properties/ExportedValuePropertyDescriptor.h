@@ -75,9 +75,7 @@ public:
     void RemoveInnerBinding(IBindingToExportedPD* binding) override
     {
         auto existing = std::find(_innerBindings.begin(), _innerBindings.end(), binding);
-        DRAWING_ASSERT(existing != _innerBindings.end());
-        if (existing == _innerBindings.end())
-            return;
+        DRAWING_CHECK_OR_RETURN(existing != _innerBindings.end());
         binding->ClearParentExportedPD(this);
         _innerBindings.erase(existing);
     }

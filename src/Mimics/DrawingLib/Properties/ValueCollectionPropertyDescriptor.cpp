@@ -28,9 +28,8 @@ uint32_t ValueCollectionPropertyDescriptor::GetCount(Object* object) const
 
 void ValueCollectionPropertyDescriptor::Remove(Object* object, uint32_t index) const
 {
-    DRAWING_ASSERT(_remove != nullptr);
-    if (_remove != nullptr)
-        _remove(object, index);
+    DRAWING_CHECK_OR_RETURN(_remove != nullptr);
+    _remove(object, index);
 }
 
 } // namespace Drawing

@@ -204,7 +204,7 @@ TEST_F(ContainerTest, SiblingRemovedDuringARemovalLeavesTheListConsistent)
     TestSupport::RecordingFatalReporter reports;
     root->RemoveChild(b.Get());
     RemoveEventHandler<PropertyChangingEvent>(root.Get(), &RemoveVictimOnce, &removal);
-    EXPECT_EQ(root->GetChildren(), (std::vector<Element*>{c.Get()}));
+    EXPECT_EQ(Children(root.Get()), (std::vector<Element*>{c.Get()}));
     EXPECT_EQ(a->GetContainer(), nullptr);
     EXPECT_EQ(b->GetContainer(), nullptr);
     EXPECT_EQ(c->GetContainer(), root.Get());
@@ -220,9 +220,56 @@ TEST_F(ContainerTest, SiblingRemovedDuringAnInsertionLeavesTheListConsistent)
     TestSupport::RecordingFatalReporter reports;
     root->AppendChild(x.Get()); // at index 3, which is past the end once A is gone
     RemoveEventHandler<PropertyChangingEvent>(root.Get(), &RemoveVictimOnce, &removal);
-    EXPECT_EQ(root->GetChildren(), (std::vector<Element*>{b.Get(), c.Get(), x.Get()}));
+    EXPECT_EQ(Children(root.Get()), (std::vector<Element*>{b.Get(), c.Get(), x.Get()}));
     EXPECT_EQ(x->GetContainer(), root.Get());
     EXPECT_TRUE(reports.Empty());
+}
+
+// Notes its death in the log.
+class MortalBox : public Box {
+public:
+    ~MortalBox() override { Log().push_back(name + ".Destroyed"); }
+};
+
+// Holds the last reference to the victim and lets it go with the removal.
+struct RemoveAndDrop {
+    IContainer* container;
+    ObjectRef<Element> victim;
+};
+
+void RemoveAndDropVictim(void* context, Object*, const PropertyChange&)
+{
+    auto* removal = static_cast<RemoveAndDrop*>(context);
+    if (const ObjectRef<Element> victim = std::move(removal->victim))
+        removal->container->RemoveChild(victim.Get());
+}
+
+TEST_F(ContainerTest, ChildRemovedAndDestroyedDuringItsParentsPropertyEvent)
+{
+    struct Case {
+        const char* event;
+        bool onChanging;
+    };
+    for (const Case& c : {Case{"changing", true}, Case{"changed", false}}) {
+        SCOPED_TRACE(c.event);
+        TestSupport::RecordingFatalReporter reports;
+        ObjectRef<Panel> panel = Make<Panel>("P");
+        RemoveAndDrop removal{panel.Get(), Make<MortalBox>("V")};
+        panel->AppendChild(removal.victim.Get());
+        panel->AppendChild(d.Get());
+        const EventConnection connection =
+            c.onChanging ? ConnectEventHandler<PropertyChangingEvent>(panel.Get(), &RemoveAndDropVictim, &removal)
+                         : ConnectEventHandler<PropertyChangedEvent>(panel.Get(), &RemoveAndDropVictim, &removal);
+        Log().clear();
+
+        panel->SetVisible(false); // redraws the subtree before and after the change
+        EXPECT_EQ(Log(), (std::vector<std::string>{"P.Invalidate", "V.Invalidate", "D.Invalidate",
+                                                   "V.RemovingFromContainer", "V.Destroyed", "P.Invalidate",
+                                                   "D.Invalidate"}));
+        EXPECT_EQ(Children(panel.Get()), std::vector<Element*>{d.Get()});
+        EXPECT_TRUE(reports.Empty());
+        panel->RemoveAllChildren();
+    }
 }
 
 TEST_F(ContainerTest, PropertySettersNotifyAndRedrawAsEachPropertyNeeds)

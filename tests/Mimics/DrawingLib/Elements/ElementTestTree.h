@@ -146,6 +146,15 @@ public:
     Root() = default;
 };
 
+// The container's children as plain pointers, for comparing lists.
+inline std::vector<Drawing::Element*> Children(const Drawing::IContainer* container)
+{
+    std::vector<Drawing::Element*> children;
+    for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+        children.push_back(child.Get());
+    return children;
+}
+
 template <class T>
 Drawing::ObjectRef<T> Make(const char* name)
 {

@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Bindings/IDataProvider.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakePlayWindow.h"
@@ -304,6 +305,46 @@ TEST_F(ElementTest, VisibleRedrawsTheSubtreeAndOtherPropertiesOnlyTheElement)
     panel->SetVisible(false);
     panel->SetFlashColor(Color::Blue);
     EXPECT_EQ(Log(), (std::vector<std::string>{"P.Invalidate"}));
+}
+
+void LogChanging(void*, Object*, const PropertyChange&)
+{
+    Log().push_back("Changing");
+}
+void LogChanged(void*, Object*, const PropertyChange&)
+{
+    Log().push_back("Changed");
+}
+
+TEST_F(ElementTest, SetterRedrawsAsItsInvalidationModeAsks)
+{
+    struct Case {
+        InvalidationMode mode;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {InvalidationMode::None, {"Changing", "Changed"}},
+        {InvalidationMode::Element, {"Changing", "Changed", "P.Invalidate"}},
+        {InvalidationMode::Subtree,
+         {"P.Invalidate", "A.Invalidate", "Changing", "Changed", "P.Invalidate", "A.Invalidate"}},
+    };
+    ObjectRef<Panel> panel = Make<Panel>("P");
+    ObjectRef<Box> box = Make<Box>("A");
+    panel->AppendChild(box.Get());
+    const EventConnection changing = ConnectEventHandler<PropertyChangingEvent>(panel.Get(), &LogChanging, nullptr);
+    const EventConnection changed = ConnectEventHandler<PropertyChangedEvent>(panel.Get(), &LogChanged, nullptr);
+    int value = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Log().clear();
+        EXPECT_TRUE(panel->SetNotified(value, value + 1, &Element::NamePD, c.mode));
+        EXPECT_EQ(Log(), c.log);
+        // An equal value neither notifies nor redraws.
+        Log().clear();
+        EXPECT_FALSE(panel->SetNotified(value, value, &Element::NamePD, c.mode));
+        EXPECT_TRUE(Log().empty());
+    }
+    EXPECT_EQ(value, 3);
 }
 
 TEST_F(ElementTest, FlashTickRedrawsOnlyFlashingElementsAndWalksTheTree)

@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/ElementTestTree.h"
 #include "Mimics/DrawingLib/Xml/XmlTestSupport.h"
+#include "Mimics/DrawingLib/Bindings/BindingTestObjects.h"
 
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -225,6 +226,44 @@ TEST_F(RootElementTest, FlashTicksReachTheTreeWhileTheRootLives)
     // The destroyed root no longer listens.
     RaiseEvent<FlashEvent>(&application, int32_t{1});
     EXPECT_EQ(box->invalidations, 1);
+}
+
+// Notes its death; writes Coord values into "X" of its element.
+class MortalBinding : public DrawingTests::TestBinding<CoordPDTraits> {
+public:
+    explicit MortalBinding(bool* destroyed) : _destroyed(destroyed) {}
+    ~MortalBinding() override { *_destroyed = true; }
+
+private:
+    bool* _destroyed;
+};
+
+TEST_F(RootElementTest, ClosedPageTakesItsElementsAndTheirBindingsAlong)
+{
+    TestSupport::RecordingFatalReporter reports;
+    bool bindingDestroyed = false;
+    auto root = MakeObject<ProjectRootElement>();
+    auto box = ElementTestTree::Make<ElementTestTree::Box>("B");
+    root->AppendChild(box.Get());
+    auto binding = MakeObject<MortalBinding>(&bindingDestroyed);
+    binding->SetTargetPropertyName(StringBuffer(u"X"));
+    box->AppendBinding(binding.Get());
+    root->AttachProjectOrFrame(&project);
+    ASSERT_EQ(project.registered, std::vector<Binding*>{binding.Get()});
+    binding->Write(12.0f);
+    EXPECT_EQ(box->GetX(), 12.0f);
+
+    // The project closes the page and lets go of it while the binding is
+    // still held elsewhere: the binding outlives its element unlinked.
+    root->DetachProjectOrFrame(&project);
+    EXPECT_TRUE(project.registered.empty());
+    root = nullptr;
+    box = nullptr;
+    EXPECT_EQ(binding->GetTargetObject(), nullptr);
+    EXPECT_FALSE(bindingDestroyed);
+    binding = nullptr;
+    EXPECT_TRUE(bindingDestroyed);
+    EXPECT_TRUE(reports.Empty());
 }
 
 TEST_F(RootElementTest, LoadErrorTextIsDrawnOnlyAfterAFailedLoad)

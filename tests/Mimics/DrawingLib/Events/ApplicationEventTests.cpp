@@ -231,6 +231,20 @@ TEST(AppEventTest, NeverFiresUnderBackgroundProvider)
     RemoveEventHandler<TypedAppEvent::TriggeredEvent>(event.Get(), CountTrigger, &triggers);
 }
 
+TEST(AppEventTest, EventDestroyedWhileAttachedLeavesNoBatchHandlerBehind)
+{
+    TestSupport::RecordingFatalReporter assertions;
+    RecordingDataProvider provider;
+    auto owner = MakeObject<TestTarget>();
+    owner->AttachDataProvider(&provider);
+    auto event = MakeObject<ValueChangedEvent>();
+    event->AttachToOwner(owner.Get());
+    event = nullptr;
+    EXPECT_EQ(assertions.Expressions(), std::vector<std::u16string>{u"_dp == nullptr"});
+    provider.RunBatch([] {}); // must not reach the dead event
+    owner->DetachDataProvider(&provider);
+}
+
 TEST(AppEventTest, OwnerMisuseIsReported)
 {
     TestSupport::RecordingFatalReporter assertions;

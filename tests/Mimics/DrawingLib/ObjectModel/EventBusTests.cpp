@@ -238,6 +238,39 @@ TEST_F(EventBusTest, RemovingAnUnknownRegistrationIsReported)
     EXPECT_EQ(_log, (std::vector<std::string>{"known:1"}));
 }
 
+TEST(EventSourceLifetimeTest, HandlersRegisteredOnAnObjectGoWithIt)
+{
+    TestSupport::RecordingFatalReporter reports;
+    std::vector<std::string> log;
+    Subscriber subscriber{"subscriber", &log, {}};
+    auto source = MakeObject<Object>();
+    AddEventHandler<TestEvent>(source.Get(), &Subscriber::OnEvent, &subscriber);
+    AddEventHandler<OtherEvent>(source.Get(), &Subscriber::OnEvent, &subscriber);
+
+    const void* address = source.Get();
+    source = nullptr;
+    // What a new object at the old address raises reaches nobody.
+    RaiseEvent<TestEvent>(address, nullptr, 1);
+    RaiseEvent<OtherEvent>(address, nullptr, 2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(reports.Empty());
+}
+
+TEST(EventSourceLifetimeTest, SourceDyingDuringItsOwnDispatchSkipsTheRemainingHandlers)
+{
+    std::vector<std::string> log;
+    auto source = MakeObject<Object>();
+    Subscriber killer{"killer", &log, [&] { source = nullptr; }};
+    Subscriber late{"late", &log, {}};
+    AddEventHandler<TestEvent>(source.Get(), &Subscriber::OnEvent, &killer);
+    AddEventHandler<TestEvent>(source.Get(), &Subscriber::OnEvent, &late);
+
+    Object* sender = source.Get();
+    RaiseEvent<TestEvent>(sender, sender, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"killer:1"}));
+    EXPECT_EQ(source, nullptr);
+}
+
 struct ChangeLog {
     std::vector<std::pair<Object*, PropertyChange>> changes;
     static void OnChanged(void* context, Object* sender, const PropertyChange& change)

@@ -254,6 +254,49 @@ TEST(ObjectTest, ResolveExportedPDOfANonFrameAnswersTheDescriptorGiven)
     EXPECT_EQ(shape->ResolveExportedPD(&ObShape::WidthPD), &ObShape::WidthPD);
 }
 
+// The width as each notification saw it.
+struct SeenWidths {
+    std::vector<std::string> seen;
+    static void OnChanging(void* context, Object* sender, const PropertyChange& change)
+    {
+        Push(context, "changing", sender, change);
+    }
+    static void OnChanged(void* context, Object* sender, const PropertyChange& change)
+    {
+        Push(context, "changed", sender, change);
+    }
+    static void Push(void* context, const std::string& what, Object* sender, const PropertyChange& change)
+    {
+        EXPECT_EQ(change.pd, &ObShape::WidthPD);
+        EXPECT_EQ(change.kind, PropertyChange::kValueChange);
+        static_cast<SeenWidths*>(context)->seen.push_back(
+            what + " " + std::to_string(static_cast<ObShape*>(sender)->_width));
+    }
+};
+
+TEST(ObjectTest, SetNotifiedStoresBetweenTheNotificationsInEveryMode)
+{
+    auto shape = MakeObject<ObShape>();
+    SeenWidths widths;
+    const EventConnection changing =
+        ConnectEventHandler<PropertyChangingEvent>(shape.Get(), &SeenWidths::OnChanging, &widths);
+    const EventConnection changed =
+        ConnectEventHandler<PropertyChangedEvent>(shape.Get(), &SeenWidths::OnChanged, &widths);
+    int32_t next = 1;
+    for (const InvalidationMode mode :
+         {InvalidationMode::None, InvalidationMode::Element, InvalidationMode::Subtree}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        widths.seen.clear();
+        EXPECT_TRUE(shape->SetNotified(shape->_width, next, &ObShape::WidthPD, mode));
+        EXPECT_EQ(widths.seen, (std::vector<std::string>{"changing " + std::to_string(next - 1),
+                                                         "changed " + std::to_string(next)}));
+        widths.seen.clear();
+        EXPECT_FALSE(shape->SetNotified(shape->_width, next, &ObShape::WidthPD, mode));
+        EXPECT_TRUE(widths.seen.empty());
+        ++next;
+    }
+}
+
 TEST(ObjectTest, BaseObjectDefaults)
 {
     auto object = MakeObject<Object>();

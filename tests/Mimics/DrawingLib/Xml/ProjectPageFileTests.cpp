@@ -39,8 +39,8 @@ ObjectRef<ProjectRootElement> LoadPage(const std::vector<uint8_t>& bytes, const 
 
 Rectangle* RectangleAt(RootElement* root, std::size_t index)
 {
-    const std::vector<Element*>& children = root->GetChildren();
-    return index < children.size() ? dynamic_cast<Rectangle*>(children[index]) : nullptr;
+    const std::vector<ObjectRef<Element>>& children = root->GetChildren();
+    return index < children.size() ? dynamic_cast<Rectangle*>(children[index].Get()) : nullptr;
 }
 
 const MissingValuePropertyDescriptor* KeptAttribute(Object* object, std::u16string_view name)
