@@ -83,8 +83,6 @@ public:
     const Drawing::Matrix& CurrentTransform() const { return _transform; }
     int ClipDepth() const { return static_cast<int>(_clips.size()); }
     float dpi = 96.0f;
-    uint32_t flags = 0;
-    std::u16string overlayText;
 
     void DrawLineWithEnds(uint32_t argb, Drawing::LineStyle style, float width, Drawing::Vector p0,
                           Drawing::LineEnd end0, Drawing::Vector p1, Drawing::LineEnd end1) override
@@ -323,13 +321,6 @@ public:
         call.rect = box;
         call.text += Narrow(call.string) + ", " + Rc(box) + ")";
     }
-    void SetOverlayText(Drawing::StringBuffer text) override
-    {
-        RendererCall& call = Add("SetOverlayText");
-        call.string = std::u16string(text.View());
-        call.text += Narrow(call.string) + ")";
-        overlayText = call.string;
-    }
     void DrawToolTip(const char16_t* text, float x, float y, float opacity) override
     {
         RendererCall& call = Add("DrawToolTip");
@@ -367,39 +358,6 @@ public:
         const float f = dpi / 96.0f;
         return {static_cast<int32_t>(std::floor(rect.left * f)), static_cast<int32_t>(std::floor(rect.top * f)),
                 static_cast<int32_t>(std::ceil(rect.right * f)), static_cast<int32_t>(std::ceil(rect.bottom * f))};
-    }
-
-    void ShowHideCaret(int32_t phase) override { Add("ShowHideCaret").text += Int(phase) + ")"; }
-    void InvalidateDipsRect(const Drawing::EdgeRect* rect) override
-    {
-        RendererCall& call = Add("InvalidateDipsRect");
-        if (rect)
-            call.rect = Drawing::Rect::FromCorners(rect->left, rect->top, rect->right, rect->bottom);
-        call.text += (rect ? Edge(*rect) : std::string("null")) + ")";
-    }
-    void SetCaretBounds(const Drawing::EdgeRect& bounds) override
-    {
-        RendererCall& call = Add("SetCaretBounds");
-        call.rect = Drawing::Rect::FromCorners(bounds.left, bounds.top, bounds.right, bounds.bottom);
-        call.text += Edge(bounds) + ")";
-    }
-    void CreateCaret() override { Add("CreateCaret").text += ")"; }
-    void DestroyCaret() override { Add("DestroyCaret").text += ")"; }
-    void RequestSnapshot(const char16_t* path) override
-    {
-        RendererCall& call = Add("RequestSnapshot");
-        call.string = path ? std::u16string(path) : std::u16string();
-        call.text += Narrow(call.string) + ")";
-    }
-    bool HasFlag(uint32_t mask) override
-    {
-        Add("HasFlag").text += Int(static_cast<int>(mask)) + ")";
-        return (flags & mask) != 0;
-    }
-    void SetFlag(uint32_t mask, bool on) override
-    {
-        Add("SetFlag").text += Int(static_cast<int>(mask)) + ", " + Int(on) + ")";
-        flags = on ? (flags | mask) : (flags & ~mask);
     }
 
 private:

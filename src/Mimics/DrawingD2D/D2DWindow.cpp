@@ -39,7 +39,7 @@ QRect ToQRect(const PixelRect& r) { return {r.left, r.top, r.right - r.left, r.b
 } // namespace
 
 D2DWindow::D2DWindow(QWidget* parent, const PixelRect& rect)
-    : _widget(std::make_unique<D2DWindowWidget>(this, parent))
+    : _renderer([this] { return GetVisiblePageArea(); }), _widget(std::make_unique<D2DWindowWidget>(this, parent))
 {
     const int width = std::max(0, rect.right - rect.left);
     const int height = std::max(0, rect.bottom - rect.top);
@@ -137,7 +137,7 @@ void D2DWindow::Paint(const QPaintEvent& event)
     if (HasFlag(kFlagShowFps)) {
         // The counter is part of every paint; one that misses it is
         // followed by one for the counter.
-        const QRect box = ToQRect(DipsToPixelsRect(NormalizeRect(fpsBox)));
+        const QRect box = ToQRect(_renderer.DipsToPixelsRect(NormalizeRect(fpsBox)));
         if (!QRegion(box).subtracted(event.region()).isEmpty())
             _widget->update(box);
     }
@@ -157,22 +157,22 @@ void D2DWindow::Paint(const QPaintEvent& event)
             clip += ToQRect(r);
         painter.setClipRegion(clip);
     }
-    BeginDrawing(&painter, std::move(merged));
+    _renderer.BeginDrawing(&painter, std::move(merged));
 
     OnPaint();
 
-    SetTransform(Matrix::Identity());
+    _renderer.SetTransform(Matrix::Identity());
     if (HasFlag(kFlagShowUpdateRegion))
-        DrawUpdateRegion();
+        DrawUpdateRegion(painter);
     if (HasFlag(kFlagShowFps))
-        DrawFrameRate(fpsBox);
+        DrawFrameRate(painter, fpsBox);
     if (clipped)
         painter.setClipping(false);
     if (!_overlayText.IsEmpty()) {
         const Vector origin = GetOverlayOrigin();
-        DrawOverlayText(_overlayText, Rect(origin.x, origin.y, 1024.0f, 800.0f));
+        _renderer.DrawOverlayText(_overlayText, Rect(origin.x, origin.y, 1024.0f, 800.0f));
     }
-    EndDrawing();
+    _renderer.EndDrawing();
     painter.end();
 
     // Present: the window shows the back buffer.
@@ -199,9 +199,8 @@ void D2DWindow::Paint(const QPaintEvent& event)
     _painting = false;
 }
 
-void D2DWindow::DrawUpdateRegion()
+void D2DWindow::DrawUpdateRegion(QPainter& painter)
 {
-    QPainter& painter = *GetPainter();
     const QPen red(QColor::fromRgbF(1.0f, 0.0f, 0.0f, 1.0f), 1.0);
     for (const PixelRect& r : GetUpdateRects())
         painter.strokePath(
@@ -221,9 +220,8 @@ void D2DWindow::DrawUpdateRegion()
         painter.fillRect(QRectF(r.left + 0.5, r.top + 0.5, r.right - r.left - 1.0, r.bottom - r.top - 1.0), tint);
 }
 
-void D2DWindow::DrawFrameRate(const EdgeRect& box)
+void D2DWindow::DrawFrameRate(QPainter& painter, const EdgeRect& box)
 {
-    QPainter& painter = *GetPainter();
     const QRectF boxRect(box.left, box.top, box.right - box.left, box.bottom - box.top);
     painter.fillRect(boxRect, QColor::fromRgbF(1.0f, 1.0f, 0.0f, 0.5f));
     QPainterPath outline;
@@ -261,7 +259,10 @@ void D2DWindow::DrawFrameRate(const EdgeRect& box)
                                   box.top + ((box.bottom - box.top) - textHeight) / 2.0));
 }
 
-Vector D2DWindow::GetClientSizeInDips() { return PixelsToDipsSize(_clientRect.right, _clientRect.bottom); }
+Vector D2DWindow::GetClientSizeInDips()
+{
+    return _renderer.PixelsToDipsSize(_clientRect.right, _clientRect.bottom);
+}
 
 Rect D2DWindow::GetVisiblePageArea()
 {
@@ -271,10 +272,8 @@ Rect D2DWindow::GetVisiblePageArea()
 
 void D2DWindow::ClearBackground(uint32_t argb)
 {
-    QPainter* painter = GetPainter();
-    DRAWING_ASSERT(painter != nullptr);
-    if (painter == nullptr)
-        return;
+    QPainter* painter = _renderer.GetPainter();
+    DRAWING_CHECK_OR_RETURN(painter != nullptr);
     if (_fullRepaint || HasFlag(kFlagNoUpdateClip)) {
         painter->save();
         painter->setClipping(false);
@@ -318,7 +317,7 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
     }
     // Window coordinates: the current transform does not apply. Cut to the
     // window first: a far-off page area would not fit a QRect's extents.
-    const PixelRect pixels = DipsToPixelsRect(NormalizeRect(*rect));
+    const PixelRect pixels = _renderer.DipsToPixelsRect(NormalizeRect(*rect));
     const PixelRect cut {std::max(pixels.left, 0), std::max(pixels.top, 0),
                          std::min(pixels.right, _widget->width()), std::min(pixels.bottom, _widget->height())};
     if (cut.left >= cut.right || cut.top >= cut.bottom)
@@ -328,7 +327,7 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
 
 void D2DWindow::RequestSnapshot(const char16_t* path) { _snapshotPath = path != nullptr ? path : u""; }
 
-bool D2DWindow::HasFlag(uint32_t mask) { return (_flags & mask) != 0; }
+bool D2DWindow::HasFlag(uint32_t mask) const { return (_flags & mask) != 0; }
 
 void D2DWindow::SetFlag(uint32_t mask, bool on)
 {

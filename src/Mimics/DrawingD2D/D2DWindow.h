@@ -1,7 +1,11 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/PainterRenderer.h"
+#include "Mimics/DrawingLib/Geometry/EdgeRect.h"
 #include "Mimics/DrawingLib/Geometry/PixelRect.h"
+#include "Mimics/DrawingLib/Geometry/Rect.h"
+#include "Mimics/DrawingLib/Geometry/Vector.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <QImage>
@@ -16,21 +20,29 @@
 
 class QEvent;
 class QPaintEvent;
+class QPainter;
 class QWidget;
 
 namespace Drawing::Windows {
 
 class D2DWindowWidget;
 
-// A child window that draws through IRenderer. It paints into its own back
-// buffer and repaints only what was invalidated: the merged update
-// rectangles clip the whole paint. Derived windows draw the page in
-// OnPaint. GUI thread only.
-class D2DWindow : public PainterRenderer {
+// A child window with a renderer. It paints into its own back buffer and
+// repaints only what was invalidated: the merged update rectangles clip the
+// whole paint. Derived windows draw the page in OnPaint through
+// GetRenderer(). GUI thread only.
+class D2DWindow {
 public:
+    // Window flags for HasFlag and SetFlag.
+    static constexpr uint32_t kFlagShowFps = 1;
+    static constexpr uint32_t kFlagShowUpdateRegion = 2;
+    static constexpr uint32_t kFlagNoUpdateClip = 4;
+
     // Made visible inside parent at rect (the parent's client pixels).
     D2DWindow(QWidget* parent, const PixelRect& rect);
-    ~D2DWindow() override;
+    virtual ~D2DWindow();
+    D2DWindow(const D2DWindow&) = delete;
+    D2DWindow& operator=(const D2DWindow&) = delete;
 
     // Every event of the window, as a window procedure: answers (handled,
     // result); unhandled events get Qt's default handling.
@@ -41,6 +53,8 @@ public:
 
     // The window's widget; null once it has been destroyed.
     QWidget* GetHwnd() const;
+    // What the paints draw with; drawing operations only from OnPaint.
+    IRenderer& GetRenderer() { return _renderer; }
     Vector GetClientSizeInDips();
     // Clears what this paint repaints; a full repaint clears everything to
     // the colour made opaque.
@@ -56,23 +70,36 @@ public:
     const QImage& GetBackBuffer() const { return _backBuffer; }
     // Whether the current (or last) paint repaints the whole client area.
     bool IsFullRepaint() const { return _fullRepaint; }
+    // The area the current (or last) paint repaints, merged rectangles in
+    // pixels.
+    const std::vector<PixelRect>& GetUpdateRects() const { return _renderer.GetUpdateRects(); }
 
-    void SetOverlayText(StringBuffer text) override;
-    void ShowHideCaret(int32_t phase) override;
-    void InvalidateDipsRect(const EdgeRect* rect) override;
-    void SetCaretBounds(const EdgeRect& bounds) override;
-    void CreateCaret() override;
-    void DestroyCaret() override;
-    void RequestSnapshot(const char16_t* path) override;
-    bool HasFlag(uint32_t mask) override;
-    void SetFlag(uint32_t mask, bool on) override;
+    // Shown by every paint while not empty; requests no repaint.
+    void SetOverlayText(StringBuffer text);
+    // Window coordinates whatever the renderer's transform; null
+    // invalidates the whole window.
+    void InvalidateDipsRect(const EdgeRect* rect);
+    // The next paint writes the picture it leaves to path.
+    void RequestSnapshot(const char16_t* path);
+    bool HasFlag(uint32_t mask) const;
+    // Repaints the whole window.
+    void SetFlag(uint32_t mask, bool on);
+
+    // The caret operations may not be called during a paint. Bit 1 (value
+    // 2) of phase hides the caret, a clear bit shows it.
+    void ShowHideCaret(int32_t phase);
+    // A caret line in window pixels: no width or no height.
+    void SetCaretBounds(const EdgeRect& bounds);
+    void CreateCaret();
+    void DestroyCaret();
 
 protected:
     // The window point of page point (0, 0), where the overlay text goes. A
     // window without a page uses its own origin.
     virtual Vector GetOverlayOrigin() { return {}; }
-    // A window without a page shows its client area from the origin.
-    Rect GetVisiblePageArea() override;
+    // The page area the window shows, where shadows are rendered. A window
+    // without a page shows its client area from the origin.
+    virtual Rect GetVisiblePageArea();
 
 private:
     friend class D2DWindowWidget;
@@ -85,11 +112,12 @@ private:
     void WidgetDestroyed();
     void ResizeBackBuffer();
     void Paint(const QPaintEvent& event);
-    void DrawUpdateRegion();
-    void DrawFrameRate(const EdgeRect& box);
+    void DrawUpdateRegion(QPainter& painter);
+    void DrawFrameRate(QPainter& painter, const EdgeRect& box);
     void ShowCaretNow();
     void RemoveCaret();
 
+    PainterRenderer _renderer;
     std::unique_ptr<D2DWindowWidget> _widget;
     std::unique_ptr<QWidget> _caret;
     QImage _backBuffer;

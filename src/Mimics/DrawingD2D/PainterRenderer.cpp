@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/D2DBitmap.h"
 #include "Mimics/DrawingD2D/D2DTextLayout.h"
 #include "Mimics/DrawingD2D/FillPainter.h"
+#include "Mimics/DrawingD2D/FontResolver.h"
 #include "Mimics/DrawingD2D/LineEndPainter.h"
 #include "Mimics/DrawingD2D/RendererUtilities.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Drawing::Windows {
 
@@ -38,6 +40,10 @@ QTransform ToQTransform(const Matrix& m) { return QTransform(m.m11, m.m12, m.m21
 QPointF ToPoint(const Vector& v) { return {v.x, v.y}; }
 
 QRectF ToQRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// Every surface works at kRendererDpi; the conversions still go through it.
+float PixelsToDipsLength(int32_t pixels) { return static_cast<float>(pixels) * 96.0f / kRendererDpi; }
+float DipsToPixelsLength(float dips) { return dips * kRendererDpi / 96.0f; }
 
 bool IsTransparent(uint32_t argb) { return (argb >> 24) == 0; }
 
@@ -181,6 +187,8 @@ QPainterPath ToQPath(const PathGeometry& geometry, bool filledOnly)
 }
 
 } // namespace
+
+PainterRenderer::PainterRenderer(PageAreaSource visiblePageArea) : _visiblePageArea(std::move(visiblePageArea)) {}
 
 PainterRenderer::~PainterRenderer() = default;
 
@@ -369,9 +377,7 @@ void PainterRenderer::DrawPolyline(uint32_t argb, LineStyle style, float width, 
 {
     if (IsTransparent(argb) || !CheckDrawing())
         return;
-    DRAWING_ASSERT(points != nullptr && count >= 1);
-    if (points == nullptr || count == 0)
-        return;
+    DRAWING_CHECK_OR_RETURN(points != nullptr && count >= 1);
 
     const QColor color = QColor::fromRgba(argb);
     const StrokeKind kind = style == LineStyle::Flat     ? StrokeKind::Flat
@@ -414,9 +420,7 @@ void PainterRenderer::DrawBezier(uint32_t argb, LineStyle style, float width, co
 {
     if (!CheckDrawing())
         return;
-    DRAWING_ASSERT(points != nullptr && count >= 1);
-    if (points == nullptr || count == 0)
-        return;
+    DRAWING_CHECK_OR_RETURN(points != nullptr && count >= 1);
     const StrokeKind kind = style == LineStyle::Flat     ? StrokeKind::Flat
                             : style == LineStyle::Dashed ? StrokeKind::Dashed
                                                          : StrokeKind::Default;
@@ -449,9 +453,7 @@ void PainterRenderer::FillBezier(uint32_t fillArgb, int32_t /*unused*/, FillPatt
 {
     if (!FillPainter::IsFillVisible(fillArgb, pattern, patternArgb) || !CheckDrawing())
         return;
-    DRAWING_ASSERT(points != nullptr && count >= 1);
-    if (points == nullptr || count == 0)
-        return;
+    DRAWING_CHECK_OR_RETURN(points != nullptr && count >= 1);
     QPainterPath path = BezierChainPath(points, count, true);
     path.setFillRule(Qt::WindingFill);
     FillPath(path, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
@@ -462,9 +464,7 @@ void PainterRenderer::FillPolygon(uint32_t fillArgb, int32_t /*unused*/, FillPat
 {
     if (!FillPainter::IsFillVisible(fillArgb, pattern, patternArgb) || !CheckDrawing())
         return;
-    DRAWING_ASSERT(points != nullptr && count >= 1);
-    if (points == nullptr || count == 0)
-        return;
+    DRAWING_CHECK_OR_RETURN(points != nullptr && count >= 1);
     QPainterPath path(ToPoint(points[0]));
     for (uint32_t i = 1; i < count; ++i)
         path.lineTo(ToPoint(points[i]));
@@ -479,9 +479,7 @@ void PainterRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint
     if (IsTransparent(argb) || !CheckDrawing())
         return;
     auto* textLayout = dynamic_cast<D2DTextLayout*>(layout);
-    DRAWING_ASSERT(textLayout != nullptr);
-    if (textLayout == nullptr)
-        return;
+    DRAWING_CHECK_OR_RETURN(textLayout != nullptr);
 
     textLayout->SetAlignment(alignment);
     const Matrix remembered = _transform;
@@ -507,9 +505,7 @@ void PainterRenderer::DrawImage(IImage* image, uint32_t frameIndex, float x, flo
     if (!CheckDrawing())
         return;
     auto* bitmap = dynamic_cast<D2DBitmap*>(image);
-    DRAWING_ASSERT(bitmap != nullptr);
-    if (bitmap == nullptr)
-        return;
+    DRAWING_CHECK_OR_RETURN(bitmap != nullptr);
     DRAWING_ASSERT(frameIndex < bitmap->GetFrameCount());
     const QImage frame = bitmap->GetFrame(frameIndex);
     if (frame.isNull())
@@ -530,6 +526,8 @@ void PainterRenderer::DrawShadow(const Rect& rect, int32_t /*unused1*/, int32_t 
 
 Rect PainterRenderer::GetVisiblePageArea()
 {
+    if (_visiblePageArea)
+        return _visiblePageArea();
     if (_painter == nullptr || _painter->device() == nullptr)
         return {};
     const Vector size = PixelsToDipsSize(_painter->device()->width(), _painter->device()->height());
@@ -578,9 +576,7 @@ void PainterRenderer::PopClip(bool /*axisAligned*/)
 {
     if (!CheckDrawing())
         return;
-    DRAWING_ASSERT(_clipDepth > 0);
-    if (_clipDepth == 0)
-        return;
+    DRAWING_CHECK_OR_RETURN(_clipDepth > 0);
     // Clips and transforms are independent: popping a clip keeps the
     // transform set since it was pushed.
     _painter->restore();
@@ -702,27 +698,28 @@ void PainterRenderer::DrawToolTip(const char16_t* text, float x, float y, float 
 
 Vector PainterRenderer::PixelsToDipsSize(int32_t width, int32_t height)
 {
-    return {static_cast<float>(width) * 96.0f / _dpiX, static_cast<float>(height) * 96.0f / _dpiY};
+    return {PixelsToDipsLength(width), PixelsToDipsLength(height)};
 }
 
 Vector PainterRenderer::PixelsToDips(int32_t x, int32_t y) { return PixelsToDipsSize(x, y); }
 
 PixelPoint PainterRenderer::DipsToPixels(float x, float y)
 {
-    return {SaturatedPixel(x / 96.0f * _dpiX), SaturatedPixel(y / 96.0f * _dpiY)};
+    return {SaturatedPixel(x / 96.0f * kRendererDpi), SaturatedPixel(y / 96.0f * kRendererDpi)};
 }
 
 EdgeRect PainterRenderer::PixelsToDipsRect(const PixelRect& rect)
 {
-    return {static_cast<float>(rect.left) * 96.0f / _dpiX, static_cast<float>(rect.top) * 96.0f / _dpiY,
-            static_cast<float>(rect.right) * 96.0f / _dpiX, static_cast<float>(rect.bottom) * 96.0f / _dpiY};
+    return {PixelsToDipsLength(rect.left), PixelsToDipsLength(rect.top), PixelsToDipsLength(rect.right),
+            PixelsToDipsLength(rect.bottom)};
 }
 
 PixelRect PainterRenderer::DipsToPixelsRect(const EdgeRect& rect)
 {
-    return {SaturatedPixel(std::floor(rect.left * _dpiX / 96.0f)), SaturatedPixel(std::floor(rect.top * _dpiY / 96.0f)),
-            SaturatedPixel(std::ceil(rect.right * _dpiX / 96.0f)),
-            SaturatedPixel(std::ceil(rect.bottom * _dpiY / 96.0f))};
+    return {SaturatedPixel(std::floor(DipsToPixelsLength(rect.left))),
+            SaturatedPixel(std::floor(DipsToPixelsLength(rect.top))),
+            SaturatedPixel(std::ceil(DipsToPixelsLength(rect.right))),
+            SaturatedPixel(std::ceil(DipsToPixelsLength(rect.bottom)))};
 }
 
 } // namespace Drawing::Windows

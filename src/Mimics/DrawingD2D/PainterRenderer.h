@@ -8,6 +8,7 @@
 #include <QBrush>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QColor;
@@ -20,13 +21,18 @@ namespace Drawing::Windows {
 struct PaintBrush;
 
 // The drawing operations of IRenderer over a QPainter on a 96-DPI surface
-// (a window's back buffer or an image). What belongs to a window
-// (invalidation, caret, flags, overlay text, snapshots) is left to the
-// surface's own class. Drawing operations need a paint in progress
-// (BeginDrawing .. EndDrawing); conversions and transforms work at any time.
-// GUI thread only.
+// (a window's back buffer or an image). Drawing operations need a paint in
+// progress (BeginDrawing .. EndDrawing); conversions and transforms work at
+// any time. GUI thread only.
 class PainterRenderer : public IRenderer {
 public:
+    // The page area the surface shows, where shadows are rendered and
+    // blurred; asked at each shadow.
+    using PageAreaSource = std::function<Rect()>;
+
+    // visiblePageArea unset: the surface shows its own area from the origin.
+    explicit PainterRenderer(PageAreaSource visiblePageArea = {});
+    virtual ~PainterRenderer();
     PainterRenderer(const PainterRenderer&) = delete;
     PainterRenderer& operator=(const PainterRenderer&) = delete;
 
@@ -74,24 +80,16 @@ public:
     EdgeRect PixelsToDipsRect(const PixelRect& rect) override;
     PixelRect DipsToPixelsRect(const EdgeRect& rect) override;
 
-    // The area being repainted (merged rectangles in pixels); after a paint
-    // the one of the last paint.
-    const std::vector<PixelRect>& GetUpdateRects() const { return _updateRects; }
-
-protected:
-    PainterRenderer() = default;
-    virtual ~PainterRenderer();
-
     // Starts a paint on painter, whose device works at 96 DPI: identity
     // transform, no clip of this interface, updateRects being repainted.
     void BeginDrawing(QPainter* painter, std::vector<PixelRect> updateRects);
     // Pops what a caller left pushed and lets go of the painter.
     void EndDrawing();
+    // The painter of the paint in progress; null outside a paint.
     QPainter* GetPainter() const { return _painter; }
-    bool IsDrawing() const { return _painter != nullptr; }
-    // The page area the surface shows, where shadows are rendered and
-    // blurred. Unzoomed surfaces show their own area from the origin.
-    virtual Rect GetVisiblePageArea();
+    // The area being repainted (merged rectangles in pixels); after a paint
+    // the one of the last paint.
+    const std::vector<PixelRect>& GetUpdateRects() const { return _updateRects; }
 
 private:
     // How a stroke's ends, joins and dashes look; see MakePen.
@@ -115,12 +113,13 @@ private:
     void DrawTextAt(const StringBuffer& text, const Font& font, float maxWidth, float x, float y,
                     const QColor& color);
 
+    Rect GetVisiblePageArea();
+
+    PageAreaSource _visiblePageArea;
     QPainter* _painter = nullptr;
     Matrix _transform;
     int32_t _clipDepth = 0;
     std::vector<PixelRect> _updateRects;
-    float _dpiX = 96.0f;
-    float _dpiY = 96.0f;
 };
 
 } // namespace Drawing::Windows

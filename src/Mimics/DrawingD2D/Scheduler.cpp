@@ -115,10 +115,8 @@ void Scheduler::TimerProc(uint32_t win32TimerId)
 void Scheduler::CancelTimer(uint32_t win32TimerId)
 {
     const auto it = _timers.find(win32TimerId);
-    DRAWING_ASSERT(it != Scheduler::_timers.end());
     // Without an entry the platform timer is gone already.
-    if (it == _timers.end())
-        return;
+    DRAWING_CHECK_OR_RETURN(it != Scheduler::_timers.end());
     KillPlatformTimer(win32TimerId);
     _timers.erase(it);
 }

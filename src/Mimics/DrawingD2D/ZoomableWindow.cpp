@@ -122,8 +122,8 @@ std::pair<bool, intptr_t> ZoomableWindow::ZoomAtPoint(const QWheelEvent& event)
     if (delta.y() == 0 && delta.x() != 0)
         return {false, 0};
     const QPointF position = event.position();
-    const Vector p = PixelsToDips(static_cast<int32_t>(std::floor(position.x())),
-                                  static_cast<int32_t>(std::floor(position.y())));
+    const Vector p = GetRenderer().PixelsToDips(static_cast<int32_t>(std::floor(position.x())),
+                                                static_cast<int32_t>(std::floor(position.y())));
     float factor = delta.y() > 0 ? kWheelZoomIn : kWheelZoomOut;
     if (event.modifiers() & Qt::ControlModifier)
         factor = 1.0f + (factor - 1.0f) / 10.0f;
@@ -140,8 +140,8 @@ std::pair<bool, intptr_t> ZoomableWindow::ZoomAtPoint(const QWheelEvent& event)
 Vector ZoomableWindow::PointerInDips(const QMouseEvent& event)
 {
     const QPointF position = event.position();
-    return PixelsToDipsSize(static_cast<int32_t>(std::floor(position.x())),
-                            static_cast<int32_t>(std::floor(position.y())));
+    return GetRenderer().PixelsToDipsSize(static_cast<int32_t>(std::floor(position.x())),
+                                          static_cast<int32_t>(std::floor(position.y())));
 }
 
 void ZoomableWindow::BeginPan(const QMouseEvent& event)

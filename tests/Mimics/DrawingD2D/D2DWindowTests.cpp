@@ -160,8 +160,8 @@ TEST_F(D2DWindowTest, UpdateRegionTestUsesTheLastPaint)
     ASSERT_TRUE(PaintAgain());
     const Vector inside[] = {{20, 12}, {30, 15}};
     const Vector outside[] = {{120, 50}, {130, 60}};
-    EXPECT_TRUE(_window->IsInUpdateRegion(inside, 2));
-    EXPECT_FALSE(_window->IsInUpdateRegion(outside, 2));
+    EXPECT_TRUE(_window->GetRenderer().IsInUpdateRegion(inside, 2));
+    EXPECT_FALSE(_window->GetRenderer().IsInUpdateRegion(outside, 2));
 }
 
 TEST_F(D2DWindowTest, SetFlagRepaintsTheWholeWindowEachTime)

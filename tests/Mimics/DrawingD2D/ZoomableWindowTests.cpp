@@ -33,8 +33,9 @@ public:
         rects = GetUpdateRects();
         ClearBackground(0xFFFFFFFFu);
         if (drawShadow) {
-            SetTransform(GetZoomTransform());
-            DrawShadow(Rect(10, 10, 100, 40), 0, 0, ShadowStyle::RightShadow, 6.0f, 0xFF000080u);
+            IRenderer& renderer = GetRenderer();
+            renderer.SetTransform(GetZoomTransform());
+            renderer.DrawShadow(Rect(10, 10, 100, 40), 0, 0, ShadowStyle::RightShadow, 6.0f, 0xFF000080u);
         }
     }
     void OnPanned() override { ++pans; }
