@@ -5,6 +5,7 @@
 #include "connection/IoStatus.h"
 #include "connection/IPinger.h"
 #include "connection/IServerStatusSink.h"
+#include "connection/LogCaughtException.h"
 #include "connection/ServerMonitor.h"
 #include "platform/SystemMessages.h"
 #include "platform/Utf.h"
@@ -20,19 +21,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int32_t kPosQueryPageState = 5;
-constexpr int32_t kPosCheckServer = 6;
-constexpr int32_t kPosCountAlarms = 8;
-constexpr int32_t kPosDisconnectClient = 13;
-constexpr int32_t kPosForceServerAction = 18;
-constexpr int32_t kPosGetActiveServer = 19;
-constexpr int32_t kPosGetConfigLastChange = 33;
-constexpr int32_t kPosGetSystemHealthStatus = 63;
-constexpr int32_t kPosInitialize = 68;
-constexpr int32_t kPosTimeSync = 81;
-constexpr int32_t kPosGetSymbolValues = 86;
-constexpr int32_t kPosGetVariables = 88;
 
 constexpr std::size_t kAddressTextLength = 19;
 constexpr std::size_t kConfigStampUnits = 30;
@@ -146,23 +134,24 @@ ServerSlot* CServerConnection::SlotOrNull(int32_t slotNumber) const
 std::mutex& CServerConnection::MethodLock(int32_t position)
 {
     // The symbol values and the first form of the variables share one lock.
-    if (position == kPosGetVariables)
-        position = kPosGetSymbolValues;
+    if (position == IoPosition::GetVariables)
+        position = IoPosition::GetSymbolValues;
     position = std::clamp(position, kIoFirstPosition, kIoLastPosition);
     return _methodLocks[static_cast<std::size_t>(position - kIoFirstPosition)];
 }
 
-void CServerConnection::RunWorkItem(RemoteCallContext& context, const char* routine,
+void CServerConnection::RunWorkItem(RemoteCallContext& context, const IoMethodSpec& method,
                                     const std::function<int32_t(IIoServer&)>& call)
 {
     std::optional<ThreadActivityScope> scope;
-    if (routine != nullptr && routine[0] != 0)
-        scope.emplace(routine);
+    if (method.name[0] != 0)
+        scope.emplace(method.name);
     int32_t result = 1;
     try {
         if (const std::shared_ptr<IIoServer> server = context.ServerToCall())
             result = call(*server);
     } catch (...) {
+        LogCaughtException(method.name[0] != 0 ? method.name : method.operation, "CServerConnection::RunWorkItem");
         result = 1;
     }
     context.Complete(result);
@@ -173,6 +162,14 @@ void CServerConnection::RunWorkItem(RemoteCallContext& context, const char* rout
 void CServerConnection::Log(std::string_view text, int32_t reportType, std::string_view source) const
 {
     CQORLog::AddLog(text, reportType, source);
+}
+
+int64_t CServerConnection::TimeoutMs(int32_t position, std::optional<int32_t> firstIn) const
+{
+    const IoMethodSpec* method = FindIoMethod(position);
+    if (method == nullptr)
+        return _callTimeoutMs;
+    return IoCallTimeout::ForRule(method->timeout, firstIn, _callTimeoutMs);
 }
 
 bool CServerConnection::IsRunning(int32_t slotNumber) const
@@ -502,6 +499,7 @@ bool CServerConnection::Connect(int32_t slotNumber)
             if (status == 0)
                 server->RegisterClient(name.data());
         } catch (...) {
+            LogCaughtException("_CreateInterface", "CServerConnection::Connect");
             status = kIoStatusFail;
             server = nullptr;
         }
@@ -522,7 +520,8 @@ bool CServerConnection::Connect(int32_t slotNumber)
     std::shared_ptr<IIoServer> server;
     {
         std::unique_lock lock(state->mutex);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs(IoPosition::RegisterClient));
         while (!state->finished && slot->run.load() != 0 && std::chrono::steady_clock::now() < deadline)
             state->done.wait_for(lock, std::chrono::milliseconds(kConnectPollMs));
         finished = state->finished;
@@ -550,9 +549,9 @@ bool CServerConnection::Initialize(int32_t selector, int32_t step)
     request.step = step;
     const ClientNameBlock name = NameBlock(ClientName());
     std::copy(name.begin(), name.end(), request.clientName);
-    return CallBroadcast(
-        selector, ServerTestKind::Present, kPosInitialize, kConnectTimeoutMs,
-        [request](IIoServer& server) { return server.Initialize(request); }, true);
+    NoAnswer none;
+    return CallMethodOn<IoPosition::Initialize>(
+        selector, [request](IIoServer& server, NoAnswer&) { return server.Initialize(request); }, none);
 }
 
 void CServerConnection::InitializeServer(int32_t slotNumber)
@@ -582,9 +581,8 @@ void CServerConnection::InitializeServer(int32_t slotNumber)
 bool CServerConnection::CheckServer(int32_t slotNumber)
 {
     int32_t answer = 0;
-    return CallSingleReader(
-        slotNumber, ServerTestKind::Present, kPosCheckServer, _callTimeoutMs,
-        [](IIoServer& server, int32_t& out) { return server.CheckServer(&out); }, answer);
+    return CallMethodOn<IoPosition::CheckServer>(
+        slotNumber, [](IIoServer& server, int32_t& out) { return server.CheckServer(&out); }, answer);
 }
 
 bool CServerConnection::GetActiveServer(int32_t selector, int32_t& state, char16_t* designation, int32_t* number)
@@ -594,8 +592,8 @@ bool CServerConnection::GetActiveServer(int32_t selector, int32_t& state, char16
         char16_t designation = 0;
         int32_t number = 0;
     } answer;
-    const bool ok = CallReader(
-        selector, ServerTestKind::Present, kPosGetActiveServer, _callTimeoutMs,
+    const bool ok = CallMethodOn<IoPosition::GetActiveServer>(
+        selector,
         [](IIoServer& server, Answer& out) { return server.GetActiveServer(&out.state, &out.designation, &out.number); },
         answer);
     if (!ok)
@@ -668,8 +666,7 @@ void CServerConnection::Shutdown()
 int32_t CServerConnection::QueryPageState(int32_t pageNumber)
 {
     int32_t answer = 0;
-    const bool ok = CallReader(
-        kSelectActive, ServerTestKind::Usable, kPosQueryPageState, _callTimeoutMs,
+    const bool ok = CallMethod<IoPosition::QueryPageState>(
         [pageNumber](IIoServer& server, int32_t& out) { return server.QueryPageState(pageNumber, &out); }, answer);
     return ok ? answer : 0;
 }
@@ -677,8 +674,7 @@ int32_t CServerConnection::QueryPageState(int32_t pageNumber)
 bool CServerConnection::CountAlarms(const GroupTable& groups, AlarmCountRecord& counts)
 {
     AlarmCountRecord answer{};
-    const bool ok = CallReader(
-        kSelectActive, ServerTestKind::Usable, kPosCountAlarms, _callTimeoutMs,
+    const bool ok = CallMethod<IoPosition::CountAlarms>(
         [groups](IIoServer& server, AlarmCountRecord& out) { return server.CountAlarms(&groups, &out); }, answer);
     counts = ok ? answer : AlarmCountRecord{};
     return ok;
@@ -690,8 +686,8 @@ bool CServerConnection::GetConfigLastChange(int32_t selector, char16_t* timeStam
         std::array<char16_t, kConfigStampUnits> stamp{};
         int32_t counter = 0;
     } answer;
-    const bool ok = CallReader(
-        selector, ServerTestKind::Present, kPosGetConfigLastChange, kConfigLastChangeTimeoutMs,
+    const bool ok = CallMethodOn<IoPosition::GetConfigLastChange>(
+        selector,
         [](IIoServer& server, Answer& out) { return server.GetConfigLastChange(out.stamp.data(), &out.counter); },
         answer);
     if (!ok) {
@@ -707,8 +703,8 @@ bool CServerConnection::GetConfigLastChange(int32_t selector, char16_t* timeStam
 bool CServerConnection::DisconnectClient(int32_t slotNumber)
 {
     NoAnswer none;
-    return CallSlot(
-        slotNumber, kPosDisconnectClient, _callTimeoutMs,
+    return CallMethodOn<IoPosition::DisconnectClient>(
+        slotNumber,
         [name = NameBlock(ClientName())](IIoServer& server, NoAnswer&) { return server.DisconnectClient(name.data()); },
         none);
 }
@@ -716,41 +712,50 @@ bool CServerConnection::DisconnectClient(int32_t slotNumber)
 bool CServerConnection::GetSystemHealthStatus(SystemHealthRecord& record, int32_t selector)
 {
     SystemHealthRecord answer{};
-    const bool ok = CallReader(
-        selector, ServerTestKind::Usable, kPosGetSystemHealthStatus, _callTimeoutMs,
-        [](IIoServer& server, SystemHealthRecord& out) { return server.GetSystemHealthStatus(&out); }, answer);
+    const bool ok = CallMethodOn<IoPosition::GetSystemHealthStatus>(
+        selector, [](IIoServer& server, SystemHealthRecord& out) { return server.GetSystemHealthStatus(&out); },
+        answer);
     record = ok ? answer : SystemHealthRecord{};
     return ok;
 }
 
 bool CServerConnection::ForceServerAction(int32_t action, int32_t selector)
 {
-    return CallBroadcast(selector, ServerTestKind::Usable, kPosForceServerAction, _callTimeoutMs,
-                         [action](IIoServer& server) { return server.ForceServerAction(action); });
+    NoAnswer none;
+    return CallMethodOn<IoPosition::ForceServerAction>(
+        selector, [action](IIoServer& server, NoAnswer&) { return server.ForceServerAction(action); }, none);
 }
 
 // --- time synchronisation ---
 
+namespace {
+
+struct TimeSyncAnswer {
+    IoSystemTime time{};
+    IoTimeZoneInformation zone{};
+};
+
+int32_t AskServerTime(IIoServer& server, TimeSyncAnswer& out) { return server.TimeSync(&out.zone, &out.time); }
+
+} // namespace
+
 bool CServerConnection::SyncTime(std::string_view callerText)
 {
-    for (int32_t n = kMainSlot; n <= kLocalSlot; ++n) {
-        if (IsSlotSelected(n, kSelectActive, ServerTestKind::Usable))
-            return Timesync(n, callerText);
-    }
-    return false;
+    TimeSyncAnswer answer;
+    return CallMethod<IoPosition::TimeSync>(AskServerTime, answer)
+        && ApplyServerTime(answer.time, answer.zone, callerText);
 }
 
 bool CServerConnection::Timesync(int32_t slotNumber, std::string_view callerText)
 {
-    struct Answer {
-        IoSystemTime time{};
-        IoTimeZoneInformation zone{};
-    } answer;
-    if (!CallSlot(
-            slotNumber, kPosTimeSync, _callTimeoutMs,
-            [](IIoServer& server, Answer& out) { return server.TimeSync(&out.zone, &out.time); }, answer)) {
-        return false;
-    }
+    TimeSyncAnswer answer;
+    return CallSlot(slotNumber, IoPosition::TimeSync, TimeoutMs(IoPosition::TimeSync), AskServerTime, answer)
+        && ApplyServerTime(answer.time, answer.zone, callerText);
+}
+
+bool CServerConnection::ApplyServerTime(const IoSystemTime& time, const IoTimeZoneInformation& zone,
+                                        std::string_view callerText)
+{
     ITimeZoneSystem* system = _services.timeZoneSystem;
     if (system == nullptr)
         return true;
@@ -767,7 +772,7 @@ bool CServerConnection::Timesync(int32_t slotNumber, std::string_view callerText
             folder = _configurationFolder;
         }
         CTimeZone store(folder, *system);
-        const TimeZoneRecord serverZone = ToTimeZoneRecord(answer.zone);
+        const TimeZoneRecord serverZone = ToTimeZoneRecord(zone);
         if (serverZone.bias != pcZone.bias || serverZone.standardBias != pcZone.standardBias
             || serverZone.daylightBias != pcZone.daylightBias) {
             store.UpdateTimeZoneInformation(serverZone, "Time Sync");
@@ -778,10 +783,10 @@ bool CServerConnection::Timesync(int32_t slotNumber, std::string_view callerText
     }
     if (_dateTimeSync.load() != 0) {
         const int64_t pcSeconds = CalendarSecondsOfMs(system->UtcNowMs());
-        const int64_t serverSeconds = CalendarSeconds(answer.time);
+        const int64_t serverSeconds = CalendarSeconds(time);
         // A server time that is no calendar time never sets the clock.
         if (serverSeconds != 0 && std::abs(pcSeconds - serverSeconds) > kClockToleranceSeconds) {
-            system->SetSystemTimeUtcMs(serverSeconds * 1000 + answer.time.milliseconds);
+            system->SetSystemTimeUtcMs(serverSeconds * 1000 + time.milliseconds);
             if (logging)
                 Log(caller + ": Date Time Change Detected", CQORLog::kReportInformation, kSource);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/IIoServer.h"
+#include "connection/IoCallTimeout.h"
 #include "connection/IoMethodTable.h"
 #include "connection/IoServerFactory.h"
 #include "connection/RemoteCallContext.h"
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 class IMonitorClock;
@@ -42,8 +44,6 @@ public:
     static constexpr int32_t kAllSlots = 5; // ReleaseInterfaces
     static constexpr int32_t kMainAndBackup = 4; // EnableSlotMonitoring
 
-    static constexpr int64_t kConnectTimeoutMs = 240000;
-    static constexpr int64_t kConfigLastChangeTimeoutMs = 5000;
     static constexpr int64_t kMonitorStopWaitMs = 5000;
     static constexpr int32_t kDefaultPingCount = 20;
     static constexpr int32_t kInitializeSteps = 22;
@@ -136,6 +136,20 @@ public:
     // --- the call machinery, for every public remote operation ---
     struct NoAnswer {};
 
+    // The time-out of a call of the method at a position (its first in int32
+    // where the method's rule looks at it).
+    int64_t TimeoutMs(int32_t position, std::optional<int32_t> firstIn = std::nullopt) const;
+
+    // One call of the method at Position as the method table routes it: its
+    // shape, selector, test kind and time-out. call(server, answer) as for
+    // CallSlot; writers and broadcasts answer NoAnswer. CallMethodOn takes
+    // the selector (one-slot methods: the slot) from its caller, for the
+    // methods whose caller chooses; CallMethod uses the table's.
+    template <int32_t Position, class Answer, class Call>
+    bool CallMethod(Call call, Answer& answer, std::optional<int32_t> firstIn = std::nullopt);
+    template <int32_t Position, class Answer, class Call>
+    bool CallMethodOn(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn = std::nullopt);
+
     // One call against one slot. call(server, answer) runs on a work item
     // with a default-made answer and returns the server's status; the
     // answer is moved to the caller's whenever the call ended in time. True
@@ -168,8 +182,11 @@ public:
 private:
     friend class ServerMonitor;
 
-    static void RunWorkItem(RemoteCallContext& context, const char* routine,
+    template <int32_t Position, class Answer, class Call>
+    bool RouteCall(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn);
+    static void RunWorkItem(RemoteCallContext& context, const IoMethodSpec& method,
                             const std::function<int32_t(IIoServer&)>& call);
+    bool ApplyServerTime(const IoSystemTime& time, const IoTimeZoneInformation& zone, std::string_view callerText);
     ServerSlot* SlotOrNull(int32_t slotNumber) const;
     std::mutex& MethodLock(int32_t position);
     void StopMonitors();
@@ -209,14 +226,13 @@ bool CServerConnection::CallSlot(int32_t slotNumber, int32_t position, int64_t t
                                  bool anyStatus)
 {
     ServerSlot* slot = SlotOrNull(slotNumber);
-    if (slot == nullptr)
+    const IoMethodSpec* method = FindIoMethod(position);
+    if (slot == nullptr || method == nullptr)
         return false;
     std::lock_guard lock(MethodLock(position));
     const std::shared_ptr<ServerSlot>& owner = _slots[static_cast<std::size_t>(slotNumber - 1)];
     auto context = std::make_shared<RemoteCallContext>(owner, owner->interface.load());
     auto result = std::make_shared<Answer>();
-    const IoMethodSpec& method = kIoMethodTable[static_cast<std::size_t>(position - kIoFirstPosition)];
-    const char* routine = method.name;
 
     struct InFlight {
         std::atomic<int32_t>& counter;
@@ -228,8 +244,8 @@ bool CServerConnection::CallSlot(int32_t slotNumber, int32_t position, int64_t t
         ~InFlight() { --counter; }
     } inFlight(slot->callsInFlight);
 
-    const bool queued = Executor().Submit([context, result, routine, call = std::move(call)]() mutable {
-        RunWorkItem(*context, routine, [&](IIoServer& server) { return call(server, *result); });
+    const bool queued = Executor().Submit([context, result, method, call = std::move(call)]() mutable {
+        RunWorkItem(*context, *method, [&](IIoServer& server) { return call(server, *result); });
     });
     if (!queued || !context->WaitFor(timeoutMs))
         return false;
@@ -296,4 +312,47 @@ bool CServerConnection::CallBroadcast(int32_t selector, ServerTestKind kind, int
             || any;
     }
     return any;
+}
+
+template <int32_t Position, class Answer, class Call>
+bool CServerConnection::CallMethod(Call call, Answer& answer, std::optional<int32_t> firstIn)
+{
+    constexpr IoCallRule rule = kIoMethodTable[static_cast<std::size_t>(Position - kIoFirstPosition)].call;
+    static_assert(!rule.callerSelects, "the caller of this method chooses the servers: CallMethodOn");
+    return RouteCall<Position>(rule.selector, std::move(call), answer, firstIn);
+}
+
+template <int32_t Position, class Answer, class Call>
+bool CServerConnection::CallMethodOn(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn)
+{
+    constexpr IoCallRule rule = kIoMethodTable[static_cast<std::size_t>(Position - kIoFirstPosition)].call;
+    static_assert(rule.callerSelects, "the method table chooses this method's servers: CallMethod");
+    return RouteCall<Position>(selector, std::move(call), answer, firstIn);
+}
+
+template <int32_t Position, class Answer, class Call>
+bool CServerConnection::RouteCall(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn)
+{
+    static_assert(Position >= kIoFirstPosition && Position <= kIoLastPosition);
+    constexpr IoCallRule rule = kIoMethodTable[static_cast<std::size_t>(Position - kIoFirstPosition)].call;
+    static_assert(rule.shape != IoCallShape::ByCommand, "commands are routed by their number");
+    static_assert(!rule.anyStatus || rule.shape == IoCallShape::OneSlot || rule.shape == IoCallShape::Broadcast);
+    const int64_t timeoutMs = TimeoutMs(Position, firstIn);
+    if constexpr (rule.shape == IoCallShape::OneSlot) {
+        return CallSlot(selector, Position, timeoutMs, std::move(call), answer, rule.anyStatus);
+    } else if constexpr (rule.shape == IoCallShape::Reader) {
+        return CallReader(selector, rule.testKind, Position, timeoutMs, call, answer);
+    } else if constexpr (rule.shape == IoCallShape::SingleReader) {
+        return CallSingleReader(selector, rule.testKind, Position, timeoutMs, call, answer);
+    } else {
+        static_assert(std::is_same_v<Answer, NoAnswer>, "writers and broadcasts answer nothing");
+        const auto send = [call](IIoServer& server) {
+            NoAnswer none;
+            return call(server, none);
+        };
+        if constexpr (rule.shape == IoCallShape::Writer)
+            return CallWriter(Position, timeoutMs, send, rule.withLocal);
+        else
+            return CallBroadcast(selector, rule.testKind, Position, timeoutMs, send, rule.anyStatus);
+    }
 }

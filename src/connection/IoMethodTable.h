@@ -1,5 +1,7 @@
 #pragma once
 
+#include "connection/ServerSelector.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +10,10 @@
 
 // The IO server's method table: every position with its parameters in call
 // order, their directions and the exact sizes of the blocks that cross the
-// wire. The position is the protocol: client and server agree on the whole
-// table, reserved positions included. Marshalling, dispatch and the
-// simulated server are all driven by this table.
+// wire, and how the client calls it. The position is the protocol: client
+// and server agree on the whole table, reserved positions included.
+// Marshalling, dispatch, the client's calls and the simulated server are all
+// driven by this table, which is made from IoMethods.def.
 
 enum class IoParamDirection : uint8_t { In, Out, InOut };
 
@@ -33,6 +36,38 @@ struct IoParamSpec {
 
 inline constexpr int32_t kIoMaxParams = 12;
 
+// Which server slots a call goes to (CServerConnection runs each shape).
+enum class IoCallShape : uint8_t {
+    OneSlot,      // the slot the caller names
+    Reader,       // the selected slots in the order main, back-up, local until one succeeds
+    SingleReader, // the first selected slot only; its answer is final
+    Writer,       // every usable server, active ones again when their first call failed
+    Broadcast,    // every selected slot once
+    ByCommand,    // the command number picks the servers
+};
+
+struct IoCallRule {
+    IoCallShape shape = IoCallShape::OneSlot;
+    int32_t selector = kSelectActive; // the ServerSelector unless the caller chooses
+    ServerTestKind testKind = ServerTestKind::Usable;
+    bool callerSelects = false; // the public operation takes the selector (one slot: the slot) from its caller
+    bool withLocal = true;      // writers: the local server too, while it is active
+    bool anyStatus = false;     // an answer in time counts, whatever its status
+};
+
+enum class IoTimeoutKind : uint8_t {
+    Call,            // the station's per-call time-out
+    Connect,         // the connect time-out
+    Fixed,           // ms
+    LongForFirstIn,  // ms when the first in int32 equals firstIn, else the per-call time-out
+};
+
+struct IoTimeoutRule {
+    IoTimeoutKind kind = IoTimeoutKind::Call;
+    int64_t ms = 0;
+    int32_t firstIn = 0;
+};
+
 struct IoMethodSpec {
     int32_t position = 0;
     const char* name = "";      // the server's label; empty for unnamed and reserved positions
@@ -40,6 +75,8 @@ struct IoMethodSpec {
     bool reserved = false;
     int32_t paramCount = 0;
     std::array<IoParamSpec, kIoMaxParams> params{};
+    IoCallRule call{};
+    IoTimeoutRule timeout{};
 };
 
 inline constexpr int32_t kIoFirstPosition = 3;
@@ -79,8 +116,60 @@ constexpr IoParamSpec OutCount(int32_t arrayParam)
 }
 constexpr IoParamSpec InOutBlock(int32_t size) { return {IoParamDirection::InOut, IoParamKind::Block, size}; }
 
+// Call rules. kCallersSelector: the public operation passes its caller's
+// selector, the active server by default.
+inline constexpr int32_t kCallersSelector = -1;
+inline constexpr ServerTestKind kUsable = ServerTestKind::Usable;
+inline constexpr ServerTestKind kPresent = ServerTestKind::Present;
+
+constexpr IoCallRule Rule(IoCallShape shape, int32_t selector, ServerTestKind kind)
+{
+    IoCallRule rule;
+    rule.shape = shape;
+    rule.callerSelects = selector == kCallersSelector;
+    rule.selector = rule.callerSelects ? kSelectActive : selector;
+    rule.testKind = kind;
+    return rule;
+}
+constexpr IoCallRule OneSlot(ServerTestKind kind) { return Rule(IoCallShape::OneSlot, kCallersSelector, kind); }
+constexpr IoCallRule Reader(int32_t selector = kSelectActive, ServerTestKind kind = kUsable)
+{
+    return Rule(IoCallShape::Reader, selector, kind);
+}
+constexpr IoCallRule SingleReader(int32_t selector = kSelectActive, ServerTestKind kind = kUsable)
+{
+    return Rule(IoCallShape::SingleReader, selector, kind);
+}
+constexpr IoCallRule Broadcast(int32_t selector, ServerTestKind kind = kUsable)
+{
+    return Rule(IoCallShape::Broadcast, selector, kind);
+}
+constexpr IoCallRule Writer() { return Rule(IoCallShape::Writer, kSelectAny, kUsable); }
+constexpr IoCallRule WriterWithoutLocal()
+{
+    IoCallRule rule = Writer();
+    rule.withLocal = false;
+    return rule;
+}
+constexpr IoCallRule ByCommand() { return Rule(IoCallShape::ByCommand, kSelectActive, kUsable); }
+constexpr IoCallRule AnyStatus(IoCallRule rule)
+{
+    rule.anyStatus = true;
+    return rule;
+}
+
+// Time-out rules.
+constexpr IoTimeoutRule CallTimeout() { return {IoTimeoutKind::Call}; }
+constexpr IoTimeoutRule ConnectTimeout() { return {IoTimeoutKind::Connect}; }
+constexpr IoTimeoutRule FixedMs(int64_t ms) { return {IoTimeoutKind::Fixed, ms}; }
+constexpr IoTimeoutRule LongWhenFirstIs(int32_t firstIn, int64_t ms)
+{
+    return {IoTimeoutKind::LongForFirstIn, ms, firstIn};
+}
+
 constexpr IoMethodSpec Method(int32_t position, const char* name, const char* operation,
-                              std::initializer_list<IoParamSpec> params)
+                              std::initializer_list<IoParamSpec> params, IoCallRule call = {},
+                              IoTimeoutRule timeout = {})
 {
     IoMethodSpec method;
     method.position = position;
@@ -88,6 +177,8 @@ constexpr IoMethodSpec Method(int32_t position, const char* name, const char* op
     method.operation = operation;
     for (const IoParamSpec& param : params)
         method.params[method.paramCount++] = param;
+    method.call = call;
+    method.timeout = timeout;
     return method;
 }
 
@@ -103,141 +194,26 @@ inline constexpr IoParamSpec kOutInt32 = OutBlock(4);
 
 } // namespace IoParams
 
-// clang-format off
 inline constexpr std::array<IoMethodSpec, kIoMethodCount> kIoMethodTable = [] {
     using namespace IoParams;
     constexpr int32_t kChannels = kIoMaxChannelList;
     constexpr int32_t kCapacity = kIoMaxCapacity;
     return std::array<IoMethodSpec, kIoMethodCount>{{
-        Method(3, "_AcknowledgeBlChnn.", "AcknowledgeBlChnn",
-               {kInt32, InArray(4, 0, kChannels), InArray(2, 0, kChannels), kInt32, kInt32, kInt32, InBlock(1024)}),
-        Method(4, "_AcknowledgeChannel", "AcknowledgeChannel",
-               {kInt32, InValue(2), kInt32, kInt32, kInt32, InBlock(1024)}),
-        Method(5, "", "QueryPageState", {kInt32, kOutInt32}),
-        Method(6, "_CheckServer", "CheckServer", {kOutInt32}),
-        Method(7, "", "RegisterClient", {InText(40)}),
-        Method(8, "_CountAlarms", "CountAlarms", {InBlock(1024), OutBlock(60)}),
-        Reserved(9, "Reserved9"),
-        Method(10, "_DiagnosticsGetWO.", "DiagnosticsGetWO", {OutBlock(26625)}),
-        Method(11, "_DiagnosticsGetJYXC.", "DiagnosticsGetJYXC", {OutBlock(53700), OutBlock(13425)}),
-        Method(12, "_DiagnosticsGetJYXE.", "DiagnosticsGetJYXE", {OutBlock(60000)}),
-        Method(13, "_DisconnectClient", "DisconnectClient", {InText(40)}),
-        Method(14, "_EnumGroups", "EnumGroups", {kInt32, kInt32, OutFixedArray(96, 256), OutCount(2)}),
-        Method(15, "_EnumMimics", "EnumMimics", {kInt32, OutFixedArray(108, 640), OutCount(1)}),
-        Method(16, "_FillSummaryRecords", "FillSummaryRecords",
-               {kInt32, InBlock(11200), OutArray(324, 3, kCapacity), kInt32}),
-        Method(17, "_ForceCommand", "ForceCommand", {kInt32, kInt32, kInt32}),
-        Method(18, "_ForceServerAction", "ForceServerAction", {kInt32}),
-        Method(19, "_GetActiveServer", "GetActiveServer", {kOutInt32, OutBlock(2), kOutInt32}),
-        Method(20, "_GetAlarmGroups", "GetAlarmGroups", {OutBlock(3072)}),
-        Method(21, "_GetLogStorageData", "GetLogStorageData",
-               {kInt32, kInt32, kInt32, kInt32, InValue(16), InValue(16), kOutInt32, kInt32,
-                OutArray(112, 7, kCapacity), OutCount(8)}),
-        Method(22, "_GetAlarmXXXList", "GetAlarmXXXList",
-               {kInt32, kInt32, kInt32, InBlock(32), InBlock(8), InBlock(8), kInt32, InArray(8, 6, kIoMaxRanges),
-                OutBlock(20), OutArray(16, 2, kCapacity), OutCount(9)}),
-        Method(23, "_GetAlarmXXXListCG", "GetAlarmXXXListCG",
-               {kInt32, kInt32, kInt32, InBlock(1024), InBlock(8), InBlock(8), kInt32, InArray(8, 6, kIoMaxRanges),
-                OutBlock(20), OutArray(16, 2, kCapacity), OutCount(9)}),
-        Method(24, "_GetAltFontData", "GetAltFontData",
-               {kOutInt32, kOutInt32, kOutInt32, kOutInt32, kOutInt32, kOutInt32, kOutInt32, OutText(255)}),
-        Method(25, "_GetBlockChannelVRAXData", "GetBlockChannelVRAXData",
-               {kInt32, InArray(4, 0, kChannels), OutArray(4, 0, kChannels), OutCount(2)}),
-        Method(26, "_GetBlockChannelData", "GetBlockChannelData",
-               {kInt32, kInt32, InArray(4, 1, kChannels), OutArray(640, 1, kChannels), OutCount(3)}),
-        Method(27, "_GetBotButtonsDesc", "GetBotButtonsDesc", {kInt32, OutFixedArray(32, 8)}),
-        Method(28, "_GetChannelTextValue", "GetChannelTextValue",
-               {kInt32, InArray(4, 0, kChannels), OutArray(510, 0, kChannels)}),
-        Method(29, "_GetChannelByTagName", "GetChannelByTagName",
-               {kInt32, InText(12), OutFixedArray(4, 30), OutCount(2)}),
-        Method(30, "_GetChannelData", "GetChannelData", {kInt32, kInt32, OutBlock(640)}),
-        Method(31, "_GetChannelDataTest", "GetChannelDataTest", {kInt32, OutBlock(16)}),
-        Method(32, "_GetClusterStopHornOff", "GetClusterStopHornOff", {InText(30), kOutInt32}),
-        Method(33, "_GetConfigLastChange", "GetConfigLastChange", {OutText(30), kOutInt32}),
-        Reserved(34, "Reserved34"),
-        Method(35, "_GetCurrentGroupLogging", "GetCurrentGroupLogging", {OutBlock(512)}),
-        Method(36, "_GetDisplayLocalTime", "GetDisplayLocalTime", {kOutInt32}),
-        Method(37, "_GetDownloadStatus", "GetDownloadStatus", {OutBlock(776)}),
-        Method(38, "_GetEASGlobalData", "GetEASGlobalData", {OutBlock(204)}),
-        Method(39, "_GetGroupLogPath", "GetGroupLogPath", {kInt32, OutText(255)}),
-        Method(40, "_GetGroupData", "GetGroupData",
-               {kInt32, kInt32, kInt32, kInt32, OutArray(640, 3, kCapacity), OutCount(4)}),
-        Method(41, "_GetGroupLayout", "GetGroupLayout",
-               {kInt32, kInt32, kInt32, kOutInt32, OutArray(4, 2, kCapacity), OutCount(4)}),
-        Method(42, "_GetGroupLogStatus", "GetGroupLogStatus", {kInt32, kOutInt32, kOutInt32}),
-        Method(43, "_GetJobMessage", "GetJobMessage", {OutBlock(16)}),
-        Method(44, "_GetIOServerDetails", "GetIOServerDetails", {OutBlock(32)}),
-        Reserved(45, "Reserved45"),
-        Method(46, "_GetJobMessage", "GetJobMessageList", {kInt32, OutBlock(1584)}),
-        Method(47, "_GetLangTextStruct", "GetLangTextStruct",
-               {kInt32, kInt32, kOutInt32, OutArray(248, 1, kCapacity), OutCount(3)}),
-        Method(48, "_GetLastAlarms", "GetLastAlarms",
-               {InBlock(1024), kInt32, OutCount(3), OutArray(16, 1, kCapacity), OutBlock(1), OutBlock(1)}),
-        Method(49, "_GetLockingStatus", "GetLockingStatus", {OutBlock(248)}),
-        Method(50, "_GetMemoryConsumption", "GetMemoryConsumption", {OutBlock(108)}),
-        Method(51, "_GetMimicFilename", "GetMimicFilename", {kInt32, kInt32, OutText(255), kOutInt32}),
-        Method(52, "_GetMimicLock", "GetMimicLock", {kInt32, OutText(40), kOutInt32}),
-        Method(53, "_GetPanelEASChannelConfig", "GetPanelEASChannelConfig", {kInt32, OutBlock(72)}),
-        Method(54, "_GetPanelEASPageData", "GetPanelEASPageData",
-               {kInt32, kInt32, kInt32, kInt32, kOutInt32, OutArray(124, 3, kCapacity), OutCount(5)}),
-        Method(55, "_GetPasswords", "GetPasswords", {OutFixedArray(140, 32), OutBlock(104)}),
-        Method(56, "_GetPickTempCtrl", "GetPickTempCtrl",
-               {kInt32, kInt32, kInt32, kOutInt32, OutArray(848, 2, kCapacity), OutCount(4)}),
-        Method(57, "_GetPickTempDlg", "GetPickTempDlg", {InText8(kIoTemplateNameBytes), kInt32, OutBlock(800)}),
-        Method(58, "_GetReplayTime", "GetReplayTime", {kInt32, OutBlock(8), kOutInt32}),
-        Method(59, "_GetSaveChangesStatus", "GetSaveChangesStatus", {OutBlock(24)}),
-        Reserved(60, "Reserved60"),
-        Method(61, "_GetSummaryList", "GetSummaryList",
-               {kInt32, kInt32, kInt32, kOutInt32, OutArray(324, 2, kCapacity), OutCount(4)}),
-        Method(62, "_GetSummaryListDetails", "GetSummaryListDetails",
-               {kInt32, kInt32, kInt32, InBlock(1024), InBlock(8), InBlock(8), kInt32, InArray(8, 6, kIoMaxRanges),
-                kOutInt32, OutArray(324, 2, kCapacity), OutCount(9)}),
-        Method(63, "_GetSystemHealthStatus", "GetSystemHealthStatus", {OutBlock(372)}),
-        Method(64, "_GetTableConfigData", "GetTableConfigData",
-               {kInt32, kInt32, kInt32, kInt32, kInt32, kInt32, kOutInt32, OutArray(208, 4, kCapacity), OutCount(7)}),
-        Method(65, "_GetTopButtonDesc", "GetTopButtonDesc", {kInt32, kInt32, kInt32, OutBlock(32)}),
-        Method(66, "_GetTrendMemoryData", "GetTrendMemoryData",
-               {kInt32, InValue(16), kInt32, kOutInt32, OutArray(112, 2, kCapacity), OutCount(4)}),
-        Method(67, "_GetVersion", "GetVersion", {OutText(32), OutText(32), OutText(255)}),
-        Method(68, "_Initialize", "Initialize", {InValue(84)}),
-        Reserved(69, "Reserved69"),
-        Method(70, "_LockConfig", "LockConfig", {InText(40), OutText(40)}),
-        Method(71, "_QueryPrinters", "QueryPrinters", {OutBlock(8320)}),
-        Method(72, "_SetChannelData", "SetChannelData", {kInt32, InBlock(104)}),
-        Method(73, "_SetChannelSkip", "SetChannelSkip", {kInt32, kInt32}),
-        Method(74, "_SetDynamicText", "SetDynamicText", {InBlock(88)}),
-        Method(75, "_SetMimicLock", "SetMimicLock", {kInt32, kInt32, InText(40)}),
-        Method(76, "_SetReplayServerSingleFile", "SetReplayServerSingleFile", {InText(260)}),
-        Method(77, "_SetReplayTime", "SetReplayTime", {kInt32, InValue(8)}),
-        Method(78, "", "PrintPages",
-               {kInt32, kInt32, kInt32, kInt32, kInt32, kInt32, kInt32, kInt32, kInt32, kInt32, kInt32, kOutInt32}),
-        Method(79, "_SetServerActive", "SetServerActive", {kInt32}),
-        Method(80, "_StopHorn", "StopHorn", {InBlock(64)}),
-        Method(81, "_TimeSync", "TimeSync", {OutBlock(172), OutBlock(16)}),
-        Method(82, "_UnlockConfig", "UnlockConfig", {InText(40)}),
-        Method(83, "_UpdateBlockChannelData", "UpdateBlockChannelData",
-               {kInt32, InArray(4, 0, kChannels), OutArray(104, 0, kChannels), OutCount(2)}),
-        Method(84, "_UpdateChannelData", "UpdateChannelData", {kInt32, OutBlock(104)}),
-        Method(85, "_UpdateGroupData", "UpdateGroupData", {kInt32, kInt32, kInt32, OutFixedArray(104, 12), OutCount(3)}),
-        Method(86, "_GetSymbolValues", "GetSymbolValues",
-               {kInt32, InArray(200, 0, kIoMaxNamesPerCall), OutArray(108, 0, kIoMaxNamesPerCall), OutCount(2)}),
-        Reserved(87, "Reserved87"),
-        Method(88, "_GetVariables", "GetVariables",
-               {kInt32, InArray(106, 0, kIoMaxNamesPerCall), OutArray(216, 0, kIoMaxNamesPerCall), OutCount(2)}),
-        Method(89, "_GetVariables", "GetVariablesShort",
-               {kInt32, InArray(106, 0, kIoMaxNamesPerCall), OutArray(100, 0, kIoMaxNamesPerCall), OutCount(2)}),
-        Method(90, "_SetVariableValue", "SetVariableValue", {kInt32, InBlock(100)}),
-        Method(91, "_AddVariable", "AddVariable", {InBlock(108)}),
-        Method(92, "_GetSystemVariableValue", "GetSystemVariableValue", {kInt32, OutBlock(8000)}),
-        Method(93, "_SetSystemVariableValue", "SetSystemVariableValue", {kInt32, InBlock(8000)}),
-        Method(94, "_AuthenticateUser", "AuthenticateUser",
-               {InBlock(128), InOutBlock(4), OutFixedArray(4, 32), OutCount(2)}),
-        Method(95, "_AddToOperatorLog", "AddToOperatorLog", {InBlock(544)}),
-        Method(96, "_GetOperatorLog", "GetOperatorLog",
-               {kInt32, kInt32, kInt32, kInt32, kInt32, kInt32, OutArray(588, 1, kCapacity), OutCount(6)}),
+#define IO_METHOD(position, label, operation, call, timeout, parameters, arguments, wire) \
+    Method(position, label, #operation, {IO_UNPAREN wire}, call, timeout),
+#define IO_RESERVED(position, operation) Reserved(position, #operation),
+#define IO_UNPAREN(...) __VA_ARGS__
+#include "connection/IoMethods.def"
+#undef IO_UNPAREN
     }};
 }();
-// clang-format on
+
+// The positions by operation name: IoPosition::CountAlarms is 8.
+namespace IoPosition {
+#define IO_METHOD(position, label, operation, ...) inline constexpr int32_t operation = position;
+#define IO_RESERVED(position, operation) inline constexpr int32_t operation = position;
+#include "connection/IoMethods.def"
+} // namespace IoPosition
 
 // The method at a position, or null outside 3..96.
 constexpr const IoMethodSpec* FindIoMethod(int32_t position)
@@ -324,3 +300,27 @@ consteval bool IoMethodTableIsConsistent()
     return true;
 }
 static_assert(IoMethodTableIsConsistent());
+
+// A time-out chosen by the first in int32 needs a method that starts with
+// one (it is the request's first four bytes); only writers leave out the
+// local server; selectors are ServerSelectors.
+consteval bool IoCallRulesAreConsistent()
+{
+    for (const IoMethodSpec& method : kIoMethodTable) {
+        const IoTimeoutRule& timeout = method.timeout;
+        if ((timeout.kind == IoTimeoutKind::Fixed || timeout.kind == IoTimeoutKind::LongForFirstIn) && timeout.ms <= 0)
+            return false;
+        if (timeout.kind == IoTimeoutKind::LongForFirstIn) {
+            const IoParamSpec& first = method.params[0];
+            if (method.paramCount == 0 || first.kind != IoParamKind::Value || first.direction != IoParamDirection::In
+                || first.elementSize != 4)
+                return false;
+        }
+        if (!method.call.withLocal && method.call.shape != IoCallShape::Writer)
+            return false;
+        if (method.call.selector < kSelectActive || method.call.selector > kSelectAnyAtShutdown)
+            return false;
+    }
+    return true;
+}
+static_assert(IoCallRulesAreConsistent());

@@ -1,6 +1,7 @@
 #include "connection/RemoteCallExecutor.h"
 
-#include <cstdio>
+#include "connection/LogCaughtException.h"
+
 #include <deque>
 #include <exception>
 #include <thread>
@@ -81,10 +82,8 @@ void RemoteCallExecutor::Worker(std::shared_ptr<State> state)
         lock.unlock();
         try {
             work();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "remote call work item failed: %s\n", error.what());
         } catch (...) {
-            std::fprintf(stderr, "remote call work item failed\n");
+            LogCaughtException("remote call work item failed", "RemoteCallExecutor::Worker");
         }
         work = nullptr;
         lock.lock();

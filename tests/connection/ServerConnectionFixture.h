@@ -10,6 +10,7 @@
 #include "connection/FakePinger.h"
 #include "connection/RecordingStatusSink.h"
 #include "connection/SteppedMonitorClock.h"
+#include "SystemUtilities/CQORLog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 // A client with three simulated servers (main, back-up, local) reached
@@ -137,4 +140,34 @@ protected:
     FakeClientTimeZoneSystem timeZoneSystem;
     SteppedMonitorClock clock;
     std::unique_ptr<CServerConnection> connection;
+};
+
+// The same client with its diagnostic log written into the test's folder.
+class LoggedServerConnectionFixture : public ServerConnectionFixture {
+protected:
+    void SetUp() override
+    {
+        ServerConnectionFixture::SetUp();
+        CQORLog::SetLogPath(folder);
+    }
+    void TearDown() override
+    {
+        CQORLog::SetLogPath({});
+        ServerConnectionFixture::TearDown();
+    }
+
+    // Every log file of the folder, one after another.
+    std::string LogText() const
+    {
+        std::string text;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".log") {
+                std::ifstream file(entry.path());
+                std::stringstream content;
+                content << file.rdbuf();
+                text += content.str();
+            }
+        }
+        return text;
+    }
 };

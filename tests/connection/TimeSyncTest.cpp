@@ -1,41 +1,11 @@
 #include "connection/ServerConnectionFixture.h"
 
-#include "SystemUtilities/CQORLog.h"
-
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 constexpr int32_t kPosTimeSync = 81;
 
-class TimeSyncTest : public ServerConnectionFixture {
+class TimeSyncTest : public LoggedServerConnectionFixture {
 protected:
-    void SetUp() override
-    {
-        ServerConnectionFixture::SetUp();
-        CQORLog::SetLogPath(folder);
-    }
-    void TearDown() override
-    {
-        CQORLog::SetLogPath({});
-        ServerConnectionFixture::TearDown();
-    }
-
-    std::string LogText() const
-    {
-        std::string text;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().extension() == ".log") {
-                std::ifstream file(entry.path());
-                std::stringstream content;
-                content << file.rdbuf();
-                text += content.str();
-            }
-        }
-        return text;
-    }
-
     void PcBehindServerBy(int64_t ms)
     {
         std::lock_guard lock(timeZoneSystem.mutex);

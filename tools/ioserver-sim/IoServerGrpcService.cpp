@@ -1,6 +1,7 @@
 #include "ioserver-sim/IoServerGrpcService.h"
 
 #include "connection/IIoConnectionGate.h"
+#include "connection/IoMethodTable.h"
 #include "connection/IoServerDispatcher.h"
 #include "connection/IoStatus.h"
 #include "platform/Utf.h"
@@ -11,8 +12,6 @@ namespace {
 
 namespace rpc = zentavial::ioserver;
 
-constexpr int32_t kRegisterClientPosition = 7;
-constexpr int32_t kDisconnectClientPosition = 13;
 constexpr size_t kClientNameUnits = 40;
 
 const grpc::Status kConnectionClosed(grpc::StatusCode::FAILED_PRECONDITION, "connection closed");
@@ -84,10 +83,10 @@ grpc::Status IoServerGrpcService::Call(grpc::ServerContext* context, const rpc::
     if (answer.size() > sizeof(status))
         reply->set_out_blocks(answer.data() + sizeof(status), answer.size() - sizeof(status));
 
-    if (status == kIoStatusOk && request->position() == kRegisterClientPosition)
+    if (status == kIoStatusOk && request->position() == IoPosition::RegisterClient)
         Log("client registered: \"" + ClientNameOf(in) + "\" (connection " + std::to_string(id) + ", " +
             context->peer() + ")");
-    else if (status == kIoStatusOk && request->position() == kDisconnectClientPosition)
+    else if (status == kIoStatusOk && request->position() == IoPosition::DisconnectClient)
         Log("client disconnected: \"" + ClientNameOf(in) + "\" (connection " + std::to_string(id) + ")");
     return grpc::Status::OK;
 }

@@ -332,7 +332,7 @@ void IoServerSimulator::Acknowledge(int32_t channelNumber, uint16_t mask)
 int32_t IoServerSimulator::Answer(const IoCallArgs& args)
 {
     switch (args.Method().position) {
-    case 3: { // _AcknowledgeBlChnn.
+    case IoPosition::AcknowledgeBlChnn: {
         const auto count = args.Value<int32_t>(0);
         const auto* channels = args.Block<const int32_t>(1);
         const auto* masks = args.Block<const uint16_t>(2);
@@ -340,38 +340,38 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
             Acknowledge(channels[i], masks[i]);
         return kIoStatusOk;
     }
-    case 4: // _AcknowledgeChannel
+    case IoPosition::AcknowledgeChannel:
         Acknowledge(args.Value<int32_t>(0), args.Value<uint16_t>(1));
         return kIoStatusOk;
-    case 6: // _CheckServer
+    case IoPosition::CheckServer:
         Store(args, 0, _setup.serverState);
         return kIoStatusOk;
-    case 7: // client registration
+    case IoPosition::RegisterClient:
         _clients.insert(std::u16string(SimulatorText::FromBlock(args.Block<const char16_t>(0), 40)));
         return kIoStatusOk;
-    case 13: { // _DisconnectClient
+    case IoPosition::DisconnectClient: {
         auto found = _clients.find(std::u16string(SimulatorText::FromBlock(args.Block<const char16_t>(0), 40)));
         if (found != _clients.end())
             _clients.erase(found);
         return kIoStatusOk;
     }
-    case 17:
+    case IoPosition::ForceCommand:
         return ForceCommandOf(args);
-    case 19: // _GetActiveServer
+    case IoPosition::GetActiveServer:
         Store(args, 0, _setup.serverState);
         Store(args, 1, _setup.designation);
         Store(args, 2, _setup.serverNumber);
         return kIoStatusOk;
-    case 26:
+    case IoPosition::GetBlockChannelData:
         return ConfigurationBlock(args);
-    case 28:
+    case IoPosition::GetChannelTextValue:
         return ChannelTexts(args);
-    case 29:
+    case IoPosition::GetChannelByTagName:
         return ChannelsByTag(args);
-    case 30: // _GetChannelData
+    case IoPosition::GetChannelData:
         Store(args, 2, ConfigurationOf(args.Value<int32_t>(1)));
         return kIoStatusOk;
-    case 31: { // _GetChannelDataTest
+    case IoPosition::GetChannelDataTest: {
         const _CHANUPDATERECORD record = UpdateRecordOf(args.Value<int32_t>(0));
         ChannelStatusAnswer answer{};
         answer.alarmStatus = record.status;
@@ -379,38 +379,38 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         Store(args, 1, answer);
         return kIoStatusOk;
     }
-    case 33: // _GetConfigLastChange
+    case IoPosition::GetConfigLastChange:
         if (auto* text = args.Block<char16_t>(0))
             SimulatorText::CopyToBlock(_setup.configLastChange, text, 30);
         Store(args, 1, _setup.configCounter);
         return kIoStatusOk;
-    case 40:
+    case IoPosition::GetGroupData:
         return GroupConfiguration(args);
-    case 41:
+    case IoPosition::GetGroupLayout:
         return GroupLayout(args);
-    case 55:
+    case IoPosition::GetPasswords:
         return Passwords(args);
-    case 63: { // _GetSystemHealthStatus
+    case IoPosition::GetSystemHealthStatus: {
         SystemHealthRecord record{};
         record.serverState = _setup.serverState;
         Store(args, 0, record);
         return kIoStatusOk;
     }
-    case 72:
+    case IoPosition::SetChannelData:
         return WriteChannel(args);
-    case 79: // _SetServerActive
+    case IoPosition::SetServerActive:
         _setup.serverState = args.Value<int32_t>(0);
         return kIoStatusOk;
-    case 81:
+    case IoPosition::TimeSync:
         return TimeSyncOf(args);
-    case 83:
+    case IoPosition::UpdateBlockChannelData:
         return UpdateBlock(args);
-    case 84: // _UpdateChannelData
+    case IoPosition::UpdateChannelData:
         Store(args, 1, UpdateRecordOf(args.Value<int32_t>(0)));
         return kIoStatusOk;
-    case 85:
+    case IoPosition::UpdateGroupData:
         return UpdateGroup(args);
-    case 94:
+    case IoPosition::AuthenticateUser:
         return Authenticate(args);
     default:
         return kIoStatusOk;
