@@ -1,8 +1,76 @@
 # Build helpers shared by every folder.
 
+# zv_export_headers(<target> [RECURSE])
+# Gives <target> an include root of its own in the build tree that holds only
+# the headers of the calling folder (and its subfolders with RECURSE), linked
+# under the path they are included by: "Mimics/DrawingLib/..." for
+# src/Mimics/DrawingLib, "ioserver-sim/..." for tools/ioserver-sim. The root
+# is public, so a target sees the headers of what it links and nothing else;
+# a folder nested in another library's folder (platform/QtPlatform) stays
+# hidden from the outer one's users.
+function(zv_export_headers name)
+  cmake_parse_arguments(ARG "RECURSE" "" "" ${ARGN})
+  set(folder "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(base "")
+  foreach(candidate src tools tests)
+    set(candidate_dir "${PROJECT_SOURCE_DIR}/${candidate}")
+    cmake_path(IS_PREFIX candidate_dir "${folder}" NORMALIZE under)
+    if(under)
+      set(base "${candidate_dir}")
+      break()
+    endif()
+  endforeach()
+  if(NOT base)
+    message(FATAL_ERROR "${name}: ${folder} is not under src/, tools/ or tests/")
+  endif()
+  file(RELATIVE_PATH prefix "${base}" "${folder}")
+
+  # Everything another file may include: headers and X-macro tables.
+  set(patterns "${folder}/*.h" "${folder}/*.hpp" "${folder}/*.inl" "${folder}/*.inc" "${folder}/*.def")
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${patterns})
+  else()
+    file(GLOB headers CONFIGURE_DEPENDS ${patterns})
+  endif()
+
+  set(root "${PROJECT_BINARY_DIR}/include/${name}")
+  set(wanted "")
+  foreach(header IN LISTS headers)
+    file(RELATIVE_PATH relative "${folder}" "${header}")
+    set(link "${root}/${prefix}/${relative}")
+    list(APPEND wanted "${link}")
+    # Links are only touched when they change, so a reconfigure never hides a
+    # header from a compile running at the same time.
+    set(current "")
+    if(IS_SYMLINK "${link}")
+      file(READ_SYMLINK "${link}" current)
+    endif()
+    if(NOT current STREQUAL header)
+      cmake_path(GET link PARENT_PATH link_dir)
+      file(MAKE_DIRECTORY "${link_dir}")
+      file(REMOVE "${link}")
+      file(CREATE_LINK "${header}" "${link}" SYMBOLIC)
+    endif()
+  endforeach()
+  # A removed or moved header must not stay reachable through a stale link.
+  file(GLOB_RECURSE existing LIST_DIRECTORIES false "${root}/*")
+  foreach(link IN LISTS existing)
+    if(NOT link IN_LIST wanted)
+      file(REMOVE "${link}")
+    endif()
+  endforeach()
+
+  target_include_directories(${name} PUBLIC "${root}")
+  # Reports and debug information name the header where it lives in the
+  # sources, not its link: assertion texts keep their file paths.
+  target_compile_options(${name} PUBLIC
+    "$<$<CXX_COMPILER_ID:GNU,Clang>:-ffile-prefix-map=${root}/=${base}/>")
+endfunction()
+
 # zv_add_library(<name> [RECURSE] [REGISTERS_TYPES] [DEPENDS <targets...>])
 # A static library from the .cpp files of the calling folder (and its
-# subfolders with RECURSE). Headers are included by their path under src/.
+# subfolders with RECURSE). Headers are included by their path under src/
+# (under tools/ for tools); the library exports only its own (zv_export_headers).
 # REGISTERS_TYPES marks a library whose objects register themselves from
 # static initialisers: every link of it keeps all its objects (whole archive),
 # so no registration is dropped by the linker.
@@ -19,7 +87,11 @@ function(zv_add_library name)
     file(WRITE "${sources}" "")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  if(ARG_RECURSE)
+    zv_export_headers(${name} RECURSE)
+  else()
+    zv_export_headers(${name})
+  endif()
   target_compile_definitions(${name} PRIVATE
     ZV_VERSION_STRING="${PROJECT_VERSION}"
     ZV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
@@ -60,7 +132,9 @@ function(zv_add_test name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
+  # The libraries' own include roots come with LIBS; tests/ adds the shared
+  # test support.
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   zv_link(${name} PRIVATE ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
