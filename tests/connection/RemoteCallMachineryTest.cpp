@@ -187,4 +187,24 @@ TEST_F(RemoteCallMachineryTest, WorkItemMakesNoCallWhenTheSlotsInterfaceChangedA
     EXPECT_EQ(replaced.Result(), 0);
 }
 
+
+// A position outside the method table is no call: the slot's server is not
+// reached and the answer stays as it was.
+TEST_F(RemoteCallMachineryTest, PositionOutsideTheTableFailsWithoutACall)
+{
+    Start({1});
+    ASSERT_TRUE(connection->IsSlotActive(1));
+    const std::size_t callsBefore = Server(1).CallLog().size();
+    for (const int32_t position : {-1, 0, 2, 97, 1000}) {
+        SCOPED_TRACE(position);
+        int32_t answer = -1;
+        EXPECT_FALSE(connection->CallSlot(
+            1, position, kCallTimeoutMs,
+            [](IIoServer& server, int32_t& out) { return server.QueryPageState(7, &out); }, answer));
+        EXPECT_EQ(answer, -1);
+    }
+    ASSERT_TRUE(CServerConnection::Executor().WaitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(Server(1).CallLog().size(), callsBefore);
+}
+
 } // namespace

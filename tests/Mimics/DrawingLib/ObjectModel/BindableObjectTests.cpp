@@ -5,6 +5,7 @@
 #include "Mimics/DrawingLib/Bindings/IChannelCollector.h"
 #include "Mimics/DrawingLib/Bindings/IFormulaBinding.h"
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "TestSupport/RecordingFatalReporter.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 
 namespace DrawingTests {
 namespace {
@@ -79,6 +81,38 @@ TEST_F(BindableObjectTest, InsertAndRemoveWhileAttachedFollowTheProvider)
     EXPECT_EQ(log, (CallLog{"inserting", "attach FloatValue", "register FloatValue", "unregister FloatValue",
                             "detach FloatValue", "removing"}));
     RemoveEventHandler<PropertyChangingEvent>(target.Get(), logChange, &log);
+}
+
+// A handler of the removing notification that removes another binding
+// shifts the list: the outer removal must still take out its own binding.
+TEST_F(BindableObjectTest, BindingRemovedDuringAnotherRemovalLeavesTheRightOnesOut)
+{
+    TestSupport::RecordingFatalReporter assertions;
+    auto first = MakeBinding<FloatPDTraits>(u"FloatValue");
+    auto second = MakeBinding<FloatPDTraits>(u"CoordValue");
+    auto third = MakeBinding<BoolPDTraits>(u"BoolValue");
+    target->AppendBinding(first.Get());
+    target->AppendBinding(second.Get());
+    target->AppendBinding(third.Get());
+
+    struct Nested {
+        TestTarget* target;
+        bool done = false;
+    } nested{target.Get()};
+    const PropertyChangingEvent::Handler removeFirst = [](void* context, Object*, const PropertyChange&) {
+        auto* state = static_cast<Nested*>(context);
+        if (!std::exchange(state->done, true))
+            state->target->RemoveBindingAt(0);
+    };
+    const EventConnection connection = ConnectEventHandler<PropertyChangingEvent>(target.Get(), removeFirst, &nested);
+
+    target->RemoveBindingAt(1);
+    ASSERT_EQ(target->GetBindingCount(), 1u);
+    EXPECT_EQ(target->GetBindingAt(0), third.Get());
+    EXPECT_EQ(third->GetTargetObject(), target.Get());
+    EXPECT_EQ(first->GetTargetObject(), nullptr);
+    EXPECT_EQ(second->GetTargetObject(), nullptr);
+    EXPECT_TRUE(assertions.Empty());
 }
 
 // What a page file can get wrong is a load error, not a fatal report.
