@@ -22,6 +22,23 @@ namespace Drawing {
 
 namespace {
 
+// Offers a point in the container's coordinates to its shown children,
+// topmost first, each in its own coordinates, until visit answers true.
+template <class Visit>
+bool VisitChildrenAt(IContainer& container, bool playMode, float x, float y, Visit visit)
+{
+    const Vector point = container.GetChildTransform().Inverted().TransformPoint({x, y});
+    const std::vector<ObjectRef<Element>>& children = container.GetChildren();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        Element* child = children[i].Get();
+        if (!child->IsShown() || (playMode && !child->GetVisible()))
+            continue;
+        if (visit(*child, child->GetTransform().Inverted().TransformPoint(point)))
+            return true;
+    }
+    return false;
+}
+
 constexpr uint32_t kPasswordTimerPeriodMs = 1000;
 
 StringBuffer GetName(Element*)
@@ -233,17 +250,10 @@ void Element::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, 
     if (container == nullptr)
         return;
     DRAWING_ASSERT(capturingElementOut == nullptr);
-    const Vector point = container->GetChildTransform().Inverted().TransformPoint({x, y});
-    const std::vector<ObjectRef<Element>>& children = container->GetChildren();
-    for (std::size_t i = children.size(); i-- > 0;) {
-        Element* child = children[i].Get();
-        if (!child->IsShown() || (playMode && !child->GetVisible()))
-            continue;
-        const Vector local = child->GetTransform().Inverted().TransformPoint(point);
-        child->OnMouseDown(window, playMode, local.x, local.y, capturingElementOut);
-        if (capturingElementOut != nullptr)
-            return;
-    }
+    VisitChildrenAt(*container, playMode, x, y, [&](Element& child, Vector local) {
+        child.OnMouseDown(window, playMode, local.x, local.y, capturingElementOut);
+        return capturingElementOut != nullptr;
+    });
 }
 
 void Element::OnMouseUp(IPlayWindow*, bool, float, float)
@@ -255,22 +265,11 @@ bool Element::OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y,
     IContainer* container = AsContainer();
     if (container == nullptr)
         return false;
-    const Vector point = container->GetChildTransform().Inverted().TransformPoint({x, y});
-    const std::vector<ObjectRef<Element>>& children = container->GetChildren();
-    for (std::size_t i = children.size(); i-- > 0;) {
-        Element* child = children[i].Get();
-        if (!child->IsShown() || (playMode && !child->GetVisible()))
-            continue;
-        auto* rectangular = dynamic_cast<RectangularElement*>(child);
-        if (rectangular == nullptr)
-            continue;
-        const Vector local = child->GetTransform().Inverted().TransformPoint(point);
-        if (!rectangular->GetRect().Contains(local))
-            continue;
-        if (child->OnMouseWheel(window, playMode, local.x, local.y, wheelDelta))
-            return true;
-    }
-    return false;
+    return VisitChildrenAt(*container, playMode, x, y, [&](Element& child, Vector local) {
+        const auto* rectangular = dynamic_cast<const RectangularElement*>(&child);
+        return rectangular != nullptr && rectangular->GetRect().Contains(local)
+            && child.OnMouseWheel(window, playMode, local.x, local.y, wheelDelta);
+    });
 }
 
 bool Element::OnKeyDown(IPlayWindow*, int32_t, int32_t)
@@ -295,17 +294,10 @@ void Element::OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFlag
     if (container == nullptr)
         return;
     DRAWING_ASSERT(capturingElementOut == nullptr);
-    const Vector point = container->GetChildTransform().Inverted().TransformPoint({x, y});
-    const std::vector<ObjectRef<Element>>& children = container->GetChildren();
-    for (std::size_t i = children.size(); i-- > 0;) {
-        Element* child = children[i].Get();
-        if (!child->IsShown() || (playMode && !child->GetVisible()))
-            continue;
-        const Vector local = child->GetTransform().Inverted().TransformPoint(point);
-        child->OnGesture(window, playMode, gestureFlags, local.x, local.y, capturingElementOut);
-        if (capturingElementOut != nullptr)
-            return;
-    }
+    VisitChildrenAt(*container, playMode, x, y, [&](Element& child, Vector local) {
+        child.OnGesture(window, playMode, gestureFlags, local.x, local.y, capturingElementOut);
+        return capturingElementOut != nullptr;
+    });
 }
 
 RootElement* Element::AsRootElement()
