@@ -3,6 +3,7 @@
 #include "app/IFolderRegistry.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/PathMapping.h"
+#include "platform/Utf.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
+// UTF-16 units, as the profile functions' 255-character buffer holds them.
 constexpr std::size_t kMaxValueLength = 254;
 
 bool IsDirectory(const std::filesystem::path& path)
@@ -109,8 +111,7 @@ std::string AppFolders::ReadScreenPathSection(std::string_view key) const
     std::string value;
     const auto read = [&](std::string_view section) {
         value = ini.GetString(section, key, kSentinel);
-        if (value.size() > kMaxValueLength)
-            value.resize(kMaxValueLength);
+        value.resize(platform::CutUtf8ToUtf16Units(value, kMaxValueLength).size());
         return value != kSentinel;
     };
     if (_screenNumber == 2 && read("CLIENT_2"))

@@ -1,5 +1,6 @@
 #include "app/StationIni.h"
 #include "SystemUtilities/AsciiText.h"
+#include "platform/Utf.h"
 
 #include <cstdio>
 #include <utility>
@@ -147,18 +148,6 @@ const std::vector<DefaultSection>& DefaultSections()
     return sections;
 }
 
-// Cuts to the profile buffer's length without splitting a UTF-8 sequence.
-std::string CutToBuffer(std::string value)
-{
-    if (value.size() <= StationIni::kMaxValueLength)
-        return value;
-    std::size_t length = StationIni::kMaxValueLength;
-    while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80)
-        --length;
-    value.resize(length);
-    return value;
-}
-
 } // namespace
 
 StationIni::StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber)
@@ -204,7 +193,7 @@ std::string StationIni::GetProfileString(std::string_view section, std::string_v
                                          std::string_view defaultValue, bool writeBack)
 {
     if (auto value = _ini.Find(section, key))
-        return CutToBuffer(std::move(*value));
+        return std::string(platform::CutUtf8ToUtf16Units(*value, kMaxValueLength));
     if (writeBack)
         _ini.WriteString(section, key, defaultValue);
     return std::string(defaultValue);

@@ -14,7 +14,8 @@
 class StationIni {
 public:
     static constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
-    // The profile functions' 255-character buffer leaves room for 254.
+    // The profile functions' 255-character buffer leaves room for 254,
+    // counted in UTF-16 units.
     static constexpr std::size_t kMaxValueLength = 254;
 
     struct ServerEntry {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,10 @@ namespace platform {
 // ill-formed subsequence, so a bad byte never swallows good text after it.
 std::string ToUtf8(std::u16string_view text);
 std::u16string ToUtf16(std::string_view text);
+
+// The longest start of UTF-8 text that makes at most maxUnits UTF-16 units,
+// counted as ToUtf16 counts them; never ends inside a sequence, so a
+// character that would need a surrogate pair past the limit is left out.
+std::string_view CutUtf8ToUtf16Units(std::string_view text, std::size_t maxUnits);
 
 } // namespace platform

@@ -116,6 +116,37 @@ TEST_F(AppFoldersTest, PathsIniOverridesPerScreenInstance)
     }
 }
 
+TEST_F(AppFoldersTest, PathsIniValuesAreCutByCharacters)
+{
+    const std::string e = "\xC3\xA9";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    std::string twoByte;
+    for (int i = 0; i < 300; ++i)
+        twoByte += e;
+    struct Case {
+        const char* key;
+        std::string value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"SNAPSHOTS", twoByte, twoByte.substr(0, 254 * e.size())},
+        {"MIMICS", std::string(253, 'x') + smile, std::string(253, 'x')},
+        {"SETUP", std::string(252, 'x') + smile + "y", std::string(252, 'x') + smile},
+        {"GROUPLOG", std::string(300, 'x'), std::string(254, 'x')},
+    };
+    std::string text = "[Path]\r\n";
+    for (const Case& c : cases)
+        text += std::string(c.key) + "=" + c.value + "\r\n";
+    WriteText(_root / "PATHS.ini", text);
+    NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
+    AppFolders folders(registry, 1, _dir / "default-root", _dir / "shares");
+    folders.ReadRootPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(folders.ReadScreenPathSection(c.key), c.expected);
+    }
+}
+
 TEST_F(AppFoldersTest, PathsIniLocationFromTheRegistry)
 {
     fs::create_directories(_root / "conf");

@@ -103,6 +103,22 @@ TEST_F(StationIniTest, GettersFollowTheProfileRules)
     EXPECT_EQ(ini.GetProfileString("S", "W", "gone", false), "gone");
 }
 
+// The 254-character limit counts UTF-16 units, like the profile functions'
+// buffer, and never leaves half a character behind.
+TEST_F(StationIniTest, LongValuesAreCutByCharacters)
+{
+    const std::string e = "\xC3\xA9";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    std::string twoByte;
+    for (int i = 0; i < 300; ++i)
+        twoByte += e;
+    const std::string straddling = std::string(253, 'x') + smile;
+    WriteText(_dir / "PC1_ZENTAVIAL.INI", "[S]\r\nTWOBYTE=" + twoByte + "\r\nPAIR=" + straddling + "\r\n");
+    StationIni ini = Ini();
+    EXPECT_EQ(ini.GetProfileString("S", "TWOBYTE", "", false), twoByte.substr(0, 254 * e.size()));
+    EXPECT_EQ(ini.GetProfileString("S", "PAIR", "", false), std::string(253, 'x'));
+}
+
 TEST_F(StationIniTest, AllScreensWriterReachesTheOtherInstances)
 {
     struct Case {

@@ -6,6 +6,7 @@ namespace {
 
 using platform::ToUtf16;
 using platform::ToUtf8;
+using platform::CutUtf8ToUtf16Units;
 
 TEST(Utf, ValidTextRoundTrips)
 {
@@ -58,6 +59,45 @@ TEST(Utf, MalformedUtf8BecomesOneReplacementPerBadSequence)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(ToUtf16(c.utf8), c.utf16);
+    }
+}
+
+std::string Repeat(std::string_view piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(Utf, CutCountsUtf16UnitsAndKeepsSequencesWhole)
+{
+    const std::string e = "\xC3\xA9";          // U+00E9, one unit
+    const std::string euro = "\xE2\x82\xAC";  // U+20AC, one unit
+    const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600, two units
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t maxUnits;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"short text stays", "abc", 254, "abc"},
+        {"ASCII", std::string(300, 'x'), 254, std::string(254, 'x')},
+        {"two-byte characters", Repeat(e, 300), 254, Repeat(e, 254)},
+        {"three-byte characters", Repeat(euro, 300), 254, Repeat(euro, 254)},
+        {"pair fits exactly", std::string(252, 'x') + smile + "y", 254, std::string(252, 'x') + smile},
+        {"pair would straddle the limit", std::string(253, 'x') + smile, 254, std::string(253, 'x')},
+        {"malformed byte counts as one", "a\xFF" "bc", 3, "a\xFF" "b"},
+        {"truncated sequence counts as one", "\xE2\x82" "xy", 2, "\xE2\x82" "x"},
+        {"nothing allowed", e, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view cut = CutUtf8ToUtf16Units(c.text, c.maxUnits);
+        EXPECT_EQ(cut, c.expected);
+        EXPECT_EQ(cut.data(), c.text.data());
+        EXPECT_LE(ToUtf16(cut).size(), c.maxUnits);
     }
 }
 
