@@ -21,10 +21,10 @@ const Font& Font::GetMessageFont()
 
 bool Font::ToText(StringBuffer& text) const
 {
-    const bool nameWithoutSeparator = _name.Find(u';') == -1;
-    DRAWING_CHECK_OR_RETURN(nameWithoutSeparator, false);
-    const bool positiveSize = _size > 0;
-    DRAWING_CHECK_OR_RETURN(positiveSize, false);
+    // Service staff search the logs for these check texts: keep them as they are.
+    const Font& value = *this;
+    DRAWING_CHECK_OR_RETURN(value._name.Find (L';') == -1, false);
+    DRAWING_CHECK_OR_RETURN(value._size > 0, false);
     return text.Format(u"%s;%.1f;%c;%c;%c", _name, _size, _bold ? u'B' : u'N', _italic ? u'I' : u'N',
                        _underline ? u'U' : u'N');
 }

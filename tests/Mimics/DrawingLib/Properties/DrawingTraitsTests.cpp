@@ -7,10 +7,13 @@
 #include "Mimics/DrawingLib/Graphics/LineStyle.h"
 
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,30 @@ TEST(DrawingTraitsTest, ValueTextFormsUnderEveryLocale)
         EXPECT_EQ(color, Drawing::Color::ButtonFill);
         EXPECT_TRUE(Drawing::ColorPDTraits::Zero().IsEmpty());
     });
+}
+
+// A font that cannot be written is a failed check under the texts service
+// staff search the logs for; the text is left as it was.
+TEST(DrawingTraitsTest, UnwritableFontReportsTheCheckText)
+{
+    struct Case {
+        const char* name;
+        Drawing::Font font;
+        std::u16string_view expression;
+    };
+    const Case cases[] = {
+        {"separator in the name", Drawing::Font(StringBuffer(u"Ari;al"), 10), u"value._name.Find (L';') == -1"},
+        {"zero size", Drawing::Font(StringBuffer(u"Arial"), 0), u"value._size > 0"},
+        {"negative size", Drawing::Font(StringBuffer(u"Arial"), -3), u"value._size > 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::RecordingFatalReporter reports;
+        StringBuffer text(u"before");
+        Drawing::FontPDTraits::Format(c.font, text);
+        EXPECT_EQ(reports.Expressions(), std::vector<std::u16string>{std::u16string(c.expression)});
+        EXPECT_EQ(text.View(), u"before");
+    }
 }
 
 TEST(DrawingTraitsTest, EnumerationNames)
