@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -56,9 +57,10 @@ int64_t MsSince(std::chrono::steady_clock::time_point start)
 
 } // namespace
 
-CPing::CPing(uint16_t serverPort, Mode mode)
+CPing::CPing(uint16_t serverPort, Mode mode, Seams seams)
     : _serverPort(serverPort)
     , _mode(mode)
+    , _seams(std::move(seams))
 {
 }
 
@@ -68,13 +70,25 @@ bool CPing::Ping(uint32_t ipv4Address, int32_t attempts)
 {
     if (ipv4Address == 0)
         return false;
+    const auto nowMs = [this] {
+        return _seams.nowMs ? _seams.nowMs()
+                            : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
+    };
     for (int32_t attempt = 0; attempt < attempts; ++attempt) {
-        const auto start = std::chrono::steady_clock::now();
-        if (EchoOnce(ipv4Address))
+        const int64_t start = nowMs();
+        if (_seams.echo ? _seams.echo(ipv4Address) : EchoOnce(ipv4Address))
             return true;
-        const int64_t elapsed = MsSince(start);
-        if (elapsed < kAttemptPeriodMs && attempt + 1 < attempts)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kAttemptPeriodMs - elapsed));
+        // Also after the last attempt: a lost server costs its caller the
+        // count times at least the period.
+        const int64_t elapsed = nowMs() - start;
+        if (elapsed < kAttemptPeriodMs) {
+            if (_seams.sleepMs)
+                _seams.sleepMs(kAttemptPeriodMs - elapsed);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(kAttemptPeriodMs - elapsed));
+        }
     }
     return false;
 }

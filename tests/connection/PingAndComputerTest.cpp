@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -54,6 +56,50 @@ TEST(CPingTest, LoopbackAnswersInEveryMode)
     // connect still proves the host is there).
     CPing ping(1);
     EXPECT_TRUE(ping.Ping(inet_addr("127.0.0.1"), 2));
+}
+
+// Every failed echo is followed by the rest of its 500 ms, the last one
+// too, so a lost server costs the count times at least 500 ms.
+TEST(CPingTest, FailedAttemptsArePacedIncludingTheLast)
+{
+    struct Case {
+        const char* name;
+        int32_t attempts;
+        int32_t answeredAttempt; // 0: none
+        int64_t echoMs;
+        bool result;
+        std::vector<int64_t> sleeps;
+    };
+    const Case cases[] = {
+        {"one lost echo", 1, 0, 0, false, {500}},
+        {"three lost echoes", 3, 0, 0, false, {500, 500, 500}},
+        {"slow lost echoes", 3, 0, 200, false, {300, 300, 300}},
+        {"echoes at the time-out", 2, 0, 500, false, {}},
+        {"third of twenty answers", 20, 3, 0, true, {500, 500}},
+        {"first answers", 20, 1, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t now = 1000;
+        int32_t echoes = 0;
+        std::vector<int64_t> sleeps;
+        CPing::Seams seams;
+        seams.nowMs = [&now] { return now; };
+        seams.sleepMs = [&](int64_t ms) {
+            sleeps.push_back(ms);
+            now += ms;
+        };
+        seams.echo = [&](uint32_t) {
+            now += c.echoMs;
+            return ++echoes == c.answeredAttempt;
+        };
+        CPing ping(1, CPing::Mode::TcpOnly, seams);
+        EXPECT_EQ(ping.Ping(inet_addr("192.0.2.1"), c.attempts), c.result);
+        EXPECT_EQ(sleeps, c.sleeps);
+        if (!c.result) {
+            EXPECT_GE(now - 1000, int64_t{c.attempts} * CPing::kAttemptPeriodMs);
+        }
+    }
 }
 
 TEST(CComputerTest, UnresolvableNameIsLookedUpTenTimesAtMost)
