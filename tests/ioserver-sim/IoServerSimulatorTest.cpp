@@ -303,6 +303,55 @@ TEST(ChannelFileTest, ErrorsNameTheLine)
     }
 }
 
+// Integers take one optional sign and the whole 64-bit range; periods are
+// checked before they become integers. A refused number names its line.
+TEST(ChannelFileTest, NumbersOutsideTheirRulesAreRefusedWithTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"[server]\nnumber = --5\n", "line 2: bad value for number"},
+        {"[server]\nnumber = +-5\n", "line 2: bad value for number"},
+        {"[server]\nnumber = -+5\n", "line 2: bad value for number"},
+        {"[server]\nnumber = 0x-5\n", "line 2: bad value for number"},
+        {"[server]\nnumber = -\n", "line 2: bad value for number"},
+        {"[server]\n\nnumber = -9223372036854775809\n", "line 3: bad value for number"},
+        {"[server]\nnumber = 9223372036854775808\n", "line 2: bad value for number"},
+        {"[server]\nnumber = 0x8000000000000000\n", "line 2: bad value for number"},
+        {"[channel 1]\nprofile = ramp 0 10 1e19\n", "line 2: bad value for profile"},
+        {"[channel 1]\nprofile = sine 0 1 -1e19\n", "line 2: bad value for profile"},
+        {"[channel 1]\nprofile = randomwalk 0 1 0 10 inf\n", "line 2: bad value for profile"},
+        {"[channel 1]\nprofile = toggle nan\n", "line 2: bad value for profile"},
+        {"[channel 1]\nprofile = toggle 0.5\n", "line 2: bad value for profile"},
+        {"[channel 1]\nprofile = toggle 9223372036854775808\n", "line 2: bad value for profile"},
+        {"[channel 1]\nrange = +-1 3\n", "line 2: bad value for range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimulatorSetup setup;
+        std::string error;
+        EXPECT_FALSE(ChannelFile::Parse(c.text, setup, error));
+        EXPECT_EQ(error, c.error);
+    }
+
+    SimulatorSetup setup;
+    std::string error;
+    ASSERT_TRUE(ChannelFile::Parse("[server]\nnumber = +7\n"
+                                   "[user low]\nlevel = -9223372036854775808\n"
+                                   "[user hex]\nlevel = -0x7FFFFFFF\n"
+                                   "[channel 2]\nlimittype = -128\nprofile = toggle 9e18\n",
+                                   setup, error))
+        << error;
+    EXPECT_EQ(setup.serverNumber, 7);
+    ASSERT_EQ(setup.users.size(), 2u);
+    EXPECT_EQ(setup.users[0].level, 0); // the low 32 bits of the smallest value
+    EXPECT_EQ(setup.users[1].level, -0x7FFFFFFF);
+    EXPECT_EQ(setup.channels.at(2).configuration.limitType, -128);
+    EXPECT_EQ(setup.channels.at(2).profile.periodMs, 9000000000000000000);
+}
+
 TEST(ChannelFileTest, NumbersIgnoreTheLocale)
 {
     TestSupport::ForEachTextFormLocale([] {

@@ -45,12 +45,14 @@ std::vector<std::string_view> Words(std::string_view text)
     return words;
 }
 
+// One optional sign, then decimal digits or "0x" and hexadecimal digits;
+// the whole 64-bit range, the smallest value included.
 bool ParseInt(std::string_view text, int64_t& value)
 {
     text = Trim(text);
     bool negative = false;
-    if (!text.empty() && text.front() == '-') {
-        negative = true;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
         text.remove_prefix(1);
     }
     int base = 10;
@@ -58,19 +60,29 @@ bool ParseInt(std::string_view text, int64_t& value)
         base = 16;
         text.remove_prefix(2);
     }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text.empty())
+    // One sign at most, also after "0x".
+    if (text.empty() || text.front() == '-' || text.front() == '+')
         return false;
-    if (negative)
-        value = -value;
+    uint64_t magnitude = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return false;
+    constexpr uint64_t kMaxPositive = static_cast<uint64_t>(INT64_MAX);
+    if (magnitude > kMaxPositive + (negative ? 1 : 0))
+        return false;
+    value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
     return true;
 }
 
 bool ParseDouble(std::string_view text, double& value)
 {
     text = Trim(text);
-    if (!text.empty() && text.front() == '+')
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        // from_chars takes a minus sign itself: one sign at most.
+        if (!text.empty() && text.front() == '-')
+            return false;
+    }
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.empty();
 }
@@ -88,6 +100,17 @@ bool ParseDoubles(std::string_view text, std::vector<double>& values, size_t cou
     return true;
 }
 
+// A period in milliseconds: at least 1 and inside the 64-bit range, checked
+// before it becomes an integer.
+bool ToPeriodMs(double value, int64_t& periodMs)
+{
+    constexpr double kPeriodLimitMs = 9223372036854775808.0; // 2^63, just past INT64_MAX
+    if (!(value >= 1.0 && value < kPeriodLimitMs))
+        return false;
+    periodMs = static_cast<int64_t>(value);
+    return true;
+}
+
 bool ParseProfile(std::string_view text, ValueProfile& profile)
 {
     auto words = Words(text);
@@ -100,22 +123,26 @@ bool ParseProfile(std::string_view text, ValueProfile& profile)
         profile = {ValueProfile::Kind::Constant, v[0]};
     } else if (kind == "ramp" && ParseDoubles(rest, v, 3)) {
         profile = {ValueProfile::Kind::Ramp, v[0], v[0], v[1]};
-        profile.periodMs = static_cast<int64_t>(v[2]);
+        if (!ToPeriodMs(v[2], profile.periodMs))
+            return false;
     } else if (kind == "sine" && ParseDoubles(rest, v, 3)) {
         profile = {ValueProfile::Kind::Sine, v[0]};
         profile.amplitude = v[1];
-        profile.periodMs = static_cast<int64_t>(v[2]);
+        if (!ToPeriodMs(v[2], profile.periodMs))
+            return false;
     } else if (kind == "randomwalk" && ParseDoubles(rest, v, 5)) {
         profile = {ValueProfile::Kind::RandomWalk, v[0], v[2], v[3]};
         profile.step = v[1];
-        profile.periodMs = static_cast<int64_t>(v[4]);
+        if (!ToPeriodMs(v[4], profile.periodMs))
+            return false;
     } else if (kind == "toggle" && ParseDoubles(rest, v, 1)) {
         profile = {ValueProfile::Kind::Toggle};
-        profile.periodMs = static_cast<int64_t>(v[0]);
+        if (!ToPeriodMs(v[0], profile.periodMs))
+            return false;
     } else {
         return false;
     }
-    return profile.periodMs > 0;
+    return true;
 }
 
 bool ParseLimit(std::string_view text, SimulatedLimit& limit)
