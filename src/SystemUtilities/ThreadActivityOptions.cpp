@@ -10,5 +10,18 @@ ThreadActivityOptions ThreadActivityOptions::Defaults()
     options.namePrefix = "halvex-" + std::to_string(getuid()) + "-";
     const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
     options.lockFolder = runtimeFolder != nullptr && runtimeFolder[0] != 0 ? runtimeFolder : "/tmp";
+    options.crashFolder = DefaultCrashFolder();
     return options;
+}
+
+std::filesystem::path ThreadActivityOptions::DefaultCrashFolder()
+{
+    std::filesystem::path state;
+    if (const char* folder = std::getenv("XDG_STATE_HOME"); folder != nullptr && folder[0] != 0)
+        state = folder;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0)
+        state = std::filesystem::path(home) / ".local" / "state";
+    else
+        state = "/tmp";
+    return state / "halvex";
 }

@@ -12,14 +12,19 @@ struct ThreadActivityOptions {
     std::string namePrefix;
     // Holds the alive flags (locked files) and the registry's lock files.
     std::filesystem::path lockFolder;
-    // Folder of crash.txt (the diagnostic-log folder); empty: dead programs'
-    // tables are freed without being written.
+    // Folder of crash.txt, made when a dump needs it; Defaults() gives the
+    // fixed one of this machine's user. Empty: dead programs' tables are
+    // freed without being written.
     std::filesystem::path crashFolder;
     // Empty: the base name of the running executable.
     std::string programName;
     // Seconds since 1970 UTC; empty: the system clock.
     std::function<int64_t()> clock;
 
-    // Prefix "halvex-<uid>-", lock folder $XDG_RUNTIME_DIR (else /tmp).
+    // Prefix "halvex-<uid>-", lock folder $XDG_RUNTIME_DIR (else /tmp),
+    // crash folder DefaultCrashFolder().
     static ThreadActivityOptions Defaults();
+    // $XDG_STATE_HOME/halvex, else $HOME/.local/state/halvex: one folder for
+    // every program that shares this user's registry.
+    static std::filesystem::path DefaultCrashFolder();
 };

@@ -126,6 +126,9 @@ void ThreadActivityTable::DumpCsv(const ThreadActivityRecord* records, const std
                                   const std::filesystem::path& crashFile)
 {
     std::error_code error;
+    // A fresh user's state folder may not exist yet; opening then fails.
+    if (crashFile.has_parent_path())
+        std::filesystem::create_directories(crashFile.parent_path(), error);
     const std::uintmax_t size = std::filesystem::file_size(crashFile, error);
     const bool append = !error && size <= kMaxCrashFileBytes;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(crashFile.c_str(), append ? "ab" : "wb"),

@@ -48,6 +48,37 @@ std::vector<std::string> SharedObjectsWithPrefix(const std::string& prefix)
 
 using TestSupport::TimeZoneGuard;
 
+// Sets or clears environment variables for its lifetime.
+class EnvironmentGuard {
+public:
+    void Set(const char* name, const char* value)
+    {
+        const char* previous = std::getenv(name);
+        _saved.push_back({name, previous != nullptr, previous != nullptr ? previous : ""});
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentGuard()
+    {
+        for (auto it = _saved.rbegin(); it != _saved.rend(); ++it) {
+            if (it->present)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool present;
+        std::string value;
+    };
+    std::vector<Saved> _saved;
+};
+
 const std::string kHeader =
     "\"program\";\"creation time\";\"delta\";\"modification time\";\"thread\";\"routine\";\"status\";\"progress\";\"state\"";
 
@@ -84,6 +115,41 @@ protected:
     }
 
     fs::path CrashFile() const { return _folder / "crash.txt"; }
+
+    // A program that dies with two open records and a finished one; answers
+    // its process id, or 0 when it could not be set up.
+    static pid_t KillChildWithOpenRecords(const ThreadActivityOptions& options)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return 0;
+        const pid_t child = fork();
+        if (child < 0)
+            return 0;
+        if (child == 0) {
+            close(ready[0]);
+            ThreadActivityTable table(options);
+            ThreadActivityScope running(&table, "MonitorThread");
+            running.SetState(kActivityActive, "GetFullData");
+            ThreadActivityScope progress(&table, "RemoteCall");
+            progress.SetProgress(17);
+            ThreadActivityScope done(&table, "Finished");
+            done.Finish();
+            const char byte = table.IsAvailable() ? 'y' : 'n';
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(2);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char byte = 0;
+        const bool readOk = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return readOk && byte == 'y' ? child : 0;
+    }
 
     std::string _prefix;
     fs::path _folder;
@@ -236,33 +302,8 @@ TEST_F(ThreadActivityTableTest, FullRegistryRunsWithoutTable)
 
 TEST_F(ThreadActivityTableTest, KilledProgramIsDumpedAtNextRegistration)
 {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        ThreadActivityTable table(Options("ZvChild"));
-        ThreadActivityScope running(&table, "MonitorThread");
-        running.SetState(kActivityActive, "GetFullData");
-        ThreadActivityScope progress(&table, "RemoteCall");
-        progress.SetProgress(17);
-        ThreadActivityScope done(&table, "Finished");
-        done.Finish();
-        const char byte = table.IsAvailable() ? 'y' : 'n';
-        if (write(ready[1], &byte, 1) != 1)
-            _exit(2);
-        for (;;)
-            pause();
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(byte, 'y');
+    const pid_t child = KillChildWithOpenRecords(Options("ZvChild"));
+    ASSERT_GT(child, 0);
 
     const std::string childInstance = "ZvChild " + std::to_string(child);
     ASSERT_EQ(SharedObjectsWithPrefix(_prefix + childInstance).size(), 1u);
@@ -283,6 +324,59 @@ TEST_F(ThreadActivityTableTest, KilledProgramIsDumpedAtNextRegistration)
     // The dead program's entry and objects are gone.
     EXPECT_TRUE(SharedObjectsWithPrefix(_prefix + childInstance).empty());
     EXPECT_FALSE(fs::exists(_folder / (_prefix + childInstance + "_alive")));
+}
+
+// Without a configured folder the crash file is the user's fixed one, which
+// stands for the one crash file of the machine.
+TEST(ThreadActivityOptionsTest, DefaultCrashFolderIsTheUsersStateFolder)
+{
+    struct Case {
+        const char* name;
+        const char* stateHome;
+        const char* home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"state home set", "/srv/state", "/home/op", "/srv/state/halvex"},
+        {"state home empty", "", "/home/op", "/home/op/.local/state/halvex"},
+        {"state home unset", nullptr, "/home/op", "/home/op/.local/state/halvex"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvironmentGuard environment;
+        environment.Set("XDG_STATE_HOME", c.stateHome);
+        environment.Set("HOME", c.home);
+        EXPECT_EQ(ThreadActivityOptions::DefaultCrashFolder(), c.expected);
+        EXPECT_EQ(ThreadActivityOptions::Defaults().crashFolder, c.expected);
+    }
+}
+
+TEST_F(ThreadActivityTableTest, DefaultOptionsWriteTheCrashFileIntoANewStateFolder)
+{
+    ThreadActivityOptions options;
+    {
+        // The test's own state folder, so the real crash file stays untouched.
+        EnvironmentGuard environment;
+        environment.Set("XDG_STATE_HOME", (_folder / "state").c_str());
+        options = ThreadActivityOptions::Defaults();
+    }
+    options.namePrefix = _prefix;
+    options.lockFolder = _folder;
+    options.clock = [this] { return _now.load(); };
+    const fs::path crashFile = _folder / "state" / "halvex" / "crash.txt";
+
+    options.programName = "ZvChild";
+    const pid_t child = KillChildWithOpenRecords(options);
+    ASSERT_GT(child, 0);
+    EXPECT_FALSE(fs::exists(crashFile));
+
+    options.programName = "ZvTest";
+    ThreadActivityTable table(options);
+    ASSERT_TRUE(table.IsAvailable());
+    const std::vector<std::string> lines = ReadLines(crashFile);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_EQ(lines[1].rfind("\"ZvChild " + std::to_string(child) + "\";", 0), 0u) << lines[1];
 }
 
 TEST_F(ThreadActivityTableTest, NormalEndLeavesNoSharedMemoryBehind)
