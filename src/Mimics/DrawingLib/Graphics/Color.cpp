@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Graphics/Color.h"
 
+#include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <unordered_map>
@@ -108,8 +109,10 @@ Color Color::FromName(std::u16string_view name)
     const auto it = names.numberMap.find(key);
     if (it != names.numberMap.end())
         return Color(it->second);
-    // The 16-bit number space ends after 64512 run-time names.
-    DRAWING_CHECK_OR_RETURN(names.nextNumber != 0, Color());
+    // The 16-bit number space ends after 64512 run-time names. Only a file
+    // can bring that many, so it is the file's error, not the program's.
+    if (names.nextNumber == 0)
+        throw ContentError(u"too many colour names");
     const uint16_t number = names.nextNumber++;
     names.Enter(number, key);
     return Color(number);

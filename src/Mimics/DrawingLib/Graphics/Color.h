@@ -31,8 +31,9 @@ public:
     constexpr bool IsEmpty() const noexcept { return _number == 0; }
 
     // The number of a name (case-sensitive); a new name gets the next free
-    // number. When all numbers are used up this is reported and the empty
-    // colour answered.
+    // number. When all numbers are used up a new name throws ContentError
+    // ("too many colour names"), which a loader reports as the line error;
+    // the names made so far keep their numbers.
     static Color FromName(std::u16string_view name);
     // The name of a colour number; a number without name is reported and
     // answers the empty text.
@@ -44,7 +45,8 @@ public:
     // "Color_AARRGGBB", an older name is replaced, any other text is the name.
     static Color FromPageFileText(std::u16string_view text);
 
-    // The colour traits' text form: the name; reading always succeeds.
+    // The colour traits' text form: the name; reading succeeds while the
+    // name space lasts (see FromName).
     StringBuffer ToText() const { return GetName(*this); }
     static bool TryParse(const char16_t* begin, const char16_t* end, Color& result);
 
