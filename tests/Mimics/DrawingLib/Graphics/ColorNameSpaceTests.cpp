@@ -10,12 +10,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace Drawing;
 
@@ -129,7 +128,7 @@ TEST(ColorNameSpaceTest, ExhaustionIsTheLoadersLineError)
             const std::string failures = ExhaustNameSpaceThroughAFile();
             std::fputs(failures.c_str(), stderr);
             std::fflush(stderr);
-            _exit(failures.empty() ? 0 : 1);
+            std::_Exit(failures.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
