@@ -147,13 +147,12 @@ StaticValuePropertyDescriptor<ColorPDTraits> TextBox::ScrollArrowFillColorPD(
 
 namespace {
 PropertyDescriptor* const kTextBoxPDs[] = {
-    &TextBox::HorzAlignmentPD,      &TextBox::VertAlignmentPD,       &TextBox::TextColorPD,
-    &TextBox::TextEnteredErrorColorPD, &TextBox::LeftRightPaddingPD, &TextBox::TopBottomPaddingPD,
-    &TextBox::FontPD,               &TextBox::TextPD,                &TextBox::AutoSizePD,
-    &TextBox::MultilinePD,          &TextBox::KeepHorizontalPD,      &TextBox::TabIndexPD,
-    &TextBox::TextTypePD,           &TextBox::ObfuscateTextsPD,      &TextBox::UseDefaultOSKPD,
-    &TextBox::RotationPD,           &TextBox::VertScrollBarSizePD,   &TextBox::EnableVertScrollBarPD,
-    &TextBox::ScrollBarFillColorPD, &TextBox::ScrollButtonFillColorPD, &TextBox::ScrollArrowFillColorPD,
+    &TextBox::HorzAlignmentPD, &TextBox::VertAlignmentPD, &TextBox::TextColorPD, &TextBox::TextEnteredErrorColorPD,
+    &TextBox::LeftRightPaddingPD, &TextBox::TopBottomPaddingPD, &TextBox::FontPD, &TextBox::TextPD,
+    &TextBox::AutoSizePD, &TextBox::MultilinePD, &TextBox::KeepHorizontalPD, &TextBox::TabIndexPD,
+    &TextBox::TextTypePD, &TextBox::ObfuscateTextsPD, &TextBox::UseDefaultOSKPD, &TextBox::RotationPD,
+    &TextBox::VertScrollBarSizePD, &TextBox::EnableVertScrollBarPD, &TextBox::ScrollBarFillColorPD,
+    &TextBox::ScrollButtonFillColorPD, &TextBox::ScrollArrowFillColorPD,
 };
 } // namespace
 
