@@ -3,7 +3,9 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
+#include "TestSupport/FixedTextLayout.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +25,18 @@ public:
     // The host's file read answers from here; other paths fail.
     std::map<std::u16string, std::vector<uint8_t>> files;
     std::map<std::u16string, int> fileReads;
+    // Text layouts: FixedTextLayout unless a test plugs in the real ones.
+    struct TextFormatRequest {
+        std::u16string text;
+        Drawing::Font font;
+        float maxWidth = 0.0f;
+        bool multiLine = false;
+    };
+    std::vector<TextFormatRequest> textFormatRequests;
+    std::function<Drawing::ObjectRef<Drawing::ITextLayout>(const Drawing::StringBuffer& text,
+                                                           const Drawing::Font& font, float maxWidth, bool multiLine)>
+        textLayoutFactory;
+    bool leftMouseButtonDown = false;
 
     FakeDrawingApplication() : _previous(Drawing::Application) { Drawing::Application = this; }
     ~FakeDrawingApplication() override { Drawing::Application = _previous; }
@@ -38,6 +52,19 @@ public:
         return S_OK;
     }
     Drawing::IScheduler* GetScheduler() override { return scheduler; }
+    HRESULT CreateTextFormat(Drawing::ObjectRef<Drawing::ITextLayout>& layout, const char16_t* text, int32_t length,
+                             const Drawing::Font& font, float maxWidth, bool multiLine) override
+    {
+        const Drawing::StringBuffer value = length < 0 ? Drawing::StringBuffer(text)
+                                                       : Drawing::StringBuffer(std::u16string_view(text, length));
+        textFormatRequests.push_back({std::u16string(value.View()), font, maxWidth, multiLine});
+        if (textLayoutFactory)
+            layout = textLayoutFactory(value, font, maxWidth, multiLine);
+        else
+            layout = Drawing::ObjectRef<Drawing::ITextLayout>::Adopt(new FixedTextLayout(value, font, maxWidth));
+        return S_OK;
+    }
+    bool IsLeftMouseButtonDown() override { return leftMouseButtonDown; }
     int32_t GetSelectedTheme() override { return selectedTheme; }
     void SetSelectedTheme(int32_t theme) override { selectedTheme = theme; }
     // Tests raise Drawing::FlashEvent on the application itself.

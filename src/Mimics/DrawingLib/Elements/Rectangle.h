@@ -76,10 +76,11 @@ public:
     float GetCornerRoundRadius() const noexcept { return _cornerRoundRadius; }
     void SetCornerRoundRadius(float radius);
 
-private:
+protected:
     // The table the element's window draws with, for the invalidation rule.
     const ColorTable* FindColorTableForInvalidate() const;
 
+private:
     LineStyle _borderStyle;
     FillPattern _fillPattern;
     LightingStyle _lightingStyle;

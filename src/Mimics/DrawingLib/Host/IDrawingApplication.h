@@ -8,9 +8,11 @@
 
 namespace Drawing {
 
+struct Font;
 class IDataProvider;
 class IImage;
 class IScheduler;
+class ITextLayout;
 
 // The host as the page engine reaches it; its file read loads pages, frames
 // and colour-table files. GUI thread only.
@@ -21,6 +23,13 @@ public:
     // The lock picture of the lock overlay; the argument is not used.
     virtual HRESULT CreateBitmapFromResource(int32_t unused, ObjectRef<IImage>& image) = 0;
     virtual IScheduler* GetScheduler() = 0;
+    // A new layout of text (length -1: up to the NUL) held by layout;
+    // maxWidth 0 is unbounded; multiLine false keeps the first line only.
+    virtual HRESULT CreateTextFormat(ObjectRef<ITextLayout>& layout, const char16_t* text, int32_t length,
+                                     const Font& font, float maxWidth, bool multiLine) = 0;
+    // The left mouse button as the system sees it now (the scroll bar's
+    // arrow auto-repeat asks at each tick).
+    virtual bool IsLeftMouseButtonDown() = 0;
     // 1 Day, 2 Dawn, 3 Dusk, 4 Night; another value before any theme was set.
     virtual int32_t GetSelectedTheme() = 0;
     // Raises SelectedThemeChangedEvent when the theme changes.

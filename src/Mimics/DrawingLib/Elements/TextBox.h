@@ -1,0 +1,195 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Elements/IKeyboardInputElement.h"
+#include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Elements/ScrollBar.h"
+#include "Mimics/DrawingLib/Elements/TextType.h"
+#include "Mimics/DrawingLib/Graphics/Font.h"
+#include "Mimics/DrawingLib/Graphics/FontPDTraits.h"
+#include "Mimics/DrawingLib/Graphics/HorzAlignmentPDTraits.h"
+#include "Mimics/DrawingLib/Graphics/VertAlignment.h"
+#include "Mimics/DrawingLib/Host/ITextLayout.h"
+#include "Mimics/DrawingLib/Host/ITimerHandle.h"
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Drawing {
+
+// The Text descriptor of a text box: a masked box never writes its text
+// to a page file, so an entered password cannot land in one.
+class TextBoxTextPD final : public StaticValuePropertyDescriptor<TranslatableStringPDTraits> {
+public:
+    using StaticValuePropertyDescriptor<TranslatableStringPDTraits>::StaticValuePropertyDescriptor;
+    bool DiffersFromDefault(Object* object) const override;
+};
+
+// A rectangle showing a text that the operator may replace: on a press in
+// play mode the box offers itself to the play window, whose editor hands
+// the confirmed text back to the box's handler. Wraps over several lines
+// with a vertical scroll bar, turns the text by quarter turns, stays upright
+// in a rotated container, masks passwords, and flashes its fill when an
+// entry is rejected. GUI thread only.
+class TextBox : public Rectangle, public IKeyboardInputElement {
+public:
+    static constexpr uint32_t kErrorFlashIntervalMs = 300;
+    static constexpr int32_t kErrorFlashToggles = 4;
+
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<HorzAlignmentPDTraits> HorzAlignmentPD;
+    static StaticValuePropertyDescriptor<VertAlignmentPDTraits> VertAlignmentPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> TextColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> TextEnteredErrorColorPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> LeftRightPaddingPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> TopBottomPaddingPD;
+    static StaticValuePropertyDescriptor<FontPDTraits> FontPD;
+    static TextBoxTextPD TextPD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> AutoSizePD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> MultilinePD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> KeepHorizontalPD;
+    static StaticValuePropertyDescriptor<Int32PDTraits> TabIndexPD;
+    static StaticValuePropertyDescriptor<TextTypePDTraits> TextTypePD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> ObfuscateTextsPD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> UseDefaultOSKPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> RotationPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> VertScrollBarSizePD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> EnableVertScrollBarPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> ScrollBarFillColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> ScrollButtonFillColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> ScrollArrowFillColorPD;
+
+    static Object* Create();
+
+    TextBox();
+    ~TextBox() override;
+    TextBox(const TextBox&) = delete;
+    TextBox& operator=(const TextBox&) = delete;
+
+    const TypeDescriptor* GetType() const override;
+    bool IsIgnoredChildElement(const char16_t* nameBegin, const char16_t* nameEnd) const override;
+
+    void Draw(IRenderer& renderer, const DrawContext& context) override;
+    void Invalidate() override;
+    void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
+    void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
+    void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta) override;
+    Rect& GetTextBounds(Rect& bounds) override;
+    void OnGeometryChanged() override;
+
+    ValuePropertyDescriptor* GetTextColorPD() override;
+    ValuePropertyDescriptor* GetHorzAlignmentPD() override;
+    ValuePropertyDescriptor* GetVertAlignmentPD() override;
+    ValuePropertyDescriptor* GetMultilinePD() override;
+    ValuePropertyDescriptor* GetKeepHorizontalPD() override;
+    ValuePropertyDescriptor* GetFontPD() override;
+    ValuePropertyDescriptor* GetTextPD() override;
+    ValuePropertyDescriptor* GetObfuscateTextsPD() override;
+
+    bool CanReceiveKeyboardInput() override;
+    bool GetUseDefaultOSK() override { return _useDefaultOSK; }
+    IPlayWindow::KeyboardInputHandler GetTextEnteredHandler() override { return &TextBox::OnTextEntered; }
+    ValuePropertyDescriptor* GetTabIndexPD() override;
+
+    // Element coordinates: the rectangle the text is placed in, the scroll
+    // bar's place against the right border, and the text's own box.
+    Rect GetTextRect() const;
+    Rect GetScrollBarRect() const;
+    Rect GetAlignedTextBox() const;
+    ITextLayout* GetTextLayout() const noexcept { return _textLayout.Get(); }
+    ScrollBar& GetScrollBar() noexcept { return _scrollBar; }
+    bool IsInputRejected() const noexcept { return _inputRejected; }
+    // The error colour shows while this is true.
+    bool IsErrorColorShown() const noexcept { return _inputRejected && _errorPhase && _errorTogglesLeft > 0; }
+    bool HasErrorTimer() const noexcept { return _errorTimer != nullptr; }
+
+    HorzAlignment GetHorzAlignment() const noexcept { return _horzAlignment; }
+    void SetHorzAlignment(HorzAlignment value);
+    VertAlignment GetVertAlignment() const noexcept { return _vertAlignment; }
+    void SetVertAlignment(VertAlignment value);
+    Color GetTextColor() const noexcept { return _textColor; }
+    void SetTextColor(Color value);
+    Color GetTextEnteredErrorColor() const noexcept { return _textEnteredErrorColor; }
+    void SetTextEnteredErrorColor(Color value);
+    float GetLeftRightPadding() const noexcept { return _leftRightPadding; }
+    void SetLeftRightPadding(float value);
+    float GetTopBottomPadding() const noexcept { return _topBottomPadding; }
+    void SetTopBottomPadding(float value);
+    Font GetFont() const;
+    void SetFont(const Font& value);
+    StringBuffer GetText() const;
+    void SetText(const StringBuffer& value);
+    bool GetMultiline() const noexcept { return _multiline; }
+    void SetMultiline(bool value);
+    bool GetKeepHorizontal() const noexcept { return _keepHorizontal; }
+    void SetKeepHorizontal(bool value);
+    int32_t GetTabIndex() const noexcept { return _tabIndex; }
+    void SetTabIndex(int32_t value);
+    _TEXT_ENUM_TYPE GetTextType() const noexcept { return _textType; }
+    void SetTextType(_TEXT_ENUM_TYPE value);
+    bool GetObfuscateTexts() const noexcept { return _obfuscateTexts; }
+    void SetObfuscateTexts(bool value);
+    float GetRotation() const noexcept { return _rotation; }
+    void SetRotation(float value);
+    float GetVertScrollBarSize() const noexcept { return _vertScrollBarSize; }
+    void SetVertScrollBarSize(float value);
+    bool GetEnableVertScrollBar() const noexcept { return _enableVertScrollBar; }
+    void SetEnableVertScrollBar(bool value);
+    Color GetScrollBarFillColor() const noexcept { return _scrollBarFillColor; }
+    void SetScrollBarFillColor(Color value);
+    Color GetScrollButtonFillColor() const noexcept { return _scrollButtonFillColor; }
+    void SetScrollButtonFillColor(Color value);
+    Color GetScrollArrowFillColor() const noexcept { return _scrollArrowFillColor; }
+    void SetScrollArrowFillColor(Color value);
+
+protected:
+    // Runs the text-entered actions in order after an entry was taken;
+    // answers false when one of them rejected it. An action's exception
+    // leaves to the play window.
+    virtual bool RunTextEnteredActions(IPlayWindow* window);
+    // Whether there are text-entered actions.
+    virtual bool HasTextEnteredActions() const;
+
+private:
+    static void OnTextEntered(void* context, const char16_t* text, IPlayWindow* window);
+    static void OnErrorTimer(void* context, bool final);
+    static void OnScrolled(void* context, ScrollBar* sender, int64_t oldPosition, int64_t newPosition);
+
+    bool IsScrollBarUsed() const noexcept { return _multiline && _enableVertScrollBar; }
+    ObjectRef<ITextLayout> CreateLayout(const StringBuffer& text, const Font& font, float maxWidth) const;
+    void InstallLayout(ObjectRef<ITextLayout> layout);
+    void SetScrollRange(int64_t position);
+    void ApplyDisplayedText(const StringBuffer& text);
+    void RebuildLayout();
+    void OnScrollBarLayoutChanged();
+
+    ObjectRef<ITextLayout> _textLayout;
+    float _rotation;
+    float _leftRightPadding;
+    float _topBottomPadding;
+    Color _textColor;
+    Color _textEnteredErrorColor;
+    HorzAlignment _horzAlignment;
+    VertAlignment _vertAlignment;
+    bool _multiline;
+    bool _keepHorizontal;
+    int32_t _tabIndex;
+    _TEXT_ENUM_TYPE _textType;
+    bool _obfuscateTexts;
+    bool _useDefaultOSK;
+    bool _inputRejected = false;
+    bool _errorPhase = false;
+    int32_t _errorTogglesLeft = 0;
+    float _vertScrollBarSize;
+    bool _enableVertScrollBar;
+    ScrollBar _scrollBar;
+    std::unique_ptr<ITimerHandle> _errorTimer;
+    Color _scrollBarFillColor;
+    Color _scrollButtonFillColor;
+    Color _scrollArrowFillColor;
+    EventConnection _scrolledConnection;
+};
+
+} // namespace Drawing
