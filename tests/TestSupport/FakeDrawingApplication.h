@@ -1,10 +1,12 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
+#include "TestSupport/FixedTextLayout.h"
 
 #include <map>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,19 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
-class FakeDrawingApplication final : public Drawing::IDrawingApplication {
+class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication {
 public:
+    struct TextFormatRequest {
+        std::u16string text;
+        Drawing::Font font;
+        float maxWidth = 0.0f;
+        bool multiline = false;
+    };
+
     Drawing::IScheduler* scheduler = nullptr;
+    Drawing::ILoginSession* loginSession = nullptr;
+    // Layouts are FixedTextLayouts; every request is recorded.
+    std::vector<TextFormatRequest> textFormatRequests;
     int32_t selectedTheme = 1;
     Drawing::IDataProvider* backgroundDataProvider = nullptr;
     Drawing::ObjectRef<Drawing::IImage> lockImage; // none: the call fails
@@ -29,6 +41,15 @@ public:
     FakeDrawingApplication(const FakeDrawingApplication&) = delete;
     FakeDrawingApplication& operator=(const FakeDrawingApplication&) = delete;
 
+    HRESULT CreateTextFormat(Drawing::ObjectRef<Drawing::ITextLayout>& layout, const char16_t* text, int32_t length,
+                             const Drawing::Font& font, float maxWidth, bool multiline) override
+    {
+        std::u16string value = length < 0 ? std::u16string(text) : std::u16string(text, static_cast<std::size_t>(length));
+        textFormatRequests.push_back({value, font, maxWidth, multiline});
+        layout = Drawing::ObjectRef<Drawing::ITextLayout>::Adopt(
+            new FixedTextLayout(Drawing::StringBuffer(std::u16string_view(value)), font, maxWidth));
+        return S_OK;
+    }
     HRESULT CreateBitmapFromResource(int32_t, Drawing::ObjectRef<Drawing::IImage>& image) override
     {
         ++lockImageRequests;
@@ -57,6 +78,7 @@ public:
         return true;
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
+    Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
 
 private:
     Drawing::IDrawingApplication* _previous;

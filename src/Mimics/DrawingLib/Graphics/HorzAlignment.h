@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+
 #include <cstdint>
 
 namespace Drawing {
@@ -10,5 +12,15 @@ enum class HorzAlignment : uint8_t {
     Center = 1,
     Right = 2,
 };
+
+// Page-file names, read without regard to letter case.
+inline constexpr EnumNameValuePair kHorzAlignmentNames[] = {
+    {u"Left", 0},
+    {u"Center", 1},
+    {u"Right", 2},
+    {nullptr, 0},
+};
+inline constexpr char16_t kHorzAlignmentTypeName[] = u"HorzAlignment";
+using HorzAlignmentPDTraits = EnumPDTraits<HorzAlignment, kHorzAlignmentNames, kHorzAlignmentTypeName>;
 
 } // namespace Drawing

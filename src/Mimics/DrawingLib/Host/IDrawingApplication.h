@@ -11,12 +11,19 @@ namespace Drawing {
 class IDataProvider;
 class IImage;
 class IScheduler;
+class ITextLayout;
+struct Font;
 
 // The host as the page engine reaches it; its file read loads pages, frames
 // and colour-table files. GUI thread only.
 class IDrawingApplication : public IFileBytesReader {
 public:
     virtual ~IDrawingApplication() = default;
+
+    // A new layout of text (length -1: up to the terminating NUL) in font,
+    // held by its first reference in layout; maxWidth 0 is unbounded.
+    virtual HRESULT CreateTextFormat(ObjectRef<ITextLayout>& layout, const char16_t* text, int32_t length,
+                                     const Font& font, float maxWidth, bool multiline) = 0;
 
     // The lock picture of the lock overlay; the argument is not used.
     virtual HRESULT CreateBitmapFromResource(int32_t unused, ObjectRef<IImage>& image) = 0;
