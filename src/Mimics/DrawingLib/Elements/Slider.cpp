@@ -246,9 +246,14 @@ float Slider::GetQuantisedValue(float x) const
     const float range = _maxValue - _minValue;
     const float fraction = (x - r.x) / r.width;
     // Without a positive step the value follows the pointer.
+    const float exact = range * fraction + _minValue;
     if (!(_step > 0.0f))
-        return range * fraction + _minValue;
-    return std::floor(range * fraction / _step + 0.5f) * _step + _minValue;
+        return exact;
+    const float stepped = std::floor(range * fraction / _step + 0.5f) * _step + _minValue;
+    // Past the last whole step the top of the range is the next value.
+    if (stepped < _maxValue && stepped + _step > _maxValue && exact - stepped >= _maxValue - exact)
+        return _maxValue;
+    return stepped;
 }
 
 std::vector<float> Slider::GetStepMarkValues() const

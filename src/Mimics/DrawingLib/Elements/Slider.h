@@ -68,7 +68,8 @@ public:
     // Where value v lies on the track.
     Vector GetValuePosition(float value) const;
     // The value for a horizontal pointer position: the nearest step from
-    // MinValue, or the exact value without a positive Step.
+    // MinValue (halves up) or MaxValue when that is nearer, or the exact
+    // value without a positive Step.
     float GetQuantisedValue(float x) const;
     // The values that get a step mark (the last is MaxValue); empty when
     // Step is not positive or the marks would lie too close.
