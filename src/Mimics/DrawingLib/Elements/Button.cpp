@@ -520,7 +520,9 @@ void Button::OnRepeatTimer(void* context, bool final)
         return;
     }
     const ObjectRef<Button> self(button);
-    if (button->_repeatWindow == nullptr || button->TryGetProjectOrFrame() == nullptr)
+    // A lock set while the button is held holds the repeat back too.
+    if (button->_repeatWindow == nullptr || button->TryGetProjectOrFrame() == nullptr ||
+        button->AreUserActionsLocked())
         return;
     RunUserActions(button->_mouseButtonDownActions.Snapshot(), button->_repeatWindow, &button->_repeatLogged);
 }

@@ -163,6 +163,26 @@ TEST_F(ButtonTest, HeldButtonDarkensLowersTextAndSinksChildren)
     EXPECT_EQ(GetTransformToWindow(child.Get()).TransformPoint({5, 5}), (Vector{15.0f, 25.0f}));
 }
 
+TEST_F(ButtonTest, KeepHorizontalDrawsUprightInARotatedContainerAndRestoresTheTransform)
+{
+    button->SetKeepHorizontal(true);
+    TestSupport::RecordingRenderer renderer;
+    const Matrix rotated = Matrix::Rotation(30.0f, 400.0f, 300.0f);
+    renderer.SetTransform(rotated);
+    button->Draw(renderer, context);
+    const std::vector<TestSupport::RendererCall> turns = renderer.CallsNamed("MultiplyTransform");
+    ASSERT_EQ(turns.size(), 1u);
+    const Matrix upright = turns[0].transform * rotated;
+    EXPECT_NEAR(upright.GetRotationAngle(), 0.0f, 1e-3);
+    // Turned about the button's centre, which stays where it was.
+    const Vector center = rotated.TransformPoint({60.0f, 40.0f});
+    const Vector moved = upright.TransformPoint({60.0f, 40.0f});
+    EXPECT_NEAR(moved.x, center.x, 1e-3);
+    EXPECT_NEAR(moved.y, center.y, 1e-3);
+    EXPECT_EQ(renderer.CurrentTransform(), rotated);
+    EXPECT_EQ(renderer.CallsNamed("FillRectangle").size(), 1u);
+}
+
 TEST_F(ButtonTest, PressIsTakenOnTheLeftAndTopEdgesOnly)
 {
     struct Case {
@@ -288,6 +308,8 @@ TEST_F(ButtonTest, RepeatIsAskedForAndAReleaseWhileLockedStillStopsIt)
     Press(50.0f, 30.0f);
     EXPECT_TRUE(button->IsRepeating());
     page.root->SetUserActionsLocked(true);
+    page.scheduler.AdvanceBy(5 * Button::kRepeatIntervalMs);
+    EXPECT_TRUE(page.journal.empty());
     Release();
     EXPECT_FALSE(button->IsRepeating());
     // A locked release leaves the look until the next accepted release.

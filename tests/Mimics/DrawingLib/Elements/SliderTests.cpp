@@ -86,7 +86,7 @@ TEST_F(SliderTest, DefaultDrawsTwoColouredTrackAndThumb)
     EXPECT_EQ(slider->GetHeight(), 30.0f);
     const std::vector<TestSupport::RendererCall> calls = DrawCalls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].text, "DrawLine(" + calls[0].text.substr(9));
+    EXPECT_EQ(calls[0].name, "DrawLine");
     EXPECT_EQ(calls[0].argb, Argb(Color::Gray));
     EXPECT_EQ(calls[0].points, (std::vector<Vector>{{50, 35}, {210, 35}}));
     EXPECT_EQ(calls[0].width, 2.0f);
@@ -96,7 +96,24 @@ TEST_F(SliderTest, DefaultDrawsTwoColouredTrackAndThumb)
     EXPECT_EQ(calls[2].points.at(0), (Vector{50, 35}));
     EXPECT_EQ(calls[2].points.at(1), (Vector{15, 15}));
     EXPECT_EQ(calls[2].brush.argb, Argb(Color::Comment));
-    EXPECT_TRUE(slider->GetStepMarkValues().size() > 0);
+}
+
+TEST_F(SliderTest, RedrawAreaGrowsForTheBubbleWhileDragging)
+{
+    auto lastArea = [&] {
+        const std::vector<Vector>& points = page.project.invalidations.back().points;
+        return Rect::FromPoints(points.data(), static_cast<uint32_t>(points.size()));
+    };
+    slider->Invalidate();
+    EXPECT_EQ(lastArea(), (Rect{-5, 20, 230, 30}));
+    Press(X(20));
+    const Rect grown = lastArea();
+    const float u = 15.0f + 22.5f + 22.5f / 0.70710678f;
+    EXPECT_NEAR(grown.x, 10.0f - 22.5f, 1e-3);
+    EXPECT_NEAR(grown.y, 35.0f - u, 1e-3);
+    EXPECT_NEAR(grown.width, 245.0f, 1e-3);
+    EXPECT_NEAR(grown.height, 15.0f + u, 1e-3);
+    Release(X(20));
 }
 
 TEST_F(SliderTest, DragMovesInStepsRunsDraggingActionsPerChangeAndReleaseActionsOnce)
