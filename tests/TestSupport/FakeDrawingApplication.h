@@ -1,12 +1,13 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "TestSupport/FixedTextLayout.h"
 
 #include <functional>
 #include <map>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,10 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
-class FakeDrawingApplication final : public Drawing::IDrawingApplication {
+class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication {
 public:
     Drawing::IScheduler* scheduler = nullptr;
+    Drawing::ILoginSession* loginSession = nullptr;
     int32_t selectedTheme = 1;
     Drawing::IDataProvider* backgroundDataProvider = nullptr;
     Drawing::ObjectRef<Drawing::IImage> lockImage; // none: the call fails
@@ -84,6 +86,7 @@ public:
         return true;
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
+    Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
 
 private:
     Drawing::IDrawingApplication* _previous;

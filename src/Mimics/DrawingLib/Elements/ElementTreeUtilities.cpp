@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 
+#include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/IKeyboardInputElement.h"
 #include "Mimics/DrawingLib/Elements/MovableSizableRectangularElement.h"
@@ -105,6 +106,26 @@ Element* FindNextTabElement(IProjectOrFrame* projectOrFrame, Element* current)
         }
     });
     return result;
+}
+
+Button* FindButtonByLinkedKey(IProjectOrFrame* projectOrFrame, uint32_t key)
+{
+    RootElement* root = projectOrFrame != nullptr ? projectOrFrame->GetRootElement() : nullptr;
+    IContainer* container = root != nullptr ? root->AsContainer() : nullptr;
+    // 0 is no key: it links no button.
+    if (container == nullptr || key == 0)
+        return nullptr;
+    Button* found = nullptr;
+    container->VisitElements(false, [&](Element* e, bool* stop) {
+        if (e->GetType() != &Button::StaticType)
+            return;
+        auto* button = static_cast<Button*>(e);
+        if (button->GetLinkedKey() == key || button->GetAlternateLinkedKey() == key) {
+            found = button;
+            *stop = true;
+        }
+    });
+    return found;
 }
 
 } // namespace Drawing

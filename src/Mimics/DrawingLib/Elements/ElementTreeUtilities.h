@@ -2,8 +2,11 @@
 
 #include "Mimics/DrawingLib/Geometry/Matrix.h"
 
+#include <cstdint>
+
 namespace Drawing {
 
+class Button;
 class Element;
 class IProjectOrFrame;
 
@@ -16,5 +19,10 @@ Matrix GetTransformToWindow(Element* element);
 // smallest TabIndex above current's, else the smallest overall; the first
 // visited (top-most) among equal indexes. Current may be null.
 Element* FindNextTabElement(IProjectOrFrame* projectOrFrame, Element* current);
+
+// The first element of exactly the Button class, top-most first and not
+// inside frames, whose LinkedKey or AlternateLinkedKey is key; null when
+// none is, or the project or frame has no root.
+Button* FindButtonByLinkedKey(IProjectOrFrame* projectOrFrame, uint32_t key);
 
 } // namespace Drawing

@@ -1,0 +1,777 @@
+#include "Mimics/DrawingLib/Elements/Button.h"
+
+#include "Mimics/DrawingLib/Events/AppEvent.h"
+#include "Mimics/DrawingLib/Events/TypedAppEvent.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
+#include "Mimics/DrawingLib/Host/IScheduler.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/UserActions/IActionUnloadsProject.h"
+#include "Mimics/DrawingLib/UserActions/IButtonUserAction.h"
+#include "Mimics/DrawingLib/UserActions/RunUserActions.h"
+#include "Mimics/DrawingLib/UserActions/UserActionCompletedEvent.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace Drawing {
+
+namespace {
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+// The pressed look: body and pattern 20 % and bevel 50 % towards black.
+constexpr uint32_t kPressedFillPercent = 80;
+constexpr uint32_t kPressedBevelPercent = 50;
+constexpr uint32_t kBevelPercent = 50;
+constexpr float kPressedTextOffset = 3.0f;
+constexpr float kPressedChildrenOffset = 1.0f;
+constexpr float kTextMarginX = 3.0f;
+constexpr float kFrameOutlineWidth = 0.5f;
+constexpr float kFrameOutlineGrowth = 0.25f;
+// Permission answers of the play window.
+constexpr int32_t kPermissionRefused = 0;
+constexpr int32_t kPermissionAfterDialog = 3;
+
+constexpr char16_t kDefaultText[] = u"(Button)";
+
+bool IsButtonAction(UserAction* action)
+{
+    return dynamic_cast<IButtonUserAction*>(action) != nullptr;
+}
+
+bool IsMouseDownOffer(UserAction* action)
+{
+    return IsButtonAction(action) && dynamic_cast<IActionUnloadsProject*>(action) == nullptr;
+}
+
+bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
+{
+    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
+}
+
+Button* AsButton(Object* object)
+{
+    return static_cast<Button*>(object);
+}
+
+void InsertClickAction(Object* object, uint32_t index, Object* child)
+{
+    AsButton(object)->GetClickActions().Insert(AsButton(object), index, child);
+}
+void RemoveClickAction(Object* object, uint32_t index)
+{
+    AsButton(object)->GetClickActions().Remove(AsButton(object), index);
+}
+uint32_t CountClickActions(Object* object)
+{
+    return AsButton(object)->GetClickActions().GetCount();
+}
+Object* GetClickAction(Object* object, uint32_t index)
+{
+    return AsButton(object)->GetClickActions().GetItem(index);
+}
+std::vector<const TypeDescriptor*> ClickActionTypes(Object*)
+{
+    return UserActionList::GetInsertableTypes(&IsButtonAction);
+}
+
+void InsertMouseDownAction(Object* object, uint32_t index, Object* child)
+{
+    AsButton(object)->GetMouseButtonDownActions().Insert(AsButton(object), index, child);
+}
+void RemoveMouseDownAction(Object* object, uint32_t index)
+{
+    AsButton(object)->GetMouseButtonDownActions().Remove(AsButton(object), index);
+}
+uint32_t CountMouseDownActions(Object* object)
+{
+    return AsButton(object)->GetMouseButtonDownActions().GetCount();
+}
+Object* GetMouseDownAction(Object* object, uint32_t index)
+{
+    return AsButton(object)->GetMouseButtonDownActions().GetItem(index);
+}
+std::vector<const TypeDescriptor*> MouseDownActionTypes(Object*)
+{
+    return UserActionList::GetInsertableTypes(&IsMouseDownOffer);
+}
+
+UserAction* GetFirstClickAction(Object* object)
+{
+    return AsButton(object)->GetClickActions().GetItem(0);
+}
+void AppendClickAction(Object* object, UserAction* action)
+{
+    if (action != nullptr)
+        AsButton(object)->GetClickActions().AppendQuietly(AsButton(object), action);
+}
+
+std::vector<const TypeDescriptor*> TriggerTypes(Object*)
+{
+    return TypeDescriptor::GetCreatableDerivedTypes(&AppEvent::StaticType);
+}
+TypedAppEvent* GetClickTrigger(Object* object)
+{
+    return AsButton(object)->GetClickActionsTrigger();
+}
+void SetClickTrigger(Object* object, TypedAppEvent* trigger)
+{
+    AsButton(object)->SetClickActionsTrigger(trigger);
+}
+TypedAppEvent* GetMBDownTrigger(Object* object)
+{
+    return AsButton(object)->GetMBDownActionsTrigger();
+}
+void SetMBDownTrigger(Object* object, TypedAppEvent* trigger)
+{
+    AsButton(object)->SetMBDownActionsTrigger(trigger);
+}
+
+const UserActionList::Checks kClickChecks{
+    u"index <= button->_mouseButtonUpActions.size()", u"index < button->_mouseButtonUpActions.size()",
+    u"asUserAction != nullptr", u"dynamic_cast<IButtonUserAction*>(asUserAction) != nullptr"};
+const UserActionList::Checks kMouseDownChecks{u"index <= button->_mouseButtonDownActions.size()",
+                                              u"index < button->_mouseButtonDownActions.size()",
+                                              u"asUserAction != nullptr", nullptr};
+
+int32_t SelectedTheme()
+{
+    return Application != nullptr ? Application->GetSelectedTheme() : 0;
+}
+
+} // namespace
+
+using Self = Button;
+
+StaticValuePropertyDescriptor<TranslatableStringPDTraits> Button::TextPD(
+    {.name = u"Text", .category = u"COMMON"}, StringBuffer(kDefaultText),
+    MemberAccessors<TranslatableStringPDTraits, &Self::GetText, &Self::SetText>());
+StaticValuePropertyDescriptor<CoordPDTraits> Button::BorderWidthPD(
+    {.name = u"BorderWidth",
+     .description = u"The width of the border, in pixels. This value is scaled by zooming in the application and by "
+                    u"the Windows DPI setting.",
+     .category = u"COMMON"},
+    0.0f, MemberAccessors<CoordPDTraits, &Self::GetBorderWidth, &Self::SetBorderWidth>());
+StaticValuePropertyDescriptor<LineStylePDTraits> Button::BorderStylePD(
+    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+    MemberAccessors<LineStylePDTraits, &Self::GetBorderStyle, &Self::SetBorderStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits> Button::BorderColorPD(
+    {.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
+    MemberAccessors<ColorPDTraits, &Self::GetBorderColor, &Self::SetBorderColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> Button::FillColorPD(
+    {.name = u"FillColor", .category = u"COMMON"}, Color::ButtonFill,
+    MemberAccessors<ColorPDTraits, &Self::GetFillColor, &Self::SetFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> Button::FillColorActionRunningPD(
+    {.name = u"FillColorActionRunning", .category = u"COMMON"}, Color::ButtonFillActionRunning,
+    MemberAccessors<ColorPDTraits, &Self::GetFillColorActionRunning, &Self::SetFillColorActionRunning>());
+StaticValuePropertyDescriptor<FillPatternPDTraits> Button::FillPatternPD(
+    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    MemberAccessors<FillPatternPDTraits, &Self::GetFillPattern, &Self::SetFillPattern>());
+StaticValuePropertyDescriptor<ColorPDTraits> Button::FillPatternColorPD(
+    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    MemberAccessors<ColorPDTraits, &Self::GetFillPatternColor, &Self::SetFillPatternColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> Button::TextColorPD(
+    {.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
+    MemberAccessors<ColorPDTraits, &Self::GetTextColor, &Self::SetTextColor>());
+StaticValuePropertyDescriptor<LightingStylePDTraits> Button::LightingStylePD(
+    {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::Horizontal,
+    MemberAccessors<LightingStylePDTraits, &Self::GetLightingStyle, &Self::SetLightingStyle>());
+StaticValuePropertyDescriptor<CoordPDTraits> Button::CornerRoundRadiusPD(
+    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 5.0f,
+    MemberAccessors<CoordPDTraits, &Self::GetCornerRoundRadius, &Self::SetCornerRoundRadius>());
+// Always written: no default.
+StaticValuePropertyDescriptor<FontPDTraits> Button::FontPD(
+    {.name = u"Font", .category = u"MISC", .browsable = false},
+    MemberAccessors<FontPDTraits, &Self::GetFont, &Self::SetFont>());
+StaticValuePropertyDescriptor<HorzAlignmentPDTraits> Button::HorzAlignmentPD(
+    {.name = u"HorzAlignment",
+     .description = u"The horizontal alignment of the text within the button.",
+     .category = u"LAYOUT"},
+    HorzAlignment::Center, MemberAccessors<HorzAlignmentPDTraits, &Self::GetHorzAlignment, &Self::SetHorzAlignment>());
+StaticValuePropertyDescriptor<VertAlignmentPDTraits> Button::VertAlignmentPD(
+    {.name = u"VertAlignment",
+     .description = u"The vertical alignment of the text within the button.",
+     .category = u"LAYOUT"},
+    VertAlignment::Center, MemberAccessors<VertAlignmentPDTraits, &Self::GetVertAlignment, &Self::SetVertAlignment>());
+StaticValuePropertyDescriptor<BoolPDTraits> Button::KeepHorizontalPD(
+    {.name = u"KeepHorizontal",
+     .description = u"When true, the button is kept horizontal even if its container is rotated.",
+     .category = u"MISC"},
+    false, MemberAccessors<BoolPDTraits, &Self::GetKeepHorizontal, &Self::SetKeepHorizontal>());
+TypedObjectPropertyDescriptor<UserAction> Button::ClickActionPD(
+    {.name = u"ClickAction", .browsable = false, .serializable = false}, &ClickActionTypes, &GetFirstClickAction,
+    &AppendClickAction);
+ObjectCollectionPropertyDescriptor Button::ClickActionsPD(
+    {.name = u"ClickActions",
+     .description = u"A list of actions performed when the end user clickactions. When more than one action is "
+                    u"specified, they are initiated all at once.",
+     .category = u"COMMON"},
+    &InsertClickAction, &RemoveClickAction, &CountClickActions, &GetClickAction, &ClickActionTypes);
+ObjectCollectionPropertyDescriptor Button::MouseButtonDownActionsPD(
+    {.name = u"MouseButtonDownActions",
+     .description = u"A list of actions performed when the end user presses down on the button. When more than one "
+                    u"action is specified, they are initiated all at once.",
+     .category = u"COMMON"},
+    &InsertMouseDownAction, &RemoveMouseDownAction, &CountMouseDownActions, &GetMouseDownAction,
+    &MouseDownActionTypes);
+StaticValuePropertyDescriptor<VirtualKeyPDTraits> Button::LinkedKeyPD(
+    {.name = u"LinkedKey",
+     .description = u"When a LinkedKey is set, clicking this button will simulate pressing that key on the keyboard, "
+                    u"and pressing the key on the keyboard will simulate clicking this button.",
+     .category = u"COMMON"},
+    0u, MemberAccessors<VirtualKeyPDTraits, &Self::GetLinkedKey, &Self::SetLinkedKey>());
+StaticValuePropertyDescriptor<VirtualKeyPDTraits> Button::AlternateLinkedKeyPD(
+    {.name = u"AlternateLinkedKey",
+     .description = u"When an AlternateLinkedKey is set, pressing the key on the keyboard will simulate clicking this "
+                    u"button.",
+     .category = u"COMMON"},
+    0u, MemberAccessors<VirtualKeyPDTraits, &Self::GetAlternateLinkedKey, &Self::SetAlternateLinkedKey>());
+TypedObjectPropertyDescriptor<TypedAppEvent> Button::ClickActionsTriggerPD(
+    {.name = u"ClickActionsTrigger", .category = u"COMMON"}, &TriggerTypes, &GetClickTrigger, &SetClickTrigger);
+TypedObjectPropertyDescriptor<TypedAppEvent> Button::MBDownActionsTriggerPD(
+    {.name = u"MBDownActionsTrigger", .category = u"COMMON"}, &TriggerTypes, &GetMBDownTrigger, &SetMBDownTrigger);
+StaticValuePropertyDescriptor<BoolPDTraits> Button::RepeatMouseDownActionPD(
+    {.name = u"RepeatMouseDownAction", .category = u"MISC"}, false,
+    MemberAccessors<BoolPDTraits, &Self::GetRepeatMouseDownAction, &Self::SetRepeatMouseDownAction>());
+
+namespace {
+PropertyDescriptor* const kButtonPDs[] = {
+    &ContainerElement::ChildrenPD,
+    &ContainerElement::GridSpacingPD,
+    &ContainerElement::ClipToBoundsPD,
+    &Button::TextPD,
+    &Button::BorderWidthPD,
+    &Button::BorderStylePD,
+    &Button::BorderColorPD,
+    &Button::FillColorPD,
+    &Button::FillColorActionRunningPD,
+    &Button::FillPatternPD,
+    &Button::FillPatternColorPD,
+    &Button::TextColorPD,
+    &Button::LightingStylePD,
+    &Button::CornerRoundRadiusPD,
+    &Button::FontPD,
+    &Button::HorzAlignmentPD,
+    &Button::VertAlignmentPD,
+    &Button::KeepHorizontalPD,
+    &Button::ClickActionPD,
+    &Button::ClickActionsPD,
+    &Button::MouseButtonDownActionsPD,
+    &Button::LinkedKeyPD,
+    &Button::AlternateLinkedKeyPD,
+    &Button::ClickActionsTriggerPD,
+    &Button::MBDownActionsTriggerPD,
+    &Button::RepeatMouseDownActionPD,
+    &ContainerElement::PermissionLevelRequestedPD,
+    &ContainerElement::UserActionPasswordTimeoutPD,
+};
+} // namespace
+
+const TypeDescriptor Button::StaticType(u"Button", nullptr, &MovableSizableRectangularElement::StaticType,
+                                        &Button::Create, kButtonPDs);
+
+Object* Button::Create()
+{
+    return CreateObject<Button>();
+}
+
+Button::Button()
+    : _containerElement(this)
+    , _borderWidth(BorderWidthPD.GetDefaultValue())
+    , _borderStyle(BorderStylePD.GetDefaultValue())
+    , _fillColor(FillColorPD.GetDefaultValue())
+    , _fillColorActionRunning(FillColorActionRunningPD.GetDefaultValue())
+    , _borderColor(BorderColorPD.GetDefaultValue())
+    , _textColor(TextColorPD.GetDefaultValue())
+    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
+    , _horzAlignment(HorzAlignmentPD.GetDefaultValue())
+    , _vertAlignment(VertAlignmentPD.GetDefaultValue())
+    , _fillPattern(FillPatternPD.GetDefaultValue())
+    , _lightingStyle(LightingStylePD.GetDefaultValue())
+    , _pressed(false)
+    , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
+    , _text(TextPD.GetDefaultValue())
+    , _font(Font::GetDefaultControlFont())
+    , _linkedKey(LinkedKeyPD.GetDefaultValue())
+    , _alternateLinkedKey(AlternateLinkedKeyPD.GetDefaultValue())
+    , _repeatMouseDownAction(RepeatMouseDownActionPD.GetDefaultValue())
+    , _keepHorizontal(KeepHorizontalPD.GetDefaultValue())
+    , _repeatWindow(nullptr)
+    , _mouseButtonDownActions(&MouseButtonDownActionsPD, kMouseDownChecks, nullptr)
+    , _clickActions(&ClickActionsPD, kClickChecks, &IsButtonAction)
+{
+    RebuildTextLayout(_text, _font);
+}
+
+Button::~Button()
+{
+    _repeatTimer.reset();
+    _completionConnections.clear();
+    _clickActions.Clear(this);
+    _mouseButtonDownActions.Clear(this);
+    SetTrigger(_clickActionsTrigger, _clickActionsTriggerConnection, nullptr, nullptr, nullptr);
+    SetTrigger(_mbDownActionsTrigger, _mbDownActionsTriggerConnection, nullptr, nullptr, nullptr);
+    _textLayout = nullptr;
+    _containerElement.RemoveAllChildren();
+}
+
+const TypeDescriptor* Button::GetType() const
+{
+    return &StaticType;
+}
+
+PropertyDescriptor* Button::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
+{
+    if (EqualsName(nameBegin, nameEnd, u"MouseButtonUpActions"))
+        return &ClickActionsPD;
+    if (EqualsName(nameBegin, nameEnd, u"OutlineColor"))
+        return &BorderColorPD;
+    if (EqualsName(nameBegin, nameEnd, u"RoundRadius"))
+        return &CornerRoundRadiusPD;
+    return MovableSizableRectangularElement::FindPropertyDescriptor(nameBegin, nameEnd);
+}
+
+void Button::AttachDataProvider(IDataProvider* provider)
+{
+    MovableSizableRectangularElement::AttachDataProvider(provider);
+    _clickActions.AttachDataProvider(provider);
+    _mouseButtonDownActions.AttachDataProvider(provider);
+    if (_clickActionsTrigger)
+        _clickActionsTrigger->AttachDataProvider(provider);
+    if (_mbDownActionsTrigger)
+        _mbDownActionsTrigger->AttachDataProvider(provider);
+}
+
+void Button::DetachDataProvider(IDataProvider* provider)
+{
+    if (_clickActionsTrigger)
+        _clickActionsTrigger->DetachDataProvider(provider);
+    if (_mbDownActionsTrigger)
+        _mbDownActionsTrigger->DetachDataProvider(provider);
+    _clickActions.DetachDataProvider(provider);
+    _mouseButtonDownActions.DetachDataProvider(provider);
+    MovableSizableRectangularElement::DetachDataProvider(provider);
+}
+
+void Button::Draw(IRenderer& renderer, const DrawContext& context)
+{
+    const Rect rect = GetRect();
+    const auto corners = rect.GetCorners();
+    if (!renderer.IsInUpdateRegion(corners.data(), 4))
+        return;
+
+    const bool running = _clickActions.IsAnyRunning(context.window, context.projectOrFrame) ||
+                         _mouseButtonDownActions.IsAnyRunning(context.window, context.projectOrFrame);
+    const Color bodyColor = running ? _fillColorActionRunning : _fillColor;
+    uint32_t fillArgb = 0;
+    uint32_t patternArgb = 0;
+    const bool hasFill = GetEffectiveFillColor(context, bodyColor, _fillPattern != FillPattern::Solid,
+                                               _fillPatternColor, fillArgb, patternArgb);
+    uint32_t textArgb = 0;
+    const bool hasText = GetEffectiveTextColor(context, _textColor, textArgb);
+    uint32_t borderArgb = LookUpArgb(context, _borderColor, context.dimmed);
+    LineStyle borderStyle = _borderStyle;
+    float borderWidth = _borderWidth;
+    const bool hasBorder =
+        GetEffectiveLineColor(context, _borderColor, _borderStyle, _borderWidth, borderArgb, borderStyle, borderWidth);
+    if (!hasBorder)
+        borderWidth = 0.0f;
+
+    uint32_t bevelArgb = BlendArgb(fillArgb, borderArgb, kBevelPercent);
+    if (_pressed) {
+        fillArgb = BlendArgb(fillArgb, kOpaqueBlack, kPressedFillPercent);
+        patternArgb = BlendArgb(patternArgb, kOpaqueBlack, kPressedFillPercent);
+        bevelArgb = BlendArgb(bevelArgb, kOpaqueBlack, kPressedBevelPercent);
+    }
+
+    Matrix savedTransform;
+    if (_keepHorizontal) {
+        savedTransform = renderer.GetTransform();
+        const Vector center = rect.GetCenter();
+        renderer.MultiplyTransform(Matrix::Rotation(-savedTransform.GetRotationAngle(), center.x, center.y));
+    }
+
+    if (hasFill) {
+        uint8_t intensity = 0;
+        if (context.colorTable != nullptr)
+            intensity = static_cast<uint8_t>(context.colorTable->GetLuminance(Color::Intensity3DEffect, SelectedTheme()));
+        Rect body = rect.Inflated(-borderWidth);
+        renderer.DrawRectangle(bevelArgb, LineStyle::Flat, 1.0f, body, std::max(_cornerRoundRadius - borderWidth, 0.0f));
+        body = body.Inflated(-1.0f);
+        renderer.FillRectangle(fillArgb, _lightingStyle, intensity, _fillPattern, patternArgb, body,
+                               std::max(_cornerRoundRadius - borderWidth - 1.0f, 0.0f));
+    }
+    if (hasBorder)
+        renderer.DrawRectangle(borderArgb, borderStyle, borderWidth, rect, _cornerRoundRadius);
+
+    if (hasText && _textLayout) {
+        Rect text;
+        GetTextBounds(text);
+        if (_pressed)
+            text.y += kPressedTextOffset;
+        renderer.DrawTextLayout(_textLayout.Get(), text.x, text.y, textArgb, Matrix::Identity(), nullptr,
+                                _horzAlignment);
+        if (context.showFrameOutlines) {
+            const uint32_t gridArgb = LookUpArgb(context, Color::Grid, context.dimmed);
+            const Rect outline = text.Inflated(kFrameOutlineGrowth);
+            renderer.DrawRectangle(gridArgb, LineStyle::Flat, kFrameOutlineWidth, outline, _cornerRoundRadius);
+            if (_keepHorizontal) {
+                const float midX = outline.x + outline.width / 2.0f;
+                const float midY = outline.y + outline.height / 2.0f;
+                renderer.DrawLine(gridArgb, midX, outline.y, midX, outline.y + outline.height, kFrameOutlineWidth);
+                renderer.DrawLine(gridArgb, outline.x, midY, outline.x + outline.width, midY, kFrameOutlineWidth);
+            }
+        }
+    }
+
+    if (_keepHorizontal)
+        renderer.SetTransform(savedTransform);
+}
+
+void Button::Invalidate()
+{
+    const auto corners = GetRect().GetCorners();
+    InvalidatePolygon(0.0f, corners.data(), 4);
+    if (!_containerElement.GetClipToBounds())
+        InvalidateChildren();
+}
+
+int32_t Button::CheckPermission(IPlayWindow* window)
+{
+    IContainer* container = GetContainer();
+    if (container == nullptr || window == nullptr)
+        return kPermissionRefused;
+    return window->CheckUserActionPermission(container, this);
+}
+
+void Button::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
+{
+    if (!GetRect().Contains(x, y) || !playMode || AreUserActionsLocked())
+        return;
+    const ObjectRef<Button> self(this);
+    SetPressed(true);
+    capturingElementOut = this;
+
+    if (_repeatMouseDownAction) {
+        StopRepeat();
+        _repeatLogged.clear();
+        // The press is asked for once; the repeat then runs until the release.
+        const int32_t permission = _mouseButtonDownActions.IsEmpty() ? kPermissionRefused : CheckPermission(window);
+        if (permission == kPermissionAfterDialog) {
+            // The dialog swallowed the real release: one run, then the release.
+            RunActions(window, true);
+            OnMouseUp(window, playMode, x, y);
+        } else if (permission != kPermissionRefused) {
+            IScheduler* scheduler = Application != nullptr ? Application->GetScheduler() : nullptr;
+            DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
+            _repeatWindow = window;
+            _repeatTimer = scheduler->CreateTimer(&Button::OnRepeatTimer, this, kRepeatIntervalMs, false);
+        }
+    } else if (GetContainer() != nullptr && !_mouseButtonDownActions.IsEmpty()) {
+        const int32_t permission = CheckPermission(window);
+        if (permission != kPermissionRefused)
+            RunActions(window, true);
+        if (permission == kPermissionAfterDialog)
+            OnMouseUp(window, playMode, x, y);
+    }
+
+    if (_linkedKey != 0 && window != nullptr)
+        window->OnLinkedKeyDown(_linkedKey);
+}
+
+void Button::OnMouseUp(IPlayWindow* window, bool playMode, float, float)
+{
+    // A repeat never outlives the press, even when the release is refused.
+    StopRepeat();
+    if (!playMode || AreUserActionsLocked())
+        return;
+    const ObjectRef<Button> self(this);
+    SetPressed(false);
+    if (GetContainer() != nullptr && !_clickActions.IsEmpty() && CheckPermission(window) != kPermissionRefused)
+        RunActions(window, false);
+    if (_linkedKey != 0 && window != nullptr)
+        window->SendLinkedKey(_linkedKey);
+}
+
+void Button::SetPressed(bool pressed)
+{
+    _pressed = pressed;
+    InvalidateChildren();
+    Invalidate();
+}
+
+void Button::StopRepeat()
+{
+    _repeatTimer.reset();
+    _repeatWindow = nullptr;
+}
+
+void Button::OnRepeatTimer(void* context, bool final)
+{
+    auto* button = static_cast<Button*>(context);
+    if (final) {
+        button->StopRepeat();
+        return;
+    }
+    const ObjectRef<Button> self(button);
+    // A lock set while the button is held holds the repeat back too.
+    if (button->_repeatWindow == nullptr || button->TryGetProjectOrFrame() == nullptr ||
+        button->AreUserActionsLocked())
+        return;
+    RunUserActions(button->_mouseButtonDownActions.Snapshot(), button->_repeatWindow, &button->_repeatLogged);
+}
+
+void Button::RunActions(IPlayWindow* window, bool mouseDownList)
+{
+    if (TryGetProjectOrFrame() == nullptr)
+        return;
+    const ObjectRef<Button> self(this);
+    RunUserActions(mouseDownList ? _mouseButtonDownActions.Snapshot() : _clickActions.Snapshot(), window);
+}
+
+bool Button::PressByKey()
+{
+    if (AreUserActionsLocked())
+        return false;
+    SetPressed(true);
+    return true;
+}
+
+bool Button::ReleaseByKey(IPlayWindow* window)
+{
+    if (AreUserActionsLocked())
+        return false;
+    const ObjectRef<Button> self(this);
+    SetPressed(false);
+    // A key press is an operator action like a click: it is asked for too.
+    if (!_clickActions.IsEmpty() && CheckPermission(window) != kPermissionRefused)
+        RunActions(window, false);
+    return true;
+}
+
+void Button::StartPlaying()
+{
+    MovableSizableRectangularElement::StartPlaying();
+    _completionConnections.clear();
+    for (const UserActionList* list : {&_clickActions, &_mouseButtonDownActions}) {
+        for (const ObjectRef<UserAction>& action : list->Snapshot()) {
+            _completionConnections.push_back(
+                ConnectEventHandler<UserActionCompletedEvent>(action.Get(), &Button::OnActionCompleted, this));
+        }
+    }
+}
+
+void Button::StopPlaying()
+{
+    _completionConnections.clear();
+    StopRepeat();
+    MovableSizableRectangularElement::StopPlaying();
+}
+
+void Button::OnActionCompleted(void* context, UserAction*)
+{
+    static_cast<Button*>(context)->Invalidate();
+}
+
+void Button::OnShownChanged()
+{
+    if (IsPlaying()) {
+        _clickActions.AbortAll();
+        _mouseButtonDownActions.AbortAll();
+    }
+    MovableSizableRectangularElement::OnShownChanged();
+}
+
+Rect& Button::GetTextBounds(Rect& bounds)
+{
+    if (!_textLayout) {
+        const Rect rect = GetRect();
+        bounds = {rect.x, rect.y, 0.0f, 0.0f};
+        return bounds;
+    }
+    bounds = AlignTextInRect(GetRect(), static_cast<int32_t>(_horzAlignment), static_cast<int32_t>(_vertAlignment),
+                             kTextMarginX, 0.0f, *_textLayout);
+    return bounds;
+}
+
+void Button::OnGeometryChanging()
+{
+    MovableSizableRectangularElement::OnGeometryChanging();
+    InvalidateChildren();
+}
+
+void Button::OnGeometryChanged()
+{
+    MovableSizableRectangularElement::OnGeometryChanged();
+    InvalidateChildren();
+}
+
+Matrix Button::GetChildTransform() const
+{
+    return Matrix::Translation(GetX(), GetY() + (_pressed ? kPressedChildrenOffset : 0.0f));
+}
+
+Rect Button::GetClipRect() const
+{
+    return GetRect();
+}
+
+void Button::SetTrigger(ObjectRef<TypedAppEvent>& member, EventConnection& connection, TypedAppEvent* trigger,
+                        PropertyDescriptor* pd, void (*handler)(void*, TypedAppEvent*))
+{
+    if (member.Get() == trigger)
+        return;
+    if (pd != nullptr)
+        OnPropertyChanging(pd, InvalidationMode::None);
+    if (member) {
+        connection.Reset();
+        member->DetachFromOwner(this);
+    }
+    member.Reset(trigger);
+    if (member) {
+        member->AttachToOwner(this);
+        connection = ConnectEventHandler<TypedAppEvent::TriggeredEvent>(member.Get(), handler, this);
+    }
+    if (pd != nullptr)
+        OnPropertyChanged(pd, InvalidationMode::None);
+}
+
+void Button::SetClickActionsTrigger(TypedAppEvent* trigger)
+{
+    SetTrigger(_clickActionsTrigger, _clickActionsTriggerConnection, trigger, &ClickActionsTriggerPD,
+               &Button::OnClickActionsTriggered);
+}
+
+void Button::SetMBDownActionsTrigger(TypedAppEvent* trigger)
+{
+    SetTrigger(_mbDownActionsTrigger, _mbDownActionsTriggerConnection, trigger, &MBDownActionsTriggerPD,
+               &Button::OnMBDownActionsTriggered);
+}
+
+void Button::OnClickActionsTriggered(void* context, TypedAppEvent*)
+{
+    static_cast<Button*>(context)->RunForEveryPlayWindow(false);
+}
+
+void Button::OnMBDownActionsTriggered(void* context, TypedAppEvent*)
+{
+    static_cast<Button*>(context)->RunForEveryPlayWindow(true);
+}
+
+void Button::RunForEveryPlayWindow(bool mouseDownList)
+{
+    const ObjectRef<Button> self(this);
+    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
+    if (projectOrFrame == nullptr)
+        return;
+    for (IPlayWindow* window : projectOrFrame->GetPlayWindows())
+        RunActions(window, mouseDownList);
+}
+
+StringBuffer Button::GetText() const
+{
+    return _text;
+}
+
+void Button::SetText(const StringBuffer& text)
+{
+    if (_text == text)
+        return;
+    const PropertyChange change = PropertyChange::ValueChange(&TextPD);
+    RaisePropertyChangingEvent(change);
+    _text = text;
+    RaisePropertyChangedEvent(change);
+    Invalidate();
+    RebuildTextLayout(_text, _font);
+    Invalidate();
+}
+
+void Button::SetFont(const Font& font)
+{
+    if (_font == font)
+        return;
+    Invalidate();
+    const PropertyChange change = PropertyChange::ValueChange(&FontPD);
+    RaisePropertyChangingEvent(change);
+    _font = font;
+    RebuildTextLayout(_text, _font);
+    RaisePropertyChangedEvent(change);
+    Invalidate();
+}
+
+void Button::RebuildTextLayout(const StringBuffer& text, const Font& font)
+{
+    ObjectRef<ITextLayout> layout;
+    if (Application != nullptr) {
+        const auto view = text.View();
+        const HRESULT hr = Application->CreateTextFormat(layout, view.data(), static_cast<int32_t>(view.size()), font,
+                                                         0.0f, true);
+        if (FAILED(hr))
+            layout = nullptr;
+    }
+    _textLayout = std::move(layout);
+}
+
+ValuePropertyDescriptor* Button::GetLineColorPD() { return &BorderColorPD; }
+ValuePropertyDescriptor* Button::GetFillColorPD() { return &FillColorPD; }
+ValuePropertyDescriptor* Button::GetTextColorPD() { return &TextColorPD; }
+ValuePropertyDescriptor* Button::GetFillPatternColorPD() { return &FillPatternColorPD; }
+ValuePropertyDescriptor* Button::GetLineWidthPD() { return &BorderWidthPD; }
+ValuePropertyDescriptor* Button::GetCornerRoundRadiusPD() { return &CornerRoundRadiusPD; }
+ValuePropertyDescriptor* Button::GetLineStylePD() { return &BorderStylePD; }
+ValuePropertyDescriptor* Button::GetFillPatternPD() { return &FillPatternPD; }
+ValuePropertyDescriptor* Button::GetLightingStylePD() { return &LightingStylePD; }
+ValuePropertyDescriptor* Button::GetHorzAlignmentPD() { return &HorzAlignmentPD; }
+ValuePropertyDescriptor* Button::GetVertAlignmentPD() { return &VertAlignmentPD; }
+ValuePropertyDescriptor* Button::GetKeepHorizontalPD() { return &KeepHorizontalPD; }
+ValuePropertyDescriptor* Button::GetFontPD() { return &FontPD; }
+ValuePropertyDescriptor* Button::GetTextPD() { return &TextPD; }
+
+void Button::SetBorderWidth(float width) { SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Subtree); }
+void Button::SetBorderStyle(LineStyle style) { SetNotified(_borderStyle, style, &BorderStylePD, InvalidationMode::Element); }
+void Button::SetBorderColor(Color color) { SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element); }
+void Button::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Subtree); }
+void Button::SetFillColorActionRunning(Color color)
+{
+    SetNotified(_fillColorActionRunning, color, &FillColorActionRunningPD, InvalidationMode::None);
+}
+void Button::SetFillPattern(FillPattern pattern) { SetNotified(_fillPattern, pattern, &FillPatternPD, InvalidationMode::Subtree); }
+void Button::SetFillPatternColor(Color color)
+{
+    SetNotified(_fillPatternColor, color, &FillPatternColorPD, InvalidationMode::Subtree);
+}
+void Button::SetTextColor(Color color) { SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Subtree); }
+void Button::SetLightingStyle(LightingStyle style) { SetNotified(_lightingStyle, style, &LightingStylePD, InvalidationMode::Element); }
+void Button::SetCornerRoundRadius(float radius)
+{
+    SetNotified(_cornerRoundRadius, radius, &CornerRoundRadiusPD, InvalidationMode::Element);
+}
+void Button::SetHorzAlignment(HorzAlignment alignment)
+{
+    SetNotified(_horzAlignment, alignment, &HorzAlignmentPD, InvalidationMode::Element);
+}
+void Button::SetVertAlignment(VertAlignment alignment)
+{
+    SetNotified(_vertAlignment, alignment, &VertAlignmentPD, InvalidationMode::Element);
+}
+void Button::SetKeepHorizontal(bool keepHorizontal)
+{
+    SetNotified(_keepHorizontal, keepHorizontal, &KeepHorizontalPD, InvalidationMode::Subtree);
+}
+void Button::SetLinkedKey(uint32_t key) { SetNotified(_linkedKey, key, &LinkedKeyPD, InvalidationMode::None); }
+void Button::SetAlternateLinkedKey(uint32_t key)
+{
+    SetNotified(_alternateLinkedKey, key, &AlternateLinkedKeyPD, InvalidationMode::None);
+}
+void Button::SetRepeatMouseDownAction(bool repeat)
+{
+    SetNotified(_repeatMouseDownAction, repeat, &RepeatMouseDownActionPD, InvalidationMode::Element);
+}
+
+} // namespace Drawing

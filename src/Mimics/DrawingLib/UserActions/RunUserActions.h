@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
+#include <functional>
+#include <vector>
+
+namespace Drawing {
+
+class IPlayWindow;
+class UserAction;
+
+// The run loop of an element's actions: each action of the snapshot in
+// order is executed against the play window's project and, when it
+// completes, recorded in the operator log with its description and log
+// category. A Drawing::Exception is shown by the window, onFailure (when
+// given) is called, nothing is logged for that action and the next one runs.
+// With loggedOnce an action already in it is not logged again and a logged
+// one is added (one entry per press while a press repeats its actions).
+// Without a login session nothing runs: an action must not go unrecorded.
+void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window,
+                    std::vector<const UserAction*>* loggedOnce = nullptr,
+                    const std::function<void()>& onFailure = nullptr);
+
+} // namespace Drawing

@@ -1,0 +1,341 @@
+#include "../Bindings/BindingTestObjects.h"
+#include "../UserActions/TestUserActions.h"
+#include "Mimics/DrawingLib/Elements/Slider.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "TestSupport/RecordingRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace DrawingTests {
+namespace {
+
+using namespace Drawing;
+
+void CountValueChange(void* context, Object*, const PropertyChange& change)
+{
+    if (change.pd == &Slider::ValuePD)
+        ++*static_cast<int*>(context);
+}
+
+// A slider over x 10..210 on the line y = 35 (range 0..100: x = 10 + 2 v),
+// with a dragging and a release action.
+class SliderTest : public testing::Test {
+protected:
+    SliderTest()
+    {
+        slider->SetBounds({10.0f, 20.0f, 200.0f, 30.0f}, false);
+        page.root->AppendChild(slider.Get());
+        context.colorTable = table.Get();
+        dragging = page.MakeAction("dragging");
+        released = page.MakeAction("released");
+        slider->GetDraggingActions().Insert(slider.Get(), 0, dragging.Get());
+        slider->GetReleaseActions().Insert(slider.Get(), 0, released.Get());
+        AddEventHandler<PropertyChangedEvent>(slider.Get(), &CountValueChange, &valueChanges);
+    }
+
+    static float X(float value) { return 10.0f + 2.0f * value; }
+    Element* Press(float x, float y = 35.0f, bool playMode = true)
+    {
+        Element* captured = nullptr;
+        slider->OnMouseDown(&page.window, playMode, x, y, captured);
+        return captured;
+    }
+    void Move(float x) { slider->OnMouseMove(&page.window, true, x, 35.0f); }
+    void Release(float x, bool playMode = true) { slider->OnMouseUp(&page.window, playMode, x, 35.0f); }
+    Element* Gesture(uint32_t phase, float x)
+    {
+        Element* captured = nullptr;
+        slider->OnGesture(&page.window, true, phase, x, 35.0f, captured);
+        return captured;
+    }
+    int Count(const std::string& name) const
+    {
+        return static_cast<int>(std::count(page.journal.begin(), page.journal.end(), name));
+    }
+    std::vector<TestSupport::RendererCall> DrawCalls()
+    {
+        TestSupport::RecordingRenderer renderer;
+        slider->Draw(renderer, context);
+        std::vector<TestSupport::RendererCall> calls;
+        for (const TestSupport::RendererCall& call : renderer.calls) {
+            if (call.name != "IsInUpdateRegion")
+                calls.push_back(call);
+        }
+        return calls;
+    }
+    uint32_t Argb(Color color) const { return table->GetArgb(color, page.application.selectedTheme); }
+
+    PlayingPage page;
+    ObjectRef<ColorTable> table = MakeObject<ColorTable>();
+    ObjectRef<Slider> slider = MakeObject<Slider>();
+    ObjectRef<TestAction> dragging;
+    ObjectRef<TestAction> released;
+    DrawContext context;
+    int valueChanges = 0;
+};
+
+TEST_F(SliderTest, DefaultDrawsTwoColouredTrackAndThumb)
+{
+    EXPECT_EQ(slider->GetHeight(), 30.0f);
+    const std::vector<TestSupport::RendererCall> calls = DrawCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].name, "DrawLine");
+    EXPECT_EQ(calls[0].argb, Argb(Color::Gray));
+    EXPECT_EQ(calls[0].points, (std::vector<Vector>{{50, 35}, {210, 35}}));
+    EXPECT_EQ(calls[0].width, 2.0f);
+    EXPECT_EQ(calls[1].argb, Argb(Color::Comment));
+    EXPECT_EQ(calls[1].points, (std::vector<Vector>{{10, 35}, {50, 35}}));
+    EXPECT_EQ(calls[2].name, "FillEllipse");
+    EXPECT_EQ(calls[2].points.at(0), (Vector{50, 35}));
+    EXPECT_EQ(calls[2].points.at(1), (Vector{15, 15}));
+    EXPECT_EQ(calls[2].brush.argb, Argb(Color::Comment));
+}
+
+TEST_F(SliderTest, RedrawAreaGrowsForTheBubbleWhileDragging)
+{
+    auto lastArea = [&] {
+        const std::vector<Vector>& points = page.project.invalidations.back().points;
+        return Rect::FromPoints(points.data(), static_cast<uint32_t>(points.size()));
+    };
+    slider->Invalidate();
+    EXPECT_EQ(lastArea(), (Rect{-5, 20, 230, 30}));
+    Press(X(20));
+    const Rect grown = lastArea();
+    const float u = 15.0f + 22.5f + 22.5f / 0.70710678f;
+    EXPECT_NEAR(grown.x, 10.0f - 22.5f, 1e-3);
+    EXPECT_NEAR(grown.y, 35.0f - u, 1e-3);
+    EXPECT_NEAR(grown.width, 245.0f, 1e-3);
+    EXPECT_NEAR(grown.height, 15.0f + u, 1e-3);
+    Release(X(20));
+}
+
+TEST_F(SliderTest, DragMovesInStepsRunsDraggingActionsPerChangeAndReleaseActionsOnce)
+{
+    ASSERT_EQ(Press(X(20)), slider.Get());
+    EXPECT_TRUE(slider->IsDragging());
+    struct Step {
+        float value; // pointer position as a value
+        float expected;
+    };
+    const Step steps[] = {{22.4f, 20}, {22.5f, 25}, {24.0f, 25}, {27.6f, 30}, {150.0f, 100}, {-20.0f, 0}};
+    for (const Step& s : steps) {
+        Move(X(s.value));
+        EXPECT_EQ(slider->GetValue(), s.expected) << s.value;
+    }
+    EXPECT_EQ(Count("dragging"), 4);
+    EXPECT_EQ(valueChanges, 4);
+    EXPECT_EQ(Count("released"), 0);
+    Move(X(30.0f));
+    Release(X(30.0f));
+    EXPECT_FALSE(slider->IsDragging());
+    EXPECT_EQ(slider->GetValue(), 30.0f);
+    EXPECT_EQ(Count("released"), 1);
+    // Asked at the press and for the release actions, never for a drag.
+    EXPECT_EQ(page.window.permissionRequests.size(), 2u);
+    EXPECT_EQ(page.session.entries.size(), 6u);
+}
+
+TEST_F(SliderTest, ARangeThatIsNoWholeNumberOfStepsKeepsItsTopReachable)
+{
+    slider->SetStep(30.0f);
+    Press(X(20));
+    Move(X(100));
+    EXPECT_EQ(slider->GetValue(), 100.0f);
+    Move(X(80));
+    EXPECT_EQ(slider->GetValue(), 90.0f);
+    Release(X(80));
+}
+
+TEST_F(SliderTest, TrackTapMovesTheValueOnTheRelease)
+{
+    ASSERT_EQ(Press(X(70)), slider.Get());
+    EXPECT_FALSE(slider->IsDragging());
+    EXPECT_EQ(slider->GetValue(), 20.0f);
+    Release(X(70));
+    EXPECT_EQ(slider->GetValue(), 70.0f);
+    EXPECT_EQ(Count("released"), 1);
+    // Where the value already is: nothing runs.
+    Press(X(30), 35.9f);
+    Release(X(70));
+    EXPECT_EQ(Count("released"), 1);
+    // Beside the track and the thumb: not taken.
+    EXPECT_EQ(Press(X(30), 37.0f), nullptr);
+}
+
+TEST_F(SliderTest, BindingWritesWaitWhileTheOperatorHoldsTheValue)
+{
+    const auto binding = MakeBinding<FloatPDTraits>(u"Value");
+    slider->AppendBinding(binding.Get());
+    binding->Write(40.0f);
+    EXPECT_EQ(slider->GetValue(), 40.0f);
+    Press(X(40));
+    binding->Write(60.0f);
+    EXPECT_EQ(slider->GetValue(), 40.0f);
+    Move(X(50));
+    EXPECT_EQ(slider->GetValue(), 50.0f);
+    Release(X(50));
+    binding->Write(60.0f);
+    EXPECT_EQ(slider->GetValue(), 60.0f);
+    slider->RemoveBindingAt(0);
+}
+
+TEST_F(SliderTest, ReleaseWhileNotPlayingEndsTheHoldWithoutMoving)
+{
+    Press(X(70));
+    Release(X(70), false);
+    EXPECT_EQ(slider->GetValue(), 20.0f);
+    EXPECT_TRUE(slider->IsValueSettable());
+    EXPECT_EQ(Count("released"), 0);
+}
+
+TEST_F(SliderTest, RefusedOrDialogAnsweredPressMovesNothing)
+{
+    for (int32_t answer : {0, 3}) {
+        page.window.permissionAnswer = answer;
+        EXPECT_EQ(Press(X(20)), nullptr);
+        EXPECT_FALSE(slider->IsDragging());
+        EXPECT_EQ(Press(X(70)), nullptr);
+        EXPECT_TRUE(slider->IsValueSettable());
+    }
+    EXPECT_EQ(slider->GetValue(), 20.0f);
+    EXPECT_TRUE(page.journal.empty());
+    EXPECT_TRUE(page.session.entries.empty());
+    page.root->SetUserActionsLocked(true);
+    page.window.permissionAnswer = 1;
+    EXPECT_EQ(Press(X(20)), nullptr);
+}
+
+TEST_F(SliderTest, TouchGestureDragsTheThumb)
+{
+    EXPECT_EQ(Gesture(Slider::kGestureBegin, X(20)), slider.Get());
+    EXPECT_TRUE(slider->IsDragging());
+    Gesture(Slider::kGestureUpdate, X(51));
+    EXPECT_EQ(slider->GetValue(), 50.0f);
+    EXPECT_EQ(Count("dragging"), 1);
+    Gesture(Slider::kGestureInertia, X(51));
+    EXPECT_FALSE(slider->IsDragging());
+    EXPECT_EQ(Count("released"), 1);
+    Gesture(Slider::kGestureEnd, X(51));
+    EXPECT_EQ(Count("released"), 1);
+    EXPECT_TRUE(slider->IsValueSettable());
+    // Begun beside the thumb: not taken.
+    EXPECT_EQ(Gesture(Slider::kGestureBegin, X(90)), nullptr);
+}
+
+TEST_F(SliderTest, SettersKeepTheRangeInOrder)
+{
+    slider->SetMinValue(150.0f);
+    EXPECT_EQ(slider->GetMinValue(), 0.0f);
+    slider->SetValue(80.0f);
+    slider->SetMaxValue(50.0f);
+    EXPECT_EQ(slider->GetValue(), 50.0f);
+    slider->SetStep(200.0f);
+    EXPECT_EQ(slider->GetStep(), 5.0f);
+    slider->SetValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(slider->GetValue(), 50.0f);
+    slider->SetValue(-10.0f);
+    EXPECT_EQ(slider->GetValue(), 0.0f);
+    slider->SetMinValue(10.0f);
+    EXPECT_EQ(slider->GetValue(), 10.0f);
+    slider->SetThumbSize(40.0f);
+    EXPECT_EQ(slider->GetHeight(), 40.0f);
+}
+
+TEST_F(SliderTest, StepMarksEndAtTheTopAndAreBoundedOrAbsent)
+{
+    slider->SetStep(30.0f);
+    slider->SetShowSteps(true);
+    EXPECT_EQ(slider->GetStepMarkValues(), (std::vector<float>{0, 30, 60, 90, 100}));
+    const std::vector<TestSupport::RendererCall> marks = [&] {
+        std::vector<TestSupport::RendererCall> result;
+        for (const TestSupport::RendererCall& call : DrawCalls()) {
+            if (call.name == "DrawLineWithEnds")
+                result.push_back(call);
+        }
+        return result;
+    }();
+    ASSERT_EQ(marks.size(), 5u);
+    EXPECT_EQ(marks[1].points, (std::vector<Vector>{{70, 35}, {72, 35}}));
+    EXPECT_EQ(marks[1].end0.style, CapStyle::Round);
+    EXPECT_EQ(marks[4].points, (std::vector<Vector>{{208, 35}, {210, 35}}));
+    EXPECT_EQ(marks[4].end1.style, CapStyle::Round);
+    EXPECT_EQ(marks[4].argb, Argb(Color::Black));
+
+    for (float step : {0.0f, -5.0f, 1e-6f, 0.05f}) {
+        SCOPED_TRACE(step);
+        slider->SetStep(step);
+        EXPECT_LE(slider->GetStepMarkValues().size(), Slider::kMaxStepMarks + 1);
+        EXPECT_LE(DrawCalls().size(), Slider::kMaxStepMarks + 8);
+    }
+    // Without a positive step the value follows the pointer.
+    slider->SetStep(0.0f);
+    Press(X(20));
+    Move(X(33.3f));
+    EXPECT_NEAR(slider->GetValue(), 33.3f, 1e-3);
+    Release(X(33.3f));
+}
+
+TEST_F(SliderTest, RoundCapsTakeTheActiveColourAtTheEndsTheValueReaches)
+{
+    slider->SetRoundCap(true);
+    auto lastDiscAt = [&](Vector at) {
+        uint32_t argb = 0;
+        for (const TestSupport::RendererCall& call : DrawCalls()) {
+            if (call.name == "FillEllipse" && call.points.at(1) == (Vector{1, 1}) && call.points.at(0) == at)
+                argb = call.brush.argb;
+        }
+        return argb;
+    };
+    slider->SetValue(100.0f);
+    EXPECT_EQ(lastDiscAt({10, 35}), Argb(Color::Comment));
+    EXPECT_EQ(lastDiscAt({210, 35}), Argb(Color::Comment));
+    slider->SetValue(0.0f);
+    EXPECT_EQ(lastDiscAt({10, 35}), Argb(Color::Comment));
+    EXPECT_EQ(lastDiscAt({210, 35}), Argb(Color::Gray));
+}
+
+TEST_F(SliderTest, DraggedThumbShowsAnUprightValueBubble)
+{
+    slider->SetRotation(90.0f);
+    Press(X(20));
+    Move(X(45));
+    const std::vector<TestSupport::RendererCall> calls = DrawCalls();
+    ASSERT_GE(calls.size(), 3u);
+    const TestSupport::RendererCall& text = calls.back();
+    ASSERT_EQ(text.name, "DrawTextLayout");
+    EXPECT_EQ(text.string, u"45");
+    EXPECT_EQ(text.argb, Argb(Color::White));
+    // The bubble's centre: the thumb top (100, 20) raised by 22.5 / sin 45.
+    const Vector center{100.0f, 20.0f - 22.5f / 0.70710678f};
+    EXPECT_NEAR(text.transform.GetRotationAngle(), -90.0f, 1e-3);
+    const Vector fixed = text.transform.TransformPoint(center);
+    EXPECT_NEAR(fixed.x, center.x, 1e-3);
+    EXPECT_NEAR(fixed.y, center.y, 1e-3);
+    EXPECT_EQ(calls[calls.size() - 3].name, "FillPolygon");
+    EXPECT_EQ(calls[calls.size() - 2].name, "FillEllipse");
+    Release(X(45));
+    EXPECT_EQ(DrawCalls().back().name, "FillEllipse");
+}
+
+TEST_F(SliderTest, AFailingDraggingActionEndsTheDrag)
+{
+    dragging->failure = u"Value not accepted.";
+    Press(X(20));
+    Move(X(40));
+    EXPECT_EQ(page.window.messages, std::vector<std::u16string>{u"Value not accepted."});
+    EXPECT_FALSE(slider->IsDragging());
+    Move(X(60));
+    EXPECT_EQ(slider->GetValue(), 40.0f);
+    Release(X(60));
+    EXPECT_EQ(Count("released"), 1);
+}
+
+} // namespace
+} // namespace DrawingTests
