@@ -75,7 +75,7 @@ TEST_F(PainterRendererTest, LineWidthsUnderZoom)
         {
             ImageRenderer renderer(_image);
             renderer.SetTransform(Matrix::Scale(4.0f, 4.0f));
-            renderer.DrawLine(kBlack, 1.0f, c.y, 20.0f, c.y, c.width);
+            renderer.DrawPlainLine(kBlack, 1.0f, c.y, 20.0f, c.y, c.width);
         }
         for (int row : c.darkRows)
             EXPECT_TRUE(IsDark(40, row)) << "row " << row;
