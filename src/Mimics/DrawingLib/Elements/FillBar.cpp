@@ -228,8 +228,17 @@ Rect FillBar::GetArea() const
     return r;
 }
 
+bool FillBar::HasFiniteGeometry() const
+{
+    const Rect r = GetRect();
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
+           std::isfinite(_borderWidth) && std::isfinite(_cornerRoundRadius) && std::isfinite(_limitMarkerSize);
+}
+
 void FillBar::Draw(IRenderer& renderer, const DrawContext& context)
 {
+    if (!HasFiniteGeometry())
+        return;
     const auto corners = GetArea().GetCorners();
     if (!renderer.IsInUpdateRegion(corners.data(), 4))
         return;
@@ -552,7 +561,7 @@ void FillBar::DrawLimitMarker(IRenderer& renderer, const DrawContext& context, c
 void FillBar::Invalidate()
 {
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
+    if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty() || !HasFiniteGeometry())
         return;
     const auto corners = GetArea().GetCorners();
     InvalidatePolygon(0.0f, corners.data(), 4);

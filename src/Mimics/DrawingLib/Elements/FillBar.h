@@ -67,7 +67,8 @@ public:
     PropertyDescriptor* FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd) override;
 
     // A range whose begin equals its end (or is not a finite number) has no
-    // positions: border and background only.
+    // positions: border and background only. Nothing at all for a rectangle,
+    // border or marker size that is not a finite number.
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     // The rectangle, grown by the markers when they are shown, whatever the colours.
     void Invalidate() override;
@@ -140,6 +141,7 @@ public:
 
 private:
     bool HasUsableRange() const;
+    bool HasFiniteGeometry() const;
     bool IsHorizontal() const noexcept;
     void DrawBorder(IRenderer& renderer, const DrawContext& context);
     void DrawBackground(IRenderer& renderer, const DrawContext& context, const Rect& inner, float innerRadius);

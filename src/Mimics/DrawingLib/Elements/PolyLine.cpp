@@ -156,23 +156,20 @@ void PolyLine::InsertPoint(uint32_t index, Point* point)
     DRAWING_CHECK_OR_RETURN(point != nullptr);
     RaisePropertyChangingEvent({&PointsPD, PropertyChange::kItemInserted, static_cast<int32_t>(index)});
     const std::size_t n = _points.size();
-    if (!point->HasCoordinates()) {
+    // Without two neighbours there is nothing to place a point by: it stays
+    // without coordinates, and the polyline draws nothing until it gets some.
+    if (!point->HasCoordinates() && n >= 2) {
+        auto p = [this](std::size_t i) { return _points[i]->GetCoord(); };
         Vector at;
-        if (n >= 2) {
-            auto p = [this](std::size_t i) { return _points[i]->GetCoord(); };
-            if (index + 1 < n) {
-                at = (p(index) + p(index + 1)) * 0.5f;
-                index = index + 1;
-            } else if (index + 1 == n) {
-                at = p(index) + (p(index) - p(index - 1)) * 0.5f;
-                index = static_cast<uint32_t>(n);
-            } else {
-                at = p(0) + (p(0) - p(1)) * 0.5f;
-                index = 0;
-            }
-        } else if (n == 1) {
-            // No segment to place it by: it starts on the one point there is.
-            at = _points[0]->GetCoord();
+        if (index + 1 < n) {
+            at = (p(index) + p(index + 1)) * 0.5f;
+            index = index + 1;
+        } else if (index + 1 == n) {
+            at = p(index) + (p(index) - p(index - 1)) * 0.5f;
+            index = static_cast<uint32_t>(n);
+        } else {
+            at = p(0) + (p(0) - p(1)) * 0.5f;
+            index = 0;
         }
         point->SetCoord(std::ceil(at.x), std::ceil(at.y));
     }

@@ -49,7 +49,7 @@ TEST_F(PolyLineTest, FillsTheClosedPolygonThenStrokesTheChainWithCaps)
     EXPECT_EQ(calls[1].text, "DrawPolyline(FF000000, 0, 1, [(10 40) (60 40) (60 90)], 0, cap 0 10, cap 2 10)");
     EXPECT_EQ(calls[0].argb, Argb(Color::PanelFace));
 
-    // A point that lost its coordinates (or never had usable ones) stops the drawing.
+    // A point without usable coordinates stops the drawing.
     shape->GetPointAt(1)->SetX(std::numeric_limits<float>::infinity());
     EXPECT_TRUE(DrawCallNames().empty());
 }
@@ -87,6 +87,16 @@ TEST_F(PolyLineTest, PointsWithoutCoordinatesArePlacedFromTheirNeighbours)
     ObjectRef<Point> middle = MakeObject<Point>();
     line->InsertPoint(0, middle.Get());
     EXPECT_EQ(middle->GetCoord(), (Vector{3, -2}));
+
+    // Without two neighbours a point stays without coordinates.
+    ObjectRef<PolyLine> sparse = MakeObject<PolyLine>();
+    ObjectRef<Point> first = MakeObject<Point>();
+    ObjectRef<Point> second = MakeObject<Point>();
+    second->SetCoord(4, 4);
+    sparse->InsertPoint(0, second.Get());
+    sparse->InsertPoint(1, first.Get());
+    EXPECT_FALSE(first->HasCoordinates());
+    EXPECT_EQ(sparse->GetPointAt(1), first.Get());
 }
 
 TEST_F(PolyLineTest, RemovingKeepsAtLeastTwoPointsAndChecksItsIndex)

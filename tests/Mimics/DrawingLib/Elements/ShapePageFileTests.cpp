@@ -122,3 +122,35 @@ TEST(ShapePageFileTest, EnumerationTextFormsOfTheShapes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShapePageFileTest, UnusableGeometryFromAFileDrawsAndRedrawsNothing)
+{
+    TestSupport::FakeDrawingApplication application;
+    const ObjectRef<ProjectRootElement> root =
+        ShapeTests::LoadPage(XmlTests::ReadDataFile("project-shapes-unusable.vemx"));
+    ASSERT_EQ(root->GetChildren().size(), 7u);
+    TestSupport::FakePlayWindow window;
+    TestSupport::FakeProjectOrFrame project;
+    project.playWindows = {&window};
+    root->AttachProjectOrFrame(&project);
+    ObjectRef<ColorTable> table = MakeObject<ColorTable>();
+    DrawContext context;
+    context.colorTable = table.Get();
+    int index = 0;
+    for (const ObjectRef<Element>& child : root->GetChildren()) {
+        SCOPED_TRACE(index++);
+        TestSupport::RecordingRenderer renderer;
+        child->Draw(renderer, context);
+        EXPECT_TRUE(renderer.DrawingCallNames().empty());
+    }
+    // A zero-length line still has an area around its point to redraw.
+    project.invalidations.clear();
+    for (const ObjectRef<Element>& child : root->GetChildren())
+        child->Invalidate();
+    EXPECT_EQ(project.invalidations.size(), 1u);
+    root->DetachProjectOrFrame(&project);
+}
+
+} // namespace
