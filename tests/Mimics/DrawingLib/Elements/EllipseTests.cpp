@@ -179,3 +179,29 @@ TEST_F(EllipseTest, RedrawCoversTheBoundsWhenSomethingShows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EllipseTest, DesignViewGuideShowsTheWholeEllipseForShortArcs)
+{
+    shape->SetCenter({10, 20});
+    shape->SetRadius({5, 6});
+    shape->SetFillColor(Color::Transparent);
+    shape->SetBorderColor(Color::Transparent);
+    context.showFrameOutlines = true;
+    for (const auto& [length, guide] : {std::pair{270.0f, true}, std::pair{-270.0f, true}, std::pair{271.0f, false},
+                                        std::pair{360.0f, false}}) {
+        SCOPED_TRACE(length);
+        shape->SetArcLength(length);
+        const std::vector<TestSupport::RendererCall> calls = DrawCalls();
+        ASSERT_EQ(calls.size(), guide ? 1u : 0u);
+        if (guide) {
+            EXPECT_EQ(calls[0].name, "DrawEllipse");
+            EXPECT_EQ(calls[0].argb, Argb(Color::Grid));
+            EXPECT_TRUE(calls[0].stroke.fixedWidth);
+            EXPECT_EQ(calls[0].width, 1.0f);
+        }
+    }
+}
+
+} // namespace

@@ -201,3 +201,28 @@ TEST_F(FillBarTest, RedrawAreaGrowsWithTheMarkers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FillBarTest, DesignViewShowsTheFillDirectionAsAnArrow)
+{
+    context.showFrameOutlines = true;
+    shape->SetLimitType(LimitType::None);
+    const std::vector<TestSupport::RendererCall> calls = DrawCalls();
+    ASSERT_EQ(calls.back().name, "DrawLine");
+    // From the begin edge to the value edge through the middle; the cap is
+    // the smallest of half the arrow (25), half the inner height (10) and 20.
+    EXPECT_EQ(calls.back().text.substr(calls.back().text.find(',') + 2),
+              "1, 1, (12 32), cap 0 0, (62 32), cap 2 10)");
+    EXPECT_EQ(calls.back().argb >> 24, (Argb(Color::Foreground) >> 24) / 4);
+}
+
+TEST_F(FillBarTest, InnerCornerFollowsTheBorder)
+{
+    shape->SetCornerRoundRadius(2);
+    const std::vector<TestSupport::RendererCall> fills = Fills();
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].radius, 0.0f);
+}
+
+} // namespace
