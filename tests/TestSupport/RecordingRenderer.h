@@ -97,13 +97,27 @@ public:
         call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pt(p0) + ", " +
                      End(end0) + ", " + Pt(p1) + ", " + End(end1) + ")";
     }
-    void DrawLine(uint32_t argb, float x0, float y0, float x1, float y1, float width) override
+    void DrawLine(uint32_t argb, Drawing::LineStyle style, float width, float x0, float y0,
+                  Drawing::CapStyle startCap, float startCapSize, float x1, float y1, Drawing::CapStyle endCap,
+                  float endCapSize) override
     {
         RendererCall& call = Add("DrawLine");
         call.argb = argb;
-        call.points = {{x0, y0}, {x1, y1}};
+        call.lineStyle = static_cast<int>(style);
         call.width = width;
-        call.text += Hex(argb) + ", " + Pt({x0, y0}) + ", " + Pt({x1, y1}) + ", " + Num(width) + ")";
+        call.points = {{x0, y0}, {x1, y1}};
+        call.end0 = {startCap, startCapSize};
+        call.end1 = {endCap, endCapSize};
+        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pt({x0, y0}) + ", " +
+                     End(call.end0) + ", " + Pt({x1, y1}) + ", " + End(call.end1) + ")";
+    }
+    void DrawPlainLine(uint32_t argb, float x1, float y1, float x2, float y2, float width) override
+    {
+        RendererCall& call = Add("DrawPlainLine");
+        call.argb = argb;
+        call.points = {{x1, y1}, {x2, y2}};
+        call.width = width;
+        call.text += Hex(argb) + ", " + Pt({x1, y1}) + ", " + Pt({x2, y2}) + ", " + Num(width) + ")";
     }
     void DrawRectangle(uint32_t argb, Drawing::LineStyle style, float width, const Drawing::Rect& rect,
                        float cornerRadius) override
@@ -167,6 +181,22 @@ public:
         call.radius = cornerRadius;
         call.text += "direction " + Int(gradient.GetDirection()) + " stops " + Int(static_cast<int>(gradient.GetStops().size())) +
                      ", " + Rc(rect) + ", " + Num(cornerRadius) + ")";
+    }
+    void FillRectangleGradient(const Drawing::Gradient& gradient, const Drawing::Rect& rect,
+                               float cornerRadius) override
+    {
+        RendererCall& call = Add("FillRectangleGradient");
+        call.gradient = gradient;
+        call.rect = rect;
+        call.radius = cornerRadius;
+        call.text += "direction " + Int(gradient.GetDirection()) + " stops " +
+                     Int(static_cast<int>(gradient.GetStops().size())) + ", " + Rc(rect) + ", " + Num(cornerRadius) +
+                     ")";
+    }
+    void FillPath(uint32_t fillArgb, int32_t unused, Drawing::FillPattern pattern, uint32_t patternArgb,
+                  const Drawing::Vector* points, uint32_t count) override
+    {
+        RecordFill("FillPath", fillArgb, unused, pattern, patternArgb, points, count);
     }
     void FillBezier(uint32_t fillArgb, int32_t unused, Drawing::FillPattern pattern, uint32_t patternArgb,
                     const Drawing::Vector* points, uint32_t count) override
@@ -312,6 +342,42 @@ public:
         call.stroke = stroke;
         call.text += "figures " + Int(static_cast<int>(geometry.GetFigures().size())) + ", " + Br(brush) + ", " +
                      Num(width) + ", " + St(stroke) + ")";
+    }
+
+    Drawing::Brush CreateFillBrush(uint32_t fillArgb, Drawing::FillPattern pattern, uint32_t patternArgb) override
+    {
+        const Drawing::Brush brush = pattern == Drawing::FillPattern::Solid
+                                         ? Drawing::Brush::MakeSolid(fillArgb)
+                                         : Drawing::Brush::MakePattern(fillArgb, pattern, patternArgb);
+        RendererCall& call = Add("CreateFillBrush");
+        call.argb = fillArgb;
+        call.pattern = static_cast<int>(pattern);
+        call.patternArgb = patternArgb;
+        call.brush = brush;
+        call.text += Hex(fillArgb) + ", " + Int(call.pattern) + ", " + Hex(patternArgb) + ")";
+        return brush;
+    }
+    Drawing::Brush CreateImageBrush(uint8_t intensity, float cx, float cy, float rx, float ry) override
+    {
+        const Drawing::Brush brush = Drawing::Brush::MakeSphere(intensity, cx, cy, rx, ry);
+        RendererCall& call = Add("CreateImageBrush");
+        call.lightingAlpha = intensity;
+        call.points = {{cx, cy}, {rx, ry}};
+        call.brush = brush;
+        call.text += Int(intensity) + ", " + Pt({cx, cy}) + ", " + Pt({rx, ry}) + ")";
+        return brush;
+    }
+    std::optional<Drawing::Brush> CreateBevelBrush(float cx, float cy, float rx, float ry,
+                                                   Drawing::LineStyle style) override
+    {
+        RendererCall& call = Add("CreateBevelBrush");
+        call.lineStyle = static_cast<int>(style);
+        call.points = {{cx, cy}, {rx, ry}};
+        call.text += Pt({cx, cy}) + ", " + Pt({rx, ry}) + ", " + Int(call.lineStyle) + ")";
+        if (style != Drawing::LineStyle::Raised && style != Drawing::LineStyle::Sunken)
+            return std::nullopt;
+        call.brush = Drawing::Brush::MakeBevel(cx, cy, rx, ry, style);
+        return call.brush;
     }
 
     void DrawOverlayText(Drawing::StringBuffer text, const Drawing::Rect& box) override

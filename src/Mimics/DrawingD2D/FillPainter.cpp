@@ -13,10 +13,59 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace Drawing::Windows {
 
 namespace {
+
+// The stops in order of position, equal positions in the order they were
+// added (a hard step); stops beyond 0 or 1 still shape the ramp between the
+// ends, which take the colour the ramp has there.
+QGradientStops ToRampStops(std::vector<Gradient::Stop> stops)
+{
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Gradient::Stop& a, const Gradient::Stop& b) { return a.position < b.position; });
+    auto color = [](const Gradient::Stop& stop) { return QColor::fromRgbF(stop.red, stop.green, stop.blue, stop.alpha); };
+    auto colorAt = [&](float t) {
+        std::size_t upper = 0;
+        while (upper < stops.size() && !(stops[upper].position > t))
+            ++upper;
+        if (upper == 0)
+            return color(stops.front());
+        if (upper == stops.size())
+            return color(stops.back());
+        const Gradient::Stop& a = stops[upper - 1];
+        const Gradient::Stop& b = stops[upper];
+        const float f = (t - a.position) / (b.position - a.position);
+        return QColor::fromRgbF(a.red + (b.red - a.red) * f, a.green + (b.green - a.green) * f,
+                                a.blue + (b.blue - a.blue) * f, a.alpha + (b.alpha - a.alpha) * f);
+    };
+    QGradientStops result;
+    if (stops.empty())
+        return result;
+    if (stops.front().position < 0.0f)
+        result.append({0.0, colorAt(0.0f)});
+    for (const Gradient::Stop& stop : stops) {
+        if (stop.position >= 0.0f && stop.position <= 1.0f)
+            result.append({stop.position, color(stop)});
+    }
+    if (stops.back().position > 1.0f)
+        result.append({1.0, colorAt(1.0f)});
+    // Qt orders stops of one position as it likes: keep them apart by the
+    // smallest step so the later one applies after the step.
+    for (qsizetype i = 1; i < result.size(); ++i) {
+        if (result[i].first <= result[i - 1].first)
+            result[i].first = std::nextafter(result[i - 1].first, 2.0);
+    }
+    if (!result.isEmpty() && result.back().first > 1.0) {
+        // A step at the very end: the colour after it is never shown.
+        result.removeLast();
+    }
+    return result;
+}
+
 
 constexpr uint32_t kSphereResourceId = 332;
 
@@ -165,9 +214,7 @@ PaintBrush FillPainter::MakeGradientBrush(const Gradient& gradient, const Rect& 
     gradient.GetEndPoints(rect, start, end);
     QLinearGradient ramp(start.x, start.y, end.x, end.y);
     ramp.setSpread(QGradient::PadSpread);
-    for (const Gradient::Stop& stop : gradient.GetStops())
-        ramp.setColorAt(std::clamp(static_cast<double>(stop.position), 0.0, 1.0),
-                        QColor::fromRgbF(stop.red, stop.green, stop.blue, stop.alpha));
+    ramp.setStops(ToRampStops(gradient.GetStops()));
     return {QBrush(ramp), 1.0};
 }
 

@@ -267,7 +267,7 @@ void PainterRenderer::StrokePath(const QPainterPath& path, const QPen& pen, qrea
     _painter->setOpacity(previous);
 }
 
-void PainterRenderer::FillPath(const QPainterPath& path, const PaintBrush& brush)
+void PainterRenderer::FillQPath(const QPainterPath& path, const PaintBrush& brush)
 {
     if (brush.brush.style() == Qt::NoBrush)
         return;
@@ -338,12 +338,18 @@ void PainterRenderer::DrawLineWithEnds(uint32_t argb, LineStyle style, float wid
     SetTransform(remembered);
 }
 
-void PainterRenderer::DrawLine(uint32_t argb, float x0, float y0, float x1, float y1, float width)
+void PainterRenderer::DrawLine(uint32_t argb, LineStyle style, float width, float x0, float y0, CapStyle startCap,
+                               float startCapSize, float x1, float y1, CapStyle endCap, float endCapSize)
+{
+    DrawLineWithEnds(argb, style, width, {x0, y0}, {startCap, startCapSize}, {x1, y1}, {endCap, endCapSize});
+}
+
+void PainterRenderer::DrawPlainLine(uint32_t argb, float x1, float y1, float x2, float y2, float width)
 {
     if (!CheckDrawing())
         return;
-    QPainterPath path(QPointF(x0, y0));
-    path.lineTo(x1, y1);
+    QPainterPath path(QPointF(x1, y1));
+    path.lineTo(x2, y2);
     StrokePath(path, MakePen(QBrush(QColor::fromRgba(argb)), width, StrokeKind::Line));
 }
 
@@ -436,7 +442,7 @@ void PainterRenderer::FillRectangle(uint32_t fillArgb, LightingStyle lighting, u
         return;
     const Rect normalized = rect.Normalized();
     const QPainterPath shape = RoundedRectPath(normalized, cornerRadius);
-    FillPath(shape, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
+    FillQPath(shape, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
     FillPainter::PaintLighting(*_painter, shape, lighting, lightingAlpha, fillArgb, rect, normalized);
 }
 
@@ -445,7 +451,18 @@ void PainterRenderer::FillRectangleWithGradient(const Gradient& gradient, const 
     if (rect.width == 0.0f || rect.height == 0.0f || !CheckDrawing())
         return;
     const Rect normalized = rect.Normalized();
-    FillPath(RoundedRectPath(normalized, cornerRadius), FillPainter::MakeGradientBrush(gradient, normalized));
+    FillQPath(RoundedRectPath(normalized, cornerRadius), FillPainter::MakeGradientBrush(gradient, normalized));
+}
+
+void PainterRenderer::FillRectangleGradient(const Gradient& gradient, const Rect& rect, float cornerRadius)
+{
+    FillRectangleWithGradient(gradient, rect, cornerRadius);
+}
+
+void PainterRenderer::FillPath(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
+                               const Vector* points, uint32_t count)
+{
+    FillBezier(fillArgb, unused, pattern, patternArgb, points, count);
 }
 
 void PainterRenderer::FillBezier(uint32_t fillArgb, int32_t /*unused*/, FillPattern pattern, uint32_t patternArgb,
@@ -456,7 +473,7 @@ void PainterRenderer::FillBezier(uint32_t fillArgb, int32_t /*unused*/, FillPatt
     DRAWING_CHECK_OR_RETURN(points != nullptr && count >= 1);
     QPainterPath path = BezierChainPath(points, count, true);
     path.setFillRule(Qt::WindingFill);
-    FillPath(path, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
+    FillQPath(path, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
 }
 
 void PainterRenderer::FillPolygon(uint32_t fillArgb, int32_t /*unused*/, FillPattern pattern, uint32_t patternArgb,
@@ -470,7 +487,7 @@ void PainterRenderer::FillPolygon(uint32_t fillArgb, int32_t /*unused*/, FillPat
         path.lineTo(ToPoint(points[i]));
     path.closeSubpath();
     path.setFillRule(Qt::OddEvenFill);
-    FillPath(path, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
+    FillQPath(path, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
 }
 
 void PainterRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t argb, const Matrix& transform,
@@ -616,9 +633,10 @@ void PainterRenderer::FillEllipse(Vector center, float radiusX, float radiusY, c
 {
     if (!CheckDrawing())
         return;
+    // Signed radii draw as their absolute values.
     QPainterPath path;
-    path.addEllipse(ToPoint(center), radiusX, radiusY);
-    FillPath(path, ResolveBrush(brush));
+    path.addEllipse(ToPoint(center), std::abs(radiusX), std::abs(radiusY));
+    FillQPath(path, ResolveBrush(brush));
 }
 
 void PainterRenderer::DrawEllipse(Vector center, float radiusX, float radiusY, const Brush& brush, float width,
@@ -626,8 +644,9 @@ void PainterRenderer::DrawEllipse(Vector center, float radiusX, float radiusY, c
 {
     if (!CheckDrawing())
         return;
+    // Signed radii draw as their absolute values.
     QPainterPath path;
-    path.addEllipse(ToPoint(center), radiusX, radiusY);
+    path.addEllipse(ToPoint(center), std::abs(radiusX), std::abs(radiusY));
     const PaintBrush paint = ResolveBrush(brush);
     QPen pen = MakePen(paint.brush, stroke.fixedWidth && width > 0.0f ? -width : width,
                        stroke.dashed ? StrokeKind::Dashed : StrokeKind::Default);
@@ -638,7 +657,7 @@ void PainterRenderer::FillGeometry(const PathGeometry& geometry, const Brush& br
 {
     if (!CheckDrawing())
         return;
-    FillPath(ToQPath(geometry, true), ResolveBrush(brush));
+    FillQPath(ToQPath(geometry, true), ResolveBrush(brush));
 }
 
 void PainterRenderer::DrawGeometry(const PathGeometry& geometry, const Brush& brush, float width, StrokeStyle stroke)
@@ -649,6 +668,25 @@ void PainterRenderer::DrawGeometry(const PathGeometry& geometry, const Brush& br
     QPen pen = MakePen(paint.brush, stroke.fixedWidth && width > 0.0f ? -width : width,
                        stroke.dashed ? StrokeKind::Dashed : StrokeKind::Default);
     StrokePath(ToQPath(geometry, false), pen, paint.opacity);
+}
+
+Brush PainterRenderer::CreateFillBrush(uint32_t fillArgb, FillPattern pattern, uint32_t patternArgb)
+{
+    return pattern == FillPattern::Solid ? Brush::MakeSolid(fillArgb) : Brush::MakePattern(fillArgb, pattern, patternArgb);
+}
+
+Brush PainterRenderer::CreateImageBrush(uint8_t intensity, float cx, float cy, float rx, float ry)
+{
+    return Brush::MakeSphere(intensity, cx, cy, rx, ry);
+}
+
+std::optional<Brush> PainterRenderer::CreateBevelBrush(float cx, float cy, float rx, float ry, LineStyle style)
+{
+    if (style != LineStyle::Raised && style != LineStyle::Sunken) {
+        DRAWING_ASSERT(false);
+        return std::nullopt;
+    }
+    return Brush::MakeBevel(cx, cy, rx, ry, style);
 }
 
 void PainterRenderer::DrawTextAt(const StringBuffer& text, const Font& font, float maxWidth, float x, float y,

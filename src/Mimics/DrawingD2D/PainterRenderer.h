@@ -38,7 +38,9 @@ public:
 
     void DrawLineWithEnds(uint32_t argb, LineStyle style, float width, Vector p0, LineEnd end0, Vector p1,
                           LineEnd end1) override;
-    void DrawLine(uint32_t argb, float x0, float y0, float x1, float y1, float width) override;
+    void DrawLine(uint32_t argb, LineStyle style, float width, float x0, float y0, CapStyle startCap,
+                  float startCapSize, float x1, float y1, CapStyle endCap, float endCapSize) override;
+    void DrawPlainLine(uint32_t argb, float x1, float y1, float x2, float y2, float width) override;
     void DrawRectangle(uint32_t argb, LineStyle style, float width, const Rect& rect, float cornerRadius) override;
     void DrawPolyline(uint32_t argb, LineStyle style, float width, const Vector* points, uint32_t count, bool closed,
                       LineEnd end0, LineEnd end1) override;
@@ -47,6 +49,9 @@ public:
     void FillRectangle(uint32_t fillArgb, LightingStyle lighting, uint8_t lightingAlpha, FillPattern pattern,
                        uint32_t patternArgb, const Rect& rect, float cornerRadius) override;
     void FillRectangleWithGradient(const Gradient& gradient, const Rect& rect, float cornerRadius) override;
+    void FillRectangleGradient(const Gradient& gradient, const Rect& rect, float cornerRadius) override;
+    void FillPath(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb, const Vector* points,
+                  uint32_t count) override;
     void FillBezier(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
                     const Vector* points, uint32_t count) override;
     void FillPolygon(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
@@ -70,6 +75,10 @@ public:
                      StrokeStyle stroke) override;
     void FillGeometry(const PathGeometry& geometry, const Brush& brush) override;
     void DrawGeometry(const PathGeometry& geometry, const Brush& brush, float width, StrokeStyle stroke) override;
+
+    Brush CreateFillBrush(uint32_t fillArgb, FillPattern pattern, uint32_t patternArgb) override;
+    Brush CreateImageBrush(uint8_t intensity, float cx, float cy, float rx, float ry) override;
+    std::optional<Brush> CreateBevelBrush(float cx, float cy, float rx, float ry, LineStyle style) override;
 
     void DrawOverlayText(StringBuffer text, const Rect& box) override;
     void DrawToolTip(const char16_t* text, float x, float y, float opacity) override;
@@ -106,7 +115,7 @@ private:
     // pixels, both whatever the transform.
     static QPen MakePen(const QBrush& brush, float width, StrokeKind kind);
     void StrokePath(const QPainterPath& path, const QPen& pen, qreal opacity = 1.0);
-    void FillPath(const QPainterPath& path, const PaintBrush& brush);
+    void FillQPath(const QPainterPath& path, const PaintBrush& brush);
     PaintBrush ResolveBrush(const Brush& brush);
     // The end frame of segment a -> b on top of base; answers the length.
     float SetEndFrame(const Vector& a, const Vector& b, const Matrix& base);

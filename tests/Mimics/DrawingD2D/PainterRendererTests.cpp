@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -75,7 +76,7 @@ TEST_F(PainterRendererTest, LineWidthsUnderZoom)
         {
             ImageRenderer renderer(_image);
             renderer.SetTransform(Matrix::Scale(4.0f, 4.0f));
-            renderer.DrawLine(kBlack, 1.0f, c.y, 20.0f, c.y, c.width);
+            renderer.DrawPlainLine(kBlack, 1.0f, c.y, 20.0f, c.y, c.width);
         }
         for (int row : c.darkRows)
             EXPECT_TRUE(IsDark(40, row)) << "row " << row;
@@ -421,6 +422,83 @@ TEST_F(PainterRendererTest, ToolTipIsPlacedInWindowCoordinates)
     EXPECT_EQ(At(11, 16), qRgb(255, 255, 224));
     EXPECT_TRUE(IsWhite(8, 8));
     EXPECT_TRUE(IsWhite(60, 60));
+}
+
+} // namespace
+
+namespace {
+
+using namespace Drawing;
+using Drawing::Windows::ImageRenderer;
+
+QImage PaintWith(const std::function<void(ImageRenderer&)>& paint)
+{
+    TestSupport::EnsureQtApplication();
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0xFFFFFFFFu);
+    {
+        ImageRenderer renderer(image);
+        paint(renderer);
+    }
+    return image;
+}
+
+TEST(PainterRendererNamesTest, ElementNamesDrawWhatTheirCounterpartsDraw)
+{
+    const Vector bezier[] = {{10, 90}, {10, 10}, {90, 10}, {90, 90}};
+    EXPECT_EQ(PaintWith([](ImageRenderer& r) {
+                  r.DrawLine(0xFF000000u, LineStyle::Dashed, 3, 10, 50, CapStyle::Round, 8, 90, 50, CapStyle::Arrow, 12);
+              }),
+              PaintWith([](ImageRenderer& r) {
+                  r.DrawLineWithEnds(0xFF000000u, LineStyle::Dashed, 3, {10, 50}, {CapStyle::Round, 8}, {90, 50},
+                                     {CapStyle::Arrow, 12});
+              }));
+    EXPECT_EQ(PaintWith([&](ImageRenderer& r) { r.FillPath(0xFF0000FFu, 0, FillPattern::SmallWaves, 0xFFFF0000u, bezier, 4); }),
+              PaintWith([&](ImageRenderer& r) { r.FillBezier(0xFF0000FFu, 0, FillPattern::SmallWaves, 0xFFFF0000u, bezier, 4); }));
+    Gradient gradient(Gradient::TopToBottom);
+    gradient.AddStop(0, 0xFFFF0000u);
+    gradient.AddStop(1, 0xFF0000FFu);
+    EXPECT_EQ(PaintWith([&](ImageRenderer& r) { r.FillRectangleGradient(gradient, {90, 10, -80, 80}, 5); }),
+              PaintWith([&](ImageRenderer& r) { r.FillRectangleWithGradient(gradient, {90, 10, -80, 80}, 5); }));
+}
+
+TEST(PainterRendererNamesTest, BrushCreatorsDescribeTheBrush)
+{
+    TestSupport::RecordingFatalReporter reports;
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    ImageRenderer renderer(image);
+    const Brush solid = renderer.CreateFillBrush(0xFF112233u, FillPattern::Solid, 0xFF445566u);
+    EXPECT_EQ(solid.kind, Brush::Kind::Solid);
+    EXPECT_EQ(solid.argb, 0xFF112233u);
+    EXPECT_EQ(renderer.CreateFillBrush(0xFF112233u, FillPattern::LargeCheckerboard, 0xFF445566u).kind,
+              Brush::Kind::Pattern);
+    const Brush sphere = renderer.CreateImageBrush(128, 1, 2, 3, 4);
+    EXPECT_EQ(sphere.kind, Brush::Kind::Sphere);
+    EXPECT_EQ(sphere.opacity, 128);
+    EXPECT_EQ(sphere.radius, (Vector{3, 4}));
+    ASSERT_TRUE(renderer.CreateBevelBrush(1, 2, 3, 4, LineStyle::Sunken).has_value());
+    EXPECT_TRUE(reports.Empty());
+    EXPECT_FALSE(renderer.CreateBevelBrush(1, 2, 3, 4, LineStyle::Dashed).has_value());
+    EXPECT_EQ(reports.Expressions(), (std::vector<std::u16string>{u"false"}));
+}
+
+TEST(PainterRendererNamesTest, GradientStopsBeyondTheEndsAndHardSteps)
+{
+    // Red to green at the middle, hard; blue beyond the right end still tints it.
+    Gradient gradient(Gradient::LeftToRight);
+    gradient.AddStop(0.0f, 0xFFFF0000u);
+    gradient.AddStop(0.5f, 0xFFFF0000u);
+    gradient.AddStop(0.5f, 0xFF00FF00u);
+    gradient.AddStop(0.75f, 0xFF00FF00u);
+    gradient.AddStop(1.25f, 0xFF0000FFu);
+    const QImage image = PaintWith([&](ImageRenderer& r) { r.FillRectangleGradient(gradient, {0, 0, 100, 100}, 0); });
+    EXPECT_EQ(qRed(image.pixel(48, 50)), 255);
+    EXPECT_EQ(qGreen(image.pixel(52, 50)), 255);
+    EXPECT_LT(qRed(image.pixel(52, 50)), 8);
+    // At the right edge half way to blue.
+    const QRgb edge = image.pixel(99, 50);
+    EXPECT_NEAR(qGreen(edge), 128, 12);
+    EXPECT_NEAR(qBlue(edge), 128, 12);
 }
 
 } // namespace

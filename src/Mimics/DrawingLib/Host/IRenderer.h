@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Geometry/Rect.h"
 #include "Mimics/DrawingLib/Geometry/Vector.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
+#include "Mimics/DrawingLib/Graphics/CapStyle.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
 #include "Mimics/DrawingLib/Graphics/HorzAlignment.h"
 #include "Mimics/DrawingLib/Graphics/LightingStyle.h"
@@ -17,6 +18,7 @@
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace Drawing {
 
@@ -39,9 +41,13 @@ public:
     // other style solid; a negative width keeps |width| pixels when zoomed out.
     virtual void DrawLineWithEnds(uint32_t argb, LineStyle style, float width, Vector p0, LineEnd end0, Vector p1,
                                   LineEnd end1) = 0;
+    // DrawLineWithEnds with each end as a cap style and size: what elements
+    // call to stroke a segment with caps.
+    virtual void DrawLine(uint32_t argb, LineStyle style, float width, float x0, float y0, CapStyle startCap,
+                          float startCapSize, float x1, float y1, CapStyle endCap, float endCapSize) = 0;
     // Plain solid line; width 0 is a one-pixel hairline, a negative width is
     // |width| window pixels whatever the transform.
-    virtual void DrawLine(uint32_t argb, float x0, float y0, float x1, float y1, float width) = 0;
+    virtual void DrawPlainLine(uint32_t argb, float x1, float y1, float x2, float y2, float width) = 0;
     // A border stroked inside rect; nothing for alpha 0 or width 0.
     virtual void DrawRectangle(uint32_t argb, LineStyle style, float width, const Rect& rect, float cornerRadius) = 0;
     // Nothing for alpha 0; ends only on an open chain. count >= 1.
@@ -58,9 +64,15 @@ public:
                                uint32_t patternArgb, const Rect& rect, float cornerRadius) = 0;
     // The normalised rounded rectangle in the gradient laid across it.
     virtual void FillRectangleWithGradient(const Gradient& gradient, const Rect& rect, float cornerRadius) = 0;
+    // The same as FillRectangleWithGradient.
+    virtual void FillRectangleGradient(const Gradient& gradient, const Rect& rect, float cornerRadius) = 0;
     // The closed chain of DrawBezier, non-zero winding. unused is ignored.
     virtual void FillBezier(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
                             const Vector* points, uint32_t count) = 0;
+    // The same as FillBezier: nothing for an invisible fill, else the closed
+    // Bezier chain filled non-zero with the CreateFillBrush brush.
+    virtual void FillPath(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
+                          const Vector* points, uint32_t count) = 0;
     // The closed polygon, even-odd. unused is ignored.
     virtual void FillPolygon(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
                              const Vector* points, uint32_t count) = 0;
@@ -95,6 +107,15 @@ public:
     // Hollow figures are not filled.
     virtual void FillGeometry(const PathGeometry& geometry, const Brush& brush) = 0;
     virtual void DrawGeometry(const PathGeometry& geometry, const Brush& brush, float width, StrokeStyle stroke) = 0;
+
+    // Brushes for FillEllipse, DrawEllipse, FillGeometry and DrawGeometry.
+    // Solid: the fill colour; another pattern: the pattern over it.
+    virtual Brush CreateFillBrush(uint32_t fillArgb, FillPattern pattern, uint32_t patternArgb) = 0;
+    // The radial lighting image at intensity / 255 over the box (cx - rx, cy - ry, 2 rx, 2 ry).
+    virtual Brush CreateImageBrush(uint8_t intensity, float cx, float cy, float rx, float ry) = 0;
+    // The bevel shading of the box; Sunken mirrors Raised. Another style is
+    // reported and gives no brush.
+    virtual std::optional<Brush> CreateBevelBrush(float cx, float cy, float rx, float ry, LineStyle style) = 0;
 
     // Outlined box with the text in red (the root's load-error text).
     virtual void DrawOverlayText(StringBuffer text, const Rect& box) = 0;

@@ -1,0 +1,55 @@
+#include "Mimics/DrawingLib/Elements/ShapeColors.h"
+
+#include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/Element.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
+namespace Drawing {
+
+namespace {
+
+int32_t SelectedTheme()
+{
+    return Application != nullptr ? Application->GetSelectedTheme() : 0;
+}
+
+const ColorTable& PredefinedColorTable()
+{
+    static const ObjectRef<ColorTable> table = MakeObject<ColorTable>();
+    return *table;
+}
+
+} // namespace
+
+const ColorTable& FindColorTableForInvalidate(const Element& element)
+{
+    // Frames draw their inner page with the outer page's table, which a
+    // frame root cannot see.
+    const Element* e = &element;
+    while (e->AsRootElement() == nullptr && e->GetContainer() != nullptr)
+        e = e->GetContainer()->GetElement();
+    if (const auto* page = dynamic_cast<const ProjectRootElement*>(e)) {
+        SharedColorTableFile* file = page->GetSharedColorTableFile();
+        if (file != nullptr && file->GetColorTable() != nullptr)
+            return *file->GetColorTable();
+    }
+    return PredefinedColorTable();
+}
+
+uint32_t LookUpArgbForInvalidate(const Element& element, Color color)
+{
+    return FindColorTableForInvalidate(element).GetArgb(color, SelectedTheme());
+}
+
+uint8_t GetIntensity3DEffect(const DrawContext& context)
+{
+    if (context.colorTable == nullptr)
+        return 0;
+    return static_cast<uint8_t>(context.colorTable->GetLuminance(Color::Intensity3DEffect, SelectedTheme()));
+}
+
+} // namespace Drawing
