@@ -36,6 +36,7 @@ struct Options {
     std::string address = kDefaultAddress;
     int port = kDefaultPort;
     std::string channelFile = ZV_DEMO_CHANNEL_FILE;
+    std::string configurationFile = ZV_DEMO_CONFIGURATION_FILE;
     bool testControls = false;
     bool manualClock = false;
 };
@@ -52,6 +53,8 @@ void PrintUsage()
                "  --address <IPv4>    address to listen on (default 127.0.0.1)\n"
                "  --port <number>     port to listen on (default 50051; 0 picks a free port)\n"
                "  --channels <file>   channel file (default the demo channels)\n"
+               "  --configuration <file>  pages, table configuration, group names and folders\n"
+               "                      (default the demo configuration)\n"
                "  --test-controls     serve the test controls (delays, forced statuses, scripted\n"
                "                      answers, refused and dropped connections, call log)\n"
                "  --manual-clock      the simulated clock moves only when a test sets it\n"
@@ -94,6 +97,8 @@ int ParseOptions(int argc, char** argv, Options& options)
             options.port = port;
         } else if (arg == "--channels" && hasValue) {
             options.channelFile = argv[++i];
+        } else if (arg == "--configuration" && hasValue) {
+            options.configurationFile = argv[++i];
         } else {
             Print(stderr, "unknown option or missing value: " + std::string(arg) + " (see --help)");
             return 1;
@@ -169,6 +174,11 @@ int main(int argc, char** argv)
         return 1;
     }
     Print(stderr, "channels from " + options.channelFile);
+    if (!simulator.LoadConfigurationFile(options.configurationFile, error)) {
+        Print(stderr, "cannot load the configuration file " + options.configurationFile + ": " + error);
+        return 1;
+    }
+    Print(stderr, "configuration from " + options.configurationFile);
 
     IoServerDispatcher dispatcher(simulator);
     IoServerGrpcService service(dispatcher, simulator, [](const std::string& line) { Print(stderr, line); });
