@@ -158,7 +158,9 @@ std::vector<Operation> Operations()
          [](CServerConnection& c, Outputs& o) { return c.GetAlarmGroups(o.alarmGroups); },
          [](const Outputs& o) { EXPECT_TRUE(IsZero(o.alarmGroups)); }},
         {"GetLastAlarms", IoPosition::GetLastAlarms, Shape::Reader,
-         [](CServerConnection& c, Outputs& o) { return c.GetLastAlarms(kGroups, 3, o.count, o.alarms, o.flagsA, o.flagsB); },
+         [](CServerConnection& c, Outputs& o) {
+             return c.GetLastAlarms(kGroups, 3, o.count, o.alarms, o.flagsA, o.flagsB);
+         },
          [](const Outputs& o) {
              EXPECT_EQ(o.count, 0);
              EXPECT_EQ(o.flagsA, 0);

@@ -822,7 +822,9 @@ std::vector<IoServerSimulator::AlarmItem> IoServerSimulator::AlarmItems(int32_t 
             continue;
         if (!filter.ranges.empty()
             && std::none_of(filter.ranges.begin(), filter.ranges.end(),
-                            [number = number](const ChannelRange& r) { return number >= r.lower && number <= r.upper; }))
+                            [number = number](const ChannelRange& r) {
+                                return number >= r.lower && number <= r.upper;
+                            }))
             continue;
         const uint16_t status = channel.Status();
         const bool alarm = InAlarm(status);
@@ -1102,7 +1104,8 @@ int32_t IoServerSimulator::SymbolValues(const IoCallArgs& args)
         const std::u16string_view name = SimulatorText::FromBlock(names[i].name, std::size(names[i].name));
         for (auto& [number, channel] : _channels) {
             const auto& tag = channel.Config().configuration.tagName;
-            if (!name.empty() && SimulatorText::EqualsIgnoringCase(SimulatorText::FromBlock(tag, std::size(tag)), name)) {
+            const std::u16string_view tagText = SimulatorText::FromBlock(tag, std::size(tag));
+            if (!name.empty() && SimulatorText::EqualsIgnoringCase(tagText, name)) {
                 channel.Advance(_clockMs);
                 values[i].state = 1;
                 values[i].type = channel.Config().digital ? 16 : 1;
