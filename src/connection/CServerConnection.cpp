@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -792,4 +793,1018 @@ bool CServerConnection::ApplyServerTime(const IoSystemTime& time, const IoTimeZo
         }
     }
     return true;
+}
+
+// --- the remote operations of the role methods ---
+
+namespace {
+
+constexpr char16_t kLockErrorText[] = u"Error Collecting Locking";
+constexpr char16_t kMissingDescription[] = u"??????";
+constexpr int32_t kTableConfigKind = 4;
+constexpr int32_t kUnnamedDefaultRangeLower = 998;
+constexpr int32_t kUnnamedDefaultRangeUpper = 119999;
+constexpr int32_t kNoServerStatus = 1;
+
+// A text cut to its block and terminated.
+template <std::size_t Units>
+std::array<char16_t, Units> TextBlock(std::u16string_view text)
+{
+    std::array<char16_t, Units> block{};
+    const std::size_t length = std::min(text.size(), Units - 1);
+    std::copy_n(text.begin(), length, block.begin());
+    return block;
+}
+
+template <class T>
+void ZeroRecords(T* target, int64_t count)
+{
+    if (target != nullptr && count > 0)
+        std::memset(static_cast<void*>(target), 0, sizeof(T) * static_cast<std::size_t>(count));
+}
+
+// An array answer: the items the work item received and the server's count.
+template <class T>
+struct CountedAnswer {
+    std::vector<T> items;
+    int32_t count = 0;
+    bool answered = false;
+};
+
+// Copies the answered items, never more than the capacity; answers the count.
+template <class T>
+int32_t CopyCounted(const CountedAnswer<T>& answer, T* target, int32_t capacity)
+{
+    const int32_t count = std::clamp(answer.count, 0, std::max(0, capacity));
+    const std::size_t copied = std::min(static_cast<std::size_t>(count), answer.items.size());
+    if (target != nullptr)
+        std::copy_n(answer.items.begin(), copied, target);
+    return count;
+}
+
+template <class T>
+std::vector<T> CopyOf(const T* items, int32_t count)
+{
+    if (items == nullptr || count <= 0)
+        return {};
+    return std::vector<T>(items, items + count);
+}
+
+// The status of a one-slot attempt of _GetMimicFilename, kept with its answer.
+struct MimicFileAnswer {
+    std::array<char16_t, 255> fileName{};
+    int32_t value = 0;
+    int32_t status = kNoServerStatus;
+};
+
+} // namespace
+
+// --- current values ---
+
+bool CServerConnection::UpdateBlockChannelData(int32_t count, const int32_t* channelNumbers, int32_t& answered,
+                                               _CHANUPDATERECORD* records)
+{
+    const int32_t capacity = std::max(0, count);
+    CountedAnswer<_CHANUPDATERECORD> answer;
+    const bool ok = (capacity == 0 || (channelNumbers != nullptr && records != nullptr))
+        && CallMethod<IoPosition::UpdateBlockChannelData>(
+            [channels = CopyOf(channelNumbers, capacity), capacity](IIoServer& server,
+                                                                    CountedAnswer<_CHANUPDATERECORD>& out) {
+                out.items.assign(static_cast<std::size_t>(capacity), _CHANUPDATERECORD{});
+                return server.UpdateBlockChannelData(capacity, channels.data(), out.items.data(), &out.count);
+            },
+            answer);
+    if (!ok) {
+        answered = 0;
+        ZeroRecords(records, capacity);
+        return false;
+    }
+    answered = CopyCounted(answer, records, capacity);
+    return true;
+}
+
+bool CServerConnection::UpdateChannelData(int32_t channelNumber, _CHANUPDATERECORD& record, int32_t selector)
+{
+    _CHANUPDATERECORD answer{};
+    const bool ok = CallMethodOn<IoPosition::UpdateChannelData>(
+        selector,
+        [channelNumber](IIoServer& server, _CHANUPDATERECORD& out) {
+            return server.UpdateChannelData(channelNumber, &out);
+        },
+        answer);
+    record = ok ? answer : _CHANUPDATERECORD{};
+    return ok;
+}
+
+bool CServerConnection::UpdateGroupData(int32_t group, int32_t& count, _CHANUPDATERECORD* records)
+{
+    CountedAnswer<_CHANUPDATERECORD> answer;
+    const bool ok = records != nullptr
+        && CallMethod<IoPosition::UpdateGroupData>(
+            [group](IIoServer& server, CountedAnswer<_CHANUPDATERECORD>& out) {
+                out.items.assign(kGroupUpdateRecords, _CHANUPDATERECORD{});
+                return server.UpdateGroupData(group, 0, kGroupUpdateRecords, out.items.data(), &out.count);
+            },
+            answer);
+    if (!ok) {
+        count = 0;
+        ZeroRecords(records, kGroupUpdateRecords);
+        return false;
+    }
+    count = CopyCounted(answer, records, kGroupUpdateRecords);
+    return true;
+}
+
+// --- writes, variables, symbols, authentication and operator log ---
+
+bool CServerConnection::SetChannelData(int32_t channelNumber, const _CHANUPDATERECORD& record)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::SetChannelData>(
+        [channelNumber, record](IIoServer& server, NoAnswer&) { return server.SetChannelData(channelNumber, &record); },
+        none);
+}
+
+bool CServerConnection::SetChannelSkip(int32_t channelNumber, int32_t skipState)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::SetChannelSkip>(
+        [channelNumber, skipState](IIoServer& server, NoAnswer&) {
+            return server.SetChannelSkip(channelNumber, skipState);
+        },
+        none);
+}
+
+bool CServerConnection::SetDynamicText(const DynamicTextRecord& record)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::SetDynamicText>(
+        [record](IIoServer& server, NoAnswer&) { return server.SetDynamicText(&record); }, none);
+}
+
+bool CServerConnection::SetReplayServerSingleFile(std::u16string_view replayFile)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::SetReplayServerSingleFile>(
+        [file = TextBlock<260>(replayFile)](IIoServer& server, NoAnswer&) {
+            return server.SetReplayServerSingleFile(file.data());
+        },
+        none);
+}
+
+bool CServerConnection::SetReplayTime(int32_t item, int64_t value)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::SetReplayTime>(
+        [item, value](IIoServer& server, NoAnswer&) { return server.SetReplayTime(item, value); }, none, item);
+}
+
+bool CServerConnection::SetMimicLock(int32_t pageNumber, int32_t lockValue)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::SetMimicLock>(
+        [pageNumber, lockValue, name = NameBlock(ClientName())](IIoServer& server, NoAnswer&) {
+            return server.SetMimicLock(pageNumber, lockValue, name.data());
+        },
+        none);
+}
+
+bool CServerConnection::LockConfig(std::u16string_view stationName, char16_t* lockHolder)
+{
+    CopyBoundedText(lockHolder, kLockErrorText, kClientNameUnits);
+    struct Answer {
+        std::array<char16_t, kClientNameUnits> holder{};
+        bool answered = false;
+    } answer;
+    const bool ok = CallMethod<IoPosition::LockConfig>(
+        [station = TextBlock<kClientNameUnits>(stationName)](IIoServer& server, Answer& out) {
+            out.answered = true;
+            return server.LockConfig(station.data(), out.holder.data());
+        },
+        answer);
+    if (answer.answered)
+        CopyBoundedText(lockHolder, answer.holder.data(), kClientNameUnits);
+    return ok;
+}
+
+bool CServerConnection::UnlockConfig(std::u16string_view stationName)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::UnlockConfig>(
+        [station = TextBlock<kClientNameUnits>(stationName)](IIoServer& server, NoAnswer&) {
+            return server.UnlockConfig(station.data());
+        },
+        none);
+}
+
+bool CServerConnection::QueryPrinters(PrintersBlock& printers)
+{
+    struct Answer {
+        std::unique_ptr<PrintersBlock> block;
+    } answer;
+    const bool ok = CallMethod<IoPosition::QueryPrinters>(
+        [](IIoServer& server, Answer& out) {
+            out.block = std::make_unique<PrintersBlock>();
+            return server.QueryPrinters(out.block.get());
+        },
+        answer);
+    if (answer.block)
+        printers = *answer.block;
+    return ok;
+}
+
+bool CServerConnection::SetServerActive(int32_t role, int32_t selector)
+{
+    NoAnswer none;
+    return CallMethodOn<IoPosition::SetServerActive>(
+        selector, [role](IIoServer& server, NoAnswer&) { return server.SetServerActive(role); }, none);
+}
+
+bool CServerConnection::StopHorn(const HornRequest& request)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::StopHorn>(
+        [request](IIoServer& server, NoAnswer&) { return server.StopHorn(&request); }, none);
+}
+
+bool CServerConnection::PrintPages(const std::array<int32_t, 11>& values, int32_t& answer)
+{
+    struct Answer {
+        int32_t value = 0;
+        bool answered = false;
+    } result;
+    const bool ok = CallMethod<IoPosition::PrintPages>(
+        [values](IIoServer& server, Answer& out) {
+            out.answered = true;
+            const auto& v = values;
+            return server.PrintPages(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], &out.value);
+        },
+        result);
+    if (result.answered)
+        answer = result.value;
+    return ok;
+}
+
+namespace {
+
+// The symbol and variable reads: count names in, count answers out; on
+// failure the count is 0 and count answers are zeroed.
+template <class Name, class Value, class Send>
+bool ReadNamed(int32_t count, const Name* names, Value* values, int32_t& answered, const Send& send)
+{
+    const int32_t capacity = std::max(0, count);
+    CountedAnswer<Value> answer;
+    const bool ok = (capacity == 0 || (names != nullptr && values != nullptr))
+        && send(CopyOf(names, capacity), capacity, answer);
+    if (!ok) {
+        answered = 0;
+        ZeroRecords(values, capacity);
+        return false;
+    }
+    answered = CopyCounted(answer, values, capacity);
+    return true;
+}
+
+} // namespace
+
+bool CServerConnection::GetSymbolValues(int32_t count, const SymbolNameEntry* names, _SYMBOLVALUE* values,
+                                        int32_t& answered)
+{
+    return ReadNamed(count, names, values, answered,
+                     [this](std::vector<SymbolNameEntry> list, int32_t n, CountedAnswer<_SYMBOLVALUE>& answer) {
+                         return CallMethod<IoPosition::GetSymbolValues>(
+                             [list = std::move(list), n](IIoServer& server, CountedAnswer<_SYMBOLVALUE>& out) {
+                                 out.items.assign(static_cast<std::size_t>(n), _SYMBOLVALUE{});
+                                 return server.GetSymbolValues(n, list.data(), out.items.data(), &out.count);
+                             },
+                             answer);
+                     });
+}
+
+bool CServerConnection::GetVariables(int32_t count, const VariableRequestEntry* requests, _MIMICVARIABLE* variables,
+                                     int32_t& answered)
+{
+    return ReadNamed(
+        count, requests, variables, answered,
+        [this](std::vector<VariableRequestEntry> list, int32_t n, CountedAnswer<_MIMICVARIABLE>& answer) {
+            return CallMethod<IoPosition::GetVariables>(
+                [list = std::move(list), n](IIoServer& server, CountedAnswer<_MIMICVARIABLE>& out) {
+                    out.items.assign(static_cast<std::size_t>(n), _MIMICVARIABLE{});
+                    return server.GetVariables(n, list.data(), out.items.data(), &out.count);
+                },
+                answer);
+        });
+}
+
+bool CServerConnection::GetVariablesShort(int32_t count, const VariableRequestEntry* requests,
+                                          MimicVariableShort* variables, int32_t& answered)
+{
+    return ReadNamed(
+        count, requests, variables, answered,
+        [this](std::vector<VariableRequestEntry> list, int32_t n, CountedAnswer<MimicVariableShort>& answer) {
+            return CallMethod<IoPosition::GetVariablesShort>(
+                [list = std::move(list), n](IIoServer& server, CountedAnswer<MimicVariableShort>& out) {
+                    out.items.assign(static_cast<std::size_t>(n), MimicVariableShort{});
+                    return server.GetVariablesShort(n, list.data(), out.items.data(), &out.count);
+                },
+                answer);
+        });
+}
+
+bool CServerConnection::SetVariableValue(int32_t variable, const VariableValueBlock& value)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::SetVariableValue>(
+        [variable, value](IIoServer& server, NoAnswer&) { return server.SetVariableValue(variable, &value); }, none);
+}
+
+bool CServerConnection::AddVariable(const AddVariableRecord& variable)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::AddVariable>(
+        [variable](IIoServer& server, NoAnswer&) { return server.AddVariable(&variable); }, none);
+}
+
+bool CServerConnection::GetSystemVariableValue(int32_t variable, SystemVariableBlock& block)
+{
+    struct Answer {
+        std::unique_ptr<SystemVariableBlock> block;
+    } answer;
+    const bool ok = CallMethod<IoPosition::GetSystemVariableValue>(
+        [variable](IIoServer& server, Answer& out) {
+            out.block = std::make_unique<SystemVariableBlock>();
+            return server.GetSystemVariableValue(variable, out.block.get());
+        },
+        answer);
+    if (answer.block)
+        block = *answer.block;
+    return ok;
+}
+
+bool CServerConnection::SetSystemVariableValue(int32_t variable, const SystemVariableBlock& block)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::SetSystemVariableValue>(
+        [variable, copy = std::make_shared<SystemVariableBlock>(block)](IIoServer& server, NoAnswer&) {
+            return server.SetSystemVariableValue(variable, copy.get());
+        },
+        none);
+}
+
+bool CServerConnection::AuthenticateUser(const UserCredentials& credentials, int32_t& result, int32_t* rights,
+                                         int32_t& count)
+{
+    struct Answer {
+        int32_t result = 0;
+        std::array<int32_t, kUserRightsCount> rights{};
+        int32_t count = 0;
+        bool answered = false;
+    } answer;
+    const bool ok = CallMethod<IoPosition::AuthenticateUser>(
+        [credentials, in = result](IIoServer& server, Answer& out) {
+            out.answered = true;
+            out.result = in;
+            return server.AuthenticateUser(&credentials, &out.result, out.rights.data(), &out.count);
+        },
+        answer);
+    if (answer.answered) {
+        result = answer.result;
+        if (rights != nullptr)
+            std::copy(answer.rights.begin(), answer.rights.end(), rights);
+        count = std::clamp(answer.count, 0, kUserRightsCount);
+    }
+    return ok;
+}
+
+bool CServerConnection::AddToOperatorLog(const OperatorLogEntry& entry)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::AddToOperatorLog>(
+        [entry](IIoServer& server, NoAnswer&) { return server.AddToOperatorLog(&entry); }, none);
+}
+
+bool CServerConnection::GetOperatorLog(int32_t a0, int32_t maximumCount, int32_t a3, int32_t& count,
+                                       OperatorLogReadEntry* entries, int32_t fromTime, int32_t toTime, int32_t a6)
+{
+    const int32_t capacity = std::clamp(maximumCount, 0, kMaxOperatorLogEntries);
+    if (capacity > 0 && entries == nullptr)
+        return false;
+    CountedAnswer<OperatorLogReadEntry> answer;
+    const bool ok = CallMethod<IoPosition::GetOperatorLog>(
+        [=](IIoServer& server, CountedAnswer<OperatorLogReadEntry>& out) {
+            out.answered = true;
+            out.items.assign(static_cast<std::size_t>(capacity), OperatorLogReadEntry{});
+            return server.GetOperatorLog(a0, capacity, fromTime, toTime, a6, a3, out.items.data(), &out.count);
+        },
+        answer);
+    if (answer.answered)
+        count = CopyCounted(answer, entries, capacity);
+    return ok;
+}
+
+// --- alarm counts, alarm lists and acknowledge ---
+
+bool CServerConnection::GetAlarmGroups(AlarmGroupTable& table)
+{
+    AlarmGroupTable answer{};
+    const bool ok = CallMethod<IoPosition::GetAlarmGroups>(
+        [](IIoServer& server, AlarmGroupTable& out) { return server.GetAlarmGroups(&out); }, answer);
+    table = ok ? answer : AlarmGroupTable{};
+    return ok;
+}
+
+bool CServerConnection::GetLastAlarms(const GroupTable& groups, int32_t capacity, int32_t& count,
+                                      AlarmListEntry* entries, uint8_t& flagsA, uint8_t& flagsB)
+{
+    const int32_t size = std::max(0, capacity);
+    struct Answer {
+        std::vector<AlarmListEntry> entries;
+        int32_t count = 0;
+        uint8_t flagsA = 0;
+        uint8_t flagsB = 0;
+    } answer;
+    const bool ok = (size == 0 || entries != nullptr)
+        && CallMethod<IoPosition::GetLastAlarms>(
+            [groups, size](IIoServer& server, Answer& out) {
+                out.entries.assign(static_cast<std::size_t>(size), AlarmListEntry{});
+                return server.GetLastAlarms(&groups, size, &out.count, out.entries.data(), &out.flagsA,
+                                            &out.flagsB);
+            },
+            answer);
+    if (!ok) {
+        count = 0;
+        flagsA = 0;
+        flagsB = 0;
+        ZeroRecords(entries, size);
+        return false;
+    }
+    // The whole capacity comes back: entries beyond the count read as empty.
+    std::copy(answer.entries.begin(), answer.entries.end(), entries);
+    count = std::clamp(answer.count, 0, size);
+    flagsA = answer.flagsA;
+    flagsB = answer.flagsB;
+    return true;
+}
+
+namespace {
+
+struct AlarmListAnswer {
+    AlarmListSummary summary{};
+    std::vector<AlarmListEntry> entries;
+    int32_t count = 0;
+};
+
+} // namespace
+
+bool CServerConnection::GetAlarmXXXList(int32_t listKind, int32_t firstIndex, int32_t capacity,
+                                        const AlarmListFilter* filter, AlarmListSummary& summary,
+                                        AlarmListEntry* entries, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    AlarmListAnswer answer;
+    const bool ok = (size == 0 || entries != nullptr)
+        && CallMethod<IoPosition::GetAlarmXXXList>(
+            [=, filterBlock = filter != nullptr ? *filter : AlarmListFilter{}](IIoServer& server,
+                                                                             AlarmListAnswer& out) {
+                out.entries.assign(static_cast<std::size_t>(size), AlarmListEntry{});
+                const int64_t noTime = 0;
+                return server.GetAlarmXXXList(listKind, firstIndex, size, &filterBlock, &noTime, &noTime, 0,
+                                              nullptr, &out.summary, out.entries.data(), &out.count);
+            },
+            answer);
+    if (!ok) {
+        summary = AlarmListSummary{};
+        count = 0;
+        ZeroRecords(entries, size);
+        return false;
+    }
+    summary = answer.summary;
+    count = std::clamp(answer.count, 0, size);
+    std::copy_n(answer.entries.begin(), count, entries);
+    return true;
+}
+
+bool CServerConnection::GetAlarmXXXListCG(int32_t listKind, int32_t firstIndex, int32_t capacity,
+                                          const GroupTable* groups, const int64_t* timeFrom, const int64_t* timeTo,
+                                          int32_t rangeCount, const ChannelRange* ranges, AlarmListSummary& summary,
+                                          AlarmListEntry* entries, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    AlarmListAnswer answer;
+    const bool ok = (size == 0 || entries != nullptr)
+        && CallMethod<IoPosition::GetAlarmXXXListCG>(
+            [=, table = groups != nullptr ? *groups : GroupTable{}, from = timeFrom != nullptr ? *timeFrom : 0,
+             to = timeTo != nullptr ? *timeTo : 0,
+             rangeList = CopyOf(ranges, rangeCount)](IIoServer& server, AlarmListAnswer& out) {
+                out.entries.assign(static_cast<std::size_t>(size), AlarmListEntry{});
+                return server.GetAlarmXXXListCG(listKind, firstIndex, size, &table, &from, &to,
+                                                static_cast<int32_t>(rangeList.size()), rangeList.data(),
+                                                &out.summary, out.entries.data(), &out.count);
+            },
+            answer);
+    if (!ok) {
+        summary = AlarmListSummary{};
+        count = 0;
+        ZeroRecords(entries, size);
+        return false;
+    }
+    summary = answer.summary;
+    count = std::clamp(answer.count, 0, size);
+    std::copy_n(answer.entries.begin(), count, entries);
+    return true;
+}
+
+bool CServerConnection::FillSummaryRecords(int32_t useAltLanguage, const SummaryTextLines& lines,
+                                           AlarmSummaryRecord* records)
+{
+    if (records == nullptr)
+        return false;
+    struct Answer {
+        std::vector<AlarmSummaryRecord> records;
+    } answer;
+    const bool ok = CallMethod<IoPosition::FillSummaryRecords>(
+        [useAltLanguage, text = std::make_shared<SummaryTextLines>(lines)](IIoServer& server, Answer& out) {
+            out.records.assign(kSummaryRecordsPerCall, AlarmSummaryRecord{});
+            return server.FillSummaryRecords(useAltLanguage, text.get(), out.records.data(), kSummaryRecordsPerCall);
+        },
+        answer);
+    // The whole capacity whenever a server answered in time.
+    if (answer.records.size() == static_cast<std::size_t>(kSummaryRecordsPerCall))
+        std::copy(answer.records.begin(), answer.records.end(), records);
+    return ok;
+}
+
+namespace {
+
+struct SummaryAnswer {
+    int32_t value = 0;
+    std::vector<AlarmSummaryRecord> records;
+    int32_t count = 0;
+};
+
+} // namespace
+
+bool CServerConnection::GetSummaryList(int32_t useAltLanguage, int32_t second, int32_t capacity, int32_t& value,
+                                       AlarmSummaryRecord* records, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    SummaryAnswer answer;
+    const bool ok = (size == 0 || records != nullptr)
+        && CallMethod<IoPosition::GetSummaryList>(
+            [=](IIoServer& server, SummaryAnswer& out) {
+                out.records.assign(static_cast<std::size_t>(size), AlarmSummaryRecord{});
+                return server.GetSummaryList(useAltLanguage, second, size, &out.value, out.records.data(),
+                                             &out.count);
+            },
+            answer);
+    if (!ok) {
+        value = 0;
+        count = 0;
+        ZeroRecords(records, size);
+        return false;
+    }
+    value = answer.value;
+    count = std::clamp(answer.count, 0, size);
+    std::copy_n(answer.records.begin(), count, records);
+    return true;
+}
+
+bool CServerConnection::GetSummaryListDetails(int32_t useAltLanguage, int32_t second, int32_t capacity,
+                                              const GroupTable* groups, const int64_t* timeFrom,
+                                              const int64_t* timeTo, int32_t rangeCount, const ChannelRange* ranges,
+                                              int32_t& value, AlarmSummaryRecord* records, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    std::vector<ChannelRange> rangeList = CopyOf(ranges, rangeCount);
+    if (rangeList.empty())
+        rangeList.push_back(ChannelRange{kUnnamedDefaultRangeLower, kUnnamedDefaultRangeUpper});
+    SummaryAnswer answer;
+    const bool ok = (size == 0 || records != nullptr)
+        && CallMethod<IoPosition::GetSummaryListDetails>(
+            [=, table = groups != nullptr ? *groups : GroupTable{}, from = timeFrom != nullptr ? *timeFrom : 0,
+             to = timeTo != nullptr ? *timeTo : 0](IIoServer& server, SummaryAnswer& out) {
+                out.records.assign(static_cast<std::size_t>(size), AlarmSummaryRecord{});
+                return server.GetSummaryListDetails(useAltLanguage, second, size, &table, &from, &to,
+                                                    static_cast<int32_t>(rangeList.size()), rangeList.data(),
+                                                    &out.value, out.records.data(), &out.count);
+            },
+            answer);
+    if (!ok) {
+        value = 0;
+        count = 0;
+        ZeroRecords(records, size);
+        return false;
+    }
+    value = answer.value;
+    count = std::clamp(answer.count, 0, size);
+    std::copy_n(answer.records.begin(), count, records);
+    return true;
+}
+
+bool CServerConnection::AcknowledgeChannel(int32_t channelNumber, uint16_t mask,
+                                           const AcknowledgeArguments& arguments)
+{
+    NoAnswer none;
+    return CallMethod<IoPosition::AcknowledgeChannel>(
+        [channelNumber, mask, arguments](IIoServer& server, NoAnswer&) {
+            return server.AcknowledgeChannel(channelNumber, mask, arguments.deadManResetPermission,
+                                             arguments.resetAttended, arguments.allowContReas,
+                                             &arguments.acknowledgeGroups);
+        },
+        none);
+}
+
+bool CServerConnection::AcknowledgeBlChnn(int32_t count, const int32_t* channelNumbers, const uint16_t* masks,
+                                          const AcknowledgeArguments& arguments)
+{
+    const int32_t size = std::max(0, count);
+    if (size > 0 && (channelNumbers == nullptr || masks == nullptr))
+        return false;
+    NoAnswer none;
+    return CallMethod<IoPosition::AcknowledgeBlChnn>(
+        [size, channels = CopyOf(channelNumbers, size), maskList = CopyOf(masks, size),
+         arguments](IIoServer& server, NoAnswer&) {
+            return server.AcknowledgeBlChnn(size, channels.data(), maskList.data(),
+                                            arguments.deadManResetPermission, arguments.resetAttended,
+                                            arguments.allowContReas, &arguments.acknowledgeGroups);
+        },
+        none);
+}
+
+bool CServerConnection::GetClusterStopHornOff(std::u16string_view clusterName, int32_t& stop)
+{
+    int32_t answer = 0;
+    const bool ok = CallMethod<IoPosition::GetClusterStopHornOff>(
+        [name = TextBlock<30>(clusterName)](IIoServer& server, int32_t& out) {
+            return server.GetClusterStopHornOff(name.data(), &out);
+        },
+        answer);
+    stop = ok ? answer : 0;
+    return ok;
+}
+
+// --- operator commands and server roles ---
+
+namespace {
+
+enum class CommandClass { Writer, TimeZoneSlot, SelectorZero };
+
+CommandClass ClassOfCommand(int32_t command)
+{
+    switch (command) {
+    case 0:
+    case 8:
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 21:
+    case 27:
+    case 28:
+    case 30:
+    case 31:
+    case 32:
+        return CommandClass::Writer;
+    case 26:
+        return CommandClass::TimeZoneSlot;
+    default:
+        // Commands 5, 6, 10, 19, 23 and 24 have no servers of their own:
+        // they go where every other command goes.
+        return CommandClass::SelectorZero;
+    }
+}
+
+} // namespace
+
+bool CServerConnection::ForceCommand(int32_t command, int32_t firstArgument, int32_t secondArgument)
+{
+    const int64_t timeoutMs = TimeoutMs(IoPosition::ForceCommand, command);
+    NoAnswer none;
+    const auto callOn = [&](int32_t slot) {
+        return CallSlot(
+            slot, IoPosition::ForceCommand, timeoutMs,
+            [command, firstArgument, secondArgument](IIoServer& server, NoAnswer&) {
+                return server.ForceCommand(command, firstArgument, secondArgument);
+            },
+            none);
+    };
+
+    const CommandClass kind = ClassOfCommand(command);
+    int32_t selector = kSelectActive;
+    bool okMain = false;
+    bool okBackup = false;
+    if (kind == CommandClass::Writer) {
+        okMain = IsMainActiveUsable() && callOn(kMainSlot);
+        okBackup = IsBackupActiveUsable() && callOn(kBackupSlot);
+        selector = kSelectAny;
+    } else if (kind == CommandClass::TimeZoneSlot) {
+        if (_slots[0]->timeZoneCheckSlot.load() != 0)
+            selector = kSelectMain;
+        else if (_slots[1]->timeZoneCheckSlot.load() != 0)
+            selector = kSelectBackup;
+        else
+            return false;
+    }
+    bool any = okMain || okBackup;
+    if (!okMain && IsMainSelected(selector, ServerTestKind::Usable))
+        any = callOn(kMainSlot) || any;
+    if (!okBackup && IsBackupSelected(selector, ServerTestKind::Usable))
+        any = callOn(kBackupSlot) || any;
+    if (IsLocalSelected(selector, ServerTestKind::Usable))
+        any = callOn(kLocalSlot) || any;
+    return any;
+}
+
+// --- groups, trend memory, log storage and table configuration ---
+
+bool CServerConnection::EnumGroups(int32_t kind, int32_t useAltLanguage, GroupListEntry* entries, int32_t& count)
+{
+    if (entries == nullptr)
+        return false;
+    CountedAnswer<GroupListEntry> answer;
+    const bool ok = CallMethod<IoPosition::EnumGroups>(
+        [kind, useAltLanguage](IIoServer& server, CountedAnswer<GroupListEntry>& out) {
+            out.items.assign(kGroupListCapacity, GroupListEntry{});
+            return server.EnumGroups(kind, useAltLanguage, out.items.data(), &out.count);
+        },
+        answer);
+    if (!ok) {
+        entries[0] = GroupListEntry{};
+        count = 0;
+        return false;
+    }
+    count = CopyCounted(answer, entries, kGroupListCapacity);
+    return true;
+}
+
+bool CServerConnection::GetGroupData(int32_t useAltLanguage, int32_t group, int32_t firstPosition, int32_t capacity,
+                                     _CHANTEXTRECORD* records, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    CountedAnswer<_CHANTEXTRECORD> answer;
+    const bool ok = (size == 0 || records != nullptr)
+        && CallMethod<IoPosition::GetGroupData>(
+            [=](IIoServer& server, CountedAnswer<_CHANTEXTRECORD>& out) {
+                out.items.assign(static_cast<std::size_t>(size), _CHANTEXTRECORD{});
+                return server.GetGroupData(useAltLanguage, group, firstPosition, size, out.items.data(),
+                                           &out.count);
+            },
+            answer);
+    if (!ok) {
+        count = 0;
+        ZeroRecords(records, size);
+        // Placeholders, so that a page shows lines instead of empty rows.
+        for (int32_t i = 0; i < size; ++i)
+            CopyBoundedText(records[i].description, kMissingDescription, std::size(records[i].description));
+        return false;
+    }
+    count = CopyCounted(answer, records, size);
+    return true;
+}
+
+bool CServerConnection::GetGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value,
+                                       int32_t* layout, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    struct Answer {
+        int32_t value = 0;
+        CountedAnswer<int32_t> layout;
+    } answer;
+    const bool ok = (size == 0 || layout != nullptr)
+        && CallMethod<IoPosition::GetGroupLayout>(
+            [=](IIoServer& server, Answer& out) {
+                out.layout.items.assign(static_cast<std::size_t>(size), 0);
+                return server.GetGroupLayout(group, firstPosition, size, &out.value, out.layout.items.data(),
+                                             &out.layout.count);
+            },
+            answer);
+    if (!ok) {
+        value = 0;
+        count = 0;
+        ZeroRecords(layout, size);
+        return false;
+    }
+    value = answer.value;
+    count = CopyCounted(answer.layout, layout, size);
+    return true;
+}
+
+bool CServerConnection::GetGroupLogStatus(int32_t group, int32_t& a, int32_t& b)
+{
+    std::pair<int32_t, int32_t> answer{};
+    const bool ok = CallMethod<IoPosition::GetGroupLogStatus>(
+        [group](IIoServer& server, std::pair<int32_t, int32_t>& out) {
+            return server.GetGroupLogStatus(group, &out.first, &out.second);
+        },
+        answer);
+    a = ok ? answer.first : 0;
+    b = ok ? answer.second : 0;
+    return ok;
+}
+
+bool CServerConnection::GetGroupLogPath(int32_t pathNumber, char16_t* path)
+{
+    std::array<char16_t, 255> answer{};
+    const bool ok = CallMethod<IoPosition::GetGroupLogPath>(
+        [pathNumber](IIoServer& server, std::array<char16_t, 255>& out) {
+            return server.GetGroupLogPath(pathNumber, out.data());
+        },
+        answer);
+    if (ok)
+        CopyBoundedText(path, answer.data(), answer.size());
+    else
+        path[0] = 0;
+    return ok;
+}
+
+bool CServerConnection::GetCurrentGroupLogging(GroupLoggingStates& states)
+{
+    GroupLoggingStates answer{};
+    const bool ok = CallMethod<IoPosition::GetCurrentGroupLogging>(
+        [](IIoServer& server, GroupLoggingStates& out) { return server.GetCurrentGroupLogging(&out); }, answer);
+    states = ok ? answer : GroupLoggingStates{};
+    return ok;
+}
+
+namespace {
+
+struct TrendAnswer {
+    int32_t valid = 0;
+    CountedAnswer<TrendRowRecord> rows;
+    bool answered = false;
+};
+
+} // namespace
+
+bool CServerConnection::GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity,
+                                           int32_t& valid, TrendRowRecord* rows, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    if (size > 0 && rows == nullptr)
+        return false;
+    TrendAnswer answer;
+    const bool ok = CallMethod<IoPosition::GetTrendMemoryData>(
+        [=](IIoServer& server, TrendAnswer& out) {
+            out.answered = true;
+            out.rows.items.assign(static_cast<std::size_t>(size), TrendRowRecord{});
+            return server.GetTrendMemoryData(source, from, size, &out.valid, out.rows.items.data(),
+                                             &out.rows.count);
+        },
+        answer);
+    // Nothing is cleared on failure: the collectors keep their rows.
+    if (answer.answered) {
+        valid = answer.valid;
+        count = CopyCounted(answer.rows, rows, size);
+    }
+    return ok;
+}
+
+bool CServerConnection::GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                                          const IoSystemTime& from, const IoSystemTime& to, int32_t& result,
+                                          int32_t capacity, TrendRowRecord* rows, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    if (size > 0 && rows == nullptr)
+        return false;
+    TrendAnswer answer;
+    const bool ok = CallMethod<IoPosition::GetLogStorageData>(
+        [=](IIoServer& server, TrendAnswer& out) {
+            out.answered = true;
+            out.rows.items.assign(static_cast<std::size_t>(size), TrendRowRecord{});
+            return server.GetLogStorageData(source, firstValue, valueCount, fourth, from, to, &out.valid, size,
+                                            out.rows.items.data(), &out.rows.count);
+        },
+        answer);
+    if (answer.answered) {
+        result = answer.valid;
+        count = CopyCounted(answer.rows, rows, size);
+    }
+    return ok;
+}
+
+bool CServerConnection::GetTableConfigData(int32_t clientId, int32_t screenNumber, int32_t firstIndex,
+                                           int32_t& total, TableConfigEntry* entries, int32_t& count)
+{
+    if (entries == nullptr)
+        return false;
+    struct Answer {
+        int32_t total = 0;
+        CountedAnswer<TableConfigEntry> entries;
+    } answer;
+    const bool ok = CallMethod<IoPosition::GetTableConfigData>(
+        [=](IIoServer& server, Answer& out) {
+            out.entries.items.assign(kTableConfigEntriesPerCall, TableConfigEntry{});
+            return server.GetTableConfigData(clientId, screenNumber, kTableConfigKind, firstIndex,
+                                             kTableConfigEntriesPerCall, kTableConfigEntrySize, &out.total,
+                                             out.entries.items.data(), &out.entries.count);
+        },
+        answer);
+    if (!ok) {
+        total = 0;
+        count = 0;
+        ZeroRecords(entries, kTableConfigEntriesPerCall);
+        return false;
+    }
+    total = answer.total;
+    count = CopyCounted(answer.entries, entries, kTableConfigEntriesPerCall);
+    return true;
+}
+
+// --- pages, configuration status and locks ---
+
+bool CServerConnection::EnumMimics(int32_t useAltLanguage, MimicListEntry* entries, int32_t& count)
+{
+    if (entries == nullptr)
+        return false;
+    CountedAnswer<MimicListEntry> answer;
+    const bool ok = CallMethod<IoPosition::EnumMimics>(
+        [useAltLanguage](IIoServer& server, CountedAnswer<MimicListEntry>& out) {
+            out.items.assign(kMimicListCapacity, MimicListEntry{});
+            return server.EnumMimics(useAltLanguage, out.items.data(), &out.count);
+        },
+        answer);
+    if (!ok) {
+        entries[0] = MimicListEntry{};
+        count = 0;
+        return false;
+    }
+    count = CopyCounted(answer, entries, kMimicListCapacity);
+    return true;
+}
+
+int32_t CServerConnection::GetMimicFilename(int32_t useAltLanguage, int32_t pageNumber, char16_t* fileName,
+                                            int32_t& value)
+{
+    const int64_t timeoutMs = TimeoutMs(IoPosition::GetMimicFilename);
+    int32_t status = kNoServerStatus;
+    MimicFileAnswer answer;
+    for (int32_t slot = kMainSlot; slot <= kLocalSlot; ++slot) {
+        if (!IsSlotSelected(slot, kSelectActive, ServerTestKind::Usable))
+            continue;
+        // Stays the time-out code unless the work item answers in time.
+        answer.status = kMimicFilenameTimedOut;
+        const bool ok = CallSlot(
+            slot, IoPosition::GetMimicFilename, timeoutMs,
+            [useAltLanguage, pageNumber](IIoServer& server, MimicFileAnswer& out) {
+                out.status = server.GetMimicFilename(useAltLanguage, pageNumber, out.fileName.data(), &out.value);
+                return out.status;
+            },
+            answer);
+        status = ok ? 0 : answer.status;
+        if (ok) {
+            CopyBoundedText(fileName, answer.fileName.data(), answer.fileName.size());
+            value = answer.value;
+            return 0;
+        }
+    }
+    fileName[0] = 0;
+    return status;
+}
+
+bool CServerConnection::GetMimicLock(int32_t pageNumber, char16_t* holder, int32_t& locked)
+{
+    struct Answer {
+        std::array<char16_t, kClientNameUnits> holder{};
+        int32_t locked = 0;
+    } answer;
+    const bool ok = CallMethod<IoPosition::GetMimicLock>(
+        [pageNumber](IIoServer& server, Answer& out) {
+            return server.GetMimicLock(pageNumber, out.holder.data(), &out.locked);
+        },
+        answer);
+    if (!ok) {
+        holder[0] = 0;
+        locked = 0;
+        return false;
+    }
+    CopyBoundedText(holder, answer.holder.data(), kClientNameUnits);
+    locked = answer.locked;
+    return true;
+}
+
+bool CServerConnection::GetLockingStatus(LockingStatusRecord& status)
+{
+    LockingStatusRecord answer{};
+    const bool ok = CallMethod<IoPosition::GetLockingStatus>(
+        [](IIoServer& server, LockingStatusRecord& out) { return server.GetLockingStatus(&out); }, answer);
+    status = ok ? answer : LockingStatusRecord{};
+    return ok;
+}
+
+bool CServerConnection::GetSaveChangesStatus(SaveChangesStatus& status)
+{
+    SaveChangesStatus answer{};
+    const bool ok = CallMethod<IoPosition::GetSaveChangesStatus>(
+        [](IIoServer& server, SaveChangesStatus& out) { return server.GetSaveChangesStatus(&out); }, answer);
+    status = ok ? answer : SaveChangesStatus{};
+    return ok;
+}
+
+bool CServerConnection::GetDownloadStatus(DownloadStatusRecord& status)
+{
+    DownloadStatusRecord answer{};
+    const bool ok = CallMethod<IoPosition::GetDownloadStatus>(
+        [](IIoServer& server, DownloadStatusRecord& out) { return server.GetDownloadStatus(&out); }, answer);
+    status = ok ? answer : DownloadStatusRecord{};
+    return ok;
 }

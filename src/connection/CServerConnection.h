@@ -48,6 +48,20 @@ public:
     static constexpr int32_t kDefaultPingCount = 20;
     static constexpr int32_t kInitializeSteps = 22;
     static constexpr std::size_t kClientNameUnits = 40;
+    static constexpr int32_t kGroupUpdateRecords = 12;
+    static constexpr int32_t kSummaryRecordsPerCall = 32;
+    static constexpr int32_t kTableConfigEntriesPerCall = 288;
+    static constexpr int32_t kTableConfigEntrySize = 208;
+    static constexpr int32_t kMimicFilenameTimedOut = 1460;
+    static constexpr int32_t kMaxOperatorLogEntries = 4096;
+
+    // The four trailing arguments of both acknowledge methods.
+    struct AcknowledgeArguments {
+        int32_t deadManResetPermission = 0;
+        int32_t resetAttended = 0;
+        int32_t allowContReas = 0;
+        GroupTable acknowledgeGroups{};
+    };
 
     // The machine-facing pieces; each must outlive the connection.
     struct Services {
@@ -128,6 +142,110 @@ public:
     bool DisconnectClient(int32_t slotNumber);
     bool GetSystemHealthStatus(SystemHealthRecord& record, int32_t selector);
     bool ForceServerAction(int32_t action, int32_t selector);
+
+    // --- current values ---
+    // records holds count records; on failure answered is 0 and the records
+    // are zeroed.
+    bool UpdateBlockChannelData(int32_t count, const int32_t* channelNumbers, int32_t& answered,
+                                _CHANUPDATERECORD* records);
+    bool UpdateChannelData(int32_t channelNumber, _CHANUPDATERECORD& record, int32_t selector = kSelectActive);
+    // records holds kGroupUpdateRecords records.
+    bool UpdateGroupData(int32_t group, int32_t& count, _CHANUPDATERECORD* records);
+
+    // --- writes, variables, symbols, authentication and operator log ---
+    bool SetChannelData(int32_t channelNumber, const _CHANUPDATERECORD& record);
+    bool SetChannelSkip(int32_t channelNumber, int32_t skipState);
+    bool SetDynamicText(const DynamicTextRecord& record);
+    bool SetReplayServerSingleFile(std::u16string_view replayFile);
+    bool SetReplayTime(int32_t item, int64_t value);
+    bool SetMimicLock(int32_t pageNumber, int32_t lockValue);
+    // lockHolder is text[40]: "Error Collecting Locking" unless a server answered.
+    bool LockConfig(std::u16string_view stationName, char16_t* lockHolder);
+    bool UnlockConfig(std::u16string_view stationName);
+    bool QueryPrinters(PrintersBlock& printers);
+    bool SetServerActive(int32_t role, int32_t selector);
+    bool StopHorn(const HornRequest& request);
+    bool PrintPages(const std::array<int32_t, 11>& values, int32_t& answer);
+    // count names and answers; false: answered 0 and count answers zeroed.
+    bool GetSymbolValues(int32_t count, const SymbolNameEntry* names, _SYMBOLVALUE* values, int32_t& answered);
+    bool GetVariables(int32_t count, const VariableRequestEntry* requests, _MIMICVARIABLE* variables,
+                      int32_t& answered);
+    bool GetVariablesShort(int32_t count, const VariableRequestEntry* requests, MimicVariableShort* variables,
+                           int32_t& answered);
+    bool SetVariableValue(int32_t variable, const VariableValueBlock& value);
+    bool AddVariable(const AddVariableRecord& variable);
+    bool GetSystemVariableValue(int32_t variable, SystemVariableBlock& block);
+    bool SetSystemVariableValue(int32_t variable, const SystemVariableBlock& block);
+    // credentials carries the password already scrambled (PasswordScrambler);
+    // rights holds kUserRightsCount entries.
+    bool AuthenticateUser(const UserCredentials& credentials, int32_t& result, int32_t* rights, int32_t& count);
+    bool AddToOperatorLog(const OperatorLogEntry& entry);
+    // entries holds maximumCount entries.
+    bool GetOperatorLog(int32_t a0, int32_t maximumCount, int32_t a3, int32_t& count, OperatorLogReadEntry* entries,
+                        int32_t fromTime, int32_t toTime, int32_t a6);
+
+    // --- alarm counts, alarm lists and acknowledge ---
+    bool GetAlarmGroups(AlarmGroupTable& table);
+    // entries holds capacity entries, all of them copied back.
+    bool GetLastAlarms(const GroupTable& groups, int32_t capacity, int32_t& count, AlarmListEntry* entries,
+                       uint8_t& flagsA, uint8_t& flagsB);
+    // filter may be null (sent as zeros); entries holds capacity entries.
+    bool GetAlarmXXXList(int32_t listKind, int32_t firstIndex, int32_t capacity, const AlarmListFilter* filter,
+                         AlarmListSummary& summary, AlarmListEntry* entries, int32_t& count);
+    // groups, times and ranges may be null (sent as zeros, no ranges).
+    bool GetAlarmXXXListCG(int32_t listKind, int32_t firstIndex, int32_t capacity, const GroupTable* groups,
+                           const int64_t* timeFrom, const int64_t* timeTo, int32_t rangeCount,
+                           const ChannelRange* ranges, AlarmListSummary& summary, AlarmListEntry* entries,
+                           int32_t& count);
+    // records holds kSummaryRecordsPerCall records.
+    bool FillSummaryRecords(int32_t useAltLanguage, const SummaryTextLines& lines, AlarmSummaryRecord* records);
+    bool GetSummaryList(int32_t useAltLanguage, int32_t second, int32_t capacity, int32_t& value,
+                        AlarmSummaryRecord* records, int32_t& count);
+    // No ranges (or a count of 0) asks for channels 998 to 119999.
+    bool GetSummaryListDetails(int32_t useAltLanguage, int32_t second, int32_t capacity, const GroupTable* groups,
+                               const int64_t* timeFrom, const int64_t* timeTo, int32_t rangeCount,
+                               const ChannelRange* ranges, int32_t& value, AlarmSummaryRecord* records,
+                               int32_t& count);
+    bool AcknowledgeChannel(int32_t channelNumber, uint16_t mask, const AcknowledgeArguments& arguments);
+    bool AcknowledgeBlChnn(int32_t count, const int32_t* channelNumbers, const uint16_t* masks,
+                           const AcknowledgeArguments& arguments);
+    bool GetClusterStopHornOff(std::u16string_view clusterName, int32_t& stop);
+
+    // --- operator commands and server roles ---
+    // Routed by the command number; true when a server accepted it.
+    bool ForceCommand(int32_t command, int32_t firstArgument, int32_t secondArgument);
+
+    // --- groups, trend memory, log storage and table configuration ---
+    // entries holds kGroupListCapacity entries.
+    bool EnumGroups(int32_t kind, int32_t useAltLanguage, GroupListEntry* entries, int32_t& count);
+    bool GetGroupData(int32_t useAltLanguage, int32_t group, int32_t firstPosition, int32_t capacity,
+                      _CHANTEXTRECORD* records, int32_t& count);
+    bool GetGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value, int32_t* layout,
+                        int32_t& count);
+    bool GetGroupLogStatus(int32_t group, int32_t& a, int32_t& b);
+    // path is text[255].
+    bool GetGroupLogPath(int32_t pathNumber, char16_t* path);
+    bool GetCurrentGroupLogging(GroupLoggingStates& states);
+    bool GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                            TrendRowRecord* rows, int32_t& count);
+    bool GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                           const IoSystemTime& from, const IoSystemTime& to, int32_t& result, int32_t capacity,
+                           TrendRowRecord* rows, int32_t& count);
+    // entries holds kTableConfigEntriesPerCall entries.
+    bool GetTableConfigData(int32_t clientId, int32_t screenNumber, int32_t firstIndex, int32_t& total,
+                            TableConfigEntry* entries, int32_t& count);
+
+    // --- pages, configuration status and locks ---
+    // entries holds kMimicListCapacity entries.
+    bool EnumMimics(int32_t useAltLanguage, MimicListEntry* entries, int32_t& count);
+    // fileName is text[255]. Answers the status of the last attempt: 0, 1
+    // when no server was usable, kMimicFilenameTimedOut, or the server's own.
+    int32_t GetMimicFilename(int32_t useAltLanguage, int32_t pageNumber, char16_t* fileName, int32_t& value);
+    // holder is text[40].
+    bool GetMimicLock(int32_t pageNumber, char16_t* holder, int32_t& locked);
+    bool GetLockingStatus(LockingStatusRecord& status);
+    bool GetSaveChangesStatus(SaveChangesStatus& status);
+    bool GetDownloadStatus(DownloadStatusRecord& status);
 
     // --- time synchronisation ---
     bool SyncTime(std::string_view callerText);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <set>
@@ -175,7 +176,10 @@ inline void RunEveryPositionRoundTrip(IIoServer& proxy, IoRoundTripControls& con
         const std::vector<uint8_t> answer = call.OutPattern(random);
         controls.SetScriptedReply(method.position, answer);
         controls.ClearCallLog();
-        const std::vector<uint8_t> request = call.InBytes(); // before in/out blocks change
+        std::vector<uint8_t> request = call.InBytes(); // before in/out blocks change
+        // The server keeps no password in its call log.
+        if (method.position == IoPosition::AuthenticateUser)
+            std::fill_n(request.begin() + offsetof(UserCredentials, password), sizeof(UserCredentials::password), 0);
 
         EXPECT_EQ(IoServerDispatcher::Invoke(proxy, call.Args()), kIoStatusOk);
 

@@ -36,9 +36,24 @@ TEST_F(IoRoundTripTest, UnscriptedMethodsAnswerSuccess)
     for (const IoMethodSpec& method : kIoMethodTable) {
         SCOPED_TRACE(method.operation);
         GenericCall call(method, random);
-        // A write to a channel the server does not know is refused.
-        const int32_t expected = method.position == 72 ? kIoStatusFail : kIoStatusOk;
-        EXPECT_EQ(IoServerDispatcher::Invoke(proxy, call.Args()), expected);
+        // A write to a channel the server does not know is refused, and so
+        // are an unknown server action, folder, page and variable, and the
+        // release of a configuration lock nobody holds.
+        const int32_t status = IoServerDispatcher::Invoke(proxy, call.Args());
+        switch (method.position) {
+        case IoPosition::SetChannelData:
+        case IoPosition::ForceServerAction:
+        case IoPosition::UnlockConfig:
+        case IoPosition::SetVariableValue:
+            EXPECT_EQ(status, kIoStatusFail);
+            break;
+        case IoPosition::GetGroupLogPath:
+        case IoPosition::GetMimicFilename:
+            EXPECT_EQ(status, 2);
+            break;
+        default:
+            EXPECT_EQ(status, kIoStatusOk);
+        }
     }
     // Positions without a model answer all-zero blocks of the exact size.
     GenericCall diagnostics(*FindIoMethod(11), random);

@@ -222,7 +222,7 @@ TEST_F(IoServerSimulatorTest, UsersAndRequiredLevels)
     RequiredLevelTable levels{};
     ASSERT_EQ(proxy.GetPasswords(users, &levels), kIoStatusOk);
     EXPECT_EQ(std::u16string(users[0].userName), u"Operator");
-    EXPECT_EQ(std::u16string(users[0].password), u"SCRAMBLED-OP");
+    EXPECT_EQ(std::u16string(users[0].password), u"212F164F790F");
     EXPECT_EQ(users[1].level, 1);
     EXPECT_EQ(users[2].userName[0], 0);
     EXPECT_EQ(levels.levels[5], 1);
@@ -234,7 +234,7 @@ TEST_F(IoServerSimulatorTest, UsersAndRequiredLevels)
         int32_t result;
         int32_t count;
     };
-    for (const Case& c : {Case{u"CHIEF", u"SCRAMBLED-CH", 0, 1}, Case{u"Chief", u"SCRAMBLED-OP", 1, 0},
+    for (const Case& c : {Case{u"CHIEF", u"224F188F140F155F105F706F", 0, 1}, Case{u"Chief", u"212F164F790F", 1, 0},
                           Case{u"", u"", 1, 0}}) {
         UserCredentials credentials{};
         std::u16string(c.name).copy(credentials.userName, 11);

@@ -2,11 +2,13 @@
 
 #include "connection/IoStatus.h"
 #include "connection/IoWireFormat.h"
+#include "connection/PasswordScrambler.h"
 #include "ioserver-sim/ChannelFile.h"
 #include "ioserver-sim/SimulatorText.h"
 #include "SystemUtilities/CivilCalendar.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 
@@ -14,6 +16,38 @@ namespace {
 
 constexpr int32_t kCommandAcknowledgeAll = 15;
 constexpr int32_t kCommandSetChannel = 18;
+constexpr int32_t kCommandGroupLogging = 20;
+constexpr int32_t kRoleActive = 3;
+constexpr int32_t kRoleStandby = 1;
+constexpr uint16_t kAlarmBits = kChannelStatusLimit1 | kChannelStatusLimit2 | kChannelStatusAlarm20;
+constexpr int32_t kListLastAlarms = 13;
+constexpr int32_t kListSensorFails = 17;
+constexpr int32_t kListWithoutAlarms = 21;
+constexpr int32_t kListWithoutSensorFails = 25;
+constexpr int32_t kListKindsPerPage = 4;
+constexpr int32_t kUnknownStatus = 2;
+
+int64_t MsOf(const IoSystemTime& time)
+{
+    if (time.year == 0 || time.month < 1 || time.month > 12)
+        return 0;
+    return (DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 + time.minute * 60
+            + time.second)
+        * 1000
+        + time.milliseconds;
+}
+
+bool InAlarm(uint16_t status)
+{
+    return (status & kAlarmBits) != 0 && (status & kChannelStatusInhibited) == 0;
+}
+
+std::u16string NumberText(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
+    return std::u16string(buffer, result.ptr);
+}
 
 IoSystemTime SystemTimeOf(int64_t ms)
 {
@@ -82,6 +116,44 @@ void IoServerSimulator::LoadSetup(SimulatorSetup setup)
     _channels.clear();
     for (const auto& [number, config] : _setup.channels)
         _channels.emplace(number, SimulatedChannel(config, _clockMs));
+    _trends.clear();
+    _lastTrendMs = 0;
+    RecordTrends();
+}
+
+bool IoServerSimulator::LoadConfigurationFile(const std::filesystem::path& path, std::string& error)
+{
+    SimulatedConfiguration configuration;
+    if (!ConfigurationFile::Load(path, configuration, error))
+        return false;
+    std::lock_guard lock(_mutex);
+    _configuration = std::move(configuration);
+    return true;
+}
+
+bool IoServerSimulator::LoadConfigurationText(std::string_view text, std::string& error)
+{
+    SimulatedConfiguration configuration;
+    if (!ConfigurationFile::Parse(text, configuration, error))
+        return false;
+    std::lock_guard lock(_mutex);
+    _configuration = std::move(configuration);
+    return true;
+}
+
+void IoServerSimulator::SetSaveChangesStatus(const SaveChangesStatus& status)
+{
+    std::lock_guard lock(_mutex);
+    _saveChanges = status;
+}
+
+std::vector<OperatorLogEntry> IoServerSimulator::OperatorLog() const
+{
+    std::lock_guard lock(_mutex);
+    std::vector<OperatorLogEntry> entries;
+    for (const KeptLogEntry& kept : _operatorLog)
+        entries.push_back(kept.entry);
+    return entries;
 }
 
 int64_t IoServerSimulator::ClockMs() const
@@ -96,6 +168,7 @@ void IoServerSimulator::SetClockMs(int64_t nowMs)
     _clockMs = nowMs;
     for (auto& [number, channel] : _channels)
         channel.Advance(_clockMs);
+    RecordTrends();
 }
 
 void IoServerSimulator::AdvanceClockMs(int64_t deltaMs)
@@ -104,6 +177,7 @@ void IoServerSimulator::AdvanceClockMs(int64_t deltaMs)
     _clockMs += deltaMs;
     for (auto& [number, channel] : _channels)
         channel.Advance(_clockMs);
+    RecordTrends();
 }
 
 void IoServerSimulator::SetServerState(int32_t state)
@@ -266,6 +340,8 @@ int32_t IoServerSimulator::HandleCall(const IoCallArgs& args)
     const int32_t position = args.Method().position;
     std::vector<uint8_t> request;
     const int32_t marshalled = IoWireFormat::MarshalRequest(args, request);
+    if (position == IoPosition::AuthenticateUser && request.size() >= sizeof(UserCredentials))
+        std::fill_n(request.begin() + offsetof(UserCredentials, password), sizeof(UserCredentials::password), 0);
     int64_t delayMs = 0;
     {
         std::lock_guard lock(_mutex);
@@ -412,6 +488,126 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         return UpdateGroup(args);
     case IoPosition::AuthenticateUser:
         return Authenticate(args);
+    case IoPosition::CountAlarms:
+        return CountAlarmsOf(args);
+    case IoPosition::GetAlarmGroups:
+        return AlarmGroupsOf(args);
+    case IoPosition::GetLastAlarms:
+        return LastAlarms(args);
+    case IoPosition::GetAlarmXXXList:
+        return AlarmList(args, false);
+    case IoPosition::GetAlarmXXXListCG:
+        return AlarmList(args, true);
+    case IoPosition::GetSummaryList:
+        return SummaryList(args, false);
+    case IoPosition::GetSummaryListDetails:
+        return SummaryList(args, true);
+    case IoPosition::FillSummaryRecords:
+        return FillSummaries(args);
+    case IoPosition::StopHorn: {
+        const auto request = args.Value<HornRequest>(0);
+        _hornStoppedClusters.insert(
+            std::u16string(SimulatorText::FromBlock(request.clusterName, std::size(request.clusterName))));
+        for (auto& [number, channel] : _channels)
+            channel.Advance(_clockMs);
+        return kIoStatusOk;
+    }
+    case IoPosition::GetClusterStopHornOff: {
+        const std::u16string name(SimulatorText::FromBlock(args.Block<const char16_t>(0), 30));
+        Store(args, 1, int32_t{_hornStoppedClusters.count(name) != 0 ? 1 : 0});
+        return kIoStatusOk;
+    }
+    case IoPosition::ForceServerAction:
+        return ServerAction(args.Value<int32_t>(0));
+    case IoPosition::SetChannelSkip:
+        return SkipChannel(args);
+    case IoPosition::SetDynamicText: {
+        const auto record = args.Value<DynamicTextRecord>(0);
+        _dynamicTexts[record.channelNumber] = SimulatorText::FromBlock(record.text, std::size(record.text));
+        return kIoStatusOk;
+    }
+    case IoPosition::SetReplayServerSingleFile:
+        _replayFile = SimulatorText::FromBlock(args.Block<const char16_t>(0), 260);
+        return kIoStatusOk;
+    case IoPosition::SetReplayTime:
+        _replayValues[args.Value<int32_t>(0)] = args.Value<int64_t>(1);
+        return kIoStatusOk;
+    case IoPosition::GetReplayTime: {
+        const auto found = _replayValues.find(args.Value<int32_t>(0));
+        Store(args, 1, found != _replayValues.end() ? found->second : int64_t{0});
+        Store(args, 2, int32_t{found != _replayValues.end() ? 1 : 0});
+        return kIoStatusOk;
+    }
+    case IoPosition::SetMimicLock:
+        return MimicLock(args, true);
+    case IoPosition::GetMimicLock:
+        return MimicLock(args, false);
+    case IoPosition::LockConfig:
+        return ConfigLock(args, true);
+    case IoPosition::UnlockConfig:
+        return ConfigLock(args, false);
+    case IoPosition::GetLockingStatus:
+        return LockingStatus(args);
+    case IoPosition::GetSymbolValues:
+        return SymbolValues(args);
+    case IoPosition::GetVariables:
+        return Variables(args, false);
+    case IoPosition::GetVariablesShort:
+        return Variables(args, true);
+    case IoPosition::SetVariableValue:
+        return VariableValue(args);
+    case IoPosition::AddVariable:
+        return NewVariable(args);
+    case IoPosition::GetSystemVariableValue: {
+        const auto found = _systemVariables.find(args.Value<int32_t>(0));
+        if (found != _systemVariables.end() && args.Pointer(1) != nullptr)
+            std::memcpy(args.Pointer(1), found->second.data(), found->second.size());
+        return kIoStatusOk;
+    }
+    case IoPosition::SetSystemVariableValue: {
+        const auto* block = args.Block<const uint8_t>(1);
+        _systemVariables[args.Value<int32_t>(0)].assign(block, block + sizeof(SystemVariableBlock));
+        return kIoStatusOk;
+    }
+    case IoPosition::AddToOperatorLog:
+        return AddOperatorLog(args);
+    case IoPosition::GetOperatorLog:
+        return ReadOperatorLog(args);
+    case IoPosition::EnumGroups:
+        return Groups(args);
+    case IoPosition::GetGroupLogStatus:
+        Store(args, 1, int32_t{0});
+        Store(args, 2, int32_t{0});
+        return kIoStatusOk;
+    case IoPosition::GetGroupLogPath: {
+        const auto found = _configuration.paths.find(args.Value<int32_t>(0));
+        if (found == _configuration.paths.end())
+            return kUnknownStatus;
+        SimulatorText::CopyToBlock(found->second, args.Block<char16_t>(1), 255);
+        return kIoStatusOk;
+    }
+    case IoPosition::GetCurrentGroupLogging: {
+        GroupLoggingStates states{};
+        for (const auto& [group, state] : _groupLogging) {
+            if (group >= 0 && group < kAlarmGroupCount)
+                states.states[group] = state;
+        }
+        Store(args, 0, states);
+        return kIoStatusOk;
+    }
+    case IoPosition::GetTrendMemoryData:
+        return TrendMemory(args);
+    case IoPosition::GetLogStorageData:
+        return LogStorage(args);
+    case IoPosition::GetTableConfigData:
+        return TableConfiguration(args);
+    case IoPosition::EnumMimics:
+        return Mimics(args);
+    case IoPosition::GetMimicFilename:
+        return MimicFilename(args);
+    case IoPosition::GetSaveChangesStatus:
+        Store(args, 0, _saveChanges);
+        return kIoStatusOk;
     default:
         return kIoStatusOk;
     }
@@ -492,8 +688,11 @@ int32_t IoServerSimulator::ChannelTexts(const IoCallArgs& args)
     auto* texts = args.Block<_CHANNELRDTEXT>(2);
     const int32_t count = AnswerCount(args.Value<int32_t>(0));
     for (int32_t i = 0; i < count && texts != nullptr; ++i) {
-        if (SimulatedChannel* channel = FindChannel(channels[i]))
-            SimulatorText::CopyToBlock(channel->Config().rdText, texts[i].text);
+        if (SimulatedChannel* channel = FindChannel(channels[i])) {
+            const auto dynamic = _dynamicTexts.find(channels[i]);
+            SimulatorText::CopyToBlock(dynamic != _dynamicTexts.end() ? dynamic->second : channel->Config().rdText,
+                                       texts[i].text);
+        }
     }
     return kIoStatusOk;
 }
@@ -535,6 +734,10 @@ int32_t IoServerSimulator::ForceCommandOf(const IoCallArgs& args)
             channel->SetValue(args.Value<int32_t>(2), _clockMs);
         else
             return kIoStatusFail;
+    } else if (command == kCommandGroupLogging) {
+        if (_setup.groups.count(args.Value<int32_t>(1)) == 0)
+            return kIoStatusFail;
+        _groupLogging[args.Value<int32_t>(1)] = static_cast<uint16_t>(args.Value<int32_t>(2) != 0 ? 1 : 0);
     }
     return kIoStatusOk;
 }
@@ -559,8 +762,15 @@ int32_t IoServerSimulator::Authenticate(const IoCallArgs& args)
     const std::u16string_view name = SimulatorText::FromBlock(credentials.userName, std::size(credentials.userName));
     const std::u16string_view password =
         SimulatorText::FromBlock(credentials.password, std::size(credentials.password));
+    // The server undoes the scrambling; a stored text that is no scrambled
+    // form is compared as it stands.
+    const std::optional<std::u16string> typed = PasswordScrambler::Unscramble(password);
+    const auto matches = [&](const std::u16string& stored) {
+        const std::optional<std::u16string> storedPassword = PasswordScrambler::Unscramble(stored);
+        return typed && storedPassword ? *typed == *storedPassword : stored == password;
+    };
     for (const SimulatedUser& user : _setup.users) {
-        if (!name.empty() && SimulatorText::EqualsIgnoringCase(user.name, name) && user.password == password) {
+        if (!name.empty() && SimulatorText::EqualsIgnoringCase(user.name, name) && matches(user.password)) {
             Store(args, 1, int32_t{0});
             if (auto* rights = args.Block<int32_t>(2))
                 rights[0] = user.level;
@@ -579,5 +789,563 @@ int32_t IoServerSimulator::TimeSyncOf(const IoCallArgs& args)
     SimulatorText::CopyToBlock(u"UTC", zone.daylightName);
     Store(args, 0, zone);
     Store(args, 1, SystemTimeOf(_clockMs));
+    return kIoStatusOk;
+}
+
+// --- alarms ---
+
+bool IoServerSimulator::InGroups(int32_t channelNumber, const GroupTable* groups) const
+{
+    if (groups == nullptr)
+        return true;
+    // A channel belongs to the alarm groups whose lists name it, else to group 0.
+    bool member = false;
+    for (const auto& [group, channels] : _setup.groups) {
+        if (std::find(channels.begin(), channels.end(), channelNumber) == channels.end())
+            continue;
+        member = true;
+        if (group >= 0 && group < kAlarmGroupCount && groups->entries[group] != 0)
+            return true;
+    }
+    return !member && groups->entries[0] != 0;
+}
+
+std::vector<IoServerSimulator::AlarmItem> IoServerSimulator::AlarmItems(int32_t listKind, const ListFilter& filter)
+{
+    const int32_t page = listKind >= kListLastAlarms && listKind < kListWithoutSensorFails + kListKindsPerPage
+        ? kListLastAlarms + (listKind - kListLastAlarms) / kListKindsPerPage * kListKindsPerPage
+        : kListLastAlarms;
+    std::vector<AlarmItem> items;
+    for (auto& [number, channel] : _channels) {
+        channel.Advance(_clockMs);
+        if (!InGroups(number, filter.groups))
+            continue;
+        if (!filter.ranges.empty()
+            && std::none_of(filter.ranges.begin(), filter.ranges.end(),
+                            [number = number](const ChannelRange& r) {
+                                return number >= r.lower && number <= r.upper;
+                            }))
+            continue;
+        const uint16_t status = channel.Status();
+        const bool alarm = InAlarm(status);
+        const bool sensorFail = (status & kChannelStatusSensorFailure) != 0;
+        AlarmItem item;
+        item.channel = number;
+        item.timeMs = channel.AlarmSinceMs();
+        const _CHANUPDATERECORD record = channel.UpdateRecord();
+        item.bit = record.alarmBit;
+        if (page == kListLastAlarms && alarm) {
+            item.state = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
+        } else if (page == kListSensorFails && sensorFail) {
+            item.state = kChannelStatusSensorFailure;
+            item.bit = kAlarmBitSensorFailure;
+        } else if ((page == kListWithoutAlarms && !alarm) || (page == kListWithoutSensorFails && !sensorFail)) {
+            item.timeMs = _clockMs;
+        } else {
+            continue;
+        }
+        const uint16_t raised = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
+        item.acknowledged = (channel.AcknowledgeWord() & raised) == raised;
+        if (filter.toSeconds != 0
+            && (item.timeMs / 1000 < filter.fromSeconds || item.timeMs / 1000 > filter.toSeconds))
+            continue;
+        items.push_back(item);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const AlarmItem& a, const AlarmItem& b) { return a.timeMs > b.timeMs; });
+    return items;
+}
+
+AlarmCountRecord IoServerSimulator::CountsOf(const GroupTable* groups)
+{
+    AlarmCountRecord counts{};
+    ListFilter filter;
+    filter.groups = groups;
+    for (const AlarmItem& item : AlarmItems(kListLastAlarms, filter))
+        ++(item.acknowledged ? counts.entries[0].acknowledgedActive : counts.entries[0].unacknowledged);
+    for (const AlarmItem& item : AlarmItems(kListSensorFails, filter))
+        ++(item.acknowledged ? counts.entries[1].acknowledgedActive : counts.entries[1].unacknowledged);
+    return counts;
+}
+
+int32_t IoServerSimulator::CountAlarmsOf(const IoCallArgs& args)
+{
+    const auto groups = args.Value<GroupTable>(0);
+    Store(args, 1, CountsOf(&groups));
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::AlarmGroupsOf(const IoCallArgs& args)
+{
+    AlarmGroupTable table{};
+    for (int32_t group = 0; group < kAlarmGroupCount; ++group) {
+        GroupTable only{};
+        only.entries[group] = 1;
+        const AlarmCountRecord counts = CountsOf(&only);
+        table.groups[group] = counts.entries[0];
+    }
+    Store(args, 0, table);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::LastAlarms(const IoCallArgs& args)
+{
+    const auto groups = args.Value<GroupTable>(0);
+    const int32_t capacity = std::max(0, args.Value<int32_t>(1));
+    auto* entries = args.Block<AlarmListEntry>(3);
+    ListFilter filter;
+    filter.groups = &groups;
+    const std::vector<AlarmItem> items = AlarmItems(kListLastAlarms, filter);
+    const int32_t count = std::min(capacity, static_cast<int32_t>(items.size()));
+    for (int32_t i = 0; i < count && entries != nullptr; ++i) {
+        const AlarmItem& item = items[static_cast<size_t>(i)];
+        entries[i] = AlarmListEntry{static_cast<uint64_t>(std::max<int64_t>(0, item.timeMs)), item.channel,
+                                    item.state, item.bit, 0};
+    }
+    Store(args, 2, count);
+    return kIoStatusOk;
+}
+
+// The summary's first field counts the unacknowledged entries of the whole
+// list, its second the acknowledged ones.
+int32_t IoServerSimulator::AlarmList(const IoCallArgs& args, bool withGroups)
+{
+    const int32_t listKind = args.Value<int32_t>(0);
+    const int32_t first = std::max(0, args.Value<int32_t>(1));
+    const int32_t capacity = std::max(0, args.Value<int32_t>(2));
+    GroupTable groups{};
+    ListFilter filter;
+    if (withGroups) {
+        groups = args.Value<GroupTable>(3);
+        filter.groups = &groups;
+    }
+    filter.fromSeconds = args.Value<int64_t>(4);
+    filter.toSeconds = args.Value<int64_t>(5);
+    const int32_t rangeCount = args.Value<int32_t>(6);
+    if (const auto* ranges = args.Block<const ChannelRange>(7); ranges != nullptr && rangeCount > 0)
+        filter.ranges.assign(ranges, ranges + rangeCount);
+    const std::vector<AlarmItem> items = AlarmItems(listKind, filter);
+
+    AlarmListSummary summary{};
+    for (const AlarmItem& item : items)
+        ++summary.carried[item.acknowledged ? 1 : 0];
+    summary.totalEntries = static_cast<int32_t>(items.size());
+    auto* entries = args.Block<AlarmListEntry>(9);
+    int32_t count = 0;
+    for (size_t i = static_cast<size_t>(first); i < items.size() && count < capacity && entries != nullptr; ++i) {
+        const AlarmItem& item = items[i];
+        entries[count++] = AlarmListEntry{static_cast<uint64_t>(std::max<int64_t>(0, item.timeMs)), item.channel,
+                                          item.state, item.bit, 0};
+    }
+    summary.answerEntries = count;
+    Store(args, 8, summary);
+    Store(args, 10, count);
+    return kIoStatusOk;
+}
+
+// A summary line: channel, tag name, short name, description; the byte at
+// 321 marks an unacknowledged alarm.
+AlarmSummaryRecord IoServerSimulator::SummaryOf(const AlarmItem& item)
+{
+    AlarmSummaryRecord record{};
+    record.channelNumber = item.channel;
+    if (SimulatedChannel* channel = FindChannel(item.channel)) {
+        const _CHANTEXTRECORD& configuration = channel->Config().configuration;
+        SimulatorText::CopyToBlock(SimulatorText::FromBlock(configuration.tagName, std::size(configuration.tagName)),
+                                   record.tagName);
+        SimulatorText::CopyToBlock(
+            SimulatorText::FromBlock(configuration.shortName, std::size(configuration.shortName)), record.text48);
+        SimulatorText::CopyToBlock(
+            SimulatorText::FromBlock(configuration.description, std::size(configuration.description)),
+            record.text94);
+    }
+    if (record.text48[0] == 0)
+        SimulatorText::CopyToBlock(u"-", record.text48);
+    record.highlight = item.acknowledged ? 0 : 1;
+    return record;
+}
+
+int32_t IoServerSimulator::SummaryList(const IoCallArgs& args, bool details)
+{
+    const int32_t capacity = std::max(0, args.Value<int32_t>(2));
+    GroupTable groups{};
+    ListFilter filter;
+    if (details) {
+        groups = args.Value<GroupTable>(3);
+        filter.groups = &groups;
+        filter.fromSeconds = args.Value<int64_t>(4);
+        filter.toSeconds = args.Value<int64_t>(5);
+        const int32_t rangeCount = args.Value<int32_t>(6);
+        if (const auto* ranges = args.Block<const ChannelRange>(7); ranges != nullptr && rangeCount > 0)
+            filter.ranges.assign(ranges, ranges + rangeCount);
+    }
+    const std::vector<AlarmItem> items = AlarmItems(kListLastAlarms, filter);
+    auto* records = args.Block<AlarmSummaryRecord>(details ? 9 : 4);
+    const int32_t count = std::min(capacity, static_cast<int32_t>(items.size()));
+    for (int32_t i = 0; i < count && records != nullptr; ++i)
+        records[i] = SummaryOf(items[static_cast<size_t>(i)]);
+    Store(args, details ? 8 : 3, static_cast<int32_t>(items.size()));
+    Store(args, details ? 10 : 5, count);
+    return kIoStatusOk;
+}
+
+// Each text line of a log file becomes a record whose description is the line.
+int32_t IoServerSimulator::FillSummaries(const IoCallArgs& args)
+{
+    const auto* lines = args.Block<const SummaryTextLines>(1);
+    auto* records = args.Block<AlarmSummaryRecord>(2);
+    const int32_t capacity = std::min(32, std::max(0, args.Value<int32_t>(3)));
+    for (int32_t i = 0; i < capacity && lines != nullptr && records != nullptr; ++i) {
+        const std::u16string_view line = SimulatorText::FromBlock(lines->lines[i], 175);
+        if (line.empty())
+            continue;
+        SimulatorText::CopyToBlock(u"LOG", records[i].text48);
+        SimulatorText::CopyToBlock(line, records[i].text94);
+    }
+    return kIoStatusOk;
+}
+
+// --- roles, writes, locks ---
+
+// Action n (1 or 2) makes the server numbered n active and the other one
+// standby; action 0 makes every server active.
+int32_t IoServerSimulator::ServerAction(int32_t action)
+{
+    if (action == 0) {
+        _setup.serverState = kRoleActive;
+    } else if (action == 1 || action == 2) {
+        _setup.serverState = _setup.serverNumber == action ? kRoleActive : kRoleStandby;
+    } else {
+        return kIoStatusFail;
+    }
+    return kIoStatusOk;
+}
+
+// A skipped channel is inhibited; the skip of a channel the server does not
+// have changes nothing.
+int32_t IoServerSimulator::SkipChannel(const IoCallArgs& args)
+{
+    SimulatedChannel* channel = FindChannel(args.Value<int32_t>(0));
+    if (channel == nullptr)
+        return kIoStatusOk;
+    uint16_t bits = channel->Config().forcedStatus;
+    bits = args.Value<int32_t>(1) != 0 ? static_cast<uint16_t>(bits | kChannelStatusInhibited)
+                                       : static_cast<uint16_t>(bits & ~kChannelStatusInhibited);
+    channel->SetForcedStatus(bits, _clockMs);
+    return kIoStatusOk;
+}
+
+// A page lock is held by one client; another client's lock or unlock is
+// refused while it holds it.
+int32_t IoServerSimulator::MimicLock(const IoCallArgs& args, bool set)
+{
+    const int32_t page = args.Value<int32_t>(0);
+    const auto held = _pageLocks.find(page);
+    if (!set) {
+        if (held != _pageLocks.end())
+            SimulatorText::CopyToBlock(held->second, args.Block<char16_t>(1), 40);
+        Store(args, 2, int32_t{held != _pageLocks.end() ? 1 : 0});
+        return kIoStatusOk;
+    }
+    const std::u16string client(SimulatorText::FromBlock(args.Block<const char16_t>(2), 40));
+    if (held != _pageLocks.end() && !SimulatorText::EqualsIgnoringCase(held->second, client))
+        return kIoStatusFail;
+    if (args.Value<int32_t>(1) != 0)
+        _pageLocks[page] = client;
+    else if (held != _pageLocks.end())
+        _pageLocks.erase(held);
+    return kIoStatusOk;
+}
+
+// The configuration lock counts the locks of its one holder; another
+// station is refused and told who holds it.
+int32_t IoServerSimulator::ConfigLock(const IoCallArgs& args, bool lock)
+{
+    const std::u16string station(SimulatorText::FromBlock(args.Block<const char16_t>(0), 40));
+    const bool heldByOther = _configLocks > 0 && !SimulatorText::EqualsIgnoringCase(_configLockHolder, station);
+    if (lock) {
+        if (!heldByOther) {
+            _configLockHolder = station;
+            ++_configLocks;
+        }
+        SimulatorText::CopyToBlock(_configLockHolder, args.Block<char16_t>(1), 40);
+        return heldByOther ? kIoStatusFail : kIoStatusOk;
+    }
+    if (_configLocks == 0 || heldByOther)
+        return kIoStatusFail;
+    if (--_configLocks == 0)
+        _configLockHolder.clear();
+    return kIoStatusOk;
+}
+
+// Remote: the configuration lock; local: the page locks.
+int32_t IoServerSimulator::LockingStatus(const IoCallArgs& args)
+{
+    LockingStatusRecord status{};
+    status.remoteLocks = _configLocks;
+    SimulatorText::CopyToBlock(_configLockHolder, status.remoteHolder);
+    status.localLocks = static_cast<int32_t>(_pageLocks.size());
+    if (!_pageLocks.empty())
+        SimulatorText::CopyToBlock(_pageLocks.begin()->second, status.localHolder);
+    Store(args, 0, status);
+    return kIoStatusOk;
+}
+
+// --- symbols and variables ---
+
+// A symbol is a channel's tag name: state 1 and the value as text; an
+// unknown name answers state 0.
+int32_t IoServerSimulator::SymbolValues(const IoCallArgs& args)
+{
+    const int32_t count = AnswerCount(args.Value<int32_t>(0));
+    const auto* names = args.Block<const SymbolNameEntry>(1);
+    auto* values = args.Block<_SYMBOLVALUE>(2);
+    for (int32_t i = 0; i < count && names != nullptr && values != nullptr; ++i) {
+        const std::u16string_view name = SimulatorText::FromBlock(names[i].name, std::size(names[i].name));
+        for (auto& [number, channel] : _channels) {
+            const auto& tag = channel.Config().configuration.tagName;
+            const std::u16string_view tagText = SimulatorText::FromBlock(tag, std::size(tag));
+            if (!name.empty() && SimulatorText::EqualsIgnoringCase(tagText, name)) {
+                channel.Advance(_clockMs);
+                values[i].state = 1;
+                values[i].type = channel.Config().digital ? 16 : 1;
+                SimulatorText::CopyToBlock(NumberText(channel.UpdateRecord().value), values[i].valueText);
+                break;
+            }
+        }
+    }
+    Store(args, 3, count);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::Variables(const IoCallArgs& args, bool shortForm)
+{
+    const int32_t count = AnswerCount(args.Value<int32_t>(0));
+    const auto* requests = args.Block<const VariableRequestEntry>(1);
+    for (int32_t i = 0; i < count && requests != nullptr; ++i) {
+        const std::u16string_view name = SimulatorText::FromBlock(requests[i].name, std::size(requests[i].name));
+        const auto found = std::find_if(_variables.begin(), _variables.end(), [&](const SimulatedVariable& v) {
+            return SimulatorText::EqualsIgnoringCase(v.name, name);
+        });
+        if (shortForm) {
+            // The short form answers the value text alone.
+            if (auto* answers = args.Block<MimicVariableShort>(2); answers != nullptr && found != _variables.end())
+                SimulatorText::CopyToBlock(found->value, reinterpret_cast<char16_t*>(answers[i].data), 50);
+            continue;
+        }
+        auto* answers = args.Block<_MIMICVARIABLE>(2);
+        if (answers == nullptr)
+            continue;
+        SimulatorText::CopyToBlock(name, answers[i].name);
+        if (found != _variables.end()) {
+            answers[i].kind = found->type;
+            answers[i].flag1 = found->flag1;
+            answers[i].flag2 = found->flag2;
+            SimulatorText::CopyToBlock(found->value, answers[i].valueText);
+            answers[i].byte212 = 1;
+        }
+    }
+    Store(args, 3, count);
+    return kIoStatusOk;
+}
+
+// The variable number is its place in the order the variables were added;
+// the value block carries the value as text[50].
+int32_t IoServerSimulator::VariableValue(const IoCallArgs& args)
+{
+    const int32_t variable = args.Value<int32_t>(0);
+    if (variable < 0 || variable >= static_cast<int32_t>(_variables.size()))
+        return kIoStatusFail;
+    const auto block = args.Value<VariableValueBlock>(1);
+    char16_t text[50];
+    std::memcpy(text, block.data, sizeof(text));
+    _variables[static_cast<size_t>(variable)].value = SimulatorText::FromBlock(text, std::size(text));
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::NewVariable(const IoCallArgs& args)
+{
+    const auto record = args.Value<AddVariableRecord>(0);
+    const std::u16string name(SimulatorText::FromBlock(record.name, std::size(record.name)));
+    if (name.empty())
+        return kIoStatusFail;
+    const auto found = std::find_if(_variables.begin(), _variables.end(), [&](const SimulatedVariable& v) {
+        return SimulatorText::EqualsIgnoringCase(v.name, name);
+    });
+    SimulatedVariable& variable = found != _variables.end() ? *found : _variables.emplace_back();
+    variable.name = name;
+    variable.type = record.valueType;
+    variable.flag1 = record.flag1;
+    variable.flag2 = record.flag2;
+    return kIoStatusOk;
+}
+
+// --- operator log ---
+
+int32_t IoServerSimulator::AddOperatorLog(const IoCallArgs& args)
+{
+    _operatorLog.push_back({args.Value<OperatorLogEntry>(0), _clockMs});
+    while (_operatorLog.size() > kMaxOperatorLogEntries)
+        _operatorLog.pop_front();
+    return kIoStatusOk;
+}
+
+// A read entry: the entry as it was sent, then its time as 64-bit ms since
+// 1970 at offset 544. Times from and to are seconds since 1970; to 0 lists
+// every entry.
+int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
+{
+    const int32_t maximum = std::max(0, args.Value<int32_t>(1));
+    const int64_t from = args.Value<int32_t>(2);
+    const int64_t to = args.Value<int32_t>(3);
+    auto* entries = args.Block<OperatorLogReadEntry>(6);
+    int32_t count = 0;
+    for (const KeptLogEntry& kept : _operatorLog) {
+        if (count >= maximum || entries == nullptr)
+            break;
+        if (to != 0 && (kept.timeMs / 1000 < from || kept.timeMs / 1000 > to))
+            continue;
+        std::memcpy(entries[count].data, &kept.entry, sizeof(OperatorLogEntry));
+        std::memcpy(entries[count].data + sizeof(OperatorLogEntry), &kept.timeMs, sizeof(kept.timeMs));
+        ++count;
+    }
+    Store(args, 7, count);
+    return kIoStatusOk;
+}
+
+// --- groups, trends, tables and pages ---
+
+int32_t IoServerSimulator::Groups(const IoCallArgs& args)
+{
+    auto* entries = args.Block<GroupListEntry>(2);
+    int32_t count = 0;
+    for (const auto& [group, channels] : _setup.groups) {
+        if (count >= kGroupListCapacity || entries == nullptr)
+            break;
+        GroupListEntry& entry = entries[count++];
+        entry.groupNumber = group;
+        entry.holdsGroup = 1;
+        entry.carried = static_cast<int32_t>(channels.size());
+        const auto name = _configuration.groupNames.find(group);
+        const std::string fallback = "Group " + std::to_string(group);
+        SimulatorText::CopyToBlock(name != _configuration.groupNames.end()
+                                       ? name->second
+                                       : std::u16string(fallback.begin(), fallback.end()),
+                                   entry.name);
+    }
+    Store(args, 3, count);
+    return kIoStatusOk;
+}
+
+void IoServerSimulator::RecordTrends()
+{
+    if (!_trends.empty() && _clockMs - _lastTrendMs < kTrendStepMs)
+        return;
+    _lastTrendMs = _clockMs;
+    for (const auto& [group, channels] : _setup.groups) {
+        TrendRowRecord row{};
+        row.time = SystemTimeOf(_clockMs);
+        for (size_t i = 0; i < channels.size() && i < std::size(row.values); ++i)
+            row.values[i] = UpdateRecordOf(channels[i]).value;
+        std::deque<TrendRowRecord>& rows = _trends[group];
+        rows.push_back(row);
+        while (rows.size() > kTrendRows)
+            rows.pop_front();
+    }
+}
+
+// Rows newer than the time asked for, oldest first; valid 1 for a group.
+int32_t IoServerSimulator::TrendMemory(const IoCallArgs& args)
+{
+    const auto found = _trends.find(args.Value<int32_t>(0));
+    const int64_t fromMs = MsOf(args.Value<IoSystemTime>(1));
+    const int32_t capacity = std::max(0, args.Value<int32_t>(2));
+    auto* rows = args.Block<TrendRowRecord>(4);
+    int32_t count = 0;
+    if (found != _trends.end()) {
+        Store(args, 3, int32_t{1});
+        for (const TrendRowRecord& row : found->second) {
+            if (count >= capacity || rows == nullptr)
+                break;
+            if (MsOf(row.time) > fromMs)
+                rows[count++] = row;
+        }
+    }
+    Store(args, 5, count);
+    return kIoStatusOk;
+}
+
+// Rows between the two times, their values from the first value index on.
+int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
+{
+    const auto found = _trends.find(args.Value<int32_t>(0));
+    const int32_t first = std::clamp(args.Value<int32_t>(1), 0, 12);
+    const int32_t values = std::clamp(args.Value<int32_t>(2), 0, 12 - first);
+    const int64_t fromMs = MsOf(args.Value<IoSystemTime>(4));
+    const int64_t toMs = MsOf(args.Value<IoSystemTime>(5));
+    const int32_t capacity = std::max(0, args.Value<int32_t>(7));
+    auto* rows = args.Block<TrendRowRecord>(8);
+    int32_t count = 0;
+    if (found == _trends.end()) {
+        Store(args, 9, count);
+        return kIoStatusOk;
+    }
+    Store(args, 6, int32_t{1});
+    for (const TrendRowRecord& row : found->second) {
+        if (count >= capacity || rows == nullptr)
+            break;
+        const int64_t timeMs = MsOf(row.time);
+        if (timeMs < fromMs || (toMs != 0 && timeMs > toMs))
+            continue;
+        TrendRowRecord& target = rows[count++];
+        target.time = row.time;
+        std::copy_n(row.values + first, values, target.values);
+    }
+    Store(args, 9, count);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::TableConfiguration(const IoCallArgs& args)
+{
+    const auto& table = _configuration.tableEntries;
+    const int64_t first = std::max(0, args.Value<int32_t>(3));
+    const int32_t capacity = std::max(0, args.Value<int32_t>(4));
+    auto* entries = args.Block<TableConfigEntry>(7);
+    int32_t count = 0;
+    for (size_t i = static_cast<size_t>(first); i < table.size() && count < capacity && entries != nullptr; ++i) {
+        SimulatorText::CopyToBlock(table[i].first, entries[count].name);
+        entries[count].value = table[i].second;
+        ++count;
+    }
+    Store(args, 6, static_cast<int32_t>(table.size()));
+    Store(args, 8, count);
+    return kIoStatusOk;
+}
+
+// The carried part of a page entry holds the page's title as text[52].
+int32_t IoServerSimulator::Mimics(const IoCallArgs& args)
+{
+    auto* entries = args.Block<MimicListEntry>(1);
+    int32_t count = 0;
+    for (const auto& [number, page] : _configuration.pages) {
+        if (count >= kMimicListCapacity || entries == nullptr)
+            break;
+        MimicListEntry& entry = entries[count++];
+        entry.pageNumber = number;
+        char16_t title[52] = {};
+        SimulatorText::CopyToBlock(page.title, title);
+        std::memcpy(entry.carried, title, sizeof(title));
+    }
+    Store(args, 2, count);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::MimicFilename(const IoCallArgs& args)
+{
+    const auto found = _configuration.pages.find(args.Value<int32_t>(1));
+    if (found == _configuration.pages.end())
+        return kUnknownStatus;
+    SimulatorText::CopyToBlock(found->second.file, args.Block<char16_t>(2), 255);
+    Store(args, 3, found->first);
     return kIoStatusOk;
 }

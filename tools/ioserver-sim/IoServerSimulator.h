@@ -2,10 +2,12 @@
 
 #include "connection/IIoConnectionGate.h"
 #include "connection/IoServerForwarder.h"
+#include "ioserver-sim/ConfigurationFile.h"
 #include "ioserver-sim/SimulatedChannel.h"
 #include "ioserver-sim/SimulatorSetup.h"
 
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -16,10 +18,14 @@
 #include <string_view>
 #include <vector>
 
-// A simulated IO server behind IIoServer. It answers the channel, server
-// role, user and acknowledge methods from a model loaded from a channel file
-// and driven by a clock the caller steps; every other method answers success
-// with zeroed blocks of the exact size. Test controls: a delay per position,
+// A simulated IO server behind IIoServer. It answers from a model loaded
+// from a channel file and a configuration file and driven by a clock the
+// caller steps: channel values that clients may write, alarms that rise,
+// are acknowledged and clear, alarm counts and lists, the server's role,
+// operator commands, locks of pages and of the configuration, page
+// variables, symbols, system variables, users, the operator log, trend
+// memory, pages and the table configuration. Methods it has no model for
+// answer success with zeroed blocks of the exact size. Test controls: a delay per position,
 // a forced status, scripted out blocks, short answers, refused and dropped
 // connections, and a log of every call with its marshalled in parameters.
 // Thread-safe: calls and controls may come from any thread.
@@ -42,6 +48,17 @@ public:
     bool LoadChannelFile(const std::filesystem::path& path, std::string& error);
     bool LoadChannelText(std::string_view text, std::string& error);
     void LoadSetup(SimulatorSetup setup);
+    // Replaces the pages, table configuration, group names and folders.
+    bool LoadConfigurationFile(const std::filesystem::path& path, std::string& error);
+    bool LoadConfigurationText(std::string_view text, std::string& error);
+    void SetSaveChangesStatus(const SaveChangesStatus& status);
+
+    // The operator log as kept, oldest first (at most kMaxOperatorLogEntries).
+    std::vector<OperatorLogEntry> OperatorLog() const;
+    static constexpr std::size_t kMaxOperatorLogEntries = 10000;
+    // Trend memory keeps one row a second per group, this many.
+    static constexpr std::size_t kTrendRows = 3600;
+    static constexpr int64_t kTrendStepMs = 1000;
 
     // Milliseconds since 1970-01-01 UTC; the channels follow at once.
     int64_t ClockMs() const;
@@ -108,6 +125,49 @@ private:
     int32_t Authenticate(const IoCallArgs& args);
     int32_t TimeSyncOf(const IoCallArgs& args);
 
+    // One alarm event of the lists: a channel and its newest alarm.
+    struct AlarmItem {
+        int64_t timeMs = 0;
+        int32_t channel = 0;
+        uint16_t state = 0;
+        uint8_t bit = 0;
+        bool acknowledged = false;
+    };
+    struct ListFilter {
+        const GroupTable* groups = nullptr;
+        int64_t fromSeconds = 0;
+        int64_t toSeconds = 0;
+        std::vector<ChannelRange> ranges;
+    };
+    bool InGroups(int32_t channelNumber, const GroupTable* groups) const;
+    std::vector<AlarmItem> AlarmItems(int32_t listKind, const ListFilter& filter);
+    AlarmCountRecord CountsOf(const GroupTable* groups);
+    int32_t CountAlarmsOf(const IoCallArgs& args);
+    int32_t AlarmGroupsOf(const IoCallArgs& args);
+    int32_t LastAlarms(const IoCallArgs& args);
+    int32_t AlarmList(const IoCallArgs& args, bool withGroups);
+    int32_t SummaryList(const IoCallArgs& args, bool details);
+    int32_t FillSummaries(const IoCallArgs& args);
+    AlarmSummaryRecord SummaryOf(const AlarmItem& item);
+    int32_t ServerAction(int32_t action);
+    int32_t SkipChannel(const IoCallArgs& args);
+    int32_t MimicLock(const IoCallArgs& args, bool set);
+    int32_t ConfigLock(const IoCallArgs& args, bool lock);
+    int32_t LockingStatus(const IoCallArgs& args);
+    int32_t SymbolValues(const IoCallArgs& args);
+    int32_t Variables(const IoCallArgs& args, bool shortForm);
+    int32_t VariableValue(const IoCallArgs& args);
+    int32_t NewVariable(const IoCallArgs& args);
+    int32_t AddOperatorLog(const IoCallArgs& args);
+    int32_t ReadOperatorLog(const IoCallArgs& args);
+    int32_t Groups(const IoCallArgs& args);
+    int32_t TrendMemory(const IoCallArgs& args);
+    int32_t LogStorage(const IoCallArgs& args);
+    int32_t TableConfiguration(const IoCallArgs& args);
+    int32_t Mimics(const IoCallArgs& args);
+    int32_t MimicFilename(const IoCallArgs& args);
+    void RecordTrends();
+
     mutable std::mutex _mutex;
     int64_t _clockMs = kDefaultClockMs;
     SimulatorSetup _setup;
@@ -121,6 +181,33 @@ private:
     uint64_t _nextConnectionId = 1;
     uint64_t _firstOpenConnectionId = 1;
     std::vector<LoggedCall> _log;
+
+    struct SimulatedVariable {
+        std::u16string name;
+        uint8_t type = 0;
+        uint8_t flag1 = 0;
+        uint8_t flag2 = 0;
+        std::u16string value;
+    };
+    struct KeptLogEntry {
+        OperatorLogEntry entry{};
+        int64_t timeMs = 0;
+    };
+    SimulatedConfiguration _configuration;
+    SaveChangesStatus _saveChanges{};
+    std::deque<KeptLogEntry> _operatorLog;
+    std::u16string _configLockHolder;
+    int32_t _configLocks = 0;
+    std::map<int32_t, std::u16string> _pageLocks;
+    std::map<int32_t, uint16_t> _groupLogging;
+    std::set<std::u16string> _hornStoppedClusters;
+    std::map<int32_t, std::u16string> _dynamicTexts;
+    std::map<int32_t, int64_t> _replayValues;
+    std::u16string _replayFile;
+    std::vector<SimulatedVariable> _variables;
+    std::map<int32_t, std::vector<uint8_t>> _systemVariables;
+    std::map<int32_t, std::deque<TrendRowRecord>> _trends;
+    int64_t _lastTrendMs = 0;
 
     std::mutex _delayMutex;
     std::condition_variable _delayReleased;

@@ -87,6 +87,8 @@ void SimulatedChannel::Recompute(int64_t nowMs)
     }
     const auto rising = static_cast<uint16_t>(status & ~_status & kChannelAcknowledgeAll);
     _acknowledge = static_cast<uint16_t>(_acknowledge & ~rising);
+    if (rising != 0)
+        _alarmSinceMs = nowMs;
     _status = status;
     _timeStamp = nowMs;
 }

@@ -54,6 +54,8 @@ public:
     _CHANUPDATERECORD UpdateRecord() const;
     uint16_t Status() const { return _status; }
     uint16_t AcknowledgeWord() const { return _acknowledge; }
+    // When the newest alarm bit of the channel rose.
+    int64_t AlarmSinceMs() const { return _alarmSinceMs; }
 
     void Acknowledge(uint16_t mask);
     // A client's write: the value stays as written; the status bits that are
@@ -71,6 +73,7 @@ private:
     uint16_t _status = 0;
     uint16_t _acknowledge = kChannelAcknowledgeAll;
     int64_t _timeStamp = 0;
+    int64_t _alarmSinceMs = 0;
     bool _written = false;
     int64_t _walkStep = 0;
     double _walkValue = 0;

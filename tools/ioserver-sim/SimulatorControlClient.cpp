@@ -129,3 +129,18 @@ bool SimulatorControlClient::ClearCallLog()
 {
     return _stub->Invoke(&rpc::SimulatorControl::Stub::ClearCallLog, rpc::Empty());
 }
+
+bool SimulatorControlClient::SetServerState(int32_t state)
+{
+    rpc::ServerState request;
+    request.set_state(state);
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetServerState, request);
+}
+
+bool SimulatorControlClient::SetChannelValue(int32_t channel, double value)
+{
+    rpc::ChannelValue request;
+    request.set_channel(channel);
+    request.set_value(value);
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetChannelValue, request);
+}

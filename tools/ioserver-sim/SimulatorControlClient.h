@@ -29,6 +29,8 @@ public:
     bool SetClockMs(int64_t nowMs);
     std::optional<std::vector<IoServerSimulator::LoggedCall>> CallLog();
     bool ClearCallLog();
+    bool SetServerState(int32_t state);
+    bool SetChannelValue(int32_t channel, double value);
 
 private:
     struct Stub;

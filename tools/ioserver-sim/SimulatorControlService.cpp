@@ -85,3 +85,16 @@ grpc::Status SimulatorControlService::ClearCallLog(grpc::ServerContext*, const E
     _simulator.ClearCallLog();
     return grpc::Status::OK;
 }
+
+grpc::Status SimulatorControlService::SetServerState(grpc::ServerContext*, const rpc::ServerState* request, Empty*)
+{
+    _simulator.SetServerState(request->state());
+    return grpc::Status::OK;
+}
+
+grpc::Status SimulatorControlService::SetChannelValue(grpc::ServerContext*, const rpc::ChannelValue* request, Empty*)
+{
+    if (!_simulator.SetChannelValue(request->channel(), request->value()))
+        return {grpc::StatusCode::NOT_FOUND, "no such channel"};
+    return grpc::Status::OK;
+}

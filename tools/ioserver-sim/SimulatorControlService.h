@@ -30,6 +30,10 @@ public:
     grpc::Status SetClock(grpc::ServerContext*, const zentavial::ioserver::Clock* request, Empty*) override;
     grpc::Status GetCallLog(grpc::ServerContext*, const Empty*, zentavial::ioserver::CallLog* reply) override;
     grpc::Status ClearCallLog(grpc::ServerContext*, const Empty*, Empty*) override;
+    grpc::Status SetServerState(grpc::ServerContext*, const zentavial::ioserver::ServerState* request,
+                                Empty*) override;
+    grpc::Status SetChannelValue(grpc::ServerContext*, const zentavial::ioserver::ChannelValue* request,
+                                 Empty*) override;
 
 private:
     IoServerSimulator& _simulator;

@@ -1,10 +1,12 @@
 // ioserver-sim: the simulated IO server as a program, serving the IO-server
 // interface over gRPC for the client, its tests and the demo.
 
+#include "connection/GrpcIoTransport.h"
 #include "connection/IoMethodTable.h"
 #include "connection/IoServerDispatcher.h"
 #include "ioserver-sim/IoServerGrpcService.h"
 #include "ioserver-sim/IoServerSimulator.h"
+#include "ioserver-sim/PeerWatch.h"
 #include "ioserver-sim/SimulatorControlService.h"
 
 #include <grpcpp/grpcpp.h>
@@ -13,6 +15,7 @@
 #include <csignal>
 #include <pthread.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -31,13 +34,18 @@ constexpr const char* kDefaultAddress = "127.0.0.1";
 constexpr auto kClockStep = std::chrono::milliseconds(250);
 constexpr auto kShutdownGrace = std::chrono::seconds(2);
 constexpr int kMaxMessageBytes = 16 * 1024 * 1024;
+constexpr int64_t kPeerConnectTimeoutMs = 2000;
 
 struct Options {
     std::string address = kDefaultAddress;
     int port = kDefaultPort;
     std::string channelFile = ZV_DEMO_CHANNEL_FILE;
+    std::string configurationFile = ZV_DEMO_CONFIGURATION_FILE;
     bool testControls = false;
     bool manualClock = false;
+    std::string mainAddress; // set: this server is the back-up of that main
+    int mainPort = 0;
+    int watchIntervalMs = 1000;
 };
 
 void Print(std::FILE* stream, const std::string& line)
@@ -52,9 +60,14 @@ void PrintUsage()
                "  --address <IPv4>    address to listen on (default 127.0.0.1)\n"
                "  --port <number>     port to listen on (default 50051; 0 picks a free port)\n"
                "  --channels <file>   channel file (default the demo channels)\n"
+               "  --configuration <file>  pages, table configuration, group names and folders\n"
+               "                      (default the demo configuration)\n"
                "  --test-controls     serve the test controls (delays, forced statuses, scripted\n"
                "                      answers, refused and dropped connections, call log)\n"
                "  --manual-clock      the simulated clock moves only when a test sets it\n"
+               "  --standby-of <IPv4>:<port>  run as the back-up of that main server: start\n"
+               "                      standby, take the active role when the main stops answering\n"
+               "  --watch-interval-ms <ms>  how often the back-up checks its main (default 1000)\n"
                "  --version           print the version and exit\n"
                "  --help              print this help and exit\n",
                stdout);
@@ -92,8 +105,33 @@ int ParseOptions(int argc, char** argv, Options& options)
                 return 1;
             }
             options.port = port;
+        } else if (arg == "--standby-of" && hasValue) {
+            const std::string_view text = argv[++i];
+            const size_t colon = text.rfind(':');
+            int port = -1;
+            const std::string_view portText = colon == std::string_view::npos ? "" : text.substr(colon + 1);
+            const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+            in_addr parsed{};
+            options.mainAddress = std::string(text.substr(0, colon == std::string_view::npos ? 0 : colon));
+            if (portText.empty() || error != std::errc() || end != portText.data() + portText.size() || port <= 0
+                || port > 65535 || inet_pton(AF_INET, options.mainAddress.c_str(), &parsed) != 1) {
+                Print(stderr, "not an IPv4 address and port: " + std::string(text));
+                return 1;
+            }
+            options.mainPort = port;
+        } else if (arg == "--watch-interval-ms" && hasValue) {
+            const std::string_view text = argv[++i];
+            int ms = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+            if (error != std::errc() || end != text.data() + text.size() || ms < 10 || ms > 600000) {
+                Print(stderr, "not an interval of 10 to 600000 ms: " + std::string(text));
+                return 1;
+            }
+            options.watchIntervalMs = ms;
         } else if (arg == "--channels" && hasValue) {
             options.channelFile = argv[++i];
+        } else if (arg == "--configuration" && hasValue) {
+            options.configurationFile = argv[++i];
         } else {
             Print(stderr, "unknown option or missing value: " + std::string(arg) + " (see --help)");
             return 1;
@@ -169,6 +207,11 @@ int main(int argc, char** argv)
         return 1;
     }
     Print(stderr, "channels from " + options.channelFile);
+    if (!simulator.LoadConfigurationFile(options.configurationFile, error)) {
+        Print(stderr, "cannot load the configuration file " + options.configurationFile + ": " + error);
+        return 1;
+    }
+    Print(stderr, "configuration from " + options.configurationFile);
 
     IoServerDispatcher dispatcher(simulator);
     IoServerGrpcService service(dispatcher, simulator, [](const std::string& line) { Print(stderr, line); });
@@ -193,6 +236,19 @@ int main(int argc, char** argv)
     if (!options.manualClock)
         ticker.emplace(simulator);
 
+    std::optional<PeerWatch> watch;
+    if (!options.mainAddress.empty()) {
+        simulator.SetServerState(PeerWatch::kStandbyState);
+        const auto interval = std::chrono::milliseconds(options.watchIntervalMs);
+        GrpcIoTransport::Settings peer;
+        peer.address = options.mainAddress;
+        peer.port = static_cast<uint16_t>(options.mainPort);
+        // A slow answer of a live main is no miss.
+        peer.connectTimeoutMs = std::max<int64_t>(options.watchIntervalMs, kPeerConnectTimeoutMs);
+        watch.emplace(simulator, [peer] { return GrpcIoTransport(peer).Connect(); }, interval);
+        Print(stderr, "back-up of " + options.mainAddress + ":" + std::to_string(options.mainPort));
+    }
+
     // Tests wait for this line to know the port.
     Print(stdout, "listening on " + options.address + ":" + std::to_string(boundPort) +
                       (options.testControls ? " with test controls" : ""));
@@ -205,6 +261,7 @@ int main(int argc, char** argv)
     for (int32_t position = kIoFirstPosition; position <= kIoLastPosition; ++position)
         simulator.SetMethodDelayMs(position, 0);
     simulator.ReleaseDelays();
+    watch.reset();
     server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
     server->Wait();
     ticker.reset();
