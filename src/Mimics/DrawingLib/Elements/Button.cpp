@@ -424,8 +424,8 @@ void Button::Draw(IRenderer& renderer, const DrawContext& context)
             if (_keepHorizontal) {
                 const float midX = outline.x + outline.width / 2.0f;
                 const float midY = outline.y + outline.height / 2.0f;
-                renderer.DrawLine(gridArgb, midX, outline.y, midX, outline.y + outline.height, kFrameOutlineWidth);
-                renderer.DrawLine(gridArgb, outline.x, midY, outline.x + outline.width, midY, kFrameOutlineWidth);
+                renderer.DrawPlainLine(gridArgb, midX, outline.y, midX, outline.y + outline.height, kFrameOutlineWidth);
+                renderer.DrawPlainLine(gridArgb, outline.x, midY, outline.x + outline.width, midY, kFrameOutlineWidth);
             }
         }
     }

@@ -334,8 +334,8 @@ void ScrollBar::Draw(IRenderer& renderer, const DrawContext& context)
         const float top = std::floor(thumb.y + thumb.height / 2.0f - 3.0f) + (thumbPressed ? 1.0f : 0.0f);
         for (int i = 0; i < kGripLineCount; ++i) {
             const float y = top + kGripSpacing * static_cast<float>(i);
-            renderer.DrawLine(gripColor, left, y, right, y, 1.0f);
-            renderer.DrawLine(gripHighlight, left + 1.0f, y + 1.0f, right + 1.0f, y + 1.0f, 1.0f);
+            renderer.DrawPlainLine(gripColor, left, y, right, y, 1.0f);
+            renderer.DrawPlainLine(gripHighlight, left + 1.0f, y + 1.0f, right + 1.0f, y + 1.0f, 1.0f);
         }
     }
 }

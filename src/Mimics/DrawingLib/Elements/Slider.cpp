@@ -494,7 +494,7 @@ void Slider::DrawTrack(IRenderer& renderer, const DrawContext& context)
     const Vector begin = GetValuePosition(_beginValue);
     const float capRadius = _lineWidth / 2.0f;
     auto line = [&renderer](uint32_t argb, float width, Vector from, Vector to) {
-        renderer.DrawLine(argb, from.x, from.y, to.x, to.y, width);
+        renderer.DrawPlainLine(argb, from.x, from.y, to.x, to.y, width);
     };
     auto disc = [&renderer, capRadius](uint32_t argb, Vector center) {
         renderer.FillEllipse(center, capRadius, capRadius, Brush::MakeSolid(argb));

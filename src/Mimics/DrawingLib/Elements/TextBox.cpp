@@ -485,8 +485,8 @@ void TextBox::Draw(IRenderer& renderer, const DrawContext& context)
         renderer.DrawRectangle(gridArgb, LineStyle::Flat, kOutlineWidth, outline, 0.0f);
         if (_keepHorizontal) {
             const Vector center = outline.GetCenter();
-            renderer.DrawLine(gridArgb, center.x, outline.y, center.x, outline.GetBottom(), kOutlineWidth);
-            renderer.DrawLine(gridArgb, outline.x, center.y, outline.GetRight(), center.y, kOutlineWidth);
+            renderer.DrawPlainLine(gridArgb, center.x, outline.y, center.x, outline.GetBottom(), kOutlineWidth);
+            renderer.DrawPlainLine(gridArgb, outline.x, center.y, outline.GetRight(), center.y, kOutlineWidth);
         }
     }
 

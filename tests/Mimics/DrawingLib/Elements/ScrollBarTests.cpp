@@ -280,7 +280,7 @@ TEST_F(ScrollBarTest, DrawsTrackButtonsArrowsAndGrip)
     EXPECT_FLOAT_EQ(glyphs[1].points[2].x, 50.0f + 0.5f * 16.0f);
     EXPECT_FLOAT_EQ(glyphs[1].points[2].y, 200.0f + 0.8f * 16.0f);
     // Thumb 18.4 high at 16: grip lines from floor(25.2 - 3) = 22, 3 apart.
-    const auto lines = renderer.CallsNamed("DrawLine");
+    const auto lines = renderer.CallsNamed("DrawPlainLine");
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0].argb, arrow);
     EXPECT_EQ(lines[0].points, (std::vector<Vector>{{50.0f + 3.2f, 22.0f}, {50.0f + 12.8f, 22.0f}}));
@@ -295,7 +295,7 @@ TEST_F(ScrollBarTest, DrawsTrackButtonsArrowsAndGrip)
     renderer.Clear();
     bar.Draw(renderer, context);
     EXPECT_EQ(renderer.CallsNamed("FillRectangle")[3].argb, BlendArgb(face, 0xFF000000u, 80));
-    EXPECT_EQ(renderer.CallsNamed("DrawLine")[0].points[0].y, 23.0f);
+    EXPECT_EQ(renderer.CallsNamed("DrawPlainLine")[0].points[0].y, 23.0f);
     renderer.Clear();
     context.noFill = true;
     bar.Draw(renderer, context);

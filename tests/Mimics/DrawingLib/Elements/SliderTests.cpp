@@ -86,7 +86,7 @@ TEST_F(SliderTest, DefaultDrawsTwoColouredTrackAndThumb)
     EXPECT_EQ(slider->GetHeight(), 30.0f);
     const std::vector<TestSupport::RendererCall> calls = DrawCalls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].name, "DrawLine");
+    EXPECT_EQ(calls[0].name, "DrawPlainLine");
     EXPECT_EQ(calls[0].argb, Argb(Color::Gray));
     EXPECT_EQ(calls[0].points, (std::vector<Vector>{{50, 35}, {210, 35}}));
     EXPECT_EQ(calls[0].width, 2.0f);

@@ -482,7 +482,7 @@ TEST_F(TextBoxTest, KeepHorizontalUndoesTheContainersTurn)
     EXPECT_EQ(turns[0].transform, Matrix::Rotation(-Matrix::Rotation(30.0f).GetRotationAngle(), 60.0f, 45.0f));
     EXPECT_EQ(renderer.CurrentTransform(), Matrix::Rotation(30.0f));
     // Outline and its two centre lines.
-    EXPECT_EQ(renderer.CallsNamed("DrawLine").size(), 2u);
+    EXPECT_EQ(renderer.CallsNamed("DrawPlainLine").size(), 2u);
 }
 
 TEST_F(TextBoxTest, InvalidateCoversRectangleAndText)
