@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
+#include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
 
 #include <map>
 #include <string>
@@ -13,11 +14,12 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
-class FakeDrawingApplication final : public Drawing::IDrawingApplication {
+class FakeDrawingApplication final : public Drawing::IDrawingApplication, public Drawing::IVariableManagerHost {
 public:
     Drawing::IScheduler* scheduler = nullptr;
     int32_t selectedTheme = 1;
     Drawing::IDataProvider* backgroundDataProvider = nullptr;
+    Drawing::IVariableManager* variableManager = nullptr;
     Drawing::ObjectRef<Drawing::IImage> lockImage; // none: the call fails
     int lockImageRequests = 0;
     // The host's file read answers from here; other paths fail.
@@ -57,6 +59,7 @@ public:
         return true;
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
+    Drawing::IVariableManager* GetVariableManager() override { return variableManager; }
 
 private:
     Drawing::IDrawingApplication* _previous;
