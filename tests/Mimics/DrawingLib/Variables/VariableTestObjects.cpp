@@ -129,6 +129,20 @@ const TypeDescriptor* TestSetVariableAction::GetType() const
     return &StaticType;
 }
 
+void TestSetVariableAction::AttachDataProvider(IDataProvider* provider)
+{
+    BindableObject::AttachDataProvider(provider);
+    if (_setter && _setter->GetDataProvider() == nullptr)
+        _setter->AttachDataProvider(provider);
+}
+
+void TestSetVariableAction::DetachDataProvider(IDataProvider* provider)
+{
+    if (_setter && _setter->GetDataProvider() == provider)
+        _setter->DetachDataProvider(provider);
+    BindableObject::DetachDataProvider(provider);
+}
+
 void TestSetVariableAction::SetSetter(IVariableSetter* setter)
 {
     if (_setter)

@@ -50,6 +50,9 @@ public:
 
     ~TestSetVariableAction() override;
     const Drawing::TypeDescriptor* GetType() const override;
+    // The setter's bindings follow the action's provider.
+    void AttachDataProvider(Drawing::IDataProvider* provider) override;
+    void DetachDataProvider(Drawing::IDataProvider* provider) override;
 
     void Run() { _setter->Apply(_variable.Get()); }
 
