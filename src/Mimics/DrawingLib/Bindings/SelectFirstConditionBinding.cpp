@@ -111,14 +111,14 @@ template <class T, class Defaults>
 SelectFirstConditionBinding<T, Defaults>::SelectFirstConditionBinding()
 {
     for (uint32_t i = 0; i < kRuleCount; ++i) {
-        _rules[i].condition =
-            std::make_unique<ConditionPD>(RuleInfo(StringBuffer::MakeFormatted(u"ConditionValue%u", i), kConditionDescription));
+        _rules[i].condition = std::make_unique<ConditionPD>(
+            RuleInfo(StringBuffer::MakeFormatted(u"ConditionValue%u", i), kConditionDescription));
         _rules[i].selected = std::make_unique<SelectedValuePD>(
             RuleInfo(StringBuffer::MakeFormatted(u"SelectedValue%u", i), kSelectedValueDescription),
             Defaults::Selected());
     }
-    _defaultValue = std::make_unique<SelectedValuePD>(RuleInfo(StringBuffer(u"DefaultValue"), kSelectedValueDescription),
-                                                      Defaults::Default());
+    _defaultValue = std::make_unique<SelectedValuePD>(
+        RuleInfo(StringBuffer(u"DefaultValue"), kSelectedValueDescription), Defaults::Default());
 }
 
 template <class T, class Defaults>

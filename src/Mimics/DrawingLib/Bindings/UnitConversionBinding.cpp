@@ -52,7 +52,8 @@ ObjectRef<Object> UnitConversionBinding::Clone() const
 
 float UnitConversionBinding::Compute()
 {
-    const long double result = static_cast<long double>(_a) * static_cast<long double>(_x) + static_cast<long double>(_b);
+    const long double result
+        = static_cast<long double>(_a) * static_cast<long double>(_x) + static_cast<long double>(_b);
     return static_cast<float>(result);
 }
 

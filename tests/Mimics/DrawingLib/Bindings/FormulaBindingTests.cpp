@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Bindings/BindingTestObjects.h"
 #include "Mimics/DrawingLib/Bindings/FormulaTestObjects.h"
 
+#include "Mimics/DrawingLib/Bindings/BackgroundDataProvider.h"
 #include "Mimics/DrawingLib/Bindings/RangeFormulaBinding.h"
 #include "Mimics/DrawingLib/Bindings/UnitConversionBinding.h"
 #include "Mimics/DrawingLib/Bindings/ValueCompareBinding.h"
@@ -82,21 +83,25 @@ struct FloatFormulaCase {
 const FloatFormulaCase kRangeCases[] = {
     {"defaults map onto themselves", {{u"Value", u"50"}}, 50.0f},
     {"no clamping above the range",
-     {{u"InRangeBegin", u"0"}, {u"InRangeEnd", u"10"}, {u"OutRangeBegin", u"0"}, {u"OutRangeEnd", u"100"}, {u"Value", u"12"}},
-     120.0f},
+        {{u"InRangeBegin", u"0"}, {u"InRangeEnd", u"10"}, {u"OutRangeBegin", u"0"}, {u"OutRangeEnd", u"100"},
+            {u"Value", u"12"}},
+        120.0f},
     {"below the range",
-     {{u"InRangeBegin", u"0"}, {u"InRangeEnd", u"10"}, {u"OutRangeBegin", u"0"}, {u"OutRangeEnd", u"100"}, {u"Value", u"-1.5"}},
-     -15.0f},
+        {{u"InRangeBegin", u"0"}, {u"InRangeEnd", u"10"}, {u"OutRangeBegin", u"0"}, {u"OutRangeEnd", u"100"},
+            {u"Value", u"-1.5"}},
+        -15.0f},
     {"reversed input range",
-     {{u"InRangeBegin", u"10"}, {u"InRangeEnd", u"0"}, {u"OutRangeBegin", u"0"}, {u"OutRangeEnd", u"100"}, {u"Value", u"2.5"}},
-     75.0f},
+        {{u"InRangeBegin", u"10"}, {u"InRangeEnd", u"0"}, {u"OutRangeBegin", u"0"}, {u"OutRangeEnd", u"100"},
+            {u"Value", u"2.5"}},
+        75.0f},
     {"reversed output range",
-     {{u"InRangeBegin", u"0"}, {u"InRangeEnd", u"10"}, {u"OutRangeBegin", u"100"}, {u"OutRangeEnd", u"0"}, {u"Value", u"2.5"}},
-     75.0f},
-    {"empty input range off its point is infinite",
-     {{u"InRangeBegin", u"5"}, {u"InRangeEnd", u"5"}, {u"Value", u"6"}},
-     kInf},
-    {"empty input range on its point is not a number", {{u"InRangeBegin", u"5"}, {u"InRangeEnd", u"5"}, {u"Value", u"5"}}, kNaN},
+        {{u"InRangeBegin", u"0"}, {u"InRangeEnd", u"10"}, {u"OutRangeBegin", u"100"}, {u"OutRangeEnd", u"0"},
+            {u"Value", u"2.5"}},
+        75.0f},
+    {"empty input range off its point is infinite", {{u"InRangeBegin", u"5"}, {u"InRangeEnd", u"5"}, {u"Value", u"6"}},
+        kInf},
+    {"empty input range on its point is not a number",
+        {{u"InRangeBegin", u"5"}, {u"InRangeEnd", u"5"}, {u"Value", u"5"}}, kNaN},
     {"empty output range", {{u"OutRangeBegin", u"7"}, {u"OutRangeEnd", u"7"}, {u"Value", u"33"}}, 7.0f},
     {"not-a-number input", {{u"Value", u"----"}}, kNaN},
 };
@@ -171,15 +176,18 @@ const CompareCase kCompareCases[] = {
     {"= negative tolerance as its absolute value", {{u"CompareTolerance", u"-0.5"}, {u"FirstValue", u"0.6"}}, true},
     {"< within the tolerance above", {{u"CompareOperator", u"<"}, {u"FirstValue", u"1.4"}}, true},
     {"< beyond the tolerance", {{u"CompareOperator", u"<"}, {u"FirstValue", u"1.6"}}, false},
-    {"< negative tolerance lowers the bound", {{u"CompareOperator", u"<"}, {u"CompareTolerance", u"-0.5"}, {u"FirstValue", u"0.6"}}, false},
+    {"< negative tolerance lowers the bound",
+        {{u"CompareOperator", u"<"}, {u"CompareTolerance", u"-0.5"}, {u"FirstValue", u"0.6"}}, false},
     {"> within the tolerance below", {{u"CompareOperator", u">"}, {u"FirstValue", u"0.6"}}, true},
     {"> beyond the tolerance", {{u"CompareOperator", u">"}, {u"FirstValue", u"0.4"}}, false},
-    {"> negative tolerance raises the bound", {{u"CompareOperator", u">"}, {u"CompareTolerance", u"-0.5"}, {u"FirstValue", u"1.4"}}, false},
+    {"> negative tolerance raises the bound",
+        {{u"CompareOperator", u">"}, {u"CompareTolerance", u"-0.5"}, {u"FirstValue", u"1.4"}}, false},
     {"inverted", {{u"FirstValue", u"0.6"}, {u"InvertCondition", u"True"}}, false},
     {"inverted false", {{u"FirstValue", u"3"}, {u"InvertCondition", u"true"}}, true},
     {"not-a-number first value", {{u"FirstValue", u"----"}}, false},
     {"not-a-number second value, <", {{u"CompareOperator", u"<"}, {u"SecondValue", u"----"}}, false},
-    {"not-a-number tolerance, >", {{u"CompareOperator", u">"}, {u"CompareTolerance", u"----"}, {u"FirstValue", u"5"}}, false},
+    {"not-a-number tolerance, >", {{u"CompareOperator", u">"}, {u"CompareTolerance", u"----"}, {u"FirstValue", u"5"}},
+        false},
     {"not-a-number inverted", {{u"FirstValue", u"----"}, {u"InvertCondition", u"True"}}, true},
 };
 
@@ -261,16 +269,19 @@ TEST(FormulaTypesTest, RegisteredWithTheirPropertiesAfterTheBindingOnes)
         std::vector<std::u16string_view> properties;
         const char16_t* description;
     };
-    const char16_t* rangeText = u"Binds the property to a value converted from an \"input\" range to an \"output\" range.";
+    const char16_t* rangeText
+        = u"Binds the property to a value converted from an \"input\" range to an \"output\" range.";
     const TypeCase cases[] = {
         {u"RangeFormulaBinding", u"Range Formula",
-         {u"Bindings", u"ConvertParams", u"TargetPropertyName", u"Value", u"InRangeBegin", u"InRangeEnd", u"OutRangeBegin", u"OutRangeEnd"},
-         rangeText},
+            {u"Bindings", u"ConvertParams", u"TargetPropertyName", u"Value", u"InRangeBegin", u"InRangeEnd",
+                u"OutRangeBegin", u"OutRangeEnd"},
+            rangeText},
         {u"UnitConversionBinding", u"Unit Conversion Formula",
-         {u"Bindings", u"ConvertParams", u"TargetPropertyName", u"X", u"A", u"B"}, rangeText},
+            {u"Bindings", u"ConvertParams", u"TargetPropertyName", u"X", u"A", u"B"}, rangeText},
         {u"ValueCompareBinding", u"Values Compare",
-         {u"Bindings", u"ConvertParams", u"TargetPropertyName", u"FirstValue", u"SecondValue", u"CompareOperator", u"CompareTolerance", u"InvertCondition"},
-         u"Binds the property to the Bool outcome of a comparison."},
+            {u"Bindings", u"ConvertParams", u"TargetPropertyName", u"FirstValue", u"SecondValue", u"CompareOperator",
+                u"CompareTolerance", u"InvertCondition"},
+            u"Binds the property to the Bool outcome of a comparison."},
     };
     for (const TypeCase& c : cases) {
         const std::u16string_view name(c.className);
@@ -436,6 +447,22 @@ TEST_F(FormulaBindingTest, FloatFormulaWritesNumericTargetsDirectlyAndNeedsAConv
     EXPECT_EQ(target->GetUInt32(), 42u);
     EXPECT_FALSE(toColor->CanWrite());
     EXPECT_EQ(target->GetColor(), Color::Grid);
+}
+
+TEST(FormulaBackgroundTest, BackgroundProviderStartsAndStopsFormulas)
+{
+    const ObjectRef<BackgroundDataProvider> background = BackgroundDataProvider::Create(nullptr);
+    auto target = MakeObject<FormulaTarget>();
+    auto formula = MakeObject<UnitConversionBinding>();
+    formula->SetTargetPropertyName(StringBuffer(u"Coord"));
+    formula->SetB(4.0f);
+    target->AppendBinding(formula.Get());
+    target->AttachDataProvider(background.Get());
+    EXPECT_TRUE(formula->IsActive());
+    EXPECT_EQ(target->GetCoord(), 4.0f);
+    target->DetachDataProvider(background.Get());
+    EXPECT_FALSE(formula->IsActive());
+    EXPECT_FALSE(background->AnyBindingRegistered());
 }
 
 } // namespace

@@ -46,7 +46,8 @@ std::u16string RuleName(const char16_t* prefix, int rule)
 
 ObjectRef<Binding> CreateBinding(std::u16string_view className, const char16_t* property)
 {
-    const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(className.data(), className.data() + className.size());
+    const TypeDescriptor* type
+        = TypeDescriptor::FindTypeDescriptorByName(className.data(), className.data() + className.size());
     if (type == nullptr)
         return nullptr;
     ObjectRef<Object> object = type->CreateInstance();
@@ -106,7 +107,8 @@ TEST(SelectFirstConditionTest, FirstTrueConditionWinsForEveryInstance)
                 ASSERT_TRUE(binding);
                 // Each selected value i differs from the others where the type allows.
                 for (int rule = 0; rule < 8; ++rule)
-                    ASSERT_TRUE(SetText(binding.Get(), RuleName(u"SelectedValue", rule), rule == c.expectedRule ? instance.someValue : instance.selectedDefault));
+                    ASSERT_TRUE(SetText(binding.Get(), RuleName(u"SelectedValue", rule),
+                        rule == c.expectedRule ? instance.someValue : instance.selectedDefault));
                 for (int rule : c.conditions)
                     ASSERT_TRUE(SetText(binding.Get(), RuleName(u"ConditionValue", rule), u"True"));
                 target->AppendBinding(binding.Get());
@@ -125,7 +127,8 @@ TEST(SelectFirstConditionTest, InstancesAreRegisteredWithSeventeenOwnProperties)
     for (const InstanceCase& instance : kInstances) {
         const std::u16string_view className(instance.className);
         SCOPED_TRACE(std::string(className.begin(), className.end()));
-        const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(className.data(), className.data() + className.size());
+        const TypeDescriptor* type
+            = TypeDescriptor::FindTypeDescriptorByName(className.data(), className.data() + className.size());
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(std::u16string_view(type->GetDisplayName()), u"Select Condition");
         EXPECT_EQ(type->GetBase(), &Binding::StaticType);

@@ -35,7 +35,8 @@ ObjectRef<V> MakeVariable(const char16_t* name, uint32_t group = 3)
 bool SetText(Object* object, std::u16string_view name, std::u16string_view text)
 {
     PropertyDescriptor* pd = object->FindPropertyDescriptor(name.data(), name.data() + name.size());
-    return pd != nullptr && pd->AsValuePropertyDescriptor()->SetValueFromText(object, text.data(), text.data() + text.size());
+    return pd != nullptr
+        && pd->AsValuePropertyDescriptor()->SetValueFromText(object, text.data(), text.data() + text.size());
 }
 
 std::u16string ValueTextOf(const IVariable& variable)
@@ -205,7 +206,8 @@ TEST_F(VariableSetterTest, ManagerRefusalsComeBackAsExceptions)
     manager.Declare(system.Get());
     auto set = MakeObject<StringVariableSetter>();
     set->SetValue(StringBuffer(std::u16string(50, u'x')));
-    EXPECT_EQ(MessageOf([&] { set->Apply(mode.Get()); }), u"Could not write to (Mode) variable. The value length exceeded !");
+    EXPECT_EQ(
+        MessageOf([&] { set->Apply(mode.Get()); }), u"Could not write to (Mode) variable. The value length exceeded !");
     set->Apply(system.Get());
     EXPECT_EQ(system->GetValue().GetStrLen(), 50u);
 
@@ -290,8 +292,9 @@ TEST(VariableSetterTypesTest, RegisteredWithOperandAndOperation)
         StringBuffer text;
         operand->GetValueAsText(setter.Get(), text);
         EXPECT_EQ(text.View(), c.operandDefault);
-        EXPECT_EQ(std::u16string_view(setter->FindPropertyDescriptor(u"SetValueType", u"SetValueType" + 12)->GetDataTypeName()),
-                  u"SetValueType");
+        EXPECT_EQ(std::u16string_view(
+                      setter->FindPropertyDescriptor(u"SetValueType", u"SetValueType" + 12)->GetDataTypeName()),
+            u"SetValueType");
     }
     auto toggle = MakeObject<BoolVariableSetter>();
     const std::u16string_view increment = u"Increment by value";

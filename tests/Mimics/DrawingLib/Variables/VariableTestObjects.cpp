@@ -95,7 +95,8 @@ bool TestVariableBinding::CanWriteDirectly(PropertyDescriptor* targetPD)
 void TestVariableBinding::AttachDataProvider(IDataProvider* provider)
 {
     NonFrameBinding::AttachDataProvider(provider);
-    auto* manager = dynamic_cast<TestSupport::FakeVariableManager*>(IVariableManagerHost::FindApplicationVariableManager());
+    auto* manager
+        = dynamic_cast<TestSupport::FakeVariableManager*>(IVariableManagerHost::FindApplicationVariableManager());
     if (manager == nullptr || !_variable)
         return;
     _held = manager->Declare(_variable.Get());

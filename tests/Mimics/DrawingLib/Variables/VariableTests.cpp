@@ -129,7 +129,8 @@ TEST(VariableTest, TypesAreRegisteredWithTheirPropertiesInOrder)
     std::vector<std::u16string_view> declared;
     for (PropertyDescriptor* pd : variableType.GetDescriptors())
         declared.emplace_back(pd->GetName());
-    EXPECT_EQ(declared, (std::vector<std::u16string_view>{u"Name", u"GroupName", u"IsLocal", u"IsRetain", u"GroupNumber"}));
+    EXPECT_EQ(
+        declared, (std::vector<std::u16string_view> {u"Name", u"GroupName", u"IsLocal", u"IsRetain", u"GroupNumber"}));
     EXPECT_FALSE(MimicVariable::GroupNamePD.GetBrowsableFlag());
     EXPECT_FALSE(MimicVariable::GroupNumberPD.GetBrowsableFlag());
     EXPECT_FALSE(FloatVariable::RetainValuePD.GetBrowsableFlag());
