@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
+#include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
 #include "TestSupport/FixedTextLayout.h"
 
 #include <functional>
@@ -16,12 +17,13 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
-class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication {
+class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication, public Drawing::IVariableManagerHost {
 public:
     Drawing::IScheduler* scheduler = nullptr;
     Drawing::ILoginSession* loginSession = nullptr;
     int32_t selectedTheme = 1;
     Drawing::IDataProvider* backgroundDataProvider = nullptr;
+    Drawing::IVariableManager* variableManager = nullptr;
     Drawing::ObjectRef<Drawing::IImage> lockImage; // none: the call fails
     int lockImageRequests = 0;
     // The host's file read answers from here; other paths fail.
@@ -87,6 +89,7 @@ public:
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
     Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
+    Drawing::IVariableManager* GetVariableManager() override { return variableManager; }
 
 private:
     Drawing::IDrawingApplication* _previous;
