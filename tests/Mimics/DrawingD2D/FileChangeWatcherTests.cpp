@@ -1,5 +1,6 @@
 #include "Mimics/DrawingD2D/FileChangeWatcher.h"
 #include "Mimics/DrawingD2D/HostFileOperations.h"
+#include "Mimics/DrawingD2D/TranslationTableWatch.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
@@ -140,20 +141,6 @@ TEST_F(FileChangeWatcherTest, MisuseIsReported)
     EXPECT_EQ(watcher.WatchFile(dir.filePath(QStringLiteral("none/x.vemx")), &OnChanged, &second, true), nullptr);
 }
 
-struct ReloadContext {
-    Drawing::Dictionary* dictionary;
-    Drawing::Windows::HostFileOperations* files;
-    Drawing::StringBuffer path;
-    int reloads = 0;
-};
-
-void ReloadWorkbook(void* context)
-{
-    auto* reload = static_cast<ReloadContext*>(context);
-    if (reload->dictionary->Reload(reload->path, *reload->files))
-        ++reload->reloads;
-}
-
 void WriteWorkbook(const QString& path, const std::string& translation)
 {
     static std::string sst;
@@ -178,20 +165,18 @@ TEST_F(FileChangeWatcherTest, ChangedWorkbookIsReloadedThroughTheWatch)
     const QString workbook = dir.filePath(QStringLiteral("TranslationTable.xlsx"));
     WriteWorkbook(workbook, "Begin");
     Drawing::Dictionary dictionary;
-    Drawing::Windows::HostFileOperations files;
+    Drawing::Windows::TranslationTableWatch table(dictionary, watcher);
     const std::u16string path16 = workbook.toStdU16String();
-    ReloadContext reload{&dictionary, &files, Drawing::StringBuffer()};
-    reload.path.Assign(path16.data(), path16.data() + path16.size());
-    ASSERT_TRUE(dictionary.Load(reload.path, files));
-    auto token = watcher.WatchFile(workbook, &ReloadWorkbook, &reload, true);
-    ASSERT_NE(token, nullptr);
+    Drawing::StringBuffer path;
+    path.Assign(path16.data(), path16.data() + path16.size());
+    ASSERT_TRUE(table.Load(path));
     dictionary.SetCurrentLanguage(1);
     const Drawing::StringBuffer start(u"Start");
     const uint32_t hash = Drawing::HashTranslatablePhrase(start.View()).hash;
     EXPECT_EQ(dictionary.Translate(start, hash, true).View(), u"Begin");
 
     WriteWorkbook(workbook, "Go");
-    ASSERT_TRUE(RunUntil([&] { return reload.reloads > 0; }));
+    ASSERT_TRUE(RunUntil([&] { return table.GetReloadCount() > 0; }));
     EXPECT_EQ(dictionary.Translate(start, hash, true).View(), u"Go");
 }
 

@@ -92,6 +92,16 @@ bool Dictionary::Load(const StringBuffer& path, IArchiveMemberReader& host, Stri
     return Read(path, host, errorText);
 }
 
+bool Dictionary::Load(const StringBuffer& path, StringBuffer* errorText)
+{
+    if (_host == nullptr) {
+        if (errorText != nullptr)
+            *errorText = u"No archive reader";
+        return false;
+    }
+    return Load(path, *_host, errorText);
+}
+
 bool Dictionary::Reload(const StringBuffer& path, IArchiveMemberReader& host, StringBuffer* errorText)
 {
     return Read(path, host, errorText);

@@ -36,6 +36,11 @@ public:
     Dictionary& operator=(const Dictionary&) = delete;
     virtual ~Dictionary() = default;
 
+    // Where workbooks are read from; set by the host at start-up. Without
+    // one, Load with a path alone reads nothing and answers false.
+    void SetArchiveMemberReader(IArchiveMemberReader* host) noexcept { _host = host; }
+    IArchiveMemberReader* GetArchiveMemberReader() const noexcept { return _host; }
+
     int32_t GetCurrentLanguage() const noexcept { return _currentLanguage; }
     void SetCurrentLanguage(int32_t language) noexcept { _currentLanguage = language; }
     const std::vector<StringBuffer>& GetLanguages() const noexcept { return _languages; }
@@ -50,6 +55,8 @@ public:
     // Reads a workbook unless its path was read before; false with the
     // reason in errorText. Format errors in its members raise LineNumberError.
     bool Load(const StringBuffer& path, IArchiveMemberReader& host, StringBuffer* errorText = nullptr);
+    // Through the host's reader.
+    bool Load(const StringBuffer& path, StringBuffer* errorText = nullptr);
     // Reads it again, for a workbook that changed.
     bool Reload(const StringBuffer& path, IArchiveMemberReader& host, StringBuffer* errorText = nullptr);
     bool IsLoaded(const StringBuffer& path) const;
@@ -60,6 +67,7 @@ public:
 private:
     bool Read(const StringBuffer& path, IArchiveMemberReader& host, StringBuffer* errorText);
 
+    IArchiveMemberReader* _host = nullptr;
     int32_t _currentLanguage = 0;
     std::vector<StringBuffer> _languages;
     std::map<uint32_t, Phrase> _phrases;

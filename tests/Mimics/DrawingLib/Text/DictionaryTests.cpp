@@ -1,6 +1,8 @@
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Host/IArchiveMemberReader.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
+#include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,22 @@ TEST(DictionaryTest, RichTextRunsAreNotPartOfTheString)
     ASSERT_TRUE(dictionary.Load(StringBuffer(u"/t.xlsx"), archive));
     dictionary.SetCurrentLanguage(1);
     EXPECT_EQ(Narrow(Translate(dictionary, u"Start")), "B & C");
+}
+
+TEST(DictionaryTest, PageTranslationTableIsLoadedIntoTheProgramsDictionary)
+{
+    TestSupport::FakeDrawingApplication application;
+    FakeArchive archive;
+    archive.AddWorkbook("/page-table.xlsx", {"English", "AltLanguage", "Pump", "Pumpe"},
+                        {{"B10", "0"}, {"C10", "1"}, {"B11", "2"}, {"C11", "3"}});
+    Dictionary& dictionary = Dictionary::Instance();
+    dictionary.SetArchiveMemberReader(&archive);
+    auto root = MakeObject<ProjectRootElement>();
+    root->SetTranslationTableFile(StringBuffer(u"/page-table.xlsx"));
+    dictionary.SetArchiveMemberReader(nullptr);
+    EXPECT_TRUE(dictionary.IsLoaded(StringBuffer(u"/page-table.xlsx")));
+    const StringBuffer pump(u"Pump");
+    EXPECT_EQ(Narrow(dictionary.GetPhrase(HashTranslatablePhrase(pump.View()).hash).at(1)), "Pumpe");
 }
 
 } // namespace
