@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/ConvertParams/ZeroNonZeroConvertParams.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "TestSupport/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +43,20 @@ TEST(PatrolTimerConvertParamsTest, StatusToValues)
         {7, Color::Gray, "Off", false},
         {-1, Color::Gray, "Off", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
-        Color color;
-        StringBuffer text;
-        bool flag = !c.flag;
-        colors->Convert(Status(c.status), color);
-        texts->Convert(Status(c.status), text);
-        bools->Convert(Status(c.status), flag);
-        EXPECT_EQ(color, c.color);
-        EXPECT_EQ(Utf8(text), c.text);
-        EXPECT_EQ(flag, c.flag);
-    }
+    TestSupport::ForEachTextFormLocale([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.status);
+            Color color;
+            StringBuffer text;
+            bool flag = !c.flag;
+            colors->Convert(Status(c.status), color);
+            texts->Convert(Status(c.status), text);
+            bools->Convert(Status(c.status), flag);
+            EXPECT_EQ(color, c.color);
+            EXPECT_EQ(Utf8(text), c.text);
+            EXPECT_EQ(flag, c.flag);
+        }
+    });
 }
 
 TEST(PatrolTimerConvertParamsTest, ReadBackTakesFirstEqualState)
