@@ -1,8 +1,48 @@
 #include "Mimics/DrawingLib/ConvertParams/BoolToStringConvertParams.h"
 
+#include "Mimics/DrawingLib/Bindings/Binding.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <iterator>
 
 namespace Drawing {
+
+namespace {
+
+const FileFilter& AnyFileFilter()
+{
+    static const FileFilterEntry entries[] = {{u"All Files", u"*.*"}};
+    static const FileFilter filter{entries, static_cast<uint32_t>(std::size(entries)), u""};
+    return filter;
+}
+
+} // namespace
+
+ConverterPathPropertyDescriptor::ConverterPathPropertyDescriptor(const PropertyInfo& info,
+                                                                 const StringBuffer& defaultValue,
+                                                                 ValueAccessors<PathPDTraits> accessors)
+    : PathPropertyDescriptor(info, defaultValue, accessors, &AnyFileFilter)
+{
+}
+
+const FileFilter& ConverterPathPropertyDescriptor::GetFileFilterFor(Object* object) const
+{
+    auto* cps = dynamic_cast<ConvertParams*>(object);
+    if (cps == nullptr) {
+        DRAWING_ASSERT_TEXT("cps != nullptr");
+        return AnyFileFilter();
+    }
+    Binding* binding = cps->GetOwnerBinding();
+    if (binding == nullptr || binding->GetTargetObject() == nullptr)
+        return AnyFileFilter();
+    auto* pathPD = dynamic_cast<PathPropertyDescriptor*>(binding->GetTargetPropertyDescriptor());
+    if (pathPD == nullptr) {
+        DRAWING_ASSERT_TEXT("pathPD != nullptr");
+        return AnyFileFilter();
+    }
+    return pathPD->GetFileFilterFor(binding->GetTargetObject());
+}
 
 using TextCPs = BoolToStringConvertParams<TranslatableStringPDTraits>;
 
@@ -25,10 +65,10 @@ StaticValuePropertyDescriptor<StringPDTraits> BoolToNTStringConvertParams::TrueP
     FieldAccessors<StringPDTraits, &BoolToNTStringConvertParams::_whenTrue>());
 
 template <>
-StaticValuePropertyDescriptor<PathPDTraits> BoolToPathConvertParams::FalsePD(
+ConverterPathPropertyDescriptor BoolToPathConvertParams::FalsePD(
     {.name = u"PathWhenFalse"}, StringBuffer(), FieldAccessors<PathPDTraits, &BoolToPathConvertParams::_whenFalse>());
 template <>
-StaticValuePropertyDescriptor<PathPDTraits> BoolToPathConvertParams::TruePD(
+ConverterPathPropertyDescriptor BoolToPathConvertParams::TruePD(
     {.name = u"PathWhenTrue"}, StringBuffer(), FieldAccessors<PathPDTraits, &BoolToPathConvertParams::_whenTrue>());
 
 namespace {

@@ -1,9 +1,23 @@
 #pragma once
 
 #include "Mimics/DrawingLib/ConvertParams/TypedConvertParams.h"
+#include "Mimics/DrawingLib/Properties/PathPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 
+#include <type_traits>
+
 namespace Drawing {
+
+// A converter's path property: offers the file filter of the path property
+// its binding drives, since the converter itself knows no kind of file.
+class ConverterPathPropertyDescriptor : public PathPropertyDescriptor {
+public:
+    ConverterPathPropertyDescriptor(const PropertyInfo& info, const StringBuffer& defaultValue,
+                                    ValueAccessors<PathPDTraits> accessors);
+
+    // Any file while the converter belongs to no inserted binding.
+    const FileFilter& GetFileFilterFor(Object* object) const override;
+};
 
 // One text (or path) for false, one for true, for targets of traits T;
 // reading back recognises only the true text, case-sensitive.
@@ -11,8 +25,10 @@ template <class T>
 class BoolToStringConvertParams : public TypedConvertParams<BoolPDTraits, T> {
 public:
     static const TypeDescriptor StaticType;
-    static StaticValuePropertyDescriptor<T> FalsePD;
-    static StaticValuePropertyDescriptor<T> TruePD;
+    using ValuePD = std::conditional_t<std::is_same_v<T, PathPDTraits>, ConverterPathPropertyDescriptor,
+                                       StaticValuePropertyDescriptor<T>>;
+    static ValuePD FalsePD;
+    static ValuePD TruePD;
 
     BoolToStringConvertParams() : _whenFalse(FalsePD.GetDefaultValue()), _whenTrue(TruePD.GetDefaultValue()) {}
     BoolToStringConvertParams(const BoolToStringConvertParams& other) = default;
@@ -45,8 +61,8 @@ StaticValuePropertyDescriptor<StringPDTraits> BoolToStringConvertParams<StringPD
 template <>
 const TypeDescriptor BoolToStringConvertParams<PathPDTraits>::StaticType;
 template <>
-StaticValuePropertyDescriptor<PathPDTraits> BoolToStringConvertParams<PathPDTraits>::FalsePD;
+ConverterPathPropertyDescriptor BoolToStringConvertParams<PathPDTraits>::FalsePD;
 template <>
-StaticValuePropertyDescriptor<PathPDTraits> BoolToStringConvertParams<PathPDTraits>::TruePD;
+ConverterPathPropertyDescriptor BoolToStringConvertParams<PathPDTraits>::TruePD;
 
 } // namespace Drawing

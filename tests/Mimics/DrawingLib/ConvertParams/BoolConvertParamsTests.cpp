@@ -1,9 +1,13 @@
+#include "../Bindings/BindingTestObjects.h"
 #include "ConverterTestSupport.h"
 
 #include "Mimics/DrawingLib/ConvertParams/BoolToColorConvertParams.h"
 #include "Mimics/DrawingLib/ConvertParams/BoolToFloatConvertParams.h"
 #include "Mimics/DrawingLib/ConvertParams/BoolToStringConvertParams.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/RecordingFatalReporter.h"
 #include "TestSupport/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +152,32 @@ TEST(BoolConvertParamsTest, CloneCopiesBothValues)
     EXPECT_EQ(Utf8(out), "Closed");
     clone->Convert(true, out);
     EXPECT_EQ(Utf8(out), "Open");
+}
+
+TEST(BoolConvertParamsTest, PathsOfferTheFilesOfTheDrivenProperty)
+{
+    TestSupport::FakeDrawingApplication application;
+    auto paths = MakeObject<BoolToPathConvertParams>();
+    const FileFilter& loose = BoolToPathConvertParams::FalsePD.GetFileFilterFor(paths.Get());
+    ASSERT_EQ(loose.count, 1u);
+    EXPECT_EQ(Utf8(loose.entries[0].pattern), "*.*");
+
+    auto root = MakeObject<ProjectRootElement>();
+    auto binding = MakeBinding<BoolPDTraits>(u"TranslationTableFile");
+    binding->SetConvertParams(paths.Get());
+    root->AppendBinding(binding.Get());
+    const FileFilter& bound = BoolToPathConvertParams::TruePD.GetFileFilterFor(paths.Get());
+    ASSERT_GE(bound.count, 1u);
+    EXPECT_EQ(Utf8(bound.entries[0].pattern), "*.xlsx");
+
+    TestSupport::RecordingFatalReporter reports;
+    auto target = MakeObject<TestTarget>();
+    auto onBool = MakeBinding<BoolPDTraits>(u"BoolValue");
+    auto other = MakeObject<BoolToPathConvertParams>();
+    onBool->SetConvertParams(other.Get());
+    target->AppendBinding(onBool.Get());
+    BoolToPathConvertParams::TruePD.GetFileFilterFor(other.Get());
+    EXPECT_TRUE(reports.HasExpression(u"pathPD != nullptr"));
 }
 
 } // namespace
