@@ -164,8 +164,9 @@ void FileChangeWatcher::Deliver(const QString& path, int waitedMs)
         const auto current = _files.find(path);
         if (current == _files.end())
             break;
-        const bool stillRegistered = std::any_of(current->second.registrations.begin(), current->second.registrations.end(),
-                                                 [&](const Registration& r) { return r.id == registration.id; });
+        const bool stillRegistered
+            = std::any_of(current->second.registrations.begin(), current->second.registrations.end(),
+                          [&](const Registration& r) { return r.id == registration.id; });
         if (stillRegistered)
             registration.callback(registration.context);
     }

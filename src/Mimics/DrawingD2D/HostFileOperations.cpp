@@ -90,12 +90,14 @@ bool HostFileOperations::ReadArchiveMember(const StringBuffer& packagePath, cons
     zip_stat_init(&stat);
     const auto parseName = QStringLiteral("%1\\%2").arg(ToQString(packagePath), ToQString(memberPath));
     if (zip_stat(archive.get(), member.constData(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-        SetError(errorText, QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_strerror(archive.get())), parseName));
+        SetError(errorText,
+                 QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_strerror(archive.get())), parseName));
         return false;
     }
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), stat.index, 0));
     if (!file) {
-        SetError(errorText, QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_strerror(archive.get())), parseName));
+        SetError(errorText,
+                 QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_strerror(archive.get())), parseName));
         return false;
     }
     std::vector<uint8_t> content(static_cast<std::size_t>(stat.size));

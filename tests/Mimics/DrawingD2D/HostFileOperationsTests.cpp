@@ -69,7 +69,8 @@ TEST_F(HostFileOperationsTest, WriteReplacesWholeFileAndReadReturnsIt)
     const std::string second = "second";
     StringBuffer error;
     ASSERT_TRUE(files.WriteFileBytes(Path(path), reinterpret_cast<const uint8_t*>(first.data()), first.size(), &error));
-    ASSERT_TRUE(files.WriteFileBytes(Path(path), reinterpret_cast<const uint8_t*>(second.data()), second.size(), &error));
+    ASSERT_TRUE(
+        files.WriteFileBytes(Path(path), reinterpret_cast<const uint8_t*>(second.data()), second.size(), &error));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(files.ReadFileBytes(Path(path), bytes, &error));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), second);

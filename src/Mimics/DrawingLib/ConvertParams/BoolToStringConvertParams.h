@@ -49,7 +49,8 @@ using BoolToPathConvertParams = BoolToStringConvertParams<PathPDTraits>;
 template <>
 const TypeDescriptor BoolToStringConvertParams<TranslatableStringPDTraits>::StaticType;
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> BoolToStringConvertParams<TranslatableStringPDTraits>::FalsePD;
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    BoolToStringConvertParams<TranslatableStringPDTraits>::FalsePD;
 template <>
 StaticValuePropertyDescriptor<TranslatableStringPDTraits> BoolToStringConvertParams<TranslatableStringPDTraits>::TruePD;
 template <>

@@ -8,8 +8,8 @@ namespace Drawing {
 
 using Self = DateTimeToStringConvertParams;
 
-StaticValuePropertyDescriptor<DateTimeFormatPDTraits> Self::FormatPD({.name = u"Format"}, DateTimeFormat::Time,
-                                                                      FieldAccessors<DateTimeFormatPDTraits, &Self::_format>());
+StaticValuePropertyDescriptor<DateTimeFormatPDTraits>
+    Self::FormatPD({.name = u"Format"}, DateTimeFormat::Time, FieldAccessors<DateTimeFormatPDTraits, &Self::_format>());
 
 namespace {
 PropertyDescriptor* const kDateTimeToStringPDs[] = {&Self::FormatPD};

@@ -9,17 +9,21 @@ using TextCPs = PatrolTimerStatusToStringConvertParams;
 using BoolCPs = PatrolTimerStatusToBoolConvertParams;
 
 template <>
-StaticValuePropertyDescriptor<ColorPDTraits> ColorCPs::WhenOffPD({.name = u"ColorWhenOff"}, Color::Gray,
-                                                                 MemberAccessors<ColorPDTraits, &ColorCPs::Get<0>, &ColorCPs::Set<0>>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    ColorCPs::WhenOffPD({.name = u"ColorWhenOff"}, Color::Gray,
+                        MemberAccessors<ColorPDTraits, &ColorCPs::Get<0>, &ColorCPs::Set<0>>());
 template <>
-StaticValuePropertyDescriptor<ColorPDTraits> ColorCPs::WhenRunningPD(
-    {.name = u"ColorWhenRunning"}, Color::NoAlarmGreen, MemberAccessors<ColorPDTraits, &ColorCPs::Get<1>, &ColorCPs::Set<1>>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    ColorCPs::WhenRunningPD({.name = u"ColorWhenRunning"}, Color::NoAlarmGreen,
+                            MemberAccessors<ColorPDTraits, &ColorCPs::Get<1>, &ColorCPs::Set<1>>());
 template <>
-StaticValuePropertyDescriptor<ColorPDTraits> ColorCPs::WhenWarningPD(
-    {.name = u"ColorWhenWarning"}, Color::Yellow, MemberAccessors<ColorPDTraits, &ColorCPs::Get<2>, &ColorCPs::Set<2>>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    ColorCPs::WhenWarningPD({.name = u"ColorWhenWarning"}, Color::Yellow,
+                            MemberAccessors<ColorPDTraits, &ColorCPs::Get<2>, &ColorCPs::Set<2>>());
 template <>
-StaticValuePropertyDescriptor<ColorPDTraits> ColorCPs::WhenAlarmPD(
-    {.name = u"ColorWhenAlarm"}, Color::AlarmRed, MemberAccessors<ColorPDTraits, &ColorCPs::Get<3>, &ColorCPs::Set<3>>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    ColorCPs::WhenAlarmPD({.name = u"ColorWhenAlarm"}, Color::AlarmRed,
+                          MemberAccessors<ColorPDTraits, &ColorCPs::Get<3>, &ColorCPs::Set<3>>());
 
 template <>
 StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextCPs::WhenOffPD(
@@ -40,8 +44,9 @@ StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextCPs::WhenAlarmPD(
     MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<3>, &TextCPs::Set<3>>());
 
 template <>
-StaticValuePropertyDescriptor<BoolPDTraits> BoolCPs::WhenOffPD({.name = u"StatusWhenOff"}, false,
-                                                               MemberAccessors<BoolPDTraits, &BoolCPs::Get<0>, &BoolCPs::Set<0>>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    BoolCPs::WhenOffPD({.name = u"StatusWhenOff"}, false,
+                       MemberAccessors<BoolPDTraits, &BoolCPs::Get<0>, &BoolCPs::Set<0>>());
 template <>
 StaticValuePropertyDescriptor<BoolPDTraits> BoolCPs::WhenRunningPD(
     {.name = u"StatusWhenRunning"}, true, MemberAccessors<BoolPDTraits, &BoolCPs::Get<1>, &BoolCPs::Set<1>>());

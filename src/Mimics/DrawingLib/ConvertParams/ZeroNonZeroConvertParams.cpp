@@ -11,11 +11,12 @@ template <>
 StaticValuePropertyDescriptor<BoolPDTraits> BoolCPs::WhenZeroPD({.name = u"ValueWhenZero"}, false,
                                                                 FieldAccessors<BoolPDTraits, &BoolCPs::_whenZero>());
 template <>
-StaticValuePropertyDescriptor<BoolPDTraits> BoolCPs::WhenNonZeroPD({.name = u"ValueWhenNonZero"}, true,
-                                                                   FieldAccessors<BoolPDTraits, &BoolCPs::_whenNonZero>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    BoolCPs::WhenNonZeroPD({.name = u"ValueWhenNonZero"}, true, FieldAccessors<BoolPDTraits, &BoolCPs::_whenNonZero>());
 template <>
-StaticValuePropertyDescriptor<ColorPDTraits> ColorCPs::WhenZeroPD({.name = u"ColorWhenZero"}, Color::NoAlarmGreen,
-                                                                  FieldAccessors<ColorPDTraits, &ColorCPs::_whenZero>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    ColorCPs::WhenZeroPD({.name = u"ColorWhenZero"}, Color::NoAlarmGreen,
+                         FieldAccessors<ColorPDTraits, &ColorCPs::_whenZero>());
 template <>
 StaticValuePropertyDescriptor<ColorPDTraits> ColorCPs::WhenNonZeroPD(
     {.name = u"ColorWhenNonZero"}, Color::AlarmRed, FieldAccessors<ColorPDTraits, &ColorCPs::_whenNonZero>());
@@ -26,8 +27,8 @@ PropertyDescriptor* const kColorPDs[] = {&ColorCPs::WhenZeroPD, &ColorCPs::WhenN
 } // namespace
 
 template <>
-const TypeDescriptor BoolCPs::StaticType(u"UInt32ToBoolConvertParams", u"Zero/NonZero Values", &ConvertParams::StaticType,
-                                         CreateObject<BoolCPs>, kBoolPDs);
+const TypeDescriptor BoolCPs::StaticType(u"UInt32ToBoolConvertParams", u"Zero/NonZero Values",
+                                         &ConvertParams::StaticType, CreateObject<BoolCPs>, kBoolPDs);
 template <>
 const TypeDescriptor ColorCPs::StaticType(u"UInt32ToColorConvertParams", u"Zero/NonZero colors",
                                           &ConvertParams::StaticType, CreateObject<ColorCPs>, kColorPDs);

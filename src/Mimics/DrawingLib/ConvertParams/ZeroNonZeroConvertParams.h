@@ -17,7 +17,11 @@ public:
     static StaticValuePropertyDescriptor<T> WhenZeroPD;
     static StaticValuePropertyDescriptor<T> WhenNonZeroPD;
 
-    ZeroNonZeroConvertParams() : _whenZero(WhenZeroPD.GetDefaultValue()), _whenNonZero(WhenNonZeroPD.GetDefaultValue()) {}
+    ZeroNonZeroConvertParams()
+        : _whenZero(WhenZeroPD.GetDefaultValue())
+        , _whenNonZero(WhenNonZeroPD.GetDefaultValue())
+    {
+    }
     ZeroNonZeroConvertParams(const ZeroNonZeroConvertParams& other) = default;
 
     const TypeDescriptor* GetType() const override { return &StaticType; }

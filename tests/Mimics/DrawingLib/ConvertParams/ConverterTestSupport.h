@@ -29,7 +29,8 @@ inline std::string Utf8(const Drawing::StringBuffer& text)
 }
 
 template <class T>
-void SetProperty(Drawing::Object& object, Drawing::StaticValuePropertyDescriptor<T>& pd, const typename T::ValueType& value)
+void SetProperty(Drawing::Object& object, Drawing::StaticValuePropertyDescriptor<T>& pd,
+                 const typename T::ValueType& value)
 {
     pd.SetValue(&object, value);
 }

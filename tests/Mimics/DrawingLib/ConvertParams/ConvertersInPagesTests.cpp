@@ -84,7 +84,8 @@ TEST(ConvertersInPagesTest, CompatibleConvertersOfAFloatSourceForACoordProperty)
     const std::vector<const TypeDescriptor*> types = binding->GetCompatibleConvertParams(&TestTarget::CoordValuePD);
     ASSERT_FALSE(types.empty());
     EXPECT_EQ(types[0], nullptr);
-    const auto has = [&](const TypeDescriptor* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
+    const auto has
+        = [&](const TypeDescriptor* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
     EXPECT_TRUE(has(&FloatToCoordConvertParams::StaticType));
     for (const TypeDescriptor* type : types) {
         if (type == nullptr)

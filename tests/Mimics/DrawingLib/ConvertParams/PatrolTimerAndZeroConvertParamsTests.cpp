@@ -120,7 +120,8 @@ TEST(ZeroNonZeroConvertParamsTest, ValuesAndReadBack)
         bool flag;
         Color color;
     };
-    const Case cases[] = {{0, false, Color::NoAlarmGreen}, {1, true, Color::AlarmRed}, {4294967295u, true, Color::AlarmRed}};
+    const Case cases[]
+        = {{0, false, Color::NoAlarmGreen}, {1, true, Color::AlarmRed}, {4294967295u, true, Color::AlarmRed}};
     for (const Case& c : cases) {
         bool flag = !c.flag;
         Color color;

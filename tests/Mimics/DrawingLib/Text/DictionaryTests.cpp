@@ -81,7 +81,8 @@ TEST(DictionaryTest, HashAndTranslatableFlag)
             const char16_t* text;
             bool translatable;
         };
-        const Case cases[] = {{u"12", false}, {u"A1", false}, {u"OK", true}, {u"a", false}, {u"", false}, {u"x y", true}};
+        const Case cases[]
+            = {{u"12", false}, {u"A1", false}, {u"OK", true}, {u"a", false}, {u"", false}, {u"x y", true}};
         for (const Case& c : cases)
             EXPECT_EQ(HashTranslatablePhrase(c.text).translatable, c.translatable) << Narrow(StringBuffer(c.text));
     });

@@ -100,10 +100,10 @@ public:
 
 StaticValuePropertyDescriptor<ChannelNumberPDTraits> LegacyTarget::ChannelPD(
     {.name = u"Channel"}, 0u, FieldAccessors<ChannelNumberPDTraits, &LegacyTarget::channel>());
-StaticValuePropertyDescriptor<UInt32PDTraits> LegacyTarget::CountPD({.name = u"Count"}, 0u,
-                                                                    FieldAccessors<UInt32PDTraits, &LegacyTarget::count>());
-StaticValuePropertyDescriptor<FloatPDTraits> LegacyTarget::LevelPD({.name = u"Level"}, 0.0f,
-                                                                   FieldAccessors<FloatPDTraits, &LegacyTarget::level>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    LegacyTarget::CountPD({.name = u"Count"}, 0u, FieldAccessors<UInt32PDTraits, &LegacyTarget::count>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    LegacyTarget::LevelPD({.name = u"Level"}, 0.0f, FieldAccessors<FloatPDTraits, &LegacyTarget::level>());
 PropertyDescriptor* const kLegacyTargetPDs[] = {&LegacyTarget::ChannelPD, &LegacyTarget::CountPD,
                                                 &LegacyTarget::LevelPD};
 const TypeDescriptor LegacyTarget::StaticType(u"LegacyBindingTestTarget", nullptr, &BindableObject::StaticType,
