@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <iterator>
@@ -200,9 +201,15 @@ void RootElement::DetachProjectOrFrame(IProjectOrFrame* projectOrFrame)
 
 void RootElement::SetTranslationTableFile(const StringBuffer& path)
 {
-    // The process-wide translation dictionary takes the file from here once
-    // it exists; until then the path is only kept.
-    SetNotified(_translationTableFile, path, &TranslationTableFilePD, InvalidationMode::None);
+    if (_translationTableFile == path)
+        return;
+    OnPropertyChanging(&TranslationTableFilePD, InvalidationMode::None);
+    _translationTableFile = path;
+    // A workbook that cannot be read leaves the texts untranslated; a format
+    // error inside it reaches the caller as the line-number error.
+    if (!path.IsEmpty())
+        Dictionary::Instance().Load(path);
+    OnPropertyChanged(&TranslationTableFilePD, InvalidationMode::None);
 }
 
 void RootElement::SetOnScreenNumpadFramePath(const StringBuffer& path)

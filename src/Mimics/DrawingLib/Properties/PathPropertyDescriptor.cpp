@@ -25,4 +25,9 @@ PathPropertyDescriptor::PathPropertyDescriptor(const PropertyInfo& info, ValueAc
 {
 }
 
+const FileFilter& PathPropertyDescriptor::GetFileFilterFor(Object*) const
+{
+    return GetFileFilter();
+}
+
 } // namespace Drawing

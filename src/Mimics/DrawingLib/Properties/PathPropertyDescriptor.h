@@ -33,6 +33,9 @@ public:
                            FileFilterFunction fileFilter);
 
     const FileFilter& GetFileFilter() const { return _fileFilter(); }
+    // What a file dialog offers for this property of object; properties
+    // whose choice depends on the object answer for it.
+    virtual const FileFilter& GetFileFilterFor(Object* object) const;
 
 private:
     FileFilterFunction _fileFilter;

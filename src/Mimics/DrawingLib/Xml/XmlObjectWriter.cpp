@@ -1,5 +1,7 @@
 #include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 
+#include "Mimics/DrawingLib/Bindings/Binding.h"
+#include "Mimics/DrawingLib/ObjectModel/BindableObject.h"
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
@@ -13,6 +15,27 @@
 #include <vector>
 
 namespace Drawing {
+
+namespace {
+
+// Its sub-strings are written as "SubString0", "SubString1", ... whatever
+// their descriptors are called.
+bool WritesSubStrings(const Object* object)
+{
+    const char16_t* name = object->GetType()->GetClassName();
+    return name != nullptr && std::u16string_view(name) == u"StringPropertyCollectionObject";
+}
+
+// Gives the binding of pd the name its property is written under.
+void RetargetBinding(Object* object, PropertyDescriptor* pd, const StringBuffer& name)
+{
+    auto* bindable = dynamic_cast<BindableObject*>(object);
+    Binding* binding = bindable != nullptr ? bindable->FindBindingForProperty(pd) : nullptr;
+    if (binding != nullptr && binding->GetTargetPropertyName().NotEquals(name))
+        binding->SetTargetPropertyName(name);
+}
+
+} // namespace
 
 XmlObjectWriter::XmlObjectWriter(ICharWriteStream* target)
     : XmlWriter(target)
@@ -28,10 +51,22 @@ void XmlObjectWriter::WriteObject(Object* object)
 
     const std::vector<PropertyDescriptor*> descriptors = object->GetPropertyDescriptors();
     bool hasChildren = false;
+    const bool subStrings = WritesSubStrings(object);
+    int32_t subStringNumber = 0;
     for (PropertyDescriptor* pd : descriptors) {
         if (!pd->IsSerializable())
             continue;
         if (ValuePropertyDescriptor* valuePD = pd->AsValuePropertyDescriptor()) {
+            if (subStrings && std::u16string_view(pd->GetName()) != u"SubStringCount") {
+                const StringBuffer name = StringBuffer::MakeFormatted(u"SubString%d", subStringNumber);
+                RetargetBinding(object, pd, name);
+                if (valuePD->HasDefaultValue() && !valuePD->DiffersFromDefault(object))
+                    continue;
+                GetValueText(object, valuePD, _valueText);
+                WriteAttribute(name.View(), _valueText.View());
+                ++subStringNumber;
+                continue;
+            }
             if (valuePD->HasDefaultValue() && !valuePD->DiffersFromDefault(object))
                 continue;
             GetValueText(object, valuePD, _valueText);

@@ -1,17 +1,21 @@
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 
+#include "Mimics/DrawingLib/Bindings/Binding.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
 #include "Mimics/DrawingLib/Graphics/LightingStyle.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/PathUtilities.h"
+#include "platform/FatalErrorReporter.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -48,6 +52,69 @@ bool FindLegacyLightingName(std::u16string_view text, LightingStyle& style)
         }
     }
     return false;
+}
+
+// Older element names of the frame binding.
+bool IsLegacyFrameBindingName(std::u16string_view name)
+{
+    static constexpr std::u16string_view names[] = {u"CoordFrameBinding", u"FloatFrameBinding", u"UInt32FrameBinding",
+                                                    u"StringFrameBinding", u"BoolFrameBinding"};
+    for (std::u16string_view legacy : names) {
+        if (name == legacy)
+            return true;
+    }
+    return false;
+}
+
+const TypeDescriptor* FindTypeNamed(std::u16string_view name)
+{
+    return TypeDescriptor::FindTypeDescriptorByName(name.data(), name.data() + name.size());
+}
+
+ValuePropertyDescriptor* FindValuePD(Object* object, std::u16string_view name)
+{
+    PropertyDescriptor* pd = object->FindPropertyDescriptor(name.data(), name.data() + name.size());
+    return pd != nullptr ? pd->AsValuePropertyDescriptor() : nullptr;
+}
+
+// Copies one property through its text form; a text the new type does not
+// take leaves the new property at its default.
+void CopyThroughText(Object* from, Object* to, std::u16string_view name)
+{
+    ValuePropertyDescriptor* fromPD = FindValuePD(from, name);
+    ValuePropertyDescriptor* toPD = FindValuePD(to, name);
+    if (fromPD == nullptr || toPD == nullptr)
+        return;
+    const StringBuffer text = GetValueAsString(fromPD, from);
+    const auto [begin, end] = text.GetRange();
+    toPD->SetValueFromText(to, begin, end);
+}
+
+// The channel-number form of a select-first-condition binding on UInt32
+// values, with the same target, rules, default and bound conditions.
+ObjectRef<Object> MakeChannelNumberSelectFirst(Binding* oldBinding)
+{
+    const TypeDescriptor* type = FindTypeNamed(u"SelectFirstChannelNumberBinding");
+    if (type == nullptr)
+        return {};
+    ObjectRef<Object> created = type->CreateInstance();
+    auto* binding = dynamic_cast<Binding*>(created.Get());
+    if (binding == nullptr)
+        return {};
+    binding->SetTargetPropertyName(oldBinding->GetTargetPropertyName());
+    DRAWING_ASSERT(oldBinding->GetConvertParams() == nullptr);
+    for (int i = 0; i < 8; ++i) {
+        const std::u16string digit(1, static_cast<char16_t>(u'0' + i));
+        CopyThroughText(oldBinding, binding, u"ConditionValue" + digit);
+        CopyThroughText(oldBinding, binding, u"SelectedValue" + digit);
+    }
+    CopyThroughText(oldBinding, binding, u"DefaultValue");
+    for (uint32_t i = 0; i < oldBinding->GetBindingCount(); ++i) {
+        ObjectRef<Object> copy = oldBinding->GetBindingAt(i)->Clone();
+        if (auto* inner = dynamic_cast<Binding*>(copy.Get()))
+            binding->AppendBinding(inner);
+    }
+    return created;
 }
 
 } // namespace
@@ -138,10 +205,40 @@ const TypeDescriptor* XmlProjectReader::FindType(TextRange name)
 {
     if (name.IsEmpty())
         ThrowLineError();
-    const TypeDescriptor* type = XmlObjectReader::FindType(name);
+    const TypeDescriptor* type =
+        IsLegacyFrameBindingName(name.View()) ? FindTypeNamed(u"FrameBinding") : XmlObjectReader::FindType(name);
     if (type == nullptr)
         ThrowLineError();
     return type;
+}
+
+void XmlProjectReader::InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index,
+                                            Object* child, TextRange childElementName)
+{
+    if (IsLegacyFrameBindingName(childElementName.View())) {
+        auto* frameBinding = dynamic_cast<Binding*>(child);
+        if (frameBinding != nullptr && !IsDataType(frameBinding->GetType()->GetClassName(), u"FrameBinding"))
+            frameBinding = nullptr;
+        DRAWING_ASSERT(frameBinding != nullptr);
+        if (frameBinding != nullptr)
+            frameBinding->SetConvertParams(nullptr);
+    } else if (childElementName.View() == u"SelectFirstUInt32Binding") {
+        if (auto* oldBinding = dynamic_cast<Binding*>(child)) {
+            const StringBuffer& name = oldBinding->GetTargetPropertyName();
+            const auto [begin, end] = name.GetRange();
+            PropertyDescriptor* target = object->FindPropertyDescriptor(begin, end);
+            auto* valueTarget = target != nullptr ? target->AsValuePropertyDescriptor() : nullptr;
+            if (valueTarget != nullptr &&
+                IsDataType(valueTarget->GetDataTypeName(), ChannelNumberPDTraits::GetDataTypeName())) {
+                const ObjectRef<Object> replacement = MakeChannelNumberSelectFirst(oldBinding);
+                if (replacement) {
+                    XmlObjectReader::InsertIntoCollection(object, pd, index, replacement.Get(), childElementName);
+                    return;
+                }
+            }
+        }
+    }
+    XmlObjectReader::InsertIntoCollection(object, pd, index, child, childElementName);
 }
 
 PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, TextRange name)

@@ -29,6 +29,9 @@ protected:
                                          TextRange text) override;
     const TypeDescriptor* FindType(TextRange name) override;
     PropertyDescriptor* FindPropertyDescriptor(Object* object, TextRange name) override;
+    // Maps the older binding forms onto today's bindings.
+    void InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index, Object* child,
+                              TextRange childElementName) override;
 
     // The page's folder joined with a relative path; an absolute one as it is.
     StringBuffer ResolvePath(TextRange text);

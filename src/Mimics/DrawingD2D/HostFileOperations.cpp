@@ -1,0 +1,118 @@
+#include "Mimics/DrawingD2D/HostFileOperations.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace Drawing::Windows {
+
+namespace {
+
+QString ToQString(const StringBuffer& text)
+{
+    return QString::fromUtf16(text.c_str(), static_cast<qsizetype>(text.GetStrLen()));
+}
+
+void SetError(StringBuffer* errorText, const QString& message)
+{
+    if (errorText == nullptr)
+        return;
+    const std::u16string text = message.toStdU16String();
+    errorText->Assign(text.data(), text.data() + text.size());
+}
+
+struct ZipArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+} // namespace
+
+bool HostFileOperations::ReadFileBytes(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText)
+{
+    QFile file(ToQString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(errorText, file.errorString());
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        SetError(errorText, file.errorString());
+        return false;
+    }
+    bytes.assign(content.begin(), content.end());
+    return true;
+}
+
+bool HostFileOperations::WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount,
+                                        StringBuffer* errorText)
+{
+    QSaveFile file(ToQString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        SetError(errorText, file.errorString());
+        return false;
+    }
+    if (file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(byteCount)) !=
+        static_cast<qint64>(byteCount)) {
+        SetError(errorText, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        SetError(errorText, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool HostFileOperations::ReadArchiveMember(const StringBuffer& packagePath, const StringBuffer& memberPath,
+                                           std::vector<uint8_t>& bytes, StringBuffer* errorText)
+{
+    const QByteArray package = QFile::encodeName(ToQString(packagePath));
+    int errorCode = 0;
+    std::unique_ptr<zip_t, ZipArchiveCloser> archive(zip_open(package.constData(), ZIP_RDONLY, &errorCode));
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, errorCode);
+        SetError(errorText, QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_error_strerror(&error)),
+                                                              ToQString(packagePath)));
+        zip_error_fini(&error);
+        return false;
+    }
+    const QByteArray member = ToQString(memberPath).replace(QLatin1Char('\\'), QLatin1Char('/')).toUtf8();
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const auto parseName = QStringLiteral("%1\\%2").arg(ToQString(packagePath), ToQString(memberPath));
+    if (zip_stat(archive.get(), member.constData(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+        SetError(errorText,
+                 QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_strerror(archive.get())), parseName));
+        return false;
+    }
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), stat.index, 0));
+    if (!file) {
+        SetError(errorText,
+                 QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_strerror(archive.get())), parseName));
+        return false;
+    }
+    std::vector<uint8_t> content(static_cast<std::size_t>(stat.size));
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const zip_int64_t read = zip_fread(file.get(), content.data() + done, content.size() - done);
+        if (read <= 0) {
+            SetError(errorText,
+                     QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_file_strerror(file.get())), parseName));
+            return false;
+        }
+        done += static_cast<std::size_t>(read);
+    }
+    bytes = std::move(content);
+    return true;
+}
+
+} // namespace Drawing::Windows

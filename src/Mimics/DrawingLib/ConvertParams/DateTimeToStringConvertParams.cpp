@@ -1,0 +1,70 @@
+#include "Mimics/DrawingLib/ConvertParams/DateTimeToStringConvertParams.h"
+
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+
+#include <ctime>
+
+namespace Drawing {
+
+using Self = DateTimeToStringConvertParams;
+
+StaticValuePropertyDescriptor<DateTimeFormatPDTraits>
+    Self::FormatPD({.name = u"Format"}, DateTimeFormat::Time, FieldAccessors<DateTimeFormatPDTraits, &Self::_format>());
+
+namespace {
+PropertyDescriptor* const kDateTimeToStringPDs[] = {&Self::FormatPD};
+} // namespace
+
+const TypeDescriptor Self::StaticType(u"DateTimeToStringConvertParams", u"DateTimeToStringConvertParams",
+                                      &ConvertParams::StaticType, CreateObject<Self>, kDateTimeToStringPDs);
+
+DateTimeToStringConvertParams::DateTimeToStringConvertParams()
+    : _format(FormatPD.GetDefaultValue())
+{
+}
+
+const TypeDescriptor* DateTimeToStringConvertParams::GetType() const
+{
+    return &StaticType;
+}
+
+ObjectRef<Object> DateTimeToStringConvertParams::Clone() const
+{
+    return MakeObject<DateTimeToStringConvertParams>(*this);
+}
+
+void DateTimeToStringConvertParams::Convert(const int64_t& value, StringBuffer& result)
+{
+    const std::time_t seconds = static_cast<std::time_t>(value);
+    // GUI thread only, so the runtime's shared result buffer is not raced.
+    const std::tm* local = std::localtime(&seconds);
+    if (local == nullptr) {
+        result = u"----";
+        return;
+    }
+    const int32_t day = local->tm_mday;
+    const int32_t month = local->tm_mon + 1;
+    const int32_t year = local->tm_year + 1900;
+    switch (_format) {
+    case DateTimeFormat::Time:
+        result.Format(u"%02d:%02d:%02d", local->tm_hour, local->tm_min, local->tm_sec);
+        return;
+    case DateTimeFormat::DayMonthYear:
+        result.Format(u"%02d.%02d.%d", day, month, year);
+        return;
+    case DateTimeFormat::MonthDayYear:
+        result.Format(u"%02d/%02d/%d", month, day, year);
+        return;
+    case DateTimeFormat::YearMonthDay:
+        result.Format(u"%d-%02d-%02d", year, month, day);
+        return;
+    }
+    DRAWING_ASSERT_TEXT("Not implemented.");
+}
+
+void DateTimeToStringConvertParams::ConvertBack(const StringBuffer&, int64_t& result)
+{
+    result = 0;
+}
+
+} // namespace Drawing

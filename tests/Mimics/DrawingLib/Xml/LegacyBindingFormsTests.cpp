@@ -1,0 +1,187 @@
+#include "../Bindings/BindingTestObjects.h"
+#include "XmlTestSupport.h"
+
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+#include "TestSupport/FakeDrawingApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using namespace Drawing;
+
+namespace DrawingTests {
+namespace {
+
+// The registered type of name, or a test stand-in registered on first use
+// while the program has none of that name.
+const TypeDescriptor* TypeOrStandIn(const char16_t* name, TypeDescriptor::Factory factory,
+                                    std::optional<TypeDescriptor>& standIn, PropertyDescriptor* const* pds = nullptr,
+                                    uint32_t count = 0)
+{
+    const std::u16string_view view(name);
+    if (const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(view.data(), view.data() + view.size()))
+        return type;
+    standIn.emplace(name, nullptr, &Binding::StaticType, factory, pds, count);
+    return &*standIn;
+}
+
+class StandInFrameBinding : public TestBinding<FloatPDTraits> {
+public:
+    static const TypeDescriptor* Type();
+    static Object* Create() { return new StandInFrameBinding(); }
+    const TypeDescriptor* GetType() const override { return Type(); }
+    ObjectRef<Object> Clone() const override { return MakeObject<StandInFrameBinding>(*this); }
+};
+
+const TypeDescriptor* StandInFrameBinding::Type()
+{
+    static std::optional<TypeDescriptor> standIn;
+    static const TypeDescriptor* type = TypeOrStandIn(u"FrameBinding", &StandInFrameBinding::Create, standIn);
+    return type;
+}
+
+// Select-first-condition stand-ins with the first rule and the default only.
+template <class T, int Kind>
+class StandInSelectFirst : public TestBinding<T> {
+public:
+    static StaticValuePropertyDescriptor<BoolPDTraits> ConditionValue0PD;
+    static StaticValuePropertyDescriptor<T> SelectedValue0PD;
+    static StaticValuePropertyDescriptor<T> DefaultValuePD;
+    static const TypeDescriptor* Type();
+    static Object* Create() { return new StandInSelectFirst(); }
+    const TypeDescriptor* GetType() const override { return Type(); }
+    ObjectRef<Object> Clone() const override { return MakeObject<StandInSelectFirst>(*this); }
+
+    bool condition0 = false;
+    typename T::ValueType selected0{};
+    typename T::ValueType defaultValue{};
+};
+
+template <class T, int Kind>
+StaticValuePropertyDescriptor<BoolPDTraits> StandInSelectFirst<T, Kind>::ConditionValue0PD(
+    {.name = u"ConditionValue0"}, false, FieldAccessors<BoolPDTraits, &StandInSelectFirst::condition0>());
+template <class T, int Kind>
+StaticValuePropertyDescriptor<T> StandInSelectFirst<T, Kind>::SelectedValue0PD(
+    {.name = u"SelectedValue0"}, 0u, FieldAccessors<T, &StandInSelectFirst::selected0>());
+template <class T, int Kind>
+StaticValuePropertyDescriptor<T> StandInSelectFirst<T, Kind>::DefaultValuePD(
+    {.name = u"DefaultValue"}, 0u, FieldAccessors<T, &StandInSelectFirst::defaultValue>());
+
+template <class T, int Kind>
+const TypeDescriptor* StandInSelectFirst<T, Kind>::Type()
+{
+    static PropertyDescriptor* const pds[] = {&ConditionValue0PD, &SelectedValue0PD, &DefaultValuePD};
+    static std::optional<TypeDescriptor> standIn;
+    static const TypeDescriptor* type =
+        TypeOrStandIn(Kind == 0 ? u"SelectFirstUInt32Binding" : u"SelectFirstChannelNumberBinding",
+                      &StandInSelectFirst::Create, standIn, pds, 3);
+    return type;
+}
+
+using StandInUInt32SelectFirst = StandInSelectFirst<UInt32PDTraits, 0>;
+using StandInChannelSelectFirst = StandInSelectFirst<ChannelNumberPDTraits, 1>;
+
+// A bindable root with one channel-number and one UInt32 property.
+class LegacyTarget : public BindableObject {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<ChannelNumberPDTraits> ChannelPD;
+    static StaticValuePropertyDescriptor<UInt32PDTraits> CountPD;
+    static StaticValuePropertyDescriptor<FloatPDTraits> LevelPD;
+    const TypeDescriptor* GetType() const override { return &StaticType; }
+
+    uint32_t channel = 0;
+    uint32_t count = 0;
+    float level = 0.0f;
+};
+
+StaticValuePropertyDescriptor<ChannelNumberPDTraits> LegacyTarget::ChannelPD(
+    {.name = u"Channel"}, 0u, FieldAccessors<ChannelNumberPDTraits, &LegacyTarget::channel>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    LegacyTarget::CountPD({.name = u"Count"}, 0u, FieldAccessors<UInt32PDTraits, &LegacyTarget::count>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    LegacyTarget::LevelPD({.name = u"Level"}, 0.0f, FieldAccessors<FloatPDTraits, &LegacyTarget::level>());
+PropertyDescriptor* const kLegacyTargetPDs[] = {&LegacyTarget::ChannelPD, &LegacyTarget::CountPD,
+                                                &LegacyTarget::LevelPD};
+const TypeDescriptor LegacyTarget::StaticType(u"LegacyBindingTestTarget", nullptr, &BindableObject::StaticType,
+                                              CreateObject<LegacyTarget>, kLegacyTargetPDs);
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+
+ObjectRef<LegacyTarget> Read(const std::string& bindings)
+{
+    StandInFrameBinding::Type();
+    StandInUInt32SelectFirst::Type();
+    StandInChannelSelectFirst::Type();
+    auto root = MakeObject<LegacyTarget>();
+    const std::string page = kDeclaration + "<LegacyBindingTestTarget>\r\n\t<Bindings>\r\n" + bindings +
+                             "\t</Bindings>\r\n</LegacyBindingTestTarget>\r\n";
+    XmlProjectReader reader(XmlTests::Bytes(page), StringBuffer(u"/p.vemx"), root.Get());
+    reader.ReadProject(StringBuffer(u"/p.vemx"));
+    return root;
+}
+
+std::u16string ClassOf(Object* object)
+{
+    return object->GetType()->GetClassName();
+}
+
+class LegacyBindingFormsTest : public testing::Test {
+protected:
+    TestSupport::FakeDrawingApplication application;
+};
+
+TEST_F(LegacyBindingFormsTest, OlderFrameBindingNamesLoadAsFrameBindingWithoutConverter)
+{
+    for (const char* name :
+         {"CoordFrameBinding", "FloatFrameBinding", "UInt32FrameBinding", "StringFrameBinding", "BoolFrameBinding"}) {
+        SCOPED_TRACE(name);
+        const ObjectRef<LegacyTarget> root =
+            Read(std::string("\t\t<") + name + " TargetPropertyName=\"Level\">\r\n\t\t\t<ConvertParams>\r\n"
+                 "\t\t\t\t<TestFloatToCoordConvertParams/>\r\n\t\t\t</ConvertParams>\r\n\t\t</" + name + ">\r\n");
+        ASSERT_EQ(root->GetBindingCount(), 1u);
+        Binding* binding = root->GetBindingAt(0);
+        EXPECT_EQ(ClassOf(binding), u"FrameBinding");
+        EXPECT_EQ(binding->GetConvertParams(), nullptr);
+        // Written back in today's form.
+        const std::string written = XmlTests::WriteDocument(root.Get());
+        EXPECT_NE(written.find("<FrameBinding TargetPropertyName=\"Level\"/>"), std::string::npos) << written;
+        EXPECT_EQ(written.find(name), std::string::npos) << written;
+    }
+}
+
+TEST_F(LegacyBindingFormsTest, SelectFirstUInt32OnAChannelNumberBecomesTheChannelForm)
+{
+    const ObjectRef<LegacyTarget> root =
+        Read("\t\t<SelectFirstUInt32Binding TargetPropertyName=\"Channel\" ConditionValue0=\"true\" "
+             "SelectedValue0=\"1203\" DefaultValue=\"7\">\r\n\t\t\t<Bindings>\r\n"
+             "\t\t\t\t<SelectFirstUInt32Binding TargetPropertyName=\"SelectedValue0\"/>\r\n"
+             "\t\t\t</Bindings>\r\n\t\t</SelectFirstUInt32Binding>\r\n"
+             "\t\t<SelectFirstUInt32Binding TargetPropertyName=\"Count\" SelectedValue0=\"5\"/>\r\n");
+    ASSERT_EQ(root->GetBindingCount(), 2u);
+    Binding* channel = root->GetBindingAt(0);
+    EXPECT_EQ(ClassOf(channel), u"SelectFirstChannelNumberBinding");
+    EXPECT_EQ(channel->GetTargetPropertyName().View(), u"Channel");
+    auto* channelForm = dynamic_cast<StandInChannelSelectFirst*>(channel);
+    if (channelForm != nullptr) {
+        EXPECT_TRUE(channelForm->condition0);
+        EXPECT_EQ(channelForm->selected0, 1203u);
+        EXPECT_EQ(channelForm->defaultValue, 7u);
+    }
+    // Bound rules stay bound.
+    ASSERT_EQ(channel->GetBindingCount(), 1u);
+    EXPECT_EQ(channel->GetBindingAt(0)->GetTargetPropertyName().View(), u"SelectedValue0");
+
+    // On a UInt32 property it stays as it is.
+    EXPECT_EQ(ClassOf(root->GetBindingAt(1)), u"SelectFirstUInt32Binding");
+
+    const std::string written = XmlTests::WriteDocument(root.Get());
+    EXPECT_NE(written.find("<SelectFirstChannelNumberBinding TargetPropertyName=\"Channel\""), std::string::npos)
+        << written;
+}
+
+} // namespace
+} // namespace DrawingTests
