@@ -6,7 +6,9 @@
 #include "ioserver-sim/SimulatorSetup.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -21,7 +23,8 @@
 // and driven by a clock the caller steps; every other method answers success
 // with zeroed blocks of the exact size. Test controls: a delay per position,
 // a forced status, scripted out blocks, short answers, refused and dropped
-// connections, and a log of every call with its marshalled in parameters.
+// connections, and a log of the latest calls with their marshalled in
+// parameters.
 // Thread-safe: calls and controls may come from any thread.
 class IoServerSimulator : public IoServerForwarder, public IIoConnectionGate {
 public:
@@ -32,6 +35,8 @@ public:
 
     // 2024-01-01 00:00:00 UTC.
     static constexpr int64_t kDefaultClockMs = 1704067200000;
+    // Calls the log keeps unless told otherwise; older ones are dropped.
+    static constexpr std::size_t kDefaultCallLogLimit = 10000;
 
     IoServerSimulator();
     ~IoServerSimulator() override;
@@ -80,8 +85,11 @@ public:
     bool OpenConnection(uint64_t& connectionId) override;
     bool IsConnectionOpen(uint64_t connectionId) const override;
 
+    // The latest calls, oldest first.
     std::vector<LoggedCall> CallLog() const;
     void ClearCallLog();
+    // Keeps at most maxCalls calls (the oldest go first); 0 keeps none.
+    void SetCallLogLimit(std::size_t maxCalls);
 
 protected:
     int32_t HandleCall(const IoCallArgs& args) override;
@@ -120,7 +128,8 @@ private:
     bool _refuseConnections = false;
     uint64_t _nextConnectionId = 1;
     uint64_t _firstOpenConnectionId = 1;
-    std::vector<LoggedCall> _log;
+    std::deque<LoggedCall> _log;
+    std::size_t _callLogLimit = kDefaultCallLogLimit;
 
     std::mutex _delayMutex;
     std::condition_variable _delayReleased;

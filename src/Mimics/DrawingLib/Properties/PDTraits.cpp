@@ -51,6 +51,14 @@ void FormatInteger(Integer value, StringBuffer& text)
 // printf "%g": six significant digits, no trailing zeros.
 void FormatGeneral(double value, StringBuffer& text)
 {
+    // A whole number of up to six digits is written as an integer by "%g";
+    // most coordinates are such, and the integer form is much cheaper.
+    constexpr double kWholeLimit = 1e6;
+    if (value > -kWholeLimit && value < kWholeLimit && value == std::trunc(value) &&
+        !(value == 0.0 && std::signbit(value))) {
+        FormatInteger(static_cast<int32_t>(value), text);
+        return;
+    }
     char digits[40];
     const auto result = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::general, 6);
     AssignAscii(text, digits, result.ptr);

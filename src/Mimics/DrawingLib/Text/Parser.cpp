@@ -21,7 +21,7 @@ Parser::Parser(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
     : _fileName(std::move(fileName))
 {
     Decode(bytes, count);
-    _readPtr = _text.data();
+    _readPtr = _text.get();
 }
 
 Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
@@ -34,29 +34,33 @@ Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
 // the same UTF-16 units.
 void Parser::Decode(const uint8_t* bytes, std::size_t count)
 {
-    // Never more units than bytes: one allocation for the whole file.
-    _text.reserve(count + 1);
+    // Never more units than bytes: one allocation, filled through a pointer.
+    _text = std::make_unique_for_overwrite<char16_t[]>(count + 1);
+    char16_t* out = _text.get();
     std::size_t i = 0;
     while (i < count) {
         const uint8_t b0 = bytes[i];
-        const std::size_t left = count - i - 1;
         if (b0 < 0x80) {
-            _text.push_back(b0);
-            i += 1;
-        } else if ((b0 & 0xE0) == 0xC0) {
+            // Runs of ASCII, nearly all of a page, widen in one tight loop.
+            do {
+                *out++ = bytes[i++];
+            } while (i < count && bytes[i] < 0x80);
+            continue;
+        }
+        const std::size_t left = count - i - 1;
+        if ((b0 & 0xE0) == 0xC0) {
             if (left < 1)
                 break;
             if (!IsContinuation(bytes[i + 1]))
                 throw LineNumberError(1);
-            _text.push_back(static_cast<char16_t>(((b0 & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
+            *out++ = static_cast<char16_t>(((b0 & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
             i += 2;
         } else if ((b0 & 0xF0) == 0xE0) {
             if (left < 2)
                 break;
             if (!IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2]))
                 throw LineNumberError(1);
-            _text.push_back(
-                static_cast<char16_t>(((b0 & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+            *out++ = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
             i += 3;
         } else if ((b0 & 0xF8) == 0xF0) {
             if (left < 3)
@@ -67,14 +71,15 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
                                        ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
             if (codePoint < 0x10000 || codePoint > 0x10FFFF)
                 throw LineNumberError(1);
-            _text.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
-            _text.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
             i += 4;
         } else {
             throw LineNumberError(1);
         }
     }
-    _text.push_back(0);
+    _textLength = static_cast<std::size_t>(out - _text.get());
+    *out = 0;
 }
 
 bool Parser::MatchLineEnd()

@@ -62,17 +62,23 @@ bool XmlReader::SkipSpaceAndComments()
 {
     bool skippedSpace = false;
     for (;;) {
-        if (!MatchLiteral(u"<!--").IsEmpty()) {
+        const char16_t unit = *_readPtr;
+        if (unit == u' ' || unit == u'\t') {
+            // A run of blanks at once: indentation is most of it.
+            const char16_t* end = _readPtr + 1;
+            while (*end == u' ' || *end == u'\t')
+                ++end;
+            Advance(static_cast<std::size_t>(end - _readPtr));
+            skippedSpace = true;
+        } else if (unit == u'\r' || unit == u'\n') {
+            MatchLineEnd();
+            skippedSpace = true;
+        } else if (unit == u'<' && !MatchLiteral(u"<!--").IsEmpty()) {
             // An unclosed comment runs to the end of the text.
             while (!IsAtEnd() && MatchLiteral(u"-->").IsEmpty()) {
                 if (!MatchLineEnd())
                     Advance(1);
             }
-        } else if (*_readPtr == u' ' || *_readPtr == u'\t') {
-            Advance(1);
-            skippedSpace = true;
-        } else if (MatchLineEnd()) {
-            skippedSpace = true;
         } else {
             return skippedSpace;
         }

@@ -181,8 +181,12 @@ TEST(PDTraitsTest, FloatingFormatsWriteSixSignificantDigits)
         {0.0001f, u"0.0001"},
         {0.00001f, u"1e-05"},
     });
-    CheckFormatCases<CoordPDTraits>({{10.0f, u"10"}, {12.5f, u"12.5"}, {-0.75f, u"-0.75"}});
-    CheckFormatCases<DoublePDTraits>({{0.1, u"0.1"}, {1.0 / 3.0, u"0.333333"}, {2.5e10, u"2.5e+10"}});
+    // Whole numbers around the six-digit edge, and the zeros.
+    CheckFormatCases<CoordPDTraits>({{10.0f, u"10"}, {12.5f, u"12.5"}, {-0.75f, u"-0.75"}, {0.0f, u"0"},
+                                     {-0.0f, u"-0"}, {-15.0f, u"-15"}, {999999.0f, u"999999"},
+                                     {-999999.0f, u"-999999"}, {-1e6f, u"-1e+06"}, {1000001.0f, u"1e+06"}});
+    CheckFormatCases<DoublePDTraits>({{0.1, u"0.1"}, {1.0 / 3.0, u"0.333333"}, {2.5e10, u"2.5e+10"},
+                                      {999999.5, u"1e+06"}, {-123456.0, u"-123456"}});
     CheckParseCases<DoublePDTraits>({{u"0.1", true, 0.1}, {u" 1e3", true, 1000.0}, {u"1e400", true, HUGE_VAL},
                                      {u"-1e400", true, -HUGE_VAL}, {u"0,1", false, 0.0}, {u"0x1p4", true, 16.0},
                                      // In hexadecimal "e" is a digit, not the exponent mark.

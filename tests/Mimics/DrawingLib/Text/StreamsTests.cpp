@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -178,6 +179,24 @@ TEST(UTF8EncoderTest, WritesStandardUtf8)
         // What we write reads back unchanged, lone surrogates included.
         EXPECT_EQ(Decode(c.bytes), c.units);
     }
+}
+
+TEST(UTF8EncoderTest, RunsGiveTheBytesOfSingleUnitsAcrossItsBuffer)
+{
+    std::u16string text;
+    while (text.size() < 20000)
+        text += u"ab\u00E9<\u20AC\xD83D\xDE00z\t";
+    text += u'\xD83D'; // a high surrogate left at the very end
+    const std::vector<uint8_t> expected = Encode(text);
+
+    auto buffer = MakeObject<WriteBuffer>();
+    auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
+    // Runs of 7 units split surrogate pairs between calls.
+    for (std::size_t at = 0; at < text.size(); at += 7)
+        encoder->WriteUnits(text.data() + at, std::min<std::size_t>(7, text.size() - at));
+    encoder->Flush();
+    EXPECT_EQ(buffer->GetBytes(), expected);
+    EXPECT_EQ(Decode(expected), text);
 }
 
 TEST(WriteBufferTest, KeepsEveryWrite)
