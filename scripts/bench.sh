@@ -3,7 +3,9 @@
 # beside its reference (pugixml, the standard library's map) and each page
 # stage per element at 50k beside 1k (1.0 is linear).
 #   BUILD_DIR   build tree (default build)
-#   MIN_TIME    seconds per benchmark (default 0.5)
+#   MIN_TIME    seconds per benchmark and repetition (default 0.2)
+#   REPETITIONS runs of each benchmark; the fastest counts, so that a busy
+#               machine disturbs the ratios less (default 5)
 #   BENCH_EXE   run this benchmark program instead of building one (to set
 #               two builds side by side)
 set -euo pipefail
@@ -11,7 +13,8 @@ cd "$(dirname "$0")/.."
 
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="${JOBS:-3}"
-MIN_TIME="${MIN_TIME:-0.5}"
+MIN_TIME="${MIN_TIME:-0.2}"
+REPETITIONS="${REPETITIONS:-5}"
 
 BENCH_EXE="${BENCH_EXE:-}"
 if [ -z "$BENCH_EXE" ]; then
@@ -25,7 +28,7 @@ fi
 
 results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
-"$BENCH_EXE" --benchmark_min_time="$MIN_TIME" \
+"$BENCH_EXE" --benchmark_min_time="$MIN_TIME" --benchmark_repetitions="$REPETITIONS" \
   --benchmark_format=json --benchmark_out="$results" --benchmark_out_format=json >/dev/null
 
 python3 - "$results" <<'PY'
@@ -42,7 +45,8 @@ for run in runs:
         continue
     parts = run["name"].split("/")
     key = (parts[0], int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 0)
-    seconds[key] = run["real_time"] * scale[run["time_unit"]]
+    value = run["real_time"] * scale[run["time_unit"]]
+    seconds[key] = min(value, seconds.get(key, value))
 
 def line(text, value):
     print(f"{text}: {value:.2f}")
