@@ -59,6 +59,25 @@ void FormatGeneral(double value, StringBuffer& text)
         FormatInteger(static_cast<int32_t>(value), text);
         return;
     }
+    // Hundredths below 10000 (quarters and halves of a coordinate) have at
+    // most six significant digits, which "%g" writes as they are.
+    constexpr double kHundredthsLimit = 1e4;
+    if (const double hundredths = value * 100.0; value != 0.0 && value > -kHundredthsLimit &&
+                                                   value < kHundredthsLimit && hundredths == std::trunc(hundredths)) {
+        char digits[24];
+        char* end = digits;
+        auto magnitude = static_cast<uint32_t>(std::fabs(hundredths));
+        if (value < 0.0)
+            *end++ = '-';
+        end = std::to_chars(end, digits + sizeof(digits), magnitude / 100).ptr;
+        magnitude %= 100;
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + magnitude / 10);
+        if (magnitude % 10 != 0)
+            *end++ = static_cast<char>('0' + magnitude % 10);
+        AssignAscii(text, digits, end);
+        return;
+    }
     char digits[40];
     const auto result = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::general, 6);
     AssignAscii(text, digits, result.ptr);

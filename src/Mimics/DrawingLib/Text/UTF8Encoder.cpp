@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Text/IByteWriteStream.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -90,19 +91,24 @@ void UTF8Encoder::Write(char16_t unit)
 
 void UTF8Encoder::WriteUnits(const char16_t* units, std::size_t count)
 {
-    const char16_t* const end = units + count;
-    while (units != end) {
+    std::size_t i = 0;
+    while (i < count) {
         // Runs of ASCII go straight into the buffer.
         if (_pendingHighSurrogate == 0) {
-            std::size_t room = kBufferBytes - _buffered;
-            while (room > 0 && units != end && *units < 0x80) {
-                _buffer[_buffered++] = static_cast<uint8_t>(*units++);
-                --room;
+            const char16_t* run = units + i;
+            const std::size_t room = std::min(count - i, kBufferBytes - _buffered);
+            uint8_t* out = _buffer + _buffered;
+            std::size_t taken = 0;
+            while (taken < room && run[taken] < 0x80) {
+                out[taken] = static_cast<uint8_t>(run[taken]);
+                ++taken;
             }
-            if (units == end)
+            _buffered += taken;
+            i += taken;
+            if (i == count)
                 break;
         }
-        Write(*units++);
+        Write(units[i++]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Drawing {
 
@@ -69,12 +70,22 @@ void XmlWriter::Flush()
 
 void XmlWriter::WriteEscaped(std::u16string_view text, std::u16string_view escapes)
 {
-    // Units that need no entity are handed on in runs.
-    const char16_t highestEscape = escapes.empty() ? char16_t(0) : *std::max_element(escapes.begin(), escapes.end());
+    // Units that need no entity are handed on in runs. The escapes below 64
+    // (every unit that has an entity) are told by one bit each.
+    uint64_t lowEscapes = 0;
+    bool highEscapes = false;
+    for (char16_t unit : escapes) {
+        if (unit < 64)
+            lowEscapes |= uint64_t(1) << unit;
+        else
+            highEscapes = true;
+    }
     std::size_t runBegin = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit > highestEscape || escapes.find(unit) == std::u16string_view::npos)
+        const bool escaped = unit < 64 ? ((lowEscapes >> unit) & 1) != 0
+                                       : highEscapes && escapes.find(unit) != std::u16string_view::npos;
+        if (!escaped)
             continue;
         _target->WriteUnits(text.data() + runBegin, i - runBegin);
         runBegin = i + 1;
