@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <cstring>
 #include <utility>
 
 namespace Drawing {
@@ -41,10 +42,21 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
     while (i < count) {
         const uint8_t b0 = bytes[i];
         if (b0 < 0x80) {
-            // Runs of ASCII, nearly all of a page, widen in one tight loop.
-            do {
+            // Runs of ASCII, nearly all of a page, widen eight bytes at a
+            // time while no byte of the eight has its high bit set.
+            constexpr uint64_t kHighBits = 0x8080808080808080u;
+            while (count - i >= 8) {
+                uint64_t word;
+                std::memcpy(&word, bytes + i, sizeof word);
+                if ((word & kHighBits) != 0)
+                    break;
+                for (std::size_t k = 0; k < 8; ++k)
+                    out[k] = bytes[i + k];
+                out += 8;
+                i += 8;
+            }
+            while (i < count && bytes[i] < 0x80)
                 *out++ = bytes[i++];
-            } while (i < count && bytes[i] < 0x80);
             continue;
         }
         const std::size_t left = count - i - 1;

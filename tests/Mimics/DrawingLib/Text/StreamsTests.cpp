@@ -96,6 +96,24 @@ TEST(ParserTest, DecodesLongTextCompletely)
     EXPECT_EQ(parser.GetColumn(), 20002u);
 }
 
+TEST(ParserTest, MultiByteSequencesDecodeAtEveryPlaceInALongAsciiRun)
+{
+    // ASCII is taken eight bytes at a time: put the sequence at each offset
+    // of such a block and at its edges.
+    for (std::size_t at = 0; at <= 20; ++at) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> bytes(24, 'x');
+        std::u16string units(24, u'x');
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), {0xE2, 0x82, 0xAC});
+        units.insert(units.begin() + static_cast<std::ptrdiff_t>(at), u'\u20AC');
+        EXPECT_EQ(Decode(bytes), units);
+
+        std::vector<uint8_t> invalid(24, 'x');
+        invalid[at] = 0x80; // a stray continuation byte
+        EXPECT_EQ(DecodeError(invalid), 1u);
+    }
+}
+
 TEST(ParserTest, EmptyFileStandsAtTheEnd)
 {
     Parser parser(std::vector<uint8_t>(), StringBuffer(u"empty"));
