@@ -113,6 +113,13 @@ TextRange Parser::Advance(std::size_t count)
     const char16_t* begin = _readPtr;
     std::size_t length = count;
     while (length > 0) {
+        // Every unit above CR is neither a line end nor the end of the text.
+        if (_readPtr[0] > u'\r') {
+            ++_readPtr;
+            --length;
+            ++_column;
+            continue;
+        }
         if (_readPtr[0] == 0) {
             DRAWING_ASSERT_TEXT("_readPtr[0] != 0");
             break;

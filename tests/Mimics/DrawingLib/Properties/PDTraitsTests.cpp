@@ -197,7 +197,11 @@ TEST(PDTraitsTest, FloatingFormatsWriteSixSignificantDigits)
                                      {u"-1e400", true, -HUGE_VAL}, {u"0,1", false, 0.0}, {u"0x1p4", true, 16.0},
                                      // In hexadecimal "e" is a digit, not the exponent mark.
                                      {u"0x1ep5000", true, HUGE_VAL}, {u"0x1ep-5000", true, 0.0},
-                                     {u"0xg", false, 0.0}, {u"0x-1", false, 0.0}});
+                                     {u"0xg", false, 0.0}, {u"0x-1", false, 0.0},
+                                     // Longer than any number a page writes.
+                                     {u"1""0000000000""0000000000""0000000000""0000000000""0000000000""0000000000"
+                                      u"0000000000.5",
+                                      true, 1e70}});
 }
 
 TEST(PDTraitsTest, CoordParsesLikeFloat)
