@@ -9,6 +9,7 @@ PACKAGES=(
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libsqlite3-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpugixml-dev  # the reference beside the page reader and writer in bench/, nothing else
   fonts-dejavu-core fonts-liberation fontconfig
   locales tzdata
   python3  # the include layer check

@@ -277,6 +277,31 @@ TEST_F(IoServerSimulatorTest, CallsFromSeveralThreads)
     EXPECT_EQ(simulator.CallLog().size(), 800u);
 }
 
+TEST_F(IoServerSimulatorTest, CallLogKeepsOnlyTheLatestCallsUpToItsLimit)
+{
+    int32_t answer = 0;
+    simulator.SetCallLogLimit(3);
+    for (int32_t channel = 1001; channel <= 1002; ++channel)
+        Poll(channel);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(proxy.CheckServer(&answer), kIoStatusOk);
+    std::vector<IoServerSimulator::LoggedCall> log = simulator.CallLog();
+    ASSERT_EQ(log.size(), 3u);
+    for (const IoServerSimulator::LoggedCall& call : log)
+        EXPECT_EQ(call.position, 6);
+
+    // A lower limit drops the oldest at once; none keeps no call at all.
+    Poll(1001);
+    simulator.SetCallLogLimit(1);
+    log = simulator.CallLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].position, 84); // UpdateChannelData
+    simulator.SetCallLogLimit(0);
+    EXPECT_TRUE(simulator.CallLog().empty());
+    ASSERT_EQ(proxy.CheckServer(&answer), kIoStatusOk);
+    EXPECT_TRUE(simulator.CallLog().empty());
+}
+
 TEST(ChannelFileTest, ErrorsNameTheLine)
 {
     struct Case {

@@ -316,13 +316,21 @@ bool IoServerSimulator::IsConnectionOpen(uint64_t connectionId) const
 std::vector<IoServerSimulator::LoggedCall> IoServerSimulator::CallLog() const
 {
     std::lock_guard lock(_mutex);
-    return _log;
+    return std::vector<LoggedCall>(_log.begin(), _log.end());
 }
 
 void IoServerSimulator::ClearCallLog()
 {
     std::lock_guard lock(_mutex);
     _log.clear();
+}
+
+void IoServerSimulator::SetCallLogLimit(std::size_t maxCalls)
+{
+    std::lock_guard lock(_mutex);
+    _callLogLimit = maxCalls;
+    while (_log.size() > _callLogLimit)
+        _log.pop_front();
 }
 
 void IoServerSimulator::WaitDelay(int64_t delayMs)
@@ -345,7 +353,11 @@ int32_t IoServerSimulator::HandleCall(const IoCallArgs& args)
     int64_t delayMs = 0;
     {
         std::lock_guard lock(_mutex);
-        _log.push_back({position, std::move(request)});
+        if (_callLogLimit > 0) {
+            if (_log.size() >= _callLogLimit)
+                _log.pop_front();
+            _log.push_back({position, std::move(request)});
+        }
         if (auto found = _delaysMs.find(position); found != _delaysMs.end())
             delayMs = found->second;
     }

@@ -7,8 +7,9 @@
 #include "ioserver-sim/SimulatorSetup.h"
 
 #include <condition_variable>
-#include <deque>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -27,7 +28,8 @@
 // memory, pages and the table configuration. Methods it has no model for
 // answer success with zeroed blocks of the exact size. Test controls: a delay per position,
 // a forced status, scripted out blocks, short answers, refused and dropped
-// connections, and a log of every call with its marshalled in parameters.
+// connections, and a log of the latest calls with their marshalled in
+// parameters.
 // Thread-safe: calls and controls may come from any thread.
 class IoServerSimulator : public IoServerForwarder, public IIoConnectionGate {
 public:
@@ -38,6 +40,8 @@ public:
 
     // 2024-01-01 00:00:00 UTC.
     static constexpr int64_t kDefaultClockMs = 1704067200000;
+    // Calls the log keeps unless told otherwise; older ones are dropped.
+    static constexpr std::size_t kDefaultCallLogLimit = 10000;
 
     IoServerSimulator();
     ~IoServerSimulator() override;
@@ -97,8 +101,11 @@ public:
     bool OpenConnection(uint64_t& connectionId) override;
     bool IsConnectionOpen(uint64_t connectionId) const override;
 
+    // The latest calls, oldest first.
     std::vector<LoggedCall> CallLog() const;
     void ClearCallLog();
+    // Keeps at most maxCalls calls (the oldest go first); 0 keeps none.
+    void SetCallLogLimit(std::size_t maxCalls);
 
 protected:
     int32_t HandleCall(const IoCallArgs& args) override;
@@ -180,7 +187,8 @@ private:
     bool _refuseConnections = false;
     uint64_t _nextConnectionId = 1;
     uint64_t _firstOpenConnectionId = 1;
-    std::vector<LoggedCall> _log;
+    std::deque<LoggedCall> _log;
+    std::size_t _callLogLimit = kDefaultCallLogLimit;
 
     struct SimulatedVariable {
         std::u16string name;

@@ -213,6 +213,10 @@ int main(int argc, char** argv)
     }
     Print(stderr, "configuration from " + options.configurationFile);
 
+    // Only the test controls read the call log; a long-running server keeps none.
+    if (!options.testControls)
+        simulator.SetCallLogLimit(0);
+
     IoServerDispatcher dispatcher(simulator);
     IoServerGrpcService service(dispatcher, simulator, [](const std::string& line) { Print(stderr, line); });
     SimulatorControlService controls(simulator);

@@ -166,8 +166,11 @@ void ContainerElement::RemoveChildAt(uint32_t index)
     owner->RaisePropertyChangingEvent(change);
     child->OnRemovingFromContainer(_containerElement, index, 0);
     _containerElement->OnChildRemoved(index, child.Get());
-    // Handlers above may have changed the list: the index no longer counts.
-    const auto it = std::find(_children.begin(), _children.end(), child);
+    // Handlers above may have moved the child: only then is it looked for,
+    // so emptying a list from the back stays linear.
+    auto it = index < _children.size() && _children[index] == child
+                  ? _children.begin() + index
+                  : std::find(_children.begin(), _children.end(), child);
     if (it != _children.end() && child->_container == _containerElement) {
         child->_container = nullptr;
         _children.erase(it);

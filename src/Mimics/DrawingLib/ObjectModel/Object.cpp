@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
@@ -142,18 +143,8 @@ void Object::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode)
 PropertyDescriptor* Object::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
 {
     const std::u16string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
-    for (const TypeDescriptor* type = GetType(); type != nullptr; type = type->GetBase()) {
-        for (PropertyDescriptor* pd : type->GetDescriptors()) {
-            if (NameEquals(pd, name))
-                return pd;
-        }
-        if (type->GetDynamicProvider() != nullptr) {
-            for (PropertyDescriptor* pd : type->GetDynamicProvider()(this)) {
-                if (NameEquals(pd, name))
-                    return pd;
-            }
-        }
-    }
+    if (PropertyDescriptor* pd = GetType()->GetPropertyLookup().Find(this, name))
+        return pd;
     auto& missingPDs = MissingPDs();
     auto it = missingPDs.find(this);
     if (it != missingPDs.end()) {
@@ -176,19 +167,8 @@ void Object::OnAttributesRead(AttributeList&)
 
 std::vector<PropertyDescriptor*> Object::GetPropertyDescriptors()
 {
-    std::vector<const TypeDescriptor*> chain;
-    for (const TypeDescriptor* type = GetType(); type != nullptr; type = type->GetBase())
-        chain.push_back(type);
-
     std::vector<PropertyDescriptor*> result;
-    for (auto type = chain.rbegin(); type != chain.rend(); ++type) {
-        const auto descriptors = (*type)->GetDescriptors();
-        result.insert(result.end(), descriptors.begin(), descriptors.end());
-        if ((*type)->GetDynamicProvider() != nullptr) {
-            const std::vector<PropertyDescriptor*> dynamic = (*type)->GetDynamicProvider()(this);
-            result.insert(result.end(), dynamic.begin(), dynamic.end());
-        }
-    }
+    GetType()->GetPropertyLookup().AppendInOrder(this, result);
     auto& missingPDs = MissingPDs();
     auto it = missingPDs.find(this);
     if (it != missingPDs.end()) {

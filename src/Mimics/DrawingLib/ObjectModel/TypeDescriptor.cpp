@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <string_view>
@@ -54,6 +55,12 @@ TypeDescriptor::~TypeDescriptor()
     auto it = registry.find(StringBuffer(_className));
     if (it != registry.end() && it->second == this)
         registry.erase(it);
+}
+
+const PropertyLookup& TypeDescriptor::GetPropertyLookup() const
+{
+    std::call_once(_propertyLookupOnce, [this] { _propertyLookup = std::make_unique<const PropertyLookup>(this); });
+    return *_propertyLookup;
 }
 
 ObjectRef<Object> TypeDescriptor::CreateInstance() const

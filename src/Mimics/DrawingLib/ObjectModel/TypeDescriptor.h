@@ -3,6 +3,8 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace Drawing {
 
 class Object;
 class PropertyDescriptor;
+class PropertyLookup;
 
 // The static description of one engine class. A descriptor with a class name
 // enters the process-wide registry when it is constructed, so the page reader
@@ -47,6 +50,8 @@ public:
 
     // Null when the type has no factory.
     ObjectRef<Object> CreateInstance() const;
+    // The property names of this type and its bases, gathered on first use.
+    const PropertyLookup& GetPropertyLookup() const;
 
     // By class name, then by alias; exact and case-sensitive.
     static const TypeDescriptor* FindTypeDescriptorByName(const char16_t* begin, const char16_t* end);
@@ -63,6 +68,9 @@ private:
     uint32_t _descriptorCount;
     DynamicProvider _dynamicProvider;
     const char16_t* const* _aliasNames;
+    // Built once, by whichever thread asks first.
+    mutable std::once_flag _propertyLookupOnce;
+    mutable std::unique_ptr<const PropertyLookup> _propertyLookup;
 };
 
 // The factory of a default-constructible class.

@@ -51,6 +51,33 @@ void FormatInteger(Integer value, StringBuffer& text)
 // printf "%g": six significant digits, no trailing zeros.
 void FormatGeneral(double value, StringBuffer& text)
 {
+    // A whole number of up to six digits is written as an integer by "%g";
+    // most coordinates are such, and the integer form is much cheaper.
+    constexpr double kWholeLimit = 1e6;
+    if (value > -kWholeLimit && value < kWholeLimit && value == std::trunc(value) &&
+        !(value == 0.0 && std::signbit(value))) {
+        FormatInteger(static_cast<int32_t>(value), text);
+        return;
+    }
+    // Hundredths below 10000 (quarters and halves of a coordinate) have at
+    // most six significant digits, which "%g" writes as they are.
+    constexpr double kHundredthsLimit = 1e4;
+    if (const double hundredths = value * 100.0; value != 0.0 && value > -kHundredthsLimit &&
+                                                   value < kHundredthsLimit && hundredths == std::trunc(hundredths)) {
+        char digits[24];
+        char* end = digits;
+        auto magnitude = static_cast<uint32_t>(std::fabs(hundredths));
+        if (value < 0.0)
+            *end++ = '-';
+        end = std::to_chars(end, digits + sizeof(digits), magnitude / 100).ptr;
+        magnitude %= 100;
+        *end++ = '.';
+        *end++ = static_cast<char>('0' + magnitude / 10);
+        if (magnitude % 10 != 0)
+            *end++ = static_cast<char>('0' + magnitude % 10);
+        AssignAscii(text, digits, end);
+        return;
+    }
     char digits[40];
     const auto result = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::general, 6);
     AssignAscii(text, digits, result.ptr);

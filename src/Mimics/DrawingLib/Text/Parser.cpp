@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <cstring>
 #include <utility>
 
 namespace Drawing {
@@ -21,7 +22,7 @@ Parser::Parser(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
     : _fileName(std::move(fileName))
 {
     Decode(bytes, count);
-    _readPtr = _text.data();
+    _readPtr = _text.get();
 }
 
 Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
@@ -34,29 +35,44 @@ Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
 // the same UTF-16 units.
 void Parser::Decode(const uint8_t* bytes, std::size_t count)
 {
-    // Never more units than bytes: one allocation for the whole file.
-    _text.reserve(count + 1);
+    // Never more units than bytes: one allocation, filled through a pointer.
+    _text = std::make_unique_for_overwrite<char16_t[]>(count + 1);
+    char16_t* out = _text.get();
     std::size_t i = 0;
     while (i < count) {
         const uint8_t b0 = bytes[i];
-        const std::size_t left = count - i - 1;
         if (b0 < 0x80) {
-            _text.push_back(b0);
-            i += 1;
-        } else if ((b0 & 0xE0) == 0xC0) {
+            // Runs of ASCII, nearly all of a page, widen eight bytes at a
+            // time while no byte of the eight has its high bit set.
+            constexpr uint64_t kHighBits = 0x8080808080808080u;
+            while (count - i >= 8) {
+                uint64_t word;
+                std::memcpy(&word, bytes + i, sizeof word);
+                if ((word & kHighBits) != 0)
+                    break;
+                for (std::size_t k = 0; k < 8; ++k)
+                    out[k] = bytes[i + k];
+                out += 8;
+                i += 8;
+            }
+            while (i < count && bytes[i] < 0x80)
+                *out++ = bytes[i++];
+            continue;
+        }
+        const std::size_t left = count - i - 1;
+        if ((b0 & 0xE0) == 0xC0) {
             if (left < 1)
                 break;
             if (!IsContinuation(bytes[i + 1]))
                 throw LineNumberError(1);
-            _text.push_back(static_cast<char16_t>(((b0 & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
+            *out++ = static_cast<char16_t>(((b0 & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
             i += 2;
         } else if ((b0 & 0xF0) == 0xE0) {
             if (left < 2)
                 break;
             if (!IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2]))
                 throw LineNumberError(1);
-            _text.push_back(
-                static_cast<char16_t>(((b0 & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+            *out++ = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
             i += 3;
         } else if ((b0 & 0xF8) == 0xF0) {
             if (left < 3)
@@ -67,14 +83,15 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
                                        ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
             if (codePoint < 0x10000 || codePoint > 0x10FFFF)
                 throw LineNumberError(1);
-            _text.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
-            _text.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
             i += 4;
         } else {
             throw LineNumberError(1);
         }
     }
-    _text.push_back(0);
+    _textLength = static_cast<std::size_t>(out - _text.get());
+    *out = 0;
 }
 
 bool Parser::MatchLineEnd()
@@ -96,6 +113,13 @@ TextRange Parser::Advance(std::size_t count)
     const char16_t* begin = _readPtr;
     std::size_t length = count;
     while (length > 0) {
+        // Every unit above CR is neither a line end nor the end of the text.
+        if (_readPtr[0] > u'\r') {
+            ++_readPtr;
+            --length;
+            ++_column;
+            continue;
+        }
         if (_readPtr[0] == 0) {
             DRAWING_ASSERT_TEXT("_readPtr[0] != 0");
             break;

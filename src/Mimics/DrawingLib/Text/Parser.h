@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace Drawing {
@@ -38,7 +39,7 @@ public:
     bool IsAtEnd() const noexcept { return *_readPtr == 0; }
     const char16_t* GetReadPtr() const noexcept { return _readPtr; }
     // The decoded text without its terminating U+0000.
-    std::u16string_view GetText() const noexcept { return {_text.data(), _text.size() - 1}; }
+    std::u16string_view GetText() const noexcept { return {_text.get(), _textLength}; }
 
     [[noreturn]] void ThrowLineError() const;
 
@@ -49,7 +50,10 @@ private:
     void Decode(const uint8_t* bytes, std::size_t count);
 
     StringBuffer _fileName;
-    std::u16string _text;
+    // Sized for the worst case, one unit per byte, and left uninitialised:
+    // only the first _textLength units and the terminator after them count.
+    std::unique_ptr<char16_t[]> _text;
+    std::size_t _textLength = 0;
     uint32_t _line = 1;
     uint32_t _column = 1;
 };

@@ -133,6 +133,9 @@ static_assert(sizeof(StringBuffer) == 32);
 
 inline FormatArgument MakeFormatArgument(const StringBuffer& value) { return FormatArgument(value.View()); }
 
+// h = h * 2 XOR unit over the text, in 32 bits. Kept as it is defined for
+// callers that ask for it by name; it collapses on long or similar texts, so
+// the engine's maps hash with StringBufferHash instead.
 uint32_t HashStringBuffer(const StringBuffer& text) noexcept;
 
 inline char16_t* StringBuffer::HeapText() const noexcept
@@ -157,8 +160,14 @@ inline uint32_t StringBuffer::HeapCapacity() const noexcept
     return capacity;
 }
 
+// The hash of every unordered container keyed by a StringBuffer: the
+// standard library's hash of the same UTF-16 units, well spread over every
+// unit of the text.
 struct StringBufferHash {
-    std::size_t operator()(const StringBuffer& text) const noexcept { return HashStringBuffer(text); }
+    std::size_t operator()(const StringBuffer& text) const noexcept
+    {
+        return std::hash<std::u16string_view>()(text.View());
+    }
 };
 
 } // namespace Drawing

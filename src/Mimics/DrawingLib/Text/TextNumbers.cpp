@@ -75,19 +75,30 @@ const char16_t* ParseTextNumber(const char16_t* begin, const char16_t* end, doub
         ++p;
     }
     // from_chars takes narrow text; only ASCII units can belong to a number.
-    std::string narrow;
-    for (const char16_t* q = p; q != end && CanBePartOfNumber(*q); ++q)
-        narrow.push_back(static_cast<char>(*q));
-    if (narrow.empty() || narrow[0] == '+' || narrow[0] == '-')
+    // Numbers of a page are short: they are narrowed on the stack.
+    const char16_t* q = p;
+    while (q != end && CanBePartOfNumber(*q))
+        ++q;
+    const auto length = static_cast<std::size_t>(q - p);
+    char shortNarrow[64];
+    std::string longNarrow;
+    char* narrow = shortNarrow;
+    if (length > sizeof shortNarrow) {
+        longNarrow.resize(length);
+        narrow = longNarrow.data();
+    }
+    for (std::size_t i = 0; i < length; ++i)
+        narrow[i] = static_cast<char>(p[i]);
+    if (length == 0 || narrow[0] == '+' || narrow[0] == '-')
         return nullptr;
 
-    const char* const start = narrow.data();
-    const char* const last = start + narrow.size();
+    const char* const start = narrow;
+    const char* const last = start + length;
     const char* first = start;
     double magnitude = 0.0;
     std::from_chars_result result {};
     bool hex = false;
-    if (narrow.size() > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X') && first[2] != '+'
+    if (length > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X') && first[2] != '+'
         && first[2] != '-') {
         result = std::from_chars(first + 2, last, magnitude, std::chars_format::hex);
         hex = result.ec != std::errc::invalid_argument;

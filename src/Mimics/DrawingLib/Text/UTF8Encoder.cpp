@@ -3,6 +3,8 @@
 #include "Mimics/DrawingLib/Text/IByteWriteStream.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Drawing {
@@ -34,15 +36,33 @@ void UTF8Encoder::Release()
         delete this;
 }
 
+UTF8Encoder::~UTF8Encoder()
+{
+    WriteBuffered();
+}
+
 void UTF8Encoder::Flush()
 {
     if (_pendingHighSurrogate != 0)
         WriteSingle(std::exchange(_pendingHighSurrogate, char16_t(0)));
+    WriteBuffered();
     _target->Flush();
+}
+
+void UTF8Encoder::WriteBuffered()
+{
+    if (_buffered == 0)
+        return;
+    _target->Write(_buffer, _buffered);
+    _buffered = 0;
 }
 
 void UTF8Encoder::Write(char16_t unit)
 {
+    if (unit < 0x80 && _pendingHighSurrogate == 0 && _buffered < kBufferBytes) {
+        _buffer[_buffered++] = static_cast<uint8_t>(unit);
+        return;
+    }
     if (_pendingHighSurrogate != 0) {
         const char16_t high = std::exchange(_pendingHighSurrogate, char16_t(0));
         if (IsLowSurrogate(unit)) {
@@ -54,7 +74,10 @@ void UTF8Encoder::Write(char16_t unit)
                 static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)),
                 static_cast<uint8_t>(0x80 | (codePoint & 0x3F)),
             };
-            _target->Write(bytes, 4);
+            if (_buffered + 4 > kBufferBytes)
+                WriteBuffered();
+            std::memcpy(_buffer + _buffered, bytes, 4);
+            _buffered += 4;
             return;
         }
         WriteSingle(high);
@@ -66,21 +89,46 @@ void UTF8Encoder::Write(char16_t unit)
     WriteSingle(unit);
 }
 
+void UTF8Encoder::WriteUnits(const char16_t* units, std::size_t count)
+{
+    std::size_t i = 0;
+    while (i < count) {
+        // Runs of ASCII go straight into the buffer.
+        if (_pendingHighSurrogate == 0) {
+            const char16_t* run = units + i;
+            const std::size_t room = std::min(count - i, kBufferBytes - _buffered);
+            uint8_t* out = _buffer + _buffered;
+            std::size_t taken = 0;
+            while (taken < room && run[taken] < 0x80) {
+                out[taken] = static_cast<uint8_t>(run[taken]);
+                ++taken;
+            }
+            _buffered += taken;
+            i += taken;
+            if (i == count)
+                break;
+        }
+        Write(units[i++]);
+    }
+}
+
 void UTF8Encoder::WriteSingle(char16_t unit)
 {
+    if (_buffered + 3 > kBufferBytes)
+        WriteBuffered();
+    uint8_t* out = _buffer + _buffered;
     if (unit < 0x80) {
-        const uint8_t byte = static_cast<uint8_t>(unit);
-        _target->Write(&byte, 1);
+        out[0] = static_cast<uint8_t>(unit);
+        _buffered += 1;
     } else if (unit < 0x800) {
-        const uint8_t bytes[2] = {static_cast<uint8_t>(0xC0 | (unit >> 6)), static_cast<uint8_t>(0x80 | (unit & 0x3F))};
-        _target->Write(bytes, 2);
+        out[0] = static_cast<uint8_t>(0xC0 | (unit >> 6));
+        out[1] = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+        _buffered += 2;
     } else {
-        const uint8_t bytes[3] = {
-            static_cast<uint8_t>(0xE0 | ((unit >> 12) & 0x0F)),
-            static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F)),
-            static_cast<uint8_t>(0x80 | (unit & 0x3F)),
-        };
-        _target->Write(bytes, 3);
+        out[0] = static_cast<uint8_t>(0xE0 | ((unit >> 12) & 0x0F));
+        out[1] = static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F));
+        out[2] = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+        _buffered += 3;
     }
 }
 

@@ -2,20 +2,22 @@
 
 namespace Drawing {
 
-bool IsXmlNameStartChar(char16_t c) noexcept
+namespace XmlNameClasses {
+
+bool IsNonAsciiNameStartChar(char16_t c) noexcept
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u':' || c == u'_' ||
-           (c >= 0x00C0 && c <= 0x00D6) || (c >= 0x00D8 && c <= 0x00F6) || (c >= 0x00F8 && c <= 0x02FF) ||
+    return (c >= 0x00C0 && c <= 0x00D6) || (c >= 0x00D8 && c <= 0x00F6) || (c >= 0x00F8 && c <= 0x02FF) ||
            (c >= 0x0370 && c <= 0x037D) || (c >= 0x037F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
            (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
            (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD);
 }
 
-bool IsXmlNameChar(char16_t c) noexcept
+bool IsNonAsciiNameChar(char16_t c) noexcept
 {
-    return IsXmlNameStartChar(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 0x00B7 ||
-           (c >= 0x0300 && c <= 0x036F) || (c >= 0x203F && c <= 0x2040);
+    return IsNonAsciiNameStartChar(c) || c == 0x00B7 || (c >= 0x0300 && c <= 0x036F) || (c >= 0x203F && c <= 0x2040);
 }
+
+} // namespace XmlNameClasses
 
 bool IsValidXmlName(std::u16string_view name) noexcept
 {

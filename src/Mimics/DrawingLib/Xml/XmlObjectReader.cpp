@@ -78,8 +78,10 @@ void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elemen
 {
     OnBeginObject(object.Get());
     ReadAttributes(&_attributes);
-    AttributeList attributes;
-    attributes.reserve(_attributes.size());
+    // Reused from element to element: its room outlives each one, and the
+    // list is done with before the children are read.
+    AttributeList& attributes = _attributeList;
+    attributes.clear();
     for (const XmlAttribute& attribute : _attributes) {
         const TextRange value = attribute.value.GetRange();
         attributes.emplace_back(StringBuffer(attribute.name.begin, attribute.name.end),

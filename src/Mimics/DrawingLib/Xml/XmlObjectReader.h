@@ -57,6 +57,7 @@ private:
     void ReadChildElement(Object* object, TextRange propertyName);
 
     std::vector<XmlAttribute> _attributes;
+    AttributeList _attributeList;
 };
 
 } // namespace Drawing

@@ -23,9 +23,16 @@ namespace Drawing {
 
 namespace {
 
+// Stops at the first differing unit: most names differ at once.
 bool IsDataType(const char16_t* typeName, std::u16string_view expected)
 {
-    return typeName != nullptr && std::u16string_view(typeName) == expected;
+    if (typeName == nullptr)
+        return false;
+    for (char16_t unit : expected) {
+        if (*typeName++ != unit)
+            return false;
+    }
+    return *typeName == 0;
 }
 
 // The types on which the older attribute "FillStyle" means "FillPattern".

@@ -3,7 +3,9 @@
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace Drawing {
 
@@ -27,6 +29,56 @@ struct EntityReference {
 constexpr EntityReference kEntityReferences[] = {
     {u"quot;", u'"'}, {u"apos;", u'\''}, {u"lt;", u'<'}, {u"gt;", u'>'}, {u"amp;", u'&'},
 };
+
+// One pass with a running count; the cursor moves (counting lines) only at
+// the end, so an error names the line where the run began. A template so
+// that the reader's own stop rules are inlined into the scan.
+template <class Stop>
+XmlValue ScanText(XmlReader& reader, Stop stop)
+{
+    const char16_t* const begin = reader.GetReadPtr();
+    const char16_t* p = begin;
+    StringBuffer decoded;
+    bool isDecoded = false;
+    for (;;) {
+        char16_t unit = *p;
+        // The end of the text ends every run.
+        if (unit == 0)
+            break;
+        std::size_t length = 1;
+        const bool fromReference = unit == u'&';
+        if (fromReference) {
+            const EntityReference* found = nullptr;
+            for (const EntityReference& reference : kEntityReferences) {
+                // Unit by unit: the text's terminator ends a short tail.
+                std::size_t i = 0;
+                while (i < reference.name.size() && p[1 + i] == reference.name[i])
+                    ++i;
+                if (i == reference.name.size()) {
+                    found = &reference;
+                    break;
+                }
+            }
+            if (found == nullptr)
+                reader.ThrowLineError();
+            unit = found->unit;
+            length = 1 + found->name.size();
+        }
+        if (stop(unit, fromReference))
+            break;
+        if (fromReference && !isDecoded) {
+            decoded = StringBuffer(static_cast<uint32_t>(50));
+            if (p != begin) // a count of 0 would mean "up to the NUL"
+                decoded.Append(begin, static_cast<uint32_t>(p - begin));
+            isDecoded = true;
+        }
+        if (isDecoded)
+            decoded.AppendChar(unit);
+        p += length;
+    }
+    const TextRange raw = reader.Advance(static_cast<std::size_t>(p - begin));
+    return isDecoded ? XmlValue(std::move(decoded)) : XmlValue(raw);
+}
 
 } // namespace
 
@@ -62,17 +114,23 @@ bool XmlReader::SkipSpaceAndComments()
 {
     bool skippedSpace = false;
     for (;;) {
-        if (!MatchLiteral(u"<!--").IsEmpty()) {
+        const char16_t unit = *_readPtr;
+        if (unit == u' ' || unit == u'\t') {
+            // A run of blanks at once: indentation is most of it.
+            const char16_t* end = _readPtr + 1;
+            while (*end == u' ' || *end == u'\t')
+                ++end;
+            Advance(static_cast<std::size_t>(end - _readPtr));
+            skippedSpace = true;
+        } else if (unit == u'\r' || unit == u'\n') {
+            MatchLineEnd();
+            skippedSpace = true;
+        } else if (unit == u'<' && !MatchLiteral(u"<!--").IsEmpty()) {
             // An unclosed comment runs to the end of the text.
             while (!IsAtEnd() && MatchLiteral(u"-->").IsEmpty()) {
                 if (!MatchLineEnd())
                     Advance(1);
             }
-        } else if (*_readPtr == u' ' || *_readPtr == u'\t') {
-            Advance(1);
-            skippedSpace = true;
-        } else if (MatchLineEnd()) {
-            skippedSpace = true;
         } else {
             return skippedSpace;
         }
@@ -152,49 +210,11 @@ bool XmlReader::ReadEndTag(TextRange name)
 
 XmlValue XmlReader::ReadText(StopRule stopRule)
 {
-    // One pass with a running count; the cursor moves (counting lines) only
-    // at the end, so an error names the line where the run began.
-    const char16_t* p = _readPtr;
-    StringBuffer decoded;
-    bool isDecoded = false;
-    for (;;) {
-        char16_t unit = *p;
-        // The end of the text ends every run.
-        if (unit == 0)
-            break;
-        std::size_t length = 1;
-        const bool fromReference = unit == u'&';
-        if (fromReference) {
-            const EntityReference* found = nullptr;
-            for (const EntityReference& reference : kEntityReferences) {
-                // Unit by unit: the text's terminator ends a short tail.
-                std::size_t i = 0;
-                while (i < reference.name.size() && p[1 + i] == reference.name[i])
-                    ++i;
-                if (i == reference.name.size()) {
-                    found = &reference;
-                    break;
-                }
-            }
-            if (found == nullptr)
-                ThrowLineError();
-            unit = found->unit;
-            length = 1 + found->name.size();
-        }
-        if (stopRule(unit, fromReference))
-            break;
-        if (fromReference && !isDecoded) {
-            decoded = StringBuffer(static_cast<uint32_t>(50));
-            if (p != _readPtr) // a count of 0 would mean "up to the NUL"
-                decoded.Append(_readPtr, static_cast<uint32_t>(p - _readPtr));
-            isDecoded = true;
-        }
-        if (isDecoded)
-            decoded.AppendChar(unit);
-        p += length;
-    }
-    const TextRange raw = Advance(static_cast<std::size_t>(p - _readPtr));
-    return isDecoded ? XmlValue(std::move(decoded)) : XmlValue(raw);
+    if (stopRule == &AttributeStop)
+        return ScanText(*this, [](char16_t unit, bool fromReference) { return AttributeStop(unit, fromReference); });
+    if (stopRule == &TextStop)
+        return ScanText(*this, [](char16_t unit, bool fromReference) { return TextStop(unit, fromReference); });
+    return ScanText(*this, stopRule);
 }
 
 bool XmlReader::ReadTextInto(StringBuffer& text)

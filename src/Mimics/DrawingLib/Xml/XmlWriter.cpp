@@ -4,6 +4,9 @@
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Drawing {
 
 void XmlWriter::WriteXmlDeclaration()
@@ -67,11 +70,25 @@ void XmlWriter::Flush()
 
 void XmlWriter::WriteEscaped(std::u16string_view text, std::u16string_view escapes)
 {
-    for (char16_t unit : text) {
-        if (escapes.find(unit) == std::u16string_view::npos) {
-            _target->Write(unit);
+    // Units that need no entity are handed on in runs. The escapes below 64
+    // (every unit that has an entity) are told by one bit each.
+    uint64_t lowEscapes = 0;
+    bool highEscapes = false;
+    for (char16_t unit : escapes) {
+        if (unit < 64)
+            lowEscapes |= uint64_t(1) << unit;
+        else
+            highEscapes = true;
+    }
+    std::size_t runBegin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool escaped = unit < 64 ? ((lowEscapes >> unit) & 1) != 0
+                                       : highEscapes && escapes.find(unit) != std::u16string_view::npos;
+        if (!escaped)
             continue;
-        }
+        _target->WriteUnits(text.data() + runBegin, i - runBegin);
+        runBegin = i + 1;
         switch (unit) {
         case u'"':
             WriteRaw(u"&quot;");
@@ -93,18 +110,19 @@ void XmlWriter::WriteEscaped(std::u16string_view text, std::u16string_view escap
             break;
         }
     }
+    _target->WriteUnits(text.data() + runBegin, text.size() - runBegin);
 }
 
 void XmlWriter::WriteRaw(std::u16string_view text)
 {
-    for (char16_t unit : text)
-        _target->Write(unit);
+    _target->WriteUnits(text.data(), text.size());
 }
 
 void XmlWriter::WriteIndent()
 {
-    for (int32_t i = 0; i < _indent; ++i)
-        _target->Write(u'\t');
+    static constexpr std::u16string_view kTabs = u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    for (int32_t left = _indent; left > 0; left -= static_cast<int32_t>(kTabs.size()))
+        WriteRaw(kTabs.substr(0, static_cast<std::size_t>(std::min<int32_t>(left, static_cast<int32_t>(kTabs.size())))));
 }
 
 } // namespace Drawing

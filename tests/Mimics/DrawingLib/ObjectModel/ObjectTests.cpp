@@ -54,6 +54,9 @@ public:
     static const TypeDescriptor StaticType;
     static StaticValuePropertyDescriptor<FloatPDTraits> WidthPD;
     static StaticValuePropertyDescriptor<FloatPDTraits> DepthPD;
+    // Per-instance descriptors named like static ones.
+    static StaticValuePropertyDescriptor<FloatPDTraits> DynamicWidthPD;
+    static StaticValuePropertyDescriptor<FloatPDTraits> DynamicNamePD;
     const TypeDescriptor* GetType() const override { return &StaticType; }
 
     static std::vector<PropertyDescriptor*> Dynamic(Object* object)
@@ -70,6 +73,10 @@ StaticValuePropertyDescriptor<FloatPDTraits> ObBox::WidthPD({.name = u"Width"},
                                                             FieldAccessors<FloatPDTraits, &ObBox::_boxWidth>());
 StaticValuePropertyDescriptor<FloatPDTraits> ObBox::DepthPD({.name = u"Depth"},
                                                             FieldAccessors<FloatPDTraits, &ObBox::_depth>());
+StaticValuePropertyDescriptor<FloatPDTraits> ObBox::DynamicWidthPD({.name = u"Width"},
+                                                                   FieldAccessors<FloatPDTraits, &ObBox::_depth>());
+StaticValuePropertyDescriptor<FloatPDTraits> ObBox::DynamicNamePD({.name = u"Name"},
+                                                                  FieldAccessors<FloatPDTraits, &ObBox::_depth>());
 PropertyDescriptor* const kBoxPDs[] = {&ObBox::WidthPD};
 const TypeDescriptor ObBox::StaticType(u"ObBox", nullptr, &ObShape::StaticType, &CreateObject<ObBox>, kBoxPDs,
                                        &ObBox::Dynamic);
@@ -153,6 +160,22 @@ TEST(ObjectTest, DynamicDescriptorsFollowTheirTypesStaticOnes)
     EXPECT_EQ(box->GetPropertyDescriptors(),
               (std::vector<PropertyDescriptor*>{&ObShape::WidthPD, &ObShape::NamePD, &ObBox::WidthPD,
                                                 &ObBox::DepthPD}));
+}
+
+TEST(ObjectTest, DynamicDescriptorsHideOnlyTheBaseTypesStaticOnes)
+{
+    auto box = MakeObject<ObBox>();
+    box->_dynamic = {&ObBox::DynamicWidthPD, &ObBox::DynamicNamePD};
+    // The box's own static "Width" comes first; its dynamic "Name" comes
+    // before the shape's static one.
+    EXPECT_EQ(Find(*box, u"Width"), &ObBox::WidthPD);
+    EXPECT_EQ(Find(*box, u"Name"), &ObBox::DynamicNamePD);
+    // Dynamic descriptors belong to one object, not to its type.
+    auto other = MakeObject<ObBox>();
+    EXPECT_EQ(Find(*other, u"Name"), &ObShape::NamePD);
+    EXPECT_EQ(Find(*other, u"Depth"), nullptr);
+    other->_dynamic = {&ObBox::DepthPD};
+    EXPECT_EQ(Find(*other, u"Depth"), &ObBox::DepthPD);
 }
 
 struct PDEventLog {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,6 +96,24 @@ TEST(ParserTest, DecodesLongTextCompletely)
     EXPECT_EQ(parser.GetColumn(), 20002u);
 }
 
+TEST(ParserTest, MultiByteSequencesDecodeAtEveryPlaceInALongAsciiRun)
+{
+    // ASCII is taken eight bytes at a time: put the sequence at each offset
+    // of such a block and at its edges.
+    for (std::size_t at = 0; at <= 20; ++at) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> bytes(24, 'x');
+        std::u16string units(24, u'x');
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), {0xE2, 0x82, 0xAC});
+        units.insert(units.begin() + static_cast<std::ptrdiff_t>(at), u'\u20AC');
+        EXPECT_EQ(Decode(bytes), units);
+
+        std::vector<uint8_t> invalid(24, 'x');
+        invalid[at] = 0x80; // a stray continuation byte
+        EXPECT_EQ(DecodeError(invalid), 1u);
+    }
+}
+
 TEST(ParserTest, EmptyFileStandsAtTheEnd)
 {
     Parser parser(std::vector<uint8_t>(), StringBuffer(u"empty"));
@@ -178,6 +197,24 @@ TEST(UTF8EncoderTest, WritesStandardUtf8)
         // What we write reads back unchanged, lone surrogates included.
         EXPECT_EQ(Decode(c.bytes), c.units);
     }
+}
+
+TEST(UTF8EncoderTest, RunsGiveTheBytesOfSingleUnitsAcrossItsBuffer)
+{
+    std::u16string text;
+    while (text.size() < 20000)
+        text += u"ab\u00E9<\u20AC\xD83D\xDE00z\t";
+    text += u'\xD83D'; // a high surrogate left at the very end
+    const std::vector<uint8_t> expected = Encode(text);
+
+    auto buffer = MakeObject<WriteBuffer>();
+    auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
+    // Runs of 7 units split surrogate pairs between calls.
+    for (std::size_t at = 0; at < text.size(); at += 7)
+        encoder->WriteUnits(text.data() + at, std::min<std::size_t>(7, text.size() - at));
+    encoder->Flush();
+    EXPECT_EQ(buffer->GetBytes(), expected);
+    EXPECT_EQ(Decode(expected), text);
 }
 
 TEST(WriteBufferTest, KeepsEveryWrite)

@@ -140,6 +140,35 @@ TEST(XmlNameTest, ValidNames)
         EXPECT_EQ(IsValidXmlName(c.name), c.valid) << testing::PrintToString(std::u16string(c.name));
 }
 
+TEST(XmlNameTest, NameCharactersAreTheXmlRangesOfTheWholePlane)
+{
+    struct Range {
+        char16_t first;
+        char16_t last;
+    };
+    const Range startRanges[] = {
+        {u':', u':'},       {u'A', u'Z'},       {u'_', u'_'},       {u'a', u'z'},       {0x00C0, 0x00D6},
+        {0x00D8, 0x00F6},   {0x00F8, 0x02FF},   {0x0370, 0x037D},   {0x037F, 0x1FFF},   {0x200C, 0x200D},
+        {0x2070, 0x218F},   {0x2C00, 0x2FEF},   {0x3001, 0xD7FF},   {0xF900, 0xFDCF},   {0xFDF0, 0xFFFD},
+    };
+    const Range moreNameRanges[] = {
+        {u'-', u'.'}, {u'0', u'9'}, {0x00B7, 0x00B7}, {0x0300, 0x036F}, {0x203F, 0x2040},
+    };
+    const auto in = [](const auto& ranges, char16_t unit) {
+        for (const Range& range : ranges) {
+            if (unit >= range.first && unit <= range.last)
+                return true;
+        }
+        return false;
+    };
+    for (uint32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        const auto c = static_cast<char16_t>(unit);
+        const bool start = in(startRanges, c);
+        ASSERT_EQ(IsXmlNameStartChar(c), start) << unit;
+        ASSERT_EQ(IsXmlNameChar(c), start || in(moreNameRanges, c)) << unit;
+    }
+}
+
 // Collects the written units.
 class StringWriteStream final : public ICharWriteStream {
 public:

@@ -1,0 +1,98 @@
+#include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
+
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
+
+#include <limits>
+
+namespace Drawing {
+
+PropertyLookup::PropertyLookup(const TypeDescriptor* type)
+{
+    std::vector<const TypeDescriptor*> chain;
+    for (const TypeDescriptor* t = type; t != nullptr; t = t->GetBase())
+        chain.push_back(t);
+    for (auto t = chain.rbegin(); t != chain.rend(); ++t) {
+        const auto descriptors = (*t)->GetDescriptors();
+        _inOrder.insert(_inOrder.end(), descriptors.begin(), descriptors.end());
+        if ((*t)->GetDynamicProvider() != nullptr)
+            _providerSlots.push_back(ProviderSlot{(*t)->GetDynamicProvider(), _inOrder.size()});
+    }
+
+    std::size_t slots = 8;
+    while (slots < 2 * _inOrder.size())
+        slots *= 2;
+    _statics.resize(slots);
+    _mask = slots - 1;
+
+    uint32_t level = 0;
+    for (; type != nullptr; type = type->GetBase(), ++level) {
+        for (PropertyDescriptor* pd : type->GetDescriptors()) {
+            if (pd->GetName() != nullptr)
+                Insert(StaticEntry{std::u16string_view(pd->GetName()), pd, level});
+        }
+        if (type->GetDynamicProvider() != nullptr)
+            _providers.push_back(ProviderEntry{type->GetDynamicProvider(), level});
+    }
+}
+
+std::size_t PropertyLookup::SlotHash(std::u16string_view name) noexcept
+{
+    if (name.empty())
+        return 0;
+    std::size_t hash = name.size();
+    hash = hash * 31 + name.front();
+    hash = hash * 31 + name[name.size() / 2];
+    hash = hash * 31 + name.back();
+    return hash ^ (hash >> 7);
+}
+
+void PropertyLookup::Insert(const StaticEntry& entry)
+{
+    std::size_t slot = SlotHash(entry.name) & _mask;
+    for (; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
+        // The first of a name in walk order wins; later ones are hidden.
+        if (_statics[slot].name == entry.name)
+            return;
+    }
+    _statics[slot] = entry;
+}
+
+PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view name) const
+{
+    PropertyDescriptor* found = nullptr;
+    uint32_t foundLevel = std::numeric_limits<uint32_t>::max();
+    for (std::size_t slot = SlotHash(name) & _mask; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
+        if (_statics[slot].name == name) {
+            found = _statics[slot].pd;
+            foundLevel = _statics[slot].level;
+            break;
+        }
+    }
+    // Only the providers of types below the static hit come before it.
+    for (const ProviderEntry& entry : _providers) {
+        if (entry.level >= foundLevel)
+            break;
+        for (PropertyDescriptor* pd : entry.provider(object)) {
+            if (pd->GetName() != nullptr && std::u16string_view(pd->GetName()) == name)
+                return pd;
+        }
+    }
+    return found;
+}
+
+void PropertyLookup::AppendInOrder(Object* object, std::vector<PropertyDescriptor*>& result) const
+{
+    result.reserve(result.size() + _inOrder.size());
+    std::size_t position = 0;
+    for (const ProviderSlot& slot : _providerSlots) {
+        result.insert(result.end(), _inOrder.begin() + static_cast<std::ptrdiff_t>(position),
+                      _inOrder.begin() + static_cast<std::ptrdiff_t>(slot.position));
+        position = slot.position;
+        const std::vector<PropertyDescriptor*> dynamic = slot.provider(object);
+        result.insert(result.end(), dynamic.begin(), dynamic.end());
+    }
+    result.insert(result.end(), _inOrder.begin() + static_cast<std::ptrdiff_t>(position), _inOrder.end());
+}
+
+} // namespace Drawing
