@@ -38,60 +38,28 @@ void CopyThroughText(Object* from, Object* to, ValuePropertyDescriptor* fromPD, 
 
 } // namespace
 
-template <class T, class Defaults>
-SelectFirstConditionBinding<T, Defaults>::ConditionPD::ConditionPD(const PropertyInfo& info)
-    : DynamicValuePropertyDescriptor<BoolPDTraits>(info, false)
-    , _value(false)
-{
-}
-
-template <class T, class Defaults>
-SelectFirstConditionBinding<T, Defaults>::ConditionPD::ConditionPD(const ConditionPD& other)
-    : DynamicValuePropertyDescriptor<BoolPDTraits>(InfoOf(other), other.GetDefaultValue())
-    , _value(other._value)
-{
-}
-
-template <class T, class Defaults>
-bool SelectFirstConditionBinding<T, Defaults>::ConditionPD::GetValue(Object*) const
-{
-    return _value;
-}
-
-template <class T, class Defaults>
-void SelectFirstConditionBinding<T, Defaults>::ConditionPD::SetValue(Object* object, const bool& value)
-{
-    if (_value == value)
-        return;
-    const PropertyChange change = PropertyChange::ValueChange(this);
-    object->RaisePropertyChangingEvent(change);
-    _value = value;
-    object->RaisePropertyChangedEvent(change);
-}
-
-template <class T, class Defaults>
-SelectFirstConditionBinding<T, Defaults>::SelectedValuePD::SelectedValuePD(const PropertyInfo& info,
-                                                                           const Value& defaultValue)
+template <class T>
+SelectFirstRulePD<T>::SelectFirstRulePD(const PropertyInfo& info, const Value& defaultValue)
     : DynamicValuePropertyDescriptor<T>(info, defaultValue)
     , _value(defaultValue)
 {
 }
 
-template <class T, class Defaults>
-SelectFirstConditionBinding<T, Defaults>::SelectedValuePD::SelectedValuePD(const SelectedValuePD& other)
+template <class T>
+SelectFirstRulePD<T>::SelectFirstRulePD(const SelectFirstRulePD& other)
     : DynamicValuePropertyDescriptor<T>(InfoOf(other), other.GetDefaultValue())
     , _value(other._value)
 {
 }
 
-template <class T, class Defaults>
-typename T::ValueType SelectFirstConditionBinding<T, Defaults>::SelectedValuePD::GetValue(Object*) const
+template <class T>
+typename T::ValueType SelectFirstRulePD<T>::GetValue(Object*) const
 {
     return _value;
 }
 
-template <class T, class Defaults>
-void SelectFirstConditionBinding<T, Defaults>::SelectedValuePD::SetValue(Object* object, const Value& value)
+template <class T>
+void SelectFirstRulePD<T>::SetValue(Object* object, const Value& value)
 {
     if (T::Equals(_value, value))
         return;
@@ -100,6 +68,16 @@ void SelectFirstConditionBinding<T, Defaults>::SelectedValuePD::SetValue(Object*
     _value = value;
     object->RaisePropertyChangedEvent(change);
 }
+
+template class SelectFirstRulePD<ColorPDTraits>;
+template class SelectFirstRulePD<TranslatableStringPDTraits>;
+template class SelectFirstRulePD<FloatPDTraits>;
+template class SelectFirstRulePD<CoordPDTraits>;
+template class SelectFirstRulePD<BoolPDTraits>;
+template class SelectFirstRulePD<FlashStatePDTraits>;
+template class SelectFirstRulePD<Int32PDTraits>;
+template class SelectFirstRulePD<UInt32PDTraits>;
+template class SelectFirstRulePD<ChannelNumberPDTraits>;
 
 template <class T, class Defaults>
 const TypeDescriptor SelectFirstConditionBinding<T, Defaults>::StaticType(
@@ -112,7 +90,7 @@ SelectFirstConditionBinding<T, Defaults>::SelectFirstConditionBinding()
 {
     for (uint32_t i = 0; i < kRuleCount; ++i) {
         _rules[i].condition = std::make_unique<ConditionPD>(
-            RuleInfo(StringBuffer::MakeFormatted(u"ConditionValue%u", i), kConditionDescription));
+            RuleInfo(StringBuffer::MakeFormatted(u"ConditionValue%u", i), kConditionDescription), false);
         _rules[i].selected = std::make_unique<SelectedValuePD>(
             RuleInfo(StringBuffer::MakeFormatted(u"SelectedValue%u", i), kSelectedValueDescription),
             Defaults::Selected());

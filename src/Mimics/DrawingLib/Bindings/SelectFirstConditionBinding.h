@@ -12,6 +12,23 @@ namespace Drawing {
 
 class TypeDescriptor;
 
+// A condition, selected value or default of a select-first binding; the
+// value lives in the descriptor.
+template <class T>
+class SelectFirstRulePD : public DynamicValuePropertyDescriptor<T> {
+public:
+    using Value = typename T::ValueType;
+
+    SelectFirstRulePD(const PropertyInfo& info, const Value& defaultValue);
+    SelectFirstRulePD(const SelectFirstRulePD& other);
+    Value GetValue(Object* object) const override;
+    // An equal value raises nothing; otherwise changing, store, changed.
+    void SetValue(Object* object, const Value& value) override;
+
+private:
+    Value _value;
+};
+
 // Writes the value of the first true of eight conditions, or the default
 // when none holds. Each binding owns its 17 descriptors, and they hold the
 // values. It writes only straight into a property of exactly T: with a
@@ -23,30 +40,8 @@ public:
     static constexpr uint32_t kRuleCount = 8;
     static const TypeDescriptor StaticType;
 
-    // A condition; the value lives in the descriptor.
-    class ConditionPD : public DynamicValuePropertyDescriptor<BoolPDTraits> {
-    public:
-        explicit ConditionPD(const PropertyInfo& info);
-        ConditionPD(const ConditionPD& other);
-        bool GetValue(Object* object) const override;
-        // An equal value raises nothing; otherwise changing, store, changed.
-        void SetValue(Object* object, const bool& value) override;
-
-    private:
-        bool _value;
-    };
-
-    // A selected value or the default; the value lives in the descriptor.
-    class SelectedValuePD : public DynamicValuePropertyDescriptor<T> {
-    public:
-        SelectedValuePD(const PropertyInfo& info, const Value& defaultValue);
-        SelectedValuePD(const SelectedValuePD& other);
-        Value GetValue(Object* object) const override;
-        void SetValue(Object* object, const Value& value) override;
-
-    private:
-        Value _value;
-    };
+    using ConditionPD = SelectFirstRulePD<BoolPDTraits>;
+    using SelectedValuePD = SelectFirstRulePD<T>;
 
     SelectFirstConditionBinding();
     // Own copies of the 17 descriptors with their current values.
@@ -144,6 +139,16 @@ using SelectFirstInt32Binding = SelectFirstConditionBinding<Int32PDTraits, Selec
 using SelectFirstUInt32Binding = SelectFirstConditionBinding<UInt32PDTraits, SelectFirstUInt32Defaults>;
 using SelectFirstChannelNumberBinding =
     SelectFirstConditionBinding<ChannelNumberPDTraits, SelectFirstChannelNumberDefaults>;
+
+extern template class SelectFirstRulePD<ColorPDTraits>;
+extern template class SelectFirstRulePD<TranslatableStringPDTraits>;
+extern template class SelectFirstRulePD<FloatPDTraits>;
+extern template class SelectFirstRulePD<CoordPDTraits>;
+extern template class SelectFirstRulePD<BoolPDTraits>;
+extern template class SelectFirstRulePD<FlashStatePDTraits>;
+extern template class SelectFirstRulePD<Int32PDTraits>;
+extern template class SelectFirstRulePD<UInt32PDTraits>;
+extern template class SelectFirstRulePD<ChannelNumberPDTraits>;
 
 extern template class SelectFirstConditionBinding<ColorPDTraits, SelectFirstColorDefaults>;
 extern template class SelectFirstConditionBinding<TranslatableStringPDTraits, SelectFirstTextDefaults>;

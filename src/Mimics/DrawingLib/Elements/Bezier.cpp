@@ -1,7 +1,6 @@
 #include "Mimics/DrawingLib/Elements/Bezier.h"
 
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
-#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
@@ -159,14 +158,7 @@ void Bezier::DrawLockOverlay(IRenderer&, const DrawContext&)
 
 void Bezier::Invalidate()
 {
-    if (!HasDrawablePoints())
-        return;
-    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
-        return;
-    const bool outlineVisible = !IsTransparentArgb(LookUpArgbForInvalidate(*this, _lineColor)) && _width > 0.0f;
-    const bool fillVisible = !IsTransparentArgb(LookUpArgbForInvalidate(*this, _fillColor));
-    if (!GetFlash() && !fillVisible && !outlineVisible)
+    if (!HasDrawablePoints() || !NeedsShapeRedraw(*this, _lineColor, _width, _fillColor))
         return;
     const std::vector<Vector> c = ExpandControlPoints();
     InvalidatePolygon(_width / 2.0f, c.data(), static_cast<uint32_t>(c.size()));

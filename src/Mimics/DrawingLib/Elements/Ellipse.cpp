@@ -1,7 +1,6 @@
 #include "Mimics/DrawingLib/Elements/Ellipse.h"
 
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
-#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/NotImplementedException.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
@@ -318,12 +317,7 @@ void Ellipse::DrawLockOverlay(IRenderer&, const DrawContext&)
 
 void Ellipse::Invalidate()
 {
-    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty() || !HasFiniteGeometry())
-        return;
-    const bool borderVisible = _borderWidth > 0.0f && !IsTransparentArgb(LookUpArgbForInvalidate(*this, _borderColor));
-    const bool fillVisible = !IsTransparentArgb(LookUpArgbForInvalidate(*this, _fillColor));
-    if (!GetFlash() && !fillVisible && !borderVisible)
+    if (!HasFiniteGeometry() || !NeedsShapeRedraw(*this, _borderColor, _borderWidth, _fillColor))
         return;
     const auto corners = GetBounds().GetCorners();
     InvalidatePolygon(0.0f, corners.data(), 4);

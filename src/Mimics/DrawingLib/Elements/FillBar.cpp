@@ -363,9 +363,20 @@ void FillBar::BuildBandStops(float a, float b, float begin, float v, uint32_t n,
         band.Reverse();
         highlight.Reverse();
     }
-    const float e = kBlendHalfWidth;
-    const bool aIn = IsInHalfOpenRange(a, 0.0f, 1.0f);
-    const bool bIn = IsInHalfOpenRange(b, 0.0f, 1.0f);
+    // A change of colour at a fraction of the fill, made only where it falls
+    // inside the fill: a hard step, or a blend over kBlendHalfWidth either side.
+    auto step = [&band](float at, uint32_t from, uint32_t to) {
+        if (!IsInHalfOpenRange(at, 0.0f, 1.0f))
+            return;
+        band.AddStop(at, from);
+        band.AddStop(at, to);
+    };
+    auto blend = [&band](float at, uint32_t from, uint32_t to) {
+        if (!IsInHalfOpenRange(at, 0.0f, 1.0f))
+            return;
+        band.AddStop(at - kBlendHalfWidth, from);
+        band.AddStop(at + kBlendHalfWidth, to);
+    };
     const float fl = _firstLimit;
     const float sl = _secondLimit;
     switch (_limitType) {
@@ -377,34 +388,16 @@ void FillBar::BuildBandStops(float a, float b, float begin, float v, uint32_t n,
             band.AddStop(0.0f, n);
         } else if (IsAtOrBefore(begin, fl)) {
             band.AddStop(0.0f, lo);
-            if (aIn) {
-                band.AddStop(a - e, lo);
-                band.AddStop(a + e, hi);
-            }
-            if (bIn) {
-                band.AddStop(b, hi);
-                band.AddStop(b, n);
-            }
+            blend(a, lo, hi);
+            step(b, hi, n);
         } else if (IsInHalfOpenRange(begin, fl, sl)) {
             band.AddStop(0.0f, hi);
-            if (aIn) {
-                band.AddStop(a - e, hi);
-                band.AddStop(a + e, lo);
-            }
-            if (bIn) {
-                band.AddStop(b, hi);
-                band.AddStop(b, n);
-            }
+            blend(a, hi, lo);
+            step(b, hi, n);
         } else {
             band.AddStop(0.0f, n);
-            if (aIn) {
-                band.AddStop(a - e, hi);
-                band.AddStop(a + e, lo);
-            }
-            if (bIn) {
-                band.AddStop(b, n);
-                band.AddStop(b, hi);
-            }
+            blend(a, hi, lo);
+            step(b, n, hi);
         }
         return;
     case LimitType::LowAndHigh:
@@ -413,68 +406,32 @@ void FillBar::BuildBandStops(float a, float b, float begin, float v, uint32_t n,
                 band.AddStop(0.0f, n);
             } else {
                 band.AddStop(0.0f, lo);
-                if (aIn) {
-                    band.AddStop(a, lo);
-                    band.AddStop(a, n);
-                }
+                step(a, lo, n);
             }
-            if (bIn) {
-                band.AddStop(b, n);
-                band.AddStop(b, hi);
-            }
+            step(b, n, hi);
         } else if (IsInHalfOpenRange(begin, fl, sl)) {
             band.AddStop(0.0f, n);
-            if (aIn) {
-                band.AddStop(a, n);
-                band.AddStop(a, lo);
-            }
-            if (bIn) {
-                band.AddStop(b, n);
-                band.AddStop(b, hi);
-            }
+            step(a, n, lo);
+            step(b, n, hi);
         } else {
             band.AddStop(0.0f, hi);
-            if (bIn) {
-                band.AddStop(b, hi);
-                band.AddStop(b, n);
-            }
-            if (aIn) {
-                band.AddStop(a, n);
-                band.AddStop(a, lo);
-            }
+            step(b, hi, n);
+            step(a, n, lo);
         }
         return;
     case LimitType::HighAndVeryHigh:
         if (IsAtOrBefore(begin, fl)) {
             band.AddStop(0.0f, n);
-            if (aIn) {
-                band.AddStop(a, n);
-                band.AddStop(a, lo);
-            }
-            if (bIn) {
-                band.AddStop(b - e, lo);
-                band.AddStop(b + e, hi);
-            }
+            step(a, n, lo);
+            blend(b, lo, hi);
         } else if (IsInHalfOpenRange(begin, fl, sl)) {
             band.AddStop(0.0f, lo);
-            if (aIn) {
-                band.AddStop(a, lo);
-                band.AddStop(a, n);
-            }
-            if (bIn) {
-                band.AddStop(b - e, lo);
-                band.AddStop(b + e, hi);
-            }
+            step(a, lo, n);
+            blend(b, lo, hi);
         } else {
             band.AddStop(0.0f, hi);
-            if (aIn) {
-                band.AddStop(a, lo);
-                band.AddStop(a, n);
-            }
-            if (bIn) {
-                band.AddStop(b - e, hi);
-                band.AddStop(b + e, lo);
-            }
+            step(a, lo, n);
+            blend(b, hi, lo);
         }
         return;
     case LimitType::OnlyLow:
@@ -483,32 +440,20 @@ void FillBar::BuildBandStops(float a, float b, float begin, float v, uint32_t n,
                 band.AddStop(0.0f, n);
             } else {
                 band.AddStop(0.0f, lo);
-                if (aIn) {
-                    band.AddStop(a, lo);
-                    band.AddStop(a, n);
-                }
+                step(a, lo, n);
             }
         } else {
             band.AddStop(0.0f, n);
-            if (aIn) {
-                band.AddStop(a, n);
-                band.AddStop(a, lo);
-            }
+            step(a, n, lo);
         }
         return;
     case LimitType::OnlyHigh:
         if (IsAtOrBefore(begin, sl)) {
             band.AddStop(0.0f, n);
-            if (bIn) {
-                band.AddStop(b, n);
-                band.AddStop(b, hi);
-            }
+            step(b, n, hi);
         } else {
             band.AddStop(0.0f, hi);
-            if (bIn) {
-                band.AddStop(b, hi);
-                band.AddStop(b, n);
-            }
+            step(b, hi, n);
         }
         return;
     }
@@ -521,37 +466,30 @@ void FillBar::DrawLimitMarker(IRenderer& renderer, const DrawContext& context, c
     if (_limitMarkerType == LimitMarkerType::None)
         return;
     const float s = _limitMarkerSize;
-    const float x0 = GetX();
-    const float y0 = GetY();
-    const float width = GetWidth();
-    const float height = GetHeight();
+    const bool horizontal = IsHorizontal();
     const bool triangleOnly = _limitMarkerType == LimitMarkerType::Triangle;
+    // The marker is built across and along the fill, then laid on the page.
+    const float p = (w - _rangeBegin) * (horizontal ? inner.width : inner.height) / (_rangeEnd - _rangeBegin);
+    float at = 0.0f;
+    if (horizontal)
+        at = _fillDirection == Direction::LeftToRight ? inner.x + p : inner.GetRight() - p;
+    else
+        at = _fillDirection == Direction::TopToBottom ? inner.y + p : inner.GetBottom() - p;
+    const float edge = horizontal ? GetY() : GetX();
+    const float farSide = edge + (horizontal ? GetHeight() : GetWidth()) + s / 2.0f;
+    auto point = [horizontal](float across, float along) {
+        return horizontal ? Vector(along, across) : Vector(across, along);
+    };
     std::vector<Vector> points;
-    if (!IsHorizontal()) {
-        const float p = (w - _rangeBegin) * inner.height / (_rangeEnd - _rangeBegin);
-        const float y = _fillDirection == Direction::TopToBottom ? inner.y + p : inner.GetBottom() - p;
-        if (triangleOnly)
-            points = {{x0, y}, {x0 - s, y - 2.0f * s / 3.0f}, {x0 - s, y + 2.0f * s / 3.0f}};
-        else
-            points = {{x0, y - 1.0f},
-                      {x0 - s, y - 2.0f * s / 3.0f},
-                      {x0 - s, y + 2.0f * s / 3.0f},
-                      {x0, y + 1.0f},
-                      {x0 + width + s / 2.0f, y + 1.0f},
-                      {x0 + width + s / 2.0f, y - 1.0f}};
-    } else {
-        const float p = (w - _rangeBegin) * inner.width / (_rangeEnd - _rangeBegin);
-        const float x = _fillDirection == Direction::LeftToRight ? inner.x + p : inner.GetRight() - p;
-        if (triangleOnly)
-            points = {{x, y0}, {x - 2.0f * s / 3.0f, y0 - s}, {x + 2.0f * s / 3.0f, y0 - s}};
-        else
-            points = {{x - 1.0f, y0},
-                      {x - 2.0f * s / 3.0f, y0 - s},
-                      {x + 2.0f * s / 3.0f, y0 - s},
-                      {x + 1.0f, y0},
-                      {x + 1.0f, y0 + height + s / 2.0f},
-                      {x - 1.0f, y0 + height + s / 2.0f}};
-    }
+    if (triangleOnly)
+        points = {point(edge, at), point(edge - s, at - 2.0f * s / 3.0f), point(edge - s, at + 2.0f * s / 3.0f)};
+    else
+        points = {point(edge, at - 1.0f),
+                  point(edge - s, at - 2.0f * s / 3.0f),
+                  point(edge - s, at + 2.0f * s / 3.0f),
+                  point(edge, at + 1.0f),
+                  point(farSide, at + 1.0f),
+                  point(farSide, at - 1.0f)};
     const uint32_t count = static_cast<uint32_t>(points.size());
     renderer.FillPolygon(argb, 0, FillPattern::Solid, 0, points.data(), count);
     renderer.DrawPolyline(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, kMarkerOutlineWidth,

@@ -1,7 +1,6 @@
 #include "Mimics/DrawingLib/Elements/PolyLine.h"
 
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
-#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
@@ -234,14 +233,7 @@ void PolyLine::DrawLockOverlay(IRenderer&, const DrawContext&)
 void PolyLine::Invalidate()
 {
     std::vector<Vector> points;
-    if (!CopyDrawablePoints(points))
-        return;
-    IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
-        return;
-    const bool outlineVisible = !IsTransparentArgb(LookUpArgbForInvalidate(*this, _lineColor)) && _width > 0.0f;
-    const bool fillVisible = !IsTransparentArgb(LookUpArgbForInvalidate(*this, _fillColor));
-    if (!GetFlash() && !fillVisible && !outlineVisible)
+    if (!CopyDrawablePoints(points) || !NeedsShapeRedraw(*this, _lineColor, _width, _fillColor))
         return;
     InvalidatePolygon(_width / 2.0f, points.data(), static_cast<uint32_t>(points.size()));
 }

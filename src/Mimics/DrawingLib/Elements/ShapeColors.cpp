@@ -6,6 +6,7 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
 namespace Drawing {
@@ -43,6 +44,16 @@ const ColorTable& FindColorTableForInvalidate(const Element& element)
 uint32_t LookUpArgbForInvalidate(const Element& element, Color color)
 {
     return FindColorTableForInvalidate(element).GetArgb(color, SelectedTheme());
+}
+
+bool NeedsShapeRedraw(const Element& element, Color lineColor, float lineWidth, Color fillColor)
+{
+    IProjectOrFrame* projectOrFrame = element.TryGetProjectOrFrame();
+    if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
+        return false;
+    const bool outlineVisible = lineWidth > 0.0f && !IsTransparentArgb(LookUpArgbForInvalidate(element, lineColor));
+    const bool fillVisible = !IsTransparentArgb(LookUpArgbForInvalidate(element, fillColor));
+    return element.GetFlash() || fillVisible || outlineVisible;
 }
 
 uint8_t GetIntensity3DEffect(const DrawContext& context)

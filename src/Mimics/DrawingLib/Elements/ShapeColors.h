@@ -21,5 +21,9 @@ uint32_t LookUpArgbForInvalidate(const Element& element, Color color);
 // Intensity3DEffect in the context's table.
 uint8_t GetIntensity3DEffect(const DrawContext& context);
 inline bool IsTransparentArgb(uint32_t argb) noexcept { return (argb & 0xFF000000u) == 0; }
+// Whether a change to an outlined, filled shape needs a redraw request: it is
+// shown in a play window, and it flashes or its fill or its outline (with a
+// width) is not transparent.
+bool NeedsShapeRedraw(const Element& element, Color lineColor, float lineWidth, Color fillColor);
 
 } // namespace Drawing

@@ -4,6 +4,9 @@
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
+#include <string_view>
+#include <vector>
+
 namespace Drawing {
 
 namespace {
@@ -29,6 +32,36 @@ bool ParseDecimal(std::u16string_view text, uint64_t& value)
     return true;
 }
 
+// Calls read(tag) for each direct child element named child, its start tag
+// read; text and every other element up to name's end tag are skipped whole.
+template <typename ReadChild>
+void ForEachChildNamed(XmlReader& reader, TextRange name, std::u16string_view child, ReadChild read)
+{
+    while (!reader.ReadEndTag(name)) {
+        if (reader.SkipText())
+            continue;
+        const TextRange tag = reader.ReadStartTag();
+        if (tag.IsEmpty())
+            reader.SkipElement(); // raises the format error
+        if (tag.View() == child)
+            read(tag);
+        else
+            reader.SkipElementBody(tag);
+    }
+}
+
+// Reads the rest of the start tag, then the element's text into text.
+void AppendElementText(XmlReader& reader, TextRange tag, StringBuffer& text)
+{
+    reader.ReadAttributes(nullptr);
+    if (reader.ReadEndOfStartTag())
+        return;
+    while (!reader.ReadEndTag(tag)) {
+        if (!reader.ReadTextInto(text))
+            reader.SkipElement();
+    }
+}
+
 // Reads the element's body: the text of its direct children named child,
 // every other element skipped whole.
 StringBuffer ReadChildTexts(XmlReader& reader, TextRange name, const char16_t* child)
@@ -37,24 +70,7 @@ StringBuffer ReadChildTexts(XmlReader& reader, TextRange name, const char16_t* c
     reader.ReadAttributes(nullptr);
     if (reader.ReadEndOfStartTag())
         return text;
-    while (!reader.ReadEndTag(name)) {
-        if (reader.SkipText())
-            continue;
-        const TextRange tag = reader.ReadStartTag();
-        if (tag.IsEmpty())
-            reader.SkipElement(); // raises the format error
-        if (tag.View() != child) {
-            reader.SkipElementBody(tag);
-            continue;
-        }
-        reader.ReadAttributes(nullptr);
-        if (reader.ReadEndOfStartTag())
-            continue;
-        while (!reader.ReadEndTag(tag)) {
-            if (!reader.ReadTextInto(text))
-                reader.SkipElement();
-        }
-    }
+    ForEachChildNamed(reader, name, child, [&](TextRange tag) { AppendElementText(reader, tag, text); });
     return text;
 }
 
@@ -78,65 +94,53 @@ bool TranslationTableFile::ReadDeclaration(XmlReader& reader)
     return false;
 }
 
-bool TranslationTableFile::ReadSharedStrings(IArchiveMemberReader& host)
+template <typename ReadBody>
+bool TranslationTableFile::ReadMember(IArchiveMemberReader& host, const char16_t* member, const char16_t* root,
+                                      const char16_t* missingRootText, ReadBody readBody)
 {
     std::vector<uint8_t> bytes;
-    if (!host.ReadArchiveMember(_workbookPath, StringBuffer(kSharedStringsMember), bytes, &_errorText))
+    if (!host.ReadArchiveMember(_workbookPath, StringBuffer(member), bytes, &_errorText))
         return false;
-    XmlReader reader(bytes, StringBuffer(kSharedStringsMember));
+    XmlReader reader(bytes, StringBuffer(member));
     if (!ReadDeclaration(reader))
         return false;
-    const TextRange root = reader.ReadStartTag(u"sst");
-    if (root.IsEmpty()) {
-        _errorText = u"sst";
+    const TextRange rootTag = reader.ReadStartTag(root);
+    if (rootTag.IsEmpty()) {
+        _errorText = missingRootText;
         return false;
     }
     reader.ReadAttributes(nullptr);
     if (reader.ReadEndOfStartTag())
         return true;
-    while (!reader.ReadEndTag(root)) {
-        if (reader.SkipText())
-            continue;
-        const TextRange item = reader.ReadStartTag(u"si");
-        if (item.IsEmpty()) {
-            _errorText = u"si";
-            return false;
+    return readBody(reader, rootTag);
+}
+
+bool TranslationTableFile::ReadSharedStrings(IArchiveMemberReader& host)
+{
+    return ReadMember(host, kSharedStringsMember, u"sst", u"sst", [this](XmlReader& reader, TextRange root) {
+        while (!reader.ReadEndTag(root)) {
+            if (reader.SkipText())
+                continue;
+            const TextRange item = reader.ReadStartTag(u"si");
+            if (item.IsEmpty()) {
+                _errorText = u"si";
+                return false;
+            }
+            _sharedStrings.push_back(ReadChildTexts(reader, item, u"t"));
         }
-        _sharedStrings.push_back(ReadChildTexts(reader, item, u"t"));
-    }
-    return true;
+        return true;
+    });
 }
 
 bool TranslationTableFile::ReadSheet1(IArchiveMemberReader& host)
 {
     if (!ReadSharedStrings(host))
         return false;
-    std::vector<uint8_t> bytes;
-    if (!host.ReadArchiveMember(_workbookPath, StringBuffer(kSheet1Member), bytes, &_errorText))
-        return false;
-    XmlReader reader(bytes, StringBuffer(kSheet1Member));
-    if (!ReadDeclaration(reader))
-        return false;
-    const TextRange root = reader.ReadStartTag(u"worksheet");
-    if (root.IsEmpty()) {
-        _errorText = u"XML <worksheet> not found";
-        return false;
-    }
-    reader.ReadAttributes(nullptr);
-    if (reader.ReadEndOfStartTag())
-        return true;
-    while (!reader.ReadEndTag(root)) {
-        if (reader.SkipText())
-            continue;
-        const TextRange tag = reader.ReadStartTag();
-        if (tag.IsEmpty())
-            reader.SkipElement();
-        if (tag.View() == u"sheetData")
-            ReadSheetData(reader);
-        else
-            reader.SkipElementBody(tag);
-    }
-    return true;
+    return ReadMember(host, kSheet1Member, u"worksheet", u"XML <worksheet> not found",
+                      [this](XmlReader& reader, TextRange root) {
+                          ForEachChildNamed(reader, root, u"sheetData", [&](TextRange) { ReadSheetData(reader); });
+                          return true;
+                      });
 }
 
 void TranslationTableFile::ReadSheetData(XmlReader& reader)
@@ -145,17 +149,7 @@ void TranslationTableFile::ReadSheetData(XmlReader& reader)
     reader.ReadAttributes(nullptr);
     if (reader.ReadEndOfStartTag())
         return;
-    while (!reader.ReadEndTag(name)) {
-        if (reader.SkipText())
-            continue;
-        const TextRange tag = reader.ReadStartTag();
-        if (tag.IsEmpty())
-            reader.SkipElement();
-        if (tag.View() == u"row")
-            ReadRow(reader);
-        else
-            reader.SkipElementBody(tag);
-    }
+    ForEachChildNamed(reader, name, u"row", [&](TextRange) { ReadRow(reader); });
 }
 
 void TranslationTableFile::ReadRow(XmlReader& reader)
@@ -164,16 +158,7 @@ void TranslationTableFile::ReadRow(XmlReader& reader)
     reader.ReadAttributes(nullptr);
     if (reader.ReadEndOfStartTag())
         return;
-    while (!reader.ReadEndTag(name)) {
-        if (reader.SkipText())
-            continue;
-        const TextRange tag = reader.ReadStartTag();
-        if (tag.IsEmpty())
-            reader.SkipElement();
-        if (tag.View() != u"c") {
-            reader.SkipElementBody(tag);
-            continue;
-        }
+    ForEachChildNamed(reader, name, u"c", [&](TextRange cell) {
         std::vector<XmlAttribute> attributes;
         reader.ReadAttributes(&attributes);
         StringBuffer reference;
@@ -186,29 +171,14 @@ void TranslationTableFile::ReadRow(XmlReader& reader)
             }
         }
         if (reader.ReadEndOfStartTag())
-            continue;
-        while (!reader.ReadEndTag(tag)) {
-            if (reader.SkipText())
-                continue;
-            const TextRange child = reader.ReadStartTag();
-            if (child.IsEmpty())
-                reader.SkipElement();
-            if (child.View() != u"v") {
-                reader.SkipElementBody(child);
-                continue;
-            }
+            return;
+        ForEachChildNamed(reader, cell, u"v", [&](TextRange v) {
             StringBuffer value;
-            reader.ReadAttributes(nullptr);
-            if (!reader.ReadEndOfStartTag()) {
-                while (!reader.ReadEndTag(child)) {
-                    if (!reader.ReadTextInto(value))
-                        reader.SkipElement();
-                }
-            }
+            AppendElementText(reader, v, value);
             if (hasReference)
                 AddCell(reference, value);
-        }
-    }
+        });
+    });
 }
 
 void TranslationTableFile::AddCell(const StringBuffer& reference, const StringBuffer& indexText)

@@ -24,6 +24,12 @@ public:
     const StringBuffer& GetErrorText() const noexcept { return _errorText; }
 
 private:
+    // Reads member of the workbook up to its root's attributes, then its body
+    // with readBody(reader, rootTag) unless the root is empty; false with the
+    // error text, missingRootText when the root is not root.
+    template <typename ReadBody>
+    bool ReadMember(IArchiveMemberReader& host, const char16_t* member, const char16_t* root,
+                    const char16_t* missingRootText, ReadBody readBody);
     bool ReadSharedStrings(IArchiveMemberReader& host);
     // False with the error text when the declaration's encoding is not "UTF-8".
     bool ReadDeclaration(XmlReader& reader);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,27 @@ struct FloatFormulaCase {
     float expected;
 };
 
+// Each case in every text-form locale, through a fresh owner whose Float
+// property a formula of type B drives.
+template <class B, std::size_t N>
+void ExpectFloatFormulaCases(const FloatFormulaCase (&cases)[N])
+{
+    TestSupport::ForEachTextFormLocale([&] {
+        for (const FloatFormulaCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto owner = MakeObject<FormulaTarget>();
+            auto formula = MakeObject<B>();
+            formula->SetTargetPropertyName(StringBuffer(u"Float"));
+            owner->AppendBinding(formula.Get());
+            FormulaDataProvider dp;
+            owner->AttachDataProvider(&dp);
+            SetInputs(formula.Get(), c.inputs);
+            ExpectSameFloat(owner->GetFloat(), c.expected);
+            owner->DetachDataProvider(&dp);
+        }
+    });
+}
+
 const FloatFormulaCase kRangeCases[] = {
     {"defaults map onto themselves", {{u"Value", u"50"}}, 50.0f},
     {"no clamping above the range",
@@ -108,20 +130,7 @@ const FloatFormulaCase kRangeCases[] = {
 
 TEST_F(FormulaBindingTest, RangeFormulaMapsLinearlyWithoutClamping)
 {
-    TestSupport::ForEachTextFormLocale([&] {
-        for (const FloatFormulaCase& c : kRangeCases) {
-            SCOPED_TRACE(c.name);
-            auto owner = MakeObject<FormulaTarget>();
-            auto formula = MakeObject<RangeFormulaBinding>();
-            formula->SetTargetPropertyName(StringBuffer(u"Float"));
-            owner->AppendBinding(formula.Get());
-            FormulaDataProvider dp;
-            owner->AttachDataProvider(&dp);
-            SetInputs(formula.Get(), c.inputs);
-            ExpectSameFloat(owner->GetFloat(), c.expected);
-            owner->DetachDataProvider(&dp);
-        }
-    });
+    ExpectFloatFormulaCases<RangeFormulaBinding>(kRangeCases);
 }
 
 const FloatFormulaCase kUnitConversionCases[] = {
@@ -134,20 +143,7 @@ const FloatFormulaCase kUnitConversionCases[] = {
 
 TEST_F(FormulaBindingTest, UnitConversionMultipliesAndAdds)
 {
-    TestSupport::ForEachTextFormLocale([&] {
-        for (const FloatFormulaCase& c : kUnitConversionCases) {
-            SCOPED_TRACE(c.name);
-            auto owner = MakeObject<FormulaTarget>();
-            auto formula = MakeObject<UnitConversionBinding>();
-            formula->SetTargetPropertyName(StringBuffer(u"Float"));
-            owner->AppendBinding(formula.Get());
-            FormulaDataProvider dp;
-            owner->AttachDataProvider(&dp);
-            SetInputs(formula.Get(), c.inputs);
-            ExpectSameFloat(owner->GetFloat(), c.expected);
-            owner->DetachDataProvider(&dp);
-        }
-    });
+    ExpectFloatFormulaCases<UnitConversionBinding>(kUnitConversionCases);
 }
 
 TEST(UnitConversionTest, RoundsOnceFromExtendedPrecision)

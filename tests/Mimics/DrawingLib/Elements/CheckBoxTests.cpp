@@ -1,5 +1,5 @@
-#include "../UserActions/TestUserActions.h"
 #include "../Xml/XmlTestSupport.h"
+#include "PlayedElementTest.h"
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
@@ -19,13 +19,11 @@ namespace {
 
 using namespace Drawing;
 
-class CheckBoxTest : public testing::Test {
+class CheckBoxTest : public PlayedElementTest<CheckBox> {
 protected:
     CheckBoxTest()
+        : PlayedElementTest({10.0f, 20.0f, 20.0f, 20.0f})
     {
-        checkBox->SetBounds({10.0f, 20.0f, 20.0f, 20.0f}, false);
-        page.root->AppendChild(checkBox.Get());
-        context.colorTable = table.Get();
     }
 
     void Click(float x = 15.0f, float y = 25.0f, bool playMode = true)
@@ -40,23 +38,9 @@ protected:
         checkBox->GetClickActions().Insert(checkBox.Get(), checkBox->GetClickActions().GetCount(), action.Get());
         return action.Get();
     }
-    std::vector<TestSupport::RendererCall> DrawCalls()
-    {
-        TestSupport::RecordingRenderer renderer;
-        checkBox->Draw(renderer, context);
-        std::vector<TestSupport::RendererCall> calls;
-        for (const TestSupport::RendererCall& call : renderer.calls) {
-            if (call.name != "IsInUpdateRegion")
-                calls.push_back(call);
-        }
-        return calls;
-    }
-    uint32_t Argb(Color color) const { return table->GetArgb(color, page.application.selectedTheme); }
 
-    PlayingPage page;
-    ObjectRef<ColorTable> table = MakeObject<ColorTable>();
-    ObjectRef<CheckBox> checkBox = MakeObject<CheckBox>();
-    DrawContext context;
+    // The element under test by its own name.
+    ObjectRef<CheckBox>& checkBox = element;
 };
 
 // The check mark's outline in its own bounding box, as fractions of it.

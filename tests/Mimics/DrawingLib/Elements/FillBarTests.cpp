@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Graphics/Gradient.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 
@@ -153,6 +154,46 @@ TEST_F(FillBarTest, EveryDirectionPlacesTheFillFromItsStartEdge)
         ASSERT_EQ(fills.size(), 2u);
         EXPECT_EQ(fills[0].rect, c.fill);
         EXPECT_EQ(fills[0].gradient->GetDirection(), c.gradient);
+    }
+}
+
+TEST_F(FillBarTest, MarkersStandOnTheStartSideAtTheFirstLimitInEveryDirection)
+{
+    using Marker = FillBar::LimitMarkerType;
+    const float k = 20.0f / 3.0f; // two thirds of the marker size 10
+    struct Case {
+        Direction direction;
+        Marker marker;
+        Rect bounds;
+        std::vector<Vector> points;
+    };
+    // Limit 25 of 0..100 across an inner extent of 100 behind a border of 2.
+    const Case cases[] = {
+        {Direction::TopToBottom, Marker::TriangleAndLine, {10, 20, 24, 104},
+         {{10, 46}, {0, 47 - k}, {0, 47 + k}, {10, 48}, {39, 48}, {39, 46}}},
+        {Direction::BottomToTop, Marker::TriangleAndLine, {10, 20, 24, 104},
+         {{10, 96}, {0, 97 - k}, {0, 97 + k}, {10, 98}, {39, 98}, {39, 96}}},
+        {Direction::BottomToTop, Marker::Triangle, {10, 20, 24, 104}, {{10, 97}, {0, 97 - k}, {0, 97 + k}}},
+        {Direction::LeftToRight, Marker::Triangle, {10, 20, 104, 24}, {{37, 20}, {37 - k, 10}, {37 + k, 10}}},
+        {Direction::RightToLeft, Marker::TriangleAndLine, {10, 20, 104, 24},
+         {{86, 20}, {87 - k, 10}, {87 + k, 10}, {88, 20}, {88, 49}, {86, 49}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.direction) * 10 + static_cast<int>(c.marker));
+        shape->SetBounds(c.bounds, false);
+        shape->SetFillDirection(c.direction);
+        shape->SetLimitMarkerType(c.marker);
+        std::vector<TestSupport::RendererCall> markers;
+        for (const TestSupport::RendererCall& call : DrawCalls()) {
+            if (call.name == "FillPolygon")
+                markers.push_back(call);
+        }
+        ASSERT_EQ(markers.size(), 2u);
+        ASSERT_EQ(markers[0].points.size(), c.points.size());
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            EXPECT_NEAR(markers[0].points[i].x, c.points[i].x, 1e-4f) << i;
+            EXPECT_NEAR(markers[0].points[i].y, c.points[i].y, 1e-4f) << i;
+        }
     }
 }
 

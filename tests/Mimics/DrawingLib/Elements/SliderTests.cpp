@@ -1,5 +1,5 @@
 #include "../Bindings/BindingTestObjects.h"
-#include "../UserActions/TestUserActions.h"
+#include "PlayedElementTest.h"
 #include "Mimics/DrawingLib/Elements/Slider.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -26,13 +27,11 @@ void CountValueChange(void* context, Object*, const PropertyChange& change)
 
 // A slider over x 10..210 on the line y = 35 (range 0..100: x = 10 + 2 v),
 // with a dragging and a release action.
-class SliderTest : public testing::Test {
+class SliderTest : public PlayedElementTest<Slider> {
 protected:
     SliderTest()
+        : PlayedElementTest({10.0f, 20.0f, 200.0f, 30.0f})
     {
-        slider->SetBounds({10.0f, 20.0f, 200.0f, 30.0f}, false);
-        page.root->AppendChild(slider.Get());
-        context.colorTable = table.Get();
         dragging = page.MakeAction("dragging");
         released = page.MakeAction("released");
         slider->GetDraggingActions().Insert(slider.Get(), 0, dragging.Get());
@@ -59,25 +58,11 @@ protected:
     {
         return static_cast<int>(std::count(page.journal.begin(), page.journal.end(), name));
     }
-    std::vector<TestSupport::RendererCall> DrawCalls()
-    {
-        TestSupport::RecordingRenderer renderer;
-        slider->Draw(renderer, context);
-        std::vector<TestSupport::RendererCall> calls;
-        for (const TestSupport::RendererCall& call : renderer.calls) {
-            if (call.name != "IsInUpdateRegion")
-                calls.push_back(call);
-        }
-        return calls;
-    }
-    uint32_t Argb(Color color) const { return table->GetArgb(color, page.application.selectedTheme); }
 
-    PlayingPage page;
-    ObjectRef<ColorTable> table = MakeObject<ColorTable>();
-    ObjectRef<Slider> slider = MakeObject<Slider>();
+    // The element under test by its own name.
+    ObjectRef<Slider>& slider = element;
     ObjectRef<TestAction> dragging;
     ObjectRef<TestAction> released;
-    DrawContext context;
     int valueChanges = 0;
 };
 
