@@ -10,6 +10,7 @@
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/UserActions/ITextBoxUserAction.h"
 #include "Mimics/DrawingLib/UserActions/RunUserActions.h"
 #include "Mimics/DrawingLib/UserActions/UserAction.h"
@@ -224,7 +225,9 @@ Object* TextBox::Create()
 }
 
 TextBox::TextBox()
-    : _rotation(RotationPD.GetDefaultValue())
+    : _phrase(kDefaultText)
+    , _phraseHash(HashTranslatablePhrase(_phrase.View()).hash)
+    , _rotation(RotationPD.GetDefaultValue())
     , _leftRightPadding(LeftRightPaddingPD.GetDefaultValue())
     , _topBottomPadding(TopBottomPaddingPD.GetDefaultValue())
     , _textColor(TextColorPD.GetDefaultValue())
@@ -245,7 +248,9 @@ TextBox::TextBox()
     , _scrollButtonFillColor(ScrollButtonFillColorPD.GetDefaultValue())
     , _scrollArrowFillColor(ScrollArrowFillColorPD.GetDefaultValue())
 {
-    _textLayout = CreateLayout(StringBuffer(kDefaultText), Font::GetDefaultControlFont(), 0.0f);
+    // Outside play the default text becomes a phrase of the dictionary.
+    _textLayout = CreateLayout(Dictionary::Instance().Translate(_phrase, _phraseHash, false),
+                               Font::GetDefaultControlFont(), 0.0f);
     _scrollBar.SetBounds(GetScrollBarRect());
     _scrollBar.SetValues(0, 0, 0, 1, 0, false);
     _scrollBar.SetTrackColor(_scrollBarFillColor);
@@ -321,7 +326,7 @@ void TextBox::ApplyDisplayedText(const StringBuffer& text)
 void TextBox::RebuildLayout()
 {
     const float maxWidth = _multiline ? GetTextRect().width : 0.0f;
-    InstallLayout(CreateLayout(GetText(), GetFont(), maxWidth));
+    InstallLayout(CreateLayout(GetDisplayedText(), GetFont(), maxWidth));
 }
 
 Rect TextBox::GetTextRect() const
@@ -650,23 +655,39 @@ void TextBox::SetFont(const Font& value)
         return;
     Invalidate();
     OnPropertyChanging(&FontPD, InvalidationMode::None);
-    InstallLayout(CreateLayout(GetText(), value, _textLayout ? _textLayout->GetMaxWidth() : 0.0f));
+    InstallLayout(CreateLayout(GetDisplayedText(), value, _textLayout ? _textLayout->GetMaxWidth() : 0.0f));
     OnPropertyChanged(&FontPD, InvalidationMode::None);
     Invalidate();
 }
 
 StringBuffer TextBox::GetText() const
 {
-    return _textLayout ? _textLayout->GetText() : StringBuffer(kDefaultText);
+    return _phrase;
+}
+
+StringBuffer TextBox::GetDisplayedText() const
+{
+    return _textLayout ? _textLayout->GetText() : _phrase;
 }
 
 void TextBox::SetText(const StringBuffer& value)
 {
-    if (_textLayout && _textLayout->GetText() == value)
+    const PhraseHash phrase = HashTranslatablePhrase(value.View());
+    const bool changed = phrase.hash != _phraseHash;
+    // The same text again is translated again: that is how a language change reaches it.
+    if (!changed && !phrase.translatable)
         return;
-    OnPropertyChanging(&TextPD, InvalidationMode::None);
-    ApplyDisplayedText(value);
-    OnPropertyChanged(&TextPD, InvalidationMode::None);
+    const StringBuffer displayed =
+        phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
+    if (changed) {
+        OnPropertyChanging(&TextPD, InvalidationMode::None);
+        _phrase = value;
+        _phraseHash = phrase.hash;
+    }
+    if (!phrase.translatable || !(displayed == GetDisplayedText()))
+        ApplyDisplayedText(displayed);
+    if (changed)
+        OnPropertyChanged(&TextPD, InvalidationMode::None);
 }
 
 void TextBox::SetMultiline(bool value)

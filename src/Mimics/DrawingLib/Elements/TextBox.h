@@ -164,9 +164,13 @@ private:
     void InstallLayout(ObjectRef<ITextLayout> layout);
     void SetScrollRange(int64_t position);
     void ApplyDisplayedText(const StringBuffer& text);
+    StringBuffer GetDisplayedText() const;
     void RebuildLayout();
     void OnScrollBarLayoutChanged();
 
+    // The page's own text and its dictionary key; the layout shows its translation.
+    StringBuffer _phrase;
+    uint32_t _phraseHash;
     ObjectRef<ITextLayout> _textLayout;
     float _rotation;
     float _leftRightPadding;

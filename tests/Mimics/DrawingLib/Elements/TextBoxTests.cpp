@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/UserActions/ITextBoxUserAction.h"
 #include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -433,6 +435,48 @@ TEST_F(TextBoxTest, ActionsAreReadWrittenAndOwnedByTheBox)
     EXPECT_EQ(actions.GetCount(), 1u);
     object = ObjectRef<Object>();
     EXPECT_EQ(kept->GetOwner(), nullptr);
+}
+
+TEST_F(TextBoxTest, TextIsShownInTheCurrentLanguageAndKeptInTheFirst)
+{
+    Dictionary& dictionary = Dictionary::Instance();
+    const StringBuffer level(u"Level of the raw water tank");
+    dictionary.AddPhrase(1, level, StringBuffer(u"Rohwassertank Stand"));
+    const int32_t savedLanguage = dictionary.GetCurrentLanguage();
+    dictionary.SetCurrentLanguage(1);
+    const ObjectRef<TextBox> box = AddBox();
+    const auto shown = [&] { return std::u16string(box->GetTextLayout()->GetText().View()); };
+
+    box->SetText(level);
+    EXPECT_EQ(shown(), u"Rohwassertank Stand");
+    // Read and written is the first-language phrase, not what is shown.
+    EXPECT_EQ(box->GetText().View(), level.View());
+    EXPECT_NE(XmlTests::WriteDocument(box.Get()).find("Text=\"Level of the raw water tank\""), std::string::npos);
+    // A new font or wrapping keeps the translation.
+    box->SetMultiline(true);
+    EXPECT_EQ(shown(), u"Rohwassertank Stand");
+
+    dictionary.SetCurrentLanguage(0);
+    box->SetText(box->GetText());
+    EXPECT_EQ(shown(), u"Level of the raw water tank");
+    dictionary.SetCurrentLanguage(savedLanguage);
+
+    // Fewer than two letters: shown as it is and never collected.
+    box->SetText(StringBuffer(u"12"));
+    EXPECT_EQ(shown(), u"12");
+    EXPECT_EQ(box->GetText().View(), u"12");
+    EXPECT_THROW(dictionary.GetPhrase(HashTranslatablePhrase(u"12").hash), std::out_of_range);
+
+    // An entry while playing is not collected; a text set outside play is.
+    box->StartPlaying();
+    const StringBuffer entered(u"Entered in the text box in play");
+    box->SetText(entered);
+    EXPECT_EQ(box->GetText().View(), entered.View());
+    EXPECT_THROW(dictionary.GetPhrase(HashTranslatablePhrase(entered.View()).hash), std::out_of_range);
+    box->StopPlaying();
+    const StringBuffer designed(u"Set in the text box in design");
+    box->SetText(designed);
+    EXPECT_EQ(dictionary.GetPhrase(HashTranslatablePhrase(designed.View()).hash).at(0).View(), designed.View());
 }
 
 TEST_F(TextBoxTest, MultilineBoxScrollsLineByLineWithTheWheel)
