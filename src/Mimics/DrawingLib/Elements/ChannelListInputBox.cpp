@@ -1,7 +1,7 @@
 #include "Mimics/DrawingLib/Elements/ChannelListInputBox.h"
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
-#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
@@ -224,9 +224,7 @@ void ChannelListInputBox::Invalidate()
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
         return;
-    const ColorTable* table = FindColorTableForInvalidate();
-    const int32_t theme = Application != nullptr ? Application->GetSelectedTheme() : 0;
-    const auto transparent = [&](Color color) { return (table->GetArgb(color, theme) & 0xFF000000u) == 0; };
+    const auto transparent = [this](Color color) { return IsTransparentArgb(LookUpArgbForInvalidate(*this, color)); };
     const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor()) ||
                                   (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
     const bool textVisible = _textLayout && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);

@@ -151,9 +151,10 @@ TEST_F(TextBoxTest, RegisteredAndWrittenWithItsFontAlways)
     EXPECT_EQ(names, (std::vector<std::u16string>{
                          u"HorzAlignment", u"VertAlignment", u"TextColor", u"TextEnteredErrorColor",
                          u"LeftRightPadding", u"TopBottomPadding", u"Font", u"Text", u"AutoSize", u"Multiline",
-                         u"KeepHorizontal", u"TextEnteredAction", u"TextEnteredActions", u"TabIndex", u"TextType", u"ObfuscateTexts", u"UseDefaultOSK",
-                         u"Rotation", u"VertScrollBarSize", u"EnableVertScrollBar", u"ScrollBarFillColor",
-                         u"ScrollButtonFillColor", u"ScrollArrowFillColor"}));
+                         u"KeepHorizontal", u"TextEnteredAction", u"TextEnteredActions", u"TabIndex", u"TextType",
+                         u"ObfuscateTexts", u"UseDefaultOSK", u"Rotation", u"VertScrollBarSize",
+                         u"EnableVertScrollBar", u"ScrollBarFillColor", u"ScrollButtonFillColor",
+                         u"ScrollArrowFillColor"}));
     const ObjectRef<Object> created = type->CreateInstance();
     auto* box = dynamic_cast<TextBox*>(created.Get());
     ASSERT_NE(box, nullptr);
@@ -404,7 +405,8 @@ TEST_F(TextBoxTest, ActionsAreReadWrittenAndOwnedByTheBox)
 {
     const std::string page = kDeclaration +
                              "<TextBox Font=\"Segoe UI;18.0;B;N;N\">\r\n\t<TextEnteredActions>\r\n"
-                             "\t\t<TextEntryTestUserAction Name=\"a\"/>\r\n\t\t<TextEntryTestUserAction Name=\"b\"/>\r\n"
+                             "\t\t<TextEntryTestUserAction Name=\"a\"/>\r\n"
+                             "\t\t<TextEntryTestUserAction Name=\"b\"/>\r\n"
                              "\t</TextEnteredActions>\r\n</TextBox>\r\n";
     XmlObjectReader reader(XmlTests::Bytes(page), StringBuffer());
     reader.ReadXmlDeclaration(nullptr);
