@@ -8,6 +8,7 @@
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/UserActions/IChannelListInputBoxUserAction.h"
 #include "Mimics/DrawingLib/UserActions/RunUserActions.h"
 #include "Mimics/DrawingLib/UserActions/UserAction.h"
@@ -111,7 +112,8 @@ Object* ChannelListInputBox::Create()
 }
 
 ChannelListInputBox::ChannelListInputBox()
-    : _textColor(TextColorPD.GetDefaultValue())
+    : _phraseHash(PhraseHash::kEmptyPhrase)
+    , _textColor(TextColorPD.GetDefaultValue())
     , _tabIndex(TabIndexPD.GetDefaultValue())
     , _horzAlignment(HorzAlignmentPD.GetDefaultValue())
     , _textEnteredActions(&TextEnteredActionsPD, kTextEnteredChecks, nullptr)
@@ -264,7 +266,7 @@ void ChannelListInputBox::SetFont(const Font& value)
         return;
     Invalidate();
     OnPropertyChanging(&FontPD, InvalidationMode::None);
-    if (ObjectRef<ITextLayout> layout = CreateLayout(GetText(), value))
+    if (ObjectRef<ITextLayout> layout = CreateLayout(GetDisplayedText(), value))
         _textLayout = std::move(layout);
     OnPropertyChanged(&FontPD, InvalidationMode::None);
     Invalidate();
@@ -272,19 +274,36 @@ void ChannelListInputBox::SetFont(const Font& value)
 
 StringBuffer ChannelListInputBox::GetText() const
 {
-    return _textLayout ? _textLayout->GetText() : StringBuffer();
+    return _phrase;
+}
+
+StringBuffer ChannelListInputBox::GetDisplayedText() const
+{
+    return _textLayout ? _textLayout->GetText() : _phrase;
 }
 
 void ChannelListInputBox::SetText(const StringBuffer& value)
 {
-    if (_textLayout && _textLayout->GetText() == value)
+    const PhraseHash phrase = HashTranslatablePhrase(value.View());
+    const bool changed = phrase.hash != _phraseHash;
+    // The same text again is translated again: that is how a language change reaches it.
+    if (!changed && !phrase.translatable)
         return;
-    OnPropertyChanging(&TextPD, InvalidationMode::None);
-    Invalidate();
-    if (ObjectRef<ITextLayout> layout = CreateLayout(value, GetFont()))
-        _textLayout = std::move(layout);
-    Invalidate();
-    OnPropertyChanged(&TextPD, InvalidationMode::None);
+    const StringBuffer displayed =
+        phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
+    if (changed) {
+        OnPropertyChanging(&TextPD, InvalidationMode::None);
+        _phrase = value;
+        _phraseHash = phrase.hash;
+    }
+    if (!phrase.translatable || !(displayed == GetDisplayedText())) {
+        Invalidate();
+        if (ObjectRef<ITextLayout> layout = CreateLayout(displayed, GetFont()))
+            _textLayout = std::move(layout);
+        Invalidate();
+    }
+    if (changed)
+        OnPropertyChanged(&TextPD, InvalidationMode::None);
 }
 
 void ChannelListInputBox::SetTabIndex(int32_t value)

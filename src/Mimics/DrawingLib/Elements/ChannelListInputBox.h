@@ -78,7 +78,11 @@ private:
     static void OnTextEntered(void* context, const char16_t* text, IPlayWindow* window);
 
     ObjectRef<ITextLayout> CreateLayout(const StringBuffer& text, const Font& font) const;
+    StringBuffer GetDisplayedText() const;
 
+    // The page's own text and its dictionary key; the layout shows its translation.
+    StringBuffer _phrase;
+    uint32_t _phraseHash;
     ObjectRef<ITextLayout> _textLayout;
     Color _textColor;
     int32_t _tabIndex;

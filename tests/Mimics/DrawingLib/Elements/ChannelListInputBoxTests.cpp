@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/UserActions/IChannelListInputBoxUserAction.h"
 #include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
@@ -213,6 +214,26 @@ TEST_F(ChannelListInputBoxTest, ActionsAreLoggedWriteTheBoxAndRoundTripThroughTh
     }
     const auto offered = ChannelListInputBox::TextEnteredActionsPD.GetAllowedTypes(readBox);
     EXPECT_NE(std::find(offered.begin(), offered.end(), &ChannelEntryTestAction::StaticType), offered.end());
+}
+
+TEST_F(ChannelListInputBoxTest, WordsAreTranslatedAndChannelNumbersShownAsTheyAre)
+{
+    Dictionary& dictionary = Dictionary::Instance();
+    const StringBuffer hint(u"Type a channel list number");
+    dictionary.AddPhrase(1, hint, StringBuffer(u"Kanalnummer eingeben"));
+    const int32_t savedLanguage = dictionary.GetCurrentLanguage();
+    dictionary.SetCurrentLanguage(1);
+    const ObjectRef<ChannelListInputBox> box = AddBox<ChannelListInputBox>();
+    box->SetText(hint);
+    EXPECT_EQ(box->GetTextLayout()->GetText().View(), u"Kanalnummer eingeben");
+    EXPECT_EQ(box->GetText().View(), hint.View());
+    box->SetFont(Font(StringBuffer(u"Arial"), 12.0f));
+    EXPECT_EQ(box->GetTextLayout()->GetText().View(), u"Kanalnummer eingeben");
+    dictionary.SetCurrentLanguage(savedLanguage);
+
+    box->SetText(StringBuffer(u"00042"));
+    EXPECT_EQ(box->GetTextLayout()->GetText().View(), u"00042");
+    EXPECT_EQ(box->GetText().View(), u"00042");
 }
 
 TEST_F(ChannelListInputBoxTest, TextIsCentredUnwrappedAndUnclipped)
