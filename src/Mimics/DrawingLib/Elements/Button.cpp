@@ -11,6 +11,7 @@
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/UserActions/IActionUnloadsProject.h"
 #include "Mimics/DrawingLib/UserActions/IButtonUserAction.h"
 #include "Mimics/DrawingLib/UserActions/RunUserActions.h"
@@ -297,6 +298,7 @@ Button::Button()
     , _pressed(false)
     , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
     , _text(TextPD.GetDefaultValue())
+    , _textKey(HashTranslatablePhrase(_text.View()).hash)
     , _font(Font::GetDefaultControlFont())
     , _linkedKey(LinkedKeyPD.GetDefaultValue())
     , _alternateLinkedKey(AlternateLinkedKeyPD.GetDefaultValue())
@@ -306,7 +308,8 @@ Button::Button()
     , _mouseButtonDownActions(&MouseButtonDownActionsPD, kMouseDownChecks, nullptr)
     , _clickActions(&ClickActionsPD, kClickChecks, &IsButtonAction)
 {
-    RebuildTextLayout(_text, _font);
+    // Outside play the default text becomes a phrase of the dictionary.
+    RebuildTextLayout(Dictionary::Instance().Translate(_text, _textKey, false), _font);
 }
 
 Button::~Button()
@@ -681,15 +684,26 @@ StringBuffer Button::GetText() const
 
 void Button::SetText(const StringBuffer& text)
 {
-    if (_text == text)
+    const PhraseHash key = HashTranslatablePhrase(text.View());
+    const bool changed = key.hash != _textKey;
+    // The same text again is translated again: that is how a language change reaches it.
+    if (!changed && !key.translatable)
         return;
+    const StringBuffer displayed =
+        key.translatable ? Dictionary::Instance().Translate(text, key.hash, IsPlaying()) : text;
     const PropertyChange change = PropertyChange::ValueChange(&TextPD);
-    RaisePropertyChangingEvent(change);
-    _text = text;
-    RaisePropertyChangedEvent(change);
-    Invalidate();
-    RebuildTextLayout(_text, _font);
-    Invalidate();
+    if (changed) {
+        RaisePropertyChangingEvent(change);
+        _text = text;
+        _textKey = key.hash;
+    }
+    if (!key.translatable || !(displayed == GetDisplayedText())) {
+        Invalidate();
+        RebuildTextLayout(displayed, _font);
+        Invalidate();
+    }
+    if (changed)
+        RaisePropertyChangedEvent(change);
 }
 
 void Button::SetFont(const Font& font)
@@ -700,9 +714,14 @@ void Button::SetFont(const Font& font)
     const PropertyChange change = PropertyChange::ValueChange(&FontPD);
     RaisePropertyChangingEvent(change);
     _font = font;
-    RebuildTextLayout(_text, _font);
+    RebuildTextLayout(GetDisplayedText(), _font);
     RaisePropertyChangedEvent(change);
     Invalidate();
+}
+
+StringBuffer Button::GetDisplayedText() const
+{
+    return _textLayout ? _textLayout->GetText() : _text;
 }
 
 void Button::RebuildTextLayout(const StringBuffer& text, const Font& font)

@@ -170,6 +170,7 @@ private:
                     PropertyDescriptor* pd, void (*handler)(void*, TypedAppEvent*));
     void RunForEveryPlayWindow(bool mouseDownList);
     void RebuildTextLayout(const StringBuffer& text, const Font& font);
+    StringBuffer GetDisplayedText() const;
     void SetPressed(bool pressed);
     void StopRepeat();
     // Answers the play window's permission for an action of this button;
@@ -190,7 +191,9 @@ private:
     LightingStyle _lightingStyle;
     bool _pressed;
     float _cornerRoundRadius;
+    // The page's own text; the layout shows its translation.
     StringBuffer _text;
+    uint32_t _textKey;
     Font _font;
     ObjectRef<ITextLayout> _textLayout;
     uint32_t _linkedKey;

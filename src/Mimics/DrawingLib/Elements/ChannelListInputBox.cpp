@@ -1,14 +1,20 @@
 #include "Mimics/DrawingLib/Elements/ChannelListInputBox.h"
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
-#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "Mimics/DrawingLib/UserActions/IChannelListInputBoxUserAction.h"
+#include "Mimics/DrawingLib/UserActions/RunUserActions.h"
+#include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "platform/FatalErrorReporter.h"
+
+#include <vector>
 
 namespace Drawing {
 
@@ -17,6 +23,42 @@ namespace {
 constexpr float kPaddingX = 3.0f;
 constexpr float kOutlineGrowth = 0.25f;
 constexpr float kOutlineWidth = 0.5f;
+
+bool IsChannelListInputBoxAction(UserAction* action)
+{
+    return dynamic_cast<IChannelListInputBoxUserAction*>(action) != nullptr;
+}
+
+ChannelListInputBox* AsInputBox(Object* object)
+{
+    return static_cast<ChannelListInputBox*>(object);
+}
+
+void InsertTextEnteredAction(Object* object, uint32_t index, Object* child)
+{
+    AsInputBox(object)->GetTextEnteredActions().Insert(AsInputBox(object), index, child);
+}
+void RemoveTextEnteredAction(Object* object, uint32_t index)
+{
+    AsInputBox(object)->GetTextEnteredActions().Remove(AsInputBox(object), index);
+}
+uint32_t CountTextEnteredActions(Object* object)
+{
+    return AsInputBox(object)->GetTextEnteredActions().GetCount();
+}
+Object* GetTextEnteredAction(Object* object, uint32_t index)
+{
+    return AsInputBox(object)->GetTextEnteredActions().GetItem(index);
+}
+std::vector<const TypeDescriptor*> TextEnteredActionTypes(Object*)
+{
+    return UserActionList::GetInsertableTypes(&IsChannelListInputBoxAction);
+}
+
+// Inserts check for an action only; editors offer only this box's actions.
+const UserActionList::Checks kTextEnteredChecks{u"index <= textBox->_textEnteredActions.size()",
+                                                u"index < textBox->_textEnteredActions.size()",
+                                                u"asUA != nullptr", nullptr};
 
 } // namespace
 
@@ -45,10 +87,19 @@ StaticValuePropertyDescriptor<HorzAlignmentPDTraits> ChannelListInputBox::HorzAl
     MemberAccessors<HorzAlignmentPDTraits, &ChannelListInputBox::GetHorzAlignment,
                     &ChannelListInputBox::SetHorzAlignment>());
 
+ObjectCollectionPropertyDescriptor ChannelListInputBox::TextEnteredActionsPD(
+    {.name = u"TextEnteredActions",
+     .description = u"A list of actions performed when the end user edits this text and presses Enter. The end user is "
+                    u"allowed to edit this text only if at least one action is specified here.",
+     .category = u"MISC"},
+    &InsertTextEnteredAction, &RemoveTextEnteredAction, &CountTextEnteredActions, &GetTextEnteredAction,
+    &TextEnteredActionTypes);
+
 namespace {
 PropertyDescriptor* const kChannelListInputBoxPDs[] = {
-    &ChannelListInputBox::TextColorPD, &ChannelListInputBox::FontPD,          &ChannelListInputBox::TextPD,
-    &ChannelListInputBox::TabIndexPD,  &ChannelListInputBox::HorzAlignmentPD,
+    &ChannelListInputBox::TextColorPD,     &ChannelListInputBox::FontPD,
+    &ChannelListInputBox::TextPD,          &ChannelListInputBox::TabIndexPD,
+    &ChannelListInputBox::HorzAlignmentPD, &ChannelListInputBox::TextEnteredActionsPD,
 };
 } // namespace
 
@@ -61,16 +112,35 @@ Object* ChannelListInputBox::Create()
 }
 
 ChannelListInputBox::ChannelListInputBox()
-    : _textColor(TextColorPD.GetDefaultValue())
+    : _phraseHash(PhraseHash::kEmptyPhrase)
+    , _textColor(TextColorPD.GetDefaultValue())
     , _tabIndex(TabIndexPD.GetDefaultValue())
     , _horzAlignment(HorzAlignmentPD.GetDefaultValue())
+    , _textEnteredActions(&TextEnteredActionsPD, kTextEnteredChecks, nullptr)
 {
     _textLayout = CreateLayout(StringBuffer(), Font::GetDefaultControlFont());
+}
+
+ChannelListInputBox::~ChannelListInputBox()
+{
+    _textEnteredActions.Clear(this);
 }
 
 const TypeDescriptor* ChannelListInputBox::GetType() const
 {
     return &StaticType;
+}
+
+void ChannelListInputBox::AttachDataProvider(IDataProvider* provider)
+{
+    _textEnteredActions.AttachDataProvider(provider);
+    Rectangle::AttachDataProvider(provider);
+}
+
+void ChannelListInputBox::DetachDataProvider(IDataProvider* provider)
+{
+    _textEnteredActions.DetachDataProvider(provider);
+    Rectangle::DetachDataProvider(provider);
 }
 
 ObjectRef<ITextLayout> ChannelListInputBox::CreateLayout(const StringBuffer& text, const Font& font) const
@@ -90,21 +160,12 @@ Rect& ChannelListInputBox::GetTextBounds(Rect& bounds)
 
 bool ChannelListInputBox::CanReceiveKeyboardInput()
 {
-    return !AreUserActionsLocked() && HasTextEnteredActions();
+    return !AreUserActionsLocked() && !_textEnteredActions.IsEmpty();
 }
 
 ValuePropertyDescriptor* ChannelListInputBox::GetTabIndexPD()
 {
     return &TabIndexPD;
-}
-
-bool ChannelListInputBox::HasTextEnteredActions() const
-{
-    return false;
-}
-
-void ChannelListInputBox::RunTextEnteredActions(IPlayWindow*)
-{
 }
 
 void ChannelListInputBox::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y,
@@ -126,8 +187,9 @@ void ChannelListInputBox::OnTextEntered(void* context, const char16_t* text, IPl
         return;
     const StringBuffer entered(text);
     box->SetText(entered);
+    // An action's exception leaves to the play window.
     if (!entered.IsEmpty())
-        box->RunTextEnteredActions(window);
+        RunUserActionsUntilFailure(box->_textEnteredActions.Snapshot(), window);
 }
 
 void ChannelListInputBox::Draw(IRenderer& renderer, const DrawContext& context)
@@ -164,9 +226,7 @@ void ChannelListInputBox::Invalidate()
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
         return;
-    const ColorTable* table = FindColorTableForInvalidate();
-    const int32_t theme = Application != nullptr ? Application->GetSelectedTheme() : 0;
-    const auto transparent = [&](Color color) { return (table->GetArgb(color, theme) & 0xFF000000u) == 0; };
+    const auto transparent = [this](Color color) { return IsTransparentArgb(LookUpArgbForInvalidate(*this, color)); };
     const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor()) ||
                                   (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
     const bool textVisible = _textLayout && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);
@@ -206,7 +266,7 @@ void ChannelListInputBox::SetFont(const Font& value)
         return;
     Invalidate();
     OnPropertyChanging(&FontPD, InvalidationMode::None);
-    if (ObjectRef<ITextLayout> layout = CreateLayout(GetText(), value))
+    if (ObjectRef<ITextLayout> layout = CreateLayout(GetDisplayedText(), value))
         _textLayout = std::move(layout);
     OnPropertyChanged(&FontPD, InvalidationMode::None);
     Invalidate();
@@ -214,19 +274,36 @@ void ChannelListInputBox::SetFont(const Font& value)
 
 StringBuffer ChannelListInputBox::GetText() const
 {
-    return _textLayout ? _textLayout->GetText() : StringBuffer();
+    return _phrase;
+}
+
+StringBuffer ChannelListInputBox::GetDisplayedText() const
+{
+    return _textLayout ? _textLayout->GetText() : _phrase;
 }
 
 void ChannelListInputBox::SetText(const StringBuffer& value)
 {
-    if (_textLayout && _textLayout->GetText() == value)
+    const PhraseHash phrase = HashTranslatablePhrase(value.View());
+    const bool changed = phrase.hash != _phraseHash;
+    // The same text again is translated again: that is how a language change reaches it.
+    if (!changed && !phrase.translatable)
         return;
-    OnPropertyChanging(&TextPD, InvalidationMode::None);
-    Invalidate();
-    if (ObjectRef<ITextLayout> layout = CreateLayout(value, GetFont()))
-        _textLayout = std::move(layout);
-    Invalidate();
-    OnPropertyChanged(&TextPD, InvalidationMode::None);
+    const StringBuffer displayed =
+        phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
+    if (changed) {
+        OnPropertyChanging(&TextPD, InvalidationMode::None);
+        _phrase = value;
+        _phraseHash = phrase.hash;
+    }
+    if (!phrase.translatable || !(displayed == GetDisplayedText())) {
+        Invalidate();
+        if (ObjectRef<ITextLayout> layout = CreateLayout(displayed, GetFont()))
+            _textLayout = std::move(layout);
+        Invalidate();
+    }
+    if (changed)
+        OnPropertyChanged(&TextPD, InvalidationMode::None);
 }
 
 void ChannelListInputBox::SetTabIndex(int32_t value)

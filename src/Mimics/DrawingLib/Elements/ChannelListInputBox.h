@@ -7,6 +7,8 @@
 #include "Mimics/DrawingLib/Graphics/HorzAlignmentPDTraits.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/UserActions/UserActionList.h"
 
 #include <cstdint>
 
@@ -25,14 +27,18 @@ public:
     static StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextPD;
     static StaticValuePropertyDescriptor<Int32PDTraits> TabIndexPD;
     static StaticValuePropertyDescriptor<HorzAlignmentPDTraits> HorzAlignmentPD;
+    static ObjectCollectionPropertyDescriptor TextEnteredActionsPD;
 
     static Object* Create();
 
     ChannelListInputBox();
+    ~ChannelListInputBox() override;
     ChannelListInputBox(const ChannelListInputBox&) = delete;
     ChannelListInputBox& operator=(const ChannelListInputBox&) = delete;
 
     const TypeDescriptor* GetType() const override;
+    void AttachDataProvider(IDataProvider* provider) override;
+    void DetachDataProvider(IDataProvider* provider) override;
 
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     void Invalidate() override;
@@ -54,6 +60,7 @@ public:
     ValuePropertyDescriptor* GetTabIndexPD() override;
 
     ITextLayout* GetTextLayout() const noexcept { return _textLayout.Get(); }
+    UserActionList& GetTextEnteredActions() noexcept { return _textEnteredActions; }
 
     Color GetTextColor() const noexcept { return _textColor; }
     void SetTextColor(Color value);
@@ -67,21 +74,20 @@ public:
     HorzAlignment GetHorzAlignment() const noexcept { return _horzAlignment; }
     void SetHorzAlignment(HorzAlignment value);
 
-protected:
-    // Runs the text-entered actions in order for a non-empty entry; an
-    // action's exception leaves to the play window.
-    virtual void RunTextEnteredActions(IPlayWindow* window);
-    virtual bool HasTextEnteredActions() const;
-
 private:
     static void OnTextEntered(void* context, const char16_t* text, IPlayWindow* window);
 
     ObjectRef<ITextLayout> CreateLayout(const StringBuffer& text, const Font& font) const;
+    StringBuffer GetDisplayedText() const;
 
+    // The page's own text and its dictionary key; the layout shows its translation.
+    StringBuffer _phrase;
+    uint32_t _phraseHash;
     ObjectRef<ITextLayout> _textLayout;
     Color _textColor;
     int32_t _tabIndex;
     HorzAlignment _horzAlignment;
+    UserActionList _textEnteredActions;
 };
 
 } // namespace Drawing

@@ -1,13 +1,9 @@
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 
-#include "Mimics/DrawingLib/Elements/IContainer.h"
-#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
-#include "Mimics/DrawingLib/Graphics/ColorTable.h"
-#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/NotImplementedException.h"
-#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 namespace Drawing {
@@ -16,23 +12,6 @@ namespace {
 
 // How far the fill reaches under the border: closes the anti-aliasing gap.
 constexpr float kFillOverlap = 0.07f;
-
-bool IsTransparent(uint32_t argb)
-{
-    return (argb & 0xFF000000u) == 0;
-}
-
-int32_t SelectedTheme()
-{
-    return Application != nullptr ? Application->GetSelectedTheme() : 0;
-}
-
-// The predefined colours alone, for trees whose page names no colour table.
-const ColorTable& PredefinedColorTable()
-{
-    static const ObjectRef<ColorTable> table = MakeObject<ColorTable>();
-    return *table;
-}
 
 } // namespace
 
@@ -167,25 +146,14 @@ void Rectangle::DrawFill(IRenderer& renderer, const DrawContext& context, float 
         throw NotImplementedException();
     }
     const Rect fillRect = GetRect().Inflated(-shrink);
-    uint8_t intensity = 0;
-    if (lightingStyle != LightingStyle::None && context.colorTable != nullptr)
-        intensity = static_cast<uint8_t>(context.colorTable->GetLuminance(Color::Intensity3DEffect, SelectedTheme()));
+    const uint8_t intensity = lightingStyle != LightingStyle::None ? GetIntensity3DEffect(context) : 0;
     const float fillRadius = cornerRadius - borderWidth > 0.0f ? cornerRadius - borderWidth : 0.0f;
     renderer.FillRectangle(fillArgb, lightingStyle, intensity, fillPattern, patternArgb, fillRect, fillRadius);
 }
 
 const ColorTable* Rectangle::FindColorTableForInvalidate() const
 {
-    // The page's own colour-table file when it names one. Frames draw their
-    // inner page with the outer page's table, which a frame root cannot see.
-    const Element* element = this;
-    while (element->AsRootElement() == nullptr && element->GetContainer() != nullptr)
-        element = element->GetContainer()->GetElement();
-    if (const auto* page = dynamic_cast<const ProjectRootElement*>(element)) {
-        if (SharedColorTableFile* file = page->GetSharedColorTableFile())
-            return file->GetColorTable();
-    }
-    return &PredefinedColorTable();
+    return &Drawing::FindColorTableForInvalidate(*this);
 }
 
 void Rectangle::Invalidate()
@@ -193,11 +161,10 @@ void Rectangle::Invalidate()
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
         return;
-    const ColorTable* table = FindColorTableForInvalidate();
-    const int32_t theme = SelectedTheme();
-    const uint32_t borderArgb = table->GetArgb(_borderColor, theme);
-    const uint32_t fillArgb = table->GetArgb(_fillColor, theme);
-    if (GetFlashPhase() == 0 && IsTransparent(fillArgb) && (IsTransparent(borderArgb) || !(_borderWidth > 0.0f)))
+    const uint32_t borderArgb = LookUpArgbForInvalidate(*this, _borderColor);
+    const uint32_t fillArgb = LookUpArgbForInvalidate(*this, _fillColor);
+    const bool borderShown = _borderWidth > 0.0f && !IsTransparentArgb(borderArgb);
+    if (GetFlashPhase() == 0 && IsTransparentArgb(fillArgb) && !borderShown)
         return;
     const auto corners = GetOuterRect().GetCorners();
     InvalidatePolygon(0.0f, corners.data(), 4);

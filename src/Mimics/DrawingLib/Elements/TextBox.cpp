@@ -1,7 +1,7 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
-#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
@@ -10,10 +10,15 @@
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "Mimics/DrawingLib/UserActions/ITextBoxUserAction.h"
+#include "Mimics/DrawingLib/UserActions/RunUserActions.h"
+#include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace Drawing {
 
@@ -31,6 +36,51 @@ bool ReadAutoSize(TextBox*)
 void WriteAutoSize(TextBox*, bool)
 {
 }
+
+bool IsTextBoxAction(UserAction* action)
+{
+    return dynamic_cast<ITextBoxUserAction*>(action) != nullptr;
+}
+
+TextBox* AsTextBox(Object* object)
+{
+    return static_cast<TextBox*>(object);
+}
+
+void InsertTextEnteredAction(Object* object, uint32_t index, Object* child)
+{
+    AsTextBox(object)->GetTextEnteredActions().Insert(AsTextBox(object), index, child);
+}
+void RemoveTextEnteredAction(Object* object, uint32_t index)
+{
+    AsTextBox(object)->GetTextEnteredActions().Remove(AsTextBox(object), index);
+}
+uint32_t CountTextEnteredActions(Object* object)
+{
+    return AsTextBox(object)->GetTextEnteredActions().GetCount();
+}
+Object* GetTextEnteredAction(Object* object, uint32_t index)
+{
+    return AsTextBox(object)->GetTextEnteredActions().GetItem(index);
+}
+std::vector<const TypeDescriptor*> TextEnteredActionTypes(Object*)
+{
+    return UserActionList::GetInsertableTypes(&IsTextBoxAction);
+}
+
+// The single action of older pages holds no value.
+UserAction* GetNoTextEnteredAction(Object*)
+{
+    return nullptr;
+}
+void SetNoTextEnteredAction(Object*, UserAction*)
+{
+}
+
+// Inserts check for an action only; editors offer only text-box actions.
+const UserActionList::Checks kTextEnteredChecks{u"index <= textBox->_textEnteredActions.size()",
+                                                u"index < textBox->_textEnteredActions.size()",
+                                                u"asUA != nullptr", nullptr};
 
 // Quarter turns only, keeping the sign: 450 -> 90, -100 -> -90, 360 -> 0.
 float NormalizeRotation(float degrees)
@@ -102,6 +152,16 @@ StaticValuePropertyDescriptor<BoolPDTraits> TextBox::KeepHorizontalPD(
      .description = u"When true, the textbox is kept horizontal even if its container is rotated.",
      .category = u"MISC"},
     false, MemberAccessors<BoolPDTraits, &TextBox::GetKeepHorizontal, &TextBox::SetKeepHorizontal>());
+TypedObjectPropertyDescriptor<UserAction> TextBox::TextEnteredActionPD(
+    {.name = u"TextEnteredAction", .browsable = false, .serializable = false}, &TextEnteredActionTypes,
+    &GetNoTextEnteredAction, &SetNoTextEnteredAction);
+ObjectCollectionPropertyDescriptor TextBox::TextEnteredActionsPD(
+    {.name = u"TextEnteredActions",
+     .description = u"A list of actions performed when the end user edits this text and presses Enter. The end user is "
+                    u"allowed to edit this text only if at least one action is specified here.",
+     .category = u"MISC"},
+    &InsertTextEnteredAction, &RemoveTextEnteredAction, &CountTextEnteredActions, &GetTextEnteredAction,
+    &TextEnteredActionTypes);
 StaticValuePropertyDescriptor<Int32PDTraits> TextBox::TabIndexPD(
     {.name = u"TabIndex",
      .description = u"Specifies whether the user can use the Tab key to move keyboard input to this element, and also "
@@ -149,7 +209,8 @@ namespace {
 PropertyDescriptor* const kTextBoxPDs[] = {
     &TextBox::HorzAlignmentPD, &TextBox::VertAlignmentPD, &TextBox::TextColorPD, &TextBox::TextEnteredErrorColorPD,
     &TextBox::LeftRightPaddingPD, &TextBox::TopBottomPaddingPD, &TextBox::FontPD, &TextBox::TextPD,
-    &TextBox::AutoSizePD, &TextBox::MultilinePD, &TextBox::KeepHorizontalPD, &TextBox::TabIndexPD,
+    &TextBox::AutoSizePD, &TextBox::MultilinePD, &TextBox::KeepHorizontalPD, &TextBox::TextEnteredActionPD,
+    &TextBox::TextEnteredActionsPD, &TextBox::TabIndexPD,
     &TextBox::TextTypePD, &TextBox::ObfuscateTextsPD, &TextBox::UseDefaultOSKPD, &TextBox::RotationPD,
     &TextBox::VertScrollBarSizePD, &TextBox::EnableVertScrollBarPD, &TextBox::ScrollBarFillColorPD,
     &TextBox::ScrollButtonFillColorPD, &TextBox::ScrollArrowFillColorPD,
@@ -164,7 +225,9 @@ Object* TextBox::Create()
 }
 
 TextBox::TextBox()
-    : _rotation(RotationPD.GetDefaultValue())
+    : _phrase(kDefaultText)
+    , _phraseHash(HashTranslatablePhrase(_phrase.View()).hash)
+    , _rotation(RotationPD.GetDefaultValue())
     , _leftRightPadding(LeftRightPaddingPD.GetDefaultValue())
     , _topBottomPadding(TopBottomPaddingPD.GetDefaultValue())
     , _textColor(TextColorPD.GetDefaultValue())
@@ -177,6 +240,7 @@ TextBox::TextBox()
     , _textType(TextTypePD.GetDefaultValue())
     , _obfuscateTexts(ObfuscateTextsPD.GetDefaultValue())
     , _useDefaultOSK(UseDefaultOSKPD.GetDefaultValue())
+    , _textEnteredActions(&TextEnteredActionsPD, kTextEnteredChecks, nullptr)
     , _vertScrollBarSize(VertScrollBarSizePD.GetDefaultValue())
     , _enableVertScrollBar(EnableVertScrollBarPD.GetDefaultValue())
     , _scrollBar(this, 0, ScrollBar::kVertical)
@@ -184,7 +248,9 @@ TextBox::TextBox()
     , _scrollButtonFillColor(ScrollButtonFillColorPD.GetDefaultValue())
     , _scrollArrowFillColor(ScrollArrowFillColorPD.GetDefaultValue())
 {
-    _textLayout = CreateLayout(StringBuffer(kDefaultText), Font::GetDefaultControlFont(), 0.0f);
+    // Outside play the default text becomes a phrase of the dictionary.
+    _textLayout = CreateLayout(Dictionary::Instance().Translate(_phrase, _phraseHash, false),
+                               Font::GetDefaultControlFont(), 0.0f);
     _scrollBar.SetBounds(GetScrollBarRect());
     _scrollBar.SetValues(0, 0, 0, 1, 0, false);
     _scrollBar.SetTrackColor(_scrollBarFillColor);
@@ -195,6 +261,7 @@ TextBox::TextBox()
 
 TextBox::~TextBox()
 {
+    _textEnteredActions.Clear(this);
     _scrolledConnection.Reset();
     _errorTimer.reset();
 }
@@ -210,6 +277,18 @@ bool TextBox::IsIgnoredChildElement(const char16_t* nameBegin, const char16_t* n
     if (std::u16string_view(nameBegin, static_cast<size_t>(nameEnd - nameBegin)) == u"TextEnteredAction")
         return true;
     return Rectangle::IsIgnoredChildElement(nameBegin, nameEnd);
+}
+
+void TextBox::AttachDataProvider(IDataProvider* provider)
+{
+    _textEnteredActions.AttachDataProvider(provider);
+    Rectangle::AttachDataProvider(provider);
+}
+
+void TextBox::DetachDataProvider(IDataProvider* provider)
+{
+    _textEnteredActions.DetachDataProvider(provider);
+    Rectangle::DetachDataProvider(provider);
 }
 
 ObjectRef<ITextLayout> TextBox::CreateLayout(const StringBuffer& text, const Font& font, float maxWidth) const
@@ -247,7 +326,7 @@ void TextBox::ApplyDisplayedText(const StringBuffer& text)
 void TextBox::RebuildLayout()
 {
     const float maxWidth = _multiline ? GetTextRect().width : 0.0f;
-    InstallLayout(CreateLayout(GetText(), GetFont(), maxWidth));
+    InstallLayout(CreateLayout(GetDisplayedText(), GetFont(), maxWidth));
 }
 
 Rect TextBox::GetTextRect() const
@@ -321,22 +400,12 @@ bool TextBox::CanReceiveKeyboardInput()
 {
     if (AreUserActionsLocked())
         return false;
-    return HasTextEnteredActions() || _textType != _TEXT_ENUM_TYPE::Default;
+    return !_textEnteredActions.IsEmpty() || _textType != _TEXT_ENUM_TYPE::Default;
 }
 
 ValuePropertyDescriptor* TextBox::GetTabIndexPD()
 {
     return &TabIndexPD;
-}
-
-bool TextBox::HasTextEnteredActions() const
-{
-    return false;
-}
-
-bool TextBox::RunTextEnteredActions(IPlayWindow*)
-{
-    return true;
 }
 
 void TextBox::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
@@ -386,8 +455,15 @@ void TextBox::OnTextEntered(void* context, const char16_t* text, IPlayWindow* wi
     if (window->CheckUserActionPermission(box->GetContainer(), box) == 0)
         return;
     box->SetText(StringBuffer(text));
-    const bool accepted = box->RunTextEnteredActions(window);
+    // An action's exception leaves to the play window: no verdict on the entry then.
+    const std::vector<ObjectRef<UserAction>> actions = box->_textEnteredActions.Snapshot();
+    RunUserActionsUntilFailure(actions, window);
     box->_inputRejected = false;
+    bool accepted = true;
+    for (const ObjectRef<UserAction>& action : actions) {
+        if (!action->WasInputAccepted())
+            accepted = false;
+    }
     if (accepted)
         return;
     box->_inputRejected = true;
@@ -505,9 +581,7 @@ void TextBox::Invalidate()
     const std::vector<IPlayWindow*> windows = projectOrFrame->GetPlayWindows();
     if (windows.empty())
         return;
-    const ColorTable* table = FindColorTableForInvalidate();
-    const int32_t theme = Application != nullptr ? Application->GetSelectedTheme() : 0;
-    const auto transparent = [&](Color color) { return (table->GetArgb(color, theme) & 0xFF000000u) == 0; };
+    const auto transparent = [this](Color color) { return IsTransparentArgb(LookUpArgbForInvalidate(*this, color)); };
     const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor()) ||
                                   (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
     const bool textVisible = _textLayout && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);
@@ -579,23 +653,39 @@ void TextBox::SetFont(const Font& value)
         return;
     Invalidate();
     OnPropertyChanging(&FontPD, InvalidationMode::None);
-    InstallLayout(CreateLayout(GetText(), value, _textLayout ? _textLayout->GetMaxWidth() : 0.0f));
+    InstallLayout(CreateLayout(GetDisplayedText(), value, _textLayout ? _textLayout->GetMaxWidth() : 0.0f));
     OnPropertyChanged(&FontPD, InvalidationMode::None);
     Invalidate();
 }
 
 StringBuffer TextBox::GetText() const
 {
-    return _textLayout ? _textLayout->GetText() : StringBuffer(kDefaultText);
+    return _phrase;
+}
+
+StringBuffer TextBox::GetDisplayedText() const
+{
+    return _textLayout ? _textLayout->GetText() : _phrase;
 }
 
 void TextBox::SetText(const StringBuffer& value)
 {
-    if (_textLayout && _textLayout->GetText() == value)
+    const PhraseHash phrase = HashTranslatablePhrase(value.View());
+    const bool changed = phrase.hash != _phraseHash;
+    // The same text again is translated again: that is how a language change reaches it.
+    if (!changed && !phrase.translatable)
         return;
-    OnPropertyChanging(&TextPD, InvalidationMode::None);
-    ApplyDisplayedText(value);
-    OnPropertyChanged(&TextPD, InvalidationMode::None);
+    const StringBuffer displayed =
+        phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
+    if (changed) {
+        OnPropertyChanging(&TextPD, InvalidationMode::None);
+        _phrase = value;
+        _phraseHash = phrase.hash;
+    }
+    if (!phrase.translatable || !(displayed == GetDisplayedText()))
+        ApplyDisplayedText(displayed);
+    if (changed)
+        OnPropertyChanged(&TextPD, InvalidationMode::None);
 }
 
 void TextBox::SetMultiline(bool value)

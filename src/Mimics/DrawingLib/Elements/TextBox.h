@@ -12,11 +12,16 @@
 #include "Mimics/DrawingLib/Host/ITimerHandle.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/TypedObjectPropertyDescriptor.h"
+#include "Mimics/DrawingLib/UserActions/UserActionList.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace Drawing {
+
+class UserAction;
 
 // The Text descriptor of a text box: a masked box never writes its text
 // to a page file, so an entered password cannot land in one.
@@ -49,6 +54,8 @@ public:
     static StaticValuePropertyDescriptor<BoolPDTraits> AutoSizePD;
     static StaticValuePropertyDescriptor<BoolPDTraits> MultilinePD;
     static StaticValuePropertyDescriptor<BoolPDTraits> KeepHorizontalPD;
+    static TypedObjectPropertyDescriptor<UserAction> TextEnteredActionPD;
+    static ObjectCollectionPropertyDescriptor TextEnteredActionsPD;
     static StaticValuePropertyDescriptor<Int32PDTraits> TabIndexPD;
     static StaticValuePropertyDescriptor<TextTypePDTraits> TextTypePD;
     static StaticValuePropertyDescriptor<BoolPDTraits> ObfuscateTextsPD;
@@ -69,6 +76,8 @@ public:
 
     const TypeDescriptor* GetType() const override;
     bool IsIgnoredChildElement(const char16_t* nameBegin, const char16_t* nameEnd) const override;
+    void AttachDataProvider(IDataProvider* provider) override;
+    void DetachDataProvider(IDataProvider* provider) override;
 
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     void Invalidate() override;
@@ -100,6 +109,7 @@ public:
     Rect GetAlignedTextBox() const;
     ITextLayout* GetTextLayout() const noexcept { return _textLayout.Get(); }
     ScrollBar& GetScrollBar() noexcept { return _scrollBar; }
+    UserActionList& GetTextEnteredActions() noexcept { return _textEnteredActions; }
     bool IsInputRejected() const noexcept { return _inputRejected; }
     // The error colour shows while this is true.
     bool IsErrorColorShown() const noexcept { return _inputRejected && _errorPhase && _errorTogglesLeft > 0; }
@@ -144,14 +154,6 @@ public:
     Color GetScrollArrowFillColor() const noexcept { return _scrollArrowFillColor; }
     void SetScrollArrowFillColor(Color value);
 
-protected:
-    // Runs the text-entered actions in order after an entry was taken;
-    // answers false when one of them rejected it. An action's exception
-    // leaves to the play window.
-    virtual bool RunTextEnteredActions(IPlayWindow* window);
-    // Whether there are text-entered actions.
-    virtual bool HasTextEnteredActions() const;
-
 private:
     static void OnTextEntered(void* context, const char16_t* text, IPlayWindow* window);
     static void OnErrorTimer(void* context, bool final);
@@ -162,9 +164,13 @@ private:
     void InstallLayout(ObjectRef<ITextLayout> layout);
     void SetScrollRange(int64_t position);
     void ApplyDisplayedText(const StringBuffer& text);
+    StringBuffer GetDisplayedText() const;
     void RebuildLayout();
     void OnScrollBarLayoutChanged();
 
+    // The page's own text and its dictionary key; the layout shows its translation.
+    StringBuffer _phrase;
+    uint32_t _phraseHash;
     ObjectRef<ITextLayout> _textLayout;
     float _rotation;
     float _leftRightPadding;
@@ -179,6 +185,7 @@ private:
     _TEXT_ENUM_TYPE _textType;
     bool _obfuscateTexts;
     bool _useDefaultOSK;
+    UserActionList _textEnteredActions;
     bool _inputRejected = false;
     bool _errorPhase = false;
     int32_t _errorTogglesLeft = 0;

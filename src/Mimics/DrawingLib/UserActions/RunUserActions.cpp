@@ -11,14 +11,30 @@
 
 namespace Drawing {
 
+namespace {
+
+ILoginSession* FindLoginSession()
+{
+    auto* host = dynamic_cast<IEditorZentavialApplication*>(Application);
+    return host != nullptr ? host->GetLoginSession() : nullptr;
+}
+
+void AddToOperatorLog(ILoginSession* loginSession, const UserAction& action)
+{
+    StringBuffer description;
+    action.GetDescription(description);
+    loginSession->AddToOperatorLog(description, action.GetLogCategory());
+}
+
+} // namespace
+
 void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window,
                     std::vector<const UserAction*>* loggedOnce, const std::function<void()>& onFailure)
 {
     if (snapshot.empty())
         return;
     DRAWING_CHECK_OR_RETURN(window != nullptr);
-    auto* host = dynamic_cast<IEditorZentavialApplication*>(Application);
-    ILoginSession* loginSession = host != nullptr ? host->GetLoginSession() : nullptr;
+    ILoginSession* loginSession = FindLoginSession();
     DRAWING_CHECK_OR_RETURN(loginSession != nullptr);
     for (const ObjectRef<UserAction>& action : snapshot) {
         try {
@@ -27,9 +43,7 @@ void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWin
                                 std::find(loggedOnce->begin(), loggedOnce->end(), action.Get()) != loggedOnce->end();
             if (logged)
                 continue;
-            StringBuffer description;
-            action->GetDescription(description);
-            loginSession->AddToOperatorLog(description, action->GetLogCategory());
+            AddToOperatorLog(loginSession, *action);
             if (loggedOnce != nullptr)
                 loggedOnce->push_back(action.Get());
         } catch (const Exception& error) {
@@ -37,6 +51,19 @@ void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWin
             if (onFailure)
                 onFailure();
         }
+    }
+}
+
+void RunUserActionsUntilFailure(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window)
+{
+    if (snapshot.empty())
+        return;
+    DRAWING_CHECK_OR_RETURN(window != nullptr);
+    ILoginSession* loginSession = FindLoginSession();
+    DRAWING_CHECK_OR_RETURN(loginSession != nullptr);
+    for (const ObjectRef<UserAction>& action : snapshot) {
+        action->Execute(Application, window, window->GetProject());
+        AddToOperatorLog(loginSession, *action);
     }
 }
 

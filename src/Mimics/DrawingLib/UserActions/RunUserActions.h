@@ -22,4 +22,9 @@ void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWin
                     std::vector<const UserAction*>* loggedOnce = nullptr,
                     const std::function<void()>& onFailure = nullptr);
 
+// The text boxes' run loop: as RunUserActions, but a Drawing::Exception is
+// left to the caller (the play window that handed in the entry), so the
+// actions after the failing one do not run.
+void RunUserActionsUntilFailure(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window);
+
 } // namespace Drawing

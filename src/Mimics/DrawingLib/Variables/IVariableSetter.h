@@ -5,6 +5,7 @@
 namespace Drawing {
 
 class IVariable;
+class UserAction;
 
 // One change of a page variable (set, increment, toggle, append ...), handed
 // to the host's variable manager as text. Owned by the action that applies it.
@@ -15,8 +16,8 @@ public:
     virtual void Apply(IVariable* variable) = 0;
     // The owner is not counted; while it has a data provider the setter's
     // bindings are attached to it.
-    virtual void AttachToOwner(BindableObject* owner) = 0;
-    virtual void DetachFromOwner(BindableObject* owner) = 0;
+    virtual void AttachToOwner(UserAction* owner) = 0;
+    virtual void DetachFromOwner(UserAction* owner) = 0;
 };
 
 } // namespace Drawing

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Bindings/IDataProvider.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "Mimics/DrawingLib/Variables/IVariableManager.h"
 #include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
 #include "Mimics/DrawingLib/Variables/TypedVariable.h"
@@ -106,7 +107,7 @@ const TypeDescriptor* TypedVariableSeter<T>::GetType() const
 }
 
 template <class T>
-void TypedVariableSeter<T>::AttachToOwner(BindableObject* owner)
+void TypedVariableSeter<T>::AttachToOwner(UserAction* owner)
 {
     DRAWING_CHECK_OR_RETURN(_owner == nullptr);
     DRAWING_CHECK_OR_RETURN(owner != nullptr);
@@ -116,7 +117,7 @@ void TypedVariableSeter<T>::AttachToOwner(BindableObject* owner)
 }
 
 template <class T>
-void TypedVariableSeter<T>::DetachFromOwner(BindableObject* owner)
+void TypedVariableSeter<T>::DetachFromOwner(UserAction* owner)
 {
     DRAWING_CHECK_OR_RETURN(_owner != nullptr);
     DRAWING_CHECK_OR_RETURN(_owner == owner);

@@ -8,6 +8,7 @@ namespace Drawing {
 
 class IVariableManager;
 class TypeDescriptor;
+class UserAction;
 
 // The operand of a setter for values of traits T and the owner protocol; the
 // operand may itself be bound.
@@ -22,12 +23,12 @@ public:
     TypedVariableSeter() noexcept;
 
     const TypeDescriptor* GetType() const override;
-    void AttachToOwner(BindableObject* owner) override;
-    void DetachFromOwner(BindableObject* owner) override;
+    void AttachToOwner(UserAction* owner) override;
+    void DetachFromOwner(UserAction* owner) override;
 
     const Value& GetValue() const noexcept { return _value; }
     void SetValue(const Value& value);
-    BindableObject* GetOwner() const noexcept { return _owner; }
+    UserAction* GetOwner() const noexcept { return _owner; }
 
 protected:
     // The host's manager; a host without one is an internal error.
@@ -35,7 +36,7 @@ protected:
 
 private:
     Value _value;
-    BindableObject* _owner;
+    UserAction* _owner;
 };
 
 template <>

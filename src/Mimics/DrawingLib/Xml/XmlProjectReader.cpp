@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 
 #include "Mimics/DrawingLib/Bindings/Binding.h"
+#include "Mimics/DrawingLib/Bindings/SelectFirstConditionBinding.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
@@ -15,7 +16,6 @@
 #include "Mimics/DrawingLib/Text/PathUtilities.h"
 #include "platform/FatalErrorReporter.h"
 
-#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -76,52 +76,6 @@ bool IsLegacyFrameBindingName(std::u16string_view name)
 const TypeDescriptor* FindTypeNamed(std::u16string_view name)
 {
     return TypeDescriptor::FindTypeDescriptorByName(name.data(), name.data() + name.size());
-}
-
-ValuePropertyDescriptor* FindValuePD(Object* object, std::u16string_view name)
-{
-    PropertyDescriptor* pd = object->FindPropertyDescriptor(name.data(), name.data() + name.size());
-    return pd != nullptr ? pd->AsValuePropertyDescriptor() : nullptr;
-}
-
-// Copies one property through its text form; a text the new type does not
-// take leaves the new property at its default.
-void CopyThroughText(Object* from, Object* to, std::u16string_view name)
-{
-    ValuePropertyDescriptor* fromPD = FindValuePD(from, name);
-    ValuePropertyDescriptor* toPD = FindValuePD(to, name);
-    if (fromPD == nullptr || toPD == nullptr)
-        return;
-    const StringBuffer text = GetValueAsString(fromPD, from);
-    const auto [begin, end] = text.GetRange();
-    toPD->SetValueFromText(to, begin, end);
-}
-
-// The channel-number form of a select-first-condition binding on UInt32
-// values, with the same target, rules, default and bound conditions.
-ObjectRef<Object> MakeChannelNumberSelectFirst(Binding* oldBinding)
-{
-    const TypeDescriptor* type = FindTypeNamed(u"SelectFirstChannelNumberBinding");
-    if (type == nullptr)
-        return {};
-    ObjectRef<Object> created = type->CreateInstance();
-    auto* binding = dynamic_cast<Binding*>(created.Get());
-    if (binding == nullptr)
-        return {};
-    binding->SetTargetPropertyName(oldBinding->GetTargetPropertyName());
-    DRAWING_ASSERT(oldBinding->GetConvertParams() == nullptr);
-    for (int i = 0; i < 8; ++i) {
-        const std::u16string digit(1, static_cast<char16_t>(u'0' + i));
-        CopyThroughText(oldBinding, binding, u"ConditionValue" + digit);
-        CopyThroughText(oldBinding, binding, u"SelectedValue" + digit);
-    }
-    CopyThroughText(oldBinding, binding, u"DefaultValue");
-    for (uint32_t i = 0; i < oldBinding->GetBindingCount(); ++i) {
-        ObjectRef<Object> copy = oldBinding->GetBindingAt(i)->Clone();
-        if (auto* inner = dynamic_cast<Binding*>(copy.Get()))
-            binding->AppendBinding(inner);
-    }
-    return created;
 }
 
 } // namespace
@@ -230,18 +184,17 @@ void XmlProjectReader::InsertIntoCollection(Object* object, ObjectCollectionProp
         if (frameBinding != nullptr)
             frameBinding->SetConvertParams(nullptr);
     } else if (childElementName.View() == u"SelectFirstUInt32Binding") {
-        if (auto* oldBinding = dynamic_cast<Binding*>(child)) {
+        if (auto* oldBinding = dynamic_cast<SelectFirstUInt32Binding*>(child)) {
             const StringBuffer& name = oldBinding->GetTargetPropertyName();
             const auto [begin, end] = name.GetRange();
             PropertyDescriptor* target = object->FindPropertyDescriptor(begin, end);
             auto* valueTarget = target != nullptr ? target->AsValuePropertyDescriptor() : nullptr;
             if (valueTarget != nullptr &&
                 IsDataType(valueTarget->GetDataTypeName(), ChannelNumberPDTraits::GetDataTypeName())) {
-                const ObjectRef<Object> replacement = MakeChannelNumberSelectFirst(oldBinding);
-                if (replacement) {
-                    XmlObjectReader::InsertIntoCollection(object, pd, index, replacement.Get(), childElementName);
-                    return;
-                }
+                const ObjectRef<SelectFirstChannelNumberBinding> replacement =
+                    MakeChannelNumberSelectFirstBinding(oldBinding);
+                XmlObjectReader::InsertIntoCollection(object, pd, index, replacement.Get(), childElementName);
+                return;
             }
         }
     }

@@ -8,11 +8,13 @@
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 #include "TestSupport/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,22 @@ const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n
 class TestTrigger : public TypedAppEvent {
 public:
     void Fire() { RaiseTriggeredEvent(); }
+};
+
+// The program's dictionary in another language for one test.
+class LanguageScope {
+public:
+    explicit LanguageScope(int32_t language)
+        : _saved(Dictionary::Instance().GetCurrentLanguage())
+    {
+        Dictionary::Instance().SetCurrentLanguage(language);
+    }
+    ~LanguageScope() { Dictionary::Instance().SetCurrentLanguage(_saved); }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    int32_t _saved;
 };
 
 class ButtonTest : public testing::Test {
@@ -437,6 +455,43 @@ TEST_F(ButtonTest, TextAndFontRebuildTheLayoutOnlyWhenTheyChange)
     EXPECT_EQ(std::u16string(button->GetTextLayout()->GetText().View()), u"Start pump");
     button->SetFont(font);
     EXPECT_EQ(page.application.textFormatRequests.size(), before + 2);
+}
+
+TEST_F(ButtonTest, TextIsShownInTheCurrentLanguageAndWrittenInTheFirst)
+{
+    Dictionary& dictionary = Dictionary::Instance();
+    const StringBuffer open(u"Open the inlet valve");
+    dictionary.AddPhrase(1, open, StringBuffer(u"Einlassventil auf"));
+    const LanguageScope alternative(1);
+    const auto shown = [&] { return std::u16string(button->GetTextLayout()->GetText().View()); };
+
+    button->SetText(open);
+    EXPECT_EQ(shown(), u"Einlassventil auf");
+    EXPECT_EQ(button->GetText().View(), open.View());
+    EXPECT_NE(XmlTests::WriteDocument(button.Get()).find("Text=\"Open the inlet valve\""), std::string::npos);
+
+    // A language change re-sets the same text, which translates it again.
+    dictionary.SetCurrentLanguage(0);
+    button->SetText(button->GetText());
+    EXPECT_EQ(shown(), u"Open the inlet valve");
+    dictionary.SetCurrentLanguage(1);
+    button->SetText(button->GetText());
+    EXPECT_EQ(shown(), u"Einlassventil auf");
+
+    // Fewer than two letters: shown as it is and never collected.
+    button->SetText(StringBuffer(u"A1"));
+    EXPECT_EQ(shown(), u"A1");
+    EXPECT_THROW(dictionary.GetPhrase(HashTranslatablePhrase(u"A1").hash), std::out_of_range);
+
+    // A playing button collects no phrase; outside play its text is collected.
+    const StringBuffer playing(u"Close the inlet valve in play");
+    button->SetText(playing);
+    EXPECT_EQ(shown(), playing.View());
+    EXPECT_THROW(dictionary.GetPhrase(HashTranslatablePhrase(playing.View()).hash), std::out_of_range);
+    button->StopPlaying();
+    const StringBuffer editing(u"Close the inlet valve in design");
+    button->SetText(editing);
+    EXPECT_EQ(dictionary.GetPhrase(HashTranslatablePhrase(editing.View()).hash).at(0).View(), editing.View());
 }
 
 } // namespace

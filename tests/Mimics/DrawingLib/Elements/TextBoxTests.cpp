@@ -2,9 +2,14 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "Mimics/DrawingLib/UserActions/ITextBoxUserAction.h"
+#include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
 #include "TestSupport/ManualScheduler.h"
@@ -12,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,19 +28,40 @@ namespace {
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
 
-// A box whose actions reject every entry, for the error flash.
-class RejectingTextBox : public TextBox {
+// A text-entered action: records the box's text when it runs, may throw,
+// and accepts or rejects the entry as the test says.
+class TextEntryTestAction : public UserAction, public ITextBoxUserAction {
 public:
-    int runs = 0;
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<StringPDTraits> NamePD;
 
-protected:
-    bool RunTextEnteredActions(IPlayWindow*) override
+    const TypeDescriptor* GetType() const override { return &StaticType; }
+    ObjectRef<Object> Clone() const override { return MakeObject<TextEntryTestAction>(*this); }
+    int32_t GetLogCategory() const override { return 4; }
+    void GetDescription(StringBuffer& description) const override { description = name; }
+    void Execute(IDrawingApplication*, IPlayWindow*, IProjectOrFrame*) override
     {
-        ++runs;
-        return false;
+        seen.emplace_back(static_cast<TextBox*>(GetOwner())->GetText().View());
+        if (failure != nullptr)
+            throw Exception(failure);
     }
-    bool HasTextEnteredActions() const override { return true; }
+    bool WasInputAccepted() override { return accepts; }
+
+    StringBuffer GetName() const { return name; }
+    void SetName(const StringBuffer& value) { name = value; }
+
+    StringBuffer name;
+    std::vector<std::u16string> seen;
+    const char16_t* failure = nullptr;
+    bool accepts = true;
 };
+
+StaticValuePropertyDescriptor<StringPDTraits> TextEntryTestAction::NamePD(
+    {.name = u"Name"}, StringBuffer(),
+    MemberAccessors<StringPDTraits, &TextEntryTestAction::GetName, &TextEntryTestAction::SetName>());
+PropertyDescriptor* const kTextEntryTestActionPDs[] = {&TextEntryTestAction::NamePD};
+const TypeDescriptor TextEntryTestAction::StaticType(u"TextEntryTestUserAction", nullptr, &UserAction::StaticType,
+                                                     &CreateObject<TextEntryTestAction>, kTextEntryTestActionPDs);
 
 // A text box on a playing page shown in one play window. Layouts have
 // fixed metrics: 7 per character, 16 per line, baseline 12.
@@ -42,6 +70,7 @@ protected:
     TextBoxTest()
     {
         application.scheduler = &scheduler;
+        application.loginSession = &session;
         context.colorTable = table.Get();
         context.window = &window;
         context.projectOrFrame = &project;
@@ -58,6 +87,14 @@ protected:
         box->SetBounds(bounds, false);
         root->AppendChild(box.Get());
         return box;
+    }
+    ObjectRef<TextEntryTestAction> AddAction(TextBox& box, const char16_t* name, bool accepts = true)
+    {
+        auto action = MakeObject<TextEntryTestAction>();
+        action->name = StringBuffer(name);
+        action->accepts = accepts;
+        box.GetTextEnteredActions().Insert(&box, box.GetTextEnteredActions().GetCount(), action.Get());
+        return action;
     }
 
     std::vector<TestSupport::RendererCall> Draw(TextBox& box)
@@ -93,6 +130,7 @@ protected:
 
     TestSupport::FakeDrawingApplication application;
     TestSupport::ManualScheduler scheduler;
+    TestSupport::FakeLoginSession session;
     TestSupport::FakePlayWindow window;
     TestSupport::FakeProjectOrFrame project;
     ObjectRef<ColorTable> table = MakeObject<ColorTable>();
@@ -113,9 +151,10 @@ TEST_F(TextBoxTest, RegisteredAndWrittenWithItsFontAlways)
     EXPECT_EQ(names, (std::vector<std::u16string>{
                          u"HorzAlignment", u"VertAlignment", u"TextColor", u"TextEnteredErrorColor",
                          u"LeftRightPadding", u"TopBottomPadding", u"Font", u"Text", u"AutoSize", u"Multiline",
-                         u"KeepHorizontal", u"TabIndex", u"TextType", u"ObfuscateTexts", u"UseDefaultOSK",
-                         u"Rotation", u"VertScrollBarSize", u"EnableVertScrollBar", u"ScrollBarFillColor",
-                         u"ScrollButtonFillColor", u"ScrollArrowFillColor"}));
+                         u"KeepHorizontal", u"TextEnteredAction", u"TextEnteredActions", u"TabIndex", u"TextType",
+                         u"ObfuscateTexts", u"UseDefaultOSK", u"Rotation", u"VertScrollBarSize",
+                         u"EnableVertScrollBar", u"ScrollBarFillColor", u"ScrollButtonFillColor",
+                         u"ScrollArrowFillColor"}));
     const ObjectRef<Object> created = type->CreateInstance();
     auto* box = dynamic_cast<TextBox*>(created.Get());
     ASSERT_NE(box, nullptr);
@@ -265,14 +304,15 @@ TEST_F(TextBoxTest, EntryNeedsPermissionAndAContainer)
 
 TEST_F(TextBoxTest, RejectedEntryFlashesTheErrorColourTwice)
 {
-    const ObjectRef<RejectingTextBox> box = AddBox<RejectingTextBox>();
+    const ObjectRef<TextBox> box = AddBox();
+    const ObjectRef<TextEntryTestAction> action = AddAction(*box, u"check", false);
     box->SetBorderWidth(0.0f);
     const uint32_t normal = Argb(Color::Background);
     const uint32_t error = Argb(Color::Red);
     ASSERT_TRUE(Press(*box, 20.0f, 30.0f));
     window.ConfirmKeyboardInput(u"bad");
     window.keyboardInputElement = nullptr; // the editor closed
-    EXPECT_EQ(box->runs, 1);
+    EXPECT_EQ(action->seen.size(), 1u);
     EXPECT_EQ(box->GetText().View(), u"bad");
     EXPECT_TRUE(box->IsInputRejected());
     EXPECT_TRUE(box->HasErrorTimer());
@@ -307,7 +347,8 @@ TEST_F(TextBoxTest, RejectedEntryFlashesTheErrorColourTwice)
 TEST_F(TextBoxTest, RemovedBoxStopsItsErrorTimer)
 {
     {
-        const ObjectRef<RejectingTextBox> box = AddBox<RejectingTextBox>();
+        const ObjectRef<TextBox> box = AddBox();
+        AddAction(*box, u"check", false);
         ASSERT_TRUE(Press(*box, 20.0f, 30.0f));
         window.ConfirmKeyboardInput(u"bad");
         ASSERT_EQ(scheduler.GetTimerCount(), 1u);
@@ -315,6 +356,129 @@ TEST_F(TextBoxTest, RemovedBoxStopsItsErrorTimer)
     }
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
     scheduler.AdvanceBy(3000);
+}
+
+TEST_F(TextBoxTest, EntryRunsTheActionsInOrderAndLogsEach)
+{
+    const ObjectRef<TextBox> box = AddBox();
+    EXPECT_FALSE(box->CanReceiveKeyboardInput());
+    const ObjectRef<TextEntryTestAction> first = AddAction(*box, u"first");
+    const ObjectRef<TextEntryTestAction> second = AddAction(*box, u"second");
+    EXPECT_TRUE(box->CanReceiveKeyboardInput());
+    ASSERT_TRUE(Press(*box, 20.0f, 30.0f));
+
+    window.ConfirmKeyboardInput(u"42");
+    // The actions read the entered text from the box.
+    EXPECT_EQ(first->seen, (std::vector<std::u16string>{u"42"}));
+    EXPECT_EQ(second->seen, (std::vector<std::u16string>{u"42"}));
+    EXPECT_EQ(session.Descriptions(), (std::vector<std::u16string>{u"first", u"second"}));
+    EXPECT_EQ(session.entries[1].category, 4);
+    EXPECT_FALSE(box->IsInputRejected());
+    EXPECT_FALSE(box->HasErrorTimer());
+
+    // Refused: nothing runs and nothing is logged.
+    window.permissionAnswer = 0;
+    window.ConfirmKeyboardInput(u"43");
+    EXPECT_EQ(first->seen.size(), 1u);
+    EXPECT_EQ(session.entries.size(), 2u);
+
+    // A failing action leaves to the play window: the rest do not run, the
+    // failed one is not logged, and the entry gets no verdict.
+    window.permissionAnswer = 1;
+    first->failure = u"broken";
+    second->accepts = false;
+    EXPECT_THROW(window.ConfirmKeyboardInput(u"44"), Exception);
+    EXPECT_EQ(box->GetText().View(), u"44");
+    EXPECT_EQ(first->seen.size(), 2u);
+    EXPECT_EQ(second->seen.size(), 1u);
+    EXPECT_EQ(session.entries.size(), 2u);
+    EXPECT_FALSE(box->IsInputRejected());
+
+    // One rejecting action of several rejects the entry.
+    first->failure = nullptr;
+    window.ConfirmKeyboardInput(u"45");
+    EXPECT_EQ(second->seen.back(), u"45");
+    EXPECT_TRUE(box->IsInputRejected());
+}
+
+TEST_F(TextBoxTest, ActionsAreReadWrittenAndOwnedByTheBox)
+{
+    const std::string page = kDeclaration +
+                             "<TextBox Font=\"Segoe UI;18.0;B;N;N\">\r\n\t<TextEnteredActions>\r\n"
+                             "\t\t<TextEntryTestUserAction Name=\"a\"/>\r\n"
+                             "\t\t<TextEntryTestUserAction Name=\"b\"/>\r\n"
+                             "\t</TextEnteredActions>\r\n</TextBox>\r\n";
+    XmlObjectReader reader(XmlTests::Bytes(page), StringBuffer());
+    reader.ReadXmlDeclaration(nullptr);
+    ObjectRef<Object> object = reader.ReadObject();
+    auto* box = dynamic_cast<TextBox*>(object.Get());
+    ASSERT_NE(box, nullptr);
+    UserActionList& actions = box->GetTextEnteredActions();
+    ASSERT_EQ(actions.GetCount(), 2u);
+    auto* second = dynamic_cast<TextEntryTestAction*>(actions.GetItem(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->name.View(), u"b");
+    EXPECT_EQ(second->GetOwner(), box);
+    EXPECT_EQ(XmlTests::WriteDocument(box), page);
+
+    // Only text-box actions are offered.
+    const std::vector<const TypeDescriptor*> offered = TextBox::TextEnteredActionsPD.GetAllowedTypes(box);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), &TextEntryTestAction::StaticType), offered.end());
+    for (const TypeDescriptor* type : offered) {
+        const ObjectRef<Object> probe = type->CreateInstance();
+        EXPECT_NE(dynamic_cast<ITextBoxUserAction*>(probe.Get()), nullptr);
+    }
+
+    // Removed, and at the box's end, an action has no owner any more.
+    const ObjectRef<UserAction> first(actions.GetItem(0));
+    const ObjectRef<UserAction> kept(second);
+    actions.Remove(box, 0);
+    EXPECT_EQ(first->GetOwner(), nullptr);
+    EXPECT_EQ(actions.GetCount(), 1u);
+    object = ObjectRef<Object>();
+    EXPECT_EQ(kept->GetOwner(), nullptr);
+}
+
+TEST_F(TextBoxTest, TextIsShownInTheCurrentLanguageAndKeptInTheFirst)
+{
+    Dictionary& dictionary = Dictionary::Instance();
+    const StringBuffer level(u"Level of the raw water tank");
+    dictionary.AddPhrase(1, level, StringBuffer(u"Rohwassertank Stand"));
+    const int32_t savedLanguage = dictionary.GetCurrentLanguage();
+    dictionary.SetCurrentLanguage(1);
+    const ObjectRef<TextBox> box = AddBox();
+    const auto shown = [&] { return std::u16string(box->GetTextLayout()->GetText().View()); };
+
+    box->SetText(level);
+    EXPECT_EQ(shown(), u"Rohwassertank Stand");
+    // Read and written is the first-language phrase, not what is shown.
+    EXPECT_EQ(box->GetText().View(), level.View());
+    EXPECT_NE(XmlTests::WriteDocument(box.Get()).find("Text=\"Level of the raw water tank\""), std::string::npos);
+    // A new font or wrapping keeps the translation.
+    box->SetMultiline(true);
+    EXPECT_EQ(shown(), u"Rohwassertank Stand");
+
+    dictionary.SetCurrentLanguage(0);
+    box->SetText(box->GetText());
+    EXPECT_EQ(shown(), u"Level of the raw water tank");
+    dictionary.SetCurrentLanguage(savedLanguage);
+
+    // Fewer than two letters: shown as it is and never collected.
+    box->SetText(StringBuffer(u"12"));
+    EXPECT_EQ(shown(), u"12");
+    EXPECT_EQ(box->GetText().View(), u"12");
+    EXPECT_THROW(dictionary.GetPhrase(HashTranslatablePhrase(u"12").hash), std::out_of_range);
+
+    // An entry while playing is not collected; a text set outside play is.
+    box->StartPlaying();
+    const StringBuffer entered(u"Entered in the text box in play");
+    box->SetText(entered);
+    EXPECT_EQ(box->GetText().View(), entered.View());
+    EXPECT_THROW(dictionary.GetPhrase(HashTranslatablePhrase(entered.View()).hash), std::out_of_range);
+    box->StopPlaying();
+    const StringBuffer designed(u"Set in the text box in design");
+    box->SetText(designed);
+    EXPECT_EQ(dictionary.GetPhrase(HashTranslatablePhrase(designed.View()).hash).at(0).View(), designed.View());
 }
 
 TEST_F(TextBoxTest, MultilineBoxScrollsLineByLineWithTheWheel)

@@ -58,7 +58,7 @@ TypedObjectPropertyDescriptor<MimicVariable> TestSetVariableAction::VariablePD(P
                                                                               GetActionVariable, SetActionVariable);
 TypedObjectPropertyDescriptor<IVariableSetter> TestSetVariableAction::VariableSetterPD(
     PropertyInfo{u"VariableSetter"}, nullptr, GetActionSetter, SetActionSetter);
-const TypeDescriptor TestSetVariableAction::StaticType(u"TestSetVariableAction", nullptr, &BindableObject::StaticType,
+const TypeDescriptor TestSetVariableAction::StaticType(u"TestSetVariableAction", nullptr, &UserAction::StaticType,
                                                        &CreateObject<TestSetVariableAction>, kActionPDs);
 
 TestVariableBinding::TestVariableBinding(const TestVariableBinding& other)
@@ -130,9 +130,21 @@ const TypeDescriptor* TestSetVariableAction::GetType() const
     return &StaticType;
 }
 
+ObjectRef<Object> TestSetVariableAction::Clone() const
+{
+    auto copy = MakeObject<TestSetVariableAction>();
+    copy->SetVariable(_variable.Get());
+    return copy;
+}
+
+void TestSetVariableAction::GetDescription(StringBuffer& description) const
+{
+    description = StringBuffer(u"set variable");
+}
+
 void TestSetVariableAction::AttachDataProvider(IDataProvider* provider)
 {
-    BindableObject::AttachDataProvider(provider);
+    UserAction::AttachDataProvider(provider);
     if (_setter && _setter->GetDataProvider() == nullptr)
         _setter->AttachDataProvider(provider);
 }
@@ -141,7 +153,7 @@ void TestSetVariableAction::DetachDataProvider(IDataProvider* provider)
 {
     if (_setter && _setter->GetDataProvider() == provider)
         _setter->DetachDataProvider(provider);
-    BindableObject::DetachDataProvider(provider);
+    UserAction::DetachDataProvider(provider);
 }
 
 void TestSetVariableAction::SetSetter(IVariableSetter* setter)

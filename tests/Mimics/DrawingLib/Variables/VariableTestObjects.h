@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Bindings/NonFrameBinding.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/Properties/TypedObjectPropertyDescriptor.h"
+#include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "Mimics/DrawingLib/Variables/IVariableSetter.h"
 #include "Mimics/DrawingLib/Variables/MimicVariable.h"
 
@@ -42,14 +43,19 @@ private:
     Drawing::EventConnection _connection;
 };
 
-class TestSetVariableAction : public Drawing::BindableObject {
+class TestSetVariableAction : public Drawing::UserAction {
 public:
     static const Drawing::TypeDescriptor StaticType;
     static Drawing::TypedObjectPropertyDescriptor<Drawing::MimicVariable> VariablePD;
     static Drawing::TypedObjectPropertyDescriptor<Drawing::IVariableSetter> VariableSetterPD;
 
+    TestSetVariableAction() = default;
     ~TestSetVariableAction() override;
     const Drawing::TypeDescriptor* GetType() const override;
+    // The same variable, no setter.
+    Drawing::ObjectRef<Drawing::Object> Clone() const override;
+    void GetDescription(Drawing::StringBuffer& description) const override;
+    void Execute(Drawing::IDrawingApplication*, Drawing::IPlayWindow*, Drawing::IProjectOrFrame*) override { Run(); }
     // The setter's bindings follow the action's provider.
     void AttachDataProvider(Drawing::IDataProvider* provider) override;
     void DetachDataProvider(Drawing::IDataProvider* provider) override;

@@ -1,6 +1,7 @@
 #include "../Bindings/BindingTestObjects.h"
 #include "XmlTestSupport.h"
 
+#include "Mimics/DrawingLib/Bindings/SelectFirstConditionBinding.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -18,13 +19,12 @@ namespace {
 // The registered type of name, or a test stand-in registered on first use
 // while the program has none of that name.
 const TypeDescriptor* TypeOrStandIn(const char16_t* name, TypeDescriptor::Factory factory,
-                                    std::optional<TypeDescriptor>& standIn, PropertyDescriptor* const* pds = nullptr,
-                                    uint32_t count = 0)
+                                    std::optional<TypeDescriptor>& standIn)
 {
     const std::u16string_view view(name);
     if (const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(view.data(), view.data() + view.size()))
         return type;
-    standIn.emplace(name, nullptr, &Binding::StaticType, factory, pds, count);
+    standIn.emplace(name, nullptr, &Binding::StaticType, factory, nullptr, 0);
     return &*standIn;
 }
 
@@ -42,47 +42,6 @@ const TypeDescriptor* StandInFrameBinding::Type()
     static const TypeDescriptor* type = TypeOrStandIn(u"FrameBinding", &StandInFrameBinding::Create, standIn);
     return type;
 }
-
-// Select-first-condition stand-ins with the first rule and the default only.
-template <class T, int Kind>
-class StandInSelectFirst : public TestBinding<T> {
-public:
-    static StaticValuePropertyDescriptor<BoolPDTraits> ConditionValue0PD;
-    static StaticValuePropertyDescriptor<T> SelectedValue0PD;
-    static StaticValuePropertyDescriptor<T> DefaultValuePD;
-    static const TypeDescriptor* Type();
-    static Object* Create() { return new StandInSelectFirst(); }
-    const TypeDescriptor* GetType() const override { return Type(); }
-    ObjectRef<Object> Clone() const override { return MakeObject<StandInSelectFirst>(*this); }
-
-    bool condition0 = false;
-    typename T::ValueType selected0{};
-    typename T::ValueType defaultValue{};
-};
-
-template <class T, int Kind>
-StaticValuePropertyDescriptor<BoolPDTraits> StandInSelectFirst<T, Kind>::ConditionValue0PD(
-    {.name = u"ConditionValue0"}, false, FieldAccessors<BoolPDTraits, &StandInSelectFirst::condition0>());
-template <class T, int Kind>
-StaticValuePropertyDescriptor<T> StandInSelectFirst<T, Kind>::SelectedValue0PD(
-    {.name = u"SelectedValue0"}, 0u, FieldAccessors<T, &StandInSelectFirst::selected0>());
-template <class T, int Kind>
-StaticValuePropertyDescriptor<T> StandInSelectFirst<T, Kind>::DefaultValuePD(
-    {.name = u"DefaultValue"}, 0u, FieldAccessors<T, &StandInSelectFirst::defaultValue>());
-
-template <class T, int Kind>
-const TypeDescriptor* StandInSelectFirst<T, Kind>::Type()
-{
-    static PropertyDescriptor* const pds[] = {&ConditionValue0PD, &SelectedValue0PD, &DefaultValuePD};
-    static std::optional<TypeDescriptor> standIn;
-    static const TypeDescriptor* type =
-        TypeOrStandIn(Kind == 0 ? u"SelectFirstUInt32Binding" : u"SelectFirstChannelNumberBinding",
-                      &StandInSelectFirst::Create, standIn, pds, 3);
-    return type;
-}
-
-using StandInUInt32SelectFirst = StandInSelectFirst<UInt32PDTraits, 0>;
-using StandInChannelSelectFirst = StandInSelectFirst<ChannelNumberPDTraits, 1>;
 
 // A bindable root with one channel-number and one UInt32 property.
 class LegacyTarget : public BindableObject {
@@ -114,8 +73,6 @@ const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n
 ObjectRef<LegacyTarget> Read(const std::string& bindings)
 {
     StandInFrameBinding::Type();
-    StandInUInt32SelectFirst::Type();
-    StandInChannelSelectFirst::Type();
     auto root = MakeObject<LegacyTarget>();
     const std::string page = kDeclaration + "<LegacyBindingTestTarget>\r\n\t<Bindings>\r\n" + bindings +
                              "\t</Bindings>\r\n</LegacyBindingTestTarget>\r\n";
@@ -165,12 +122,11 @@ TEST_F(LegacyBindingFormsTest, SelectFirstUInt32OnAChannelNumberBecomesTheChanne
     Binding* channel = root->GetBindingAt(0);
     EXPECT_EQ(ClassOf(channel), u"SelectFirstChannelNumberBinding");
     EXPECT_EQ(channel->GetTargetPropertyName().View(), u"Channel");
-    auto* channelForm = dynamic_cast<StandInChannelSelectFirst*>(channel);
-    if (channelForm != nullptr) {
-        EXPECT_TRUE(channelForm->condition0);
-        EXPECT_EQ(channelForm->selected0, 1203u);
-        EXPECT_EQ(channelForm->defaultValue, 7u);
-    }
+    auto* channelForm = dynamic_cast<SelectFirstChannelNumberBinding*>(channel);
+    ASSERT_NE(channelForm, nullptr);
+    EXPECT_TRUE(channelForm->GetConditionValue(0));
+    EXPECT_EQ(channelForm->GetSelectedValue(0), 1203u);
+    EXPECT_EQ(channelForm->GetDefaultValue(), 7u);
     // Bound rules stay bound.
     ASSERT_EQ(channel->GetBindingCount(), 1u);
     EXPECT_EQ(channel->GetBindingAt(0)->GetTargetPropertyName().View(), u"SelectedValue0");
