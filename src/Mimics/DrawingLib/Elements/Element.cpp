@@ -318,11 +318,11 @@ Matrix Element::GetTransform() const
 void Element::OnLanguageChanged()
 {
     StringBuffer text;
+    // Collections such as Bindings have no data type name: ask each kind its own.
     for (PropertyDescriptor* pd : GetPropertyDescriptors()) {
-        if (pd->GetDataTypeName() == nullptr)
-            continue;
         if (ValuePropertyDescriptor* value = pd->AsValuePropertyDescriptor()) {
-            if (StringBuffer(value->GetDataTypeName()).NotEqualsCString(u"TranslatableString"))
+            const char16_t* type = value->GetDataTypeName();
+            if (type == nullptr || StringBuffer(type).NotEqualsCString(u"TranslatableString"))
                 continue;
             value->GetValueAsText(this, text);
             const auto [begin, end] = text.GetRange();

@@ -470,13 +470,15 @@ TEST_F(ButtonTest, TextIsShownInTheCurrentLanguageAndWrittenInTheFirst)
     EXPECT_EQ(button->GetText().View(), open.View());
     EXPECT_NE(XmlTests::WriteDocument(button.Get()).find("Text=\"Open the inlet valve\""), std::string::npos);
 
-    // A language change re-sets the same text, which translates it again.
+    // A language change re-sets the same text, which translates it again; the
+    // element's Bindings collection is passed over on the way.
     dictionary.SetCurrentLanguage(0);
-    button->SetText(button->GetText());
+    button->OnLanguageChanged();
     EXPECT_EQ(shown(), u"Open the inlet valve");
     dictionary.SetCurrentLanguage(1);
-    button->SetText(button->GetText());
+    button->OnLanguageChanged();
     EXPECT_EQ(shown(), u"Einlassventil auf");
+    EXPECT_EQ(button->GetText().View(), open.View());
 
     // Fewer than two letters: shown as it is and never collected.
     button->SetText(StringBuffer(u"A1"));
