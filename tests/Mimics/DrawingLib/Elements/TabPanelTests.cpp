@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,16 @@ TEST_F(TabPanelTest, RegisteredWithItsPropertiesInOrderAndTheOlderLineColorName)
     EXPECT_FALSE(page->IsShown());
 }
 
+TEST_F(TabPanelTest, OnlyPagesGoIntoAPanel)
+{
+    TestSupport::RecordingFatalReporter reports;
+    const ObjectRef<Rectangle> rectangle = MakeObject<Rectangle>();
+    Panel().AppendChild(rectangle.Get());
+    EXPECT_TRUE(Panel().GetChildren().empty());
+    EXPECT_EQ(rectangle->GetContainer(), nullptr);
+    EXPECT_TRUE(reports.HasExpression(u"_containerElement->CanInsert(child->GetType())"));
+}
+
 TEST_F(TabPanelTest, SelectedPageIndexIsClampedToThePages)
 {
     Panel().SetSelectedPageIndex(3);
@@ -199,6 +210,23 @@ TEST_F(TabPanelTest, HeaderAndTabsOnTheTop)
     Panel().SetHeaderVisible(false);
     EXPECT_EQ(Panel().GetPageRect(), (Rect{0, 0, 300, 200}));
     EXPECT_EQ(Panel().GetChildTransform().TransformPoint({0, 0}), (Vector{10, 20}));
+}
+
+TEST_F(TabPanelTest, HeaderAndTabsOnTheLeft)
+{
+    AddPages({u"One", u"Three"});
+    Panel().SetMinTabSize(40.0f);
+    Panel().SetHeaderSide(Side::Left);
+    // As wide as the widest caption plus 9; each tab's union widens the header by one.
+    EXPECT_EQ(Panel().GetHeader(), (Rect{10, 24, 47, 45}));
+    EXPECT_EQ(Outers(), (std::vector<Rect>{{10, 24, 48, 23}, {13, 46, 45, 23}}));
+    EXPECT_EQ(Panel().GetPageRect(), (Rect{0, 0, 252, 198}));
+    EXPECT_EQ(Panel().GetChildTransform().TransformPoint({0, 0}), (Vector{57, 21}));
+    EXPECT_EQ(Panel().GetPageArea(), (Rect{56, 20, 254, 200}));
+
+    Element* capturing = nullptr;
+    Panel().OnMouseDown(&window, true, 20.0f, 60.0f, capturing);
+    EXPECT_EQ(Panel().GetSelectedPageIndex(), 1);
 }
 
 TEST_F(TabPanelTest, AutoSizeFontFollowsThePanelSize)
