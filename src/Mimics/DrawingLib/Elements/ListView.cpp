@@ -508,15 +508,50 @@ void ListView::SetHeaderFont(const Font& font)
     Invalidate();
 }
 
-void ListView::SetHeaderFillColor(Color color) { SetNotified(_headerFillColor, color, &HeaderFillColorPD, InvalidationMode::Element); }
-void ListView::SetHeaderTextColor(Color color) { SetNotified(_headerTextColor, color, &HeaderTextColorPD, InvalidationMode::Element); }
-void ListView::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Element); }
-void ListView::SetAlternateFillColor(Color color) { SetNotified(_alternateFillColor, color, &AlternateFillColorPD, InvalidationMode::Element); }
-void ListView::SetHighlightColor(Color color) { SetNotified(_highlightColor, color, &HighlightColorPD, InvalidationMode::Element); }
-void ListView::SetTextColor(Color color) { SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Element); }
-void ListView::SetBorderWidth(float width) { SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Element); }
-void ListView::SetBorderColor(Color color) { SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element); }
-void ListView::SetColumnSepLinesVisible(bool visible) { SetNotified(_columnSepLinesVisible, visible, &ColumnSepLinesVisiblePD, InvalidationMode::Element); }
+void ListView::SetHeaderFillColor(Color color)
+{
+    SetNotified(_headerFillColor, color, &HeaderFillColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetHeaderTextColor(Color color)
+{
+    SetNotified(_headerTextColor, color, &HeaderTextColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetFillColor(Color color)
+{
+    SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetAlternateFillColor(Color color)
+{
+    SetNotified(_alternateFillColor, color, &AlternateFillColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetHighlightColor(Color color)
+{
+    SetNotified(_highlightColor, color, &HighlightColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetTextColor(Color color)
+{
+    SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetBorderWidth(float width)
+{
+    SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Element);
+}
+
+void ListView::SetBorderColor(Color color)
+{
+    SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetColumnSepLinesVisible(bool visible)
+{
+    SetNotified(_columnSepLinesVisible, visible, &ColumnSepLinesVisiblePD, InvalidationMode::Element);
+}
 
 void ListView::SetScrollBarFillColor(Color color)
 {

@@ -95,8 +95,9 @@ void ListViewColumn::DrawHeader(IRenderer& renderer, const DrawContext& context,
 {
     if (!_headerLayout)
         return;
-    const Rect box = AlignTextInRect(cell, static_cast<int32_t>(_alignment), static_cast<int32_t>(VertAlignment::Center),
-                                     kHeaderPaddingX, kHeaderPaddingY, *_headerLayout);
+    const Rect box = AlignTextInRect(cell, static_cast<int32_t>(_alignment),
+                                     static_cast<int32_t>(VertAlignment::Center), kHeaderPaddingX, kHeaderPaddingY,
+                                     *_headerLayout);
     renderer.DrawTextLayout(_headerLayout.Get(), box.x, box.y, ListView::LookUpColor(context, color),
                             Matrix::Identity(), nullptr, _alignment);
 }

@@ -148,9 +148,9 @@ void TabPage::SetPageName(const StringBuffer& text)
     RaisePropertyChangingEvent(change);
     const PhraseHash phrase = HashTranslatablePhrase(text.View());
     if (!(text == _pageName)) {
-        OnPropertyChanging(&PageNamePD, InvalidationMode::None);
+        OnPropertyChanging(&PageNamePD, InvalidationMode::Element);
         _pageName = text;
-        OnPropertyChanged(&PageNamePD, InvalidationMode::None);
+        OnPropertyChanged(&PageNamePD, InvalidationMode::Element);
     } else if (!phrase.translatable) {
         return;
     }

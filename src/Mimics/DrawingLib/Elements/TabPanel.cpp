@@ -165,7 +165,8 @@ void TabPanel::RemakeTabLayouts()
         TabPage* page = AsPage(child);
         if (page == nullptr)
             continue;
-        const StringBuffer text = page->GetTabLayout() != nullptr ? page->GetTabLayout()->GetText() : page->GetCaption();
+        ITextLayout* previous = page->GetTabLayout();
+        const StringBuffer text = previous != nullptr ? previous->GetText() : page->GetCaption();
         page->SetTabLayout(CreateTabLayout(text));
     }
 }

@@ -26,8 +26,8 @@ class TabPanel : public MovableSizableRectangularElement, public IContainer {
 public:
     // (tab index, outer rectangle, inner rectangle, selected, shown, stop):
     // setting *stop ends the walk after this tab.
-    using TabCallback =
-        std::function<void(uint32_t index, const Rect& outer, const Rect& inner, bool selected, bool shown, bool* stop)>;
+    using TabCallback = std::function<void(uint32_t index, const Rect& outer, const Rect& inner, bool selected,
+                                           bool shown, bool* stop)>;
 
     static const TypeDescriptor StaticType;
     static StaticValuePropertyDescriptor<BoolPDTraits> HeaderVisiblePD;

@@ -150,6 +150,13 @@ TEST_F(ListViewTest, GeometryOfHeaderRowsAndScrollBar)
     List().SetInfoText(StringBuffer(u"Info"));
     EXPECT_EQ(List().GetHeaderSize(), 32.0f);
     EXPECT_EQ(List().GetScrollBar().GetBounds().y, 53.0f);
+    const std::vector<TestSupport::RendererCall> calls = Draw();
+    const std::vector<TestSupport::RendererCall> texts = Named(calls, "DrawTextLayout");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].layout->GetText(), StringBuffer(u"Info"));
+    EXPECT_EQ(texts[0].points.at(0), (Vector{14, 20.5f}));
+    EXPECT_EQ(texts[1].points.at(0), (Vector{15, 36}));
+    EXPECT_EQ(Named(calls, "FillRectangle").at(1).rect, (Rect{10, 20, 300, 33}));
 
     List().SetBounds({10.0f, 20.0f, 300.0f, 40.0f}, true);
     EXPECT_EQ(List().GetVisibleRowCount(), 0u);

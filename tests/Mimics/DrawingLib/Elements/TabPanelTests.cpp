@@ -142,7 +142,8 @@ TEST_F(TabPanelTest, InsertionSelectsTheFirstPageAndFollowsTheSelectedOne)
     ShapeTests::PropertyEventLog log(&Panel());
     AddPages({u"One"});
     EXPECT_EQ(Panel().GetSelectedPage(), Page(0));
-    EXPECT_EQ(log.events, (std::vector<std::string>{"+Children", "+SelectedPageIndex", "SelectedPageIndex", "Children"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"+Children", "+SelectedPageIndex", "SelectedPageIndex", "Children"}));
 
     AddPages({u"Two", u"Three"});
     EXPECT_EQ(Panel().GetSelectedPage(), Page(0));
