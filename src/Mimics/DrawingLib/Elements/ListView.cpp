@@ -1,0 +1,574 @@
+#include "Mimics/DrawingLib/Elements/ListView.h"
+
+#include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
+#include "Mimics/DrawingLib/Graphics/FillPattern.h"
+#include "Mimics/DrawingLib/Graphics/LightingStyle.h"
+#include "Mimics/DrawingLib/Graphics/VertAlignment.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace Drawing {
+
+namespace {
+
+constexpr float kInfoPaddingX = 4.0f;
+constexpr float kInfoPaddingY = 0.0f;
+
+bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
+{
+    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
+}
+
+const Font& DefaultCellFont()
+{
+    static const Font font(StringBuffer(u"Segoe UI"), 18.0f, false);
+    return font;
+}
+
+Font Bold(const Font& font)
+{
+    Font bold = font;
+    bold._bold = true;
+    return bold;
+}
+
+} // namespace
+
+StaticValuePropertyDescriptor<BoolPDTraits> ListView::HeaderVisiblePD(
+    {.name = u"HeaderVisible", .category = u"COMMON"}, true,
+    MemberAccessors<BoolPDTraits, &ListView::GetHeaderVisible, &ListView::SetHeaderVisible>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::HeaderFillColorPD(
+    {.name = u"HeaderFillColor", .category = u"COLOR"}, Color::ButtonFill,
+    MemberAccessors<ColorPDTraits, &ListView::GetHeaderFillColor, &ListView::SetHeaderFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::HeaderTextColorPD(
+    {.name = u"HeaderTextColor", .category = u"COLOR"}, Color::Foreground,
+    MemberAccessors<ColorPDTraits, &ListView::GetHeaderTextColor, &ListView::SetHeaderTextColor>());
+StaticValuePropertyDescriptor<FontPDTraits> ListView::HeaderFontPD(
+    {.name = u"HeaderFont", .category = u"MISC"}, Font::GetDefaultControlFont(),
+    MemberAccessors<FontPDTraits, &ListView::GetHeaderFont, &ListView::SetHeaderFont>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::FillColorPD(
+    {.name = u"FillColor", .category = u"COLOR"}, Color::Background,
+    MemberAccessors<ColorPDTraits, &ListView::GetFillColor, &ListView::SetFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::AlternateFillColorPD(
+    {.name = u"AlternateFillColor", .category = u"COLOR"}, Color::InactivePanelFace,
+    MemberAccessors<ColorPDTraits, &ListView::GetAlternateFillColor, &ListView::SetAlternateFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::HighlightColorPD(
+    {.name = u"HighlightColor", .category = u"COLOR"}, Color::Foreground,
+    MemberAccessors<ColorPDTraits, &ListView::GetHighlightColor, &ListView::SetHighlightColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::TextColorPD(
+    {.name = u"TextColor", .category = u"COLOR"}, Color::Foreground,
+    MemberAccessors<ColorPDTraits, &ListView::GetTextColor, &ListView::SetTextColor>());
+StaticValuePropertyDescriptor<FontPDTraits> ListView::FontPD(
+    {.name = u"Font", .category = u"MISC"}, DefaultCellFont(),
+    MemberAccessors<FontPDTraits, &ListView::GetFont, &ListView::SetFont>());
+StaticValuePropertyDescriptor<CoordPDTraits> ListView::VertScrollBarSizePD(
+    {.name = u"VertScrollBarSize",
+     .description = u"Width of the vertical scroll bar. Set to zero to hide it.",
+     .category = u"COMMON"},
+    24.0f, MemberAccessors<CoordPDTraits, &ListView::GetVertScrollBarSize, &ListView::SetVertScrollBarSize>());
+StaticValuePropertyDescriptor<CoordPDTraits> ListView::BorderWidthPD(
+    {.name = u"BorderWidth",
+     .description = u"Width of Border Line and Optonal of the lines between the columns",
+     .category = u"COMMON"},
+    1.0f, MemberAccessors<CoordPDTraits, &ListView::GetBorderWidth, &ListView::SetBorderWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::BorderColorPD(
+    {.name = u"BorderColor",
+     .description = u"Color of View Border and optional of the lines between the columns",
+     .category = u"COLOR"},
+    Color::Foreground, MemberAccessors<ColorPDTraits, &ListView::GetBorderColor, &ListView::SetBorderColor>());
+StaticValuePropertyDescriptor<BoolPDTraits> ListView::ColumnSepLinesVisiblePD(
+    {.name = u"ColumnSepLinesVisible",
+     .description = u"True to show Line between columns, False to hide it.",
+     .category = u"MISC"},
+    true,
+    MemberAccessors<BoolPDTraits, &ListView::GetColumnSepLinesVisible, &ListView::SetColumnSepLinesVisible>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::ScrollBarFillColorPD(
+    {.name = u"ScrollBarFillColor", .category = u"COLOR"}, Color::InactivePanelFace,
+    MemberAccessors<ColorPDTraits, &ListView::GetScrollBarFillColor, &ListView::SetScrollBarFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::ScrollButtonFillColorPD(
+    {.name = u"ScrollButtonFillColor", .category = u"COLOR"}, Color::ButtonFill,
+    MemberAccessors<ColorPDTraits, &ListView::GetScrollButtonFillColor, &ListView::SetScrollButtonFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits> ListView::ScrollArrowFillColorPD(
+    {.name = u"ScrollArrowFillColor", .category = u"COLOR"}, Color::Foreground,
+    MemberAccessors<ColorPDTraits, &ListView::GetScrollArrowFillColor, &ListView::SetScrollArrowFillColor>());
+
+namespace {
+PropertyDescriptor* const kListViewPDs[] = {
+    &ListView::HeaderVisiblePD,     &ListView::HeaderFillColorPD,    &ListView::HeaderTextColorPD,
+    &ListView::HeaderFontPD,        &ListView::FillColorPD,          &ListView::AlternateFillColorPD,
+    &ListView::HighlightColorPD,    &ListView::TextColorPD,          &ListView::FontPD,
+    &ListView::VertScrollBarSizePD, &ListView::BorderWidthPD,        &ListView::BorderColorPD,
+    &ListView::ColumnSepLinesVisiblePD, &ListView::ScrollBarFillColorPD, &ListView::ScrollButtonFillColorPD,
+    &ListView::ScrollArrowFillColorPD,
+};
+} // namespace
+
+const TypeDescriptor ListView::StaticType(u"ListView", nullptr, &MovableSizableRectangularElement::StaticType, nullptr,
+                                          kListViewPDs);
+
+ListView::ListView()
+    : _borderColor(BorderColorPD.GetDefaultValue())
+    , _borderWidth(BorderWidthPD.GetDefaultValue())
+    , _fillColor(FillColorPD.GetDefaultValue())
+    , _alternateFillColor(AlternateFillColorPD.GetDefaultValue())
+    , _headerFillColor(HeaderFillColorPD.GetDefaultValue())
+    , _textColor(TextColorPD.GetDefaultValue())
+    , _headerTextColor(HeaderTextColorPD.GetDefaultValue())
+    , _highlightColor(HighlightColorPD.GetDefaultValue())
+    , _font(FontPD.GetDefaultValue())
+    , _headerFont(HeaderFontPD.GetDefaultValue())
+    , _headerVisible(HeaderVisiblePD.GetDefaultValue())
+    , _columnSepLinesVisible(ColumnSepLinesVisiblePD.GetDefaultValue())
+    , _vertScrollBarSize(VertScrollBarSizePD.GetDefaultValue())
+    , _scrollBar(this, 0, ScrollBar::kVertical)
+    , _scrollBarFillColor(ScrollBarFillColorPD.GetDefaultValue())
+    , _scrollButtonFillColor(ScrollButtonFillColorPD.GetDefaultValue())
+    , _scrollArrowFillColor(ScrollArrowFillColorPD.GetDefaultValue())
+{
+    if (ObjectRef<ITextLayout> probe = CreateLayout(StringBuffer(u"A"), _font, 0.0f, true))
+        _rowHeight = probe->GetHeight();
+    _infoLayout = CreateLayout(StringBuffer(), _font, 0.0f, true);
+    _scrollBar.SetTrackColor(_scrollBarFillColor);
+    _scrollBar.SetFaceColor(_scrollButtonFillColor);
+    _scrollBar.SetArrowColor(_scrollArrowFillColor);
+    _scrollBar.SetBounds(GetScrollBarRect());
+    _scrollBar.SetValues(0, 0, 0, 1, 0, false);
+    // No scroll handler: derived lists look at the first visible row on their own timers.
+}
+
+ListView::~ListView()
+{
+    _items.clear();
+    _columns.clear();
+}
+
+const TypeDescriptor* ListView::GetType() const
+{
+    return &StaticType;
+}
+
+PropertyDescriptor* ListView::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
+{
+    if (EqualsName(nameBegin, nameEnd, u"OutLineWidth"))
+        return &BorderWidthPD;
+    if (EqualsName(nameBegin, nameEnd, u"OutlineColor"))
+        return &BorderColorPD;
+    return MovableSizableRectangularElement::FindPropertyDescriptor(nameBegin, nameEnd);
+}
+
+ObjectRef<ITextLayout> ListView::CreateLayout(const StringBuffer& text, const Font& font, float maxWidth,
+                                              bool multiLine)
+{
+    DRAWING_CHECK_OR_RETURN(Application != nullptr, ObjectRef<ITextLayout>());
+    ObjectRef<ITextLayout> layout;
+    const HRESULT hr = Application->CreateTextFormat(layout, text.c_str(), -1, font, maxWidth, multiLine);
+    DRAWING_CHECK_OR_RETURN(SUCCEEDED(hr) && layout, ObjectRef<ITextLayout>());
+    return layout;
+}
+
+uint32_t ListView::LookUpColor(const DrawContext& context, Color color)
+{
+    return LookUpArgb(context, color, context.dimmed);
+}
+
+ValuePropertyDescriptor* ListView::GetLineColorPD() { return &BorderColorPD; }
+ValuePropertyDescriptor* ListView::GetFillColorPD() { return &FillColorPD; }
+ValuePropertyDescriptor* ListView::GetLineWidthPD() { return &BorderWidthPD; }
+ValuePropertyDescriptor* ListView::GetFontPD() { return &FontPD; }
+
+float ListView::GetColumnHeaderHeight() const
+{
+    if (!_headerVisible || _columns.empty())
+        return 0.0f;
+    float height = 0.0f;
+    for (const std::unique_ptr<ListViewColumn>& column : _columns) {
+        if (ITextLayout* layout = column->GetHeaderLayout())
+            height = std::max(height, layout->GetHeight());
+    }
+    return height;
+}
+
+float ListView::GetHeaderSize() const
+{
+    const float h = GetColumnHeaderHeight();
+    return _infoLineShown ? 2.0f * h : h;
+}
+
+Rect ListView::GetRowsArea() const
+{
+    const Rect r = GetRect();
+    const float b = _borderWidth;
+    return Rect::FromCorners(r.x + b, r.y + b + GetHeaderSize(), r.x + r.width - _vertScrollBarSize - b,
+                             r.y + r.height - b);
+}
+
+Rect ListView::GetScrollBarRect() const
+{
+    const Rect r = GetRect();
+    const float b = _borderWidth;
+    const float s = _vertScrollBarSize;
+    const float hs = GetHeaderSize();
+    return {r.x + r.width - b - s, r.y + b + hs, s, r.height - hs - 2.0f * b};
+}
+
+uint32_t ListView::GetVisibleRowCount() const
+{
+    const float available = GetHeight() - GetHeaderSize() - 2.0f * _borderWidth;
+    if (available <= 0.0f || !(_rowHeight > 0.0f))
+        return 0;
+    return static_cast<uint32_t>(std::floor(available / _rowHeight));
+}
+
+bool ListView::IsChannelList() const
+{
+    static const char16_t kName[] = u"ChannelList";
+    const TypeDescriptor* channelList =
+        TypeDescriptor::FindTypeDescriptorByName(kName, kName + (sizeof kName / sizeof kName[0]) - 1);
+    return channelList != nullptr && TypeDescriptor::IsSameOrDerivedFrom(GetType(), channelList);
+}
+
+void ListView::ScrollToRow(uint32_t totalRows, bool toEnd)
+{
+    const int64_t n = totalRows;
+    const int64_t v = GetVisibleRowCount();
+    int64_t p = _scrollBar.GetPosition();
+    if (IsChannelList()) {
+        if (v > n)
+            p = 0;
+        else if (toEnd)
+            p = n - v;
+    } else if (p + v > n) {
+        p = n > v ? n - v : 0;
+    }
+    _items.clear();
+    _items = CreateItems(static_cast<uint32_t>(p), static_cast<uint32_t>(v));
+    _scrollBar.SetValues(0, n, p, 1, v, false);
+    Invalidate();
+}
+
+void ListView::ClearItems()
+{
+    _items.clear();
+    _scrollBar.SetValues(0, 0, 0, 1, 0, false);
+    Invalidate();
+}
+
+void ListView::ScrollToTop()
+{
+    _scrollBar.SetValues(_scrollBar.GetMinimum(), _scrollBar.GetMaximum(), 0, _scrollBar.GetSmallStep(),
+                         _scrollBar.GetPageSize(), true);
+}
+
+void ListView::InsertColumn(uint32_t index, std::unique_ptr<ListViewColumn> column)
+{
+    if (index > _columns.size()) {
+        DRAWING_ASSERT_TEXT("index <= _columns.size()");
+        return;
+    }
+    _columns.insert(_columns.begin() + index, std::move(column));
+    Invalidate();
+}
+
+std::unique_ptr<ListViewColumn> ListView::RemoveColumn(uint32_t index)
+{
+    if (index >= _columns.size()) {
+        DRAWING_ASSERT_TEXT("index < _columns.size()");
+        return nullptr;
+    }
+    std::unique_ptr<ListViewColumn> column = std::move(_columns[index]);
+    _columns.erase(_columns.begin() + index);
+    Invalidate();
+    return column;
+}
+
+void ListView::SetInfoText(const StringBuffer& text)
+{
+    if (ObjectRef<ITextLayout> layout = CreateLayout(text, _headerFont, 0.0f, true))
+        _infoLayout = std::move(layout);
+    if (_infoLineShown)
+        return;
+    _infoLineShown = true;
+    OnGeometryChanged();
+}
+
+void ListView::Invalidate()
+{
+    const auto corners = GetRect().GetCorners();
+    InvalidatePolygon(0.0f, corners.data(), 4);
+}
+
+void ListView::OnGeometryChanged()
+{
+    MovableSizableRectangularElement::OnGeometryChanged();
+    _scrollBar.SetBounds(GetScrollBarRect());
+}
+
+void ListView::OnFlashTick(int32_t argument)
+{
+    MovableSizableRectangularElement::OnFlashTick(argument);
+    Invalidate();
+}
+
+void ListView::OnLanguageChanged()
+{
+    for (const std::unique_ptr<ListViewColumn>& column : _columns)
+        column->SetHeaderText(column->GetHeaderText());
+    MovableSizableRectangularElement::OnLanguageChanged();
+}
+
+void ListView::Draw(IRenderer& renderer, const DrawContext& context)
+{
+    const Rect rect = GetRect();
+    const auto corners = rect.GetCorners();
+    if (!renderer.IsInUpdateRegion(corners.data(), 4))
+        return;
+    const float x = rect.x;
+    const float y = rect.y;
+    const float w = rect.width;
+    const float h = rect.height;
+    const float b = _borderWidth;
+    const float s = _vertScrollBarSize;
+    FillBackground(renderer, context, b, _fillColor, FillPattern::Solid, Color::Transparent, LightingStyle::None, 0.0f);
+
+    if (!_columns.empty()) {
+        if (_headerVisible) {
+            const float hh = GetColumnHeaderHeight();
+            const uint32_t headerFill = LookUpColor(context, _headerFillColor);
+            float cellY = y;
+            if (_infoLineShown) {
+                if (!context.noFill)
+                    renderer.FillRectangle(headerFill, LightingStyle::None, 0, FillPattern::Solid, 0,
+                                           {x, y, w, 2.0f * hh + b}, 0.0f);
+                if (_infoLayout) {
+                    const Rect box = AlignTextInRect({x, y, w, b + hh}, static_cast<int32_t>(HorzAlignment::Left),
+                                                     static_cast<int32_t>(VertAlignment::Center), kInfoPaddingX,
+                                                     kInfoPaddingY, *_infoLayout);
+                    renderer.DrawTextLayout(_infoLayout.Get(), box.x, box.y, LookUpColor(context, _headerTextColor),
+                                            Matrix::Identity(), nullptr, HorzAlignment::Left);
+                }
+                cellY = y + hh;
+            } else if (!context.noFill) {
+                renderer.FillRectangle(headerFill, LightingStyle::None, 0, FillPattern::Solid, 0, {x, y, w, b + hh},
+                                       0.0f);
+            }
+            float offset = b;
+            for (const std::unique_ptr<ListViewColumn>& column : _columns) {
+                if (!(offset < w))
+                    break;
+                column->DrawHeader(renderer, context, _headerTextColor, {x + offset, cellY, column->GetWidth(), hh});
+                offset += column->GetWidth();
+            }
+        }
+
+        // Only the items of the visible rows exist; each is drawn while it fits entirely.
+        const int64_t position = _scrollBar.GetPosition();
+        const bool alternate = !(_alternateFillColor == _fillColor);
+        const uint32_t alternateArgb = LookUpColor(context, _alternateFillColor);
+        std::optional<Rect> highlight;
+        float rowTop = y + b + GetHeaderSize();
+        for (std::size_t i = 0; i < _items.size() && rowTop + _rowHeight <= y + h - b; ++i, rowTop += _rowHeight) {
+            if (!_items[i])
+                continue;
+            const Rect row{x + b, rowTop, w - s - 2.0f * b, _rowHeight};
+            if (!context.noFill && i % 2 == 1 && alternate)
+                renderer.FillRectangle(alternateArgb, LightingStyle::None, 0, FillPattern::Solid, 0, row, 0.0f);
+            _items[i]->Draw(renderer, context, _textColor, _columns, row);
+            if (static_cast<int64_t>(i) + position == _selectedRow)
+                highlight = row;
+        }
+
+        if (_columnSepLinesVisible && _columns.size() >= 2) {
+            const uint32_t lineArgb = LookUpColor(context, _borderColor);
+            float lineX = x + b + _columns[0]->GetWidth();
+            for (std::size_t k = 1; k < _columns.size() && lineX < x + w; ++k) {
+                renderer.DrawPlainLine(lineArgb, lineX, y, lineX, y + h, b);
+                lineX += _columns[k]->GetWidth();
+            }
+        }
+
+        if (highlight && !(highlight->width == 0.0f && highlight->height == 0.0f))
+            renderer.DrawRectangle(LookUpColor(context, _highlightColor), LineStyle::Flat, 2.0f * b, *highlight,
+                                   0.0f);
+
+        if (s > 0.0f && _scrollBar.GetPageSize() > 0)
+            _scrollBar.Draw(renderer, context);
+    }
+
+    DrawBorder(renderer, context, b, _borderColor, LineStyle::Flat, 0.0f);
+}
+
+void ListView::SetSelectedRow(int32_t row)
+{
+    if (_selectedRow == row)
+        return;
+    _selectedRow = row;
+    Invalidate();
+}
+
+void ListView::OnMouseDown(IPlayWindow*, bool playMode, float x, float y, Element*& capturingElementOut)
+{
+    if (!playMode)
+        return;
+    if (_scrollBar.GetBounds().Contains(x, y)) {
+        _scrollBar.OnMouseDown(x, y);
+        if (_scrollBar.GetPressedPart() != ScrollBar::kPartNone)
+            capturingElementOut = this;
+        return;
+    }
+    int64_t hit = -1;
+    const Rect rows = GetRowsArea();
+    if (rows.Contains(x, y) && _rowHeight > 0.0f) {
+        hit = static_cast<int64_t>(std::floor((y - rows.y) / _rowHeight));
+        if (hit >= static_cast<int64_t>(_items.size()))
+            hit = -1;
+        capturingElementOut = this;
+    }
+    if (hit < 0) {
+        SetSelectedRow(-1);
+        return;
+    }
+    const int64_t row = hit + _scrollBar.GetPosition();
+    // A second press on the selected row deselects it.
+    SetSelectedRow(row == _selectedRow ? -1 : static_cast<int32_t>(row));
+}
+
+void ListView::OnMouseMove(IPlayWindow*, bool playMode, float x, float y)
+{
+    if (playMode && _scrollBar.GetPressedPart() != ScrollBar::kPartNone)
+        _scrollBar.OnMouseMove(x, y);
+}
+
+void ListView::OnMouseUp(IPlayWindow*, bool, float x, float y)
+{
+    if (_scrollBar.GetPressedPart() != ScrollBar::kPartNone)
+        _scrollBar.OnMouseUp(x, y);
+}
+
+bool ListView::OnMouseWheel(IPlayWindow*, bool playMode, float, float, int32_t wheelDelta)
+{
+    if (!playMode || _vertScrollBarSize == 0.0f)
+        return false;
+    if (wheelDelta > 0)
+        _scrollBar.ScrollBackward(kWheelRows);
+    else
+        _scrollBar.ScrollForward(kWheelRows);
+    return true;
+}
+
+void ListView::SetHeaderVisible(bool visible)
+{
+    if (SetNotified(_headerVisible, visible, &HeaderVisiblePD, InvalidationMode::None)) {
+        _scrollBar.SetBounds(GetScrollBarRect());
+        Invalidate();
+    }
+}
+
+void ListView::SetVertScrollBarSize(float size)
+{
+    if (SetNotified(_vertScrollBarSize, std::max(size, 0.0f), &VertScrollBarSizePD, InvalidationMode::None)) {
+        _scrollBar.SetBounds(GetScrollBarRect());
+        Invalidate();
+    }
+}
+
+void ListView::SetFont(const Font& font)
+{
+    if (_font == font)
+        return;
+    OnPropertyChanging(&FontPD, InvalidationMode::None);
+    OnPropertyChanging(&HeaderFontPD, InvalidationMode::None);
+    _font = font;
+    _headerFont = Bold(font);
+    if (ObjectRef<ITextLayout> probe = CreateLayout(StringBuffer(u"A"), font, 0.0f, true))
+        _rowHeight = probe->GetHeight();
+    OnPropertyChanged(&FontPD, InvalidationMode::None);
+    OnPropertyChanged(&HeaderFontPD, InvalidationMode::None);
+    Invalidate();
+}
+
+void ListView::SetHeaderFont(const Font& font)
+{
+    if (_headerFont == font)
+        return;
+    OnPropertyChanging(&HeaderFontPD, InvalidationMode::None);
+    _headerFont = font;
+    for (const std::unique_ptr<ListViewColumn>& column : _columns)
+        column->SetHeaderFont(font);
+    OnPropertyChanged(&HeaderFontPD, InvalidationMode::None);
+    _scrollBar.SetBounds(GetScrollBarRect());
+    Invalidate();
+}
+
+void ListView::SetHeaderFillColor(Color color)
+{
+    SetNotified(_headerFillColor, color, &HeaderFillColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetHeaderTextColor(Color color)
+{
+    SetNotified(_headerTextColor, color, &HeaderTextColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetFillColor(Color color)
+{
+    SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetAlternateFillColor(Color color)
+{
+    SetNotified(_alternateFillColor, color, &AlternateFillColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetHighlightColor(Color color)
+{
+    SetNotified(_highlightColor, color, &HighlightColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetTextColor(Color color)
+{
+    SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetBorderWidth(float width)
+{
+    SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Element);
+}
+
+void ListView::SetBorderColor(Color color)
+{
+    SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element);
+}
+
+void ListView::SetColumnSepLinesVisible(bool visible)
+{
+    SetNotified(_columnSepLinesVisible, visible, &ColumnSepLinesVisiblePD, InvalidationMode::Element);
+}
+
+void ListView::SetScrollBarFillColor(Color color)
+{
+    SetNotified(_scrollBarFillColor, color, &ScrollBarFillColorPD, InvalidationMode::Element);
+    _scrollBar.SetTrackColor(color);
+}
+
+void ListView::SetScrollButtonFillColor(Color color)
+{
+    SetNotified(_scrollButtonFillColor, color, &ScrollButtonFillColorPD, InvalidationMode::Element);
+    _scrollBar.SetFaceColor(color);
+}
+
+void ListView::SetScrollArrowFillColor(Color color)
+{
+    SetNotified(_scrollArrowFillColor, color, &ScrollArrowFillColorPD, InvalidationMode::Element);
+    _scrollBar.SetArrowColor(color);
+}
+
+} // namespace Drawing

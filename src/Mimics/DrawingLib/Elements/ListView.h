@@ -1,0 +1,172 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Elements/ListViewColumn.h"
+#include "Mimics/DrawingLib/Elements/ListViewItem.h"
+#include "Mimics/DrawingLib/Elements/MovableSizableRectangularElement.h"
+#include "Mimics/DrawingLib/Elements/ScrollBar.h"
+#include "Mimics/DrawingLib/Graphics/Font.h"
+#include "Mimics/DrawingLib/Graphics/FontPDTraits.h"
+#include "Mimics/DrawingLib/Host/ITextLayout.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Drawing {
+
+// Base of every list on a page: columns with their headers, a header line
+// (with an optional information line above it), a vertical scroll bar that
+// counts rows, the selected row, and the row items of the visible rows only.
+// Where rows come from is the derived list's business: it tells the total
+// (ScrollToRow) and makes the items of the visible range (CreateItems).
+// GUI thread only.
+class ListView : public MovableSizableRectangularElement {
+public:
+    using Items = std::vector<std::unique_ptr<ListViewItem>>;
+    using Columns = std::vector<std::unique_ptr<ListViewColumn>>;
+
+    static constexpr int64_t kWheelRows = 3;
+
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<BoolPDTraits> HeaderVisiblePD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> HeaderFillColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> HeaderTextColorPD;
+    static StaticValuePropertyDescriptor<FontPDTraits> HeaderFontPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> FillColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> AlternateFillColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> HighlightColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> TextColorPD;
+    static StaticValuePropertyDescriptor<FontPDTraits> FontPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> VertScrollBarSizePD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> BorderWidthPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> BorderColorPD;
+    static StaticValuePropertyDescriptor<BoolPDTraits> ColumnSepLinesVisiblePD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> ScrollBarFillColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> ScrollButtonFillColorPD;
+    static StaticValuePropertyDescriptor<ColorPDTraits> ScrollArrowFillColorPD;
+
+    ListView();
+    ~ListView() override;
+    ListView(const ListView&) = delete;
+    ListView& operator=(const ListView&) = delete;
+
+    const TypeDescriptor* GetType() const override;
+    // "OutLineWidth" and "OutlineColor" are older names of BorderWidth and BorderColor.
+    PropertyDescriptor* FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd) override;
+
+    void Draw(IRenderer& renderer, const DrawContext& context) override;
+    void Invalidate() override;
+    void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
+    // A press on a row selects it, on the selected row clears the selection.
+    void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
+    void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta) override;
+    // Translates the column headers again; derived lists call it from their
+    // own language handling.
+    void OnLanguageChanged() override;
+    // Flashing cells alternate at every tick.
+    void OnFlashTick(int32_t argument) override;
+    void OnGeometryChanged() override;
+
+    ValuePropertyDescriptor* GetLineColorPD() override;
+    ValuePropertyDescriptor* GetFillColorPD() override;
+    ValuePropertyDescriptor* GetLineWidthPD() override;
+    ValuePropertyDescriptor* GetFontPD() override;
+
+    // Sets the total, keeps the first visible row in range, makes the items
+    // of the visible rows anew and redraws.
+    void ScrollToRow(uint32_t totalRows, bool toEnd);
+    void ClearItems();
+    void ScrollToTop();
+    uint32_t GetVisibleRowCount() const;
+    float GetHeaderSize() const;
+    void InsertColumn(uint32_t index, std::unique_ptr<ListViewColumn> column);
+    std::unique_ptr<ListViewColumn> RemoveColumn(uint32_t index);
+    // Shows an information line above the column headers, for good.
+    void SetInfoText(const StringBuffer& text);
+
+    // (X + B, Y + B + header, right of the rows, Y + H - B) as a rectangle.
+    Rect GetRowsArea() const;
+    Rect GetScrollBarRect() const;
+    const Columns& GetColumns() const noexcept { return _columns; }
+    const Items& GetItems() const noexcept { return _items; }
+    float GetRowHeight() const noexcept { return _rowHeight; }
+    int32_t GetSelectedRow() const noexcept { return _selectedRow; }
+    ScrollBar& GetScrollBar() noexcept { return _scrollBar; }
+    ITextLayout* GetInfoLayout() const noexcept { return _infoLayout.Get(); }
+    // A layout made by the host; null without one.
+    static ObjectRef<ITextLayout> CreateLayout(const StringBuffer& text, const Font& font, float maxWidth,
+                                               bool multiLine);
+    // The colour in the context's table and theme, dimmed as the context says.
+    static uint32_t LookUpColor(const DrawContext& context, Color color);
+
+    bool GetHeaderVisible() const noexcept { return _headerVisible; }
+    void SetHeaderVisible(bool visible);
+    Color GetHeaderFillColor() const noexcept { return _headerFillColor; }
+    void SetHeaderFillColor(Color color);
+    Color GetHeaderTextColor() const noexcept { return _headerTextColor; }
+    void SetHeaderTextColor(Color color);
+    Font GetHeaderFont() const { return _headerFont; }
+    void SetHeaderFont(const Font& font);
+    Color GetFillColor() const noexcept { return _fillColor; }
+    void SetFillColor(Color color);
+    Color GetAlternateFillColor() const noexcept { return _alternateFillColor; }
+    void SetAlternateFillColor(Color color);
+    Color GetHighlightColor() const noexcept { return _highlightColor; }
+    void SetHighlightColor(Color color);
+    Color GetTextColor() const noexcept { return _textColor; }
+    void SetTextColor(Color color);
+    Font GetFont() const { return _font; }
+    void SetFont(const Font& font);
+    float GetVertScrollBarSize() const noexcept { return _vertScrollBarSize; }
+    void SetVertScrollBarSize(float size);
+    float GetBorderWidth() const noexcept { return _borderWidth; }
+    void SetBorderWidth(float width);
+    Color GetBorderColor() const noexcept { return _borderColor; }
+    void SetBorderColor(Color color);
+    bool GetColumnSepLinesVisible() const noexcept { return _columnSepLinesVisible; }
+    void SetColumnSepLinesVisible(bool visible);
+    Color GetScrollBarFillColor() const noexcept { return _scrollBarFillColor; }
+    void SetScrollBarFillColor(Color color);
+    Color GetScrollButtonFillColor() const noexcept { return _scrollButtonFillColor; }
+    void SetScrollButtonFillColor(Color color);
+    Color GetScrollArrowFillColor() const noexcept { return _scrollArrowFillColor; }
+    void SetScrollArrowFillColor(Color color);
+
+protected:
+    // The items of rows first .. first + count - 1, in order.
+    virtual Items CreateItems(uint32_t first, uint32_t count) = 0;
+
+private:
+    // Header height without the information line.
+    float GetColumnHeaderHeight() const;
+    bool IsChannelList() const;
+    void SetSelectedRow(int32_t row);
+
+    Color _borderColor;
+    float _borderWidth;
+    Color _fillColor;
+    Color _alternateFillColor;
+    Color _headerFillColor;
+    Color _textColor;
+    Color _headerTextColor;
+    Color _highlightColor;
+    Font _font;
+    Font _headerFont;
+    bool _headerVisible;
+    bool _columnSepLinesVisible;
+    float _vertScrollBarSize;
+    Items _items;
+    Columns _columns;
+    float _rowHeight = 0.0f;
+    int32_t _selectedRow = -1;
+    ScrollBar _scrollBar;
+    bool _infoLineShown = false;
+    ObjectRef<ITextLayout> _infoLayout;
+    Color _scrollBarFillColor;
+    Color _scrollButtonFillColor;
+    Color _scrollArrowFillColor;
+};
+
+} // namespace Drawing

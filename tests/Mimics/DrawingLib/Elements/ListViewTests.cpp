@@ -1,0 +1,388 @@
+#include "ShapeTestSupport.h"
+
+#include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "TestSupport/FixedTextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Drawing;
+
+namespace {
+
+int& RowDraws()
+{
+    static int draws = 0;
+    return draws;
+}
+
+// A row that counts how often it is drawn.
+class CountedItem : public ListViewItem {
+public:
+    using ListViewItem::ListViewItem;
+    void Draw(IRenderer& renderer, const DrawContext& context, Color textColor,
+              const std::vector<std::unique_ptr<ListViewColumn>>& columns, const Rect& row) override
+    {
+        ++RowDraws();
+        ListViewItem::Draw(renderer, context, textColor, columns, row);
+    }
+};
+
+// A list of numbered rows with a left-aligned "Name" column 100 wide and a
+// right-aligned "Value" column 60 wide; rows say "Row n" and "n".
+class TestList : public ListView {
+public:
+    int createCalls = 0;
+    uint32_t createdFirst = 0;
+    uint32_t createdCount = 0;
+    uint32_t total = 0;
+
+    // What a derived list does when its rows change.
+    void Show(uint32_t rows, bool toEnd = false)
+    {
+        total = rows;
+        ScrollToRow(rows, toEnd);
+    }
+
+    TestList()
+    {
+        InsertColumn(0, std::make_unique<ListViewColumn>(this, StringBuffer(u"Name"), HorzAlignment::Left, 100.0f));
+        InsertColumn(1, std::make_unique<ListViewColumn>(this, StringBuffer(u"Value"), HorzAlignment::Right, 60.0f));
+    }
+
+protected:
+    Items CreateItems(uint32_t first, uint32_t count) override
+    {
+        ++createCalls;
+        createdFirst = first;
+        createdCount = count;
+        Items items;
+        for (uint32_t row = first; row < first + count && row < total; ++row) {
+            auto item = std::make_unique<CountedItem>(this);
+            const std::u16string number = std::u16string(std::to_string(row).begin(), std::to_string(row).end());
+            const std::u16string texts[] = {u"Row " + number, number};
+            for (uint32_t column = 0; column < 2; ++column) {
+                auto cell = std::make_unique<ListViewSubItem>(item.get());
+                cell->SetText(StringBuffer(texts[column]), true, 0.0f);
+                item->InsertSubItem(column, std::move(cell));
+            }
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
+};
+
+// A list at (10, 20), 300 x 200, border 1, scroll bar 24: with the fixed
+// layouts (16 high) the header is 16 high and 11 rows fit below it.
+class ListViewTest : public ShapeTests::ShownShapeTest<TestList> {
+protected:
+    ListViewTest()
+    {
+        shape->SetBounds({10.0f, 20.0f, 300.0f, 200.0f}, true);
+        RowDraws() = 0;
+    }
+    TestList& List() { return *shape; }
+    std::vector<TestSupport::RendererCall> Draw()
+    {
+        TestSupport::RecordingRenderer renderer;
+        RowDraws() = 0;
+        List().Draw(renderer, context);
+        return renderer.calls;
+    }
+    static std::vector<TestSupport::RendererCall> Named(const std::vector<TestSupport::RendererCall>& calls,
+                                                        const std::string& name)
+    {
+        std::vector<TestSupport::RendererCall> result;
+        for (const TestSupport::RendererCall& call : calls) {
+            if (call.name == name)
+                result.push_back(call);
+        }
+        return result;
+    }
+    void Press(float x, float y, bool playMode = true)
+    {
+        capturing = nullptr;
+        List().OnMouseDown(&window, playMode, x, y, capturing);
+    }
+    Element* capturing = nullptr;
+};
+
+TEST_F(ListViewTest, RegisteredAbstractWithSixteenPropertiesAndOlderNames)
+{
+    const char16_t name[] = u"ListView";
+    const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name, name + 8);
+    ASSERT_EQ(type, &ListView::StaticType);
+    EXPECT_EQ(type->GetBase(), &MovableSizableRectangularElement::StaticType);
+    EXPECT_EQ(type->CreateInstance(), nullptr);
+    std::vector<std::u16string> names;
+    for (PropertyDescriptor* pd : type->GetDescriptors())
+        names.emplace_back(pd->GetName());
+    EXPECT_EQ(names, (std::vector<std::u16string>{
+                         u"HeaderVisible", u"HeaderFillColor", u"HeaderTextColor", u"HeaderFont", u"FillColor",
+                         u"AlternateFillColor", u"HighlightColor", u"TextColor", u"Font", u"VertScrollBarSize",
+                         u"BorderWidth", u"BorderColor", u"ColumnSepLinesVisible", u"ScrollBarFillColor",
+                         u"ScrollButtonFillColor", u"ScrollArrowFillColor"}));
+    const std::u16string older[] = {u"OutLineWidth", u"OutlineColor", u"outlinewidth"};
+    EXPECT_EQ(List().FindPropertyDescriptor(older[0].data(), older[0].data() + older[0].size()),
+              &ListView::BorderWidthPD);
+    EXPECT_EQ(List().FindPropertyDescriptor(older[1].data(), older[1].data() + older[1].size()),
+              &ListView::BorderColorPD);
+    EXPECT_EQ(List().FindPropertyDescriptor(older[2].data(), older[2].data() + older[2].size()), nullptr);
+}
+
+TEST_F(ListViewTest, GeometryOfHeaderRowsAndScrollBar)
+{
+    EXPECT_EQ(List().GetHeaderSize(), 16.0f);
+    EXPECT_EQ(List().GetRowsArea(), (Rect{11, 37, 274, 182}));
+    EXPECT_EQ(List().GetScrollBar().GetBounds(), (Rect{285, 37, 24, 182}));
+    EXPECT_EQ(List().GetVisibleRowCount(), 11u);
+
+    List().SetHeaderVisible(false);
+    EXPECT_EQ(List().GetHeaderSize(), 0.0f);
+    EXPECT_EQ(List().GetRowsArea().y, 21.0f);
+    EXPECT_EQ(List().GetScrollBar().GetBounds(), (Rect{285, 21, 24, 198}));
+    List().SetHeaderVisible(true);
+
+    List().SetInfoText(StringBuffer(u"Info"));
+    EXPECT_EQ(List().GetHeaderSize(), 32.0f);
+    EXPECT_EQ(List().GetScrollBar().GetBounds().y, 53.0f);
+    const std::vector<TestSupport::RendererCall> calls = Draw();
+    const std::vector<TestSupport::RendererCall> texts = Named(calls, "DrawTextLayout");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].layout->GetText(), StringBuffer(u"Info"));
+    EXPECT_EQ(texts[0].points.at(0), (Vector{14, 20.5f}));
+    EXPECT_EQ(texts[1].points.at(0), (Vector{15, 36}));
+    EXPECT_EQ(Named(calls, "FillRectangle").at(1).rect, (Rect{10, 20, 300, 33}));
+
+    List().SetBounds({10.0f, 20.0f, 300.0f, 40.0f}, true);
+    EXPECT_EQ(List().GetVisibleRowCount(), 0u);
+    List().Show(50, false);
+    Draw();
+    EXPECT_EQ(RowDraws(), 0);
+}
+
+TEST_F(ListViewTest, HeaderCellsAndSeparatorsFollowTheColumnWidths)
+{
+    std::vector<TestSupport::RendererCall> calls = Draw();
+    const std::vector<TestSupport::RendererCall> texts = Named(calls, "DrawTextLayout");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].layout->GetText(), StringBuffer(u"Name"));
+    EXPECT_EQ(texts[0].points.at(0), (Vector{15, 20}));
+    EXPECT_EQ(texts[1].layout->GetText(), StringBuffer(u"Value"));
+    EXPECT_EQ(texts[1].points.at(0), (Vector{132, 20}));
+    const std::vector<TestSupport::RendererCall> fills = Named(calls, "FillRectangle");
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[1].rect, (Rect{10, 20, 300, 17}));
+    EXPECT_EQ(fills[1].argb, Argb(Color::ButtonFill));
+    std::vector<TestSupport::RendererCall> lines = Named(calls, "DrawPlainLine");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].points, (std::vector<Vector>{{111, 20}, {111, 220}}));
+    EXPECT_EQ(lines[0].argb, Argb(Color::Foreground));
+
+    List().GetColumns()[0]->SetWidth(120.0f);
+    calls = Draw();
+    EXPECT_EQ(Named(calls, "DrawTextLayout")[1].points.at(0), (Vector{152, 20}));
+    lines = Named(calls, "DrawPlainLine");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].points.at(0).x, 131.0f);
+
+    List().SetColumnSepLinesVisible(false);
+    EXPECT_TRUE(Named(Draw(), "DrawPlainLine").empty());
+
+    // Without columns only the background and the border, even with rows.
+    List().Show(5, false);
+    List().RemoveColumn(1);
+    List().RemoveColumn(0);
+    std::vector<std::string> names;
+    for (const TestSupport::RendererCall& call : Draw()) {
+        if (call.name != "IsInUpdateRegion")
+            names.push_back(call.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"FillRectangle", "DrawRectangle"}));
+}
+
+TEST_F(ListViewTest, RowsAreSelectedByPress)
+{
+    List().Show(100, false);
+    ASSERT_EQ(List().GetItems().size(), 11u);
+    struct Case {
+        float y;
+        int32_t selected;
+        bool captured;
+    };
+    const Case cases[] = {
+        {37 + 2 * 16 + 1, 2, true},  // a row
+        {37 + 2 * 16 + 8, -1, true}, // the selected row again clears it
+        {37 + 3 * 16 + 1, 3, true},  // another row
+        {25, -1, false},             // the header clears it
+        {37 + 5 * 16, 5, true},
+        {37 + 11 * 16 + 2, -1, true}, // below the last whole row
+    };
+    for (const Case& c : cases) {
+        Press(100, c.y);
+        EXPECT_EQ(List().GetSelectedRow(), c.selected) << c.y;
+        EXPECT_EQ(capturing == &List(), c.captured) << c.y;
+    }
+    Press(100, 37 + 16 + 1, false);
+    EXPECT_EQ(List().GetSelectedRow(), -1);
+    EXPECT_EQ(capturing, nullptr);
+
+    Press(100, 37 + 4 * 16 + 1);
+    const std::vector<TestSupport::RendererCall> outlines = Named(Draw(), "DrawRectangle");
+    // The highlight comes before the scroll bar's outlines.
+    ASSERT_FALSE(outlines.empty());
+    EXPECT_EQ(outlines[0].rect, (Rect{11, 37 + 4 * 16, 274, 16}));
+    EXPECT_EQ(outlines[0].width, 2.0f);
+    EXPECT_EQ(outlines[0].argb, Argb(Color::Foreground));
+}
+
+TEST_F(ListViewTest, WheelAndScrollBarScrollAndTheSelectionStaysOnItsRow)
+{
+    List().Show(100, false);
+    Press(100, 37 + 4 * 16 + 1);
+    ASSERT_EQ(List().GetSelectedRow(), 4);
+
+    EXPECT_TRUE(List().OnMouseWheel(&window, true, 100, 100, -120));
+    EXPECT_EQ(List().GetScrollBar().GetPosition(), 3);
+    List().Show(100, false);
+    EXPECT_EQ(List().createdFirst, 3u);
+    // Row 4 is now the second visible row.
+    EXPECT_EQ(Named(Draw(), "DrawRectangle")[0].rect.y, 37.0f + 16.0f);
+
+    EXPECT_TRUE(List().OnMouseWheel(&window, true, 100, 100, 120));
+    EXPECT_EQ(List().GetScrollBar().GetPosition(), 0);
+    EXPECT_FALSE(List().OnMouseWheel(&window, false, 100, 100, -120));
+
+    // The lower arrow of the scroll bar steps one row and holds the pointer.
+    Press(297, 37 + 182 - 5);
+    EXPECT_EQ(capturing, &List());
+    EXPECT_EQ(List().GetScrollBar().GetPosition(), 1);
+    EXPECT_EQ(List().GetSelectedRow(), 4);
+    List().OnMouseUp(&window, true, 297, 37 + 182 - 5);
+    EXPECT_EQ(List().GetScrollBar().GetPressedPart(), ScrollBar::kPartNone);
+
+    List().SetVertScrollBarSize(-3.0f);
+    EXPECT_EQ(List().GetVertScrollBarSize(), 0.0f);
+    EXPECT_FALSE(List().OnMouseWheel(&window, true, 100, 100, -120));
+}
+
+TEST_F(ListViewTest, ScrollToRowKeepsTheLastPageFull)
+{
+    // 10 rows visible.
+    List().SetBounds({10.0f, 20.0f, 300.0f, 178.0f}, true);
+    ASSERT_EQ(List().GetVisibleRowCount(), 10u);
+    List().GetScrollBar().SetValues(0, 100, 95, 1, 10, false);
+    List().Show(100, false);
+    EXPECT_EQ(List().GetScrollBar().GetPosition(), 90);
+    EXPECT_EQ(List().createdFirst, 90u);
+    EXPECT_EQ(List().createdCount, 10u);
+    EXPECT_EQ(List().GetScrollBar().GetMaximum(), 100);
+    EXPECT_EQ(List().GetScrollBar().GetPageSize(), 10);
+
+    List().Show(4, true);
+    EXPECT_EQ(List().GetScrollBar().GetPosition(), 0);
+
+    List().ClearItems();
+    EXPECT_TRUE(List().GetItems().empty());
+    EXPECT_EQ(List().GetScrollBar().GetMaximum(), 0);
+}
+
+TEST_F(ListViewTest, OnlyTheVisibleRowsOfTenThousandAreMadeAndDrawn)
+{
+    List().Show(10000, false);
+    EXPECT_EQ(List().createdCount, 11u);
+    EXPECT_EQ(List().GetItems().size(), 11u);
+    Draw();
+    EXPECT_EQ(RowDraws(), 11);
+
+    List().GetScrollBar().SetValues(0, 10000, 5000, 1, 11, false);
+    List().Show(10000, false);
+    EXPECT_EQ(List().createdFirst, 5000u);
+    const std::vector<TestSupport::RendererCall> texts = Named(Draw(), "DrawTextLayout");
+    EXPECT_EQ(RowDraws(), 11);
+    // Two headers, then two cells per row.
+    ASSERT_EQ(texts.size(), 2u + 22u);
+    EXPECT_EQ(texts[2].layout->GetText(), StringBuffer(u"Row 5000"));
+    EXPECT_EQ(texts.back().layout->GetText(), StringBuffer(u"5010"));
+
+    // A short list draws all its rows and no more.
+    List().Show(4, false);
+    Draw();
+    EXPECT_EQ(RowDraws(), 4);
+}
+
+TEST_F(ListViewTest, AlternateRowsAndCellColoursWithFlashing)
+{
+    List().Show(3, false);
+    ListViewSubItem& cell = *List().GetItems()[0]->GetSubItem(0);
+    struct Case {
+        uint8_t mode;
+        bool phaseOn;
+        Color fill;
+        Color text;
+    };
+    const Case cases[] = {
+        {ListViewSubItem::kFlashOff, true, Color::Background, Color::Foreground},
+        {ListViewSubItem::kFlashWithPhase, false, Color::Background, Color::Foreground},
+        {ListViewSubItem::kFlashWithPhase, true, Color::AlarmRed, Color::Background},
+        {ListViewSubItem::kFlashSteady, false, Color::AlarmRed, Color::Background},
+    };
+    cell.SetBackgroundColor(Color());
+    for (const Case& c : cases) {
+        cell.SetFlashMode(c.mode);
+        context.flashPhaseOn = c.phaseOn;
+        const std::vector<TestSupport::RendererCall> calls = Draw();
+        // Background, header, then the first cell's fill and text.
+        const std::vector<TestSupport::RendererCall> fills = Named(calls, "FillRectangle");
+        const std::vector<TestSupport::RendererCall> texts = Named(calls, "DrawTextLayout");
+        ASSERT_GE(fills.size(), 3u);
+        EXPECT_EQ(fills[2].rect, (Rect{11, 37, 100, 16}));
+        EXPECT_EQ(fills[2].argb, Argb(c.fill)) << int(c.mode) << c.phaseOn;
+        EXPECT_EQ(texts[2].argb, Argb(c.text)) << int(c.mode) << c.phaseOn;
+    }
+    context.flashPhaseOn = false;
+    cell.SetFlashMode(ListViewSubItem::kFlashOff);
+
+    // A text colour equal to the fill shows in Foreground.
+    cell.SetTextColor(Color::Background);
+    EXPECT_EQ(Named(Draw(), "DrawTextLayout")[2].argb, Argb(Color::Foreground));
+
+    // The second row is filled with the alternate colour under its cells.
+    const std::vector<TestSupport::RendererCall> fills = Named(Draw(), "FillRectangle");
+    const auto alternate = std::find_if(fills.begin(), fills.end(), [](const TestSupport::RendererCall& call) {
+        return call.rect == Rect{11, 53, 274, 16};
+    });
+    ASSERT_NE(alternate, fills.end());
+    EXPECT_EQ(alternate->argb, Argb(Color::InactivePanelFace));
+}
+
+TEST_F(ListViewTest, FontSetsTheBoldHeaderFontAndTheRowHeight)
+{
+    application.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth, bool) {
+        return ObjectRef<ITextLayout>::Adopt(new TestSupport::FixedTextLayout(text, font, maxWidth, 7.0f, font._size));
+    };
+    ShapeTests::PropertyEventLog log(&List());
+    const Font font(StringBuffer(u"Arial"), 20.0f);
+    List().SetFont(font);
+    EXPECT_EQ(List().GetFont(), font);
+    EXPECT_EQ(List().GetHeaderFont(), Font(StringBuffer(u"Arial"), 20.0f, true));
+    EXPECT_EQ(List().GetRowHeight(), 20.0f);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"+Font", "+HeaderFont", "Font", "HeaderFont"}));
+    // The column headers keep their font until HeaderFont itself is set.
+    EXPECT_EQ(List().GetColumns()[0]->GetHeaderLayout()->GetFont()._size, 18.0f);
+
+    log.events.clear();
+    List().SetFont(font);
+    EXPECT_TRUE(log.events.empty());
+
+    List().SetHeaderFont(Font(StringBuffer(u"Arial"), 12.0f, true));
+    EXPECT_EQ(List().GetColumns()[1]->GetHeaderLayout()->GetFont()._size, 12.0f);
+    EXPECT_EQ(List().GetHeaderSize(), 12.0f);
+    EXPECT_EQ(List().GetScrollBar().GetBounds().y, 20.0f + 1.0f + 12.0f);
+}
+
+} // namespace
