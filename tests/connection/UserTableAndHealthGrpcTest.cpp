@@ -144,6 +144,14 @@ TEST_F(UserTableAndHealthGrpcTest, HealthVersionsAndAMovingReplayClock)
     ASSERT_TRUE(connection->GetVersion(product, build, description, kSelectMain));
     EXPECT_EQ(std::u16string(product), u"ioserver-sim");
 
+    // Replay mode on: the server's details carry the replay clock.
+    IoServerDetails details{};
+    ASSERT_TRUE(connection->GetIOServerDetails(details));
+    EXPECT_EQ(details.replayFlag, 0);
+    ASSERT_TRUE(connection->ForceCommand(27, 1, 0));
+    ASSERT_TRUE(connection->GetIOServerDetails(details));
+    EXPECT_NE(details.replayFlag, 0);
+
     int64_t start = 0;
     int32_t state = 0;
     ASSERT_TRUE(connection->GetReplayTime(3, start, state));
@@ -151,6 +159,7 @@ TEST_F(UserTableAndHealthGrpcTest, HealthVersionsAndAMovingReplayClock)
     int64_t first = 0;
     ASSERT_TRUE(connection->GetReplayTime(1, first, state));
     EXPECT_GE(first, start);
+    EXPECT_EQ(start, 1704067200000);
     int64_t later = first;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (later == first && std::chrono::steady_clock::now() < deadline) {

@@ -112,7 +112,8 @@ struct SimulatedConfiguration {
 //                     [remote] missing panels, [remote] unhealthy rd = numbers;
 //                     [remote] missing boards = <processor>/<board> ...
 //   [server]          product, build, description = <text>, displaylocaltime = 0|1
-//   [replay]          active = 0|1, start = <ms since 1970>
+//   [replay]          active = 0|1 (replay mode at start; command 27 sets it),
+//                     start = <ms since 1970>
 class ConfigurationFile {
 public:
     // False with "line N: reason" in error when the text is not a configuration file.
