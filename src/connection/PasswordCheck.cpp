@@ -17,8 +17,9 @@ char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<cha
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldAscii(x) == FoldAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               return FoldAscii(x) == FoldAscii(y);
+           });
 }
 
 } // namespace

@@ -424,7 +424,9 @@ std::vector<Operation> Operations()
          [](CServerConnection& c, Outputs& o) { return c.GetPanelEASChannelConfig(21, o.easConfig); },
          [](const Outputs& o) { EXPECT_TRUE(IsZero(o.easConfig)); }},
         {"GetPanelEASPageData", IoPosition::GetPanelEASPageData, Shape::Reader,
-         [](CServerConnection& c, Outputs& o) { return c.GetPanelEASPageData(21, 0, 0, 2, o.value, o.easPages, o.count); },
+         [](CServerConnection& c, Outputs& o) {
+             return c.GetPanelEASPageData(21, 0, 0, 2, o.value, o.easPages, o.count);
+         },
          [](const Outputs& o) {
              EXPECT_EQ(o.value, 0);
              EXPECT_EQ(o.count, 0);

@@ -47,10 +47,11 @@ protected:
         ASSERT_TRUE(simulator.Start(0));
         const uint16_t port = simulator.Port();
         pinger.SetReachable(inet_addr("127.0.0.1"), true);
-        connection = std::make_unique<CServerConnection>(5000, 500,
-                                                         CServerConnection::Services{&sink, &pinger, &timeZoneSystem, &clock});
+        connection = std::make_unique<CServerConnection>(
+            5000, 500, CServerConnection::Services{&sink, &pinger, &timeZoneSystem, &clock});
         connection->SetClientIdentity(u"PC1", std::filesystem::temp_directory_path());
-        connection->SetServerFactory(1, [port](int32_t, const std::string& address, std::shared_ptr<IIoServer>& server) {
+        connection->SetServerFactory(1, [port](int32_t, const std::string& address,
+                                               std::shared_ptr<IIoServer>& server) {
             GrpcIoTransport::Settings settings;
             settings.address = address;
             settings.port = port;
