@@ -1808,3 +1808,537 @@ bool CServerConnection::GetDownloadStatus(DownloadStatusRecord& status)
     status = ok ? answer : DownloadStatusRecord{};
     return ok;
 }
+
+// --- channel queries and pick-dialog templates ---
+
+namespace {
+
+// A text field of a record from the wire, cut to its block and terminated.
+template <std::size_t N>
+void Terminate(char16_t (&text)[N])
+{
+    text[N - 1] = 0;
+}
+
+void TerminateTexts(_CHANTEXTRECORD& record)
+{
+    Terminate(record.tagName);
+    Terminate(record.shortName);
+    Terminate(record.description);
+    Terminate(record.valueFormat);
+    Terminate(record.units);
+    Terminate(record.limitText1);
+    Terminate(record.limitText2);
+    Terminate(record.stateText1);
+    Terminate(record.stateText2);
+    Terminate(record.stateText3);
+    Terminate(record.stateText4);
+}
+
+constexpr std::size_t kTagNameUnits = 12;
+constexpr std::size_t kVersionShortUnits = 32;
+constexpr std::size_t kVersionLongUnits = 255;
+constexpr std::size_t kFaceNameUnits = 255;
+
+} // namespace
+
+bool CServerConnection::GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record,
+                                       int32_t selector)
+{
+    _CHANTEXTRECORD answer{};
+    const bool ok = CallMethodOn<IoPosition::GetChannelData>(
+        selector,
+        [useAltLanguage, channelNumber](IIoServer& server, _CHANTEXTRECORD& out) {
+            return server.GetChannelData(useAltLanguage, channelNumber, &out);
+        },
+        answer);
+    record = ok ? answer : _CHANTEXTRECORD{};
+    if (ok)
+        TerminateTexts(record);
+    return ok;
+}
+
+bool CServerConnection::GetBlockChannelData(int32_t useAltLanguage, int32_t count, const int32_t* channelNumbers,
+                                            _CHANTEXTRECORD* records, int32_t& answered)
+{
+    const int32_t capacity = std::max(0, count);
+    CountedAnswer<_CHANTEXTRECORD> answer;
+    const bool ok = (capacity == 0 || (channelNumbers != nullptr && records != nullptr))
+        && CallMethod<IoPosition::GetBlockChannelData>(
+            [channels = CopyOf(channelNumbers, capacity), capacity,
+             useAltLanguage](IIoServer& server, CountedAnswer<_CHANTEXTRECORD>& out) {
+                out.items.assign(static_cast<std::size_t>(capacity), _CHANTEXTRECORD{});
+                return server.GetBlockChannelData(useAltLanguage, capacity, channels.data(), out.items.data(),
+                                                  &out.count);
+            },
+            answer);
+    if (!ok) {
+        answered = 0;
+        ZeroRecords(records, capacity);
+        return false;
+    }
+    answered = CopyCounted(answer, records, capacity);
+    for (int32_t i = 0; i < answered; ++i)
+        TerminateTexts(records[i]);
+    return true;
+}
+
+bool CServerConnection::GetBlockChannelVRAXData(int32_t count, const int32_t* channelNumbers, int32_t* values,
+                                                int32_t& answered)
+{
+    const int32_t capacity = std::max(0, count);
+    CountedAnswer<int32_t> answer;
+    const bool ok = (capacity == 0 || (channelNumbers != nullptr && values != nullptr))
+        && CallMethod<IoPosition::GetBlockChannelVRAXData>(
+            [channels = CopyOf(channelNumbers, capacity), capacity](IIoServer& server,
+                                                                    CountedAnswer<int32_t>& out) {
+                out.items.assign(static_cast<std::size_t>(capacity), 0);
+                return server.GetBlockChannelVRAXData(capacity, channels.data(), out.items.data(), &out.count);
+            },
+            answer);
+    if (!ok) {
+        answered = 0;
+        ZeroRecords(values, capacity);
+        return false;
+    }
+    answered = CopyCounted(answer, values, capacity);
+    return true;
+}
+
+bool CServerConnection::GetChannelByTagName(int32_t first, std::u16string_view tagName, int32_t* channelNumbers,
+                                            int32_t& count)
+{
+    if (channelNumbers == nullptr)
+        return true;
+    const int64_t timeoutMs = TimeoutMs(IoPosition::GetChannelByTagName);
+    const auto tag = TextBlock<kTagNameUnits>(tagName);
+    const auto ask = [&](int32_t slot) {
+        CountedAnswer<int32_t> answer;
+        const bool ok = CallSlot(
+            slot, IoPosition::GetChannelByTagName, timeoutMs,
+            [first, tag](IIoServer& server, CountedAnswer<int32_t>& out) {
+                out.items.assign(kTagNameMatches, 0);
+                return server.GetChannelByTagName(first, tag.data(), out.items.data(), &out.count);
+            },
+            answer);
+        if (ok)
+            count = CopyCounted(answer, channelNumbers, kTagNameMatches);
+    };
+    if (IsMainSelected(kSelectActive, ServerTestKind::Usable))
+        ask(kMainSlot);
+    if (IsBackupSelected(kSelectActive, ServerTestKind::Usable))
+        ask(kBackupSlot);
+    if (IsLocalSelected(kSelectAnyAtShutdown, ServerTestKind::Usable))
+        ask(kLocalSlot);
+    return true;
+}
+
+bool CServerConnection::GetChannelTextValue(int32_t count, const int32_t* channelNumbers, _CHANNELRDTEXT* texts)
+{
+    const int32_t capacity = std::max(0, count);
+    std::vector<_CHANNELRDTEXT> answer;
+    const bool ok = (capacity == 0 || (channelNumbers != nullptr && texts != nullptr))
+        && CallMethod<IoPosition::GetChannelTextValue>(
+            [channels = CopyOf(channelNumbers, capacity), capacity](IIoServer& server,
+                                                                    std::vector<_CHANNELRDTEXT>& out) {
+                out.assign(static_cast<std::size_t>(capacity), _CHANNELRDTEXT{});
+                return server.GetChannelTextValue(capacity, channels.data(), out.data());
+            },
+            answer);
+    if (!ok) {
+        if (capacity > 0)
+            texts[0] = _CHANNELRDTEXT{};
+        return false;
+    }
+    // The whole capacity comes back; the work item zeroed it before the call.
+    std::copy_n(answer.begin(), std::min(answer.size(), static_cast<std::size_t>(capacity)), texts);
+    for (int32_t i = 0; i < capacity; ++i)
+        Terminate(texts[i].text);
+    return true;
+}
+
+bool CServerConnection::GetChannelDataTest(int32_t channelNumber, ChannelStatusAnswer& answer, int32_t selector)
+{
+    ChannelStatusAnswer result{};
+    const bool ok = CallMethodOn<IoPosition::GetChannelDataTest>(
+        selector,
+        [channelNumber](IIoServer& server, ChannelStatusAnswer& out) {
+            return server.GetChannelDataTest(channelNumber, &out);
+        },
+        result);
+    answer = ok ? result : ChannelStatusAnswer{};
+    return ok;
+}
+
+bool CServerConnection::GetPickTempDlg(std::string_view templateName, int32_t templateNumber,
+                                       PickTemplateDialogRecord& record)
+{
+    std::array<char, kIoTemplateNameBytes> name{};
+    std::copy_n(templateName.begin(), std::min(templateName.size(), name.size() - 1), name.begin());
+    PickTemplateDialogRecord answer{};
+    const bool ok = CallMethod<IoPosition::GetPickTempDlg>(
+        [name, templateNumber](IIoServer& server, PickTemplateDialogRecord& out) {
+            return server.GetPickTempDlg(name.data(), templateNumber, &out);
+        },
+        answer);
+    record = ok ? answer : PickTemplateDialogRecord{};
+    return ok;
+}
+
+bool CServerConnection::GetPickTempCtrl(int32_t templateNumber, int32_t& itemCount,
+                                        PickTemplateControlRecord* records, int32_t& count)
+{
+    if (records == nullptr)
+        return false;
+    struct Answer {
+        int32_t itemCount = 0;
+        CountedAnswer<PickTemplateControlRecord> records;
+    } answer;
+    const bool ok = CallMethod<IoPosition::GetPickTempCtrl>(
+        [templateNumber](IIoServer& server, Answer& out) {
+            out.records.items.assign(kPickTemplateItems, PickTemplateControlRecord{});
+            return server.GetPickTempCtrl(templateNumber, 0, kPickTemplateItems, &out.itemCount,
+                                          out.records.items.data(), &out.records.count);
+        },
+        answer);
+    if (!ok) {
+        itemCount = 0;
+        count = 0;
+        records[0] = PickTemplateControlRecord{};
+        return false;
+    }
+    // The loader walks the item count: never past the records it has.
+    itemCount = std::clamp(answer.itemCount, 0, kPickTemplateItems);
+    count = CopyCounted(answer.records, records, kPickTemplateItems);
+    return true;
+}
+
+// --- texts, alternative font, buttons and job messages ---
+
+bool CServerConnection::GetLangTextStruct(int32_t firstIndex, int32_t capacity, int32_t& total,
+                                          LanguageTextRecord* records, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    struct Answer {
+        int32_t total = 0;
+        CountedAnswer<LanguageTextRecord> records;
+    } answer;
+    const bool ok = (size == 0 || records != nullptr)
+        && CallMethod<IoPosition::GetLangTextStruct>(
+            [firstIndex, size](IIoServer& server, Answer& out) {
+                out.records.items.assign(static_cast<std::size_t>(size), LanguageTextRecord{});
+                return server.GetLangTextStruct(firstIndex, size, &out.total, out.records.items.data(),
+                                                &out.records.count);
+            },
+            answer);
+    if (!ok) {
+        total = 0;
+        count = 0;
+        return false;
+    }
+    total = std::max(0, answer.total);
+    count = CopyCounted(answer.records, records, size);
+    for (int32_t i = 0; i < count; ++i) {
+        Terminate(records[i].mainText);
+        Terminate(records[i].alternativeText);
+    }
+    return true;
+}
+
+bool CServerConnection::GetAltFontData(AltFontValues& font, char16_t* faceName)
+{
+    struct Answer {
+        AltFontValues font;
+        std::array<char16_t, kFaceNameUnits> faceName{};
+    } answer;
+    const bool ok = CallMethod<IoPosition::GetAltFontData>(
+        [](IIoServer& server, Answer& out) {
+            AltFontValues& f = out.font;
+            return server.GetAltFontData(&f.weight, &f.height, &f.charSet, &f.outPrecision, &f.clipPrecision,
+                                         &f.quality, &f.pitchAndFamily, out.faceName.data());
+        },
+        answer);
+    if (!ok) {
+        font = AltFontValues{};
+        faceName[0] = 0;
+        return false;
+    }
+    font = answer.font;
+    CopyBoundedText(faceName, answer.faceName.data(), kFaceNameUnits);
+    return true;
+}
+
+bool CServerConnection::GetTopButtonDesc(int32_t buttonIndex, int32_t useAltLanguage, int32_t acceptUnattended,
+                                         TopButtonDescription& description)
+{
+    TopButtonDescription answer{};
+    const bool ok = CallMethod<IoPosition::GetTopButtonDesc>(
+        [=](IIoServer& server, TopButtonDescription& out) {
+            return server.GetTopButtonDesc(buttonIndex, useAltLanguage, acceptUnattended, &out);
+        },
+        answer);
+    description = ok ? answer : TopButtonDescription{};
+    Terminate(description.text);
+    return ok;
+}
+
+bool CServerConnection::GetBotButtonsDesc(int32_t page, BottomButtonDescription* buttons)
+{
+    if (buttons == nullptr)
+        return false;
+    std::array<BottomButtonDescription, kBottomButtonCount> answer{};
+    const bool ok = CallMethod<IoPosition::GetBotButtonsDesc>(
+        [page](IIoServer& server, std::array<BottomButtonDescription, kBottomButtonCount>& out) {
+            return server.GetBotButtonsDesc(page, out.data());
+        },
+        answer);
+    // The button texts may fill their 15 units without a terminator; readers bound them.
+    if (ok)
+        std::copy(answer.begin(), answer.end(), buttons);
+    else
+        ZeroRecords(buttons, kBottomButtonCount);
+    return ok;
+}
+
+bool CServerConnection::GetJobMessage(JobMessage& message, int32_t selector)
+{
+    JobMessage answer{};
+    const bool ok = CallMethodOn<IoPosition::GetJobMessage>(
+        selector, [](IIoServer& server, JobMessage& out) { return server.GetJobMessage(&out); }, answer);
+    message = ok ? answer : JobMessage{};
+    return ok;
+}
+
+bool CServerConnection::GetJobMessageList(int32_t useAltLanguage, JobMessageList& list)
+{
+    struct Answer {
+        std::unique_ptr<JobMessageList> list;
+    } result;
+    const bool ok = CallMethod<IoPosition::GetJobMessageList>(
+        [useAltLanguage](IIoServer& server, Answer& out) {
+            out.list = std::make_unique<JobMessageList>();
+            return server.GetJobMessageList(useAltLanguage, out.list.get());
+        },
+        result);
+    if (!ok || !result.list) {
+        list = JobMessageList{};
+        return false;
+    }
+    list = *result.list;
+    Terminate(list.text);
+    for (auto& text : list.texts)
+        Terminate(text);
+    return true;
+}
+
+// --- fieldbus diagnostic blocks ---
+
+namespace {
+
+// A diagnostic block read: the first usable server that answers with
+// success. Every server's block reaches the caller as it arrives, whatever
+// its status, and the next server's overwrites it; nothing is cleared.
+template <class Block, class Ask>
+bool ReadDiagnosticsBlock(CServerConnection& connection, int32_t position, Block& block, const Ask& ask)
+{
+    struct Answer {
+        std::unique_ptr<Block> block;
+    };
+    const int64_t timeoutMs = connection.TimeoutMs(position);
+    for (int32_t slot = CServerConnection::kMainSlot; slot <= CServerConnection::kLocalSlot; ++slot) {
+        if (!connection.IsSlotSelected(slot, kSelectActive, ServerTestKind::Usable))
+            continue;
+        Answer answer;
+        const bool ok = connection.CallSlot(
+            slot, position, timeoutMs,
+            [ask](IIoServer& server, Answer& out) {
+                out.block = std::make_unique<Block>();
+                return ask(server, *out.block);
+            },
+            answer);
+        if (answer.block)
+            block = *answer.block;
+        if (ok)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CServerConnection::DiagnosticsGetJYXC(JyxcDiagnosticsBlock& block)
+{
+    return ReadDiagnosticsBlock(*this, IoPosition::DiagnosticsGetJYXC, block,
+                                [](IIoServer& server, JyxcDiagnosticsBlock& out) {
+                                    return server.DiagnosticsGetJYXC(&out.first, &out.second);
+                                });
+}
+
+bool CServerConnection::DiagnosticsGetWO(WoDiagnosticsBlock& block)
+{
+    return ReadDiagnosticsBlock(*this, IoPosition::DiagnosticsGetWO, block,
+                                [](IIoServer& server, WoDiagnosticsBlock& out) {
+                                    return server.DiagnosticsGetWO(&out);
+                                });
+}
+
+bool CServerConnection::DiagnosticsGetJYXE(JyxeDiagnosticsBlock& block)
+{
+    return ReadDiagnosticsBlock(*this, IoPosition::DiagnosticsGetJYXE, block,
+                                [](IIoServer& server, JyxeDiagnosticsBlock& out) {
+                                    return server.DiagnosticsGetJYXE(&out);
+                                });
+}
+
+// --- EAS panels ---
+
+bool CServerConnection::GetEASGlobalData(EasGlobalRecord& record)
+{
+    EasGlobalRecord answer{};
+    const bool ok = CallMethod<IoPosition::GetEASGlobalData>(
+        [](IIoServer& server, EasGlobalRecord& out) { return server.GetEASGlobalData(&out); }, answer);
+    record = ok ? answer : EasGlobalRecord{};
+    return ok;
+}
+
+bool CServerConnection::GetPanelEASChannelConfig(int32_t panel, EasChannelConfig& config)
+{
+    EasChannelConfig answer{};
+    const bool ok = CallMethod<IoPosition::GetPanelEASChannelConfig>(
+        [panel](IIoServer& server, EasChannelConfig& out) { return server.GetPanelEASChannelConfig(panel, &out); },
+        answer);
+    config = ok ? answer : EasChannelConfig{};
+    return ok;
+}
+
+bool CServerConnection::GetPanelEASPageData(int32_t panel, int32_t useAltLanguage, int32_t pageSelector,
+                                            int32_t capacity, int32_t& value, EasPageEntry* entries, int32_t& count)
+{
+    const int32_t size = std::max(0, capacity);
+    struct Answer {
+        int32_t value = 0;
+        CountedAnswer<EasPageEntry> entries;
+    } answer;
+    const bool ok = (size == 0 || entries != nullptr)
+        && CallMethod<IoPosition::GetPanelEASPageData>(
+            [=](IIoServer& server, Answer& out) {
+                out.entries.items.assign(static_cast<std::size_t>(size), EasPageEntry{});
+                return server.GetPanelEASPageData(panel, useAltLanguage, pageSelector, size, &out.value,
+                                                  out.entries.items.data(), &out.entries.count);
+            },
+            answer);
+    if (!ok) {
+        value = 0;
+        count = 0;
+        if (size > 0)
+            entries[0] = EasPageEntry{};
+        return false;
+    }
+    value = answer.value;
+    count = CopyCounted(answer.entries, entries, size);
+    return true;
+}
+
+// --- user table and required levels ---
+
+bool CServerConnection::GetPasswords(UserPasswordEntry* users, RequiredLevelTable& levels)
+{
+    if (users == nullptr)
+        return false;
+    struct Answer {
+        std::array<UserPasswordEntry, kUserTableSize> users{};
+        RequiredLevelTable levels{};
+    };
+    struct Holder {
+        std::unique_ptr<Answer> answer;
+    } result;
+    const bool ok = CallMethod<IoPosition::GetPasswords>(
+        [](IIoServer& server, Holder& out) {
+            out.answer = std::make_unique<Answer>();
+            return server.GetPasswords(out.answer->users.data(), &out.answer->levels);
+        },
+        result);
+    if (!ok || !result.answer) {
+        ZeroRecords(users, kUserTableSize);
+        levels = RequiredLevelTable{};
+        return false;
+    }
+    for (int32_t i = 0; i < kUserTableSize; ++i) {
+        users[i] = result.answer->users[static_cast<std::size_t>(i)];
+        Terminate(users[i].password);
+        Terminate(users[i].userName);
+    }
+    levels = result.answer->levels;
+    return true;
+}
+
+// --- server information, health and replay time ---
+
+bool CServerConnection::GetMemoryConsumption(MemoryConsumptionRecord& record)
+{
+    MemoryConsumptionRecord answer{};
+    const bool ok = CallMethod<IoPosition::GetMemoryConsumption>(
+        [](IIoServer& server, MemoryConsumptionRecord& out) { return server.GetMemoryConsumption(&out); }, answer);
+    record = ok ? answer : MemoryConsumptionRecord{};
+    return ok;
+}
+
+bool CServerConnection::GetIOServerDetails(IoServerDetails& details)
+{
+    IoServerDetails answer{};
+    const bool ok = CallMethod<IoPosition::GetIOServerDetails>(
+        [](IIoServer& server, IoServerDetails& out) { return server.GetIOServerDetails(&out); }, answer);
+    details = ok ? answer : IoServerDetails{};
+    return ok;
+}
+
+bool CServerConnection::GetVersion(char16_t* first, char16_t* second, char16_t* third, int32_t selector)
+{
+    struct Answer {
+        std::array<char16_t, kVersionShortUnits> first{};
+        std::array<char16_t, kVersionShortUnits> second{};
+        std::array<char16_t, kVersionLongUnits> third{};
+    } answer;
+    const bool ok = CallMethodOn<IoPosition::GetVersion>(
+        selector,
+        [](IIoServer& server, Answer& out) {
+            return server.GetVersion(out.first.data(), out.second.data(), out.third.data());
+        },
+        answer);
+    if (!ok) {
+        first[0] = 0;
+        second[0] = 0;
+        third[0] = 0;
+        return false;
+    }
+    CopyBoundedText(first, answer.first.data(), kVersionShortUnits);
+    CopyBoundedText(second, answer.second.data(), kVersionShortUnits);
+    CopyBoundedText(third, answer.third.data(), kVersionLongUnits);
+    return true;
+}
+
+bool CServerConnection::GetDisplayLocalTime(int32_t& flag)
+{
+    int32_t answer = 0;
+    const bool ok = CallMethod<IoPosition::GetDisplayLocalTime>(
+        [](IIoServer& server, int32_t& out) { return server.GetDisplayLocalTime(&out); }, answer);
+    flag = ok ? answer : 0;
+    return ok;
+}
+
+bool CServerConnection::GetReplayTime(int32_t item, int64_t& value, int32_t& state)
+{
+    std::pair<int64_t, int32_t> answer{};
+    const bool ok = CallMethod<IoPosition::GetReplayTime>(
+        [item](IIoServer& server, std::pair<int64_t, int32_t>& out) {
+            return server.GetReplayTime(item, &out.first, &out.second);
+        },
+        answer, item);
+    if (!ok) {
+        value = 0;
+        return false;
+    }
+    value = answer.first;
+    state = answer.second;
+    return true;
+}

@@ -54,6 +54,8 @@ public:
     static constexpr int32_t kTableConfigEntrySize = 208;
     static constexpr int32_t kMimicFilenameTimedOut = 1460;
     static constexpr int32_t kMaxOperatorLogEntries = 4096;
+    static constexpr int32_t kTagNameMatches = 30;
+    static constexpr int32_t kPickTemplateItems = 64;
 
     // The four trailing arguments of both acknowledge methods.
     struct AcknowledgeArguments {
@@ -246,6 +248,65 @@ public:
     bool GetLockingStatus(LockingStatusRecord& status);
     bool GetSaveChangesStatus(SaveChangesStatus& status);
     bool GetDownloadStatus(DownloadStatusRecord& status);
+
+    // --- channel queries and pick-dialog templates ---
+    bool GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record,
+                        int32_t selector = kSelectActive);
+    // records holds count records; on failure answered is 0 and they are zeroed.
+    bool GetBlockChannelData(int32_t useAltLanguage, int32_t count, const int32_t* channelNumbers,
+                             _CHANTEXTRECORD* records, int32_t& answered);
+    bool GetBlockChannelVRAXData(int32_t count, const int32_t* channelNumbers, int32_t* values, int32_t& answered);
+    // channelNumbers holds kTagNameMatches numbers. Asks main, back-up and
+    // local in turn; the last server that answers wins. Always true: a caller
+    // that zeroed its count sees no answer as a count of 0.
+    bool GetChannelByTagName(int32_t first, std::u16string_view tagName, int32_t* channelNumbers, int32_t& count);
+    // texts holds count records, all of them copied back.
+    bool GetChannelTextValue(int32_t count, const int32_t* channelNumbers, _CHANNELRDTEXT* texts);
+    bool GetChannelDataTest(int32_t channelNumber, ChannelStatusAnswer& answer, int32_t selector = kSelectActive);
+    // templateName goes as 8-bit text of at most kIoTemplateNameBytes - 1 characters.
+    bool GetPickTempDlg(std::string_view templateName, int32_t templateNumber, PickTemplateDialogRecord& record);
+    // records holds kPickTemplateItems records.
+    bool GetPickTempCtrl(int32_t templateNumber, int32_t& itemCount, PickTemplateControlRecord* records,
+                         int32_t& count);
+
+    // --- texts, alternative font, buttons and job messages ---
+    // records holds capacity records; on failure both counts are 0.
+    bool GetLangTextStruct(int32_t firstIndex, int32_t capacity, int32_t& total, LanguageTextRecord* records,
+                           int32_t& count);
+    // faceName is text[255].
+    bool GetAltFontData(AltFontValues& font, char16_t* faceName);
+    bool GetTopButtonDesc(int32_t buttonIndex, int32_t useAltLanguage, int32_t acceptUnattended,
+                          TopButtonDescription& description);
+    // buttons holds kBottomButtonCount descriptions.
+    bool GetBotButtonsDesc(int32_t page, BottomButtonDescription* buttons);
+    bool GetJobMessage(JobMessage& message, int32_t selector);
+    bool GetJobMessageList(int32_t useAltLanguage, JobMessageList& list);
+
+    // --- fieldbus diagnostic blocks ---
+    // Nothing is cleared on failure; a server's block is copied whatever its status.
+    bool DiagnosticsGetJYXC(JyxcDiagnosticsBlock& block);
+    bool DiagnosticsGetWO(WoDiagnosticsBlock& block);
+    bool DiagnosticsGetJYXE(JyxeDiagnosticsBlock& block);
+
+    // --- EAS panels ---
+    bool GetEASGlobalData(EasGlobalRecord& record);
+    bool GetPanelEASChannelConfig(int32_t panel, EasChannelConfig& config);
+    // entries holds capacity entries.
+    bool GetPanelEASPageData(int32_t panel, int32_t useAltLanguage, int32_t pageSelector, int32_t capacity,
+                             int32_t& value, EasPageEntry* entries, int32_t& count);
+
+    // --- user table and required levels ---
+    // users holds kUserTableSize entries.
+    bool GetPasswords(UserPasswordEntry* users, RequiredLevelTable& levels);
+
+    // --- server information, health and replay time ---
+    bool GetMemoryConsumption(MemoryConsumptionRecord& record);
+    bool GetIOServerDetails(IoServerDetails& details);
+    // first and second are text[32], third text[255].
+    bool GetVersion(char16_t* first, char16_t* second, char16_t* third, int32_t selector);
+    bool GetDisplayLocalTime(int32_t& flag);
+    // On failure value is 0 and state is left.
+    bool GetReplayTime(int32_t item, int64_t& value, int32_t& state);
 
     // --- time synchronisation ---
     bool SyncTime(std::string_view callerText);

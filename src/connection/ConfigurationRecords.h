@@ -100,19 +100,25 @@ struct PickTemplateDialogRecord {
     uint8_t carried1[12];
     int32_t refersFurther;
     int32_t furtherTemplate;
-    uint8_t carried2[776];
+    uint8_t carried2[20];
+    char16_t name[32];
+    uint8_t carried3[692];
 };
 static_assert(sizeof(PickTemplateDialogRecord) == 800);
 static_assert(offsetof(PickTemplateDialogRecord, refersFurther) == 16);
 static_assert(offsetof(PickTemplateDialogRecord, furtherTemplate) == 20);
+static_assert(offsetof(PickTemplateDialogRecord, name) == 44);
 
 // One item of _GetPickTempCtrl, 848 bytes.
 struct PickTemplateControlRecord {
-    uint8_t carried1[40];
+    int32_t dialogId;
+    int32_t controlNumber;
+    uint8_t carried1[32];
     int32_t refersFurther;
     int32_t furtherTemplate;
     uint8_t carried2[800];
 };
 static_assert(sizeof(PickTemplateControlRecord) == 848);
+static_assert(offsetof(PickTemplateControlRecord, controlNumber) == 4);
 static_assert(offsetof(PickTemplateControlRecord, refersFurther) == 40);
 static_assert(offsetof(PickTemplateControlRecord, furtherTemplate) == 44);

@@ -56,3 +56,15 @@ static_assert(offsetof(JobMessageList, texts) == 42);
 static_assert(offsetof(JobMessageList, carried1) == 1242);
 static_assert(offsetof(JobMessageList, cabinTextsFromServer) == 1578);
 static_assert(offsetof(JobMessageList, alternativeLanguage) == 1580);
+
+// The seven integers of _GetAltFontData, in the order the server sends them
+// (the LOGFONT fields they become).
+struct AltFontValues {
+    int32_t weight = 0;
+    int32_t height = 0;
+    int32_t charSet = 0;
+    int32_t outPrecision = 0;
+    int32_t clipPrecision = 0;
+    int32_t quality = 0;
+    int32_t pitchAndFamily = 0;
+};

@@ -38,7 +38,8 @@ TEST_F(IoRoundTripTest, UnscriptedMethodsAnswerSuccess)
         GenericCall call(method, random);
         // A write to a channel the server does not know is refused, and so
         // are an unknown server action, folder, page and variable, and the
-        // release of a configuration lock nobody holds.
+        // release of a configuration lock nobody holds; an unknown EAS
+        // panel, pick template or top button is not found.
         const int32_t status = IoServerDispatcher::Invoke(proxy, call.Args());
         switch (method.position) {
         case IoPosition::SetChannelData:
@@ -49,6 +50,11 @@ TEST_F(IoRoundTripTest, UnscriptedMethodsAnswerSuccess)
             break;
         case IoPosition::GetGroupLogPath:
         case IoPosition::GetMimicFilename:
+        case IoPosition::GetPanelEASChannelConfig:
+        case IoPosition::GetPanelEASPageData:
+        case IoPosition::GetPickTempDlg:
+        case IoPosition::GetPickTempCtrl:
+        case IoPosition::GetTopButtonDesc:
             EXPECT_EQ(status, 2);
             break;
         default:

@@ -38,6 +38,27 @@ struct Outputs {
     int32_t second;
     uint8_t flagsA;
     uint8_t flagsB;
+    _CHANNELRDTEXT rdTexts[2];
+    ChannelStatusAnswer channelStatus;
+    PickTemplateDialogRecord pickDialog;
+    PickTemplateControlRecord pickItems[CServerConnection::kPickTemplateItems];
+    LanguageTextRecord languageTexts[2];
+    AltFontValues font;
+    TopButtonDescription topButton;
+    BottomButtonDescription bottomButtons[kBottomButtonCount];
+    JobMessage jobMessage;
+    JobMessageList jobMessageList;
+    WoDiagnosticsBlock worksOrders;
+    EasGlobalRecord easGlobal;
+    EasChannelConfig easConfig;
+    EasPageEntry easPages[2];
+    UserPasswordEntry users[kUserTableSize];
+    RequiredLevelTable levels;
+    MemoryConsumptionRecord memory;
+    IoServerDetails details;
+    char16_t version1[32];
+    char16_t version2[32];
+    int64_t value64;
 };
 
 constexpr uint8_t kPoison = 0x5A;
@@ -318,6 +339,129 @@ std::vector<Operation> Operations()
              return c.AcknowledgeBlChnn(1, channels, masks, {});
          },
          nothing},
+        {"GetChannelData", IoPosition::GetChannelData, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetChannelData(0, 1001, o.texts[0]); },
+         [](const Outputs& o) {
+             EXPECT_TRUE(IsZero(o.texts[0]));
+             EXPECT_TRUE(IsPoison(o.texts[1]));
+         }},
+        {"GetBlockChannelData", IoPosition::GetBlockChannelData, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) {
+             const int32_t channels[2] = {1001, 1002};
+             return c.GetBlockChannelData(0, 2, channels, o.texts, o.count);
+         },
+         [](const Outputs& o) {
+             EXPECT_EQ(o.count, 0);
+             EXPECT_TRUE(IsZero(o.texts));
+         }},
+        {"GetBlockChannelVRAXData", IoPosition::GetBlockChannelVRAXData, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) {
+             const int32_t channels[2] = {1001, 1002};
+             return c.GetBlockChannelVRAXData(2, channels, o.layout, o.count);
+         },
+         [](const Outputs& o) {
+             EXPECT_EQ(o.count, 0);
+             EXPECT_EQ(o.layout[0], 0);
+             EXPECT_EQ(o.layout[1], 0);
+             EXPECT_TRUE(IsPoison(o.layout[2]));
+         }},
+        {"GetChannelTextValue", IoPosition::GetChannelTextValue, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) {
+             const int32_t channels[2] = {1001, 1002};
+             return c.GetChannelTextValue(2, channels, o.rdTexts);
+         },
+         [](const Outputs& o) {
+             EXPECT_TRUE(IsZero(o.rdTexts[0]));
+             EXPECT_TRUE(IsPoison(o.rdTexts[1]));
+         }},
+        {"GetChannelDataTest", IoPosition::GetChannelDataTest, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetChannelDataTest(1001, o.channelStatus); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.channelStatus)); }},
+        {"GetPickTempDlg", IoPosition::GetPickTempDlg, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetPickTempDlg("PUMPS", 0, o.pickDialog); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.pickDialog)); }},
+        {"GetPickTempCtrl", IoPosition::GetPickTempCtrl, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetPickTempCtrl(1, o.value, o.pickItems, o.count); },
+         [](const Outputs& o) {
+             EXPECT_EQ(o.value, 0);
+             EXPECT_EQ(o.count, 0);
+             EXPECT_TRUE(IsZero(o.pickItems[0]));
+             EXPECT_TRUE(IsPoison(o.pickItems[1]));
+         }},
+        {"GetLangTextStruct", IoPosition::GetLangTextStruct, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetLangTextStruct(0, 2, o.value, o.languageTexts, o.count); },
+         [](const Outputs& o) {
+             EXPECT_EQ(o.value, 0);
+             EXPECT_EQ(o.count, 0);
+             EXPECT_TRUE(IsPoison(o.languageTexts));
+         }},
+        {"GetAltFontData", IoPosition::GetAltFontData, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetAltFontData(o.font, o.text); },
+         [](const Outputs& o) {
+             EXPECT_TRUE(IsZero(o.font));
+             EXPECT_EQ(o.text[0], 0);
+             EXPECT_TRUE(IsPoison(o.text[1]));
+         }},
+        {"GetTopButtonDesc", IoPosition::GetTopButtonDesc, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetTopButtonDesc(6, 0, 1, o.topButton); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.topButton)); }},
+        {"GetBotButtonsDesc", IoPosition::GetBotButtonsDesc, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetBotButtonsDesc(0, o.bottomButtons); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.bottomButtons)); }},
+        {"GetJobMessage", IoPosition::GetJobMessage, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetJobMessage(o.jobMessage, kSelectActive); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.jobMessage)); }},
+        {"GetJobMessageList", IoPosition::GetJobMessageList, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetJobMessageList(1, o.jobMessageList); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.jobMessageList)); }},
+        {"DiagnosticsGetWO", IoPosition::DiagnosticsGetWO, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.DiagnosticsGetWO(o.worksOrders); },
+         [](const Outputs& o) { EXPECT_TRUE(IsPoison(o.worksOrders)); }},
+        {"GetEASGlobalData", IoPosition::GetEASGlobalData, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetEASGlobalData(o.easGlobal); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.easGlobal)); }},
+        {"GetPanelEASChannelConfig", IoPosition::GetPanelEASChannelConfig, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetPanelEASChannelConfig(21, o.easConfig); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.easConfig)); }},
+        {"GetPanelEASPageData", IoPosition::GetPanelEASPageData, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) {
+             return c.GetPanelEASPageData(21, 0, 0, 2, o.value, o.easPages, o.count);
+         },
+         [](const Outputs& o) {
+             EXPECT_EQ(o.value, 0);
+             EXPECT_EQ(o.count, 0);
+             EXPECT_TRUE(IsZero(o.easPages[0]));
+             EXPECT_TRUE(IsPoison(o.easPages[1]));
+         }},
+        {"GetPasswords", IoPosition::GetPasswords, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetPasswords(o.users, o.levels); },
+         [](const Outputs& o) {
+             EXPECT_TRUE(IsZero(o.users));
+             EXPECT_TRUE(IsZero(o.levels));
+         }},
+        {"GetMemoryConsumption", IoPosition::GetMemoryConsumption, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetMemoryConsumption(o.memory); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.memory)); }},
+        {"GetIOServerDetails", IoPosition::GetIOServerDetails, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetIOServerDetails(o.details); },
+         [](const Outputs& o) { EXPECT_TRUE(IsZero(o.details)); }},
+        {"GetVersion", IoPosition::GetVersion, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetVersion(o.version1, o.version2, o.text, kSelectActive); },
+         [](const Outputs& o) {
+             EXPECT_EQ(o.version1[0], 0);
+             EXPECT_EQ(o.version2[0], 0);
+             EXPECT_EQ(o.text[0], 0);
+             EXPECT_TRUE(IsPoison(o.version1[1]));
+         }},
+        {"GetDisplayLocalTime", IoPosition::GetDisplayLocalTime, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetDisplayLocalTime(o.value); },
+         [](const Outputs& o) { EXPECT_EQ(o.value, 0); }},
+        {"GetReplayTime", IoPosition::GetReplayTime, Shape::Reader,
+         [](CServerConnection& c, Outputs& o) { return c.GetReplayTime(1, o.value64, o.second); },
+         [](const Outputs& o) {
+             EXPECT_EQ(o.value64, 0);
+             EXPECT_TRUE(IsPoison(o.second));
+         }},
         {"StopHorn", IoPosition::StopHorn, Shape::Broadcast,
          [](CServerConnection& c, Outputs&) { return c.StopHorn(HornRequest{}); }, nothing},
     };
@@ -329,7 +473,10 @@ protected:
     {
         for (int32_t slot = 1; slot <= 3; ++slot) {
             std::string error;
-            ASSERT_TRUE(Server(slot).LoadConfigurationText("[page 1]\nfile = P.vemx\n[paths]\n0 = G\n", error));
+            ASSERT_TRUE(Server(slot).LoadConfigurationText("[page 1]\nfile = P.vemx\n[paths]\n0 = G\n"
+                                                           "[pick template 1]\nname = PUMPS\n[top button 6]\n"
+                                                           "text = Engine room\n[eas panel 21]\ncall = 5002\n",
+                                                           error));
             AddVariableRecord record{};
             record.name[0] = u'V';
             ASSERT_EQ(Server(slot).AddVariable(&record), 0);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <optional>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -34,7 +36,259 @@ bool ParseInt(std::string_view text, int32_t& value)
     return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-enum class Section { None, Page, Table, Group, Paths };
+bool ParseInt64(std::string_view text, int64_t& value)
+{
+    text = Trim(text);
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// Whitespace-separated numbers; false when one is no number or more than limit.
+bool ParseNumbers(std::string_view text, std::vector<int64_t>& numbers, std::size_t limit)
+{
+    numbers.clear();
+    text = Trim(text);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
+        int64_t number = 0;
+        if (!ParseInt64(text.substr(0, end), number) || numbers.size() >= limit)
+            return false;
+        numbers.push_back(number);
+        text = Trim(text.substr(end));
+    }
+    return true;
+}
+
+// "<number> <text>": the number and the rest.
+bool SplitNumber(std::string_view text, int32_t& number, std::string_view& rest)
+{
+    text = Trim(text);
+    const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
+    if (!ParseInt(text.substr(0, end), number))
+        return false;
+    rest = Trim(text.substr(end));
+    return true;
+}
+
+enum class Section {
+    None,
+    Page,
+    Table,
+    Group,
+    Paths,
+    Texts,
+    Font,
+    TopButton,
+    BottomButtons,
+    JobMessage,
+    PickTemplate,
+    Eas,
+    EasPanel,
+    Fieldbus,
+    Server,
+    Replay
+};
+
+using Configuration = SimulatedConfiguration;
+
+bool FontKey(Configuration& c, const std::string& key, std::string_view value)
+{
+    static const char* const kKeys[] = {"weight",  "height",  "charset",       "outprecision",
+                                        "clipprecision", "quality", "pitchandfamily"};
+    if (key == "face") {
+        c.font.face = SimulatorText::FromUtf8(value);
+        return true;
+    }
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+        if (key == kKeys[i])
+            return ParseInt(value, c.font.values[i]);
+    }
+    return false;
+}
+
+bool JobMessageKey(Configuration& c, const std::string& key, std::string_view value)
+{
+    int32_t number = 0;
+    if (key == "colour")
+        return ParseInt(value, c.jobMessage.colour);
+    if (key == "name") {
+        c.jobMessage.name = SimulatorText::FromUtf8(value);
+        return true;
+    }
+    if (key == "cabintexts" && ParseInt(value, number)) {
+        c.jobMessage.cabinTextsFromServer = number != 0;
+        return true;
+    }
+    if (key == "altlanguage" && ParseInt(value, number)) {
+        c.jobMessage.alternativeLanguage = number != 0;
+        return true;
+    }
+    if (key.rfind("cabin ", 0) == 0 && ParseInt(std::string_view(key).substr(6), number) && number >= 1
+        && number <= 24) {
+        c.jobMessage.cabinTexts[static_cast<std::size_t>(number - 1)] = SimulatorText::FromUtf8(value);
+        return true;
+    }
+    return false;
+}
+
+bool EasKey(Configuration& c, const std::string& key, std::string_view value)
+{
+    int64_t number = 0;
+    std::vector<int64_t> numbers;
+    if (key == "countdown" && ParseInt64(value, number)) {
+        c.eas.countDownSeconds = std::max<int64_t>(0, number);
+        return true;
+    }
+    if (key == "warning" && ParseInt64(value, number)) {
+        c.eas.warningSeconds = static_cast<uint16_t>(number);
+        return true;
+    }
+    if (key == "cabin" && ParseInt64(value, number)) {
+        c.eas.cabin = static_cast<uint32_t>(number);
+        return true;
+    }
+    if (key == "flags" && ParseNumbers(value, numbers, 8)) {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            c.eas.flags[i] = static_cast<uint8_t>(numbers[i]);
+        return true;
+    }
+    int32_t station = 0;
+    if (key.rfind("station ", 0) == 0 && ParseInt(std::string_view(key).substr(8), station) && station >= 1
+        && station <= 8 && ParseNumbers(value, numbers, 2) && numbers.size() == 2) {
+        c.eas.callingStations[static_cast<std::size_t>(station - 1)] = {static_cast<uint32_t>(numbers[0]),
+                                                                       static_cast<uint32_t>(numbers[1])};
+        return true;
+    }
+    return false;
+}
+
+bool EasPanelKey(Configuration::EasPanel& panel, const std::string& key, std::string_view value)
+{
+    static const char* const kKeys[] = {"stophorn", "call", "acknowledge", "dimming", "panelpc"};
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+        if (key == kKeys[i])
+            return ParseInt(value, panel.channels[i]);
+    }
+    std::vector<int64_t> numbers;
+    if (key == "mask" && ParseNumbers(value, numbers, 8)) {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            panel.mask[i] = static_cast<uint32_t>(numbers[i]);
+        return true;
+    }
+    int32_t page = 0;
+    std::string_view title;
+    if (key == "page" && SplitNumber(value, page, title)) {
+        panel.pages.emplace_back(page, SimulatorText::FromUtf8(title));
+        return true;
+    }
+    return false;
+}
+
+bool FieldbusKey(Configuration& c, std::string key, std::string_view value)
+{
+    if (key == "kind")
+        return ParseInt(value, c.fieldbus.kind);
+    if (key == "processors")
+        return ParseInt(value, c.fieldbus.processors);
+    std::size_t side = 0;
+    if (key.rfind("remote ", 0) == 0) {
+        side = 1;
+        key = key.substr(7);
+    }
+    auto& target = c.fieldbus.sides[side];
+    std::vector<int64_t> numbers;
+    const auto numbersInto = [&](std::vector<int32_t>& list, std::size_t limit) {
+        if (!ParseNumbers(value, numbers, limit))
+            return false;
+        list.assign(numbers.begin(), numbers.end());
+        return true;
+    };
+    if (key == "missing processors")
+        return numbersInto(target.missingProcessors, 99);
+    if (key == "missing panels")
+        return numbersInto(target.missingPanels, 24);
+    if (key == "unhealthy rd")
+        return numbersInto(target.unhealthyRdUnits, 64);
+    if (key == "missing boards") {
+        target.missingBoards.clear();
+        std::string_view rest = Trim(value);
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+            const std::string_view pair = rest.substr(0, end);
+            const std::size_t slash = pair.find('/');
+            int32_t processor = 0;
+            int32_t board = 0;
+            if (slash == std::string_view::npos || !ParseInt(pair.substr(0, slash), processor)
+                || !ParseInt(pair.substr(slash + 1), board))
+                return false;
+            target.missingBoards.emplace_back(processor, board);
+            rest = Trim(rest.substr(end));
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ServerKey(Configuration& c, const std::string& key, std::string_view value)
+{
+    static const char* const kKeys[] = {"product", "build", "description"};
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+        if (key == kKeys[i]) {
+            c.versions[i] = SimulatorText::FromUtf8(value);
+            return true;
+        }
+    }
+    if (key == "displaylocaltime")
+        return ParseInt(value, c.displayLocalTime);
+    return false;
+}
+
+bool ReplayKey(Configuration& c, const std::string& key, std::string_view value)
+{
+    int64_t number = 0;
+    if (key == "active" && ParseInt64(value, number)) {
+        c.replay.active = number != 0;
+        return true;
+    }
+    if (key == "start")
+        return ParseInt64(value, c.replay.startMs);
+    return false;
+}
+
+} // namespace
+
+namespace {
+
+// Sections named "<kind> <number>"; the second value is where the number starts.
+std::optional<std::pair<Section, std::size_t>> NumberedSection(const std::string& name)
+{
+    static const std::pair<const char*, Section> kKinds[] = {
+        {"top button ", Section::TopButton},
+        {"bottom buttons ", Section::BottomButtons},
+        {"pick template ", Section::PickTemplate},
+        {"eas panel ", Section::EasPanel},
+    };
+    for (const auto& [prefix, section] : kKinds) {
+        const std::string_view p(prefix);
+        if (name.size() > p.size() && name.compare(0, p.size(), p) == 0)
+            return std::make_pair(section, p.size());
+    }
+    return std::nullopt;
+}
+
+std::optional<Section> PlainSection(const std::string& name)
+{
+    static const std::pair<const char*, Section> kKinds[] = {
+        {"texts", Section::Texts},   {"font", Section::Font},     {"job message", Section::JobMessage},
+        {"eas", Section::Eas},       {"fieldbus", Section::Fieldbus}, {"server", Section::Server},
+        {"replay", Section::Replay},
+    };
+    for (const auto& [kind, section] : kKinds) {
+        if (name == kind)
+            return section;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -71,6 +325,18 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
                 section = kind == "page" ? Section::Page : Section::Group;
                 if (section == Section::Page)
                     result.pages[number];
+            } else if (const auto numbered = NumberedSection(name)) {
+                if (!ParseInt(std::string_view(name).substr(numbered->second), number))
+                    return fail("not a number: " + name.substr(numbered->second));
+                section = numbered->first;
+                if (section == Section::PickTemplate)
+                    result.pickTemplates[number];
+                else if (section == Section::EasPanel)
+                    result.easPanels[number];
+                else if (section == Section::BottomButtons)
+                    result.bottomButtons[number];
+            } else if (const auto plain = PlainSection(name)) {
+                section = *plain;
             } else {
                 return fail("unknown section: " + name);
             }
@@ -110,6 +376,73 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
             if (!ParseInt(key, pathNumber))
                 return fail("not a path number: " + key);
             result.paths[pathNumber] = SimulatorText::FromUtf8(value);
+            break;
+        }
+        case Section::Texts: {
+            int32_t id = 0;
+            if (!ParseInt(key, id))
+                return fail("not a text id: " + key);
+            const std::size_t bar = value.find('|');
+            result.texts.push_back({id, SimulatorText::FromUtf8(Trim(value.substr(0, bar))),
+                                    bar == std::string_view::npos
+                                        ? std::u16string()
+                                        : SimulatorText::FromUtf8(Trim(value.substr(bar + 1)))});
+            break;
+        }
+        case Section::TopButton:
+            if (key == "text")
+                result.topButtons[number].first = SimulatorText::FromUtf8(value);
+            else if (key == "alttext")
+                result.topButtons[number].second = SimulatorText::FromUtf8(value);
+            else
+                return fail("unknown top button key: " + key);
+            break;
+        case Section::BottomButtons: {
+            int32_t button = 0;
+            int32_t state = 0;
+            std::string_view text;
+            if (!ParseInt(key, button) || button < 1 || button > 8 || !SplitNumber(value, state, text))
+                return fail("expected <1..8> = <state> <text>");
+            result.bottomButtons[number][static_cast<std::size_t>(button - 1)] = {static_cast<uint8_t>(state),
+                                                                                  SimulatorText::FromUtf8(text)};
+            break;
+        }
+        case Section::PickTemplate: {
+            auto& pick = result.pickTemplates[number];
+            std::vector<int64_t> numbers;
+            bool ok = true;
+            if (key == "name")
+                pick.name = SimulatorText::FromUtf8(value);
+            else if (key == "further")
+                ok = ParseInt(value, pick.further);
+            else if (key == "item" && ParseNumbers(value, numbers, 2) && !numbers.empty())
+                pick.items.push_back({static_cast<int32_t>(numbers[0]),
+                                      numbers.size() > 1 ? static_cast<int32_t>(numbers[1]) : 0});
+            else
+                ok = false;
+            if (!ok)
+                return fail("bad pick template line: " + std::string(line));
+            break;
+        }
+        case Section::Font:
+        case Section::JobMessage:
+        case Section::Eas:
+        case Section::EasPanel:
+        case Section::Fieldbus:
+        case Section::Server:
+        case Section::Replay: {
+            bool ok = false;
+            switch (section) {
+            case Section::Font: ok = FontKey(result, key, value); break;
+            case Section::JobMessage: ok = JobMessageKey(result, key, value); break;
+            case Section::Eas: ok = EasKey(result, key, value); break;
+            case Section::EasPanel: ok = EasPanelKey(result.easPanels[number], key, value); break;
+            case Section::Fieldbus: ok = FieldbusKey(result, key, value); break;
+            case Section::Server: ok = ServerKey(result, key, value); break;
+            default: ok = ReplayKey(result, key, value); break;
+            }
+            if (!ok)
+                return fail("bad line: " + std::string(line));
             break;
         }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,70 @@ struct SimulatedConfiguration {
     std::vector<std::pair<std::u16string, int32_t>> tableEntries; // in file order
     std::map<int32_t, std::u16string> groupNames;
     std::map<int32_t, std::u16string> paths; // by path number
+
+    struct Text {
+        int32_t id = 0;
+        std::u16string main;
+        std::u16string alternative;
+    };
+    std::vector<Text> texts; // in file order
+    struct Font {
+        std::array<int32_t, 7> values{700, 160, 0, 0, 0, 0, 0}; // weight, height, ... pitch and family
+        std::u16string face = u"Liberation Sans";
+    } font;
+    std::map<int32_t, std::pair<std::u16string, std::u16string>> topButtons; // main, alternative
+    struct BottomButton {
+        uint8_t state = 0;
+        std::u16string text;
+    };
+    std::map<int32_t, std::array<BottomButton, 8>> bottomButtons; // by language index
+    struct JobMessage {
+        int32_t colour = 0x00C000;
+        std::u16string name;
+        std::array<std::u16string, 24> cabinTexts;
+        bool cabinTextsFromServer = false;
+        bool alternativeLanguage = false;
+    } jobMessage;
+    struct PickTemplate {
+        std::u16string name;
+        int32_t further = 0;
+        struct Item {
+            int32_t control = 0;
+            int32_t further = 0;
+        };
+        std::vector<Item> items;
+    };
+    std::map<int32_t, PickTemplate> pickTemplates;
+    struct Eas {
+        int64_t countDownSeconds = 0; // runs down and starts again
+        uint16_t warningSeconds = 0;
+        uint32_t cabin = 0;
+        std::array<std::pair<uint32_t, uint32_t>, 8> callingStations{}; // mask, state
+        std::array<uint8_t, 8> flags{};
+    } eas;
+    struct EasPanel {
+        std::array<int32_t, 5> channels{}; // stop horn, call, acknowledge, dimming level, Panel-PC link
+        std::array<uint32_t, 8> mask{};
+        std::vector<std::pair<int32_t, std::u16string>> pages; // page number, title
+    };
+    std::map<int32_t, EasPanel> easPanels; // by station address
+    struct FieldbusSide {
+        std::vector<int32_t> missingProcessors;
+        std::vector<std::pair<int32_t, int32_t>> missingBoards; // processor, board
+        std::vector<int32_t> missingPanels;
+        std::vector<int32_t> unhealthyRdUnits;
+    };
+    struct Fieldbus {
+        int32_t kind = 0;
+        int32_t processors = 0;
+        std::array<FieldbusSide, 2> sides; // local, remote
+    } fieldbus;
+    std::array<std::u16string, 3> versions{u"ioserver-sim", u"1.0", u"Simulated IO server"};
+    int32_t displayLocalTime = 0;
+    struct Replay {
+        bool active = false;
+        int64_t startMs = 0;
+    } replay;
 };
 
 // The simulator's configuration file: UTF-8 text in sections, "key = value"
@@ -29,6 +94,26 @@ struct SimulatedConfiguration {
 //   [table]           <entry name> = <value>   one line per entry, in order
 //   [group <number>]  name = <text>
 //   [paths]           <path number> = <folder text>
+//   [texts]           <id> = <main text> | <alternative text>
+//   [font]            weight, height, charset, outprecision, clipprecision,
+//                     quality, pitchandfamily = <number>; face = <name>
+//   [top button <n>]  text = <text>, alttext = <text>
+//   [bottom buttons <language>]  <1..8> = <state> <text>
+//   [job message]     colour = <number>, name = <text>, cabin <1..24> = <text>,
+//                     cabintexts = 0|1, altlanguage = 0|1
+//   [pick template <number>]  name = <text>, further = <number>,
+//                     item = <control number> [<further template>]  (repeated)
+//   [eas]             countdown = <s>, warning = <s>, cabin = <number>,
+//                     station <1..8> = <mask> <state>, flags = up to 8 numbers
+//   [eas panel <station address>]  stophorn, call, acknowledge, dimming,
+//                     panelpc = <number>; mask = up to 8 numbers;
+//                     page = <number> <title>  (repeated)
+//   [fieldbus]        kind, processors = <number>; [remote] missing processors,
+//                     [remote] missing panels, [remote] unhealthy rd = numbers;
+//                     [remote] missing boards = <processor>/<board> ...
+//   [server]          product, build, description = <text>, displaylocaltime = 0|1
+//   [replay]          active = 0|1 (replay mode at start; command 27 sets it),
+//                     start = <ms since 1970>
 class ConfigurationFile {
 public:
     // False with "line N: reason" in error when the text is not a configuration file.

@@ -17,6 +17,8 @@ namespace {
 constexpr int32_t kCommandAcknowledgeAll = 15;
 constexpr int32_t kCommandSetChannel = 18;
 constexpr int32_t kCommandGroupLogging = 20;
+constexpr int32_t kCommandDisplayLocalTime = 21;
+constexpr int32_t kCommandReplayMode = 27; // the simulator's one replay-mode flag
 constexpr int32_t kRoleActive = 3;
 constexpr int32_t kRoleStandby = 1;
 constexpr uint16_t kAlarmBits = kChannelStatusLimit1 | kChannelStatusLimit2 | kChannelStatusAlarm20;
@@ -128,6 +130,7 @@ bool IoServerSimulator::LoadConfigurationFile(const std::filesystem::path& path,
         return false;
     std::lock_guard lock(_mutex);
     _configuration = std::move(configuration);
+    ApplyConfiguration();
     return true;
 }
 
@@ -138,6 +141,7 @@ bool IoServerSimulator::LoadConfigurationText(std::string_view text, std::string
         return false;
     std::lock_guard lock(_mutex);
     _configuration = std::move(configuration);
+    ApplyConfiguration();
     return true;
 }
 
@@ -478,12 +482,8 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         return GroupLayout(args);
     case IoPosition::GetPasswords:
         return Passwords(args);
-    case IoPosition::GetSystemHealthStatus: {
-        SystemHealthRecord record{};
-        record.serverState = _setup.serverState;
-        Store(args, 0, record);
-        return kIoStatusOk;
-    }
+    case IoPosition::GetSystemHealthStatus:
+        return Health(args);
     case IoPosition::SetChannelData:
         return WriteChannel(args);
     case IoPosition::SetServerActive:
@@ -542,14 +542,10 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         _replayFile = SimulatorText::FromBlock(args.Block<const char16_t>(0), 260);
         return kIoStatusOk;
     case IoPosition::SetReplayTime:
-        _replayValues[args.Value<int32_t>(0)] = args.Value<int64_t>(1);
+        SetReplay(args.Value<int32_t>(0), args.Value<int64_t>(1));
         return kIoStatusOk;
-    case IoPosition::GetReplayTime: {
-        const auto found = _replayValues.find(args.Value<int32_t>(0));
-        Store(args, 1, found != _replayValues.end() ? found->second : int64_t{0});
-        Store(args, 2, int32_t{found != _replayValues.end() ? 1 : 0});
-        return kIoStatusOk;
-    }
+    case IoPosition::GetReplayTime:
+        return ReplayTimeOf(args);
     case IoPosition::SetMimicLock:
         return MimicLock(args, true);
     case IoPosition::GetMimicLock:
@@ -619,6 +615,45 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         return MimicFilename(args);
     case IoPosition::GetSaveChangesStatus:
         Store(args, 0, _saveChanges);
+        return kIoStatusOk;
+    case IoPosition::GetBlockChannelVRAXData:
+        return BlockChannelValues(args);
+    case IoPosition::GetPickTempDlg:
+        return PickDialog(args);
+    case IoPosition::GetPickTempCtrl:
+        return PickControls(args);
+    case IoPosition::GetLangTextStruct:
+        return LanguageTexts(args);
+    case IoPosition::GetAltFontData:
+        return AltFont(args);
+    case IoPosition::GetTopButtonDesc:
+        return TopButton(args);
+    case IoPosition::GetBotButtonsDesc:
+        return BottomButtons(args);
+    case IoPosition::GetJobMessage:
+        return JobMessageOf(args);
+    case IoPosition::GetJobMessageList:
+        return JobMessageListOf(args);
+    case IoPosition::DiagnosticsGetJYXC:
+        return ProcessorDiagnostics(args);
+    case IoPosition::DiagnosticsGetWO:
+        return WorksOrderDiagnostics(args);
+    case IoPosition::DiagnosticsGetJYXE:
+        return ExtendedDiagnostics(args);
+    case IoPosition::GetEASGlobalData:
+        return EasGlobal(args);
+    case IoPosition::GetPanelEASChannelConfig:
+        return EasPanelConfig(args);
+    case IoPosition::GetPanelEASPageData:
+        return EasPages(args);
+    case IoPosition::GetMemoryConsumption:
+        return Memory(args);
+    case IoPosition::GetIOServerDetails:
+        return Details(args);
+    case IoPosition::GetVersion:
+        return Versions(args);
+    case IoPosition::GetDisplayLocalTime:
+        Store(args, 0, _displayLocalTime);
         return kIoStatusOk;
     default:
         return kIoStatusOk;
@@ -746,6 +781,12 @@ int32_t IoServerSimulator::ForceCommandOf(const IoCallArgs& args)
             channel->SetValue(args.Value<int32_t>(2), _clockMs);
         else
             return kIoStatusFail;
+    } else if (command == kCommandReplayMode) {
+        if (args.Value<int32_t>(1) != 0 && !_replayActive)
+            SetReplay(1, _replayPositionMs != 0 ? _replayPositionMs : _clockMs);
+        _replayActive = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandDisplayLocalTime) {
+        _displayLocalTime = args.Value<int32_t>(1) != 0 ? 1 : 0;
     } else if (command == kCommandGroupLogging) {
         if (_setup.groups.count(args.Value<int32_t>(1)) == 0)
             return kIoStatusFail;
@@ -1359,5 +1400,454 @@ int32_t IoServerSimulator::MimicFilename(const IoCallArgs& args)
         return kUnknownStatus;
     SimulatorText::CopyToBlock(found->second.file, args.Block<char16_t>(2), 255);
     Store(args, 3, found->first);
+    return kIoStatusOk;
+}
+
+// --- channel values and pick templates ---
+
+namespace {
+
+constexpr int32_t kReplayStartItem = 0;
+constexpr int32_t kReplayCurrentItem = 1;
+constexpr int32_t kReplayPrepareItem = 3;
+
+constexpr int32_t kProcessorEntries = 125;
+constexpr std::size_t kProcessorEntryBytes = 537;
+constexpr std::size_t kWorksOrderBytes = 69;
+constexpr std::size_t kExtendedEntryBytes = 480;
+constexpr int32_t kBoardsPerProcessor = 9;
+
+// Writes a value or a UTF-16 text at a byte offset of an opaque block.
+template <class T>
+void Put(uint8_t* block, std::size_t offset, const T& value)
+{
+    std::memcpy(block + offset, &value, sizeof(T));
+}
+
+void PutText(uint8_t* block, std::size_t offset, std::u16string_view text, std::size_t units)
+{
+    std::vector<char16_t> buffer(units, 0);
+    SimulatorText::CopyToBlock(text, buffer.data(), units);
+    std::memcpy(block + offset, buffer.data(), units * sizeof(char16_t));
+}
+
+void SetBit(uint32_t* words, std::size_t wordCount, int64_t bit)
+{
+    if (bit >= 0 && static_cast<std::size_t>(bit / 32) < wordCount)
+        words[bit / 32] |= 1u << (bit % 32);
+}
+
+std::u16string ProcessorName(int32_t processor)
+{
+    std::u16string name = u"IOP-";
+    name += static_cast<char16_t>(u'0' + processor / 10 % 10);
+    name += static_cast<char16_t>(u'0' + processor % 10);
+    return name;
+}
+
+} // namespace
+
+void IoServerSimulator::ApplyConfiguration()
+{
+    _displayLocalTime = _configuration.displayLocalTime;
+    _replayActive = _configuration.replay.active;
+    _replayStartMs = _configuration.replay.startMs;
+    _replayPositionMs = _configuration.replay.startMs;
+    // The replay clock starts with the first question, so a clock that jumps
+    // to the real time before that does not move it.
+    _replayAnchorClockMs.reset();
+}
+
+int32_t IoServerSimulator::BlockChannelValues(const IoCallArgs& args)
+{
+    const auto* channels = args.Block<const int32_t>(1);
+    auto* values = args.Block<int32_t>(2);
+    const int32_t count = AnswerCount(args.Value<int32_t>(0));
+    // The alarm-interface modules report the channel's status word; -1 for no channel.
+    for (int32_t i = 0; i < count && values != nullptr; ++i) {
+        SimulatedChannel* channel = FindChannel(channels[i]);
+        values[i] = channel != nullptr ? static_cast<int32_t>(channel->UpdateRecord().status) : -1;
+    }
+    Store(args, 3, count);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::PickDialog(const IoCallArgs& args)
+{
+    const char* name = args.Block<const char>(0);
+    const int32_t number = args.Value<int32_t>(1);
+    std::u16string wanted;
+    for (std::size_t i = 0; name != nullptr && i < static_cast<std::size_t>(kIoTemplateNameBytes) && name[i] != 0; ++i)
+        wanted += static_cast<char16_t>(static_cast<unsigned char>(name[i]));
+    const auto& templates = _configuration.pickTemplates;
+    auto found = templates.end();
+    if (number != 0) {
+        found = templates.find(number);
+    } else {
+        found = std::find_if(templates.begin(), templates.end(), [&](const auto& entry) {
+            return !wanted.empty() && SimulatorText::EqualsIgnoringCase(entry.second.name, wanted);
+        });
+    }
+    if (found == templates.end())
+        return kUnknownStatus;
+    PickTemplateDialogRecord record{};
+    record.templateNumber = found->first;
+    record.refersFurther = found->second.further != 0 ? 1 : 0;
+    record.furtherTemplate = found->second.further;
+    SimulatorText::CopyToBlock(found->second.name, record.name);
+    Store(args, 2, record);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::PickControls(const IoCallArgs& args)
+{
+    const auto found = _configuration.pickTemplates.find(args.Value<int32_t>(0));
+    if (found == _configuration.pickTemplates.end())
+        return kUnknownStatus;
+    const auto& items = found->second.items;
+    auto* records = args.Block<PickTemplateControlRecord>(4);
+    const int32_t count =
+        AnswerCount(std::min<int64_t>(std::max(0, args.Value<int32_t>(2)), static_cast<int64_t>(items.size())));
+    for (int32_t i = 0; i < count && records != nullptr; ++i) {
+        const auto& item = items[static_cast<std::size_t>(i)];
+        records[i] = PickTemplateControlRecord{};
+        records[i].dialogId = found->first;
+        records[i].controlNumber = item.control;
+        records[i].refersFurther = item.further != 0 ? 1 : 0;
+        records[i].furtherTemplate = item.further;
+    }
+    Store(args, 3, static_cast<int32_t>(items.size()));
+    Store(args, 5, count);
+    return kIoStatusOk;
+}
+
+// --- texts and buttons ---
+
+int32_t IoServerSimulator::LanguageTexts(const IoCallArgs& args)
+{
+    const auto& texts = _configuration.texts;
+    const int64_t first = std::max(0, args.Value<int32_t>(0));
+    auto* records = args.Block<LanguageTextRecord>(3);
+    int32_t count = 0;
+    if (first < static_cast<int64_t>(texts.size()))
+        count = AnswerCount(std::min<int64_t>(args.Value<int32_t>(1), static_cast<int64_t>(texts.size()) - first));
+    for (int32_t i = 0; i < count && records != nullptr; ++i) {
+        const auto& text = texts[static_cast<std::size_t>(first + i)];
+        records[i].textId = text.id;
+        SimulatorText::CopyToBlock(text.main, records[i].mainText);
+        SimulatorText::CopyToBlock(text.alternative, records[i].alternativeText);
+    }
+    Store(args, 2, static_cast<int32_t>(texts.size()));
+    Store(args, 4, count);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::AltFont(const IoCallArgs& args)
+{
+    for (int32_t i = 0; i < 7; ++i)
+        Store(args, i, _configuration.font.values[static_cast<std::size_t>(i)]);
+    if (auto* face = args.Block<char16_t>(7))
+        SimulatorText::CopyToBlock(_configuration.font.face, face, 255);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::TopButton(const IoCallArgs& args)
+{
+    const auto found = _configuration.topButtons.find(args.Value<int32_t>(0));
+    if (found == _configuration.topButtons.end())
+        return kUnknownStatus;
+    const bool alternative = args.Value<int32_t>(1) != 0 && !found->second.second.empty();
+    TopButtonDescription description{};
+    SimulatorText::CopyToBlock(alternative ? found->second.second : found->second.first, description.text);
+    Store(args, 3, description);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::BottomButtons(const IoCallArgs& args)
+{
+    auto found = _configuration.bottomButtons.find(args.Value<int32_t>(0));
+    if (found == _configuration.bottomButtons.end())
+        found = _configuration.bottomButtons.find(0);
+    auto* buttons = args.Block<BottomButtonDescription>(1);
+    if (found == _configuration.bottomButtons.end() || buttons == nullptr)
+        return kIoStatusOk;
+    for (std::size_t i = 0; i < found->second.size(); ++i) {
+        buttons[i].state = found->second[i].state;
+        // Fifteen units, no room for a terminator when the text fills them.
+        const std::u16string& text = found->second[i].text;
+        std::copy_n(text.begin(), std::min<std::size_t>(text.size(), std::size(buttons[i].text)), buttons[i].text);
+    }
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::JobMessageOf(const IoCallArgs& args)
+{
+    JobMessage message{};
+    message.clientsConnected = static_cast<int32_t>(_clients.size());
+    message.serversConnected = 1;
+    message.serversSetUp = 1;
+    Store(args, 0, message);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::JobMessageListOf(const IoCallArgs& args)
+{
+    auto* list = args.Block<JobMessageList>(1);
+    if (list == nullptr)
+        return kIoStatusOk;
+    const auto& job = _configuration.jobMessage;
+    list->colour = job.colour;
+    SimulatorText::CopyToBlock(job.name, list->text);
+    for (std::size_t i = 0; i < job.cabinTexts.size(); ++i)
+        SimulatorText::CopyToBlock(job.cabinTexts[i], list->texts[i]);
+    list->cabinTextsFromServer = job.cabinTextsFromServer ? 1 : 0;
+    list->alternativeLanguage = job.alternativeLanguage ? 1 : 0;
+    return kIoStatusOk;
+}
+
+// --- fieldbus ---
+
+bool IoServerSimulator::ProcessorMissing(int32_t processor) const
+{
+    const auto& missing = _configuration.fieldbus.sides[0].missingProcessors;
+    return std::find(missing.begin(), missing.end(), processor) != missing.end();
+}
+
+int32_t IoServerSimulator::ProcessorDiagnostics(const IoCallArgs& args)
+{
+    auto* first = args.Block<uint8_t>(0);
+    auto* second = args.Block<uint8_t>(1);
+    if (first == nullptr || second == nullptr)
+        return kIoStatusOk;
+    const int64_t seconds = _clockMs / 1000;
+    const int32_t processors = std::clamp(_configuration.fieldbus.processors, 0, kProcessorEntries);
+    for (int32_t p = 1; p <= processors; ++p) {
+        const int32_t index = p - 1;
+        uint8_t* entry = index < 100 ? first + static_cast<std::size_t>(index) * kProcessorEntryBytes
+                                     : second + static_cast<std::size_t>(index - 100) * kProcessorEntryBytes;
+        const bool missing = ProcessorMissing(p);
+        // Simulator layout: presence, number, message counter, CRC, error
+        // counter, nine board states, the processor's name.
+        Put(entry, 0, uint8_t{missing ? uint8_t{0} : uint8_t{1}});
+        Put(entry, 1, p);
+        Put(entry, 5, static_cast<int32_t>(missing ? 0 : (seconds * 10 + p) & 0x7FFFFFFF));
+        Put(entry, 9, static_cast<uint32_t>(0xA5A50000u | static_cast<uint32_t>(p * 0x1021)));
+        Put(entry, 13, static_cast<int32_t>(missing ? 0 : (seconds / 600 + p) % 4));
+        for (int32_t b = 0; b < kBoardsPerProcessor; ++b) {
+            const auto& boards = _configuration.fieldbus.sides[0].missingBoards;
+            const bool boardMissing =
+                missing || std::find(boards.begin(), boards.end(), std::make_pair(p, b)) != boards.end();
+            Put(entry, 17 + static_cast<std::size_t>(b), uint8_t{boardMissing ? uint8_t{0} : uint8_t{1}});
+        }
+        PutText(entry, 26, ProcessorName(p), 16);
+    }
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::WorksOrderDiagnostics(const IoCallArgs& args)
+{
+    auto* block = args.Block<uint8_t>(0);
+    if (block == nullptr)
+        return kIoStatusOk;
+    const int32_t processors = std::clamp(_configuration.fieldbus.processors, 0, kProcessorEntries);
+    // Simulator layout, 69 bytes a processor: number, works order, state, text[30].
+    for (int32_t p = 1; p <= processors; ++p) {
+        uint8_t* entry = block + static_cast<std::size_t>(p - 1) * kWorksOrderBytes;
+        Put(entry, 0, p);
+        Put(entry, 4, 24000 + p);
+        Put(entry, 8, uint8_t{ProcessorMissing(p) ? uint8_t{2} : uint8_t{1}});
+        PutText(entry, 9, ProcessorName(p) + u" commissioned", 30);
+    }
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::ExtendedDiagnostics(const IoCallArgs& args)
+{
+    auto* block = args.Block<uint8_t>(0);
+    if (block == nullptr)
+        return kIoStatusOk;
+    const int64_t seconds = _clockMs / 1000;
+    const int32_t processors = std::clamp(_configuration.fieldbus.processors, 0, kProcessorEntries);
+    // Simulator layout, 480 bytes a processor: number, up-time in seconds, retries, time-outs.
+    for (int32_t p = 1; p <= processors; ++p) {
+        uint8_t* entry = block + static_cast<std::size_t>(p - 1) * kExtendedEntryBytes;
+        const bool missing = ProcessorMissing(p);
+        Put(entry, 0, p);
+        Put(entry, 4, static_cast<int32_t>(missing ? 0 : seconds % 86400 + p * 60));
+        Put(entry, 8, static_cast<int32_t>(missing ? 0 : seconds / 3600 % 50 + p % 3));
+        Put(entry, 12, static_cast<int32_t>(missing ? 1 : 0));
+    }
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::Health(const IoCallArgs& args)
+{
+    SystemHealthRecord record{};
+    record.serverState = _setup.serverState;
+    const auto& fieldbus = _configuration.fieldbus;
+    record.fieldbusKind = fieldbus.kind;
+    FieldbusReport* reports[] = {&record.local, &record.remote};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const auto& source = fieldbus.sides[side];
+        FieldbusReport& report = *reports[side];
+        for (int32_t processor : source.missingProcessors)
+            SetBit(report.missingProcessors, std::size(report.missingProcessors), processor - 1);
+        report.missingProcessorCount = static_cast<int32_t>(source.missingProcessors.size());
+        for (const auto& [processor, board] : source.missingBoards)
+            SetBit(report.missingBoards, std::size(report.missingBoards),
+                   static_cast<int64_t>(processor - 1) * kBoardsPerProcessor + board);
+        report.missingBoardCount = static_cast<int32_t>(source.missingBoards.size());
+        if (fieldbus.kind == 4) {
+            for (int32_t panel : source.missingPanels)
+                SetBit(report.missingPanels, std::size(report.missingPanels), panel - 1);
+            report.missingPanelCount = static_cast<int32_t>(source.missingPanels.size());
+        }
+    }
+    for (int32_t unit : fieldbus.sides[0].unhealthyRdUnits)
+        SetBit(record.unhealthyLocalRdUnits, std::size(record.unhealthyLocalRdUnits), unit - 1);
+    record.unhealthyLocalRdCount = static_cast<int32_t>(fieldbus.sides[0].unhealthyRdUnits.size());
+    for (int32_t unit : fieldbus.sides[1].unhealthyRdUnits)
+        SetBit(record.unhealthyRemoteRdUnits, std::size(record.unhealthyRemoteRdUnits), unit - 1);
+    record.unhealthyRemoteRdCount = static_cast<int32_t>(fieldbus.sides[1].unhealthyRdUnits.size());
+    Store(args, 0, record);
+    return kIoStatusOk;
+}
+
+// --- EAS panels ---
+
+int32_t IoServerSimulator::EasGlobal(const IoCallArgs& args)
+{
+    const auto& eas = _configuration.eas;
+    EasGlobalRecord record{};
+    // The attendance count-down runs down with the clock and starts again.
+    if (eas.countDownSeconds > 0) {
+        const int64_t elapsed = std::max<int64_t>(0, _clockMs / 1000) % eas.countDownSeconds;
+        record.attendanceCountDown = static_cast<uint64_t>(eas.countDownSeconds - elapsed);
+    }
+    for (std::size_t k = 0; k < eas.callingStations.size(); ++k) {
+        record.callingStations[k].mask = eas.callingStations[k].first;
+        record.callingStations[k].state = eas.callingStations[k].second;
+    }
+    record.cabin = eas.cabin;
+    record.countDownWarningSeconds = eas.warningSeconds;
+    std::copy(eas.flags.begin(), eas.flags.end(), record.flags);
+    Store(args, 0, record);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::EasPanelConfig(const IoCallArgs& args)
+{
+    const auto found = _configuration.easPanels.find(args.Value<int32_t>(0));
+    if (found == _configuration.easPanels.end())
+        return kUnknownStatus;
+    const auto& panel = found->second;
+    EasChannelConfig config{};
+    config.stopHornCommandChannel = panel.channels[0];
+    config.callChannel = panel.channels[1];
+    config.acknowledgeCommandChannel = panel.channels[2];
+    config.dimmingLevel = panel.channels[3];
+    config.panelPcLink = panel.channels[4];
+    std::copy(panel.mask.begin(), panel.mask.end(), config.mask);
+    Store(args, 1, config);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::EasPages(const IoCallArgs& args)
+{
+    const auto found = _configuration.easPanels.find(args.Value<int32_t>(0));
+    if (found == _configuration.easPanels.end())
+        return kUnknownStatus;
+    const auto& pages = found->second.pages;
+    auto* entries = args.Block<EasPageEntry>(5);
+    const int32_t count =
+        AnswerCount(std::min<int64_t>(std::max(0, args.Value<int32_t>(3)), static_cast<int64_t>(pages.size())));
+    // Simulator layout of an entry: the page number, then its title as text[60].
+    for (int32_t i = 0; i < count && entries != nullptr; ++i) {
+        Put(entries[i].data, 0, pages[static_cast<std::size_t>(i)].first);
+        PutText(entries[i].data, 4, pages[static_cast<std::size_t>(i)].second, 60);
+    }
+    Store(args, 4, static_cast<int32_t>(pages.size()));
+    Store(args, 6, count);
+    return kIoStatusOk;
+}
+
+// --- server information and replay ---
+
+int32_t IoServerSimulator::Memory(const IoCallArgs& args)
+{
+    // Kilobytes a component keeps whatever it holds, in the record's order.
+    static constexpr int32_t kBaseKb[27] = {2048, 512, 256, 384, 0,   0,    1024, 192, 640, 0,   0,   768, 320, 96,
+                                            1536, 448, 160, 128, 896, 0,    224,  352, 576, 416, 0,   704, 288};
+    MemoryConsumptionRecord record{};
+    const int32_t channels = static_cast<int32_t>(_channels.size());
+    int64_t trendRows = 0;
+    for (const auto& [group, rows] : _trends)
+        trendRows += static_cast<int64_t>(rows.size());
+    for (std::size_t i = 0; i < std::size(kBaseKb); ++i)
+        record.components[i] = kBaseKb[i] * 1024;
+    record.components[4] = channels * 1536;                                        // channels
+    record.components[5] = channels * 128;                                         // virtual channels
+    record.components[6] += static_cast<int32_t>(std::min<int64_t>(trendRows * 112, 1 << 28)); // data server
+    record.components[19] = channels * 640;                                        // channel pool
+    record.components[24] = channels * 64;                                         // virtual channels, second count
+    Store(args, 0, record);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::Details(const IoCallArgs& args)
+{
+    IoServerDetails details{};
+    details.replayFlag = _replayActive ? 1 : 0;
+    if (_replayActive)
+        details.replayClock = static_cast<uint64_t>(std::max<int64_t>(0, ReplayNowMs()));
+    Store(args, 0, details);
+    return kIoStatusOk;
+}
+
+int32_t IoServerSimulator::Versions(const IoCallArgs& args)
+{
+    static constexpr size_t kUnits[] = {32, 32, 255};
+    for (int32_t i = 0; i < 3; ++i) {
+        if (auto* text = args.Block<char16_t>(i))
+            SimulatorText::CopyToBlock(_configuration.versions[static_cast<std::size_t>(i)], text, kUnits[i]);
+    }
+    return kIoStatusOk;
+}
+
+int64_t IoServerSimulator::ReplayNowMs()
+{
+    if (!_replayAnchorClockMs)
+        _replayAnchorClockMs = _clockMs;
+    return _replayPositionMs + std::max<int64_t>(0, _clockMs - *_replayAnchorClockMs);
+}
+
+void IoServerSimulator::SetReplay(int32_t item, int64_t value)
+{
+    _replayValues[item] = value;
+    if (item == kReplayStartItem) {
+        _replayStartMs = value;
+        _replayPositionMs = value;
+        _replayAnchorClockMs = _clockMs;
+    } else if (item == kReplayCurrentItem) {
+        _replayPositionMs = value;
+        _replayAnchorClockMs = _clockMs;
+    }
+}
+
+int32_t IoServerSimulator::ReplayTimeOf(const IoCallArgs& args)
+{
+    const int32_t item = args.Value<int32_t>(0);
+    const int32_t state = _replayActive ? 1 : 0;
+    if (item == kReplayStartItem) {
+        Store(args, 1, _replayStartMs);
+    } else if (item == kReplayCurrentItem) {
+        Store(args, 1, _replayActive ? ReplayNowMs() : _replayPositionMs);
+    } else if (item == kReplayPrepareItem) {
+        Store(args, 1, int64_t{0});
+    } else {
+        const auto found = _replayValues.find(item);
+        Store(args, 1, found != _replayValues.end() ? found->second : int64_t{0});
+    }
+    Store(args, 2, state);
     return kIoStatusOk;
 }

@@ -174,6 +174,30 @@ private:
     int32_t Mimics(const IoCallArgs& args);
     int32_t MimicFilename(const IoCallArgs& args);
     void RecordTrends();
+    int32_t BlockChannelValues(const IoCallArgs& args);
+    int32_t PickDialog(const IoCallArgs& args);
+    int32_t PickControls(const IoCallArgs& args);
+    int32_t LanguageTexts(const IoCallArgs& args);
+    int32_t AltFont(const IoCallArgs& args);
+    int32_t TopButton(const IoCallArgs& args);
+    int32_t BottomButtons(const IoCallArgs& args);
+    int32_t JobMessageOf(const IoCallArgs& args);
+    int32_t JobMessageListOf(const IoCallArgs& args);
+    int32_t ProcessorDiagnostics(const IoCallArgs& args);
+    int32_t WorksOrderDiagnostics(const IoCallArgs& args);
+    int32_t ExtendedDiagnostics(const IoCallArgs& args);
+    int32_t EasGlobal(const IoCallArgs& args);
+    int32_t EasPanelConfig(const IoCallArgs& args);
+    int32_t EasPages(const IoCallArgs& args);
+    int32_t Health(const IoCallArgs& args);
+    int32_t Memory(const IoCallArgs& args);
+    int32_t Details(const IoCallArgs& args);
+    int32_t Versions(const IoCallArgs& args);
+    int32_t ReplayTimeOf(const IoCallArgs& args);
+    void SetReplay(int32_t item, int64_t value);
+    int64_t ReplayNowMs();
+    bool ProcessorMissing(int32_t processor) const;
+    void ApplyConfiguration();
 
     mutable std::mutex _mutex;
     int64_t _clockMs = kDefaultClockMs;
@@ -216,6 +240,13 @@ private:
     std::map<int32_t, std::vector<uint8_t>> _systemVariables;
     std::map<int32_t, std::deque<TrendRowRecord>> _trends;
     int64_t _lastTrendMs = 0;
+    int32_t _displayLocalTime = 0;
+    // The replay clock runs with the server's clock from the position it was
+    // last set to, once the replay is on.
+    bool _replayActive = false;
+    int64_t _replayStartMs = 0;
+    int64_t _replayPositionMs = 0;
+    std::optional<int64_t> _replayAnchorClockMs;
 
     std::mutex _delayMutex;
     std::condition_variable _delayReleased;

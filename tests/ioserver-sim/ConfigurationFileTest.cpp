@@ -1,0 +1,96 @@
+#include "ioserver-sim/ConfigurationFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ConfigurationFileTest, SectionsOfTextsButtonsPanelsAndTheFieldbus)
+{
+    const char* text = R"(
+[texts]
+10403 = Password | Passwoord
+10401 = OK
+[font]
+Face = Liberation Serif
+weight = 400
+[bottom buttons 1]
+8 = 2 Service
+[job message]
+cabin 24 = Cadet
+altlanguage = 1
+[pick template 5]
+name = VALVES
+further = 6
+item = 1
+item = 2 7
+[eas]
+station 8 = 128 2
+flags = 1 0 0 1
+[eas panel 21]
+mask = 7 0 0 0 0 0 0 4294967295
+page = 4 Alarm summary
+[fieldbus]
+kind = 4
+remote missing boards = 3/2 99/8
+[server]
+build = 2.1
+[replay]
+active = 1
+start = 1704067200000
+)";
+    SimulatedConfiguration configuration;
+    std::string error;
+    ASSERT_TRUE(ConfigurationFile::Parse(text, configuration, error)) << error;
+    ASSERT_EQ(configuration.texts.size(), 2u);
+    EXPECT_EQ(configuration.texts[0].id, 10403);
+    EXPECT_EQ(configuration.texts[0].alternative, u"Passwoord");
+    EXPECT_EQ(configuration.texts[1].alternative, u"");
+    EXPECT_EQ(configuration.font.face, u"Liberation Serif");
+    EXPECT_EQ(configuration.font.values[0], 400);
+    EXPECT_EQ(configuration.bottomButtons[1][7].state, 2);
+    EXPECT_EQ(configuration.bottomButtons[1][7].text, u"Service");
+    EXPECT_EQ(configuration.jobMessage.cabinTexts[23], u"Cadet");
+    EXPECT_TRUE(configuration.jobMessage.alternativeLanguage);
+    const auto& pick = configuration.pickTemplates.at(5);
+    EXPECT_EQ(pick.further, 6);
+    ASSERT_EQ(pick.items.size(), 2u);
+    EXPECT_EQ(pick.items[1].control, 2);
+    EXPECT_EQ(pick.items[1].further, 7);
+    EXPECT_EQ(configuration.eas.callingStations[7].first, 128u);
+    EXPECT_EQ(configuration.eas.flags[3], 1);
+    EXPECT_EQ(configuration.easPanels.at(21).mask[7], 0xFFFFFFFFu);
+    EXPECT_EQ(configuration.easPanels.at(21).pages.at(0).second, u"Alarm summary");
+    EXPECT_EQ(configuration.fieldbus.kind, 4);
+    ASSERT_EQ(configuration.fieldbus.sides[1].missingBoards.size(), 2u);
+    EXPECT_EQ(configuration.fieldbus.sides[1].missingBoards[1], std::make_pair(99, 8));
+    EXPECT_EQ(configuration.versions[1], u"2.1");
+    EXPECT_TRUE(configuration.replay.active);
+    EXPECT_EQ(configuration.replay.startMs, 1704067200000);
+}
+
+TEST(ConfigurationFileTest, BadLinesAreReportedWithTheirNumber)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[texts]\nten = Ten\n", "line 2: not a text id: ten"},
+        {"[bottom buttons 0]\n9 = 1 Ninth\n", "line 2: expected <1..8> = <state> <text>"},
+        {"[eas]\nflags = 1 2 3 4 5 6 7 8 9\n", "line 2: bad line: flags = 1 2 3 4 5 6 7 8 9"},
+        {"[fieldbus]\nmissing boards = 3-2\n", "line 2: bad line: missing boards = 3-2"},
+        {"[pick template x]\n", "line 1: not a number: x"},
+        {"[eas panel 1]\npage = one\n", "line 2: bad line: page = one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimulatedConfiguration configuration;
+        std::string error;
+        EXPECT_FALSE(ConfigurationFile::Parse(c.text, configuration, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+} // namespace
