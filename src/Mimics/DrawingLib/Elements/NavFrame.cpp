@@ -42,7 +42,8 @@ StaticValuePropertyDescriptor<StringPDTraits> NavFrame::NavFrameNamePD(
     {.name = u"NavFrameName",
      .description = u"A name for this NavFrame. This is used by the NavigateTo and NavigateBack user actions.",
      .category = u"COMMON"},
-    StringBuffer(u"NAVFRAME"), MemberAccessors<StringPDTraits, &NavFrame::GetNavFrameName, &NavFrame::SetNavFrameName>());
+    StringBuffer(u"NAVFRAME"),
+    MemberAccessors<StringPDTraits, &NavFrame::GetNavFrameName, &NavFrame::SetNavFrameName>());
 StaticValuePropertyDescriptor<UInt32PDTraits> NavFrame::NavFrameCurrentAddressPD(
     {.name = u"NavFrameCurrentAddress",
      .description = u"Value setting the current index of this nav frame.",

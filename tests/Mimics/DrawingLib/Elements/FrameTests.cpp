@@ -278,7 +278,7 @@ TEST(FrameTemplatePathTest, ReplacesTheSetupFolderUpToMimics)
         {u"D:\\S\\Setup\\Station7\\Valve.vemx", u"D:\\S\\Setup\\Station7\\Valve.vemx"},
     };
     for (const auto& entry : cases)
-        EXPECT_EQ(Frame::GetTemplatePath(StringBuffer(entry.path)).View(), entry.expected) << std::u16string(entry.path).size();
+        EXPECT_EQ(Frame::GetTemplatePath(StringBuffer(entry.path)).View(), entry.expected);
 }
 
 TEST_F(FrameTest, EmptyInnerPageShowsNothingAndDividesByNothing)
@@ -314,7 +314,7 @@ TEST_F(FrameTest, DrawsTheInnerPageScaledIntoTheFrameWithOutlineOnlyInDesignView
     context.designView = true;
     frame->Draw(renderer, context);
     // The frame's own outline, then the inner rectangles without design outlines.
-    EXPECT_EQ(renderer.CallsNamed("FillRectangle").size(), 2u) << ::testing::PrintToString(renderer.DrawingCallNames());
+    EXPECT_EQ(renderer.CallsNamed("FillRectangle").size(), 2u);
     const auto grid = renderer.CallsNamed("DrawRectangle");
     ASSERT_FALSE(grid.empty());
     EXPECT_EQ(grid[0].rect, (Rect{10.0f, 20.0f, 200.0f, 100.0f}));
