@@ -154,7 +154,14 @@ void FloatingFrame::OnInnerPropertyChanged(void* context, Object* sender, const 
 void FloatingFrame::StartPlaying()
 {
     Frame::StartPlaying();
-    if (RootElement* root = GetInnerRootElement())
+    OnInnerRootReplaced();
+}
+
+void FloatingFrame::OnInnerRootReplaced()
+{
+    _innerSizeConnection.Reset();
+    RootElement* root = GetInnerRootElement();
+    if (root != nullptr && Element::IsPlaying())
         _innerSizeConnection =
             ConnectEventHandler<PropertyChangedEvent>(root, &FloatingFrame::OnInnerPropertyChanged, this);
 }

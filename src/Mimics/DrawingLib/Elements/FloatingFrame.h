@@ -47,6 +47,10 @@ public:
     void StartPlaying() override;
     void StopPlaying() override;
 
+protected:
+    // A reloaded inner page is followed too.
+    void OnInnerRootReplaced() override;
+
 private:
     static void OnInnerPropertyChanged(void* context, Object* sender, const PropertyChange& change);
 

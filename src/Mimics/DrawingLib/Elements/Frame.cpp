@@ -262,6 +262,7 @@ bool Frame::LoadInnerMimic()
         }
     }
     _innerRootElement->AttachProjectOrFrame(this);
+    OnInnerRootReplaced();
     return true;
 }
 
@@ -270,6 +271,7 @@ void Frame::UnloadInnerMimic()
     if (_innerRootElement) {
         const ObjectRef<FrameRootElement> root = std::move(_innerRootElement);
         root->DetachProjectOrFrame(this);
+        OnInnerRootReplaced();
     }
     DRAWING_ASSERT(_nonFrameBindings.empty());
     DRAWING_ASSERT(_exportedPDs.empty());
@@ -288,6 +290,10 @@ Matrix Frame::GetInnerTransform() const
 bool Frame::HasMappableInnerRoot() const
 {
     return _innerRootElement && _innerRootElement->GetWidth() != 0.0f && _innerRootElement->GetHeight() != 0.0f;
+}
+
+void Frame::OnInnerRootReplaced()
+{
 }
 
 RootElement* Frame::GetRootElement()

@@ -111,6 +111,8 @@ protected:
 
     // The inner root can be drawn and mapped: it has a width and a height.
     bool HasMappableInnerRoot() const;
+    // After every load and unload of the inner page.
+    virtual void OnInnerRootReplaced();
 
 private:
     class XmlFrameReader;

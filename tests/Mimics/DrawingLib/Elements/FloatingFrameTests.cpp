@@ -8,6 +8,7 @@
 #include "Mimics/DrawingLib/UserActions/SavedProperty.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
+#include "Mimics/DrawingLib/Xml/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -181,9 +182,13 @@ TEST_F(FloatingFrameTest, RedrawsGoStraightToItsPlayWindowAndSizeFollowsTheInner
     popup->GetInnerRootElement()->SetSize(120.0f, 60.0f, true);
     EXPECT_EQ(popup->GetWidth(), 120.0f);
     EXPECT_EQ(popup->GetHeight(), 60.0f);
+    // A page reloaded from a changed file is followed too.
+    application.NotifyFileChanged(kPopupPath);
+    popup->GetInnerRootElement()->SetSize(130.0f, 70.0f, true);
+    EXPECT_EQ(popup->GetWidth(), 130.0f);
     Hide(popup.Get());
     popup->GetInnerRootElement()->SetSize(80.0f, 40.0f, true);
-    EXPECT_EQ(popup->GetWidth(), 120.0f) << "not while stopped";
+    EXPECT_EQ(popup->GetWidth(), 130.0f) << "not while stopped";
     popup->SetPath(StringBuffer());
 }
 
@@ -207,6 +212,58 @@ TEST_F(FloatingFrameTest, SavedPropertyValuesReachThePopupOnceItsPageExportsThem
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetWidth(), 42.0f);
     action->GetFrame()->SetPath(StringBuffer());
+}
+
+TEST_F(FloatingFrameTest, AbortClosesThePopupInTheOwnersFirstPlayWindow)
+{
+    TestSupport::FakeProjectOrFrame project;
+    project.playWindows = {&window};
+    auto page = MakeObject<ProjectRootElement>();
+    page->AppendChild(owner.Get());
+    page->AttachProjectOrFrame(&project);
+    auto action = MakeObject<OpenFrameUserAction>();
+    action->SetFileName(StringBuffer(kPopupPath));
+    action->AttachToOwner(owner.Get());
+
+    action->Abort();
+    EXPECT_TRUE(window.closedFloatingFrames.empty()) << "not open";
+    action->Execute(&application, &window, &project);
+    action->Abort();
+    ASSERT_EQ(window.closedFloatingFrames.size(), 1u);
+    EXPECT_EQ(window.closedFloatingFrames[0], action->GetFrame());
+
+    action->DetachFromOwner(owner.Get());
+    page->DetachProjectOrFrame(&project);
+    page->RemoveAllChildren();
+    action->GetFrame()->SetPath(StringBuffer());
+}
+
+TEST_F(FloatingFrameTest, PopupIsReadBackIntoItselfAndWrittenAsAChildWithItsValues)
+{
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<OpenFrameUserAction MovableByUser=\"false\">\r\n"
+        "\t<Frame>\r\n\t\t<FloatingFrame Size=\"42\" Path=\"Popup.vemx\" ShadowRadius=\"2\"/>\r\n\t</Frame>\r\n"
+        "</OpenFrameUserAction>\r\n";
+    auto action = MakeObject<OpenFrameUserAction>();
+    FloatingFrame* popup = action->GetFrame();
+    XmlProjectReader reader(Bytes(file), StringBuffer(u"C:\\Pages\\Main.vemx"), action.Get());
+    reader.ReadProject(StringBuffer(u"C:\\Pages\\Main.vemx"));
+    EXPECT_EQ(action->GetFrame(), popup);
+    EXPECT_FALSE(popup->GetMovable());
+    EXPECT_EQ(popup->GetFloatingPath().View(), kPopupPath);
+    EXPECT_EQ(popup->GetShadowRadius(), 2.0f);
+    EXPECT_EQ(popup->GetInnerRootElement(), nullptr) << "nothing loads before the first opening";
+
+    popup->LoadContent();
+    ASSERT_NE(popup->GetInnerRootElement(), nullptr);
+    EXPECT_EQ(ChildAt<Rectangle>(popup->GetInnerRootElement(), 0)->GetWidth(), 42.0f);
+
+    const std::string written = XmlTests::WriteDocument(action.Get());
+    EXPECT_NE(written.find("<FloatingFrame"), std::string::npos) << written;
+    EXPECT_NE(written.find("Size=\"42\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("FileName"), std::string::npos) << written;
+    EXPECT_EQ(written.find("SavedProperties"), std::string::npos) << written;
+    popup->SetPath(StringBuffer());
 }
 
 } // namespace

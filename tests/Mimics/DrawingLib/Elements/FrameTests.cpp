@@ -3,6 +3,7 @@
 
 #include "Mimics/DrawingLib/Bindings/FrameBinding.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
@@ -324,6 +325,27 @@ TEST_F(FrameTest, DrawsTheInnerPageScaledIntoTheFrameWithOutlineOnlyInDesignView
     EXPECT_TRUE(innerTransformApplied);
     EXPECT_TRUE(renderer.CurrentTransform().IsIdentity()) << "the transform is restored";
     frame->SetPath(StringBuffer());
+}
+
+TEST_F(FrameTest, InnerPageHearsTheOuterProvidersWriteBracketAndNeverNamesItsTranslationTable)
+{
+    application.files[u"C:\\Pages\\Translated.vemx"] =
+        PageFile("Width=\"100\" Height=\"50\" TranslationTableFile=\"Own.xlsx\"", "");
+    FrameElement* frame = LoadMain("Width=\"200\" Height=\"100\" Path=\"Translated.vemx\"");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetInnerRootElement(), nullptr);
+    EXPECT_TRUE(frame->GetInnerRootElement()->GetTranslationTableFile().IsEmpty());
+
+    std::vector<std::string> heard;
+    const EventConnection before = ConnectEventHandler<IDataProvider::BeforeWriteToBindingsEvent>(
+        frame->GetBeforeWriteToBindingsEventSource(),
+        [](void* context) { static_cast<std::vector<std::string>*>(context)->push_back("before"); }, &heard);
+    const EventConnection after = ConnectEventHandler<IDataProvider::AfterWriteToBindingsEvent>(
+        frame->GetAfterWriteToBindingsEventSource(),
+        [](void* context) { static_cast<std::vector<std::string>*>(context)->push_back("after"); }, &heard);
+    RaiseEvent<IDataProvider::BeforeWriteToBindingsEvent>(project.GetBeforeWriteToBindingsEventSource());
+    RaiseEvent<IDataProvider::AfterWriteToBindingsEvent>(project.GetAfterWriteToBindingsEventSource());
+    EXPECT_EQ(heard, (std::vector<std::string>{"before", "after"}));
 }
 
 } // namespace
