@@ -327,6 +327,30 @@ TEST_F(FrameTest, DrawsTheInnerPageScaledIntoTheFrameWithOutlineOnlyInDesignView
     frame->SetPath(StringBuffer());
 }
 
+TEST_F(FrameTest, ClickReachesTheInnerPageUnlessTheFrameIsLocked)
+{
+    application.files[u"C:\\Pages\\Keys.vemx"] =
+        PageFile("Width=\"100\" Height=\"50\"", "\t\t<Button X=\"50\" Y=\"0\" Width=\"50\" Height=\"50\"/>\r\n");
+    FrameElement* frame = LoadMain("X=\"10\" Y=\"20\" Width=\"200\" Height=\"100\" Path=\"Keys.vemx\"");
+    ASSERT_NE(frame, nullptr);
+    Element* button = ChildAt<Element>(frame->GetInnerRootElement(), 0);
+    ASSERT_NE(button, nullptr);
+
+    Element* captured = nullptr;
+    frame->OnMouseDown(nullptr, true, 60.0f, 70.0f, captured);
+    EXPECT_EQ(captured, nullptr) << "left half: no element there";
+    frame->OnMouseDown(nullptr, true, 160.0f, 70.0f, captured);
+    EXPECT_EQ(captured, button) << "mapped by the inverse inner transform";
+    frame->OnMouseUp(nullptr, true, 160.0f, 70.0f);
+    button->OnMouseUp(nullptr, true, 60.0f, 25.0f);
+
+    captured = nullptr;
+    frame->SetUserActionsLocked(true);
+    frame->OnMouseDown(nullptr, true, 160.0f, 70.0f, captured);
+    EXPECT_EQ(captured, nullptr);
+    frame->SetUserActionsLocked(false);
+}
+
 TEST_F(FrameTest, InnerPageHearsTheOuterProvidersWriteBracketAndNeverNamesItsTranslationTable)
 {
     application.files[u"C:\\Pages\\Translated.vemx"] =
