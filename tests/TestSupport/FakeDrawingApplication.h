@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IFileWatchHandle.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
 #include "TestSupport/FixedTextLayout.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <map>
 #include <string_view>
 #include <string>
@@ -41,6 +44,17 @@ public:
                                                            const Drawing::Font& font, float maxWidth, bool multiLine)>
         textLayoutFactory;
     bool leftMouseButtonDown = false;
+    uint64_t tickCountMs = 0;
+    // Watches that are alive, in the order they began.
+    struct FileWatch {
+        std::u16string path;
+        FileChangedCallback callback = nullptr;
+        void* context = nullptr;
+        uint64_t id = 0;
+    };
+    std::vector<FileWatch> fileWatches;
+    std::vector<int32_t> channelCollectionPauses;
+    std::vector<int32_t> generalCommands;
 
     FakeDrawingApplication() : _previous(Drawing::Application) { Drawing::Application = this; }
     ~FakeDrawingApplication() override { Drawing::Application = _previous; }
@@ -88,11 +102,56 @@ public:
         return true;
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
+    // Tests raise Drawing::AnimationTickEvent on &tickCountMs.
+    const void* GetAnimationTickEventSource() override { return &tickCountMs; }
+    uint64_t GetTickCountMs() override { return tickCountMs; }
+    std::unique_ptr<Drawing::IFileWatchHandle> WatchFile(const Drawing::StringBuffer& absolutePath,
+                                                         FileChangedCallback callback, void* context) override
+    {
+        const uint64_t id = ++_nextWatchId;
+        fileWatches.push_back({std::u16string(absolutePath.View()), callback, context, id});
+        return std::make_unique<WatchHandle>(this, id);
+    }
+    void SetChannelCollectionPause(int32_t flag) override { channelCollectionPauses.push_back(flag); }
+    HRESULT ExecuteGeneralCommand(int32_t command) override
+    {
+        generalCommands.push_back(command);
+        return S_OK;
+    }
+    // Tells every live watch of path that the file changed, as the host's
+    // watcher does on the GUI thread.
+    void NotifyFileChanged(std::u16string_view path)
+    {
+        const std::vector<FileWatch> watches = fileWatches;
+        for (const FileWatch& watch : watches) {
+            const bool alive = std::any_of(fileWatches.begin(), fileWatches.end(),
+                                           [&](const FileWatch& live) { return live.id == watch.id; });
+            if (alive && watch.path == path)
+                watch.callback(watch.context);
+        }
+    }
     Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
     Drawing::IVariableManager* GetVariableManager() override { return variableManager; }
 
 private:
+    class WatchHandle final : public Drawing::IFileWatchHandle {
+    public:
+        WatchHandle(FakeDrawingApplication* owner, uint64_t id) : _owner(owner), _id(id) {}
+        ~WatchHandle() override
+        {
+            auto& watches = _owner->fileWatches;
+            watches.erase(std::remove_if(watches.begin(), watches.end(),
+                                         [this](const FileWatch& watch) { return watch.id == _id; }),
+                          watches.end());
+        }
+
+    private:
+        FakeDrawingApplication* _owner;
+        uint64_t _id;
+    };
+
     Drawing::IDrawingApplication* _previous;
+    uint64_t _nextWatchId = 0;
 };
 
 } // namespace TestSupport

@@ -20,7 +20,7 @@ class TypeDescriptor;
 // Makes one property of its target follow a source of values, straight or
 // through its converter. The target's binding list sets and clears the
 // target; the target's attach and detach register and unregister it.
-class Binding : public BindableObject, public IBinding, public IClonable {
+class Binding : public BindableObject, public virtual IBinding, public IClonable {
 public:
     // Registered without a class name: only concrete bindings come from files.
     static const TypeDescriptor StaticType;

@@ -7,7 +7,7 @@ namespace Drawing {
 class IExportedPD;
 
 // A binding of an inner page fed by an exported property of its frame.
-class IBindingToExportedPD : public IBinding {
+class IBindingToExportedPD : public virtual IBinding {
 public:
     virtual ~IBindingToExportedPD() = default;
     virtual void SetParentExportedPD(IExportedPD* parentExportedPD) = 0;

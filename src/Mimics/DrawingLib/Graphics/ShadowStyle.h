@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+
 #include <cstdint>
 
 namespace Drawing {
@@ -10,5 +12,14 @@ enum class ShadowStyle : uint8_t {
     LeftShadow = 1,
     SurroundingShadow = 2,
 };
+
+inline constexpr EnumNameValuePair kShadowStyleNames[] = {
+    {u"RightShadow", 0},
+    {u"LeftShadow", 1},
+    {u"SurroundingShadow", 2},
+    {nullptr, 0},
+};
+inline constexpr char16_t kShadowStyleTypeName[] = u"ShadowStyle";
+using ShadowStylePDTraits = EnumPDTraits<ShadowStyle, kShadowStyleNames, kShadowStyleTypeName>;
 
 } // namespace Drawing

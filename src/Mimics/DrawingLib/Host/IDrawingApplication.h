@@ -5,11 +5,13 @@
 #include "platform/Win32Constants.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Drawing {
 
 struct Font;
 class IDataProvider;
+class IFileWatchHandle;
 class IImage;
 class IScheduler;
 class ITextLayout;
@@ -38,6 +40,19 @@ public:
     virtual const void* GetFlashEventSource() = 0;
     // The process's one background provider; no reference is passed.
     virtual IDataProvider* GetBackgroundDataProvider() = 0;
+    // The object on which the host raises AnimationTickEvent every 30 ms.
+    virtual const void* GetAnimationTickEventSource() = 0;
+    // Milliseconds of a monotonic clock; AnimationTickEvent carries the same.
+    virtual uint64_t GetTickCountMs() = 0;
+    // The callback runs on the GUI thread after the file changed, until the
+    // handle goes. Null when the file cannot be watched.
+    using FileChangedCallback = void (*)(void* context);
+    virtual std::unique_ptr<IFileWatchHandle> WatchFile(const StringBuffer& absolutePath,
+                                                        FileChangedCallback callback, void* context) = 0;
+    // 0 pauses the channel collection, 1 resumes it; pauses are counted.
+    virtual void SetChannelCollectionPause(int32_t flag) = 0;
+    // Command 1 switches between the first and the alternative language.
+    virtual HRESULT ExecuteGeneralCommand(int32_t command) = 0;
 };
 
 // Set by the application before any page is loaded, cleared at shutdown.

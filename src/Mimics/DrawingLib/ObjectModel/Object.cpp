@@ -217,8 +217,7 @@ std::unique_ptr<MissingValuePropertyDescriptor> Object::RemoveMissingPD(MissingV
     return removed;
 }
 
-// Only a frame has exported properties of its own; frames take part once
-// they exist, every other object answers the descriptor given.
+// Only a frame has exported properties of its own; it overrides this.
 ValuePropertyDescriptor* Object::ResolveExportedPD(ValuePropertyDescriptor* pd)
 {
     return pd;

@@ -95,7 +95,8 @@ public:
     std::vector<PropertyDescriptor*> GetPropertyDescriptors();
     void AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd);
     std::unique_ptr<MissingValuePropertyDescriptor> RemoveMissingPD(MissingValuePropertyDescriptor* pd);
-    ValuePropertyDescriptor* ResolveExportedPD(ValuePropertyDescriptor* pd);
+    // A frame answers its own exported descriptor of pd's name.
+    virtual ValuePropertyDescriptor* ResolveExportedPD(ValuePropertyDescriptor* pd);
 
     // Objects start zero-filled, as the classes' constructors expect.
     static void* operator new(std::size_t size);

@@ -97,7 +97,8 @@ TEST_F(LegacyBindingFormsTest, OlderFrameBindingNamesLoadAsFrameBindingWithoutCo
          {"CoordFrameBinding", "FloatFrameBinding", "UInt32FrameBinding", "StringFrameBinding", "BoolFrameBinding"}) {
         SCOPED_TRACE(name);
         const ObjectRef<LegacyTarget> root =
-            Read(std::string("\t\t<") + name + " TargetPropertyName=\"Level\">\r\n\t\t\t<ConvertParams>\r\n"
+            Read(std::string("\t\t<") + name + " TargetPropertyName=\"Level\" ExportedPropertyName=\"Speed\">\r\n"
+                 "\t\t\t<ConvertParams>\r\n"
                  "\t\t\t\t<TestFloatToCoordConvertParams/>\r\n\t\t\t</ConvertParams>\r\n\t\t</" + name + ">\r\n");
         ASSERT_EQ(root->GetBindingCount(), 1u);
         Binding* binding = root->GetBindingAt(0);
@@ -105,7 +106,10 @@ TEST_F(LegacyBindingFormsTest, OlderFrameBindingNamesLoadAsFrameBindingWithoutCo
         EXPECT_EQ(binding->GetConvertParams(), nullptr);
         // Written back in today's form.
         const std::string written = XmlTests::WriteDocument(root.Get());
-        EXPECT_NE(written.find("<FrameBinding TargetPropertyName=\"Level\"/>"), std::string::npos) << written;
+        // The exported name has no default and is always written.
+        EXPECT_NE(written.find("<FrameBinding TargetPropertyName=\"Level\" ExportedPropertyName=\"Speed\"/>"),
+                  std::string::npos)
+            << written;
         EXPECT_EQ(written.find(name), std::string::npos) << written;
     }
 }
