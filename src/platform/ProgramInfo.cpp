@@ -2,10 +2,13 @@
 
 #include "platform/Utf.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -37,6 +40,7 @@ struct State {
     std::optional<std::filesystem::path> programPath;
     VersionNumber fileVersion = kBuildVersion;
     VersionNumber productVersion = kBuildVersion;
+    std::optional<bool> debuggerPresent;
 };
 
 State& GetState()
@@ -131,6 +135,32 @@ void ProgramInfo::ResetToDefaults()
     state.programPath.reset();
     state.fileVersion = kBuildVersion;
     state.productVersion = kBuildVersion;
+    state.debuggerPresent.reset();
+}
+
+bool ProgramInfo::IsDebuggerPresent()
+{
+    {
+        State& state = GetState();
+        std::lock_guard lock(state.mutex);
+        if (state.debuggerPresent)
+            return *state.debuggerPresent;
+    }
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    constexpr std::string_view kTracer = "TracerPid:";
+    while (std::getline(status, line)) {
+        if (line.compare(0, kTracer.size(), kTracer) == 0)
+            return std::strtol(line.c_str() + kTracer.size(), nullptr, 10) != 0;
+    }
+    return false;
+}
+
+void ProgramInfo::SetDebuggerPresent(bool present)
+{
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    state.debuggerPresent = present;
 }
 
 std::u16string ProgramInfo::CommandLine()

@@ -30,6 +30,10 @@ public:
     static std::filesystem::path ProgramPath();
     static VersionNumber FileVersion();
     static VersionNumber ProductVersion();
+    // Whether a debugger traces the process (TracerPid in /proc/self/status);
+    // tests fix the answer with SetDebuggerPresent.
+    static bool IsDebuggerPresent();
+    static void SetDebuggerPresent(bool present);
 
     // Joins arguments as one command line; an argument that is empty or holds
     // a blank or tab is quoted, and its quotes are escaped.

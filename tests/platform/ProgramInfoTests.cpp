@@ -38,10 +38,13 @@ TEST(ProgramInfo, DefaultsComeFromTheProcessAndSettersOverrideThem)
 
     const platform::VersionNumber build = ProgramInfo::FileVersion();
     EXPECT_EQ(ProgramInfo::ProductVersion(), build);
+    const bool traced = ProgramInfo::IsDebuggerPresent();
 
     ProgramInfo::SetProgramPath("/opt/zv/zentavial");
     ProgramInfo::SetCommandLine(u"zentavial -x");
     ProgramInfo::SetVersions({1, 2, 3, 4}, {5, 6, 7, 8});
+    ProgramInfo::SetDebuggerPresent(!traced);
+    EXPECT_EQ(ProgramInfo::IsDebuggerPresent(), !traced);
     EXPECT_EQ(ProgramInfo::ProgramPath(), "/opt/zv/zentavial");
     EXPECT_EQ(ProgramInfo::CommandLine(), u"zentavial -x");
     EXPECT_EQ(ProgramInfo::FileVersion(), (platform::VersionNumber{1, 2, 3, 4}));
@@ -51,6 +54,7 @@ TEST(ProgramInfo, DefaultsComeFromTheProcessAndSettersOverrideThem)
     EXPECT_EQ(ProgramInfo::ProgramPath(), path);
     EXPECT_EQ(ProgramInfo::CommandLine(), line);
     EXPECT_EQ(ProgramInfo::FileVersion(), build);
+    EXPECT_EQ(ProgramInfo::IsDebuggerPresent(), traced);
 }
 
 } // namespace

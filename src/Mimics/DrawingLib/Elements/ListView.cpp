@@ -10,6 +10,7 @@
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/ProgramInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@ namespace {
 
 constexpr float kInfoPaddingX = 4.0f;
 constexpr float kInfoPaddingY = 0.0f;
+constexpr float kDiagnosticsOffsetX = 40.0f;
+constexpr float kDiagnosticsOffsetY = 30.0f;
+constexpr uint32_t kOpaqueWhiteArgb = 0xFFFFFFFF;
+constexpr uint32_t kOpaqueRedArgb = 0xFFFF0000;
 
 bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
 {
@@ -401,9 +406,26 @@ void ListView::Draw(IRenderer& renderer, const DrawContext& context)
 
         if (s > 0.0f && _scrollBar.GetPageSize() > 0)
             _scrollBar.Draw(renderer, context);
+        if (s > 0.0f && platform::ProgramInfo::IsDebuggerPresent())
+            DrawScrollDiagnostics(renderer, x, y);
     }
 
     DrawBorder(renderer, context, b, _borderColor, LineStyle::Flat, 0.0f);
+}
+
+void ListView::DrawScrollDiagnostics(IRenderer& renderer, float x, float y) const
+{
+    const auto low32 = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); };
+    const StringBuffer text = StringBuffer::MakeFormatted(
+        u"min=%d\r\nmax=%d\r\npos=%d\r\npageSize=%d", low32(_scrollBar.GetMinimum()),
+        low32(_scrollBar.GetMaximum()), low32(_scrollBar.GetPosition()), low32(_scrollBar.GetPageSize()));
+    const ObjectRef<ITextLayout> layout = CreateLayout(text, Font(StringBuffer(u"Microsoft Sans Serif"), 13.0f), 0.0f, true);
+    if (!layout)
+        return;
+    const Rect box{x + kDiagnosticsOffsetX, y + kDiagnosticsOffsetY, layout->GetWidth(), layout->GetHeight()};
+    renderer.FillRectangle(kOpaqueWhiteArgb, LightingStyle::None, 0, FillPattern::Solid, 0, box, 0.0f);
+    renderer.DrawTextLayout(layout.Get(), box.x, box.y, kOpaqueRedArgb, Matrix::Identity(), nullptr,
+                            HorzAlignment::Center);
 }
 
 void ListView::SetSelectedRow(int32_t row)

@@ -143,6 +143,8 @@ private:
     float GetColumnHeaderHeight() const;
     bool IsChannelList() const;
     void SetSelectedRow(int32_t row);
+    // The scroll range as text at the list's top left, for whoever debugs the list.
+    void DrawScrollDiagnostics(IRenderer& renderer, float x, float y) const;
 
     Color _borderColor;
     float _borderWidth;

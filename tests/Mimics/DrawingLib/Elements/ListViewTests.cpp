@@ -3,10 +3,13 @@
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/FixedTextLayout.h"
+#include "platform/ProgramInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -313,6 +316,42 @@ TEST_F(ListViewTest, OnlyTheVisibleRowsOfTenThousandAreMadeAndDrawn)
     List().Show(4, false);
     Draw();
     EXPECT_EQ(RowDraws(), 4);
+}
+
+TEST_F(ListViewTest, ScrollRangeIsShownOnlyUnderADebugger)
+{
+    List().Show(10000, false);
+    List().GetScrollBar().SetValues(0, 10000, 5000, 1, 11, false);
+    const auto diagnostics = [&](const std::vector<TestSupport::RendererCall>& calls) {
+        for (const TestSupport::RendererCall& call : Named(calls, "DrawTextLayout")) {
+            if (call.string.rfind(u"min=", 0) == 0)
+                return std::optional<TestSupport::RendererCall>(call);
+        }
+        return std::optional<TestSupport::RendererCall>();
+    };
+
+    platform::ProgramInfo::SetDebuggerPresent(false);
+    EXPECT_FALSE(diagnostics(Draw()));
+
+    platform::ProgramInfo::SetDebuggerPresent(true);
+    const std::vector<TestSupport::RendererCall> calls = Draw();
+    platform::ProgramInfo::SetDebuggerPresent(false);
+    const auto text = diagnostics(calls);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string, u"min=0\r\nmax=10000\r\npos=5000\r\npageSize=11");
+    EXPECT_EQ(text->argb, 0xFFFF0000u);
+    ASSERT_EQ(text->points.size(), 1u);
+    EXPECT_EQ(text->points[0].x, 50.0f);
+    EXPECT_EQ(text->points[0].y, 50.0f);
+    EXPECT_EQ(application.textFormatRequests.back().font, Font(StringBuffer(u"Microsoft Sans Serif"), 13.0f));
+    // The white box under the text is filled first, with the layout's size.
+    const std::vector<TestSupport::RendererCall> fills = Named(calls, "FillRectangle");
+    const auto box = std::find_if(fills.begin(), fills.end(), [](const TestSupport::RendererCall& call) {
+        return call.rect.x == 50.0f && call.rect.y == 50.0f;
+    });
+    ASSERT_NE(box, fills.end());
+    EXPECT_EQ(box->argb, 0xFFFFFFFFu);
+    EXPECT_GT(box->rect.width, 0.0f);
 }
 
 TEST_F(ListViewTest, AlternateRowsAndCellColoursWithFlashing)
