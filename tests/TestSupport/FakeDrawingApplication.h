@@ -26,6 +26,9 @@ public:
     Drawing::IVariableManager* variableManager = nullptr;
     Drawing::ObjectRef<Drawing::IImage> lockImage; // none: the call fails
     int lockImageRequests = 0;
+    // Pictures by path for CreateBitmapFromFile; other paths fail.
+    std::map<std::u16string, Drawing::ObjectRef<Drawing::IImage>> images;
+    std::map<std::u16string, int> imageRequests;
     // The host's file read answers from here; other paths fail.
     std::map<std::u16string, std::vector<uint8_t>> files;
     std::map<std::u16string, int> fileReads;
@@ -53,6 +56,16 @@ public:
         if (!lockImage)
             return E_FAIL;
         image = lockImage;
+        return S_OK;
+    }
+    HRESULT CreateBitmapFromFile(const Drawing::StringBuffer& path, Drawing::ObjectRef<Drawing::IImage>& image) override
+    {
+        const std::u16string key(path.View());
+        ++imageRequests[key];
+        const auto it = images.find(key);
+        if (it == images.end())
+            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        image = it->second;
         return S_OK;
     }
     Drawing::IScheduler* GetScheduler() override { return scheduler; }

@@ -22,6 +22,9 @@ public:
 
     // The lock picture of the lock overlay; the argument is not used.
     virtual HRESULT CreateBitmapFromResource(int32_t unused, ObjectRef<IImage>& image) = 0;
+    // The picture of a file through the host's bitmap cache; a failure
+    // (a missing or unreadable file) leaves image null.
+    virtual HRESULT CreateBitmapFromFile(const StringBuffer& path, ObjectRef<IImage>& image) = 0;
     virtual IScheduler* GetScheduler() = 0;
     // A new layout of text (length -1: up to the NUL) held by layout;
     // maxWidth 0 is unbounded; multiLine false keeps the first line only.
