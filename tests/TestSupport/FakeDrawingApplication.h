@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
@@ -10,6 +11,7 @@
 #include <map>
 #include <string_view>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -17,7 +19,9 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
-class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication, public Drawing::IVariableManagerHost {
+class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication,
+                                     public Drawing::IVariableManagerHost,
+                                     public Drawing::IChannelValueWriter {
 public:
     Drawing::IScheduler* scheduler = nullptr;
     Drawing::ILoginSession* loginSession = nullptr;
@@ -44,6 +48,9 @@ public:
                                                            const Drawing::Font& font, float maxWidth, bool multiLine)>
         textLayoutFactory;
     bool leftMouseButtonDown = false;
+    // Channel writes in order; each answers channelWriteResult.
+    std::vector<std::pair<int32_t, double>> channelWrites;
+    HRESULT channelWriteResult = S_OK;
 
     FakeDrawingApplication() : _previous(Drawing::Application) { Drawing::Application = this; }
     ~FakeDrawingApplication() override { Drawing::Application = _previous; }
@@ -103,6 +110,11 @@ public:
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
     Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
     Drawing::IVariableManager* GetVariableManager() override { return variableManager; }
+    HRESULT SetChannelValue(int32_t channel, double value) override
+    {
+        channelWrites.emplace_back(channel, value);
+        return channelWriteResult;
+    }
 
 private:
     Drawing::IDrawingApplication* _previous;
