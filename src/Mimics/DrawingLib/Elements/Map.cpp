@@ -3,12 +3,14 @@
 #include "Mimics/DrawingLib/Bindings/Binding.h"
 #include "Mimics/DrawingLib/Bindings/IChannelValueBinding.h"
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Elements/RotatableRectangularElement.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/LightingStyle.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
@@ -557,6 +559,60 @@ void Map::DrawTrail(IRenderer& renderer, const DrawContext& context, RotatableRe
         AddDot(dot, segment[0]);
         renderer.FillGeometry(dot, brush);
     }
+}
+
+Map* Map::FindNearestMap(Element* owner)
+{
+    auto* ownerRect = dynamic_cast<RectangularElement*>(owner);
+    IContainer* container = owner != nullptr ? owner->GetContainer() : nullptr;
+    Map* nearest = nullptr;
+    if (ownerRect != nullptr && container != nullptr) {
+        const Vector from = ownerRect->GetRect().GetCenter();
+        float nearestDistance = 0.0f;
+        for (const ObjectRef<Element>& child : container->GetChildren()) {
+            auto* map = dynamic_cast<Map*>(child.Get());
+            if (map == nullptr)
+                continue;
+            const Vector to = map->GetRect().GetCenter();
+            const float distance = (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);
+            if (nearest == nullptr || distance < nearestDistance) {
+                nearest = map;
+                nearestDistance = distance;
+            }
+        }
+    }
+    if (nearest == nullptr)
+        throw Exception(u"Couldn't find a nearby Map element. The button that initiates this action must be placed "
+                        u"in the same container with a Map (\"container\" = Panel, TabPage etc.)");
+    return nearest;
+}
+
+Map* Map::FindMapByIdentifier(uint32_t identifier, IPlayWindow*, IProjectOrFrame* project)
+{
+    Map* found = nullptr;
+    RootElement* root = project != nullptr ? project->GetRootElement() : nullptr;
+    if (root != nullptr) {
+        bool stop = false;
+        root->VisitChildren(true, [&](Element* element, bool* stopOut) {
+            if (element->GetType() != &Map::StaticType)
+                return;
+            auto* map = static_cast<Map*>(element);
+            if (map->GetIdentifier() == identifier) {
+                found = map;
+                *stopOut = true;
+            }
+        }, &stop);
+    }
+    if (found == nullptr)
+        throw Exception(u"Could not find a Map with the corresponding identifier.");
+    return found;
+}
+
+Map* Map::FindMapForAction(int32_t identifier, Element* owner, IPlayWindow* window, IProjectOrFrame* project)
+{
+    if (identifier < 0)
+        return FindNearestMap(owner);
+    return FindMapByIdentifier(static_cast<uint32_t>(identifier), window, project);
 }
 
 } // namespace Drawing

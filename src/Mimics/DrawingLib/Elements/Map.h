@@ -13,6 +13,8 @@
 
 namespace Drawing {
 
+class IPlayWindow;
+class IProjectOrFrame;
 class RotatableRectangularElement;
 
 // A container that shows its children, placed in map coordinates, through a
@@ -119,6 +121,16 @@ public:
 
     bool IsPanning() const noexcept { return _panning; }
     bool IsZooming() const noexcept { return _zooming; }
+
+    // The map among the owner's siblings whose centre lies nearest to the
+    // owner's (the first of equal ones); throws Drawing::Exception when the
+    // owner's container holds no map.
+    static Map* FindNearestMap(Element* owner);
+    // The first map with this identifier in the project's page, frames
+    // included; throws Drawing::Exception when there is none.
+    static Map* FindMapByIdentifier(uint32_t identifier, IPlayWindow* window, IProjectOrFrame* project);
+    // What map actions steer: a negative identifier takes the nearest map.
+    static Map* FindMapForAction(int32_t identifier, Element* owner, IPlayWindow* window, IProjectOrFrame* project);
 
     // The clock trail samples are timed with, in milliseconds; null puts
     // the steady clock back. For tests.
