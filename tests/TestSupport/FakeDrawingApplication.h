@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/BackgroundElements.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
@@ -27,6 +28,7 @@ public:
     Drawing::ILoginSession* loginSession = nullptr;
     int32_t selectedTheme = 1;
     Drawing::IDataProvider* backgroundDataProvider = nullptr;
+    Drawing::BackgroundElements* backgroundElements = nullptr;
     Drawing::IVariableManager* variableManager = nullptr;
     Drawing::ObjectRef<Drawing::IImage> lockImage; // none: the call fails
     int lockImageRequests = 0;
@@ -108,6 +110,7 @@ public:
         return true;
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
+    Drawing::BackgroundElements* GetBackgroundElements() override { return backgroundElements; }
     Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
     Drawing::IVariableManager* GetVariableManager() override { return variableManager; }
     HRESULT SetChannelValue(int32_t channel, double value) override

@@ -8,6 +8,7 @@
 
 namespace Drawing {
 
+class BackgroundElements;
 struct Font;
 class IDataProvider;
 class IImage;
@@ -41,6 +42,9 @@ public:
     virtual const void* GetFlashEventSource() = 0;
     // The process's one background provider; no reference is passed.
     virtual IDataProvider* GetBackgroundDataProvider() = 0;
+    // The elements shared between loads of their page; null while the host
+    // keeps none. No reference is passed.
+    virtual BackgroundElements* GetBackgroundElements() = 0;
 };
 
 // Set by the application before any page is loaded, cleared at shutdown.

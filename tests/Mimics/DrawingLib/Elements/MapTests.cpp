@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Elements/Map.h"
 #include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Host/BackgroundElements.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "TestSupport/ManualScheduler.h"
 #include "platform/SystemMessages.h"
@@ -65,6 +66,42 @@ TEST(MapPageFileTest, OlderOutlineNamesSetTheBorder)
     EXPECT_EQ(map->GetBorderColor(), Color::AlarmRed);
     EXPECT_EQ(map->GetBorderWidth(), 5.0f);
     EXPECT_EQ(map->GetBorderStyle(), LineStyle::Dashed);
+}
+
+TEST(MapPageFileTest, BackgroundMapIsReadOnceAndSharedByLaterLoadsOfItsPage)
+{
+    BackgroundElements shared;
+    TestSupport::FakeDrawingApplication application;
+    application.backgroundElements = &shared;
+    const std::vector<uint8_t> bytes = Bytes(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
+        "<Map backgroundprocessing=\"true\" Identifier=\"2\"><Children><Rectangle X=\"5\"/></Children></Map>"
+        "<Map BackgroundProcessing=\"True\"/>"
+        "<Map Identifier=\"2\"/>"
+        "</Children></ProjectRootElement>");
+    const ObjectRef<ProjectRootElement> first = ShapeTests::LoadPage(bytes);
+    ASSERT_EQ(first->GetChildren().size(), 3u);
+    auto* shown = dynamic_cast<Map*>(first->GetChildren()[0].Get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shared.Find(std::u16string(ShapeTests::kPagePath) + u"_2"), shown);
+    EXPECT_EQ(shared.Find(std::u16string(ShapeTests::kPagePath) + u"_0"), first->GetChildren()[1].Get());
+    shown->GetChildren()[0]->SetVisible(false); // state the next load must keep
+
+    const ObjectRef<ProjectRootElement> second = ShapeTests::LoadPage(bytes);
+    ASSERT_EQ(second->GetChildren().size(), 3u);
+    EXPECT_EQ(second->GetChildren()[0].Get(), shown);
+    ASSERT_EQ(shown->GetChildren().size(), 1u); // not read a second time
+    EXPECT_FALSE(shown->GetChildren()[0]->GetVisible());
+    EXPECT_EQ(shown->GetContainer(), static_cast<IContainer*>(second.Get()));
+    EXPECT_EQ(first->GetChildren().size(), 1u); // the shared maps left the first page
+    EXPECT_NE(second->GetChildren()[2].Get(), first->GetChildren()[0].Get()); // not shared without the flag
+
+    // Without the host's table every load reads its own.
+    application.backgroundElements = nullptr;
+    const ObjectRef<ProjectRootElement> third = ShapeTests::LoadPage(bytes);
+    EXPECT_NE(third->GetChildren()[0].Get(), shown);
+    second->RemoveAllChildren();
+    shared.Clear();
 }
 
 class MapTest : public ShapeTests::ShownShapeTest<Map> {
