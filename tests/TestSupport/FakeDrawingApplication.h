@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/BackgroundElements.h"
+#include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IFileWatchHandle.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
@@ -13,6 +15,7 @@
 #include <map>
 #include <string_view>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -20,15 +23,21 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
-class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication, public Drawing::IVariableManagerHost {
+class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication,
+                                     public Drawing::IVariableManagerHost,
+                                     public Drawing::IChannelValueWriter {
 public:
     Drawing::IScheduler* scheduler = nullptr;
     Drawing::ILoginSession* loginSession = nullptr;
     int32_t selectedTheme = 1;
     Drawing::IDataProvider* backgroundDataProvider = nullptr;
+    Drawing::BackgroundElements* backgroundElements = nullptr;
     Drawing::IVariableManager* variableManager = nullptr;
     Drawing::ObjectRef<Drawing::IImage> lockImage; // none: the call fails
     int lockImageRequests = 0;
+    // Pictures by path for CreateBitmapFromFile; other paths fail.
+    std::map<std::u16string, Drawing::ObjectRef<Drawing::IImage>> images;
+    std::map<std::u16string, int> imageRequests;
     // The host's file read answers from here; other paths fail.
     std::map<std::u16string, std::vector<uint8_t>> files;
     std::map<std::u16string, int> fileReads;
@@ -55,6 +64,9 @@ public:
     std::vector<FileWatch> fileWatches;
     std::vector<int32_t> channelCollectionPauses;
     std::vector<int32_t> generalCommands;
+    // Channel writes in order; each answers channelWriteResult.
+    std::vector<std::pair<int32_t, double>> channelWrites;
+    HRESULT channelWriteResult = S_OK;
 
     FakeDrawingApplication() : _previous(Drawing::Application) { Drawing::Application = this; }
     ~FakeDrawingApplication() override { Drawing::Application = _previous; }
@@ -67,6 +79,16 @@ public:
         if (!lockImage)
             return E_FAIL;
         image = lockImage;
+        return S_OK;
+    }
+    HRESULT CreateBitmapFromFile(const Drawing::StringBuffer& path, Drawing::ObjectRef<Drawing::IImage>& image) override
+    {
+        const std::u16string key(path.View());
+        ++imageRequests[key];
+        const auto it = images.find(key);
+        if (it == images.end())
+            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        image = it->second;
         return S_OK;
     }
     Drawing::IScheduler* GetScheduler() override { return scheduler; }
@@ -102,8 +124,8 @@ public:
         return true;
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
-    // Tests raise Drawing::AnimationTickEvent on &tickCountMs.
-    const void* GetAnimationTickEventSource() override { return &tickCountMs; }
+    // The application itself, as for every application event.
+    const void* GetAnimationTickEventSource() override { return this; }
     uint64_t GetTickCountMs() override { return tickCountMs; }
     std::unique_ptr<Drawing::IFileWatchHandle> WatchFile(const Drawing::StringBuffer& absolutePath,
                                                          FileChangedCallback callback, void* context) override
@@ -130,8 +152,14 @@ public:
                 watch.callback(watch.context);
         }
     }
+    Drawing::BackgroundElements* GetBackgroundElements() override { return backgroundElements; }
     Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
     Drawing::IVariableManager* GetVariableManager() override { return variableManager; }
+    HRESULT SetChannelValue(int32_t channel, double value) override
+    {
+        channelWrites.emplace_back(channel, value);
+        return channelWriteResult;
+    }
 
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {

@@ -9,6 +9,7 @@
 
 namespace Drawing {
 
+class BackgroundElements;
 struct Font;
 class IDataProvider;
 class IFileWatchHandle;
@@ -24,6 +25,9 @@ public:
 
     // The lock picture of the lock overlay; the argument is not used.
     virtual HRESULT CreateBitmapFromResource(int32_t unused, ObjectRef<IImage>& image) = 0;
+    // The picture of a file through the host's bitmap cache; a failure
+    // (a missing or unreadable file) leaves image null.
+    virtual HRESULT CreateBitmapFromFile(const StringBuffer& path, ObjectRef<IImage>& image) = 0;
     virtual IScheduler* GetScheduler() = 0;
     // A new layout of text (length -1: up to the NUL) held by layout;
     // maxWidth 0 is unbounded; multiLine false keeps the first line only.
@@ -53,6 +57,9 @@ public:
     virtual void SetChannelCollectionPause(int32_t flag) = 0;
     // Command 1 switches between the first and the alternative language.
     virtual HRESULT ExecuteGeneralCommand(int32_t command) = 0;
+    // The elements shared between loads of their page; null while the host
+    // keeps none. No reference is passed.
+    virtual BackgroundElements* GetBackgroundElements() = 0;
 };
 
 // Set by the application before any page is loaded, cleared at shutdown.

@@ -7,6 +7,8 @@
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
 #include "Mimics/DrawingLib/Graphics/LightingStyle.h"
+#include "Mimics/DrawingLib/Host/BackgroundElements.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
@@ -209,6 +211,57 @@ PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, Tex
             return pd;
     }
     return XmlObjectReader::FindPropertyDescriptor(object, name);
+}
+
+namespace {
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+const StringBuffer* FindAttribute(const AttributeList& attributes, std::u16string_view name)
+{
+    for (const auto& [attributeName, value] : attributes) {
+        if (EqualsIgnoringAsciiCase(attributeName.View(), name))
+            return &value;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool XmlProjectReader::TakeSharedObject(TextRange elementName, const AttributeList& attributes,
+                                        ObjectRef<Object>& object)
+{
+    if (elementName.View() != u"Map")
+        return false;
+    const StringBuffer* background = FindAttribute(attributes, u"BackgroundProcessing");
+    if (background == nullptr || !EqualsIgnoringAsciiCase(background->View(), u"True"))
+        return false;
+    BackgroundElements* shared = Application != nullptr ? Application->GetBackgroundElements() : nullptr;
+    if (shared == nullptr)
+        return false;
+    std::u16string key(_filePath.View());
+    key += u'_';
+    const StringBuffer* identifier = FindAttribute(attributes, u"Identifier");
+    key += identifier != nullptr ? identifier->View() : std::u16string_view(u"0");
+    Object* existing = shared->Find(key);
+    if (existing == nullptr) {
+        shared->Add(key, object.Get());
+        return false;
+    }
+    object.Reset(existing);
+    if (auto* element = dynamic_cast<Element*>(existing))
+        element->RemoveFromContainer();
+    return true;
 }
 
 } // namespace Drawing

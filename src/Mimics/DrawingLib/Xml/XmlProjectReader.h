@@ -32,6 +32,9 @@ protected:
     // Maps the older binding forms onto today's bindings.
     void InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index, Object* child,
                               TextRange childElementName) override;
+    // A map with background processing is read once per page file and
+    // identifier; later loads take the first one.
+    bool TakeSharedObject(TextRange elementName, const AttributeList& attributes, ObjectRef<Object>& object) override;
 
     // The page's folder joined with a relative path; an absolute one as it is.
     StringBuffer ResolvePath(TextRange text);
