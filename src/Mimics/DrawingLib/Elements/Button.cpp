@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/Button.h"
 
+#include "Mimics/DrawingLib/Events/AnimationTickEvent.h"
 #include "Mimics/DrawingLib/Events/AppEvent.h"
 #include "Mimics/DrawingLib/Events/TypedAppEvent.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
@@ -8,7 +9,6 @@
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
-#include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
@@ -314,7 +314,7 @@ Button::Button()
 
 Button::~Button()
 {
-    _repeatTimer.reset();
+    _repeatTick.Reset();
     _completionConnections.clear();
     _clickActions.Clear(this);
     _mouseButtonDownActions.Clear(this);
@@ -471,10 +471,10 @@ void Button::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, E
             RunActions(window, true);
             OnMouseUp(window, playMode, x, y);
         } else if (permission != kPermissionRefused) {
-            IScheduler* scheduler = Application != nullptr ? Application->GetScheduler() : nullptr;
-            DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
+            DRAWING_CHECK_OR_RETURN(Application != nullptr);
             _repeatWindow = window;
-            _repeatTimer = scheduler->CreateTimer(&Button::OnRepeatTimer, this, kRepeatIntervalMs, false);
+            _repeatTick = ConnectEventHandler<AnimationTickEvent>(Application->GetAnimationTickEventSource(),
+                                                                  &Button::OnRepeatTick, this);
         }
     } else if (GetContainer() != nullptr && !_mouseButtonDownActions.IsEmpty()) {
         const int32_t permission = CheckPermission(window);
@@ -511,17 +511,13 @@ void Button::SetPressed(bool pressed)
 
 void Button::StopRepeat()
 {
-    _repeatTimer.reset();
+    _repeatTick.Reset();
     _repeatWindow = nullptr;
 }
 
-void Button::OnRepeatTimer(void* context, bool final)
+void Button::OnRepeatTick(void* context, uint64_t)
 {
     auto* button = static_cast<Button*>(context);
-    if (final) {
-        button->StopRepeat();
-        return;
-    }
     const ObjectRef<Button> self(button);
     // A lock set while the button is held holds the repeat back too.
     if (button->_repeatWindow == nullptr || button->TryGetProjectOrFrame() == nullptr ||

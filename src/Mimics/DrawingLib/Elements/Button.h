@@ -12,7 +12,6 @@
 #include "Mimics/DrawingLib/Graphics/LineStyle.h"
 #include "Mimics/DrawingLib/Graphics/VertAlignment.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
-#include "Mimics/DrawingLib/Host/ITimerHandle.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/Properties/TypedObjectPropertyDescriptor.h"
 #include "Mimics/DrawingLib/UserActions/UserActionList.h"
@@ -57,9 +56,6 @@ public:
     static TypedObjectPropertyDescriptor<TypedAppEvent> ClickActionsTriggerPD;
     static TypedObjectPropertyDescriptor<TypedAppEvent> MBDownActionsTriggerPD;
     static StaticValuePropertyDescriptor<BoolPDTraits> RepeatMouseDownActionPD;
-
-    // How often the press actions repeat while the button is held.
-    static constexpr uint32_t kRepeatIntervalMs = 30;
 
     static Object* Create();
 
@@ -114,7 +110,7 @@ public:
     bool ReleaseByKey(IPlayWindow* window);
 
     bool IsPressed() const noexcept { return _pressed; }
-    bool IsRepeating() const noexcept { return _repeatTimer != nullptr; }
+    bool IsRepeating() const noexcept { return _repeatTick.IsConnected(); }
     UserActionList& GetClickActions() noexcept { return _clickActions; }
     UserActionList& GetMouseButtonDownActions() noexcept { return _mouseButtonDownActions; }
 
@@ -161,7 +157,7 @@ public:
     void SetMBDownActionsTrigger(TypedAppEvent* trigger);
 
 private:
-    static void OnRepeatTimer(void* context, bool final);
+    static void OnRepeatTick(void* context, uint64_t nowMs);
     static void OnClickActionsTriggered(void* context, TypedAppEvent* sender);
     static void OnMBDownActionsTriggered(void* context, TypedAppEvent* sender);
     static void OnActionCompleted(void* context, UserAction* sender);
@@ -201,7 +197,7 @@ private:
     bool _repeatMouseDownAction;
     bool _keepHorizontal;
     IPlayWindow* _repeatWindow;
-    std::unique_ptr<ITimerHandle> _repeatTimer;
+    EventConnection _repeatTick;
     // Actions logged during the current press while it repeats.
     std::vector<const UserAction*> _repeatLogged;
     UserActionList _mouseButtonDownActions;

@@ -20,6 +20,7 @@ public:
 
     // Removes the registration now; the connection is then empty.
     void Reset() noexcept;
+    bool IsConnected() const noexcept { return _id != 0; }
 
 private:
     friend class EventBus;

@@ -3,10 +3,12 @@
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Events/AnimationTickEvent.h"
 #include "Mimics/DrawingLib/Events/TypedAppEvent.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
@@ -94,6 +96,14 @@ protected:
         return calls;
     }
     uint32_t Argb(Color color) const { return table->GetArgb(color, page.application.selectedTheme); }
+    // The host's animation ticks, 30 ms apart.
+    void Tick(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            page.application.tickCountMs += 30;
+            RaiseEvent<AnimationTickEvent>(page.application.GetAnimationTickEventSource(), page.application.tickCountMs);
+        }
+    }
 
     PlayingPage page;
     ObjectRef<ColorTable> table = MakeObject<ColorTable>();
@@ -290,23 +300,22 @@ TEST_F(ButtonTest, RepeatRunsThePressActionsEveryTickWithOneLogEntryPerPress)
     EXPECT_TRUE(page.journal.empty());
     EXPECT_TRUE(button->IsRepeating());
 
-    page.scheduler.AdvanceBy(Button::kRepeatIntervalMs);
+    Tick(1);
     EXPECT_EQ(page.journal, std::vector<std::string>{"down"});
-    page.scheduler.AdvanceBy(2 * Button::kRepeatIntervalMs);
+    Tick(2);
     EXPECT_EQ(page.journal.size(), 3u);
     EXPECT_EQ(page.session.Descriptions(), std::vector<std::u16string>{u"down"});
 
     Release();
     EXPECT_FALSE(button->IsRepeating());
-    EXPECT_EQ(page.scheduler.GetTimerCount(), 0u);
     EXPECT_EQ(page.journal.back(), "click");
-    page.scheduler.AdvanceBy(10 * Button::kRepeatIntervalMs);
+    Tick(10);
     EXPECT_EQ(page.journal.size(), 4u);
     EXPECT_EQ(page.session.Descriptions(), (std::vector<std::u16string>{u"down", u"click"}));
 
     // The next press logs again.
     Press(50.0f, 30.0f);
-    page.scheduler.AdvanceBy(Button::kRepeatIntervalMs);
+    Tick(1);
     EXPECT_EQ(page.session.entries.size(), 3u);
     Release();
 }
@@ -318,7 +327,7 @@ TEST_F(ButtonTest, RepeatIsAskedForAndAReleaseWhileLockedStillStopsIt)
     page.window.permissionAnswer = 0;
     Press(50.0f, 30.0f);
     EXPECT_FALSE(button->IsRepeating());
-    page.scheduler.AdvanceBy(5 * Button::kRepeatIntervalMs);
+    Tick(5);
     EXPECT_TRUE(page.journal.empty());
     Release();
 
@@ -326,13 +335,13 @@ TEST_F(ButtonTest, RepeatIsAskedForAndAReleaseWhileLockedStillStopsIt)
     Press(50.0f, 30.0f);
     EXPECT_TRUE(button->IsRepeating());
     page.root->SetUserActionsLocked(true);
-    page.scheduler.AdvanceBy(5 * Button::kRepeatIntervalMs);
+    Tick(5);
     EXPECT_TRUE(page.journal.empty());
     Release();
     EXPECT_FALSE(button->IsRepeating());
     // A locked release leaves the look until the next accepted release.
     EXPECT_TRUE(button->IsPressed());
-    page.scheduler.AdvanceBy(5 * Button::kRepeatIntervalMs);
+    Tick(5);
     EXPECT_TRUE(page.journal.empty());
 }
 
