@@ -885,6 +885,20 @@ int32_t CopyCounted(const CountedAnswer<T>& answer, T* target, int32_t capacity)
     return count;
 }
 
+// A list of a fixed capacity to its caller; on failure the count is 0 and
+// the first entry cleared.
+template <class T>
+bool TakeList(bool ok, const CountedAnswer<T>& answer, T* entries, int32_t capacity, int32_t& count)
+{
+    if (!ok) {
+        entries[0] = T{};
+        count = 0;
+        return false;
+    }
+    count = CopyCounted(answer, entries, capacity);
+    return true;
+}
+
 template <class T>
 std::vector<T> CopyOf(const T* items, int32_t count)
 {
@@ -1509,13 +1523,7 @@ bool CServerConnection::EnumGroups(int32_t kind, int32_t useAltLanguage, GroupLi
             return server.EnumGroups(kind, useAltLanguage, out.items.data(), &out.count);
         },
         answer);
-    if (!ok) {
-        entries[0] = GroupListEntry{};
-        count = 0;
-        return false;
-    }
-    count = CopyCounted(answer, entries, kGroupListCapacity);
-    return true;
+    return TakeList(ok, answer, entries, kGroupListCapacity, count);
 }
 
 bool CServerConnection::GetGroupData(int32_t useAltLanguage, int32_t group, int32_t firstPosition, int32_t capacity,
@@ -1701,13 +1709,7 @@ bool CServerConnection::EnumMimics(int32_t useAltLanguage, MimicListEntry* entri
             return server.EnumMimics(useAltLanguage, out.items.data(), &out.count);
         },
         answer);
-    if (!ok) {
-        entries[0] = MimicListEntry{};
-        count = 0;
-        return false;
-    }
-    count = CopyCounted(answer, entries, kMimicListCapacity);
-    return true;
+    return TakeList(ok, answer, entries, kMimicListCapacity, count);
 }
 
 int32_t CServerConnection::GetMimicFilename(int32_t useAltLanguage, int32_t pageNumber, char16_t* fileName,
