@@ -544,15 +544,67 @@ bool CServerConnection::Connect(int32_t slotNumber)
     return connected;
 }
 
+// The shapes the remote operations share.
+
+template <int32_t Position, class Record, class Call>
+bool CServerConnection::ReadRecord(Call call, Record& record)
+{
+    Record answer{};
+    const bool ok = CallMethod<Position>(std::move(call), answer);
+    record = ok ? answer : Record{};
+    return ok;
+}
+
+template <int32_t Position, class Record, class Call>
+bool CServerConnection::ReadRecordOn(int32_t selector, Call call, Record& record)
+{
+    Record answer{};
+    const bool ok = CallMethodOn<Position>(selector, std::move(call), answer);
+    record = ok ? answer : Record{};
+    return ok;
+}
+
+template <int32_t Position, class Call>
+bool CServerConnection::Send(Call call, std::optional<int32_t> firstIn)
+{
+    NoAnswer none;
+    return CallMethod<Position>(
+        [call = std::move(call)](IIoServer& server, NoAnswer&) { return call(server); }, none, firstIn);
+}
+
+template <int32_t Position, class Call>
+bool CServerConnection::SendOn(int32_t selector, Call call)
+{
+    NoAnswer none;
+    return CallMethodOn<Position>(
+        selector, [call = std::move(call)](IIoServer& server, NoAnswer&) { return call(server); }, none);
+}
+
+template <int32_t Position, class Block, class Ask>
+bool CServerConnection::ReadHeapBlock(const Ask& ask, Block& block)
+{
+    struct Answer {
+        std::unique_ptr<Block> block;
+    } answer;
+    const bool ok = CallMethod<Position>(
+        [ask](IIoServer& server, Answer& out) {
+            out.block = std::make_unique<Block>();
+            return ask(server, *out.block);
+        },
+        answer);
+    if (answer.block)
+        block = *answer.block;
+    return ok;
+}
+
 bool CServerConnection::Initialize(int32_t selector, int32_t step)
 {
     InitializeRecord request{};
     request.step = step;
     const ClientNameBlock name = NameBlock(ClientName());
     std::copy(name.begin(), name.end(), request.clientName);
-    NoAnswer none;
-    return CallMethodOn<IoPosition::Initialize>(
-        selector, [request](IIoServer& server, NoAnswer&) { return server.Initialize(request); }, none);
+    return SendOn<IoPosition::Initialize>(
+        selector, [request](IIoServer& server) { return server.Initialize(request); });
 }
 
 void CServerConnection::InitializeServer(int32_t slotNumber)
@@ -666,19 +718,16 @@ void CServerConnection::Shutdown()
 
 int32_t CServerConnection::QueryPageState(int32_t pageNumber)
 {
-    int32_t answer = 0;
-    const bool ok = CallMethod<IoPosition::QueryPageState>(
-        [pageNumber](IIoServer& server, int32_t& out) { return server.QueryPageState(pageNumber, &out); }, answer);
-    return ok ? answer : 0;
+    int32_t state = 0;
+    ReadRecord<IoPosition::QueryPageState>(
+        [pageNumber](IIoServer& server, int32_t& out) { return server.QueryPageState(pageNumber, &out); }, state);
+    return state;
 }
 
 bool CServerConnection::CountAlarms(const GroupTable& groups, AlarmCountRecord& counts)
 {
-    AlarmCountRecord answer{};
-    const bool ok = CallMethod<IoPosition::CountAlarms>(
-        [groups](IIoServer& server, AlarmCountRecord& out) { return server.CountAlarms(&groups, &out); }, answer);
-    counts = ok ? answer : AlarmCountRecord{};
-    return ok;
+    return ReadRecord<IoPosition::CountAlarms>(
+        [groups](IIoServer& server, AlarmCountRecord& out) { return server.CountAlarms(&groups, &out); }, counts);
 }
 
 bool CServerConnection::GetConfigLastChange(int32_t selector, char16_t* timeStamp, int32_t& counter)
@@ -703,28 +752,22 @@ bool CServerConnection::GetConfigLastChange(int32_t selector, char16_t* timeStam
 
 bool CServerConnection::DisconnectClient(int32_t slotNumber)
 {
-    NoAnswer none;
-    return CallMethodOn<IoPosition::DisconnectClient>(
+    return SendOn<IoPosition::DisconnectClient>(
         slotNumber,
-        [name = NameBlock(ClientName())](IIoServer& server, NoAnswer&) { return server.DisconnectClient(name.data()); },
-        none);
+        [name = NameBlock(ClientName())](IIoServer& server) { return server.DisconnectClient(name.data()); });
 }
 
 bool CServerConnection::GetSystemHealthStatus(SystemHealthRecord& record, int32_t selector)
 {
-    SystemHealthRecord answer{};
-    const bool ok = CallMethodOn<IoPosition::GetSystemHealthStatus>(
+    return ReadRecordOn<IoPosition::GetSystemHealthStatus>(
         selector, [](IIoServer& server, SystemHealthRecord& out) { return server.GetSystemHealthStatus(&out); },
-        answer);
-    record = ok ? answer : SystemHealthRecord{};
-    return ok;
+        record);
 }
 
 bool CServerConnection::ForceServerAction(int32_t action, int32_t selector)
 {
-    NoAnswer none;
-    return CallMethodOn<IoPosition::ForceServerAction>(
-        selector, [action](IIoServer& server, NoAnswer&) { return server.ForceServerAction(action); }, none);
+    return SendOn<IoPosition::ForceServerAction>(
+        selector, [action](IIoServer& server) { return server.ForceServerAction(action); });
 }
 
 // --- time synchronisation ---
@@ -842,6 +885,20 @@ int32_t CopyCounted(const CountedAnswer<T>& answer, T* target, int32_t capacity)
     return count;
 }
 
+// A list of a fixed capacity to its caller; on failure the count is 0 and
+// the first entry cleared.
+template <class T>
+bool TakeList(bool ok, const CountedAnswer<T>& answer, T* entries, int32_t capacity, int32_t& count)
+{
+    if (!ok) {
+        entries[0] = T{};
+        count = 0;
+        return false;
+    }
+    count = CopyCounted(answer, entries, capacity);
+    return true;
+}
+
 template <class T>
 std::vector<T> CopyOf(const T* items, int32_t count)
 {
@@ -861,39 +918,51 @@ struct MimicFileAnswer {
 
 // --- current values ---
 
+namespace {
+
+// The block reads by name or number: count names in, count answers out; on
+// failure the count is 0 and count answers are zeroed.
+template <class Name, class Value, class Send>
+bool ReadNamed(int32_t count, const Name* names, Value* values, int32_t& answered, const Send& send)
+{
+    const int32_t capacity = std::max(0, count);
+    CountedAnswer<Value> answer;
+    const bool ok = (capacity == 0 || (names != nullptr && values != nullptr))
+        && send(CopyOf(names, capacity), capacity, answer);
+    if (!ok) {
+        answered = 0;
+        ZeroRecords(values, capacity);
+        return false;
+    }
+    answered = CopyCounted(answer, values, capacity);
+    return true;
+}
+
+} // namespace
+
 bool CServerConnection::UpdateBlockChannelData(int32_t count, const int32_t* channelNumbers, int32_t& answered,
                                                _CHANUPDATERECORD* records)
 {
-    const int32_t capacity = std::max(0, count);
-    CountedAnswer<_CHANUPDATERECORD> answer;
-    const bool ok = (capacity == 0 || (channelNumbers != nullptr && records != nullptr))
-        && CallMethod<IoPosition::UpdateBlockChannelData>(
-            [channels = CopyOf(channelNumbers, capacity), capacity](IIoServer& server,
-                                                                    CountedAnswer<_CHANUPDATERECORD>& out) {
-                out.items.assign(static_cast<std::size_t>(capacity), _CHANUPDATERECORD{});
-                return server.UpdateBlockChannelData(capacity, channels.data(), out.items.data(), &out.count);
-            },
-            answer);
-    if (!ok) {
-        answered = 0;
-        ZeroRecords(records, capacity);
-        return false;
-    }
-    answered = CopyCounted(answer, records, capacity);
-    return true;
+    return ReadNamed(
+        count, channelNumbers, records, answered,
+        [this](std::vector<int32_t> channels, int32_t n, CountedAnswer<_CHANUPDATERECORD>& answer) {
+            return CallMethod<IoPosition::UpdateBlockChannelData>(
+                [channels = std::move(channels), n](IIoServer& server, CountedAnswer<_CHANUPDATERECORD>& out) {
+                    out.items.assign(static_cast<std::size_t>(n), _CHANUPDATERECORD{});
+                    return server.UpdateBlockChannelData(n, channels.data(), out.items.data(), &out.count);
+                },
+                answer);
+        });
 }
 
 bool CServerConnection::UpdateChannelData(int32_t channelNumber, _CHANUPDATERECORD& record, int32_t selector)
 {
-    _CHANUPDATERECORD answer{};
-    const bool ok = CallMethodOn<IoPosition::UpdateChannelData>(
+    return ReadRecordOn<IoPosition::UpdateChannelData>(
         selector,
         [channelNumber](IIoServer& server, _CHANUPDATERECORD& out) {
             return server.UpdateChannelData(channelNumber, &out);
         },
-        answer);
-    record = ok ? answer : _CHANUPDATERECORD{};
-    return ok;
+        record);
 }
 
 bool CServerConnection::UpdateGroupData(int32_t group, int32_t& count, _CHANUPDATERECORD* records)
@@ -919,54 +988,43 @@ bool CServerConnection::UpdateGroupData(int32_t group, int32_t& count, _CHANUPDA
 
 bool CServerConnection::SetChannelData(int32_t channelNumber, const _CHANUPDATERECORD& record)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::SetChannelData>(
-        [channelNumber, record](IIoServer& server, NoAnswer&) { return server.SetChannelData(channelNumber, &record); },
-        none);
+    return Send<IoPosition::SetChannelData>(
+        [channelNumber, record](IIoServer& server) { return server.SetChannelData(channelNumber, &record); });
 }
 
 bool CServerConnection::SetChannelSkip(int32_t channelNumber, int32_t skipState)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::SetChannelSkip>(
-        [channelNumber, skipState](IIoServer& server, NoAnswer&) {
+    return Send<IoPosition::SetChannelSkip>(
+        [channelNumber, skipState](IIoServer& server) {
             return server.SetChannelSkip(channelNumber, skipState);
-        },
-        none);
+        });
 }
 
 bool CServerConnection::SetDynamicText(const DynamicTextRecord& record)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::SetDynamicText>(
-        [record](IIoServer& server, NoAnswer&) { return server.SetDynamicText(&record); }, none);
+    return Send<IoPosition::SetDynamicText>([record](IIoServer& server) { return server.SetDynamicText(&record); });
 }
 
 bool CServerConnection::SetReplayServerSingleFile(std::u16string_view replayFile)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::SetReplayServerSingleFile>(
-        [file = TextBlock<260>(replayFile)](IIoServer& server, NoAnswer&) {
+    return Send<IoPosition::SetReplayServerSingleFile>(
+        [file = TextBlock<260>(replayFile)](IIoServer& server) {
             return server.SetReplayServerSingleFile(file.data());
-        },
-        none);
+        });
 }
 
 bool CServerConnection::SetReplayTime(int32_t item, int64_t value)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::SetReplayTime>(
-        [item, value](IIoServer& server, NoAnswer&) { return server.SetReplayTime(item, value); }, none, item);
+    return Send<IoPosition::SetReplayTime>(
+        [item, value](IIoServer& server) { return server.SetReplayTime(item, value); }, item);
 }
 
 bool CServerConnection::SetMimicLock(int32_t pageNumber, int32_t lockValue)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::SetMimicLock>(
-        [pageNumber, lockValue, name = NameBlock(ClientName())](IIoServer& server, NoAnswer&) {
+    return Send<IoPosition::SetMimicLock>(
+        [pageNumber, lockValue, name = NameBlock(ClientName())](IIoServer& server) {
             return server.SetMimicLock(pageNumber, lockValue, name.data());
-        },
-        none);
+        });
 }
 
 bool CServerConnection::LockConfig(std::u16string_view stationName, char16_t* lockHolder)
@@ -989,42 +1047,27 @@ bool CServerConnection::LockConfig(std::u16string_view stationName, char16_t* lo
 
 bool CServerConnection::UnlockConfig(std::u16string_view stationName)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::UnlockConfig>(
-        [station = TextBlock<kClientNameUnits>(stationName)](IIoServer& server, NoAnswer&) {
+    return Send<IoPosition::UnlockConfig>(
+        [station = TextBlock<kClientNameUnits>(stationName)](IIoServer& server) {
             return server.UnlockConfig(station.data());
-        },
-        none);
+        });
 }
 
 bool CServerConnection::QueryPrinters(PrintersBlock& printers)
 {
-    struct Answer {
-        std::unique_ptr<PrintersBlock> block;
-    } answer;
-    const bool ok = CallMethod<IoPosition::QueryPrinters>(
-        [](IIoServer& server, Answer& out) {
-            out.block = std::make_unique<PrintersBlock>();
-            return server.QueryPrinters(out.block.get());
-        },
-        answer);
-    if (answer.block)
-        printers = *answer.block;
-    return ok;
+    return ReadHeapBlock<IoPosition::QueryPrinters>(
+        [](IIoServer& server, PrintersBlock& out) { return server.QueryPrinters(&out); }, printers);
 }
 
 bool CServerConnection::SetServerActive(int32_t role, int32_t selector)
 {
-    NoAnswer none;
-    return CallMethodOn<IoPosition::SetServerActive>(
-        selector, [role](IIoServer& server, NoAnswer&) { return server.SetServerActive(role); }, none);
+    return SendOn<IoPosition::SetServerActive>(
+        selector, [role](IIoServer& server) { return server.SetServerActive(role); });
 }
 
 bool CServerConnection::StopHorn(const HornRequest& request)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::StopHorn>(
-        [request](IIoServer& server, NoAnswer&) { return server.StopHorn(&request); }, none);
+    return Send<IoPosition::StopHorn>([request](IIoServer& server) { return server.StopHorn(&request); });
 }
 
 bool CServerConnection::PrintPages(const std::array<int32_t, 11>& values, int32_t& answer)
@@ -1044,28 +1087,6 @@ bool CServerConnection::PrintPages(const std::array<int32_t, 11>& values, int32_
         answer = result.value;
     return ok;
 }
-
-namespace {
-
-// The symbol and variable reads: count names in, count answers out; on
-// failure the count is 0 and count answers are zeroed.
-template <class Name, class Value, class Send>
-bool ReadNamed(int32_t count, const Name* names, Value* values, int32_t& answered, const Send& send)
-{
-    const int32_t capacity = std::max(0, count);
-    CountedAnswer<Value> answer;
-    const bool ok = (capacity == 0 || (names != nullptr && values != nullptr))
-        && send(CopyOf(names, capacity), capacity, answer);
-    if (!ok) {
-        answered = 0;
-        ZeroRecords(values, capacity);
-        return false;
-    }
-    answered = CopyCounted(answer, values, capacity);
-    return true;
-}
-
-} // namespace
 
 bool CServerConnection::GetSymbolValues(int32_t count, const SymbolNameEntry* names, _SYMBOLVALUE* values,
                                         int32_t& answered)
@@ -1113,42 +1134,30 @@ bool CServerConnection::GetVariablesShort(int32_t count, const VariableRequestEn
 
 bool CServerConnection::SetVariableValue(int32_t variable, const VariableValueBlock& value)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::SetVariableValue>(
-        [variable, value](IIoServer& server, NoAnswer&) { return server.SetVariableValue(variable, &value); }, none);
+    return Send<IoPosition::SetVariableValue>(
+        [variable, value](IIoServer& server) { return server.SetVariableValue(variable, &value); });
 }
 
 bool CServerConnection::AddVariable(const AddVariableRecord& variable)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::AddVariable>(
-        [variable](IIoServer& server, NoAnswer&) { return server.AddVariable(&variable); }, none);
+    return Send<IoPosition::AddVariable>([variable](IIoServer& server) { return server.AddVariable(&variable); });
 }
 
 bool CServerConnection::GetSystemVariableValue(int32_t variable, SystemVariableBlock& block)
 {
-    struct Answer {
-        std::unique_ptr<SystemVariableBlock> block;
-    } answer;
-    const bool ok = CallMethod<IoPosition::GetSystemVariableValue>(
-        [variable](IIoServer& server, Answer& out) {
-            out.block = std::make_unique<SystemVariableBlock>();
-            return server.GetSystemVariableValue(variable, out.block.get());
+    return ReadHeapBlock<IoPosition::GetSystemVariableValue>(
+        [variable](IIoServer& server, SystemVariableBlock& out) {
+            return server.GetSystemVariableValue(variable, &out);
         },
-        answer);
-    if (answer.block)
-        block = *answer.block;
-    return ok;
+        block);
 }
 
 bool CServerConnection::SetSystemVariableValue(int32_t variable, const SystemVariableBlock& block)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::SetSystemVariableValue>(
-        [variable, copy = std::make_shared<SystemVariableBlock>(block)](IIoServer& server, NoAnswer&) {
+    return Send<IoPosition::SetSystemVariableValue>(
+        [variable, copy = std::make_shared<SystemVariableBlock>(block)](IIoServer& server) {
             return server.SetSystemVariableValue(variable, copy.get());
-        },
-        none);
+        });
 }
 
 bool CServerConnection::AuthenticateUser(const UserCredentials& credentials, int32_t& result, int32_t* rights,
@@ -1178,9 +1187,7 @@ bool CServerConnection::AuthenticateUser(const UserCredentials& credentials, int
 
 bool CServerConnection::AddToOperatorLog(const OperatorLogEntry& entry)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::AddToOperatorLog>(
-        [entry](IIoServer& server, NoAnswer&) { return server.AddToOperatorLog(&entry); }, none);
+    return Send<IoPosition::AddToOperatorLog>([entry](IIoServer& server) { return server.AddToOperatorLog(&entry); });
 }
 
 bool CServerConnection::GetOperatorLog(int32_t a0, int32_t maximumCount, int32_t a3, int32_t& count,
@@ -1206,11 +1213,8 @@ bool CServerConnection::GetOperatorLog(int32_t a0, int32_t maximumCount, int32_t
 
 bool CServerConnection::GetAlarmGroups(AlarmGroupTable& table)
 {
-    AlarmGroupTable answer{};
-    const bool ok = CallMethod<IoPosition::GetAlarmGroups>(
-        [](IIoServer& server, AlarmGroupTable& out) { return server.GetAlarmGroups(&out); }, answer);
-    table = ok ? answer : AlarmGroupTable{};
-    return ok;
+    return ReadRecord<IoPosition::GetAlarmGroups>(
+        [](IIoServer& server, AlarmGroupTable& out) { return server.GetAlarmGroups(&out); }, table);
 }
 
 bool CServerConnection::GetLastAlarms(const GroupTable& groups, int32_t capacity, int32_t& count,
@@ -1254,6 +1258,23 @@ struct AlarmListAnswer {
     int32_t count = 0;
 };
 
+// An alarm list to its caller; on failure an empty summary, no entries and
+// the capacity zeroed.
+bool TakeAlarmList(bool ok, const AlarmListAnswer& answer, int32_t size, AlarmListSummary& summary,
+                   AlarmListEntry* entries, int32_t& count)
+{
+    if (!ok) {
+        summary = AlarmListSummary{};
+        count = 0;
+        ZeroRecords(entries, size);
+        return false;
+    }
+    summary = answer.summary;
+    count = std::clamp(answer.count, 0, size);
+    std::copy_n(answer.entries.begin(), count, entries);
+    return true;
+}
+
 } // namespace
 
 bool CServerConnection::GetAlarmXXXList(int32_t listKind, int32_t firstIndex, int32_t capacity,
@@ -1272,16 +1293,7 @@ bool CServerConnection::GetAlarmXXXList(int32_t listKind, int32_t firstIndex, in
                                               nullptr, &out.summary, out.entries.data(), &out.count);
             },
             answer);
-    if (!ok) {
-        summary = AlarmListSummary{};
-        count = 0;
-        ZeroRecords(entries, size);
-        return false;
-    }
-    summary = answer.summary;
-    count = std::clamp(answer.count, 0, size);
-    std::copy_n(answer.entries.begin(), count, entries);
-    return true;
+    return TakeAlarmList(ok, answer, size, summary, entries, count);
 }
 
 bool CServerConnection::GetAlarmXXXListCG(int32_t listKind, int32_t firstIndex, int32_t capacity,
@@ -1302,16 +1314,7 @@ bool CServerConnection::GetAlarmXXXListCG(int32_t listKind, int32_t firstIndex, 
                                                 &out.summary, out.entries.data(), &out.count);
             },
             answer);
-    if (!ok) {
-        summary = AlarmListSummary{};
-        count = 0;
-        ZeroRecords(entries, size);
-        return false;
-    }
-    summary = answer.summary;
-    count = std::clamp(answer.count, 0, size);
-    std::copy_n(answer.entries.begin(), count, entries);
-    return true;
+    return TakeAlarmList(ok, answer, size, summary, entries, count);
 }
 
 bool CServerConnection::FillSummaryRecords(int32_t useAltLanguage, const SummaryTextLines& lines,
@@ -1342,6 +1345,23 @@ struct SummaryAnswer {
     int32_t count = 0;
 };
 
+// A summary list to its caller; on failure value and count 0 and the
+// capacity zeroed.
+bool TakeSummaryList(bool ok, const SummaryAnswer& answer, int32_t size, int32_t& value,
+                     AlarmSummaryRecord* records, int32_t& count)
+{
+    if (!ok) {
+        value = 0;
+        count = 0;
+        ZeroRecords(records, size);
+        return false;
+    }
+    value = answer.value;
+    count = std::clamp(answer.count, 0, size);
+    std::copy_n(answer.records.begin(), count, records);
+    return true;
+}
+
 } // namespace
 
 bool CServerConnection::GetSummaryList(int32_t useAltLanguage, int32_t second, int32_t capacity, int32_t& value,
@@ -1357,16 +1377,7 @@ bool CServerConnection::GetSummaryList(int32_t useAltLanguage, int32_t second, i
                                              &out.count);
             },
             answer);
-    if (!ok) {
-        value = 0;
-        count = 0;
-        ZeroRecords(records, size);
-        return false;
-    }
-    value = answer.value;
-    count = std::clamp(answer.count, 0, size);
-    std::copy_n(answer.records.begin(), count, records);
-    return true;
+    return TakeSummaryList(ok, answer, size, value, records, count);
 }
 
 bool CServerConnection::GetSummaryListDetails(int32_t useAltLanguage, int32_t second, int32_t capacity,
@@ -1389,29 +1400,18 @@ bool CServerConnection::GetSummaryListDetails(int32_t useAltLanguage, int32_t se
                                                     &out.value, out.records.data(), &out.count);
             },
             answer);
-    if (!ok) {
-        value = 0;
-        count = 0;
-        ZeroRecords(records, size);
-        return false;
-    }
-    value = answer.value;
-    count = std::clamp(answer.count, 0, size);
-    std::copy_n(answer.records.begin(), count, records);
-    return true;
+    return TakeSummaryList(ok, answer, size, value, records, count);
 }
 
 bool CServerConnection::AcknowledgeChannel(int32_t channelNumber, uint16_t mask,
                                            const AcknowledgeArguments& arguments)
 {
-    NoAnswer none;
-    return CallMethod<IoPosition::AcknowledgeChannel>(
-        [channelNumber, mask, arguments](IIoServer& server, NoAnswer&) {
+    return Send<IoPosition::AcknowledgeChannel>(
+        [channelNumber, mask, arguments](IIoServer& server) {
             return server.AcknowledgeChannel(channelNumber, mask, arguments.deadManResetPermission,
                                              arguments.resetAttended, arguments.allowContReas,
                                              &arguments.acknowledgeGroups);
-        },
-        none);
+        });
 }
 
 bool CServerConnection::AcknowledgeBlChnn(int32_t count, const int32_t* channelNumbers, const uint16_t* masks,
@@ -1420,27 +1420,22 @@ bool CServerConnection::AcknowledgeBlChnn(int32_t count, const int32_t* channelN
     const int32_t size = std::max(0, count);
     if (size > 0 && (channelNumbers == nullptr || masks == nullptr))
         return false;
-    NoAnswer none;
-    return CallMethod<IoPosition::AcknowledgeBlChnn>(
+    return Send<IoPosition::AcknowledgeBlChnn>(
         [size, channels = CopyOf(channelNumbers, size), maskList = CopyOf(masks, size),
-         arguments](IIoServer& server, NoAnswer&) {
+         arguments](IIoServer& server) {
             return server.AcknowledgeBlChnn(size, channels.data(), maskList.data(),
                                             arguments.deadManResetPermission, arguments.resetAttended,
                                             arguments.allowContReas, &arguments.acknowledgeGroups);
-        },
-        none);
+        });
 }
 
 bool CServerConnection::GetClusterStopHornOff(std::u16string_view clusterName, int32_t& stop)
 {
-    int32_t answer = 0;
-    const bool ok = CallMethod<IoPosition::GetClusterStopHornOff>(
+    return ReadRecord<IoPosition::GetClusterStopHornOff>(
         [name = TextBlock<30>(clusterName)](IIoServer& server, int32_t& out) {
             return server.GetClusterStopHornOff(name.data(), &out);
         },
-        answer);
-    stop = ok ? answer : 0;
-    return ok;
+        stop);
 }
 
 // --- operator commands and server roles ---
@@ -1528,13 +1523,7 @@ bool CServerConnection::EnumGroups(int32_t kind, int32_t useAltLanguage, GroupLi
             return server.EnumGroups(kind, useAltLanguage, out.items.data(), &out.count);
         },
         answer);
-    if (!ok) {
-        entries[0] = GroupListEntry{};
-        count = 0;
-        return false;
-    }
-    count = CopyCounted(answer, entries, kGroupListCapacity);
-    return true;
+    return TakeList(ok, answer, entries, kGroupListCapacity, count);
 }
 
 bool CServerConnection::GetGroupData(int32_t useAltLanguage, int32_t group, int32_t firstPosition, int32_t capacity,
@@ -1591,14 +1580,14 @@ bool CServerConnection::GetGroupLayout(int32_t group, int32_t firstPosition, int
 
 bool CServerConnection::GetGroupLogStatus(int32_t group, int32_t& a, int32_t& b)
 {
-    std::pair<int32_t, int32_t> answer{};
-    const bool ok = CallMethod<IoPosition::GetGroupLogStatus>(
+    std::pair<int32_t, int32_t> answer;
+    const bool ok = ReadRecord<IoPosition::GetGroupLogStatus>(
         [group](IIoServer& server, std::pair<int32_t, int32_t>& out) {
             return server.GetGroupLogStatus(group, &out.first, &out.second);
         },
         answer);
-    a = ok ? answer.first : 0;
-    b = ok ? answer.second : 0;
+    a = answer.first;
+    b = answer.second;
     return ok;
 }
 
@@ -1619,11 +1608,8 @@ bool CServerConnection::GetGroupLogPath(int32_t pathNumber, char16_t* path)
 
 bool CServerConnection::GetCurrentGroupLogging(GroupLoggingStates& states)
 {
-    GroupLoggingStates answer{};
-    const bool ok = CallMethod<IoPosition::GetCurrentGroupLogging>(
-        [](IIoServer& server, GroupLoggingStates& out) { return server.GetCurrentGroupLogging(&out); }, answer);
-    states = ok ? answer : GroupLoggingStates{};
-    return ok;
+    return ReadRecord<IoPosition::GetCurrentGroupLogging>(
+        [](IIoServer& server, GroupLoggingStates& out) { return server.GetCurrentGroupLogging(&out); }, states);
 }
 
 namespace {
@@ -1723,13 +1709,7 @@ bool CServerConnection::EnumMimics(int32_t useAltLanguage, MimicListEntry* entri
             return server.EnumMimics(useAltLanguage, out.items.data(), &out.count);
         },
         answer);
-    if (!ok) {
-        entries[0] = MimicListEntry{};
-        count = 0;
-        return false;
-    }
-    count = CopyCounted(answer, entries, kMimicListCapacity);
-    return true;
+    return TakeList(ok, answer, entries, kMimicListCapacity, count);
 }
 
 int32_t CServerConnection::GetMimicFilename(int32_t useAltLanguage, int32_t pageNumber, char16_t* fileName,
@@ -1784,29 +1764,20 @@ bool CServerConnection::GetMimicLock(int32_t pageNumber, char16_t* holder, int32
 
 bool CServerConnection::GetLockingStatus(LockingStatusRecord& status)
 {
-    LockingStatusRecord answer{};
-    const bool ok = CallMethod<IoPosition::GetLockingStatus>(
-        [](IIoServer& server, LockingStatusRecord& out) { return server.GetLockingStatus(&out); }, answer);
-    status = ok ? answer : LockingStatusRecord{};
-    return ok;
+    return ReadRecord<IoPosition::GetLockingStatus>(
+        [](IIoServer& server, LockingStatusRecord& out) { return server.GetLockingStatus(&out); }, status);
 }
 
 bool CServerConnection::GetSaveChangesStatus(SaveChangesStatus& status)
 {
-    SaveChangesStatus answer{};
-    const bool ok = CallMethod<IoPosition::GetSaveChangesStatus>(
-        [](IIoServer& server, SaveChangesStatus& out) { return server.GetSaveChangesStatus(&out); }, answer);
-    status = ok ? answer : SaveChangesStatus{};
-    return ok;
+    return ReadRecord<IoPosition::GetSaveChangesStatus>(
+        [](IIoServer& server, SaveChangesStatus& out) { return server.GetSaveChangesStatus(&out); }, status);
 }
 
 bool CServerConnection::GetDownloadStatus(DownloadStatusRecord& status)
 {
-    DownloadStatusRecord answer{};
-    const bool ok = CallMethod<IoPosition::GetDownloadStatus>(
-        [](IIoServer& server, DownloadStatusRecord& out) { return server.GetDownloadStatus(&out); }, answer);
-    status = ok ? answer : DownloadStatusRecord{};
-    return ok;
+    return ReadRecord<IoPosition::GetDownloadStatus>(
+        [](IIoServer& server, DownloadStatusRecord& out) { return server.GetDownloadStatus(&out); }, status);
 }
 
 // --- channel queries and pick-dialog templates ---
@@ -1845,14 +1816,12 @@ constexpr std::size_t kFaceNameUnits = 255;
 bool CServerConnection::GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record,
                                        int32_t selector)
 {
-    _CHANTEXTRECORD answer{};
-    const bool ok = CallMethodOn<IoPosition::GetChannelData>(
+    const bool ok = ReadRecordOn<IoPosition::GetChannelData>(
         selector,
         [useAltLanguage, channelNumber](IIoServer& server, _CHANTEXTRECORD& out) {
             return server.GetChannelData(useAltLanguage, channelNumber, &out);
         },
-        answer);
-    record = ok ? answer : _CHANTEXTRECORD{};
+        record);
     if (ok)
         TerminateTexts(record);
     return ok;
@@ -1861,48 +1830,36 @@ bool CServerConnection::GetChannelData(int32_t useAltLanguage, int32_t channelNu
 bool CServerConnection::GetBlockChannelData(int32_t useAltLanguage, int32_t count, const int32_t* channelNumbers,
                                             _CHANTEXTRECORD* records, int32_t& answered)
 {
-    const int32_t capacity = std::max(0, count);
-    CountedAnswer<_CHANTEXTRECORD> answer;
-    const bool ok = (capacity == 0 || (channelNumbers != nullptr && records != nullptr))
-        && CallMethod<IoPosition::GetBlockChannelData>(
-            [channels = CopyOf(channelNumbers, capacity), capacity,
-             useAltLanguage](IIoServer& server, CountedAnswer<_CHANTEXTRECORD>& out) {
-                out.items.assign(static_cast<std::size_t>(capacity), _CHANTEXTRECORD{});
-                return server.GetBlockChannelData(useAltLanguage, capacity, channels.data(), out.items.data(),
-                                                  &out.count);
-            },
-            answer);
-    if (!ok) {
-        answered = 0;
-        ZeroRecords(records, capacity);
-        return false;
-    }
-    answered = CopyCounted(answer, records, capacity);
-    for (int32_t i = 0; i < answered; ++i)
+    const bool ok = ReadNamed(
+        count, channelNumbers, records, answered,
+        [this, useAltLanguage](std::vector<int32_t> channels, int32_t n, CountedAnswer<_CHANTEXTRECORD>& answer) {
+            return CallMethod<IoPosition::GetBlockChannelData>(
+                [channels = std::move(channels), n, useAltLanguage](IIoServer& server,
+                                                                    CountedAnswer<_CHANTEXTRECORD>& out) {
+                    out.items.assign(static_cast<std::size_t>(n), _CHANTEXTRECORD{});
+                    return server.GetBlockChannelData(useAltLanguage, n, channels.data(), out.items.data(),
+                                                      &out.count);
+                },
+                answer);
+        });
+    for (int32_t i = 0; ok && i < answered; ++i)
         TerminateTexts(records[i]);
-    return true;
+    return ok;
 }
 
 bool CServerConnection::GetBlockChannelVRAXData(int32_t count, const int32_t* channelNumbers, int32_t* values,
                                                 int32_t& answered)
 {
-    const int32_t capacity = std::max(0, count);
-    CountedAnswer<int32_t> answer;
-    const bool ok = (capacity == 0 || (channelNumbers != nullptr && values != nullptr))
-        && CallMethod<IoPosition::GetBlockChannelVRAXData>(
-            [channels = CopyOf(channelNumbers, capacity), capacity](IIoServer& server,
-                                                                    CountedAnswer<int32_t>& out) {
-                out.items.assign(static_cast<std::size_t>(capacity), 0);
-                return server.GetBlockChannelVRAXData(capacity, channels.data(), out.items.data(), &out.count);
-            },
-            answer);
-    if (!ok) {
-        answered = 0;
-        ZeroRecords(values, capacity);
-        return false;
-    }
-    answered = CopyCounted(answer, values, capacity);
-    return true;
+    return ReadNamed(count, channelNumbers, values, answered,
+                     [this](std::vector<int32_t> channels, int32_t n, CountedAnswer<int32_t>& answer) {
+                         return CallMethod<IoPosition::GetBlockChannelVRAXData>(
+                             [channels = std::move(channels), n](IIoServer& server, CountedAnswer<int32_t>& out) {
+                                 out.items.assign(static_cast<std::size_t>(n), 0);
+                                 return server.GetBlockChannelVRAXData(n, channels.data(), out.items.data(),
+                                                                       &out.count);
+                             },
+                             answer);
+                     });
 }
 
 bool CServerConnection::GetChannelByTagName(int32_t first, std::u16string_view tagName, int32_t* channelNumbers,
@@ -1959,15 +1916,12 @@ bool CServerConnection::GetChannelTextValue(int32_t count, const int32_t* channe
 
 bool CServerConnection::GetChannelDataTest(int32_t channelNumber, ChannelStatusAnswer& answer, int32_t selector)
 {
-    ChannelStatusAnswer result{};
-    const bool ok = CallMethodOn<IoPosition::GetChannelDataTest>(
+    return ReadRecordOn<IoPosition::GetChannelDataTest>(
         selector,
         [channelNumber](IIoServer& server, ChannelStatusAnswer& out) {
             return server.GetChannelDataTest(channelNumber, &out);
         },
-        result);
-    answer = ok ? result : ChannelStatusAnswer{};
-    return ok;
+        answer);
 }
 
 bool CServerConnection::GetPickTempDlg(std::string_view templateName, int32_t templateNumber,
@@ -1975,14 +1929,11 @@ bool CServerConnection::GetPickTempDlg(std::string_view templateName, int32_t te
 {
     std::array<char, kIoTemplateNameBytes> name{};
     std::copy_n(templateName.begin(), std::min(templateName.size(), name.size() - 1), name.begin());
-    PickTemplateDialogRecord answer{};
-    const bool ok = CallMethod<IoPosition::GetPickTempDlg>(
+    return ReadRecord<IoPosition::GetPickTempDlg>(
         [name, templateNumber](IIoServer& server, PickTemplateDialogRecord& out) {
             return server.GetPickTempDlg(name.data(), templateNumber, &out);
         },
-        answer);
-    record = ok ? answer : PickTemplateDialogRecord{};
-    return ok;
+        record);
 }
 
 bool CServerConnection::GetPickTempCtrl(int32_t templateNumber, int32_t& itemCount,
@@ -2071,13 +2022,11 @@ bool CServerConnection::GetAltFontData(AltFontValues& font, char16_t* faceName)
 bool CServerConnection::GetTopButtonDesc(int32_t buttonIndex, int32_t useAltLanguage, int32_t acceptUnattended,
                                          TopButtonDescription& description)
 {
-    TopButtonDescription answer{};
-    const bool ok = CallMethod<IoPosition::GetTopButtonDesc>(
+    const bool ok = ReadRecord<IoPosition::GetTopButtonDesc>(
         [=](IIoServer& server, TopButtonDescription& out) {
             return server.GetTopButtonDesc(buttonIndex, useAltLanguage, acceptUnattended, &out);
         },
-        answer);
-    description = ok ? answer : TopButtonDescription{};
+        description);
     Terminate(description.text);
     return ok;
 }
@@ -2102,11 +2051,8 @@ bool CServerConnection::GetBotButtonsDesc(int32_t page, BottomButtonDescription*
 
 bool CServerConnection::GetJobMessage(JobMessage& message, int32_t selector)
 {
-    JobMessage answer{};
-    const bool ok = CallMethodOn<IoPosition::GetJobMessage>(
-        selector, [](IIoServer& server, JobMessage& out) { return server.GetJobMessage(&out); }, answer);
-    message = ok ? answer : JobMessage{};
-    return ok;
+    return ReadRecordOn<IoPosition::GetJobMessage>(
+        selector, [](IIoServer& server, JobMessage& out) { return server.GetJobMessage(&out); }, message);
 }
 
 bool CServerConnection::GetJobMessageList(int32_t useAltLanguage, JobMessageList& list)
@@ -2194,21 +2140,15 @@ bool CServerConnection::DiagnosticsGetJYXE(JyxeDiagnosticsBlock& block)
 
 bool CServerConnection::GetEASGlobalData(EasGlobalRecord& record)
 {
-    EasGlobalRecord answer{};
-    const bool ok = CallMethod<IoPosition::GetEASGlobalData>(
-        [](IIoServer& server, EasGlobalRecord& out) { return server.GetEASGlobalData(&out); }, answer);
-    record = ok ? answer : EasGlobalRecord{};
-    return ok;
+    return ReadRecord<IoPosition::GetEASGlobalData>(
+        [](IIoServer& server, EasGlobalRecord& out) { return server.GetEASGlobalData(&out); }, record);
 }
 
 bool CServerConnection::GetPanelEASChannelConfig(int32_t panel, EasChannelConfig& config)
 {
-    EasChannelConfig answer{};
-    const bool ok = CallMethod<IoPosition::GetPanelEASChannelConfig>(
+    return ReadRecord<IoPosition::GetPanelEASChannelConfig>(
         [panel](IIoServer& server, EasChannelConfig& out) { return server.GetPanelEASChannelConfig(panel, &out); },
-        answer);
-    config = ok ? answer : EasChannelConfig{};
-    return ok;
+        config);
 }
 
 bool CServerConnection::GetPanelEASPageData(int32_t panel, int32_t useAltLanguage, int32_t pageSelector,
@@ -2276,20 +2216,14 @@ bool CServerConnection::GetPasswords(UserPasswordEntry* users, RequiredLevelTabl
 
 bool CServerConnection::GetMemoryConsumption(MemoryConsumptionRecord& record)
 {
-    MemoryConsumptionRecord answer{};
-    const bool ok = CallMethod<IoPosition::GetMemoryConsumption>(
-        [](IIoServer& server, MemoryConsumptionRecord& out) { return server.GetMemoryConsumption(&out); }, answer);
-    record = ok ? answer : MemoryConsumptionRecord{};
-    return ok;
+    return ReadRecord<IoPosition::GetMemoryConsumption>(
+        [](IIoServer& server, MemoryConsumptionRecord& out) { return server.GetMemoryConsumption(&out); }, record);
 }
 
 bool CServerConnection::GetIOServerDetails(IoServerDetails& details)
 {
-    IoServerDetails answer{};
-    const bool ok = CallMethod<IoPosition::GetIOServerDetails>(
-        [](IIoServer& server, IoServerDetails& out) { return server.GetIOServerDetails(&out); }, answer);
-    details = ok ? answer : IoServerDetails{};
-    return ok;
+    return ReadRecord<IoPosition::GetIOServerDetails>(
+        [](IIoServer& server, IoServerDetails& out) { return server.GetIOServerDetails(&out); }, details);
 }
 
 bool CServerConnection::GetVersion(char16_t* first, char16_t* second, char16_t* third, int32_t selector)
@@ -2319,11 +2253,8 @@ bool CServerConnection::GetVersion(char16_t* first, char16_t* second, char16_t* 
 
 bool CServerConnection::GetDisplayLocalTime(int32_t& flag)
 {
-    int32_t answer = 0;
-    const bool ok = CallMethod<IoPosition::GetDisplayLocalTime>(
-        [](IIoServer& server, int32_t& out) { return server.GetDisplayLocalTime(&out); }, answer);
-    flag = ok ? answer : 0;
-    return ok;
+    return ReadRecord<IoPosition::GetDisplayLocalTime>(
+        [](IIoServer& server, int32_t& out) { return server.GetDisplayLocalTime(&out); }, flag);
 }
 
 bool CServerConnection::GetReplayTime(int32_t item, int64_t& value, int32_t& state)

@@ -361,6 +361,20 @@ public:
 private:
     friend class ServerMonitor;
 
+    // A write or broadcast: call(server) answers nothing.
+    template <int32_t Position, class Call>
+    bool Send(Call call, std::optional<int32_t> firstIn = std::nullopt);
+    template <int32_t Position, class Call>
+    bool SendOn(int32_t selector, Call call);
+    // One record read: the record is its default whenever the call fails.
+    template <int32_t Position, class Record, class Call>
+    bool ReadRecord(Call call, Record& record);
+    template <int32_t Position, class Record, class Call>
+    bool ReadRecordOn(int32_t selector, Call call, Record& record);
+    // A block too large for a work item's stack, made on the heap: copied
+    // whenever a server answered in time, whatever its status; never cleared.
+    template <int32_t Position, class Block, class Ask>
+    bool ReadHeapBlock(const Ask& ask, Block& block);
     template <int32_t Position, class Answer, class Call>
     bool RouteCall(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn);
     static void RunWorkItem(RemoteCallContext& context, const IoMethodSpec& method,

@@ -1,13 +1,4 @@
-#include "SimulatorProcess.h"
-
-#include "connection/CServerConnection.h"
-#include "connection/GrpcIoTransport.h"
-#include "connection/IMonitorClock.h"
-#include "connection/IoServerProxy.h"
-
-#include "connection/FakeClientTimeZoneSystem.h"
-#include "connection/FakePinger.h"
-#include "connection/RecordingStatusSink.h"
+#include "SimulatorClientFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +13,7 @@ namespace {
 // Demo channel 2001 stands at 88 above its first limit of 80: always in alarm.
 constexpr int32_t kAlarmChannel = 2001;
 
-class QuickMonitorClock : public IMonitorClock {
-public:
-    void Sleep(int32_t, int32_t milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 50 + 1));
-    }
-};
-
-struct Link {
-    explicit Link(GrpcIoTransport::Settings settings)
-        : transport(std::move(settings))
-        , proxy(transport)
-    {
-    }
-    GrpcIoTransport transport;
-    IoServerProxy proxy;
-};
+class AlarmAndOperatorLogGrpcTest : public SimulatorClientFixture {};
 
 GroupTable AllGroups()
 {
@@ -47,44 +22,14 @@ GroupTable AllGroups()
     return groups;
 }
 
-TEST(AlarmAndOperatorLogGrpcTest, RaisedAlarmIsAcknowledgedAndAnOperatorLogEntryIsListedBack)
+TEST_F(AlarmAndOperatorLogGrpcTest, RaisedAlarmIsAcknowledgedAndAnOperatorLogEntryIsListedBack)
 {
-    SimulatorProcess simulator;
-    ASSERT_TRUE(simulator.Start(0));
-    const uint16_t port = simulator.Port();
-
-    RecordingStatusSink sink;
-    FakePinger pinger;
-    pinger.SetReachable(inet_addr("127.0.0.1"), true);
-    FakeClientTimeZoneSystem timeZoneSystem;
-    QuickMonitorClock clock;
-    CServerConnection connection(5000, 500, {&sink, &pinger, &timeZoneSystem, &clock});
-    connection.SetClientIdentity(u"PC1", std::filesystem::temp_directory_path());
-    connection.SetServerFactory(1, [port](int32_t, const std::string& address, std::shared_ptr<IIoServer>& server) {
-        GrpcIoTransport::Settings settings;
-        settings.address = address;
-        settings.port = port;
-        settings.callTimeoutMs = 5000;
-        settings.connectTimeoutMs = 5000;
-        auto link = std::make_shared<Link>(settings);
-        if (!link->transport.Connect())
-            return static_cast<int32_t>(0x800706BAu);
-        server = std::shared_ptr<IIoServer>(link, &link->proxy);
-        return 0;
-    });
-    connection.EnableSlotMonitoring(CServerConnection::kMainSlot);
-    ASSERT_TRUE(connection.StartServer(1, "127.0.0.1"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!connection.IsSlotActive(1) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(connection.IsSlotActive(1));
-
     const GroupTable groups = AllGroups();
     const ChannelRange range{1000, 119999};
     const auto findAlarm = [&](AlarmListSummary& summary) -> std::optional<AlarmListEntry> {
         AlarmListEntry entries[64];
         int32_t count = 0;
-        if (!connection.GetAlarmXXXListCG(13, 0, 64, &groups, nullptr, nullptr, 1, &range, summary, entries, count))
+        if (!connection->GetAlarmXXXListCG(13, 0, 64, &groups, nullptr, nullptr, 1, &range, summary, entries, count))
             return std::nullopt;
         for (int32_t i = 0; i < count; ++i) {
             if (entries[i].channelNumber == kAlarmChannel)
@@ -98,36 +43,36 @@ TEST(AlarmAndOperatorLogGrpcTest, RaisedAlarmIsAcknowledgedAndAnOperatorLogEntry
     ASSERT_TRUE(alarm.has_value());
     EXPECT_NE(alarm->alarmState, 0);
     _CHANUPDATERECORD record{};
-    ASSERT_TRUE(connection.UpdateChannelData(kAlarmChannel, record));
+    ASSERT_TRUE(connection->UpdateChannelData(kAlarmChannel, record));
     ASSERT_NE(record.acknowledge & 0x73, 0x73);
 
     CServerConnection::AcknowledgeArguments arguments;
     arguments.acknowledgeGroups = groups;
-    ASSERT_TRUE(connection.AcknowledgeChannel(kAlarmChannel, 0xFFFF, arguments));
+    ASSERT_TRUE(connection->AcknowledgeChannel(kAlarmChannel, 0xFFFF, arguments));
 
     // Still listed, now among the acknowledged entries of the server's list.
     AlarmListSummary after{};
     ASSERT_TRUE(findAlarm(after).has_value());
     EXPECT_EQ(after.carried[0], before.carried[0] - 1);
     EXPECT_EQ(after.carried[1], before.carried[1] + 1);
-    ASSERT_TRUE(connection.UpdateChannelData(kAlarmChannel, record));
+    ASSERT_TRUE(connection->UpdateChannelData(kAlarmChannel, record));
     EXPECT_EQ(record.acknowledge & 0x73, 0x73);
 
     OperatorLogEntry entry{};
     std::u16string(u"Chief").copy(entry.userName, 11);
     std::u16string(u"Alarm 2001 acknowledged").copy(entry.description, 255);
     entry.clientId = 2;
-    ASSERT_TRUE(connection.AddToOperatorLog(entry));
+    ASSERT_TRUE(connection->AddToOperatorLog(entry));
     std::vector<OperatorLogReadEntry> entries(16);
     int32_t count = 0;
-    ASSERT_TRUE(connection.GetOperatorLog(0, 16, 0, count, entries.data(), 0, 0, 0));
+    ASSERT_TRUE(connection->GetOperatorLog(0, 16, 0, count, entries.data(), 0, 0, 0));
     ASSERT_EQ(count, 1);
     OperatorLogEntry listed{};
     std::memcpy(&listed, entries[0].data, sizeof(listed));
     EXPECT_EQ(std::u16string(listed.description), u"Alarm 2001 acknowledged");
     EXPECT_EQ(std::u16string(listed.userName), u"Chief");
 
-    connection.Shutdown();
+    connection->Shutdown();
 }
 
 } // namespace

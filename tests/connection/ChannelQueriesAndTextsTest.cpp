@@ -1,4 +1,5 @@
 #include "connection/RoleMethodsFixture.h"
+#include "connection/StaleBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +8,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint8_t kStale = 0xAB;
 
 // A test's out blocks as the wire carries them, one value after another.
 class WireBlocks {
@@ -30,26 +29,6 @@ public:
 private:
     std::vector<uint8_t> _bytes;
 };
-
-template <class T>
-void Fill(T& value)
-{
-    std::memset(static_cast<void*>(&value), kStale, sizeof(T));
-}
-
-template <class T>
-bool AllZero(const T& value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    return std::all_of(bytes, bytes + sizeof(T), [](uint8_t b) { return b == 0; });
-}
-
-template <class T>
-bool AllStale(const T& value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    return std::all_of(bytes, bytes + sizeof(T), [](uint8_t b) { return b == kStale; });
-}
 
 constexpr const char* kConfiguration = R"(
 [texts]

@@ -1,4 +1,5 @@
 #include "connection/RoleMethodsFixture.h"
+#include "connection/StaleBytes.h"
 
 #include "connection/PasswordCheck.h"
 #include "connection/PasswordScrambler.h"
@@ -11,28 +12,7 @@
 
 namespace {
 
-constexpr uint8_t kStale = 0xAB;
 constexpr int64_t kReplayStartMs = 1704067200000;
-
-template <class T>
-void Fill(T& value)
-{
-    std::memset(static_cast<void*>(&value), kStale, sizeof(T));
-}
-
-template <class T>
-bool AllZero(const T& value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    return std::all_of(bytes, bytes + sizeof(T), [](uint8_t b) { return b == 0; });
-}
-
-template <class T>
-bool AllStale(const T& value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    return std::all_of(bytes, bytes + sizeof(T), [](uint8_t b) { return b == kStale; });
-}
 
 template <class T>
 std::vector<uint8_t> Bytes(const T& value)

@@ -1,13 +1,4 @@
-#include "SimulatorProcess.h"
-
-#include "connection/CServerConnection.h"
-#include "connection/GrpcIoTransport.h"
-#include "connection/IMonitorClock.h"
-#include "connection/IoServerProxy.h"
-
-#include "connection/FakeClientTimeZoneSystem.h"
-#include "connection/FakePinger.h"
-#include "connection/RecordingStatusSink.h"
+#include "SimulatorClientFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +11,6 @@ namespace {
 
 constexpr int32_t kPosUpdateChannelData = 84;
 constexpr int32_t kDemoChannel = 1001;
-
-// The monitors' waits shortened fifty-fold, so cycles take tens of ms.
-class FastMonitorClock : public IMonitorClock {
-public:
-    void Sleep(int32_t, int32_t milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 50 + 1));
-    }
-};
-
-struct GrpcLink {
-    explicit GrpcLink(GrpcIoTransport::Settings settings)
-        : transport(std::move(settings))
-        , proxy(transport)
-    {
-    }
-    GrpcIoTransport transport;
-    IoServerProxy proxy;
-};
 
 template <class Predicate>
 bool WaitUntil(Predicate predicate, std::chrono::seconds limit = std::chrono::seconds(30))
@@ -82,24 +54,12 @@ TEST(ServerConnectionGrpcTest, ClientCarriesOnAgainstTheBackupWhenTheMainServerD
     FakePinger pinger; // both servers share 127.0.0.1
     pinger.SetReachable(inet_addr("127.0.0.1"), true);
     FakeClientTimeZoneSystem timeZoneSystem;
-    FastMonitorClock clock;
+    QuickMonitorClock clock;
     CServerConnection connection(2000, 500, {&sink, &pinger, &timeZoneSystem, &clock});
     connection.SetClientIdentity(u"PC1", std::filesystem::temp_directory_path());
-    for (int32_t slot = 1; slot <= 2; ++slot) {
-        connection.SetServerFactory(slot, [ports](int32_t n, const std::string& address,
-                                                  std::shared_ptr<IIoServer>& server) {
-            GrpcIoTransport::Settings settings;
-            settings.address = address;
-            settings.port = ports[static_cast<std::size_t>(n - 1)];
-            settings.callTimeoutMs = 2000;
-            settings.connectTimeoutMs = 5000;
-            auto link = std::make_shared<GrpcLink>(settings);
-            if (!link->transport.Connect())
-                return static_cast<int32_t>(0x800706BAu);
-            server = std::shared_ptr<IIoServer>(link, &link->proxy);
-            return 0;
-        });
-    }
+    for (int32_t slot = 1; slot <= 2; ++slot)
+        connection.SetServerFactory(
+            slot, GrpcServerFactory([ports](int32_t n) { return ports[static_cast<std::size_t>(n - 1)]; }, 2000));
     connection.EnableSlotMonitoring(CServerConnection::kMainAndBackup);
     ASSERT_TRUE(connection.StartServer(1, "127.0.0.1"));
     ASSERT_TRUE(connection.StartServer(2, "127.0.0.1"));

@@ -302,13 +302,26 @@ TEST_F(IoServerSimulatorTest, CallLogKeepsOnlyTheLatestCallsUpToItsLimit)
     EXPECT_TRUE(simulator.CallLog().empty());
 }
 
+// A channel file text the parser refuses and the error it names.
+struct ParseErrorCase {
+    const char* text;
+    const char* error;
+};
+
+void ExpectParseErrors(const std::vector<ParseErrorCase>& cases)
+{
+    for (const ParseErrorCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimulatorSetup setup;
+        std::string error;
+        EXPECT_FALSE(ChannelFile::Parse(c.text, setup, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(ChannelFileTest, ErrorsNameTheLine)
 {
-    struct Case {
-        const char* text;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ParseErrorCase> cases = {
         {"tag = X\n", "line 1: key outside a section"},
         {"[channel 1]\nprofile = wobble 3\n", "line 2: bad value for profile"},
         {"[channel 1]\n\n# note\nlimit1 = 80 sideways\n", "line 4: bad value for limit1"},
@@ -319,24 +332,14 @@ TEST(ChannelFileTest, ErrorsNameTheLine)
         {"[channel 1]\nrange = 1,5 3\n", "line 2: bad value for range"},
         {"[levels]\nlevels = 1 2 x\n", "line 2: bad value for levels"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        SimulatorSetup setup;
-        std::string error;
-        EXPECT_FALSE(ChannelFile::Parse(c.text, setup, error));
-        EXPECT_EQ(error, c.error);
-    }
+    ExpectParseErrors(cases);
 }
 
 // Integers take one optional sign and the whole 64-bit range; periods are
 // checked before they become integers. A refused number names its line.
 TEST(ChannelFileTest, NumbersOutsideTheirRulesAreRefusedWithTheLine)
 {
-    struct Case {
-        const char* text;
-        const char* error;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ParseErrorCase> cases = {
         {"[server]\nnumber = --5\n", "line 2: bad value for number"},
         {"[server]\nnumber = +-5\n", "line 2: bad value for number"},
         {"[server]\nnumber = -+5\n", "line 2: bad value for number"},
@@ -353,13 +356,7 @@ TEST(ChannelFileTest, NumbersOutsideTheirRulesAreRefusedWithTheLine)
         {"[channel 1]\nprofile = toggle 9223372036854775808\n", "line 2: bad value for profile"},
         {"[channel 1]\nrange = +-1 3\n", "line 2: bad value for range"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        SimulatorSetup setup;
-        std::string error;
-        EXPECT_FALSE(ChannelFile::Parse(c.text, setup, error));
-        EXPECT_EQ(error, c.error);
-    }
+    ExpectParseErrors(cases);
 
     SimulatorSetup setup;
     std::string error;

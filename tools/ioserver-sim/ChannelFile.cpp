@@ -1,32 +1,16 @@
 #include "ioserver-sim/ChannelFile.h"
 
+#include "ioserver-sim/SimulatorFileText.h"
 #include "ioserver-sim/SimulatorText.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return result;
-}
+constexpr auto Trim = SimulatorFileText::Trim;
+constexpr auto Lower = SimulatorFileText::Lower;
 
 std::vector<std::string_view> Words(std::string_view text)
 {
@@ -168,7 +152,7 @@ public:
     bool Line(std::string_view line, std::string& reason)
     {
         line = Trim(line);
-        if (line.empty() || line.front() == '#' || line.front() == ';')
+        if (SimulatorFileText::IsBlankOrComment(line))
             return true;
         if (line.front() == '[')
             return OpenSection(line, reason);
@@ -388,9 +372,7 @@ bool ChannelFile::Parse(std::string_view text, SimulatorSetup& setup, std::strin
     size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::string_view line = SimulatorFileText::NextLine(text);
         std::string reason;
         if (!parser.Line(line, reason)) {
             error = "line " + std::to_string(lineNumber) + ": " + reason;
@@ -403,12 +385,6 @@ bool ChannelFile::Parse(std::string_view text, SimulatorSetup& setup, std::strin
 
 bool ChannelFile::Load(const std::filesystem::path& path, SimulatorSetup& setup, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path.string();
-        return false;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    return Parse(content.str(), setup, error);
+    std::string content;
+    return SimulatorFileText::ReadFile(path, content, error) && Parse(content, setup, error);
 }

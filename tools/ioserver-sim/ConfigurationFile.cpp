@@ -1,33 +1,17 @@
 #include "ioserver-sim/ConfigurationFile.h"
 
+#include "ioserver-sim/SimulatorFileText.h"
 #include "ioserver-sim/SimulatorText.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <vector>
-#include <sstream>
 
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return result;
-}
+constexpr auto Trim = SimulatorFileText::Trim;
+constexpr auto Lower = SimulatorFileText::Lower;
 
 bool ParseInt(std::string_view text, int32_t& value)
 {
@@ -303,11 +287,9 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
         return false;
     };
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string_view line = Trim(SimulatorFileText::NextLine(text));
         ++lineNumber;
-        if (line.empty() || line.front() == '#' || line.front() == ';')
+        if (SimulatorFileText::IsBlankOrComment(line))
             continue;
         if (line.front() == '[') {
             if (line.back() != ']')
@@ -454,12 +436,6 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
 bool ConfigurationFile::Load(const std::filesystem::path& path, SimulatedConfiguration& configuration,
                              std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path.string();
-        return false;
-    }
-    std::stringstream content;
-    content << file.rdbuf();
-    return Parse(content.str(), configuration, error);
+    std::string content;
+    return SimulatorFileText::ReadFile(path, content, error) && Parse(content, configuration, error);
 }

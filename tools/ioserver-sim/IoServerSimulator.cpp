@@ -84,6 +84,20 @@ void Store(const IoCallArgs& args, int32_t index, const T& value)
         std::memcpy(args.Pointer(index), &value, sizeof(T));
 }
 
+// A list call's entries, one a map item in key order, at most capacity of
+// them; the count filled.
+template <class Entry, class Map, class FillEntry>
+int32_t ListEntries(const Map& items, Entry* entries, int32_t capacity, const FillEntry& fill)
+{
+    int32_t count = 0;
+    for (const auto& [key, item] : items) {
+        if (count >= capacity || entries == nullptr)
+            break;
+        fill(key, item, entries[count++]);
+    }
+    return count;
+}
+
 } // namespace
 
 IoServerSimulator::IoServerSimulator() = default;
@@ -660,72 +674,65 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
     }
 }
 
+template <class Record, class RecordOf>
+int32_t IoServerSimulator::ChannelRecords(const IoCallArgs& args, int32_t countIndex, const RecordOf& recordOf)
+{
+    const auto* channels = args.Block<const int32_t>(countIndex + 1);
+    auto* records = args.Block<Record>(countIndex + 2);
+    const int32_t count = AnswerCount(args.Value<int32_t>(countIndex));
+    for (int32_t i = 0; i < count && records != nullptr; ++i)
+        records[i] = recordOf(channels[i]);
+    Store(args, countIndex + 3, count);
+    return kIoStatusOk;
+}
+
+template <class Record, class RecordOf>
+int32_t IoServerSimulator::GroupRecords(int32_t groupNumber, int64_t first, int64_t capacity, Record* records,
+                                        const RecordOf& recordOf)
+{
+    const auto group = _setup.groups.find(groupNumber);
+    if (group == _setup.groups.end() || first >= static_cast<int64_t>(group->second.size()))
+        return 0;
+    const int32_t count = AnswerCount(std::min<int64_t>(capacity, static_cast<int64_t>(group->second.size()) - first));
+    for (int32_t i = 0; i < count && records != nullptr; ++i)
+        records[i] = recordOf(group->second[static_cast<size_t>(first + i)]);
+    return count;
+}
+
 int32_t IoServerSimulator::UpdateBlock(const IoCallArgs& args)
 {
-    const auto* channels = args.Block<const int32_t>(1);
-    auto* records = args.Block<_CHANUPDATERECORD>(2);
-    const int32_t count = AnswerCount(args.Value<int32_t>(0));
-    for (int32_t i = 0; i < count && records != nullptr; ++i)
-        records[i] = UpdateRecordOf(channels[i]);
-    Store(args, 3, count);
-    return kIoStatusOk;
+    return ChannelRecords<_CHANUPDATERECORD>(args, 0, [this](int32_t channel) { return UpdateRecordOf(channel); });
 }
 
 int32_t IoServerSimulator::UpdateGroup(const IoCallArgs& args)
 {
-    const auto group = _setup.groups.find(args.Value<int32_t>(0));
-    auto* records = args.Block<_CHANUPDATERECORD>(3);
-    int32_t count = 0;
-    if (group != _setup.groups.end()) {
-        count = AnswerCount(std::min<int64_t>(12, static_cast<int64_t>(group->second.size())));
-        for (int32_t i = 0; i < count && records != nullptr; ++i)
-            records[i] = UpdateRecordOf(group->second[static_cast<size_t>(i)]);
-    }
-    Store(args, 4, count);
+    Store(args, 4,
+          GroupRecords(args.Value<int32_t>(0), 0, 12, args.Block<_CHANUPDATERECORD>(3),
+                       [this](int32_t channel) { return UpdateRecordOf(channel); }));
     return kIoStatusOk;
 }
 
 int32_t IoServerSimulator::ConfigurationBlock(const IoCallArgs& args)
 {
-    const auto* channels = args.Block<const int32_t>(2);
-    auto* records = args.Block<_CHANTEXTRECORD>(3);
-    const int32_t count = AnswerCount(args.Value<int32_t>(1));
-    for (int32_t i = 0; i < count && records != nullptr; ++i)
-        records[i] = ConfigurationOf(channels[i]);
-    Store(args, 4, count);
-    return kIoStatusOk;
+    return ChannelRecords<_CHANTEXTRECORD>(args, 1, [this](int32_t channel) { return ConfigurationOf(channel); });
 }
 
 int32_t IoServerSimulator::GroupConfiguration(const IoCallArgs& args)
 {
-    const auto group = _setup.groups.find(args.Value<int32_t>(1));
-    const int64_t first = std::max(0, args.Value<int32_t>(2));
-    auto* records = args.Block<_CHANTEXTRECORD>(4);
-    int32_t count = 0;
-    if (group != _setup.groups.end() && first < static_cast<int64_t>(group->second.size())) {
-        count = AnswerCount(std::min<int64_t>(args.Value<int32_t>(3), static_cast<int64_t>(group->second.size()) - first));
-        for (int32_t i = 0; i < count && records != nullptr; ++i)
-            records[i] = ConfigurationOf(group->second[static_cast<size_t>(first + i)]);
-    }
-    Store(args, 5, count);
+    Store(args, 5,
+          GroupRecords(args.Value<int32_t>(1), std::max(0, args.Value<int32_t>(2)), args.Value<int32_t>(3),
+                       args.Block<_CHANTEXTRECORD>(4), [this](int32_t channel) { return ConfigurationOf(channel); }));
     return kIoStatusOk;
 }
 
 int32_t IoServerSimulator::GroupLayout(const IoCallArgs& args)
 {
     const auto group = _setup.groups.find(args.Value<int32_t>(0));
-    const int64_t first = std::max(0, args.Value<int32_t>(1));
-    auto* layout = args.Block<int32_t>(4);
-    int32_t count = 0;
-    if (group != _setup.groups.end()) {
+    if (group != _setup.groups.end())
         Store(args, 3, static_cast<int32_t>(group->second.size()));
-        if (first < static_cast<int64_t>(group->second.size())) {
-            count = AnswerCount(std::min<int64_t>(args.Value<int32_t>(2), static_cast<int64_t>(group->second.size()) - first));
-            for (int32_t i = 0; i < count && layout != nullptr; ++i)
-                layout[i] = group->second[static_cast<size_t>(first + i)];
-        }
-    }
-    Store(args, 5, count);
+    Store(args, 5,
+          GroupRecords(args.Value<int32_t>(0), std::max(0, args.Value<int32_t>(1)), args.Value<int32_t>(2),
+                       args.Block<int32_t>(4), [](int32_t channel) { return channel; }));
     return kIoStatusOk;
 }
 
@@ -1270,12 +1277,7 @@ int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
 
 int32_t IoServerSimulator::Groups(const IoCallArgs& args)
 {
-    auto* entries = args.Block<GroupListEntry>(2);
-    int32_t count = 0;
-    for (const auto& [group, channels] : _setup.groups) {
-        if (count >= kGroupListCapacity || entries == nullptr)
-            break;
-        GroupListEntry& entry = entries[count++];
+    const auto fill = [this](int32_t group, const std::vector<int32_t>& channels, GroupListEntry& entry) {
         entry.groupNumber = group;
         entry.holdsGroup = 1;
         entry.carried = static_cast<int32_t>(channels.size());
@@ -1285,8 +1287,8 @@ int32_t IoServerSimulator::Groups(const IoCallArgs& args)
                                        ? name->second
                                        : std::u16string(fallback.begin(), fallback.end()),
                                    entry.name);
-    }
-    Store(args, 3, count);
+    };
+    Store(args, 3, ListEntries(_setup.groups, args.Block<GroupListEntry>(2), kGroupListCapacity, fill));
     return kIoStatusOk;
 }
 
@@ -1378,18 +1380,13 @@ int32_t IoServerSimulator::TableConfiguration(const IoCallArgs& args)
 // The carried part of a page entry holds the page's title as text[52].
 int32_t IoServerSimulator::Mimics(const IoCallArgs& args)
 {
-    auto* entries = args.Block<MimicListEntry>(1);
-    int32_t count = 0;
-    for (const auto& [number, page] : _configuration.pages) {
-        if (count >= kMimicListCapacity || entries == nullptr)
-            break;
-        MimicListEntry& entry = entries[count++];
+    const auto fill = [](int32_t number, const auto& page, MimicListEntry& entry) {
         entry.pageNumber = number;
         char16_t title[52] = {};
         SimulatorText::CopyToBlock(page.title, title);
         std::memcpy(entry.carried, title, sizeof(title));
-    }
-    Store(args, 2, count);
+    };
+    Store(args, 2, ListEntries(_configuration.pages, args.Block<MimicListEntry>(1), kMimicListCapacity, fill));
     return kIoStatusOk;
 }
 
