@@ -4,6 +4,8 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -115,9 +117,48 @@ bool ParseDecimal(const char16_t* begin, const char16_t* end, ParsedInteger& par
     return true;
 }
 
+// A plain decimal of at most 15 digits, "-12.25" and the like (nearly every
+// number of a page), as one integer over a power of ten: both are exact in a
+// double, so the one rounded division gives what the general parser gives.
+bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::ptrdiff_t kMaxDigits = 15;
+    const char16_t* p = begin;
+    const bool negative = p != end && *p == u'-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > kMaxDigits + 1)
+        return false;
+    uint64_t mantissa = 0;
+    int32_t digits = 0;
+    int32_t fractionDigits = -1;
+    for (; p != end; ++p) {
+        if (*p >= u'0' && *p <= u'9') {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - u'0');
+            ++digits;
+            if (fractionDigits >= 0)
+                ++fractionDigits;
+        } else if (*p == u'.' && fractionDigits < 0 && digits > 0) {
+            fractionDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > kMaxDigits || fractionDigits == 0)
+        return false;
+    const double magnitude =
+        static_cast<double>(mantissa) / kPowersOfTen[fractionDigits > 0 ? fractionDigits : 0];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // strtod's forms (see ParseTextNumber), consuming the whole range.
 bool ParseFloating(const char16_t* begin, const char16_t* end, double& value)
 {
+    if (ParsePlainDecimal(begin, end, value))
+        return true;
     double parsed = 0.0;
     const char16_t* next = ParseTextNumber(begin, end, parsed);
     if (next == nullptr || next != end)
