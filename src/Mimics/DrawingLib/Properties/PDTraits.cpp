@@ -54,31 +54,39 @@ void FormatInteger(Integer value, StringBuffer& text)
 void FormatGeneral(double value, StringBuffer& text)
 {
     // A whole number of up to six digits is written as an integer by "%g";
-    // most coordinates are such, and the integer form is much cheaper.
+    // most coordinates are such, and the integer form is much cheaper. The
+    // tests below convert to an integer and back, which is exact in range
+    // and cheaper than std::trunc.
     constexpr double kWholeLimit = 1e6;
-    if (value > -kWholeLimit && value < kWholeLimit && value == std::trunc(value) &&
-        !(value == 0.0 && std::signbit(value))) {
-        FormatInteger(static_cast<int32_t>(value), text);
-        return;
-    }
-    // Hundredths below 10000 (quarters and halves of a coordinate) have at
-    // most six significant digits, which "%g" writes as they are.
-    constexpr double kHundredthsLimit = 1e4;
-    if (const double hundredths = value * 100.0; value != 0.0 && value > -kHundredthsLimit &&
-                                                   value < kHundredthsLimit && hundredths == std::trunc(hundredths)) {
-        char digits[24];
-        char* end = digits;
-        auto magnitude = static_cast<uint32_t>(std::fabs(hundredths));
-        if (value < 0.0)
-            *end++ = '-';
-        end = std::to_chars(end, digits + sizeof(digits), magnitude / 100).ptr;
-        magnitude %= 100;
-        *end++ = '.';
-        *end++ = static_cast<char>('0' + magnitude / 10);
-        if (magnitude % 10 != 0)
-            *end++ = static_cast<char>('0' + magnitude % 10);
-        AssignAscii(text, digits, end);
-        return;
+    if (value > -kWholeLimit && value < kWholeLimit) {
+        const auto whole = static_cast<int32_t>(value);
+        if (static_cast<double>(whole) == value) {
+            if (!(value == 0.0 && std::signbit(value))) {
+                FormatInteger(whole, text);
+                return;
+            }
+        } else if (constexpr double kHundredthsLimit = 1e4; value > -kHundredthsLimit && value < kHundredthsLimit) {
+            // Hundredths below 10000 (quarters and halves of a coordinate)
+            // have at most six significant digits, which "%g" writes as
+            // they are.
+            const double hundredths = value * 100.0;
+            const auto scaled = static_cast<int32_t>(hundredths);
+            if (static_cast<double>(scaled) == hundredths) {
+                char digits[24];
+                char* end = digits;
+                auto magnitude = static_cast<uint32_t>(scaled < 0 ? -scaled : scaled);
+                if (value < 0.0)
+                    *end++ = '-';
+                end = std::to_chars(end, digits + sizeof(digits), magnitude / 100).ptr;
+                magnitude %= 100;
+                *end++ = '.';
+                *end++ = static_cast<char>('0' + magnitude / 10);
+                if (magnitude % 10 != 0)
+                    *end++ = static_cast<char>('0' + magnitude % 10);
+                AssignAscii(text, digits, end);
+                return;
+            }
+        }
     }
     char digits[40];
     const auto result = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::general, 6);
