@@ -23,16 +23,17 @@ namespace Drawing {
 
 namespace {
 
-// Stops at the first differing unit: most names differ at once.
-bool IsDataType(const char16_t* typeName, std::u16string_view expected)
+// Stops at the first differing unit: most names differ at once. Both are
+// terminated, so neither length is measured first.
+bool IsDataType(const char16_t* typeName, const char16_t* expected)
 {
     if (typeName == nullptr)
         return false;
-    for (char16_t unit : expected) {
-        if (*typeName++ != unit)
-            return false;
+    for (; *typeName == *expected; ++typeName, ++expected) {
+        if (*typeName == 0)
+            return true;
     }
-    return *typeName == 0;
+    return false;
 }
 
 // The types on which the older attribute "FillStyle" means "FillPattern".
