@@ -9,6 +9,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
@@ -17,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace Drawing {
@@ -72,6 +74,15 @@ bool IsLegacyFrameBindingName(std::u16string_view name)
             return true;
     }
     return false;
+}
+
+// Nearly every colour property has a static descriptor: its exact type tells
+// it before the general cast, which compares type names.
+TypedValuePropertyDescriptorBase<ColorPDTraits>* AsColorPD(ValuePropertyDescriptor* pd)
+{
+    if (typeid(*pd) == typeid(StaticValuePropertyDescriptor<ColorPDTraits>))
+        return static_cast<StaticValuePropertyDescriptor<ColorPDTraits>*>(pd);
+    return dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd);
 }
 
 const TypeDescriptor* FindTypeNamed(std::u16string_view name)
@@ -173,7 +184,7 @@ bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor*
     }
     if (IsDataType(dataType, ColorPDTraits::GetDataTypeName())) {
         const Color color = Color::FromPageFileText(text.View());
-        if (auto* colorPD = dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd)) {
+        if (auto* colorPD = AsColorPD(pd)) {
             colorPD->SetValue(object, color);
             return true;
         }
