@@ -17,6 +17,10 @@ namespace {
 
 BindableObject* AsBindable(Object* object)
 {
+    // The bindings descriptor belongs to BindableObject's type, so the type
+    // chain answers at once where a dynamic_cast compares type names.
+    if (object != nullptr && TypeDescriptor::IsSameOrDerivedFrom(object->GetType(), &BindableObject::StaticType))
+        return static_cast<BindableObject*>(object);
     auto* bindable = dynamic_cast<BindableObject*>(object);
     DRAWING_ASSERT(bindable != nullptr);
     return bindable;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +53,31 @@ BusState& State()
 
 constexpr std::size_t kInlineHandlerCount = 8;
 
+// One bit per group of source addresses, set when a handler is added for a
+// source of the group and never cleared: a clear bit proves that a source
+// has no handlers, so that raising on it (nearly every property change while
+// a page is read) needs no map lookup. A set bit only means "look".
+constexpr std::size_t kSourceFilterBits = 65536;
+constinit std::array<uint64_t, kSourceFilterBits / 64> sourceFilter{};
+
+std::size_t SourceFilterBit(const void* source) noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(source);
+    return ((address >> 4) ^ (address >> 20)) & (kSourceFilterBits - 1);
+}
+
+void MarkSource(const void* source) noexcept
+{
+    const std::size_t bit = SourceFilterBit(source);
+    sourceFilter[bit / 64] |= uint64_t(1) << (bit % 64);
+}
+
+bool MayHaveHandlers(const void* source) noexcept
+{
+    const std::size_t bit = SourceFilterBit(source);
+    return ((sourceFilter[bit / 64] >> (bit % 64)) & 1) != 0;
+}
+
 // Removes the handler at it; a running dispatch skips it from now on.
 void Erase(BusState& state, HandlerMap::iterator source, SourceHandlers::iterator byType, HandlerList::iterator it)
 {
@@ -68,6 +95,7 @@ uint64_t Add(const void* source, std::type_index type, EventBus::ErasedFunction 
     BusState& state = State();
     const uint64_t id = ++state.lastId;
     state.eventHandlers[source][type].push_back(Handler{function, context, id});
+    MarkSource(source);
     return id;
 }
 
@@ -140,7 +168,11 @@ void EventBus::RemoveAllEventHandlers(const void* source) noexcept
     state.eventHandlers.erase(it1);
 }
 
-void EventBus::Raise(const void* source, std::type_index type, Invoker invoker, void* arguments)
+namespace {
+
+// Raise's dispatch, kept out of line so that the skip for a source without
+// handlers pays for none of its frame.
+[[gnu::noinline]] void Dispatch(const void* source, std::type_index type, EventBus::Invoker invoker, void* arguments)
 {
     BusState& state = State();
     auto it1 = state.eventHandlers.find(source);
@@ -179,6 +211,14 @@ void EventBus::Raise(const void* source, std::type_index type, Invoker invoker, 
             continue;
         invoker(handler.function, handler.context, arguments);
     }
+}
+
+} // namespace
+
+void EventBus::Raise(const void* source, std::type_index type, Invoker invoker, void* arguments)
+{
+    if (MayHaveHandlers(source))
+        Dispatch(source, type, invoker, arguments);
 }
 
 } // namespace Drawing

@@ -4,6 +4,8 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -52,31 +54,39 @@ void FormatInteger(Integer value, StringBuffer& text)
 void FormatGeneral(double value, StringBuffer& text)
 {
     // A whole number of up to six digits is written as an integer by "%g";
-    // most coordinates are such, and the integer form is much cheaper.
+    // most coordinates are such, and the integer form is much cheaper. The
+    // tests below convert to an integer and back, which is exact in range
+    // and cheaper than std::trunc.
     constexpr double kWholeLimit = 1e6;
-    if (value > -kWholeLimit && value < kWholeLimit && value == std::trunc(value) &&
-        !(value == 0.0 && std::signbit(value))) {
-        FormatInteger(static_cast<int32_t>(value), text);
-        return;
-    }
-    // Hundredths below 10000 (quarters and halves of a coordinate) have at
-    // most six significant digits, which "%g" writes as they are.
-    constexpr double kHundredthsLimit = 1e4;
-    if (const double hundredths = value * 100.0; value != 0.0 && value > -kHundredthsLimit &&
-                                                   value < kHundredthsLimit && hundredths == std::trunc(hundredths)) {
-        char digits[24];
-        char* end = digits;
-        auto magnitude = static_cast<uint32_t>(std::fabs(hundredths));
-        if (value < 0.0)
-            *end++ = '-';
-        end = std::to_chars(end, digits + sizeof(digits), magnitude / 100).ptr;
-        magnitude %= 100;
-        *end++ = '.';
-        *end++ = static_cast<char>('0' + magnitude / 10);
-        if (magnitude % 10 != 0)
-            *end++ = static_cast<char>('0' + magnitude % 10);
-        AssignAscii(text, digits, end);
-        return;
+    if (value > -kWholeLimit && value < kWholeLimit) {
+        const auto whole = static_cast<int32_t>(value);
+        if (static_cast<double>(whole) == value) {
+            if (!(value == 0.0 && std::signbit(value))) {
+                FormatInteger(whole, text);
+                return;
+            }
+        } else if (constexpr double kHundredthsLimit = 1e4; value > -kHundredthsLimit && value < kHundredthsLimit) {
+            // Hundredths below 10000 (quarters and halves of a coordinate)
+            // have at most six significant digits, which "%g" writes as
+            // they are.
+            const double hundredths = value * 100.0;
+            const auto scaled = static_cast<int32_t>(hundredths);
+            if (static_cast<double>(scaled) == hundredths) {
+                char digits[24];
+                char* end = digits;
+                auto magnitude = static_cast<uint32_t>(scaled < 0 ? -scaled : scaled);
+                if (value < 0.0)
+                    *end++ = '-';
+                end = std::to_chars(end, digits + sizeof(digits), magnitude / 100).ptr;
+                magnitude %= 100;
+                *end++ = '.';
+                *end++ = static_cast<char>('0' + magnitude / 10);
+                if (magnitude % 10 != 0)
+                    *end++ = static_cast<char>('0' + magnitude % 10);
+                AssignAscii(text, digits, end);
+                return;
+            }
+        }
     }
     char digits[40];
     const auto result = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::general, 6);
@@ -115,9 +125,48 @@ bool ParseDecimal(const char16_t* begin, const char16_t* end, ParsedInteger& par
     return true;
 }
 
+// A plain decimal of at most 15 digits, "-12.25" and the like (nearly every
+// number of a page), as one integer over a power of ten: both are exact in a
+// double, so the one rounded division gives what the general parser gives.
+bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::ptrdiff_t kMaxDigits = 15;
+    const char16_t* p = begin;
+    const bool negative = p != end && *p == u'-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > kMaxDigits + 1)
+        return false;
+    uint64_t mantissa = 0;
+    int32_t digits = 0;
+    int32_t fractionDigits = -1;
+    for (; p != end; ++p) {
+        if (*p >= u'0' && *p <= u'9') {
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - u'0');
+            ++digits;
+            if (fractionDigits >= 0)
+                ++fractionDigits;
+        } else if (*p == u'.' && fractionDigits < 0 && digits > 0) {
+            fractionDigits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > kMaxDigits || fractionDigits == 0)
+        return false;
+    const double magnitude =
+        static_cast<double>(mantissa) / kPowersOfTen[fractionDigits > 0 ? fractionDigits : 0];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // strtod's forms (see ParseTextNumber), consuming the whole range.
 bool ParseFloating(const char16_t* begin, const char16_t* end, double& value)
 {
+    if (ParsePlainDecimal(begin, end, value))
+        return true;
     double parsed = 0.0;
     const char16_t* next = ParseTextNumber(begin, end, parsed);
     if (next == nullptr || next != end)

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -14,6 +15,16 @@ namespace {
 bool IsContinuation(uint8_t byte)
 {
     return (byte & 0xC0) == 0x80;
+}
+
+// Four bytes into the low bytes of four 16-bit units, in memory order on a
+// little-endian machine: two stores per eight units instead of eight.
+uint64_t WidenFourBytes(uint32_t bytes)
+{
+    uint64_t units = bytes;
+    units = (units | (units << 16)) & 0x0000FFFF0000FFFFu;
+    units = (units | (units << 8)) & 0x00FF00FF00FF00FFu;
+    return units;
 }
 
 } // namespace
@@ -50,8 +61,15 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
                 std::memcpy(&word, bytes + i, sizeof word);
                 if ((word & kHighBits) != 0)
                     break;
-                for (std::size_t k = 0; k < 8; ++k)
-                    out[k] = bytes[i + k];
+                if constexpr (std::endian::native == std::endian::little) {
+                    const uint64_t low = WidenFourBytes(static_cast<uint32_t>(word));
+                    const uint64_t high = WidenFourBytes(static_cast<uint32_t>(word >> 32));
+                    std::memcpy(out, &low, sizeof low);
+                    std::memcpy(out + 4, &high, sizeof high);
+                } else {
+                    for (std::size_t k = 0; k < 8; ++k)
+                        out[k] = bytes[i + k];
+                }
                 out += 8;
                 i += 8;
             }

@@ -4,6 +4,8 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -19,6 +21,14 @@ bool IsHighSurrogate(char16_t unit)
 bool IsLowSurrogate(char16_t unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Four ASCII units, read as one little-endian word, into their four bytes.
+uint32_t NarrowFourUnits(uint64_t units)
+{
+    units = (units | (units >> 8)) & 0x0000FFFF0000FFFFu;
+    units = (units | (units >> 16)) & 0xFFFFFFFFu;
+    return static_cast<uint32_t>(units);
 }
 
 } // namespace
@@ -99,6 +109,22 @@ void UTF8Encoder::WriteUnits(const char16_t* units, std::size_t count)
             const std::size_t room = std::min(count - i, kBufferBytes - _buffered);
             uint8_t* out = _buffer + _buffered;
             std::size_t taken = 0;
+            // Four units at a time while none of the four is above ASCII.
+            constexpr uint64_t kAboveAscii = 0xFF80FF80FF80FF80u;
+            while (room - taken >= 4) {
+                uint64_t word;
+                std::memcpy(&word, run + taken, sizeof word);
+                if ((word & kAboveAscii) != 0)
+                    break;
+                if constexpr (std::endian::native == std::endian::little) {
+                    const uint32_t bytes = NarrowFourUnits(word);
+                    std::memcpy(out + taken, &bytes, sizeof bytes);
+                } else {
+                    for (std::size_t k = 0; k < 4; ++k)
+                        out[taken + k] = static_cast<uint8_t>(run[taken + k]);
+                }
+                taken += 4;
+            }
             while (taken < room && run[taken] < 0x80) {
                 out[taken] = static_cast<uint8_t>(run[taken]);
                 ++taken;

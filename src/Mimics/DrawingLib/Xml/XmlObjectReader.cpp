@@ -10,6 +10,7 @@
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -78,14 +79,16 @@ void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elemen
 {
     OnBeginObject(object.Get());
     ReadAttributes(&_attributes);
-    // Reused from element to element: its room outlives each one, and the
-    // list is done with before the children are read.
+    // Reused from element to element, its texts included: their room
+    // outlives each element, and the list is done with before the children
+    // are read.
     AttributeList& attributes = _attributeList;
-    attributes.clear();
-    for (const XmlAttribute& attribute : _attributes) {
+    attributes.resize(_attributes.size());
+    for (std::size_t i = 0; i < _attributes.size(); ++i) {
+        const XmlAttribute& attribute = _attributes[i];
         const TextRange value = attribute.value.GetRange();
-        attributes.emplace_back(StringBuffer(attribute.name.begin, attribute.name.end),
-                                StringBuffer(value.begin, value.end));
+        attributes[i].first.Assign(attribute.name.begin, attribute.name.end);
+        attributes[i].second.Assign(value.begin, value.end);
     }
     object->OnAttributesRead(attributes);
     ApplyAttributes(object.Get(), attributes);

@@ -12,6 +12,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
@@ -19,22 +20,24 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <string_view>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace Drawing {
 
 namespace {
 
-// Stops at the first differing unit: most names differ at once.
-bool IsDataType(const char16_t* typeName, std::u16string_view expected)
+// Stops at the first differing unit: most names differ at once. Both are
+// terminated, so neither length is measured first.
+bool IsDataType(const char16_t* typeName, const char16_t* expected)
 {
     if (typeName == nullptr)
         return false;
-    for (char16_t unit : expected) {
-        if (*typeName++ != unit)
-            return false;
+    for (; *typeName == *expected; ++typeName, ++expected) {
+        if (*typeName == 0)
+            return true;
     }
-    return *typeName == 0;
+    return false;
 }
 
 // The types on which the older attribute "FillStyle" means "FillPattern".
@@ -73,6 +76,15 @@ bool IsLegacyFrameBindingName(std::u16string_view name)
             return true;
     }
     return false;
+}
+
+// Nearly every colour property has a static descriptor: its exact type tells
+// it before the general cast, which compares type names.
+TypedValuePropertyDescriptorBase<ColorPDTraits>* AsColorPD(ValuePropertyDescriptor* pd)
+{
+    if (typeid(*pd) == typeid(StaticValuePropertyDescriptor<ColorPDTraits>))
+        return static_cast<StaticValuePropertyDescriptor<ColorPDTraits>*>(pd);
+    return dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd);
 }
 
 const TypeDescriptor* FindTypeNamed(std::u16string_view name)
@@ -128,7 +140,7 @@ bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor*
     }
     if (IsDataType(dataType, ColorPDTraits::GetDataTypeName())) {
         const Color color = Color::FromPageFileText(text.View());
-        if (auto* colorPD = dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd)) {
+        if (auto* colorPD = AsColorPD(pd)) {
             colorPD->SetValue(object, color);
             return true;
         }

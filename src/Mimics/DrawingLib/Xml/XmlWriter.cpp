@@ -5,9 +5,29 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Drawing {
+
+namespace {
+
+// Whether text holds a unit of XmlWriter::kAttributeEscapes, told by one
+// bit test per unit.
+bool NeedsAttributeEscape(std::u16string_view text)
+{
+    constexpr uint64_t kEscapes = (uint64_t(1) << u'"') | (uint64_t(1) << u'\'') | (uint64_t(1) << u'<') |
+                                  (uint64_t(1) << u'&');
+    static_assert(XmlWriter::kAttributeEscapes == u"\"'<&");
+    for (char16_t unit : text) {
+        if (unit < 64 && ((kEscapes >> unit) & 1) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void XmlWriter::WriteXmlDeclaration()
 {
@@ -31,6 +51,21 @@ void XmlWriter::WriteAttribute(std::u16string_view attributeName, std::u16string
 {
     DRAWING_ASSERT(_state == State::WritingAttributes);
     DRAWING_ASSERT(IsValidXmlName(attributeName));
+    // A short attribute without units to escape, nearly every one of a
+    // page, goes to the target in one call instead of five.
+    constexpr std::size_t kShortUnits = 96;
+    if (attributeName.size() + value.size() + 4 <= kShortUnits && !NeedsAttributeEscape(value)) {
+        char16_t units[kShortUnits];
+        char16_t* out = units;
+        *out++ = u' ';
+        out = std::copy(attributeName.begin(), attributeName.end(), out);
+        *out++ = u'=';
+        *out++ = u'"';
+        out = std::copy(value.begin(), value.end(), out);
+        *out++ = u'"';
+        _target->WriteUnits(units, static_cast<std::size_t>(out - units));
+        return;
+    }
     _target->Write(u' ');
     WriteRaw(attributeName);
     WriteRaw(u"=\"");

@@ -294,3 +294,30 @@ TEST(ObjectEventsTest, RaisersPassSenderAndArgument)
 }
 
 } // namespace
+
+namespace {
+
+// Raising on sources without handlers is skipped before any lookup; every
+// source that has a handler, next to many that have none, is still served,
+// also when it gets its handler after raises on it found none.
+TEST_F(EventBusTest, OnlyTheSourcesWithHandlersAreServedAmongManyWithout)
+{
+    std::vector<int> sources(100000);
+    Subscriber& late = Make("late");
+    Subscriber& early = Make("early");
+    Add(&sources[40000], early);
+    for (int& source : sources)
+        RaiseEvent<TestEvent>(&source, static_cast<Object*>(nullptr), 1);
+    EXPECT_EQ(_log, (std::vector<std::string>{"early:1"}));
+    Add(&sources[40001], late);
+    _log.clear();
+    for (int i = 39990; i < 40010; ++i)
+        RaiseEvent<TestEvent>(&sources[static_cast<std::size_t>(i)], static_cast<Object*>(nullptr), i);
+    EXPECT_EQ(_log, (std::vector<std::string>{"early:40000", "late:40001"}));
+    Remove(&sources[40001], late);
+    _log.clear();
+    RaiseEvent<TestEvent>(&sources[40001], static_cast<Object*>(nullptr), 2);
+    EXPECT_TRUE(_log.empty());
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -207,6 +208,33 @@ TEST(PDTraitsTest, FloatingFormatsWriteSixSignificantDigits)
 TEST(PDTraitsTest, CoordParsesLikeFloat)
 {
     CheckParseCases<CoordPDTraits>({{u"10", true, 10.0f}, {u" 2.5e1", true, 25.0f}, {u"10px", false, 0.0f}});
+}
+
+// Plain decimals take a shorter road; it must give the C runtime's value to
+// the last bit, and leave every other form to the general parser.
+TEST(PDTraitsTest, PlainDecimalsParseAsTheCRuntimeDoes)
+{
+    const TestSupport::LocaleGuard locale("C");
+    const char* const texts[] = {"0", "-0", "7", "007", "10.5", "-12.25", "0.1", "0.3", "1.1", "9999.99",
+                                 "123456789012345", "12345678901234.5", "0.000000000000001", "1234567890123456",
+                                 "0.1234567890123456", "99999999999999.9", "-0.07", "3.", ".5", "1.2.3", "-", "-.",
+                                 "+4.5", "1e3", "12 ", " 12", "--1", "1-2"};
+    for (const char* narrow : texts) {
+        SCOPED_TRACE(narrow);
+        const std::u16string text(narrow, narrow + std::char_traits<char>::length(narrow));
+        char* end = nullptr;
+        const double expected = std::strtod(narrow, &end);
+        const bool whole = end != narrow && *end == 0;
+        double wide = 0.0;
+        ASSERT_EQ(ParseText<DoublePDTraits>(text, wide), whole);
+        float coord = 0.0f;
+        ASSERT_EQ(ParseText<CoordPDTraits>(text, coord), whole);
+        if (!whole)
+            continue;
+        EXPECT_EQ(std::signbit(wide), std::signbit(expected));
+        EXPECT_EQ(wide, expected);
+        EXPECT_EQ(coord, static_cast<float>(expected));
+    }
 }
 
 TEST(PDTraitsTest, StringKindsTakeTheTextAsItIs)

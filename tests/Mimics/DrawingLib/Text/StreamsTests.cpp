@@ -217,6 +217,28 @@ TEST(UTF8EncoderTest, RunsGiveTheBytesOfSingleUnitsAcrossItsBuffer)
     EXPECT_EQ(Decode(expected), text);
 }
 
+// ASCII runs of every length up to 13, each ended by a unit whose low or
+// high byte alone is above ASCII, in one call and so across the buffer.
+TEST(UTF8EncoderTest, LongAsciiRunsGiveTheBytesOfSingleUnits)
+{
+    static const char16_t kEnds[] = {u'\x80', u'\xFF', u'\x100', u'\x7F00', u'\u20AC'};
+    std::u16string text;
+    for (int i = 0; text.size() < 20000; ++i) {
+        for (int k = 0; k < i % 14; ++k)
+            text += static_cast<char16_t>(u'!' + (i + k) % 90);
+        text += kEnds[i % 5];
+    }
+    text += u"tail";
+    const std::vector<uint8_t> expected = Encode(text);
+
+    auto buffer = MakeObject<WriteBuffer>();
+    auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
+    encoder->WriteUnits(text.data(), text.size());
+    encoder->Flush();
+    EXPECT_EQ(buffer->GetBytes(), expected);
+    EXPECT_EQ(Decode(expected), text);
+}
+
 TEST(WriteBufferTest, KeepsEveryWrite)
 {
     auto buffer = MakeObject<WriteBuffer>();

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace Drawing;
 using namespace XmlTests;
@@ -241,6 +244,43 @@ TEST_F(ColorTableFilePageTest, MalformedFileLeavesThePageWithoutATable)
         // Not cached: every load reads it again.
         EXPECT_EQ(application.fileReads[kMalformed], load);
     }
+}
+
+
+// What the reader sets on a root that is watched before reading is
+// announced as on any live object, next to the unwatched objects it creates.
+TEST_F(ProjectPageFileTest, HandlersOfTheRootSeeWhatTheReaderSets)
+{
+    struct Log {
+        std::vector<std::string> entries;
+        static void Add(void* context, const char* what, const PropertyChange& change)
+        {
+            std::string name = "?";
+            if (change.pd != nullptr) {
+                const std::u16string_view wide(change.pd->GetName());
+                name.assign(wide.begin(), wide.end());
+            }
+            static_cast<Log*>(context)->entries.push_back(std::string(what) + " " + name + " " +
+                                                          std::to_string(change.kind));
+        }
+        static void Changing(void* context, Object*, const PropertyChange& change) { Add(context, "changing", change); }
+        static void Changed(void* context, Object*, const PropertyChange& change) { Add(context, "changed", change); }
+    } log;
+    auto root = MakeObject<ProjectRootElement>();
+    const EventConnection changing =
+        ConnectEventHandler<PropertyChangingEvent>(root.Get(), &Log::Changing, &log);
+    const EventConnection changed = ConnectEventHandler<PropertyChangedEvent>(root.Get(), &Log::Changed, &log);
+    XmlProjectReader reader(Bytes(kDeclaration + "<ProjectRootElement Width=\"7\" Height=\"9\">\r\n"
+                                                 "\t<Children>\r\n\t\t<Rectangle Width=\"3\"/>\r\n"
+                                                 "\t\t<Rectangle Height=\"4\"/>\r\n\t</Children>\r\n"
+                                                 "</ProjectRootElement>\r\n"),
+                            StringBuffer(kPagePath), root.Get());
+    reader.ReadProject(StringBuffer(kPagePath));
+    ASSERT_EQ(root->GetChildren().size(), 2u);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{
+                               "changing Width -1", "changed Width -1", "changing Height -1", "changed Height -1",
+                               "changing Children 0", "changed Children 0", "changing Children 0",
+                               "changed Children 0"}));
 }
 
 } // namespace
