@@ -61,43 +61,13 @@ Button* AsButton(Object* object)
     return static_cast<Button*>(object);
 }
 
-void InsertClickAction(Object* object, uint32_t index, Object* child)
-{
-    AsButton(object)->GetClickActions().Insert(AsButton(object), index, child);
-}
-void RemoveClickAction(Object* object, uint32_t index)
-{
-    AsButton(object)->GetClickActions().Remove(AsButton(object), index);
-}
-uint32_t CountClickActions(Object* object)
-{
-    return AsButton(object)->GetClickActions().GetCount();
-}
-Object* GetClickAction(Object* object, uint32_t index)
-{
-    return AsButton(object)->GetClickActions().GetItem(index);
-}
+using ClickActions = UserActionListAccessors<Button, &Button::GetClickActions>;
 std::vector<const TypeDescriptor*> ClickActionTypes(Object*)
 {
     return UserActionList::GetInsertableTypes(&IsButtonAction);
 }
 
-void InsertMouseDownAction(Object* object, uint32_t index, Object* child)
-{
-    AsButton(object)->GetMouseButtonDownActions().Insert(AsButton(object), index, child);
-}
-void RemoveMouseDownAction(Object* object, uint32_t index)
-{
-    AsButton(object)->GetMouseButtonDownActions().Remove(AsButton(object), index);
-}
-uint32_t CountMouseDownActions(Object* object)
-{
-    return AsButton(object)->GetMouseButtonDownActions().GetCount();
-}
-Object* GetMouseDownAction(Object* object, uint32_t index)
-{
-    return AsButton(object)->GetMouseButtonDownActions().GetItem(index);
-}
+using MouseDownActions = UserActionListAccessors<Button, &Button::GetMouseButtonDownActions>;
 std::vector<const TypeDescriptor*> MouseDownActionTypes(Object*)
 {
     return UserActionList::GetInsertableTypes(&IsMouseDownOffer);
@@ -213,13 +183,13 @@ ObjectCollectionPropertyDescriptor Button::ClickActionsPD(
      .description = u"A list of actions performed when the end user clickactions. When more than one action is "
                     u"specified, they are initiated all at once.",
      .category = u"COMMON"},
-    &InsertClickAction, &RemoveClickAction, &CountClickActions, &GetClickAction, &ClickActionTypes);
+    &ClickActions::Insert, &ClickActions::Remove, &ClickActions::Count, &ClickActions::GetItem, &ClickActionTypes);
 ObjectCollectionPropertyDescriptor Button::MouseButtonDownActionsPD(
     {.name = u"MouseButtonDownActions",
      .description = u"A list of actions performed when the end user presses down on the button. When more than one "
                     u"action is specified, they are initiated all at once.",
      .category = u"COMMON"},
-    &InsertMouseDownAction, &RemoveMouseDownAction, &CountMouseDownActions, &GetMouseDownAction,
+    &MouseDownActions::Insert, &MouseDownActions::Remove, &MouseDownActions::Count, &MouseDownActions::GetItem,
     &MouseDownActionTypes);
 StaticValuePropertyDescriptor<VirtualKeyPDTraits> Button::LinkedKeyPD(
     {.name = u"LinkedKey",

@@ -29,27 +29,7 @@ bool IsChannelListInputBoxAction(UserAction* action)
     return dynamic_cast<IChannelListInputBoxUserAction*>(action) != nullptr;
 }
 
-ChannelListInputBox* AsInputBox(Object* object)
-{
-    return static_cast<ChannelListInputBox*>(object);
-}
-
-void InsertTextEnteredAction(Object* object, uint32_t index, Object* child)
-{
-    AsInputBox(object)->GetTextEnteredActions().Insert(AsInputBox(object), index, child);
-}
-void RemoveTextEnteredAction(Object* object, uint32_t index)
-{
-    AsInputBox(object)->GetTextEnteredActions().Remove(AsInputBox(object), index);
-}
-uint32_t CountTextEnteredActions(Object* object)
-{
-    return AsInputBox(object)->GetTextEnteredActions().GetCount();
-}
-Object* GetTextEnteredAction(Object* object, uint32_t index)
-{
-    return AsInputBox(object)->GetTextEnteredActions().GetItem(index);
-}
+using TextEnteredActions = UserActionListAccessors<ChannelListInputBox, &ChannelListInputBox::GetTextEnteredActions>;
 std::vector<const TypeDescriptor*> TextEnteredActionTypes(Object*)
 {
     return UserActionList::GetInsertableTypes(&IsChannelListInputBoxAction);
@@ -92,7 +72,7 @@ ObjectCollectionPropertyDescriptor ChannelListInputBox::TextEnteredActionsPD(
      .description = u"A list of actions performed when the end user edits this text and presses Enter. The end user is "
                     u"allowed to edit this text only if at least one action is specified here.",
      .category = u"MISC"},
-    &InsertTextEnteredAction, &RemoveTextEnteredAction, &CountTextEnteredActions, &GetTextEnteredAction,
+    &TextEnteredActions::Insert, &TextEnteredActions::Remove, &TextEnteredActions::Count, &TextEnteredActions::GetItem,
     &TextEnteredActionTypes);
 
 namespace {

@@ -38,27 +38,7 @@ bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name
     return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
 }
 
-CheckBox* AsCheckBox(Object* object)
-{
-    return static_cast<CheckBox*>(object);
-}
-
-void InsertClickAction(Object* object, uint32_t index, Object* child)
-{
-    AsCheckBox(object)->GetClickActions().Insert(AsCheckBox(object), index, child);
-}
-void RemoveClickAction(Object* object, uint32_t index)
-{
-    AsCheckBox(object)->GetClickActions().Remove(AsCheckBox(object), index);
-}
-uint32_t CountClickActions(Object* object)
-{
-    return AsCheckBox(object)->GetClickActions().GetCount();
-}
-Object* GetClickAction(Object* object, uint32_t index)
-{
-    return AsCheckBox(object)->GetClickActions().GetItem(index);
-}
+using ClickActions = UserActionListAccessors<CheckBox, &CheckBox::GetClickActions>;
 std::vector<const TypeDescriptor*> ClickActionTypes(Object*)
 {
     return UserActionList::GetInsertableTypes(&IsCheckBoxAction);
@@ -109,7 +89,7 @@ ObjectCollectionPropertyDescriptor CheckBox::ClickActionsPD(
      .description = u"A list of actions performed when the end user presses the button. When more than one action is "
                     u"specified, they are initiated all at once.",
      .category = u"COMMON"},
-    &InsertClickAction, &RemoveClickAction, &CountClickActions, &GetClickAction, &ClickActionTypes);
+    &ClickActions::Insert, &ClickActions::Remove, &ClickActions::Count, &ClickActions::GetItem, &ClickActionTypes);
 
 namespace {
 PropertyDescriptor* const kCheckBoxPDs[] = {

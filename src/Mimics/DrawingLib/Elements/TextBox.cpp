@@ -42,27 +42,7 @@ bool IsTextBoxAction(UserAction* action)
     return dynamic_cast<ITextBoxUserAction*>(action) != nullptr;
 }
 
-TextBox* AsTextBox(Object* object)
-{
-    return static_cast<TextBox*>(object);
-}
-
-void InsertTextEnteredAction(Object* object, uint32_t index, Object* child)
-{
-    AsTextBox(object)->GetTextEnteredActions().Insert(AsTextBox(object), index, child);
-}
-void RemoveTextEnteredAction(Object* object, uint32_t index)
-{
-    AsTextBox(object)->GetTextEnteredActions().Remove(AsTextBox(object), index);
-}
-uint32_t CountTextEnteredActions(Object* object)
-{
-    return AsTextBox(object)->GetTextEnteredActions().GetCount();
-}
-Object* GetTextEnteredAction(Object* object, uint32_t index)
-{
-    return AsTextBox(object)->GetTextEnteredActions().GetItem(index);
-}
+using TextEnteredActions = UserActionListAccessors<TextBox, &TextBox::GetTextEnteredActions>;
 std::vector<const TypeDescriptor*> TextEnteredActionTypes(Object*)
 {
     return UserActionList::GetInsertableTypes(&IsTextBoxAction);
@@ -160,7 +140,7 @@ ObjectCollectionPropertyDescriptor TextBox::TextEnteredActionsPD(
      .description = u"A list of actions performed when the end user edits this text and presses Enter. The end user is "
                     u"allowed to edit this text only if at least one action is specified here.",
      .category = u"MISC"},
-    &InsertTextEnteredAction, &RemoveTextEnteredAction, &CountTextEnteredActions, &GetTextEnteredAction,
+    &TextEnteredActions::Insert, &TextEnteredActions::Remove, &TextEnteredActions::Count, &TextEnteredActions::GetItem,
     &TextEnteredActionTypes);
 StaticValuePropertyDescriptor<Int32PDTraits> TextBox::TabIndexPD(
     {.name = u"TabIndex",

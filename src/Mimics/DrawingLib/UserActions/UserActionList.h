@@ -69,4 +69,25 @@ private:
     std::vector<ObjectRef<UserAction>> _actions;
 };
 
+// The collection operations of an owner's action list in the form its
+// ObjectCollectionPropertyDescriptor takes them.
+template <class Owner, UserActionList& (Owner::*List)() noexcept>
+struct UserActionListAccessors {
+    static void Insert(Object* object, uint32_t index, Object* child)
+    {
+        Owner* owner = static_cast<Owner*>(object);
+        (owner->*List)().Insert(owner, index, child);
+    }
+    static void Remove(Object* object, uint32_t index)
+    {
+        Owner* owner = static_cast<Owner*>(object);
+        (owner->*List)().Remove(owner, index);
+    }
+    static uint32_t Count(Object* object) { return (static_cast<Owner*>(object)->*List)().GetCount(); }
+    static Object* GetItem(Object* object, uint32_t index)
+    {
+        return (static_cast<Owner*>(object)->*List)().GetItem(index);
+    }
+};
+
 } // namespace Drawing
