@@ -9,6 +9,8 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <typeinfo>
 
 namespace Drawing {
 
@@ -19,9 +21,26 @@ ContainerElement& Of(Element* element)
     return element->AsContainer()->GetContainerElement();
 }
 
+// A page's children are mostly of one class: once the general cast has shown
+// a class to be an element, its objects are told by their exact type, and the
+// plain cast is sound for them (an element holds its object base at one offset).
+Element* AsChildElement(Object* child)
+{
+    static std::atomic<const std::type_info*> lastElementType{nullptr};
+    if (child == nullptr)
+        return nullptr;
+    const std::type_info& type = typeid(*child);
+    if (&type == lastElementType.load(std::memory_order_relaxed))
+        return static_cast<Element*>(child);
+    auto* element = dynamic_cast<Element*>(child);
+    if (element != nullptr)
+        lastElementType.store(&type, std::memory_order_relaxed);
+    return element;
+}
+
 void InsertChildItem(Object* object, uint32_t index, Object* child)
 {
-    Of(static_cast<Element*>(object)).InsertChild(index, dynamic_cast<Element*>(child));
+    Of(static_cast<Element*>(object)).InsertChild(index, AsChildElement(child));
 }
 
 void RemoveChildItem(Object* object, uint32_t index)

@@ -59,7 +59,12 @@ TypeDescriptor::~TypeDescriptor()
 
 const PropertyLookup& TypeDescriptor::GetPropertyLookup() const
 {
-    std::call_once(_propertyLookupOnce, [this] { _propertyLookup = std::make_unique<const PropertyLookup>(this); });
+    if (const PropertyLookup* built = _builtPropertyLookup.load(std::memory_order_acquire))
+        return *built;
+    std::call_once(_propertyLookupOnce, [this] {
+        _propertyLookup = std::make_unique<const PropertyLookup>(this);
+        _builtPropertyLookup.store(_propertyLookup.get(), std::memory_order_release);
+    });
     return *_propertyLookup;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,8 @@ private:
     // Built once, by whichever thread asks first.
     mutable std::once_flag _propertyLookupOnce;
     mutable std::unique_ptr<const PropertyLookup> _propertyLookup;
+    // Set once the lookup is built, so that later lookups skip call_once.
+    mutable std::atomic<const PropertyLookup*> _builtPropertyLookup{nullptr};
 };
 
 // The factory of a default-constructible class.
