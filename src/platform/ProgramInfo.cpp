@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,9 @@ struct State {
     VersionNumber fileVersion = kBuildVersion;
     VersionNumber productVersion = kBuildVersion;
     std::optional<bool> debuggerPresent;
+    // The last reading of /proc/self/status and when it was taken.
+    std::optional<bool> tracedReading;
+    std::chrono::steady_clock::time_point tracedReadAt;
 };
 
 State& GetState()
@@ -136,24 +140,33 @@ void ProgramInfo::ResetToDefaults()
     state.fileVersion = kBuildVersion;
     state.productVersion = kBuildVersion;
     state.debuggerPresent.reset();
+    state.tracedReading.reset();
 }
 
 bool ProgramInfo::IsDebuggerPresent()
 {
-    {
-        State& state = GetState();
-        std::lock_guard lock(state.mutex);
-        if (state.debuggerPresent)
-            return *state.debuggerPresent;
-    }
+    // Lists ask at every paint: read the status file at most once a second.
+    constexpr auto kReadingLifetime = std::chrono::seconds(1);
+    State& state = GetState();
+    std::lock_guard lock(state.mutex);
+    if (state.debuggerPresent)
+        return *state.debuggerPresent;
+    const auto now = std::chrono::steady_clock::now();
+    if (state.tracedReading && now - state.tracedReadAt < kReadingLifetime)
+        return *state.tracedReading;
+    bool traced = false;
     std::ifstream status("/proc/self/status");
     std::string line;
     constexpr std::string_view kTracer = "TracerPid:";
     while (std::getline(status, line)) {
-        if (line.compare(0, kTracer.size(), kTracer) == 0)
-            return std::strtol(line.c_str() + kTracer.size(), nullptr, 10) != 0;
+        if (line.compare(0, kTracer.size(), kTracer) == 0) {
+            traced = std::strtol(line.c_str() + kTracer.size(), nullptr, 10) != 0;
+            break;
+        }
     }
-    return false;
+    state.tracedReading = traced;
+    state.tracedReadAt = now;
+    return traced;
 }
 
 void ProgramInfo::SetDebuggerPresent(bool present)

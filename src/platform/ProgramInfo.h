@@ -30,7 +30,8 @@ public:
     static std::filesystem::path ProgramPath();
     static VersionNumber FileVersion();
     static VersionNumber ProductVersion();
-    // Whether a debugger traces the process (TracerPid in /proc/self/status);
+    // Whether a debugger traces the process (TracerPid in /proc/self/status,
+    // read at most once a second);
     // tests fix the answer with SetDebuggerPresent.
     static bool IsDebuggerPresent();
     static void SetDebuggerPresent(bool present);
