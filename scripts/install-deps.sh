@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libsqlite3-dev libzip-dev
+  qt6-multimedia-dev qt6-serialport-dev libmodbus-dev libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev  # the reference beside the page reader and writer in bench/, nothing else
   fonts-dejavu-core fonts-liberation fontconfig
