@@ -1,0 +1,105 @@
+#pragma once
+
+#include "SystemUtilities/IniRegistry.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class IColorSchemeStore;
+class IMainFrame;
+class ISoundPlayer;
+class ISystemColors;
+class LanguageSettings;
+class StationIni;
+struct StationSettings;
+
+// The selected colour scheme applied to every colour the shell draws: the
+// per-component factors of each scheme, dimmed colours, the mimic colour
+// table's explicit replacements, the dimmed system colours and the sound
+// played when a scheme switches the panel backlight. GUI thread; only the
+// horn case of the backlight sound runs on a worker, which this object owns
+// and joins.
+class ColorDimming {
+public:
+    static constexpr int kSystemColorCount = 31;
+    static constexpr int kColorTableColumns = 7;
+    static constexpr int32_t kColorTableClientId = 101;
+    static constexpr int32_t kColorTableClientIndex = 1;
+
+    using ColorTableRow = std::array<uint32_t, kColorTableColumns>;
+    // Fills rows with the CL_ColorTable rows of the client id and index in
+    // the order the database returns them; false when the table cannot be
+    // read.
+    using ColorTableReader =
+        std::function<bool(int32_t clientId, int32_t clientIndex, std::vector<ColorTableRow>& rows)>;
+
+    struct SchemeFactors {
+        double red = 0.0;
+        double green = 0.0;
+        double blue = 0.0;
+        int32_t backlightOff = 0;
+    };
+
+    // Every pointer may be null and must outlive this object.
+    struct Services {
+        StationIni* ini = nullptr;
+        const IColorSchemeStore* schemes = nullptr;
+        const LanguageSettings* language = nullptr;
+        const IMainFrame* mainFrame = nullptr;
+        ISystemColors* systemColors = nullptr;
+        ISoundPlayer* sound = nullptr;
+        ColorTableReader colorTable;
+        // Where the user's colour settings are read from.
+        IniRegistry registry;
+    };
+
+    // The registry key of the user's display colours.
+    static constexpr const char* kSystemColorsKey = "Control Panel\\Colors";
+
+    ColorDimming(const StationSettings& settings, Services services);
+    ~ColorDimming();
+    ColorDimming(const ColorDimming&) = delete;
+    ColorDimming& operator=(const ColorDimming&) = delete;
+
+    void BuildSchemeFactors();
+    const std::vector<SchemeFactors>& GetSchemeFactors() const { return _factors; }
+
+    uint32_t DimColor(int32_t red, int32_t green, int32_t blue) const;
+    uint32_t DimColorRef(uint32_t color) const;
+    static void SplitColorRef(uint32_t color, int32_t& red, int32_t& green, int32_t& blue);
+    uint32_t GetSchemeColor(uint32_t color) const;
+    bool IsDimmingSchemeBeyondDefault() const;
+
+    void ReadSystemColors();
+    void ApplyDimmedSystemColors();
+    // The colour read for the system colour index (0..30), 0 outside.
+    uint32_t GetSystemColor(int32_t index) const;
+    // The display element a system colour index sets; -1 outside 0..30.
+    static int32_t SystemColorElement(int32_t index);
+
+    bool LoadConfigTables();
+    const std::vector<ColorTableRow>& GetColorTable() const { return _colorTable; }
+
+    int32_t ReadDimmingSetting() const;
+    uint32_t GetDimmedColorOrRaw(bool dim) const;
+    void PlaySchemeChangeSound();
+
+private:
+    SchemeFactors CurrentFactors() const;
+    // Index of the row whose first column holds the colour; -1 when none.
+    int32_t FindColorRow(uint32_t rgb) const;
+    int32_t FindColorRowLinear(uint32_t rgb) const;
+
+    const StationSettings& _settings;
+    Services _services;
+    std::vector<SchemeFactors> _factors;
+    std::vector<ColorTableRow> _colorTable;
+    std::array<uint32_t, kSystemColorCount> _systemColors{};
+    int32_t _lastBacklightOff = 0;
+    // Last member: joined first when this object goes.
+    std::jthread _soundWorker;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The display colours of the shell: sets each element (Windows display
+// element numbers) to its COLORREF, all in one step. The real implementation
+// changes only this program's own palette. GUI thread.
+class ISystemColors {
+public:
+    virtual ~ISystemColors() = default;
+    // elements and colors have the same length.
+    virtual void SetSysColors(std::span<const int32_t> elements, std::span<const uint32_t> colors) = 0;
+};
