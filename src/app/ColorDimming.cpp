@@ -248,8 +248,8 @@ void ColorDimming::ReadSystemColors()
         IniRegistry::SectionName(IniRegistry::Root::kCurrentUser, kSystemColorsKey);
     const IniFile file(_services.registry.Path());
     if (!_services.registry.KeyExists(IniRegistry::Root::kCurrentUser, kSystemColorsKey)) {
-        CQORLog::AddLog("The user's colour settings cannot be opened", CQORLog::kReportError,
-                        "ColorDimming::ReadSystemColors");
+        CQORLog::AddLog("The user has no colour settings: the display colours stay as they are",
+                        CQORLog::kReportInformation, "ColorDimming::ReadSystemColors");
         return;
     }
     for (const auto& [name, data] : file.ReadSection(section)) {
@@ -265,6 +265,7 @@ void ColorDimming::ReadSystemColors()
             continue;
         }
         _systemColors[static_cast<std::size_t>(index)] = color;
+        _systemColorRead[static_cast<std::size_t>(index)] = true;
     }
 }
 
@@ -286,13 +287,17 @@ void ColorDimming::ApplyDimmedSystemColors()
 {
     if (_settings.changeSysColors == 0 || _services.systemColors == nullptr)
         return;
-    std::array<int32_t, kSystemColorCount> elements{};
-    std::array<uint32_t, kSystemColorCount> dimmed{};
+    // A colour never read would turn its element black.
+    std::vector<int32_t> elements;
+    std::vector<uint32_t> dimmed;
     for (std::size_t i = 0; i < kSystemColorNames.size(); ++i) {
-        elements[i] = kSystemColorNames[i].element;
-        dimmed[i] = DimColorRef(_systemColors[i]);
+        if (!_systemColorRead[i])
+            continue;
+        elements.push_back(kSystemColorNames[i].element);
+        dimmed.push_back(DimColorRef(_systemColors[i]));
     }
-    _services.systemColors->SetSysColors(elements, dimmed);
+    if (!elements.empty())
+        _services.systemColors->SetSysColors(elements, dimmed);
 }
 
 bool ColorDimming::LoadConfigTables()

@@ -75,6 +75,7 @@ public:
     bool IsDimmingSchemeBeyondDefault() const;
 
     void ReadSystemColors();
+    // Sets the elements whose colours were read; the others keep theirs.
     void ApplyDimmedSystemColors();
     // The colour read for the system colour index (0..30), 0 outside.
     uint32_t GetSystemColor(int32_t index) const;
@@ -99,6 +100,7 @@ private:
     std::vector<SchemeFactors> _factors;
     std::vector<ColorTableRow> _colorTable;
     std::array<uint32_t, kSystemColorCount> _systemColors{};
+    std::array<bool, kSystemColorCount> _systemColorRead{};
     int32_t _lastBacklightOff = 0;
     // Last member: joined first when this object goes.
     std::jthread _soundWorker;

@@ -374,16 +374,14 @@ TEST_F(ColorDimmingTest, SystemColorsAreReadByNameAndAppliedDimmed)
 
     dimming->ApplyDimmedSystemColors();
     ASSERT_EQ(systemColors.calls.size(), 1u);
-    ASSERT_EQ(systemColors.calls[0].size(), 31u);
     EXPECT_EQ(systemColors.LastColorOf(5), Rgb(128, 64, 32));
     EXPECT_EQ(systemColors.LastColorOf(15), Rgb(10, 20, 30));
     EXPECT_EQ(systemColors.LastColorOf(14), Rgb(255, 255, 255));
-    // Malformed values and other keys leave their colours unread.
-    EXPECT_EQ(systemColors.LastColorOf(4), 0);
-    EXPECT_EQ(systemColors.LastColorOf(7), 0);
-    EXPECT_EQ(systemColors.LastColorOf(0), 0);
-    for (const auto& [element, color] : systemColors.calls[0])
-        EXPECT_NE(color, Rgb(1, 2, 3)) << "element " << element;
+    // Malformed values and other keys leave their elements alone.
+    EXPECT_EQ(systemColors.calls[0].size(), 3u);
+    EXPECT_EQ(systemColors.LastColorOf(4), -1);
+    EXPECT_EQ(systemColors.LastColorOf(7), -1);
+    EXPECT_EQ(systemColors.LastColorOf(0), -1);
 
     schemes.current = 1;
     dimming->ApplyDimmedSystemColors();
@@ -403,6 +401,16 @@ TEST_F(ColorDimmingTest, SystemColorsStayAloneWithoutTheSetting)
     auto dimming = Make();
     dimming->ReadSystemColors();
     EXPECT_EQ(dimming->GetSystemColor(26), Rgb(128, 64, 32));
+    dimming->ApplyDimmedSystemColors();
+    EXPECT_TRUE(systemColors.calls.empty());
+}
+
+TEST_F(ColorDimmingTest, NoColourSettingsLeaveTheDisplayAlone)
+{
+    WriteText(registryPath, "[Control Panel\\Desktop]\nWallpaper=none\n");
+    settings.changeSysColors = 1;
+    auto dimming = Make();
+    dimming->ReadSystemColors();
     dimming->ApplyDimmedSystemColors();
     EXPECT_TRUE(systemColors.calls.empty());
 }
