@@ -12,6 +12,7 @@
 #include "platform/IMessageBox.h"
 
 #include <algorithm>
+#include <utility>
 
 StationServices::StationServices(const StationSettings& settings, Services services)
     : _settings(settings), _services(std::move(services))
