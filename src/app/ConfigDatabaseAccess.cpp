@@ -278,9 +278,15 @@ bool ConfigDatabaseAccess::UploadStationIni(int32_t pathNumber)
     for (int32_t attempt = 0; attempt < kStationIniCopyAttempts; ++attempt) {
         std::error_code error;
         if (std::filesystem::copy_file(_station.stationIniFile, to, std::filesystem::copy_options::overwrite_existing,
-                                       error))
+                                       error)) {
+            _uploadFailureLogged = false;
             return true;
+        }
     }
-    CQORLog::AddLog(CopyFileText(_station.stationIniFile, to), CQORLog::kReportError, kSourceUpload);
+    // The next runs try again; one entry says why until a copy succeeds.
+    if (!_uploadFailureLogged) {
+        _uploadFailureLogged = true;
+        CQORLog::AddLog(CopyFileText(_station.stationIniFile, to), CQORLog::kReportError, kSourceUpload);
+    }
     return false;
 }

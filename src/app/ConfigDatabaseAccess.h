@@ -110,4 +110,5 @@ private:
     bool _useServerDatabase = false;
     bool _uploadToMain = false;
     bool _uploadToBackup = false;
+    bool _uploadFailureLogged = false;
 };

@@ -15,7 +15,7 @@ struct StationSettings;
 
 // The station's own network address, processor affinity, the screen saver
 // and the shutdown driven by a channel. GUI thread, except
-// DetectStationAddress and StationAddress, which any thread may call: the
+// DetectStationAddress and GetStationAddress, which any thread may call: the
 // address text and number share one lock (_addressMutex).
 class StationMachineServices {
 public:

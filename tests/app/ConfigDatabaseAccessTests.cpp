@@ -423,10 +423,16 @@ TEST_F(ConfigDatabaseAccessTest, UploadCopiesTheStationIniUntilItSucceeds)
     EXPECT_TRUE(access->IsBackupUploadPending());
 
     Start({1, 2});
-    // The folders do not exist yet: the copies fail and the marks stay.
+    // The folders do not exist yet: the copies fail and the marks stay;
+    // the log tells it once, not at every run.
+    access->RunStationIniUpload();
     access->RunStationIniUpload();
     EXPECT_TRUE(access->IsMainUploadPending());
     EXPECT_TRUE(access->IsBackupUploadPending());
+    const std::string log = LogText();
+    const std::size_t first = log.find("CZentavialApp::RunStationIniUpload");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("CZentavialApp::RunStationIniUpload", first + 1), std::string::npos) << log;
 
     const std::filesystem::path own = shareRoot / AddressText(1) / "INI";
     const std::filesystem::path other = shareRoot / AddressText(1) / "INI2";
