@@ -1,0 +1,237 @@
+#include "app/ConfigDatabase.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+namespace {
+
+constexpr std::size_t kMaxErrorLength = 255;
+
+// Column kinds as the record sets bind them.
+constexpr std::string_view kShort = "SMALLINT NOT NULL DEFAULT 0";
+constexpr std::string_view kByte = "TINYINT NOT NULL DEFAULT 0";
+constexpr std::string_view kLong = "INTEGER NOT NULL DEFAULT 0";
+constexpr std::string_view kFlag = "BOOLEAN NOT NULL DEFAULT 0";
+constexpr std::string_view kText = "VARCHAR(255) NOT NULL DEFAULT ''";
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Statement Prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return Statement(statement);
+}
+
+std::string Quoted(std::string_view name)
+{
+    return "\"" + std::string(name) + "\"";
+}
+
+} // namespace
+
+void ConfigDatabase::Closer::operator()(sqlite3* db) const { sqlite3_close(db); }
+
+const std::vector<ConfigDatabase::Table>& ConfigDatabase::Tables()
+{
+    static const std::vector<Table> tables = {
+        {"CL_ButtonDescriptions",
+         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"ButtonID", kShort}, {"Description", kText},
+          {"Description_Alt", kText}}},
+        {"CL_ButtonFunctions",
+         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"ButtonID", kShort}, {"FunctionNr", kShort},
+          {"Function", kShort}, {"FunctionData", kLong}, {"FunctionParameters", kText}}},
+        {"Changes",
+         {{"Type", kLong}, {"Number", kLong}, {"LinkNumber", kLong}, {"JyxunitNumber", kLong},
+          {"BoardNumber", kLong}, {"TypeNumber", kLong}}},
+        {"CL_Groups",
+         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"Number", kLong}, {"GroupNumber", kLong},
+          {"ShowGroup", kShort}, {"AddGroupToDemandLog", kFlag}, {"ShowGroupChannel", kLong},
+          {"AckGroup", kShort}, {"AckGroupChannel", kLong}}},
+        {"CL_KeyAssign",
+         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"KeyCode", kLong}, {"FunctionCode", kLong},
+          {"Parameters", kText}}},
+        {"CL_ColorTable",
+         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"ColorNumber1", kLong}, {"ColorNumber2", kLong},
+          {"ColorNumber3", kLong}, {"ColorNumber4", kLong}, {"ColorNumber5", kLong}, {"ColorNumber6", kLong},
+          {"ColorNumber7", kLong}}},
+        {"CL_Mimics",
+         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"Number", kLong}, {"MimicNumber", kLong},
+          {"AllowControl", kFlag}, {"Level", kShort}, {"LockChannel", kLong}}},
+        // Nothing here reads or writes the schemes; the table only has to
+        // exist, keyed like every client table.
+        {"CL_ColorSchemas", {{"ClientID", kShort}, {"ClientIndex", kByte}}},
+    };
+    return tables;
+}
+
+ConfigDatabase::ConfigDatabase() = default;
+ConfigDatabase::~ConfigDatabase() = default;
+
+bool ConfigDatabase::Open(const std::filesystem::path& file)
+{
+    Close();
+    _lastError.clear();
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    _db.reset(db);
+    if (opened != SQLITE_OK) {
+        Fail("open " + file.string());
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(_db.get(), kBusyTimeoutMs);
+    if (!CreateMissingTables()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void ConfigDatabase::Close() { _db.reset(); }
+
+bool ConfigDatabase::Fail(std::string_view what)
+{
+    _lastError = std::string(what);
+    if (_db) {
+        _lastError += ": ";
+        _lastError += sqlite3_errmsg(_db.get());
+    }
+    if (_lastError.size() > kMaxErrorLength)
+        _lastError.resize(kMaxErrorLength);
+    return false;
+}
+
+bool ConfigDatabase::Execute(const char* sql)
+{
+    if (sqlite3_exec(_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Fail(sql);
+    return true;
+}
+
+bool ConfigDatabase::HasTable(std::string_view name)
+{
+    _lastError.clear();
+    if (!_db)
+        return false;
+    Statement statement = Prepare(_db.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    if (!statement)
+        return Fail("read the table list");
+    sqlite3_bind_text(statement.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    const int step = sqlite3_step(statement.get());
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return Fail("read the table list");
+    return step == SQLITE_ROW;
+}
+
+bool ConfigDatabase::CreateMissingTables()
+{
+    // Reading the table list first also tells a file that is no database,
+    // and leaves a read-only file with every table alone.
+    std::vector<const Table*> missing;
+    for (const Table& table : Tables()) {
+        const bool present = HasTable(table.name);
+        if (!_lastError.empty())
+            return false;
+        if (!present)
+            missing.push_back(&table);
+    }
+    if (missing.empty())
+        return true;
+    if (!Execute("BEGIN IMMEDIATE"))
+        return false;
+    for (const Table* table : missing) {
+        std::string sql = "CREATE TABLE IF NOT EXISTS " + Quoted(table->name) + " (";
+        for (std::size_t i = 0; i < table->columns.size(); ++i) {
+            if (i != 0)
+                sql += ", ";
+            sql += Quoted(table->columns[i].name) + " " + std::string(table->columns[i].type);
+        }
+        sql += ")";
+        if (!Execute(sql.c_str())) {
+            const std::string reason = _lastError;
+            sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            _lastError = reason;
+            return false;
+        }
+    }
+    return Execute("COMMIT");
+}
+
+bool ConfigDatabase::SaveToTableChanges(int32_t type, int32_t number, int32_t boardNumber, int32_t jyxunitNumber,
+                                        int32_t linkNumber, int32_t typeNumber)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    // One transaction, so two stations marking at once still leave one row.
+    if (!Execute("BEGIN IMMEDIATE"))
+        return false;
+    const auto rollBack = [this](std::string_view what) {
+        Fail(what);
+        const std::string reason = _lastError;
+        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        _lastError = reason;
+        return false;
+    };
+    const int32_t values[] = {type, number, boardNumber, jyxunitNumber, linkNumber, typeNumber};
+    const auto bindAll = [&values](sqlite3_stmt* statement) {
+        for (int i = 0; i < 6; ++i)
+            sqlite3_bind_int(statement, i + 1, values[i]);
+    };
+    Statement find = Prepare(_db.get(),
+                             "SELECT 1 FROM \"Changes\" WHERE Type = ?1 AND Number = ?2 AND BoardNumber = ?3"
+                             " AND JyxunitNumber = ?4 AND LinkNumber = ?5 AND TypeNumber = ?6 LIMIT 1");
+    if (!find)
+        return rollBack("read [Changes]");
+    bindAll(find.get());
+    const int step = sqlite3_step(find.get());
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return rollBack("read [Changes]");
+    find.reset();
+    if (step == SQLITE_DONE) {
+        Statement add = Prepare(_db.get(),
+                                "INSERT INTO \"Changes\" (Type, Number, BoardNumber, JyxunitNumber, LinkNumber,"
+                                " TypeNumber) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        if (!add)
+            return rollBack("add to [Changes]");
+        bindAll(add.get());
+        if (sqlite3_step(add.get()) != SQLITE_DONE)
+            return rollBack("add to [Changes]");
+    }
+    return Execute("COMMIT");
+}
+
+bool ConfigDatabase::ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<ColorRow>& rows)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    Statement statement = Prepare(_db.get(),
+                                  "SELECT ColorNumber1, ColorNumber2, ColorNumber3, ColorNumber4, ColorNumber5,"
+                                  " ColorNumber6, ColorNumber7 FROM \"CL_ColorTable\""
+                                  " WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid");
+    if (!statement)
+        return Fail("read [CL_ColorTable]");
+    sqlite3_bind_int(statement.get(), 1, clientId);
+    sqlite3_bind_int(statement.get(), 2, clientIndex);
+    for (;;) {
+        const int step = sqlite3_step(statement.get());
+        if (step == SQLITE_DONE)
+            return true;
+        if (step != SQLITE_ROW)
+            return Fail("read [CL_ColorTable]");
+        ColorRow row{};
+        for (int column = 0; column < kColorTableColumns; ++column)
+            row[static_cast<std::size_t>(column)]
+                = static_cast<uint32_t>(sqlite3_column_int64(statement.get(), column));
+        rows.push_back(row);
+    }
+}

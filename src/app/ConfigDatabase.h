@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+// The station's configuration database (an SQLite file, "Config.db"): the
+// client tables selected by client id and screen, and the change markers.
+// Opening never makes a new file, so a missing database stays missing; the
+// tables a file lacks are created with their columns. Every statement binds
+// its values. One thread at a time (the GUI thread).
+class ConfigDatabase {
+public:
+    static constexpr std::string_view kFileName = "Config.db";
+    static constexpr int32_t kColorTableColumns = 7;
+    // Another station or a server may be writing; wait this long for its lock.
+    static constexpr int kBusyTimeoutMs = 2000;
+
+    struct Column {
+        std::string_view name;
+        std::string_view type;
+    };
+    struct Table {
+        std::string_view name;
+        std::vector<Column> columns;
+    };
+    using ColorRow = std::array<uint32_t, kColorTableColumns>;
+
+    // The client tables and Changes, columns in binding order.
+    static const std::vector<Table>& Tables();
+
+    ConfigDatabase();
+    ~ConfigDatabase();
+    ConfigDatabase(const ConfigDatabase&) = delete;
+    ConfigDatabase& operator=(const ConfigDatabase&) = delete;
+
+    // False, with LastError, for a missing, unreadable or read-only file
+    // that lacks a table; the database is closed then.
+    bool Open(const std::filesystem::path& file);
+    void Close();
+    bool IsOpen() const { return _db != nullptr; }
+    // The reason of the last failure, at most 255 characters.
+    const std::string& LastError() const { return _lastError; }
+
+    // The name as stored, letter case included.
+    bool HasTable(std::string_view name);
+
+    // Adds the marker row unless an equal row is present; false when the
+    // table cannot be read or written.
+    bool SaveToTableChanges(int32_t type, int32_t number, int32_t boardNumber, int32_t jyxunitNumber,
+                            int32_t linkNumber, int32_t typeNumber);
+
+    // Appends ColorNumber1..7 of the client's CL_ColorTable rows in table
+    // order; on an error the rows read so far stay appended.
+    bool ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<ColorRow>& rows);
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+
+    bool CreateMissingTables();
+    bool Execute(const char* sql);
+    bool Fail(std::string_view what);
+
+    std::unique_ptr<sqlite3, Closer> _db;
+    std::string _lastError;
+};

@@ -1,0 +1,14 @@
+#include "app/SystemMachinePower.h"
+
+#include "app/RunSystemProgram.h"
+
+SystemMachinePower::SystemMachinePower(bool allowMachineChanges) : _allowMachineChanges(allowMachineChanges) {}
+
+bool SystemMachinePower::EnableShutdownPrivilege() { return _allowMachineChanges; }
+
+bool SystemMachinePower::ShutdownForced()
+{
+    if (!_allowMachineChanges)
+        return false;
+    return RunSystemProgram({"systemctl", "poweroff", "--ignore-inhibitors", "--no-block"});
+}

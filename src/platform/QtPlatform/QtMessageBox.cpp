@@ -1,0 +1,100 @@
+#include "platform/QtPlatform/QtMessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QString>
+#include <QThread>
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned kButtonBits = 0x0F;
+constexpr unsigned kIconBits = 0xF0;
+constexpr unsigned kMbOkCancel = 0x1;
+constexpr unsigned kMbYesNoCancel = 0x3;
+constexpr unsigned kMbRetryCancel = 0x5;
+
+QMessageBox::StandardButtons ButtonsOf(unsigned style)
+{
+    switch (style & kButtonBits) {
+    case kMbOkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case kMbAbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case kMbYesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case kMbYesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case kMbRetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned style)
+{
+    switch (style & kIconBits) {
+    case kMbIconError:
+        return QMessageBox::Critical;
+    case kMbIconQuestion:
+        return QMessageBox::Question;
+    case kMbIconExclamation:
+        return QMessageBox::Warning;
+    case kMbIconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int AnswerOf(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return kIdOk;
+    case QMessageBox::Abort:
+        return kIdAbort;
+    case QMessageBox::Retry:
+        return kIdRetry;
+    case QMessageBox::Ignore:
+        return kIdIgnore;
+    case QMessageBox::Yes:
+        return kIdYes;
+    case QMessageBox::No:
+        return kIdNo;
+    default:
+        return kIdCancel;
+    }
+}
+
+int RunModal(const QString& text, unsigned style)
+{
+    QMessageBox box(IconOf(style), QApplication::applicationDisplayName(), QString(), ButtonsOf(style),
+                    QApplication::activeWindow());
+    // Texts come from servers and operators: never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return AnswerOf(box.exec());
+}
+
+} // namespace
+
+int QtMessageBox::Show(std::u16string_view text, unsigned style)
+{
+    QApplication* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (application == nullptr)
+        return kIdCancel;
+    const QString message = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    if (QThread::currentThread() == application->thread())
+        return RunModal(message, style);
+    int answer = kIdCancel;
+    QMetaObject::invokeMethod(
+        application, [&answer, &message, style] { answer = RunModal(message, style); },
+        Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+} // namespace platform

@@ -1,0 +1,144 @@
+#include "app/ConfigDatabase.h"
+
+#include "app/ConfigDatabaseTestFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+class ConfigDatabaseTest : public ConfigDatabaseTestFolder {
+protected:
+    std::filesystem::path File() const { return _dir / "SETUP" / "Config.db"; }
+};
+
+TEST_F(ConfigDatabaseTest, OpeningCreatesEveryTableWithItsColumns)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    for (const ConfigDatabase::Table& table : ConfigDatabase::Tables()) {
+        SCOPED_TRACE(std::string(table.name));
+        EXPECT_TRUE(database.HasTable(table.name));
+        for (const ConfigDatabase::Column& column : table.columns) {
+            const std::string sql = "SELECT count(*) FROM pragma_table_info('" + std::string(table.name)
+                + "') WHERE name = '" + std::string(column.name) + "'";
+            EXPECT_EQ(QueryNumber(File(), sql), 1) << column.name;
+        }
+    }
+    EXPECT_FALSE(database.HasTable("cl_groups")) << "table names keep their letter case";
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('CL_ColorTable')"), 9);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('CL_Groups')"), 9);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('Changes')"), 6);
+}
+
+TEST_F(ConfigDatabaseTest, TablesAlreadyThereKeepTheirRows)
+{
+    MakeEmptyDatabase(File());
+    ExecuteSql(File(), "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber, AllowControl, Level,"
+                       " LockChannel); INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    database.Close();
+    EXPECT_EQ(QueryNumber(File(), "SELECT MimicNumber FROM CL_Mimics WHERE ClientID = 117"), 12);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM sqlite_master WHERE name = 'CL_KeyAssign'"), 1);
+}
+
+TEST_F(ConfigDatabaseTest, MissingOrUnreadableFilesDoNotOpen)
+{
+    ConfigDatabase database;
+    EXPECT_FALSE(database.Open(File()));
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_FALSE(database.LastError().empty());
+    EXPECT_FALSE(std::filesystem::exists(File())) << "a missing database is never made";
+
+    WriteText(File(), std::string(4096, 'x'));
+    EXPECT_FALSE(database.Open(File()));
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_FALSE(database.LastError().empty());
+
+    std::vector<ConfigDatabase::ColorRow> rows;
+    EXPECT_FALSE(database.ReadColorTable(101, 1, rows));
+    EXPECT_FALSE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0));
+}
+
+TEST_F(ConfigDatabaseTest, ReadOnlyFileWithoutTablesDoesNotOpen)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    MakeEmptyDatabase(File());
+    ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+    ConfigDatabase database;
+    EXPECT_FALSE(database.Open(File()));
+    EXPECT_FALSE(database.LastError().empty());
+}
+
+TEST_F(ConfigDatabaseTest, TheChangeMarkerIsAddedOnce)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File()));
+    ASSERT_TRUE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0)) << database.LastError();
+    ASSERT_TRUE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0)) << database.LastError();
+    ASSERT_TRUE(database.SaveToTableChanges(56, 3, 0, 0, 0, 0)) << database.LastError();
+    database.Close();
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes WHERE Type = 56 AND Number = 0 AND LinkNumber = 0"
+                                  " AND JyxunitNumber = 0 AND BoardNumber = 0 AND TypeNumber = 0"),
+              1);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes"), 2);
+}
+
+TEST_F(ConfigDatabaseTest, ChangeMarkerArgumentsGoToTheirColumns)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File()));
+    ASSERT_TRUE(database.SaveToTableChanges(1, 2, 3, 4, 5, 6));
+    database.Close();
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes WHERE Type = 1 AND Number = 2 AND BoardNumber = 3"
+                                  " AND JyxunitNumber = 4 AND LinkNumber = 5 AND TypeNumber = 6"),
+              1);
+}
+
+TEST_F(ConfigDatabaseTest, ColourRowsOfOneClientInTableOrder)
+{
+    MakeEmptyDatabase(File());
+    {
+        ConfigDatabase database;
+        ASSERT_TRUE(database.Open(File()));
+    }
+    ExecuteSql(File(),
+               "INSERT INTO CL_ColorTable VALUES (101, 1, 16777215, 2, 3, 4, 5, 6, 7);"
+               "INSERT INTO CL_ColorTable VALUES (117, 1, 9, 9, 9, 9, 9, 9, 9);"
+               "INSERT INTO CL_ColorTable VALUES (101, 2, 8, 8, 8, 8, 8, 8, 8);"
+               "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1) VALUES (101, 1, 255);");
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File()));
+    std::vector<ConfigDatabase::ColorRow> rows{ConfigDatabase::ColorRow{}};
+    ASSERT_TRUE(database.ReadColorTable(101, 1, rows)) << database.LastError();
+    const std::vector<ConfigDatabase::ColorRow> expected = {
+        {0, 0, 0, 0, 0, 0, 0},
+        {16777215, 2, 3, 4, 5, 6, 7},
+        {255, 0, 0, 0, 0, 0, 0},
+    };
+    EXPECT_EQ(rows, expected) << "rows are appended to what the caller holds";
+
+    rows.clear();
+    ASSERT_TRUE(database.ReadColorTable(150, 1, rows));
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(ConfigDatabaseTest, FilterValuesAreBoundNotPasted)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File()));
+    ASSERT_TRUE(database.HasTable("CL_Groups"));
+    EXPECT_FALSE(database.HasTable("CL_Groups' OR '1' = '1"));
+    EXPECT_TRUE(database.LastError().empty());
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "platform/QtPlatform/QtMessageBox.h"
+
+#include "TestSupport/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using platform::QtMessageBox;
+
+// Hands the modal message box to check as soon as one is open.
+void WhenShown(std::function<void(QMessageBox&)> check)
+{
+    QTimer::singleShot(0, [check = std::move(check)]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            WhenShown(std::move(check));
+            return;
+        }
+        check(*box);
+    });
+}
+
+class QtMessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestSupport::EnsureQtApplication(); }
+};
+
+TEST_F(QtMessageBoxTest, StyleBitsChooseButtonsAndIconAndTheClickIsTheAnswer)
+{
+    struct Case {
+        unsigned style;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton click;
+        int answer;
+    };
+    const Case cases[] = {
+        {platform::kMbAbortRetryIgnore | platform::kMbIconInformation,
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Information,
+         QMessageBox::Retry, platform::kIdRetry},
+        {platform::kMbAbortRetryIgnore | platform::kMbIconInformation,
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Information,
+         QMessageBox::Ignore, platform::kIdIgnore},
+        {platform::kMbYesNo | platform::kMbIconQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+         QMessageBox::No, platform::kIdNo},
+        {platform::kMbOk | platform::kMbIconExclamation, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok,
+         platform::kIdOk},
+        {platform::kMbYesNo | platform::kMbIconError, QMessageBox::Yes | QMessageBox::No, QMessageBox::Critical,
+         QMessageBox::Yes, platform::kIdYes},
+        {platform::kMbOk, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, platform::kIdOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        QMessageBox::StandardButtons shownButtons;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        QString shownText;
+        Qt::TextFormat format = Qt::AutoText;
+        WhenShown([&, click = c.click](QMessageBox& box) {
+            shownButtons = box.standardButtons();
+            shownIcon = box.icon();
+            shownText = box.text();
+            format = box.textFormat();
+            box.button(click)->click();
+        });
+        QtMessageBox messageBox;
+        EXPECT_EQ(messageBox.Show(u"Locked by '//<b>PC2</b>'.\r\nTry again later.", c.style), c.answer);
+        EXPECT_EQ(shownButtons, c.buttons);
+        EXPECT_EQ(shownIcon, c.icon);
+        EXPECT_EQ(shownText, QString("Locked by '//<b>PC2</b>'.\nTry again later."));
+        EXPECT_EQ(format, Qt::PlainText);
+    }
+}
+
+} // namespace
