@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +87,24 @@ protected:
         return calls;
     }
 
+    // Name and number of every template request, in order.
+    std::vector<std::pair<std::string, int32_t>> TemplateRequests()
+    {
+        std::vector<std::pair<std::string, int32_t>> requests;
+        for (const auto& call : Server(1).CallLog()) {
+            if (call.position != IoPosition::GetPickTempDlg)
+                continue;
+            EXPECT_EQ(call.request.size(), kIoTemplateNameBytes + sizeof(int32_t));
+            if (call.request.size() != kIoTemplateNameBytes + sizeof(int32_t))
+                continue;
+            const char* name = reinterpret_cast<const char*>(call.request.data());
+            int32_t number = 0;
+            std::memcpy(&number, call.request.data() + kIoTemplateNameBytes, sizeof(number));
+            requests.emplace_back(std::string(name, strnlen(name, kIoTemplateNameBytes)), number);
+        }
+        return requests;
+    }
+
     std::unique_ptr<PickTemplates> templates;
 };
 
@@ -128,6 +148,7 @@ TEST_F(PickTemplatesTest, FurtherTemplatesAreFollowedOneLevelDeep)
 {
     templates->LoadPickDialogTemplate(u"pumps", 0);
     EXPECT_EQ(LoadedNumbers(), (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_EQ(TemplateRequests(), (std::vector<std::pair<std::string, int32_t>>{{"pumps", 0}, {"", 11}, {"", 12}}));
     EXPECT_EQ(templates->ControlTemplates().size(), 5u);
     PickTemplateControlRecord item{};
     EXPECT_TRUE(templates->FindPickControlTemplate(11, 1, item));
