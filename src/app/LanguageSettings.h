@@ -11,6 +11,10 @@ class IMainFrame;
 class IShellFonts;
 class StationIni;
 
+namespace Drawing {
+class Dictionary;
+}
+
 // The station's language state: whether the alternative language is in
 // use, the server's last job message (job name, cabin texts, whether the
 // alternative language is permitted) and the alternative language's font.
@@ -23,7 +27,12 @@ public:
         CServerConnection* connection = nullptr;
         IMainFrame* mainFrame = nullptr;
         IShellFonts* fonts = nullptr;
+        // The page engine's translation dictionary.
+        Drawing::Dictionary* dictionary = nullptr;
     };
+
+    // The job-name colour (a COLORREF) while the server's job message cannot be had.
+    static constexpr int32_t kJobMessageFailedColour = 0x00FF00FF;
 
     LanguageSettings();
     explicit LanguageSettings(Services services);
@@ -38,6 +47,15 @@ public:
     // Empty when the alternative font could not be made: Arial stands in.
     const std::u16string& AltFaceName() const { return _altFaceName; }
     void ClearAltFaceName() { _altFaceName.clear(); }
+
+    // Fetches the server's job message: whether the alternative language is
+    // permitted (a failed call permits it not), the job name and cabin
+    // texts. Switches the language and refreshes the main frame when that
+    // changed, or always with force.
+    void CheckLanguageJobMessage(bool force);
+    // Fetches the alternative language's font (only while that language is
+    // in use, unless forced) and makes it when it changed.
+    void LoadAltLanguageFont(bool force);
 
 private:
     Services _services;

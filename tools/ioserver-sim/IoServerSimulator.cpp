@@ -278,12 +278,21 @@ void IoServerSimulator::SetForcedStatus(int32_t position, int32_t status)
 {
     std::lock_guard lock(_mutex);
     _forcedStatus[position] = status;
+    _callsBeforeForced.erase(position);
+}
+
+void IoServerSimulator::SetForcedStatusAfter(int32_t position, int32_t status, int32_t passingCalls)
+{
+    std::lock_guard lock(_mutex);
+    _forcedStatus[position] = status;
+    _callsBeforeForced[position] = std::max(0, passingCalls);
 }
 
 void IoServerSimulator::ClearForcedStatus(int32_t position)
 {
     std::lock_guard lock(_mutex);
     _forcedStatus.erase(position);
+    _callsBeforeForced.erase(position);
 }
 
 void IoServerSimulator::SetScriptedReply(int32_t position, std::vector<uint8_t> outBlocks)
@@ -390,8 +399,13 @@ int32_t IoServerSimulator::HandleCall(const IoCallArgs& args)
         status = IoWireFormat::ApplyOutBlocks(args, scripted->second) ? kIoStatusOk : kIoStatusFail;
     else
         status = Answer(args);
-    if (auto forced = _forcedStatus.find(position); forced != _forcedStatus.end())
-        status = forced->second;
+    if (auto forced = _forcedStatus.find(position); forced != _forcedStatus.end()) {
+        auto passing = _callsBeforeForced.find(position);
+        if (passing != _callsBeforeForced.end() && passing->second > 0)
+            --passing->second;
+        else
+            status = forced->second;
+    }
     return status;
 }
 

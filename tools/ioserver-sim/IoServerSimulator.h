@@ -86,6 +86,8 @@ public:
     void ReleaseDelays();
     // The position answers this status (its blocks are still filled).
     void SetForcedStatus(int32_t position, int32_t status);
+    // The same after the position's next passingCalls calls, which answer as usual.
+    void SetForcedStatusAfter(int32_t position, int32_t status, int32_t passingCalls);
     void ClearForcedStatus(int32_t position);
     // The position answers these out blocks (wire form, no status) instead of
     // the model; a block that does not fit the call is answered with E_FAIL.
@@ -213,6 +215,7 @@ private:
     std::multiset<std::u16string> _clients;
     std::map<int32_t, int64_t> _delaysMs;
     std::map<int32_t, int32_t> _forcedStatus;
+    std::map<int32_t, int32_t> _callsBeforeForced;
     std::map<int32_t, std::vector<uint8_t>> _scriptedReplies;
     std::optional<int32_t> _answerLimit;
     bool _refuseConnections = false;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/IMainFrame.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A main frame that records what the language and text services ask of it.
+class FakeMainFrame : public IMainFrame {
+public:
+    // Calls in the order made: "refresh", "texts", "apply 0" / "apply 1", "job".
+    std::vector<std::string> calls;
+    int32_t loadTextsResult = 1;
+    std::u16string jobName;
+    std::array<std::u16string, kCabinTextCount> cabinTexts;
+
+    void RefreshBarsAndView() override { calls.emplace_back("refresh"); }
+    void ApplyLanguageToActiveView(int32_t useAltLanguage) override
+    {
+        calls.push_back("apply " + std::to_string(useAltLanguage));
+    }
+    int32_t LoadTexts() override
+    {
+        calls.emplace_back("texts");
+        return loadTextsResult;
+    }
+    std::u16string GetCaption(int32_t) const override { return {}; }
+    void SetJobTexts(const std::u16string& name, const std::array<std::u16string, kCabinTextCount>& texts) override
+    {
+        calls.emplace_back("job");
+        jobName = name;
+        cabinTexts = texts;
+    }
+    std::u16string GetCabinText(int32_t index) const override
+    {
+        return index >= 0 && index < kCabinTextCount ? cabinTexts[static_cast<std::size_t>(index)] : std::u16string();
+    }
+    std::u16string GetDateTimeFormat() const override { return u"%d.%m.%Y %H:%M:%S"; }
+    bool IsChannelPageShown() const override { return false; }
+    int32_t GetSelectedChannel() const override { return 0; }
+    bool IsLocalHornSounding() const override { return false; }
+    void StopLocalHorn() override {}
+    void OnServerDetailsChanged(const IoServerDetails&) override {}
+
+    // The calls other than "job", which every job-message check makes.
+    std::vector<std::string> ViewCalls() const
+    {
+        std::vector<std::string> result;
+        for (const std::string& call : calls) {
+            if (call != "job")
+                result.push_back(call);
+        }
+        return result;
+    }
+};
