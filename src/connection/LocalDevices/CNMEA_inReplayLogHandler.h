@@ -15,7 +15,6 @@
 class IReplayCommands;
 class IReplayServerView;
 class QSerialPort;
-class ThreadActivityScope;
 
 // Reads NMEA 0183 SPR sentences from a serial line and turns them into
 // replay and logging commands for the IO servers.
@@ -53,7 +52,7 @@ public:
     // commands must outlive the input.
     CNMEA_inReplayLogHandler(IReplayCommands& commands, Settings settings);
     // Stops the reader.
-    virtual ~CNMEA_inReplayLogHandler();
+    ~CNMEA_inReplayLogHandler() override;
     CNMEA_inReplayLogHandler(const CNMEA_inReplayLogHandler&) = delete;
     CNMEA_inReplayLogHandler& operator=(const CNMEA_inReplayLogHandler&) = delete;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,7 +23,6 @@ public:
     static constexpr uint64_t kWholeMarker = UINT64_MAX;
     static constexpr std::size_t kMinimumSentenceLength = 7;
 
-    enum class Field { kDecimal, kWhole };
     struct SentenceTemplate {
         std::string_view identifier; // '-' matches any character
         std::string_view pattern;    // ',' skips a field, "#." a decimal, "#D" a whole number

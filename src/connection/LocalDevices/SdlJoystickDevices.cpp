@@ -25,12 +25,20 @@ bool SdlJoystickDevices::CreateInput()
 {
     if (_started)
         return true;
+    // SIGINT and SIGTERM stay the program's; SDL would turn them into events nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-        CQORLog::AddLog(std::string("cannot start the joystick input: ") + SDL_GetError(), CQORLog::kReportError,
-                        "SdlJoystickDevices::CreateInput");
+        // Reported once per run of failures; the joystick tries again every step.
+        if (!_startFailed)
+            CQORLog::AddLog(std::string("cannot start the joystick input: ") + SDL_GetError(),
+                            CQORLog::kReportError, "SdlJoystickDevices::CreateInput");
+        _startFailed = true;
         return false;
     }
+    _startFailed = false;
+    // The state is read by polling; queued events would only pile up.
+    SDL_JoystickEventState(SDL_IGNORE);
     _started = true;
     return true;
 }

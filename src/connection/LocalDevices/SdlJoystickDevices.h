@@ -27,4 +27,5 @@ private:
     // SDL_Joystick, kept opaque so that SDL stays out of this header.
     void* _joystick = nullptr;
     bool _started = false;
+    bool _startFailed = false;
 };

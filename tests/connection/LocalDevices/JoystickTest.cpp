@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -342,4 +344,20 @@ TEST(SdlJoystickDevicesTest, WithoutAControllerTheJoystickFindsNothingAndStaysId
     }
     joystick.Release();
     EXPECT_EQ(joystick.GetState(), Joystick::kStateCreate);
+}
+
+TEST(SdlJoystickDevicesTest, TheInputLeavesTheProgramsSignalsAlone)
+{
+    struct sigaction before[2]{};
+    ::sigaction(SIGINT, nullptr, &before[0]);
+    ::sigaction(SIGTERM, nullptr, &before[1]);
+    SdlJoystickDevices devices;
+    if (!devices.CreateInput())
+        GTEST_SKIP() << "the joystick input does not start here";
+    struct sigaction after[2]{};
+    ::sigaction(SIGINT, nullptr, &after[0]);
+    ::sigaction(SIGTERM, nullptr, &after[1]);
+    devices.ReleaseInput();
+    EXPECT_EQ(after[0].sa_handler, before[0].sa_handler);
+    EXPECT_EQ(after[1].sa_handler, before[1].sa_handler);
 }
