@@ -33,7 +33,8 @@ int64_t SecondsToMs(uint64_t seconds)
 {
     constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / 1000;
     if (seconds > kLimit) {
-        CQORLog::AddLog("NMEA replay time " + std::to_string(seconds) + " s does not fit 64 bits in milliseconds; clamped",
+        CQORLog::AddLog("NMEA replay time " + std::to_string(seconds)
+                            + " s does not fit 64 bits in milliseconds; clamped",
                         CQORLog::kReportError, Source("Apply"));
         return std::numeric_limits<int64_t>::max();
     }

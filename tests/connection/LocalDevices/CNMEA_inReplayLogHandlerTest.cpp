@@ -3,6 +3,8 @@
 #include "connection/LocalDevices/IReplayCommands.h"
 #include "connection/LocalDevices/IReplayServerView.h"
 #include "connection/LocalDevices/NmeaSentence.h"
+#include "SystemUtilities/ThreadActivityRecord.h"
+#include "SystemUtilities/ThreadActivityTable.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -220,21 +222,24 @@ TEST_F(CNMEA_inReplayLogHandlerTest, SentencesDriveTheReplayAndTheLogging)
     ASSERT_TRUE(terminal.Write(WithChecksum("GPSPR,1,1700000000,2.5")));
     EXPECT_EQ(commands.TakeThrough("command 28 1 0"),
               (std::vector<std::string>{"time 2 1250", "time 0 1700000000000", "time 1 now", "command 28 1 0"}));
-    EXPECT_EQ(view.TakeThrough("refresh"), (std::vector<std::string>{"time 1700000000000", "active", "speed 2.000000", "refresh"}));
+    EXPECT_EQ(view.TakeThrough("refresh"),
+              (std::vector<std::string>{"time 1700000000000", "active", "speed 2.000000", "refresh"}));
     EXPECT_EQ(input->CurrentValues(), (NmeaSprValues{1000, 1700000000, 2500}));
 
     // The same sentence again changes nothing; a new speed alone sends only the speed.
     ASSERT_TRUE(terminal.Write(WithChecksum("GPSPR,1,1700000000,2.5")));
     ASSERT_TRUE(terminal.Write(WithChecksum("GPSPR,1,1700000000,4.001")));
     EXPECT_EQ(commands.TakeThrough("time 2 2000"), (std::vector<std::string>{"time 2 2000"}));
-    EXPECT_EQ(view.TakeThrough("refresh"), (std::vector<std::string>{"time 1700000000000", "active", "speed 4.000000", "refresh"}));
+    EXPECT_EQ(view.TakeThrough("refresh"),
+              (std::vector<std::string>{"time 1700000000000", "active", "speed 4.000000", "refresh"}));
 
     // Another start time while the replay runs stops it first.
     ASSERT_TRUE(terminal.Write(WithChecksum("IISPR,1,1700000100,4.001")));
     EXPECT_EQ(commands.TakeThrough("command 28 1 0"),
               (std::vector<std::string>{"time 2 2000", "command 28 0 0", "time 0 1700000100000", "time 1 now",
                                         "command 28 1 0"}));
-    EXPECT_EQ(view.TakeThrough("refresh"), (std::vector<std::string>{"time 1700000100000", "active", "speed 4.000000", "refresh"}));
+    EXPECT_EQ(view.TakeThrough("refresh"),
+              (std::vector<std::string>{"time 1700000100000", "active", "speed 4.000000", "refresh"}));
 
     ASSERT_TRUE(terminal.Write(kLoggingOn));
     EXPECT_EQ(commands.TakeThrough("command 27 1 0"), kLoggingOnCalls);
@@ -248,7 +253,16 @@ TEST_F(CNMEA_inReplayLogHandlerTest, SentencesDriveTheReplayAndTheLogging)
     EXPECT_EQ(commands.TakeThrough("command 28 1 0"),
               (std::vector<std::string>{"time 2 -1", "time 0 5000", "time 1 now", "command 28 1 0"}));
 
-    EXPECT_EQ(view.TakeThrough("refresh"), (std::vector<std::string>{"time 5000", "active", "speed 0.000000", "refresh"}));
+    EXPECT_EQ(view.TakeThrough("refresh"),
+              (std::vector<std::string>{"time 5000", "active", "speed 0.000000", "refresh"}));
+
+    // A start time whose milliseconds do not fit 64 bits is clamped, not wrapped.
+    ASSERT_TRUE(terminal.Write(WithChecksum("GPSPR,1,18446744073709551615,0.001")));
+    EXPECT_EQ(commands.TakeThrough("command 28 1 0"),
+              (std::vector<std::string>{"time 2 -1", "command 28 0 0", "time 0 9223372036854775807", "time 1 now",
+                                        "command 28 1 0"}));
+    EXPECT_EQ(view.TakeThrough("refresh"),
+              (std::vector<std::string>{"time 9223372036854775807", "active", "speed 0.000000", "refresh"}));
     input->Stop();
     EXPECT_FALSE(input->IsRunning());
     EXPECT_EQ(commands.Take(), (std::vector<std::string>{"command 28 0 0", "command 27 0 0"}));
@@ -312,6 +326,18 @@ TEST_F(CNMEA_inReplayLogHandlerTest, LineThatCannotBeOpenedOrGoesAwayIsOpenedAga
     StartOn(link.string(), settings);
     ASSERT_TRUE(WaitUntil([this] { return input->IsComError(); }));
     EXPECT_EQ(input->PortOpenCount(), 0);
+    // The reader shows in the activity table what it waits for.
+    if (const ThreadActivityTable* table = ThreadActivityTable::ProcessTable(); table && table->IsAvailable()) {
+        EXPECT_TRUE(WaitUntil([table] {
+            for (std::size_t i = 0; i < kThreadActivityRecordCount; ++i) {
+                const ThreadActivityRecord& record = table->Records()[i];
+                if (std::string(record.routine) == "NMEAIN_MainLoop" && std::string(record.status) == "COMPort Error"
+                    && !IsFreeActivityState(record.state))
+                    return true;
+            }
+            return false;
+        }));
+    }
 
     std::filesystem::create_symlink(terminal.SlavePath(), link);
     ASSERT_TRUE(WaitUntil([this] { return input->PortOpenCount() == 1 && !input->IsComError(); }));
