@@ -150,16 +150,15 @@ bool EasState::GetCabinTextRemote(int32_t index, std::u16string& text, int32_t& 
 {
     if (CabinTextsFromServer() && (index == kDeadManButton || index == kCabinButton)) {
         if (index == kDeadManButton) {
-            // The permitted operator is offered the KUB reset, any other the
-            // dead-man reset, while the state asks for it.
-            const bool resetKubAllowed = _services.permissions != nullptr
+            // Both resets are offered only to an operator who may reset.
+            const bool resetAllowed = _services.permissions != nullptr
                 && _services.permissions->IsResetKubAllowed();
-            if (resetKubAllowed && (_lastAlarmFlagsA & 1u) != 0) {
+            if (resetAllowed && (_lastAlarmFlagsA & 1u) != 0) {
                 text = Caption(kCaptionResetKub);
                 flag = 1;
                 return true;
             }
-            if (!resetKubAllowed && (_lastAlarmFlagsB & 1u) != 0) {
+            if (resetAllowed && (_lastAlarmFlagsB & 1u) != 0) {
                 text = Caption(kCaptionResetDeadMan);
                 flag = 1;
                 return true;

@@ -4,10 +4,12 @@
 #include "app/StationPermissions.h"
 #include "app/StationSettings.h"
 #include "app/ServerCallFakes.h"
+#include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -236,9 +238,9 @@ TEST_F(EasStateTest, DeadManCaptionsFollowThePermissionAndTheStateBytes)
     const Case cases[] = {
         {1, 1, 0, u"Reset KUB", 1},
         {1, 1, 1, u"Reset KUB", 1},
-        {0, 0, 1, u"Reset D.man", 1},
-        {0, 1, 0, u"Dead man", 0}, // no server: the own description, flag 0
-        {1, 0, 1, u"Dead man", 0},
+        {1, 0, 1, u"Reset D.man", 1},
+        {1, 0, 0, u"Dead man", 0}, // no server: the own description, flag 0
+        {0, 1, 1, u"Dead man", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resetKub * 100 + c.first * 10 + c.second);
@@ -272,6 +274,64 @@ TEST_F(EasStateTest, AlarmCountEntriesAndCabinDescriptions)
     mainFrame.cabinTexts[23] = u"Galley";
     EXPECT_EQ(state.GetCabinDescriptionText(23), u"Galley");
     EXPECT_EQ(state.GetCabinDescriptionText(24), u"");
+}
+
+class EasStateServerTest : public RoleMethodsFixture {
+protected:
+    StationSettings settings;
+    LanguageSettings language;
+    FakeMainFrame mainFrame;
+    StationPermissions permissions{settings, nullptr};
+};
+
+TEST_F(EasStateServerTest, CabinTextsFromTheServersTopButtons)
+{
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadConfigurationText(
+        "[top button 6]\ntext = Attend\nalttext = Anwesend\n[top button 13]\ntext = Cabin 7\n", error))
+        << error;
+    Start({1});
+    JobMessageList message{};
+    message.cabinTextsFromServer = 1;
+    language.SetJobMessage(message);
+    language.SetUseAltLanguage(1);
+    settings.acceptUnattended = 1;
+    EasState state(settings, EasState::Services{&language, &mainFrame, &permissions, connection.get(), {}});
+    state.SetTopButtonDescription(12, u"Twelve");
+    EasGlobalRecord record{};
+    record.flags[172 - 167] = 1;
+    record.flags[173 - 167] = 2;
+    state.SetEasGlobalData(record);
+
+    std::u16string text;
+    int32_t flag = -1;
+    ASSERT_TRUE(state.GetCabinTextRemote(13, text, flag));
+    EXPECT_EQ(text, u"Cabin 7");
+    EXPECT_EQ(flag, 1);
+    ASSERT_TRUE(state.GetCabinTextRemote(6, text, flag));
+    EXPECT_EQ(text, u"Anwesend");
+    EXPECT_EQ(flag, 2);
+    const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetTopButtonDesc);
+    int32_t sent[3] = {};
+    ASSERT_GE(request.size(), sizeof(sent));
+    std::memcpy(sent, request.data(), sizeof(sent));
+    EXPECT_EQ(sent[0], 6);
+    EXPECT_EQ(sent[1], 1);
+    EXPECT_EQ(sent[2], 1);
+
+    // Other buttons never ask the server.
+    ClearCallLogs();
+    ASSERT_TRUE(state.GetCabinTextRemote(12, text, flag));
+    EXPECT_EQ(text, u"Twelve");
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(CallsOf(1, IoPosition::GetTopButtonDesc), 0);
+
+    // A failed call falls back to the own description.
+    Server(1).SetForcedStatus(IoPosition::GetTopButtonDesc, 5);
+    state.SetTopButtonDescription(13, u"Own cabin");
+    ASSERT_TRUE(state.GetCabinTextRemote(13, text, flag));
+    EXPECT_EQ(text, u"Own cabin");
+    EXPECT_EQ(flag, 0);
 }
 
 } // namespace
