@@ -4,6 +4,7 @@
 #include "connection/ServerRecords.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
