@@ -46,7 +46,7 @@ struct JobMessageList {
     char16_t texts[24][25];
     uint8_t carried1[336];
     uint8_t cabinTextsFromServer;
-    uint8_t carried2;
+    uint8_t attendanceCountdownShown;
     uint8_t alternativeLanguage;
     uint8_t carried3[3];
 };
@@ -55,6 +55,7 @@ static_assert(offsetof(JobMessageList, text) == 4);
 static_assert(offsetof(JobMessageList, texts) == 42);
 static_assert(offsetof(JobMessageList, carried1) == 1242);
 static_assert(offsetof(JobMessageList, cabinTextsFromServer) == 1578);
+static_assert(offsetof(JobMessageList, attendanceCountdownShown) == 1579);
 static_assert(offsetof(JobMessageList, alternativeLanguage) == 1580);
 
 // The seven integers of _GetAltFontData, in the order the server sends them

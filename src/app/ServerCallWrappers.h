@@ -1,0 +1,87 @@
+#pragma once
+
+#include "connection/AlarmRecords.h"
+#include "connection/ServerRecords.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CServerConnection;
+class IEasPanel;
+class IMainFrame;
+class IPanelPcDevice;
+class StationPermissions;
+struct StationSettings;
+
+// A 256-bit group set held as eight words: bit n is bit n mod 32 of word n / 32.
+using GroupBitSet = std::array<uint32_t, 8>;
+
+// Sets bit n of the set; an n outside 0..255 is ignored.
+void SetGroupBit(int32_t n, GroupBitSet& set);
+
+// IO-server calls that take the station's settings, the EAS panel or the
+// local Panel-PC device into account. GUI thread.
+class ServerCallWrappers {
+public:
+    static constexpr int32_t kGroupLogPathUnits = 255;
+    static constexpr int32_t kReplayAutoStartItem = 3;
+    static constexpr std::size_t kClusterNameUnits = 30;
+
+    // Every pointer may be null; each must outlive this object.
+    struct Services {
+        CServerConnection* connection = nullptr;
+        IMainFrame* mainFrame = nullptr;
+        IEasPanel* easPanel = nullptr;
+        IPanelPcDevice* panelPc = nullptr;
+        const StationPermissions* permissions = nullptr;
+    };
+
+    ServerCallWrappers(const StationSettings& settings, Services services);
+
+    // The client's own show-group table (from the configuration database).
+    void SetShowGroups(const GroupTable& groups) { _showGroups = groups; }
+    const GroupTable& ShowGroups() const { return _showGroups; }
+    // The command line's auto-replay switch.
+    void SetAutoReplay(bool on) { _autoReplay = on; }
+
+    // USEMPCEASPANEL set and the poller running.
+    bool IsEasPanelActive() const;
+
+    bool GetGroupLogPathRemote(int32_t pathNumber, std::u16string& path);
+    // serverNumber may be null.
+    void GetActiveServerName(int32_t& slot, int32_t& active, int32_t& inverse, std::u16string& designation,
+                             int32_t* serverNumber = nullptr) const;
+    bool RefreshServerDetails(IoServerDetails& details);
+    // filter null: the show groups of the EAS panel in use, else the client's.
+    // entries holds capacity entries; the count received is in the summary.
+    bool GetAlarmListRemote(int32_t listKind, int32_t firstIndex, int32_t capacity, AlarmListSummary& summary,
+                            AlarmListEntry* entries, const AlarmListFilter* filter);
+
+    // Each answers 0 without sending when the station may not.
+    int32_t SendCabinCall(int32_t cabin);
+    int32_t SendCabinSelect(int32_t mode, int32_t cabin);
+    int32_t SendAcceptUnattended(int32_t value);
+    int32_t SendSetAttended(int32_t value);
+
+    bool RequestStopHornRemote();
+    // The record the stop-horn request sends.
+    HornRequest MakeHornRequest() const;
+
+    void StartAutoReplay();
+
+    // Server record times moved to the local wall-clock form.
+    static int64_t ShiftTimeToLocalMs(int64_t milliseconds);
+    static int64_t ShiftTimeToLocalSeconds(int64_t seconds);
+
+private:
+    bool IsPanelPc() const;
+    int32_t SendCommand(int32_t command, int32_t firstArgument, int32_t secondArgument);
+
+    const StationSettings& _settings;
+    Services _services;
+    GroupTable _showGroups{};
+    int32_t _replayFlag = 0;
+    bool _autoReplay = false;
+};
