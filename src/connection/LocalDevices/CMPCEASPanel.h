@@ -26,8 +26,9 @@ public:
     static constexpr int32_t kStopWaitMs = 5000;
     static constexpr int32_t kCabinStateActive = 3;
 
-    // requestEasPage is called on the poller thread and must only mark the
-    // page to be shown. stationAddress names the panel to the IO server.
+    // Both functions are called on the poller thread: requestEasPage must
+    // only mark the page to be shown; stationAddress names the panel to the
+    // IO server. refreshTimeMs is the station's REFRESHTIME.
     CMPCEASPanel(CServerConnection& connection, int32_t refreshTimeMs, std::function<int32_t()> stationAddress,
                  std::function<bool()> requestEasPage);
     ~CMPCEASPanel() override;
