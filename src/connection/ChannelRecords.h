@@ -104,12 +104,13 @@ static_assert(sizeof(_CHANNELRDTEXT) == 510);
 
 // Short status answer of _GetChannelDataTest, 16 bytes.
 struct ChannelStatusAnswer {
-    uint8_t carried1[8];
+    double value;
     uint16_t alarmStatus;
     uint16_t acknowledge;
     uint8_t carried2[4];
 };
 static_assert(sizeof(ChannelStatusAnswer) == 16);
+static_assert(offsetof(ChannelStatusAnswer, value) == 0);
 static_assert(offsetof(ChannelStatusAnswer, alarmStatus) == 8);
 static_assert(offsetof(ChannelStatusAnswer, acknowledge) == 10);
 

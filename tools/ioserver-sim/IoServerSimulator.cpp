@@ -494,6 +494,7 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
     case IoPosition::GetChannelDataTest: {
         const _CHANUPDATERECORD record = UpdateRecordOf(args.Value<int32_t>(0));
         ChannelStatusAnswer answer{};
+        answer.value = record.value;
         answer.alarmStatus = record.status;
         answer.acknowledge = record.acknowledge;
         Store(args, 1, answer);
