@@ -1,0 +1,4 @@
+#include "app/HostAccessors.h"
+
+HostAccessors::HostAccessors() = default;
+HostAccessors::~HostAccessors() = default;
