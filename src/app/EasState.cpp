@@ -7,6 +7,8 @@
 #include "connection/CServerConnection.h"
 #include "connection/TextRecords.h"
 
+#include "platform/Utf.h"
+
 #include <chrono>
 #include <cstddef>
 #include <utility>
@@ -18,14 +20,6 @@ constexpr int32_t kMaskBits = 24; // bits 8..31 of the masks that carry a number
 constexpr int32_t kCallingStations = 8;
 constexpr int32_t kDeadManButton = 6;
 constexpr int32_t kCabinButton = 13;
-
-std::u16string TextOf(const char16_t* text, std::size_t units)
-{
-    std::size_t length = 0;
-    while (length < units && text[length] != u'\0')
-        ++length;
-    return std::u16string(text, length);
-}
 
 std::u16string TwoDigits(int64_t value)
 {
@@ -171,7 +165,7 @@ bool EasState::GetCabinTextRemote(int32_t index, std::u16string& text, int32_t& 
         if (_services.connection != nullptr
             && _services.connection->GetTopButtonDesc(index, UseAltLanguage(), _settings.acceptUnattended,
                                                       description)) {
-            text = TextOf(description.text, std::size(description.text));
+            text = std::u16string(platform::TextOfField(description.text));
             return true;
         }
     }

@@ -6,6 +6,8 @@
 #include "connection/CServerConnection.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 
+#include "platform/Utf.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -18,13 +20,6 @@ constexpr int32_t kAlternativeLanguage = 1;
 
 // Font data texts hold 255 units; a LOGFONT keeps 31 and the terminator.
 constexpr std::size_t kFontDataFaceUnits = 255;
-
-template <std::size_t N>
-std::u16string BoundedText(const char16_t (&text)[N])
-{
-    const auto end = std::find(std::begin(text), std::end(text), u'\0');
-    return std::u16string(std::begin(text), end);
-}
 
 uint8_t LowByte(int32_t value)
 {
@@ -77,8 +72,8 @@ void LanguageSettings::CheckLanguageJobMessage(bool force)
     if (mainFrame != nullptr) {
         std::array<std::u16string, IMainFrame::kCabinTextCount> cabinTexts;
         for (std::size_t i = 0; i < cabinTexts.size(); ++i)
-            cabinTexts[i] = BoundedText(received.texts[i]);
-        mainFrame->SetJobTexts(BoundedText(received.text), cabinTexts);
+            cabinTexts[i] = std::u16string(platform::TextOfField(received.texts[i]));
+        mainFrame->SetJobTexts(std::u16string(platform::TextOfField(received.text)), cabinTexts);
     }
     _jobMessage = received;
 }
@@ -102,14 +97,13 @@ void LanguageSettings::LoadAltLanguageFont(bool force)
     font.clipPrecision = LowByte(values.clipPrecision);
     font.quality = LowByte(values.quality);
     font.pitchAndFamily = LowByte(values.pitchAndFamily);
-    const auto faceEnd = std::find(face.begin(), face.end(), u'\0');
-    const auto kept = std::min(static_cast<std::size_t>(faceEnd - face.begin()), std::size(font.faceName) - 1);
-    std::copy_n(face.begin(), kept, font.faceName);
+    const std::u16string_view faceText = platform::TextOfField(face.data(), face.size());
+    std::copy_n(faceText.begin(), std::min(faceText.size(), std::size(font.faceName) - 1), font.faceName);
     if (font == _altLogFont)
         return;
 
     _altLogFont = font;
-    const std::u16string faceName = BoundedText(font.faceName);
+    const std::u16string faceName(platform::TextOfField(font.faceName));
     platform::LogFont made{};
     if (_services.fonts != nullptr && _services.fonts->CreatePointFont(font.height, faceName, made))
         _altFaceName = faceName;

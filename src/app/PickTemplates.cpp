@@ -14,8 +14,7 @@ namespace {
 
 std::u16string_view NameOf(const PickTemplateDialogRecord& record)
 {
-    const auto end = std::find(std::begin(record.name), std::end(record.name), u'\0');
-    return std::u16string_view(record.name, static_cast<std::size_t>(end - std::begin(record.name)));
+    return platform::TextOfField(record.name);
 }
 
 QString ToQString(std::u16string_view text)

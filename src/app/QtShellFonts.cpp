@@ -1,6 +1,7 @@
 #include "app/QtShellFonts.h"
 
 #include "Mimics/DrawingD2D/FontResolver.h"
+#include "platform/Utf.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -34,8 +35,7 @@ QString ToQString(std::u16string_view text)
 
 std::u16string_view FaceOf(const platform::LogFont& font)
 {
-    const auto end = std::find(std::begin(font.faceName), std::end(font.faceName), u'\0');
-    return std::u16string_view(font.faceName, static_cast<std::size_t>(end - std::begin(font.faceName)));
+    return platform::TextOfField(font.faceName);
 }
 
 } // namespace

@@ -25,14 +25,6 @@ constexpr int32_t kCommandReplay30 = 30;
 constexpr int32_t kCommandReplay32 = 32;
 constexpr int32_t kResetGlobalHornPermissions = 4;
 
-std::u16string TextOf(const char16_t* text, std::size_t units)
-{
-    std::size_t length = 0;
-    while (length < units && text[length] != u'\0')
-        ++length;
-    return std::u16string(text, length);
-}
-
 } // namespace
 
 void SetGroupBit(int32_t n, GroupBitSet& set)
@@ -59,7 +51,7 @@ bool ServerCallWrappers::GetGroupLogPathRemote(int32_t pathNumber, std::u16strin
         path.clear();
         return false;
     }
-    path = TextOf(answer.data(), answer.size());
+    path = std::u16string(platform::TextOfField(answer.data(), answer.size()));
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "connection/TextRecords.h"
 #include "platform/IMessageBox.h"
 
+#include "platform/Utf.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -13,13 +15,6 @@
 #include <utility>
 
 namespace {
-
-template <std::size_t N>
-std::u16string BoundedText(const char16_t (&text)[N])
-{
-    const auto end = std::find(std::begin(text), std::end(text), u'\0');
-    return std::u16string(std::begin(text), end);
-}
 
 std::u16string NotFoundText(int32_t textId)
 {
@@ -91,7 +86,8 @@ int32_t TextTable::LoadTextTablesFromServer()
             break;
         for (int32_t i = 0; i < count; ++i) {
             const LanguageTextRecord& record = block[static_cast<std::size_t>(i)];
-            AddTextItem(record.textId, BoundedText(record.mainText), BoundedText(record.alternativeText));
+            AddTextItem(record.textId, std::u16string(platform::TextOfField(record.mainText)),
+                        std::u16string(platform::TextOfField(record.alternativeText)));
         }
         index += count;
     }

@@ -71,10 +71,7 @@ int64_t CalendarSecondsOfMs(int64_t utcMs)
 
 std::string NameText(const char16_t* units, std::size_t capacity)
 {
-    std::size_t length = 0;
-    while (length < capacity && units[length] != 0)
-        ++length;
-    return platform::ToUtf8(std::u16string_view(units, length));
+    return platform::ToUtf8(platform::TextOfField(units, capacity));
 }
 
 SystemTime ToSystemTime(const IoSystemTime& t)

@@ -1,5 +1,7 @@
 #include "connection/ChannelState.h"
 
+#include "platform/Utf.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,15 +10,6 @@
 namespace {
 
 const _CHANTEXTRECORD kNoConfiguration{};
-
-template <size_t N>
-std::u16string_view TextOf(const char16_t (&block)[N])
-{
-    size_t length = 0;
-    while (length < N && block[length] != 0)
-        ++length;
-    return {block, length};
-}
 
 } // namespace
 
@@ -76,9 +69,9 @@ std::u16string ChannelState::ValueText() const
     if (IsSensorFailureShown())
         return u"----";
     if (_configuration.specialValue != 0)
-        return std::u16string(TextOf(_update.specialValueText));
+        return std::u16string(platform::TextOfField(_update.specialValueText));
     static constexpr std::array<std::u16string_view, 4> kFormats = {u"%4.0f", u"%4.1f", u"%4.2f", u"%4.3f"};
-    const std::u16string_view format = TextOf(_configuration.valueFormat);
+    const std::u16string_view format = platform::TextOfField(_configuration.valueFormat);
     for (size_t precision = 0; precision < kFormats.size(); ++precision) {
         if (format == kFormats[precision])
             return FormatFixed(_update.value, 4, static_cast<int32_t>(precision));

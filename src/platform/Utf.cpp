@@ -128,6 +128,14 @@ std::u16string ToUtf16(std::string_view text)
     return out;
 }
 
+std::u16string_view TextOfField(const char16_t* units, std::size_t capacity)
+{
+    std::size_t length = 0;
+    while (length < capacity && units[length] != u'\0')
+        ++length;
+    return {units, length};
+}
+
 std::string_view CutUtf8ToUtf16Units(std::string_view text, std::size_t maxUnits)
 {
     std::size_t units = 0;

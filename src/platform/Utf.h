@@ -17,4 +17,13 @@ std::u16string ToUtf16(std::string_view text);
 // character that would need a surrogate pair past the limit is left out.
 std::string_view CutUtf8ToUtf16Units(std::string_view text, std::size_t maxUnits);
 
+// The text of a fixed-size UTF-16 field of a record: up to its first NUL, or
+// the whole field when it has none.
+std::u16string_view TextOfField(const char16_t* units, std::size_t capacity);
+template <std::size_t N>
+std::u16string_view TextOfField(const char16_t (&field)[N])
+{
+    return TextOfField(field, N);
+}
+
 } // namespace platform
