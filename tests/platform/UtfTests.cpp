@@ -102,3 +102,14 @@ TEST(Utf, CutCountsUtf16UnitsAndKeepsSequencesWhole)
 }
 
 } // namespace
+
+TEST(Utf, TextOfFieldStopsAtTheFirstNulOrTheFieldsEnd)
+{
+    const char16_t terminated[6] = {u'a', u'b', u'\0', u'c', u'd', u'e'};
+    const char16_t full[3] = {u'x', u'y', u'z'};
+    const char16_t empty[2] = {u'\0', u'q'};
+    EXPECT_EQ(platform::TextOfField(terminated), u"ab");
+    EXPECT_EQ(platform::TextOfField(full), u"xyz");
+    EXPECT_EQ(platform::TextOfField(empty), u"");
+    EXPECT_EQ(platform::TextOfField(full, 2), u"xy");
+}
