@@ -236,7 +236,7 @@ TEST_F(PrintTextsReplayTest, ReplayTimeWithItsPrefix)
 
     // 2024-01-01 12:34:56 UTC as the replay position, then replay on.
     ASSERT_TRUE(connection->SetReplayTime(1, 1704112496000));
-    ASSERT_TRUE(connection->ForceCommand(27, 1, 0));
+    ASSERT_TRUE(connection->ForceCommand(28, 1, 0));
     EXPECT_EQ(texts.FormatDateTime(0, 0), u"(R) 12:34:56");
     EXPECT_EQ(texts.FormatDateTime(1, 9), u"(R) ");
     EXPECT_EQ(texts.FormatDateTime(4, 0), u"(R) LT");

@@ -220,13 +220,13 @@ TEST_F(ServerCallWrappersTest, ReplayFlagChangesAreTold)
     ASSERT_TRUE(wrappers.RefreshServerDetails(details));
     EXPECT_TRUE(mainFrame.detailsChanges.empty());
 
-    ASSERT_TRUE(connection->ForceCommand(27, 1, 0)); // the simulator's replay mode on
+    ASSERT_TRUE(connection->ForceCommand(28, 1, 0)); // replay on
     ASSERT_TRUE(wrappers.RefreshServerDetails(details));
     ASSERT_TRUE(wrappers.RefreshServerDetails(details));
     ASSERT_EQ(mainFrame.detailsChanges.size(), 1u);
     EXPECT_EQ(mainFrame.detailsChanges[0].replayFlag, 1);
 
-    ASSERT_TRUE(connection->ForceCommand(27, 0, 0));
+    ASSERT_TRUE(connection->ForceCommand(28, 0, 0));
     ASSERT_TRUE(wrappers.RefreshServerDetails(details));
     ASSERT_EQ(mainFrame.detailsChanges.size(), 2u);
     EXPECT_EQ(mainFrame.detailsChanges[1].replayFlag, 0);

@@ -337,7 +337,7 @@ TEST_F(PanelsUsersAndServerInformationTest, ReplayClockRunsWithTheServersClock)
     EXPECT_EQ(connection->TimeoutMs(IoPosition::GetReplayTime, 1), kCallTimeoutMs);
 
     // Replay off: the flag clears and the details carry no clock.
-    ASSERT_TRUE(connection->ForceCommand(27, 0, 0));
+    ASSERT_TRUE(connection->ForceCommand(28, 0, 0));
     ASSERT_TRUE(connection->GetIOServerDetails(details));
     EXPECT_EQ(details.replayFlag, 0);
     EXPECT_EQ(details.replayClock, 0u);

@@ -79,7 +79,7 @@ TEST_F(UserTableAndHealthGrpcTest, HealthVersionsAndAMovingReplayClock)
     IoServerDetails details{};
     ASSERT_TRUE(connection->GetIOServerDetails(details));
     EXPECT_EQ(details.replayFlag, 0);
-    ASSERT_TRUE(connection->ForceCommand(27, 1, 0));
+    ASSERT_TRUE(connection->ForceCommand(28, 1, 0));
     ASSERT_TRUE(connection->GetIOServerDetails(details));
     EXPECT_NE(details.replayFlag, 0);
 
