@@ -112,7 +112,7 @@ struct SimulatedConfiguration {
 //                     [remote] missing panels, [remote] unhealthy rd = numbers;
 //                     [remote] missing boards = <processor>/<board> ...
 //   [server]          product, build, description = <text>, displaylocaltime = 0|1
-//   [replay]          active = 0|1 (replay mode at start; command 27 sets it),
+//   [replay]          active = 0|1 (replay mode at start; command 28 sets it),
 //                     start = <ms since 1970>
 class ConfigurationFile {
 public:
