@@ -317,7 +317,7 @@ TEST_F(HostAccessorsTest, VariableRequestsCarryTheStationAndTheName)
     EXPECT_EQ(std::u16string(sent.name), u"speed");
 }
 
-TEST_F(HostAccessorsTest, AddVariableRegistersASystemVariableFromAPoolThread)
+TEST_F(HostAccessorsTest, AddVariableSendsTheRegistrationOfASystemVariable)
 {
     TestSupport::RecordingFatalReporter reports;
     EXPECT_EQ(accessors.AddVariable(StringBuffer(u"Operator"), VariableValueType::System, true, false), S_OK);
