@@ -31,11 +31,11 @@ bool AcknowledgeRequests::AcknowledgeChannelBlock(int32_t count, const int32_t* 
     return _services.connection->AcknowledgeBlChnn(count, channelNumbers, masks, Arguments());
 }
 
-bool AcknowledgeRequests::AcknowledgeChannelRemote(int32_t channelNumber, uint16_t mask)
+bool AcknowledgeRequests::AcknowledgeChannelRemote(int32_t channelNumber, uint16_t mask, bool followChannelPage)
 {
     if (_services.connection == nullptr)
         return false;
-    if (_services.mainFrame != nullptr && _services.mainFrame->IsChannelPageShown())
+    if (followChannelPage && _services.mainFrame != nullptr && _services.mainFrame->IsChannelPageShown())
         channelNumber = _services.mainFrame->GetSelectedChannel();
     return _services.connection->AcknowledgeChannel(channelNumber, mask, Arguments());
 }

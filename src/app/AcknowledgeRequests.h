@@ -34,8 +34,9 @@ public:
     const GroupTable& GetGroupTable() const { return _groups; }
 
     bool AcknowledgeChannelBlock(int32_t count, const int32_t* channelNumbers, const uint16_t* masks);
-    // On the channel page the channel selected there is acknowledged.
-    bool AcknowledgeChannelRemote(int32_t channelNumber, uint16_t mask);
+    // On the channel page the channel selected there is acknowledged, unless
+    // the caller names a fixed channel (followChannelPage false).
+    bool AcknowledgeChannelRemote(int32_t channelNumber, uint16_t mask, bool followChannelPage = true);
     bool AcknowledgeAllOrPanel();
     bool CanAcknowledge() const;
 

@@ -1,6 +1,497 @@
 #include "app/CZentavialApp.h"
 
+#include "app/AcknowledgeRequests.h"
+#include "app/AppFolders.h"
+#include "app/ConfigDatabaseAccess.h"
+#include "app/EasState.h"
+#include "app/IColorSchemeStore.h"
+#include "app/IMainFrame.h"
+#include "app/IRemovableDrives.h"
+#include "app/LanguageSettings.h"
+#include "app/PrintTexts.h"
+#include "app/ServerCallWrappers.h"
+#include "app/StationPermissions.h"
+#include "app/StationServices.h"
+#include "app/StationSettings.h"
+#include "connection/CServerConnection.h"
+#include "connection/ChannelRecords.h"
+#include "connection/TimeRecords.h"
+#include "platform/FatalErrorReporter.h"
+#include "platform/Utf.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+// ERROR_INVALID_STATE as an HRESULT: the IO-server client does not exist yet.
+constexpr HRESULT kNoServerClient = static_cast<HRESULT>(0x80070000u | ERROR_INVALID_STATE);
+constexpr uint16_t kAcknowledgeAllAlarms = 0xFFFF;
+constexpr uint16_t kDeadManAcknowledgeMask = 0;
+constexpr int32_t kCaptionFirstDeadMan = EasState::kCaptionResetKub;
+constexpr int32_t kCaptionSecondDeadMan = EasState::kCaptionResetDeadMan;
+constexpr int32_t kTimeLabelKind = 4;
+constexpr int32_t kStatusBarTimeKind = 3;
+constexpr int32_t kDemandLogPrintKind = 12;
+
+HRESULT FromResult(bool ok) { return ok ? S_OK : E_FAIL; }
+
+Drawing::StringBuffer ToBuffer(const std::u16string& text) { return Drawing::StringBuffer(std::u16string_view(text)); }
+
+Drawing::StringBuffer FolderText(const std::filesystem::path& folder) { return ToBuffer(folder.u16string()); }
+
+} // namespace
+
 CZentavialApp::CZentavialApp() = default;
+
+CZentavialApp::CZentavialApp(Services services)
+    : _services(services)
+{
+}
+
 CZentavialApp::~CZentavialApp() = default;
+
+const StationSettings& CZentavialApp::Settings() const
+{
+    static const StationSettings kDefaults;
+    return _services.settings != nullptr ? *_services.settings : kDefaults;
+}
+
+int32_t CZentavialApp::UseAltLanguage() const
+{
+    return _services.language != nullptr ? _services.language->UseAltLanguage() : Settings().useAltLanguage;
+}
+
+bool CZentavialApp::IsSkipAllowed() const
+{
+    return _services.permissions != nullptr && _services.permissions->IsSkipChannelAllowed();
+}
+
+bool CZentavialApp::IsAcknowledgeMenuAllowed() const
+{
+    const StationSettings& settings = Settings();
+    return _services.permissions != nullptr && _services.permissions->IsAcknowledgeAllowed()
+        && settings.disableAckMouseMenu == 0 && settings.disableAckLeftClick == 0;
+}
+
+bool CZentavialApp::IsResetKubAllowed() const
+{
+    return _services.permissions != nullptr && _services.permissions->IsResetKubAllowed();
+}
+
+void CZentavialApp::SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values)
+{
+    _patrolTimerStatus = status;
+    _patrolTimerValues = values;
+}
+
+const char16_t* CZentavialApp::GetApplicationName() { return u"Zentavial"; }
+
+int32_t CZentavialApp::UnsupportedOperation()
+{
+    DRAWING_ASSERT_TEXT("Not implemented.");
+    return 0;
+}
+
+HRESULT CZentavialApp::AcknowledgeChannel(int32_t channelNumber)
+{
+    if (_services.acknowledge == nullptr || !_services.acknowledge->CanAcknowledge())
+        return E_FAIL;
+    return FromResult(_services.acknowledge->AcknowledgeChannelRemote(channelNumber, kAcknowledgeAllAlarms));
+}
+
+HRESULT CZentavialApp::CallCabinPanelDefault() { return CallCabinPanel(kDefaultCabinPanel); }
+
+HRESULT CZentavialApp::CallCabinPanel(int32_t panel)
+{
+    return FromResult(_services.serverCalls != nullptr && _services.serverCalls->SendCabinCall(panel) != 0);
+}
+
+HRESULT CZentavialApp::SelectCabinPanel(int32_t mode, int32_t cabin)
+{
+    return FromResult(_services.serverCalls != nullptr && _services.serverCalls->SendCabinSelect(mode, cabin) != 0);
+}
+
+HRESULT CZentavialApp::AcceptUnattendedCabin(int32_t value)
+{
+    return FromResult(_services.serverCalls != nullptr && _services.serverCalls->SendAcceptUnattended(value) != 0);
+}
+
+bool CZentavialApp::EnumGroups(int32_t flag, int32_t& count, GroupListEntry* entries)
+{
+    if (flag == 0) {
+        return _services.connection != nullptr
+            && _services.connection->EnumGroups(0, UseAltLanguage(), entries, count);
+    }
+    int32_t copied = 0;
+    for (const GroupListEntry& group : _localGroups) {
+        if (group.holdsGroup == 0)
+            continue;
+        entries[copied] = group;
+        ++copied;
+    }
+    if (copied == 0)
+        return false;
+    count = copied;
+    return true;
+}
+
+bool CZentavialApp::IsChannelOperationAllowed(int32_t kind)
+{
+    switch (kind) {
+    case 0:
+        return IsSkipAllowed();
+    case 1:
+        return IsAcknowledgeMenuAllowed();
+    case 2:
+        return IsAcknowledgeMenuAllowed() || IsSkipAllowed();
+    default:
+        return false;
+    }
+}
+
+int32_t CZentavialApp::GetDimmingThemeIndex()
+{
+    if (_services.schemes == nullptr)
+        return 0;
+    const int32_t index = _services.schemes->GetCurrentColorSchemeIndex();
+    // The station's own schemes have no entry for the built-in day scheme.
+    if (Settings().defaultColorSchema != 0 && index > 1)
+        return index - 1;
+    return index;
+}
+
+bool CZentavialApp::TestGroupFlag(int32_t index, int32_t kind)
+{
+    return _services.eas != nullptr && _services.eas->TestGroupFlagBits(kind, index);
+}
+
+Drawing::StringBuffer CZentavialApp::GetCabinDescription(int32_t cabin)
+{
+    if (_services.eas == nullptr)
+        return {};
+    return ToBuffer(_services.eas->GetCabinDescriptionText(cabin));
+}
+
+bool CZentavialApp::IsKubDeadManActive()
+{
+    if (_services.eas == nullptr || !IsResetKubAllowed())
+        return false;
+    return _services.eas->IsFirstDeadManAlarm() || _services.eas->IsSecondDeadManAlarm();
+}
+
+bool CZentavialApp::GetGroupLogPath(int32_t group, Drawing::StringBuffer& path)
+{
+    std::u16string text;
+    if (_services.serverCalls == nullptr || !_services.serverCalls->GetGroupLogPathRemote(group, text))
+        return false;
+    path = ToBuffer(text);
+    return true;
+}
+
+Drawing::StringBuffer CZentavialApp::GetKubDeadManDescription()
+{
+    if (_services.eas != nullptr && _services.mainFrame != nullptr && IsResetKubAllowed()) {
+        if (_services.eas->IsFirstDeadManAlarm())
+            return ToBuffer(_services.mainFrame->GetCaption(kCaptionFirstDeadMan));
+        if (_services.eas->IsSecondDeadManAlarm())
+            return ToBuffer(_services.mainFrame->GetCaption(kCaptionSecondDeadMan));
+    }
+    return Drawing::StringBuffer(u"KUB DeadMan");
+}
+
+int32_t CZentavialApp::GetGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
+                                    int32_t& count)
+{
+    if (_services.connection == nullptr)
+        return 0;
+    return _services.connection->GetGroupData(UseAltLanguage(), group, firstPosition, capacity, records, count) ? 1
+                                                                                                              : 0;
+}
+
+int32_t CZentavialApp::GetGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value,
+                                      int32_t* layout, int32_t& count)
+{
+    if (_services.connection == nullptr)
+        return 0;
+    return _services.connection->GetGroupLayout(group, firstPosition, capacity, value, layout, count) ? 1 : 0;
+}
+
+Drawing::StringBuffer CZentavialApp::GetMiscellaneousString(int32_t kind, int32_t)
+{
+    if (kind != 0 && kind != 1)
+        return Drawing::StringBuffer(u"Not Implemented");
+    if (_services.printTexts == nullptr)
+        return {};
+    // The status bar's form already starts with the label.
+    return ToBuffer(_services.printTexts->FormatDateTime(kind == 0 ? kTimeLabelKind : kStatusBarTimeKind, 0));
+}
+
+Drawing::StringBuffer CZentavialApp::GetDataFolder(int32_t kind)
+{
+    if (kind == 2)
+        return ToBuffer(platform::ToUtf16(Settings().defaultDirFileSelect));
+    const AppFolders* folders = _services.folders;
+    if (folders == nullptr)
+        return {};
+    switch (kind) {
+    case 0:
+        return FolderText(folders->GroupLog());
+    case 1:
+        return FolderText(folders->HourCounter());
+    case 3:
+        return FolderText(folders->Mimics());
+    case 4:
+        return FolderText(folders->Snapshots());
+    case 5:
+        return FolderText(folders->TrendingLog());
+    default:
+        return {};
+    }
+}
+
+HRESULT CZentavialApp::GetPatrolTimerStatus(int32_t& status)
+{
+    status = _patrolTimerStatus;
+    return S_OK;
+}
+
+HRESULT CZentavialApp::GetPatrolTimerValue(int32_t kind, int32_t& value)
+{
+    if (kind < 0 || kind >= kPatrolTimerValues) {
+        value = 0;
+        return E_FAIL;
+    }
+    value = _patrolTimerValues[static_cast<std::size_t>(kind)];
+    return S_OK;
+}
+
+int32_t CZentavialApp::GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                                         const IoSystemTime& from, const IoSystemTime& to, int32_t& result,
+                                         int32_t capacity, TrendRowRecord* rows, int32_t& count)
+{
+    if (firstValue + valueCount > kLogStorageValues) {
+        if (firstValue > kLogStorageValues)
+            firstValue = kLogStorageValues;
+        else
+            valueCount = kLogStorageValues - firstValue;
+    }
+    if (_services.connection == nullptr)
+        return 0;
+    return _services.connection->GetLogStorageData(source, firstValue, valueCount, fourth, from, to, result,
+                                                   capacity, rows, count)
+        ? 1
+        : 0;
+}
+
+int32_t CZentavialApp::GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                                          TrendRowRecord* rows, int32_t& count)
+{
+    if (_services.connection == nullptr)
+        return 0;
+    return _services.connection->GetTrendMemoryData(source, from, capacity, valid, rows, count) ? 1 : 0;
+}
+
+HRESULT CZentavialApp::ExecutePageCommand(int32_t command)
+{
+    if (_services.mainFrame != nullptr)
+        _services.mainFrame->ExecutePageCommand(command);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::PressTopButton(int32_t button)
+{
+    if (_services.mainFrame != nullptr)
+        _services.mainFrame->OnBarButton(IMainFrame::kCommandFirstBarButton + button);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::ResetKubDeadMan()
+{
+    const bool cabinTextsInUse =
+        _services.language != nullptr && _services.language->GetJobMessage().cabinTextsFromServer != 0;
+    if (!cabinTextsInUse || !IsResetKubAllowed())
+        return E_FAIL;
+    if (_services.eas == nullptr || _services.acknowledge == nullptr)
+        return S_OK;
+    // The dead-man channels themselves, whatever the channel page selected.
+    if (_services.eas->IsFirstDeadManAlarm())
+        _services.acknowledge->AcknowledgeChannelRemote(kFirstDeadManChannel, kDeadManAcknowledgeMask, false);
+    else if (_services.eas->IsSecondDeadManAlarm())
+        _services.acknowledge->AcknowledgeChannelRemote(kSecondDeadManChannel, kDeadManAcknowledgeMask, false);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::AcknowledgeAlarmListAlarms()
+{
+    if (_services.mainFrame != nullptr)
+        _services.mainFrame->HandleAckButton();
+    return S_OK;
+}
+
+HRESULT CZentavialApp::GetChannelByTagName(int32_t first, const char16_t* tagName, int32_t tagLength,
+                                           int32_t* channelNumbers, int32_t& count)
+{
+    if (_services.connection == nullptr)
+        return kNoServerClient;
+    std::u16string_view name;
+    if (tagName != nullptr)
+        name = tagLength < 0 ? std::u16string_view(tagName)
+                             : std::u16string_view(tagName, static_cast<std::size_t>(tagLength));
+    _services.connection->GetChannelByTagName(first, name, channelNumbers, count);
+    return 1;
+}
+
+HRESULT CZentavialApp::GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record)
+{
+    if (_services.connection == nullptr)
+        return kNoServerClient;
+    return _services.connection->GetChannelData(useAltLanguage, channelNumber, record) ? 1 : 0;
+}
+
+HRESULT CZentavialApp::SetDimmingTheme(int32_t scheme)
+{
+    const int32_t schemeCount =
+        _services.schemes != nullptr ? static_cast<int32_t>(_services.schemes->GetColorSchemes().size()) : 0;
+    if (scheme < 0 || scheme >= schemeCount)
+        scheme = 0;
+    if (scheme != GetDimmingThemeIndex() && _services.mainFrame != nullptr)
+        _services.mainFrame->OnSelectColorScheme(IMainFrame::kCommandFirstColorScheme + scheme);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::PrintPages(int32_t kind, int32_t& job, int32_t first, int32_t second)
+{
+    if (_services.connection == nullptr)
+        return E_FAIL;
+    const StationSettings& settings = Settings();
+    // The show-group table and the demand-log group set went as the caller's
+    // block addresses, which mean nothing to another process: they go as 0.
+    const std::array<int32_t, 11> values{
+        kind,
+        kind == kDemandLogPrintKind ? settings.dlogPrinterNr : settings.linePagesPrinterNr,
+        first,
+        UseAltLanguage(),
+        settings.displayTagNameChannelNrMode,
+        settings.printAlarmColor,
+        settings.printNewAlarmBold,
+        settings.printNewAlarmColor,
+        0,
+        0,
+        second,
+    };
+    return FromResult(_services.connection->PrintPages(values, job));
+}
+
+HRESULT CZentavialApp::SetChannelSkip(int32_t channelNumber, int32_t skip)
+{
+    if (!IsSkipAllowed() || _services.stationServices == nullptr)
+        return E_FAIL;
+    return FromResult(_services.stationServices->SetChannelSkipWithPassword(channelNumber, skip & 0xFF));
+}
+
+HRESULT CZentavialApp::RequestStopHorn()
+{
+    if (_services.serverCalls != nullptr)
+        _services.serverCalls->RequestStopHornRemote();
+    return S_OK;
+}
+
+Drawing::StringBuffer CZentavialApp::GetTopButtonDescription(int32_t button)
+{
+    std::u16string text;
+    int32_t flag = 0;
+    if (_services.eas == nullptr || !_services.eas->GetCabinTextRemote(button - 1, text, flag))
+        return {};
+    return ToBuffer(text);
+}
+
+bool CZentavialApp::GetTopButtonState(int32_t button, int32_t kind)
+{
+    IMainFrame::TopButtonFlags flags{};
+    if (_services.mainFrame == nullptr || !_services.mainFrame->GetTopButtonPageRecord(button - 1, flags))
+        return false;
+    switch (kind) {
+    case 0:
+        return flags[0] != 0;
+    case 1:
+        return flags[2] != 0;
+    case 2:
+        return flags[1] != 0;
+    default:
+        return false;
+    }
+}
+
+const CZentavialApp::LockedChannelMap& CZentavialApp::GetLockedChannels() { return _lockedChannels; }
+
+void CZentavialApp::CancelGroupPageRequest()
+{
+    if (_services.mainFrame != nullptr)
+        _services.mainFrame->SetCurrentGroupNumber(0);
+}
+
+std::vector<int32_t> CZentavialApp::ReturnEmptyList(int32_t) { return {}; }
+
+int32_t CZentavialApp::GetClientId()
+{
+    return _services.configDatabase != nullptr ? _services.configDatabase->ClientID() : 0;
+}
+
+int32_t CZentavialApp::GetScreenNumber() { return _services.screenNumber; }
+
+int32_t CZentavialApp::GetApplicationNumber() { return Settings().zentavialApplicationNumber; }
+
+const char16_t* CZentavialApp::GetLanguageName(int32_t flag)
+{
+    if (flag != 0)
+        return u"Not Implemented";
+    return UseAltLanguage() == 0 ? u"English" : u"AltLanguage";
+}
+
+void CZentavialApp::RequestGroupPage(int32_t group, int32_t value, bool post)
+{
+    _groupPageArgument = value;
+    if (post) {
+        _pendingGroupPage = group;
+        if (_services.mainFrame != nullptr)
+            _services.mainFrame->PostCommand(IMainFrame::kCommandGroupPage);
+    } else if (_services.mainFrame != nullptr) {
+        _services.mainFrame->SetCurrentGroupNumber(group);
+    }
+}
+
+bool CZentavialApp::GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t)
+{
+    DRAWING_ASSERT(nameFilterOrNull == nullptr);
+    objects = _sharedObjects;
+    return !objects.empty();
+}
+
+CZentavialApp::ChannelListEntries CZentavialApp::GetChannelListEntries() { return _channelListEntries; }
+
+void CZentavialApp::ResetChannelListEntry(float key)
+{
+    const auto entry = _channelListEntries.find(key);
+    DRAWING_CHECK_OR_RETURN(entry != _channelListEntries.end());
+    entry->second.clear();
+}
+
+void CZentavialApp::SetSelectedChannel(int32_t channelNumber)
+{
+    _selectedChannel = channelNumber;
+    if (_services.mainFrame != nullptr)
+        _services.mainFrame->SetSelectedChannel(channelNumber);
+}
+
+bool CZentavialApp::GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives)
+{
+    std::vector<std::u16string> roots;
+    if (_services.removableDrives == nullptr || !_services.removableDrives->List(roots))
+        return false;
+    for (const std::u16string& root : roots)
+        drives.push_back(ToBuffer(root));
+    return true;
+}
 
 Drawing::ILoginSession* CZentavialApp::GetLoginSession() { return nullptr; }

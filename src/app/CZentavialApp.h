@@ -2,13 +2,147 @@
 
 #include "app/DrawingHost.h"
 #include "app/HostAccessors.h"
+#include "connection/ConfigurationRecords.h"
+
+#include <array>
+#include <cstdint>
+
+class AcknowledgeRequests;
+class AppFolders;
+class CServerConnection;
+class ConfigDatabaseAccess;
+class EasState;
+class IColorSchemeStore;
+class IMainFrame;
+class IRemovableDrives;
+class LanguageSettings;
+class PrintTexts;
+class ServerCallWrappers;
+class StationPermissions;
+class StationServices;
+struct StationSettings;
 
 // The application object: owns the shell's services and is the page
 // engine's host. GUI thread, except the bulk readers.
 class CZentavialApp : public DrawingHost, public HostAccessors {
 public:
+    // What the host forwards to. Every pointer may be null (the operation
+    // then refuses or answers empty); each must outlive this object or be
+    // replaced before it goes.
+    struct Services {
+        CServerConnection* connection = nullptr;
+        IMainFrame* mainFrame = nullptr;
+        const StationSettings* settings = nullptr;
+        const StationPermissions* permissions = nullptr;
+        ServerCallWrappers* serverCalls = nullptr;
+        EasState* eas = nullptr;
+        AcknowledgeRequests* acknowledge = nullptr;
+        const LanguageSettings* language = nullptr;
+        PrintTexts* printTexts = nullptr;
+        const IColorSchemeStore* schemes = nullptr;
+        StationServices* stationServices = nullptr;
+        const ConfigDatabaseAccess* configDatabase = nullptr;
+        const AppFolders* folders = nullptr;
+        const IRemovableDrives* removableDrives = nullptr;
+        int32_t screenNumber = 1;
+    };
+
+    static constexpr int32_t kDefaultCabinPanel = 24;
+    static constexpr int32_t kLogStorageValues = 12;
+    static constexpr int32_t kFirstDeadManChannel = 998;
+    static constexpr int32_t kSecondDeadManChannel = 999;
+    static constexpr int32_t kPatrolTimerValues = 3;
+
     CZentavialApp();
+    explicit CZentavialApp(Services services);
     ~CZentavialApp() override;
 
+    void SetServices(Services services) { _services = services; }
+    const Services& GetServices() const { return _services; }
+
+    // The patrol timer as the main frame's status update last saw it.
+    void SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values);
+    // The group the main window opens on command 32776, and the argument
+    // that came with the last group-page request.
+    int32_t PendingGroupPage() const { return _pendingGroupPage; }
+    int32_t GroupPageArgument() const { return _groupPageArgument; }
+    int32_t SelectedChannel() const { return _selectedChannel; }
+    // A record is in use while its second word is non-zero.
+    using LocalGroupTable = std::array<GroupListEntry, kGroupListCapacity>;
+    LocalGroupTable& GetLocalGroupTable() { return _localGroups; }
+
+    // The host extension, in the interface's order.
+    const char16_t* GetApplicationName() override;
+    int32_t UnsupportedOperation() override;
+    HRESULT AcknowledgeChannel(int32_t channelNumber) override;
+    HRESULT CallCabinPanelDefault() override;
+    HRESULT CallCabinPanel(int32_t panel) override;
+    HRESULT SelectCabinPanel(int32_t mode, int32_t cabin) override;
+    HRESULT AcceptUnattendedCabin(int32_t value) override;
+    bool EnumGroups(int32_t flag, int32_t& count, GroupListEntry* entries) override;
+    bool IsChannelOperationAllowed(int32_t kind) override;
+    int32_t GetDimmingThemeIndex() override;
+    bool TestGroupFlag(int32_t index, int32_t kind) override;
+    Drawing::StringBuffer GetCabinDescription(int32_t cabin) override;
+    bool IsKubDeadManActive() override;
+    bool GetGroupLogPath(int32_t group, Drawing::StringBuffer& path) override;
+    Drawing::StringBuffer GetKubDeadManDescription() override;
+    int32_t GetGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
+                         int32_t& count) override;
+    int32_t GetGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value, int32_t* layout,
+                           int32_t& count) override;
+    Drawing::StringBuffer GetMiscellaneousString(int32_t kind, int32_t unused) override;
+    Drawing::StringBuffer GetDataFolder(int32_t kind) override;
+    HRESULT GetPatrolTimerStatus(int32_t& status) override;
+    HRESULT GetPatrolTimerValue(int32_t kind, int32_t& value) override;
+    int32_t GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                              const IoSystemTime& from, const IoSystemTime& to, int32_t& result, int32_t capacity,
+                              TrendRowRecord* rows, int32_t& count) override;
+    int32_t GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                               TrendRowRecord* rows, int32_t& count) override;
+    HRESULT ExecutePageCommand(int32_t command) override;
+    HRESULT PressTopButton(int32_t button) override;
+    HRESULT ResetKubDeadMan() override;
+    HRESULT AcknowledgeAlarmListAlarms() override;
+    HRESULT GetChannelByTagName(int32_t first, const char16_t* tagName, int32_t tagLength, int32_t* channelNumbers,
+                                int32_t& count) override;
+    HRESULT GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record) override;
+    HRESULT SetDimmingTheme(int32_t scheme) override;
+    HRESULT PrintPages(int32_t kind, int32_t& job, int32_t first, int32_t second) override;
+    HRESULT SetChannelSkip(int32_t channelNumber, int32_t skip) override;
+    HRESULT RequestStopHorn() override;
+    Drawing::StringBuffer GetTopButtonDescription(int32_t button) override;
+    bool GetTopButtonState(int32_t button, int32_t kind) override;
+    const LockedChannelMap& GetLockedChannels() override;
+    void CancelGroupPageRequest() override;
+    std::vector<int32_t> ReturnEmptyList(int32_t unused) override;
+    int32_t GetClientId() override;
+    int32_t GetScreenNumber() override;
+    int32_t GetApplicationNumber() override;
+    const char16_t* GetLanguageName(int32_t flag) override;
+    void RequestGroupPage(int32_t group, int32_t value, bool post) override;
+    bool GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t unused) override;
+    ChannelListEntries GetChannelListEntries() override;
+    void ResetChannelListEntry(float key) override;
+    void SetSelectedChannel(int32_t channelNumber) override;
+    bool GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives) override;
     Drawing::ILoginSession* GetLoginSession() override;
+
+private:
+    const StationSettings& Settings() const;
+    int32_t UseAltLanguage() const;
+    bool IsAcknowledgeMenuAllowed() const;
+    bool IsSkipAllowed() const;
+    bool IsResetKubAllowed() const;
+
+    Services _services;
+    int32_t _patrolTimerStatus = 0;
+    std::array<int32_t, kPatrolTimerValues> _patrolTimerValues{};
+    int32_t _pendingGroupPage = 0;
+    int32_t _groupPageArgument = 0;
+    int32_t _selectedChannel = 0;
+    LocalGroupTable _localGroups{};
+    LockedChannelMap _lockedChannels;
+    ChannelListEntries _channelListEntries;
+    SharedObjectMap _sharedObjects;
 };

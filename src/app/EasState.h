@@ -50,6 +50,9 @@ public:
     const EasGlobalRecord& EasGlobalData() const { return _eas; }
     void SetAlarmCounts(const AlarmCountRecord& counts) { _alarmCounts = counts; }
     void SetLastAlarmFlags(uint8_t first, uint8_t second);
+    // The two KUB dead-man alarms of the last-alarms call (bit 0 of each byte).
+    bool IsFirstDeadManAlarm() const { return (_lastAlarmFlagsA & 1u) != 0; }
+    bool IsSecondDeadManAlarm() const { return (_lastAlarmFlagsB & 1u) != 0; }
     void SetTopButtonDescription(int32_t index, std::u16string text);
 
     // Entries 0..4 of the alarm counts; any other index gives a zero entry.

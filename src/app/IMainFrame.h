@@ -39,4 +39,29 @@ public:
 
     // The replay flag of the IO server's details changed.
     virtual void OnServerDetailsChanged(const IoServerDetails& details) = 0;
+
+    // Flags of a top button's page record: active, second and third state.
+    using TopButtonFlags = std::array<uint8_t, 3>;
+    static constexpr int32_t kCommandGroupPage = 32776;
+    static constexpr int32_t kCommandFirstColorScheme = 35000;
+    static constexpr int32_t kCommandFirstBarButton = 1006;
+
+    // 0 alarm page, 1 group page, 3 the mimic page again, 4 and 5 the special
+    // pages, 6..9 the page-menu commands; other values do nothing.
+    virtual void ExecutePageCommand(int32_t command) = 0;
+    // The configured bottom-bar function of command 1007..1020.
+    virtual void OnBarButton(int32_t commandId) = 0;
+    // The acknowledge button: the bottom line's alarms, then the view's.
+    virtual void HandleAckButton() = 0;
+    // The group the group page shows; 0 none.
+    virtual int32_t GetCurrentGroupNumber() const = 0;
+    virtual void SetCurrentGroupNumber(int32_t group) = 0;
+    // Queues a menu command for the main window (runs after the caller returns).
+    virtual void PostCommand(int32_t commandId) = 0;
+    // False when the button (0-based) has no page record.
+    virtual bool GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const = 0;
+    // Selects and applies the scheme of command 35000 + index.
+    virtual void OnSelectColorScheme(int32_t commandId) = 0;
+    // The channel the channel page selected, which acknowledges take there.
+    virtual void SetSelectedChannel(int32_t channelNumber) = 0;
 };

@@ -161,6 +161,77 @@ public:
         return channelWriteResult;
     }
 
+    // The host extension's operations: each answers its empty or failing value.
+    const char16_t* GetApplicationName() override { return u"Zentavial"; }
+    int32_t UnsupportedOperation() override { return 0; }
+    HRESULT AcknowledgeChannel(int32_t) override { return E_FAIL; }
+    HRESULT CallCabinPanelDefault() override { return E_FAIL; }
+    HRESULT CallCabinPanel(int32_t) override { return E_FAIL; }
+    HRESULT SelectCabinPanel(int32_t, int32_t) override { return E_FAIL; }
+    HRESULT AcceptUnattendedCabin(int32_t) override { return E_FAIL; }
+    bool EnumGroups(int32_t, int32_t&, GroupListEntry*) override { return false; }
+    bool IsChannelOperationAllowed(int32_t) override { return false; }
+    int32_t GetDimmingThemeIndex() override { return 0; }
+    bool TestGroupFlag(int32_t, int32_t) override { return false; }
+    Drawing::StringBuffer GetCabinDescription(int32_t) override { return {}; }
+    bool IsKubDeadManActive() override { return false; }
+    bool GetGroupLogPath(int32_t, Drawing::StringBuffer&) override { return false; }
+    Drawing::StringBuffer GetKubDeadManDescription() override { return Drawing::StringBuffer(u"KUB DeadMan"); }
+    int32_t GetGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD*, int32_t&) override { return 0; }
+    int32_t GetGroupLayout(int32_t, int32_t, int32_t, int32_t&, int32_t*, int32_t&) override { return 0; }
+    Drawing::StringBuffer GetMiscellaneousString(int32_t, int32_t) override { return {}; }
+    Drawing::StringBuffer GetDataFolder(int32_t) override { return {}; }
+    HRESULT GetPatrolTimerStatus(int32_t& status) override
+    {
+        status = 0;
+        return S_OK;
+    }
+    HRESULT GetPatrolTimerValue(int32_t, int32_t& value) override
+    {
+        value = 0;
+        return E_FAIL;
+    }
+    int32_t GetLogStorageData(int32_t, int32_t, int32_t, int32_t, const IoSystemTime&, const IoSystemTime&, int32_t&,
+                              int32_t, TrendRowRecord*, int32_t&) override
+    {
+        return 0;
+    }
+    int32_t GetTrendMemoryData(int32_t, const IoSystemTime&, int32_t, int32_t&, TrendRowRecord*, int32_t&) override
+    {
+        return 0;
+    }
+    HRESULT ExecutePageCommand(int32_t) override { return S_OK; }
+    HRESULT PressTopButton(int32_t) override { return S_OK; }
+    HRESULT ResetKubDeadMan() override { return E_FAIL; }
+    HRESULT AcknowledgeAlarmListAlarms() override { return S_OK; }
+    HRESULT GetChannelByTagName(int32_t, const char16_t*, int32_t, int32_t*, int32_t&) override { return 1; }
+    HRESULT GetChannelData(int32_t, int32_t, _CHANTEXTRECORD&) override { return 0; }
+    HRESULT SetDimmingTheme(int32_t) override { return S_OK; }
+    HRESULT PrintPages(int32_t, int32_t&, int32_t, int32_t) override { return E_FAIL; }
+    HRESULT SetChannelSkip(int32_t, int32_t) override { return E_FAIL; }
+    HRESULT RequestStopHorn() override { return S_OK; }
+    Drawing::StringBuffer GetTopButtonDescription(int32_t) override { return {}; }
+    bool GetTopButtonState(int32_t, int32_t) override { return false; }
+    const LockedChannelMap& GetLockedChannels() override { return lockedChannels; }
+    void CancelGroupPageRequest() override {}
+    std::vector<int32_t> ReturnEmptyList(int32_t) override { return {}; }
+    int32_t GetClientId() override { return 0; }
+    int32_t GetScreenNumber() override { return 1; }
+    int32_t GetApplicationNumber() override { return 0; }
+    const char16_t* GetLanguageName(int32_t) override { return u"English"; }
+    void RequestGroupPage(int32_t, int32_t, bool) override {}
+    bool GetSharedObjects(const char16_t*, SharedObjectMap& objects, int32_t) override
+    {
+        objects = sharedObjects;
+        return !objects.empty();
+    }
+    ChannelListEntries GetChannelListEntries() override { return {}; }
+    void ResetChannelListEntry(float) override {}
+    void SetSelectedChannel(int32_t) override {}
+    bool GetRemovableDrives(std::vector<Drawing::StringBuffer>&) override { return true; }
+    LockedChannelMap lockedChannels;
+    SharedObjectMap sharedObjects;
+
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {
     public:

@@ -43,6 +43,15 @@ public:
     bool IsLocalHornSounding() const override { return false; }
     void StopLocalHorn() override {}
     void OnServerDetailsChanged(const IoServerDetails&) override {}
+    void ExecutePageCommand(int32_t) override {}
+    void OnBarButton(int32_t) override {}
+    void HandleAckButton() override {}
+    int32_t GetCurrentGroupNumber() const override { return 0; }
+    void SetCurrentGroupNumber(int32_t) override {}
+    void PostCommand(int32_t) override {}
+    bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
+    void OnSelectColorScheme(int32_t) override {}
+    void SetSelectedChannel(int32_t) override {}
 
     // The calls other than "job", which every job-message check makes.
     std::vector<std::string> ViewCalls() const

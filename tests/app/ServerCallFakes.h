@@ -41,6 +41,15 @@ public:
     bool IsLocalHornSounding() const override { return false; }
     void StopLocalHorn() override { ++localHornStops; }
     void OnServerDetailsChanged(const IoServerDetails& details) override { detailsChanges.push_back(details); }
+    void ExecutePageCommand(int32_t) override {}
+    void OnBarButton(int32_t) override {}
+    void HandleAckButton() override {}
+    int32_t GetCurrentGroupNumber() const override { return 0; }
+    void SetCurrentGroupNumber(int32_t) override {}
+    void PostCommand(int32_t) override {}
+    bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
+    void OnSelectColorScheme(int32_t) override {}
+    void SetSelectedChannel(int32_t channelNumber) override { selectedChannel = channelNumber; }
 
     // The built-in English captions the services use.
     std::map<int32_t, std::u16string> captions{{10201, u"Reset KUB"}, {10202, u"Reset D.man"},

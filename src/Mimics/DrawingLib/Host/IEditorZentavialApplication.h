@@ -1,15 +1,113 @@
 #pragma once
 
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "platform/Win32Constants.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Records of the IO server's interface; the host knows their layout, the
+// engine only passes them through.
+struct _CHANTEXTRECORD;
+struct GroupListEntry;
+struct IoSystemTime;
+struct TrendRowRecord;
 
 namespace Drawing {
 
 class ILoginSession;
 
 // The host's extension reached by a dynamic cast of Drawing::Application.
-// GUI thread only.
+// HRESULT results: S_OK, E_FAIL for a refused permission or a failed server
+// call, 0x8007139F where an operation says so while the host has no IO-server
+// client yet. GUI thread only.
 class IEditorZentavialApplication : public IDrawingApplication {
 public:
+    // Channel numbers by name; a name may be there more than once.
+    using SharedObjectMap = std::unordered_multimap<std::u16string, int32_t>;
+    // Lock seconds by channel number.
+    using LockedChannelMap = std::unordered_map<int32_t, int32_t>;
+    // Channel lists by their key.
+    using ChannelListEntries = std::map<float, std::vector<int32_t>>;
+
+    virtual const char16_t* GetApplicationName() = 0;
+    // Reports "Not implemented." and returns 0.
+    virtual int32_t UnsupportedOperation() = 0;
+    virtual HRESULT AcknowledgeChannel(int32_t channelNumber) = 0;
+    virtual HRESULT CallCabinPanelDefault() = 0;
+    virtual HRESULT CallCabinPanel(int32_t panel) = 0;
+    // mode 0 on duty, 1 standby.
+    virtual HRESULT SelectCabinPanel(int32_t mode, int32_t cabin) = 0;
+    virtual HRESULT AcceptUnattendedCabin(int32_t value) = 0;
+    // flag 0 asks the server, another flag lists the host's own group table.
+    // entries has room for 256; count is written only with a true answer
+    // from the host's table.
+    virtual bool EnumGroups(int32_t flag, int32_t& count, GroupListEntry* entries) = 0;
+    // kind 0 skip, 1 acknowledge, 2 either.
+    virtual bool IsChannelOperationAllowed(int32_t kind) = 0;
+    virtual int32_t GetDimmingThemeIndex() = 0;
+    virtual bool TestGroupFlag(int32_t index, int32_t kind) = 0;
+    virtual StringBuffer GetCabinDescription(int32_t cabin) = 0;
+    virtual bool IsKubDeadManActive() = 0;
+    virtual bool GetGroupLogPath(int32_t group, StringBuffer& path) = 0;
+    virtual StringBuffer GetKubDeadManDescription() = 0;
+    // The remote group read: 1 on success, 0 on failure.
+    virtual int32_t GetGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
+                                 int32_t& count) = 0;
+    virtual int32_t GetGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value,
+                                   int32_t* layout, int32_t& count) = 0;
+    // kind 0 the time label, 1 the label with the time; unused is not read.
+    virtual StringBuffer GetMiscellaneousString(int32_t kind, int32_t unused) = 0;
+    virtual StringBuffer GetDataFolder(int32_t kind) = 0;
+    virtual HRESULT GetPatrolTimerStatus(int32_t& status) = 0;
+    // kinds 0..2.
+    virtual HRESULT GetPatrolTimerValue(int32_t kind, int32_t& value) = 0;
+    // firstValue and valueCount lie within the 12 values of a row.
+    virtual int32_t GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                                      const IoSystemTime& from, const IoSystemTime& to, int32_t& result,
+                                      int32_t capacity, TrendRowRecord* rows, int32_t& count) = 0;
+    virtual int32_t GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                                       TrendRowRecord* rows, int32_t& count) = 0;
+    virtual HRESULT ExecutePageCommand(int32_t command) = 0;
+    // button is 1-based.
+    virtual HRESULT PressTopButton(int32_t button) = 0;
+    virtual HRESULT ResetKubDeadMan() = 0;
+    virtual HRESULT AcknowledgeAlarmListAlarms() = 0;
+    // tagLength -1: up to the NUL. channelNumbers has room for 30.
+    virtual HRESULT GetChannelByTagName(int32_t first, const char16_t* tagName, int32_t tagLength,
+                                        int32_t* channelNumbers, int32_t& count) = 0;
+    // 1 or 0, or 0x8007139F without an IO-server client.
+    virtual HRESULT GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record) = 0;
+    virtual HRESULT SetDimmingTheme(int32_t scheme) = 0;
+    virtual HRESULT PrintPages(int32_t kind, int32_t& job, int32_t first, int32_t second) = 0;
+    // Only the low byte of skip counts.
+    virtual HRESULT SetChannelSkip(int32_t channelNumber, int32_t skip) = 0;
+    virtual HRESULT RequestStopHorn() = 0;
+    // button is 1-based; empty when there is no text.
+    virtual StringBuffer GetTopButtonDescription(int32_t button) = 0;
+    // button is 1-based; kind 0, 1 or 2.
+    virtual bool GetTopButtonState(int32_t button, int32_t kind) = 0;
+    virtual const LockedChannelMap& GetLockedChannels() = 0;
+    virtual void CancelGroupPageRequest() = 0;
+    virtual std::vector<int32_t> ReturnEmptyList(int32_t unused) = 0;
+    virtual int32_t GetClientId() = 0;
+    virtual int32_t GetScreenNumber() = 0;
+    virtual int32_t GetApplicationNumber() = 0;
+    virtual const char16_t* GetLanguageName(int32_t flag) = 0;
+    // post true: the main window opens the group page itself.
+    virtual void RequestGroupPage(int32_t group, int32_t value, bool post) = 0;
+    // nameFilterOrNull must be null; true when the host holds shared objects.
+    virtual bool GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t unused) = 0;
+    virtual ChannelListEntries GetChannelListEntries() = 0;
+    // The key must exist.
+    virtual void ResetChannelListEntry(float key) = 0;
+    virtual void SetSelectedChannel(int32_t channelNumber) = 0;
+    // Appends the root folder of every mounted removable drive.
+    virtual bool GetRemovableDrives(std::vector<StringBuffer>& drives) = 0;
     // Null while the host keeps no session; no reference is passed.
     virtual ILoginSession* GetLoginSession() = 0;
 };
