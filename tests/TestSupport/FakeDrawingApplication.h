@@ -10,6 +10,8 @@
 #include "TestSupport/FixedTextLayout.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <map>
@@ -134,7 +136,11 @@ public:
         fileWatches.push_back({std::u16string(absolutePath.View()), callback, context, id});
         return std::make_unique<WatchHandle>(this, id);
     }
-    void SetChannelCollectionPause(int32_t flag) override { channelCollectionPauses.push_back(flag); }
+    int32_t SetChannelCollectionPause(int32_t flag) override
+    {
+        channelCollectionPauses.push_back(flag);
+        return 0;
+    }
     HRESULT ExecuteGeneralCommand(int32_t command) override
     {
         generalCommands.push_back(command);
@@ -153,6 +159,34 @@ public:
         }
     }
     Drawing::BackgroundElements* GetBackgroundElements() override { return backgroundElements; }
+    // Writes land in files, where ReadFileBytes finds them.
+    bool WriteFileBytes(const Drawing::StringBuffer& path, const uint8_t* bytes, std::size_t byteCount,
+                        Drawing::StringBuffer*) override
+    {
+        files[std::u16string(path.View())].assign(bytes, bytes + byteCount);
+        return true;
+    }
+    // Members by package path and member path; others fail.
+    std::map<std::pair<std::u16string, std::u16string>, std::vector<uint8_t>> archiveMembers;
+    bool ReadArchiveMember(const Drawing::StringBuffer& packagePath, const Drawing::StringBuffer& memberPath,
+                           std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText) override
+    {
+        const auto it = archiveMembers.find({std::u16string(packagePath.View()), std::u16string(memberPath.View())});
+        if (it == archiveMembers.end()) {
+            if (errorText != nullptr)
+                *errorText = Drawing::StringBuffer(u"The system cannot find the file specified.");
+            return false;
+        }
+        bytes = it->second;
+        return true;
+    }
+    const void* GetOneSecondTickEventSource() override { return this; }
+    const void* GetFormulaBindingEventSource() override { return this; }
+    const void* GetSelectedThemeChangedEventSource() override { return this; }
+    int32_t flashState = 0;
+    int32_t GetFlashState() override { return flashState; }
+    Drawing::ColorTable* colorTable = nullptr;
+    Drawing::ColorTable* GetColorTable() override { return colorTable; }
     Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
     Drawing::IVariableManager* GetVariableManager() override { return variableManager; }
     HRESULT SetChannelValue(int32_t channel, double value) override

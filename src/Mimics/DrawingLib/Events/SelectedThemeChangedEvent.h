@@ -4,8 +4,9 @@
 
 namespace Drawing {
 
-// Raised by the host after the colour theme changed, on the same source as
-// FlashEvent (IDrawingApplication::GetFlashEventSource).
+// Raised by the host after the colour theme changed, on its theme source
+// (IDrawingApplication::GetSelectedThemeChangedEventSource, the same object
+// as every other host event source).
 struct SelectedThemeChangedEvent {
     using Handler = void (*)(void* context, int32_t theme);
 };
