@@ -3,9 +3,20 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
 
+#include <cstring>
 #include <limits>
 
 namespace Drawing {
+
+namespace {
+
+// Lengths first, then the units in one memcmp: a hit compares a whole name.
+bool SameName(std::u16string_view a, std::u16string_view b) noexcept
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+} // namespace
 
 PropertyLookup::PropertyLookup(const TypeDescriptor* type)
 {
@@ -63,7 +74,7 @@ PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view nam
     PropertyDescriptor* found = nullptr;
     uint32_t foundLevel = std::numeric_limits<uint32_t>::max();
     for (std::size_t slot = SlotHash(name) & _mask; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
-        if (_statics[slot].name == name) {
+        if (SameName(_statics[slot].name, name)) {
             found = _statics[slot].pd;
             foundLevel = _statics[slot].level;
             break;

@@ -217,7 +217,9 @@ void XmlProjectReader::InsertIntoCollection(Object* object, ObjectCollectionProp
 
 PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, TextRange name)
 {
-    if (name.View() == u"FillStyle" && TakesLegacyFillStyle(object->GetType())) {
+    // A constant view: its length is not measured on every attribute.
+    static constexpr std::u16string_view kFillStyle = u"FillStyle";
+    if (name.View() == kFillStyle && TakesLegacyFillStyle(object->GetType())) {
         static constexpr char16_t kFillPattern[] = u"FillPattern";
         if (PropertyDescriptor* pd = object->FindPropertyDescriptor(kFillPattern, kFillPattern + 11))
             return pd;
