@@ -41,6 +41,29 @@ void XmlWriter::BeginElement(std::u16string_view xmlElementName)
 {
     DRAWING_ASSERT(_state == State::WritingElement);
     DRAWING_ASSERT(IsValidXmlName(xmlElementName));
+    WriteStartTag(xmlElementName);
+}
+
+void XmlWriter::BeginCheckedElement(std::u16string_view xmlElementName)
+{
+    DRAWING_ASSERT(_state == State::WritingElement);
+    WriteStartTag(xmlElementName);
+}
+
+void XmlWriter::WriteStartTag(std::u16string_view xmlElementName)
+{
+    // The indentation, "<" and a short name in one call to the target.
+    constexpr std::size_t kShortUnits = 96;
+    const auto indent = static_cast<std::size_t>(std::max<int32_t>(_indent, 0));
+    if (indent + 1 + xmlElementName.size() <= kShortUnits) {
+        char16_t units[kShortUnits];
+        char16_t* out = std::fill_n(units, indent, u'\t');
+        *out++ = u'<';
+        out = std::copy(xmlElementName.begin(), xmlElementName.end(), out);
+        _target->WriteUnits(units, static_cast<std::size_t>(out - units));
+        _state = State::WritingAttributes;
+        return;
+    }
     WriteIndent();
     _target->Write(u'<');
     WriteRaw(xmlElementName);
@@ -51,6 +74,17 @@ void XmlWriter::WriteAttribute(std::u16string_view attributeName, std::u16string
 {
     DRAWING_ASSERT(_state == State::WritingAttributes);
     DRAWING_ASSERT(IsValidXmlName(attributeName));
+    WriteAttributeText(attributeName, value);
+}
+
+void XmlWriter::WriteCheckedAttribute(std::u16string_view attributeName, std::u16string_view value)
+{
+    DRAWING_ASSERT(_state == State::WritingAttributes);
+    WriteAttributeText(attributeName, value);
+}
+
+void XmlWriter::WriteAttributeText(std::u16string_view attributeName, std::u16string_view value)
+{
     // A short attribute without units to escape, nearly every one of a
     // page, goes to the target in one call instead of five.
     constexpr std::size_t kShortUnits = 96;

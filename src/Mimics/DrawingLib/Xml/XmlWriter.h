@@ -40,7 +40,14 @@ public:
     int32_t GetIndent() const noexcept { return _indent; }
     State GetState() const noexcept { return _state; }
 
+protected:
+    // For names the caller has found valid before: not checked again.
+    void BeginCheckedElement(std::u16string_view name);
+    void WriteCheckedAttribute(std::u16string_view name, std::u16string_view value);
+
 private:
+    void WriteStartTag(std::u16string_view name);
+    void WriteAttributeText(std::u16string_view name, std::u16string_view value);
     void WriteRaw(std::u16string_view text);
     void WriteIndent();
 
