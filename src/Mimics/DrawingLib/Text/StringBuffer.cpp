@@ -159,6 +159,15 @@ void StringBuffer::AssignCString(const char16_t* text)
 
 void StringBuffer::AssignChars(const char16_t* text, uint32_t count)
 {
+    if (count <= kInline && !IsHeap()) {
+        // Short text into the inline room, unit by unit: cheaper than a
+        // library call for a handful of units. Forwards, since a source in
+        // this text never starts before its first unit.
+        for (uint32_t i = 0; i < count; ++i)
+            _units[i] = text[i];
+        SetLength(count);
+        return;
+    }
     if (count > kMax)
         throw std::length_error("StringBuffer: text too long");
     if (count <= GetCapacity()) {
