@@ -56,9 +56,8 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
         // whatever their descriptors are called.
         names.writesSubStrings = names.className == u"StringPropertyCollectionObject";
         for (const PropertyDescriptor* pd : type->GetPropertyLookup().GetStaticDescriptorsInOrder()) {
-            names.statics.push_back(pd);
-            names.staticNames.push_back(ViewOf(pd->GetName()));
-            names.staticNameValid.push_back(pd->GetName() != nullptr && IsValidXmlName(names.staticNames.back()));
+            const std::u16string_view name = ViewOf(pd->GetName());
+            names.statics.push_back({pd, name, pd->GetName() != nullptr && IsValidXmlName(name)});
         }
     }
     _lastType = type;
@@ -74,6 +73,24 @@ std::vector<PropertyDescriptor*>& XmlObjectWriter::DescriptorsAt(std::size_t dep
 }
 
 void XmlObjectWriter::WriteObject(Object* object)
+{
+    if (IsBuffering()) {
+        WriteObjectElement(object);
+        return;
+    }
+    // The whole tree is gathered and handed on in large pieces; what was
+    // written before a failure still reaches the target.
+    BeginBuffering();
+    try {
+        WriteObjectElement(object);
+    } catch (...) {
+        EndBuffering();
+        throw;
+    }
+    EndBuffering();
+}
+
+void XmlObjectWriter::WriteObjectElement(Object* object)
 {
     OnBeginObject(object);
     const TypeNames& names = NamesOf(object->GetType());
@@ -93,9 +110,9 @@ void XmlObjectWriter::WriteObject(Object* object)
     object->GetPropertyDescriptors(descriptors);
     // A static descriptor of the type, in its place, has its name checked.
     const auto nameOf = [&names](std::size_t i, const PropertyDescriptor* pd, bool& valid) {
-        if (i < names.statics.size() && names.statics[i] == pd) {
-            valid = names.staticNameValid[i];
-            return names.staticNames[i];
+        if (i < names.statics.size() && names.statics[i].pd == pd) {
+            valid = names.statics[i].nameValid;
+            return names.statics[i].name;
         }
         valid = false;
         return std::u16string_view(pd->GetName());
@@ -159,7 +176,7 @@ void XmlObjectWriter::WriteObject(Object* object)
                 OnBeginChildObject(object, objectPD, child);
                 beginElement();
                 CloseStartTag();
-                WriteObject(child);
+                WriteObjectElement(child);
                 EndElement(name);
                 OnEndChildObject(object, objectPD, child);
             } else if (ObjectCollectionPropertyDescriptor* itemsPD = pd->AsObjectCollectionPropertyDescriptor()) {
@@ -169,7 +186,7 @@ void XmlObjectWriter::WriteObject(Object* object)
                 beginElement();
                 CloseStartTag();
                 for (uint32_t item = 0; item < count; ++item)
-                    WriteObject(itemsPD->GetItem(object, item));
+                    WriteObjectElement(itemsPD->GetItem(object, item));
                 EndElement(name);
             } else if (ValueCollectionPropertyDescriptor* valuesPD = pd->AsValueCollectionPropertyDescriptor()) {
                 const uint32_t count = valuesPD->GetCount(object);

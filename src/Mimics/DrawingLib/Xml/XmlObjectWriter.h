@@ -49,12 +49,16 @@ private:
         std::u16string_view className;
         bool classNameValid = false;
         bool writesSubStrings = false;
+        struct Static {
+            const PropertyDescriptor* pd;
+            std::u16string_view name;
+            bool nameValid;
+        };
         // In the order Object::GetPropertyDescriptors gives them.
-        std::vector<const PropertyDescriptor*> statics;
-        std::vector<std::u16string_view> staticNames;
-        std::vector<bool> staticNameValid;
+        std::vector<Static> statics;
     };
 
+    void WriteObjectElement(Object* object);
     const TypeNames& NamesOf(const TypeDescriptor* type);
     // The descriptor list of the object at depth, its room reused.
     std::vector<PropertyDescriptor*>& DescriptorsAt(std::size_t depth);

@@ -79,5 +79,30 @@ TEST(XmlObjectWriterTest, ValidNamesWrittenTwiceReportNothing)
     EXPECT_NE(first.find("<PageTestShape BorderWidth=\"3\"/>"), std::string::npos);
 }
 
+// Far more text than the writer gathers before handing it on, with escapes
+// and characters beyond ASCII (a surrogate pair among them) at every piece
+// boundary the sizes happen to give.
+TEST(XmlObjectWriterTest, LargeTreeIsWrittenWhole)
+{
+    constexpr int kShapes = 3000;
+    auto holder = MakeObject<XmlTests::PageTestShape>();
+    for (int i = 0; i < kShapes; ++i) {
+        auto shape = MakeObject<XmlTests::PageTestShape>();
+        shape->_label = StringBuffer::MakeFormatted(u"\u00FC&\"\U0001D11E %d", i);
+        holder->_items.push_back(ObjectRef<Object>(shape.Get()));
+    }
+
+    const std::string text = XmlTests::WriteDocument(holder.Get());
+
+    std::size_t position = 0;
+    for (int i = 0; i < kShapes; ++i) {
+        const std::string expected =
+            "\t\t<PageTestShape Label=\"\xC3\xBC&amp;&quot;\xF0\x9D\x84\x9E " + std::to_string(i) + "\"/>\r\n";
+        position = text.find(expected, position);
+        ASSERT_NE(position, std::string::npos) << i;
+    }
+    EXPECT_EQ(text.substr(text.size() - 18), "</PageTestShape>\r\n");
+}
+
 } // namespace
 } // namespace DrawingTests
