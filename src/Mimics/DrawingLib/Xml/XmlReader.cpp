@@ -208,7 +208,13 @@ bool XmlReader::ReadAttribute(TextRange& name, TextRange& value, StringBuffer& d
         value = {begin, end};
     }
     ExpectUnit(u'"');
-    SkipSpaceAndComments();
+    // One blank before the next attribute's name, nearly always what
+    // follows: passed without the general skip.
+    if (_readPtr[0] == u' ' && _readPtr[1] != u' ' && _readPtr[1] != u'\t' && _readPtr[1] != u'\r' &&
+        _readPtr[1] != u'\n' && _readPtr[1] != u'<')
+        MoveOnLine(_readPtr + 1);
+    else
+        SkipSpaceAndComments();
     return true;
 }
 
