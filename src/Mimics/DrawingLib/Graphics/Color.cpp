@@ -3,6 +3,9 @@
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <cstddef>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace Drawing {
@@ -62,10 +65,29 @@ constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {50, u"ShadowColor", {0xFFC0C0C0, 0xFF4C4C4C, 0xFF141414, 0xFF000000}},
 };
 
+// Hash and equality that also take a view, so that a name read from a file
+// is looked up without a copy. The hash is StringBufferHash's.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const noexcept { return std::hash<std::u16string_view>()(name); }
+    std::size_t operator()(const StringBuffer& name) const noexcept { return (*this)(name.View()); }
+};
+
+struct NameEqual {
+    using is_transparent = void;
+    static std::u16string_view ViewOf(std::u16string_view name) noexcept { return name; }
+    static std::u16string_view ViewOf(const StringBuffer& name) noexcept { return name.View(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const noexcept
+    {
+        return ViewOf(a) == ViewOf(b);
+    }
+};
+
 // Process-wide colour names; created on first use and never shrunk.
 struct ColorNames {
     std::unordered_map<uint16_t, StringBuffer> nameMap;
-    std::unordered_map<StringBuffer, uint16_t, StringBufferHash> numberMap;
+    std::unordered_map<StringBuffer, uint16_t, NameHash, NameEqual> numberMap;
     uint16_t nextNumber = Color::kFirstRuntimeNumber;
 
     ColorNames()
@@ -87,9 +109,10 @@ ColorNames& Names()
     return names;
 }
 
+// Views, so that a lookup compares lengths before any unit.
 struct LegacyName {
-    const char16_t* oldName;
-    const char16_t* newName;
+    std::u16string_view oldName;
+    std::u16string_view newName;
 };
 
 constexpr LegacyName kLegacyNames[] = {
@@ -105,8 +128,7 @@ constexpr LegacyName kLegacyNames[] = {
 Color Color::FromName(std::u16string_view name)
 {
     ColorNames& names = Names();
-    const StringBuffer key(name);
-    const auto it = names.numberMap.find(key);
+    const auto it = names.numberMap.find(name);
     if (it != names.numberMap.end())
         return Color(it->second);
     // The 16-bit number space ends after 64512 run-time names. Only a file
@@ -114,7 +136,7 @@ Color Color::FromName(std::u16string_view name)
     if (names.nextNumber == 0)
         throw ContentError(u"too many colour names");
     const uint16_t number = names.nextNumber++;
-    names.Enter(number, key);
+    names.Enter(number, StringBuffer(name));
     return Color(number);
 }
 

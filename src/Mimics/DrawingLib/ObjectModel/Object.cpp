@@ -168,6 +168,13 @@ void Object::OnAttributesRead(AttributeList&)
 std::vector<PropertyDescriptor*> Object::GetPropertyDescriptors()
 {
     std::vector<PropertyDescriptor*> result;
+    GetPropertyDescriptors(result);
+    return result;
+}
+
+void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result)
+{
+    result.clear();
     GetType()->GetPropertyLookup().AppendInOrder(this, result);
     auto& missingPDs = MissingPDs();
     auto it = missingPDs.find(this);
@@ -175,7 +182,6 @@ std::vector<PropertyDescriptor*> Object::GetPropertyDescriptors()
         for (auto& pd : it->second)
             result.push_back(pd.get());
     }
-    return result;
 }
 
 void Object::AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd)

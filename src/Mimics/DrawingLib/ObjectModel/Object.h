@@ -93,6 +93,8 @@ public:
     // Root type's descriptors first, the kept unknown attributes last: the
     // order in which a page is written.
     std::vector<PropertyDescriptor*> GetPropertyDescriptors();
+    // The same into result, whose room is reused.
+    void GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result);
     void AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd);
     std::unique_ptr<MissingValuePropertyDescriptor> RemoveMissingPD(MissingValuePropertyDescriptor* pd);
     // A frame answers its own exported descriptor of pd's name.

@@ -3,9 +3,40 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Drawing {
+
+namespace {
+
+// Lengths first, then four units at a time: a hit compares a whole name,
+// and names are too short for a library call to pay.
+bool SameName(std::u16string_view a, std::u16string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t* p = a.data();
+    const char16_t* q = b.data();
+    std::size_t left = a.size();
+    for (; left >= 4; left -= 4, p += 4, q += 4) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, p, sizeof x);
+        std::memcpy(&y, q, sizeof y);
+        if (x != y)
+            return false;
+    }
+    for (; left > 0; --left, ++p, ++q) {
+        if (*p != *q)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 PropertyLookup::PropertyLookup(const TypeDescriptor* type)
 {
@@ -63,7 +94,7 @@ PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view nam
     PropertyDescriptor* found = nullptr;
     uint32_t foundLevel = std::numeric_limits<uint32_t>::max();
     for (std::size_t slot = SlotHash(name) & _mask; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
-        if (_statics[slot].name == name) {
+        if (SameName(_statics[slot].name, name)) {
             found = _statics[slot].pd;
             foundLevel = _statics[slot].level;
             break;

@@ -28,6 +28,9 @@ public:
     // Every descriptor of the chain in the order a page is written: root
     // type first, each type's static descriptors before its dynamic ones.
     void AppendInOrder(Object* object, std::vector<PropertyDescriptor*>& result) const;
+    // The chain's static descriptors in that order: without dynamic
+    // providers, exactly what AppendInOrder gives.
+    const std::vector<PropertyDescriptor*>& GetStaticDescriptorsInOrder() const noexcept { return _inOrder; }
 
 private:
     using DynamicProvider = std::vector<PropertyDescriptor*> (*)(Object* object);

@@ -44,6 +44,16 @@ public:
     [[noreturn]] void ThrowLineError() const;
 
 protected:
+    // Moves the cursor to to, further on the same line: the units passed
+    // hold no line end.
+    TextRange MoveOnLine(const char16_t* to) noexcept
+    {
+        const TextRange passed{_readPtr, to};
+        _column += static_cast<uint32_t>(to - _readPtr);
+        _readPtr = to;
+        return passed;
+    }
+
     const char16_t* _readPtr;
 
 private:

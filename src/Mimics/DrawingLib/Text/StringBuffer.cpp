@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Text/WideFormatter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 #include <functional>
 #include <new>
@@ -159,6 +160,24 @@ void StringBuffer::AssignCString(const char16_t* text)
 
 void StringBuffer::AssignChars(const char16_t* text, uint32_t count)
 {
+    if (count <= kInline && !IsHeap()) {
+        // Short text into the inline room in fixed-size pieces the compiler
+        // turns into plain moves, cheaper than a library call for a handful
+        // of units. Forwards, since a source in this text never starts
+        // before its first unit; each piece is read whole before it is
+        // stored.
+        uint32_t i = 0;
+        for (; i + 4 <= count; i += 4)
+            std::memmove(_units + i, text + i, 4 * sizeof(char16_t));
+        if ((count & 2) != 0) {
+            std::memmove(_units + i, text + i, 2 * sizeof(char16_t));
+            i += 2;
+        }
+        if ((count & 1) != 0)
+            _units[i] = text[i];
+        SetLength(count);
+        return;
+    }
     if (count > kMax)
         throw std::length_error("StringBuffer: text too long");
     if (count <= GetCapacity()) {

@@ -78,18 +78,22 @@ ObjectRef<Object> XmlObjectReader::ReadObjectElement(Object* existing, TextRange
 void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elementName)
 {
     OnBeginObject(object.Get());
-    ReadAttributes(&_attributes);
-    // Reused from element to element, its texts included: their room
-    // outlives each element, and the list is done with before the children
-    // are read.
+    // Read straight into the list, reused from element to element, its
+    // texts included: their room outlives each element, and the list is
+    // done with before the children are read.
     AttributeList& attributes = _attributeList;
-    attributes.resize(_attributes.size());
-    for (std::size_t i = 0; i < _attributes.size(); ++i) {
-        const XmlAttribute& attribute = _attributes[i];
-        const TextRange value = attribute.value.GetRange();
-        attributes[i].first.Assign(attribute.name.begin, attribute.name.end);
-        attributes[i].second.Assign(value.begin, value.end);
+    std::size_t count = 0;
+    TextRange name;
+    TextRange value;
+    bool isDecoded = false;
+    while (ReadAttribute(name, value, _decodedValue, isDecoded)) {
+        if (count == attributes.size())
+            attributes.emplace_back();
+        attributes[count].first.Assign(name.begin, name.end);
+        attributes[count].second.Assign(value.begin, value.end);
+        ++count;
     }
+    attributes.resize(count);
     object->OnAttributesRead(attributes);
     ApplyAttributes(object.Get(), attributes);
     const bool selfClosed = ReadEndOfStartTag();

@@ -58,6 +58,7 @@ private:
 
     std::vector<XmlAttribute> _attributes;
     AttributeList _attributeList;
+    StringBuffer _decodedValue;
 };
 
 } // namespace Drawing

@@ -66,6 +66,10 @@ bool FindLegacyLightingName(std::u16string_view text, LightingStyle& style)
     return false;
 }
 
+// The older element name of the select-first binding of channel numbers; a
+// constant view, so that its length is not measured per element.
+constexpr std::u16string_view kOldSelectFirstName = u"SelectFirstUInt32Binding";
+
 // Older element names of the frame binding.
 bool IsLegacyFrameBindingName(std::u16string_view name)
 {
@@ -197,7 +201,7 @@ void XmlProjectReader::InsertIntoCollection(Object* object, ObjectCollectionProp
         DRAWING_ASSERT(frameBinding != nullptr);
         if (frameBinding != nullptr)
             frameBinding->SetConvertParams(nullptr);
-    } else if (childElementName.View() == u"SelectFirstUInt32Binding") {
+    } else if (childElementName.View() == kOldSelectFirstName) {
         if (auto* oldBinding = dynamic_cast<SelectFirstUInt32Binding*>(child)) {
             const StringBuffer& name = oldBinding->GetTargetPropertyName();
             const auto [begin, end] = name.GetRange();
@@ -217,7 +221,9 @@ void XmlProjectReader::InsertIntoCollection(Object* object, ObjectCollectionProp
 
 PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, TextRange name)
 {
-    if (name.View() == u"FillStyle" && TakesLegacyFillStyle(object->GetType())) {
+    // A constant view: its length is not measured on every attribute.
+    static constexpr std::u16string_view kFillStyle = u"FillStyle";
+    if (name.View() == kFillStyle && TakesLegacyFillStyle(object->GetType())) {
         static constexpr char16_t kFillPattern[] = u"FillPattern";
         if (PropertyDescriptor* pd = object->FindPropertyDescriptor(kFillPattern, kFillPattern + 11))
             return pd;

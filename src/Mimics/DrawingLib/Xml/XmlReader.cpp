@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -21,6 +22,10 @@ bool TextStop(char16_t unit, bool fromReference)
     return !fromReference && unit == u'<';
 }
 
+// The stop rules as function objects, inlined into the scans.
+constexpr auto kAttributeStop = [](char16_t unit, bool fromReference) { return AttributeStop(unit, fromReference); };
+constexpr auto kTextStop = [](char16_t unit, bool fromReference) { return TextStop(unit, fromReference); };
+
 struct EntityReference {
     std::u16string_view name; // after the ampersand, with the semicolon
     char16_t unit;
@@ -30,54 +35,31 @@ constexpr EntityReference kEntityReferences[] = {
     {u"quot;", u'"'}, {u"apos;", u'\''}, {u"lt;", u'<'}, {u"gt;", u'>'}, {u"amp;", u'&'},
 };
 
-// One pass with a running count; the cursor moves (counting lines) only at
-// the end, so an error names the line where the run began. A template so
-// that the reader's own stop rules are inlined into the scan.
-template <class Stop>
-XmlValue ScanText(XmlReader& reader, Stop stop)
+// The units below 64 each scan looks at: the terminator, the line ends, the
+// ampersand and the stops.
+constexpr uint64_t UnitBits(std::initializer_list<char16_t> units)
 {
-    const char16_t* const begin = reader.GetReadPtr();
-    const char16_t* p = begin;
-    StringBuffer decoded;
-    bool isDecoded = false;
-    for (;;) {
-        char16_t unit = *p;
-        // The end of the text ends every run.
-        if (unit == 0)
-            break;
-        std::size_t length = 1;
-        const bool fromReference = unit == u'&';
-        if (fromReference) {
-            const EntityReference* found = nullptr;
-            for (const EntityReference& reference : kEntityReferences) {
-                // Unit by unit: the text's terminator ends a short tail.
-                std::size_t i = 0;
-                while (i < reference.name.size() && p[1 + i] == reference.name[i])
-                    ++i;
-                if (i == reference.name.size()) {
-                    found = &reference;
-                    break;
-                }
-            }
-            if (found == nullptr)
-                reader.ThrowLineError();
-            unit = found->unit;
-            length = 1 + found->name.size();
-        }
-        if (stop(unit, fromReference))
-            break;
-        if (fromReference && !isDecoded) {
-            decoded = StringBuffer(static_cast<uint32_t>(50));
-            if (p != begin) // a count of 0 would mean "up to the NUL"
-                decoded.Append(begin, static_cast<uint32_t>(p - begin));
-            isDecoded = true;
-        }
-        if (isDecoded)
-            decoded.AppendChar(unit);
-        p += length;
+    uint64_t bits = 0;
+    for (char16_t unit : units)
+        bits |= uint64_t(1) << unit;
+    return bits;
+}
+
+constexpr uint64_t kScanBits = UnitBits({u'\0', u'\r', u'\n', u'&'});
+constexpr uint64_t kAttributeScanBits = kScanBits | UnitBits({u'"', u'\''});
+constexpr uint64_t kTextScanBits = kScanBits | UnitBits({u'<'});
+
+const EntityReference& FindEntityReference(const XmlReader& reader, const char16_t* ampersand)
+{
+    for (const EntityReference& reference : kEntityReferences) {
+        // Unit by unit: the text's terminator ends a short tail.
+        std::size_t i = 0;
+        while (i < reference.name.size() && ampersand[1 + i] == reference.name[i])
+            ++i;
+        if (i == reference.name.size())
+            return reference;
     }
-    const TextRange raw = reader.Advance(static_cast<std::size_t>(p - begin));
-    return isDecoded ? XmlValue(std::move(decoded)) : XmlValue(raw);
+    reader.ThrowLineError();
 }
 
 } // namespace
@@ -110,22 +92,74 @@ void XmlReader::ReadXmlDeclaration(std::vector<XmlAttribute>* attributes)
     SkipSpaceAndComments();
 }
 
-bool XmlReader::SkipSpaceAndComments()
+// One pass with a running count; the cursor moves (counting lines) only at
+// the end, so an error names the line where the run began. A template so
+// that the reader's own stop rules are inlined into the scan and the units
+// none of them looks at are passed in a tight loop.
+template <bool kAnyUnit, uint64_t kSpecial, class Stop>
+TextRange XmlReader::ScanText(Stop stop, StringBuffer& decoded, bool& isDecoded)
+{
+    const char16_t* const begin = _readPtr;
+    const char16_t* p = begin;
+    // decoded holds the text before copied.
+    const char16_t* copied = begin;
+    bool lineEnd = false;
+    isDecoded = false;
+    for (;;) {
+        if constexpr (!kAnyUnit) {
+            while (*p >= 64 || ((kSpecial >> *p) & 1) == 0)
+                ++p;
+        }
+        char16_t unit = *p;
+        // The end of the text ends every run.
+        if (unit == 0)
+            break;
+        std::size_t length = 1;
+        const bool fromReference = unit == u'&';
+        if (fromReference) {
+            const EntityReference& found = FindEntityReference(*this, p);
+            unit = found.unit;
+            length = 1 + found.name.size();
+        }
+        if (stop(unit, fromReference))
+            break;
+        if (fromReference) {
+            if (!isDecoded) {
+                decoded.Clear();
+                isDecoded = true;
+            }
+            if (p != copied) // a count of 0 would mean "up to the NUL"
+                decoded.Append(copied, static_cast<uint32_t>(p - copied));
+            decoded.AppendChar(unit);
+            copied = p + length;
+        } else if (unit == u'\r' || unit == u'\n') {
+            lineEnd = true;
+        }
+        p += length;
+    }
+    if (isDecoded && p != copied)
+        decoded.Append(copied, static_cast<uint32_t>(p - copied));
+    return lineEnd ? Advance(static_cast<std::size_t>(p - begin)) : MoveOnLine(p);
+}
+
+bool XmlReader::SkipSpaceAndCommentsHere()
 {
     bool skippedSpace = false;
     for (;;) {
-        const char16_t unit = *_readPtr;
-        if (unit == u' ' || unit == u'\t') {
-            // A run of blanks at once: indentation is most of it.
-            const char16_t* end = _readPtr + 1;
-            while (*end == u' ' || *end == u'\t')
-                ++end;
-            Advance(static_cast<std::size_t>(end - _readPtr));
+        // A run of blanks at once: indentation is most of it.
+        const char16_t* p = _readPtr;
+        while (*p == u' ' || *p == u'\t')
+            ++p;
+        if (p != _readPtr) {
+            MoveOnLine(p);
             skippedSpace = true;
-        } else if (unit == u'\r' || unit == u'\n') {
+        }
+        const char16_t unit = *p;
+        if (unit == u'\r' || unit == u'\n') {
             MatchLineEnd();
             skippedSpace = true;
-        } else if (unit == u'<' && !MatchLiteral(u"<!--").IsEmpty()) {
+        } else if (unit == u'<' && p[1] == u'!' && p[2] == u'-' && p[3] == u'-') {
+            MoveOnLine(p + 4);
             // An unclosed comment runs to the end of the text.
             while (!IsAtEnd() && MatchLiteral(u"-->").IsEmpty()) {
                 if (!MatchLineEnd())
@@ -154,9 +188,34 @@ TextRange XmlReader::ReadStartTag(const char16_t* expectedName)
         while (IsXmlNameChar(*nameEnd))
             ++nameEnd;
     }
-    Advance(static_cast<std::size_t>(nameEnd - _readPtr));
+    MoveOnLine(nameEnd);
     SkipSpaceAndComments();
     return {nameBegin, nameEnd};
+}
+
+bool XmlReader::ReadAttribute(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded)
+{
+    if (!IsXmlNameStartChar(*_readPtr))
+        return false;
+    name = ReadNameChars();
+    SkipSpaceAndComments();
+    ExpectUnit(u'=');
+    SkipSpaceAndComments();
+    ExpectUnit(u'"');
+    value = ScanText<false, kAttributeScanBits>(kAttributeStop, decoded, isDecoded);
+    if (isDecoded) {
+        const auto [begin, end] = decoded.GetRange();
+        value = {begin, end};
+    }
+    ExpectUnit(u'"');
+    // One blank before the next attribute's name, nearly always what
+    // follows: passed without the general skip.
+    if (_readPtr[0] == u' ' && _readPtr[1] != u' ' && _readPtr[1] != u'\t' && _readPtr[1] != u'\r' &&
+        _readPtr[1] != u'\n' && _readPtr[1] != u'<')
+        MoveOnLine(_readPtr + 1);
+    else
+        SkipSpaceAndComments();
+    return true;
 }
 
 bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
@@ -165,25 +224,24 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
         attributes->clear();
     if (!IsXmlNameStartChar(*_readPtr))
         return false;
-    while (IsXmlNameStartChar(*_readPtr)) {
-        const TextRange name = ReadNameChars();
-        SkipSpaceAndComments();
-        ExpectLiteral(u"=");
-        SkipSpaceAndComments();
-        ExpectLiteral(u"\"");
-        XmlValue value = ReadText(&AttributeStop);
+    for (;;) {
+        TextRange name;
+        TextRange value;
+        StringBuffer decoded;
+        bool isDecoded = false;
+        if (!ReadAttribute(name, value, decoded, isDecoded))
+            return true;
         if (attributes != nullptr)
-            attributes->push_back({name, std::move(value)});
-        ExpectLiteral(u"\"");
-        SkipSpaceAndComments();
+            attributes->push_back({name, isDecoded ? XmlValue(std::move(decoded)) : XmlValue(value)});
     }
-    return true;
 }
 
 bool XmlReader::ReadEndOfStartTag()
 {
-    const bool selfClosed = !MatchLiteral(u"/").IsEmpty();
-    ExpectLiteral(u">");
+    const bool selfClosed = *_readPtr == u'/';
+    if (selfClosed)
+        MoveOnLine(_readPtr + 1);
+    ExpectUnit(u'>');
     SkipSpaceAndComments();
     return selfClosed;
 }
@@ -198,23 +256,29 @@ bool XmlReader::ReadEndTag(const char16_t* name)
 
 bool XmlReader::ReadEndTag(TextRange name)
 {
-    if (MatchLiteral(u"</").IsEmpty())
+    if (_readPtr[0] != u'<' || _readPtr[1] != u'/')
         return false;
+    MoveOnLine(_readPtr + 2);
     if (name.IsEmpty())
         ThrowLineError();
     ExpectLiteral(name.begin, name.end);
-    ExpectLiteral(u">");
+    ExpectUnit(u'>');
     SkipSpaceAndComments();
     return true;
 }
 
 XmlValue XmlReader::ReadText(StopRule stopRule)
 {
+    StringBuffer decoded;
+    bool isDecoded = false;
+    TextRange raw;
     if (stopRule == &AttributeStop)
-        return ScanText(*this, [](char16_t unit, bool fromReference) { return AttributeStop(unit, fromReference); });
-    if (stopRule == &TextStop)
-        return ScanText(*this, [](char16_t unit, bool fromReference) { return TextStop(unit, fromReference); });
-    return ScanText(*this, stopRule);
+        raw = ScanText<false, kAttributeScanBits>(kAttributeStop, decoded, isDecoded);
+    else if (stopRule == &TextStop)
+        raw = ScanText<false, kTextScanBits>(kTextStop, decoded, isDecoded);
+    else
+        raw = ScanText<true, 0>(stopRule, decoded, isDecoded);
+    return isDecoded ? XmlValue(std::move(decoded)) : XmlValue(raw);
 }
 
 bool XmlReader::ReadTextInto(StringBuffer& text)

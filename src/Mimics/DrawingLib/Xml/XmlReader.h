@@ -30,7 +30,14 @@ public:
 
     void ReadXmlDeclaration(std::vector<XmlAttribute>* attributes);
     // True when white space was skipped; comments alone do not count.
-    bool SkipSpaceAndComments();
+    bool SkipSpaceAndComments()
+    {
+        // Most calls find nothing to skip: told here without a call.
+        const char16_t unit = *_readPtr;
+        if (unit != u' ' && unit != u'\t' && unit != u'\r' && unit != u'\n' && unit != u'<')
+            return false;
+        return SkipSpaceAndCommentsHere();
+    }
     // Empty, consuming nothing, when no start tag (of that name) is here.
     TextRange ReadStartTag(const char16_t* expectedName = nullptr);
     bool ReadAttributes(std::vector<XmlAttribute>* attributes);
@@ -48,6 +55,11 @@ public:
     const std::vector<ReadWarning>& GetWarnings() const noexcept { return _warnings; }
 
 protected:
+    // Reads one attribute when a name starts here. value points into the
+    // file's text or, when it held an entity reference (isDecoded), into
+    // decoded; both stay valid until decoded or the reader change.
+    bool ReadAttribute(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded);
+
     // Counts one level of element nesting while alive.
     class DepthGuard {
     public:
@@ -63,6 +75,19 @@ protected:
     std::vector<ReadWarning> _warnings;
 
 private:
+    bool SkipSpaceAndCommentsHere();
+    // One unit that is neither a line end nor the terminator.
+    void ExpectUnit(char16_t unit)
+    {
+        if (*_readPtr != unit)
+            ThrowLineError();
+        MoveOnLine(_readPtr + 1);
+    }
+    // kAnyUnit: stop may end the run at any unit; otherwise only at the
+    // units below 64 that kSpecial names (with NUL, CR, LF and '&').
+    template <bool kAnyUnit, uint64_t kSpecial, class Stop>
+    TextRange ScanText(Stop stop, StringBuffer& decoded, bool& isDecoded);
+
     uint32_t _depth = 0;
 };
 

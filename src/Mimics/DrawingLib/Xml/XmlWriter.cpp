@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace Drawing {
 
@@ -27,6 +30,25 @@ bool NeedsAttributeEscape(std::u16string_view text)
     return false;
 }
 
+// A name or value of a handful of units, in fixed-size pieces the compiler
+// turns into plain moves instead of a library call.
+char16_t* CopyShort(std::u16string_view text, char16_t* out)
+{
+    const char16_t* in = text.data();
+    std::size_t left = text.size();
+    for (; left >= 4; left -= 4, in += 4, out += 4)
+        std::memcpy(out, in, 4 * sizeof(char16_t));
+    if (left >= 2) {
+        std::memcpy(out, in, 2 * sizeof(char16_t));
+        left -= 2;
+        in += 2;
+        out += 2;
+    }
+    if (left != 0)
+        *out++ = *in;
+    return out;
+}
+
 } // namespace
 
 void XmlWriter::WriteXmlDeclaration()
@@ -41,8 +63,37 @@ void XmlWriter::BeginElement(std::u16string_view xmlElementName)
 {
     DRAWING_ASSERT(_state == State::WritingElement);
     DRAWING_ASSERT(IsValidXmlName(xmlElementName));
+    WriteStartTag(xmlElementName);
+}
+
+void XmlWriter::BeginCheckedElement(std::u16string_view xmlElementName)
+{
+    DRAWING_ASSERT(_state == State::WritingElement);
+    WriteStartTag(xmlElementName);
+}
+
+void XmlWriter::WriteStartTag(std::u16string_view xmlElementName)
+{
+    // The indentation, "<" and a short name in one piece.
+    constexpr std::size_t kShortUnits = 96;
+    const auto indent = static_cast<std::size_t>(std::max<int32_t>(_indent, 0));
+    if (indent + 1 + xmlElementName.size() <= kShortUnits) {
+        char16_t local[kShortUnits];
+        char16_t* const room = PendingRoom(kShortUnits);
+        char16_t* const units = room != nullptr ? room : local;
+        char16_t* out = std::fill_n(units, indent, u'\t');
+        *out++ = u'<';
+        out = CopyShort(xmlElementName, out);
+        const auto count = static_cast<std::size_t>(out - units);
+        if (room != nullptr)
+            _pendingCount += count;
+        else
+            _target->WriteUnits(units, count);
+        _state = State::WritingAttributes;
+        return;
+    }
     WriteIndent();
-    _target->Write(u'<');
+    PutUnit(u'<');
     WriteRaw(xmlElementName);
     _state = State::WritingAttributes;
 }
@@ -51,26 +102,43 @@ void XmlWriter::WriteAttribute(std::u16string_view attributeName, std::u16string
 {
     DRAWING_ASSERT(_state == State::WritingAttributes);
     DRAWING_ASSERT(IsValidXmlName(attributeName));
+    WriteAttributeText(attributeName, value);
+}
+
+void XmlWriter::WriteCheckedAttribute(std::u16string_view attributeName, std::u16string_view value)
+{
+    DRAWING_ASSERT(_state == State::WritingAttributes);
+    WriteAttributeText(attributeName, value);
+}
+
+void XmlWriter::WriteAttributeText(std::u16string_view attributeName, std::u16string_view value)
+{
     // A short attribute without units to escape, nearly every one of a
     // page, goes to the target in one call instead of five.
     constexpr std::size_t kShortUnits = 96;
     if (attributeName.size() + value.size() + 4 <= kShortUnits && !NeedsAttributeEscape(value)) {
-        char16_t units[kShortUnits];
+        char16_t local[kShortUnits];
+        char16_t* const room = PendingRoom(kShortUnits);
+        char16_t* const units = room != nullptr ? room : local;
         char16_t* out = units;
         *out++ = u' ';
-        out = std::copy(attributeName.begin(), attributeName.end(), out);
+        out = CopyShort(attributeName, out);
         *out++ = u'=';
         *out++ = u'"';
-        out = std::copy(value.begin(), value.end(), out);
+        out = CopyShort(value, out);
         *out++ = u'"';
-        _target->WriteUnits(units, static_cast<std::size_t>(out - units));
+        const auto count = static_cast<std::size_t>(out - units);
+        if (room != nullptr)
+            _pendingCount += count;
+        else
+            _target->WriteUnits(units, count);
         return;
     }
-    _target->Write(u' ');
+    PutUnit(u' ');
     WriteRaw(attributeName);
     WriteRaw(u"=\"");
     WriteEscaped(value, kAttributeEscapes);
-    _target->Write(u'"');
+    PutUnit(u'"');
 }
 
 void XmlWriter::CloseStartTag()
@@ -100,7 +168,67 @@ void XmlWriter::EndElement(std::u16string_view name)
 
 void XmlWriter::Flush()
 {
+    HandOver();
     _target->Flush();
+}
+
+void XmlWriter::BeginBuffering()
+{
+    if (!_pending)
+        _pending = std::make_unique_for_overwrite<char16_t[]>(kPendingUnits);
+    _buffering = true;
+}
+
+void XmlWriter::EndBuffering()
+{
+    _buffering = false;
+    HandOver();
+}
+
+void XmlWriter::Put(const char16_t* units, std::size_t count)
+{
+    if (!_buffering) {
+        _target->WriteUnits(units, count);
+        return;
+    }
+    if (count > kPendingUnits - _pendingCount) {
+        HandOver();
+        if (count > kPendingUnits) {
+            _target->WriteUnits(units, count);
+            return;
+        }
+    }
+    std::copy_n(units, count, _pending.get() + _pendingCount);
+    _pendingCount += count;
+}
+
+void XmlWriter::PutUnit(char16_t unit)
+{
+    if (!_buffering) {
+        _target->Write(unit);
+        return;
+    }
+    if (_pendingCount == kPendingUnits)
+        HandOver();
+    _pending[_pendingCount++] = unit;
+}
+
+char16_t* XmlWriter::PendingRoom(std::size_t count)
+{
+    if (!_buffering || count > kPendingUnits)
+        return nullptr;
+    if (count > kPendingUnits - _pendingCount)
+        HandOver();
+    return _pending.get() + _pendingCount;
+}
+
+void XmlWriter::HandOver()
+{
+    if (_pendingCount == 0)
+        return;
+    // Emptied first: a target that throws does not get the text twice.
+    const std::size_t count = std::exchange(_pendingCount, std::size_t{0});
+    _target->WriteUnits(_pending.get(), count);
 }
 
 void XmlWriter::WriteEscaped(std::u16string_view text, std::u16string_view escapes)
@@ -122,7 +250,7 @@ void XmlWriter::WriteEscaped(std::u16string_view text, std::u16string_view escap
                                        : highEscapes && escapes.find(unit) != std::u16string_view::npos;
         if (!escaped)
             continue;
-        _target->WriteUnits(text.data() + runBegin, i - runBegin);
+        Put(text.data() + runBegin, i - runBegin);
         runBegin = i + 1;
         switch (unit) {
         case u'"':
@@ -145,12 +273,12 @@ void XmlWriter::WriteEscaped(std::u16string_view text, std::u16string_view escap
             break;
         }
     }
-    _target->WriteUnits(text.data() + runBegin, text.size() - runBegin);
+    Put(text.data() + runBegin, text.size() - runBegin);
 }
 
 void XmlWriter::WriteRaw(std::u16string_view text)
 {
-    _target->WriteUnits(text.data(), text.size());
+    Put(text.data(), text.size());
 }
 
 void XmlWriter::WriteIndent()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace Drawing {
@@ -40,11 +42,37 @@ public:
     int32_t GetIndent() const noexcept { return _indent; }
     State GetState() const noexcept { return _state; }
 
+protected:
+    // For names the caller has found valid before: not checked again.
+    void BeginCheckedElement(std::u16string_view name);
+    void WriteCheckedAttribute(std::u16string_view name, std::u16string_view value);
+
+    // Between the two, what is written gathers here and goes to the target
+    // in large pieces (and at Flush) instead of a call per attribute. The
+    // owner must not write to the target directly in between.
+    void BeginBuffering();
+    void EndBuffering();
+    bool IsBuffering() const noexcept { return _buffering; }
+
 private:
+    static constexpr std::size_t kPendingUnits = 4096;
+
+    void Put(const char16_t* units, std::size_t count);
+    void PutUnit(char16_t unit);
+    // Room for count units in the gathered text, or null when not gathering
+    // or count is too large.
+    char16_t* PendingRoom(std::size_t count);
+    void HandOver();
+
+    void WriteStartTag(std::u16string_view name);
+    void WriteAttributeText(std::u16string_view name, std::u16string_view value);
     void WriteRaw(std::u16string_view text);
     void WriteIndent();
 
     ICharWriteStream* _target;
+    std::unique_ptr<char16_t[]> _pending;
+    std::size_t _pendingCount = 0;
+    bool _buffering = false;
     int32_t _indent = 0;
     State _state = State::WritingXmlDeclaration;
 };

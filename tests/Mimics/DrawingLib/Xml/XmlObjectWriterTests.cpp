@@ -1,0 +1,108 @@
+#include "XmlTestSupport.h"
+#include "XmlTestTypes.h"
+
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/PropertyDescriptors.h"
+#include "TestSupport/RecordingFatalReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Drawing;
+
+namespace DrawingTests {
+namespace {
+
+// A registered type whose own name and one descriptor's name are no XML
+// names: the writer keeps reporting them however often it meets them.
+class BadlyNamedShape : public Object {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<CoordPDTraits> GoodPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> BadPD;
+
+    const TypeDescriptor* GetType() const override { return &StaticType; }
+
+    float good = 1.0f;
+    float bad = 2.0f;
+};
+
+StaticValuePropertyDescriptor<CoordPDTraits> BadlyNamedShape::GoodPD(
+    {.name = u"Good"}, 0.0f, FieldAccessors<CoordPDTraits, &BadlyNamedShape::good>());
+StaticValuePropertyDescriptor<CoordPDTraits> BadlyNamedShape::BadPD(
+    {.name = u"Bad Name"}, 0.0f, FieldAccessors<CoordPDTraits, &BadlyNamedShape::bad>());
+PropertyDescriptor* const kBadlyNamedPDs[] = {&BadlyNamedShape::GoodPD, &BadlyNamedShape::BadPD};
+const TypeDescriptor BadlyNamedShape::StaticType(u"xmlBadlyNamedShape", nullptr, &Object::StaticType, nullptr,
+                                                 kBadlyNamedPDs);
+
+long CountOf(const std::vector<std::u16string>& expressions, std::u16string_view expression)
+{
+    return static_cast<long>(std::count(expressions.begin(), expressions.end(), expression));
+}
+
+TEST(XmlObjectWriterTest, InvalidNamesAreReportedAtEveryElementAndAttribute)
+{
+    TestSupport::RecordingFatalReporter reports;
+    auto holder = MakeObject<XmlTests::PageTestShape>();
+    for (int i = 0; i < 3; ++i)
+        holder->_items.push_back(ObjectRef<Object>(MakeObject<BadlyNamedShape>().Get()));
+    // A kept attribute of an invalid name is checked on its own object.
+    holder->_items[1]->AddMissingPD(std::make_unique<MissingValuePropertyDescriptor>(u"also bad"));
+
+    const std::string text = XmlTests::WriteDocument(holder.Get());
+
+    const std::vector<std::u16string> expressions = reports.Expressions();
+    EXPECT_EQ(CountOf(expressions, u"IsValidXmlName(xmlElementName)"), 3);
+    // "Bad Name" three times, "also bad" once; "Good" never.
+    EXPECT_EQ(CountOf(expressions, u"IsValidXmlName(attributeName)"), 4);
+    EXPECT_NE(text.find("<xmlBadlyNamedShape Good=\"1\" Bad Name=\"2\""), std::string::npos);
+}
+
+TEST(XmlObjectWriterTest, ValidNamesWrittenTwiceReportNothing)
+{
+    TestSupport::RecordingFatalReporter reports;
+    auto holder = MakeObject<XmlTests::PageTestShape>();
+    holder->_borderWidth = 2.0f;
+    auto child = MakeObject<XmlTests::PageTestShape>();
+    child->_borderWidth = 3.0f;
+    holder->_items.push_back(ObjectRef<Object>(child.Get()));
+    holder->_child = MakeObject<XmlTests::PageTestShape>();
+
+    const std::string first = XmlTests::WriteDocument(holder.Get());
+    EXPECT_EQ(XmlTests::WriteDocument(holder.Get()), first);
+    EXPECT_TRUE(reports.Empty());
+    EXPECT_NE(first.find("<PageTestShape BorderWidth=\"3\"/>"), std::string::npos);
+}
+
+// Far more text than the writer gathers before handing it on, with escapes
+// and characters beyond ASCII (a surrogate pair among them) at every piece
+// boundary the sizes happen to give.
+TEST(XmlObjectWriterTest, LargeTreeIsWrittenWhole)
+{
+    constexpr int kShapes = 3000;
+    auto holder = MakeObject<XmlTests::PageTestShape>();
+    for (int i = 0; i < kShapes; ++i) {
+        auto shape = MakeObject<XmlTests::PageTestShape>();
+        shape->_label = StringBuffer::MakeFormatted(u"\u00FC&\"\U0001D11E %d", i);
+        holder->_items.push_back(ObjectRef<Object>(shape.Get()));
+    }
+
+    const std::string text = XmlTests::WriteDocument(holder.Get());
+
+    std::size_t position = 0;
+    for (int i = 0; i < kShapes; ++i) {
+        const std::string expected =
+            "\t\t<PageTestShape Label=\"\xC3\xBC&amp;&quot;\xF0\x9D\x84\x9E " + std::to_string(i) + "\"/>\r\n";
+        position = text.find(expected, position);
+        ASSERT_NE(position, std::string::npos) << i;
+    }
+    EXPECT_EQ(text.substr(text.size() - 18), "</PageTestShape>\r\n");
+}
+
+} // namespace
+} // namespace DrawingTests
