@@ -40,6 +40,13 @@ bool AcknowledgeRequests::AcknowledgeChannelRemote(int32_t channelNumber, uint16
     return _services.connection->AcknowledgeChannel(channelNumber, mask, Arguments());
 }
 
+bool AcknowledgeRequests::SwitchOnPanelCommandChannel()
+{
+    if (_settings.useMpcEasPanel == 0 || _services.easPanel == nullptr || !_services.easPanel->IsRunning())
+        return false;
+    return _services.easPanel->SwitchOnCommandChannel();
+}
+
 bool AcknowledgeRequests::AcknowledgeAllOrPanel()
 {
     if (_settings.useMpcEasPanel != 0 && _services.easPanel != nullptr && _services.easPanel->IsRunning())

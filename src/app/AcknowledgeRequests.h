@@ -38,6 +38,9 @@ public:
     // the caller names a fixed channel (followChannelPage false).
     bool AcknowledgeChannelRemote(int32_t channelNumber, uint16_t mask, bool followChannelPage = true);
     bool AcknowledgeAllOrPanel();
+    // Switches on the EAS panel's command channel while the panel is in use
+    // and running; false otherwise.
+    bool SwitchOnPanelCommandChannel();
     bool CanAcknowledge() const;
 
 private:

@@ -2,8 +2,11 @@
 
 #include "app/AcknowledgeRequests.h"
 #include "app/AppFolders.h"
+#include "app/ChannelValueWrites.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
+#include "app/HostAcknowledge.h"
+#include "app/HostTimeValues.h"
 #include "app/IColorSchemeStore.h"
 #include "app/IMainFrame.h"
 #include "app/IRemovableDrives.h"
@@ -495,3 +498,119 @@ bool CZentavialApp::GetRemovableDrives(std::vector<Drawing::StringBuffer>& drive
 }
 
 Drawing::ILoginSession* CZentavialApp::GetLoginSession() { return nullptr; }
+
+// Acknowledges, commands, time values, channel writes and lock countdowns,
+// tick events, the translation table and channel lists.
+
+HostAcknowledge CZentavialApp::Acknowledge() { return HostAcknowledge(_services.acknowledge); }
+
+HostCommands CZentavialApp::Commands()
+{
+    return HostCommands(HostCommands::Services{.settings = &Settings(),
+                                               .connection = _services.connection,
+                                               .mainFrame = _services.mainFrame,
+                                               .eas = _services.eas,
+                                               .serverCalls = _services.serverCalls,
+                                               .stationServices = _services.stationServices,
+                                               .language = _services.language,
+                                               .printTexts = _services.printTexts,
+                                               .hooks = &_commandHooks});
+}
+
+HostTimeValues CZentavialApp::TimeValues()
+{
+    const PrintTexts* printTexts = _services.printTexts;
+    return HostTimeValues(HostTimeValues::Services{
+        .serverCalls = _services.serverCalls,
+        .localTimeShown = [printTexts] { return printTexts == nullptr || printTexts->LocalTime(); },
+        .nowMs = {}});
+}
+
+ChannelValueWrites CZentavialApp::ValueWrites()
+{
+    return ChannelValueWrites(ChannelValueWrites::Services{.connection = _services.connection,
+                                                           .applicationNumber = Settings().zentavialApplicationNumber,
+                                                           .writtenValue = _writtenValue});
+}
+
+HRESULT CZentavialApp::AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
+                                              const ChannelRecordMap& records)
+{
+    return Acknowledge().AcknowledgeChannelList(channelNumbers, records);
+}
+
+HRESULT CZentavialApp::AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
+                                               const ChannelRecordMap& records)
+{
+    return Acknowledge().AcknowledgeAlarmEntries(entries, records);
+}
+
+HRESULT CZentavialApp::SendEasCommand(int32_t value) { return Commands().SendEasCommand(value); }
+
+HRESULT CZentavialApp::ExecuteGeneralCommand(int32_t command) { return Commands().ExecuteGeneralCommand(command); }
+
+int64_t CZentavialApp::ToDisplayTime(int64_t seconds) { return TimeValues().ToDisplayTime(seconds); }
+
+int32_t CZentavialApp::GetTimeZoneOffsetMinutes() { return TimeValues().GetTimeZoneOffsetMinutes(); }
+
+int64_t CZentavialApp::GetCurrentTime() { return TimeValues().GetCurrentTime(); }
+
+HRESULT CZentavialApp::ChangeChannelValue(int32_t mode, int32_t channelNumber, float amount)
+{
+    return ValueWrites().ChangeChannelValue(mode, channelNumber, amount);
+}
+
+HRESULT CZentavialApp::SetChannelValue(int32_t channelNumber, float value)
+{
+    return ValueWrites().SetChannelValue(channelNumber, value);
+}
+
+HRESULT CZentavialApp::SetChannelValue(int32_t channelNumber, double value)
+{
+    return SetChannelValue(channelNumber, static_cast<float>(value));
+}
+
+HRESULT CZentavialApp::SetChannelValueDouble(int32_t channelNumber, double value)
+{
+    return ValueWrites().SetChannelValueDouble(channelNumber, value);
+}
+
+HRESULT CZentavialApp::SetChannelLock(int32_t channelNumber, int32_t seconds)
+{
+    return ValueWrites().SetChannelLock(channelNumber, seconds, _lockedChannels);
+}
+
+void CZentavialApp::LoadTranslationTable()
+{
+    if (_services.folders == nullptr || _services.folders->Mimics().empty())
+        return;
+    const std::filesystem::path path = _services.folders->Mimics() / HostTranslationTable::kFileName;
+    _translationTable.Load(ToBuffer(path.u16string()));
+}
+
+void CZentavialApp::ReleaseTranslationTable() { _translationTable.Release(); }
+
+void CZentavialApp::ApplyReloadedTranslations()
+{
+    if (_services.mainFrame != nullptr)
+        _services.mainFrame->ApplyLanguageToActiveView(UseAltLanguage());
+}
+
+CZentavialApp::ChannelListEntries::mapped_type::iterator CZentavialApp::UpdateChannelListEntries(float key,
+                                                                                                  int32_t channelNumber)
+{
+    std::vector<int32_t>& channels = _channelListEntries[key];
+    channels.push_back(channelNumber);
+    return channels.end();
+}
+
+void CZentavialApp::AddOneSecondTask(int32_t channelNumber, int32_t seconds)
+{
+    _lockCountdown.AddOneSecondTask(channelNumber, seconds);
+}
+
+void CZentavialApp::StartTickEvents() { _tickEvents.Start(static_cast<uint32_t>(Settings().refreshTime)); }
+
+void CZentavialApp::StopTickEvents() { _tickEvents.Stop(); }
+
+void CZentavialApp::RaiseFlashEvent(int32_t flashCounter) { _tickEvents.RaiseFlashEvent(flashCounter); }

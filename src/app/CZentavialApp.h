@@ -2,16 +2,26 @@
 
 #include "app/DrawingHost.h"
 #include "app/HostAccessors.h"
+#include "app/HostCommands.h"
+#include "app/HostTickEvents.h"
+#include "app/HostTranslationTable.h"
+#include "app/LockChannelCountdown.h"
+#include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "connection/ConfigurationRecords.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class AcknowledgeRequests;
 class AppFolders;
+class ChannelValueWrites;
 class CServerConnection;
 class ConfigDatabaseAccess;
 class EasState;
+class HostAcknowledge;
+class HostTimeValues;
 class IColorSchemeStore;
 class IMainFrame;
 class IRemovableDrives;
@@ -24,7 +34,7 @@ struct StationSettings;
 
 // The application object: owns the shell's services and is the page
 // engine's host. GUI thread, except the bulk readers.
-class CZentavialApp : public DrawingHost, public HostAccessors {
+class CZentavialApp : public DrawingHost, public HostAccessors, public Drawing::IChannelValueWriter {
 public:
     // What the host forwards to. Every pointer may be null (the operation
     // then refuses or answers empty); each must outlive this object or be
@@ -127,6 +137,57 @@ public:
     void SetSelectedChannel(int32_t channelNumber) override;
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives) override;
     Drawing::ILoginSession* GetLoginSession() override;
+
+    // Acknowledges, commands, time values, channel writes and lock
+    // countdowns, tick events, the translation table and channel lists.
+    HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
+                                   const ChannelRecordMap& records) override;
+    HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
+                                    const ChannelRecordMap& records) override;
+    HRESULT SendEasCommand(int32_t value) override;
+    HRESULT ExecuteGeneralCommand(int32_t command) override;
+    int64_t ToDisplayTime(int64_t seconds) override;
+    int32_t GetTimeZoneOffsetMinutes() override;
+    int64_t GetCurrentTime() override;
+    HRESULT ChangeChannelValue(int32_t mode, int32_t channelNumber, float amount) override;
+    HRESULT SetChannelValue(int32_t channelNumber, float value) override;
+    // The engine's own channel write: the same write with the value as a float.
+    HRESULT SetChannelValue(int32_t channelNumber, double value) override;
+    HRESULT SetChannelValueDouble(int32_t channelNumber, double value) override;
+    HRESULT SetChannelLock(int32_t channelNumber, int32_t seconds) override;
+    void LoadTranslationTable() override;
+    void ReleaseTranslationTable() override;
+    ChannelListEntries::mapped_type::iterator UpdateChannelListEntries(float key, int32_t channelNumber) override;
+    void AddOneSecondTask(int32_t channelNumber, int32_t seconds) override;
+    // Start-up's tick timers on the host's scheduler, at REFRESHTIME.
+    void StartTickEvents();
+    void StopTickEvents();
+    // Called by the main frame's flash timer.
+    void RaiseFlashEvent(int32_t flashCounter);
+    void SetGeneralCommandHooks(HostCommands::Hooks hooks) { _commandHooks = std::move(hooks); }
+    // The channel collector's value update after a successful SetChannelValue.
+    void SetWrittenValueSink(std::function<void(int32_t channelNumber, double value)> sink)
+    {
+        _writtenValue = std::move(sink);
+    }
+
+private:
+    HostAcknowledge Acknowledge();
+    HostCommands Commands();
+    HostTimeValues TimeValues();
+    ChannelValueWrites ValueWrites();
+    void ApplyReloadedTranslations();
+
+    HostCommands::Hooks _commandHooks;
+    std::function<void(int32_t, double)> _writtenValue;
+    LockChannelCountdown _lockCountdown{*GetScheduler(), *this};
+    HostTickEvents _tickEvents{*GetScheduler(), *this};
+    HostTranslationTable _translationTable{
+        Drawing::Dictionary::Instance(), *this,
+        [this](const Drawing::StringBuffer& path, FileChangedCallback callback, void* context) {
+            return WatchFile(path, callback, context, true);
+        },
+        [this] { ApplyReloadedTranslations(); }};
 
 private:
     const StationSettings& Settings() const;

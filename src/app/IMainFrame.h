@@ -64,4 +64,12 @@ public:
     virtual void OnSelectColorScheme(int32_t commandId) = 0;
     // The channel the channel page selected, which acknowledges take there.
     virtual void SetSelectedChannel(int32_t channelNumber) = 0;
+    // Switches between the first and the alternative language (USEALTLANGUAGE).
+    virtual void OnUseAlternativeLanguage() = 0;
+    // Switches the time display between local time and GMT.
+    virtual void OnDisplayLocalTime() = 0;
+    // -1 switches between the two servers; 0..2 selects one.
+    virtual void SelectServer(int32_t server) = 0;
+    // Stops the cluster poller and the local horn.
+    virtual void StopClusterTimer() = 0;
 };

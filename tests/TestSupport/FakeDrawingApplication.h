@@ -265,6 +265,35 @@ public:
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>&) override { return true; }
     LockedChannelMap lockedChannels;
     SharedObjectMap sharedObjects;
+    // Acknowledges, commands, time values, channel writes and locks, the
+    // translation table and channel lists: each answers its empty or failing value.
+    HRESULT AcknowledgeChannelList(const std::vector<int32_t>&, const ChannelRecordMap&) override { return E_FAIL; }
+    HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>&, const ChannelRecordMap&) override
+    {
+        return E_FAIL;
+    }
+    HRESULT SendEasCommand(int32_t) override { return E_FAIL; }
+    int64_t ToDisplayTime(int64_t seconds) override { return seconds; }
+    int32_t GetTimeZoneOffsetMinutes() override { return 0; }
+    int64_t currentTimeSeconds = 0;
+    int64_t GetCurrentTime() override { return currentTimeSeconds; }
+    HRESULT ChangeChannelValue(int32_t, int32_t, float) override { return E_FAIL; }
+    HRESULT SetChannelValue(int32_t channel, float value) override
+    {
+        return SetChannelValue(channel, static_cast<double>(value));
+    }
+    HRESULT SetChannelValueDouble(int32_t channel, double value) override { return SetChannelValue(channel, value); }
+    HRESULT SetChannelLock(int32_t, int32_t) override { return E_FAIL; }
+    void LoadTranslationTable() override {}
+    void ReleaseTranslationTable() override {}
+    ChannelListEntries::mapped_type::iterator UpdateChannelListEntries(float key, int32_t channel) override
+    {
+        auto& channels = channelListEntries[key];
+        channels.push_back(channel);
+        return channels.end();
+    }
+    void AddOneSecondTask(int32_t, int32_t) override {}
+    ChannelListEntries channelListEntries;
 
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {

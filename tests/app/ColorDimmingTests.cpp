@@ -127,6 +127,10 @@ public:
     bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
     void OnSelectColorScheme(int32_t) override {}
     void SetSelectedChannel(int32_t) override {}
+    void OnUseAlternativeLanguage() override {}
+    void OnDisplayLocalTime() override {}
+    void SelectServer(int32_t) override {}
+    void StopClusterTimer() override {}
 
     bool hornSounding = false;
 };

@@ -50,6 +50,10 @@ public:
     bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
     void OnSelectColorScheme(int32_t) override {}
     void SetSelectedChannel(int32_t channelNumber) override { selectedChannel = channelNumber; }
+    void OnUseAlternativeLanguage() override {}
+    void OnDisplayLocalTime() override {}
+    void SelectServer(int32_t) override {}
+    void StopClusterTimer() override {}
 
     // The built-in English captions the services use.
     std::map<int32_t, std::u16string> captions{{10201, u"Reset KUB"}, {10202, u"Reset D.man"},

@@ -13,6 +13,8 @@
 // Records of the IO server's interface; the host knows their layout, the
 // engine only passes them through.
 struct _CHANTEXTRECORD;
+struct _CHANUPDATERECORD;
+struct AlarmListEntry;
 struct GroupListEntry;
 struct IoSystemTime;
 struct TrendRowRecord;
@@ -33,16 +35,25 @@ public:
     using LockedChannelMap = std::unordered_map<int32_t, int32_t>;
     // Channel lists by their key.
     using ChannelListEntries = std::map<float, std::vector<int32_t>>;
+    // The caller's current-value records by channel number.
+    using ChannelRecordMap = std::unordered_map<int32_t, _CHANUPDATERECORD>;
 
     virtual const char16_t* GetApplicationName() = 0;
     // Reports "Not implemented." and returns 0.
     virtual int32_t UnsupportedOperation() = 0;
     virtual HRESULT AcknowledgeChannel(int32_t channelNumber) = 0;
+    // Acknowledge the channels (the alarm entries) that the records say still
+    // need it; with none such, everything is acknowledged.
+    virtual HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
+                                           const ChannelRecordMap& records) = 0;
+    virtual HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
+                                            const ChannelRecordMap& records) = 0;
     virtual HRESULT CallCabinPanelDefault() = 0;
     virtual HRESULT CallCabinPanel(int32_t panel) = 0;
     // mode 0 on duty, 1 standby.
     virtual HRESULT SelectCabinPanel(int32_t mode, int32_t cabin) = 0;
     virtual HRESULT AcceptUnattendedCabin(int32_t value) = 0;
+    virtual HRESULT SendEasCommand(int32_t value) = 0;
     // flag 0 asks the server, another flag lists the host's own group table.
     // entries has room for 256; count is written only with a true answer
     // from the host's table.
@@ -50,6 +61,9 @@ public:
     // kind 0 skip, 1 acknowledge, 2 either.
     virtual bool IsChannelOperationAllowed(int32_t kind) = 0;
     virtual int32_t GetDimmingThemeIndex() = 0;
+    // Seconds as the pages show them: shifted to the local zone while the
+    // station displays local time.
+    virtual int64_t ToDisplayTime(int64_t seconds) = 0;
     virtual bool TestGroupFlag(int32_t index, int32_t kind) = 0;
     virtual StringBuffer GetCabinDescription(int32_t cabin) = 0;
     virtual bool IsKubDeadManActive() = 0;
@@ -66,6 +80,10 @@ public:
     virtual HRESULT GetPatrolTimerStatus(int32_t& status) = 0;
     // kinds 0..2.
     virtual HRESULT GetPatrolTimerValue(int32_t kind, int32_t& value) = 0;
+    // Negative east of Greenwich.
+    virtual int32_t GetTimeZoneOffsetMinutes() = 0;
+    // The server's replay time while it replays, else the system time.
+    virtual int64_t GetCurrentTime() = 0;
     // firstValue and valueCount lie within the 12 values of a row.
     virtual int32_t GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
                                       const IoSystemTime& from, const IoSystemTime& to, int32_t& result,
@@ -77,6 +95,12 @@ public:
     virtual HRESULT PressTopButton(int32_t button) = 0;
     virtual HRESULT ResetKubDeadMan() = 0;
     virtual HRESULT AcknowledgeAlarmListAlarms() = 0;
+    // mode 1 adds, 2 subtracts, 3 and 4 add or subtract a percentage of the
+    // channel's range, 5 toggles, 6 writes the application number; others
+    // write the amount.
+    virtual HRESULT ChangeChannelValue(int32_t mode, int32_t channelNumber, float amount) = 0;
+    virtual HRESULT SetChannelValue(int32_t channelNumber, float value) = 0;
+    virtual HRESULT SetChannelValueDouble(int32_t channelNumber, double value) = 0;
     // tagLength -1: up to the NUL. channelNumbers has room for 30.
     virtual HRESULT GetChannelByTagName(int32_t first, const char16_t* tagName, int32_t tagLength,
                                         int32_t* channelNumbers, int32_t& count) = 0;
@@ -87,6 +111,8 @@ public:
     // Only the low byte of skip counts.
     virtual HRESULT SetChannelSkip(int32_t channelNumber, int32_t skip) = 0;
     virtual HRESULT RequestStopHorn() = 0;
+    // Writes the lock seconds to the channel and keeps the locked channels.
+    virtual HRESULT SetChannelLock(int32_t channelNumber, int32_t seconds) = 0;
     // button is 1-based; empty when there is no text.
     virtual StringBuffer GetTopButtonDescription(int32_t button) = 0;
     // button is 1-based; kind 0, 1 or 2.
@@ -102,14 +128,22 @@ public:
     virtual void RequestGroupPage(int32_t group, int32_t value, bool post) = 0;
     // nameFilterOrNull must be null; true when the host holds shared objects.
     virtual bool GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t unused) = 0;
+    // TranslationTable.xlsx of the MIMICS folder, reloaded while it changes.
+    virtual void LoadTranslationTable() = 0;
+    virtual void ReleaseTranslationTable() = 0;
     virtual ChannelListEntries GetChannelListEntries() = 0;
     // The key must exist.
     virtual void ResetChannelListEntry(float key) = 0;
+    // Appends the channel to the key's list; answers the list's new end.
+    virtual ChannelListEntries::mapped_type::iterator UpdateChannelListEntries(float key, int32_t channelNumber) = 0;
     virtual void SetSelectedChannel(int32_t channelNumber) = 0;
     // Appends the root folder of every mounted removable drive.
     virtual bool GetRemovableDrives(std::vector<StringBuffer>& drives) = 0;
     // Null while the host keeps no session; no reference is passed.
     virtual ILoginSession* GetLoginSession() = 0;
+    // Counts the lock of the channel down once a second on the host's own
+    // timer, writing each remaining second and 0 at the end.
+    virtual void AddOneSecondTask(int32_t channelNumber, int32_t seconds) = 0;
 };
 
 } // namespace Drawing

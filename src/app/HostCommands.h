@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Win32Constants.h"
+
+#include <cstdint>
+#include <functional>
+
+class CServerConnection;
+class EasState;
+class IMainFrame;
+class LanguageSettings;
+class PrintTexts;
+class ServerCallWrappers;
+class StationServices;
+struct StationSettings;
+
+// The general commands that pages send to the host by code, and the
+// attended command of the EAS cabin panel. GUI thread.
+class HostCommands {
+public:
+    static constexpr int32_t kCommandAbout = 0;
+    static constexpr int32_t kCommandToggleLanguage = 1;
+    static constexpr int32_t kCommandMainLanguage = 2;
+    static constexpr int32_t kCommandAltLanguage = 3;
+    static constexpr int32_t kCommandToggleLocalTime = 4;
+    static constexpr int32_t kCommandLocalTime = 5;
+    static constexpr int32_t kCommandGmt = 6;
+    static constexpr int32_t kCommandDateTimePanel = 7;
+    static constexpr int32_t kCommandSwitchServer = 8;
+    static constexpr int32_t kCommandSelectFirstServer = 9;
+    static constexpr int32_t kCommandSelectLastServer = 11;
+    static constexpr int32_t kToggleServers = -1;
+
+    // What the commands reach that the shell's services do not hold.
+    struct Hooks {
+        std::function<void()> aboutBox;        // with its password dialog
+        std::function<void()> dateTimePanel;   // the system's date-and-time panel
+    };
+
+    // Every pointer may be null: the command then does without it. Each
+    // must outlive this object.
+    struct Services {
+        const StationSettings* settings = nullptr;
+        CServerConnection* connection = nullptr;
+        IMainFrame* mainFrame = nullptr;
+        EasState* eas = nullptr;
+        ServerCallWrappers* serverCalls = nullptr;
+        const StationServices* stationServices = nullptr;
+        const LanguageSettings* language = nullptr;
+        const PrintTexts* printTexts = nullptr;
+        const Hooks* hooks = nullptr;
+    };
+
+    explicit HostCommands(Services services) : _services(services) {}
+
+    HRESULT ExecuteGeneralCommand(int32_t command);
+    HRESULT SendEasCommand(int32_t value);
+
+private:
+    bool UseAltLanguage() const;
+    bool LocalTimeShown() const;
+    void ToggleLanguage();
+    void ToggleLocalTime();
+
+    Services _services;
+};
