@@ -2,6 +2,7 @@
 
 #include "app/DrawingHost.h"
 #include "app/HostAccessors.h"
+#include "app/HostConfiguration.h"
 #include "connection/ConfigurationRecords.h"
 
 #include <array>
@@ -127,6 +128,21 @@ public:
     void SetSelectedChannel(int32_t channelNumber) override;
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives) override;
     Drawing::ILoginSession* GetLoginSession() override;
+
+    // Group, page and table configuration: the refills and the overview lists.
+    bool LoadServerGroups();
+    bool LoadGroupConfig();
+    bool LoadPageConfig();
+    bool ReloadTableConfig();
+    HostConfiguration& GetHostConfiguration() { return _hostConfiguration; }
+    int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) override;
+    int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>& entries) override;
+    HRESULT GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups, GroupLoggingMap& logging) override;
+    HRESULT EnumMimics(MimicMap& pages) override;
+
+private:
+    HostConfiguration::Services ConfigurationServices();
+    HostConfiguration _hostConfiguration;
 
 private:
     const StationSettings& Settings() const;

@@ -265,6 +265,11 @@ public:
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>&) override { return true; }
     LockedChannelMap lockedChannels;
     SharedObjectMap sharedObjects;
+    // Group, page and table configuration.
+    int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>&) override { return 0; }
+    int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>&) override { return 0; }
+    HRESULT GetGroupOverview(GroupOverviewMap&, AlarmGroupMap&, GroupLoggingMap&) override { return S_OK; }
+    HRESULT EnumMimics(MimicMap&) override { return S_OK; }
 
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {
