@@ -64,6 +64,9 @@ std::u16string EntryName(const TableConfigEntry& entry)
 HostConfiguration::HostConfiguration()
     : _tableConfig(kTableConfigBuckets)
 {
+    // Until the first load no group is configured.
+    for (PageCycleEntry& entry : _groupPositions)
+        entry.number = kFreeGroupPosition;
 }
 
 bool HostConfiguration::LoadServerGroups(const Services& services)

@@ -377,6 +377,7 @@ TEST_F(HostConfigurationTest, OverviewEntriesCopyEveryGroupPosition)
     EXPECT_EQ(configuration.GetGroupOverviewEntries(groups), 10240);
     ASSERT_EQ(groups.size(), 256u);
     EXPECT_EQ(std::memcmp(groups.data(), configuration.GetGroupPositions().data(), 10240), 0);
+    EXPECT_EQ(groups[1].number, -1) << "positions never loaded are free";
 
     // The application object hands out the same copies.
     CZentavialApp app;

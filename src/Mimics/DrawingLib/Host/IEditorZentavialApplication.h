@@ -17,8 +17,9 @@ struct AlarmGroupCounts;
 struct GroupListEntry;
 struct IoSystemTime;
 struct MimicListEntry;
-struct PageCycleEntry;
 struct TrendRowRecord;
+// The main frame's 40-byte group and page positions, known to the host.
+struct PageCycleEntry;
 
 namespace Drawing {
 
