@@ -126,17 +126,7 @@ bool CZentavialApp::EnumGroups(int32_t flag, int32_t& count, GroupListEntry* ent
         return _services.connection != nullptr
             && _services.connection->EnumGroups(0, UseAltLanguage(), entries, count);
     }
-    int32_t copied = 0;
-    for (const GroupListEntry& group : _localGroups) {
-        if (group.holdsGroup == 0)
-            continue;
-        entries[copied] = group;
-        ++copied;
-    }
-    if (copied == 0)
-        return false;
-    count = copied;
-    return true;
+    return HostConfiguration::EnumLocalGroups(_localGroups, count, entries);
 }
 
 bool CZentavialApp::IsChannelOperationAllowed(int32_t kind)
@@ -614,3 +604,46 @@ void CZentavialApp::StartTickEvents() { _tickEvents.Start(static_cast<uint32_t>(
 void CZentavialApp::StopTickEvents() { _tickEvents.Stop(); }
 
 void CZentavialApp::RaiseFlashEvent(int32_t flashCounter) { _tickEvents.RaiseFlashEvent(flashCounter); }
+// Group, page and table configuration.
+
+HostConfiguration::Services CZentavialApp::ConfigurationServices()
+{
+    return HostConfiguration::Services{.connection = _services.connection,
+                                       .localGroups = &_localGroups,
+                                       .configDatabase = _services.configDatabase,
+                                       .serverCalls = _services.serverCalls,
+                                       .acknowledge = _services.acknowledge,
+                                       .screenNumber = _services.screenNumber,
+                                       .useAltLanguage = UseAltLanguage()};
+}
+
+bool CZentavialApp::LoadServerGroups() { return _hostConfiguration.LoadServerGroups(ConfigurationServices()); }
+
+bool CZentavialApp::LoadGroupConfig() { return _hostConfiguration.LoadGroupConfig(ConfigurationServices()); }
+
+bool CZentavialApp::LoadPageConfig() { return _hostConfiguration.LoadPageConfig(ConfigurationServices()); }
+
+bool CZentavialApp::ReloadTableConfig() { return _hostConfiguration.ReloadTableConfig(ConfigurationServices()); }
+
+int32_t CZentavialApp::GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries)
+{
+    return _hostConfiguration.GetGroupOverviewEntries(entries);
+}
+
+int32_t CZentavialApp::GetMimicOverviewEntries(std::vector<PageCycleEntry>& entries)
+{
+    return _hostConfiguration.GetMimicOverviewEntries(entries);
+}
+
+HRESULT CZentavialApp::GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups,
+                                        GroupLoggingMap& logging)
+{
+    HostConfiguration::GetGroupOverview(ConfigurationServices(), groups, alarmGroups, logging);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::EnumMimics(MimicMap& pages)
+{
+    HostConfiguration::EnumMimics(ConfigurationServices(), pages);
+    return S_OK;
+}

@@ -8,6 +8,7 @@
 #include "app/LockChannelCountdown.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "app/HostConfiguration.h"
 #include "connection/ConfigurationRecords.h"
 
 #include <array>
@@ -171,6 +172,17 @@ public:
         _writtenValue = std::move(sink);
     }
 
+    // Group, page and table configuration: the refills and the overview lists.
+    bool LoadServerGroups();
+    bool LoadGroupConfig();
+    bool LoadPageConfig();
+    bool ReloadTableConfig();
+    HostConfiguration& GetHostConfiguration() { return _hostConfiguration; }
+    int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) override;
+    int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>& entries) override;
+    HRESULT GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups, GroupLoggingMap& logging) override;
+    HRESULT EnumMimics(MimicMap& pages) override;
+
 private:
     HostAcknowledge Acknowledge();
     HostCommands Commands();
@@ -188,8 +200,9 @@ private:
             return WatchFile(path, callback, context, true);
         },
         [this] { ApplyReloadedTranslations(); }};
+    HostConfiguration::Services ConfigurationServices();
+    HostConfiguration _hostConfiguration;
 
-private:
     const StationSettings& Settings() const;
     int32_t UseAltLanguage() const;
     bool IsAcknowledgeMenuAllowed() const;

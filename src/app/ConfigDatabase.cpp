@@ -235,3 +235,75 @@ bool ConfigDatabase::ReadColorTable(int32_t clientId, int32_t clientIndex, std::
         rows.push_back(row);
     }
 }
+
+namespace {
+
+// Runs a client-table selection with the key and the row limit bound and
+// hands each row to take; false at the first failing step.
+template <class Take>
+bool SelectClientRows(sqlite3* db, const std::string& sql, int32_t clientId, int32_t clientIndex, int32_t maxRows,
+                      const Take& take)
+{
+    Statement statement = Prepare(db, sql);
+    if (!statement)
+        return false;
+    sqlite3_bind_int(statement.get(), 1, clientId);
+    sqlite3_bind_int(statement.get(), 2, clientIndex);
+    sqlite3_bind_int(statement.get(), 3, maxRows < 0 ? 0 : maxRows);
+    for (;;) {
+        const int step = sqlite3_step(statement.get());
+        if (step == SQLITE_DONE)
+            return true;
+        if (step != SQLITE_ROW)
+            return false;
+        take(statement.get());
+    }
+}
+
+int32_t ColumnInt(sqlite3_stmt* statement, int column)
+{
+    return static_cast<int32_t>(sqlite3_column_int64(statement, column));
+}
+
+} // namespace
+
+bool ConfigDatabase::ReadGroupRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
+                                   std::vector<GroupRow>& rows)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const bool read = SelectClientRows(
+        _db.get(),
+        "SELECT GroupNumber, ShowGroup, AddGroupToDemandLog, ShowGroupChannel, AckGroup, AckGroupChannel"
+        " FROM \"CL_Groups\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
+        clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
+            rows.push_back(GroupRow{.groupNumber = ColumnInt(statement, 0),
+                                    .showGroup = ColumnInt(statement, 1),
+                                    .addGroupToDemandLog = ColumnInt(statement, 2),
+                                    .showGroupChannel = ColumnInt(statement, 3),
+                                    .ackGroup = ColumnInt(statement, 4),
+                                    .ackGroupChannel = ColumnInt(statement, 5)});
+        });
+    return read || Fail("read [CL_Groups]");
+}
+
+bool ConfigDatabase::ReadMimicRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
+                                   std::vector<MimicRow>& rows)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const bool read = SelectClientRows(
+        _db.get(),
+        "SELECT MimicNumber, AllowControl, Level, LockChannel"
+        " FROM \"CL_Mimics\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
+        clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
+            const bool noLevel = sqlite3_column_type(statement, 2) == SQLITE_NULL;
+            rows.push_back(MimicRow{.mimicNumber = ColumnInt(statement, 0),
+                                    .allowControl = ColumnInt(statement, 1),
+                                    .level = noLevel ? kEmptyLevel : ColumnInt(statement, 2),
+                                    .lockChannel = ColumnInt(statement, 3)});
+        });
+    return read || Fail("read [CL_Mimics]");
+}

@@ -31,6 +31,23 @@ public:
         std::vector<Column> columns;
     };
     using ColorRow = std::array<uint32_t, kColorTableColumns>;
+    // The CL_Groups columns after the key and the slot number.
+    struct GroupRow {
+        int32_t groupNumber = 0;
+        int32_t showGroup = 0;
+        int32_t addGroupToDemandLog = 0;
+        int32_t showGroupChannel = 0;
+        int32_t ackGroup = 0;
+        int32_t ackGroupChannel = 0;
+    };
+    // The CL_Mimics columns after the key and the slot number.
+    struct MimicRow {
+        int32_t mimicNumber = 0;
+        int32_t allowControl = 0;
+        int32_t level = 0; // kEmptyLevel for an empty cell
+        int32_t lockChannel = 0;
+    };
+    static constexpr int32_t kEmptyLevel = 100;
 
     // The client tables and Changes, columns in binding order.
     static const std::vector<Table>& Tables();
@@ -59,6 +76,10 @@ public:
     // Appends ColorNumber1..7 of the client's CL_ColorTable rows in table
     // order; on an error the rows read so far stay appended.
     bool ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<ColorRow>& rows);
+    // Append the client's first maxRows rows in table order (the slot
+    // number is not read); on an error the rows read so far stay appended.
+    bool ReadGroupRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<GroupRow>& rows);
+    bool ReadMimicRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<MimicRow>& rows);
 
 private:
     struct Closer {

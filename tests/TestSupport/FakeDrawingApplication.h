@@ -294,6 +294,11 @@ public:
     }
     void AddOneSecondTask(int32_t, int32_t) override {}
     ChannelListEntries channelListEntries;
+    // Group, page and table configuration.
+    int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>&) override { return 0; }
+    int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>&) override { return 0; }
+    HRESULT GetGroupOverview(GroupOverviewMap&, AlarmGroupMap&, GroupLoggingMap&) override { return S_OK; }
+    HRESULT EnumMimics(MimicMap&) override { return S_OK; }
 
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {

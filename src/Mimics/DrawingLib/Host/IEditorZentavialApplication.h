@@ -15,9 +15,13 @@
 struct _CHANTEXTRECORD;
 struct _CHANUPDATERECORD;
 struct AlarmListEntry;
+struct AlarmGroupCounts;
 struct GroupListEntry;
 struct IoSystemTime;
+struct MimicListEntry;
 struct TrendRowRecord;
+// The main frame's 40-byte group and page positions, known to the host.
+struct PageCycleEntry;
 
 namespace Drawing {
 
@@ -126,6 +130,20 @@ public:
     virtual const char16_t* GetLanguageName(int32_t flag) = 0;
     // post true: the main window opens the group page itself.
     virtual void RequestGroupPage(int32_t group, int32_t value, bool post) = 0;
+    // The client's 40-byte group (256) and page (640) positions; the answer
+    // is the number of bytes copied.
+    virtual int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) = 0;
+    virtual int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>& entries) = 0;
+    // By group number, alarm group index and group index; the maps are
+    // filled, not cleared: keys already there keep their values.
+    using GroupOverviewMap = std::map<int32_t, GroupListEntry>;
+    using AlarmGroupMap = std::map<int32_t, AlarmGroupCounts>;
+    using GroupLoggingMap = std::map<int32_t, uint16_t>;
+    virtual HRESULT GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups,
+                                     GroupLoggingMap& logging) = 0;
+    // By page number, at most 256 pages.
+    using MimicMap = std::map<int32_t, MimicListEntry>;
+    virtual HRESULT EnumMimics(MimicMap& pages) = 0;
     // nameFilterOrNull must be null; true when the host holds shared objects.
     virtual bool GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t unused) = 0;
     // TranslationTable.xlsx of the MIMICS folder, reloaded while it changes.
