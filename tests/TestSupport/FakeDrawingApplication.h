@@ -266,6 +266,45 @@ public:
     LockedChannelMap lockedChannels;
     SharedObjectMap sharedObjects;
 
+    // Worker-run reads, authentication, group logging and alarm counters:
+    // nothing read, refused, no alarms.
+    HRESULT ReadChannelList(int32_t, int32_t, int32_t, const AlarmListFilter*, std::vector<AlarmListEntry>&,
+                            ChannelUpdateRecords&, ChannelConfigurationRecords&, AlarmListSummary&) override
+    {
+        return S_OK;
+    }
+    HRESULT GetSummaryListDetails(int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&, const int64_t*,
+                                  const int64_t*, const GroupTable*, int32_t, const ChannelRange*) override
+    {
+        return S_OK;
+    }
+    HRESULT GetSummaryList(int32_t, int32_t, int32_t&, std::vector<AlarmSummaryRecord>&) override { return S_OK; }
+    HRESULT GetGroupChannels(int32_t, int32_t, int32_t, int32_t&, std::vector<int32_t>& channels,
+                             ChannelUpdateRecords&, ChannelConfigurationRecords&, Drawing::StringBuffer&) override
+    {
+        channels.clear();
+        return S_OK;
+    }
+    HRESULT GetOperatorLog(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t, int32_t, int32_t,
+                           int32_t) override
+    {
+        return S_OK;
+    }
+    int32_t AuthenticateUser(const Drawing::StringBuffer&, const Drawing::StringBuffer&,
+                             std::vector<int32_t>& rights) override
+    {
+        rights.clear();
+        return 1;
+    }
+    HRESULT ReadChannelBlocks(const std::vector<int32_t>&, ChannelUpdateRecords&,
+                              ChannelConfigurationRecords&) override
+    {
+        return S_OK;
+    }
+    HRESULT GetPanelEasPageData(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&) override { return S_OK; }
+    HRESULT SetGroupLogging(int32_t, int32_t, Drawing::StringBuffer&) override { return E_FAIL; }
+    int32_t GetAlarmCount(int32_t, int32_t, int32_t) override { return 0; }
+
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {
     public:

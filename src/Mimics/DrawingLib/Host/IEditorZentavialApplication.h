@@ -13,8 +13,17 @@
 // Records of the IO server's interface; the host knows their layout, the
 // engine only passes them through.
 struct _CHANTEXTRECORD;
+struct _CHANUPDATERECORD;
+struct AlarmListEntry;
+struct AlarmListFilter;
+struct AlarmListSummary;
+struct AlarmSummaryRecord;
+struct ChannelRange;
+struct EasPageEntry;
 struct GroupListEntry;
+struct GroupTable;
 struct IoSystemTime;
+struct OperatorLogReadEntry;
 struct TrendRowRecord;
 
 namespace Drawing {
@@ -33,6 +42,9 @@ public:
     using LockedChannelMap = std::unordered_map<int32_t, int32_t>;
     // Channel lists by their key.
     using ChannelListEntries = std::map<float, std::vector<int32_t>>;
+    // Channel records by channel number.
+    using ChannelUpdateRecords = std::unordered_map<int32_t, _CHANUPDATERECORD>;
+    using ChannelConfigurationRecords = std::unordered_map<int32_t, _CHANTEXTRECORD>;
 
     virtual const char16_t* GetApplicationName() = 0;
     // Reports "Not implemented." and returns 0.
@@ -92,6 +104,38 @@ public:
     // button is 1-based; kind 0, 1 or 2.
     virtual bool GetTopButtonState(int32_t button, int32_t kind) = 0;
     virtual const LockedChannelMap& GetLockedChannels() = 0;
+    // The reads below wait for the server on a pool thread and answer S_OK
+    // whatever happened: a failed read leaves its vector empty, and a record
+    // map holds only the channels whose records arrived.
+    // filter null: the alarm list of the station's show groups.
+    virtual HRESULT ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount,
+                                    const AlarmListFilter* filter, std::vector<AlarmListEntry>& entries,
+                                    ChannelUpdateRecords& values, ChannelConfigurationRecords& configurations,
+                                    AlarmListSummary& summary) = 0;
+    // Times in display seconds; a null time, group table or range list is
+    // left to the host's defaults.
+    virtual HRESULT GetSummaryListDetails(int32_t second, int32_t maximumCount,
+                                          std::vector<AlarmSummaryRecord>& records, int32_t& value,
+                                          const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
+                                          int32_t rangeCount, const ChannelRange* ranges) = 0;
+    // records is sized by the caller and holds at least capacity records.
+    virtual HRESULT GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
+                                   std::vector<AlarmSummaryRecord>& records) = 0;
+    // group 0: the group the group page shows.
+    virtual HRESULT GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
+                                     std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                                     ChannelConfigurationRecords& configurations, StringBuffer& groupName) = 0;
+    // Times in display seconds.
+    virtual HRESULT GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
+                                   int32_t a3, int32_t fromTime, int32_t toTime, int32_t a6) = 0;
+    // 0 accepted; 1 refused, also when no server answers; another value
+    // the server's own answer.
+    virtual int32_t AuthenticateUser(const StringBuffer& userName, const StringBuffer& password,
+                                     std::vector<int32_t>& rights) = 0;
+    virtual HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                                      ChannelConfigurationRecords& configurations) = 0;
+    virtual HRESULT GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
+                                        std::vector<EasPageEntry>& entries) = 0;
     virtual void CancelGroupPageRequest() = 0;
     virtual std::vector<int32_t> ReturnEmptyList(int32_t unused) = 0;
     virtual int32_t GetClientId() = 0;
@@ -100,8 +144,15 @@ public:
     virtual const char16_t* GetLanguageName(int32_t flag) = 0;
     // post true: the main window opens the group page itself.
     virtual void RequestGroupPage(int32_t group, int32_t value, bool post) = 0;
+    // Only the low byte of enable counts; message tells the operator why
+    // the switch was refused.
+    virtual HRESULT SetGroupLogging(int32_t group, int32_t enable, StringBuffer& message) = 0;
     // nameFilterOrNull must be null; true when the host holds shared objects.
     virtual bool GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t unused) = 0;
+    // index 0..255 a group's counters, a negative index those of category
+    // 0..4; kind (low byte) 0 unacknowledged and acknowledged active, 1
+    // acknowledged active, 2 unacknowledged; 0 for anything else.
+    virtual int32_t GetAlarmCount(int32_t index, int32_t category, int32_t kind) = 0;
     virtual ChannelListEntries GetChannelListEntries() = 0;
     // The key must exist.
     virtual void ResetChannelListEntry(float key) = 0;
