@@ -12,10 +12,10 @@
 
 class AcknowledgeRequests;
 class AppFolders;
-class HostListReads;
 class CServerConnection;
 class ConfigDatabaseAccess;
 class EasState;
+class HostListReads;
 class IColorSchemeStore;
 class IMainFrame;
 class IRemovableDrives;
