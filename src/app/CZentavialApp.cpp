@@ -6,6 +6,9 @@
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
 #include "app/HostAcknowledge.h"
+#include "app/HostAuthentication.h"
+#include "app/HostGroupLogging.h"
+#include "app/HostListReads.h"
 #include "app/HostTimeValues.h"
 #include "app/IColorSchemeStore.h"
 #include "app/IMainFrame.h"
@@ -524,13 +527,13 @@ ChannelValueWrites CZentavialApp::ValueWrites()
 }
 
 HRESULT CZentavialApp::AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
-                                              const ChannelRecordMap& records)
+                                              const ChannelUpdateRecords& records)
 {
     return Acknowledge().AcknowledgeChannelList(channelNumbers, records);
 }
 
 HRESULT CZentavialApp::AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
-                                               const ChannelRecordMap& records)
+                                               const ChannelUpdateRecords& records)
 {
     return Acknowledge().AcknowledgeAlarmEntries(entries, records);
 }
@@ -646,4 +649,97 @@ HRESULT CZentavialApp::EnumMimics(MimicMap& pages)
 {
     HostConfiguration::EnumMimics(ConfigurationServices(), pages);
     return S_OK;
+}
+// Worker-run reads, authentication, group logging and alarm counters.
+
+HostListReads CZentavialApp::ListReads()
+{
+    return HostListReads(HostListReads::Services{
+        .connection = _services.connection,
+        .serverCalls = _services.serverCalls,
+        .channelReader = this,
+        .useAltLanguage = UseAltLanguage(),
+        .localDisplay = _services.printTexts != nullptr && _services.printTexts->LocalTime(),
+        .currentGroup = _services.mainFrame != nullptr ? _services.mainFrame->GetCurrentGroupNumber() : 0,
+        .localGroups = _localGroups,
+        .stationAddress = _stationAddress ? _stationAddress() : 0,
+    });
+}
+
+HRESULT CZentavialApp::ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount,
+                                       const AlarmListFilter* filter, std::vector<AlarmListEntry>& entries,
+                                       ChannelUpdateRecords& values, ChannelConfigurationRecords& configurations,
+                                       AlarmListSummary& summary)
+{
+    ListReads().ReadChannelList(listKind, firstIndex, maximumCount, filter, entries, values, configurations, summary);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::GetSummaryListDetails(int32_t second, int32_t maximumCount,
+                                             std::vector<AlarmSummaryRecord>& records, int32_t& value,
+                                             const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
+                                             int32_t rangeCount, const ChannelRange* ranges)
+{
+    ListReads().GetSummaryListDetails(second, maximumCount, records, value, fromTime, toTime, groups, rangeCount,
+                                      ranges);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
+                                      std::vector<AlarmSummaryRecord>& records)
+{
+    ListReads().GetSummaryList(second, capacity, value, records);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
+                                        std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                                        ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName)
+{
+    ListReads().GetGroupChannels(group, firstPosition, maximumCount, value, channels, values, configurations,
+                                 groupName);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
+                                      int32_t a3, int32_t fromTime, int32_t toTime, int32_t a6)
+{
+    ListReads().GetOperatorLog(a0, maximumCount, entries, a3, fromTime, toTime, a6);
+    return S_OK;
+}
+
+int32_t CZentavialApp::AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,
+                                        std::vector<int32_t>& rights)
+{
+    return HostAuthentication(_services.connection)
+        .AuthenticateUser(std::u16string_view(userName.c_str(), userName.GetStrLen()),
+                          std::u16string_view(password.c_str(), password.GetStrLen()), rights);
+}
+
+HRESULT CZentavialApp::ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                                         ChannelConfigurationRecords& configurations)
+{
+    ListReads().ReadChannelBlocks(channels, values, configurations);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
+                                           std::vector<EasPageEntry>& entries)
+{
+    ListReads().GetPanelEasPageData(pageSelector, capacity, value, entries);
+    return S_OK;
+}
+
+HRESULT CZentavialApp::SetGroupLogging(int32_t group, int32_t enable, Drawing::StringBuffer& message)
+{
+    std::u16string text;
+    const HRESULT result = HostGroupLogging(_services.connection, _textTable).SetGroupLogging(group, enable, text);
+    if (result != S_OK)
+        message = ToBuffer(text);
+    return result;
+}
+
+int32_t CZentavialApp::GetAlarmCount(int32_t index, int32_t category, int32_t kind)
+{
+    return _alarmCounters.GetAlarmCount(_services.eas, index, category, kind);
 }

@@ -2,18 +2,20 @@
 
 #include "app/DrawingHost.h"
 #include "app/HostAccessors.h"
+#include "app/HostAlarmCounters.h"
 #include "app/HostCommands.h"
+#include "app/HostConfiguration.h"
 #include "app/HostTickEvents.h"
 #include "app/HostTranslationTable.h"
 #include "app/LockChannelCountdown.h"
+#include "connection/ConfigurationRecords.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
-#include "app/HostConfiguration.h"
-#include "connection/ConfigurationRecords.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class AcknowledgeRequests;
 class AppFolders;
@@ -22,6 +24,7 @@ class CServerConnection;
 class ConfigDatabaseAccess;
 class EasState;
 class HostAcknowledge;
+class HostListReads;
 class HostTimeValues;
 class IColorSchemeStore;
 class IMainFrame;
@@ -31,6 +34,7 @@ class PrintTexts;
 class ServerCallWrappers;
 class StationPermissions;
 class StationServices;
+class TextTable;
 struct StationSettings;
 
 // The application object: owns the shell's services and is the page
@@ -142,9 +146,9 @@ public:
     // Acknowledges, commands, time values, channel writes and lock
     // countdowns, tick events, the translation table and channel lists.
     HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
-                                   const ChannelRecordMap& records) override;
+                                   const ChannelUpdateRecords& records) override;
     HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
-                                    const ChannelRecordMap& records) override;
+                                    const ChannelUpdateRecords& records) override;
     HRESULT SendEasCommand(int32_t value) override;
     HRESULT ExecuteGeneralCommand(int32_t command) override;
     int64_t ToDisplayTime(int64_t seconds) override;
@@ -183,8 +187,39 @@ public:
     HRESULT GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups, GroupLoggingMap& logging) override;
     HRESULT EnumMimics(MimicMap& pages) override;
 
+    // Worker-run reads, authentication, group logging and alarm counters.
+    HRESULT ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount, const AlarmListFilter* filter,
+                            std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
+                            ChannelConfigurationRecords& configurations, AlarmListSummary& summary) override;
+    HRESULT GetSummaryListDetails(int32_t second, int32_t maximumCount, std::vector<AlarmSummaryRecord>& records,
+                                  int32_t& value, const int64_t* fromTime, const int64_t* toTime,
+                                  const GroupTable* groups, int32_t rangeCount, const ChannelRange* ranges) override;
+    HRESULT GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
+                           std::vector<AlarmSummaryRecord>& records) override;
+    HRESULT GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
+                             std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                             ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName) override;
+    HRESULT GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries, int32_t a3,
+                           int32_t fromTime, int32_t toTime, int32_t a6) override;
+    int32_t AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,
+                             std::vector<int32_t>& rights) override;
+    HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                              ChannelConfigurationRecords& configurations) override;
+    HRESULT GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
+                                std::vector<EasPageEntry>& entries) override;
+    HRESULT SetGroupLogging(int32_t group, int32_t enable, Drawing::StringBuffer& message) override;
+    int32_t GetAlarmCount(int32_t index, int32_t category, int32_t kind) override;
+
+    // The application texts of the group-logging refusals; may be null.
+    void SetTextTable(const TextTable* texts) { _textTable = texts; }
+    // The station's IPv4 address (network order) for the EAS page reads.
+    void SetStationAddressSource(std::function<int32_t()> source) { _stationAddress = std::move(source); }
+    // The alarm-group table as the main frame's status update last saw it.
+    void SetAlarmGroups(const AlarmGroupTable& table) { _alarmCounters.SetAlarmGroups(table); }
+
 private:
     HostAcknowledge Acknowledge();
+    HostListReads ListReads();
     HostCommands Commands();
     HostTimeValues TimeValues();
     ChannelValueWrites ValueWrites();
@@ -219,4 +254,7 @@ private:
     LockedChannelMap _lockedChannels;
     ChannelListEntries _channelListEntries;
     SharedObjectMap _sharedObjects;
+    const TextTable* _textTable = nullptr;
+    std::function<int32_t()> _stationAddress;
+    HostAlarmCounters _alarmCounters;
 };

@@ -46,7 +46,7 @@ void HostAcknowledge::Finish(bool sent)
 }
 
 HRESULT HostAcknowledge::AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
-                                                const ChannelRecordMap& records)
+                                                const ChannelUpdateRecords& records)
 {
     if (!IsAllowed())
         return E_FAIL;
@@ -69,7 +69,7 @@ HRESULT HostAcknowledge::AcknowledgeChannelList(const std::vector<int32_t>& chan
 }
 
 HRESULT HostAcknowledge::AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
-                                                 const ChannelRecordMap& records)
+                                                 const ChannelUpdateRecords& records)
 {
     if (!IsAllowed())
         return E_FAIL;

@@ -16,13 +16,13 @@ public:
     static constexpr std::size_t kAlarmEntriesPerBatch = 128;
     static constexpr uint16_t kChannelAcknowledgeFlags = 0x0073;
 
-    using ChannelRecordMap = Drawing::IEditorZentavialApplication::ChannelRecordMap;
+    using ChannelUpdateRecords = Drawing::IEditorZentavialApplication::ChannelUpdateRecords;
 
     // acknowledge may be null: every acknowledge is then refused.
     explicit HostAcknowledge(AcknowledgeRequests* acknowledge) : _acknowledge(acknowledge) {}
 
-    HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers, const ChannelRecordMap& records);
-    HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries, const ChannelRecordMap& records);
+    HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers, const ChannelUpdateRecords& records);
+    HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries, const ChannelUpdateRecords& records);
 
     // The flags that acknowledge one alarm entry: the whole channel for
     // kind 0, else the entry's alarm bit.

@@ -267,8 +267,8 @@ public:
     SharedObjectMap sharedObjects;
     // Acknowledges, commands, time values, channel writes and locks, the
     // translation table and channel lists: each answers its empty or failing value.
-    HRESULT AcknowledgeChannelList(const std::vector<int32_t>&, const ChannelRecordMap&) override { return E_FAIL; }
-    HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>&, const ChannelRecordMap&) override
+    HRESULT AcknowledgeChannelList(const std::vector<int32_t>&, const ChannelUpdateRecords&) override { return E_FAIL; }
+    HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>&, const ChannelUpdateRecords&) override
     {
         return E_FAIL;
     }
@@ -299,6 +299,45 @@ public:
     int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>&) override { return 0; }
     HRESULT GetGroupOverview(GroupOverviewMap&, AlarmGroupMap&, GroupLoggingMap&) override { return S_OK; }
     HRESULT EnumMimics(MimicMap&) override { return S_OK; }
+
+    // Worker-run reads, authentication, group logging and alarm counters:
+    // nothing read, refused, no alarms.
+    HRESULT ReadChannelList(int32_t, int32_t, int32_t, const AlarmListFilter*, std::vector<AlarmListEntry>&,
+                            ChannelUpdateRecords&, ChannelConfigurationRecords&, AlarmListSummary&) override
+    {
+        return S_OK;
+    }
+    HRESULT GetSummaryListDetails(int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&, const int64_t*,
+                                  const int64_t*, const GroupTable*, int32_t, const ChannelRange*) override
+    {
+        return S_OK;
+    }
+    HRESULT GetSummaryList(int32_t, int32_t, int32_t&, std::vector<AlarmSummaryRecord>&) override { return S_OK; }
+    HRESULT GetGroupChannels(int32_t, int32_t, int32_t, int32_t&, std::vector<int32_t>& channels,
+                             ChannelUpdateRecords&, ChannelConfigurationRecords&, Drawing::StringBuffer&) override
+    {
+        channels.clear();
+        return S_OK;
+    }
+    HRESULT GetOperatorLog(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t, int32_t, int32_t,
+                           int32_t) override
+    {
+        return S_OK;
+    }
+    int32_t AuthenticateUser(const Drawing::StringBuffer&, const Drawing::StringBuffer&,
+                             std::vector<int32_t>& rights) override
+    {
+        rights.clear();
+        return 1;
+    }
+    HRESULT ReadChannelBlocks(const std::vector<int32_t>&, ChannelUpdateRecords&,
+                              ChannelConfigurationRecords&) override
+    {
+        return S_OK;
+    }
+    HRESULT GetPanelEasPageData(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&) override { return S_OK; }
+    HRESULT SetGroupLogging(int32_t, int32_t, Drawing::StringBuffer&) override { return E_FAIL; }
+    int32_t GetAlarmCount(int32_t, int32_t, int32_t) override { return 0; }
 
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {

@@ -64,7 +64,7 @@ protected:
 TEST_F(CZentavialAppHostOperationsTest, AcknowledgesInBatches)
 {
     std::vector<int32_t> channels;
-    Drawing::IEditorZentavialApplication::ChannelRecordMap records;
+    Drawing::IEditorZentavialApplication::ChannelUpdateRecords records;
     for (int32_t channel = 1001; channel <= 1033; ++channel) {
         channels.push_back(channel);
         records.emplace(channel, _CHANUPDATERECORD{});

@@ -69,9 +69,9 @@ protected:
         return commands;
     }
     // Records for the channels 1..n, unacknowledged unless told.
-    static HostAcknowledge::ChannelRecordMap Records(int32_t n, uint16_t acknowledge = 0)
+    static HostAcknowledge::ChannelUpdateRecords Records(int32_t n, uint16_t acknowledge = 0)
     {
-        HostAcknowledge::ChannelRecordMap records;
+        HostAcknowledge::ChannelUpdateRecords records;
         for (int32_t channel = 1; channel <= n; ++channel) {
             _CHANUPDATERECORD record{};
             record.acknowledge = acknowledge;
@@ -112,7 +112,7 @@ TEST_F(HostAcknowledgeTest, ChannelsGoInBatchesOfThirtyTwo)
 
 TEST_F(HostAcknowledgeTest, AcknowledgedAndUnknownChannelsAreSkipped)
 {
-    HostAcknowledge::ChannelRecordMap records = Records(40);
+    HostAcknowledge::ChannelUpdateRecords records = Records(40);
     for (int32_t channel = 1; channel <= 8; ++channel)
         records[channel].acknowledge = 0x0073;
     records[9].acknowledge = 0x0072; // one bit still missing
@@ -168,7 +168,7 @@ TEST_F(HostAcknowledgeTest, AlarmEntryFlagsAndSkips)
     EXPECT_EQ(HostAcknowledge::AlarmEntryFlags(AlarmListEntry{0, 1, 5, 4, 0}), 0x0010u);
 
     // Channel 1 has bit 1 acknowledged, channel 2 not: only the second entry goes.
-    HostAcknowledge::ChannelRecordMap records = Records(2);
+    HostAcknowledge::ChannelUpdateRecords records = Records(2);
     records[1].acknowledge = 0x0002;
     const std::vector<AlarmListEntry> entries{{0, 1, 5, 33, 0}, {0, 2, 5, 33, 0}, {0, 9, 0, 0, 0}};
     HostAcknowledge acknowledge(requests.get());

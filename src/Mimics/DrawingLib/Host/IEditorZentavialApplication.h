@@ -16,9 +16,16 @@ struct _CHANTEXTRECORD;
 struct _CHANUPDATERECORD;
 struct AlarmListEntry;
 struct AlarmGroupCounts;
+struct AlarmListFilter;
+struct AlarmListSummary;
+struct AlarmSummaryRecord;
+struct ChannelRange;
+struct EasPageEntry;
 struct GroupListEntry;
+struct GroupTable;
 struct IoSystemTime;
 struct MimicListEntry;
+struct OperatorLogReadEntry;
 struct TrendRowRecord;
 // The main frame's 40-byte group and page positions, known to the host.
 struct PageCycleEntry;
@@ -39,8 +46,9 @@ public:
     using LockedChannelMap = std::unordered_map<int32_t, int32_t>;
     // Channel lists by their key.
     using ChannelListEntries = std::map<float, std::vector<int32_t>>;
-    // The caller's current-value records by channel number.
-    using ChannelRecordMap = std::unordered_map<int32_t, _CHANUPDATERECORD>;
+    // Channel records by channel number.
+    using ChannelUpdateRecords = std::unordered_map<int32_t, _CHANUPDATERECORD>;
+    using ChannelConfigurationRecords = std::unordered_map<int32_t, _CHANTEXTRECORD>;
 
     virtual const char16_t* GetApplicationName() = 0;
     // Reports "Not implemented." and returns 0.
@@ -49,9 +57,9 @@ public:
     // Acknowledge the channels (the alarm entries) that the records say still
     // need it; with none such, everything is acknowledged.
     virtual HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
-                                           const ChannelRecordMap& records) = 0;
+                                           const ChannelUpdateRecords& records) = 0;
     virtual HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
-                                            const ChannelRecordMap& records) = 0;
+                                            const ChannelUpdateRecords& records) = 0;
     virtual HRESULT CallCabinPanelDefault() = 0;
     virtual HRESULT CallCabinPanel(int32_t panel) = 0;
     // mode 0 on duty, 1 standby.
@@ -122,6 +130,38 @@ public:
     // button is 1-based; kind 0, 1 or 2.
     virtual bool GetTopButtonState(int32_t button, int32_t kind) = 0;
     virtual const LockedChannelMap& GetLockedChannels() = 0;
+    // The reads below wait for the server on a pool thread and answer S_OK
+    // whatever happened: a failed read leaves its vector empty, and a record
+    // map holds only the channels whose records arrived.
+    // filter null: the alarm list of the station's show groups.
+    virtual HRESULT ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount,
+                                    const AlarmListFilter* filter, std::vector<AlarmListEntry>& entries,
+                                    ChannelUpdateRecords& values, ChannelConfigurationRecords& configurations,
+                                    AlarmListSummary& summary) = 0;
+    // Times in display seconds; a null time, group table or range list is
+    // left to the host's defaults.
+    virtual HRESULT GetSummaryListDetails(int32_t second, int32_t maximumCount,
+                                          std::vector<AlarmSummaryRecord>& records, int32_t& value,
+                                          const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
+                                          int32_t rangeCount, const ChannelRange* ranges) = 0;
+    // records is sized by the caller and holds at least capacity records.
+    virtual HRESULT GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
+                                   std::vector<AlarmSummaryRecord>& records) = 0;
+    // group 0: the group the group page shows.
+    virtual HRESULT GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
+                                     std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                                     ChannelConfigurationRecords& configurations, StringBuffer& groupName) = 0;
+    // Times in display seconds.
+    virtual HRESULT GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
+                                   int32_t a3, int32_t fromTime, int32_t toTime, int32_t a6) = 0;
+    // 0 accepted; 1 refused, also when no server answers; another value
+    // the server's own answer.
+    virtual int32_t AuthenticateUser(const StringBuffer& userName, const StringBuffer& password,
+                                     std::vector<int32_t>& rights) = 0;
+    virtual HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                                      ChannelConfigurationRecords& configurations) = 0;
+    virtual HRESULT GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
+                                        std::vector<EasPageEntry>& entries) = 0;
     virtual void CancelGroupPageRequest() = 0;
     virtual std::vector<int32_t> ReturnEmptyList(int32_t unused) = 0;
     virtual int32_t GetClientId() = 0;
@@ -144,8 +184,15 @@ public:
     // By page number, at most 256 pages.
     using MimicMap = std::map<int32_t, MimicListEntry>;
     virtual HRESULT EnumMimics(MimicMap& pages) = 0;
+    // Only the low byte of enable counts; message tells the operator why
+    // the switch was refused.
+    virtual HRESULT SetGroupLogging(int32_t group, int32_t enable, StringBuffer& message) = 0;
     // nameFilterOrNull must be null; true when the host holds shared objects.
     virtual bool GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t unused) = 0;
+    // index 0..255 a group's counters, a negative index those of category
+    // 0..4; kind (low byte) 0 unacknowledged and acknowledged active, 1
+    // acknowledged active, 2 unacknowledged; 0 for anything else.
+    virtual int32_t GetAlarmCount(int32_t index, int32_t category, int32_t kind) = 0;
     // TranslationTable.xlsx of the MIMICS folder, reloaded while it changes.
     virtual void LoadTranslationTable() = 0;
     virtual void ReleaseTranslationTable() = 0;

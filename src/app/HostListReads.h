@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Host/IChannelReader.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "connection/ConfigurationRecords.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CServerConnection;
+class ServerCallWrappers;
+
+// The host's long list reads. Each runs its server calls on the thread pool
+// while the calling (GUI) thread waits, so the work reads only what it was
+// handed and touches no window. A failed read leaves its vector empty; the
+// record maps take only the records delivered with S_OK.
+class HostListReads {
+public:
+    using ChannelUpdateRecords = Drawing::IEditorZentavialApplication::ChannelUpdateRecords;
+    using ChannelConfigurationRecords = Drawing::IEditorZentavialApplication::ChannelConfigurationRecords;
+
+    // Channels the summary reads cover when the caller names none.
+    static constexpr int32_t kFirstSummaryChannel = 998;
+    static constexpr int32_t kLastSummaryChannel = 119999;
+
+    // What the reads use, taken on the calling thread. Every pointer may be
+    // null; the reads that need it then come back empty.
+    struct Services {
+        CServerConnection* connection = nullptr;
+        // The alarm-list route and the client's show-group table.
+        ServerCallWrappers* serverCalls = nullptr;
+        Drawing::IChannelReader* channelReader = nullptr;
+        int32_t useAltLanguage = 0;
+        // Times shown as local time: the callers' times are display times.
+        bool localDisplay = false;
+        // The group the group page shows (for group 0).
+        int32_t currentGroup = 0;
+        std::span<const GroupListEntry> localGroups{};
+        // IPv4 address, network order.
+        int32_t stationAddress = 0;
+    };
+
+    explicit HostListReads(Services services);
+
+    void ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount, const AlarmListFilter* filter,
+                         std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
+                         ChannelConfigurationRecords& configurations, AlarmListSummary& summary);
+    void GetSummaryListDetails(int32_t second, int32_t maximumCount, std::vector<AlarmSummaryRecord>& records,
+                               int32_t& value, const int64_t* fromTime, const int64_t* toTime,
+                               const GroupTable* groups, int32_t rangeCount, const ChannelRange* ranges);
+    void GetSummaryList(int32_t second, int32_t capacity, int32_t& value, std::vector<AlarmSummaryRecord>& records);
+    void GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
+                          std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                          ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName);
+    void GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries, int32_t a3,
+                        int32_t fromTime, int32_t toTime, int32_t a6);
+    void ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                           ChannelConfigurationRecords& configurations);
+    void GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
+                             std::vector<EasPageEntry>& entries);
+
+    // A time the operator sees (local wall clock while local display is on)
+    // as the server counts it.
+    static int64_t DisplayToServerSeconds(int64_t seconds);
+
+private:
+    int64_t ServerSeconds(int64_t seconds) const;
+    // Both record kinds of the channels; on the pool thread.
+    void ReadRecords(const Drawing::IChannelReader::ChannelSet& channels, ChannelUpdateRecords& values,
+                     ChannelConfigurationRecords& configurations) const;
+
+    Services _services;
+};
