@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -109,6 +110,24 @@ ColorNames& Names()
     return names;
 }
 
+// A page uses a few colour names on many elements: each thread remembers
+// recent hits, so that most lookups compare one name instead of hashing it.
+// name views the table's own key; the table never drops or renumbers one.
+struct RecentColor {
+    std::u16string_view name;
+    uint16_t number = 0;
+};
+constexpr std::size_t kRecentColorSlots = 32;
+thread_local constinit std::array<RecentColor, kRecentColorSlots> recentColors{};
+
+std::size_t RecentColorSlot(std::u16string_view name) noexcept
+{
+    if (name.empty())
+        return 0;
+    return (name.size() * 7 + name.front() + name[name.size() - 1] * 3 + name[name.size() / 2] * 5) &
+           (kRecentColorSlots - 1);
+}
+
 // Views, so that a lookup compares lengths before any unit.
 struct LegacyName {
     std::u16string_view oldName;
@@ -128,9 +147,14 @@ constexpr LegacyName kLegacyNames[] = {
 Color Color::FromName(std::u16string_view name)
 {
     ColorNames& names = Names();
+    RecentColor& recent = recentColors[RecentColorSlot(name)];
+    if (!name.empty() && recent.name == name)
+        return Color(recent.number);
     const auto it = names.numberMap.find(name);
-    if (it != names.numberMap.end())
+    if (it != names.numberMap.end()) {
+        recent = {it->first.View(), it->second};
         return Color(it->second);
+    }
     // The 16-bit number space ends after 64512 run-time names. Only a file
     // can bring that many, so it is the file's error, not the program's.
     if (names.nextNumber == 0)

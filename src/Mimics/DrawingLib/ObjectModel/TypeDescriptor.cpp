@@ -4,7 +4,10 @@
 #include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +45,28 @@ Registry& GetRegistry()
     return registry;
 }
 
+// Changes with every registration and removal, so that a remembered hit
+// never outlives its entry.
+constinit std::atomic<uint64_t> registryGeneration{0};
+
+// A page names the same few types again and again: each thread remembers its
+// recent hits, so that most lookups compare one name instead of hashing it.
+// name views the registry's own key, which stays put while the entry lives.
+struct RecentType {
+    uint64_t generation = ~uint64_t(0);
+    std::u16string_view name;
+    const TypeDescriptor* type = nullptr;
+};
+constexpr std::size_t kRecentTypeSlots = 16;
+thread_local constinit std::array<RecentType, kRecentTypeSlots> recentTypes{};
+
+std::size_t RecentTypeSlot(std::u16string_view name) noexcept
+{
+    if (name.empty())
+        return 0;
+    return (name.size() * 7 + name.front() + name[name.size() / 2] * 3) & (kRecentTypeSlots - 1);
+}
+
 bool NameEquals(const char16_t* name, std::u16string_view range)
 {
     return name != nullptr && std::u16string_view(name) == range;
@@ -65,6 +90,7 @@ TypeDescriptor::TypeDescriptor(const char16_t* className, const char16_t* displa
         return;
     // A name registered twice keeps its first type.
     GetRegistry().emplace(StringBuffer(_className), this);
+    registryGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 TypeDescriptor::~TypeDescriptor()
@@ -74,8 +100,10 @@ TypeDescriptor::~TypeDescriptor()
     // Only our own entry: a rejected duplicate must not take the first one along.
     Registry& registry = GetRegistry();
     auto it = registry.find(StringBuffer(_className));
-    if (it != registry.end() && it->second == this)
+    if (it != registry.end() && it->second == this) {
         registry.erase(it);
+        registryGeneration.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 const PropertyLookup& TypeDescriptor::GetPropertyLookup() const
@@ -100,9 +128,15 @@ const TypeDescriptor* TypeDescriptor::FindTypeDescriptorByName(const char16_t* b
 {
     const Registry& registry = GetRegistry();
     const std::u16string_view name(begin, static_cast<std::size_t>(end - begin));
+    const uint64_t generation = registryGeneration.load(std::memory_order_relaxed);
+    RecentType& recent = recentTypes[RecentTypeSlot(name)];
+    if (recent.generation == generation && recent.name == name)
+        return recent.type;
     auto it = registry.find(name);
-    if (it != registry.end())
+    if (it != registry.end()) {
+        recent = {generation, it->first.View(), it->second};
         return it->second;
+    }
     for (const auto& entry : registry) {
         const char16_t* const* aliases = entry.second->_aliasNames;
         if (aliases == nullptr)

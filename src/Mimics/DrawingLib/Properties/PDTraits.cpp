@@ -139,25 +139,37 @@ bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double& value
         ++p;
     if (p == end || end - p > kMaxDigits + 1)
         return false;
+    // The integer digits, then after a point the fraction's: no state is
+    // carried from digit to digit.
     uint64_t mantissa = 0;
-    int32_t digits = 0;
-    int32_t fractionDigits = -1;
+    const char16_t* const integerBegin = p;
     for (; p != end; ++p) {
-        if (*p >= u'0' && *p <= u'9') {
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - u'0');
-            ++digits;
-            if (fractionDigits >= 0)
-                ++fractionDigits;
-        } else if (*p == u'.' && fractionDigits < 0 && digits > 0) {
-            fractionDigits = 0;
-        } else {
-            return false;
-        }
+        const auto digit = static_cast<uint32_t>(*p) - u'0';
+        if (digit > 9)
+            break;
+        mantissa = mantissa * 10 + digit;
     }
-    if (digits == 0 || digits > kMaxDigits || fractionDigits == 0)
+    const std::ptrdiff_t integerDigits = p - integerBegin;
+    if (integerDigits == 0)
         return false;
-    const double magnitude =
-        static_cast<double>(mantissa) / kPowersOfTen[fractionDigits > 0 ? fractionDigits : 0];
+    std::ptrdiff_t fractionDigits = 0;
+    if (p != end) {
+        if (*p != u'.')
+            return false;
+        const char16_t* const fractionBegin = ++p;
+        for (; p != end; ++p) {
+            const auto digit = static_cast<uint32_t>(*p) - u'0';
+            if (digit > 9)
+                return false;
+            mantissa = mantissa * 10 + digit;
+        }
+        fractionDigits = p - fractionBegin;
+        if (fractionDigits == 0)
+            return false;
+    }
+    if (integerDigits + fractionDigits > kMaxDigits)
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
     value = negative ? -magnitude : magnitude;
     return true;
 }

@@ -19,6 +19,7 @@
 #include "Mimics/DrawingLib/Text/PathUtilities.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <cstddef>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_set>
@@ -75,6 +76,10 @@ bool IsLegacyFrameBindingName(std::u16string_view name)
 {
     static constexpr std::u16string_view names[] = {u"CoordFrameBinding", u"FloatFrameBinding", u"UInt32FrameBinding",
                                                     u"StringFrameBinding", u"BoolFrameBinding"};
+    // Every element is asked: most names are too short or end otherwise.
+    static constexpr std::size_t kShortest = 16;
+    if (name.size() < kShortest || name.back() != u'g')
+        return false;
     for (std::u16string_view legacy : names) {
         if (name == legacy)
             return true;
@@ -134,15 +139,33 @@ StringBuffer XmlProjectReader::ResolvePath(TextRange text)
     return PathCombine(_pageFolder.View(), text.View());
 }
 
+XmlProjectReader::DataKind XmlProjectReader::KindOf(const char16_t* dataType)
+{
+    if (dataType == _lastDataType)
+        return _lastDataKind;
+    DataKind kind = DataKind::Other;
+    if (IsDataType(dataType, PathPDTraits::GetDataTypeName()))
+        kind = DataKind::Path;
+    else if (IsDataType(dataType, ColorPDTraits::GetDataTypeName()))
+        kind = DataKind::Color;
+    else if (IsDataType(dataType, FillPatternPDTraits::GetDataTypeName()))
+        kind = DataKind::FillPattern;
+    _lastDataType = dataType;
+    _lastDataKind = kind;
+    return kind;
+}
+
 bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text)
 {
-    const char16_t* dataType = pd->GetDataTypeName();
-    if (IsDataType(dataType, PathPDTraits::GetDataTypeName())) {
+    const DataKind kind = KindOf(pd->GetDataTypeName());
+    if (kind == DataKind::Other)
+        return XmlObjectReader::SetValueFromText(object, pd, text);
+    if (kind == DataKind::Path) {
         const StringBuffer path = ResolvePath(text);
         const auto [begin, end] = path.GetRange();
         return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
     }
-    if (IsDataType(dataType, ColorPDTraits::GetDataTypeName())) {
+    if (kind == DataKind::Color) {
         const Color color = Color::FromPageFileText(text.View());
         if (auto* colorPD = AsColorPD(pd)) {
             colorPD->SetValue(object, color);
@@ -153,7 +176,7 @@ bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor*
         return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
     }
     LightingStyle lighting = LightingStyle::None;
-    if (IsDataType(dataType, FillPatternPDTraits::GetDataTypeName()) && FindLegacyLightingName(text.View(), lighting)) {
+    if (kind == DataKind::FillPattern && FindLegacyLightingName(text.View(), lighting)) {
         // The fill pattern stays as it is; other objects get the parser's warning.
         auto* element = dynamic_cast<Element*>(object);
         if (element != nullptr && element->GetFillPatternPD() != nullptr) {

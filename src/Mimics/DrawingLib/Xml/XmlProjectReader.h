@@ -40,10 +40,18 @@ protected:
     StringBuffer ResolvePath(TextRange text);
 
 private:
+    // What a value of a data type needs besides its own parser.
+    enum class DataKind : uint8_t { Other, Path, Color, FillPattern };
+    // Data type names are static texts: a page sets a few types again and
+    // again, so the last name's kind is kept by its address.
+    DataKind KindOf(const char16_t* dataType);
+
     StringBuffer _filePath;
     StringBuffer _pageFolder;
     bool _pageFolderKnown = false;
     Object* _root;
+    const char16_t* _lastDataType = nullptr;
+    DataKind _lastDataKind = DataKind::Other;
 };
 
 } // namespace Drawing

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -114,6 +117,28 @@ TEST(ColorNameTest, NewNamesNumberFrom1024InOrderOfFirstUse)
     EXPECT_EQ(Color::GetName(second).View(), u"ColorNameTest second new name");
     // Names compare with case.
     EXPECT_NE(Color::FromName(u"alarmred"), Color::AlarmRed);
+}
+
+// Names that differ in one unit only, looked up alternately and repeatedly,
+// keep their own numbers; the empty name is a name like any other.
+TEST(ColorNameTest, RepeatedLookupsOfSimilarNamesKeepTheirNumbers)
+{
+    const std::u16string_view names[] = {u"ColorNameTest slot A end", u"ColorNameTest slot B end",
+                                         u"ColorNameTest slotAB end", u"AlarmRed", u""};
+    Color first[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        first[i] = Color::FromName(names[i]);
+    EXPECT_EQ(first[3], Color::AlarmRed);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        for (std::size_t j = i + 1; j < std::size(names); ++j)
+            EXPECT_NE(first[i], first[j]) << i << " " << j;
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            EXPECT_EQ(Color::FromName(names[i]), first[i]) << i;
+            EXPECT_EQ(Color::GetName(first[i]).View(), names[i]) << i;
+        }
+    }
 }
 
 TEST(ColorNameTest, LegacyNamesAndHashValuesFromPageFiles)

@@ -118,6 +118,30 @@ TEST(TypeDescriptorTest, DescriptorLeavesTheRegistryWhenDestroyed)
     EXPECT_EQ(Find(u"TdTemporary"), nullptr);
 }
 
+// A name found before, again and again, follows the registry as it changes:
+// a removed type is not found, a later one of the same name is.
+TEST(TypeDescriptorTest, RepeatedLookupsFollowRegistrationAndRemoval)
+{
+    {
+        const TypeDescriptor first(u"TdReplaced", nullptr, &Object::StaticType, nullptr, nullptr, 0);
+        EXPECT_EQ(Find(u"TdReplaced"), &first);
+        EXPECT_EQ(Find(u"TdReplaced"), &first);
+    }
+    EXPECT_EQ(Find(u"TdReplaced"), nullptr);
+    {
+        const TypeDescriptor second(u"TdReplaced", nullptr, &Object::StaticType, &CreateObject<TdShared>, nullptr, 0);
+        EXPECT_EQ(Find(u"TdReplaced"), &second);
+    }
+    // Names alike in length, first and middle unit, one after the other.
+    const TypeDescriptor sameShapeA(u"TdShapeXaZ", nullptr, &Object::StaticType, nullptr, nullptr, 0);
+    const TypeDescriptor sameShapeB(u"TdShapeXbZ", nullptr, &Object::StaticType, nullptr, nullptr, 0);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Find(u"TdShapeXaZ"), &sameShapeA);
+        EXPECT_EQ(Find(u"TdShapeXbZ"), &sameShapeB);
+        EXPECT_EQ(Find(u"TdShapeXcZ"), nullptr);
+    }
+}
+
 TEST(TypeDescriptorTest, FactoryCreatesTheTypeWithOneReference)
 {
     ObjectRef<Object> created = TdConcrete::StaticType.CreateInstance();
