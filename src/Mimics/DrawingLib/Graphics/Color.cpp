@@ -66,29 +66,10 @@ constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {50, u"ShadowColor", {0xFFC0C0C0, 0xFF4C4C4C, 0xFF141414, 0xFF000000}},
 };
 
-// Hash and equality that also take a view, so that a name read from a file
-// is looked up without a copy. The hash is StringBufferHash's.
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view name) const noexcept { return std::hash<std::u16string_view>()(name); }
-    std::size_t operator()(const StringBuffer& name) const noexcept { return (*this)(name.View()); }
-};
-
-struct NameEqual {
-    using is_transparent = void;
-    static std::u16string_view ViewOf(std::u16string_view name) noexcept { return name; }
-    static std::u16string_view ViewOf(const StringBuffer& name) noexcept { return name.View(); }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const noexcept
-    {
-        return ViewOf(a) == ViewOf(b);
-    }
-};
-
 // Process-wide colour names; created on first use and never shrunk.
 struct ColorNames {
     std::unordered_map<uint16_t, StringBuffer> nameMap;
-    std::unordered_map<StringBuffer, uint16_t, NameHash, NameEqual> numberMap;
+    std::unordered_map<StringBuffer, uint16_t, StringBufferViewHash, StringBufferViewEqual> numberMap;
     uint16_t nextNumber = Color::kFirstRuntimeNumber;
 
     ColorNames()

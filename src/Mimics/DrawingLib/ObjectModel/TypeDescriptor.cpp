@@ -16,26 +16,7 @@ namespace Drawing {
 
 namespace {
 
-// Hash and equality that also take a view, so that a name read from a file
-// is looked up without a copy. The hash is StringBufferHash's.
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view name) const noexcept { return std::hash<std::u16string_view>()(name); }
-    std::size_t operator()(const StringBuffer& name) const noexcept { return (*this)(name.View()); }
-};
-
-struct NameEqual {
-    using is_transparent = void;
-    static std::u16string_view ViewOf(std::u16string_view name) noexcept { return name; }
-    static std::u16string_view ViewOf(const StringBuffer& name) noexcept { return name.View(); }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const noexcept
-    {
-        return ViewOf(a) == ViewOf(b);
-    }
-};
-
-using Registry = std::unordered_map<StringBuffer, const TypeDescriptor*, NameHash, NameEqual>;
+using Registry = std::unordered_map<StringBuffer, const TypeDescriptor*, StringBufferViewHash, StringBufferViewEqual>;
 
 // Created by the first registration, whichever translation unit's static
 // initialiser runs first; destroyed after the last static descriptor.

@@ -170,4 +170,23 @@ struct StringBufferHash {
     }
 };
 
+// The same hash and an equality that also take a view, so that a name read
+// from a file is looked up in a StringBuffer-keyed container without a copy.
+struct StringBufferViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const noexcept { return std::hash<std::u16string_view>()(text); }
+    std::size_t operator()(const StringBuffer& text) const noexcept { return (*this)(text.View()); }
+};
+
+struct StringBufferViewEqual {
+    using is_transparent = void;
+    static std::u16string_view ViewOf(std::u16string_view text) noexcept { return text; }
+    static std::u16string_view ViewOf(const StringBuffer& text) noexcept { return text.View(); }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const noexcept
+    {
+        return ViewOf(a) == ViewOf(b);
+    }
+};
+
 } // namespace Drawing
