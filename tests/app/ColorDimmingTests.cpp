@@ -9,6 +9,7 @@
 #include "app/StationSettings.h"
 
 #include "AppTestFolder.h"
+#include "FakeMainFrame.h"
 
 #include <QColor>
 #include <QPalette>
@@ -102,37 +103,6 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> events;
-};
-
-class FakeMainFrame : public IMainFrame {
-public:
-    void RefreshBarsAndView() override {}
-    void ApplyLanguageToActiveView(int32_t) override {}
-    int32_t LoadTexts() override { return 1; }
-    std::u16string GetCaption(int32_t) const override { return {}; }
-    void SetJobTexts(const std::u16string&, const std::array<std::u16string, kCabinTextCount>&) override {}
-    std::u16string GetCabinText(int32_t) const override { return {}; }
-    std::u16string GetDateTimeFormat() const override { return {}; }
-    bool IsChannelPageShown() const override { return false; }
-    int32_t GetSelectedChannel() const override { return 0; }
-    bool IsLocalHornSounding() const override { return hornSounding; }
-    void StopLocalHorn() override {}
-    void OnServerDetailsChanged(const IoServerDetails&) override {}
-    void ExecutePageCommand(int32_t) override {}
-    void OnBarButton(int32_t) override {}
-    void HandleAckButton() override {}
-    int32_t GetCurrentGroupNumber() const override { return 0; }
-    void SetCurrentGroupNumber(int32_t) override {}
-    void PostCommand(int32_t) override {}
-    bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
-    void OnSelectColorScheme(int32_t) override {}
-    void SetSelectedChannel(int32_t) override {}
-    void OnUseAlternativeLanguage() override {}
-    void OnDisplayLocalTime() override {}
-    void SelectServer(int32_t) override {}
-    void StopClusterTimer() override {}
-
-    bool hornSounding = false;
 };
 
 class ColorDimmingTest : public AppTestFolder {

@@ -1,20 +1,34 @@
 #pragma once
 
 #include "app/IMainFrame.h"
+#include "connection/ServerRecords.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
-// A main frame that records what the language and text services ask of it.
+// A main frame for the shell's service tests: answers from fields the test
+// sets and records what the services ask of it.
 class FakeMainFrame : public IMainFrame {
 public:
     // Calls in the order made: "refresh", "texts", "apply 0" / "apply 1", "job".
     std::vector<std::string> calls;
     int32_t loadTextsResult = 1;
     std::u16string jobName;
-    std::array<std::u16string, kCabinTextCount> cabinTexts;
+    std::array<std::u16string, kCabinTextCount> cabinTexts{};
+    // The built-in English captions the services use.
+    std::map<int32_t, std::u16string> captions{{10201, u"Reset KUB"}, {10202, u"Reset D.man"},
+                                               {10203, u"PATROL TIMER"}, {10205, u"OFF"},
+                                               {10601, u"UT"},           {10602, u"LT"}};
+    std::u16string dateTimeFormat = u"%d.%m.%Y %H:%M";
+    bool channelPageShown = false;
+    int32_t selectedChannel = 0;
+    bool hornSounding = false;
+    int localHornStops = 0;
+    std::vector<IoServerDetails> detailsChanges;
 
     void RefreshBarsAndView() override { calls.emplace_back("refresh"); }
     void ApplyLanguageToActiveView(int32_t useAltLanguage) override
@@ -26,7 +40,11 @@ public:
         calls.emplace_back("texts");
         return loadTextsResult;
     }
-    std::u16string GetCaption(int32_t) const override { return {}; }
+    std::u16string GetCaption(int32_t textId) const override
+    {
+        const auto found = captions.find(textId);
+        return found != captions.end() ? found->second : std::u16string();
+    }
     void SetJobTexts(const std::u16string& name, const std::array<std::u16string, kCabinTextCount>& texts) override
     {
         calls.emplace_back("job");
@@ -37,12 +55,12 @@ public:
     {
         return index >= 0 && index < kCabinTextCount ? cabinTexts[static_cast<std::size_t>(index)] : std::u16string();
     }
-    std::u16string GetDateTimeFormat() const override { return u"%d.%m.%Y %H:%M:%S"; }
-    bool IsChannelPageShown() const override { return false; }
-    int32_t GetSelectedChannel() const override { return 0; }
-    bool IsLocalHornSounding() const override { return false; }
-    void StopLocalHorn() override {}
-    void OnServerDetailsChanged(const IoServerDetails&) override {}
+    std::u16string GetDateTimeFormat() const override { return dateTimeFormat; }
+    bool IsChannelPageShown() const override { return channelPageShown; }
+    int32_t GetSelectedChannel() const override { return selectedChannel; }
+    bool IsLocalHornSounding() const override { return hornSounding; }
+    void StopLocalHorn() override { ++localHornStops; }
+    void OnServerDetailsChanged(const IoServerDetails& details) override { detailsChanges.push_back(details); }
     void ExecutePageCommand(int32_t) override {}
     void OnBarButton(int32_t) override {}
     void HandleAckButton() override {}
@@ -51,7 +69,7 @@ public:
     void PostCommand(int32_t) override {}
     bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
     void OnSelectColorScheme(int32_t) override {}
-    void SetSelectedChannel(int32_t) override {}
+    void SetSelectedChannel(int32_t channelNumber) override { selectedChannel = channelNumber; }
     void OnUseAlternativeLanguage() override {}
     void OnDisplayLocalTime() override {}
     void SelectServer(int32_t) override {}

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/IMainFrame.h"
 #include "app/IShellFonts.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/ServerRecords.h"
+
+#include "FakeMainFrame.h"
 
 #include <algorithm>
 #include <array>
@@ -17,55 +18,7 @@
 // maker for the tests of the server-call, acknowledge and printing services.
 namespace servercalls_test {
 
-class FakeMainFrame : public IMainFrame {
-public:
-    void RefreshBarsAndView() override {}
-    void ApplyLanguageToActiveView(int32_t) override {}
-    int32_t LoadTexts() override { return 1; }
-    std::u16string GetCaption(int32_t textId) const override
-    {
-        const auto found = captions.find(textId);
-        return found != captions.end() ? found->second : std::u16string();
-    }
-    void SetJobTexts(const std::u16string&, const std::array<std::u16string, kCabinTextCount>& texts) override
-    {
-        cabinTexts = texts;
-    }
-    std::u16string GetCabinText(int32_t index) const override
-    {
-        return cabinTexts[static_cast<std::size_t>(index)];
-    }
-    std::u16string GetDateTimeFormat() const override { return dateTimeFormat; }
-    bool IsChannelPageShown() const override { return channelPageShown; }
-    int32_t GetSelectedChannel() const override { return selectedChannel; }
-    bool IsLocalHornSounding() const override { return false; }
-    void StopLocalHorn() override { ++localHornStops; }
-    void OnServerDetailsChanged(const IoServerDetails& details) override { detailsChanges.push_back(details); }
-    void ExecutePageCommand(int32_t) override {}
-    void OnBarButton(int32_t) override {}
-    void HandleAckButton() override {}
-    int32_t GetCurrentGroupNumber() const override { return 0; }
-    void SetCurrentGroupNumber(int32_t) override {}
-    void PostCommand(int32_t) override {}
-    bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
-    void OnSelectColorScheme(int32_t) override {}
-    void SetSelectedChannel(int32_t channelNumber) override { selectedChannel = channelNumber; }
-    void OnUseAlternativeLanguage() override {}
-    void OnDisplayLocalTime() override {}
-    void SelectServer(int32_t) override {}
-    void StopClusterTimer() override {}
-
-    // The built-in English captions the services use.
-    std::map<int32_t, std::u16string> captions{{10201, u"Reset KUB"}, {10202, u"Reset D.man"},
-                                               {10203, u"PATROL TIMER"}, {10205, u"OFF"},
-                                               {10601, u"UT"},           {10602, u"LT"}};
-    std::array<std::u16string, kCabinTextCount> cabinTexts{};
-    std::u16string dateTimeFormat = u"%d.%m.%Y %H:%M";
-    bool channelPageShown = false;
-    int32_t selectedChannel = 0;
-    int localHornStops = 0;
-    std::vector<IoServerDetails> detailsChanges;
-};
+using FakeMainFrame = ::FakeMainFrame;
 
 class FakeEasPanel : public IEasPanel {
 public:
