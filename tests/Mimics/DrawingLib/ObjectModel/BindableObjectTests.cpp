@@ -223,7 +223,11 @@ TEST_F(BindableObjectTest, OverriddenInsertingHookTakesBindingOver)
 
 // Background provider.
 
-class FakeChannelBinding : public TestFloatBinding, public IBindingToIoServerChannel {};
+class FakeChannelBinding : public TestFloatBinding, public IBindingToIoServerChannel {
+public:
+    const PropertyDescriptor* GetChannelNumberPD() const override { return nullptr; }
+    void Update(const ICollectedChannelCollection&) override {}
+};
 
 class FakeFormulaBinding : public TestFloatBinding, public IFormulaBinding {
 public:
