@@ -11,6 +11,15 @@ bool HeadlessClipboard::SetText(std::u16string_view text)
     return true;
 }
 
+bool HeadlessClipboard::GetText(std::u16string& text)
+{
+    std::lock_guard lock(_mutex);
+    if (!_available || _texts.empty())
+        return false;
+    text = _texts.back();
+    return true;
+}
+
 void HeadlessClipboard::SetAvailable(bool available)
 {
     std::lock_guard lock(_mutex);

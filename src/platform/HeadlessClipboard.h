@@ -13,6 +13,8 @@ namespace platform {
 class HeadlessClipboard : public IClipboard {
 public:
     bool SetText(std::u16string_view text) override;
+    // The last text given.
+    bool GetText(std::u16string& text) override;
 
     // While unavailable, SetText records nothing and fails.
     void SetAvailable(bool available);

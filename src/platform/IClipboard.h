@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -11,6 +12,8 @@ public:
     // Replaces the clipboard's content with the text; false when the
     // clipboard cannot be had.
     virtual bool SetText(std::u16string_view text) = 0;
+    // The clipboard's text; false when it holds none or cannot be had.
+    virtual bool GetText(std::u16string& text) = 0;
 };
 
 } // namespace platform

@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+namespace platform {
+class IClipboard;
+} // namespace platform
+
 namespace Drawing {
 class Element;
+class FloatingFrame;
 class IDrawingApplication;
 class IProjectOrFrame;
 class IRenderer;
@@ -15,6 +20,8 @@ class IZoomable;
 } // namespace Drawing
 
 namespace Drawing::Windows {
+
+class TextEditor;
 
 // Text entry on a playing page: the keyboard target of one play window, its
 // in-place editor and its on-screen keyboard. One exists per play window
@@ -54,6 +61,19 @@ public:
     void BeforePaint();
     void Draw(IRenderer* renderer);
     void AfterPaint();
+
+    // Makes element the target and, with a handler, opens the editor of
+    // inputType (0 plain text, 1 to 4 geographic, 5 to 8 date and time)
+    // and, when asked and the page names one, the on-screen keyboard.
+    void Open(Element* element, IPlayWindow::KeyboardInputHandler handler, void* context, bool showOnScreenKeyboard,
+              int32_t inputType, int32_t decimals);
+    // Null while no editor is open.
+    TextEditor* GetEditor() const;
+    // The on-screen keyboard while it is shown or closing; null otherwise.
+    FloatingFrame* GetKeyboardFrame() const;
+    // The clipboard of cut, copy and paste; the fatal-error reporter's one
+    // until set. Null: the clipboard keys do nothing.
+    void SetClipboard(platform::IClipboard* clipboard);
 
 private:
     struct State;

@@ -29,4 +29,19 @@ bool QtClipboard::SetText(std::u16string_view text)
         Qt::QueuedConnection);
 }
 
+bool QtClipboard::GetText(std::u16string& text)
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QString value = clipboard->text();
+    if (value.isEmpty())
+        return false;
+    text.assign(reinterpret_cast<const char16_t*>(value.utf16()), static_cast<size_t>(value.size()));
+    return true;
+}
+
 } // namespace platform

@@ -9,6 +9,8 @@ namespace platform {
 class QtClipboard : public IClipboard {
 public:
     bool SetText(std::u16string_view text) override;
+    // GUI thread only; false elsewhere.
+    bool GetText(std::u16string& text) override;
 };
 
 } // namespace platform
