@@ -91,6 +91,8 @@ struct KeyboardInput::State {
     ObjectRef<FloatingFrame> keyboardFrame;
     std::unique_ptr<Animation> animation;
     bool closing = false;
+    // The text-entered handler runs; input it starts replaces this edit.
+    bool committing = false;
     EventConnection removingConnection;
     // The on-screen keyboard's element that took the last press.
     ObjectRef<Element> captured;
@@ -106,7 +108,9 @@ struct KeyboardInput::State {
                                     (dynamic_cast<IKeyboardInputElement*>(kie) != nullptr),
                                 false);
         if (IsEditing()) {
-            if (!Commit())
+            // From inside the handler the edit is being committed already;
+            // committing again would run the handler again.
+            if (!committing && !Commit())
                 return false;
             Close();
             InvalidateWindow();
@@ -235,7 +239,13 @@ struct KeyboardInput::State {
         DRAWING_CHECK_OR_RETURN(IsEditing(), false);
         const std::u16string text = _editor->GetText();
         const ObjectRef<Element> keep = _target;
+        const TextEditor* editor = _editor.get();
         if (onTextEntered != nullptr) {
+            struct CommittingScope {
+                bool& flag;
+                explicit CommittingScope(bool& f) : flag(f) { flag = true; }
+                ~CommittingScope() { flag = false; }
+            } scope(committing);
             try {
                 onTextEntered(context, text.c_str(), playWindow);
             } catch (const Exception& error) {
@@ -243,11 +253,10 @@ struct KeyboardInput::State {
                 return false;
             }
         }
-        // The handler may have ended the input itself (a page change).
-        if (_target == nullptr)
+        // The handler may have ended this input itself or started another.
+        if (_target != keep || _editor.get() != editor)
             return true;
-        if (IsEditing())
-            DestroyEditor();
+        DestroyEditor();
         HideKeyboardFrame();
         return true;
     }

@@ -79,6 +79,32 @@ TEST_F(KeyboardInputTest, AThrowingHandlerKeepsTheEditorOpenAndShowsTheMessage)
     EXPECT_EQ(entry.texts.back(), u"999");
 }
 
+// Its entry moves the input on to another box, as an action may.
+struct MovingEntry {
+    Windows::KeyboardInput* input = nullptr;
+    InputTextBox* next = nullptr;
+    std::vector<std::u16string> texts;
+};
+void MoveOn(void* context, const char16_t* text, IPlayWindow*)
+{
+    auto* entry = static_cast<MovingEntry*>(context);
+    entry->texts.emplace_back(text);
+    entry->input->StartKeyboardInput(entry->next, entry->next->GetTextEnteredHandler(), entry->next, false);
+}
+
+TEST_F(KeyboardInputTest, AHandlerThatStartsInputElsewhereRunsOnceAndItsInputStays)
+{
+    auto box = page.Add<InputTextBox>(Rect{10, 10, 100, 20}, u"");
+    auto next = page.Add<InputTextBox>(Rect{10, 50, 100, 20}, u"next");
+    MovingEntry entry{&page.input, next.Get(), {}};
+    page.input.StartKeyboardInput(box.Get(), &MoveOn, &entry, false);
+    page.Type(u"1");
+    EXPECT_TRUE(page.Key(VK::kReturn));
+    EXPECT_EQ(entry.texts, std::vector<std::u16string>{u"1"});
+    EXPECT_EQ(page.input.GetTarget(), next.Get());
+    EXPECT_EQ(page.EditorText(), u"next");
+}
+
 TEST_F(KeyboardInputTest, TabOnTheOnlyInputElementCommitsAndStartsOnItAgain)
 {
     auto box = page.Add<InputTextBox>(Rect{10, 10, 100, 20}, u"a");

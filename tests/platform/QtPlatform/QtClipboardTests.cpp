@@ -27,4 +27,26 @@ TEST(QtClipboard, SetsTextFromTheGuiThreadAndFromWorkers)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "from a worker");
 }
 
+TEST(QtClipboard, ReadsTextOnlyOnTheGuiThread)
+{
+    TestSupport::EnsureQtApplication();
+    platform::QtClipboard clipboard;
+    const std::u16string text = u"line 1\r\nline \u00C4";
+    ASSERT_TRUE(clipboard.SetText(text));
+    std::u16string read;
+    ASSERT_TRUE(clipboard.GetText(read));
+    EXPECT_EQ(read, text);
+
+    bool readOnWorker = true;
+    std::thread worker([&] {
+        std::u16string ignored;
+        readOnWorker = clipboard.GetText(ignored);
+    });
+    worker.join();
+    EXPECT_FALSE(readOnWorker);
+
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(clipboard.GetText(read));
+}
+
 } // namespace
