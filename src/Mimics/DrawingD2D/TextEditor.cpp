@@ -93,6 +93,14 @@ TextEditor::~TextEditor() = default;
 
 int32_t TextEditor::GetMaxCaretIndex() const { return Length(); }
 
+bool TextEditor::CheckCaretIndex(int32_t newCaretIndex) const
+{
+    if ((newCaretIndex >= 0) && (newCaretIndex <= Length()))
+        return true;
+    DRAWING_ASSERT_TEXT("(newCaretIndex >= 0) && (newCaretIndex <= _text.GetStrLen())");
+    return false;
+}
+
 ObjectRef<ITextLayout> TextEditor::MakeLayout(std::u16string_view text) const
 {
     ObjectRef<ITextLayout> layout;
@@ -121,8 +129,8 @@ Vector TextEditor::TextOrigin(ITextLayout* layout) const
 
 void TextEditor::SetCaretIndex(int32_t index, bool extend)
 {
-    const int32_t maxIndex = GetMaxCaretIndex();
-    DRAWING_CHECK_OR_RETURN((index >= 0) && (index <= maxIndex));
+    if (!CheckCaretIndex(index))
+        return;
     if (extend) {
         if (index != _caret) {
             _caret = index;

@@ -69,6 +69,8 @@ protected:
     int32_t Length() const noexcept { return static_cast<int32_t>(_text.size()); }
     // The highest caret index the editor allows.
     virtual int32_t GetMaxCaretIndex() const;
+    // Reports an index beyond the allowed range; false then.
+    virtual bool CheckCaretIndex(int32_t newCaretIndex) const;
     // Caret set directly, for the masks: no check, no invalidation.
     void PutCaret(int32_t index) noexcept { _anchor = _caret = index; }
 

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/TextEditorDateTime.h"
 
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
+#include "platform/FatalErrorReporter.h"
 
 #include <array>
 
@@ -44,6 +45,14 @@ TextEditorDateTime::TextEditorDateTime(IDrawingApplication* host, IPlayWindow* p
 }
 
 int32_t TextEditorDateTime::GetMaxCaretIndex() const { return kDateLength; }
+
+bool TextEditorDateTime::CheckCaretIndex(int32_t newCaretIndex) const
+{
+    if ((newCaretIndex >= 0) && (newCaretIndex <= kDateLength))
+        return true;
+    DRAWING_ASSERT_TEXT("(newCaretIndex >= 0) && (newCaretIndex <= DATELEN)");
+    return false;
+}
 
 char16_t TextEditorDateTime::Separator() const noexcept
 {

@@ -21,6 +21,7 @@ public:
 
 protected:
     int32_t GetMaxCaretIndex() const override;
+    bool CheckCaretIndex(int32_t newCaretIndex) const override;
 
 private:
     char16_t Separator() const noexcept;
