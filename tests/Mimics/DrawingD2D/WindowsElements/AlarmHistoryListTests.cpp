@@ -278,6 +278,18 @@ TEST_F(AlarmHistoryListTest, FilterChangeQueriesAtOnceButTheSummaryIgnoresIt)
     EXPECT_TRUE(dayRequests.empty());
 }
 
+TEST_F(AlarmHistoryListTest, LanguageChangeQueriesAgainAtTheNextCycle)
+{
+    FillSummary(3);
+    List().StartPlaying();
+    summaryRequests.clear();
+    Tick(5);
+    EXPECT_TRUE(summaryRequests.empty());
+    List().OnLanguageChanged();
+    Tick(1);
+    EXPECT_EQ(summaryRequests.size(), 1u);
+}
+
 TEST_F(AlarmHistoryListTest, PreviousDaySkipsEmptyDaysAndPassesTheFilters)
 {
     const int64_t today = kNowSeconds / kDaySeconds;

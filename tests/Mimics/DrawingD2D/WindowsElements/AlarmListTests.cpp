@@ -376,6 +376,27 @@ TEST_F(AlarmListTest, AcknowledgesTheClickedRowThePageOrNothingWhenHidden)
     EXPECT_EQ(host.acknowledged.size(), 2u);
 }
 
+TEST_F(AlarmListTest, AFailedQueryShowsNoRows)
+{
+    host.Fill(20);
+    List().StartPlaying();
+    ASSERT_EQ(Tags(), TagRange(0, 10));
+    // The host empties its answer when the server call fails.
+    application.readChannelList = [](int32_t, int32_t, int32_t, const AlarmListFilter*,
+                                     std::vector<AlarmListEntry>& entries, auto& values, auto& configs,
+                                     AlarmListSummary& summary) {
+        entries.clear();
+        values.clear();
+        configs.clear();
+        summary = AlarmListSummary{};
+        return S_OK;
+    };
+    Tick(10);
+    for (const auto& item : List().GetItems())
+        EXPECT_FALSE(item);
+    EXPECT_EQ(List().GetScrollBar().GetMaximum(), 0);
+}
+
 TEST_F(AlarmListTest, AMenuPageOrAForbiddenMenuStopsTheClickAcknowledge)
 {
     host.Fill(5);
