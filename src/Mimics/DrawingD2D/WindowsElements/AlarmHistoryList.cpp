@@ -359,22 +359,45 @@ void AlarmHistoryList::PreviousDay()
 
 bool AlarmHistoryList::HasSelectedEntry() const
 {
-    const int64_t row = static_cast<int64_t>(GetSelectedRow()) - static_cast<int64_t>(_requestedFirstRow);
-    return GetSelectedRow() >= 0 && row >= 0 && row < static_cast<int64_t>(_records.size());
+    const int32_t selected = ListView::GetSelectedRow();
+    const int64_t row = static_cast<int64_t>(selected) - static_cast<int64_t>(_requestedFirstRow);
+    return selected >= 0 && row >= 0 && row < static_cast<int64_t>(_records.size());
+}
+
+int32_t AlarmHistoryList::ReadSelectedChannel(IEditorZentavialApplication::ChannelUpdateRecords& values)
+{
+    IEditorZentavialApplication* host = Host();
+    DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
+    const int32_t channel =
+        _records[static_cast<std::size_t>(ListView::GetSelectedRow()) - _requestedFirstRow].channelNumber;
+    // A line of no channel has nothing to acknowledge.
+    if (channel == 0)
+        return 0;
+    IEditorZentavialApplication::ChannelConfigurationRecords configurations;
+    host->ReadChannelBlocks({channel}, values, configurations);
+    return channel;
 }
 
 void AlarmHistoryList::AcknowledgeSelectedRow()
 {
-    IEditorZentavialApplication* host = Host();
-    DRAWING_CHECK_OR_RETURN(host != nullptr);
-    const int32_t channel = _records[static_cast<std::size_t>(GetSelectedRow()) - _requestedFirstRow].channelNumber;
-    // A line of no channel has nothing to acknowledge.
-    if (channel == 0)
-        return;
     IEditorZentavialApplication::ChannelUpdateRecords values;
-    IEditorZentavialApplication::ChannelConfigurationRecords configurations;
-    host->ReadChannelBlocks({channel}, values, configurations);
-    host->AcknowledgeAlarmEntries({AlarmListEntry{0, channel, 0, 0, 0}}, values);
+    const int32_t channel = ReadSelectedChannel(values);
+    if (channel != 0)
+        Host()->AcknowledgeAlarmEntries({AlarmListEntry{0, channel, 0, 0, 0}}, values);
+}
+
+bool AlarmHistoryList::CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD& record)
+{
+    if (!HasSelectedEntry())
+        return false;
+    IEditorZentavialApplication::ChannelUpdateRecords values;
+    const int32_t channel = ReadSelectedChannel(values);
+    if (channel == 0)
+        return false;
+    entry = AlarmListEntry{0, channel, 0, 0, 0};
+    const auto it = values.find(channel);
+    record = it != values.end() ? it->second : _CHANUPDATERECORD{};
+    return true;
 }
 
 std::unique_ptr<ListViewItem> AlarmHistoryList::BuildRow(uint32_t index)

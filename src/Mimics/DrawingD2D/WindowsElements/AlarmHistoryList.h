@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 
 #include <cstdint>
 #include <ctime>
@@ -59,6 +60,7 @@ protected:
     bool MustQuery() const override { return _filterChanged; }
     void Query(uint32_t first, uint32_t count) override;
     void AcknowledgeSelectedRow() override;
+    bool CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD& record) override;
 
 private:
     // The day query: answers the total.
@@ -66,6 +68,8 @@ private:
     void StepDay(int32_t direction);
     void TakeTopRecordDate();
     void DropEmptyRecords();
+    // The selected line's channel (0: none) with its current values read now.
+    int32_t ReadSelectedChannel(IEditorZentavialApplication::ChannelUpdateRecords& values);
 
     std::vector<AlarmSummaryRecord> _records;
     std::tm _shownDay{};

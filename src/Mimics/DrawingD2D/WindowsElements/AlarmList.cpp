@@ -272,8 +272,9 @@ std::unique_ptr<ListViewItem> AlarmList::BuildRow(uint32_t index)
 
 bool AlarmList::HasSelectedEntry() const
 {
-    const int64_t row = static_cast<int64_t>(GetSelectedRow()) - static_cast<int64_t>(_requestedFirstRow);
-    return GetSelectedRow() >= 0 && row >= 0 && row < static_cast<int64_t>(_entries.size())
+    const int32_t selected = ListView::GetSelectedRow();
+    const int64_t row = static_cast<int64_t>(selected) - static_cast<int64_t>(_requestedFirstRow);
+    return selected >= 0 && row >= 0 && row < static_cast<int64_t>(_entries.size())
         && _entries[static_cast<std::size_t>(row)].channelNumber != 0;
 }
 
@@ -281,8 +282,18 @@ void AlarmList::AcknowledgeSelectedRow()
 {
     IEditorZentavialApplication* host = Host();
     DRAWING_CHECK_OR_RETURN(host != nullptr);
-    const AlarmListEntry entry = _entries[static_cast<std::size_t>(GetSelectedRow()) - _requestedFirstRow];
+    const AlarmListEntry entry = _entries[static_cast<std::size_t>(ListView::GetSelectedRow()) - _requestedFirstRow];
     host->AcknowledgeAlarmEntries({entry}, _updateRecords);
+}
+
+bool AlarmList::CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD& record)
+{
+    if (!HasSelectedEntry())
+        return false;
+    entry = _entries[static_cast<std::size_t>(ListView::GetSelectedRow()) - _requestedFirstRow];
+    const auto it = _updateRecords.find(entry.channelNumber);
+    record = it != _updateRecords.end() ? it->second : _CHANUPDATERECORD{};
+    return true;
 }
 
 void AlarmList::AcknowledgeShownAlarms()

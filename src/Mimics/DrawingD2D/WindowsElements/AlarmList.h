@@ -79,6 +79,7 @@ protected:
     uint32_t GetQueryPeriod() const override { return kQueryPeriodCycles; }
     void Query(uint32_t first, uint32_t count) override;
     void AcknowledgeSelectedRow() override;
+    bool CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD& record) override;
 
 private:
     uint32_t _showChannelsOfGroup = 0;

@@ -1,6 +1,9 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
@@ -92,13 +95,19 @@ const TypeDescriptor ChannelXXXList::StaticType(u"ChannelXXXListPDs", u"ChannelX
                                                 nullptr, kChannelXXXListPDs);
 
 ChannelXXXList::ChannelXXXList()
-    : _timeOut(TimeOutPD.GetDefaultValue())
+    : _contextMenu(MakeObject<AlarmListContextMenu>(this))
+    , _timeOut(TimeOutPD.GetDefaultValue())
     , _allowContextMenu(AllowContextMenuPD.GetDefaultValue())
 {
     SetSize(kDefaultWidth, kDefaultHeight, false);
 }
 
 ChannelXXXList::~ChannelXXXList() = default;
+
+StringBuffer ChannelXXXList::GetFileName() const
+{
+    return _contextMenu->GetFloatingPath();
+}
 
 const TypeDescriptor* ChannelXXXList::GetType() const
 {
@@ -112,10 +121,10 @@ IEditorZentavialApplication* ChannelXXXList::Host()
 
 void ChannelXXXList::SetFileName(const StringBuffer& path)
 {
-    if (_fileName == path)
+    if (_contextMenu->GetFloatingPath() == path)
         return;
     OnPropertyChanging(&FileNamePD, InvalidationMode::None);
-    _fileName = path;
+    _contextMenu->SetPath(path);
     OnPropertyChanged(&FileNamePD, InvalidationMode::None);
 }
 
@@ -249,14 +258,81 @@ void ChannelXXXList::OnLanguageChanged()
     ListView::OnLanguageChanged();
 }
 
+void ChannelXXXList::AttachDataProvider(IDataProvider* provider)
+{
+    ListView::AttachDataProvider(provider);
+    _contextMenu->AttachDataProvider(provider);
+}
+
+void ChannelXXXList::DetachDataProvider(IDataProvider* provider)
+{
+    _contextMenu->DetachDataProvider(provider);
+    ListView::DetachDataProvider(provider);
+}
+
+void ChannelXXXList::CloseContextMenu(IPlayWindow* window)
+{
+    if (window != nullptr && window->IsFloatingFrameShown(_contextMenu.Get()))
+        window->CloseFloatingFrame(_contextMenu.Get());
+}
+
+void ChannelXXXList::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
+{
+    if (!playMode)
+        return;
+    if (GetRect().Contains(x, y) && !AreUserActionsLocked())
+        ListView::OnMouseDown(window, playMode, x, y, capturingElementOut);
+    else
+        CloseContextMenu(window);
+}
+
 void ChannelXXXList::OnMouseUp(IPlayWindow* window, bool playMode, float x, float y)
 {
-    // Without a menu page a click acknowledges the row at once; the menu
-    // itself is not offered by this client.
-    if (playMode && _allowContextMenu && _fileName.IsEmpty() && HasSelectedEntry()
-        && !GetScrollBarRect().Contains(x, y))
-        AcknowledgeSelectedRow();
+    if (playMode && window != nullptr && !GetScrollBarRect().Contains(x, y)) {
+        const bool withMenu = !_contextMenu->GetFloatingPath().IsEmpty();
+        if (HasSelectedEntry()) {
+            if (!withMenu) {
+                AcknowledgeSelectedRow();
+            } else {
+                AlarmListEntry entry{};
+                _CHANUPDATERECORD record{};
+                if (CopySelectedRow(entry, record)) {
+                    _contextMenu->LoadContent();
+                    _contextMenu->SetRow(entry, record);
+                    WriteChannelNumberToMenu(static_cast<uint32_t>(entry.channelNumber));
+                }
+            }
+        }
+        if (_allowContextMenu && withMenu)
+            OpenContextMenu(window, x, y);
+    }
     ListView::OnMouseUp(window, playMode, x, y);
+}
+
+void ChannelXXXList::WriteChannelNumberToMenu(uint32_t channel)
+{
+    const StringBuffer text = StringBuffer::MakeFormatted(u"%05u", channel);
+    for (const std::unique_ptr<ValuePropertyDescriptor>& pd : _contextMenu->GetExportedPDs()) {
+        const std::u16string_view type(pd->GetDataTypeName());
+        if (type != u"ChannelNumber" && type != u"TranslatableString")
+            continue;
+        const bool success = pd->SetValueFromText(_contextMenu.Get(), text.c_str(), text.c_str() + text.GetStrLen());
+        DRAWING_ASSERT(success);
+    }
+}
+
+void ChannelXXXList::OpenContextMenu(IPlayWindow* window, float x, float y)
+{
+    CloseContextMenu(window);
+    if (!HasSelectedEntry() || window->GetProject() == nullptr)
+        return;
+    // The menu opens with its top left corner at the pointer.
+    const Rect r = GetRect();
+    const float mw = _contextMenu->GetWidth();
+    const float mh = _contextMenu->GetHeight();
+    const Vector offset{x - (r.width * 0.5f + r.x) + mw * 0.5f, y - (r.height * 0.5f + r.y) + mh * 0.5f};
+    window->ShowFloatingFrame(_contextMenu.Get(), this, offset, 0, _timeOut);
+    _contextMenu->Invalidate();
 }
 
 void ChannelXXXList::StartPlaying()

@@ -19,6 +19,8 @@ class IEditorZentavialApplication;
 
 namespace Drawing::Windows {
 
+class AlarmListContextMenu;
+
 // The common base of the page lists of IO-server channels: a catalogue of
 // fourteen columns shown by Bool properties, the 100 ms polling cycle that
 // asks the host only for the rows in view, the click that acknowledges a
@@ -58,7 +60,7 @@ public:
 
     const TypeDescriptor* GetType() const override;
 
-    StringBuffer GetFileName() const { return _fileName; }
+    StringBuffer GetFileName() const;
     void SetFileName(const StringBuffer& path);
     uint32_t GetTimeOut() const noexcept { return _timeOut; }
     bool GetAllowContextMenu() const noexcept { return _allowContextMenu; }
@@ -79,7 +81,11 @@ public:
     void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode) override;
     void OnGeometryChanged() override;
     void OnLanguageChanged() override;
+    void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    void AttachDataProvider(IDataProvider* provider) override;
+    void DetachDataProvider(IDataProvider* provider) override;
+    AlarmListContextMenu* GetContextMenu() const noexcept { return _contextMenu.Get(); }
     void StartPlaying() override;
     void StopPlaying() override;
 
@@ -113,6 +119,8 @@ protected:
     virtual void Query(uint32_t first, uint32_t count) = 0;
     // Acknowledges the selected row at once (a click without a menu page).
     virtual void AcknowledgeSelectedRow() {}
+    // The selected row as an alarm entry with its channel's current values.
+    virtual bool CopySelectedRow(AlarmListEntry&, _CHANUPDATERECORD&) { return false; }
 
     static IEditorZentavialApplication* Host();
     // A zero-terminated UTF-16 record field, never read past its end.
@@ -137,8 +145,11 @@ protected:
 private:
     static void OnTimer(void* context, bool final);
     uint32_t FindColumnPosition(uint32_t columnId) const;
+    void OpenContextMenu(IPlayWindow* window, float x, float y);
+    void WriteChannelNumberToMenu(uint32_t channel);
+    void CloseContextMenu(IPlayWindow* window);
 
-    StringBuffer _fileName;
+    ObjectRef<AlarmListContextMenu> _contextMenu;
     uint32_t _timeOut;
     bool _allowContextMenu;
     uint32_t _shownColumns = 0;

@@ -1,4 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
+#include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
 #include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
@@ -25,6 +26,7 @@ protected:
     AlarmListTest()
     {
         application.scheduler = &scheduler;
+        window.project = &project;
         shape->SetBounds({0.0f, 0.0f, 600.0f, 2.0f + kRowHeight + 10.0f * kRowHeight}, true);
     }
     ~AlarmListTest() override { shape->StopPlaying(); }
@@ -397,16 +399,66 @@ TEST_F(AlarmListTest, AFailedQueryShowsNoRows)
     EXPECT_EQ(List().GetScrollBar().GetMaximum(), 0);
 }
 
-TEST_F(AlarmListTest, AMenuPageOrAForbiddenMenuStopsTheClickAcknowledge)
+TEST_F(AlarmListTest, ClickAcknowledgesWithoutAMenuPageOrOpensTheMenuWithTheRow)
+{
+    struct Case {
+        const char* name;
+        bool allow;
+        const char16_t* fileName;
+        bool acknowledged;
+        bool menuOpened;
+    };
+    const Case cases[] = {
+        {"no menu page", true, u"", true, false},
+        {"no menu page, menu not allowed", false, u"", true, false},
+        {"menu page, menu not allowed", false, u"menu.vemx", false, false},
+        {"menu page", true, u"menu.vemx", false, true},
+    };
+    host.Fill(5);
+    host.alarms[3].update.value = 42.0;
+    List().StartPlaying();
+    const char16_t seven[] = u"7";
+    ASSERT_TRUE(ChannelXXXList::TimeOutPD.SetValueFromText(&List(), seven, seven + 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.acknowledged.clear();
+        window.shownFloatingFrames.clear();
+        List().SetAllowContextMenu(c.allow);
+        List().SetFileName(StringBuffer(c.fileName));
+        ClickRow(3);
+        EXPECT_EQ(!host.acknowledged.empty(), c.acknowledged);
+        EXPECT_EQ(!window.shownFloatingFrames.empty(), c.menuOpened);
+        if (c.menuOpened) {
+            const auto& shown = window.shownFloatingFrames.front();
+            EXPECT_EQ(shown.frame, static_cast<FloatingFrame*>(List().GetContextMenu()));
+            EXPECT_EQ(shown.owner, &List());
+            EXPECT_EQ(shown.autoCloseSeconds, 7u);
+            EXPECT_EQ(List().GetContextMenu()->GetEntry().channelNumber, 1003);
+            EXPECT_DOUBLE_EQ(List().GetContextMenu()->GetRecord().value, 42.0);
+            EXPECT_EQ(std::u16string(List().GetFileName().View()), u"menu.vemx");
+        }
+        // The second click on the row deselects it.
+        ClickRow(3);
+        window.floatingFrames.clear();
+    }
+}
+
+TEST_F(AlarmListTest, APressOutsideTheListClosesItsMenu)
 {
     host.Fill(5);
     List().StartPlaying();
-    List().SetAllowContextMenu(false);
-    ClickRow(1);
-    EXPECT_TRUE(host.acknowledged.empty());
-    List().SetAllowContextMenu(true);
     List().SetFileName(StringBuffer(u"menu.vemx"));
-    ClickRow(2);
+    ClickRow(1);
+    ASSERT_TRUE(window.IsFloatingFrameShown(List().GetContextMenu()));
+    Element* capture = nullptr;
+    List().OnMouseDown(&window, true, 900.0f, 900.0f, capture);
+    EXPECT_FALSE(window.IsFloatingFrameShown(List().GetContextMenu()));
+    // A click in the scroll bar neither opens the menu nor acknowledges.
+    ClickRow(1);
+    window.shownFloatingFrames.clear();
+    const Rect bar = List().GetScrollBarRect();
+    List().OnMouseUp(&window, true, bar.x + 2.0f, bar.y + 30.0f);
+    EXPECT_TRUE(window.shownFloatingFrames.empty());
     EXPECT_TRUE(host.acknowledged.empty());
 }
 
