@@ -268,9 +268,21 @@ public:
     // Acknowledges, commands, time values, channel writes and locks, the
     // translation table and channel lists: each answers its empty or failing value.
     HRESULT AcknowledgeChannelList(const std::vector<int32_t>&, const ChannelUpdateRecords&) override { return E_FAIL; }
-    HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>&, const ChannelUpdateRecords&) override
+    // Scripted alarm-list answers: without one, each call answers as below.
+    std::function<HRESULT(const std::vector<AlarmListEntry>&, const ChannelUpdateRecords&)> acknowledgeAlarmEntries;
+    std::function<HRESULT(int32_t, int32_t, int32_t, const AlarmListFilter*, std::vector<AlarmListEntry>&,
+                          ChannelUpdateRecords&, ChannelConfigurationRecords&, AlarmListSummary&)>
+        readChannelList;
+    std::function<HRESULT(int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&, const int64_t*,
+                          const int64_t*, const GroupTable*, int32_t, const ChannelRange*)>
+        getSummaryListDetails;
+    std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<AlarmSummaryRecord>&)> getSummaryList;
+    std::function<HRESULT(const std::vector<int32_t>&, ChannelUpdateRecords&, ChannelConfigurationRecords&)>
+        readChannelBlocks;
+    HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
+                                    const ChannelUpdateRecords& records) override
     {
-        return E_FAIL;
+        return acknowledgeAlarmEntries ? acknowledgeAlarmEntries(entries, records) : E_FAIL;
     }
     HRESULT SendEasCommand(int32_t) override { return E_FAIL; }
     int64_t ToDisplayTime(int64_t seconds) override { return seconds; }
@@ -302,17 +314,26 @@ public:
 
     // Worker-run reads, authentication, group logging and alarm counters:
     // nothing read, refused, no alarms.
-    HRESULT ReadChannelList(int32_t, int32_t, int32_t, const AlarmListFilter*, std::vector<AlarmListEntry>&,
-                            ChannelUpdateRecords&, ChannelConfigurationRecords&, AlarmListSummary&) override
+    HRESULT ReadChannelList(int32_t listKind, int32_t first, int32_t count, const AlarmListFilter* filter,
+                            std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
+                            ChannelConfigurationRecords& configurations, AlarmListSummary& summary) override
     {
-        return S_OK;
+        return readChannelList ? readChannelList(listKind, first, count, filter, entries, values, configurations, summary)
+                               : S_OK;
     }
-    HRESULT GetSummaryListDetails(int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&, const int64_t*,
-                                  const int64_t*, const GroupTable*, int32_t, const ChannelRange*) override
+    HRESULT GetSummaryListDetails(int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records,
+                                  int32_t& total, const int64_t* from, const int64_t* to, const GroupTable* groups,
+                                  int32_t rangeCount, const ChannelRange* ranges) override
     {
-        return S_OK;
+        return getSummaryListDetails
+            ? getSummaryListDetails(first, count, records, total, from, to, groups, rangeCount, ranges)
+            : S_OK;
     }
-    HRESULT GetSummaryList(int32_t, int32_t, int32_t&, std::vector<AlarmSummaryRecord>&) override { return S_OK; }
+    HRESULT GetSummaryList(int32_t first, int32_t capacity, int32_t& total,
+                           std::vector<AlarmSummaryRecord>& records) override
+    {
+        return getSummaryList ? getSummaryList(first, capacity, total, records) : S_OK;
+    }
     HRESULT GetGroupChannels(int32_t, int32_t, int32_t, int32_t&, std::vector<int32_t>& channels,
                              ChannelUpdateRecords&, ChannelConfigurationRecords&, Drawing::StringBuffer&) override
     {
@@ -330,10 +351,10 @@ public:
         rights.clear();
         return 1;
     }
-    HRESULT ReadChannelBlocks(const std::vector<int32_t>&, ChannelUpdateRecords&,
-                              ChannelConfigurationRecords&) override
+    HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                              ChannelConfigurationRecords& configurations) override
     {
-        return S_OK;
+        return readChannelBlocks ? readChannelBlocks(channels, values, configurations) : S_OK;
     }
     HRESULT GetPanelEasPageData(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&) override { return S_OK; }
     HRESULT SetGroupLogging(int32_t, int32_t, Drawing::StringBuffer&) override { return E_FAIL; }

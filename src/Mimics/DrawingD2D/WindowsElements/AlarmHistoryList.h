@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+namespace Drawing::Windows {
+
+// The alarm history of the installation: pages through the host's summary
+// list, or, after the first day step, shows one calendar day filtered by
+// group and channel ranges. Every cell is a text the host formatted. GUI
+// thread only.
+class AlarmHistoryList : public ChannelXXXList {
+public:
+    static constexpr uint32_t kQueryPeriodCycles = 150;
+    static constexpr uint32_t kShowPropertyCount = 13;
+    static constexpr int64_t kOneYearSeconds = 31556926;
+
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<BoolPDTraits> ShowPDs[kShowPropertyCount];
+    static StaticValuePropertyDescriptor<StringPDTraits> ChannelFilterPD;
+    static StaticValuePropertyDescriptor<StringPDTraits> GroupFilterPD;
+
+    AlarmHistoryList();
+    ~AlarmHistoryList() override;
+
+    static Object* Create();
+    const TypeDescriptor* GetType() const override;
+    static PropertyDescriptor* ShowPD(uint32_t columnId);
+
+    StringBuffer GetChannelFilter() const { return _channelFilter; }
+    void SetChannelFilter(const StringBuffer& filter);
+    StringBuffer GetGroupFilter() const { return _groupFilter; }
+    void SetGroupFilter(const StringBuffer& filter);
+
+    std::unique_ptr<ListViewItem> BuildRow(uint32_t index) override;
+    bool HasSelectedEntry() const override;
+    void StartPlaying() override;
+    void OnLanguageChanged() override;
+
+    void NextDay();
+    void PreviousDay();
+
+    bool IsDayMode() const noexcept { return _dayMode; }
+    const std::tm& GetShownDay() const noexcept { return _shownDay; }
+    const std::vector<AlarmSummaryRecord>& GetRecords() const noexcept { return _records; }
+
+    // 256 group show modes, 3 for every group below 256 the text names; the
+    // answer says whether any was named.
+    static bool ParseGroupFilter(const StringBuffer& text, GroupTable& table);
+    // One pair per item, (0, 0) for an item that gives none; the answer says
+    // whether any item gave a pair.
+    static bool ParseChannelFilter(const StringBuffer& text, std::vector<ChannelRange>& ranges);
+
+protected:
+    uint32_t GetQueryPeriod() const override { return kQueryPeriodCycles; }
+    bool MustQuery() const override { return _filterChanged; }
+    void Query(uint32_t first, uint32_t count) override;
+    void AcknowledgeSelectedRow() override;
+    bool CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD& record) override;
+
+private:
+    // The day query: answers the total.
+    int32_t QueryDay(uint32_t first, uint32_t count);
+    void StepDay(int32_t direction);
+    void TakeTopRecordDate();
+    void DropEmptyRecords();
+    // The selected line's channel (0: none) with its current values read now.
+    int32_t ReadSelectedChannel(IEditorZentavialApplication::ChannelUpdateRecords& values);
+
+    std::vector<AlarmSummaryRecord> _records;
+    std::tm _shownDay{};
+    std::tm _lastGoodDay{};
+    std::tm _today{};
+    StringBuffer _groupFilter;
+    StringBuffer _channelFilter;
+    bool _filterChanged = false;
+    bool _dayMode = false;
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,628 @@
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IScheduler.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "connection/ChannelState.h"
+#include "platform/FatalErrorReporter.h"
+#include "platform/ProgramInfo.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace Drawing::Windows {
+
+namespace {
+
+struct ColumnSpec {
+    uint32_t captionType;
+    HorzAlignment alignment;
+    uint32_t weight;
+};
+
+constexpr ColumnSpec kColumns[ChannelXXXList::kColumnCount] = {
+    {1, HorzAlignment::Right, 15},   {2, HorzAlignment::Center, 50},  {3, HorzAlignment::Right, 40},
+    {4, HorzAlignment::Center, 50},  {5, HorzAlignment::Center, 50},  {6, HorzAlignment::Left, 55},
+    {7, HorzAlignment::Left, 200},   {8, HorzAlignment::Right, 60},   {9, HorzAlignment::Left, 30},
+    {10, HorzAlignment::Left, 55},   {0, HorzAlignment::Left, 55},    {11, HorzAlignment::Right, 30},
+    {12, HorzAlignment::Center, 50}, {13, HorzAlignment::Center, 25},
+};
+
+constexpr float kNewColumnWidth = 100.0f;
+constexpr uint16_t kStatusNotAvailable = 0x80;
+constexpr uint16_t kStatusSkipped = 0x100;
+constexpr uint16_t kStatusInhibited = 0x200;
+constexpr uint16_t kStatusInhibitableAlarms = 0x33;
+constexpr uint16_t kStatusSensorFailure = 0x40;
+constexpr std::size_t kColorNumberOffset = 306;
+constexpr uint8_t kSensorFailState = 6;
+// Stands for the one-letter minutes text of the delay column.
+constexpr uint32_t kMinutesCaption = 20124;
+
+uint8_t ConfigByte(const _CHANTEXTRECORD& config, std::size_t offset)
+{
+    uint8_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&config) + offset, 1);
+    return value;
+}
+
+bool HasBit(uint32_t word, uint32_t bit)
+{
+    return bit < 32 && (word & (1u << bit)) != 0;
+}
+
+std::tm DisplayCalendar(uint64_t timeMs)
+{
+    int64_t seconds = static_cast<int64_t>(timeMs / 1000);
+    if (IEditorZentavialApplication* host = dynamic_cast<IEditorZentavialApplication*>(Application))
+        seconds = host->ToDisplayTime(seconds);
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm calendar{};
+    gmtime_r(&t, &calendar);
+    return calendar;
+}
+
+} // namespace
+
+PathPropertyDescriptor ChannelXXXList::FileNamePD({.name = u"FileName", .category = u"MISC"}, StringBuffer(),
+                                                  MemberAccessors<PathPDTraits, &ChannelXXXList::GetFileName,
+                                                                  &ChannelXXXList::SetFileName>(),
+                                                  &GetPageFileFilter);
+StaticValuePropertyDescriptor<UInt32PDTraits> ChannelXXXList::TimeOutPD(
+    {.name = u"TimeOut", .category = u"MISC"}, 10u, FieldAccessors<UInt32PDTraits, &ChannelXXXList::_timeOut>());
+StaticValuePropertyDescriptor<BoolPDTraits> ChannelXXXList::AllowContextMenuPD(
+    {.name = u"AllowContextMenu", .category = u"MISC"}, true,
+    MemberAccessors<BoolPDTraits, &ChannelXXXList::GetAllowContextMenu, &ChannelXXXList::SetAllowContextMenu>());
+
+namespace {
+PropertyDescriptor* const kChannelXXXListPDs[] = {
+    &ChannelXXXList::FileNamePD,
+    &ChannelXXXList::TimeOutPD,
+    &ChannelXXXList::AllowContextMenuPD,
+};
+} // namespace
+
+// Abstract here: every list on a page is one of the derived types.
+const TypeDescriptor ChannelXXXList::StaticType(u"ChannelXXXListPDs", u"ChannelXXXList", &ListView::StaticType,
+                                                nullptr, kChannelXXXListPDs);
+
+ChannelXXXList::ChannelXXXList()
+    : _contextMenu(MakeObject<AlarmListContextMenu>(this))
+    , _timeOut(TimeOutPD.GetDefaultValue())
+    , _allowContextMenu(AllowContextMenuPD.GetDefaultValue())
+{
+    SetSize(kDefaultWidth, kDefaultHeight, false);
+}
+
+ChannelXXXList::~ChannelXXXList() = default;
+
+StringBuffer ChannelXXXList::GetFileName() const
+{
+    return _contextMenu->GetFloatingPath();
+}
+
+const TypeDescriptor* ChannelXXXList::GetType() const
+{
+    return &StaticType;
+}
+
+IEditorZentavialApplication* ChannelXXXList::Host()
+{
+    return dynamic_cast<IEditorZentavialApplication*>(Application);
+}
+
+void ChannelXXXList::SetFileName(const StringBuffer& path)
+{
+    if (_contextMenu->GetFloatingPath() == path)
+        return;
+    OnPropertyChanging(&FileNamePD, InvalidationMode::None);
+    _contextMenu->SetPath(path);
+    OnPropertyChanged(&FileNamePD, InvalidationMode::None);
+}
+
+void ChannelXXXList::SetAllowContextMenu(bool allow)
+{
+    SetNotified(_allowContextMenu, allow, &AllowContextMenuPD, InvalidationMode::None);
+}
+
+bool ChannelXXXList::IsColumnShown(uint32_t columnId) const noexcept
+{
+    return HasBit(_shownColumns, columnId);
+}
+
+bool ChannelXXXList::GetShowProperty(uint32_t columnId) const noexcept
+{
+    if (columnId == kLowLimit)
+        return IsColumnShown(kLowLimit) && IsColumnShown(kHighLimit);
+    return IsColumnShown(columnId);
+}
+
+void ChannelXXXList::SetShowProperty(uint32_t columnId, bool show, PropertyDescriptor* pd)
+{
+    SetColumnShown(columnId, show, pd);
+    if (columnId == kLowLimit)
+        SetColumnShown(kHighLimit, show, pd);
+}
+
+ListView::Items ChannelXXXList::BuildRows(uint32_t first, uint32_t count)
+{
+    Items items;
+    items.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        items.push_back(BuildRow(first + i));
+    return items;
+}
+
+std::unique_ptr<ListViewItem> ChannelXXXList::BuildRow(uint32_t)
+{
+    return nullptr;
+}
+
+bool ChannelXXXList::HasSelectedEntry() const
+{
+    return false;
+}
+
+ListView::Items ChannelXXXList::CreateItems(uint32_t first, uint32_t count)
+{
+    return BuildRows(first, count);
+}
+
+void ChannelXXXList::LayoutColumns()
+{
+    const float usable = GetWidth() - 2.0f * GetBorderWidth() - GetVertScrollBarSize();
+    uint32_t totalWeight = 0;
+    for (const std::unique_ptr<ListViewColumn>& column : GetColumns())
+        totalWeight += kColumns[static_cast<const ChannelXXXListColumn&>(*column).GetColumnId()].weight;
+    if (totalWeight == 0)
+        return;
+    for (const std::unique_ptr<ListViewColumn>& column : GetColumns()) {
+        const uint32_t id = static_cast<const ChannelXXXListColumn&>(*column).GetColumnId();
+        column->SetWidth(usable * static_cast<float>(kColumns[id].weight) / static_cast<float>(totalWeight));
+    }
+}
+
+void ChannelXXXList::SetColumnShown(uint32_t columnId, bool show, PropertyDescriptor* pd)
+{
+    OnPropertyChanging(pd, InvalidationMode::None);
+    if (show)
+        AddColumn(columnId);
+    else
+        RemoveColumn(columnId);
+    OnPropertyChanged(pd, InvalidationMode::None);
+}
+
+uint32_t ChannelXXXList::FindColumnPosition(uint32_t columnId) const
+{
+    const Columns& columns = GetColumns();
+    const auto it = std::find_if(columns.begin(), columns.end(), [columnId](const std::unique_ptr<ListViewColumn>& c) {
+        return static_cast<const ChannelXXXListColumn&>(*c).GetColumnId() == columnId;
+    });
+    DRAWING_CHECK_OR_RETURN(it != GetColumns().end(), static_cast<uint32_t>(columns.size()));
+    return static_cast<uint32_t>(it - columns.begin());
+}
+
+void ChannelXXXList::AddColumn(uint32_t columnId)
+{
+    DRAWING_CHECK_OR_RETURN(columnId < kColumnCount);
+    if (IsColumnShown(columnId))
+        return;
+    const uint32_t position = static_cast<uint32_t>(std::popcount(_shownColumns & ((1u << columnId) - 1u)));
+    const ColumnSpec& spec = kColumns[columnId];
+    InsertColumn(position, std::make_unique<ChannelXXXListColumn>(this, CaptionText(spec.captionType), spec.alignment,
+                                                                  kNewColumnWidth, columnId));
+    _shownColumns |= 1u << columnId;
+    LayoutColumns();
+}
+
+void ChannelXXXList::RemoveColumn(uint32_t columnId)
+{
+    DRAWING_CHECK_OR_RETURN(columnId < kColumnCount);
+    if (!IsColumnShown(columnId))
+        return;
+    const uint32_t position = FindColumnPosition(columnId);
+    if (position >= GetColumns().size())
+        return;
+    ListView::RemoveColumn(position);
+    _shownColumns &= ~(1u << columnId);
+    LayoutColumns();
+}
+
+void ChannelXXXList::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode)
+{
+    ListView::OnPropertyChanged(pd, mode);
+    if (pd == &VertScrollBarSizePD)
+        LayoutColumns();
+}
+
+void ChannelXXXList::OnGeometryChanged()
+{
+    ListView::OnGeometryChanged();
+    LayoutColumns();
+}
+
+void ChannelXXXList::OnLanguageChanged()
+{
+    for (const std::unique_ptr<ListViewColumn>& column : GetColumns()) {
+        const uint32_t id = static_cast<const ChannelXXXListColumn&>(*column).GetColumnId();
+        column->SetHeaderText(CaptionText(kColumns[id].captionType));
+    }
+    ListView::OnLanguageChanged();
+}
+
+void ChannelXXXList::AttachDataProvider(IDataProvider* provider)
+{
+    ListView::AttachDataProvider(provider);
+    _contextMenu->AttachDataProvider(provider);
+}
+
+void ChannelXXXList::DetachDataProvider(IDataProvider* provider)
+{
+    _contextMenu->DetachDataProvider(provider);
+    ListView::DetachDataProvider(provider);
+}
+
+void ChannelXXXList::CloseContextMenu(IPlayWindow* window)
+{
+    if (window != nullptr && window->IsFloatingFrameShown(_contextMenu.Get()))
+        window->CloseFloatingFrame(_contextMenu.Get());
+}
+
+void ChannelXXXList::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
+{
+    if (!playMode)
+        return;
+    if (GetRect().Contains(x, y) && !AreUserActionsLocked())
+        ListView::OnMouseDown(window, playMode, x, y, capturingElementOut);
+    else
+        CloseContextMenu(window);
+}
+
+void ChannelXXXList::OnMouseUp(IPlayWindow* window, bool playMode, float x, float y)
+{
+    if (playMode && window != nullptr && !GetScrollBarRect().Contains(x, y)) {
+        const bool withMenu = !_contextMenu->GetFloatingPath().IsEmpty();
+        if (HasSelectedEntry()) {
+            if (!withMenu) {
+                AcknowledgeSelectedRow();
+            } else {
+                AlarmListEntry entry{};
+                _CHANUPDATERECORD record{};
+                if (CopySelectedRow(entry, record)) {
+                    _contextMenu->LoadContent();
+                    _contextMenu->SetRow(entry, record);
+                    WriteChannelNumberToMenu(static_cast<uint32_t>(entry.channelNumber));
+                }
+            }
+        }
+        if (_allowContextMenu && withMenu)
+            OpenContextMenu(window, x, y);
+    }
+    ListView::OnMouseUp(window, playMode, x, y);
+}
+
+void ChannelXXXList::WriteChannelNumberToMenu(uint32_t channel)
+{
+    const StringBuffer text = StringBuffer::MakeFormatted(u"%05u", channel);
+    for (const std::unique_ptr<ValuePropertyDescriptor>& pd : _contextMenu->GetExportedPDs()) {
+        const std::u16string_view type(pd->GetDataTypeName());
+        if (type != u"ChannelNumber" && type != u"TranslatableString")
+            continue;
+        const bool success = pd->SetValueFromText(_contextMenu.Get(), text.c_str(), text.c_str() + text.GetStrLen());
+        DRAWING_ASSERT(success);
+    }
+}
+
+void ChannelXXXList::OpenContextMenu(IPlayWindow* window, float x, float y)
+{
+    CloseContextMenu(window);
+    if (!HasSelectedEntry() || window->GetProject() == nullptr)
+        return;
+    // The menu opens with its top left corner at the pointer.
+    const Rect r = GetRect();
+    const float mw = _contextMenu->GetWidth();
+    const float mh = _contextMenu->GetHeight();
+    const Vector offset{x - (r.width * 0.5f + r.x) + mw * 0.5f, y - (r.height * 0.5f + r.y) + mh * 0.5f};
+    window->ShowFloatingFrame(_contextMenu.Get(), this, offset, 0, _timeOut);
+    _contextMenu->Invalidate();
+}
+
+void ChannelXXXList::StartPlaying()
+{
+    ListView::StartPlaying();
+    // A page shown again shows fresh rows at once.
+    _tickCount = GetQueryPeriod();
+    RunPollingCycle();
+    IEditorZentavialApplication* host = Host();
+    IScheduler* scheduler = host != nullptr ? host->GetScheduler() : nullptr;
+    if (scheduler != nullptr && !_timer)
+        _timer = scheduler->CreateTimer(&ChannelXXXList::OnTimer, this, kPollIntervalMs, true);
+}
+
+void ChannelXXXList::StopPlaying()
+{
+    _timer.reset();
+    ListView::StopPlaying();
+}
+
+void ChannelXXXList::OnTimer(void* context, bool final)
+{
+    auto* list = static_cast<ChannelXXXList*>(context);
+    if (final) {
+        list->_timer.reset();
+        return;
+    }
+    list->RunPollingCycle();
+}
+
+uint32_t ChannelXXXList::GetFirstVisibleRow()
+{
+    return static_cast<uint32_t>(std::max<int64_t>(0, GetScrollBar().GetPosition()));
+}
+
+void ChannelXXXList::RunPollingCycle()
+{
+    const uint32_t n = GetVisibleRowCount();
+    if (n == 0 || _busy)
+        return;
+    ++_tickCount;
+    _requestedFirstRow = GetFirstVisibleRow();
+    if (_tickCount < GetQueryPeriod() && _requestedFirstRow == _queriedFirstRow && !MustQuery())
+        return;
+    _busy = true;
+    _queriedFirstRow = _requestedFirstRow;
+    _tickCount = 0;
+    Query(_requestedFirstRow, n);
+    _busy = false;
+}
+
+ListViewSubItem* ChannelXXXList::AddCell(ListViewItem& item, const StringBuffer& text)
+{
+    const uint32_t position = item.GetSubItemCount();
+    const Columns& columns = GetColumns();
+    const float width = position < columns.size() ? columns[position]->GetWidth() : 0.0f;
+    auto cell = std::make_unique<ListViewSubItem>(&item);
+    cell->SetText(text, true, width);
+    ListViewSubItem* raw = cell.get();
+    item.InsertSubItem(position, std::move(cell));
+    return raw;
+}
+
+StringBuffer ChannelXXXList::FormatIndexText(uint32_t index)
+{
+    return StringBuffer::MakeFormatted(u"%d", static_cast<int32_t>(index));
+}
+
+StringBuffer ChannelXXXList::FormatChannelText(uint32_t channel)
+{
+    return StringBuffer::MakeFormatted(u"%05d", static_cast<int32_t>(channel));
+}
+
+StringBuffer ChannelXXXList::FormatAlarmDate(const AlarmListEntry& entry)
+{
+    const std::tm c = DisplayCalendar(entry.eventTime);
+    return StringBuffer::MakeFormatted(u"%02d-%02d-%02d", c.tm_year % 100, c.tm_mon + 1, c.tm_mday);
+}
+
+StringBuffer ChannelXXXList::FormatAlarmTime(const AlarmListEntry& entry)
+{
+    const std::tm c = DisplayCalendar(entry.eventTime);
+    return StringBuffer::MakeFormatted(u"%02d:%02d:%02d.%d", c.tm_hour, c.tm_min, c.tm_sec,
+                                       static_cast<int32_t>(entry.eventTime % 1000 / 100));
+}
+
+bool ChannelXXXList::HasValueKind(const _CHANTEXTRECORD& config)
+{
+    switch (config.channelKind) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+        return true;
+    default:
+        return false;
+    }
+}
+
+StringBuffer ChannelXXXList::FormatValueText(const _CHANUPDATERECORD& update, const _CHANTEXTRECORD& config)
+{
+    if (!HasValueKind(config))
+        return StringBuffer();
+    return StringBuffer(ChannelState(update, &config).ValueText());
+}
+
+StringBuffer ChannelXXXList::FormatDelayText(const _CHANUPDATERECORD& update, const _CHANTEXTRECORD& config)
+{
+    // The unit caption follows when the record has its marker, else a blank.
+    return StringBuffer(ChannelState(update, &config).DelayText(CaptionText(kMinutesCaption).View()));
+}
+
+StringBuffer ChannelXXXList::FormatStatusText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update)
+{
+    const ChannelState state(update, &config);
+    const uint8_t st = update.alarmBit;
+    if (state.IsNotAvailable())
+        return StringBuffer(u"N/A");
+    if ((update.status & kStatusSkipped) != 0)
+        return StringBuffer(u"Skip");
+    if ((update.status & kStatusInhibited) != 0)
+        return StringBuffer(u"Inhibit");
+    if (st == kSensorFailState && state.IsSensorFailureShown())
+        return CaptionText(16);
+    if (!HasBit(update.status, st))
+        return StringBuffer(u"Normal");
+    return StringBuffer(HasBit(update.acknowledge, st) ? u"Ack" : u"Alarm");
+}
+
+StringBuffer ChannelXXXList::FormatLimitText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
+                                             bool isLow, bool& alarmOut)
+{
+    alarmOut = false;
+    const uint8_t st = update.alarmBit;
+    if (!((HasValueKind(config) && config.channelKind != 5) || st == kSensorFailState))
+        return StringBuffer();
+    const uint32_t x = static_cast<uint32_t>(~update.status & update.acknowledge) & 0xFFFFu;
+    const bool normal = (config.limitType == 0 && st < 4) || HasBit(x, st);
+    const StringBuffer text = isLow ? RecordText(config.limitText1) : RecordText(config.limitText2);
+    if (normal)
+        return text;
+    switch (st) {
+    case 0:
+        alarmOut = isLow;
+        return text;
+    case 1:
+        alarmOut = !isLow;
+        return text;
+    case 4:
+        if (!isLow)
+            return StringBuffer();
+        alarmOut = true;
+        return CaptionText(14);
+    case 5: {
+        alarmOut = true;
+        if (isLow)
+            return CaptionText(15);
+        return StringBuffer::MakeFormatted(u"%9s", RecordText(update.averageValueText));
+    }
+    case kSensorFailState:
+        if (!isLow)
+            return StringBuffer();
+        alarmOut = true;
+        return CaptionText(16);
+    default:
+        return StringBuffer();
+    }
+}
+
+Color ChannelXXXList::ColorOfNumber(uint8_t number)
+{
+    switch (number) {
+    case 1:
+        return Color::AlarmRed;
+    case 2:
+        return Color::Green;
+    case 3:
+        return Color::Yellow;
+    case 4:
+        return Color::Blue;
+    case 5:
+        return Color::Magenta;
+    case 6:
+        return Color::Cyan;
+    case 7:
+        return Color::White;
+    default:
+        return Color::Black;
+    }
+}
+
+namespace {
+
+bool InhibitedAlarm(uint16_t s, uint8_t st)
+{
+    return (s & kStatusInhibited) != 0 && (s & kStatusInhibitableAlarms) != 0 && st != kSensorFailState;
+}
+
+} // namespace
+
+Color ChannelXXXList::GetAlarmTextColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update)
+{
+    const uint16_t s = update.status;
+    const uint8_t st = update.alarmBit;
+    if ((s & kStatusNotAvailable) != 0)
+        return Color::MissingColor;
+    if ((s & kStatusSkipped) != 0 || InhibitedAlarm(s, st) || !HasBit(s, st))
+        return ColorOfNumber(ConfigByte(config, kColorNumberOffset));
+    switch (st) {
+    case 0:
+    case 1:
+    case 2:
+        return ColorOfNumber(ConfigByte(config, kColorNumberOffset + 1 + st));
+    case 6:
+        return ColorOfNumber(ConfigByte(config, kColorNumberOffset + 3));
+    case 4:
+    case 5:
+        return Color::AlarmRed;
+    default:
+        return Color::Black;
+    }
+}
+
+Color ChannelXXXList::GetAlarmFillColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update)
+{
+    const uint16_t s = update.status;
+    const uint8_t st = update.alarmBit;
+    if ((s & (kStatusSkipped | kStatusNotAvailable)) != 0 || InhibitedAlarm(s, st))
+        return (s & kStatusNotAvailable) != 0 ? Color::MissingColor : Color::AlarmRed;
+    switch (st) {
+    case 0:
+    case 1:
+    case 2:
+        return ColorOfNumber(ConfigByte(config, kColorNumberOffset + 1 + st));
+    case 6:
+        return ColorOfNumber(ConfigByte(config, kColorNumberOffset + 3));
+    case 4:
+    case 5:
+        return Color::AlarmRed;
+    default:
+        return Color();
+    }
+}
+
+StringBuffer ChannelXXXList::CaptionText(uint32_t captionType)
+{
+    // The English captions; the client's caption table replaces them where it has them.
+    switch (captionType) {
+    case 1:
+        return StringBuffer(u"#");
+    case 2:
+        return StringBuffer(u"Tag");
+    case 3:
+        return StringBuffer(u"Channel");
+    case 4:
+        return StringBuffer(u"Date");
+    case 5:
+        return StringBuffer(u"Time");
+    case 6:
+        return StringBuffer(u"Report Type");
+    case 7:
+        return StringBuffer(u"Description");
+    case 8:
+        return StringBuffer(u"Value");
+    case 9:
+        return StringBuffer(u"Units");
+    case 10:
+        return StringBuffer(u"Limits");
+    case 11:
+        return StringBuffer(u"DT");
+    case 12:
+        return StringBuffer(u"Status");
+    case 13:
+        return StringBuffer(u"Ack");
+    case 14:
+        return StringBuffer(u"Roc");
+    case 15:
+        return StringBuffer(u"Average:");
+    case 16:
+        return StringBuffer(u"Sensfail");
+    case 18:
+        return StringBuffer(u"Ack");
+    case 19:
+        return StringBuffer(u"UnA");
+    case kMinutesCaption:
+        return StringBuffer(u"m");
+    default:
+        return StringBuffer();
+    }
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,350 @@
+#include "Mimics/DrawingD2D/WindowsElements/AlarmHistoryList.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
+#include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "TestSupport/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+using WindowsElementsTests::Number;
+using WindowsElementsTests::SetText;
+
+namespace {
+
+constexpr float kRowHeight = 16.0f;
+constexpr int64_t kDaySeconds = 86400;
+// 2024-03-10 12:00:00 UTC
+constexpr int64_t kNowSeconds = 1710072000;
+
+std::u16string DateText(int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm c{};
+    gmtime_r(&t, &c);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", c.tm_year + 1900, c.tm_mon + 1, c.tm_mday);
+    return std::u16string(buffer, buffer + 10);
+}
+
+AlarmSummaryRecord Record(int32_t n, const std::u16string& date)
+{
+    AlarmSummaryRecord r{};
+    r.channelNumber = n == 0 ? 0 : 1000 + n;
+    SetText(r.tagName, 11, u"H" + Number(n));
+    SetText(r.text26, 11, date);
+    SetText(r.text48, 11, u"10:00:" + Number(n % 60));
+    SetText(r.text94, 41, u"History " + Number(n));
+    SetText(r.text176, 16, u"1.5");
+    SetText(r.text266, 4, u"5");
+    SetText(r.text296, 12, u"s");
+    reinterpret_cast<uint8_t*>(&r)[322] = n % 2 == 0 ? 1 : 0;
+    return r;
+}
+
+// A history list of ten visible rows over a scripted summary and days.
+class AlarmHistoryListTest : public ShapeTests::ShownShapeTest<AlarmHistoryList> {
+protected:
+    struct DayRequest {
+        int32_t first;
+        int32_t count;
+        int64_t from;
+        int64_t to;
+        std::optional<GroupTable> groups;
+        int32_t rangeCount;
+        std::vector<ChannelRange> ranges;
+    };
+
+    AlarmHistoryListTest()
+    {
+        application.scheduler = &scheduler;
+        application.currentTimeSeconds = kNowSeconds;
+        shape->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 10.0f * kRowHeight}, true);
+        application.getSummaryList = [this](int32_t first, int32_t capacity, int32_t& total,
+                                            std::vector<AlarmSummaryRecord>& records) {
+            summaryRequests.emplace_back(first, capacity);
+            EXPECT_GE(records.size(), static_cast<std::size_t>(capacity));
+            std::fill(records.begin(), records.end(), AlarmSummaryRecord{});
+            for (int32_t i = 0; i < capacity && first + i < static_cast<int32_t>(summary.size()); ++i)
+                records[static_cast<std::size_t>(i)] = summary[static_cast<std::size_t>(first + i)];
+            total = static_cast<int32_t>(summary.size());
+            return S_OK;
+        };
+        application.getSummaryListDetails = [this](int32_t first, int32_t count,
+                                                   std::vector<AlarmSummaryRecord>& records, int32_t& total,
+                                                   const int64_t* from, const int64_t* to, const GroupTable* groups,
+                                                   int32_t rangeCount, const ChannelRange* ranges) {
+            DayRequest request{first, count, from ? *from : -1, to ? *to : -1, std::nullopt, rangeCount, {}};
+            if (groups != nullptr)
+                request.groups = *groups;
+            if (ranges != nullptr)
+                request.ranges.assign(ranges, ranges + rangeCount);
+            dayRequests.push_back(request);
+            records.clear();
+            const auto it = days.find(request.from / kDaySeconds);
+            total = it == days.end() ? 0 : it->second;
+            for (int32_t i = first; i < first + count && i < total; ++i)
+                records.push_back(Record(i + 1, DateText(request.from)));
+            return S_OK;
+        };
+    }
+    ~AlarmHistoryListTest() override { shape->StopPlaying(); }
+
+    AlarmHistoryList& List() { return *shape; }
+    std::u16string Cell(std::size_t row, uint32_t cell)
+    {
+        const ListView::Items& items = List().GetItems();
+        if (row >= items.size() || !items[row] || cell >= items[row]->GetSubItemCount())
+            return u"<none>";
+        ITextLayout* layout = items[row]->GetSubItem(cell)->GetTextLayout();
+        return layout ? std::u16string(layout->GetText().View()) : u"";
+    }
+    uint32_t Column(uint32_t id)
+    {
+        uint32_t position = 0;
+        for (uint32_t i = 0; i < id; ++i)
+            position += List().IsColumnShown(i) ? 1 : 0;
+        return position;
+    }
+    void Tick(int cycles) { scheduler.AdvanceBy(static_cast<uint64_t>(cycles) * ChannelXXXList::kPollIntervalMs); }
+    void FillSummary(int32_t count)
+    {
+        summary.clear();
+        for (int32_t n = 0; n < count; ++n)
+            summary.push_back(Record(n, u"2024-03-01"));
+    }
+
+    TestSupport::ManualScheduler scheduler;
+    std::vector<AlarmSummaryRecord> summary;
+    std::vector<std::pair<int32_t, int32_t>> summaryRequests;
+    // Rows by day number (seconds / 86400).
+    std::map<int64_t, int32_t> days;
+    std::vector<DayRequest> dayRequests;
+};
+
+TEST_F(AlarmHistoryListTest, RegisteredWithFifteenProperties)
+{
+    const char16_t name[] = u"AlarmHistoryList";
+    const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name, name + 16);
+    ASSERT_NE(type, nullptr);
+    ASSERT_EQ(type->GetDescriptors().size(), 15u);
+    EXPECT_EQ(std::u16string(type->GetDescriptors()[12]->GetName()), u"ShowAcknowledge");
+    EXPECT_EQ(std::u16string(type->GetDescriptors()[13]->GetName()), u"ChannelFilter");
+    EXPECT_TRUE(List().IsColumnShown(ChannelXXXList::kAcknowledge));
+    EXPECT_TRUE(List().IsColumnShown(ChannelXXXList::kHighLimit));
+}
+
+TEST_F(AlarmHistoryListTest, PagesThroughALongHistoryAScreenfulAtATime)
+{
+    FillSummary(1000);
+    List().StartPlaying();
+    ASSERT_EQ(summaryRequests.size(), 1u);
+    EXPECT_EQ(summaryRequests[0], std::make_pair(0, 10));
+    EXPECT_EQ(List().GetScrollBar().GetMaximum(), 1000);
+    EXPECT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H0");
+
+    for (const int64_t position : {10, 500, 990}) {
+        SCOPED_TRACE(position);
+        List().GetScrollBar().SetValues(0, 1000, position, 1, 10, false);
+        Tick(1);
+        EXPECT_EQ(summaryRequests.back(), std::make_pair(static_cast<int32_t>(position), 10));
+        for (std::size_t row = 0; row < 10; ++row)
+            EXPECT_EQ(Cell(row, Column(ChannelXXXList::kTag)), u"H" + Number(position + static_cast<int64_t>(row)));
+    }
+    // No new query until the period passes.
+    const std::size_t before = summaryRequests.size();
+    Tick(148);
+    EXPECT_EQ(summaryRequests.size(), before);
+    Tick(2);
+    EXPECT_GT(summaryRequests.size(), before);
+}
+
+TEST_F(AlarmHistoryListTest, CellsAreTheHostsTexts)
+{
+    FillSummary(3);
+    List().StartPlaying();
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kChannel)), u"01001");
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kDate)), u"2024-03-01");
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kValue)), u"1.5");
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kDelay)), u"5s");
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kAcknowledge)), u"UnA");
+    EXPECT_EQ(Cell(2, Column(ChannelXXXList::kAcknowledge)), u"Ack");
+    // A line of no channel shows neither number nor acknowledge text.
+    EXPECT_EQ(Cell(0, Column(ChannelXXXList::kChannel)), u"");
+    EXPECT_EQ(Cell(0, Column(ChannelXXXList::kAcknowledge)), u"");
+    // Rows past the history are not built.
+    EXPECT_FALSE(List().GetItems()[3]);
+}
+
+TEST_F(AlarmHistoryListTest, ClickAcknowledgesTheRowsChannelWithFreshRecords)
+{
+    FillSummary(3);
+    std::vector<int32_t> read;
+    std::vector<AlarmListEntry> acknowledged;
+    application.readChannelBlocks = [&](const std::vector<int32_t>& channels, auto& values, auto&) {
+        read = channels;
+        values[channels[0]] = _CHANUPDATERECORD{};
+        return S_OK;
+    };
+    application.acknowledgeAlarmEntries = [&](const std::vector<AlarmListEntry>& entries, const auto& values) {
+        acknowledged = entries;
+        EXPECT_EQ(values.count(entries[0].channelNumber), 1u);
+        return S_OK;
+    };
+    List().StartPlaying();
+    const Rect rows = List().GetRowsArea();
+    Element* capture = nullptr;
+    List().OnMouseDown(&window, true, rows.x + 5.0f, rows.y + 2.5f * kRowHeight, capture);
+    List().OnMouseUp(&window, true, rows.x + 5.0f, rows.y + 2.5f * kRowHeight);
+    EXPECT_EQ(read, std::vector<int32_t>{1002});
+    ASSERT_EQ(acknowledged.size(), 1u);
+    EXPECT_EQ(acknowledged[0].channelNumber, 1002);
+    EXPECT_EQ(acknowledged[0].eventTime, 0u);
+    EXPECT_EQ(acknowledged[0].alarmState, 0);
+}
+
+TEST(AlarmHistoryListFilters, GroupFilterNamesGroupsBelow256)
+{
+    struct Case {
+        std::u16string text;
+        bool named;
+        std::vector<int32_t> groups;
+    };
+    const Case cases[] = {
+        {u"4-12,20", true, {4, 5, 6, 7, 8, 9, 10, 11, 12, 20}},
+        {u"300", false, {}},
+        {u"0", true, {0}},
+        {u"", false, {}},
+        {u"abc", true, {0}},
+        {u"250-300", true, {250, 251, 252, 253, 254, 255}},
+        {u"99999999999", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        GroupTable table{};
+        EXPECT_EQ(AlarmHistoryList::ParseGroupFilter(StringBuffer(c.text), table), c.named);
+        std::vector<int32_t> named;
+        for (int32_t g = 0; g < 256; ++g) {
+            if (table.entries[g] != 0) {
+                EXPECT_EQ(table.entries[g], 3);
+                named.push_back(g);
+            }
+        }
+        EXPECT_EQ(named, c.groups);
+    }
+}
+
+TEST(AlarmHistoryListFilters, ChannelFilterGivesOnePairPerItem)
+{
+    struct Case {
+        std::u16string text;
+        bool any;
+        std::vector<std::pair<int32_t, int32_t>> pairs;
+    };
+    const Case cases[] = {
+        {u"108030-108039", true, {{108030, 108039}}},
+        {u"108031", true, {{108031, 108031}}},
+        {u"abc", false, {{0, 0}}},
+        {u"0", false, {{0, 0}}},
+        {u"5-3,1001", true, {{0, 0}, {1001, 1001}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        std::vector<ChannelRange> ranges;
+        EXPECT_EQ(AlarmHistoryList::ParseChannelFilter(StringBuffer(c.text), ranges), c.any);
+        std::vector<std::pair<int32_t, int32_t>> pairs;
+        for (const ChannelRange& r : ranges)
+            pairs.emplace_back(r.lower, r.upper);
+        EXPECT_EQ(pairs, c.pairs);
+    }
+}
+
+TEST_F(AlarmHistoryListTest, FilterChangeQueriesAtOnceButTheSummaryIgnoresIt)
+{
+    FillSummary(3);
+    List().StartPlaying();
+    summaryRequests.clear();
+    List().SetChannelFilter(StringBuffer(u"1001"));
+    Tick(1);
+    EXPECT_EQ(summaryRequests.size(), 1u);
+    EXPECT_TRUE(dayRequests.empty());
+}
+
+TEST_F(AlarmHistoryListTest, LanguageChangeQueriesAgainAtTheNextCycle)
+{
+    FillSummary(3);
+    List().StartPlaying();
+    summaryRequests.clear();
+    Tick(5);
+    EXPECT_TRUE(summaryRequests.empty());
+    List().OnLanguageChanged();
+    Tick(1);
+    EXPECT_EQ(summaryRequests.size(), 1u);
+}
+
+TEST_F(AlarmHistoryListTest, PreviousDaySkipsEmptyDaysAndPassesTheFilters)
+{
+    const int64_t today = kNowSeconds / kDaySeconds;
+    days[today - 3] = 25;
+    List().SetGroupFilter(StringBuffer(u"4-5"));
+    List().SetChannelFilter(StringBuffer(u"abc"));
+    List().StartPlaying();
+    List().PreviousDay();
+    EXPECT_TRUE(List().IsDayMode());
+    ASSERT_EQ(dayRequests.size(), 3u);
+    const DayRequest& last = dayRequests.back();
+    EXPECT_EQ(last.from, (today - 3) * kDaySeconds);
+    EXPECT_EQ(last.to, (today - 3) * kDaySeconds + kDaySeconds - 1);
+    EXPECT_EQ(last.first, 0);
+    ASSERT_TRUE(last.groups.has_value());
+    EXPECT_EQ(last.groups->entries[4], 3);
+    EXPECT_EQ(last.groups->entries[0], 0);
+    EXPECT_EQ(last.rangeCount, 1);
+    EXPECT_TRUE(last.ranges.empty());
+    EXPECT_EQ(List().GetScrollBar().GetMaximum(), 25);
+    EXPECT_EQ(Cell(0, Column(ChannelXXXList::kDate)), DateText((today - 3) * kDaySeconds));
+
+    // Day mode pages through the day as the summary does.
+    List().GetScrollBar().SetValues(0, 25, 15, 1, 10, false);
+    Tick(1);
+    EXPECT_EQ(dayRequests.back().first, 15);
+    EXPECT_EQ(dayRequests.back().from, (today - 3) * kDaySeconds);
+    EXPECT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H16");
+}
+
+TEST_F(AlarmHistoryListTest, PreviousDayWithoutHistoryStopsAfterOneYear)
+{
+    List().StartPlaying();
+    List().PreviousDay();
+    // Every day back to a year before today, then the last good day (today).
+    EXPECT_GE(dayRequests.size(), 365u);
+    EXPECT_LE(dayRequests.size(), 367u);
+    const std::tm& shown = List().GetShownDay();
+    EXPECT_EQ(shown.tm_year + 1900, 2024);
+    EXPECT_EQ(shown.tm_mon + 1, 3);
+    EXPECT_EQ(shown.tm_mday, 10);
+}
+
+TEST_F(AlarmHistoryListTest, NextDayFromTheLastDayWithRowsStaysThere)
+{
+    const int64_t today = kNowSeconds / kDaySeconds;
+    days[today - 1] = 4;
+    List().StartPlaying();
+    List().PreviousDay();
+    ASSERT_EQ(List().GetShownDay().tm_mday, 9);
+    dayRequests.clear();
+    List().NextDay();
+    // Today and tomorrow are tried, then the list goes back to the 9th.
+    EXPECT_EQ(dayRequests.size(), 2u);
+    EXPECT_EQ(List().GetShownDay().tm_mday, 9);
+}
+
+} // namespace

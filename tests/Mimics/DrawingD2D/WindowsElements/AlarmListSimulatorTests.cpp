@@ -1,0 +1,239 @@
+#include "Mimics/DrawingD2D/WindowsElements/AlarmHistoryList.h"
+#include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
+
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+#include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/FakePlayWindow.h"
+#include "TestSupport/FakeProjectOrFrame.h"
+#include "app/AcknowledgeRequests.h"
+#include "app/CZentavialApp.h"
+#include "app/PrintTexts.h"
+#include "app/ServerCallFakes.h"
+#include "app/ServerCallWrappers.h"
+#include "app/StationPermissions.h"
+#include "app/StationSettings.h"
+#include "connection/RoleMethodsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+namespace {
+
+constexpr float kRowHeight = 16.0f;
+
+// An alarm list on a shown page of a fake engine host.
+struct ShownList {
+    ShownList()
+    {
+        project.playWindows = {&window};
+        root->AppendChild(shape.Get());
+        root->AttachProjectOrFrame(&project);
+    }
+    ~ShownList() { root->DetachProjectOrFrame(&project); }
+    ShownList(const ShownList&) = delete;
+    ShownList& operator=(const ShownList&) = delete;
+
+    TestSupport::FakeDrawingApplication application;
+    TestSupport::FakePlayWindow window;
+    TestSupport::FakeProjectOrFrame project;
+    ObjectRef<ProjectRootElement> root = MakeObject<ProjectRootElement>();
+    ObjectRef<AlarmList> shape = MakeObject<AlarmList>();
+};
+
+// An alarm list on a page whose host reads go to the application over one
+// simulated server (slot 1) that shows group 1 (channels 1001..1003).
+class AlarmListSimulatorTest : public RoleMethodsFixture {
+protected:
+    using RowList = std::vector<std::pair<std::u16string, bool>>;
+
+    void SetUp() override
+    {
+        RoleMethodsFixture::SetUp();
+        for (int32_t slot = 1; slot <= 3; ++slot) {
+            ASSERT_TRUE(Server(slot).SetChannelValue(1001, 50));
+            ASSERT_TRUE(Server(slot).SetChannelValue(1002, 5));
+            ASSERT_TRUE(Server(slot).SetChannelValue(1003, 0));
+        }
+        Start({1});
+        settings.allowAck = 1;
+        serverCalls = std::make_unique<ServerCallWrappers>(
+            settings, ServerCallWrappers::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+        GroupTable showGroups{};
+        showGroups.entries[1] = 1;
+        serverCalls->SetShowGroups(showGroups);
+        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        printTexts->SetLocalTime(false);
+        permissions = std::make_unique<StationPermissions>(settings, connection.get());
+        requests = std::make_unique<AcknowledgeRequests>(
+            settings, AcknowledgeRequests::Services{.connection = connection.get(),
+                                                    .mainFrame = &mainFrame,
+                                                    .easPanel = &panel,
+                                                    .permissions = permissions.get(),
+                                                    .acknowledgePassword = {}});
+        panel.running = false;
+        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
+                                                                      .mainFrame = &mainFrame,
+                                                                      .settings = &settings,
+                                                                      .permissions = permissions.get(),
+                                                                      .serverCalls = serverCalls.get(),
+                                                                      .acknowledge = requests.get(),
+                                                                      .printTexts = printTexts.get()});
+        app->SetAccessorContext({connection.get(), 0, 1, 0});
+        // The page's text layouts come from the fake; the list's host reads
+        // and acknowledges go to the application.
+        page = std::make_unique<ShownList>();
+        fake().readChannelList = [this](auto&&... args) {
+            return app->ReadChannelList(std::forward<decltype(args)>(args)...);
+        };
+        fake().acknowledgeAlarmEntries = [this](const auto& entries, const auto& records) {
+            return app->AcknowledgeAlarmEntries(entries, records);
+        };
+        List().SetBounds({0.0f, 0.0f, 600.0f, 2.0f + kRowHeight + 6.0f * kRowHeight}, true);
+        List().SetShowProperty(ChannelXXXList::kChannel, true, AlarmList::ShowPD(ChannelXXXList::kChannel));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        app.reset();
+        requests.reset();
+        permissions.reset();
+        printTexts.reset();
+        serverCalls.reset();
+        RoleMethodsFixture::TearDown();
+    }
+
+    TestSupport::FakeDrawingApplication& fake() { return page->application; }
+    AlarmList& List() { return *page->shape; }
+    // A second's worth of polling: the list queries once.
+    void PollOneSecond()
+    {
+        for (uint32_t i = 0; i < AlarmList::kQueryPeriodCycles; ++i)
+            List().RunPollingCycle();
+    }
+    void Advance() { Server(1).AdvanceClockMs(1000); }
+    // Tag cell and status flash of every row on screen.
+    RowList Rows()
+    {
+        RowList rows;
+        for (const auto& item : List().GetItems()) {
+            if (!item)
+                continue;
+            const ListViewSubItem* tag = item->GetSubItem(0);
+            const ListViewSubItem* status = item->GetSubItem(item->GetSubItemCount() - 1);
+            rows.emplace_back(std::u16string(tag->GetTextLayout()->GetText().View()),
+                              status->GetFlashMode() == ListViewSubItem::kFlashWithPhase);
+        }
+        return rows;
+    }
+
+    StationSettings settings;
+    servercalls_test::FakeMainFrame mainFrame;
+    servercalls_test::FakeEasPanel panel;
+    std::unique_ptr<ServerCallWrappers> serverCalls;
+    std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<StationPermissions> permissions;
+    std::unique_ptr<AcknowledgeRequests> requests;
+    std::unique_ptr<CZentavialApp> app;
+    std::unique_ptr<ShownList> page;
+};
+
+TEST_F(AlarmListSimulatorTest, RaisedAlarmsAppearFlashUntilAcknowledgedAndLeaveWhenCleared)
+{
+    List().RunPollingCycle();
+    EXPECT_TRUE(Rows().empty());
+
+    // Raised: the alarm appears and flashes.
+    ASSERT_TRUE(Server(1).SetChannelValue(1001, 90));
+    Advance();
+    PollOneSecond();
+    EXPECT_EQ(Rows(), (RowList{{u"TT1001", true}}));
+
+    // Acknowledged from the list: still listed while active, steady.
+    List().AcknowledgeShownAlarms();
+    Advance();
+    PollOneSecond();
+    EXPECT_EQ(Rows(), (RowList{{u"TT1001", false}}));
+
+    // Cleared: it leaves the list.
+    ASSERT_TRUE(Server(1).SetChannelValue(1001, 50));
+    Advance();
+    PollOneSecond();
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(AlarmListSimulatorTest, ClickOnARowAcknowledgesOnlyThatAlarm)
+{
+    ASSERT_TRUE(Server(1).SetChannelValue(1001, 90));
+    ASSERT_TRUE(Server(1).SetChannelValue(1002, 1));
+    Advance();
+    PollOneSecond();
+    ASSERT_EQ(Rows().size(), 2u);
+    const std::u16string clicked = Rows()[0].first;
+
+    const Rect rows = List().GetRowsArea();
+    Element* capture = nullptr;
+    List().OnMouseDown(&page->window, true, rows.x + 5.0f, rows.y + 0.5f * kRowHeight, capture);
+    List().OnMouseUp(&page->window, true, rows.x + 5.0f, rows.y + 0.5f * kRowHeight);
+    Advance();
+    PollOneSecond();
+    for (const auto& [tag, flashing] : Rows())
+        EXPECT_EQ(flashing, tag != clicked) << std::string(tag.begin(), tag.end());
+}
+
+TEST_F(AlarmListSimulatorTest, DemoPageShowsTheDemoServersAlarms)
+{
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadChannelFile(ZV_TEST_DATA_DIR "/../../demo/channels.txt", error)) << error;
+    GroupTable showGroups{};
+    for (int32_t group = 1; group <= 4; ++group)
+        showGroups.entries[group] = 1;
+    serverCalls->SetShowGroups(showGroups);
+    for (int i = 0; i < 30; ++i)
+        Advance();
+
+    std::ifstream file(ZV_TEST_DATA_DIR "/../../demo/mimics/Alarms.vemx", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const StringBuffer path(u"demo/mimics/Alarms.vemx");
+    auto root = MakeObject<ProjectRootElement>();
+    XmlProjectReader reader(bytes, path, root.Get());
+    reader.ReadProject(path);
+    ASSERT_GE(root->GetChildren().size(), 2u);
+    auto* list = dynamic_cast<AlarmList*>(root->GetChildren()[0].Get());
+    EXPECT_NE(dynamic_cast<AlarmHistoryList*>(root->GetChildren()[1].Get()), nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->IsColumnShown(ChannelXXXList::kLowLimit));
+    EXPECT_TRUE(list->GetFlashAll());
+
+    list->RunPollingCycle();
+    const uint32_t visible = list->GetVisibleRowCount();
+    ASSERT_GT(visible, 0u);
+    // The same window read straight from the host.
+    std::vector<AlarmListEntry> entries;
+    IEditorZentavialApplication::ChannelUpdateRecords values;
+    IEditorZentavialApplication::ChannelConfigurationRecords configurations;
+    AlarmListSummary summary{};
+    app->ReadChannelList(0, 0, static_cast<int32_t>(visible), nullptr, entries, values, configurations, summary);
+    ASSERT_FALSE(entries.empty());
+    std::vector<std::u16string> expected;
+    for (const AlarmListEntry& entry : entries)
+        expected.emplace_back(configurations.at(entry.channelNumber).tagName);
+    std::vector<std::u16string> shown;
+    for (const auto& item : list->GetItems()) {
+        if (item)
+            shown.emplace_back(item->GetSubItem(0)->GetTextLayout()->GetText().View());
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+} // namespace
