@@ -67,7 +67,9 @@ PropertyLookup::PropertyLookup(const TypeDescriptor* type)
     }
 }
 
-std::size_t PropertyLookup::SlotHash(std::u16string_view name) noexcept
+// Inline: every attribute of a page is looked up, and the call cost as much
+// as the hash.
+inline std::size_t PropertyLookup::SlotHash(std::u16string_view name) noexcept
 {
     if (name.empty())
         return 0;
@@ -91,15 +93,24 @@ void PropertyLookup::Insert(const StaticEntry& entry)
 
 PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view name) const
 {
-    PropertyDescriptor* found = nullptr;
-    uint32_t foundLevel = std::numeric_limits<uint32_t>::max();
+    const StaticEntry* hit = nullptr;
     for (std::size_t slot = SlotHash(name) & _mask; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
         if (SameName(_statics[slot].name, name)) {
-            found = _statics[slot].pd;
-            foundLevel = _statics[slot].level;
+            hit = &_statics[slot];
             break;
         }
     }
+    // Most chains have no provider below the hit: answered without asking
+    // any, and without the frame that asking needs.
+    if (_providers.empty() || (hit != nullptr && _providers.front().level >= hit->level))
+        return hit != nullptr ? hit->pd : nullptr;
+    return FindWithProviders(object, name, hit);
+}
+
+PropertyDescriptor* PropertyLookup::FindWithProviders(Object* object, std::u16string_view name,
+                                                      const StaticEntry* hit) const
+{
+    const uint32_t foundLevel = hit != nullptr ? hit->level : std::numeric_limits<uint32_t>::max();
     // Only the providers of types below the static hit come before it.
     for (const ProviderEntry& entry : _providers) {
         if (entry.level >= foundLevel)
@@ -109,7 +120,7 @@ PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view nam
                 return pd;
         }
     }
-    return found;
+    return hit != nullptr ? hit->pd : nullptr;
 }
 
 void PropertyLookup::AppendInOrder(Object* object, std::vector<PropertyDescriptor*>& result) const

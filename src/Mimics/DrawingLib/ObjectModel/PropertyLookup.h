@@ -57,6 +57,8 @@ private:
     // three units, and linear probing in a table at most half full.
     static std::size_t SlotHash(std::u16string_view name) noexcept;
     void Insert(const StaticEntry& entry);
+    // Find's rest when a dynamic provider comes before hit (or there is none).
+    PropertyDescriptor* FindWithProviders(Object* object, std::u16string_view name, const StaticEntry* hit) const;
 
     std::vector<StaticEntry> _statics;
     std::size_t _mask = 0;
