@@ -42,6 +42,7 @@
 #include "connection/SleepingMonitorClock.h"
 #include "Mimics/DrawingLib/Bindings/IChannelCollector.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/IMessageBox.h"
 #include "platform/ProgramInfo.h"
@@ -49,6 +50,7 @@
 #include "SystemUtilities/AsciiText.h"
 #include "SystemUtilities/ComputerName.h"
 #include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/CTimeZone.h"
 #include "SystemUtilities/IniRegistry.h"
 #include "SystemUtilities/LinuxTimeZoneSystem.h"
 #include "SystemUtilities/RunningInstances.h"
@@ -65,6 +67,8 @@ namespace {
 
 constexpr std::string_view kSource = "CZentavialApp::InitInstance";
 constexpr std::string_view kRedundantNetworkProgram = "Vorlinet";
+// The page engine's dictionary holds the first language, then the alternative one.
+constexpr int32_t kAlternativeLanguage = 1;
 constexpr int32_t kSaveChangesTableConfig = 12;
 constexpr int32_t kSaveChangesGroups = 16;
 constexpr int32_t kSaveChangesPages = 20;
@@ -193,6 +197,9 @@ bool ShellLifecycle::InitInstance()
     _connection->SetTimeSyncOptions(_settings.timeSync != 0, _settings.timeZoneSync != 0,
                                     _settings.notifyDateTimeChange != 0);
 
+    if (!_screen.IsScreen2() && !_screen.IsScreen3())
+        CTimeZone(_folders->IniFiles(), *_timeZones).CheckAtStartup(_settings.timeZoneSync != 0);
+
     _screen.SetWindowTitle(_settings.applicationTitle);
     _cluster = !_settings.clusterName.empty() && !AsciiText::EqualsNoCase(_settings.clusterName, "none");
     _connection->SetClientIdentity(platform::ToUtf16(_ini->ClientName()), _folders->IniFiles());
@@ -237,14 +244,14 @@ void ShellLifecycle::CreateServerClient()
         _ownMonitorClock = std::make_unique<SleepingMonitorClock>();
         clock = _ownMonitorClock.get();
     }
-    ITimeZoneSystem* timeZones = _env.timeZoneSystem;
-    if (timeZones == nullptr) {
+    _timeZones = _env.timeZoneSystem;
+    if (_timeZones == nullptr) {
         _ownTimeZoneSystem = std::make_unique<LinuxTimeZoneSystem>(false);
-        timeZones = _ownTimeZoneSystem.get();
+        _timeZones = _ownTimeZoneSystem.get();
     }
     _connection = std::make_unique<CServerConnection>(
         _settings.dcomTimeout, _settings.pingTimeout,
-        CServerConnection::Services{_statusForwarder.get(), pinger, timeZones, clock});
+        CServerConnection::Services{_statusForwarder.get(), pinger, _timeZones, clock});
     IoServerFactory factory = _env.serverFactory;
     if (!factory) {
         const int64_t callTimeoutMs = _settings.dcomTimeout;
@@ -321,8 +328,10 @@ void ShellLifecycle::CreateServices()
     _fonts = std::make_unique<QtShellFonts>();
     _permissions = std::make_unique<StationPermissions>(_settings, connection);
     _language = std::make_unique<LanguageSettings>(LanguageSettings::Services{
-        .ini = _ini.get(), .connection = connection, .mainFrame = frame, .fonts = _fonts.get(), .dictionary = nullptr});
+        .ini = _ini.get(), .connection = connection, .mainFrame = frame, .fonts = _fonts.get(), .dictionary = &Drawing::Dictionary::Instance()});
     _language->SetUseAltLanguage(_settings.useAltLanguage);
+    if (_settings.useAltLanguage != 0)
+        Drawing::Dictionary::Instance().SetCurrentLanguage(kAlternativeLanguage);
     _textTable = std::make_unique<TextTable>(TextTable::Services{
         .connection = connection, .mainFrame = frame, .language = _language.get(), .messageBox = _env.messageBox});
     if (_settings.useMimicColorTableDimming != 0 || IsPanelPcInUse(_settings))
@@ -648,6 +657,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _statusForwarder.reset();
     _ownPinger.reset();
     _ownMonitorClock.reset();
+    _timeZones = nullptr;
     _ownTimeZoneSystem.reset();
     _ticks.reset();
     if (_instanceLock != nullptr)

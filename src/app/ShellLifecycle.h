@@ -164,6 +164,7 @@ private:
     std::unique_ptr<IPinger> _ownPinger;
     std::unique_ptr<IMonitorClock> _ownMonitorClock;
     std::unique_ptr<ITimeZoneSystem> _ownTimeZoneSystem;
+    ITimeZoneSystem* _timeZones = nullptr;
     std::unique_ptr<CServerConnection> _connection;
     std::unique_ptr<CMPCEASPanel> _easPanel;
     std::unique_ptr<CLocalTCP> _panelPc;

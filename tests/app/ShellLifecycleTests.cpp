@@ -2,6 +2,7 @@
 
 #include "app/IPasswordPrompt.h"
 #include "app/StationIni.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Utf.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -120,20 +122,25 @@ TEST_F(ShellLifecycleTest, ScreenSwitchNamesTheStationIniAndTheClient)
         std::string commandLine;
         std::string iniName;
         std::u16string clientName;
+        bool timeZoneChecked;
     };
     const Case cases[] = {
-        {"", "TESTPC_ZENTAVIAL.INI", u"TESTPC/SCREEN1"},
-        {"/autoReplay", "TESTPC_ZENTAVIAL.INI", u"TESTPC/SCREEN1"},
-        {"/SCREEN2", "TESTPC_ZENTAVIAL2.INI", u"TESTPC/SCREEN2"},
-        {"/screen3", "TESTPC_ZENTAVIAL3.INI", u"TESTPC/SCREEN3"},
+        {"", "TESTPC_ZENTAVIAL.INI", u"TESTPC/SCREEN1", true},
+        {"/autoReplay", "TESTPC_ZENTAVIAL.INI", u"TESTPC/SCREEN1", true},
+        {"/SCREEN2", "TESTPC_ZENTAVIAL2.INI", u"TESTPC/SCREEN2", false},
+        {"/screen3", "TESTPC_ZENTAVIAL3.INI", u"TESTPC/SCREEN3", false},
     };
+    const std::filesystem::path timeZoneFile = StationIniPath("TIMEZONE.ini");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(QuietEnvironment(c.commandLine)));
         EXPECT_EQ(IniValue(StationIniPath(c.iniName), "ServerConnection", "PING_TIMEOUT"), "500");
         EXPECT_EQ(app.GetLifecycle()->Connection()->ClientName(), c.clientName);
+        // The first start on a PC writes the zone it found.
+        EXPECT_EQ(std::filesystem::exists(timeZoneFile), c.timeZoneChecked);
         EXPECT_EQ(app.ExitInstance(0), 0);
+        std::filesystem::remove(timeZoneFile);
     }
 }
 
@@ -211,6 +218,29 @@ TEST_F(ShellLifecycleTest, ExitWithoutActiveServerQuitsWithoutPassword)
     ASSERT_FALSE(lastFrame->calls.empty());
     EXPECT_EQ(lastFrame->calls.back(), "close");
     EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+TEST_F(ShellLifecycleTest, CompletionWithoutServerStillBringsTheMainWindowUp)
+{
+    struct Case {
+        std::string forceCursor;
+        bool cursorMoved;
+    };
+    const Case cases[] = {{"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forceCursor);
+        PresetStationIni("TESTPC_ZENTAVIAL.INI", "[Settings]\nFORCECURSORONSTART=" + c.forceCursor + "\n");
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+        app.CompleteStartup();
+        ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+        const std::vector<std::string>& calls = lastFrame->calls;
+        const bool moved = std::find(calls.begin(), calls.end(), "cursor") != calls.end();
+        EXPECT_EQ(moved && !platform::ProgramInfo::IsDebuggerPresent(), c.cursorMoved);
+        EXPECT_EQ(calls.back(), "front");
+        EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
 }
 
 // Both start-up phases against two simulated IO servers, then the guarded
