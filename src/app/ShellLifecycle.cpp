@@ -334,8 +334,8 @@ void ShellLifecycle::CreateServices()
         Drawing::Dictionary::Instance().SetCurrentLanguage(kAlternativeLanguage);
     _textTable = std::make_unique<TextTable>(TextTable::Services{
         .connection = connection, .mainFrame = frame, .language = _language.get(), .messageBox = _env.messageBox});
-    if (_settings.useMimicColorTableDimming != 0 || IsPanelPcInUse(_settings))
-        _panelPc = std::make_unique<CLocalTCP>();
+    // Always there; started and stopped only when a PPC_ channel is set.
+    _panelPc = std::make_unique<CLocalTCP>();
     _serverCalls = std::make_unique<ServerCallWrappers>(
         _settings, ServerCallWrappers::Services{.connection = connection,
                                                 .mainFrame = frame,

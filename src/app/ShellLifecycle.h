@@ -117,6 +117,9 @@ public:
     bool IsQuitting() const { return _quitting; }
     bool IsClusterStation() const { return _cluster; }
     const ScreenInstance& Screen() const { return _screen; }
+    // The command line as start-up got it; the main frame reads the start
+    // page switches from it.
+    const std::string& CommandLine() const { return _env.commandLine; }
     const StationSettings& Settings() const { return _settings; }
     const AppFolders* Folders() const { return _folders.get(); }
     const StationIni* Ini() const { return _ini.get(); }
