@@ -60,7 +60,9 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     const uint32_t now = Now();
-    QWidget* mainWindow = _services.mainWindow ? _services.mainWindow() : nullptr;
+    const UserActivity::Switches& switches = _activity.GetSwitches();
+    // Asking for the cursor costs a round trip to the display: only when moves count.
+    QWidget* mainWindow = switches.tracking && switches.mouse && _services.mainWindow ? _services.mainWindow() : nullptr;
     if (type == QEvent::KeyPress || type == QEvent::Wheel) {
         _activity.OnKeyOrWheel(now);
     } else if ((type == QEvent::MouseMove || type == QEvent::Timer) && mainWindow != nullptr) {
