@@ -16,6 +16,7 @@
 #include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
+#include "app/ShellLifecycle.h"
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
 #include "app/StationSettings.h"
@@ -742,4 +743,39 @@ HRESULT CZentavialApp::SetGroupLogging(int32_t group, int32_t enable, Drawing::S
 int32_t CZentavialApp::GetAlarmCount(int32_t index, int32_t category, int32_t kind)
 {
     return _alarmCounters.GetAlarmCount(_services.eas, index, category, kind);
+}
+
+// Start-up, completion, quit, the guarded exit and shutdown.
+
+bool CZentavialApp::InitInstance(ShellEnvironment environment)
+{
+    _lifecycle = std::make_unique<ShellLifecycle>(*this, std::move(environment));
+    return _lifecycle->InitInstance();
+}
+
+int CZentavialApp::ExitInstance(int loopExitCode)
+{
+    if (_lifecycle == nullptr)
+        return loopExitCode;
+    const int exitCode = _lifecycle->ExitInstance(loopExitCode);
+    _lifecycle.reset();
+    return exitCode;
+}
+
+void CZentavialApp::CompleteStartup()
+{
+    if (_lifecycle != nullptr)
+        _lifecycle->CompleteStartup();
+}
+
+void CZentavialApp::QuitApplication()
+{
+    if (_lifecycle != nullptr)
+        _lifecycle->QuitApplication();
+}
+
+void CZentavialApp::OnAppExit()
+{
+    if (_lifecycle != nullptr)
+        _lifecycle->OnAppExit();
 }

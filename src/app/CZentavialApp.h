@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class AcknowledgeRequests;
@@ -32,6 +33,8 @@ class IRemovableDrives;
 class LanguageSettings;
 class PrintTexts;
 class ServerCallWrappers;
+class ShellLifecycle;
+struct ShellEnvironment;
 class StationPermissions;
 class StationServices;
 class TextTable;
@@ -217,6 +220,18 @@ public:
     // The alarm-group table as the main frame's status update last saw it.
     void SetAlarmGroups(const AlarmGroupTable& table) { _alarmCounters.SetAlarmGroups(table); }
 
+    // Start-up, its completion, quit, the guarded exit and shutdown; the
+    // services they create live in the lifecycle until ExitInstance.
+    // False from InitInstance ends the program after ExitInstance.
+    bool InitInstance(ShellEnvironment environment);
+    // The exit code: the event loop's.
+    int ExitInstance(int loopExitCode);
+    void CompleteStartup();
+    void QuitApplication();
+    void OnAppExit();
+    // Null before InitInstance.
+    ShellLifecycle* GetLifecycle() const { return _lifecycle.get(); }
+
 private:
     HostAcknowledge Acknowledge();
     HostListReads ListReads();
@@ -257,4 +272,6 @@ private:
     const TextTable* _textTable = nullptr;
     std::function<int32_t()> _stationAddress;
     HostAlarmCounters _alarmCounters;
+    // Goes first: its services are in use by everything above.
+    std::unique_ptr<ShellLifecycle> _lifecycle;
 };

@@ -72,4 +72,24 @@ public:
     virtual void SelectServer(int32_t server) = 0;
     // Stops the cluster poller and the local horn.
     virtual void StopClusterTimer() = 0;
+
+    // The main window's life from start-up to exit.
+    virtual void ShowMaximized() = 0;
+    // Opens the splash page in a new child frame; false when it could not.
+    virtual bool OpenSplashPage() = 0;
+    // Closes the main window, which ends the event loop.
+    virtual void CloseMainWindow() = 0;
+    // Raises the main window above the others and gives it the focus.
+    virtual void BringToFront() = 0;
+    // Puts the mouse cursor on the main window's bottom-right corner.
+    virtual void PlaceCursorAtBottomRight() = 0;
+    // The IO-server monitors' status message, forwarded unchanged.
+    virtual void OnServerStatusMessage(uint32_t wParam, int32_t lParam) = 0;
+    // A PC key standing for a desk-keyboard button.
+    virtual void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) = 0;
+    // The exit hook: ends a running replay before the program quits.
+    virtual void EndReplayOnExit() = 0;
+    // A change number of the save-changes status record (byte offset 12,
+    // 16 or 20), compared with later records to reload what changed.
+    virtual void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) = 0;
 };

@@ -23,6 +23,8 @@ public:
     // limit: 1 or 3 (ScreenInstance::InstanceLimit). False, holding nothing,
     // when the others running have reached the limit.
     bool Acquire(int limit);
+    // Frees the slot and removes its lock file; the destructor does the same.
+    void Release();
     // 1..3 while a slot is held, else 0.
     int Slot() const { return _slot; }
 

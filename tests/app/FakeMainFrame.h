@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A main frame for the shell's service tests: answers from fields the test
@@ -73,7 +74,43 @@ public:
     void OnUseAlternativeLanguage() override {}
     void OnDisplayLocalTime() override {}
     void SelectServer(int32_t) override {}
-    void StopClusterTimer() override {}
+    void StopClusterTimer() override { ++clusterTimerStops; }
+    void ShowMaximized() override { calls.emplace_back("show maximized"); }
+    bool OpenSplashPage() override
+    {
+        calls.emplace_back("splash");
+        splashOpen = true;
+        return true;
+    }
+    void CloseMainWindow() override { calls.emplace_back("close"); }
+    void BringToFront() override { calls.emplace_back("front"); }
+    void PlaceCursorAtBottomRight() override { calls.emplace_back("cursor"); }
+    void OnServerStatusMessage(uint32_t wParam, int32_t lParam) override
+    {
+        statusMessages.emplace_back(wParam, lParam);
+    }
+    void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) override
+    {
+        deskKeys.push_back({virtualKey, shiftHeld, controlHeld, keyDown});
+    }
+    void EndReplayOnExit() override { calls.emplace_back("end replay"); }
+    void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override
+    {
+        saveChangesNumbers[byteOffset] = changeNumber;
+    }
+
+    struct DeskKey {
+        int32_t virtualKey = 0;
+        bool shift = false;
+        bool control = false;
+        bool down = false;
+        bool operator==(const DeskKey&) const = default;
+    };
+    bool splashOpen = false;
+    int clusterTimerStops = 0;
+    std::vector<std::pair<uint32_t, int32_t>> statusMessages;
+    std::vector<DeskKey> deskKeys;
+    std::map<int32_t, int32_t> saveChangesNumbers;
 
     // The calls other than "job", which every job-message check makes.
     std::vector<std::string> ViewCalls() const

@@ -1,0 +1,666 @@
+#include "app/ShellLifecycle.h"
+
+#include "app/AcknowledgeRequests.h"
+#include "app/AppFolders.h"
+#include "app/ColorDimming.h"
+#include "app/ComponentVersionCheck.h"
+#include "app/ConfigDatabase.h"
+#include "app/ConfigDatabaseAccess.h"
+#include "app/CZentavialApp.h"
+#include "app/EasState.h"
+#include "app/IComponentInfoReader.h"
+#include "app/IMainFrame.h"
+#include "app/InstanceLock.h"
+#include "app/IPasswordPrompt.h"
+#include "app/LanguageSettings.h"
+#include "app/MessagePreFilter.h"
+#include "app/NamedSettingsFolderRegistry.h"
+#include "app/PrintTexts.h"
+#include "app/QtShellFonts.h"
+#include "app/ServerCallWrappers.h"
+#include "app/ServerStatusForwarder.h"
+#include "app/StartupConnection.h"
+#include "app/StationIni.h"
+#include "app/StationMachineServices.h"
+#include "app/StationPermissions.h"
+#include "app/StationServices.h"
+#include "app/SystemAdapterAddressList.h"
+#include "app/SystemTickSource.h"
+#include "app/TextTable.h"
+#include "app/UserActivity.h"
+#include "connection/CComputer.h"
+#include "connection/CPing.h"
+#include "connection/CServerConnection.h"
+#include "connection/GrpcIoTransport.h"
+#include "connection/IoServerProxy.h"
+#include "connection/LocalDevices/CLocalTCP.h"
+#include "connection/LocalDevices/CMPCEASPanel.h"
+#include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
+#include "connection/LocalDevices/ServerReplayCommands.h"
+#include "connection/LocalDevices/KeyboardFilter.h"
+#include "connection/ServerRecords.h"
+#include "connection/SleepingMonitorClock.h"
+#include "Mimics/DrawingLib/Bindings/IChannelCollector.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "platform/FatalErrorReporter.h"
+#include "platform/IMessageBox.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Utf.h"
+#include "SystemUtilities/AsciiText.h"
+#include "SystemUtilities/ComputerName.h"
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/CTimeZone.h"
+#include "SystemUtilities/IniRegistry.h"
+#include "SystemUtilities/LinuxTimeZoneSystem.h"
+#include "SystemUtilities/RunningInstances.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kSource = "CZentavialApp::InitInstance";
+constexpr std::string_view kRedundantNetworkProgram = "Vorlinet";
+// The page engine's dictionary holds the first language, then the alternative one.
+constexpr int32_t kAlternativeLanguage = 1;
+constexpr int32_t kSaveChangesTableConfig = 12;
+constexpr int32_t kSaveChangesGroups = 16;
+constexpr int32_t kSaveChangesPages = 20;
+
+// What the version check reads of the components: this program and the
+// IO-server interface built into it answer with the build's version; the
+// other programs are not part of this build and have no version to show.
+class BuiltComponentInfoReader : public IComponentInfoReader {
+public:
+    explicit BuiltComponentInfoReader(std::string ownExecutable)
+        : _ownExecutable(std::move(ownExecutable))
+    {
+    }
+    ComponentInfo Read(const std::string& name) override
+    {
+        ComponentInfo info;
+        info.path = name;
+        if (name == _ownExecutable || name == ShellLifecycle::kProxyStubLibrary) {
+            info.productVersion = ComponentVersionCheck::OwnProductVersion();
+            info.originalFileName = name;
+        }
+        return info;
+    }
+
+private:
+    std::string _ownExecutable;
+};
+
+int32_t ChangeNumberAt(const SaveChangesStatus& status, int32_t byteOffset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const uint8_t*>(&status) + byteOffset, sizeof(value));
+    return value;
+}
+
+bool IsPanelPcInUse(const StationSettings& settings)
+{
+    return std::any_of(settings.ppcChannels.begin(), settings.ppcChannels.end(), [](int c) { return c > 0; });
+}
+
+} // namespace
+
+ShellLifecycle::ShellLifecycle(CZentavialApp& app, ShellEnvironment environment)
+    : _app(app), _env(std::move(environment))
+{
+}
+
+ShellLifecycle::~ShellLifecycle() { ExitInstance(0); }
+
+void ShellLifecycle::Sleep(int32_t milliseconds)
+{
+    const std::chrono::milliseconds duration(milliseconds);
+    if (_env.sleep)
+        _env.sleep(duration);
+    else
+        std::this_thread::sleep_for(duration);
+}
+
+void ShellLifecycle::ShowError(const std::string& text)
+{
+    if (_env.messageBox != nullptr)
+        _env.messageBox->Show(platform::ToUtf16(text), platform::kMbOk | platform::kMbIconError);
+    CQORLog::AddLog(text, CQORLog::kReportError, kSource);
+}
+
+bool ShellLifecycle::InitInstance()
+{
+    _screen.ParseCommandLineSwitches(_env.commandLine);
+    _instanceLock = std::make_unique<InstanceLock>(
+        _env.runtimeFolder.empty() ? InstanceLock::DefaultRuntimeFolder() : _env.runtimeFolder);
+    if (!_instanceLock->Acquire(_screen.InstanceLimit())) {
+        ShowError(std::string(InstanceLock::kAlreadyStartedMessage));
+        return false;
+    }
+
+    _folderRegistry = std::make_unique<NamedSettingsFolderRegistry>();
+    _folders = std::make_unique<AppFolders>(*_folderRegistry, _screen.ScreenNumber(), AppFolders::DefaultRootFolder(),
+                                            _env.shareRoot);
+    _folders->ReadRootPath();
+    _computerName = _env.computerName.empty() ? ComputerName::Read() : _env.computerName;
+    _folders->ReadPathsIniLocation();
+    _folders->ReadPathsIni();
+    CQORLog::SetLogPath(_folders->DiagnosticLog());
+
+    AppFolders::EnsureFolder(_folders->IniFiles());
+    _ini = std::make_unique<StationIni>(_folders->IniFiles(), _computerName, _screen.ScreenNumber());
+    _ini->WriteDefaultIniSections();
+    _autoLogin = _ini->GetProfileIntNoWrite("Settings", "AUTOLOGIN") != 0;
+
+    _settings.Load(*_ini);
+    _redundantNetworkRunning = CountRunningInstances(kRedundantNetworkProgram, 1);
+
+    CreateServerClient();
+    DRAWING_ASSERT(Drawing::Application == nullptr);
+    Drawing::Application = &_app;
+    _ownsDrawingApplication = true;
+    PublishServices();
+    _app.LoadTranslationTable();
+
+    if (_settings.independentServersLogin != 0)
+        _connection->SetPreferredServer(CServerConnection::kMainSlot);
+
+    _serverSlots = ServerList::ReadSlots(*_ini, _settings.independentServersLogin != 0);
+    if (!ServerList::IsAnySet(_serverSlots) && !ServerList::AskForServers(*_ini, _serverSlots, _env.connectDialog)) {
+        if (_env.postQuit)
+            _env.postQuit(kCancelledServerDialogExitCode);
+    }
+    CreateComputers();
+
+    ServerList::RemoveLegacyKeys(*_ini);
+    _ticks = std::make_unique<SystemTickSource>();
+    _adapters = std::make_unique<SystemAdapterAddressList>();
+    _machineServices = std::make_unique<StationMachineServices>(
+        _settings, StationMachineServices::Services{.connection = _connection.get(),
+                                                   .adapters = _adapters.get(),
+                                                   .power = nullptr,
+                                                   .desktop = nullptr,
+                                                   .registry = nullptr,
+                                                   .setProcessAffinity = {},
+                                                   .sleep = {}});
+    _machineServices->ApplyCoreAffinity(_settings.coreAffinity);
+
+    int32_t pingTries = _settings.pingTries;
+    if (!_connection->SetPingCount(pingTries))
+        _ini->WriteProfileInt("Settings", "PINGTRIES", pingTries);
+    _connection->SetTimeSyncOptions(_settings.timeSync != 0, _settings.timeZoneSync != 0,
+                                    _settings.notifyDateTimeChange != 0);
+
+    if (!_screen.IsScreen2() && !_screen.IsScreen3())
+        CTimeZone(_folders->IniFiles(), *_timeZones).CheckAtStartup(_settings.timeZoneSync != 0);
+
+    _screen.SetWindowTitle(_settings.applicationTitle);
+    _cluster = !_settings.clusterName.empty() && !AsciiText::EqualsNoCase(_settings.clusterName, "none");
+    _connection->SetClientIdentity(platform::ToUtf16(_ini->ClientName()), _folders->IniFiles());
+
+    if (!CheckComponentVersions())
+        return false;
+
+    if (!_env.mainFrameFactory)
+        return false;
+    _mainFrame = _env.mainFrameFactory();
+    if (_mainFrame == nullptr)
+        return false;
+    CreateServices();
+    _mainFrame->LoadTexts();
+    _machineServices->DetectStationAddress();
+    PublishServices();
+
+    _app.StartTickEvents();
+    _channelCollector = CreateChannelCollector();
+    if (_channelCollector != nullptr)
+        _app.SetDrawingServices(
+            DrawingHostServices{.channelCollector = _channelCollector.get(), .channelCollectionControl = {}});
+
+    _mainFrame->ShowMaximized();
+    if (!_mainFrame->OpenSplashPage())
+        return false;
+    _preFilter->Install();
+    StartServerConnection();
+    return true;
+}
+
+void ShellLifecycle::CreateServerClient()
+{
+    _statusForwarder = std::make_unique<ServerStatusForwarder>([this] { return _mainFrame.get(); });
+    IPinger* pinger = _env.pinger;
+    if (pinger == nullptr) {
+        _ownPinger = std::make_unique<CPing>(GrpcIoTransport::kDefaultPort);
+        pinger = _ownPinger.get();
+    }
+    IMonitorClock* clock = _env.monitorClock;
+    if (clock == nullptr) {
+        _ownMonitorClock = std::make_unique<SleepingMonitorClock>();
+        clock = _ownMonitorClock.get();
+    }
+    _timeZones = _env.timeZoneSystem;
+    if (_timeZones == nullptr) {
+        _ownTimeZoneSystem = std::make_unique<LinuxTimeZoneSystem>(false);
+        _timeZones = _ownTimeZoneSystem.get();
+    }
+    _connection = std::make_unique<CServerConnection>(
+        _settings.dcomTimeout, _settings.pingTimeout,
+        CServerConnection::Services{_statusForwarder.get(), pinger, _timeZones, clock});
+    IoServerFactory factory = _env.serverFactory;
+    if (!factory) {
+        const int64_t callTimeoutMs = _settings.dcomTimeout;
+        factory = [callTimeoutMs](int32_t, const std::string& address, std::shared_ptr<IIoServer>& server) {
+            struct Link {
+                explicit Link(GrpcIoTransport::Settings settings) : transport(std::move(settings)), proxy(transport) {}
+                GrpcIoTransport transport;
+                IoServerProxy proxy;
+            };
+            GrpcIoTransport::Settings settings;
+            settings.address = address;
+            settings.callTimeoutMs = callTimeoutMs;
+            auto link = std::make_shared<Link>(settings);
+            if (!link->transport.Connect())
+                return static_cast<int32_t>(0x800706BAu); // RPC_S_SERVER_UNAVAILABLE
+            server = std::shared_ptr<IIoServer>(link, &link->proxy);
+            return 0;
+        };
+    }
+    for (int32_t slot = CServerConnection::kMainSlot; slot <= CServerConnection::kLocalSlot; ++slot)
+        _connection->SetServerFactory(slot, factory);
+    _easPanel = std::make_unique<CMPCEASPanel>(
+        *_connection, _settings.refreshTime,
+        [this] { return _machineServices != nullptr ? static_cast<int32_t>(_machineServices->GetStationAddress().ipv4) : 0; },
+        [] { return false; });
+}
+
+void ShellLifecycle::CreateComputers()
+{
+    for (std::size_t i = 0; i < ServerList::kSlotCount; ++i) {
+        _computers[i].reset();
+        const ServerList::Slot& slot = _serverSlots[i];
+        if (!slot.set)
+            continue;
+        auto computer = std::make_unique<CComputer>();
+        computer->SetAddress(slot.address);
+        if (!slot.name.empty())
+            computer->SetHostName(slot.name);
+        _computers[i] = std::move(computer);
+    }
+}
+
+bool ShellLifecycle::CheckComponentVersions()
+{
+    ComponentVersionCheck check;
+    const ComponentVersionCheck::Result loaded = check.LoadVersionFile(_folders->Bin() / std::string(kVersionFileName));
+    if (!loaded.passed) {
+        ShowError(loaded.message);
+        return false;
+    }
+    ComponentVersionCheck::StartupComponents components;
+    components.ownExecutable = std::string(ComponentVersionCheck::kOwnOriginalFileName);
+    components.redundantNetworkRunning = _redundantNetworkRunning;
+    components.allowConfig = _settings.allowConfig != 0;
+    components.allowEditor = _settings.allowEditor != 0;
+    components.proxyStubLibrary = std::string(kProxyStubLibrary);
+    components.useDpKeyboard = _settings.useDpKeyboard != 0;
+    components.dpKeyboardPlugin = _folders->FormatPluginPath("DPKeyboard.so").string();
+    components.useCheckYoqMekt = _settings.useCheckYoqMekt != 0;
+    components.yoqMektFolder = _folders->YoqMekt();
+    BuiltComponentInfoReader reader(components.ownExecutable);
+    const ComponentVersionCheck::Result checked = check.CheckStartupComponents(components, reader);
+    if (!checked.passed) {
+        ShowError(checked.message);
+        return false;
+    }
+    return true;
+}
+
+void ShellLifecycle::CreateServices()
+{
+    IMainFrame* frame = _mainFrame.get();
+    CServerConnection* connection = _connection.get();
+    _fonts = std::make_unique<QtShellFonts>();
+    _permissions = std::make_unique<StationPermissions>(_settings, connection);
+    _language = std::make_unique<LanguageSettings>(LanguageSettings::Services{
+        .ini = _ini.get(), .connection = connection, .mainFrame = frame, .fonts = _fonts.get(), .dictionary = &Drawing::Dictionary::Instance()});
+    _language->SetUseAltLanguage(_settings.useAltLanguage);
+    if (_settings.useAltLanguage != 0)
+        Drawing::Dictionary::Instance().SetCurrentLanguage(kAlternativeLanguage);
+    _textTable = std::make_unique<TextTable>(TextTable::Services{
+        .connection = connection, .mainFrame = frame, .language = _language.get(), .messageBox = _env.messageBox});
+    // Always there; started and stopped only when a PPC_ channel is set.
+    _panelPc = std::make_unique<CLocalTCP>();
+    _serverCalls = std::make_unique<ServerCallWrappers>(
+        _settings, ServerCallWrappers::Services{.connection = connection,
+                                                .mainFrame = frame,
+                                                .easPanel = _easPanel.get(),
+                                                .panelPc = _panelPc.get(),
+                                                .permissions = _permissions.get()});
+    _serverCalls->SetAutoReplay(_screen.AutoReplay());
+    _eas = std::make_unique<EasState>(_settings, EasState::Services{.language = _language.get(),
+                                                                    .mainFrame = frame,
+                                                                    .permissions = _permissions.get(),
+                                                                    .connection = connection,
+                                                                    .nowMs = {}});
+    _stationServices = std::make_unique<StationServices>(
+        _settings, StationServices::Services{.ini = _ini.get(),
+                                             .connection = connection,
+                                             .passwordPrompt = _env.passwordPrompt,
+                                             .messageBox = _env.messageBox,
+                                             .textLookup = [this](int32_t id) { return _textTable->GetTextItem(id); },
+                                             .ticks = _ticks.get(),
+                                             .easPanel = _easPanel.get(),
+                                             .serverMachine = &_serverMachine,
+                                             .replayInputFactory = [this]() -> std::unique_ptr<IReplayInput> {
+                                                 if (_replayCommands == nullptr)
+                                                     _replayCommands = std::make_unique<ServerReplayCommands>(*_connection);
+                                                 CNMEA_inReplayLogHandler::Settings replay;
+                                                 replay.comPort = _settings.nmeaInReplayServerComPort;
+                                                 return std::make_unique<CNMEA_inReplayLogHandler>(*_replayCommands, replay);
+                                             }});
+    _acknowledge = std::make_unique<AcknowledgeRequests>(
+        _settings, AcknowledgeRequests::Services{.connection = connection,
+                                                 .mainFrame = frame,
+                                                 .easPanel = _easPanel.get(),
+                                                 .permissions = _permissions.get(),
+                                                 .acknowledgePassword = [this] {
+                                                     return _stationServices->CheckAcknowledgePassword();
+                                                 }});
+    _printTexts = std::make_unique<PrintTexts>(_settings, PrintTexts::Services{.language = _language.get(),
+                                                                               .mainFrame = frame,
+                                                                               .fonts = _fonts.get(),
+                                                                               .serverCalls = _serverCalls.get(),
+                                                                               .nowMs = {}});
+    _configDatabase = std::make_unique<ConfigDatabaseAccess>(
+        ConfigDatabaseAccess::Station{.computerName = _computerName,
+                                      .clientName = _ini->ClientName(),
+                                      .localSetupFolder = _folders->Setup(),
+                                      .stationIniFile = _ini->FilePath(),
+                                      .shareRoot = _env.shareRoot},
+        ConfigDatabaseAccess::Services{
+            .connection = connection,
+            .messageBox = _env.messageBox,
+            .textItem = [this](int32_t id) { return _textTable->GetTextItem(id); },
+            .serverAddress =
+                [this](int32_t slotNumber) {
+                    const std::size_t index = static_cast<std::size_t>(slotNumber - 1);
+                    return index < _serverSlots.size() ? _serverSlots[index].address : std::string();
+                },
+            .functionKeyAssign = {}});
+    _colorDimming = std::make_unique<ColorDimming>(
+        _settings, ColorDimming::Services{
+                       .ini = _ini.get(),
+                       .language = _language.get(),
+                       .mainFrame = frame,
+                       .colorTable =
+                           [this](int32_t clientId, int32_t clientIndex,
+                                  std::vector<ColorDimming::ColorTableRow>& rows) {
+                               ConfigDatabase database;
+                               if (!database.Open(_configDatabase->LocalDatabasePath()))
+                                   return false;
+                               std::vector<ConfigDatabase::ColorRow> read;
+                               if (!database.ReadColorTable(clientId, clientIndex, read))
+                                   return false;
+                               for (const ConfigDatabase::ColorRow& row : read) {
+                                   ColorDimming::ColorTableRow converted{};
+                                   std::copy_n(row.begin(), std::min(row.size(), converted.size()), converted.begin());
+                                   rows.push_back(converted);
+                               }
+                               return true;
+                           },
+                       .registry = IniRegistry()});
+    _colorDimming->BuildSchemeFactors();
+
+    _activity = std::make_unique<UserActivity>(
+        UserActivity::Switches{.tracking = _settings.userActionZentavialOnly != 0 && _settings.checkMouseMoveChannel > 0,
+                               .keys = _settings.userActionCheckKeyPressZentavialOnly != 0,
+                               .mouse = _settings.userActionCheckMouseMoveZentavialOnly != 0},
+        [this](bool active) {
+            _stationServices->SetMouseMoving(active);
+            _stationServices->MarkMouseMoveChange();
+        });
+    _preFilter = std::make_unique<MessagePreFilter>(
+        *_activity, _settings.useDpKeyboard != 0,
+        MessagePreFilter::Services{.mainWindow = [this] { return dynamic_cast<QWidget*>(_mainFrame.get()); },
+                                   .mainFrame = [this] { return _mainFrame.get(); },
+                                   .ticks = _ticks.get()});
+}
+
+void ShellLifecycle::PublishServices()
+{
+    CZentavialApp::Services services;
+    services.connection = _connection.get();
+    services.mainFrame = _mainFrame.get();
+    services.settings = &_settings;
+    services.permissions = _permissions.get();
+    services.serverCalls = _serverCalls.get();
+    services.eas = _eas.get();
+    services.acknowledge = _acknowledge.get();
+    services.language = _language.get();
+    services.printTexts = _printTexts.get();
+    services.stationServices = _stationServices.get();
+    services.configDatabase = _configDatabase.get();
+    services.folders = _folders.get();
+    services.screenNumber = _screen.ScreenNumber();
+    _app.SetServices(services);
+    _app.SetTextTable(_textTable.get());
+    if (_machineServices != nullptr) {
+        StationMachineServices* machine = _machineServices.get();
+        _app.SetStationAddressSource([machine] { return static_cast<int32_t>(machine->GetStationAddress().ipv4); });
+    }
+}
+
+// The page engine's channel collector is created here, once, with the host,
+// its channel reader and the scheduler; until that collector exists there is
+// none and channel bindings stay without values.
+std::unique_ptr<Drawing::IChannelCollector> ShellLifecycle::CreateChannelCollector() { return nullptr; }
+
+void ShellLifecycle::StartServerConnection()
+{
+    bool ownServerFound = false;
+    for (std::size_t i = 0; i < ServerList::kSlotCount; ++i) {
+        const int32_t slotNumber = static_cast<int32_t>(i) + CServerConnection::kMainSlot;
+        const std::string address = _serverSlots[i].set ? _serverSlots[i].address : std::string();
+        _connection->StartServer(slotNumber, address);
+        if (_computers[i] == nullptr || !_computers[i]->IsHostName(_computerName))
+            continue;
+        (i == 0 ? _serverMachine.mainServerPc : i == 1 ? _serverMachine.backupServerPc : _serverMachine.localServerPc)
+            = true;
+        if (!ownServerFound) {
+            _connection->SetTimeZoneCheckSlot(slotNumber);
+            ownServerFound = true;
+        }
+    }
+    if (_configDatabase != nullptr)
+        _configDatabase->SetServerMachineFlags(_serverMachine);
+    _startupConnection = std::make_unique<StartupConnection>(*_connection, [this](bool) { CompleteStartup(); });
+    _startupConnection->Start(ServerList::IsAnySet(_serverSlots), _settings.refreshTime);
+}
+
+bool ShellLifecycle::OpenClientMimicTable()
+{
+    ConfigDatabase database;
+    for (int32_t attempt = 0; attempt <= kClientMimicTableRetries; ++attempt) {
+        if (_quitting)
+            return false;
+        if (attempt > 0)
+            Sleep(kClientMimicRetryWaitMs);
+        if (database.Open(_configDatabase->LocalDatabasePath()))
+            return true;
+    }
+    return false;
+}
+
+bool ShellLifecycle::CheckClientTables()
+{
+    ConfigDatabase database;
+    if (!database.Open(_configDatabase->LocalDatabasePath()))
+        return false;
+    for (std::string_view table : {"CL_Mimics", "CL_Groups", "CL_ButtonFunctions", "CL_ButtonDescriptions",
+                                   "CL_KeyAssign", "CL_ColorTable", "CL_ColorSchemas"}) {
+        if (!database.HasTable(table))
+            return false;
+    }
+    return true;
+}
+
+void ShellLifecycle::CompleteStartup()
+{
+    if (_quitting || _startupComplete || _connection == nullptr || _mainFrame == nullptr)
+        return;
+    if (_panelPc != nullptr && IsPanelPcInUse(_settings))
+        _panelPc->Start();
+    _configDatabase->SetClientID();
+
+    SaveChangesStatus status{};
+    if (_connection->GetSaveChangesStatus(status)) {
+        if (!_configDatabase->CopyConfigFileFromActiveIOServer()) {
+            Sleep(kCopyFailureWaitMs);
+            QuitApplication();
+            return;
+        }
+        if (!OpenClientMimicTable()) {
+            if (_quitting)
+                return;
+            const std::u16string text = u"Error: " + _textTable->GetTextItem(kTextClientMimicTable) + u"\r\n";
+            if (_env.messageBox != nullptr)
+                _env.messageBox->Show(text, platform::kMbOk | platform::kMbIconError);
+            QuitApplication();
+            return;
+        }
+        if (!CheckClientTables() || !_app.LoadPageConfig()) {
+            QuitApplication();
+            return;
+        }
+        _mainFrame->SetSaveChangesNumber(kSaveChangesPages, ChangeNumberAt(status, kSaveChangesPages));
+        _app.LoadGroupConfig();
+        _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
+    }
+    if (!_colorDimming->LoadConfigTables()) {
+        QuitApplication();
+        return;
+    }
+    _app.ReloadTableConfig();
+    _mainFrame->SetSaveChangesNumber(kSaveChangesTableConfig, ChangeNumberAt(status, kSaveChangesTableConfig));
+    _app.LoadGroupConfig();
+    _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
+
+    _mainFrame->RefreshBarsAndView();
+    _textTable->LoadTextTablesFromServer();
+
+    _settings.LoadSecondPhase(*_ini);
+    if (_settings.forceCursorOnStart != 0 && !platform::ProgramInfo::IsDebuggerPresent())
+        _mainFrame->PlaceCursorAtBottomRight();
+    _stationServices->StartReplayInput();
+    _startupComplete = true;
+    _mainFrame->ShowMaximized();
+    Sleep(kMaximiseWaitMs);
+    _mainFrame->BringToFront();
+    _keyboardFilter = std::make_unique<KeyboardFilter>();
+    _keyboardFilter->InstallKeyboardFilter();
+}
+
+void ShellLifecycle::QuitApplication()
+{
+    if (_startupConnection != nullptr)
+        _startupConnection->Cancel();
+    if (_mainFrame != nullptr)
+        _mainFrame->StopClusterTimer();
+    if (_connection != nullptr)
+        _connection->Shutdown();
+    _quitting = true;
+    if (_mainFrame != nullptr)
+        _mainFrame->CloseMainWindow();
+}
+
+void ShellLifecycle::OnAppExit()
+{
+    int32_t slot = 0;
+    int32_t active = 0;
+    int32_t inverse = 0;
+    std::u16string designation;
+    if (_serverCalls != nullptr)
+        _serverCalls->GetActiveServerName(slot, active, inverse, designation);
+    if (active == 0) {
+        QuitApplication();
+        return;
+    }
+    bool refusalShown = false;
+    if (_env.passwordPrompt != nullptr && _env.passwordPrompt->Ask(kExitPasswordAction, refusalShown)) {
+        if (_mainFrame != nullptr)
+            _mainFrame->EndReplayOnExit();
+        QuitApplication();
+        return;
+    }
+    if (!refusalShown && _env.messageBox != nullptr && _textTable != nullptr)
+        _env.messageBox->Show(_textTable->GetTextItem(kTextNoMatchingUser), platform::kMbOk | platform::kMbIconError);
+}
+
+int ShellLifecycle::ExitInstance(int loopExitCode)
+{
+    _app.ReleaseTranslationTable();
+    _app.GetBackgroundElements()->Clear();
+    _startupConnection.reset();
+    _keyboardFilter.reset();
+    _preFilter.reset();
+
+    _app.SetDrawingServices(DrawingHostServices{});
+    _channelCollector.reset();
+    _app.StopTickEvents();
+    if (_ownsDrawingApplication) {
+        Drawing::Application = nullptr;
+        _ownsDrawingApplication = false;
+    }
+
+    if (_easPanel != nullptr)
+        _easPanel->Stop();
+    if (_panelPc != nullptr && IsPanelPcInUse(_settings))
+        _panelPc->Stop();
+    if (_stationServices != nullptr)
+        _stationServices->StopReplayInput();
+
+    // Any exit route: the monitors stop and the servers hear of it before
+    // the client goes.
+    if (_connection != nullptr)
+        _connection->Shutdown();
+    _app.SetServices(CZentavialApp::Services{});
+    _app.SetTextTable(nullptr);
+    _app.SetStationAddressSource({});
+
+    _activity.reset();
+    _colorDimming.reset();
+    _configDatabase.reset();
+    _printTexts.reset();
+    _acknowledge.reset();
+    _stationServices.reset();
+    _replayCommands.reset();
+    _eas.reset();
+    _serverCalls.reset();
+    _textTable.reset();
+    _language.reset();
+    _permissions.reset();
+    _fonts.reset();
+    _mainFrame.reset();
+    _machineServices.reset();
+    _adapters.reset();
+    _easPanel.reset();
+    _panelPc.reset();
+    for (auto& computer : _computers)
+        computer.reset();
+    _connection.reset();
+    _statusForwarder.reset();
+    _ownPinger.reset();
+    _ownMonitorClock.reset();
+    _timeZones = nullptr;
+    _ownTimeZoneSystem.reset();
+    _ticks.reset();
+    if (_instanceLock != nullptr)
+        _instanceLock->Release();
+    return loopExitCode;
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "app/ScreenInstance.h"
+#include "app/ServerList.h"
+#include "app/ServerMachineFlags.h"
+#include "app/StationSettings.h"
+#include "connection/IoServerFactory.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+class AcknowledgeRequests;
+class AppFolders;
+class CComputer;
+class CLocalTCP;
+class CMPCEASPanel;
+class ColorDimming;
+class ConfigDatabaseAccess;
+class CServerConnection;
+class CZentavialApp;
+class EasState;
+class IMainFrame;
+class IMonitorClock;
+class InstanceLock;
+class IPasswordPrompt;
+class IPinger;
+class ITimeZoneSystem;
+class KeyboardFilter;
+class LanguageSettings;
+class MessagePreFilter;
+class NamedSettingsFolderRegistry;
+class PrintTexts;
+class QtShellFonts;
+class ServerCallWrappers;
+class ServerReplayCommands;
+class ServerStatusForwarder;
+class StartupConnection;
+class StationIni;
+class StationMachineServices;
+class StationPermissions;
+class StationServices;
+class SystemAdapterAddressList;
+class SystemTickSource;
+class TextTable;
+class UserActivity;
+namespace Drawing {
+class IChannelCollector;
+}
+namespace platform {
+class IMessageBox;
+}
+
+// What the program hands to start-up: the machine-facing pieces, each of
+// which tests replace. Null or empty members take the system's own.
+struct ShellEnvironment {
+    // The arguments after the program name, joined by spaces.
+    std::string commandLine;
+    platform::IMessageBox* messageBox = nullptr;
+    // The operator's password dialog; without one no password is confirmed.
+    IPasswordPrompt* passwordPrompt = nullptr;
+    // Creates the main window (start-up fails when it answers null).
+    std::function<std::unique_ptr<IMainFrame>()> mainFrameFactory;
+    // The server connection dialog; without one it counts as cancelled.
+    ServerList::ConnectDialog connectDialog;
+    // Connects a server slot; gRPC at the default port when empty.
+    IoServerFactory serverFactory;
+    IPinger* pinger = nullptr;
+    IMonitorClock* monitorClock = nullptr;
+    ITimeZoneSystem* timeZoneSystem = nullptr;
+    // Where the instance slots' lock files lie.
+    std::filesystem::path runtimeFolder;
+    std::string computerName;
+    // Where "\\server\share\..." paths lie on this machine.
+    std::filesystem::path shareRoot;
+    // Ends the event loop with the exit code once it runs (a posted quit).
+    std::function<void(int exitCode)> postQuit;
+    // The GUI thread's short waits of start-up completion.
+    std::function<void(std::chrono::milliseconds)> sleep;
+};
+
+// Start-up, completion, quit and shutdown of the shell: creates and owns
+// the services the application object forwards to, in start-up's order,
+// and releases them in shutdown's. GUI thread.
+class ShellLifecycle {
+public:
+    static constexpr int32_t kClientMimicTableRetries = 60;
+    static constexpr int32_t kClientMimicRetryWaitMs = 1000;
+    static constexpr int32_t kCopyFailureWaitMs = 500;
+    static constexpr int32_t kMaximiseWaitMs = 500;
+    static constexpr int32_t kExitPasswordAction = 6;
+    static constexpr int32_t kTextNoMatchingUser = 10803;
+    static constexpr int32_t kTextClientMimicTable = 10851;
+    static constexpr int32_t kCancelledServerDialogExitCode = -1;
+    static constexpr std::string_view kVersionFileName = "versions.csv";
+    // The IO-server interface is built into the program over gRPC; versions.csv
+    // lists it under this name.
+    static constexpr std::string_view kProxyStubLibrary = "ioserver-proxy";
+
+    ShellLifecycle(CZentavialApp& app, ShellEnvironment environment);
+    ~ShellLifecycle();
+    ShellLifecycle(const ShellLifecycle&) = delete;
+    ShellLifecycle& operator=(const ShellLifecycle&) = delete;
+
+    bool InitInstance();
+    void CompleteStartup();
+    void QuitApplication();
+    void OnAppExit();
+    // Releases every service; answers the event loop's exit code.
+    int ExitInstance(int loopExitCode);
+
+    bool IsStartupComplete() const { return _startupComplete; }
+    bool IsQuitting() const { return _quitting; }
+    bool IsClusterStation() const { return _cluster; }
+    const ScreenInstance& Screen() const { return _screen; }
+    // The command line as start-up got it; the main frame reads the start
+    // page switches from it.
+    const std::string& CommandLine() const { return _env.commandLine; }
+    const StationSettings& Settings() const { return _settings; }
+    const AppFolders* Folders() const { return _folders.get(); }
+    const StationIni* Ini() const { return _ini.get(); }
+    CServerConnection* Connection() const { return _connection.get(); }
+    IMainFrame* MainFrame() const { return _mainFrame.get(); }
+    const ServerList::Slots& ServerSlots() const { return _serverSlots; }
+    const ServerMachineFlags& ServerMachine() const { return _serverMachine; }
+    UserActivity* Activity() const { return _activity.get(); }
+
+private:
+    bool CheckComponentVersions();
+    void CreateServerClient();
+    void CreateComputers();
+    void CreateServices();
+    void PublishServices();
+    void StartServerConnection();
+    bool OpenClientMimicTable();
+    bool CheckClientTables();
+    void Sleep(int32_t milliseconds);
+    void ShowError(const std::string& text);
+    std::unique_ptr<Drawing::IChannelCollector> CreateChannelCollector();
+
+    CZentavialApp& _app;
+    ShellEnvironment _env;
+    bool _startupComplete = false;
+    bool _quitting = false;
+    bool _cluster = false;
+    bool _ownsDrawingApplication = false;
+    bool _redundantNetworkRunning = false;
+    bool _autoLogin = false;
+    std::string _computerName;
+
+    ScreenInstance _screen;
+    std::unique_ptr<InstanceLock> _instanceLock;
+    std::unique_ptr<NamedSettingsFolderRegistry> _folderRegistry;
+    std::unique_ptr<AppFolders> _folders;
+    std::unique_ptr<StationIni> _ini;
+    StationSettings _settings;
+    ServerList::Slots _serverSlots;
+    ServerMachineFlags _serverMachine;
+
+    std::unique_ptr<SystemTickSource> _ticks;
+    std::unique_ptr<SystemAdapterAddressList> _adapters;
+    std::unique_ptr<ServerStatusForwarder> _statusForwarder;
+    std::unique_ptr<IPinger> _ownPinger;
+    std::unique_ptr<IMonitorClock> _ownMonitorClock;
+    std::unique_ptr<ITimeZoneSystem> _ownTimeZoneSystem;
+    ITimeZoneSystem* _timeZones = nullptr;
+    std::unique_ptr<CServerConnection> _connection;
+    std::unique_ptr<CMPCEASPanel> _easPanel;
+    std::unique_ptr<CLocalTCP> _panelPc;
+    std::array<std::unique_ptr<CComputer>, ServerList::kSlotCount> _computers;
+
+    std::unique_ptr<IMainFrame> _mainFrame;
+    std::unique_ptr<QtShellFonts> _fonts;
+    std::unique_ptr<StationPermissions> _permissions;
+    std::unique_ptr<LanguageSettings> _language;
+    std::unique_ptr<TextTable> _textTable;
+    std::unique_ptr<ServerCallWrappers> _serverCalls;
+    std::unique_ptr<EasState> _eas;
+    std::unique_ptr<AcknowledgeRequests> _acknowledge;
+    std::unique_ptr<PrintTexts> _printTexts;
+    std::unique_ptr<ServerReplayCommands> _replayCommands;
+    std::unique_ptr<StationServices> _stationServices;
+    std::unique_ptr<StationMachineServices> _machineServices;
+    std::unique_ptr<ConfigDatabaseAccess> _configDatabase;
+    std::unique_ptr<ColorDimming> _colorDimming;
+    std::unique_ptr<Drawing::IChannelCollector> _channelCollector;
+
+    std::unique_ptr<UserActivity> _activity;
+    std::unique_ptr<MessagePreFilter> _preFilter;
+    std::unique_ptr<StartupConnection> _startupConnection;
+    std::unique_ptr<KeyboardFilter> _keyboardFilter;
+};

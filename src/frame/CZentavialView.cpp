@@ -1,0 +1,13 @@
+#include "frame/CZentavialView.h"
+
+#include "frame/CZentavialDoc.h"
+
+CZentavialView::CZentavialView(CZentavialDoc& document, QWidget* parent)
+    : QWidget(parent), _document(&document)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    document.AddView(this);
+}
+
+void CZentavialView::paintEvent(QPaintEvent*) {}

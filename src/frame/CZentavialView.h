@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+class CZentavialDoc;
+
+// The base of the shell's page views: its background is never erased, since
+// every derived view paints its whole area, and it draws nothing itself.
+// GUI thread.
+class CZentavialView : public QWidget {
+public:
+    CZentavialView(CZentavialDoc& document, QWidget* parent = nullptr);
+
+    CZentavialDoc* GetDocument() const { return _document; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CZentavialDoc* _document;
+};

@@ -1,0 +1,409 @@
+#include "app/ShellTestRoot.h"
+
+#include "app/IPasswordPrompt.h"
+#include "app/StationIni.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Utf.h"
+#include "connection/CServerConnection.h"
+#include "connection/FakeClientTimeZoneSystem.h"
+#include "connection/FakePinger.h"
+#include "connection/SimulatorClientFixture.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/ThreadActivityOptions.h"
+#include "SystemUtilities/ThreadActivityTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+#include <sqlite3.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Answers the exit password from a script; records every question.
+class ScriptedPasswordPrompt : public IPasswordPrompt {
+public:
+    struct Answer {
+        bool accepted = false;
+        bool refusalShown = false;
+    };
+    bool Ask(int32_t accessIndex, bool& refusalShown) override
+    {
+        asked.push_back(accessIndex);
+        const Answer answer = answers.empty() ? Answer{} : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        refusalShown = answer.refusalShown;
+        return answer.accepted;
+    }
+    std::vector<Answer> answers;
+    std::vector<int32_t> asked;
+};
+
+std::string IniValue(const std::filesystem::path& ini, const std::string& section, const std::string& key)
+{
+    return IniFile(ini).GetString(section, key, "<absent>");
+}
+
+class ShellLifecycleTest : public ShellTestRoot {
+protected:
+    void SetUp() override
+    {
+        ShellTestRoot::SetUp();
+        pinger.SetReachable(inet_addr("127.0.0.1"), false);
+    }
+
+    // No server answers: the monitors ping in vain.
+    ShellEnvironment QuietEnvironment(std::string commandLine = {})
+    {
+        ShellEnvironment environment = Environment(std::move(commandLine));
+        environment.pinger = &pinger;
+        environment.monitorClock = &clock;
+        environment.timeZoneSystem = &timeZones;
+        environment.passwordPrompt = &prompt;
+        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
+            return static_cast<int32_t>(0x800706BAu);
+        };
+        return environment;
+    }
+
+    FakePinger pinger;
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    ScriptedPasswordPrompt prompt;
+};
+
+TEST_F(ShellLifecycleTest, MissingVersionFileStopsStartupBeforeTheMainWindow)
+{
+    std::filesystem::remove(root / "BIN" / "versions.csv");
+    CZentavialApp app;
+    EXPECT_FALSE(app.InitInstance(QuietEnvironment()));
+    EXPECT_EQ(framesMade, 0);
+    const std::string path = (root / "BIN" / "versions.csv").string();
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{platform::ToUtf16("Can NOT Load Version File Name: " + path + ".")});
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_EQ(Drawing::Application, nullptr);
+    EXPECT_TRUE(RuntimeFiles().empty());
+}
+
+TEST_F(ShellLifecycleTest, SecondStartWhileOneRunsIsRefused)
+{
+    CZentavialApp first;
+    ASSERT_TRUE(first.InitInstance(QuietEnvironment())) << platform::ToUtf8(ShownTexts().empty() ? u"" : ShownTexts().front());
+    EXPECT_TRUE(lastFrame->splashOpen);
+
+    CZentavialApp second;
+    EXPECT_FALSE(second.InitInstance(QuietEnvironment()));
+    EXPECT_EQ(framesMade, 1);
+    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{u"Zentavial already started"});
+    EXPECT_EQ(second.ExitInstance(0), 0);
+    EXPECT_EQ(Drawing::Application, static_cast<Drawing::IDrawingApplication*>(&first));
+
+    EXPECT_EQ(first.ExitInstance(0), 0);
+    EXPECT_EQ(Drawing::Application, nullptr);
+    EXPECT_TRUE(RuntimeFiles().empty());
+}
+
+TEST_F(ShellLifecycleTest, ScreenSwitchNamesTheStationIniAndTheClient)
+{
+    struct Case {
+        std::string commandLine;
+        std::string iniName;
+        std::u16string clientName;
+        bool timeZoneChecked;
+    };
+    const Case cases[] = {
+        {"", "TESTPC_ZENTAVIAL.INI", u"TESTPC/SCREEN1", true},
+        {"/autoReplay", "TESTPC_ZENTAVIAL.INI", u"TESTPC/SCREEN1", true},
+        {"/SCREEN2", "TESTPC_ZENTAVIAL2.INI", u"TESTPC/SCREEN2", false},
+        {"/screen3", "TESTPC_ZENTAVIAL3.INI", u"TESTPC/SCREEN3", false},
+    };
+    const std::filesystem::path timeZoneFile = StationIniPath("TIMEZONE.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(QuietEnvironment(c.commandLine)));
+        EXPECT_EQ(IniValue(StationIniPath(c.iniName), "ServerConnection", "PING_TIMEOUT"), "500");
+        EXPECT_EQ(app.GetLifecycle()->Connection()->ClientName(), c.clientName);
+        // The first start on a PC writes the zone it found.
+        EXPECT_EQ(std::filesystem::exists(timeZoneFile), c.timeZoneChecked);
+        EXPECT_EQ(app.ExitInstance(0), 0);
+        std::filesystem::remove(timeZoneFile);
+    }
+}
+
+TEST_F(ShellLifecycleTest, PingTriesAndRefreshTimeAreClamped)
+{
+    struct Case {
+        std::string pingTries;
+        int32_t expectedPingCount;
+        std::string refreshTime;
+        int expectedRefreshTime;
+    };
+    const Case cases[] = {
+        {"1", 2, "50", 100},
+        {"500", 100, "30001", 30000},
+        {"20", 20, "500", 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pingTries);
+        PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                         "[Settings]\nPINGTRIES=" + c.pingTries + "\nREFRESHTIME=" + c.refreshTime + "\n");
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+        EXPECT_EQ(app.GetLifecycle()->Connection()->PingCount(), c.expectedPingCount);
+        EXPECT_EQ(IniValue(StationIniPath("TESTPC_ZENTAVIAL.INI"), "Settings", "PINGTRIES"),
+                  std::to_string(c.expectedPingCount));
+        EXPECT_EQ(app.GetLifecycle()->Settings().refreshTime, c.expectedRefreshTime);
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
+}
+
+TEST_F(ShellLifecycleTest, OlderMainServerKeyIsConvertedAndRemoved)
+{
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER=10.1.2.3\nMAINSERVERNAME=SRV1\n"
+                                             "MAINSERVERPORTNR=135\nBACKUPSERVER=NONE\n"
+                                             "[Settings]\nPROCESSORCORENR=2\n");
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    const std::filesystem::path ini = StationIniPath("TESTPC_ZENTAVIAL.INI");
+    EXPECT_EQ(IniValue(ini, "ServerConnection", "MAINSERVER_IP"), "10.1.2.3");
+    EXPECT_EQ(IniValue(ini, "ServerConnection", "MAINSERVER_NAME"), "SRV1");
+    for (const char* key : {"MAINSERVER", "MAINSERVERNAME", "MAINSERVERPORTNR", "BACKUPSERVER"})
+        EXPECT_EQ(IniValue(ini, "ServerConnection", key), "<absent>") << key;
+    EXPECT_EQ(IniValue(ini, "Settings", "PROCESSORCORENR"), "<absent>");
+    const ServerList::Slots& serverSlots = app.GetLifecycle()->ServerSlots();
+    EXPECT_TRUE(serverSlots[0].set);
+    EXPECT_FALSE(serverSlots[1].set);
+    // A set server: no connection dialog, no quit.
+    EXPECT_TRUE(quitCodes.empty());
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+TEST_F(ShellLifecycleTest, NoServerAndNoConfirmedDialogQuitsWithMinusOne)
+{
+    CZentavialApp app;
+    ShellEnvironment environment = QuietEnvironment();
+    int dialogs = 0;
+    environment.connectDialog = [&dialogs](ServerList::Entries&) {
+        ++dialogs;
+        return false;
+    };
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(quitCodes, std::vector<int>{ShellLifecycle::kCancelledServerDialogExitCode});
+    EXPECT_EQ(app.ExitInstance(-1), -1);
+}
+
+TEST_F(ShellLifecycleTest, ExitWithoutActiveServerQuitsWithoutPassword)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    app.OnAppExit();
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
+    EXPECT_EQ(lastFrame->clusterTimerStops, 1);
+    ASSERT_FALSE(lastFrame->calls.empty());
+    EXPECT_EQ(lastFrame->calls.back(), "close");
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+TEST_F(ShellLifecycleTest, CompletionWithoutServerStillBringsTheMainWindowUp)
+{
+    struct Case {
+        std::string forceCursor;
+        bool cursorMoved;
+    };
+    const Case cases[] = {{"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.forceCursor);
+        PresetStationIni("TESTPC_ZENTAVIAL.INI", "[Settings]\nFORCECURSORONSTART=" + c.forceCursor + "\n");
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+        app.CompleteStartup();
+        ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+        const std::vector<std::string>& calls = lastFrame->calls;
+        const bool moved = std::find(calls.begin(), calls.end(), "cursor") != calls.end();
+        EXPECT_EQ(moved && !platform::ProgramInfo::IsDebuggerPresent(), c.cursorMoved);
+        EXPECT_EQ(calls.back(), "front");
+        EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
+}
+
+// Both start-up phases against two simulated IO servers, then the guarded
+// exit and shutdown, in a process of its own so that what the process
+// leaves behind when it ends can be seen.
+std::set<std::string> SharedMemoryNames()
+{
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void CreateEmptyDatabase(const std::filesystem::path& file)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The run's thread activity table and program registry under names of its own.
+ThreadActivityOptions RunActivityOptions(const std::filesystem::path& folder, const std::string& programName)
+{
+    ThreadActivityOptions options;
+    options.namePrefix = "zvstartup-" + folder.filename().string() + "-";
+    options.lockFolder = folder / "activity";
+    options.crashFolder = folder / "crash";
+    options.programName = programName;
+    std::filesystem::create_directories(options.lockFolder);
+    return options;
+}
+
+constexpr const char* kChildDirVariable = "ZV_STARTUP_CHILD_DIR";
+constexpr const char* kChildPortsVariable = "ZV_STARTUP_CHILD_PORTS";
+
+TEST_F(ShellLifecycleTest, StartsAgainstTwoServersAndLeavesNothingBehind)
+{
+    SimulatorProcess main;
+    SimulatorProcess backup;
+    ASSERT_TRUE(main.Start(0));
+    ASSERT_TRUE(backup.Start(0));
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
+                                             "BACKUPSERVER_IP=127.0.0.1\nBACKUPSERVER_NAME=TESTPC\n");
+    CreateEmptyDatabase(root / "SETUP" / "Config.db");
+    const std::set<std::string> before = SharedMemoryNames();
+
+    const std::string filter = "--gtest_filter=ShellLifecycleChild.DISABLED_RunsBothPhasesAndQuits";
+    const std::string ports = std::to_string(main.Port()) + "," + std::to_string(backup.Port());
+    std::vector<std::string> variables = {std::string(kChildDirVariable) + "=" + _dir.string(),
+                                          std::string(kChildPortsVariable) + "=" + ports,
+                                          "QT_QPA_PLATFORM=offscreen"};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (!text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with(kChildDirVariable)
+            && !text.starts_with(kChildPortsVariable))
+            variables.emplace_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string alsoDisabled = "--gtest_also_run_disabled_tests";
+    std::string filterArgument = filter;
+    char* argv[] = {program.data(), filterArgument.data(), alsoDisabled.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_TRUE(RuntimeFiles().empty());
+    // A program starting after it finds no table of a program that died.
+    const ThreadActivityOptions options = RunActivityOptions(_dir, "survivor");
+    {
+        ThreadActivityTable survivor(options);
+        EXPECT_TRUE(survivor.IsAvailable());
+    }
+    EXPECT_FALSE(std::filesystem::exists(options.crashFolder / "crash.txt"));
+    std::vector<std::string> left;
+    for (const std::string& name : SharedMemoryNames()) {
+        if (before.count(name) == 0 && name.starts_with(options.namePrefix))
+            left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+TEST(ShellLifecycleChild, DISABLED_RunsBothPhasesAndQuits)
+{
+    const char* dir = std::getenv(kChildDirVariable);
+    const char* portsText = std::getenv(kChildPortsVariable);
+    ASSERT_NE(dir, nullptr);
+    ASSERT_NE(portsText, nullptr);
+    const std::string portList(portsText);
+    const std::size_t comma = portList.find(',');
+    const std::array<uint16_t, 2> ports{static_cast<uint16_t>(std::stoi(portList.substr(0, comma))),
+                                        static_cast<uint16_t>(std::stoi(portList.substr(comma + 1)))};
+    const std::filesystem::path folder(dir);
+    ::setenv("HALVEX_REGISTRY", (folder / "registry.ini").c_str(), 1);
+    ThreadActivityTable::ConfigureProcess(RunActivityOptions(folder, "zentavial"));
+    TestSupport::EnsureQtApplication();
+
+    platform::HeadlessMessageBox messageBox;
+    FakePinger pinger;
+    pinger.SetReachable(inet_addr("127.0.0.1"), true);
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    ScriptedPasswordPrompt prompt;
+    prompt.answers = {{false, false}, {true, false}};
+    FakeMainFrame* frame = nullptr;
+
+    ShellEnvironment environment;
+    environment.messageBox = &messageBox;
+    environment.passwordPrompt = &prompt;
+    environment.runtimeFolder = folder / "run";
+    environment.computerName = "TESTPC";
+    environment.shareRoot = folder / "share";
+    environment.pinger = &pinger;
+    environment.monitorClock = &clock;
+    environment.timeZoneSystem = &timeZones;
+    environment.serverFactory = GrpcServerFactory(
+        [ports](int32_t slot) { return ports[static_cast<std::size_t>(slot - 1) % ports.size()]; }, 5000);
+    environment.mainFrameFactory = [&frame] {
+        auto made = std::make_unique<FakeMainFrame>();
+        frame = made.get();
+        return std::unique_ptr<IMainFrame>(std::move(made));
+    };
+    environment.sleep = [](std::chrono::milliseconds) {};
+
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->splashOpen);
+    EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());
+
+    // The active-server wait ends after at most a minute; this leaves twice that.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!app.GetLifecycle()->IsStartupComplete() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    EXPECT_TRUE(app.GetLifecycle()->Connection()->HasActiveServer(kSelectActive));
+    EXPECT_TRUE(app.GetLifecycle()->ServerMachine().mainServerPc);
+    EXPECT_EQ(frame->calls.back(), "front");
+
+    // A refused password without a matching user: told, and the program goes on.
+    app.OnAppExit();
+    EXPECT_EQ(messageBox.ShownBoxes().size(), 1u);
+    EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
+    // Confirmed: the replay ends and the program quits.
+    app.OnAppExit();
+    EXPECT_EQ(prompt.asked, (std::vector<int32_t>{ShellLifecycle::kExitPasswordAction,
+                                                  ShellLifecycle::kExitPasswordAction}));
+    EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
+    const std::vector<std::string> tail(frame->calls.end() - 2, frame->calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"end replay", "close"}));
+    EXPECT_FALSE(app.GetLifecycle()->Connection()->HasInterface(1));
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_EQ(Drawing::Application, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/AppTestFolder.h"
+#include "app/CZentavialApp.h"
+#include "app/FakeMainFrame.h"
+#include "app/ShellLifecycle.h"
+#include "platform/HeadlessMessageBox.h"
+#include "SystemUtilities/IniFile.h"
+#include "TestSupport/QtApplication.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A station root folder for start-up tests: the registry names it, BIN
+// holds versions.csv, and the instance slots lie in a folder of their own.
+// The registry variable is put back afterwards.
+class ShellTestRoot : public AppTestFolder {
+protected:
+    static constexpr const char* kComputerName = "TESTPC";
+
+    void SetUp() override
+    {
+        AppTestFolder::SetUp();
+        TestSupport::EnsureQtApplication();
+        const char* previous = std::getenv("HALVEX_REGISTRY");
+        if (previous != nullptr)
+            _previousRegistry = previous;
+        root = _dir / "root";
+        runtime = _dir / "run";
+        std::filesystem::create_directories(root / "SETUP" / "SysConfig");
+        IniFile(_dir / "registry.ini").WriteString("Software\\Halvex", "TALVO_ES-PathRoot", root.string());
+        ::setenv("HALVEX_REGISTRY", (_dir / "registry.ini").c_str(), 1);
+        for (const char* name : {"TESTPC_ZENTAVIAL.INI", "TESTPC_ZENTAVIAL2.INI", "TESTPC_ZENTAVIAL3.INI"})
+            PresetStationIni(name, "");
+        WriteText(root / "BIN" / "versions.csv",
+                  std::string("zentavial,") + ZV_TEST_OWN_VERSION + "\nioserver-proxy," + ZV_TEST_OWN_VERSION + "\n");
+    }
+
+    void TearDown() override
+    {
+        if (_previousRegistry)
+            ::setenv("HALVEX_REGISTRY", _previousRegistry->c_str(), 1);
+        else
+            ::unsetenv("HALVEX_REGISTRY");
+        AppTestFolder::TearDown();
+    }
+
+    std::filesystem::path StationIniPath(const std::string& fileName) const
+    {
+        return root / "SETUP" / "SysConfig" / fileName;
+    }
+    // The configuration tool and the editors are not installed here.
+    static constexpr const char* kWithoutTools = "[Permissions]\nALLOWCONFIG=0\nALLOWEDITOR=0\n";
+
+    void PresetStationIni(const std::string& fileName, std::string content)
+    {
+        const std::string settings = "[Settings]\n";
+        const std::size_t at = content.find(settings);
+        if (at == std::string::npos)
+            content += settings + "USECHECKYOQMEKT=0\n";
+        else
+            content.insert(at + settings.size(), "USECHECKYOQMEKT=0\n");
+        WriteText(StationIniPath(fileName), std::string(kWithoutTools) + content);
+    }
+
+    // An environment whose main frame is a FakeMainFrame, reachable through
+    // lastFrame once made.
+    ShellEnvironment Environment(std::string commandLine = {})
+    {
+        ShellEnvironment environment;
+        environment.commandLine = std::move(commandLine);
+        environment.messageBox = &messageBox;
+        environment.runtimeFolder = runtime;
+        environment.computerName = kComputerName;
+        environment.shareRoot = _dir / "share";
+        environment.mainFrameFactory = [this] {
+            auto frame = std::make_unique<FakeMainFrame>();
+            lastFrame = frame.get();
+            ++framesMade;
+            return std::unique_ptr<IMainFrame>(std::move(frame));
+        };
+        environment.postQuit = [this](int exitCode) { quitCodes.push_back(exitCode); };
+        environment.sleep = [](std::chrono::milliseconds) {};
+        return environment;
+    }
+
+    std::vector<std::u16string> ShownTexts() const
+    {
+        std::vector<std::u16string> texts;
+        for (const auto& shown : messageBox.ShownBoxes())
+            texts.push_back(shown.text);
+        return texts;
+    }
+
+    std::vector<std::string> RuntimeFiles() const
+    {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(runtime, ignored))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::filesystem::path root;
+    std::filesystem::path runtime;
+    platform::HeadlessMessageBox messageBox;
+    FakeMainFrame* lastFrame = nullptr;
+    int framesMade = 0;
+    std::vector<int> quitCodes;
+
+private:
+    std::optional<std::string> _previousRegistry;
+};
