@@ -91,6 +91,7 @@ void ChannelCollector::RegisterBinding(Binding* bindingObject, IBindingToIoServe
     DRAWING_CHECK_OR_RETURN(it == _registeredBindings.end());
     Registration& registration = _registeredBindings[binding];
     registration.bindingObject = bindingObject;
+    ++_registrationVersion;
     AddChannel(ReadChannelNumber(bindingObject, *binding));
     // Objects raise their notifications with their Object address as source.
     const Object* source = bindingObject;
@@ -109,6 +110,7 @@ void ChannelCollector::UnregisterBinding(Binding* bindingObject, IBindingToIoSer
     it->second.changed = EventConnection();
     ReleaseChannel(ReadChannelNumber(bindingObject, *binding));
     _registeredBindings.erase(it);
+    ++_registrationVersion;
 }
 
 int32_t ChannelCollector::ReadChannelNumber(Binding* bindingObject, const IBindingToIoServerChannel& binding)
@@ -153,8 +155,10 @@ void ChannelCollector::AddChannel(int32_t channel)
         return;
     const auto [it, inserted] = _channels.try_emplace(channel);
     ++it->second.usageCount;
-    if (inserted)
+    if (inserted) {
         _channelSet.insert(channel);
+        ++_wantConfigurationCount;
+    }
 }
 
 void ChannelCollector::ReleaseChannel(int32_t channel)
@@ -164,6 +168,8 @@ void ChannelCollector::ReleaseChannel(int32_t channel)
     if (it == _channels.end())
         return;
     if (--it->second.usageCount == 0) {
+        if (it->second.wantConfiguration)
+            --_wantConfigurationCount;
         _channels.erase(it);
         _channelSet.erase(channel);
         _pendingWrittenValues.erase(channel);
@@ -297,9 +303,11 @@ bool ChannelCollector::ReadCycle()
             // Every entry is asked for; none needs asking again.
         } else {
             _configurationSet.clear();
-            for (const auto& [channel, entry] : _channels) {
-                if (entry.wantConfiguration)
-                    _configurationSet.insert(channel);
+            if (_wantConfigurationCount != 0) {
+                for (const auto& [channel, entry] : _channels) {
+                    if (entry.wantConfiguration)
+                        _configurationSet.insert(channel);
+                }
             }
             configurationSet = &_configurationSet;
         }
@@ -342,13 +350,19 @@ void ChannelCollector::WritePass()
 {
     std::lock_guard lock(_lock);
     RaiseEvent<BeforeWriteToIoServerBindingsEvent>(this);
-    // A binding may register or unregister others while it is written.
-    _passBindings.clear();
-    for (const auto& [binding, registration] : _registeredBindings)
-        _passBindings.push_back(binding);
+    if (_passBindingsVersion != _registrationVersion) {
+        _passBindings.clear();
+        for (const auto& [binding, registration] : _registeredBindings)
+            _passBindings.push_back(binding);
+        _passBindingsVersion = _registrationVersion;
+    }
+    // A binding may register or unregister others while it is written; the
+    // walk goes over the list as it was, and skips the ones gone since.
+    const uint64_t passVersion = _registrationVersion;
     for (IBindingToIoServerChannel* binding : _passBindings) {
-        if (_registeredBindings.count(binding) != 0)
-            binding->Update(*this);
+        if (_registrationVersion != passVersion && _registeredBindings.count(binding) == 0)
+            continue;
+        binding->Update(*this);
     }
     if (!_valueHistories.empty()) {
         const int64_t nowNs = ChannelValueHistory::Now(_host != nullptr ? _host->GetTimeZoneOffsetMinutes() : 0);
@@ -383,8 +397,10 @@ void ChannelCollector::StoreUpdateRecord(HRESULT result, int32_t channel, const 
             _pendingWrittenValues.erase(pending);
         }
     }
-    if (reinterpret_cast<const uint8_t*>(record)[kConfigurationChangedOffset] != 0)
+    if (reinterpret_cast<const uint8_t*>(record)[kConfigurationChangedOffset] != 0 && !entry.wantConfiguration) {
         entry.wantConfiguration = true;
+        ++_wantConfigurationCount;
+    }
 }
 
 void ChannelCollector::StoreRDText(HRESULT result, int32_t channel, const _CHANNELRDTEXT* record)
@@ -406,6 +422,8 @@ void ChannelCollector::StoreTextRecord(HRESULT result, int32_t channel, const _C
     ChannelCollectorEntry& entry = it->second;
     if (entry.wantConfiguration || !SameBytes(entry.textRecord, record)) {
         std::memcpy(&entry.textRecord, record, sizeof(_CHANTEXTRECORD));
+        if (entry.wantConfiguration)
+            --_wantConfigurationCount;
         entry.wantConfiguration = false;
     }
 }

@@ -130,7 +130,12 @@ private:
     IChannelReader* _channelReader;
 
     mutable std::recursive_mutex _lock; // guards _channels, _channelSet, _pendingWrittenValues
-    std::map<int32_t, ChannelCollectorEntry> _channels;
+    // Hashed: every record of every cycle is looked up here. Entries keep
+    // their addresses while others come and go.
+    std::unordered_map<int32_t, ChannelCollectorEntry> _channels;
+    // Entries whose want-configuration flag is set, so that a quiet cycle
+    // need not look at every entry.
+    std::size_t _wantConfigurationCount = 0;
     // The keys of _channels, kept beside them so a cycle builds no set.
     IChannelReader::ChannelSet _channelSet;
     IChannelReader::ChannelSet _configurationSet;
@@ -146,7 +151,11 @@ private:
 
     // GUI thread only.
     std::unordered_map<IBindingToIoServerChannel*, Registration> _registeredBindings;
-    std::vector<IBindingToIoServerChannel*> _passBindings; // reused by every pass
+    // The bindings a pass walks, rebuilt only after registrations changed;
+    // a pass checks membership only when they change while it runs.
+    std::vector<IBindingToIoServerChannel*> _passBindings;
+    uint64_t _registrationVersion = 0;
+    uint64_t _passBindingsVersion = ~uint64_t{0};
     std::unordered_map<int32_t, ObjectRef<ChannelValueHistory>> _valueHistories;
     std::unordered_map<StringBuffer, std::vector<int32_t>, StringBufferHash> _namedChannelLists;
 
