@@ -120,6 +120,8 @@ int32_t ChannelCollector::ReadChannelNumber(Binding* bindingObject, const IBindi
         return static_cast<int32_t>(typed->GetValue(bindingObject));
     if (const auto* typed = dynamic_cast<const TypedValuePropertyDescriptorBase<Int32PDTraits>*>(pd))
         return typed->GetValue(bindingObject);
+    if (const auto* typed = dynamic_cast<const TypedValuePropertyDescriptorBase<UInt32PDTraits>*>(pd))
+        return static_cast<int32_t>(typed->GetValue(bindingObject));
     DRAWING_ASSERT_TEXT("Not implemented.");
     return -1;
 }

@@ -174,6 +174,27 @@ TEST_F(ChannelCollectorTest, PausesNestAndAFullRefreshClearsThemAll)
     }
 }
 
+TEST_F(ChannelCollectorTest, APauseDuringACycleAbandonsIt)
+{
+    Make(ChannelCollector::Worker::None);
+    reader.SetValue(1001, 1.0);
+    reader.SetTag(1001, u"A");
+    auto binding = Register(1001);
+    reader.duringValueRead = [this] { collector->Control(ChannelCollector::kControlPause); };
+    collector->RunCycle();
+    // No record stored, no configuration asked, no pass.
+    EXPECT_TRUE(binding->Values().empty());
+    EXPECT_EQ(reader.Calls().size(), 1u);
+    EXPECT_EQ(collector->GetOutstandingHandOffs(), 0);
+
+    reader.duringValueRead = nullptr;
+    collector->Control(ChannelCollector::kControlResume);
+    reader.ClearCalls();
+    collector->RunCycle();
+    EXPECT_EQ(binding->LastValue(), 1.0);
+    EXPECT_EQ(binding->LastText(), u"A");
+}
+
 TEST_F(ChannelCollectorTest, FullRefreshRefetchesEveryConfiguration)
 {
     Make(ChannelCollector::Worker::None);
