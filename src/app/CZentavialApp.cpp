@@ -23,6 +23,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/TimeRecords.h"
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/Utf.h"
 
@@ -778,4 +779,40 @@ void CZentavialApp::OnAppExit()
 {
     if (_lifecycle != nullptr)
         _lifecycle->OnAppExit();
+}
+
+void CZentavialApp::SetChannelCollector(Drawing::Windows::ChannelCollector* collector)
+{
+    _channelCollector = collector;
+    DrawingHostServices services;
+    services.channelCollector = collector;
+    if (collector != nullptr) {
+        services.channelCollectionControl = [collector](int32_t mode) {
+            collector->Control(mode);
+            return static_cast<int32_t>(S_OK);
+        };
+        SetWrittenValueSink([collector](int32_t channelNumber, double value) {
+            collector->SetWrittenValue(channelNumber, value);
+        });
+    } else {
+        SetWrittenValueSink(nullptr);
+    }
+    SetDrawingServices(std::move(services));
+}
+
+Drawing::ObjectRef<Drawing::IChannelValueHistory> CZentavialApp::GetChannelValueHistory(int32_t channelNumber,
+                                                                                      int64_t spanMs)
+{
+    if (_channelCollector == nullptr)
+        return nullptr;
+    return _channelCollector->GetValueHistory(channelNumber, spanMs);
+}
+
+HRESULT CZentavialApp::AddCollectorChannels(const Drawing::StringBuffer& name,
+                                            const std::vector<int32_t>& channelNumbers)
+{
+    if (_channelCollector == nullptr)
+        return E_FAIL;
+    _channelCollector->SetNamedChannelList(name, channelNumbers);
+    return S_OK;
 }

@@ -39,6 +39,9 @@ class StationPermissions;
 class StationServices;
 class TextTable;
 struct StationSettings;
+namespace Drawing::Windows {
+class ChannelCollector;
+}
 
 // The application object: owns the shell's services and is the page
 // engine's host. GUI thread, except the bulk readers.
@@ -178,6 +181,14 @@ public:
     {
         _writtenValue = std::move(sink);
     }
+    // The channel collector made at start-up: the host's collector operations,
+    // its collection pause and its written values go to it. Set before the
+    // first page loads; null detaches it.
+    void SetChannelCollector(Drawing::Windows::ChannelCollector* collector);
+    Drawing::ObjectRef<Drawing::IChannelValueHistory> GetChannelValueHistory(int32_t channelNumber,
+                                                                             int64_t spanMs) override;
+    HRESULT AddCollectorChannels(const Drawing::StringBuffer& name,
+                                 const std::vector<int32_t>& channelNumbers) override;
 
     // Group, page and table configuration: the refills and the overview lists.
     bool LoadServerGroups();
@@ -242,6 +253,7 @@ private:
 
     HostCommands::Hooks _commandHooks;
     std::function<void(int32_t, double)> _writtenValue;
+    Drawing::Windows::ChannelCollector* _channelCollector = nullptr;
     LockChannelCountdown _lockCountdown{*GetScheduler(), *this};
     HostTickEvents _tickEvents{*GetScheduler(), *this};
     HostTranslationTable _translationTable{

@@ -48,7 +48,12 @@ DrawingHost::~DrawingHost()
 
 void DrawingHost::SetDrawingServices(DrawingHostServices services)
 {
-    DRAWING_ASSERT(!_backgroundDataProvider || services.channelCollector == _services.channelCollector);
+    if (_backgroundDataProvider && services.channelCollector != _services.channelCollector) {
+        // The provider keeps the collector it was made with: a new one is
+        // made on the next request, once the old one serves no binding.
+        DRAWING_CHECK_OR_RETURN(!_backgroundDataProvider->AnyBindingRegistered());
+        _backgroundDataProvider = nullptr;
+    }
     _services = std::move(services);
 }
 

@@ -45,8 +45,9 @@ public:
     DrawingHost(const DrawingHost&) = delete;
     DrawingHost& operator=(const DrawingHost&) = delete;
 
-    // Set before the first page loads: the background provider keeps the
-    // collector it was made with.
+    // The background provider keeps the collector it was made with: changing
+    // the collector drops an idle provider (the next request makes a new one)
+    // and is refused while the provider still serves bindings.
     void SetDrawingServices(DrawingHostServices services);
 
     HRESULT CreateTextFormat(Drawing::ObjectRef<Drawing::ITextLayout>& layout, const char16_t* text, int32_t length,

@@ -40,7 +40,7 @@
 #include "connection/LocalDevices/KeyboardFilter.h"
 #include "connection/ServerRecords.h"
 #include "connection/SleepingMonitorClock.h"
-#include "Mimics/DrawingLib/Bindings/IChannelCollector.h"
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "platform/FatalErrorReporter.h"
@@ -219,9 +219,7 @@ bool ShellLifecycle::InitInstance()
 
     _app.StartTickEvents();
     _channelCollector = CreateChannelCollector();
-    if (_channelCollector != nullptr)
-        _app.SetDrawingServices(
-            DrawingHostServices{.channelCollector = _channelCollector.get(), .channelCollectionControl = {}});
+    _app.SetChannelCollector(_channelCollector.get());
 
     _mainFrame->ShowMaximized();
     if (!_mainFrame->OpenSplashPage())
@@ -459,7 +457,11 @@ void ShellLifecycle::PublishServices()
 // The page engine's channel collector is created here, once, with the host,
 // its channel reader and the scheduler; until that collector exists there is
 // none and channel bindings stay without values.
-std::unique_ptr<Drawing::IChannelCollector> ShellLifecycle::CreateChannelCollector() { return nullptr; }
+std::unique_ptr<Drawing::Windows::ChannelCollector> ShellLifecycle::CreateChannelCollector()
+{
+    // The application is the host and the channel reader; the worker starts here.
+    return std::make_unique<Drawing::Windows::ChannelCollector>(&_app, &_app, _app.GetScheduler());
+}
 
 void ShellLifecycle::StartServerConnection()
 {
@@ -610,7 +612,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _keyboardFilter.reset();
     _preFilter.reset();
 
-    _app.SetDrawingServices(DrawingHostServices{});
+    _app.SetChannelCollector(nullptr);
     _channelCollector.reset();
     _app.StopTickEvents();
     if (_ownsDrawingApplication) {

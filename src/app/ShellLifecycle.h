@@ -48,8 +48,8 @@ class SystemAdapterAddressList;
 class SystemTickSource;
 class TextTable;
 class UserActivity;
-namespace Drawing {
-class IChannelCollector;
+namespace Drawing::Windows {
+class ChannelCollector;
 }
 namespace platform {
 class IMessageBox;
@@ -140,7 +140,7 @@ private:
     bool CheckClientTables();
     void Sleep(int32_t milliseconds);
     void ShowError(const std::string& text);
-    std::unique_ptr<Drawing::IChannelCollector> CreateChannelCollector();
+    std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
 
     CZentavialApp& _app;
     ShellEnvironment _env;
@@ -187,7 +187,7 @@ private:
     std::unique_ptr<StationMachineServices> _machineServices;
     std::unique_ptr<ConfigDatabaseAccess> _configDatabase;
     std::unique_ptr<ColorDimming> _colorDimming;
-    std::unique_ptr<Drawing::IChannelCollector> _channelCollector;
+    std::unique_ptr<Drawing::Windows::ChannelCollector> _channelCollector;
 
     std::unique_ptr<UserActivity> _activity;
     std::unique_ptr<MessagePreFilter> _preFilter;

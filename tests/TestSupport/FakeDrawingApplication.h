@@ -360,6 +360,16 @@ public:
     HRESULT SetGroupLogging(int32_t, int32_t, Drawing::StringBuffer&) override { return E_FAIL; }
     int32_t GetAlarmCount(int32_t, int32_t, int32_t) override { return 0; }
 
+    // The channel collector's host operations: no collector.
+    Drawing::ObjectRef<Drawing::IChannelValueHistory> GetChannelValueHistory(int32_t, int64_t) override
+    {
+        return nullptr;
+    }
+    HRESULT AddCollectorChannels(const Drawing::StringBuffer&, const std::vector<int32_t>&) override
+    {
+        return E_FAIL;
+    }
+
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {
     public:

@@ -320,6 +320,19 @@ TEST_F(DrawingHostTest, ChannelCollectionControlIsForwarded)
     EXPECT_EQ(modes, (std::vector<int32_t>{0, 1, 2}));
 }
 
+TEST_F(DrawingHostTest, AnIdleBackgroundProviderIsRemadeForANewCollector)
+{
+    Drawing::IDataProvider* first = host.GetBackgroundDataProvider();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(host.GetBackgroundDataProvider(), first);
+
+    DrawingHostServices services;
+    services.channelCollectionControl = [](int32_t) { return 0; };
+    application.SetDrawingServices(std::move(services));
+    // Same collector (none): the provider stays.
+    EXPECT_EQ(host.GetBackgroundDataProvider(), first);
+}
+
 TEST_F(DrawingHostTest, NoMouseButtonIsDownHeadless)
 {
     EXPECT_FALSE(host.IsLeftMouseButtonDown());

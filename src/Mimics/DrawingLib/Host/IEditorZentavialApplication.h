@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/IChannelValueHistory.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "platform/Win32Constants.h"
 
@@ -209,6 +211,13 @@ public:
     // Counts the lock of the channel down once a second on the host's own
     // timer, writing each remaining second and 0 at the end.
     virtual void AddOneSecondTask(int32_t channelNumber, int32_t seconds) = 0;
+
+    // The channel collector's value history of the channel, kept at least
+    // spanMs long; null while the host has no collector.
+    virtual ObjectRef<IChannelValueHistory> GetChannelValueHistory(int32_t channelNumber, int64_t spanMs) = 0;
+    // Keeps the list under the name in the channel collector; E_FAIL while
+    // the host has no collector.
+    virtual HRESULT AddCollectorChannels(const StringBuffer& name, const std::vector<int32_t>& channelNumbers) = 0;
 };
 
 } // namespace Drawing
