@@ -5,6 +5,7 @@
 #include "Mimics/DrawingLib/Graphics/Font.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "platform/IMessageBox.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,10 +14,6 @@
 
 class QGestureEvent;
 class QKeyEvent;
-
-namespace platform {
-class IMessageBox;
-}
 
 namespace Drawing {
 class Element;

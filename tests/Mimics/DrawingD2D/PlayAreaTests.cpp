@@ -5,6 +5,7 @@
 #include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/PlayWindowList.h"
+#include "Mimics/DrawingLib/Host/VirtualKeys.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/RecordingFatalReporter.h"
@@ -15,7 +16,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <regex>
@@ -227,6 +230,22 @@ TEST(PlayAreaKeyTest, ControlShiftFSwitchesTheRendererDiagnostics)
     press();
     EXPECT_FALSE(page.area->HasFlag(Windows::D2DWindow::kFlagShowFps));
     EXPECT_FALSE(page.area->HasFlag(Windows::D2DWindow::kFlagShowUpdateRegion));
+}
+
+TEST(PlayAreaKeyTest, LinkedKeyIsTypedIntoTheFocusedWidget)
+{
+    PlayAreaFixture page;
+    QLineEdit edit(page.parent.get());
+    edit.show();
+    page.parent->activateWindow();
+    edit.setFocus();
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != &edit)
+        GTEST_SKIP() << "the platform gives no focus";
+    page.area->SendLinkedKey(VirtualKeys::kA + 2);
+    page.area->SendLinkedKey(VirtualKeys::k0 + 7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QStringLiteral("c7"));
 }
 
 TEST(PlayAreaMessageTest, MessageGoesToTheMessageBox)
