@@ -76,11 +76,19 @@ TEST(PlayAreaPaintTest, ChangedElementRepaintsOnlyItsArea)
     EXPECT_EQ(page.area->GetBackBuffer().pixel(100, 80), black);
 }
 
+// A container that logs its lock overlay.
+class LoggedPanel final : public Panel {
+public:
+    ProbeLog* log = nullptr;
+    void DrawLockOverlay(IRenderer&, const DrawContext&) override { log->events.push_back("panel lock"); }
+};
+
 // The walk of the play window, recorded: what is drawn and in which order.
 class PlayAreaWalkTest : public testing::Test {
 protected:
     PlayAreaWalkTest()
     {
+        panel->log = &log;
         panel->SetBounds({0, 0, 200, 100}, false);
         page.project.Root()->AppendChild(panel.Get());
         panel->AppendChild(first.Get());
@@ -98,7 +106,7 @@ protected:
 
     PlayAreaFixture page;
     ProbeLog log;
-    ObjectRef<Panel> panel = MakeObject<Panel>();
+    ObjectRef<LoggedPanel> panel = MakeObject<LoggedPanel>();
     ObjectRef<Probe> first = MakeProbe("first", log, {10, 10, 20, 20});
     ObjectRef<Probe> second = MakeProbe("second", log, {15, 15, 20, 20});
     ObjectRef<Probe> third = MakeProbe("third", log, {50, 50, 20, 20});
@@ -129,11 +137,10 @@ TEST_F(PlayAreaWalkTest, ChildrenInListOrderSkippingHiddenOnes)
 
 TEST_F(PlayAreaWalkTest, LockOverlayLiesAboveTheChildren)
 {
-    auto locked = MakeProbe("locked", log, {0, 0, 100, 100});
-    page.project.Root()->AppendChild(locked.Get());
-    locked->SetUserActionsLocked(true);
-    EXPECT_EQ(Walk(), (std::vector<std::string> {"first draw", "second draw", "third draw", "locked draw",
-                                                 "locked lock"}));
+    panel->SetUserActionsLocked(true);
+    second->SetUserActionsLocked(true);
+    EXPECT_EQ(Walk(), (std::vector<std::string> {"first draw", "second draw", "second lock", "panel lock",
+                                                 "third draw"}));
 }
 
 class PlayAreaInputTest : public testing::Test {
