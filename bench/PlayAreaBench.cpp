@@ -89,8 +89,10 @@ QApplication& Application()
     static int argc = 1;
     static char name[] = "PlayAreaBench";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Left alive to the end: torn down among the other statics at exit it
+    // outlives the input devices it owns.
+    static QApplication* application = std::make_unique<QApplication>(argc, argv).release();
+    return *application;
 }
 
 // One page in one shown play area, the whole page in view at zoom 1.
