@@ -214,7 +214,11 @@ public:
     int32_t GetGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD*, int32_t&) override { return 0; }
     int32_t GetGroupLayout(int32_t, int32_t, int32_t, int32_t&, int32_t*, int32_t&) override { return 0; }
     Drawing::StringBuffer GetMiscellaneousString(int32_t, int32_t) override { return {}; }
-    Drawing::StringBuffer GetDataFolder(int32_t) override { return {}; }
+    Drawing::StringBuffer GetDataFolder(int32_t kind) override
+    {
+        const auto it = dataFolders.find(kind);
+        return it != dataFolders.end() ? it->second : Drawing::StringBuffer();
+    }
     HRESULT GetPatrolTimerStatus(int32_t& status) override
     {
         status = 0;
@@ -359,6 +363,8 @@ public:
     HRESULT GetPanelEasPageData(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&) override { return S_OK; }
     HRESULT SetGroupLogging(int32_t, int32_t, Drawing::StringBuffer&) override { return E_FAIL; }
     int32_t GetAlarmCount(int32_t, int32_t, int32_t) override { return 0; }
+    // GetDataFolder answers by kind; other kinds are empty.
+    std::map<int32_t, Drawing::StringBuffer> dataFolders;
 
     // The channel collector's host operations: no collector.
     Drawing::ObjectRef<Drawing::IChannelValueHistory> GetChannelValueHistory(int32_t, int64_t) override

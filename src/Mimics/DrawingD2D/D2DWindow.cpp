@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/FontResolver.h"
 #include "Mimics/DrawingD2D/RendererUtilities.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/IKeyboardFilter.h"
 
 #include <QApplication>
 #include <QColor>
@@ -32,6 +33,7 @@ constexpr int kMinBufferSize = 8;
 
 // The one caret of the process blinks for whichever window has the focus.
 QWidget* g_caretFocusWindow = nullptr;
+platform::IKeyboardFilter* g_keyboardFilter = nullptr;
 bool g_caretShown = false;
 
 QRect ToQRect(const PixelRect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
@@ -77,6 +79,8 @@ std::pair<bool, intptr_t> D2DWindow::WindowProc(QEvent* event)
     case QEvent::FocusIn:
         if (_caretCreated)
             ShowCaretNow();
+        if (g_keyboardFilter != nullptr)
+            g_keyboardFilter->InstallKeyboardFilter();
         return {true, 0};
     case QEvent::FocusOut:
         if (_caretCreated) {
@@ -287,6 +291,8 @@ void D2DWindow::ClearBackground(uint32_t argb)
     for (const PixelRect& r : GetUpdateRects())
         painter->fillRect(QRectF(ToQRect(r)), color);
 }
+
+void D2DWindow::SetKeyboardFilter(platform::IKeyboardFilter* filter) { g_keyboardFilter = filter; }
 
 uint32_t D2DWindow::ModifierKeys()
 {

@@ -23,6 +23,10 @@ class QPaintEvent;
 class QPainter;
 class QWidget;
 
+namespace platform {
+class IKeyboardFilter;
+}
+
 namespace Drawing::Windows {
 
 class D2DWindowWidget;
@@ -61,6 +65,9 @@ public:
     void ClearBackground(uint32_t argb);
     // 4 Shift, 8 Control, 0x20 Alt, or-ed.
     static uint32_t ModifierKeys();
+    // The application's keyboard filter, installed whenever a drawing
+    // window takes the focus; null: none.
+    static void SetKeyboardFilter(platform::IKeyboardFilter* filter);
 
     // Joins vertically adjacent rectangles of equal left and right, in the
     // banded order the window system hands them out.

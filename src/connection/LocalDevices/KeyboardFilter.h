@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SystemUtilities/IniRegistry.h"
+#include "platform/IKeyboardFilter.h"
 
 #include <QObject>
 
@@ -15,7 +16,7 @@ class QKeyEvent;
 // swallows those key events before any widget or shortcut sees them. It
 // acts inside this program only; keys the desktop itself takes belong to
 // the kiosk session's window manager. GUI thread.
-class KeyboardFilter : public QObject {
+class KeyboardFilter : public QObject, public platform::IKeyboardFilter {
 public:
     static constexpr const char* kSettingsKey = "Software\\Halvex\\Zentavial\\Settings";
     static constexpr const char* kAutoDisableValue = "AutoDisableKeyboardFilter";
@@ -32,7 +33,7 @@ public:
 
     // False when the filter is installed, disabled for the user, not wanted
     // or there is no application to install it on.
-    bool InstallKeyboardFilter();
+    bool InstallKeyboardFilter() override;
     bool RemoveKeyboardFilter();
     void ToggleKeyboardFilter();
     bool IsKeyboardFilterInstalled() const { return _installed; }

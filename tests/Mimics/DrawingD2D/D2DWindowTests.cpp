@@ -1,11 +1,13 @@
 #include "Mimics/DrawingD2D/D2DWindow.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/IKeyboardFilter.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -72,6 +74,29 @@ protected:
     std::unique_ptr<QWidget> _parent;
     std::unique_ptr<ClearingWindow> _window;
 };
+
+// Answers as an installed filter would; remembers that it was asked.
+class RecordingKeyboardFilter final : public platform::IKeyboardFilter {
+public:
+    bool InstallKeyboardFilter() override
+    {
+        asked = true;
+        return true;
+    }
+    bool asked = false;
+};
+
+TEST_F(D2DWindowTest, TakingTheFocusInstallsTheKeyboardFilter)
+{
+    RecordingKeyboardFilter filter;
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(_window->GetHwnd(), &focusIn);
+    EXPECT_FALSE(filter.asked);
+    D2DWindow::SetKeyboardFilter(&filter);
+    QCoreApplication::sendEvent(_window->GetHwnd(), &focusIn);
+    D2DWindow::SetKeyboardFilter(nullptr);
+    EXPECT_TRUE(filter.asked);
+}
 
 TEST(D2DWindowMergeTest, VerticallyAdjacentBandsJoin)
 {

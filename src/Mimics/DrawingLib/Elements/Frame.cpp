@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Bindings/FrameBinding.h"
 #include "Mimics/DrawingLib/ConvertParams/ConvertParams.h"
+#include "Mimics/DrawingLib/Elements/ElementTreePainter.h"
 #include "Mimics/DrawingLib/Elements/FrameElement.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
@@ -91,6 +92,39 @@ bool IsFrameBinding(Binding* binding)
     const char16_t* className = binding->GetType()->GetClassName();
     return className != nullptr && std::u16string_view(className) == u"FrameBinding";
 }
+
+// A frame keeps its inner page upright by undoing the rotation the
+// renderer carries at each element.
+void UndoRotation(IRenderer& renderer, const Rect& frameRect)
+{
+    const Vector center = frameRect.GetCenter();
+    renderer.MultiplyTransform(Matrix::Rotation(-renderer.GetTransform().GetRotationAngle(), center.x, center.y));
+}
+
+// The inner page is drawn with one context; its containers clip only while
+// the frame plays.
+class InnerPagePainter final : public ElementTreePainter {
+public:
+    InnerPagePainter(const DrawContext& context, const Rect& frameRect, bool keepHorizontal, bool playing)
+        : _context(context), _frameRect(frameRect), _keepHorizontal(keepHorizontal), _playing(playing)
+    {
+    }
+
+protected:
+    DrawContext BuildDrawContext(Element*) override { return _context; }
+    bool ClipsContainerChildren() override { return _playing; }
+    void OnBeforeElementTransform(Element*, IRenderer& renderer) override
+    {
+        if (_keepHorizontal)
+            UndoRotation(renderer, _frameRect);
+    }
+
+private:
+    const DrawContext& _context;
+    Rect _frameRect;
+    bool _keepHorizontal;
+    bool _playing;
+};
 
 } // namespace
 
@@ -524,7 +558,8 @@ void Frame::Draw(IRenderer& renderer, const DrawContext& context)
     DrawContext innerContext = context;
     innerContext.designView = false;
     innerContext.showFrameOutlines = false;
-    DrawElementTree(_innerRootElement.Get(), renderer, innerContext, rect);
+    InnerPagePainter painter(innerContext, rect, _keepHorizontal, IsPlaying());
+    painter.DrawElement(_innerRootElement.Get(), renderer);
     renderer.SetTransform(saved);
 }
 
@@ -542,40 +577,6 @@ void Frame::DrawLoadFailure(IRenderer& renderer, const DrawContext&, uint32_t sh
     if (_shadowRadius != 0.0f)
         renderer.DrawShadow(rect, 0, 0, _shadowStyle, _shadowRadius, shadowArgb);
     renderer.DrawRectangle(kLoadFailureOutlineArgb, LineStyle::Flat, kOutlineWidth, rect, 0.0f);
-}
-
-void Frame::UndoRotation(IRenderer& renderer, const Rect& frameRect)
-{
-    const Vector center = frameRect.GetCenter();
-    renderer.MultiplyTransform(Matrix::Rotation(-renderer.GetTransform().GetRotationAngle(), center.x, center.y));
-}
-
-void Frame::DrawElementTree(Element* element, IRenderer& renderer, const DrawContext& context, const Rect& frameRect)
-{
-    if (!element->GetVisible() || !element->IsShown())
-        return;
-    const Matrix saved = renderer.GetTransform();
-    if (_keepHorizontal)
-        UndoRotation(renderer, frameRect);
-    renderer.MultiplyTransform(element->GetTransform());
-    element->Draw(renderer, context);
-    if (element->GetUserActionsLocked())
-        element->DrawLockOverlay(renderer, context);
-    if (IContainer* container = element->AsContainer()) {
-        const bool clip = container->GetClipToBounds() && Element::IsPlaying();
-        bool axisAligned = false;
-        if (clip)
-            renderer.PushClipRect(container->GetClipRect(), &axisAligned);
-        renderer.MultiplyTransform(container->GetChildTransform());
-        container->DrawBeforeChildren(renderer, context);
-        const std::vector<ObjectRef<Element>> children = container->GetChildren();
-        for (const ObjectRef<Element>& child : children)
-            DrawElementTree(child.Get(), renderer, context, frameRect);
-        container->DrawAfterChildren(renderer, context);
-        if (clip)
-            renderer.PopClip(axisAligned);
-    }
-    renderer.SetTransform(saved);
 }
 
 void Frame::Invalidate()

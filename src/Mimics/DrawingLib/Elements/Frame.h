@@ -126,9 +126,7 @@ private:
     void RegisterFrameBinding(FrameBinding* binding);
     void UnregisterFrameBinding(FrameBinding* binding);
     bool ReadInnerPage(const StringBuffer& file);
-    void DrawElementTree(Element* element, IRenderer& renderer, const DrawContext& context, const Rect& frameRect);
     void DrawLoadFailure(IRenderer& renderer, const DrawContext& context, uint32_t shadowArgb);
-    void UndoRotation(IRenderer& renderer, const Rect& frameRect);
 
     StringBuffer _path;
     ObjectRef<FrameRootElement> _innerRootElement;
