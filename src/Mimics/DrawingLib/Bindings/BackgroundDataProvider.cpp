@@ -106,6 +106,9 @@ void BackgroundDataProvider::SetChannelNameTable(ChannelNameTable names)
 bool BackgroundDataProvider::ResolveName(Binding* binding, bool& ambiguous) const
 {
     ambiguous = false;
+    // Without a table of names nothing can match.
+    if (_channelNames.empty())
+        return false;
     static constexpr std::u16string_view kNameProperty = u"Name";
     PropertyDescriptor* pd = binding->FindPropertyDescriptor(kNameProperty.data(),
                                                              kNameProperty.data() + kNameProperty.size());
