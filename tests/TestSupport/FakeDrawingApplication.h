@@ -17,6 +17,7 @@
 #include <map>
 #include <string_view>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -204,7 +205,11 @@ public:
     HRESULT SelectCabinPanel(int32_t, int32_t) override { return E_FAIL; }
     HRESULT AcceptUnattendedCabin(int32_t) override { return E_FAIL; }
     bool EnumGroups(int32_t, int32_t&, GroupListEntry*) override { return false; }
-    bool IsChannelOperationAllowed(int32_t) override { return false; }
+    bool IsChannelOperationAllowed(int32_t kind) override
+    {
+        auto it = allowedOperations.find(kind);
+        return it != allowedOperations.end() && it->second;
+    }
     int32_t GetDimmingThemeIndex() override { return 0; }
     bool TestGroupFlag(int32_t, int32_t) override { return false; }
     Drawing::StringBuffer GetCabinDescription(int32_t) override { return {}; }
@@ -362,7 +367,18 @@ public:
     }
     HRESULT GetPanelEasPageData(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&) override { return S_OK; }
     HRESULT SetGroupLogging(int32_t, int32_t, Drawing::StringBuffer&) override { return E_FAIL; }
-    int32_t GetAlarmCount(int32_t, int32_t, int32_t) override { return 0; }
+    int32_t GetAlarmCount(int32_t index, int32_t category, int32_t kind) override
+    {
+        alarmCountRequests.emplace_back(index, category, kind);
+        auto it = alarmCounts.find({index, category, kind});
+        return it != alarmCounts.end() ? it->second : 0;
+    }
+
+    // Alarm counts by (index, category, kind) and operation permissions by
+    // kind, 0 and refused when absent; every count request in order.
+    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> alarmCounts;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> alarmCountRequests;
+    std::map<int32_t, bool> allowedOperations;
     // GetDataFolder answers by kind; other kinds are empty.
     std::map<int32_t, Drawing::StringBuffer> dataFolders;
 

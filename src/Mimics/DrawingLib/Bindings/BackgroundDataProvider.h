@@ -5,6 +5,8 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -30,7 +32,13 @@ public:
     const void* GetBeforeWriteToBindingsEventSource() const override { return this; }
     const void* GetAfterWriteToBindingsEventSource() const override { return this; }
 
-    // Name-lookup bindings without a target: (binding, ambiguous).
+    // Channel numbers by tag name, for the name-lookup bindings registered
+    // from now on; a name may stand for several channels.
+    using ChannelNameTable = std::unordered_multimap<std::u16string, int32_t>;
+    void SetChannelNameTable(ChannelNameTable names);
+
+    // Name-lookup bindings whose name no channel or several channels have:
+    // (binding, ambiguous).
     const std::vector<std::pair<Binding*, bool>>& GetUnresolvedBindings() const noexcept { return _unresolved; }
 
 private:
@@ -38,10 +46,14 @@ private:
     // Every binding must be unregistered first.
     ~BackgroundDataProvider() override;
 
+    // Writes the channel number when exactly one channel has the binding's name.
+    bool ResolveName(Binding* binding, bool& ambiguous) const;
+
     int32_t _refCount;
     IChannelCollector* _channelCollector;
     std::unordered_set<Binding*> _registeredBindings;
     std::vector<std::pair<Binding*, bool>> _unresolved;
+    ChannelNameTable _channelNames;
 };
 
 } // namespace Drawing

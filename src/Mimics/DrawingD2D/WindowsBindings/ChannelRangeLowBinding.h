@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelBinding.h"
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+
+namespace Drawing {
+class ICollectedChannelCollection;
+class TypeDescriptor;
+} // namespace Drawing
+
+namespace Drawing::Windows {
+
+// The low end of the channel's engineering range.
+class ChannelRangeLowBinding : public ChannelBinding<FloatPDTraits> {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<ChannelNumberPDTraits> ChannelNumberPD; // "ChannelNumber"
+
+    ChannelRangeLowBinding() noexcept = default;
+    ChannelRangeLowBinding(const ChannelRangeLowBinding& other) = default;
+
+    const TypeDescriptor* GetType() const override;
+    const char16_t* GetDescription() const override;
+    ObjectRef<Object> Clone() const override;
+    const PropertyDescriptor* GetChannelNumberPD() const override;
+    void Update(const ICollectedChannelCollection& collection) override;
+
+protected:
+    void AppendDisplaySuffix(StringBuffer& text) const override;
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelBinding.h"
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+
+namespace Drawing {
+class ICollectedChannelCollection;
+class TypeDescriptor;
+} // namespace Drawing
+
+namespace Drawing::Windows {
+
+// Whether the channel is in sensor failure, inverted on request.
+class ChannelSensFailBinding : public ChannelBinding<BoolPDTraits> {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<ChannelNumberPDTraits> ChannelNumberPD; // "ChannelNumber"
+    static StaticValuePropertyDescriptor<BoolPDTraits> InvertConditionPD;        // "InvertCondition"
+
+    ChannelSensFailBinding() noexcept = default;
+    ChannelSensFailBinding(const ChannelSensFailBinding& other) = default;
+
+    const TypeDescriptor* GetType() const override;
+    const char16_t* GetDescription() const override;
+    ObjectRef<Object> Clone() const override;
+    const PropertyDescriptor* GetChannelNumberPD() const override;
+    void Update(const ICollectedChannelCollection& collection) override;
+    bool GetInvertCondition() const noexcept { return _flag; }
+    // Notifies only a change.
+    void SetInvertCondition(bool value);
+
+protected:
+    void AppendDisplaySuffix(StringBuffer& text) const override;
+};
+
+} // namespace Drawing::Windows

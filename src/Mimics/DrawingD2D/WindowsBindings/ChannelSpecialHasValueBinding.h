@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelBinding.h"
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+
+namespace Drawing {
+class ICollectedChannelCollection;
+class TypeDescriptor;
+} // namespace Drawing
+
+namespace Drawing::Windows {
+
+// Whether the channel is configured with a special value.
+class ChannelSpecialHasValueBinding : public ChannelBinding<BoolPDTraits> {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<ChannelNumberPDTraits> ChannelNumberPD; // "ChannelNumber"
+
+    ChannelSpecialHasValueBinding() noexcept = default;
+    ChannelSpecialHasValueBinding(const ChannelSpecialHasValueBinding& other) = default;
+
+    const TypeDescriptor* GetType() const override;
+    const char16_t* GetDescription() const override;
+    ObjectRef<Object> Clone() const override;
+    const PropertyDescriptor* GetChannelNumberPD() const override;
+    void Update(const ICollectedChannelCollection& collection) override;
+
+protected:
+    void AppendDisplaySuffix(StringBuffer& text) const override;
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelBinding.h"
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+
+namespace Drawing {
+class ICollectedChannelCollection;
+class TypeDescriptor;
+} // namespace Drawing
+
+namespace Drawing::Windows {
+
+// The channel's special-value text while its value is valid.
+class ChannelSpecialValueBinding : public ChannelBinding<TranslatableStringPDTraits> {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<ChannelNumberPDTraits> ChannelNumberPD; // "ChannelNumber"
+
+    ChannelSpecialValueBinding() noexcept = default;
+    ChannelSpecialValueBinding(const ChannelSpecialValueBinding& other) = default;
+
+    const TypeDescriptor* GetType() const override;
+    const char16_t* GetDescription() const override;
+    ObjectRef<Object> Clone() const override;
+    const PropertyDescriptor* GetChannelNumberPD() const override;
+    void Update(const ICollectedChannelCollection& collection) override;
+
+protected:
+    void AppendDisplaySuffix(StringBuffer& text) const override;
+};
+
+} // namespace Drawing::Windows
