@@ -40,6 +40,7 @@
 #include "connection/LocalDevices/KeyboardFilter.h"
 #include "connection/ServerRecords.h"
 #include "connection/SleepingMonitorClock.h"
+#include "Mimics/DrawingD2D/D2DWindow.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
@@ -566,6 +567,8 @@ void ShellLifecycle::CompleteStartup()
     _mainFrame->BringToFront();
     _keyboardFilter = std::make_unique<KeyboardFilter>();
     _keyboardFilter->InstallKeyboardFilter();
+    // A page window taking the focus puts the filter back in place.
+    Drawing::Windows::D2DWindow::SetKeyboardFilter(_keyboardFilter.get());
 }
 
 void ShellLifecycle::QuitApplication()
@@ -609,6 +612,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _app.ReleaseTranslationTable();
     _app.GetBackgroundElements()->Clear();
     _startupConnection.reset();
+    Drawing::Windows::D2DWindow::SetKeyboardFilter(nullptr);
     _keyboardFilter.reset();
     _preFilter.reset();
 

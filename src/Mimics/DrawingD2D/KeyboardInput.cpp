@@ -70,12 +70,6 @@ int32_t ReadNumber(Object* object, std::u16string_view name, int32_t fallback)
     return ReadNumber(object, dynamic_cast<ValuePropertyDescriptor*>(found), fallback);
 }
 
-int32_t ReadTabIndex(Element* element)
-{
-    auto* input = dynamic_cast<IKeyboardInputElement*>(element);
-    return ReadNumber(element, input != nullptr ? input->GetTabIndexPD() : nullptr, -1);
-}
-
 } // namespace
 
 struct KeyboardInput::State {
@@ -118,9 +112,10 @@ struct KeyboardInput::State {
         if (kie == nullptr)
             return true;
         if (RootElement* root = kie->AsRootElement()) {
-            Element* first = FindNextKeyboardInputElement(root->GetProjectOrFrame(), nullptr);
+            IProjectOrFrame* rootContext = root->GetProjectOrFrame();
+            Element* first = rootContext != nullptr ? FindNextTabElement(rootContext, nullptr) : nullptr;
             auto* input = dynamic_cast<IKeyboardInputElement*>(first);
-            if (input == nullptr || ReadTabIndex(first) != 0 || !input->CanReceiveKeyboardInput())
+            if (input == nullptr || GetTabIndex(first) != 0 || !input->CanReceiveKeyboardInput())
                 return true;
             kie = first;
         }
@@ -285,7 +280,7 @@ struct KeyboardInput::State {
     void TabToNext()
     {
         IProjectOrFrame* rootContext = _target->TryGetProjectOrFrame();
-        Element* next = FindNextKeyboardInputElement(rootContext, _target.Get());
+        Element* next = rootContext != nullptr ? FindNextTabElement(rootContext, _target.Get()) : nullptr;
         if (next == nullptr) {
             // Nothing to move to: the edit is only confirmed.
             if (IsEditing())

@@ -34,7 +34,8 @@ Matrix GetInnerPageTransform(const Element* frame, const RootElement* innerRoot)
     return {scaleX, 0.0f, 0.0f, scaleY, placed->GetX(), placed->GetY()};
 }
 
-// -1 when the element has no usable tab index.
+} // namespace
+
 int32_t GetTabIndex(Element* element)
 {
     auto* input = dynamic_cast<IKeyboardInputElement*>(element);
@@ -49,8 +50,6 @@ int32_t GetTabIndex(Element* element)
         return -1;
     return index;
 }
-
-} // namespace
 
 Matrix GetTransformToWindow(Element* element)
 {
@@ -106,36 +105,6 @@ Element* FindNextTabElement(IProjectOrFrame* projectOrFrame, Element* current)
         }
     });
     return result;
-}
-
-Element* FindNextKeyboardInputElement(IProjectOrFrame* rootContext, Element* element)
-{
-    RootElement* root = rootContext != nullptr ? rootContext->GetRootElement() : nullptr;
-    IContainer* container = root != nullptr ? root->AsContainer() : nullptr;
-    if (container == nullptr)
-        return nullptr;
-    const int32_t currentIndex = element != nullptr ? GetTabIndex(element) : -1;
-    Element* next = nullptr;
-    int32_t nextIndex = 0;
-    Element* lowest = nullptr;
-    int32_t lowestIndex = 0;
-    container->VisitElements(false, [&](Element* e, bool*) {
-        auto* input = dynamic_cast<IKeyboardInputElement*>(e);
-        if (input == nullptr || !input->CanReceiveKeyboardInput())
-            return;
-        const int32_t index = GetTabIndex(e);
-        if (index < 0)
-            return;
-        if (lowest == nullptr || index < lowestIndex) {
-            lowest = e;
-            lowestIndex = index;
-        }
-        if (element != nullptr && index > currentIndex && (next == nullptr || index < nextIndex)) {
-            next = e;
-            nextIndex = index;
-        }
-    });
-    return next != nullptr ? next : lowest;
 }
 
 Button* FindButtonByLinkedKey(IProjectOrFrame* projectOrFrame, uint32_t key)

@@ -73,37 +73,6 @@ TEST_F(TabOrderTest, EqualIndexesGoToTheTopMostAndNestedElementsCount)
     EXPECT_EQ(FindNextTabElement(&project, first.Get()), nested.Get());
 }
 
-TEST_F(TabOrderTest, NextKeyboardInputElementWrapsSkipsAndAnswersNullWithoutCandidates)
-{
-    EXPECT_EQ(FindNextKeyboardInputElement(&project, nullptr), nullptr);
-    const auto a = Add(root.Get(), "A", 4);
-    const auto b = Add(root.Get(), "B", 2);
-    const auto twin = Add(root.Get(), "T", 4);
-    const auto outside = Add(root.Get(), "O", -1);
-    struct Case {
-        const char* name;
-        Element* from;
-        Element* expected;
-    };
-    // Visited top-most first: O, T, B, A.
-    const Case cases[] = {
-        {"null gives the smallest", nullptr, b.Get()},
-        {"next higher index", b.Get(), twin.Get()},
-        {"equal index wraps to the smallest", a.Get(), b.Get()},
-        {"from the twin too", twin.Get(), b.Get()},
-        {"outside the order starts at the smallest", outside.Get(), b.Get()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FindNextKeyboardInputElement(&project, c.from), c.expected);
-    }
-    a->accepts = false;
-    b->accepts = false;
-    twin->tabIndex = -1;
-    EXPECT_EQ(FindNextKeyboardInputElement(&project, outside.Get()), nullptr);
-    EXPECT_EQ(FindNextKeyboardInputElement(&project, a.Get()), nullptr);
-}
-
 TEST(TransformToWindowTest, CombinesEveryContainerUpToTheRoot)
 {
     ObjectRef<Root> root = Make<Root>("Root");
