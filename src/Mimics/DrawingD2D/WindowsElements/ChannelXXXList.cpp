@@ -532,6 +532,25 @@ bool InhibitedAlarm(uint16_t s, uint8_t st)
     return (s & kStatusInhibited) != 0 && (s & kStatusInhibitableAlarms) != 0 && st != kSensorFailState;
 }
 
+// The colour of alarm state st that text and fill share; other states give
+// otherwise.
+Color StateColor(const _CHANTEXTRECORD& config, uint8_t st, Color otherwise)
+{
+    switch (st) {
+    case 0:
+    case 1:
+    case 2:
+        return ChannelXXXList::ColorOfNumber(ConfigByte(config, kColorNumberOffset + 1 + st));
+    case 6:
+        return ChannelXXXList::ColorOfNumber(ConfigByte(config, kColorNumberOffset + 3));
+    case 4:
+    case 5:
+        return Color::AlarmRed;
+    default:
+        return otherwise;
+    }
+}
+
 } // namespace
 
 Color ChannelXXXList::GetAlarmTextColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update)
@@ -542,19 +561,7 @@ Color ChannelXXXList::GetAlarmTextColor(const _CHANTEXTRECORD& config, const _CH
         return Color::MissingColor;
     if ((s & kStatusSkipped) != 0 || InhibitedAlarm(s, st) || !HasBit(s, st))
         return ColorOfNumber(ConfigByte(config, kColorNumberOffset));
-    switch (st) {
-    case 0:
-    case 1:
-    case 2:
-        return ColorOfNumber(ConfigByte(config, kColorNumberOffset + 1 + st));
-    case 6:
-        return ColorOfNumber(ConfigByte(config, kColorNumberOffset + 3));
-    case 4:
-    case 5:
-        return Color::AlarmRed;
-    default:
-        return Color::Black;
-    }
+    return StateColor(config, st, Color::Black);
 }
 
 Color ChannelXXXList::GetAlarmFillColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update)
@@ -563,19 +570,7 @@ Color ChannelXXXList::GetAlarmFillColor(const _CHANTEXTRECORD& config, const _CH
     const uint8_t st = update.alarmBit;
     if ((s & (kStatusSkipped | kStatusNotAvailable)) != 0 || InhibitedAlarm(s, st))
         return (s & kStatusNotAvailable) != 0 ? Color::MissingColor : Color::AlarmRed;
-    switch (st) {
-    case 0:
-    case 1:
-    case 2:
-        return ColorOfNumber(ConfigByte(config, kColorNumberOffset + 1 + st));
-    case 6:
-        return ColorOfNumber(ConfigByte(config, kColorNumberOffset + 3));
-    case 4:
-    case 5:
-        return Color::AlarmRed;
-    default:
-        return Color();
-    }
+    return StateColor(config, st, Color());
 }
 
 StringBuffer ChannelXXXList::CaptionText(uint32_t captionType)
