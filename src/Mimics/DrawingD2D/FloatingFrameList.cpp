@@ -251,17 +251,7 @@ void FloatingFrameList::OnMouseDown(float x, float y, ObjectRef<Element>& captur
             continue;
         }
         const ObjectRef<FloatingFrame> held(ff);
-        if (i + 1 != _floatingFrames.size()) {
-            Info& top = *_floatingFrames.back();
-            const bool topBelongsToThis =
-                !top.owner || top.owner->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(ff);
-            if (!topBelongsToThis) {
-                std::unique_ptr<Info> moved = std::move(_floatingFrames[i]);
-                _floatingFrames.erase(_floatingFrames.begin() + static_cast<std::ptrdiff_t>(i));
-                _floatingFrames.push_back(std::move(moved));
-                _zoomable->InvalidatePageRect(nullptr);
-            }
-        }
+        RaiseUnlessTopBelongsTo(i);
         Element* captured = nullptr;
         ff->OnMouseDown(_playWindow, true, x, y, captured);
         capture.Reset(captured);
@@ -301,17 +291,7 @@ void FloatingFrameList::OnGesture(uint32_t gestureId, uint32_t flags, float x, f
         if (!ff->GetRect().Contains(x, y))
             continue;
         const ObjectRef<FloatingFrame> held(ff);
-        if (i + 1 != _floatingFrames.size()) {
-            Info& top = *_floatingFrames.back();
-            const bool topBelongsToThis =
-                !top.owner || top.owner->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(ff);
-            if (!topBelongsToThis) {
-                std::unique_ptr<Info> moved = std::move(_floatingFrames[i]);
-                _floatingFrames.erase(_floatingFrames.begin() + static_cast<std::ptrdiff_t>(i));
-                _floatingFrames.push_back(std::move(moved));
-                _zoomable->InvalidatePageRect(nullptr);
-            }
-        }
+        RaiseUnlessTopBelongsTo(i);
         if (gestureId == kGesturePan) {
             Element* captured = nullptr;
             ff->OnGesture(_playWindow, true, flags, x, y, captured);
@@ -321,15 +301,29 @@ void FloatingFrameList::OnGesture(uint32_t gestureId, uint32_t flags, float x, f
     }
 }
 
-DrawContext FloatingFrameList::BuildDrawContext()
+void FloatingFrameList::RaiseUnlessTopBelongsTo(std::size_t index)
 {
-    const int32_t flash = _host->GetFlashState();
+    if (index + 1 == _floatingFrames.size())
+        return;
+    FloatingFrame* ff = _floatingFrames[index]->frame.Get();
+    Info& top = *_floatingFrames.back();
+    if (!top.owner || top.owner->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(ff))
+        return;
+    std::unique_ptr<Info> moved = std::move(_floatingFrames[index]);
+    _floatingFrames.erase(_floatingFrames.begin() + static_cast<std::ptrdiff_t>(index));
+    _floatingFrames.push_back(std::move(moved));
+    _zoomable->InvalidatePageRect(nullptr);
+}
+
+DrawContext FloatingFrameList::BuildDrawContext(IDrawingApplication* host, IProject* project, IPlayWindow* playWindow)
+{
+    const int32_t flash = host->GetFlashState();
     DrawContext context;
     context.flashPhaseOn = (flash & 2) == 0;
     context.fastFlashPhaseOn = (flash & 1) == 0;
-    context.colorTable = _project->GetColorTable();
-    context.projectOrFrame = _project;
-    context.window = _playWindow;
+    context.colorTable = project->GetColorTable();
+    context.projectOrFrame = project;
+    context.window = playWindow;
     return context;
 }
 
@@ -345,7 +339,7 @@ void FloatingFrameList::BeforePaint()
 void FloatingFrameList::Draw(IRenderer& renderer)
 {
     DRAWING_CHECK_OR_RETURN(_project->IsPlaying());
-    const DrawContext context = BuildDrawContext();
+    const DrawContext context = BuildDrawContext(_host, _project, _playWindow);
     const int32_t theme = _host->GetSelectedTheme();
     const ColorTable* table = context.colorTable;
     Element* keyboardTarget = _playWindow->GetKeyboardInputElement();

@@ -61,6 +61,8 @@ public:
     // Where a frame of that size opens next to ownerBounds inside the
     // visible page rectangle.
     static Rect ComputePlacement(Vector frameSize, const Rect& ownerBounds, Vector offset, const Rect& visible);
+    // The context a playing page and its frames are drawn with.
+    static DrawContext BuildDrawContext(IDrawingApplication* host, IProject* project, IPlayWindow* playWindow);
 
 private:
     struct Info;
@@ -69,7 +71,8 @@ private:
     std::vector<std::unique_ptr<Info>>::const_iterator Find(FloatingFrame* frame) const;
     Rect PlacementOf(Info& info) const;
     void RestartAutoCloseTimer(Info& info);
-    DrawContext BuildDrawContext();
+    // Moves the frame at index to the top unless the top frame belongs to it.
+    void RaiseUnlessTopBelongsTo(std::size_t index);
     static void OnAutoCloseTimer(void* context, bool final);
     static void OnOwnerRemoving(void* context, Element* sender, IPlayWindow* window);
     static void OnInnerPropertyChanged(void* context, Object* sender, const PropertyChange& change);

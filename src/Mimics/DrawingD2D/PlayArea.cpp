@@ -561,14 +561,7 @@ void PlayArea::TakeScreenshot(const StringBuffer& folder)
 
 DrawContext PlayArea::BuildDrawContext(Element*)
 {
-    const int32_t flash = _host->GetFlashState();
-    DrawContext context;
-    context.flashPhaseOn = (flash & 2) == 0;
-    context.fastFlashPhaseOn = (flash & 1) == 0;
-    context.colorTable = _project->GetColorTable();
-    context.projectOrFrame = _project;
-    context.window = this;
-    return context;
+    return FloatingFrameList::BuildDrawContext(_host, _project, this);
 }
 
 void PlayArea::OnBeforePaint()
