@@ -392,9 +392,13 @@ void ShellLifecycle::CreateServices()
                     return index < _serverSlots.size() ? _serverSlots[index].address : std::string();
                 },
             .functionKeyAssign = {}});
+    // The colour schemes are built once, before the factors made from them.
+    if (_env.colorSchemes)
+        _colorSchemes = _env.colorSchemes(*_ini, _settings.defaultColorSchema);
     _colorDimming = std::make_unique<ColorDimming>(
         _settings, ColorDimming::Services{
                        .ini = _ini.get(),
+                       .schemes = _colorSchemes,
                        .language = _language.get(),
                        .mainFrame = frame,
                        .colorTable =
@@ -446,6 +450,7 @@ void ShellLifecycle::PublishServices()
     services.stationServices = _stationServices.get();
     services.configDatabase = _configDatabase.get();
     services.folders = _folders.get();
+    services.schemes = _colorSchemes;
     services.screenNumber = _screen.ScreenNumber();
     _app.SetServices(services);
     _app.SetTextTable(_textTable.get());

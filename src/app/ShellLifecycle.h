@@ -21,6 +21,7 @@ class CLocalTCP;
 class CMPCEASPanel;
 class ColorDimming;
 class ConfigDatabaseAccess;
+class IColorSchemeStore;
 class CServerConnection;
 class CZentavialApp;
 class EasState;
@@ -79,6 +80,10 @@ struct ShellEnvironment {
     std::filesystem::path shareRoot;
     // Ends the event loop with the exit code once it runs (a posted quit).
     std::function<void(int exitCode)> postQuit;
+    // Builds the process's colour schemes from the station INI
+    // (DEFAULTCOLORSCHEMA picks tinted or built-in ones) and answers the
+    // store; without it there are no schemes.
+    std::function<const IColorSchemeStore*(StationIni& ini, int32_t defaultColorSchema)> colorSchemes;
     // The GUI thread's short waits of start-up completion.
     std::function<void(std::chrono::milliseconds)> sleep;
 };
@@ -128,6 +133,8 @@ public:
     const ServerList::Slots& ServerSlots() const { return _serverSlots; }
     const ServerMachineFlags& ServerMachine() const { return _serverMachine; }
     UserActivity* Activity() const { return _activity.get(); }
+    TextTable* Texts() const { return _textTable.get(); }
+    const LanguageSettings* Language() const { return _language.get(); }
 
 private:
     bool CheckComponentVersions();
@@ -186,6 +193,7 @@ private:
     std::unique_ptr<StationServices> _stationServices;
     std::unique_ptr<StationMachineServices> _machineServices;
     std::unique_ptr<ConfigDatabaseAccess> _configDatabase;
+    const IColorSchemeStore* _colorSchemes = nullptr;
     std::unique_ptr<ColorDimming> _colorDimming;
     std::unique_ptr<Drawing::Windows::ChannelCollector> _channelCollector;
 

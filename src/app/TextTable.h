@@ -46,6 +46,8 @@ public:
     void ShowTextItemMessage();
 
     std::size_t Count() const { return _ids.size(); }
+    // The main-language text of the entry at index (ascending ID order).
+    const std::u16string& TextAt(std::size_t index) const { return _texts.at(index); }
 
 private:
     Services _services;

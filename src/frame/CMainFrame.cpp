@@ -4,45 +4,375 @@
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
 
+#include "SystemUtilities/ThreadActivityScope.h"
+#include "app/StationSettings.h"
+#include "frame/CMonitors.h"
+#include "frame/CMultiLingText.h"
+
 #include <QCursor>
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+const StationSettings kDefaultSettings = [] {
+    StationSettings settings;
+    settings.refreshTime = CMainFrame::kDefaultRefreshTimeMs;
+    settings.maxLinesLastAlarm = 1;
+    settings.splashBackgroundColor = static_cast<int>(CSplashView::kDefaultBackgroundColor);
+    return settings;
+}();
+
+// Closes the tick's activity record however the tick ends.
+class TimerActivity {
+public:
+    explicit TimerActivity(int timerId)
+        : _scope(Name(timerId).data())
+    {
+    }
+    ~TimerActivity() { _scope.Finish(); }
+    TimerActivity(const TimerActivity&) = delete;
+    TimerActivity& operator=(const TimerActivity&) = delete;
+
+private:
+    static std::array<char, 20> Name(int timerId)
+    {
+        std::array<char, 20> name{};
+        std::snprintf(name.data(), name.size(), "MainFrame timer %3d", timerId);
+        return name;
+    }
+
+    ThreadActivityScope _scope;
+};
+
+} // namespace
 
 CMainFrame::CMainFrame()
-    : _mdiArea(new QMdiArea(this))
+    : CMainFrame(Services{})
 {
-    _mdiArea->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    setCentralWidget(_mdiArea);
+}
+
+CMainFrame::CMainFrame(Services services)
+    : _services(std::move(services))
+    , _mdiArea(new QMdiArea(this))
+    , _statusBar(new QWidget(this))
+    , _bottomBar(new QWidget(this))
+    , _alarmLine(new QWidget(this))
+{
+    const StationSettings& settings = Settings();
+    _barVisibility = {settings.useBottomBarOnFsm, settings.useButtomBarsOnFsm, settings.useTopDlgBarOnFsm};
+    _alarmLineCount = settings.maxLinesLastAlarm;
+    BuildLayout();
+    for (int id = 0; id < kTimerCount; ++id) {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+        _timers[static_cast<std::size_t>(id)] = timer;
+    }
+    // A station window: maximised, without a caption.
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    PlaceOnScreen();
 }
 
 // The pages' frames go while the MDI area is whole: a page frame puts the
 // area's edge back when it goes.
 CMainFrame::~CMainFrame()
 {
+    for (QTimer* timer : _timers)
+        timer->stop();
     const QList<QMdiSubWindow*> frames = _mdiArea->subWindowList();
     for (QMdiSubWindow* frame : frames)
         delete frame;
 }
 
-void CMainFrame::RefreshBarsAndView() { update(); }
+void CMainFrame::BuildLayout()
+{
+    _mdiArea->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    _statusBar->setObjectName(QStringLiteral("StatusBar"));
+    _statusBar->setFixedHeight(kStatusBarHeightPx);
+    _bottomBar->setObjectName(QStringLiteral("BottomBar"));
+    _bottomBar->setFixedHeight(kBottomBarHeightPx);
+    _alarmLine->setObjectName(QStringLiteral("BottomAlarmLine"));
+    _alarmLine->setProperty("controlId", kAlarmLineControlId);
+    _alarmLine->setFixedHeight(_alarmLineCount > 1 ? _alarmLineCount * kAlarmLineRowHeightPx + 2 : kAlarmLineHeightPx);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_statusBar);
+    layout->addWidget(_mdiArea, 1);
+    layout->addWidget(_alarmLine);
+    layout->addWidget(_bottomBar);
+    setCentralWidget(client);
+}
+
+const StationSettings& CMainFrame::Settings() const
+{
+    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    return settings != nullptr ? *settings : kDefaultSettings;
+}
+
+int CMainFrame::RefreshTimeMs() const
+{
+    const int refresh = Settings().refreshTime;
+    return refresh > 0 ? refresh : kDefaultRefreshTimeMs;
+}
+
+void CMainFrame::StartTimers()
+{
+    if (_services.loadTextTablesFromServer && _services.loadTextTablesFromServer() == 0)
+        _saveChangesSnapshot[0] = ~_saveChangesSnapshot[0];
+    const int refresh = RefreshTimeMs();
+    _timers[0]->start(kFlashIntervalMs);
+    _timers[1]->start(2 * refresh);
+    _timers[2]->start(5 * refresh);
+    _timers[3]->start(10 * refresh);
+    _timers[4]->start(20 * refresh);
+    if (Settings().useJoystick != 0)
+        _timers[5]->start(kJoystickIntervalMs);
+    RestartKeyboardTimer();
+}
+
+void CMainFrame::RestartKeyboardTimer()
+{
+    _timers[6]->stop();
+    if (Settings().useDpKeyboard != 0)
+        _timers[6]->start(kKeyboardIntervalMs);
+}
+
+int CMainFrame::TimerIntervalMs(int timerId) const
+{
+    const QTimer* timer = _timers.at(static_cast<std::size_t>(timerId));
+    return timer->isActive() ? timer->interval() : 0;
+}
+
+void CMainFrame::OnTimer(int timerId)
+{
+    TimerActivity activity(timerId);
+    if (_firstTickPending) {
+        if (!_services.startupComplete || !_services.startupComplete())
+            return;
+        RunFirstTick();
+    }
+    switch (timerId) {
+    case 0:
+        FlashTick();
+        break;
+    case 1:
+        ActivePageWatchTick();
+        break;
+    default:
+        // The alarm state, dimming, save-changes and device work come with
+        // the bars and devices that use them.
+        break;
+    }
+}
+
+void CMainFrame::RunFirstTick()
+{
+    _firstTickPending = false;
+    // The command-line switches come with the command handling; until then
+    // every start shows the start page.
+    ShowStartPage();
+    if (_services.useAltLanguage && _services.useAltLanguage() != 0) {
+        if (LoadTexts() == 1)
+            _saveChangesSnapshot[0] = ~_saveChangesSnapshot[0];
+        RefreshBarsAndView();
+    }
+}
+
+void CMainFrame::FlashTick()
+{
+    ++_flashCounter;
+    // One second on, one second off at two ticks a second.
+    const int32_t state = (_flashCounter & 2) == 0 ? 1 : 0;
+    if (state != _flashState) {
+        _flashState = state;
+        _alarmLine->update();
+        _statusBar->update();
+        _bottomBar->update();
+    }
+    if (ActiveViewKind() == CZentavialView::ViewKind::CurrentPage && _services.raiseFlashEvent)
+        _services.raiseFlashEvent(_flashCounter);
+}
+
+bool CMainFrame::BarSettingsChanged()
+{
+    const StationSettings& settings = Settings();
+    const std::array<int32_t, 3> current{settings.useBottomBarOnFsm, settings.useButtomBarsOnFsm,
+                                         settings.useTopDlgBarOnFsm};
+    if (current == _barVisibility)
+        return false;
+    _barVisibility = current;
+    return true;
+}
+
+void CMainFrame::ActivePageWatchTick()
+{
+    if (ActiveChild() == nullptr)
+        return;
+    const CZentavialView::ViewKind kind = ActiveViewKind();
+    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage) {
+        if (BarSettingsChanged())
+            RecalcLayout();
+        _remindCounter = 0;
+    } else {
+        ++_remindCounter;
+    }
+    const int refresh = RefreshTimeMs();
+    const int32_t limit = (refresh + Settings().remindPageSec * 1000) / (2 * refresh);
+    if (_remindCounter > limit) {
+        _remindCounter = 0;
+        _currentPageKind = 0;
+    }
+}
+
+QMdiSubWindow* CMainFrame::ActiveChild() const
+{
+    if (QMdiSubWindow* child = _mdiArea->activeSubWindow())
+        return child;
+    // Before the window was activated the area names no active child; the
+    // page on top is the one shown.
+    const QList<QMdiSubWindow*> children = _mdiArea->subWindowList(QMdiArea::StackingOrder);
+    return children.isEmpty() ? nullptr : children.back();
+}
+
+CZentavialView::ViewKind CMainFrame::ActiveViewKind() const
+{
+    const QMdiSubWindow* child = ActiveChild();
+    if (child == nullptr)
+        return CZentavialView::ViewKind::Other;
+    const auto* view = dynamic_cast<const CZentavialView*>(child->widget());
+    return view != nullptr ? view->Kind() : CZentavialView::ViewKind::Other;
+}
+
+bool CMainFrame::IsActiveViewReady() const
+{
+    const CZentavialView::ViewKind kind = ActiveViewKind();
+    return kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage
+        || kind == CZentavialView::ViewKind::Splash;
+}
+
+void CMainFrame::RecalcLayout()
+{
+    QMdiSubWindow* child = ActiveChild();
+    if (child == nullptr)
+        return;
+    const StationSettings& settings = Settings();
+    const bool fullScreen = IsActiveViewReady();
+    const bool statusShown = !fullScreen || (settings.useButtomBarsOnFsm != 0 && settings.useTopDlgBarOnFsm != 0);
+    const bool bottomShown = !fullScreen || (settings.useButtomBarsOnFsm != 0 && settings.useBottomBarOnFsm != 0);
+    _statusBar->setVisible(statusShown);
+    _bottomBar->setVisible(bottomShown);
+    _alarmLine->setVisible(bottomShown);
+    if (bottomShown)
+        _alarmLine->update();
+
+    // A frameless maximised Qt child covers what the bars leave, which is
+    // all the frame's own placement of the page amounts to; it has no
+    // caption or menu to merge, so it is maximised in every case.
+    if (!child->isMaximized())
+        child->showMaximized();
+}
+
+void CMainFrame::SetAlarmLineCount(int32_t lineCount, bool force)
+{
+    if (lineCount == _alarmLineCount && !force)
+        return;
+    _alarmLineCount = lineCount;
+    _alarmLine->setFixedHeight(lineCount > 1 ? lineCount * kAlarmLineRowHeightPx + 2 : kAlarmLineHeightPx);
+    RecalcLayout();
+}
+
+void CMainFrame::PlaceOnScreen()
+{
+    const int32_t screen = _services.screenNumber ? _services.screenNumber() : 0;
+    if (screen < 1 || screen > 3)
+        return;
+    const CMonitors monitors;
+    for (std::size_t i = 0; i < _screenRects.size(); ++i)
+        _screenRects[i] = monitors.Rect(i);
+    const std::size_t index = static_cast<std::size_t>(screen - 1);
+    if (monitors.Count() <= index)
+        return;
+    bool differentWidths = false;
+    if (monitors.Count() >= 3)
+        differentWidths = screen == 3 ? monitors.WidthsDiffer(0, 2) : monitors.WidthsDiffer(0, 1);
+    CMonitors::PlaceWindow(*this, monitors.Rect(index), differentWidths ? 1 : 0);
+}
+
+// Page display ------------------------------------------------------------
+
+void CMainFrame::DisplayPage(int32_t pageNumber, int32_t)
+{
+    _lastPage = pageNumber;
+}
+
+void CMainFrame::ShowStartPage()
+{
+    ++_startPageRequests;
+}
+
+void CMainFrame::ShowAlarmPage() {}
+
+// -------------------------------------------------------------------------
+
+CMultiLingText& CMainFrame::MultiLingText()
+{
+    if (_texts == nullptr) {
+        _texts = std::make_unique<CMultiLingText>(CMultiLingText::Services{
+            .texts = _services.texts ? _services.texts() : nullptr, .useAltLanguage = _services.useAltLanguage});
+    }
+    return *_texts;
+}
+
+void CMainFrame::RefreshBarsAndView()
+{
+    _statusBar->update();
+    _bottomBar->update();
+    _alarmLine->update();
+    if (QMdiSubWindow* child = ActiveChild())
+        child->update();
+    update();
+}
 
 void CMainFrame::ApplyLanguageToActiveView(int32_t) {}
 
-int32_t CMainFrame::LoadTexts() { return 1; }
+int32_t CMainFrame::LoadTexts()
+{
+    if (_texts == nullptr) {
+        // Made here, once the application's text table exists: making it
+        // loads the captions.
+        return MultiLingText().LastLoadResult();
+    }
+    return _texts->LoadTexts();
+}
 
-std::u16string CMainFrame::GetCaption(int32_t) const { return {}; }
+std::u16string CMainFrame::GetCaption(int32_t textId) const
+{
+    return _texts != nullptr ? _texts->GetCaption(textId) : std::u16string();
+}
 
 void CMainFrame::SetJobTexts(const std::u16string& jobName,
                              const std::array<std::u16string, kCabinTextCount>& cabinTexts)
 {
-    _jobName = jobName;
-    _cabinTexts = cabinTexts;
+    CMultiLingText& texts = MultiLingText();
+    texts.JobName() = jobName;
+    for (int i = 0; i < kCabinTextCount; ++i)
+        texts.CabinText(i) = cabinTexts[static_cast<std::size_t>(i)];
 }
 
 std::u16string CMainFrame::GetCabinText(int32_t index) const
 {
-    return index >= 0 && index < kCabinTextCount ? _cabinTexts[static_cast<std::size_t>(index)] : std::u16string();
+    if (_texts == nullptr || index < 0 || index >= kCabinTextCount)
+        return {};
+    return _texts->GetCabinText(index);
 }
 
 std::u16string CMainFrame::GetDateTimeFormat() const { return u"%d.%m.%Y %H:%M:%S"; }
@@ -85,13 +415,21 @@ void CMainFrame::StopClusterTimer() {}
 
 void CMainFrame::ShowMaximized() { showMaximized(); }
 
+// Without a dialog of its own, the start-up dialog's last step stands for
+// it: the server connection was started by start-up itself, so the splash
+// view's first showing starts the timers, whose ticks wait for start-up to
+// have finished.
 bool CMainFrame::OpenSplashPage()
 {
     auto* document = new CZentavialDoc(this);
     auto* frame = new CChildD2DFrame(_mdiArea);
-    frame->setWidget(new CSplashView(*document));
+    auto* view = new CSplashView(*document, nullptr, static_cast<uint32_t>(Settings().splashBackgroundColor),
+                                 [this] { StartTimers(); });
+    frame->setWidget(view);
     _mdiArea->addSubWindow(frame);
     frame->showMaximized();
+    view->OnInitialUpdate();
+    RecalcLayout();
     return true;
 }
 

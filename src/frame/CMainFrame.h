@@ -1,26 +1,97 @@
 #pragma once
 
 #include "app/IMainFrame.h"
+#include "frame/CZentavialView.h"
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+class CMultiLingText;
 class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+struct StationSettings;
+class TextTable;
 
-// The main window: the MDI area that holds the pages' child frames, and
-// what the shell's services ask of the main frame. The bars, the page
-// handling and the periodic work come with the full main frame; until then
-// those requests are kept or answered empty. GUI thread.
+// The main window: the status bar on top, the MDI area with the pages, the
+// bottom alarm line and the bottom bar, and the periodic timers that drive
+// flashing and the frame's polling work; and what the shell's services ask
+// of the main frame. GUI thread.
 class CMainFrame : public QMainWindow, public IMainFrame {
 public:
+    static constexpr int kTimerCount = 7;
+    static constexpr int kFlashIntervalMs = 500;
+    static constexpr int kJoystickIntervalMs = 50;
+    static constexpr int kKeyboardIntervalMs = 200;
+    static constexpr int kDefaultRefreshTimeMs = 500;
+    static constexpr int kAlarmLineHeightPx = 24;
+    static constexpr int kAlarmLineRowHeightPx = 22;
+    static constexpr int kStatusBarHeightPx = 48;
+    static constexpr int kBottomBarHeightPx = 40;
+    static constexpr int kAlarmLineControlId = 299;
+
+    // What the frame reads of the application; every member may be empty.
+    struct Services {
+        // The station settings read at start-up; null takes the defaults.
+        std::function<const StationSettings*()> settings;
+        std::function<bool()> startupComplete;
+        // The page engine's flash event, with the flash counter.
+        std::function<void(int32_t)> raiseFlashEvent;
+        // The application's text table (made after the frame).
+        std::function<TextTable*()> texts;
+        std::function<int32_t()> useAltLanguage;
+        std::function<int32_t()> loadTextTablesFromServer;
+        // 0 or the screen (1..3) the window belongs on.
+        std::function<int32_t()> screenNumber;
+    };
+
     CMainFrame();
+    explicit CMainFrame(Services services);
     ~CMainFrame() override;
 
     QMdiArea* MdiArea() const { return _mdiArea; }
+    QWidget* StatusBar() const { return _statusBar; }
+    QWidget* BottomBar() const { return _bottomBar; }
+    QWidget* BottomAlarmLine() const { return _alarmLine; }
+
+    // Starts the periodic timers once the start-up sequence has finished.
+    void StartTimers();
+    void RestartKeyboardTimer();
+    // One tick of timer id: what the Qt timers call.
+    void OnTimer(int timerId);
+    // The period of a running timer; 0 when it is not running.
+    int TimerIntervalMs(int timerId) const;
+    void SetAlarmLineCount(int32_t lineCount, bool force);
+    int32_t AlarmLineCount() const { return _alarmLineCount; }
+    void RecalcLayout();
+    // The active page view's kind; Other without an active child.
+    CZentavialView::ViewKind ActiveViewKind() const;
+    bool IsActiveViewReady() const;
+    void PlaceOnScreen();
+    const std::array<QRect, 3>& ScreenRects() const { return _screenRects; }
+
+    int32_t FlashCounter() const { return _flashCounter; }
+    int32_t FlashState() const { return _flashState; }
+    int32_t RemindCounter() const { return _remindCounter; }
+    int32_t CurrentPageKind() const { return _currentPageKind; }
+    void SetCurrentPageKind(int32_t kind) { _currentPageKind = kind; }
+    bool IsFirstTickPending() const { return _firstTickPending; }
+    int32_t SaveChangesSnapshotWord(int index) const { return _saveChangesSnapshot.at(static_cast<std::size_t>(index)); }
+    const CMultiLingText* Texts() const { return _texts.get(); }
+
+    // Page display: forwards to the page display.
+    void DisplayPage(int32_t pageNumber, int32_t flags);
+    void ShowStartPage();
+    void ShowAlarmPage();
+    int32_t LastRequestedPage() const { return _lastPage; }
+    int32_t StartPageRequests() const { return _startPageRequests; }
     // The last status message of the IO-server monitors (wParam, lParam).
     std::pair<uint32_t, int32_t> LastServerStatus() const { return _lastServerStatus; }
 
@@ -61,9 +132,34 @@ public:
     void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override;
 
 private:
+    void BuildLayout();
+    QMdiSubWindow* ActiveChild() const;
+    void RunFirstTick();
+    void FlashTick();
+    void ActivePageWatchTick();
+    bool BarSettingsChanged();
+    CMultiLingText& MultiLingText();
+    int RefreshTimeMs() const;
+    const StationSettings& Settings() const;
+
+    Services _services;
     QMdiArea* _mdiArea;
-    std::u16string _jobName;
-    std::array<std::u16string, kCabinTextCount> _cabinTexts{};
+    QWidget* _statusBar;
+    QWidget* _bottomBar;
+    QWidget* _alarmLine;
+    std::array<QTimer*, kTimerCount> _timers{};
+    std::unique_ptr<CMultiLingText> _texts;
+    std::array<QRect, 3> _screenRects{};
+    bool _firstTickPending = true;
+    int32_t _flashCounter = 0;
+    int32_t _flashState = 0;
+    int32_t _remindCounter = 0;
+    int32_t _currentPageKind = 0;
+    int32_t _lastPage = 0;
+    int32_t _startPageRequests = 0;
+    int32_t _alarmLineCount = 1;
+    std::array<int32_t, 3> _barVisibility{};
+    std::array<int32_t, 6> _saveChangesSnapshot{};
     int32_t _currentGroup = 0;
     int32_t _selectedChannel = 0;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};

@@ -9,7 +9,12 @@ class CZentavialDoc;
 // GUI thread.
 class CZentavialView : public QWidget {
 public:
+    // What the main frame's layout and timers tell apart.
+    enum class ViewKind { Other, Splash, CurrentPage, OlderPage, TextPage };
+
     CZentavialView(CZentavialDoc& document, QWidget* parent = nullptr);
+
+    virtual ViewKind Kind() const { return ViewKind::Other; }
 
     CZentavialDoc* GetDocument() const { return _document; }
 

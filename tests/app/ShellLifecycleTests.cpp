@@ -1,5 +1,6 @@
 #include "app/ShellTestRoot.h"
 
+#include "app/IColorSchemeStore.h"
 #include "app/IPasswordPrompt.h"
 #include "app/StationIni.h"
 #include "platform/ProgramInfo.h"
@@ -239,6 +240,51 @@ TEST_F(ShellLifecycleTest, CompletionWithoutServerStillBringsTheMainWindowUp)
         EXPECT_EQ(moved && !platform::ProgramInfo::IsDebuggerPresent(), c.cursorMoved);
         EXPECT_EQ(calls.back(), "front");
         EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
+}
+
+// A store of n schemes with a fixed selection, as the frame's store answers.
+class FixedSchemeStore : public IColorSchemeStore {
+public:
+    FixedSchemeStore(std::size_t count, int32_t index) : _schemes(count), _index(index) {}
+    std::vector<Scheme> GetColorSchemes() const override { return _schemes; }
+    int32_t GetCurrentColorSchemeIndex() const override { return _index; }
+
+private:
+    std::vector<Scheme> _schemes;
+    int32_t _index;
+};
+
+TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
+{
+    struct Case {
+        std::string ini;
+        int32_t defaultColorSchema;
+        // The dimming theme of selected scheme 3.
+        int32_t themeIndex;
+        std::string dawn;
+    };
+    const Case cases[] = {{"", 1, 2, "-60,-60,-60,0"},
+                          {"DEFAULTCOLORSCHEMA=0\nDAWNRGB=-10,0,0,0\n", 0, 3, "-10,0,0,0"},
+                          {"DEFAULTCOLORSCHEMA=1\nDAWNRGB=5,5,5\n", 1, 2, "5,5,5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        PresetStationIni("TESTPC_ZENTAVIAL.INI", "[Settings]\n" + c.ini);
+        FixedSchemeStore store(7, 3);
+        std::vector<int32_t> builds;
+        std::string dawn;
+        ShellEnvironment environment = QuietEnvironment();
+        environment.colorSchemes = [&](StationIni& ini, int32_t defaultColorSchema) -> const IColorSchemeStore* {
+            builds.push_back(defaultColorSchema);
+            dawn = ini.GetProfileString("Settings", "DAWNRGB", "", false);
+            return &store;
+        };
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(std::move(environment)));
+        EXPECT_EQ(builds, std::vector<int32_t>{c.defaultColorSchema});
+        EXPECT_EQ(dawn, c.dawn);
+        EXPECT_EQ(app.GetDimmingThemeIndex(), c.themeIndex);
         EXPECT_EQ(app.ExitInstance(0), 0);
     }
 }

@@ -1,0 +1,335 @@
+#include "frame/CMainFrame.h"
+
+#include "app/StationSettings.h"
+#include "app/TextTable.h"
+#include "frame/CChildFrame.h"
+#include "frame/CSplashView.h"
+#include "frame/CZentavialDoc.h"
+#include "frame/CZentavialView.h"
+#include "TestSupport/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A page view of the given kind, as the page renderers' views report.
+class KindView : public CZentavialView {
+public:
+    KindView(CZentavialDoc& document, ViewKind kind)
+        : CZentavialView(document)
+        , _kind(kind)
+    {
+    }
+    ViewKind Kind() const override { return _kind; }
+
+private:
+    ViewKind _kind;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        CSplashView::SetStartupDialogPending(true);
+        _settings.refreshTime = 500;
+        _settings.remindPageSec = 10;
+        _settings.maxLinesLastAlarm = 1;
+        _settings.splashBackgroundColor = static_cast<int>(CSplashView::kDefaultBackgroundColor);
+    }
+    void TearDown() override { CSplashView::SetStartupDialogPending(true); }
+
+    std::unique_ptr<CMainFrame> MakeFrame()
+    {
+        CMainFrame::Services services;
+        services.settings = [this] { return &_settings; };
+        services.startupComplete = [this] { return _startupComplete; };
+        services.raiseFlashEvent = [this](int32_t counter) { _flashEvents.push_back(counter); };
+        services.texts = [this] { return &_texts; };
+        services.useAltLanguage = [] { return 0; };
+        auto frame = std::make_unique<CMainFrame>(std::move(services));
+        frame->resize(1280, 1024);
+        // Shown, so the MDI area activates the pages added.
+        frame->show();
+        return frame;
+    }
+
+    QMdiSubWindow* AddView(CMainFrame& frame, CZentavialView::ViewKind kind)
+    {
+        auto* child = new CChildFrame(frame.MdiArea());
+        child->setWidget(new KindView(_document, kind));
+        frame.MdiArea()->addSubWindow(child);
+        child->show();
+        frame.MdiArea()->setActiveSubWindow(child);
+        return child;
+    }
+
+    StationSettings _settings;
+    bool _startupComplete = true;
+    std::vector<int32_t> _flashEvents;
+    TextTable _texts;
+    CZentavialDoc _document{nullptr};
+};
+
+TEST_F(MainFrameTest, BarsAndAlarmLineHaveTheirPlacesAroundThePages)
+{
+    auto frame = MakeFrame();
+    frame->show();
+    const int statusTop = frame->StatusBar()->mapTo(frame.get(), QPoint(0, 0)).y();
+    const int areaTop = frame->MdiArea()->mapTo(frame.get(), QPoint(0, 0)).y();
+    const int lineTop = frame->BottomAlarmLine()->mapTo(frame.get(), QPoint(0, 0)).y();
+    const int barTop = frame->BottomBar()->mapTo(frame.get(), QPoint(0, 0)).y();
+    EXPECT_LT(statusTop, areaTop);
+    EXPECT_LT(areaTop, lineTop);
+    EXPECT_LT(lineTop, barTop);
+    EXPECT_EQ(frame->BottomAlarmLine()->objectName(), QStringLiteral("BottomAlarmLine"));
+
+    const CMainFrame plain;
+    EXPECT_TRUE(plain.windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_TRUE(plain.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(MainFrameTest, AlarmLineHeightFollowsItsLineCount)
+{
+    auto frame = MakeFrame();
+    struct Case {
+        int32_t lines;
+        int height;
+    };
+    const Case cases[] = {{1, 24}, {3, 68}, {0, 24}, {2, 46}, {5, 112}};
+    for (const Case& c : cases) {
+        frame->SetAlarmLineCount(c.lines, false);
+        EXPECT_EQ(frame->AlarmLineCount(), c.lines);
+        EXPECT_EQ(frame->BottomAlarmLine()->height(), c.height) << c.lines;
+        EXPECT_EQ(frame->BottomAlarmLine()->minimumHeight(), c.height) << c.lines;
+    }
+    // The same count again changes nothing unless forced.
+    frame->BottomAlarmLine()->setFixedHeight(10);
+    frame->SetAlarmLineCount(5, false);
+    EXPECT_EQ(frame->BottomAlarmLine()->minimumHeight(), 10);
+    frame->SetAlarmLineCount(5, true);
+    EXPECT_EQ(frame->BottomAlarmLine()->minimumHeight(), 112);
+}
+
+TEST_F(MainFrameTest, TimersRunAtMultiplesOfTheRefreshTime)
+{
+    struct Case {
+        int refresh;
+        int joystick;
+        int keyboard;
+        std::array<int, 7> periods;
+    };
+    const Case cases[] = {
+        {500, 0, 0, {500, 1000, 2500, 5000, 10000, 0, 0}},
+        {500, 1, 1, {500, 1000, 2500, 5000, 10000, 50, 200}},
+        {200, 0, 1, {500, 400, 1000, 2000, 4000, 0, 200}},
+    };
+    for (const Case& c : cases) {
+        _settings.refreshTime = c.refresh;
+        _settings.useJoystick = c.joystick;
+        _settings.useDpKeyboard = c.keyboard;
+        auto frame = MakeFrame();
+        for (int id = 0; id < CMainFrame::kTimerCount; ++id)
+            EXPECT_EQ(frame->TimerIntervalMs(id), 0);
+        frame->StartTimers();
+        for (int id = 0; id < CMainFrame::kTimerCount; ++id)
+            EXPECT_EQ(frame->TimerIntervalMs(id), c.periods[static_cast<std::size_t>(id)]) << "timer " << id;
+        _settings.useDpKeyboard = 0;
+        frame->RestartKeyboardTimer();
+        EXPECT_EQ(frame->TimerIntervalMs(6), 0);
+    }
+}
+
+TEST_F(MainFrameTest, TicksWaitForStartUpAndTheFirstOneRunsTheStartLogicOnce)
+{
+    _startupComplete = false;
+    auto frame = MakeFrame();
+    for (int id = 0; id < CMainFrame::kTimerCount; ++id)
+        frame->OnTimer(id);
+    EXPECT_TRUE(frame->IsFirstTickPending());
+    EXPECT_EQ(frame->FlashCounter(), 0);
+    EXPECT_EQ(frame->StartPageRequests(), 0);
+
+    _startupComplete = true;
+    for (int round = 0; round < 3; ++round) {
+        for (int id = 0; id < CMainFrame::kTimerCount; ++id)
+            frame->OnTimer(id);
+    }
+    EXPECT_FALSE(frame->IsFirstTickPending());
+    EXPECT_EQ(frame->StartPageRequests(), 1);
+    EXPECT_EQ(frame->FlashCounter(), 3);
+}
+
+TEST_F(MainFrameTest, FlashStateIsOnForOneSecondAndOffForOne)
+{
+    auto frame = MakeFrame();
+    const int32_t expected[] = {1, 0, 0, 1, 1, 0, 0, 1};
+    for (int32_t state : expected) {
+        frame->OnTimer(0);
+        EXPECT_EQ(frame->FlashState(), state) << "counter " << frame->FlashCounter();
+    }
+}
+
+TEST_F(MainFrameTest, FlashEventGoesOnlyToCurrentRendererPages)
+{
+    auto frame = MakeFrame();
+    frame->OnTimer(0);
+    EXPECT_TRUE(_flashEvents.empty());
+
+    QMdiSubWindow* older = AddView(*frame, CZentavialView::ViewKind::OlderPage);
+    frame->OnTimer(0);
+    EXPECT_TRUE(_flashEvents.empty());
+
+    AddView(*frame, CZentavialView::ViewKind::CurrentPage);
+    frame->OnTimer(0);
+    frame->OnTimer(0);
+    EXPECT_EQ(_flashEvents, (std::vector<int32_t>{3, 4}));
+
+    frame->MdiArea()->setActiveSubWindow(older);
+    frame->OnTimer(0);
+    EXPECT_EQ(_flashEvents.size(), 2u);
+}
+
+TEST_F(MainFrameTest, PageKindIsForgottenAfterTheRemindTimeAwayFromAPage)
+{
+    auto frame = MakeFrame();
+    frame->show();
+    frame->OnTimer(0);
+    QMdiSubWindow* other = AddView(*frame, CZentavialView::ViewKind::TextPage);
+    frame->SetCurrentPageKind(-8);
+    // (500 + 10000) / 1000 = 10 ticks are allowed.
+    for (int tick = 1; tick <= 10; ++tick) {
+        frame->OnTimer(1);
+        EXPECT_EQ(frame->CurrentPageKind(), -8) << tick;
+    }
+    frame->OnTimer(1);
+    EXPECT_EQ(frame->CurrentPageKind(), 0);
+    EXPECT_EQ(frame->RemindCounter(), 0);
+
+    // A page in front resets the count.
+    frame->SetCurrentPageKind(-3);
+    for (int tick = 0; tick < 6; ++tick)
+        frame->OnTimer(1);
+    QMdiSubWindow* page = AddView(*frame, CZentavialView::ViewKind::CurrentPage);
+    frame->OnTimer(1);
+    EXPECT_EQ(frame->RemindCounter(), 0);
+    frame->MdiArea()->setActiveSubWindow(other);
+    for (int tick = 0; tick < 10; ++tick)
+        frame->OnTimer(1);
+    EXPECT_EQ(frame->CurrentPageKind(), -3);
+    (void)page;
+}
+
+TEST_F(MainFrameTest, FullScreenPagesHideTheBarsUnlessTheSettingsKeepThem)
+{
+    struct Case {
+        CZentavialView::ViewKind kind;
+        int bars;
+        int top;
+        int bottom;
+        bool statusShown;
+        bool bottomShown;
+    };
+    using Kind = CZentavialView::ViewKind;
+    const Case cases[] = {
+        {Kind::TextPage, 0, 0, 0, true, true},
+        {Kind::Other, 0, 0, 0, true, true},
+        {Kind::CurrentPage, 0, 0, 0, false, false},
+        {Kind::OlderPage, 0, 1, 1, false, false},
+        {Kind::Splash, 1, 1, 0, true, false},
+        {Kind::CurrentPage, 1, 0, 1, false, true},
+        {Kind::CurrentPage, 1, 1, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        _settings.useButtomBarsOnFsm = c.bars;
+        _settings.useTopDlgBarOnFsm = c.top;
+        _settings.useBottomBarOnFsm = c.bottom;
+        auto frame = MakeFrame();
+        frame->show();
+        QMdiSubWindow* child = AddView(*frame, c.kind);
+        frame->RecalcLayout();
+        EXPECT_EQ(frame->StatusBar()->isVisible(), c.statusShown) << static_cast<int>(c.kind);
+        EXPECT_EQ(frame->BottomBar()->isVisible(), c.bottomShown) << static_cast<int>(c.kind);
+        EXPECT_EQ(frame->BottomAlarmLine()->isVisible(), c.bottomShown) << static_cast<int>(c.kind);
+        EXPECT_TRUE(child->isMaximized()) << static_cast<int>(c.kind);
+    }
+}
+
+TEST_F(MainFrameTest, WithoutAPageTheBarsKeepTheirVisibility)
+{
+    auto frame = MakeFrame();
+    frame->show();
+    frame->StatusBar()->hide();
+    frame->RecalcLayout();
+    EXPECT_FALSE(frame->StatusBar()->isVisible());
+    EXPECT_TRUE(frame->BottomBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, CaptionsComeFromTheTextTableOnceItExists)
+{
+    auto frame = MakeFrame();
+    EXPECT_EQ(frame->GetCaption(10718), u"");
+    EXPECT_EQ(frame->LoadTexts(), 0);
+    EXPECT_EQ(frame->GetCaption(10718), u"UnAvailabl");
+    EXPECT_EQ(_texts.Count(), 170u);
+    EXPECT_EQ(frame->LoadTexts(), 1);
+
+    std::array<std::u16string, IMainFrame::kCabinTextCount> cabins{};
+    cabins[2] = u"Engine room";
+    frame->SetJobTexts(u"Job", cabins);
+    EXPECT_EQ(frame->GetCabinText(2), u"Engine room");
+    EXPECT_EQ(frame->GetCabinText(24), u"");
+}
+
+TEST_F(MainFrameTest, SplashPageStartsTheTimersOnceAndPaintsItsColour)
+{
+    struct Case {
+        int color;
+        QColor expected;
+    };
+    const Case cases[] = {{0, QColor(0, 0, 0)}, {2631206, QColor(0x26, 0x26, 0x28)}, {0x0000FF, QColor(255, 0, 0)}};
+    for (const Case& c : cases) {
+        CSplashView::SetStartupDialogPending(true);
+        _settings.splashBackgroundColor = c.color;
+        auto frame = MakeFrame();
+        frame->show();
+        ASSERT_TRUE(frame->OpenSplashPage());
+        EXPECT_EQ(frame->TimerIntervalMs(0), CMainFrame::kFlashIntervalMs);
+        EXPECT_EQ(frame->ActiveViewKind(), CZentavialView::ViewKind::Splash);
+        EXPECT_TRUE(frame->IsActiveViewReady());
+        EXPECT_FALSE(frame->StatusBar()->isVisible());
+
+        auto* view = dynamic_cast<CSplashView*>(frame->MdiArea()->subWindowList().front()->widget());
+        ASSERT_NE(view, nullptr);
+        view->resize(64, 48);
+        const QImage image = view->grab().toImage();
+        EXPECT_EQ(image.pixelColor(10, 10), c.expected) << c.color;
+        EXPECT_EQ(image.pixelColor(60, 40), c.expected) << c.color;
+    }
+}
+
+TEST_F(MainFrameTest, SecondSplashViewOpensNoSecondStartupDialog)
+{
+    int dialogs = 0;
+    CSplashView first(_document, nullptr, 0, [&dialogs] { ++dialogs; });
+    first.OnInitialUpdate();
+    EXPECT_EQ(dialogs, 1);
+    first.OnInitialUpdate();
+    CSplashView second(_document, nullptr, 0, [&dialogs] { ++dialogs; });
+    second.OnInitialUpdate();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(CSplashView::IsStartupDialogPending());
+
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->OpenSplashPage());
+    EXPECT_EQ(frame->TimerIntervalMs(0), 0);
+}
+
+} // namespace
