@@ -67,7 +67,7 @@ TEST_F(ColorBindingTest, ComposesTheColourOnTheTickAndAddsItOnce)
     EXPECT_EQ(ellipse->GetFillColor(), before); // nothing before the first tick
     AnimationTick(30);
     EXPECT_EQ(ShownArgb(), 0xFF123456u);
-    EXPECT_EQ(Narrow16(Color::GetName(ellipse->GetFillColor()).View()).rfind("BindingColor", 0), 0u);
+    EXPECT_EQ(Narrow(Color::GetName(ellipse->GetFillColor()).View()).rfind("BindingColor", 0), 0u);
     EXPECT_EQ(Table().GetColorCount(), colours + 1);
     const Color added = ellipse->GetFillColor();
     AnimationTick(60);
@@ -98,7 +98,7 @@ TEST_F(ColorBindingTest, NumbersAboveEightBitsAreClampedInTheBinding)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.displayBefore);
         SetArgb(test.a, test.r, test.g, test.b);
-        EXPECT_EQ(Narrow16(binding->GetDisplayName().View()), test.displayBefore);
+        EXPECT_EQ(Narrow(binding->GetDisplayName().View()), test.displayBefore);
         AnimationTick(30);
         EXPECT_EQ(ShownArgb(), test.argb);
         EXPECT_LE(binding->GetAlphaValue(), 255u);
@@ -107,7 +107,7 @@ TEST_F(ColorBindingTest, NumbersAboveEightBitsAreClampedInTheBinding)
         EXPECT_LE(binding->GetBlueValue(), 255u);
     }
     SetArgb(255, 0, 128, 7);
-    EXPECT_EQ(Narrow16(binding->GetDisplayName().View()), "Color Binding(ARGB) : 0xFF 00 80 07");
+    EXPECT_EQ(Narrow(binding->GetDisplayName().View()), "Color Binding(ARGB) : 0xFF 00 80 07");
 }
 
 TEST_F(ColorBindingTest, AChangingValueReusesABoundedSetOfColours)
@@ -154,7 +154,7 @@ class DimmingBindingTest : public HostBindingFixture {};
 TEST_F(DimmingBindingTest, WritesAtStartThenEverySecondAlsoUnchanged)
 {
     ObjectRef<Binding> binding = Bind(u"DimmingValueBinding", u"UInt32");
-    EXPECT_EQ(Narrow16(binding->GetDisplayName().View()), "DimmingValue");
+    EXPECT_EQ(Narrow(binding->GetDisplayName().View()), "DimmingValue");
     host.dimmingThemeIndex = 2;
     Start();
     SecondTick(1);

@@ -1,6 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsBindings/HostBindingTestFixture.h"
 
-#include "Mimics/DrawingD2D/WindowsBindings/ChannelBindingTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsBindings/EASButtonStatusBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/EASCabinDescriptionBinding.h"
 
@@ -44,7 +43,7 @@ TEST_F(EasBindingTest, ButtonStatusAsksForItsPanelAndButtonAndInvertsOnRequest)
         SetText(binding.Get(), u"CabinPanelNumber", test.panel);
         SetText(binding.Get(), u"ButtonType", test.button);
         SetText(binding.Get(), u"InvertCondition", test.invert);
-        EXPECT_EQ(Narrow16(binding->GetDisplayName().View()), test.displayText);
+        EXPECT_EQ(Narrow(binding->GetDisplayName().View()), test.displayText);
         host.groupFlagRequests.clear();
         Start();
         FormulaTick();
@@ -74,9 +73,9 @@ TEST_F(EasBindingTest, TextsAndStatesFollowTheHostOnEveryTickAlsoUnchanged)
     host.cabinDescriptions[3] = u"Bridge";
     ObjectRef<Binding> cabin = Bind(u"EASCabinDescriptionBinding", u"Text");
     SetText(cabin.Get(), u"CabinPanelNumber", u"3");
-    EXPECT_EQ(Narrow16(cabin->GetDisplayName().View()), "EAS Cabin 4 Description");
+    EXPECT_EQ(Narrow(cabin->GetDisplayName().View()), "EAS Cabin 4 Description");
     ObjectRef<Binding> active = Bind(u"KUBDeadManStatusBinding", u"Bool");
-    EXPECT_EQ(Narrow16(active->GetDisplayName().View()), "KUB DeadMan Status");
+    EXPECT_EQ(Narrow(active->GetDisplayName().View()), "KUB DeadMan Status");
 
     Start();
     FormulaTick();
@@ -97,7 +96,7 @@ TEST_F(EasBindingTest, TextsAndStatesFollowTheHostOnEveryTickAlsoUnchanged)
 TEST_F(EasBindingTest, DeadManDescriptionIsTheHostsText)
 {
     ObjectRef<Binding> description = Bind(u"KUBDeadManDescriptionBinding", u"Text");
-    EXPECT_EQ(Narrow16(description->GetDisplayName().View()), "KUB DeadMan Description");
+    EXPECT_EQ(Narrow(description->GetDisplayName().View()), "KUB DeadMan Description");
     Start();
     host.kubDeadManDescription = u"Reset dead man";
     FormulaTick();

@@ -3,6 +3,7 @@
 // Starting and stopping bindings on a recording target with the fake host,
 // and raising the host's tick events with chosen arguments.
 
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelBindingTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsBindings/RecordingBindingTarget.h"
 
 #include "Mimics/DrawingLib/Bindings/BackgroundDataProvider.h"
@@ -66,13 +67,5 @@ protected:
     Drawing::ObjectRef<Drawing::BackgroundDataProvider> provider = Drawing::BackgroundDataProvider::Create(nullptr);
     Drawing::ObjectRef<RecordingBindingTarget> target = Drawing::MakeObject<RecordingBindingTarget>();
 };
-
-inline std::string Narrow16(std::u16string_view text)
-{
-    std::string result;
-    for (char16_t c : text)
-        result.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return result;
-}
 
 } // namespace WindowsBindingsTests

@@ -1,6 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsBindings/HostBindingTestFixture.h"
 
-#include "Mimics/DrawingD2D/WindowsBindings/ChannelBindingTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsBindings/RoleNotAvailableBinding.h"
 #include "TestSupport/FakeLoginSession.h"
 
@@ -88,11 +87,11 @@ TEST_F(LoginBindingTest, EveryTickReadsTheSessionAgain)
 TEST_F(LoginBindingTest, TextsAndTheRoleSetting)
 {
     ObjectRef<Binding> role = Bind(u"RoleNotAvailableBinding", u"Bool");
-    EXPECT_EQ(Narrow16(role->GetDisplayName().View()), "Role(ID: 0) Not Available");
+    EXPECT_EQ(Narrow(role->GetDisplayName().View()), "Role(ID: 0) Not Available");
     SetText(role.Get(), u"RoleID", u"7");
-    EXPECT_EQ(Narrow16(role->GetDisplayName().View()), "Role(ID: 7) Not Available");
-    EXPECT_EQ(Narrow16(Bind(u"LoginUserBinding", u"Text")->GetDisplayName().View()), "LoginUserBinding");
-    EXPECT_EQ(Narrow16(Bind(u"LoginSessionIdleTimeBinding", u"UInt32")->GetDisplayName().View()),
+    EXPECT_EQ(Narrow(role->GetDisplayName().View()), "Role(ID: 7) Not Available");
+    EXPECT_EQ(Narrow(Bind(u"LoginUserBinding", u"Text")->GetDisplayName().View()), "LoginUserBinding");
+    EXPECT_EQ(Narrow(Bind(u"LoginSessionIdleTimeBinding", u"UInt32")->GetDisplayName().View()),
               "LoginSessionIdleTimeBinding");
     ObjectRef<Object> clone = role->Clone();
     EXPECT_EQ(GetText(clone.Get(), u"RoleID"), u"7");

@@ -44,7 +44,7 @@ std::vector<std::string> EntryNames(StringPropertyCollectionObject& list)
 {
     std::vector<std::string> names;
     for (PropertyDescriptor* pd : list.GetEntryDescriptors())
-        names.push_back(Narrow16(pd->GetName()));
+        names.push_back(Narrow(pd->GetName()));
     return names;
 }
 
@@ -75,7 +75,7 @@ TEST_F(StringInterpolateBindingTest, JoinsTheSubStringsInOrderWithNothingBetween
         {{u"", u""}, u""},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(Narrow16(test.expected));
+        SCOPED_TRACE(Narrow(test.expected));
         target = MakeObject<RecordingBindingTarget>();
         Interpolate(test.texts);
         Start();

@@ -45,7 +45,7 @@ TEST_F(TimeAndLoginPageTest, TheDemoPageShowsTheClockTheUserAndItsJoinedText)
     ASSERT_EQ(project.registered.size(), 3u);
     for (Binding* binding : project.registered) {
         auto* formula = dynamic_cast<IFormulaBinding*>(binding);
-        ASSERT_NE(formula, nullptr) << Narrow16(binding->GetDisplayName().View());
+        ASSERT_NE(formula, nullptr) << Narrow(binding->GetDisplayName().View());
         formula->Activate();
     }
     const std::u16string clockAtStart(boxes[0]->GetText().View());

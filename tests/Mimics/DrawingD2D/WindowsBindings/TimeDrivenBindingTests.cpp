@@ -51,31 +51,38 @@ TEST_F(TimeDrivenBindingTest, DateTimeShowsTheClockAtOnceThenTheTimeEachSecondCa
 
 TEST_F(TimeDrivenBindingTest, TickBindingsReportADoubleStartAndListenOnce)
 {
-    for (const char16_t* type : {u"DateTimeBinding", u"FilteredValueBinding", u"FastTickBinding", u"FilteredAngleBinding"}) {
-        SCOPED_TRACE(Narrow16(type));
+    const struct {
+        const char16_t* type;
+        const char16_t* property;
+    } cases[] = {
+        {u"DateTimeBinding", u"DateTime"},
+        {u"FilteredValueBinding", u"Float"},
+        {u"FilteredAngleBinding", u"Float"},
+        {u"FastTickBinding", u"Float"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Narrow(test.type));
         TestSupport::RecordingFatalReporter reports;
-        auto other = MakeObject<RecordingBindingTarget>();
-        ObjectRef<Binding> binding = Bind(type, u"Float");
-        target->RemoveBindingAt(target->GetBindingCount() - 1);
-        binding->SetTargetPropertyName(StringBuffer(type == std::u16string_view(u"DateTimeBinding") ? u"DateTime" : u"Float"));
-        other->AppendBinding(binding.Get());
+        // Started by hand, without a page.
+        target = MakeObject<RecordingBindingTarget>();
+        ObjectRef<Binding> binding = Bind(test.type, test.property);
         auto* formula = dynamic_cast<IFormulaBinding*>(binding.Get());
         ASSERT_NE(formula, nullptr);
         formula->Activate();
         formula->Activate();
         EXPECT_TRUE(reports.HasExpression(u"!_addedHandler"));
-        other->Clear();
+        target->Clear();
         AnimationTick(100);
         SecondTick(100);
-        EXPECT_EQ(other->floats.size() + other->times.size(), 1u);
+        EXPECT_EQ(target->floats.size() + target->times.size(), 1u);
         formula->Deactivate();
         EXPECT_FALSE(reports.HasExpression(u"_addedHandler"));
         formula->Deactivate();
         EXPECT_TRUE(reports.HasExpression(u"_addedHandler"));
-        other->Clear();
+        target->Clear();
         AnimationTick(200);
         SecondTick(200);
-        EXPECT_TRUE(other->floats.empty() && other->times.empty());
+        EXPECT_TRUE(target->floats.empty() && target->times.empty());
     }
 }
 
