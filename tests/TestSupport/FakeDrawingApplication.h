@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <map>
+#include <set>
 #include <string_view>
 #include <string>
 #include <tuple>
@@ -210,12 +211,20 @@ public:
         auto it = allowedOperations.find(kind);
         return it != allowedOperations.end() && it->second;
     }
-    int32_t GetDimmingThemeIndex() override { return 0; }
-    bool TestGroupFlag(int32_t, int32_t) override { return false; }
-    Drawing::StringBuffer GetCabinDescription(int32_t) override { return {}; }
-    bool IsKubDeadManActive() override { return false; }
+    int32_t GetDimmingThemeIndex() override { return dimmingThemeIndex; }
+    bool TestGroupFlag(int32_t index, int32_t kind) override
+    {
+        groupFlagRequests.emplace_back(index, kind);
+        return groupFlags.count({index, kind}) != 0;
+    }
+    Drawing::StringBuffer GetCabinDescription(int32_t cabin) override
+    {
+        auto it = cabinDescriptions.find(cabin);
+        return it != cabinDescriptions.end() ? Drawing::StringBuffer(it->second) : Drawing::StringBuffer();
+    }
+    bool IsKubDeadManActive() override { return kubDeadManActive; }
     bool GetGroupLogPath(int32_t, Drawing::StringBuffer&) override { return false; }
-    Drawing::StringBuffer GetKubDeadManDescription() override { return Drawing::StringBuffer(u"KUB DeadMan"); }
+    Drawing::StringBuffer GetKubDeadManDescription() override { return Drawing::StringBuffer(kubDeadManDescription); }
     int32_t GetGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD*, int32_t&) override { return 0; }
     int32_t GetGroupLayout(int32_t, int32_t, int32_t, int32_t&, int32_t*, int32_t&) override { return 0; }
     Drawing::StringBuffer GetMiscellaneousString(int32_t, int32_t) override { return {}; }
@@ -391,6 +400,15 @@ public:
     {
         return E_FAIL;
     }
+
+    // EAS and dead-man state: the (index, kind) group flags that are set,
+    // every flag request in order, cabin texts by cabin; the dimming index.
+    std::set<std::pair<int32_t, int32_t>> groupFlags;
+    std::vector<std::pair<int32_t, int32_t>> groupFlagRequests;
+    std::map<int32_t, std::u16string> cabinDescriptions;
+    bool kubDeadManActive = false;
+    std::u16string kubDeadManDescription = u"KUB DeadMan";
+    int32_t dimmingThemeIndex = 0;
 
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {

@@ -26,6 +26,21 @@ public:
     }
     int32_t GetLoginState() override { return loginState; }
 
+    // The user's answers: "----", no seconds and no roles while nobody is logged in.
+    std::u16string userName = u"----";
+    uint32_t remainingSeconds = 0;
+    std::vector<uint32_t> roles;
+    Drawing::StringBuffer GetUserName() override { return Drawing::StringBuffer(userName); }
+    uint32_t GetRemainingSeconds() override { return remainingSeconds; }
+    bool HasRole(uint32_t roleId) override
+    {
+        for (uint32_t role : roles) {
+            if (role == roleId)
+                return true;
+        }
+        return false;
+    }
+
     std::vector<std::u16string> Descriptions() const
     {
         std::vector<std::u16string> result;

@@ -53,13 +53,21 @@ public:
 protected:
     // The host's answer for the current settings.
     virtual Value Compute(IEditorZentavialApplication& host) = 0;
+    // False leaves the target as it is, for bindings whose host may have no answer.
+    virtual bool TryCompute(IEditorZentavialApplication& host, Value& value)
+    {
+        value = Compute(host);
+        return true;
+    }
 
 private:
     void Evaluate()
     {
         auto* host = dynamic_cast<IEditorZentavialApplication*>(Application);
         DRAWING_CHECK_OR_RETURN(host != nullptr);
-        WriteValueToBinding<T>(*this, Compute(*host));
+        Value value{};
+        if (TryCompute(*host, value))
+            WriteValueToBinding<T>(*this, value);
     }
 
     static const void* TickSource()

@@ -179,17 +179,24 @@ Color ColorTable::GetOrAddArgbColor(uint32_t argb, int32_t theme)
                 return color;
         }
     }
-    ++_bindingColorCounter;
-    const StringBuffer name = StringBuffer::MakeFormatted(u"BindingColor%d", _bindingColorCounter);
-    const Color color = Color::FromName(name.View());
     ThemeValues values;
     for (const auto& entry : GetPredefinedThemes())
         values.emplace_back(entry.first, argb);
+    if (_bindingColors.size() >= kMaxBindingColors) {
+        const Color reused = _bindingColors[_nextReusedBindingColor];
+        _nextReusedBindingColor = (_nextReusedBindingColor + 1) % _bindingColors.size();
+        _themeValues[reused] = std::move(values);
+        return reused;
+    }
+    ++_bindingColorCounter;
+    const StringBuffer name = StringBuffer::MakeFormatted(u"BindingColor%d", _bindingColorCounter);
+    const Color color = Color::FromName(name.View());
     // A name that another table already gave a number to may be held here
     // with other values; the ARGB asked for wins.
     if (_themeValues.count(color) == 0)
         _colors.push_back(color);
     _themeValues[color] = std::move(values);
+    _bindingColors.push_back(color);
     return color;
 }
 

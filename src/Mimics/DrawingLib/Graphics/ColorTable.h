@@ -5,6 +5,7 @@
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -72,7 +73,10 @@ public:
 
     // A colour whose value for the theme is argb, or a new "BindingColorN"
     // holding argb for all four themes (no event, also on a read-only table).
+    // Past kMaxBindingColors the oldest of them takes the new value instead,
+    // so a value that keeps changing cannot grow the table without end.
     Color GetOrAddArgbColor(uint32_t argb, int32_t theme);
+    static constexpr uint32_t kMaxBindingColors = 256;
 
     // Entry text form: "Pump;Day=#FF00FF00;Night=#FF004000".
     static StringBuffer FormatSerializedColorInfo(const SerializedColorInfo& info);
@@ -89,6 +93,9 @@ private:
     std::unordered_map<Color, ThemeValues, ColorHash> _themeValues;
     std::vector<Color> _colors;
     int32_t _bindingColorCounter = 0;
+    // The colours GetOrAddArgbColor added, oldest first, and the next to reuse.
+    std::vector<Color> _bindingColors;
+    std::size_t _nextReusedBindingColor = 0;
 };
 
 } // namespace Drawing

@@ -15,6 +15,12 @@ public:
     virtual void AddToOperatorLog(const StringBuffer& description, int32_t logCategory) = 0;
     // The logged-in level; -1 counts as unrestricted.
     virtual int32_t GetLoginState() = 0;
+    // The logged-in user's name, "----" while nobody is logged in.
+    virtual StringBuffer GetUserName() = 0;
+    // Seconds left before the idle logout while a user is logged in, else 0.
+    virtual uint32_t GetRemainingSeconds() = 0;
+    // Whether the logged-in user has the role; false while nobody is logged in.
+    virtual bool HasRole(uint32_t roleId) = 0;
 
 protected:
     ~ILoginSession() = default;

@@ -1,0 +1,66 @@
+#include "Mimics/DrawingD2D/WindowsBindings/DateTimeBinding.h"
+
+#include "Mimics/DrawingLib/Bindings/BindingValueTransfer.h"
+#include "Mimics/DrawingLib/Events/OneSecondTickEvent.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <ctime>
+
+namespace Drawing::Windows {
+
+const TypeDescriptor DateTimeBinding::StaticType(u"DateTimeBinding", u"Current Date/Time", &Binding::StaticType,
+                                                 &CreateObject<DateTimeBinding>, nullptr, 0);
+
+DateTimeBinding::DateTimeBinding(const DateTimeBinding& other)
+    : TypedBinding<DateTimePDTraits>(other)
+{
+}
+
+const TypeDescriptor* DateTimeBinding::GetType() const
+{
+    return &StaticType;
+}
+
+StringBuffer DateTimeBinding::GetDisplayName() const
+{
+    return StringBuffer(u"DateTime");
+}
+
+const char16_t* DateTimeBinding::GetDescription() const
+{
+    return u"Binds the property to the computer's current date and time. The current time is written to the "
+           u"property every second.";
+}
+
+ObjectRef<Object> DateTimeBinding::Clone() const
+{
+    return MakeObject<DateTimeBinding>(*this);
+}
+
+void DateTimeBinding::Activate()
+{
+    Write(static_cast<int64_t>(std::time(nullptr)));
+    DRAWING_ASSERT(!_addedHandler);
+    DRAWING_CHECK_OR_RETURN(Application != nullptr);
+    _tick = ConnectEventHandler<OneSecondTickEvent>(
+        Application->GetOneSecondTickEventSource(),
+        [](void* context, int64_t nowSeconds) { static_cast<DateTimeBinding*>(context)->Write(nowSeconds); }, this);
+    _addedHandler = true;
+}
+
+void DateTimeBinding::Deactivate()
+{
+    DRAWING_ASSERT(_addedHandler);
+    _tick = EventConnection();
+    _addedHandler = false;
+}
+
+void DateTimeBinding::Write(int64_t seconds)
+{
+    WriteValueToBinding<DateTimePDTraits>(*this, seconds);
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,172 @@
+#include "Mimics/DrawingD2D/WindowsBindings/HostBindingTestFixture.h"
+
+#include "Mimics/DrawingD2D/WindowsBindings/ColorBinding.h"
+#include "Mimics/DrawingLib/Elements/Ellipse.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "TestSupport/FakePlayWindow.h"
+#include "TestSupport/FakeProject.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace WindowsBindingsTests {
+namespace {
+
+using namespace Drawing;
+using Drawing::Windows::ColorBinding;
+
+constexpr char kPage[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                         "<ProjectRootElement Width=\"100\" Height=\"100\"><Children>"
+                         "<Ellipse Width=\"10\" Height=\"10\"/>"
+                         "</Children></ProjectRootElement>";
+
+class ColorBindingTest : public HostBindingFixture {
+protected:
+    void SetUp() override
+    {
+        window.project = &project;
+        project.AddPlayWindow(&window);
+        ellipse = dynamic_cast<Ellipse*>(project.Root()->GetChildren().at(0).Get());
+        ASSERT_NE(ellipse, nullptr);
+        binding = MakeObject<ColorBinding>();
+        binding->SetTargetPropertyName(StringBuffer(u"FillColor"));
+        ellipse->AppendBinding(binding.Get());
+        binding->Activate();
+    }
+    void TearDown() override
+    {
+        binding->Deactivate();
+        project.RemovePlayWindow(&window);
+        HostBindingFixture::TearDown();
+    }
+    void SetArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+    {
+        binding->SetAlphaValue(a);
+        binding->SetRedValue(r);
+        binding->SetGreenValue(g);
+        binding->SetBlueValue(b);
+    }
+    ColorTable& Table() { return *project.colorTable; }
+    uint32_t ShownArgb() { return Table().GetArgb(ellipse->GetFillColor(), host.selectedTheme); }
+
+    TestSupport::FakeProject project{kPage};
+    TestSupport::FakePlayWindow window;
+    Ellipse* ellipse = nullptr;
+    ObjectRef<ColorBinding> binding;
+};
+
+TEST_F(ColorBindingTest, ComposesTheColourOnTheTickAndAddsItOnce)
+{
+    const Color before = ellipse->GetFillColor();
+    const uint32_t colours = Table().GetColorCount();
+    SetArgb(255, 0x12, 0x34, 0x56);
+    EXPECT_EQ(ellipse->GetFillColor(), before); // nothing before the first tick
+    AnimationTick(30);
+    EXPECT_EQ(ShownArgb(), 0xFF123456u);
+    EXPECT_EQ(Narrow(Color::GetName(ellipse->GetFillColor()).View()).rfind("BindingColor", 0), 0u);
+    EXPECT_EQ(Table().GetColorCount(), colours + 1);
+    const Color added = ellipse->GetFillColor();
+    AnimationTick(60);
+    AnimationTick(90);
+    EXPECT_EQ(ellipse->GetFillColor(), added);
+    EXPECT_EQ(Table().GetColorCount(), colours + 1);
+
+    // A value the table already holds for the theme is that colour.
+    const Color predefined = Table().GetColorAt(0);
+    const uint32_t argb = Table().GetArgb(predefined, host.selectedTheme);
+    SetArgb(argb >> 24, argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF);
+    AnimationTick(120);
+    EXPECT_EQ(ShownArgb(), argb);
+    EXPECT_EQ(Table().GetColorCount(), colours + 1);
+}
+
+TEST_F(ColorBindingTest, NumbersAboveEightBitsAreClampedInTheBinding)
+{
+    const struct {
+        uint32_t a, r, g, b;
+        uint32_t argb;
+        const char* displayBefore;
+    } cases[] = {
+        {255, 1000, 0, 0, 0xFFFF0000u, "Color Binding(ARGB) : 0xFF 3E8 00 00"},
+        {300, 0, 128, 7, 0xFF008007u, "Color Binding(ARGB) : 0x12C 00 80 07"},
+        {0, 1, 2, 4294967295u, 0x000102FFu, "Color Binding(ARGB) : 0x00 01 02 FFFFFFFF"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.displayBefore);
+        SetArgb(test.a, test.r, test.g, test.b);
+        EXPECT_EQ(Narrow(binding->GetDisplayName().View()), test.displayBefore);
+        AnimationTick(30);
+        EXPECT_EQ(ShownArgb(), test.argb);
+        EXPECT_LE(binding->GetAlphaValue(), 255u);
+        EXPECT_LE(binding->GetRedValue(), 255u);
+        EXPECT_LE(binding->GetGreenValue(), 255u);
+        EXPECT_LE(binding->GetBlueValue(), 255u);
+    }
+    SetArgb(255, 0, 128, 7);
+    EXPECT_EQ(Narrow(binding->GetDisplayName().View()), "Color Binding(ARGB) : 0xFF 00 80 07");
+}
+
+TEST_F(ColorBindingTest, AChangingValueReusesABoundedSetOfColours)
+{
+    const uint32_t colours = Table().GetColorCount();
+    const uint32_t kValues = ColorTable::kMaxBindingColors + 100;
+    for (uint32_t value = 0; value < kValues; ++value) {
+        SetArgb(255, value >> 8, value & 0xFF, 7);
+        AnimationTick(30 * value);
+        ASSERT_EQ(ShownArgb(), 0xFF000007u | value << 8) << value;
+    }
+    EXPECT_EQ(Table().GetColorCount(), colours + ColorTable::kMaxBindingColors);
+    // Steady again: the reused entry stays.
+    const Color shown = ellipse->GetFillColor();
+    AnimationTick(99999);
+    EXPECT_EQ(ellipse->GetFillColor(), shown);
+    EXPECT_EQ(Table().GetColorCount(), colours + ColorTable::kMaxBindingColors);
+}
+
+TEST_F(ColorBindingTest, WritesNothingOffAPlayWindowOrOffAnElement)
+{
+    SetArgb(255, 1, 2, 3);
+    project.RemovePlayWindow(&window);
+    const Color before = ellipse->GetFillColor();
+    const uint32_t colours = Table().GetColorCount();
+    AnimationTick(30);
+    EXPECT_EQ(ellipse->GetFillColor(), before);
+    EXPECT_EQ(Table().GetColorCount(), colours);
+    project.AddPlayWindow(&window);
+
+    // A binding on a plain bindable object has no page and no colour table.
+    auto other = MakeObject<RecordingBindingTarget>();
+    auto loose = MakeObject<ColorBinding>();
+    loose->SetTargetPropertyName(StringBuffer(u"Float"));
+    other->AppendBinding(loose.Get());
+    loose->Activate();
+    AnimationTick(60);
+    EXPECT_EQ(Table().GetColorCount(), colours + 1); // only the ellipse's colour
+    loose->Deactivate();
+}
+
+class DimmingBindingTest : public HostBindingFixture {};
+
+TEST_F(DimmingBindingTest, WritesAtStartThenEverySecondAlsoUnchanged)
+{
+    ObjectRef<Binding> binding = Bind(u"DimmingValueBinding", u"UInt32");
+    EXPECT_EQ(Narrow(binding->GetDisplayName().View()), "DimmingValue");
+    host.dimmingThemeIndex = 2;
+    Start();
+    SecondTick(1);
+    FormulaTick();
+    AnimationTick(5);
+    host.dimmingThemeIndex = 3;
+    SecondTick(2);
+    EXPECT_EQ(target->uints, (std::vector<uint32_t>{2, 2, 3}));
+    Stop();
+    SecondTick(3);
+    EXPECT_EQ(target->uints.size(), 3u);
+}
+
+} // namespace
+} // namespace WindowsBindingsTests
