@@ -116,3 +116,27 @@ void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 {
     _saveChangesNumbers[byteOffset] = changeNumber;
 }
+
+// --- pages by number ---
+
+void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay)
+{
+    _pageDisplay = std::move(pageDisplay);
+}
+
+bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
+{
+    return _pageDisplay != nullptr && _pageDisplay->DisplayPage(pageNumber, startFlag);
+}
+
+void CMainFrame::ShowAlarmPage()
+{
+    if (_pageDisplay != nullptr)
+        _pageDisplay->ShowAlarmPage();
+}
+
+void CMainFrame::ShowStartPage()
+{
+    if (_pageDisplay != nullptr)
+        _pageDisplay->ShowStartPage();
+}

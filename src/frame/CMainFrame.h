@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/IMainFrame.h"
+#include "frame/PageDisplay.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class QMdiArea;
@@ -60,6 +62,13 @@ public:
     void EndReplayOnExit() override;
     void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override;
 
+    // Pages by number, through the page display the program wires in.
+    void SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay);
+    PageDisplay* GetPageDisplay() const { return _pageDisplay.get(); }
+    bool DisplayPage(int32_t pageNumber, bool startFlag);
+    void ShowAlarmPage();
+    void ShowStartPage();
+
 private:
     QMdiArea* _mdiArea;
     std::u16string _jobName;
@@ -68,4 +77,5 @@ private:
     int32_t _selectedChannel = 0;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};
     std::map<int32_t, int32_t> _saveChangesNumbers;
+    std::unique_ptr<PageDisplay> _pageDisplay;
 };

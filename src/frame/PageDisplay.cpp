@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -138,7 +139,23 @@ void PageDisplay::ShowAlarmPage()
 
 void PageDisplay::ShowStartPage()
 {
-    DisplayPage(0, true);
+    std::string page = _services.startPage ? _services.startPage() : std::string();
+    std::transform(page.begin(), page.end(), page.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    if (page == "GRAPHPAGE") {
+        if (!_services.hasActiveServer || !_services.hasActiveServer()) {
+            ShowAlarmPage();
+            return;
+        }
+        const int32_t item = _services.startItem ? _services.startItem() : 0;
+        const int32_t cyclePage = item != 0 && _services.pageCyclePage ? _services.pageCyclePage(item - 1) : 0;
+        if (cyclePage > 0)
+            DisplayPage(cyclePage, true);
+        else
+            DisplayPage(0, false);
+    } else if (page == "ALARMPAGE") {
+        ShowAlarmPage();
+    }
 }
 
 void PageDisplay::RedisplayCurrentPage()

@@ -22,8 +22,13 @@ struct PageDisplayServices {
     // 1460 timed out, else the server's code; kind is the server's page kind.
     std::function<int32_t(bool useAltLanguage, int32_t page, std::u16string& fileName, int32_t& kind)> getFileName;
     std::function<bool()> useAltLanguage;
-    // [Startup] ITEM.
+    // [Startup] ITEM and PAGE.
     std::function<int32_t()> startItem;
+    std::function<std::string()> startPage;
+    // The page at a page-cycle position, 0 for none.
+    std::function<int32_t(int32_t position)> pageCyclePage;
+    // Whether the IO-server client has an active server.
+    std::function<bool()> hasActiveServer;
     // [Settings] EASMIMICFILENAME.
     std::function<std::u16string()> easFileName;
     std::function<AlarmPageSettings()> alarmPageSettings;
@@ -55,6 +60,8 @@ public:
 
     bool DisplayPage(int32_t pageNumber, bool startFlag) override;
     void ShowAlarmPage() override;
+    // The start page of [Startup]: the page-cycle page of ITEM ("GRAPHPAGE")
+    // or the alarm page ("ALARMPAGE"); a group start page is not shown here.
     void ShowStartPage() override;
     bool OnDisplayMimic(bool startFlag);
     // Shows the page shown now again (after its file changed).
