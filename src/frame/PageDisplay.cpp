@@ -67,10 +67,13 @@ std::optional<std::filesystem::path> PageDisplay::ConfinedPagePath(const std::fi
         if (part == "..")
             return std::nullopt;
     }
-    const std::filesystem::path base = folder.lexically_normal();
+    std::filesystem::path base = folder.lexically_normal();
+    if (base.filename().empty())
+        base = base.parent_path();
     const std::filesystem::path full =
         (relative.is_absolute() ? relative : base / relative).lexically_normal();
-    if (!IsInside(base, full))
+    // A page is a file: a name that ends in a separator or "." names a folder.
+    if (full.filename().empty() || !IsInside(base, full))
         return std::nullopt;
     return full;
 }
