@@ -111,10 +111,12 @@ TEST_F(ViewAreaTest, PasswordCheckFollowsLevelGrantAndPrompt)
             target->StartPasswordCountdown(test.grantLeft);
         EXPECT_EQ(area->CheckPassword(test.required, kGrantSeconds, target.Get()), test.result);
         EXPECT_EQ(!prompt.asked.empty(), test.prompted);
-        if (test.prompted)
+        if (test.prompted) {
             EXPECT_EQ(prompt.asked.front(), test.required);
-        if (test.grantAfter != 0)
+        }
+        if (test.grantAfter != 0) {
             EXPECT_EQ(target->GetPasswordSecondsLeft(), test.grantAfter);
+        }
     }
 }
 

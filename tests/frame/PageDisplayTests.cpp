@@ -66,8 +66,9 @@ TEST(PageDisplayNameTest, NamesFromTheServerStayInThePageFolder)
         SCOPED_TRACE(Narrow(test.name));
         const std::optional<fs::path> path = PageDisplay::ConfinedPagePath(folder, test.name);
         ASSERT_EQ(path.has_value(), test.path.has_value());
-        if (path)
+        if (path) {
             EXPECT_EQ(path->generic_string(), *test.path);
+        }
     }
 }
 
