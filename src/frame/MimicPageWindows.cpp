@@ -28,7 +28,9 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
 
 MimicPageWindows::~MimicPageWindows()
 {
-    Close(_current);
+    if (_current != nullptr)
+        delete _current->frame.data();
+    _current.reset();
 }
 
 bool MimicPageWindows::Open(const std::filesystem::path& path)
@@ -59,7 +61,12 @@ void MimicPageWindows::Close(std::unique_ptr<Page>& page)
 {
     if (page == nullptr)
         return;
-    // The view holds the play window of the document's project: it goes first.
-    delete page->frame.data();
+    // A page may ask for the next one from inside an event of its own
+    // window: the window goes once that event is done. Its play window keeps
+    // the project alive until then; the document empties the page now.
+    if (page->frame != nullptr) {
+        page->frame->hide();
+        page->frame->deleteLater();
+    }
     page.reset();
 }
