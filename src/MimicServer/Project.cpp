@@ -35,9 +35,9 @@ ObjectRef<Project> Project::Create(IEditorZentavialApplication* host, ProjectSer
 Project::Project(IEditorZentavialApplication* host, ProjectServices services)
     : _host(host)
     , _services(std::move(services))
-    , _root(MakeObject<ProjectRootElement>())
+    , _rootElement(MakeObject<ProjectRootElement>())
 {
-    _root->AttachProjectOrFrame(this);
+    _rootElement->AttachProjectOrFrame(this);
     if (_services.channelCollector != nullptr) {
         const void* source = _services.channelCollector;
         _beforeWrite = ConnectEventHandler<Windows::ChannelCollector::BeforeWriteToIoServerBindingsEvent>(
@@ -50,7 +50,7 @@ Project::Project(IEditorZentavialApplication* host, ProjectServices services)
 Project::~Project()
 {
     _fileWatch.reset();
-    _root->DetachProjectOrFrame(this);
+    _rootElement->DetachProjectOrFrame(this);
     DRAWING_ASSERT(_registeredBindings.empty());
 }
 
@@ -69,7 +69,7 @@ void Project::Release()
 
 bool Project::Load(const StringBuffer& path, bool useAlternativeLanguage)
 {
-    DRAWING_ASSERT(_root->GetChildren().empty());
+    DRAWING_ASSERT(_rootElement->GetChildren().empty());
     _names.clear();
     _host->GetSharedObjects(nullptr, _names, 0);
     std::vector<uint8_t> bytes;
@@ -77,11 +77,11 @@ bool Project::Load(const StringBuffer& path, bool useAlternativeLanguage)
         return false;
     _host->SetChannelCollectionPause(kCollectionPause);
     try {
-        XmlProjectReader reader(bytes, path, _root.Get());
+        XmlProjectReader reader(bytes, path, _rootElement.Get());
         reader.ReadProject(path);
     } catch (const LineNumberError& error) {
         // The page shows the failing line; what was read before stays.
-        _root->SetLoadErrorLine(error.GetLine());
+        _rootElement->SetLoadErrorLine(error.GetLine());
     }
     if (path != _path || _fileWatch == nullptr) {
         _fileWatch.reset();
@@ -96,10 +96,10 @@ bool Project::Load(const StringBuffer& path, bool useAlternativeLanguage)
 
 void Project::Clear()
 {
-    for (auto count = static_cast<uint32_t>(_root->GetChildren().size()); count > 0; --count)
-        _root->RemoveChildAt(count - 1);
-    for (uint32_t count = _root->GetBindingCount(); count > 0; --count)
-        _root->RemoveBindingAt(count - 1);
+    for (auto count = static_cast<uint32_t>(_rootElement->GetChildren().size()); count > 0; --count)
+        _rootElement->RemoveChildAt(count - 1);
+    for (uint32_t count = _rootElement->GetBindingCount(); count > 0; --count)
+        _rootElement->RemoveBindingAt(count - 1);
     _names.clear();
 }
 
@@ -107,7 +107,7 @@ void Project::SetLanguage(int32_t languageIndex)
 {
     _host->SetChannelCollectionPause(kCollectionPause);
     Dictionary::Instance().SetCurrentLanguage(languageIndex);
-    _root->RetranslateChildren();
+    _rootElement->RetranslateChildren();
     for (IPlayWindow* window : _playWindows.GetWindows()) {
         for (FloatingFrame* frame : window->GetFloatingFrames()) {
             if (RootElement* frameRoot = frame->GetRootElement())
@@ -162,7 +162,7 @@ bool Project::AnyBindingRegistered() const
 
 RootElement* Project::GetRootElement()
 {
-    return _root.Get();
+    return _rootElement.Get();
 }
 
 void Project::InvalidatePolygon(const Vector* points, uint32_t count, float margin, IPlayWindow* window)
@@ -178,19 +178,19 @@ void Project::InvalidatePolygon(const Vector* points, uint32_t count, float marg
 
 ColorTable* Project::GetColorTable()
 {
-    if (SharedColorTableFile* file = _root->GetSharedColorTableFile(); file != nullptr && file->GetColorTable())
+    if (SharedColorTableFile* file = _rootElement->GetSharedColorTableFile(); file != nullptr && file->GetColorTable())
         return file->GetColorTable();
     return _host->GetColorTable();
 }
 
 void Project::AddPlayWindow(IPlayWindow* window)
 {
-    _playWindows.Add(window, _root.Get());
+    _playWindows.Add(window, _rootElement.Get());
 }
 
 void Project::RemovePlayWindow(IPlayWindow* window)
 {
-    _playWindows.Remove(window, _root.Get());
+    _playWindows.Remove(window, _rootElement.Get());
 }
 
 const std::vector<IProject::UnresolvedName>& Project::GetUnresolvedNames()

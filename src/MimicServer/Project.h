@@ -57,7 +57,7 @@ public:
     void Clear();
     void SetLanguage(int32_t languageIndex);
     bool GetUseAlternativeLanguage() const noexcept { return _useAlternativeLanguage; }
-    ProjectRootElement* GetProjectRootElement() const noexcept { return _root.Get(); }
+    ProjectRootElement* GetProjectRootElement() const noexcept { return _rootElement.Get(); }
     bool IsFileWatched() const noexcept { return _fileWatch != nullptr; }
 
     // IDataProvider
@@ -98,7 +98,7 @@ private:
     int32_t _refCount = 1;
     IEditorZentavialApplication* _host;
     ProjectServices _services;
-    ObjectRef<ProjectRootElement> _root;
+    ObjectRef<ProjectRootElement> _rootElement;
     StringBuffer _path;
     bool _useAlternativeLanguage = false;
     std::unordered_set<Binding*> _registeredBindings;
