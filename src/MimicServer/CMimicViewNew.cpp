@@ -3,6 +3,8 @@
 #include "MimicServer/CMimicDocNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
+#include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
+#include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 
 #include <QEvent>
@@ -46,6 +48,19 @@ void CMimicViewNew::OnActivateView(bool activate)
         return;
     Drawing::ProjectRootElement* root = _document->GetProject()->GetProjectRootElement();
     _playArea->ZoomToRect(root->GetRect(), 0.0f, 0.0f, false);
+}
+
+void CMimicViewNew::AcknowledgeShownAlarms()
+{
+    const Drawing::IContainer::Visitor acknowledge = [](Drawing::Element* element, bool*) {
+        if (auto* list = dynamic_cast<Drawing::Windows::AlarmList*>(element))
+            list->AcknowledgeShownAlarms();
+    };
+    _document->GetProject()->GetProjectRootElement()->VisitElements(true, acknowledge);
+    for (Drawing::FloatingFrame* frame : _playArea->GetFloatingFrames()) {
+        if (Drawing::RootElement* root = frame->GetRootElement())
+            root->VisitElements(true, acknowledge);
+    }
 }
 
 void CMimicViewNew::resizeEvent(QResizeEvent* event)

@@ -24,6 +24,9 @@ public:
     CMimicDocNew& GetDocument() const noexcept { return *_document; }
     CMimicViewNewArea* GetPlayArea() const noexcept { return _playArea; }
     void OnActivateView(bool activate);
+    // The main frame's acknowledge button: every alarm list of the page and
+    // of its floating frames acknowledges the alarms it shows.
+    void AcknowledgeShownAlarms();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
