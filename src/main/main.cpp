@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr int kStartPagePollMs = 250;
+
 // "--screenshot FILE --after SECONDS": the main window as PNG after the
 // time, then the program ends.
 struct ScreenshotRequest {
@@ -194,11 +196,18 @@ int main(int argc, char** argv)
     auto* frame = app.GetLifecycle() != nullptr ? dynamic_cast<CMainFrame*>(app.GetLifecycle()->MainFrame()) : nullptr;
     if (frame != nullptr) {
         pages = WirePages(app, *frame, messageBox, nullptr);
-        QTimer::singleShot(0, frame, [frame] {
-            // Unless the frame's own start logic showed a page already.
+        // The start page once start-up completed, unless the frame's own
+        // start logic showed a page already.
+        auto* startTimer = new QTimer(frame);
+        QObject::connect(startTimer, &QTimer::timeout, frame, [&app, frame, startTimer] {
+            const ShellLifecycle* lifecycle = app.GetLifecycle();
+            if (lifecycle == nullptr || !lifecycle->IsStartupComplete())
+                return;
+            startTimer->stop();
             if (PageDisplay* display = frame->GetPageDisplay(); display != nullptr && !display->HasActivePage())
                 frame->ShowStartPage();
         });
+        startTimer->start(kStartPagePollMs);
     }
     int screenshotResult = 0;
     if (!screenshot.file.empty()) {
