@@ -59,7 +59,11 @@ trap cleanup EXIT
 # The station files are named after this computer, as the client names them.
 computer="$(hostname | cut -d. -f1 | tr 'a-z' 'A-Z' | sed 's/[^A-Z0-9_-]/_/g')"
 cp -R "$repo/demo" "$work/root"
-cp "$work/root/SETUP/SysConfig/DEMO_ZENTAVIAL.INI" "$work/root/SETUP/SysConfig/${computer}_ZENTAVIAL.INI"
+# The simulator runs on this computer: the station is its server's machine.
+sed "s/^MAINSERVER_NAME=.*/MAINSERVER_NAME=$computer/" "$work/root/SETUP/SysConfig/DEMO_ZENTAVIAL.INI" \
+  > "$work/root/SETUP/SysConfig/${computer}_ZENTAVIAL.INI"
+# The configuration database starts empty; the client creates its tables.
+: > "$work/root/SETUP/Config.db"
 version="$("$client" --version | awk '{print $2}')"
 printf 'zentavial,%s\nioserver-proxy,%s\n' "$version" "$version" > "$work/root/BIN/versions.csv"
 printf '[Software\\Halvex]\nTALVO_ES-PathRoot=%s\n' "$work/root" > "$work/registry.ini"
@@ -79,7 +83,12 @@ if [ -n "$screenshot" ]; then
   else
     QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$client" --screenshot "$screenshot" --after "$after" || status=$?
   fi
-  [ "$status" -eq 0 ] && echo "run-demo: screenshot written to $screenshot"
+  if [ "$status" -eq 0 ] && [ -s "$screenshot" ]; then
+    echo "run-demo: screenshot written to $screenshot"
+  else
+    echo "run-demo: no screenshot was written" >&2
+    [ "$status" -ne 0 ] || status=1
+  fi
 else
   "$client" || status=$?
 fi
