@@ -7,6 +7,7 @@
 #   scripts/run-demo.sh                          on a desktop
 #   scripts/run-demo.sh --screenshot FILE [--after SECONDS]
 #                                                without one: a PNG of the window
+# Exit status 77: the simulator's port is taken.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -42,7 +43,7 @@ simulator="$build/tools/ioserver-sim/ioserver-sim"
 
 if (exec 3<> "/dev/tcp/127.0.0.1/$port") 2> /dev/null; then
   echo "run-demo: port $port on 127.0.0.1 is taken; stop what listens there first." >&2
-  exit 1
+  exit 77
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/zentavial-demo.XXXXXX")"
