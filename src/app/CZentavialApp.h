@@ -242,6 +242,8 @@ public:
     void OnAppExit();
     // Null before InitInstance.
     ShellLifecycle* GetLifecycle() const { return _lifecycle.get(); }
+    // Null while no collector was handed over.
+    Drawing::Windows::ChannelCollector* GetChannelCollector() const { return _channelCollector; }
 
 private:
     HostAcknowledge Acknowledge();

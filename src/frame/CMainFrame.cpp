@@ -307,22 +307,6 @@ void CMainFrame::PlaceOnScreen()
     CMonitors::PlaceWindow(*this, monitors.Rect(index), differentWidths ? 1 : 0);
 }
 
-// Page display ------------------------------------------------------------
-
-void CMainFrame::DisplayPage(int32_t pageNumber, int32_t)
-{
-    _lastPage = pageNumber;
-}
-
-void CMainFrame::ShowStartPage()
-{
-    ++_startPageRequests;
-}
-
-void CMainFrame::ShowAlarmPage() {}
-
-// -------------------------------------------------------------------------
-
 CMultiLingText& CMainFrame::MultiLingText()
 {
     if (_texts == nullptr) {
@@ -453,4 +437,30 @@ void CMainFrame::EndReplayOnExit() {}
 void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 {
     _saveChangesNumbers[byteOffset] = changeNumber;
+}
+
+// --- pages by number ---
+
+void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay)
+{
+    _pageDisplay = std::move(pageDisplay);
+}
+
+bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
+{
+    _lastPage = pageNumber;
+    return _pageDisplay != nullptr && _pageDisplay->DisplayPage(pageNumber, startFlag);
+}
+
+void CMainFrame::ShowAlarmPage()
+{
+    if (_pageDisplay != nullptr)
+        _pageDisplay->ShowAlarmPage();
+}
+
+void CMainFrame::ShowStartPage()
+{
+    ++_startPageRequests;
+    if (_pageDisplay != nullptr)
+        _pageDisplay->ShowStartPage();
 }

@@ -2,6 +2,7 @@
 
 #include "app/IMainFrame.h"
 #include "frame/CZentavialView.h"
+#include "frame/PageDisplay.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -86,10 +87,6 @@ public:
     int32_t SaveChangesSnapshotWord(int index) const { return _saveChangesSnapshot.at(static_cast<std::size_t>(index)); }
     const CMultiLingText* Texts() const { return _texts.get(); }
 
-    // Page display: forwards to the page display.
-    void DisplayPage(int32_t pageNumber, int32_t flags);
-    void ShowStartPage();
-    void ShowAlarmPage();
     int32_t LastRequestedPage() const { return _lastPage; }
     int32_t StartPageRequests() const { return _startPageRequests; }
     // The last status message of the IO-server monitors (wParam, lParam).
@@ -131,6 +128,13 @@ public:
     void EndReplayOnExit() override;
     void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override;
 
+    // Pages by number, through the page display the program wires in.
+    void SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay);
+    PageDisplay* GetPageDisplay() const { return _pageDisplay.get(); }
+    bool DisplayPage(int32_t pageNumber, bool startFlag);
+    void ShowAlarmPage();
+    void ShowStartPage();
+
 private:
     void BuildLayout();
     QMdiSubWindow* ActiveChild() const;
@@ -164,4 +168,5 @@ private:
     int32_t _selectedChannel = 0;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};
     std::map<int32_t, int32_t> _saveChangesNumbers;
+    std::unique_ptr<PageDisplay> _pageDisplay;
 };

@@ -1,20 +1,161 @@
+#include "MimicServer/Project.h"
+#include "SystemUtilities/CQORLog.h"
+#include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
+#include "app/PageCycleEntry.h"
 #include "app/ShellLifecycle.h"
-#include "app/StationIni.h"
-#include "app/TextTable.h"
 #include "app/LanguageSettings.h"
+#include "app/StationIni.h"
+#include "app/StationSettings.h"
+#include "app/TextTable.h"
+#include "connection/CServerConnection.h"
+#include "connection/ServerSelector.h"
 #include "frame/CMainFrame.h"
 #include "frame/CZentavialColorSchemes.h"
+#include "frame/MimicPageWindows.h"
+#include "frame/PageDisplay.h"
 #include "platform/QtPlatform/QtMessageBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+// "--screenshot FILE --after SECONDS": the main window as PNG after the
+// time, then the program ends.
+struct ScreenshotRequest {
+    std::string file;
+    int afterMs = 0;
+};
+
+std::u16string ToU16(const std::string& text)
+{
+    return std::filesystem::path(text).u16string();
+}
+
+std::string ToUtf8(const std::u16string& text)
+{
+    return std::filesystem::path(text).string();
+}
+
+// Takes the screenshot options out of the arguments; false on a malformed one.
+bool TakeScreenshotOptions(std::vector<std::string>& arguments, ScreenshotRequest& request)
+{
+    std::vector<std::string> rest;
+    bool after = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--screenshot" || argument == "--after") {
+            if (i + 1 >= arguments.size())
+                return false;
+            const std::string& value = arguments[++i];
+            if (argument == "--screenshot") {
+                request.file = value;
+            } else {
+                char* end = nullptr;
+                const double seconds = std::strtod(value.c_str(), &end);
+                if (end == value.c_str() || *end != '\0' || !(seconds >= 0.0) || seconds > 86400.0)
+                    return false;
+                request.afterMs = static_cast<int>(seconds * 1000.0);
+                after = true;
+            }
+        } else {
+            rest.push_back(argument);
+        }
+    }
+    if (after && request.file.empty())
+        return false;
+    arguments = std::move(rest);
+    return true;
+}
+
+// Pages by number open in the main window's MDI area, fed by the server
+// connection and the station settings.
+std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& frame, platform::IMessageBox& messageBox,
+                                            IPasswordPrompt* passwordPrompt)
+{
+    ShellLifecycle* lifecycle = app.GetLifecycle();
+    if (lifecycle == nullptr || lifecycle->Folders() == nullptr)
+        return nullptr;
+    const StationSettings& settings = lifecycle->Settings();
+    CServerConnection* connection = lifecycle->Connection();
+
+    PageDisplayServices services;
+    services.getFileName = [connection](bool alt, int32_t page, std::u16string& name, int32_t& kind) {
+        if (connection == nullptr)
+            return PageDisplay::kStatusNoServer;
+        std::array<char16_t, PageDisplay::kMaxFileNameLength> buffer{};
+        const int32_t status = connection->GetMimicFilename(alt ? 1 : 0, page, buffer.data(), kind);
+        const std::u16string_view text(buffer.data(), buffer.size());
+        name.assign(text.substr(0, text.find(u'\0')));
+        return status;
+    };
+    services.useAltLanguage = [&settings] { return settings.useAltLanguage != 0; };
+    services.startItem = [&settings] { return settings.startItem; };
+    services.startPage = [&settings] { return settings.startPage; };
+    services.easFileName = [&settings] { return ToU16(settings.easMimicFileName); };
+    services.alarmPageSettings = [&settings] {
+        return AlarmPageSettings{settings.enableAlarmPage != 0, settings.enableAlarmPageSort != 0,
+                                 settings.defaultAlarmPage != 0, settings.defaultAlarmPageSort != 0};
+    };
+    services.pageCyclePage = [&app](int32_t position) {
+        std::vector<PageCycleEntry> entries;
+        app.GetMimicOverviewEntries(entries);
+        return position >= 0 && static_cast<std::size_t>(position) < entries.size()
+            ? entries[static_cast<std::size_t>(position)].number
+            : 0;
+    };
+    services.hasActiveServer = [connection] { return connection != nullptr && connection->HasActiveServer(kSelectActive); };
+    services.showWarning = [&messageBox](const std::u16string& text) {
+        messageBox.Show(text, platform::kMbOk | platform::kMbIconExclamation);
+    };
+    services.logError = [](const std::u16string& text) {
+        CQORLog::AddLog(ToUtf8(text), CQORLog::kReportError, "CMainFrame::OnDisplayMimic");
+    };
+
+    Drawing::ProjectServices projectServices;
+    projectServices.channelCollector = app.GetChannelCollector();
+    projectServices.watchFile = [&app](const Drawing::StringBuffer& path,
+                                       Drawing::IDrawingApplication::FileChangedCallback callback, void* context) {
+        return app.WatchFile(path, callback, context, true);
+    };
+    QPointer<CMainFrame> framePointer(&frame);
+    // Later: the page that noticed its file change is replaced by the redisplay.
+    projectServices.onPageFileChanged = [framePointer] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [framePointer] {
+                if (framePointer != nullptr && framePointer->GetPageDisplay() != nullptr)
+                    framePointer->GetPageDisplay()->RedisplayCurrentPage();
+            },
+            Qt::QueuedConnection);
+    };
+
+    auto windows = std::make_unique<MimicPageWindows>(frame.MdiArea(), &app, std::move(projectServices), nullptr,
+                                                      passwordPrompt,
+                                                      [&settings] { return settings.useAltLanguage != 0; });
+    MimicPageWindows* opener = windows.get();
+    services.openCurrentFormatPage = [opener](const std::filesystem::path& path) { return opener->Open(path); };
+    auto display = std::make_unique<PageDisplay>(lifecycle->Folders()->Mimics(), std::move(services));
+    windows->SetNavigation(display.get());
+    frame.SetPageDisplay(std::move(display));
+    return windows;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,15 +163,21 @@ int main(int argc, char** argv)
         std::printf("zentavial %s\n", ZV_VERSION_STRING);
         return 0;
     }
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    ScreenshotRequest screenshot;
+    if (!TakeScreenshotOptions(arguments, screenshot)) {
+        std::fprintf(stderr, "usage: zentavial [--screenshot FILE --after SECONDS] [options]\n");
+        return 2;
+    }
     QApplication application(argc, argv);
     platform::QtMessageBox messageBox;
     CZentavialApp app;
 
     ShellEnvironment environment;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0)
             environment.commandLine += ' ';
-        environment.commandLine += argv[i];
+        environment.commandLine += arguments[i];
     }
     environment.messageBox = &messageBox;
     environment.mainFrameFactory = [&app]() -> std::unique_ptr<IMainFrame> {
@@ -85,8 +232,28 @@ int main(int argc, char** argv)
         DestroyColorSchemes();
         return exitCode;
     }
+
+    std::unique_ptr<MimicPageWindows> pages;
+    auto* frame = app.GetLifecycle() != nullptr ? dynamic_cast<CMainFrame*>(app.GetLifecycle()->MainFrame()) : nullptr;
+    if (frame != nullptr) {
+        // The frame's first tick after start-up shows the start page.
+        pages = WirePages(app, *frame, messageBox, nullptr);
+    }
+    int screenshotResult = 0;
+    if (!screenshot.file.empty()) {
+        QTimer::singleShot(screenshot.afterMs, &application, [&screenshot, &screenshotResult, frame] {
+            const bool saved = frame != nullptr && frame->grab().save(QString::fromStdString(screenshot.file), "PNG");
+            if (!saved) {
+                std::fprintf(stderr, "zentavial: cannot write the screenshot %s\n", screenshot.file.c_str());
+                screenshotResult = 1;
+            }
+            QCoreApplication::exit(screenshotResult);
+        });
+    }
     const int loopExitCode = QApplication::exec();
+    // The pages' bindings leave the channel collector before shutdown.
+    pages.reset();
     const int exitCode = app.ExitInstance(loopExitCode);
     DestroyColorSchemes();
-    return exitCode;
+    return screenshotResult != 0 ? screenshotResult : exitCode;
 }

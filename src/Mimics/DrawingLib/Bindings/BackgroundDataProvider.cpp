@@ -1,33 +1,17 @@
 #include "Mimics/DrawingLib/Bindings/BackgroundDataProvider.h"
 
 #include "Mimics/DrawingLib/Bindings/Binding.h"
-#include "Mimics/DrawingLib/Bindings/BindingValueTransfer.h"
+#include "Mimics/DrawingLib/Bindings/ChannelNameResolution.h"
 #include "Mimics/DrawingLib/Bindings/IBindingToExportedPD.h"
 #include "Mimics/DrawingLib/Bindings/IBindingToIoServerChannel.h"
 #include "Mimics/DrawingLib/Bindings/IChannelCollector.h"
 #include "Mimics/DrawingLib/Bindings/IFormulaBinding.h"
-#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
-#include "Mimics/DrawingLib/Properties/PDTraits.h"
-#include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
-#include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
-#include <optional>
-#include <string_view>
 #include <utility>
 
 namespace Drawing {
-
-namespace {
-
-bool IsNameLookupBinding(const Binding* binding)
-{
-    const char16_t* className = binding->GetType()->GetClassName();
-    return className != nullptr && std::u16string_view(className) == u"NameLookupBinding";
-}
-
-} // namespace
 
 ObjectRef<BackgroundDataProvider> BackgroundDataProvider::Create(IChannelCollector* channelCollector)
 {
@@ -72,9 +56,9 @@ void BackgroundDataProvider::RegisterBinding(Binding* binding)
     } else if (dynamic_cast<IBindingToExportedPD*>(binding) != nullptr) {
         // Fed by its frame's exported property.
     } else if (IsNameLookupBinding(binding)) {
-        bool ambiguous = false;
-        if (!ResolveName(binding, ambiguous))
-            _unresolved.emplace_back(binding, ambiguous);
+        const ChannelNameResolution resolution = ResolveChannelName(*binding, _channelNames);
+        if (resolution != ChannelNameResolution::Resolved)
+            _unresolved.emplace_back(binding, resolution == ChannelNameResolution::Ambiguous);
     } else {
         DRAWING_ASSERT_TEXT("false");
     }
@@ -101,34 +85,6 @@ void BackgroundDataProvider::UnregisterBinding(Binding* binding)
 void BackgroundDataProvider::SetChannelNameTable(ChannelNameTable names)
 {
     _channelNames = std::move(names);
-}
-
-bool BackgroundDataProvider::ResolveName(Binding* binding, bool& ambiguous) const
-{
-    ambiguous = false;
-    // Without a table of names nothing can match.
-    if (_channelNames.empty())
-        return false;
-    static constexpr std::u16string_view kNameProperty = u"Name";
-    PropertyDescriptor* pd = binding->FindPropertyDescriptor(kNameProperty.data(),
-                                                             kNameProperty.data() + kNameProperty.size());
-    ValuePropertyDescriptor* namePD = pd != nullptr ? pd->AsValuePropertyDescriptor() : nullptr;
-    DRAWING_CHECK_OR_RETURN(namePD != nullptr, false);
-    const StringBuffer name = GetValueAsString(namePD, binding);
-    // Several entries of one name count once when they name the same channel.
-    std::optional<int32_t> channel;
-    const auto [first, last] = _channelNames.equal_range(std::u16string(name.View()));
-    for (auto it = first; it != last; ++it) {
-        if (channel.has_value() && *channel != it->second) {
-            ambiguous = true;
-            return false;
-        }
-        channel = it->second;
-    }
-    if (!channel.has_value())
-        return false;
-    WriteValueToBinding<ChannelNumberPDTraits>(*binding, static_cast<uint32_t>(*channel));
-    return true;
 }
 
 bool BackgroundDataProvider::AnyBindingRegistered() const

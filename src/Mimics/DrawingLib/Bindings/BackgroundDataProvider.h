@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Bindings/ChannelNameResolution.h"
 #include "Mimics/DrawingLib/Bindings/IDataProvider.h"
 #include "Mimics/DrawingLib/ObjectModel/IRefCounted.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
@@ -34,7 +35,7 @@ public:
 
     // Channel numbers by tag name, for the name-lookup bindings registered
     // from now on; a name may stand for several channels.
-    using ChannelNameTable = std::unordered_multimap<std::u16string, int32_t>;
+    using ChannelNameTable = Drawing::ChannelNameTable;
     void SetChannelNameTable(ChannelNameTable names);
 
     // Name-lookup bindings whose name no channel or several channels have:
@@ -45,9 +46,6 @@ private:
     explicit BackgroundDataProvider(IChannelCollector* channelCollector);
     // Every binding must be unregistered first.
     ~BackgroundDataProvider() override;
-
-    // Writes the channel number when exactly one channel has the binding's name.
-    bool ResolveName(Binding* binding, bool& ambiguous) const;
 
     int32_t _refCount;
     IChannelCollector* _channelCollector;

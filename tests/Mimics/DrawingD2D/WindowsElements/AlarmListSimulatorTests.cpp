@@ -201,10 +201,10 @@ TEST_F(AlarmListSimulatorTest, DemoPageShowsTheDemoServersAlarms)
     for (int i = 0; i < 30; ++i)
         Advance();
 
-    std::ifstream file(ZV_TEST_DATA_DIR "/../../demo/mimics/Alarms.vemx", std::ios::binary);
+    std::ifstream file(ZV_TEST_DATA_DIR "/../../demo/SETUP/MIMICS/Alarms.vemx", std::ios::binary);
     ASSERT_TRUE(file.good());
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const StringBuffer path(u"demo/mimics/Alarms.vemx");
+    const StringBuffer path(u"demo/SETUP/MIMICS/Alarms.vemx");
     auto root = MakeObject<ProjectRootElement>();
     XmlProjectReader reader(bytes, path, root.Get());
     reader.ReadProject(path);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/PlayArea.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+class IPageNavigation;
+class IPasswordPrompt;
+
+namespace Drawing {
+class Project;
+}
+
+// The play window of a current-format page view: adds the password check
+// of protected elements and the page operations that need the shell.
+// GUI thread.
+class CMimicViewNewArea final : public Drawing::Windows::PlayArea {
+public:
+    static constexpr int32_t kLevelNotProtected = 100;
+    static constexpr int32_t kRefused = 0;
+    static constexpr int32_t kNotProtected = 1;
+    static constexpr int32_t kGranted = 2;
+    static constexpr int32_t kGrantedByPassword = 3;
+
+    // navigation and passwordPrompt may be null: no page changes, and
+    // protected elements that need a password are refused.
+    CMimicViewNewArea(QWidget* parent, const Drawing::PixelRect& rect, Drawing::IEditorZentavialApplication* host,
+                      Drawing::Project* project, IPageNavigation* navigation, IPasswordPrompt* passwordPrompt);
+
+    int32_t CheckUserActionPermission(Drawing::IContainer* container, Drawing::Element* element) override;
+    // 0 refused, 1 not protected, 2 granted by the login or a running
+    // grant, 3 granted after the password dialog.
+    int32_t CheckPassword(int32_t requiredLevel, uint32_t grantSeconds, Drawing::Element* element);
+    void DisplayPage(int32_t pageNumber);
+    void ShowAlarmPage();
+    void ShowStartPage();
+
+private:
+    Drawing::IEditorZentavialApplication* _host;
+    IPageNavigation* _navigation;
+    IPasswordPrompt* _passwordPrompt;
+    // The remaining grant seen at each element's last check; never dereferenced.
+    std::unordered_map<const Drawing::Element*, int64_t> _grantsSeen;
+};

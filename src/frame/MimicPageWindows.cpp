@@ -1,0 +1,72 @@
+#include "frame/MimicPageWindows.h"
+
+#include "MimicServer/CMimicDocNew.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "frame/CChildD2DFrame.h"
+
+#include <QMdiArea>
+
+#include <utility>
+
+struct MimicPageWindows::Page {
+    std::unique_ptr<CMimicDocNew> document;
+    QPointer<CChildD2DFrame> frame;
+    QPointer<CMimicViewNew> view;
+};
+
+MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialApplication* host,
+                                   Drawing::ProjectServices services, IPageNavigation* navigation,
+                                   IPasswordPrompt* passwordPrompt, std::function<bool()> useAlternativeLanguage)
+    : _area(area)
+    , _host(host)
+    , _services(std::move(services))
+    , _navigation(navigation)
+    , _passwordPrompt(passwordPrompt)
+    , _useAlternativeLanguage(std::move(useAlternativeLanguage))
+{
+}
+
+MimicPageWindows::~MimicPageWindows()
+{
+    if (_current != nullptr)
+        delete _current->frame.data();
+    _current.reset();
+}
+
+bool MimicPageWindows::Open(const std::filesystem::path& path)
+{
+    auto page = std::make_unique<Page>();
+    const bool alternative = _useAlternativeLanguage ? _useAlternativeLanguage() : false;
+    page->document = std::make_unique<CMimicDocNew>(_host, _services, alternative);
+    if (!page->document->OnOpenDocument(Drawing::StringBuffer(path.generic_u16string())))
+        return false;
+    page->frame = new CChildD2DFrame(_area);
+    page->view = new CMimicViewNew(*page->document, _host, _navigation, _passwordPrompt);
+    page->frame->setWidget(page->view);
+    if (_area != nullptr)
+        _area->addSubWindow(page->frame);
+    page->frame->showMaximized();
+    page->view->OnActivateView(true);
+    std::unique_ptr<Page> previous = std::exchange(_current, std::move(page));
+    Close(previous);
+    return true;
+}
+
+CMimicViewNew* MimicPageWindows::GetActiveView() const
+{
+    return _current != nullptr ? _current->view.data() : nullptr;
+}
+
+void MimicPageWindows::Close(std::unique_ptr<Page>& page)
+{
+    if (page == nullptr)
+        return;
+    // A page may ask for the next one from inside an event of its own
+    // window: the window goes once that event is done. Its play window keeps
+    // the project alive until then; the document empties the page now.
+    if (page->frame != nullptr) {
+        page->frame->hide();
+        page->frame->deleteLater();
+    }
+    page.reset();
+}

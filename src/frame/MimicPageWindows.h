@@ -1,0 +1,51 @@
+#pragma once
+
+#include "MimicServer/Project.h"
+
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class CChildD2DFrame;
+class CMimicDocNew;
+class CMimicViewNew;
+class IPageNavigation;
+class IPasswordPrompt;
+class QMdiArea;
+
+namespace Drawing {
+class IEditorZentavialApplication;
+}
+
+// Opens current-format pages in child windows of the MDI area: a document,
+// its view and the child frame; the page shown before closes only after the
+// new one opened. GUI thread.
+class MimicPageWindows {
+public:
+    MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialApplication* host, Drawing::ProjectServices services,
+                     IPageNavigation* navigation, IPasswordPrompt* passwordPrompt,
+                     std::function<bool()> useAlternativeLanguage);
+    ~MimicPageWindows();
+    MimicPageWindows(const MimicPageWindows&) = delete;
+    MimicPageWindows& operator=(const MimicPageWindows&) = delete;
+
+    // navigation may be null (no page changes from a page).
+    void SetNavigation(IPageNavigation* navigation) noexcept { _navigation = navigation; }
+    bool Open(const std::filesystem::path& path);
+    // Null while no page is open.
+    CMimicViewNew* GetActiveView() const;
+
+private:
+    struct Page;
+    void Close(std::unique_ptr<Page>& page);
+
+    QMdiArea* _area;
+    Drawing::IEditorZentavialApplication* _host;
+    Drawing::ProjectServices _services;
+    IPageNavigation* _navigation;
+    IPasswordPrompt* _passwordPrompt;
+    std::function<bool()> _useAlternativeLanguage;
+    std::unique_ptr<Page> _current;
+};

@@ -1,0 +1,280 @@
+#include "frame/PageDisplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kCurrentFormatExtension[] = u".vemx";
+constexpr std::size_t kCurrentFormatExtensionLength = 5;
+constexpr std::size_t kMinOtherNameLength = 3;
+constexpr char16_t kNotFoundText[] = u"Mimic file couldn't be found on the server";
+constexpr char16_t kOpenErrorText[] = u"Error opening file.";
+
+std::u16string ToU16(const std::filesystem::path& path)
+{
+    return path.generic_u16string();
+}
+
+bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& path)
+{
+    const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return folderEnd == folder.end() && pathAt != path.end();
+}
+
+bool Exists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+PageDisplay::PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services)
+    : _mimicFolder(std::move(mimicFolder))
+    , _services(std::move(services))
+{
+}
+
+bool PageDisplay::IsCurrentFormat(const std::u16string& name)
+{
+    return name.size() >= kCurrentFormatExtensionLength &&
+           name.compare(name.size() - kCurrentFormatExtensionLength, kCurrentFormatExtensionLength,
+                        kCurrentFormatExtension) == 0;
+}
+
+bool PageDisplay::IsValidFileName(const std::u16string& name)
+{
+    if (IsCurrentFormat(name))
+        return name.size() > kCurrentFormatExtensionLength;
+    return name.size() >= kMinOtherNameLength;
+}
+
+std::optional<std::filesystem::path> PageDisplay::ConfinedPagePath(const std::filesystem::path& folder,
+                                                                   const std::u16string& name)
+{
+    if (name.empty() || name.find(u'\0') != std::u16string::npos)
+        return std::nullopt;
+    // Names come in the server's own separators.
+    std::u16string portable = name;
+    std::replace(portable.begin(), portable.end(), u'\\', u'/');
+    const std::filesystem::path relative(portable);
+    for (const auto& part : relative) {
+        if (part == "..")
+            return std::nullopt;
+    }
+    std::filesystem::path base = folder.lexically_normal();
+    if (base.filename().empty())
+        base = base.parent_path();
+    const std::filesystem::path full =
+        (relative.is_absolute() ? relative : base / relative).lexically_normal();
+    // A page is a file: a name that ends in a separator or "." names a folder.
+    if (full.filename().empty() || !IsInside(base, full))
+        return std::nullopt;
+    return full;
+}
+
+std::filesystem::path PageDisplay::TemplatePath(const std::filesystem::path& path)
+{
+    // Our folders are upper case; either spelling of the two parts counts.
+    auto isPart = [](const std::filesystem::path& part, const char* mixed, const char* upper) {
+        return part == mixed || part == upper;
+    };
+    std::vector<std::filesystem::path> parts(path.begin(), path.end());
+    const auto setup = std::find_if(parts.begin(), parts.end(),
+                                    [&](const auto& part) { return isPart(part, "Setup", "SETUP"); });
+    if (setup == parts.end())
+        return {};
+    const auto mimics = std::find_if(setup + 1, parts.end(),
+                                     [&](const auto& part) { return isPart(part, "Mimics", "MIMICS"); });
+    if (mimics == parts.end())
+        return {};
+    std::filesystem::path result;
+    for (auto it = parts.begin(); it != setup; ++it)
+        result /= *it;
+    result /= "Template";
+    for (auto it = mimics; it != parts.end(); ++it)
+        result /= *it;
+    return result;
+}
+
+int32_t PageDisplay::ChooseAlarmPage(int32_t currentKind, bool hasActivePage, const AlarmPageSettings& settings)
+{
+    const bool e = settings.enableAlarmPage;
+    const bool s = settings.enableAlarmPageSort;
+    const bool d = settings.defaultAlarmPage;
+    const bool ds = settings.defaultAlarmPageSort;
+    if (hasActivePage && currentKind == -3)
+        return e && s && ds ? -4 : -5;
+    if (hasActivePage && currentKind == -4)
+        return e && s && d ? -3 : -5;
+    if (!e)
+        return -3;
+    if (!s || d)
+        return -4;
+    return ds ? -3 : 0;
+}
+
+bool PageDisplay::DisplayPage(int32_t pageNumber, bool startFlag)
+{
+    if (pageNumber != 0 && startFlag)
+        _pageIndex = (_services.startItem ? _services.startItem() : 0) - 1;
+    else
+        _pageIndex = pageNumber != 0 ? pageNumber - 1 : 0;
+    _pageNumber = pageNumber;
+    OnDisplayMimic(startFlag);
+    return true;
+}
+
+void PageDisplay::ShowAlarmPage()
+{
+    const AlarmPageSettings settings = _services.alarmPageSettings ? _services.alarmPageSettings() : AlarmPageSettings{};
+    const int32_t page = ChooseAlarmPage(_currentPageKind, HasActivePage(), settings);
+    if (page != 0)
+        DisplayPage(page, false);
+    else
+        RunLayout();
+}
+
+void PageDisplay::ShowStartPage()
+{
+    std::string page = _services.startPage ? _services.startPage() : std::string();
+    std::transform(page.begin(), page.end(), page.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    if (page == "GRAPHPAGE") {
+        if (!_services.hasActiveServer || !_services.hasActiveServer()) {
+            ShowAlarmPage();
+            return;
+        }
+        const int32_t item = _services.startItem ? _services.startItem() : 0;
+        const int32_t cyclePage = item != 0 && _services.pageCyclePage ? _services.pageCyclePage(item - 1) : 0;
+        if (cyclePage > 0)
+            DisplayPage(cyclePage, true);
+        else
+            DisplayPage(0, false);
+    } else if (page == "ALARMPAGE") {
+        ShowAlarmPage();
+    }
+}
+
+void PageDisplay::RedisplayCurrentPage()
+{
+    if (_lastPage != 0)
+        DisplayPage(_lastPage, false);
+}
+
+bool PageDisplay::OnDisplayMimic(bool startFlag)
+{
+    if (_pageNumber == 0) {
+        // Nothing asked for: the default page.
+        _pageNumber = kDefaultPage;
+        return OnDisplayMimic(false);
+    }
+    const int32_t page = _pageNumber;
+    _lastPage = page;
+    _pageNumber = 0;
+
+    const bool alt = _services.useAltLanguage ? _services.useAltLanguage() : false;
+    std::u16string name;
+    int32_t status = kStatusNoServer;
+    bool found = false;
+    for (int32_t attempt = 0; attempt < kFileNameTries; ++attempt) {
+        name.clear();
+        int32_t kind = 0;
+        status = _services.getFileName ? _services.getFileName(alt, page, name, kind) : kStatusNoServer;
+        _currentPageKind = kind;
+        if (name.size() > kMaxFileNameLength)
+            name.resize(kMaxFileNameLength);
+        if (status == 0 && IsValidFileName(name)) {
+            found = true;
+            break;
+        }
+        if (status == kStatusNoServer)
+            break;
+    }
+    if (!found) {
+        if (_services.logError) {
+            char text[64];
+            std::snprintf(text, sizeof text, ", Error: %X", static_cast<unsigned>(status));
+            _services.logError(u"Error Finding File: " + name + std::filesystem::path(text).u16string());
+        }
+        RunLayout();
+        if (!_pageMessageGiven)
+            ShowPageNotFound(page, name);
+        if (startFlag)
+            _pageMessageGiven = true;
+        return false;
+    }
+    _pageMessageGiven = false;
+
+    std::optional<std::filesystem::path> path;
+    if (page == kEasPage && _services.easFileName) {
+        const std::u16string easName = _services.easFileName();
+        if (!easName.empty()) {
+            path = ConfinedPagePath(_mimicFolder, easName);
+            if (path && !Exists(*path))
+                path.reset();
+        }
+    }
+    if (!path)
+        path = ConfinedPagePath(_mimicFolder, name);
+    if (!path) {
+        // A name that points outside the page folders is never opened.
+        if (_services.logError)
+            _services.logError(u"Page file name refused: " + name);
+        ShowPageNotFound(page, name);
+        return false;
+    }
+    if (!Exists(*path)) {
+        const std::filesystem::path templatePath = TemplatePath(*path);
+        if (templatePath.empty() || !Exists(templatePath)) {
+            ShowPageNotFound(page, ToU16(*path));
+            return false;
+        }
+        path = templatePath;
+    }
+    if (!IsCurrentFormat(path->filename().u16string())) {
+        // Older-format pages have no renderer here.
+        Warn(kOpenErrorText);
+        RunLayout();
+        return false;
+    }
+    const bool opened = _services.openCurrentFormatPage && _services.openCurrentFormatPage(*path);
+    if (!opened)
+        Warn(kOpenErrorText);
+    else
+        _currentFile = *path;
+    RunLayout();
+    return opened;
+}
+
+void PageDisplay::ShowPageNotFound(int32_t page, const std::u16string& pathText)
+{
+    _lastPage = 0;
+    _pageNumber = 0;
+    _currentPageKind = 0;
+    if (page == kEasPage) {
+        std::u16string shown = pathText;
+        if (_services.easFileName && !_services.easFileName().empty())
+            shown = _services.easFileName();
+        Warn(u"Template file '" + shown + u"' couldn't be found on this client");
+        return;
+    }
+    Warn(kNotFoundText);
+}
+
+void PageDisplay::Warn(const std::u16string& text) const
+{
+    if (_services.showWarning)
+        _services.showWarning(text);
+}
+
+void PageDisplay::RunLayout() const
+{
+    if (_services.runLayout)
+        _services.runLayout();
+}

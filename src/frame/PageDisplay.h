@@ -1,0 +1,105 @@
+#pragma once
+
+#include "MimicServer/IPageNavigation.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The four [Settings] keys that choose the alarm page variant.
+struct AlarmPageSettings {
+    bool enableAlarmPage = false;      // ENABLEALARMPAGE
+    bool enableAlarmPageSort = true;   // ENABLEALARMPAGESORT
+    bool defaultAlarmPage = false;     // DEFAULTALARMPAGE
+    bool defaultAlarmPageSort = true;  // DEFAULTALARMPAGESORT
+};
+
+// What the page display asks of the shell. Every member may be missing.
+struct PageDisplayServices {
+    // The IO server's file name for a page: 0 success, 1 no server asked,
+    // 1460 timed out, else the server's code; kind is the server's page kind.
+    std::function<int32_t(bool useAltLanguage, int32_t page, std::u16string& fileName, int32_t& kind)> getFileName;
+    std::function<bool()> useAltLanguage;
+    // [Startup] ITEM and PAGE.
+    std::function<int32_t()> startItem;
+    std::function<std::string()> startPage;
+    // The page at a page-cycle position, 0 for none.
+    std::function<int32_t(int32_t position)> pageCyclePage;
+    // Whether the IO-server client has an active server.
+    std::function<bool()> hasActiveServer;
+    // [Settings] EASMIMICFILENAME.
+    std::function<std::u16string()> easFileName;
+    std::function<AlarmPageSettings()> alarmPageSettings;
+    // Opens a current-format page file in a new child window; false when it
+    // cannot be opened.
+    std::function<bool(const std::filesystem::path& path)> openCurrentFormatPage;
+    // A warning message box.
+    std::function<void(const std::u16string& text)> showWarning;
+    std::function<void(const std::u16string& text)> logError;
+    // The frame runs its layout.
+    std::function<void()> runLayout;
+};
+
+// Shows pages by number: asks the server for a page's file name, finds the
+// file in the page folder or the matching template folder, and opens it.
+// Names from a server or a page never reach outside the page folders.
+// Older-format page files have no renderer here and count as not openable.
+// GUI thread.
+class PageDisplay : public IPageNavigation {
+public:
+    static constexpr int32_t kDefaultPage = -8;
+    static constexpr int32_t kEasPage = -1;
+    static constexpr int32_t kEasCabinPage = -19;
+    static constexpr int32_t kStatusNoServer = 1;
+    static constexpr int32_t kFileNameTries = 3;
+    static constexpr std::size_t kMaxFileNameLength = 255;
+
+    PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services);
+
+    bool DisplayPage(int32_t pageNumber, bool startFlag) override;
+    void ShowAlarmPage() override;
+    // The start page of [Startup]: the page-cycle page of ITEM ("GRAPHPAGE")
+    // or the alarm page ("ALARMPAGE"); a group start page is not shown here.
+    void ShowStartPage() override;
+    bool OnDisplayMimic(bool startFlag);
+    // Shows the page shown now again (after its file changed).
+    void RedisplayCurrentPage();
+
+    // Whether the answer of a file-name request names a page file.
+    static bool IsValidFileName(const std::u16string& name);
+    static bool IsCurrentFormat(const std::u16string& name);
+    // The page file for a name given by a server or a page: below folder, or
+    // none when the name is empty, absolute outside the folder, or climbs
+    // out of it.
+    static std::optional<std::filesystem::path> ConfinedPagePath(const std::filesystem::path& folder,
+                                                                 const std::u16string& name);
+    // The same page under the template folder: ".../SETUP/<...>/MIMICS/p"
+    // becomes ".../Template/MIMICS/p"; empty when the path has no such part.
+    static std::filesystem::path TemplatePath(const std::filesystem::path& path);
+    // The page the alarm-page command shows, 0 for none.
+    static int32_t ChooseAlarmPage(int32_t currentKind, bool hasActivePage, const AlarmPageSettings& settings);
+
+    int32_t GetPageNumber() const noexcept { return _pageNumber; }
+    int32_t GetLastPage() const noexcept { return _lastPage; }
+    int32_t GetCurrentPageKind() const noexcept { return _currentPageKind; }
+    int32_t GetPageIndex() const noexcept { return _pageIndex; }
+    bool HasActivePage() const noexcept { return !_currentFile.empty(); }
+    const std::filesystem::path& GetCurrentFile() const noexcept { return _currentFile; }
+    bool IsPageMessageGiven() const noexcept { return _pageMessageGiven; }
+
+private:
+    void ShowPageNotFound(int32_t page, const std::u16string& pathText);
+    void Warn(const std::u16string& text) const;
+    void RunLayout() const;
+
+    std::filesystem::path _mimicFolder;
+    PageDisplayServices _services;
+    int32_t _pageNumber = 0;
+    int32_t _pageIndex = 0;
+    int32_t _lastPage = 0;
+    int32_t _currentPageKind = 0;
+    bool _pageMessageGiven = false;
+    std::filesystem::path _currentFile;
+};

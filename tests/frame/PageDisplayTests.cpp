@@ -1,0 +1,268 @@
+#include "frame/PageDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Narrow(const std::u16string& text)
+{
+    return fs::path(text).string();
+}
+
+TEST(PageDisplayNameTest, FileNameValidity)
+{
+    const struct {
+        const char16_t* name;
+        bool valid;
+    } cases[] = {
+        {u"a.vemx", true},   {u".vemx", false}, {u"ab", false},      {u"abc", true},
+        {u"P.VEMX", true},   {u"", false},      {u"Overview.vemx", true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Narrow(test.name));
+        EXPECT_EQ(PageDisplay::IsValidFileName(test.name), test.valid);
+    }
+    // Only the exact lower-case extension is the current format.
+    EXPECT_TRUE(PageDisplay::IsCurrentFormat(u"a.vemx"));
+    EXPECT_FALSE(PageDisplay::IsCurrentFormat(u"a.VEMX"));
+}
+
+TEST(PageDisplayNameTest, NamesFromTheServerStayInThePageFolder)
+{
+    const fs::path folder = "/srv/root/SETUP/MIMICS";
+    const struct {
+        const char16_t* name;
+        std::optional<const char*> path;
+    } cases[] = {
+        {u"Overview.vemx", "/srv/root/SETUP/MIMICS/Overview.vemx"},
+        {u"Engine\\Cooling.vemx", "/srv/root/SETUP/MIMICS/Engine/Cooling.vemx"},
+        {u"./Engine/./Cooling.vemx", "/srv/root/SETUP/MIMICS/Engine/Cooling.vemx"},
+        {u"/srv/root/SETUP/MIMICS/Alarms.vemx", "/srv/root/SETUP/MIMICS/Alarms.vemx"},
+        {u"../secret.vemx", std::nullopt},
+        {u"..\\..\\etc\\passwd", std::nullopt},
+        {u"Engine/../../x.vemx", std::nullopt},
+        {u"Engine/../Overview.vemx", std::nullopt}, // no climbing at all
+        {u"/etc/passwd", std::nullopt},
+        {u"\\etc\\passwd", std::nullopt},
+        {u"/srv/root/SETUP/MIMICS", std::nullopt},  // the folder itself
+        {u"/srv/root/SETUP/MIMICSX/a.vemx", std::nullopt},
+        {u"", std::nullopt},
+        {u".", std::nullopt},
+        {u"Engine/", std::nullopt},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(Narrow(test.name));
+        const std::optional<fs::path> path = PageDisplay::ConfinedPagePath(folder, test.name);
+        ASSERT_EQ(path.has_value(), test.path.has_value());
+        if (path) {
+            EXPECT_EQ(path->generic_string(), *test.path);
+        }
+    }
+}
+
+TEST(PageDisplayNameTest, TemplateFolderReplacesTheSetupPart)
+{
+    const struct {
+        const char* path;
+        const char* templatePath;
+    } cases[] = {
+        {"/r/SETUP/MIMICS/p.vemx", "/r/Template/MIMICS/p.vemx"},
+        {"/r/Setup/Mimics/p.vemx", "/r/Template/Mimics/p.vemx"},
+        {"/r/SETUP/Site/MIMICS/sub/p.vemx", "/r/Template/MIMICS/sub/p.vemx"},
+        {"/r/MIMICS/p.vemx", ""},
+        {"/r/SETUP/p.vemx", ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.path);
+        EXPECT_EQ(PageDisplay::TemplatePath(test.path).generic_string(), test.templatePath);
+    }
+}
+
+TEST(PageDisplayAlarmTest, VariantFollowsTheCurrentPageAndTheFourKeys)
+{
+    const struct {
+        int32_t kind;
+        bool active;
+        AlarmPageSettings settings;
+        int32_t page;
+    } cases[] = {
+        {-3, true, {true, true, false, true}, -4},
+        {-3, true, {true, true, false, false}, -5},
+        {-4, true, {true, true, true, true}, -3},
+        {-4, true, {true, true, false, true}, -5},
+        {-3, false, {false, true, false, true}, -3}, // no page shown: the kind does not count
+        {5, true, {false, true, false, true}, -3},
+        {5, true, {true, false, false, true}, -4},
+        {5, true, {true, true, true, false}, -4},
+        {5, true, {true, true, false, true}, -3},
+        {5, true, {true, true, false, false}, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.kind);
+        EXPECT_EQ(PageDisplay::ChooseAlarmPage(test.kind, test.active, test.settings), test.page);
+    }
+}
+
+// A page folder in a scratch root, and a server that answers from a table.
+class PageDisplayTest : public ::testing::Test {
+protected:
+    PageDisplayTest()
+    {
+        root = fs::temp_directory_path() / ("page-display-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        mimics = root / "SETUP" / "MIMICS";
+        fs::create_directories(mimics);
+        fs::create_directories(root / "Template" / "MIMICS");
+    }
+    ~PageDisplayTest() override { fs::remove_all(root); }
+
+    void Touch(const fs::path& path) { std::ofstream(path) << "<ProjectRootElement/>"; }
+
+    PageDisplay Make()
+    {
+        PageDisplayServices services;
+        services.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
+            kind = page;
+            auto answer = answers.find(page);
+            if (answer == answers.end())
+                return 5;
+            if (answer->second.empty())
+                return 5;
+            const auto [status, text] = answer->second.front();
+            if (answer->second.size() > 1)
+                answer->second.erase(answer->second.begin());
+            name = text;
+            return status;
+        };
+        services.openCurrentFormatPage = [this](const fs::path& path) {
+            opened.push_back(path.generic_string());
+            return openSucceeds;
+        };
+        services.showWarning = [this](const std::u16string& text) { warnings.push_back(Narrow(text)); };
+        services.logError = [this](const std::u16string& text) { logs.push_back(Narrow(text)); };
+        return PageDisplay(mimics, std::move(services));
+    }
+
+    fs::path root;
+    fs::path mimics;
+    std::map<int32_t, std::vector<std::pair<int32_t, std::u16string>>> answers;
+    std::vector<std::string> opened;
+    std::vector<std::string> warnings;
+    std::vector<std::string> logs;
+    bool openSucceeds = true;
+};
+
+TEST_F(PageDisplayTest, PageNumberOpensTheServersFileInThePageFolder)
+{
+    Touch(mimics / "Overview.vemx");
+    answers[1] = {{0, u"Overview.vemx"}};
+    PageDisplay display = Make();
+    EXPECT_TRUE(display.DisplayPage(1, false));
+    EXPECT_EQ(opened, std::vector<std::string>{(mimics / "Overview.vemx").generic_string()});
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(display.GetLastPage(), 1);
+    EXPECT_EQ(display.GetPageIndex(), 0);
+    EXPECT_EQ(display.GetPageNumber(), 0);
+}
+
+TEST_F(PageDisplayTest, MissingFileFallsBackToTheTemplateFolder)
+{
+    Touch(root / "Template" / "MIMICS" / "Cooling.vemx");
+    answers[2] = {{0, u"Cooling.vemx"}};
+    PageDisplay display = Make();
+    display.DisplayPage(2, false);
+    EXPECT_EQ(opened, std::vector<std::string>{(root / "Template" / "MIMICS" / "Cooling.vemx").generic_string()});
+}
+
+TEST_F(PageDisplayTest, FileInNeitherFolderIsReportedAndClearsThePageState)
+{
+    answers[3] = {{0, u"Gone.vemx"}};
+    PageDisplay display = Make();
+    display.DisplayPage(3, false);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(warnings, std::vector<std::string>{"Mimic file couldn't be found on the server"});
+    EXPECT_EQ(display.GetLastPage(), 0);
+    EXPECT_EQ(display.GetCurrentPageKind(), 0);
+}
+
+TEST_F(PageDisplayTest, HostileNamesFromTheServerAreNeverOpened)
+{
+    // A page file outside the page folders that a climbing name would reach.
+    Touch(root / "outside.vemx");
+    const std::u16string names[] = {u"../../outside.vemx", u"..\\..\\outside.vemx",
+                                    (root / "outside.vemx").u16string()};
+    for (const auto& name : names) {
+        SCOPED_TRACE(Narrow(name));
+        opened.clear();
+        warnings.clear();
+        answers[7] = {{0, name}};
+        PageDisplay display = Make();
+        display.DisplayPage(7, false);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(warnings.size(), 1u);
+    }
+}
+
+TEST_F(PageDisplayTest, TimeOutsAreRetriedWithoutALogLine)
+{
+    Touch(mimics / "Overview.vemx");
+    answers[1] = {{1460, u""}, {1460, u""}, {0, u"Overview.vemx"}};
+    PageDisplay display = Make();
+    display.DisplayPage(1, false);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(PageDisplayTest, NoServerEndsTheTriesAndAFailingStartPageWarnsOnce)
+{
+    answers[1] = {{1, u""}};
+    PageDisplay display = Make();
+    EXPECT_TRUE(display.DisplayPage(1, true));
+    EXPECT_TRUE(display.DisplayPage(1, true));
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(logs.size(), 2u);
+    EXPECT_TRUE(display.IsPageMessageGiven());
+    EXPECT_NE(logs.front().find("Error Finding File: , Error: 1"), std::string::npos);
+}
+
+TEST_F(PageDisplayTest, NoPageAskedShowsTheDefaultPage)
+{
+    Touch(mimics / "Default.vemx");
+    answers[PageDisplay::kDefaultPage] = {{0, u"Default.vemx"}};
+    PageDisplay display = Make();
+    display.DisplayPage(0, false);
+    EXPECT_EQ(opened, std::vector<std::string>{(mimics / "Default.vemx").generic_string()});
+    EXPECT_EQ(display.GetLastPage(), PageDisplay::kDefaultPage);
+}
+
+TEST_F(PageDisplayTest, OlderFormatPagesAndFailedOpensWarn)
+{
+    Touch(mimics / "Old.mim");
+    Touch(mimics / "New.vemx");
+    answers[4] = {{0, u"Old.mim"}};
+    answers[5] = {{0, u"New.vemx"}};
+    PageDisplay display = Make();
+    display.DisplayPage(4, false);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(warnings, std::vector<std::string>{"Error opening file."});
+    warnings.clear();
+    openSucceeds = false;
+    display.DisplayPage(5, false);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Error opening file."});
+    EXPECT_FALSE(display.HasActivePage());
+}
+
+} // namespace
