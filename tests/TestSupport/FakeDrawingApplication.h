@@ -256,8 +256,15 @@ public:
     HRESULT PressTopButton(int32_t) override { return S_OK; }
     HRESULT ResetKubDeadMan() override { return E_FAIL; }
     HRESULT AcknowledgeAlarmListAlarms() override { return S_OK; }
-    HRESULT GetChannelByTagName(int32_t, const char16_t*, int32_t, int32_t*, int32_t&) override { return 1; }
-    HRESULT GetChannelData(int32_t, int32_t, _CHANTEXTRECORD&) override { return 0; }
+    HRESULT GetChannelByTagName(int32_t first, const char16_t* tag, int32_t length, int32_t* channels,
+                                int32_t& count) override
+    {
+        return getChannelByTagName ? getChannelByTagName(first, tag, length, channels, count) : 1;
+    }
+    HRESULT GetChannelData(int32_t alt, int32_t channel, _CHANTEXTRECORD& record) override
+    {
+        return getChannelData ? getChannelData(alt, channel, record) : 0;
+    }
     HRESULT SetDimmingTheme(int32_t) override { return S_OK; }
     HRESULT PrintPages(int32_t, int32_t&, int32_t, int32_t) override { return E_FAIL; }
     HRESULT SetChannelSkip(int32_t, int32_t) override { return E_FAIL; }
@@ -277,15 +284,20 @@ public:
         objects = sharedObjects;
         return !objects.empty();
     }
-    ChannelListEntries GetChannelListEntries() override { return {}; }
-    void ResetChannelListEntry(float) override {}
-    void SetSelectedChannel(int32_t) override {}
+    // The channel lists' entries live in channelListEntries.
+    ChannelListEntries GetChannelListEntries() override { return channelListEntries; }
+    void ResetChannelListEntry(float key) override { channelListEntries.at(key).clear(); }
+    void SetSelectedChannel(int32_t channel) override { selectedChannels.push_back(channel); }
+    std::vector<int32_t> selectedChannels;
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>&) override { return true; }
     LockedChannelMap lockedChannels;
     SharedObjectMap sharedObjects;
     // Acknowledges, commands, time values, channel writes and locks, the
     // translation table and channel lists: each answers its empty or failing value.
-    HRESULT AcknowledgeChannelList(const std::vector<int32_t>&, const ChannelUpdateRecords&) override { return E_FAIL; }
+    HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channels, const ChannelUpdateRecords& records) override
+    {
+        return acknowledgeChannelList ? acknowledgeChannelList(channels, records) : E_FAIL;
+    }
     // Scripted alarm-list answers: without one, each call answers as below.
     std::function<HRESULT(const std::vector<AlarmListEntry>&, const ChannelUpdateRecords&)> acknowledgeAlarmEntries;
     std::function<HRESULT(int32_t, int32_t, int32_t, const AlarmListFilter*, std::vector<AlarmListEntry>&,
@@ -297,6 +309,13 @@ public:
     std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<AlarmSummaryRecord>&)> getSummaryList;
     std::function<HRESULT(const std::vector<int32_t>&, ChannelUpdateRecords&, ChannelConfigurationRecords&)>
         readChannelBlocks;
+    // Scripted channel-list answers, the same way.
+    std::function<HRESULT(int32_t, int32_t, _CHANTEXTRECORD&)> getChannelData;
+    std::function<HRESULT(int32_t, const char16_t*, int32_t, int32_t*, int32_t&)> getChannelByTagName;
+    std::function<HRESULT(int32_t, int32_t, int32_t, int32_t&, std::vector<int32_t>&, ChannelUpdateRecords&,
+                          ChannelConfigurationRecords&, Drawing::StringBuffer&)>
+        getGroupChannels;
+    std::function<HRESULT(const std::vector<int32_t>&, const ChannelUpdateRecords&)> acknowledgeChannelList;
     HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
                                     const ChannelUpdateRecords& records) override
     {
@@ -352,9 +371,12 @@ public:
     {
         return getSummaryList ? getSummaryList(first, capacity, total, records) : S_OK;
     }
-    HRESULT GetGroupChannels(int32_t, int32_t, int32_t, int32_t&, std::vector<int32_t>& channels,
-                             ChannelUpdateRecords&, ChannelConfigurationRecords&, Drawing::StringBuffer&) override
+    HRESULT GetGroupChannels(int32_t group, int32_t first, int32_t count, int32_t& total,
+                             std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                             ChannelConfigurationRecords& configurations, Drawing::StringBuffer& name) override
     {
+        if (getGroupChannels)
+            return getGroupChannels(group, first, count, total, channels, values, configurations, name);
         channels.clear();
         return S_OK;
     }

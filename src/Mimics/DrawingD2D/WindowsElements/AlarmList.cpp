@@ -163,7 +163,9 @@ void AlarmList::Query(uint32_t first, uint32_t count)
     const uint32_t total = _showAlarmType == _ENUM_ALARM_TYPE::Caution
         ? rows
         : static_cast<uint32_t>(std::max(0, summary.carried[0]));
-    if (_lastTotal != 0 && total > _lastTotal)
+    // Scrolling to the top rebuilds nothing when row 0 is already first, and
+    // a steady stream of new alarms would leave the top screen stale.
+    if (_lastTotal != 0 && total > _lastTotal && _requestedFirstRow != 0)
         ScrollToTop();
     else
         ScrollToRow(rows, false);

@@ -44,8 +44,6 @@ public:
     };
     static constexpr char16_t kAlarmTypeTypeName[] = u"PagePriorityFilter";
     using AlarmTypePDTraits = EnumPDTraits<_ENUM_ALARM_TYPE, kAlarmTypeNames, kAlarmTypeTypeName>;
-    using ConfigRecords = std::unordered_map<int32_t, _CHANTEXTRECORD>;
-    using UpdateRecords = std::unordered_map<int32_t, _CHANUPDATERECORD>;
 
     static const TypeDescriptor StaticType;
     static constexpr uint32_t kShowPropertyCount = 12;

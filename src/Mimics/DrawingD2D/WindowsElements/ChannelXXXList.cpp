@@ -299,7 +299,7 @@ void ChannelXXXList::OnMouseUp(IPlayWindow* window, bool playMode, float x, floa
                 if (CopySelectedRow(entry, record)) {
                     _contextMenu->LoadContent();
                     _contextMenu->SetRow(entry, record);
-                    WriteChannelNumberToMenu(static_cast<uint32_t>(entry.channelNumber));
+                    WriteRowToMenu(static_cast<uint32_t>(entry.channelNumber), record);
                 }
             }
         }
@@ -309,12 +309,20 @@ void ChannelXXXList::OnMouseUp(IPlayWindow* window, bool playMode, float x, floa
     ListView::OnMouseUp(window, playMode, x, y);
 }
 
-void ChannelXXXList::WriteChannelNumberToMenu(uint32_t channel)
+StringBuffer ChannelXXXList::MenuPropertyText(const ValuePropertyDescriptor& pd, uint32_t channel,
+                                              const _CHANUPDATERECORD&) const
 {
-    const StringBuffer text = StringBuffer::MakeFormatted(u"%05u", channel);
+    const std::u16string_view type(pd.GetDataTypeName());
+    if (type != u"ChannelNumber" && type != u"TranslatableString")
+        return StringBuffer();
+    return StringBuffer::MakeFormatted(u"%05u", channel);
+}
+
+void ChannelXXXList::WriteRowToMenu(uint32_t channel, const _CHANUPDATERECORD& record)
+{
     for (const std::unique_ptr<ValuePropertyDescriptor>& pd : _contextMenu->GetExportedPDs()) {
-        const std::u16string_view type(pd->GetDataTypeName());
-        if (type != u"ChannelNumber" && type != u"TranslatableString")
+        const StringBuffer text = MenuPropertyText(*pd, channel, record);
+        if (text.IsEmpty())
             continue;
         const bool success = pd->SetValueFromText(_contextMenu.Get(), text.c_str(), text.c_str() + text.GetStrLen());
         DRAWING_ASSERT(success);
@@ -384,16 +392,88 @@ void ChannelXXXList::RunPollingCycle()
     _busy = false;
 }
 
-ListViewSubItem* ChannelXXXList::AddCell(ListViewItem& item, const StringBuffer& text)
+ListViewSubItem* ChannelXXXList::AddCell(ListViewItem& item, const StringBuffer& text, bool verticallyCentered)
 {
     const uint32_t position = item.GetSubItemCount();
     const Columns& columns = GetColumns();
     const float width = position < columns.size() ? columns[position]->GetWidth() : 0.0f;
     auto cell = std::make_unique<ListViewSubItem>(&item);
-    cell->SetText(text, true, width);
+    cell->SetText(text, verticallyCentered, width);
     ListViewSubItem* raw = cell.get();
     item.InsertSubItem(position, std::move(cell));
     return raw;
+}
+
+std::unique_ptr<ListViewItem> ChannelXXXList::BuildChannelRow(uint32_t index, int32_t channel,
+                                                              const ConfigRecords& configs,
+                                                              const UpdateRecords& updates, bool wrapDescription)
+{
+    const _CHANTEXTRECORD* cfg = nullptr;
+    const _CHANUPDATERECORD* upd = nullptr;
+    if (channel != 0) {
+        if (const auto it = configs.find(channel); it != configs.end())
+            cfg = &it->second;
+        if (const auto it = updates.find(channel); it != updates.end())
+            upd = &it->second;
+    }
+    auto item = std::make_unique<ListViewItem>(this);
+    for (const std::unique_ptr<ListViewColumn>& column : GetColumns()) {
+        const uint32_t id = static_cast<const ChannelXXXListColumn&>(*column).GetColumnId();
+        const bool both = cfg != nullptr && upd != nullptr;
+        StringBuffer text;
+        bool alarmOut = false;
+        switch (id) {
+        case kIndex:
+            text = FormatIndexText(index);
+            break;
+        case kTag:
+            if (cfg != nullptr)
+                text = RecordText(cfg->tagName);
+            break;
+        case kChannel:
+            if (cfg != nullptr)
+                text = FormatChannelText(static_cast<uint32_t>(channel));
+            break;
+        case kReportType:
+            if (cfg != nullptr)
+                text = RecordText(cfg->shortName);
+            break;
+        case kDescription:
+            if (cfg != nullptr)
+                text = RecordText(cfg->description);
+            break;
+        case kValue:
+            if (both)
+                text = FormatValueText(*upd, *cfg);
+            break;
+        case kUnits:
+            if (cfg != nullptr)
+                text = RecordText(cfg->units);
+            break;
+        case kLowLimit:
+        case kHighLimit:
+            if (both)
+                text = FormatLimitText(*cfg, *upd, id == kLowLimit, alarmOut);
+            break;
+        case kDelay:
+            if (both)
+                text = FormatDelayText(*upd, *cfg);
+            break;
+        case kStatus:
+            if (both)
+                text = FormatStatusText(*cfg, *upd);
+            break;
+        default:
+            break;
+        }
+        ListViewSubItem* cell = AddCell(*item, text, !(wrapDescription && id == kDescription));
+        if (id == kStatus && both) {
+            cell->SetTextColor(GetAlarmTextColor(*cfg, *upd));
+            if ((upd->acknowledge & kChannelAcknowledgeAll) != kChannelAcknowledgeAll)
+                cell->SetFlashing();
+        }
+    }
+    return item;
 }
 
 StringBuffer ChannelXXXList::FormatIndexText(uint32_t index)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace Drawing {
 class IEditorZentavialApplication;
@@ -27,6 +28,8 @@ class AlarmListContextMenu;
 // row, and the texts and alarm colours of channel cells. GUI thread only.
 class ChannelXXXList : public ListView {
 public:
+    using ConfigRecords = std::unordered_map<int32_t, _CHANTEXTRECORD>;
+    using UpdateRecords = std::unordered_map<int32_t, _CHANUPDATERECORD>;
     enum ColumnId : uint32_t {
         kIndex = 0,
         kTag = 1,
@@ -121,6 +124,15 @@ protected:
     virtual void AcknowledgeSelectedRow() {}
     // The selected row as an alarm entry with its channel's current values.
     virtual bool CopySelectedRow(AlarmListEntry&, _CHANUPDATERECORD&) { return false; }
+    // The text the clicked row writes into an exported property of the menu's
+    // page; empty: the property is left alone.
+    virtual StringBuffer MenuPropertyText(const ValuePropertyDescriptor& pd, uint32_t channel,
+                                          const _CHANUPDATERECORD& record) const;
+    // The row of a channel list: its configuration and state as text, the
+    // status coloured and flashing until every state is acknowledged; only
+    // the index when the channel is 0.
+    std::unique_ptr<ListViewItem> BuildChannelRow(uint32_t index, int32_t channel, const ConfigRecords& configs,
+                                                  const UpdateRecords& updates, bool wrapDescription);
 
     static IEditorZentavialApplication* Host();
     // A zero-terminated UTF-16 record field, never read past its end.
@@ -133,8 +145,9 @@ protected:
         return StringBuffer(std::u16string_view(field, length));
     }
     uint32_t GetFirstVisibleRow();
-    // Adds a cell with the text, cut to the column.
-    ListViewSubItem* AddCell(ListViewItem& item, const StringBuffer& text);
+    // Adds a cell with the text, cut to the column; not centred: wrapped to
+    // the column and aligned to the top.
+    ListViewSubItem* AddCell(ListViewItem& item, const StringBuffer& text, bool verticallyCentered = true);
 
     uint32_t _lastTotal = 0;
     bool _busy = false;
@@ -146,7 +159,7 @@ private:
     static void OnTimer(void* context, bool final);
     uint32_t FindColumnPosition(uint32_t columnId) const;
     void OpenContextMenu(IPlayWindow* window, float x, float y);
-    void WriteChannelNumberToMenu(uint32_t channel);
+    void WriteRowToMenu(uint32_t channel, const _CHANUPDATERECORD& record);
     void CloseContextMenu(IPlayWindow* window);
 
     ObjectRef<AlarmListContextMenu> _contextMenu;

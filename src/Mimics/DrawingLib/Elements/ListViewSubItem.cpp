@@ -44,8 +44,9 @@ void ListViewSubItem::SetText(const StringBuffer& text, bool verticallyCentered,
         return;
     _verticallyCentered = verticallyCentered;
     const ListView* list = GetList();
+    // A cell aligned to the top wraps its text to the width.
     ObjectRef<ITextLayout> layout = ListView::CreateLayout(text, list != nullptr ? list->GetFont() : Font(), maxWidth,
-                                                           false);
+                                                           !verticallyCentered);
     if (!layout)
         return;
     _textLayout = std::move(layout);

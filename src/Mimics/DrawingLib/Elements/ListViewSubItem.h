@@ -30,7 +30,8 @@ public:
     ListViewSubItem& operator=(const ListViewSubItem&) = delete;
 
     // Nothing when the layout already holds exactly this text; otherwise a
-    // one-line layout in the list's Font, trimmed at maxWidth.
+    // layout in the list's Font: one line trimmed at maxWidth when centred,
+    // else wrapped to maxWidth.
     void SetText(const StringBuffer& text, bool verticallyCentered, float maxWidth);
     void SetBackgroundColor(Color color);
     void SetTextColor(Color color);

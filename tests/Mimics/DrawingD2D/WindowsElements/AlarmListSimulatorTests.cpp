@@ -1,19 +1,9 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmHistoryList.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/SimulatedChannelHost.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
-#include "TestSupport/FakeDrawingApplication.h"
-#include "TestSupport/FakePlayWindow.h"
-#include "TestSupport/FakeProjectOrFrame.h"
-#include "app/AcknowledgeRequests.h"
-#include "app/CZentavialApp.h"
-#include "app/PrintTexts.h"
-#include "app/ServerCallFakes.h"
-#include "app/ServerCallWrappers.h"
-#include "app/StationPermissions.h"
-#include "app/StationSettings.h"
-#include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,91 +19,34 @@ using namespace Drawing::Windows;
 
 namespace {
 
-constexpr float kRowHeight = 16.0f;
-
-// An alarm list on a shown page of a fake engine host.
-struct ShownList {
-    ShownList()
-    {
-        project.playWindows = {&window};
-        root->AppendChild(shape.Get());
-        root->AttachProjectOrFrame(&project);
-    }
-    ~ShownList() { root->DetachProjectOrFrame(&project); }
-    ShownList(const ShownList&) = delete;
-    ShownList& operator=(const ShownList&) = delete;
-
-    TestSupport::FakeDrawingApplication application;
-    TestSupport::FakePlayWindow window;
-    TestSupport::FakeProjectOrFrame project;
-    ObjectRef<ProjectRootElement> root = MakeObject<ProjectRootElement>();
-    ObjectRef<AlarmList> shape = MakeObject<AlarmList>();
-};
-
 // An alarm list on a page whose host reads go to the application over one
 // simulated server (slot 1) that shows group 1 (channels 1001..1003).
-class AlarmListSimulatorTest : public RoleMethodsFixture {
+class AlarmListSimulatorTest : public WindowsElementsTests::SimulatedListTest<AlarmList> {
 protected:
     using RowList = std::vector<std::pair<std::u16string, bool>>;
 
-    void SetUp() override
+    void PrepareServers() override
     {
-        RoleMethodsFixture::SetUp();
         for (int32_t slot = 1; slot <= 3; ++slot) {
             ASSERT_TRUE(Server(slot).SetChannelValue(1001, 50));
             ASSERT_TRUE(Server(slot).SetChannelValue(1002, 5));
             ASSERT_TRUE(Server(slot).SetChannelValue(1003, 0));
         }
-        Start({1});
-        settings.allowAck = 1;
-        serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+    }
+    void SetUp() override
+    {
+        SimulatedListTest::SetUp();
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
-        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
-        printTexts->SetLocalTime(false);
-        permissions = std::make_unique<StationPermissions>(settings, connection.get());
-        requests = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{.connection = connection.get(),
-                                                    .mainFrame = &mainFrame,
-                                                    .easPanel = &panel,
-                                                    .permissions = permissions.get(),
-                                                    .acknowledgePassword = {}});
-        panel.running = false;
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .mainFrame = &mainFrame,
-                                                                      .settings = &settings,
-                                                                      .permissions = permissions.get(),
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .acknowledge = requests.get(),
-                                                                      .printTexts = printTexts.get()});
-        app->SetAccessorContext({connection.get(), 0, 1, 0});
-        // The page's text layouts come from the fake; the list's host reads
-        // and acknowledges go to the application.
-        page = std::make_unique<ShownList>();
         fake().readChannelList = [this](auto&&... args) {
             return app->ReadChannelList(std::forward<decltype(args)>(args)...);
-        };
-        fake().acknowledgeAlarmEntries = [this](const auto& entries, const auto& records) {
-            return app->AcknowledgeAlarmEntries(entries, records);
         };
         List().SetBounds({0.0f, 0.0f, 600.0f, 2.0f + kRowHeight + 6.0f * kRowHeight}, true);
         List().SetShowProperty(ChannelXXXList::kChannel, true, AlarmList::ShowPD(ChannelXXXList::kChannel));
     }
-    void TearDown() override
-    {
-        page.reset();
-        app.reset();
-        requests.reset();
-        permissions.reset();
-        printTexts.reset();
-        serverCalls.reset();
-        RoleMethodsFixture::TearDown();
-    }
 
-    TestSupport::FakeDrawingApplication& fake() { return page->application; }
-    AlarmList& List() { return *page->shape; }
+    TestSupport::FakeDrawingApplication& fake() { return Fake(); }
     // A second's worth of polling: the list queries once.
     void PollOneSecond()
     {
@@ -135,16 +68,6 @@ protected:
         }
         return rows;
     }
-
-    StationSettings settings;
-    servercalls_test::FakeMainFrame mainFrame;
-    servercalls_test::FakeEasPanel panel;
-    std::unique_ptr<ServerCallWrappers> serverCalls;
-    std::unique_ptr<PrintTexts> printTexts;
-    std::unique_ptr<StationPermissions> permissions;
-    std::unique_ptr<AcknowledgeRequests> requests;
-    std::unique_ptr<CZentavialApp> app;
-    std::unique_ptr<ShownList> page;
 };
 
 TEST_F(AlarmListSimulatorTest, RaisedAlarmsAppearFlashUntilAcknowledgedAndLeaveWhenCleared)

@@ -177,6 +177,23 @@ TEST_F(AlarmListTest, GrowingTotalJumpsToTheFirstRowOtherwiseThePositionStays)
     }
 }
 
+TEST_F(AlarmListTest, NewAlarmsShowAtOnceWhileTheFirstRowIsOnTop)
+{
+    host.Fill(5);
+    List().StartPlaying();
+    ASSERT_EQ(Tags().front(), u"T0");
+    // A steady stream: every second one more unacknowledged alarm, newest first.
+    for (int n = 100; n < 104; ++n) {
+        SCOPED_TRACE(n);
+        host.alarms.insert(host.alarms.begin(), MakeAlarm(n));
+        Tick(10);
+        EXPECT_EQ(List().GetScrollBar().GetPosition(), 0);
+        ASSERT_FALSE(Tags().empty());
+        EXPECT_EQ(Tags().front(), u"T" + WindowsElementsTests::Number(n));
+        EXPECT_EQ(List().GetScrollBar().GetMaximum(), static_cast<int64_t>(host.alarms.size()));
+    }
+}
+
 TEST_F(AlarmListTest, FirstQueryAfterStartNeverScrolls)
 {
     host.Fill(40);
