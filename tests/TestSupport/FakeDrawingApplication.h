@@ -227,7 +227,12 @@ public:
     Drawing::StringBuffer GetKubDeadManDescription() override { return Drawing::StringBuffer(kubDeadManDescription); }
     int32_t GetGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD*, int32_t&) override { return 0; }
     int32_t GetGroupLayout(int32_t, int32_t, int32_t, int32_t&, int32_t*, int32_t&) override { return 0; }
-    Drawing::StringBuffer GetMiscellaneousString(int32_t, int32_t) override { return {}; }
+    Drawing::StringBuffer GetMiscellaneousString(int32_t kind, int32_t index) override
+    {
+        miscellaneousStringRequests.emplace_back(kind, index);
+        const auto it = miscellaneousStrings.find(kind);
+        return it != miscellaneousStrings.end() ? it->second : Drawing::StringBuffer();
+    }
     Drawing::StringBuffer GetDataFolder(int32_t kind) override
     {
         const auto it = dataFolders.find(kind);
@@ -235,13 +240,14 @@ public:
     }
     HRESULT GetPatrolTimerStatus(int32_t& status) override
     {
-        status = 0;
+        status = patrolTimerStatus;
         return S_OK;
     }
-    HRESULT GetPatrolTimerValue(int32_t, int32_t& value) override
+    HRESULT GetPatrolTimerValue(int32_t kind, int32_t& value) override
     {
-        value = 0;
-        return E_FAIL;
+        const auto it = patrolTimerValues.find(kind);
+        value = it != patrolTimerValues.end() ? it->second : 0;
+        return it != patrolTimerValues.end() ? S_OK : E_FAIL;
     }
     int32_t GetLogStorageData(int32_t, int32_t, int32_t, int32_t, const IoSystemTime&, const IoSystemTime&, int32_t&,
                               int32_t, TrendRowRecord*, int32_t&) override
@@ -269,15 +275,29 @@ public:
     HRESULT PrintPages(int32_t, int32_t&, int32_t, int32_t) override { return E_FAIL; }
     HRESULT SetChannelSkip(int32_t, int32_t) override { return E_FAIL; }
     HRESULT RequestStopHorn() override { return S_OK; }
-    Drawing::StringBuffer GetTopButtonDescription(int32_t) override { return {}; }
-    bool GetTopButtonState(int32_t, int32_t) override { return false; }
+    Drawing::StringBuffer GetTopButtonDescription(int32_t button) override
+    {
+        const auto it = topButtonDescriptions.find(button);
+        return it != topButtonDescriptions.end() ? it->second : Drawing::StringBuffer();
+    }
+    bool GetTopButtonState(int32_t button, int32_t kind) override
+    {
+        topButtonStateRequests.emplace_back(button, kind);
+        const auto it = topButtonStates.find({button, kind});
+        return it != topButtonStates.end() && it->second;
+    }
     const LockedChannelMap& GetLockedChannels() override { return lockedChannels; }
     void CancelGroupPageRequest() override {}
     std::vector<int32_t> ReturnEmptyList(int32_t) override { return {}; }
     int32_t GetClientId() override { return 0; }
     int32_t GetScreenNumber() override { return 1; }
-    int32_t GetApplicationNumber() override { return 0; }
-    const char16_t* GetLanguageName(int32_t) override { return u"English"; }
+    int32_t GetApplicationNumber() override { return applicationNumber; }
+    const char16_t* GetLanguageName(int32_t kind) override
+    {
+        if (kind != 0)
+            return u"Not Implemented";
+        return useAltLanguage ? u"AltLanguage" : u"English";
+    }
     void RequestGroupPage(int32_t, int32_t, bool) override {}
     bool GetSharedObjects(const char16_t*, SharedObjectMap& objects, int32_t) override
     {
@@ -431,6 +451,19 @@ public:
     bool kubDeadManActive = false;
     std::u16string kubDeadManDescription = u"KUB DeadMan";
     int32_t dimmingThemeIndex = 0;
+
+    // Patrol timer, top buttons, time texts, language and application
+    // number: the fields below; a value kind, button or text kind without an
+    // entry answers 0 with a failure, empty or false.
+    int32_t patrolTimerStatus = 0;
+    std::map<int32_t, int32_t> patrolTimerValues;
+    std::map<int32_t, Drawing::StringBuffer> topButtonDescriptions;
+    std::map<std::pair<int32_t, int32_t>, bool> topButtonStates;
+    std::vector<std::pair<int32_t, int32_t>> topButtonStateRequests;
+    std::map<int32_t, Drawing::StringBuffer> miscellaneousStrings;
+    std::vector<std::pair<int32_t, int32_t>> miscellaneousStringRequests;
+    int32_t applicationNumber = 0;
+    bool useAltLanguage = false;
 
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {

@@ -1,8 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelBindingTestSupport.h"
 
+#include "Mimics/DrawingD2D/WindowsBindings/NameLookupBinding.h"
 #include "Mimics/DrawingLib/Bindings/BackgroundDataProvider.h"
-#include "Mimics/DrawingLib/Bindings/TypedBinding.h"
-#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +11,7 @@ namespace {
 
 using namespace Drawing;
 
-// Stands in for the name-lookup binding: a channel-number source named by a
-// tag name, told apart by its registered class name.
-class NameLookupStandIn : public TypedBinding<ChannelNumberPDTraits> {
-public:
-    static const TypeDescriptor StaticType;
-    static StaticValuePropertyDescriptor<StringPDTraits> NamePD;
-
-    const TypeDescriptor* GetType() const override { return &StaticType; }
-    const char16_t* GetDescription() const override { return u""; }
-    ObjectRef<Object> Clone() const override { return MakeObject<NameLookupStandIn>(*this); }
-    StringBuffer GetName() const { return _name; }
-    void SetName(const StringBuffer& value) { SetNotified(_name, value, &NamePD, InvalidationMode::None); }
-
-private:
-    StringBuffer _name;
-};
-
-PropertyDescriptor* const kStandInPDs[] = {&NameLookupStandIn::NamePD};
-
-StaticValuePropertyDescriptor<StringPDTraits> NameLookupStandIn::NamePD(
-    PropertyInfo{u"Name"}, MemberAccessors<StringPDTraits, &NameLookupStandIn::GetName, &NameLookupStandIn::SetName>());
-const TypeDescriptor NameLookupStandIn::StaticType(u"NameLookupBinding", u"Name Lookup", &Binding::StaticType,
-                                                   &CreateObject<NameLookupStandIn>, kStandInPDs);
+using Drawing::Windows::NameLookupBinding;
 
 TEST(BackgroundNameTableTest, ANameOfExactlyOneChannelIsResolved)
 {
@@ -55,7 +32,7 @@ TEST(BackgroundNameTableTest, ANameOfExactlyOneChannelIsResolved)
         provider->SetChannelNameTable(
             {{u"TT2105", 2105}, {u"PUMP1", 3001}, {u"PUMP1", 3001}, {u"FAN", 4001}, {u"FAN", 4002}});
         auto target = MakeObject<BindingTarget>();
-        auto binding = MakeObject<NameLookupStandIn>();
+        auto binding = MakeObject<NameLookupBinding>();
         binding->SetName(StringBuffer(test.name));
         binding->SetTargetPropertyName(StringBuffer(u"Channel"));
         target->AppendBinding(binding.Get());

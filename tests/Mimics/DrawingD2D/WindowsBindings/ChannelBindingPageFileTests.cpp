@@ -48,6 +48,16 @@ TEST(ChannelBindingPageFileTest, BindingsOfEachFamilyComeBackWithTheirSettings)
         {u"ChannelValueBinding", {{u"ChannelNumber", u"4"}}},
         {u"AlarmCountBinding", {{u"AlarmGroup", u"12"}, {u"AlarmAcknowledgedFilter", u"UnAcknowledgedAlarms"}}},
         {u"AllowanceCheckBinding", {{u"AllowWhat", u"Mouse Menu Allowed"}}},
+        {u"PatrolTimerStatusBinding", {}},
+        {u"PatrolTimerValueBinding", {{u"TimerValueType", u"MaxValue"}}},
+        {u"TOPButtonDescriptionBinding", {{u"TOPButtonNumber", u"14"}}},
+        {u"TOPButtonStatusBinding", {{u"TOPButtonNumber", u"3"}, {u"ButtonType", u"New Alarm Status"}}},
+        {u"ScreenResolutionBinding", {{u"ReturnType", u"Aspect Ratio"}}},
+        {u"MiscellaneousStringBinding", {{u"StringType", u"ZVDateTime"}, {u"ItemIndex", u"4"}}},
+        {u"NameLookupBinding", {{u"Name", u"TT2105"}}},
+        {u"ZentavialApplicationNumberBinding", {}},
+        {u"ZentavialStringBinding", {{u"StringType", u"ActiveLanguage"}}},
+        {u"ChannelOffsetBinding", {{u"BaseChannel", u"1200"}, {u"ChannelOffset", u"5"}}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Narrow(test.type));

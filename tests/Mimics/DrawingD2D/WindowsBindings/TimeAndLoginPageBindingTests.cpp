@@ -21,7 +21,7 @@ using namespace Drawing;
 
 std::string ReadDemoPage()
 {
-    std::ifstream file(ZV_TEST_DATA_DIR "/../../demo/TimeAndLogin.vemx", std::ios::binary);
+    std::ifstream file(ZV_DEMO_MIMICS_DIR "/TimeAndLogin.vemx", std::ios::binary);
     EXPECT_TRUE(file.good());
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
