@@ -392,6 +392,12 @@ public:
         return E_FAIL;
     }
 
+    // The symbol collector and retain store a test plugs in; none by default.
+    Drawing::Windows::ISymbolCollector* symbolCollector = nullptr;
+    Drawing::Windows::ILocalRetainService* localRetainService = nullptr;
+    Drawing::Windows::ISymbolCollector* GetSymbolCollector() override { return symbolCollector; }
+    Drawing::Windows::ILocalRetainService* GetLocalRetainService() override { return localRetainService; }
+
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {
     public:
