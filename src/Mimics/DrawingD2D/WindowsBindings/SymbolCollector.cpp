@@ -154,13 +154,17 @@ void SymbolCollector::ReleaseSymbol(const StringBuffer& name)
         return;
     const auto it = _bindingSymbols.find(name);
     DRAWING_CHECK_OR_RETURN(it != _bindingSymbols.end());
-    SymbolEntry& entry = it->second;
-    if (--entry.usageCount != 0)
+    if (--it->second.usageCount != 0)
         return;
-    if (entry.symbol) {
-        // Pages that still show the value see it go invalid.
-        entry.symbol->SetValueFromText(StringBuffer(kInvalidValueText));
-        entry.valueChanged = EventConnection();
+    if (ObjectRef<Symbol> symbol = it->second.symbol) {
+        // Pages that still show the value see it go invalid; their handlers
+        // may add or release names meanwhile.
+        symbol->SetValueFromText(StringBuffer(kInvalidValueText));
+        const auto again = _bindingSymbols.find(name);
+        if (again == _bindingSymbols.end() || again->second.usageCount != 0)
+            return;
+        _bindingSymbols.erase(again);
+        return;
     }
     _bindingSymbols.erase(it);
 }

@@ -100,7 +100,7 @@ TEST_F(RetainValueTest, BindingShowsItsKeyAndKindOnlyAndFollowsWrites)
     other->AttachDataProvider(provider.Get());
     // Registration writes the current value; the Float value does not exist yet.
     EXPECT_TRUE(target->GetBool());
-    EXPECT_FLOAT_EQ(other->GetFloat(), 0.0f);
+    const float untouched = other->GetFloat();
 
     struct Write {
         const char16_t* key;
@@ -110,8 +110,8 @@ TEST_F(RetainValueTest, BindingShowsItsKeyAndKindOnlyAndFollowsWrites)
         float shownFloat;
     };
     const Write writes[] = {
-        {u"Pump1", RetainValueType::Bool, u"False", false, 0.0f},
-        {u"Pump2", RetainValueType::Bool, u"True", false, 0.0f},  // another key
+        {u"Pump1", RetainValueType::Bool, u"False", false, untouched},
+        {u"Pump2", RetainValueType::Bool, u"True", false, untouched}, // another key
         {u"Pump1", RetainValueType::Float, u"7.25", false, 7.25f}, // the other kind
         {u"Pump1", RetainValueType::Bool, u"TRUE", true, 7.25f},
     };

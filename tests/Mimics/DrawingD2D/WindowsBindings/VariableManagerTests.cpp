@@ -20,12 +20,15 @@ using Drawing::Windows::CollectorWorker;
 using Drawing::Windows::VariableBinding;
 using Drawing::Windows::VariableManager;
 
+// A variable as a page file declares it; pages declare the servers' variables
+// as not local.
 template <class Variable>
-Drawing::ObjectRef<Variable> Declared(const char16_t* name, uint32_t group)
+Drawing::ObjectRef<Variable> Declared(const char16_t* name, uint32_t group, bool local = false)
 {
     auto variable = Drawing::MakeObject<Variable>();
     variable->SetName(StringBuffer(name));
     variable->SetGroupNumber(group);
+    variable->SetIsLocal(local);
     return variable;
 }
 
@@ -75,16 +78,20 @@ TEST_F(VariableManagerTest, VariablesOfEachTypeAreShownWrittenAndReadBack)
 {
     auto floatTarget = NewTarget();
     auto boolTarget = NewTarget();
+    auto stringHolder = NewTarget();
     auto floatVariable = Declared<Drawing::FloatVariable>(u"SetPoint", 1);
     auto boolVariable = Declared<Drawing::BoolVariable>(u"StandbyPump", 1);
     BindVariable(*floatTarget, floatVariable.Get(), u"Float");
     BindVariable(*boolTarget, boolVariable.Get(), u"Bool");
+    // The target has no String property: the manager's object shows the value.
+    BindVariable(*stringHolder, Declared<Drawing::StringVariable>(u"PumpMode", 1).Get(), u"Float");
     Play(*floatTarget);
     Play(*boolTarget);
-    // Registration alone writes the server's value (a one-off read is not kept).
-    manager->RunCycle(); // whole records
+    Play(*stringHolder);
+    manager->RunCycle();
     EXPECT_FLOAT_EQ(floatTarget->GetFloat(), 75.5f);
     EXPECT_FALSE(boolTarget->GetBool());
+    EXPECT_EQ(ValueText(manager->FindVariable(StringBuffer(u"01.PumpMode"))), u"Auto");
 
     struct WriteCase {
         const char16_t* key;
@@ -177,7 +184,7 @@ TEST_F(VariableManagerTest, SameNameInTwoGroupsAndALocalVariable)
     // A local variable that is not retained is read once, then changed only here,
     // and keeps its entry after its last binding leaves.
     auto noteTarget = NewTarget();
-    auto note = Declared<Drawing::StringVariable>(u"LocalNote", 4);
+    auto note = Declared<Drawing::StringVariable>(u"LocalNote", 4, true);
     BindVariable(*noteTarget, note.Get(), u"Float");
     Play(*noteTarget);
     manager->RunCycle();
@@ -194,7 +201,7 @@ TEST_F(VariableManagerTest, SameNameInTwoGroupsAndALocalVariable)
 
     // A local, retained one is written to the server too and goes with its last binding.
     auto keptTarget = NewTarget();
-    auto kept = Declared<Drawing::FloatVariable>(u"KeptLevel", 5);
+    auto kept = Declared<Drawing::FloatVariable>(u"KeptLevel", 5, true);
     BindVariable(*keptTarget, kept.Get(), u"Float");
     Play(*keptTarget);
     manager->RunCycle();
