@@ -24,6 +24,9 @@
 #include "connection/ChannelRecords.h"
 #include "connection/TimeRecords.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "Mimics/DrawingD2D/WindowsBindings/LocalRetainServices.h"
+#include "Mimics/DrawingD2D/WindowsBindings/SymbolCollector.h"
+#include "Mimics/DrawingD2D/WindowsBindings/VariableManager.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/Utf.h"
 
@@ -779,6 +782,35 @@ void CZentavialApp::OnAppExit()
 {
     if (_lifecycle != nullptr)
         _lifecycle->OnAppExit();
+}
+
+Drawing::Windows::ISymbolCollector* CZentavialApp::GetSymbolCollector()
+{
+    if (_symbolCollector == nullptr && !_collectedValuesReleased)
+        _symbolCollector = std::make_unique<Drawing::Windows::SymbolCollector>(this);
+    return _symbolCollector.get();
+}
+
+Drawing::IVariableManager* CZentavialApp::GetVariableManager()
+{
+    if (_variableManager == nullptr && !_collectedValuesReleased)
+        _variableManager = std::make_unique<Drawing::Windows::VariableManager>(this);
+    return _variableManager.get();
+}
+
+Drawing::Windows::ILocalRetainService* CZentavialApp::GetLocalRetainService()
+{
+    if (_localRetainServices == nullptr && !_collectedValuesReleased)
+        _localRetainServices = std::make_unique<Drawing::Windows::LocalRetainServices>();
+    return _localRetainServices.get();
+}
+
+void CZentavialApp::ReleaseCollectedValues()
+{
+    _collectedValuesReleased = true;
+    _symbolCollector.reset();
+    _variableManager.reset();
+    _localRetainServices.reset();
 }
 
 void CZentavialApp::SetChannelCollector(Drawing::Windows::ChannelCollector* collector)

@@ -11,6 +11,7 @@
 #include "connection/ConfigurationRecords.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
 
 #include <array>
 #include <cstdint>
@@ -41,11 +42,17 @@ class TextTable;
 struct StationSettings;
 namespace Drawing::Windows {
 class ChannelCollector;
-}
+class LocalRetainServices;
+class SymbolCollector;
+class VariableManager;
+} // namespace Drawing::Windows
 
 // The application object: owns the shell's services and is the page
 // engine's host. GUI thread, except the bulk readers.
-class CZentavialApp : public DrawingHost, public HostAccessors, public Drawing::IChannelValueWriter {
+class CZentavialApp : public DrawingHost,
+                      public HostAccessors,
+                      public Drawing::IChannelValueWriter,
+                      public Drawing::IVariableManagerHost {
 public:
     // What the host forwards to. Every pointer may be null (the operation
     // then refuses or answers empty); each must outlive this object or be
@@ -190,6 +197,14 @@ public:
     HRESULT AddCollectorChannels(const Drawing::StringBuffer& name,
                                  const std::vector<int32_t>& channelNumbers) override;
 
+    // The symbol collector, variable manager and retained-value store: made
+    // on the first request (the first two with this object's accessors) and
+    // kept until ReleaseCollectedValues, after which they answer null.
+    Drawing::Windows::ISymbolCollector* GetSymbolCollector() override;
+    Drawing::IVariableManager* GetVariableManager() override;
+    Drawing::Windows::ILocalRetainService* GetLocalRetainService() override;
+    void ReleaseCollectedValues();
+
     // Group, page and table configuration: the refills and the overview lists.
     bool LoadServerGroups();
     bool LoadGroupConfig();
@@ -256,6 +271,10 @@ private:
     HostCommands::Hooks _commandHooks;
     std::function<void(int32_t, double)> _writtenValue;
     Drawing::Windows::ChannelCollector* _channelCollector = nullptr;
+    std::unique_ptr<Drawing::Windows::SymbolCollector> _symbolCollector;
+    std::unique_ptr<Drawing::Windows::VariableManager> _variableManager;
+    std::unique_ptr<Drawing::Windows::LocalRetainServices> _localRetainServices;
+    bool _collectedValuesReleased = false;
     LockChannelCountdown _lockCountdown{*GetScheduler(), *this};
     HostTickEvents _tickEvents{*GetScheduler(), *this};
     HostTranslationTable _translationTable{

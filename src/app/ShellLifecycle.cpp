@@ -623,6 +623,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
 
     _app.SetChannelCollector(nullptr);
     _channelCollector.reset();
+    _app.ReleaseCollectedValues();
     _app.StopTickEvents();
     if (_ownsDrawingApplication) {
         Drawing::Application = nullptr;

@@ -465,6 +465,12 @@ public:
     int32_t applicationNumber = 0;
     bool useAltLanguage = false;
 
+    // The symbol collector and retain store a test plugs in; none by default.
+    Drawing::Windows::ISymbolCollector* symbolCollector = nullptr;
+    Drawing::Windows::ILocalRetainService* localRetainService = nullptr;
+    Drawing::Windows::ISymbolCollector* GetSymbolCollector() override { return symbolCollector; }
+    Drawing::Windows::ILocalRetainService* GetLocalRetainService() override { return localRetainService; }
+
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {
     public:

@@ -70,6 +70,34 @@ start = 1704067200000
     EXPECT_EQ(configuration.replay.startMs, 1704067200000);
 }
 
+TEST(ConfigurationFileTest, SymbolsAndVariablesKeepTheirNamesTypesAndValueTexts)
+{
+    const char* text = R"(
+[symbols]
+ShipSpeed = 1 12.5 kn
+[variables]
+03.Pump Mode = string 1 0 Auto start
+123.Level = Float 0 1
+)";
+    SimulatedConfiguration configuration;
+    std::string error;
+    ASSERT_TRUE(ConfigurationFile::Parse(text, configuration, error)) << error;
+    ASSERT_EQ(configuration.symbols.size(), 1u);
+    EXPECT_EQ(configuration.symbols[0].name, u"ShipSpeed");
+    EXPECT_EQ(configuration.symbols[0].type, 1);
+    EXPECT_EQ(configuration.symbols[0].value, u"12.5 kn");
+    ASSERT_EQ(configuration.variables.size(), 2u);
+    EXPECT_EQ(configuration.variables[0].key, u"03.Pump Mode");
+    EXPECT_EQ(configuration.variables[0].type, 2);
+    EXPECT_TRUE(configuration.variables[0].local);
+    EXPECT_FALSE(configuration.variables[0].retain);
+    EXPECT_EQ(configuration.variables[0].value, u"Auto start");
+    EXPECT_EQ(configuration.variables[1].key, u"123.Level");
+    EXPECT_EQ(configuration.variables[1].type, 1);
+    EXPECT_TRUE(configuration.variables[1].retain);
+    EXPECT_EQ(configuration.variables[1].value, u"");
+}
+
 TEST(ConfigurationFileTest, BadLinesAreReportedWithTheirNumber)
 {
     struct Case {
@@ -83,6 +111,10 @@ TEST(ConfigurationFileTest, BadLinesAreReportedWithTheirNumber)
         {"[fieldbus]\nmissing boards = 3-2\n", "line 2: bad line: missing boards = 3-2"},
         {"[pick template x]\n", "line 1: not a number: x"},
         {"[eas panel 1]\npage = one\n", "line 2: bad line: page = one"},
+        {"[symbols]\nSpeed = fast 12\n", "line 2: bad symbol line: Speed = fast 12"},
+        {"[variables]\nSpeed = Float 0 0 1\n", "line 2: bad variable line: Speed = Float 0 0 1"},
+        {"[variables]\n01.Speed = Double 0 0 1\n", "line 2: bad variable line: 01.Speed = Double 0 0 1"},
+        {"[variables]\n01.Speed = Float 0\n", "line 2: bad variable line: 01.Speed = Float 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -70,7 +70,9 @@ enum class Section {
     EasPanel,
     Fieldbus,
     Server,
-    Replay
+    Replay,
+    Symbols,
+    Variables
 };
 
 using Configuration = SimulatedConfiguration;
@@ -243,6 +245,42 @@ bool ReplayKey(Configuration& c, const std::string& key, std::string_view value)
 
 namespace {
 
+// The next word of the text, taken off its front.
+std::string_view NextWord(std::string_view& text)
+{
+    text = Trim(text);
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : Trim(text.substr(space + 1));
+    return word;
+}
+
+bool SymbolLine(SimulatedConfiguration& c, std::string_view name, std::string_view value)
+{
+    int32_t type = 0;
+    if (name.empty() || !ParseInt(NextWord(value), type) || type < 0 || type > 255)
+        return false;
+    c.symbols.push_back({SimulatorText::FromUtf8(name), static_cast<uint8_t>(type), SimulatorText::FromUtf8(value)});
+    return true;
+}
+
+bool VariableLine(SimulatedConfiguration& c, std::string_view key, std::string_view value)
+{
+    static const char* const kTypes[] = {"bool", "float", "string", "system"};
+    const std::string type = Lower(NextWord(value));
+    const auto found = std::find(std::begin(kTypes), std::end(kTypes), type);
+    int32_t local = 0;
+    int32_t retain = 0;
+    const std::size_t point = key.find('.');
+    int32_t group = 0;
+    if (found == std::end(kTypes) || point == std::string_view::npos || !ParseInt(key.substr(0, point), group)
+        || !ParseInt(NextWord(value), local) || !ParseInt(NextWord(value), retain))
+        return false;
+    c.variables.push_back({SimulatorText::FromUtf8(key), static_cast<uint8_t>(found - std::begin(kTypes)), local != 0,
+                           retain != 0, SimulatorText::FromUtf8(value)});
+    return true;
+}
+
 // Sections named "<kind> <number>"; the second value is where the number starts.
 std::optional<std::pair<Section, std::size_t>> NumberedSection(const std::string& name)
 {
@@ -265,7 +303,7 @@ std::optional<Section> PlainSection(const std::string& name)
     static const std::pair<const char*, Section> kKinds[] = {
         {"texts", Section::Texts},   {"font", Section::Font},     {"job message", Section::JobMessage},
         {"eas", Section::Eas},       {"fieldbus", Section::Fieldbus}, {"server", Section::Server},
-        {"replay", Section::Replay},
+        {"replay", Section::Replay}, {"symbols", Section::Symbols}, {"variables", Section::Variables},
     };
     for (const auto& [kind, section] : kKinds) {
         if (name == kind)
@@ -371,6 +409,14 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
                                         : SimulatorText::FromUtf8(Trim(value.substr(bar + 1)))});
             break;
         }
+        case Section::Symbols:
+            if (!SymbolLine(result, rawKey, value))
+                return fail("bad symbol line: " + std::string(line));
+            break;
+        case Section::Variables:
+            if (!VariableLine(result, rawKey, value))
+                return fail("bad variable line: " + std::string(line));
+            break;
         case Section::TopButton:
             if (key == "text")
                 result.topButtons[number].first = SimulatorText::FromUtf8(value);

@@ -80,6 +80,20 @@ struct SimulatedConfiguration {
     } fieldbus;
     std::array<std::u16string, 3> versions{u"ioserver-sim", u"1.0", u"Simulated IO server"};
     int32_t displayLocalTime = 0;
+    struct Symbol {
+        std::u16string name;
+        uint8_t type = 1;
+        std::u16string value;
+    };
+    std::vector<Symbol> symbols; // in file order
+    struct Variable {
+        std::u16string key; // "<group>.<name>", as clients ask for it
+        uint8_t type = 0;   // Bool 0, Float 1, String 2, System 3
+        bool local = false;
+        bool retain = false;
+        std::u16string value;
+    };
+    std::vector<Variable> variables; // in file order
     struct Replay {
         bool active = false;
         int64_t startMs = 0;
@@ -114,6 +128,9 @@ struct SimulatedConfiguration {
 //   [server]          product, build, description = <text>, displaylocaltime = 0|1
 //   [replay]          active = 0|1 (replay mode at start; command 28 sets it),
 //                     start = <ms since 1970>
+//   [symbols]         <name> = <type code> <value text>
+//   [variables]       <group number>.<name> = Bool|Float|String|System
+//                     <local 0|1> <retain 0|1> [<value text>]
 class ConfigurationFile {
 public:
     // False with "line N: reason" in error when the text is not a configuration file.

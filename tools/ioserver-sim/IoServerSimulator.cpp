@@ -1168,8 +1168,8 @@ int32_t IoServerSimulator::LockingStatus(const IoCallArgs& args)
 
 // --- symbols and variables ---
 
-// A symbol is a channel's tag name: state 1 and the value as text; an
-// unknown name answers state 0.
+// A symbol of the configuration, else a channel's tag name with state 1 and
+// the value as text; an unknown name answers state 0.
 int32_t IoServerSimulator::SymbolValues(const IoCallArgs& args)
 {
     const int32_t count = AnswerCount(args.Value<int32_t>(0));
@@ -1177,6 +1177,15 @@ int32_t IoServerSimulator::SymbolValues(const IoCallArgs& args)
     auto* values = args.Block<_SYMBOLVALUE>(2);
     for (int32_t i = 0; i < count && names != nullptr && values != nullptr; ++i) {
         const std::u16string_view name = SimulatorText::FromBlock(names[i].name, std::size(names[i].name));
+        const auto symbol = std::find_if(_symbols.begin(), _symbols.end(), [&](const SimulatedSymbol& s) {
+            return SimulatorText::EqualsIgnoringCase(s.name, name);
+        });
+        if (!name.empty() && symbol != _symbols.end()) {
+            values[i].state = symbol->state;
+            values[i].type = symbol->type;
+            SimulatorText::CopyToBlock(symbol->value, values[i].valueText);
+            continue;
+        }
         for (auto& [number, channel] : _channels) {
             const auto& tag = channel.Config().configuration.tagName;
             const std::u16string_view tagText = SimulatorText::FromBlock(tag, std::size(tag));
@@ -1193,6 +1202,75 @@ int32_t IoServerSimulator::SymbolValues(const IoCallArgs& args)
     return kIoStatusOk;
 }
 
+void IoServerSimulator::SetSymbol(std::u16string_view name, uint8_t type, std::u16string_view value, int32_t state)
+{
+    std::lock_guard lock(_mutex);
+    auto symbol = std::find_if(_symbols.begin(), _symbols.end(), [&](const SimulatedSymbol& s) {
+        return SimulatorText::EqualsIgnoringCase(s.name, name);
+    });
+    if (symbol == _symbols.end())
+        symbol = _symbols.insert(_symbols.end(), SimulatedSymbol{std::u16string(name), 1, 1, {}});
+    symbol->type = type;
+    symbol->state = state;
+    symbol->value = std::u16string(value);
+}
+
+std::optional<std::u16string> IoServerSimulator::VariableValueOf(std::u16string_view key) const
+{
+    std::lock_guard lock(_mutex);
+    for (const SimulatedVariable& variable : _variables) {
+        if (SimulatorText::EqualsIgnoringCase(variable.name, key))
+            return variable.value;
+    }
+    return std::nullopt;
+}
+
+void IoServerSimulator::SetVariableValueOf(std::u16string_view key, std::u16string_view value)
+{
+    std::lock_guard lock(_mutex);
+    for (SimulatedVariable& variable : _variables) {
+        if (SimulatorText::EqualsIgnoringCase(variable.name, key))
+            variable.value = std::u16string(value);
+    }
+}
+
+namespace {
+
+constexpr uint8_t kUnknownVariableType = 0xFF;
+
+// The number a client's write methods carry for the variable it read with
+// this request.
+int32_t VariableNumberOf(const VariableRequestEntry& request)
+{
+    uint8_t bytes[sizeof(VariableRequestEntry)];
+    std::memcpy(bytes, &request, sizeof bytes);
+    uint32_t hash = 2166136261u;
+    for (const uint8_t byte : bytes) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return static_cast<int32_t>(hash);
+}
+
+// The group number of a key "<group>.<name>"; 1 when it has none.
+uint8_t GroupOfKey(std::u16string_view key)
+{
+    const std::size_t point = key.find(u'.');
+    uint32_t group = 0;
+    if (point == 0 || point == std::u16string_view::npos)
+        return 1;
+    for (std::size_t k = 0; k < point; ++k) {
+        if (key[k] < u'0' || key[k] > u'9')
+            return 1;
+        group = group * 10 + static_cast<uint32_t>(key[k] - u'0');
+        if (group > 255)
+            return 1;
+    }
+    return static_cast<uint8_t>(group);
+}
+
+} // namespace
+
 int32_t IoServerSimulator::Variables(const IoCallArgs& args, bool shortForm)
 {
     const int32_t count = AnswerCount(args.Value<int32_t>(0));
@@ -1202,6 +1280,8 @@ int32_t IoServerSimulator::Variables(const IoCallArgs& args, bool shortForm)
         const auto found = std::find_if(_variables.begin(), _variables.end(), [&](const SimulatedVariable& v) {
             return SimulatorText::EqualsIgnoringCase(v.name, name);
         });
+        if (found != _variables.end())
+            _variableNumbers[VariableNumberOf(requests[i])] = static_cast<std::size_t>(found - _variables.begin());
         if (shortForm) {
             // The short form answers the value text alone.
             if (auto* answers = args.Block<MimicVariableShort>(2); answers != nullptr && found != _variables.end())
@@ -1212,29 +1292,37 @@ int32_t IoServerSimulator::Variables(const IoCallArgs& args, bool shortForm)
         if (answers == nullptr)
             continue;
         SimulatorText::CopyToBlock(name, answers[i].name);
+        // An unknown variable answers a value type no variable has.
+        answers[i].kind = kUnknownVariableType;
         if (found != _variables.end()) {
             answers[i].kind = found->type;
             answers[i].flag1 = found->flag1;
             answers[i].flag2 = found->flag2;
             SimulatorText::CopyToBlock(found->value, answers[i].valueText);
-            answers[i].byte212 = 1;
+            answers[i].byte212 = GroupOfKey(found->name);
         }
     }
     Store(args, 3, count);
     return kIoStatusOk;
 }
 
-// The variable number is its place in the order the variables were added;
-// the value block carries the value as text[50].
+// The variable number is the one of a request the variable was read with,
+// else its place in the order the variables were added; the value block
+// carries the value as text[50].
 int32_t IoServerSimulator::VariableValue(const IoCallArgs& args)
 {
-    const int32_t variable = args.Value<int32_t>(0);
-    if (variable < 0 || variable >= static_cast<int32_t>(_variables.size()))
+    const int32_t number = args.Value<int32_t>(0);
+    std::size_t variable = 0;
+    if (const auto read = _variableNumbers.find(number); read != _variableNumbers.end())
+        variable = read->second;
+    else if (number >= 0 && number < static_cast<int32_t>(_variables.size()))
+        variable = static_cast<std::size_t>(number);
+    else
         return kIoStatusFail;
     const auto block = args.Value<VariableValueBlock>(1);
     char16_t text[50];
     std::memcpy(text, block.data, sizeof(text));
-    _variables[static_cast<size_t>(variable)].value = SimulatorText::FromBlock(text, std::size(text));
+    _variables[variable].value = SimulatorText::FromBlock(text, std::size(text));
     return kIoStatusOk;
 }
 
@@ -1468,6 +1556,19 @@ void IoServerSimulator::ApplyConfiguration()
     // The replay clock starts with the first question, so a clock that jumps
     // to the real time before that does not move it.
     _replayAnchorClockMs.reset();
+    for (const SimulatedConfiguration::Symbol& symbol : _configuration.symbols)
+        _symbols.push_back({symbol.name, symbol.type, 1, symbol.value});
+    for (const SimulatedConfiguration::Variable& configured : _configuration.variables) {
+        const auto found = std::find_if(_variables.begin(), _variables.end(), [&](const SimulatedVariable& v) {
+            return SimulatorText::EqualsIgnoringCase(v.name, configured.key);
+        });
+        SimulatedVariable& variable = found != _variables.end() ? *found : _variables.emplace_back();
+        variable.name = configured.key;
+        variable.type = configured.type;
+        variable.flag1 = configured.local ? 1 : 0;
+        variable.flag2 = configured.retain ? 1 : 0;
+        variable.value = configured.value;
+    }
 }
 
 int32_t IoServerSimulator::BlockChannelValues(const IoCallArgs& args)

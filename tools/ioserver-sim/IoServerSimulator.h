@@ -79,6 +79,13 @@ public:
     bool SetChannelStatusBits(int32_t channelNumber, uint16_t bits);
     bool SetChannelValue(int32_t channelNumber, double value);
     std::optional<_CHANUPDATERECORD> ChannelRecord(int32_t channelNumber);
+    // Symbols of the configuration's [symbols] section (a name not there is
+    // a channel's tag name): sets or adds one, state 1 for a valid value.
+    void SetSymbol(std::u16string_view name, uint8_t type, std::u16string_view value, int32_t state = 1);
+    // A page variable by its key ("03.Speed"), as the clients last wrote or
+    // the configuration gave it.
+    std::optional<std::u16string> VariableValueOf(std::u16string_view key) const;
+    void SetVariableValueOf(std::u16string_view key, std::u16string_view value);
 
     // Calls of the position wait this long before they are answered (until
     // ReleaseDelays or destruction).
@@ -224,6 +231,12 @@ private:
     std::deque<LoggedCall> _log;
     std::size_t _callLogLimit = kDefaultCallLogLimit;
 
+    struct SimulatedSymbol {
+        std::u16string name;
+        uint8_t type = 1;
+        int32_t state = 1;
+        std::u16string value;
+    };
     struct SimulatedVariable {
         std::u16string name;
         uint8_t type = 0;
@@ -247,6 +260,10 @@ private:
     std::map<int32_t, int64_t> _replayValues;
     std::u16string _replayFile;
     std::vector<SimulatedVariable> _variables;
+    // Variables by the number the clients' write methods carry: the FNV-1a
+    // hash of the request record they read the variable with.
+    std::map<int32_t, std::size_t> _variableNumbers;
+    std::vector<SimulatedSymbol> _symbols;
     std::map<int32_t, std::vector<uint8_t>> _systemVariables;
     std::map<int32_t, std::deque<TrendRowRecord>> _trends;
     int64_t _lastTrendMs = 0;

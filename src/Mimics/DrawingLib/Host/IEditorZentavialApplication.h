@@ -32,6 +32,11 @@ struct TrendRowRecord;
 // The main frame's 40-byte group and page positions, known to the host.
 struct PageCycleEntry;
 
+namespace Drawing::Windows {
+class ILocalRetainService;
+class ISymbolCollector;
+} // namespace Drawing::Windows
+
 namespace Drawing {
 
 class ILoginSession;
@@ -218,6 +223,11 @@ public:
     // Keeps the list under the name in the channel collector; E_FAIL while
     // the host has no collector.
     virtual HRESULT AddCollectorChannels(const StringBuffer& name, const std::vector<int32_t>& channelNumbers) = 0;
+
+    // The symbol collector and the retained-value store, made on the first
+    // request and kept until shutdown; null once the host has shut down.
+    virtual Windows::ISymbolCollector* GetSymbolCollector() = 0;
+    virtual Windows::ILocalRetainService* GetLocalRetainService() = 0;
 };
 
 } // namespace Drawing
