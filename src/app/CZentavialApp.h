@@ -189,6 +189,9 @@ public:
                                                                              int64_t spanMs) override;
     HRESULT AddCollectorChannels(const Drawing::StringBuffer& name,
                                  const std::vector<int32_t>& channelNumbers) override;
+    HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                               int32_t& total, int64_t fromTime, int64_t toTime,
+                               const OperatorLogFilter& filter) override;
 
     // Group, page and table configuration: the refills and the overview lists.
     bool LoadServerGroups();
