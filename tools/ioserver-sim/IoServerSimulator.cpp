@@ -1296,8 +1296,8 @@ int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
         const std::time_t seconds = static_cast<std::time_t>(kept.timeMs / 1000);
         std::tm calendar{};
         gmtime_r(&seconds, &calendar);
-        char date[16] = {};
-        char time[16] = {};
+        char date[40] = {};
+        char time[40] = {};
         std::snprintf(date, sizeof(date), "%04d-%02d-%02d", calendar.tm_year + 1900, calendar.tm_mon + 1,
                       calendar.tm_mday);
         std::snprintf(time, sizeof(time), "%02d:%02d:%02d", calendar.tm_hour, calendar.tm_min, calendar.tm_sec);

@@ -68,7 +68,12 @@ protected:
         application->getOperatorLogPage = [this](auto&&... args) {
             return app->GetOperatorLogPage(std::forward<decltype(args)>(args)...);
         };
+        // The page comes after its host: the list's columns need the host's layouts.
+        root = MakeObject<ProjectRootElement>();
+        list = MakeObject<OperatorLogList>();
         project.playWindows = {&window};
+        // Play starts when the test says so.
+        project.playing = false;
         root->AppendChild(list.Get());
         root->AttachProjectOrFrame(&project);
         list->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 6.0f * kRowHeight}, true);
@@ -77,6 +82,8 @@ protected:
     {
         list->StopPlaying();
         root->DetachProjectOrFrame(&project);
+        list = nullptr;
+        root = nullptr;
         application.reset();
         app.reset();
         requests.reset();
@@ -114,7 +121,7 @@ protected:
         const std::time_t now = std::time(nullptr);
         std::tm c{};
         gmtime_r(&now, &c);
-        char text[16] = {};
+        char text[40] = {};
         std::snprintf(text, sizeof(text), "%04d-%02d-%02d", c.tm_year + 1900, c.tm_mon + 1, c.tm_mday);
         return std::u16string(text, text + 10);
     }
@@ -130,8 +137,8 @@ protected:
     std::unique_ptr<TestSupport::FakeDrawingApplication> application;
     TestSupport::FakePlayWindow window;
     TestSupport::FakeProjectOrFrame project;
-    ObjectRef<ProjectRootElement> root = MakeObject<ProjectRootElement>();
-    ObjectRef<OperatorLogList> list = MakeObject<OperatorLogList>();
+    ObjectRef<ProjectRootElement> root;
+    ObjectRef<OperatorLogList> list;
 };
 
 TEST_F(OperatorLogListSimulatorTest, ShowsAnEntryTheClientJustWrote)

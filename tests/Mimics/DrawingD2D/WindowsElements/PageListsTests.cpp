@@ -45,6 +45,8 @@ struct ShownList {
     ShownList()
     {
         project.playWindows = {&window};
+        // Play starts when the test says so.
+        project.playing = false;
         root->AppendChild(list.Get());
         root->AttachProjectOrFrame(&project);
         list->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + kVisibleRows * kRowHeight}, true);
@@ -166,7 +168,7 @@ OperatorLogReadEntry LogRecord(const std::u16string& date, const std::u16string&
 
 std::u16string DateText(const std::tm& day)
 {
-    char text[16] = {};
+    char text[40] = {};
     std::snprintf(text, sizeof(text), "%04d-%02d-%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
     return std::u16string(text, text + 10);
 }
@@ -545,7 +547,7 @@ TEST_F(GroupOverviewListTest, RowsShowGroupsWithLoggingAndAlarmState)
     EXPECT_EQ(page.Cell(0, 3)->GetFlashMode(), ListViewSubItem::kFlashWithPhase);
     EXPECT_EQ(page.Cell(1, 3)->GetBackgroundColor(), Color::AlarmRed);
     EXPECT_EQ(page.Cell(1, 2)->GetBackgroundColor(), Color::ButtonFill);
-    EXPECT_EQ(page.Cell(3, 2)->GetBackgroundColor(), Color());
+    EXPECT_EQ(page.Cell(3, 2)->GetBackgroundColor(), Color::Transparent);
     EXPECT_EQ(page.application.cancelledGroupPageRequests, 1);
 }
 
