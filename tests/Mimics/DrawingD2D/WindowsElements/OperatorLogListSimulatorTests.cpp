@@ -1,11 +1,13 @@
 #include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
 
+#include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
+#include "TestSupport/RecordingRenderer.h"
 #include "app/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
 #include "app/PrintTexts.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -155,6 +158,17 @@ TEST_F(OperatorLogListSimulatorTest, ShowsAnEntryTheClientJustWrote)
     EXPECT_EQ(rows[0][3].size(), 8u);
     EXPECT_EQ(rows[0][4], u"CLIENT_1");
     EXPECT_EQ(rows[0][5], u"Pump 1 started");
+
+    // The page draws the row's texts.
+    TestSupport::RecordingRenderer renderer;
+    DrawContext context;
+    list->Draw(renderer, context);
+    std::vector<std::u16string> drawn;
+    for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout"))
+        drawn.push_back(call.string);
+    for (const char16_t* text : {u"Operator", u"Chief", u"CLIENT_1", u"Pump 1 started"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::u16string(text)), drawn.end())
+            << std::string(text, text + std::char_traits<char16_t>::length(text));
 }
 
 TEST_F(OperatorLogListSimulatorTest, ServerTextsAreShownAsTheyStand)
