@@ -23,6 +23,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/TimeRecords.h"
+#include "connection/VariableRecords.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "Mimics/DrawingD2D/WindowsBindings/LocalRetainServices.h"
 #include "Mimics/DrawingD2D/WindowsBindings/SymbolCollector.h"
@@ -30,6 +31,8 @@
 #include "platform/FatalErrorReporter.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -846,5 +849,47 @@ HRESULT CZentavialApp::AddCollectorChannels(const Drawing::StringBuffer& name,
     if (_channelCollector == nullptr)
         return E_FAIL;
     _channelCollector->SetNamedChannelList(name, channelNumbers);
+    return S_OK;
+}
+
+namespace {
+
+constexpr std::size_t kLogLevelOffset = 24;
+constexpr std::size_t kLogSourceOffset = 72;
+
+bool FilterKeeps(int32_t count, const int32_t* slots, int32_t capacity, int32_t value)
+{
+    const int32_t n = std::clamp(count, 0, capacity);
+    if (n == 0)
+        return true;
+    return std::any_of(slots, slots + n, [value](int32_t slot) { return slot == 0 || slot == value; });
+}
+
+} // namespace
+
+HRESULT CZentavialApp::GetOperatorLogPage(int32_t firstRow, int32_t rowCount,
+                                          std::vector<OperatorLogReadEntry>& entries, int32_t& total,
+                                          int64_t fromTime, int64_t toTime, const OperatorLogFilter& filter)
+{
+    // The server lists the window whole; the filter and the page are cut here.
+    std::vector<OperatorLogReadEntry> day;
+    ListReads().GetOperatorLog(0, CServerConnection::kMaxOperatorLogEntries, day, 0, static_cast<int32_t>(fromTime),
+                               static_cast<int32_t>(toTime), 0);
+    std::vector<OperatorLogReadEntry> kept;
+    for (const OperatorLogReadEntry& entry : day) {
+        int32_t level = 0;
+        int32_t source = 0;
+        std::memcpy(&level, entry.data + kLogLevelOffset, sizeof(level));
+        std::memcpy(&source, entry.data + kLogSourceOffset, sizeof(source));
+        if (FilterKeeps(filter.clientCount, filter.clientIds, 10, source)
+            && FilterKeeps(filter.levelCount, filter.levels, 2, level))
+            kept.push_back(entry);
+    }
+    total = static_cast<int32_t>(kept.size());
+    entries.clear();
+    const std::size_t first = static_cast<std::size_t>(std::max(0, firstRow));
+    for (std::size_t i = first; i < kept.size() && entries.size() < static_cast<std::size_t>(std::max(0, rowCount));
+         ++i)
+        entries.push_back(kept[i]);
     return S_OK;
 }

@@ -196,6 +196,9 @@ public:
                                                                              int64_t spanMs) override;
     HRESULT AddCollectorChannels(const Drawing::StringBuffer& name,
                                  const std::vector<int32_t>& channelNumbers) override;
+    HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                               int32_t& total, int64_t fromTime, int64_t toTime,
+                               const OperatorLogFilter& filter) override;
 
     // The symbol collector, variable manager and retained-value store: made
     // on the first request (the first two with this object's accessors) and

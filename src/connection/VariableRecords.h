@@ -105,3 +105,13 @@ struct OperatorLogReadEntry {
     uint8_t data[588];
 };
 static_assert(sizeof(OperatorLogReadEntry) == 588);
+
+// The client ids and levels an operator-log read keeps, 56 bytes: only the
+// first count slots of each list carry values.
+struct OperatorLogFilter {
+    int32_t clientCount;
+    int32_t clientIds[10];
+    int32_t levelCount;
+    int32_t levels[2];
+};
+static_assert(sizeof(OperatorLogFilter) == 56);

@@ -287,7 +287,7 @@ public:
         return it != topButtonStates.end() && it->second;
     }
     const LockedChannelMap& GetLockedChannels() override { return lockedChannels; }
-    void CancelGroupPageRequest() override {}
+    void CancelGroupPageRequest() override { ++cancelledGroupPageRequests; }
     std::vector<int32_t> ReturnEmptyList(int32_t) override { return {}; }
     int32_t GetClientId() override { return 0; }
     int32_t GetScreenNumber() override { return 1; }
@@ -298,7 +298,10 @@ public:
             return u"Not Implemented";
         return useAltLanguage ? u"AltLanguage" : u"English";
     }
-    void RequestGroupPage(int32_t, int32_t, bool) override {}
+    void RequestGroupPage(int32_t group, int32_t value, bool post) override
+    {
+        groupPageRequests.emplace_back(group, value, post);
+    }
     bool GetSharedObjects(const char16_t*, SharedObjectMap& objects, int32_t) override
     {
         objects = sharedObjects;
@@ -364,10 +367,19 @@ public:
     void AddOneSecondTask(int32_t, int32_t) override {}
     ChannelListEntries channelListEntries;
     // Group, page and table configuration.
-    int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>&) override { return 0; }
-    int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>&) override { return 0; }
-    HRESULT GetGroupOverview(GroupOverviewMap&, AlarmGroupMap&, GroupLoggingMap&) override { return S_OK; }
-    HRESULT EnumMimics(MimicMap&) override { return S_OK; }
+    int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) override
+    {
+        return getGroupOverviewEntries ? getGroupOverviewEntries(entries) : 0;
+    }
+    int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>& entries) override
+    {
+        return getMimicOverviewEntries ? getMimicOverviewEntries(entries) : 0;
+    }
+    HRESULT GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarms, GroupLoggingMap& logging) override
+    {
+        return getGroupOverview ? getGroupOverview(groups, alarms, logging) : S_OK;
+    }
+    HRESULT EnumMimics(MimicMap& pages) override { return enumMimics ? enumMimics(pages) : S_OK; }
 
     // Worker-run reads, authentication, group logging and alarm counters:
     // nothing read, refused, no alarms.
@@ -416,8 +428,15 @@ public:
     {
         return readChannelBlocks ? readChannelBlocks(channels, values, configurations) : S_OK;
     }
-    HRESULT GetPanelEasPageData(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&) override { return S_OK; }
-    HRESULT SetGroupLogging(int32_t, int32_t, Drawing::StringBuffer&) override { return E_FAIL; }
+    HRESULT GetPanelEasPageData(int32_t first, int32_t count, int32_t& total,
+                                std::vector<EasPageEntry>& entries) override
+    {
+        return getPanelEasPageData ? getPanelEasPageData(first, count, total, entries) : S_OK;
+    }
+    HRESULT SetGroupLogging(int32_t group, int32_t enable, Drawing::StringBuffer& message) override
+    {
+        return setGroupLogging ? setGroupLogging(group, enable, message) : E_FAIL;
+    }
     int32_t GetAlarmCount(int32_t index, int32_t category, int32_t kind) override
     {
         alarmCountRequests.emplace_back(index, category, kind);
@@ -470,6 +489,27 @@ public:
     Drawing::Windows::ILocalRetainService* localRetainService = nullptr;
     Drawing::Windows::ISymbolCollector* GetSymbolCollector() override { return symbolCollector; }
     Drawing::Windows::ILocalRetainService* GetLocalRetainService() override { return localRetainService; }
+
+    // The page lists' reads: answered by the hooks a test sets, else nothing.
+    std::function<HRESULT(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t&, int64_t, int64_t,
+                          const OperatorLogFilter&)>
+        getOperatorLogPage;
+    HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                               int32_t& total, int64_t fromTime, int64_t toTime,
+                               const OperatorLogFilter& filter) override
+    {
+        return getOperatorLogPage ? getOperatorLogPage(firstRow, rowCount, entries, total, fromTime, toTime, filter)
+                                  : S_OK;
+    }
+    std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&)> getPanelEasPageData;
+    std::function<int32_t(std::vector<PageCycleEntry>&)> getGroupOverviewEntries;
+    std::function<int32_t(std::vector<PageCycleEntry>&)> getMimicOverviewEntries;
+    std::function<HRESULT(GroupOverviewMap&, AlarmGroupMap&, GroupLoggingMap&)> getGroupOverview;
+    std::function<HRESULT(MimicMap&)> enumMimics;
+    std::function<HRESULT(int32_t, int32_t, Drawing::StringBuffer&)> setGroupLogging;
+    // RequestGroupPage calls: group, value, post.
+    std::vector<std::tuple<int32_t, int32_t, bool>> groupPageRequests;
+    int cancelledGroupPageRequests = 0;
 
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {

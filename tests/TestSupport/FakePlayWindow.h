@@ -12,7 +12,7 @@ namespace TestSupport {
 // An IPlayWindow for engine tests: records what elements and actions ask of
 // it and answers from fields the test sets. It checks none of the window's
 // preconditions (playing, frame shown); tests assert on the records instead.
-class FakePlayWindow final : public Drawing::IPlayWindow {
+class FakePlayWindow : public Drawing::IPlayWindow {
 public:
     struct KeyboardInputRequest {
         Drawing::Element* element = nullptr;

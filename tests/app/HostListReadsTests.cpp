@@ -289,7 +289,10 @@ TEST_F(HostListReadsTest, OperatorLogIsCutToTheAnswerOrEmptiedOnFailure)
     EXPECT_EQ(Host().GetOperatorLog(0, 10, entries, 0, 0, 0, 0), S_OK);
     ASSERT_EQ(entries.size(), 2u);
     OperatorLogEntry read{};
-    std::memcpy(&read, entries[1].data, sizeof(read));
+    // The read record: user name, level, date, time, source, description.
+    std::memcpy(read.userName, entries[1].data, sizeof(read.userName));
+    std::memcpy(&read.clientId, entries[1].data + 72, sizeof(read.clientId));
+    std::memcpy(read.description, entries[1].data + 76, sizeof(read.description) - sizeof(char16_t));
     EXPECT_EQ(std::u16string(read.description), u"Pump started");
 
     Fail(IoPosition::GetOperatorLog);

@@ -68,7 +68,10 @@ TEST_F(AlarmAndOperatorLogGrpcTest, RaisedAlarmIsAcknowledgedAndAnOperatorLogEnt
     ASSERT_TRUE(connection->GetOperatorLog(0, 16, 0, count, entries.data(), 0, 0, 0));
     ASSERT_EQ(count, 1);
     OperatorLogEntry listed{};
-    std::memcpy(&listed, entries[0].data, sizeof(listed));
+    // The read record: user name, level, date, time, source, description.
+    std::memcpy(listed.userName, entries[0].data, sizeof(listed.userName));
+    std::memcpy(&listed.clientId, entries[0].data + 72, sizeof(listed.clientId));
+    std::memcpy(listed.description, entries[0].data + 76, sizeof(listed.description) - sizeof(char16_t));
     EXPECT_EQ(std::u16string(listed.description), u"Alarm 2001 acknowledged");
     EXPECT_EQ(std::u16string(listed.userName), u"Chief");
 

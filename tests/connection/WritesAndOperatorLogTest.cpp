@@ -234,7 +234,10 @@ TEST_F(WritesAndOperatorLogTest, OperatorLogEntriesAreKeptAndListedBack)
     ASSERT_TRUE(connection->GetOperatorLog(0, 10, 0, count, entries.data(), 0, 0, 0));
     ASSERT_EQ(count, 2);
     OperatorLogEntry read{};
-    std::memcpy(&read, entries[1].data, sizeof(read));
+    // The read record: user name, level, date, time, source, description.
+    std::memcpy(read.userName, entries[1].data, sizeof(read.userName));
+    std::memcpy(&read.clientId, entries[1].data + 72, sizeof(read.clientId));
+    std::memcpy(read.description, entries[1].data + 76, sizeof(read.description) - sizeof(char16_t));
     EXPECT_EQ(std::u16string(read.description), u"Pump 1 stopped");
     EXPECT_EQ(std::u16string(read.userName), u"Chief");
     EXPECT_EQ(read.clientId, 3);

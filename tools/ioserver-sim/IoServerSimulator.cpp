@@ -11,6 +11,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -1353,8 +1355,9 @@ int32_t IoServerSimulator::AddOperatorLog(const IoCallArgs& args)
     return kIoStatusOk;
 }
 
-// A read entry: the entry as it was sent, then its time as 64-bit ms since
-// 1970 at offset 544. Times from and to are seconds since 1970; to 0 lists
+// A read entry in the record layout of the operator log: user name, level,
+// date and time texts (UTC) of the entry, the client id as its source and
+// the description. Times from and to are seconds since 1970; to 0 lists
 // every entry.
 int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
 {
@@ -1363,13 +1366,33 @@ int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
     const int64_t to = args.Value<int32_t>(3);
     auto* entries = args.Block<OperatorLogReadEntry>(6);
     int32_t count = 0;
+    const auto putText = [](uint8_t* record, std::size_t offset, const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t unit = static_cast<char16_t>(text[i]);
+            std::memcpy(record + offset + 2 * i, &unit, sizeof(unit));
+        }
+    };
     for (const KeptLogEntry& kept : _operatorLog) {
         if (count >= maximum || entries == nullptr)
             break;
         if (to != 0 && (kept.timeMs / 1000 < from || kept.timeMs / 1000 > to))
             continue;
-        std::memcpy(entries[count].data, &kept.entry, sizeof(OperatorLogEntry));
-        std::memcpy(entries[count].data + sizeof(OperatorLogEntry), &kept.timeMs, sizeof(kept.timeMs));
+        uint8_t* record = entries[count].data;
+        std::memset(record, 0, sizeof(OperatorLogReadEntry));
+        std::memcpy(record, kept.entry.userName, sizeof(kept.entry.userName));
+        std::memcpy(record + 24, &kept.entry.value, sizeof(kept.entry.value));
+        const std::time_t seconds = static_cast<std::time_t>(kept.timeMs / 1000);
+        std::tm calendar{};
+        gmtime_r(&seconds, &calendar);
+        char date[40] = {};
+        char time[40] = {};
+        std::snprintf(date, sizeof(date), "%04d-%02d-%02d", calendar.tm_year + 1900, calendar.tm_mon + 1,
+                      calendar.tm_mday);
+        std::snprintf(time, sizeof(time), "%02d:%02d:%02d", calendar.tm_hour, calendar.tm_min, calendar.tm_sec);
+        putText(record, 28, date);
+        putText(record, 50, time);
+        std::memcpy(record + 72, &kept.entry.clientId, sizeof(kept.entry.clientId));
+        std::memcpy(record + 76, kept.entry.description, sizeof(kept.entry.description) - sizeof(char16_t));
         ++count;
     }
     Store(args, 7, count);

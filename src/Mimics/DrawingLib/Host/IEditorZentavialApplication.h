@@ -27,6 +27,7 @@ struct GroupListEntry;
 struct GroupTable;
 struct IoSystemTime;
 struct MimicListEntry;
+struct OperatorLogFilter;
 struct OperatorLogReadEntry;
 struct TrendRowRecord;
 // The main frame's 40-byte group and page positions, known to the host.
@@ -228,6 +229,13 @@ public:
     // request and kept until shutdown; null once the host has shut down.
     virtual Windows::ISymbolCollector* GetSymbolCollector() = 0;
     virtual Windows::ILocalRetainService* GetLocalRetainService() = 0;
+    // One day of the operator log (display seconds) kept to the filter, a 0
+    // among its client ids or levels keeping every one; entries holds at most
+    // rowCount of them from firstRow on and total counts the day's kept
+    // entries. A failed read leaves no entries and a total of 0.
+    virtual HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                                       int32_t& total, int64_t fromTime, int64_t toTime,
+                                       const OperatorLogFilter& filter) = 0;
 };
 
 } // namespace Drawing

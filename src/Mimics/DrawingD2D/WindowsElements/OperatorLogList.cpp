@@ -1,0 +1,420 @@
+#include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/OperatorLogListContextMenu.h"
+#include "Mimics/DrawingLib/Elements/ListViewItem.h"
+#include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "platform/FatalErrorReporter.h"
+#include "platform/ProgramInfo.h"
+
+#include <algorithm>
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr CatalogueColumnSpec kColumns[OperatorLogList::kColumnCount] = {
+    {1, HorzAlignment::Right, 15},   {41, HorzAlignment::Left, 50},  {4, HorzAlignment::Center, 50},
+    {5, HorzAlignment::Center, 50},  {42, HorzAlignment::Center, 30}, {43, HorzAlignment::Center, 15},
+    {7, HorzAlignment::Left, 300},
+};
+
+// The 588-byte record of the operator log read.
+constexpr std::size_t kUserNameOffset = 0;
+constexpr std::size_t kUserNameUnits = 12;
+constexpr std::size_t kLevelOffset = 24;
+constexpr std::size_t kDateOffset = 28;
+constexpr std::size_t kDateUnits = 11;
+constexpr std::size_t kTimeOffset = 50;
+constexpr std::size_t kTimeUnits = 11;
+constexpr std::size_t kSourceOffset = 72;
+constexpr std::size_t kDescriptionOffset = 76;
+constexpr std::size_t kDescriptionUnits = 256;
+
+template <uint32_t Id>
+ValueAccessors<BoolPDTraits> ShowAccessors()
+{
+    return FreeAccessors<BoolPDTraits, &GetCatalogueColumn<OperatorLogList, Id>,
+                         &SetCatalogueColumn<OperatorLogList, Id>>();
+}
+
+StaticValuePropertyDescriptor<BoolPDTraits> MakeShowPD(const char16_t* name, const char16_t* description, bool value,
+                                                       ValueAccessors<BoolPDTraits> accessors)
+{
+    return StaticValuePropertyDescriptor<BoolPDTraits>({.name = name, .description = description, .category = u"COMMON"},
+                                                       value, accessors);
+}
+
+std::tm AtTime(std::tm day, int hour, int minute, int second)
+{
+    day.tm_hour = hour;
+    day.tm_min = minute;
+    day.tm_sec = second;
+    day.tm_isdst = -1;
+    return day;
+}
+
+// Local seconds of a calendar time; the library decides daylight saving.
+int64_t LocalSeconds(std::tm day)
+{
+    return static_cast<int64_t>(std::mktime(&day));
+}
+
+std::tm AddDays(std::tm day, int days)
+{
+    day = AtTime(day, 0, 0, 0);
+    day.tm_mday += days;
+    std::mktime(&day);
+    return day;
+}
+
+int64_t DayStart(const std::tm& day)
+{
+    return LocalSeconds(AtTime(day, 0, 0, 0));
+}
+
+} // namespace
+
+StaticValuePropertyDescriptor<BoolPDTraits> OperatorLogList::ShowPDs[kColumnCount] = {
+    MakeShowPD(u"ShowIndex", u"True to show the Index column, False to hide it.", true, ShowAccessors<0>()),
+    MakeShowPD(u"ShowUserName", nullptr, true, ShowAccessors<1>()),
+    MakeShowPD(u"ShowDate", u"True to show the Date column, False to hide it.", true, ShowAccessors<2>()),
+    MakeShowPD(u"ShowTime", u"True to show the Time column, False to hide it.", true, ShowAccessors<3>()),
+    MakeShowPD(u"ShowClientID", u"True to show the ClientID column, False to hide it.", true, ShowAccessors<4>()),
+    MakeShowPD(u"ShowLevel", u"True to show the Level column, False to hide it.", false, ShowAccessors<5>()),
+    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true,
+               ShowAccessors<6>()),
+};
+
+PathPropertyDescriptor OperatorLogList::FileNamePD({.name = u"FileName", .category = u"MISC"}, StringBuffer(),
+                                                   MemberAccessors<PathPDTraits, &OperatorLogList::GetFileName,
+                                                                   &OperatorLogList::SetFileName>(),
+                                                   &GetPageFileFilter);
+StaticValuePropertyDescriptor<BoolPDTraits> OperatorLogList::FixedContextMenuPD(
+    {.name = u"FixedContextMenu",
+     .description = u"If true, position of Context Menu will be fixed at bottom of OperatorLogList",
+     .category = u"MISC"},
+    true, MemberAccessors<BoolPDTraits, &OperatorLogList::GetFixedContextMenu, &OperatorLogList::SetFixedContextMenu>());
+StaticValuePropertyDescriptor<UInt32PDTraits> OperatorLogList::TimeOutPD(
+    {.name = u"TimeOut", .description = u"Time to show context menu. If is zero, no have timeout", .category = u"MISC"},
+    0u, FieldAccessors<UInt32PDTraits, &OperatorLogList::_timeOut>());
+StaticValuePropertyDescriptor<BoolPDTraits> OperatorLogList::AllowContextMenuPD(
+    {.name = u"AllowContextMenu", .category = u"MISC"}, false,
+    MemberAccessors<BoolPDTraits, &OperatorLogList::GetAllowContextMenu, &OperatorLogList::SetAllowContextMenu>());
+StaticValuePropertyDescriptor<StringPDTraits> OperatorLogList::ClientFilterPD(
+    {.name = u"ClientFilter",
+     .description = u"Enter client ID numbers to be filtered from the Operator Log list. For example : 101,102\n"
+                    u"The maximun number client is 10\nEmpty means no client filter",
+     .category = u"COMMON"},
+    StringBuffer(u"0"),
+    MemberAccessors<StringPDTraits, &OperatorLogList::GetClientFilter, &OperatorLogList::SetClientFilter>());
+StaticValuePropertyDescriptor<StringPDTraits> OperatorLogList::LevelFilterPD(
+    {.name = u"LevelFilter",
+     .description = u"Enter levels to be filtered from the Operator Log list. For example : 1,2\n"
+                    u"The maximun number level is 2\nEmpty means no level filter",
+     .category = u"COMMON"},
+    StringBuffer(u"0"),
+    MemberAccessors<StringPDTraits, &OperatorLogList::GetLevelFilter, &OperatorLogList::SetLevelFilter>());
+
+namespace {
+PropertyDescriptor* const kOperatorLogListPDs[] = {
+    &OperatorLogList::ShowPDs[0],         &OperatorLogList::ShowPDs[1],     &OperatorLogList::ShowPDs[2],
+    &OperatorLogList::ShowPDs[3],         &OperatorLogList::ShowPDs[4],     &OperatorLogList::ShowPDs[5],
+    &OperatorLogList::ShowPDs[6],         &OperatorLogList::FileNamePD,     &OperatorLogList::FixedContextMenuPD,
+    &OperatorLogList::TimeOutPD,          &OperatorLogList::AllowContextMenuPD, &OperatorLogList::ClientFilterPD,
+    &OperatorLogList::LevelFilterPD,
+};
+} // namespace
+
+const TypeDescriptor OperatorLogList::StaticType(u"OperatorLogList", nullptr, &ListView::StaticType,
+                                                 &OperatorLogList::Create, kOperatorLogListPDs);
+
+Object* OperatorLogList::Create()
+{
+    return CreateObject<OperatorLogList>();
+}
+
+OperatorLogList::OperatorLogList()
+    : CatalogueListView(kColumns)
+    , _contextMenu(MakeObject<OperatorLogListContextMenu>())
+    , _allowContextMenu(AllowContextMenuPD.GetDefaultValue())
+    , _fixedContextMenu(FixedContextMenuPD.GetDefaultValue())
+    , _timeOut(TimeOutPD.GetDefaultValue())
+    , _clientFilter(ClientFilterPD.GetDefaultValue())
+    , _levelFilter(LevelFilterPD.GetDefaultValue())
+{
+    for (uint32_t id = 0; id < kColumnCount; ++id) {
+        const bool show = ShowPDs[id].GetDefaultValue() || (id == kIndex && platform::ProgramInfo::IsDebuggerPresent());
+        SetColumnShown(id, show, &ShowPDs[id]);
+    }
+    _tickCount = kQueryPeriodCycles;
+    _busy = false;
+}
+
+OperatorLogList::~OperatorLogList() = default;
+
+const TypeDescriptor* OperatorLogList::GetType() const
+{
+    return &StaticType;
+}
+
+PropertyDescriptor* OperatorLogList::ShowPD(uint32_t columnId)
+{
+    return columnId < kColumnCount ? &ShowPDs[columnId] : &ShowPDs[0];
+}
+
+StringBuffer OperatorLogList::GetFileName() const
+{
+    return _contextMenu->GetFloatingPath();
+}
+
+void OperatorLogList::SetFileName(const StringBuffer& path)
+{
+    if (_contextMenu->GetFloatingPath() == path)
+        return;
+    OnPropertyChanging(&FileNamePD, InvalidationMode::None);
+    _contextMenu->SetPath(path);
+    OnPropertyChanged(&FileNamePD, InvalidationMode::None);
+}
+
+void OperatorLogList::SetAllowContextMenu(bool allow)
+{
+    SetNotified(_allowContextMenu, allow, &AllowContextMenuPD, InvalidationMode::None);
+}
+
+void OperatorLogList::SetFixedContextMenu(bool fixed)
+{
+    SetNotified(_fixedContextMenu, fixed, &FixedContextMenuPD, InvalidationMode::None);
+}
+
+void OperatorLogList::SetClientFilter(const StringBuffer& filter)
+{
+    _clientFilter = filter;
+    _filterChanged = true;
+}
+
+void OperatorLogList::SetLevelFilter(const StringBuffer& filter)
+{
+    _levelFilter = filter;
+    _filterChanged = true;
+}
+
+std::vector<int32_t> OperatorLogList::ParseNumberList(const StringBuffer& text, std::size_t max)
+{
+    std::vector<int32_t> numbers;
+    const std::u16string_view view(text.c_str(), text.GetStrLen());
+    if (view.empty())
+        return numbers;
+    for (const std::u16string_view token : SplitItems(view)) {
+        if (numbers.size() >= max)
+            break;
+        if (!token.empty())
+            numbers.push_back(ParseNumber(token));
+    }
+    return numbers;
+}
+
+OperatorLogFilter OperatorLogList::MakeFilter() const
+{
+    OperatorLogFilter filter{};
+    const std::vector<int32_t> clients = ParseNumberList(_clientFilter, kMaxClientIds);
+    const std::vector<int32_t> levels = ParseNumberList(_levelFilter, kMaxLevels);
+    filter.clientCount = static_cast<int32_t>(clients.size());
+    std::copy(clients.begin(), clients.end(), filter.clientIds);
+    filter.levelCount = static_cast<int32_t>(levels.size());
+    std::copy(levels.begin(), levels.end(), filter.levels);
+    return filter;
+}
+
+StringBuffer OperatorLogList::FormatSourceCode(uint32_t code)
+{
+    switch (code) {
+    case 101:
+        return StringBuffer(u"SERVER_1");
+    case 102:
+        return StringBuffer(u"SERVER_2");
+    case 103:
+        return StringBuffer(u"SERVER_3");
+    case 111:
+        return StringBuffer(u"CLIENT_1");
+    case 112:
+        return StringBuffer(u"CLIENT_2");
+    case 113:
+        return StringBuffer(u"CLIENT_3");
+    default:
+        return StringBuffer(u"Unknow");
+    }
+}
+
+int32_t OperatorLogList::RunQuery(uint32_t firstRow, uint32_t rowCount, const std::tm& day)
+{
+    int32_t total = 0;
+    IEditorZentavialApplication* host = Host();
+    DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
+    const OperatorLogFilter filter = MakeFilter();
+    host->GetOperatorLogPage(static_cast<int32_t>(firstRow), static_cast<int32_t>(rowCount),
+                             _loadedActionHistoryRecords, total, LocalSeconds(AtTime(day, 0, 0, 0)),
+                             LocalSeconds(AtTime(day, 23, 59, 59)), filter);
+    if (_loadedActionHistoryRecords.size() > rowCount)
+        _loadedActionHistoryRecords.resize(rowCount);
+    return std::max(0, total);
+}
+
+void OperatorLogList::Query(uint32_t first, uint32_t count)
+{
+    const int32_t total = RunQuery(first, count, _shownDay);
+    ScrollToRow(static_cast<uint32_t>(total), false);
+}
+
+void OperatorLogList::OnPlayStarted()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&now, &today);
+    _today = AtTime(today, 0, 0, 0);
+    _shownDay = _today;
+    _lastGoodDay = _today;
+}
+
+int32_t OperatorLogList::QueryDay(const std::tm& day)
+{
+    const int32_t total = RunQuery(0, GetVisibleRowCount(), day);
+    if (total != 0) {
+        // The records came from row 0: the rows in view start there too.
+        _requestedFirstRow = 0;
+        _queriedFirstRow = 0;
+        ScrollToRow(static_cast<uint32_t>(total), false);
+        ScrollToTop();
+    }
+    return total;
+}
+
+void OperatorLogList::SyncShownDay()
+{
+    if (_loadedActionHistoryRecords.empty())
+        return;
+    const StringBuffer date = RecordText(_loadedActionHistoryRecords.front().data, kDateOffset, kDateUnits);
+    const std::u16string_view text(date.c_str(), date.GetStrLen());
+    int parts[3] = {0, 0, 0};
+    std::size_t part = 0;
+    bool inNumber = false;
+    for (const char16_t c : text) {
+        if (c >= u'0' && c <= u'9') {
+            parts[part] = parts[part] * 10 + (c - u'0');
+            inNumber = true;
+        } else if (inNumber) {
+            inNumber = false;
+            if (++part == 3)
+                break;
+        }
+    }
+    if (parts[0] == 0 || parts[1] == 0 || parts[2] == 0)
+        return;
+    _shownDay.tm_year = parts[0] - 1900;
+    _shownDay.tm_mon = parts[1] - 1;
+    _shownDay.tm_mday = parts[2];
+    _shownDay = AddDays(_shownDay, 0);
+    _lastGoodDay = _shownDay;
+}
+
+void OperatorLogList::NextDay()
+{
+    if (DayStart(AddDays(_shownDay, 1)) > DayStart(_today))
+        return;
+    SyncShownDay();
+    for (;;) {
+        _shownDay = AddDays(_shownDay, 1);
+        if (DayStart(_shownDay) > DayStart(_today))
+            break;
+        if (QueryDay(_shownDay) != 0) {
+            _lastGoodDay = _shownDay;
+            return;
+        }
+    }
+    _shownDay = _lastGoodDay;
+    // The day shown again gets its rows back on the next cycle.
+    _filterChanged = true;
+}
+
+void OperatorLogList::PreviousDay()
+{
+    const int64_t earliest = DayStart(_today) - kOneYearSeconds;
+    do {
+        SyncShownDay();
+        _shownDay = AddDays(_shownDay, -1);
+        if (QueryDay(_shownDay) != 0) {
+            _lastGoodDay = _shownDay;
+            return;
+        }
+    } while (DayStart(_shownDay) > earliest);
+    _shownDay = _lastGoodDay;
+    _filterChanged = true;
+}
+
+std::unique_ptr<ListViewItem> OperatorLogList::BuildRow(uint32_t index)
+{
+    const uint32_t n = GetVisibleRowCount();
+    if (index < _requestedFirstRow || index >= _requestedFirstRow + n
+        || index - _requestedFirstRow >= _loadedActionHistoryRecords.size())
+        return nullptr;
+    const std::size_t recordIndex = index - _requestedFirstRow;
+    DRAWING_ASSERT(recordIndex < _loadedActionHistoryRecords.size());
+    const uint8_t* record = _loadedActionHistoryRecords[recordIndex].data;
+    auto item = std::make_unique<ListViewItem>(this);
+    for (uint32_t id = 0; id < kColumnCount; ++id) {
+        if (!IsColumnShown(id))
+            continue;
+        switch (id) {
+        case kIndex:
+            AddCell(*item, FormatNumber(u"%d", static_cast<int32_t>(index)));
+            break;
+        case kUserName:
+            AddCell(*item, RecordText(record, kUserNameOffset, kUserNameUnits), false);
+            break;
+        case kDate:
+            AddCell(*item, RecordText(record, kDateOffset, kDateUnits));
+            break;
+        case kTime:
+            AddCell(*item, RecordText(record, kTimeOffset, kTimeUnits));
+            break;
+        case kClientId:
+            AddCell(*item, FormatSourceCode(RecordValue<uint32_t>(record, kSourceOffset)));
+            break;
+        case kLevel:
+            AddCell(*item, FormatNumber(u"%d", RecordValue<int32_t>(record, kLevelOffset)));
+            break;
+        default:
+            AddCell(*item, RecordText(record, kDescriptionOffset, kDescriptionUnits));
+            break;
+        }
+    }
+    return item;
+}
+
+void OperatorLogList::OnMouseUp(IPlayWindow* window, bool playMode, float x, float y)
+{
+    if (playMode && window != nullptr && _allowContextMenu && !_contextMenu->GetFloatingPath().IsEmpty()
+        && !GetScrollBarRect().Contains(x, y))
+        OpenContextMenu(window, x, y);
+    ListView::OnMouseUp(window, playMode, x, y);
+}
+
+void OperatorLogList::OpenContextMenu(IPlayWindow* window, float x, float y)
+{
+    if (window->IsFloatingFrameShown(_contextMenu.Get()))
+        window->CloseFloatingFrame(_contextMenu.Get());
+    const int64_t row = static_cast<int64_t>(GetSelectedRow()) - static_cast<int64_t>(GetFirstVisibleRow());
+    if (row < 0 || row >= static_cast<int64_t>(_loadedActionHistoryRecords.size()) || window->GetProject() == nullptr)
+        return;
+    _contextMenu->LoadContent();
+    const Rect r = GetRect();
+    const float mw = _contextMenu->GetWidth();
+    const float mh = _contextMenu->GetHeight();
+    const Vector offset{x - (r.width * 0.5f + r.x) + mw * 0.5f, y - (r.height * 0.5f + r.y) + mh * 0.5f};
+    window->ShowFloatingFrame(_contextMenu.Get(), this, offset, 0, _timeOut);
+    _contextMenu->Invalidate();
+}
+
+} // namespace Drawing::Windows

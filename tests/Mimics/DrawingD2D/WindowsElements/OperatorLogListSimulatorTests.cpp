@@ -1,0 +1,219 @@
+#include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
+
+#include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/ListViewItem.h"
+#include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/FakePlayWindow.h"
+#include "TestSupport/FakeProjectOrFrame.h"
+#include "TestSupport/RecordingRenderer.h"
+#include "app/AcknowledgeRequests.h"
+#include "app/CZentavialApp.h"
+#include "app/PrintTexts.h"
+#include "app/ServerCallFakes.h"
+#include "app/ServerCallWrappers.h"
+#include "app/StationPermissions.h"
+#include "app/StationSettings.h"
+#include "connection/RoleMethodsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+namespace {
+
+constexpr float kRowHeight = 16.0f;
+
+// An operator log list on a shown page whose log reads go to the
+// application over one simulated server.
+class OperatorLogListSimulatorTest : public RoleMethodsFixture {
+protected:
+    void SetUp() override
+    {
+        RoleMethodsFixture::SetUp();
+        Start({1});
+        // The list shows the day play started: the server's clock runs now.
+        const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        Server(1).SetClockMs(nowMs);
+        serverCalls = std::make_unique<ServerCallWrappers>(
+            settings, ServerCallWrappers::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        printTexts->SetLocalTime(false);
+        permissions = std::make_unique<StationPermissions>(settings, connection.get());
+        requests = std::make_unique<AcknowledgeRequests>(
+            settings, AcknowledgeRequests::Services{.connection = connection.get(),
+                                                    .mainFrame = &mainFrame,
+                                                    .easPanel = &panel,
+                                                    .permissions = permissions.get(),
+                                                    .acknowledgePassword = {}});
+        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
+                                                                      .mainFrame = &mainFrame,
+                                                                      .settings = &settings,
+                                                                      .permissions = permissions.get(),
+                                                                      .serverCalls = serverCalls.get(),
+                                                                      .acknowledge = requests.get(),
+                                                                      .printTexts = printTexts.get()});
+        app->SetAccessorContext({connection.get(), 0, 1, 0});
+        application = std::make_unique<TestSupport::FakeDrawingApplication>();
+        application->getOperatorLogPage = [this](auto&&... args) {
+            return app->GetOperatorLogPage(std::forward<decltype(args)>(args)...);
+        };
+        // The page comes after its host: the list's columns need the host's layouts.
+        root = MakeObject<ProjectRootElement>();
+        list = MakeObject<OperatorLogList>();
+        project.playWindows = {&window};
+        // Play starts when the test says so.
+        project.playing = false;
+        root->AppendChild(list.Get());
+        root->AttachProjectOrFrame(&project);
+        list->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 6.0f * kRowHeight}, true);
+    }
+    void TearDown() override
+    {
+        list->StopPlaying();
+        root->DetachProjectOrFrame(&project);
+        list = nullptr;
+        root = nullptr;
+        application.reset();
+        app.reset();
+        requests.reset();
+        permissions.reset();
+        printTexts.reset();
+        serverCalls.reset();
+        RoleMethodsFixture::TearDown();
+    }
+
+    // The client writes an entry to the log, as the login session does.
+    void Write(const std::u16string& user, int32_t level, int32_t clientId, const std::u16string& description)
+    {
+        OperatorLogEntry entry{};
+        user.copy(entry.userName, 11);
+        entry.value = level;
+        entry.clientId = clientId;
+        description.copy(entry.description, 255);
+        ASSERT_TRUE(connection->AddToOperatorLog(entry));
+    }
+    std::vector<std::vector<std::u16string>> Rows() const
+    {
+        std::vector<std::vector<std::u16string>> rows;
+        for (const auto& item : list->GetItems()) {
+            if (!item)
+                continue;
+            std::vector<std::u16string> cells;
+            for (uint32_t i = 0; i < item->GetSubItemCount(); ++i)
+                cells.emplace_back(item->GetSubItem(i)->GetTextLayout()->GetText().View());
+            rows.push_back(std::move(cells));
+        }
+        return rows;
+    }
+    static std::u16string Today()
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm c{};
+        gmtime_r(&now, &c);
+        char text[40] = {};
+        std::snprintf(text, sizeof(text), "%04d-%02d-%02d", c.tm_year + 1900, c.tm_mon + 1, c.tm_mday);
+        return std::u16string(text, text + 10);
+    }
+
+    StationSettings settings;
+    servercalls_test::FakeMainFrame mainFrame;
+    servercalls_test::FakeEasPanel panel;
+    std::unique_ptr<ServerCallWrappers> serverCalls;
+    std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<StationPermissions> permissions;
+    std::unique_ptr<AcknowledgeRequests> requests;
+    std::unique_ptr<CZentavialApp> app;
+    std::unique_ptr<TestSupport::FakeDrawingApplication> application;
+    TestSupport::FakePlayWindow window;
+    TestSupport::FakeProjectOrFrame project;
+    ObjectRef<ProjectRootElement> root;
+    ObjectRef<OperatorLogList> list;
+};
+
+TEST_F(OperatorLogListSimulatorTest, ShowsAnEntryTheClientJustWrote)
+{
+    Write(u"Chief", 2, 111, u"Pump 1 started");
+    list->StartPlaying();
+
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 6u);
+    EXPECT_EQ(rows[0][0], u"0");
+    EXPECT_EQ(rows[0][1], u"Chief");
+    EXPECT_EQ(rows[0][2], Today());
+    EXPECT_EQ(rows[0][3].size(), 8u);
+    EXPECT_EQ(rows[0][4], u"CLIENT_1");
+    EXPECT_EQ(rows[0][5], u"Pump 1 started");
+
+    // The page draws the row's texts.
+    TestSupport::RecordingRenderer renderer;
+    DrawContext context;
+    list->Draw(renderer, context);
+    std::vector<std::u16string> drawn;
+    for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout"))
+        drawn.push_back(call.string);
+    for (const char16_t* text : {u"Operator", u"Chief", u"CLIENT_1", u"Pump 1 started"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::u16string(text)), drawn.end())
+            << std::string(text, text + std::char_traits<char16_t>::length(text));
+}
+
+TEST_F(OperatorLogListSimulatorTest, ServerTextsAreShownAsTheyStand)
+{
+    const std::u16string text = u"%s%n <b>{0}</b> \\n %d";
+    Write(u"%x", 1, 112, text);
+    list->StartPlaying();
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], u"%x");
+    EXPECT_EQ(rows[0][5], text);
+}
+
+TEST_F(OperatorLogListSimulatorTest, FiltersKeepTheClientsAndLevelsTheyName)
+{
+    Write(u"Chief", 1, 111, u"first");
+    Write(u"Second", 2, 112, u"second");
+    Write(u"Third", 2, 113, u"third");
+    list->StartPlaying();
+    ASSERT_EQ(Rows().size(), 3u);
+
+    struct Case {
+        const char16_t* clients;
+        const char16_t* levels;
+        std::vector<std::u16string> descriptions;
+    };
+    const Case cases[] = {
+        {u"112", u"", {u"second"}},
+        {u"111,113", u"", {u"first", u"third"}},
+        {u"", u"2", {u"second", u"third"}},
+        {u"111,112", u"2", {u"second"}},
+        {u"104", u"", {}},
+        {u"", u"", {u"first", u"second", u"third"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clients, c.clients + std::char_traits<char16_t>::length(c.clients)));
+        list->SetClientFilter(StringBuffer(c.clients));
+        list->SetLevelFilter(StringBuffer(c.levels));
+        // A changed filter queries on the next cycle.
+        list->RunPollingCycle();
+        std::vector<std::u16string> shown;
+        for (const auto& row : Rows())
+            shown.push_back(row.back());
+        EXPECT_EQ(shown, c.descriptions);
+    }
+}
+
+} // namespace
