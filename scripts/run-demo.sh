@@ -33,10 +33,11 @@ if [ -z "$screenshot" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" 
   exit 1
 fi
 
+bash "$repo/scripts/install-deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j2 --target zentavial ioserver-sim
+cmake --build "$build" -j "$(nproc)" --target zentavial ioserver-sim
 client="$build/src/main/zentavial"
 simulator="$build/tools/ioserver-sim/ioserver-sim"
 [ -x "$simulator" ] || simulator="$(find "$build/tools" -type f -name ioserver-sim -perm -u+x | head -n 1)"
