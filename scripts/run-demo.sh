@@ -33,7 +33,8 @@ if [ -z "$screenshot" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" 
   exit 1
 fi
 
-bash "$repo/scripts/install-deps.sh"
+# The test suite has installed everything already when it runs this script.
+[ -n "${ZV_SKIP_DEPS:-}" ] || bash "$repo/scripts/install-deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
