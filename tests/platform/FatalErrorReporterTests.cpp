@@ -92,9 +92,9 @@ protected:
     {
         SetFatalErrorReporterConfig(std::move(_previous));
         ProgramInfo::ResetToDefaults();
+        // The shared parent stays: removing it races with another test
+        // process creating its own folder inside it.
         fs::remove_all(_dir);
-        std::error_code ignored;
-        fs::remove(_dir.parent_path(), ignored); // only when no other test's folder is left
     }
 
     fs::path ProgramPath() const { return _dir / "zentavial.bin"; }
