@@ -1,5 +1,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmHistoryList.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/CatalogueListView.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
@@ -56,19 +57,6 @@ int32_t ParseNumber(std::u16string_view text)
     value = negative ? -value : value;
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
-}
-
-std::vector<std::u16string_view> SplitItems(std::u16string_view text)
-{
-    std::vector<std::u16string_view> items;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(u',', start);
-        items.push_back(text.substr(start, comma == std::u16string_view::npos ? std::u16string_view::npos : comma - start));
-        if (comma == std::u16string_view::npos)
-            return items;
-        start = comma + 1;
-    }
 }
 
 int64_t DaySeconds(std::tm day)
@@ -186,7 +174,7 @@ bool AlarmHistoryList::ParseGroupFilter(const StringBuffer& text, GroupTable& ta
             named = true;
         }
     };
-    for (std::u16string_view item : SplitItems(text.View())) {
+    for (std::u16string_view item : CatalogueListView::SplitItems(text.View())) {
         // An empty text names no group; a text that is no number names group 0.
         if (item.find_first_not_of(u" \t") == std::u16string_view::npos)
             continue;
@@ -207,7 +195,7 @@ bool AlarmHistoryList::ParseChannelFilter(const StringBuffer& text, std::vector<
 {
     ranges.clear();
     bool any = false;
-    for (std::u16string_view item : SplitItems(text.View())) {
+    for (std::u16string_view item : CatalogueListView::SplitItems(text.View())) {
         ChannelRange range{0, 0};
         const std::size_t dash = item.find(u'-');
         if (dash == std::u16string_view::npos) {
