@@ -1,4 +1,6 @@
 #include "MimicServer/Project.h"
+#include "Mimics/DrawingD2D/WindowsElements/Camera/CameraService.h"
+#include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
 #include "SystemUtilities/CQORLog.h"
 #include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
@@ -172,6 +174,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     platform::QtMessageBox messageBox;
     CZentavialApp app;
+    // Camera feeds reach the service through the installation; it ends before
+    // the application object, after the pages have unsubscribed.
+    Drawing::Windows::CameraService cameraService(&Drawing::Windows::CreateQORONVIFUser);
+    const Drawing::Windows::CameraServiceInstallation cameraServiceInstallation(&cameraService);
 
     ShellEnvironment environment;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsElements/Camera/ICameraCapture.h"
+#include "Mimics/DrawingD2D/WindowsElements/Camera/ICameraStreamer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace Drawing::Windows {
+
+// Keeps one RTSP stream of one camera and media profile alive while at least
+// one subscriber wants it. A worker thread opens the stream through a
+// capture, reads as fast as packets come and reports each state change and
+// read to the subscribers; any failure shows "No Signal" for ten seconds,
+// then the worker reconnects. Start and Stop block until the worker runs or
+// has ended.
+class CameraStreamer final : public ICameraStreamer {
+public:
+    static constexpr uint32_t kRetryPauseSteps = 100;
+    static constexpr uint32_t kRetryPauseStepMs = 100;
+
+    using CaptureFactory = std::function<std::unique_ptr<ICameraCapture>()>;
+
+    CameraStreamer(std::string url, StreamingMode mode, DeinterlaceType deinterlace);
+    // Tests plug in their own captures.
+    CameraStreamer(std::string url, StreamingMode mode, DeinterlaceType deinterlace, CaptureFactory factory);
+    ~CameraStreamer() override;
+    CameraStreamer(const CameraStreamer&) = delete;
+    CameraStreamer& operator=(const CameraStreamer&) = delete;
+
+    bool Start() override;
+    bool Stop() override;
+    void DrawFrame(IRenderer& renderer, const Rect& rect) override;
+    void AddCallback(CameraFrameCallback callback, void* context, CameraFrameHandle& handle) override;
+    void RemoveCallback(void* context) override;
+    CameraStreamState GetState() const override;
+    const char16_t* GetStatusText() const override;
+    void SetStreamingMode(StreamingMode mode) override;
+    void SetDeinterlaceType(DeinterlaceType type) override;
+
+    static const char16_t* StatusText(CameraStreamState state);
+    bool IsStreaming() const;
+
+private:
+    void Run();
+    void SetState(CameraStreamState state);
+    bool HasCallbacks();
+    // Replaces the worker's capture under the frame lock, so a drawing
+    // never sees one being destroyed.
+    void ReplaceCapture(std::unique_ptr<ICameraCapture> capture);
+    // False when the stop flag came during the pause.
+    bool PauseBeforeRetry();
+
+    const std::string _url;
+    std::atomic<StreamingMode> _streamingMode;
+    std::atomic<DeinterlaceType> _deinterlaceType;
+    CaptureFactory _captureFactory;
+
+    // Start and Stop come from the service, on any thread.
+    std::mutex _controlLock;
+    std::thread _worker;
+    bool _streaming = false;
+
+    std::mutex _stopLock;
+    std::condition_variable _stopSignal;
+    bool _stop = false;
+
+    std::mutex _callbackLock;
+    std::unordered_map<void*, CameraFrameCallback> _callbacks;
+
+    std::mutex _frameLock;
+    std::unique_ptr<ICameraCapture> _capture;
+    std::atomic<CameraStreamState> _state{CameraStreamState::NoSignal};
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+namespace CameraTests {
+
+// The loopback RTSP server program, started and stopped by a test. It keeps
+// its port across restarts, so a camera address stays valid.
+class RtspTestServerProcess {
+public:
+    RtspTestServerProcess(std::string user = {}, std::string password = {})
+        : _user(std::move(user)), _password(std::move(password))
+    {
+        _port = FreeLoopbackPort();
+    }
+
+    // A port nobody listens on (the kernel's choice for port 0).
+    static uint16_t FreeLoopbackPort()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return 0;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        uint16_t port = 0;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(fd);
+        return port;
+    }
+    ~RtspTestServerProcess() { Stop(); }
+    RtspTestServerProcess(const RtspTestServerProcess&) = delete;
+    RtspTestServerProcess& operator=(const RtspTestServerProcess&) = delete;
+
+    // Waits until the server listens (a first start scans the plugins).
+    bool Start()
+    {
+        QStringList arguments{"--port", QString::number(_port)};
+        if (!_user.empty())
+            arguments << "--user" << QString::fromStdString(_user) << "--password" << QString::fromStdString(_password);
+        _process.setProcessChannelMode(QProcess::SeparateChannels);
+        _process.start(QString::fromUtf8(CAMERA_RTSP_TEST_SERVER), arguments);
+        if (!_process.waitForStarted(kStartWaitMs))
+            return false;
+        QByteArray output;
+        while (!output.contains("READY")) {
+            if (!_process.waitForReadyRead(kStartWaitMs))
+                return false;
+            output += _process.readAllStandardOutput();
+        }
+        return true;
+    }
+    void Stop()
+    {
+        if (_process.state() == QProcess::NotRunning)
+            return;
+        _process.terminate();
+        if (!_process.waitForFinished(kStartWaitMs)) {
+            _process.kill();
+            _process.waitForFinished(kStartWaitMs);
+        }
+    }
+    uint16_t Port() const { return _port; }
+    std::string StreamUri() const { return "rtsp://127.0.0.1:" + std::to_string(_port) + "/camera"; }
+
+private:
+    static constexpr int kStartWaitMs = 120000;
+
+    std::string _user;
+    std::string _password;
+    uint16_t _port = 0;
+    QProcess _process;
+};
+
+} // namespace CameraTests
