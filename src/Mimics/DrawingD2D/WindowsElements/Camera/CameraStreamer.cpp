@@ -77,7 +77,7 @@ bool CameraStreamer::Stop()
 
 bool CameraStreamer::IsStreaming() const
 {
-    const std::lock_guard control(const_cast<std::mutex&>(_controlLock));
+    const std::lock_guard control(_controlLock);
     return _streaming;
 }
 

@@ -64,7 +64,7 @@ private:
     CaptureFactory _captureFactory;
 
     // Start and Stop come from the service, on any thread.
-    std::mutex _controlLock;
+    mutable std::mutex _controlLock;
     std::thread _worker;
     bool _streaming = false;
 
