@@ -175,7 +175,6 @@ void ChatServer::ReadMessages()
         }
         RunJoin();
     }
-    EndCall();
 }
 
 void ChatServer::RunJoin()
