@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chat-sim: cannot listen on %s\n", address.c_str());
         return 1;
     }
-    std::printf("chat-sim: listening on %s\n", address.c_str());
+    std::printf("chat-sim: listening on %s (port %d)\n", address.c_str(), server.GetPort());
     std::fflush(stdout);
 
     std::signal(SIGINT, OnSignal);

@@ -270,4 +270,48 @@ TEST_F(ChatMessageListTest, AClickOpensNoMenuWithoutPermissionOrPage)
     EXPECT_TRUE(window.GetFloatingFrames().empty()) << "no FileName";
 }
 
+TEST_F(ChatMessageListTest, AClickOnAMessageOpensTheMenuBelowTheListOrAtThePointer)
+{
+    Put(1, kChatMessageSent);
+    Put(2, kChatMessageSent);
+    list->StartPlaying();
+    ASSERT_TRUE(RefreshUntil([&] { return Rows().size() == 2; }));
+    list->SetAllowContextMenu(true);
+    list->SetFileName(StringBuffer(u"menu.vemx"));
+    const char16_t seven[] = u"7";
+    ASSERT_TRUE(ChatMessageList::TimeOutPD.SetValueFromText(list.Get(), seven, seven + 1));
+
+    Click(1);
+    ASSERT_EQ(window.shownFloatingFrames.size(), 1u);
+    const auto& fixed = window.shownFloatingFrames.back();
+    EXPECT_EQ(fixed.frame, static_cast<FloatingFrame*>(list->GetContextMenu()));
+    EXPECT_EQ(fixed.owner, list.Get());
+    EXPECT_EQ(fixed.autoCloseSeconds, 7u);
+    const Rect r = list->GetRect();
+    const float mw = list->GetContextMenu()->GetWidth();
+    const float mh = list->GetContextMenu()->GetHeight();
+    EXPECT_FLOAT_EQ(fixed.offset.x, (mw - r.width) * 0.5f);
+    EXPECT_FLOAT_EQ(fixed.offset.y, (r.height + mh) * 0.5f);
+
+    // A press on the selected row clears the selection: the menu closes and
+    // no new one opens.
+    Click(1);
+    EXPECT_EQ(window.shownFloatingFrames.size(), 1u);
+    EXPECT_TRUE(window.GetFloatingFrames().empty());
+
+    list->SetFixedContextMenu(false);
+    Click(0);
+    ASSERT_EQ(window.shownFloatingFrames.size(), 2u);
+    const Rect rows = list->GetRowsArea();
+    const Vector pointer{rows.x + 50.0f, rows.y + 0.5f * kRowHeight};
+    const auto& free = window.shownFloatingFrames.back();
+    EXPECT_FLOAT_EQ(free.offset.x, pointer.x - (r.x + r.width * 0.5f) + mw * 0.5f);
+    EXPECT_FLOAT_EQ(free.offset.y, pointer.y - (r.y + r.height * 0.5f) + mh * 0.5f);
+
+    // A press outside the list closes it.
+    Element* capture = nullptr;
+    list->OnMouseDown(&window, true, r.x + r.width + 10.0f, r.y + 10.0f, capture);
+    EXPECT_TRUE(window.GetFloatingFrames().empty());
+}
+
 } // namespace
