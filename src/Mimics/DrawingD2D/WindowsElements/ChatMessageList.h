@@ -82,7 +82,7 @@ public:
     // Row 0 is the newest message.
     const std::shared_ptr<ChatMessage>& GetMessageForRow(std::size_t row) const;
     const std::vector<std::shared_ptr<ChatMessage>>& GetMessages() const noexcept { return _messageCollection; }
-    // Whether the last refresh saw the client joined.
+    // While playing, unless the last refresh saw a running stream.
     bool IsNoticeShown() const;
 
     static void OnChatMessage(void* context, const std::shared_ptr<ChatMessage>& message, int32_t rowIndex);
