@@ -298,6 +298,16 @@ StringBuffer CatalogueListView::CaptionText(uint32_t captionType)
         return StringBuffer(u"ON");
     case 28:
         return StringBuffer(u"OFF");
+    case 36:
+        return StringBuffer(u"Subject");
+    case 37:
+        return StringBuffer(u"Sender");
+    case 38:
+        return StringBuffer(u"Message");
+    case 39:
+        return StringBuffer(u"Read");
+    case 40:
+        return StringBuffer(u"Done");
     case 41:
         return StringBuffer(u"Operator");
     case 42:

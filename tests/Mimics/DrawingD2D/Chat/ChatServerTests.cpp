@@ -1,0 +1,257 @@
+#include "Mimics/DrawingD2D/Chat/ChatServer.h"
+
+#include "ChatTestSupport.h"
+
+#include <google/protobuf/util/time_util.h>
+
+#include <ctime>
+
+namespace Drawing::Windows {
+namespace {
+
+using chattest::ChatServerFixture;
+using chattest::RecordingConsumer;
+using chattest::WaitUntil;
+
+class ChatServerTest : public ChatServerFixture {
+protected:
+    std::unique_ptr<ChatServer> Connect()
+    {
+        return std::make_unique<ChatServer>(u"127.0.0.1", server.GetPort());
+    }
+    static bool Joined(ChatServer& client) { return client.GetConnectionState() == IChatServer::kJoined; }
+};
+
+TEST(ChatServerTargetTest, AppendsThePortToTheAddressAsItStands)
+{
+    const struct {
+        std::u16string name;
+        const char* target;
+    } cases[] = {
+        {u"localhost", "localhost:5001"},
+        {u"192.168.1.20", "192.168.1.20:5001"},
+        {u"chat.example:80", "chat.example:80:5001"},
+        {u"h\u00f6st", "h\xc3\xb6st:5001"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChatServer::MakeTarget(c.name, ChatServer::kChatServerPort), c.target);
+}
+
+TEST_F(ChatServerTest, StoredMessagesArriveInIdOrderAndLateConsumersGetThemAtOnce)
+{
+    Put(3, kChatMessageSent);
+    Put(1, kChatMessageSent);
+    Put(2, kChatMessageRead);
+    const auto client = Connect();
+    RecordingConsumer early;
+    client->AddConsumer(&RecordingConsumer::OnMessage, &early);
+    ASSERT_TRUE(WaitUntil([&] { return early.Count() == 3; }));
+    Put(5, kChatMessageSent);
+    ASSERT_TRUE(WaitUntil([&] { return early.Count() == 4; }));
+
+    const std::vector<RecordingConsumer::Call> calls = early.Calls();
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[i].id, i + 1);
+        EXPECT_EQ(calls[i].index, i);
+    }
+    EXPECT_EQ(calls[3].id, 5);
+    EXPECT_EQ(calls[3].index, 3);
+
+    RecordingConsumer late;
+    client->AddConsumer(&RecordingConsumer::OnMessage, &late);
+    const std::vector<RecordingConsumer::Call> replay = late.Calls();
+    ASSERT_EQ(replay.size(), 4u);
+    const int32_t ids[] = {1, 2, 3, 5};
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(replay[i].id, ids[i]);
+        EXPECT_EQ(replay[i].index, i);
+        // The very objects the first consumer holds.
+        EXPECT_EQ(replay[i].message, calls[i < 3 ? i : 3].message);
+    }
+    EXPECT_EQ(client->GetMessageCount(kChatMessageSent), 3);
+    EXPECT_EQ(client->GetMessageCount(kChatMessageRead), 1);
+}
+
+TEST_F(ChatServerTest, CountsFollowEveryStatusChange)
+{
+    Put(1, kChatMessageSent);
+    Put(2, kChatMessageDraft);
+    const auto client = Connect();
+    RecordingConsumer consumer;
+    client->AddConsumer(&RecordingConsumer::OnMessage, &consumer);
+    ASSERT_TRUE(WaitUntil([&] { return consumer.Count() == 2; }));
+
+    const struct {
+        int32_t status;
+        int32_t unread;
+        int32_t read;
+    } steps[] = {
+        {kChatMessageRead, 0, 1}, {kChatMessageRead, 0, 1}, {kChatMessageDone, 0, 0},
+        {kChatMessageRead, 0, 1}, {kChatMessageSent, 1, 0}, {7, 0, 0},
+        {kChatMessageSent, 1, 0},
+    };
+    std::size_t told = consumer.Count();
+    for (const auto& step : steps) {
+        ASSERT_TRUE(server.SetStatus(1, step.status));
+        ASSERT_TRUE(WaitUntil([&] { return consumer.Count() == told + 1; }));
+        told = consumer.Count();
+        const RecordingConsumer::Call last = consumer.Calls().back();
+        EXPECT_EQ(last.id, 1);
+        EXPECT_EQ(last.index, 0);
+        EXPECT_EQ(last.status, step.status);
+        EXPECT_EQ(client->GetMessageCount(kChatMessageSent), step.unread) << step.status;
+        EXPECT_EQ(client->GetMessageCount(kChatMessageRead), step.read) << step.status;
+    }
+    for (int32_t other : {0, 3, 4, -1})
+        EXPECT_EQ(client->GetMessageCount(other), 0);
+}
+
+TEST_F(ChatServerTest, KeepsTheTextsOfTheFirstArrivalAndReadsMissingTimesAsZero)
+{
+    auto message = chatsim::ChatSimulator::MakeMessage(4, "Gr\xc3\xb6\xc3\x9f" "e", "Line \xe2\x82\xac", "Deck", 1, 0);
+    message.clear_sendtimestamp();
+    server.PutMessage(message);
+    Put(6, kChatMessageSent, "Six", "Body", "Engine", 1700000123);
+    const auto client = Connect();
+    RecordingConsumer consumer;
+    client->AddConsumer(&RecordingConsumer::OnMessage, &consumer);
+    ASSERT_TRUE(WaitUntil([&] { return consumer.Count() == 2; }));
+
+    const std::vector<RecordingConsumer::Call> calls = consumer.Calls();
+    EXPECT_EQ(calls[0].message->title, u"Gr\u00f6\u00dfe");
+    EXPECT_EQ(calls[0].message->content, u"Line \u20ac");
+    EXPECT_EQ(calls[0].message->sender, u"Deck");
+    EXPECT_EQ(calls[0].message->sendTime, 0);
+    EXPECT_EQ(calls[1].message->sendTime, 1700000123);
+
+    // A resend is a status update only.
+    Put(6, kChatMessageRead, "Changed", "Changed", "Changed", 5);
+    ASSERT_TRUE(WaitUntil([&] { return consumer.Count() == 3; }));
+    const std::shared_ptr<ChatMessage> six = consumer.Calls().back().message;
+    EXPECT_EQ(six, calls[1].message);
+    EXPECT_EQ(six->title, u"Six");
+    EXPECT_EQ(six->content, u"Body");
+    EXPECT_EQ(six->sender, u"Engine");
+    EXPECT_EQ(six->sendTime, 1700000123);
+    EXPECT_EQ(six->status.load(), kChatMessageRead);
+}
+
+TEST_F(ChatServerTest, StatusUpdatesRoundTripThroughTheServer)
+{
+    Put(1, kChatMessageSent);
+    Put(2, kChatMessageSent);
+    const auto client = Connect();
+    RecordingConsumer consumer;
+    client->AddConsumer(&RecordingConsumer::OnMessage, &consumer);
+    ASSERT_TRUE(WaitUntil([&] { return consumer.Count() == 2; }));
+
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    ASSERT_TRUE(client->UpdateStatus(u"WS\u00e97", 2, kChatMessageRead));
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    const auto updates = server.GetUpdates();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].messageid(), 2);
+    EXPECT_EQ(updates[0].status(), kChatMessageRead);
+    EXPECT_EQ(updates[0].workstationid(), "WS\xc3\xa9" "7");
+    EXPECT_GE(updates[0].timestamp().seconds(), before);
+    EXPECT_LE(updates[0].timestamp().seconds(), after);
+
+    // The local copy changes only when the server sends the message back.
+    ASSERT_TRUE(WaitUntil([&] { return client->GetMessageCount(kChatMessageRead) == 1; }));
+    EXPECT_EQ(client->GetMessageCount(kChatMessageSent), 1);
+    ASSERT_TRUE(client->UpdateStatus(u"WS1", 2, kChatMessageDone));
+    ASSERT_TRUE(WaitUntil([&] { return client->GetMessageCount(kChatMessageRead) == 0; }));
+    EXPECT_EQ(consumer.Calls().back().message->status.load(), kChatMessageDone);
+}
+
+TEST_F(ChatServerTest, StatusUpdatesReportRefusalsAndServersThatNeverAnswer)
+{
+    Put(1, kChatMessageSent);
+    const auto client = Connect();
+    ASSERT_TRUE(WaitUntil([&] { return Joined(*client); }));
+    // The server does not know the message.
+    EXPECT_FALSE(client->UpdateStatus(u"WS1", 99, kChatMessageRead));
+
+    server.HoldUpdates(true);
+    EXPECT_FALSE(client->UpdateStatus(u"WS1", 1, kChatMessageRead));
+    server.HoldUpdates(false);
+    EXPECT_TRUE(client->UpdateStatus(u"WS1", 1, kChatMessageRead));
+}
+
+TEST(ChatServerNoServerTest, AnUnreachableServerLeavesTheClientDisconnectedAndUsable)
+{
+    // A port nobody listens on: the simulator's own, once it is gone.
+    int port = 0;
+    {
+        chatsim::ChatSimulator gone;
+        ASSERT_TRUE(gone.Start("127.0.0.1:0"));
+        port = gone.GetPort();
+    }
+    ChatServer client(u"127.0.0.1", port);
+    EXPECT_NE(client.GetConnectionState(), IChatServer::kJoined);
+    ASSERT_TRUE(WaitUntil([&] { return client.GetConnectionState() == IChatServer::kDisconnected; }));
+    EXPECT_EQ(client.GetMessageCount(kChatMessageSent), 0);
+    EXPECT_FALSE(client.UpdateStatus(u"WS1", 1, kChatMessageRead));
+}
+
+TEST_F(ChatServerTest, ADroppedStreamReconnectsAndTheCountsStartAgainFromTheReplay)
+{
+    Put(1, kChatMessageSent);
+    Put(2, kChatMessageSent);
+    Put(3, kChatMessageRead);
+    const auto client = Connect();
+    RecordingConsumer consumer;
+    client->AddConsumer(&RecordingConsumer::OnMessage, &consumer);
+    ASSERT_TRUE(WaitUntil([&] { return consumer.Count() == 3; }));
+    const uint32_t joins = server.GetJoinCount();
+
+    server.DropStreams();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetJoinCount() > joins; }));
+    ASSERT_TRUE(WaitUntil([&] { return Joined(*client) && consumer.Count() >= 6; }));
+    const std::vector<RecordingConsumer::Call> calls = consumer.Calls();
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[3 + i].id, i + 1);
+        EXPECT_EQ(calls[3 + i].index, i);
+        // Every new stream brings new message objects.
+        EXPECT_NE(calls[3 + i].message, calls[i].message);
+    }
+    EXPECT_EQ(client->GetMessageCount(kChatMessageSent), 2);
+    EXPECT_EQ(client->GetMessageCount(kChatMessageRead), 1);
+
+    server.SetStatus(1, kChatMessageRead);
+    ASSERT_TRUE(WaitUntil([&] { return client->GetMessageCount(kChatMessageRead) == 2; }));
+    EXPECT_EQ(client->GetMessageCount(kChatMessageSent), 1);
+}
+
+TEST_F(ChatServerTest, AMessageThatDoesNotParseEndsTheStreamAndTheClientJoinsAgain)
+{
+    Put(1, kChatMessageSent);
+    const auto client = Connect();
+    RecordingConsumer consumer;
+    client->AddConsumer(&RecordingConsumer::OnMessage, &consumer);
+    ASSERT_TRUE(WaitUntil([&] { return consumer.Count() == 1; }));
+    const uint32_t joins = server.GetJoinCount();
+
+    // Not UTF-8: the client cannot parse the message.
+    Put(2, kChatMessageSent, "bad \xff\xfe text");
+    ASSERT_TRUE(WaitUntil([&] { return server.GetJoinCount() >= joins + 2; }));
+    for (const RecordingConsumer::Call& call : consumer.Calls())
+        EXPECT_EQ(call.id, 1);
+
+    // The reader still runs: once the server mends the message it arrives.
+    Put(2, kChatMessageSent, "good text");
+    ASSERT_TRUE(WaitUntil([&] { return client->GetMessageCount(kChatMessageSent) == 2 && Joined(*client); }));
+    EXPECT_EQ(consumer.Calls().back().message->title, u"good text");
+}
+
+TEST_F(ChatServerTest, ClosingTheClientEndsItsStream)
+{
+    Put(1, kChatMessageSent);
+    auto client = Connect();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetRunningStreams() == 1 && Joined(*client); }));
+    client.reset();
+    EXPECT_TRUE(WaitUntil([&] { return server.GetRunningStreams() == 0; }));
+}
+
+} // namespace
+} // namespace Drawing::Windows
