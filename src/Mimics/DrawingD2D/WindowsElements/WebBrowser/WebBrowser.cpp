@@ -42,8 +42,9 @@ namespace {
 PropertyDescriptor* const kWebBrowserPDs[] = {&WebBrowser::AddressPD};
 } // namespace
 
-const TypeDescriptor WebBrowser::StaticType(u"WebBrowser", u"Web Browser", &MovableSizableRectangularElement::StaticType,
-                                            &WebBrowser::Create, kWebBrowserPDs);
+const TypeDescriptor WebBrowser::StaticType(u"WebBrowser", u"Web Browser",
+                                            &MovableSizableRectangularElement::StaticType, &WebBrowser::Create,
+                                            kWebBrowserPDs);
 
 Object* WebBrowser::Create()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowser.h"
-#include "Mimics/DrawingLib/Geometry/PixelRect.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
