@@ -9,6 +9,7 @@ PACKAGES=(
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libsqlite3-dev libzip-dev
   qt6-multimedia-dev qt6-serialport-dev libmodbus-dev libsdl2-dev
+  qt6-webengine-dev  # the web browser element's browser view
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev  # the reference beside the page reader and writer in bench/, nothing else
   fonts-dejavu-core fonts-liberation fontconfig

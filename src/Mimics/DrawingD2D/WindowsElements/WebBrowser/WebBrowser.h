@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Elements/MovableSizableRectangularElement.h"
+#include "Mimics/DrawingLib/Geometry/PixelRect.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+
+#include <memory>
+#include <unordered_map>
+
+class QWebEngineView;
+
+namespace Drawing {
+class IPlayWindow;
+class IZoomable;
+} // namespace Drawing
+
+namespace Drawing::Windows {
+
+
+// A page element that shows the web page at its Address: every play window
+// showing the element gets a browser view of its own over the element's
+// rectangle, which follows zoom, pan, moves and resizes. The views take
+// input only while the page plays, and each play starts on Address again.
+// The element draws nothing itself. GUI thread only.
+class WebBrowser : public MovableSizableRectangularElement {
+public:
+    class OleSite;
+
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<StringPDTraits> AddressPD;
+
+    static Object* Create();
+
+    WebBrowser();
+    WebBrowser(const WebBrowser&) = delete;
+    WebBrowser& operator=(const WebBrowser&) = delete;
+    ~WebBrowser() override;
+
+    const TypeDescriptor* GetType() const override;
+
+    void OnAddedToPlayWindow(IPlayWindow* window) override;
+    void OnRemovingFromPlayWindow(IPlayWindow* window) override;
+    void Draw(IRenderer& renderer, const DrawContext& context) override;
+    void Invalidate() override;
+    void StartPlaying() override;
+    void StopPlaying() override;
+    // A tab panel hid or showed the page that holds the element.
+    void OnShownChanged() override;
+    void OnGeometryChanged() override;
+
+    const StringBuffer& GetAddress() const noexcept { return _address; }
+    // Every view loads the new address.
+    void SetAddress(const StringBuffer& address);
+
+    // The element's rectangle in the zoomable window's pixels: the bounding
+    // box of its mapped corners, left and top rounded down, right and bottom
+    // up.
+    PixelRect GetPixelRect(IZoomable* zoomable);
+    // The view shown in window; null when the window shows none.
+    QWebEngineView* GetBrowserView(IPlayWindow* window) const;
+
+private:
+    bool IsPagePlaying() const;
+
+    StringBuffer _address;
+    std::unordered_map<IPlayWindow*, std::unique_ptr<OleSite>> _oleSites;
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,122 @@
+#include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowserOleSite.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowser.h"
+#include "Mimics/DrawingLib/Host/IZoomable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Drawing::Windows {
+
+WebBrowser::OleSite::OleSite(WebBrowser* owner, IZoomable* zoomable, QWidget* parent)
+    : _owner(owner), _zoomable(zoomable), _view(std::make_unique<QWebEngineView>(parent))
+{
+    _view->setEnabled(false);
+    _view->setVisible(false);
+    // The play window's widget deletes its children when it goes first.
+    _viewDestroyed = QObject::connect(_view.get(), &QObject::destroyed, [this] {
+        static_cast<void>(_view.release());
+    });
+    _loadFinished = QObject::connect(_view.get(), &QWebEngineView::loadFinished, [this](bool) { OnLoadFinished(); });
+    _urlChanged = QObject::connect(_view.get(), &QWebEngineView::urlChanged, [this](const QUrl& url) {
+        ForgetHistoryOnArrival(url);
+    });
+    _zoomConnection = ConnectEventHandler<IZoomable::ZoomOrOriginChangedEvent>(
+        _zoomable->GetZoomOrOriginChangedEventSource(), &OleSite::OnZoomOrOriginChanged, this);
+    UpdatePlacement();
+}
+
+WebBrowser::OleSite::~OleSite()
+{
+    QObject::disconnect(_urlChanged);
+    QObject::disconnect(_loadFinished);
+    QObject::disconnect(_viewDestroyed);
+    // Deleting a child widget sends its parent events at once, and the play
+    // window may be on its way out: the view goes from the event loop, or
+    // with the play window's widget, whichever comes first.
+    if (_view)
+        _view.release()->deleteLater();
+}
+
+void WebBrowser::OleSite::Navigate(const StringBuffer& address)
+{
+    if (!_view)
+        return;
+    _noHistoryUrl = ToUrl(address);
+    _view->load(_noHistoryUrl);
+}
+
+void WebBrowser::OleSite::UpdatePlacement()
+{
+    if (!_view)
+        return;
+    const PixelRect r = _owner->GetPixelRect(_zoomable);
+    _view->setGeometry(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    _zoomPercent = ZoomPercentFor(r.right - r.left, _owner->GetWidth());
+    _view->setZoomFactor(_zoomPercent / 100.0);
+}
+
+void WebBrowser::OleSite::SetEnabled(bool enabled)
+{
+    if (_view)
+        _view->setEnabled(enabled);
+}
+
+void WebBrowser::OleSite::SetVisible(bool visible)
+{
+    if (_view)
+        _view->setVisible(visible);
+}
+
+QUrl WebBrowser::OleSite::ToUrl(const StringBuffer& address)
+{
+    const QString text = QString::fromUtf16(address.c_str(), address.GetStrLen()).trimmed();
+    if (text.isEmpty())
+        return QUrl(QStringLiteral("about:blank"));
+    return QUrl::fromUserInput(text);
+}
+
+int32_t WebBrowser::OleSite::ZoomPercentFor(int32_t pixelWidth, float elementWidth)
+{
+    if (!(elementWidth > 0.0f) || !std::isfinite(elementWidth))
+        return 100;
+    const double percent = static_cast<double>(pixelWidth) / elementWidth * 100.0;
+    return static_cast<int32_t>(
+        std::lround(std::clamp(percent, static_cast<double>(kMinZoomPercent), static_cast<double>(kMaxZoomPercent))));
+}
+
+void WebBrowser::OleSite::OnZoomOrOriginChanged(void* context, IZoomable*)
+{
+    static_cast<OleSite*>(context)->UpdatePlacement();
+}
+
+void WebBrowser::OleSite::OnLoadFinished()
+{
+    if (!_view)
+        return;
+    // A new document may start at the browser's own zoom.
+    _view->setZoomFactor(_zoomPercent / 100.0);
+    ForgetHistoryOnArrival(_view->url());
+}
+
+void WebBrowser::OleSite::ForgetHistoryOnArrival(const QUrl& url)
+{
+    if (!_view || _noHistoryUrl.isEmpty())
+        return;
+    // A load replaced before it finished reports no finish of its own, and
+    // the replaced one may finish late: the history goes whenever either
+    // signal comes until the set address has arrived.
+    _view->history()->clear();
+    if (url.matches(_noHistoryUrl, QUrl::StripTrailingSlash | QUrl::NormalizePathSegments))
+        _noHistoryUrl.clear();
+}
+
+} // namespace Drawing::Windows

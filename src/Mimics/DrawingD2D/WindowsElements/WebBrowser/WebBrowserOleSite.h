@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowser.h"
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+
+#include <QMetaObject>
+#include <QUrl>
+
+#include <cstdint>
+#include <memory>
+
+class QWebEngineView;
+class QWidget;
+
+namespace Drawing {
+class IZoomable;
+}
+
+namespace Drawing::Windows {
+
+// The browser view one play window shows for a web browser element: a
+// child widget of the play window kept over the element's rectangle, its
+// page scaled with the play window's zoom. GUI thread only.
+class WebBrowser::OleSite {
+public:
+    // What the browser view can scale a page to, in percent.
+    static constexpr int32_t kMinZoomPercent = 25;
+    static constexpr int32_t kMaxZoomPercent = 500;
+
+    // The view is made a child of parent and placed at once; it starts
+    // disabled and hidden.
+    OleSite(WebBrowser* owner, IZoomable* zoomable, QWidget* parent);
+    ~OleSite();
+    OleSite(const OleSite&) = delete;
+    OleSite& operator=(const OleSite&) = delete;
+
+    // Loads address without leaving an entry to go back to.
+    void Navigate(const StringBuffer& address);
+    // Over the element's window rectangle, at the page zoom it stands for.
+    void UpdatePlacement();
+    // Disabled the view shows its page but takes no input.
+    void SetEnabled(bool enabled);
+    void SetVisible(bool visible);
+
+    // Null once the play window's widget took it down.
+    QWebEngineView* GetView() const noexcept { return _view.get(); }
+
+    // An empty address is the blank page; anything else as the user would
+    // type it.
+    static QUrl ToUrl(const StringBuffer& address);
+    // The view's zoom for an element shown pixelWidth wide at elementWidth
+    // page units, in whole percent within what the view supports; 100 for an
+    // element of no width.
+    static int32_t ZoomPercentFor(int32_t pixelWidth, float elementWidth);
+
+private:
+    static void OnZoomOrOriginChanged(void* context, IZoomable* sender);
+    void OnLoadFinished();
+    // Until the address set last arrives, no page leaves history.
+    void ForgetHistoryOnArrival(const QUrl& url);
+
+    WebBrowser* _owner;
+    IZoomable* _zoomable;
+    std::unique_ptr<QWebEngineView> _view;
+    QMetaObject::Connection _viewDestroyed;
+    QMetaObject::Connection _loadFinished;
+    QMetaObject::Connection _urlChanged;
+    EventConnection _zoomConnection;
+    int32_t _zoomPercent = 100;
+    // Empty: no navigation of ours under way.
+    QUrl _noHistoryUrl;
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,283 @@
+#include "Mimics/DrawingD2D/PlayAreaTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowser.h"
+#include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowserOleSite.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Drawing::Rect;
+using Drawing::Windows::WebBrowser;
+using PlayAreaTests::PlayAreaFixture;
+
+// Root on a virtual or offscreen display: the browser engine runs without
+// its sandbox and without the GPU. Set before the engine starts.
+const bool kBrowserEngineEnvironment = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    return true;
+}();
+
+// Pages load in another process: a bound far above any real load.
+constexpr int kLoadBoundMs = 60000;
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(kLoadBoundMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+bool WaitForTitle(QWebEngineView* view, const QString& title)
+{
+    return WaitUntil([&] { return view->title() == title; });
+}
+
+// Local pages with their titles.
+class LocalPages {
+public:
+    LocalPages()
+    {
+        Write("first.html", "First page");
+        Write("second.html", "Second page");
+    }
+    std::string Url(const char* name) const
+    {
+        return QUrl::fromLocalFile(_dir.filePath(QString::fromLatin1(name))).toString().toStdString();
+    }
+
+private:
+    void Write(const char* name, const char* title)
+    {
+        QFile file(_dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<!DOCTYPE html><html><head><title>") + title +
+                   "</title></head><body><p>Tank levels</p></body></html>");
+    }
+
+    QTemporaryDir _dir;
+};
+
+std::string BrowserXml(const std::string& address, const char* bounds = "X=\"20\" Y=\"10\" Width=\"50\" Height=\"30\"")
+{
+    return std::string("<WebBrowser ") + bounds + " Address=\"" + address + "\"/>";
+}
+
+WebBrowser* FirstBrowser(PlayAreaFixture& page)
+{
+    return dynamic_cast<WebBrowser*>(page.project.Root()->GetChildren().at(0).Get());
+}
+
+QRect Geometry(int left, int top, int width, int height)
+{
+    return {left, top, width, height};
+}
+
+} // namespace
+
+// The page of 200 x 100 shows at zoom 2 in the fixture's 400 x 200 window.
+TEST(WebBrowserTest, LoadsLocalPageAndFollowsZoomPanMoveAndResize)
+{
+    LocalPages pages;
+    PlayAreaFixture page(BrowserXml(pages.Url("first.html")));
+    WebBrowser* browser = FirstBrowser(page);
+    ASSERT_NE(browser, nullptr);
+    QWebEngineView* view = browser->GetBrowserView(page.area.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->parentWidget(), page.area->GetHwnd());
+    EXPECT_TRUE(view->isVisibleTo(page.area->GetHwnd()));
+    EXPECT_TRUE(view->isEnabled());
+
+    ASSERT_TRUE(WaitForTitle(view, QStringLiteral("First page"))) << view->title().toStdString();
+    EXPECT_EQ(view->geometry(), Geometry(40, 20, 100, 60));
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 2.0);
+
+    page.area->ZoomToRect(Rect(0, 0, 400, 200), 0, 0, false);
+    EXPECT_EQ(view->geometry(), Geometry(20, 10, 50, 30));
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
+
+    // Half the page's size: the page inside shows at half size too.
+    page.area->ZoomToRect(Rect(0, 0, 800, 400), 0, 0, false);
+    EXPECT_EQ(view->geometry(), Geometry(10, 5, 25, 15));
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 0.5);
+
+    // Panned: page x -100 at the window's left edge.
+    page.area->ZoomToRect(Rect(-100, 0, 400, 200), 0, 0, false);
+    EXPECT_EQ(view->geometry(), Geometry(120, 10, 50, 30));
+
+    browser->SetPosition(60, 40, true);
+    EXPECT_EQ(view->geometry(), Geometry(160, 40, 50, 30));
+    browser->SetSize(100, 60, true);
+    EXPECT_EQ(view->geometry(), Geometry(160, 40, 100, 60));
+    EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
+
+    // Partly covered pixels belong to the view: out to whole pixels.
+    browser->SetBounds(Rect(10.25f, 5.25f, 50, 30), true);
+    EXPECT_EQ(view->geometry(), Geometry(110, 5, 51, 31));
+
+    EXPECT_EQ(view->title(), QStringLiteral("First page"));
+}
+
+TEST(WebBrowserTest, ZoomStaysWithinWhatTheViewSupports)
+{
+    struct Case {
+        int pixelWidth;
+        float elementWidth;
+        int percent;
+    };
+    const Case cases[] = {
+        {100, 200.0f, 50},  {150, 100.0f, 150}, {333, 200.0f, 167}, {2000, 100.0f, 500},
+        {10, 100.0f, 25},   {0, 100.0f, 25},    {50, 0.0f, 100},    {50, -10.0f, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WebBrowser::OleSite::ZoomPercentFor(c.pixelWidth, c.elementWidth), c.percent)
+            << c.pixelWidth << " px for " << c.elementWidth;
+}
+
+TEST(WebBrowserTest, AddressesBecomeUrls)
+{
+    EXPECT_EQ(WebBrowser::OleSite::ToUrl(Drawing::StringBuffer()), QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(WebBrowser::OleSite::ToUrl(Drawing::StringBuffer(u"  ")), QUrl(QStringLiteral("about:blank")));
+    EXPECT_EQ(WebBrowser::OleSite::ToUrl(Drawing::StringBuffer(u"/srv/pages/tank.html")),
+              QUrl(QStringLiteral("file:///srv/pages/tank.html")));
+    EXPECT_EQ(WebBrowser::OleSite::ToUrl(Drawing::StringBuffer(u"https://intranet.local/a?b=c")),
+              QUrl(QStringLiteral("https://intranet.local/a?b=c")));
+}
+
+TEST(WebBrowserTest, EmptyAddressShowsTheBlankPage)
+{
+    PlayAreaFixture page(BrowserXml(""));
+    QWebEngineView* view = FirstBrowser(page)->GetBrowserView(page.area.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return view->url() == QUrl(QStringLiteral("about:blank")); }))
+        << view->url().toString().toStdString();
+}
+
+TEST(WebBrowserTest, TakesInputOnlyWhilePlayingAndEveryPlayStartsOnTheAddress)
+{
+    LocalPages pages;
+    PlayAreaFixture page(BrowserXml(pages.Url("first.html")), false);
+    QWebEngineView* view = FirstBrowser(page)->GetBrowserView(page.area.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isEnabled());
+    EXPECT_TRUE(view->isVisibleTo(page.area->GetHwnd()));
+    ASSERT_TRUE(WaitForTitle(view, QStringLiteral("First page")));
+
+    page.project.StartPlay();
+    EXPECT_TRUE(view->isEnabled());
+
+    // The operator follows a link elsewhere.
+    view->load(QUrl(QString::fromStdString(pages.Url("second.html"))));
+    ASSERT_TRUE(WaitForTitle(view, QStringLiteral("Second page")));
+
+    page.project.StopPlay();
+    EXPECT_FALSE(view->isEnabled());
+    EXPECT_TRUE(WaitForTitle(view, QStringLiteral("First page"))) << view->title().toStdString();
+}
+
+TEST(WebBrowserTest, EveryPlayWindowHasItsOwnViewAndAllFollowTheAddress)
+{
+    LocalPages pages;
+    PlayAreaFixture page(BrowserXml(pages.Url("first.html")));
+    WebBrowser* browser = FirstBrowser(page);
+    auto otherParent = std::make_unique<QWidget>();
+    otherParent->resize(200, 100);
+    PlayAreaTests::AreaHolder other(new PlayAreaTests::TestPlayArea(
+        otherParent.get(), Drawing::PixelRect{0, 0, 200, 100}, &page.application, &page.project));
+    otherParent->show();
+
+    QWebEngineView* first = browser->GetBrowserView(page.area.get());
+    QWebEngineView* second = browser->GetBrowserView(other.get());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->parentWidget(), other->GetHwnd());
+    // The second window shows the page at zoom 1.
+    EXPECT_EQ(second->geometry(), Geometry(20, 10, 50, 30));
+    EXPECT_EQ(first->geometry(), Geometry(40, 20, 100, 60));
+    ASSERT_TRUE(WaitForTitle(first, QStringLiteral("First page")));
+    ASSERT_TRUE(WaitForTitle(second, QStringLiteral("First page")));
+
+    browser->SetAddress(Drawing::StringBuffer(QString::fromStdString(pages.Url("second.html")).toStdU16String()));
+    // Once loaded, the page set by address leaves nothing to go back to.
+    for (QWebEngineView* view : {first, second}) {
+        EXPECT_TRUE(WaitUntil([&] {
+            return view->title() == QStringLiteral("Second page") && !view->history()->canGoBack();
+        })) << view->title().toStdString() << " " << view->url().toString().toStdString() << " loading "
+            << view->page()->isLoading() << " back " << view->history()->canGoBack();
+    }
+
+    other.reset();
+    EXPECT_EQ(browser->GetBrowserView(page.area.get()), first);
+}
+
+namespace {
+
+// A browser on a tab page the test selects and deselects.
+class TabbedBrowser final : public WebBrowser {
+public:
+    bool shown = true;
+    bool IsShown() const override { return shown; }
+};
+
+} // namespace
+
+TEST(WebBrowserTest, ViewHidesWithItsTabPage)
+{
+    PlayAreaFixture page;
+    auto browser = Drawing::MakeObject<TabbedBrowser>();
+    browser->SetBounds(Rect(20, 10, 50, 30), false);
+    browser->SetAddress(Drawing::StringBuffer());
+    page.project.Root()->AppendChild(browser.Get());
+    QWebEngineView* view = browser->GetBrowserView(page.area.get());
+    ASSERT_NE(view, nullptr);
+    QWidget* window = page.area->GetHwnd();
+    EXPECT_TRUE(view->isVisibleTo(window));
+    EXPECT_EQ(view->geometry(), Geometry(40, 20, 100, 60));
+
+    browser->shown = false;
+    browser->OnShownChanged();
+    EXPECT_FALSE(view->isVisibleTo(window));
+    browser->shown = true;
+    browser->OnShownChanged();
+    EXPECT_TRUE(view->isVisibleTo(window));
+
+    page.project.Root()->RemoveChild(browser.Get());
+    EXPECT_EQ(browser->GetBrowserView(page.area.get()), nullptr);
+}
+
+// The window system may take the play window's widget down before the
+// page lets go of the window: the view goes with the widget, once.
+TEST(WebBrowserTest, ViewGoesWithThePlayWindowsWidget)
+{
+    PlayAreaFixture page(BrowserXml(""));
+    WebBrowser* browser = FirstBrowser(page);
+    ASSERT_NE(browser->GetBrowserView(page.area.get()), nullptr);
+    page.parent.reset();
+    EXPECT_EQ(browser->GetBrowserView(page.area.get()), nullptr);
+    browser->SetAddress(Drawing::StringBuffer(u"about:blank#again"));
+    browser->SetPosition(30, 30, true);
+    page.area.reset();
+}
