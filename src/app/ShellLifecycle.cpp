@@ -7,6 +7,10 @@
 #include "app/ConfigDatabase.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/CZentavialApp.h"
+#include "app/CZentavialMimicSync.h"
+#include "app/CZentavialServerSetUpCheck.h"
+#include "app/DpKeyboardPlugin.h"
+#include "app/GdiHooks.h"
 #include "app/EasState.h"
 #include "app/IComponentInfoReader.h"
 #include "app/IMainFrame.h"
@@ -30,6 +34,7 @@
 #include "app/UserActivity.h"
 #include "connection/CComputer.h"
 #include "connection/CPing.h"
+#include "connection/ConfigurationRecords.h"
 #include "connection/CServerConnection.h"
 #include "connection/GrpcIoTransport.h"
 #include "connection/IoServerProxy.h"
@@ -54,6 +59,7 @@
 #include "SystemUtilities/CTimeZone.h"
 #include "SystemUtilities/IniRegistry.h"
 #include "SystemUtilities/LinuxTimeZoneSystem.h"
+#include "SystemUtilities/PathMapping.h"
 #include "SystemUtilities/RunningInstances.h"
 
 #include <QWidget>
@@ -198,6 +204,23 @@ bool ShellLifecycle::InitInstance()
     _connection->SetTimeSyncOptions(_settings.timeSync != 0, _settings.timeZoneSync != 0,
                                     _settings.notifyDateTimeChange != 0);
 
+    if (_settings.enableMimicFolderSync != 0) {
+        if (_env.pinger == nullptr)
+            _syncPinger = std::make_unique<CPing>(GrpcIoTransport::kDefaultPort);
+        CZentavialMimicSync::Services sync;
+        sync.pinger = _env.pinger != nullptr ? _env.pinger : _syncPinger.get();
+        sync.mimicsFolder = _folders->Mimics();
+        sync.logFolder = _folders->DiagnosticLog();
+        sync.shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot) : _env.shareRoot;
+        sync.stationAddress = [machine = _machineServices.get()] { return machine->GetStationAddress().text; };
+        sync.configuredMain = _serverSlots[0].set ? _serverSlots[0].address : std::string();
+        sync.configuredBackup = _serverSlots[1].set ? _serverSlots[1].address : std::string();
+        sync.activeServerState = [connection = _connection.get()](int32_t slot, int32_t& state) {
+            return connection->GetActiveServer(slot, state, nullptr, nullptr);
+        };
+        _mimicSync = std::make_unique<CZentavialMimicSync>(_settings.enableMimicFolderSyncLog != 0, std::move(sync));
+    }
+
     if (!_screen.IsScreen2() && !_screen.IsScreen3())
         CTimeZone(_folders->IniFiles(), *_timeZones).CheckAtStartup(_settings.timeZoneSync != 0);
 
@@ -207,6 +230,16 @@ bool ShellLifecycle::InitInstance()
 
     if (!CheckComponentVersions())
         return false;
+    _gdiHooks = std::make_unique<GdiHooks>(_settings);
+    _gdiHooks->InstallGdiHooks();
+    _dpKeyboard = std::make_unique<DpKeyboardPlugin>(
+        _settings, DpKeyboardPlugin::Services{
+                       .ini = _ini.get(),
+                       .messageBox = _env.messageBox,
+                       .libraryPath = _folders->FormatPluginPath(DpKeyboardPlugin::kLibraryFileName),
+                       .restartKeyboardTimer = {}});
+    _dpKeyboard->ReadDpKeyboardSection(0);
+    _dpKeyboard->LoadDpKeyboardPlugin(false);
 
     if (!_env.mainFrameFactory)
         return false;
@@ -214,6 +247,20 @@ bool ShellLifecycle::InitInstance()
     if (_mainFrame == nullptr)
         return false;
     CreateServices();
+    // Started once the bar timer it runs exists.
+    _setUpCheck = std::make_unique<CZentavialServerSetUpCheck>(CZentavialServerSetUpCheck::Services{
+        .logFolder = _folders->DiagnosticLog(),
+        .clientName = _ini->ClientName(),
+        .isToolRunning = {},
+        .runBarTimer = [services = _stationServices.get()] { services->CheckBarTimeout(); },
+        .holdsTool = {},
+        .completeToolCancel = {},
+        .readLockStatus = [connection = _connection.get()](LockingStatusRecord& status) {
+            return connection->GetLockingStatus(status);
+        },
+        .unlockDatabase = [connection = _connection.get()] {
+            return connection->ForceCommand(CZentavialServerSetUpCheck::kUnlockDatabaseCommand, 0, 0);
+        }});
     _mainFrame->LoadTexts();
     _machineServices->DetectStationAddress();
     PublishServices();
@@ -487,6 +534,8 @@ void ShellLifecycle::StartServerConnection()
     }
     if (_configDatabase != nullptr)
         _configDatabase->SetServerMachineFlags(_serverMachine);
+    if (_mimicSync != nullptr)
+        _mimicSync->SetServerPc(_serverMachine.mainServerPc || _serverMachine.backupServerPc);
     _startupConnection = std::make_unique<StartupConnection>(*_connection, [this](bool) { CompleteStartup(); });
     _startupConnection->Start(ServerList::IsAnySet(_serverSlots), _settings.refreshTime);
 }
@@ -630,12 +679,19 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
         _ownsDrawingApplication = false;
     }
 
+    _mimicSync.reset();
+    _syncPinger.reset();
     if (_easPanel != nullptr)
         _easPanel->Stop();
     if (_panelPc != nullptr && IsPanelPcInUse(_settings))
         _panelPc->Stop();
     if (_stationServices != nullptr)
         _stationServices->StopReplayInput();
+    _dpKeyboard.reset();
+    _setUpCheck.reset();
+    if (_gdiHooks != nullptr)
+        _gdiHooks->RemoveGdiHooks();
+    _gdiHooks.reset();
 
     // Any exit route: the monitors stop and the servers hear of it before
     // the client goes.

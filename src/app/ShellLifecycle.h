@@ -24,6 +24,10 @@ class ConfigDatabaseAccess;
 class IColorSchemeStore;
 class CServerConnection;
 class CZentavialApp;
+class CZentavialMimicSync;
+class CZentavialServerSetUpCheck;
+class DpKeyboardPlugin;
+class GdiHooks;
 class EasState;
 class IMainFrame;
 class IMonitorClock;
@@ -135,6 +139,13 @@ public:
     UserActivity* Activity() const { return _activity.get(); }
     TextTable* Texts() const { return _textTable.get(); }
     const LanguageSettings* Language() const { return _language.get(); }
+    // The desk keyboard plug-in (the main frame's timer and property page),
+    // the drawing-hook switches, and the two background threads; each may
+    // be null.
+    DpKeyboardPlugin* DpKeyboard() const { return _dpKeyboard.get(); }
+    GdiHooks* DrawingHooks() const { return _gdiHooks.get(); }
+    CZentavialMimicSync* MimicSync() const { return _mimicSync.get(); }
+    CZentavialServerSetUpCheck* SetUpCheck() const { return _setUpCheck.get(); }
 
 private:
     bool CheckComponentVersions();
@@ -201,4 +212,10 @@ private:
     std::unique_ptr<MessagePreFilter> _preFilter;
     std::unique_ptr<StartupConnection> _startupConnection;
     std::unique_ptr<KeyboardFilter> _keyboardFilter;
+
+    std::unique_ptr<IPinger> _syncPinger;
+    std::unique_ptr<CZentavialMimicSync> _mimicSync;
+    std::unique_ptr<CZentavialServerSetUpCheck> _setUpCheck;
+    std::unique_ptr<DpKeyboardPlugin> _dpKeyboard;
+    std::unique_ptr<GdiHooks> _gdiHooks;
 };
