@@ -138,7 +138,8 @@ bool ChildPrograms::ChooseFolder(int32_t pathNumber, bool localWhenOwnShare, con
                                  std::filesystem::path& folder, std::string* serverText) const
 {
     std::string text;
-    if (!_services.serverPath || !_services.serverPath(pathNumber, text)) {
+    // An empty answer names no folder: as good as a failed query.
+    if (!_services.serverPath || !_services.serverPath(pathNumber, text) || text.empty()) {
         folder = local;
         return true;
     }

@@ -400,11 +400,11 @@ TEST_F(ChildProgramsTest, ServerPagesComeFromTheShareAndMissingOnesFromTheTempla
               (std::vector<std::string>{"[" + templatePage.string() + "]", "[/db]", "[" + database.string() + "]"}));
 }
 
-TEST_F(ChildProgramsTest, OwnServersShareMeansTheLocalFolders)
+TEST_F(ChildProgramsTest, OwnServersShareOrAnEmptyAnswerMeansTheLocalFolders)
 {
     ownAddress = "10.0.0.5";
     serverPaths = {{ChildPrograms::kServerMimicsPath, "\\\\10.0.0.5\\Setup\\Mimics\\"},
-                   {ChildPrograms::kServerSetupPath, "\\\\10.0.0.5\\Setup\\"}};
+                   {ChildPrograms::kServerSetupPath, ""}};
     WriteText(folders->Mimics() / "P1.vemx", "<page/>");
     ChildPrograms programs(MakeServices());
     ASSERT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::Started);
