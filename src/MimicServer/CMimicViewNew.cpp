@@ -2,14 +2,22 @@
 
 #include "MimicServer/CMimicDocNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
+#include "MimicServer/ChannelUtilMenu.h"
+#include "MimicServer/IPageViewShell.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QResizeEvent>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -21,10 +29,12 @@ bool IsFunctionKey(int key)
 } // namespace
 
 CMimicViewNew::CMimicViewNew(CMimicDocNew& document, Drawing::IEditorZentavialApplication* host,
-                             IPageNavigation* navigation, IPasswordPrompt* passwordPrompt, QWidget* parent)
+                             IPageNavigation* navigation, IPasswordPrompt* passwordPrompt, QWidget* parent,
+                             IPageViewShell* shell)
     : QWidget(parent)
     , _document(&document)
     , _playArea(nullptr)
+    , _shell(shell)
 {
     // Every pixel is painted by the play window.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,6 +71,71 @@ void CMimicViewNew::AcknowledgeShownAlarms()
         if (Drawing::RootElement* root = frame->GetRootElement())
             root->VisitElements(true, acknowledge);
     }
+}
+
+bool CMimicViewNew::RestoreHiddenBar(int viewY)
+{
+    if (_shell == nullptr)
+        return false;
+    const ChannelUtilMenu::Bars bars = _shell->GetBars();
+    switch (ChannelUtilMenu::RestoreBar(bars, viewY, _shell->GetMainClientHeight())) {
+    case ChannelUtilMenu::BarRestore::Top:
+        _shell->WriteBarSettings(bars.bottom, true);
+        return true;
+    case ChannelUtilMenu::BarRestore::Bottom:
+        _shell->WriteBarSettings(true, bars.top);
+        return true;
+    case ChannelUtilMenu::BarRestore::None:
+        break;
+    }
+    return false;
+}
+
+std::unique_ptr<QMenu> CMimicViewNew::CreateChannelUtilMenu()
+{
+    if (_shell == nullptr)
+        return nullptr;
+    const ChannelUtilMenu::Rights rights = _shell->GetMenuRights();
+    if (!ChannelUtilMenu::IsShown(rights))
+        return nullptr;
+    // Owned by the main window, as the menu of the whole station.
+    auto menu = std::make_unique<QMenu>(window());
+    menu->setTitle(QStringLiteral("Channel Util"));
+    for (const ChannelUtilMenu::Item& item : ChannelUtilMenu::Items(rights)) {
+        QAction* action = menu->addAction(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+        action->setData(item.command);
+        QObject::connect(action, &QAction::triggered, this,
+                         [this, command = item.command] { OnChannelUtilCommand(command); });
+    }
+    return menu;
+}
+
+void CMimicViewNew::OnChannelUtilCommand(int32_t command)
+{
+    if (_shell == nullptr)
+        return;
+    switch (command) {
+    case ChannelUtilMenu::kCommandConfig:
+        _shell->LaunchConfigTool(_shell->GetMenuRights().selectedChannel);
+        break;
+    case ChannelUtilMenu::kCommandAcknowledge:
+        _shell->AcknowledgeSelectedChannel();
+        break;
+    case ChannelUtilMenu::kCommandGraphicBuilder:
+        _shell->LaunchMimicEditor(std::filesystem::path(std::u16string(_document->GetProject()->GetPath().View())));
+        break;
+    default:
+        break;
+    }
+}
+
+void CMimicViewNew::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (RestoreHiddenBar(mapFromGlobal(event->globalPos()).y()))
+        return;
+    if (std::unique_ptr<QMenu> menu = CreateChannelUtilMenu())
+        menu->exec(event->globalPos());
 }
 
 void CMimicViewNew::resizeEvent(QResizeEvent* event)

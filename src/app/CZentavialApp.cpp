@@ -2,6 +2,7 @@
 
 #include "app/AcknowledgeRequests.h"
 #include "app/AppFolders.h"
+#include "app/ChildPrograms.h"
 #include "app/ChannelValueWrites.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
@@ -892,4 +893,16 @@ HRESULT CZentavialApp::GetOperatorLogPage(int32_t firstRow, int32_t rowCount,
          ++i)
         entries.push_back(kept[i]);
     return S_OK;
+}
+
+void CZentavialApp::LaunchConfigTool(int32_t channelNumber, int32_t groupNumber)
+{
+    if (_services.childPrograms != nullptr)
+        _services.childPrograms->LaunchConfigTool(channelNumber, groupNumber);
+}
+
+void CZentavialApp::LaunchMimicEditor(const std::filesystem::path& mimicFile)
+{
+    if (_services.childPrograms != nullptr)
+        _services.childPrograms->LaunchMimicEditor(mimicFile);
 }

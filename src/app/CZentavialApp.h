@@ -15,12 +15,14 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
 
 class AcknowledgeRequests;
 class AppFolders;
+class ChildPrograms;
 class ChannelValueWrites;
 class CServerConnection;
 class ConfigDatabaseAccess;
@@ -72,6 +74,7 @@ public:
         const ConfigDatabaseAccess* configDatabase = nullptr;
         const AppFolders* folders = nullptr;
         const IRemovableDrives* removableDrives = nullptr;
+        ChildPrograms* childPrograms = nullptr;
         int32_t screenNumber = 1;
     };
 
@@ -248,6 +251,11 @@ public:
     void SetStationAddressSource(std::function<int32_t()> source) { _stationAddress = std::move(source); }
     // The alarm-group table as the main frame's status update last saw it.
     void SetAlarmGroups(const AlarmGroupTable& table) { _alarmCounters.SetAlarmGroups(table); }
+
+    // The configuration tool on a channel or group (0: none) and the page
+    // editor on a page file; each does nothing without the child programs.
+    void LaunchConfigTool(int32_t channelNumber, int32_t groupNumber);
+    void LaunchMimicEditor(const std::filesystem::path& mimicFile);
 
     // Start-up, its completion, quit, the guarded exit and shutdown; the
     // services they create live in the lifecycle until ExitInstance.

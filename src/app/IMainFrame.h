@@ -16,6 +16,8 @@ public:
 
     // Re-applies texts and colours to the bars and repaints the active view.
     virtual void RefreshBarsAndView() = 0;
+    // Lays the bars and the page out again (after the bar flags changed).
+    virtual void RecalcLayout() = 0;
     // Passes the use-alternative-language value to the page on show.
     virtual void ApplyLanguageToActiveView(int32_t useAltLanguage) = 0;
     // Re-reads the caption texts from the application's text table; non-zero

@@ -2,10 +2,12 @@
 
 #include "app/AcknowledgeRequests.h"
 #include "app/AppFolders.h"
+#include "app/ChildPrograms.h"
 #include "app/ColorDimming.h"
 #include "app/ComponentVersionCheck.h"
 #include "app/ConfigDatabase.h"
 #include "app/ConfigDatabaseAccess.h"
+#include "app/CSplashDlg.h"
 #include "app/CZentavialApp.h"
 #include "app/CZentavialMimicSync.h"
 #include "app/CZentavialServerSetUpCheck.h"
@@ -22,6 +24,7 @@
 #include "app/PrintTexts.h"
 #include "app/QtShellFonts.h"
 #include "app/ServerCallWrappers.h"
+#include "app/ServerConnectionInitTarget.h"
 #include "app/ServerStatusForwarder.h"
 #include "app/StartupConnection.h"
 #include "app/StationIni.h"
@@ -43,6 +46,7 @@
 #include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
 #include "connection/LocalDevices/ServerReplayCommands.h"
 #include "connection/LocalDevices/KeyboardFilter.h"
+#include "connection/ConfigurationRecords.h"
 #include "connection/ServerRecords.h"
 #include "connection/SleepingMonitorClock.h"
 #include "Mimics/DrawingD2D/D2DWindow.h"
@@ -67,6 +71,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -439,6 +444,40 @@ void ShellLifecycle::CreateServices()
                     return index < _serverSlots.size() ? _serverSlots[index].address : std::string();
                 },
             .functionKeyAssign = {}});
+    _childPrograms = std::make_unique<ChildPrograms>(ChildPrograms::Services{
+        .folders = _folders.get(),
+        .settings = &_settings,
+        .permissions = _permissions.get(),
+        .mainFrame = frame,
+        .messageBox = _env.messageBox,
+        .passwordPrompt = _env.passwordPrompt,
+        .shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot) : _env.shareRoot,
+        .screenNumber = _screen.ScreenNumber(),
+        .text = [this](int32_t id) { return _textTable->GetTextItem(id); },
+        .inverseMode = [connection] { return connection != nullptr && connection->GetInverseMode(); },
+        .serverPath =
+            [connection](int32_t pathNumber, std::string& path) {
+                std::array<char16_t, 256> text{};
+                if (connection == nullptr || !connection->GetGroupLogPath(pathNumber, text.data()))
+                    return false;
+                path = platform::ToUtf8(std::u16string_view(text.data()));
+                return true;
+            },
+        .configLock =
+            [connection](std::u16string& holder) {
+                LockingStatusRecord status{};
+                if (connection == nullptr || !connection->GetLockingStatus(status))
+                    return false;
+                const char16_t* name = status.remoteLocks != 0 ? status.remoteHolder
+                    : status.localLocks != 0                  ? status.localHolder
+                                                              : nullptr;
+                if (name == nullptr)
+                    return false;
+                holder.assign(name, std::char_traits<char16_t>::length(name));
+                return true;
+            },
+        .ownServerAddress = [this] { return OwnServerAddress(); },
+        .programRunning = [](std::string_view programFile) { return CountRunningInstances(programFile, 1); }});
     // The colour schemes are built once, before the factors made from them.
     if (_env.colorSchemes)
         _colorSchemes = _env.colorSchemes(*_ini, _settings.defaultColorSchema);
@@ -482,6 +521,17 @@ void ShellLifecycle::CreateServices()
                                    .ticks = _ticks.get()});
 }
 
+std::string ShellLifecycle::OwnServerAddress() const
+{
+    const std::array<bool, ServerList::kSlotCount> own{_serverMachine.mainServerPc, _serverMachine.backupServerPc,
+                                                       _serverMachine.localServerPc};
+    for (std::size_t i = 0; i < own.size() && i < _serverSlots.size(); ++i) {
+        if (own[i])
+            return _serverSlots[i].address;
+    }
+    return {};
+}
+
 void ShellLifecycle::PublishServices()
 {
     CZentavialApp::Services services;
@@ -496,6 +546,7 @@ void ShellLifecycle::PublishServices()
     services.printTexts = _printTexts.get();
     services.stationServices = _stationServices.get();
     services.configDatabase = _configDatabase.get();
+    services.childPrograms = _childPrograms.get();
     services.folders = _folders.get();
     services.schemes = _colorSchemes;
     services.screenNumber = _screen.ScreenNumber();
@@ -522,22 +573,77 @@ void ShellLifecycle::StartServerConnection()
     for (std::size_t i = 0; i < ServerList::kSlotCount; ++i) {
         const int32_t slotNumber = static_cast<int32_t>(i) + CServerConnection::kMainSlot;
         const std::string address = _serverSlots[i].set ? _serverSlots[i].address : std::string();
-        _connection->StartServer(slotNumber, address);
+        // The dialog's sequence hands the addresses over itself.
+        if (!_env.startupDialog)
+            _connection->StartServer(slotNumber, address);
         if (_computers[i] == nullptr || !_computers[i]->IsHostName(_computerName))
             continue;
         (i == 0 ? _serverMachine.mainServerPc : i == 1 ? _serverMachine.backupServerPc : _serverMachine.localServerPc)
             = true;
-        if (!ownServerFound) {
+        if (!ownServerFound && !_env.startupDialog)
             _connection->SetTimeZoneCheckSlot(slotNumber);
-            ownServerFound = true;
-        }
+        ownServerFound = true;
     }
     if (_configDatabase != nullptr)
         _configDatabase->SetServerMachineFlags(_serverMachine);
     if (_mimicSync != nullptr)
         _mimicSync->SetServerPc(_serverMachine.mainServerPc || _serverMachine.backupServerPc);
+    if (_env.startupDialog) {
+        OpenStartupDialog();
+        return;
+    }
     _startupConnection = std::make_unique<StartupConnection>(*_connection, [this](bool) { CompleteStartup(); });
     _startupConnection->Start(ServerList::IsAnySet(_serverSlots), _settings.refreshTime);
+}
+
+namespace {
+
+int64_t MachineUptimeMs()
+{
+    std::ifstream in("/proc/uptime");
+    double seconds = 0;
+    if (!(in >> seconds))
+        return 0;
+    return static_cast<int64_t>(seconds * 1000.0);
+}
+
+} // namespace
+
+void ShellLifecycle::OpenStartupDialog()
+{
+    ServerInitSequence::Settings sequence;
+    for (std::size_t i = 0; i < ServerList::kSlotCount; ++i) {
+        ServerInitSequence::Server& server = sequence.servers[i];
+        server.configured = _computers[i] != nullptr;
+        server.address = _serverSlots[i].set ? _serverSlots[i].address : std::string();
+        if (_computers[i] != nullptr && _computers[i]->IsHostName(_computerName))
+            server.hostName = _computerName;
+    }
+    sequence.computerName = _computerName;
+    sequence.delayedStartMs = _settings.delayedStart;
+    sequence.uptimeMs = MachineUptimeMs();
+    sequence.independentServers = _settings.independentServersLogin != 0;
+
+    CSplashDlg::Services services;
+    services.messageBox = _env.messageBox;
+    services.completeStartup = [this] { CompleteStartup(); };
+    services.quit = [this](int exitCode) {
+        if (exitCode == 0) {
+            QuitApplication();
+        } else if (_env.postQuit) {
+            _env.postQuit(exitCode);
+        }
+    };
+    services.log = [](const std::string& line) {
+        CQORLog::AddLog(line, CQORLog::kReportInformation, "CSplashDlg::HandleServerInit");
+    };
+    services.logoFolder = _folders->Logo();
+    services.refreshTimeMs = _settings.refreshTime;
+    _initTarget = std::make_unique<ServerConnectionInitTarget>(*_connection);
+    _startupDialog = std::make_unique<CSplashDlg>(*_initTarget, std::move(sequence), std::move(services),
+                                                  dynamic_cast<QWidget*>(_mainFrame.get()));
+    if (_startupDialog->Start())
+        _startupDialog->show();
 }
 
 bool ShellLifecycle::OpenClientMimicTable()
@@ -666,6 +772,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _app.ReleaseTranslationTable();
     _app.GetBackgroundElements()->Clear();
     _startupConnection.reset();
+    _startupDialog.reset();
+    _initTarget.reset();
     Drawing::Windows::D2DWindow::SetKeyboardFilter(nullptr);
     _keyboardFilter.reset();
     _preFilter.reset();
@@ -692,6 +800,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     if (_gdiHooks != nullptr)
         _gdiHooks->RemoveGdiHooks();
     _gdiHooks.reset();
+    if (_childPrograms != nullptr)
+        _childPrograms->TerminateChildren();
 
     // Any exit route: the monitors stop and the servers hear of it before
     // the client goes.
@@ -703,6 +813,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
 
     _activity.reset();
     _colorDimming.reset();
+    _childPrograms.reset();
     _configDatabase.reset();
     _printTexts.reset();
     _acknowledge.reset();

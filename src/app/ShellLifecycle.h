@@ -16,6 +16,7 @@
 
 class AcknowledgeRequests;
 class AppFolders;
+class ChildPrograms;
 class CComputer;
 class CLocalTCP;
 class CMPCEASPanel;
@@ -23,6 +24,8 @@ class ColorDimming;
 class ConfigDatabaseAccess;
 class IColorSchemeStore;
 class CServerConnection;
+class CSplashDlg;
+class ServerConnectionInitTarget;
 class CZentavialApp;
 class CZentavialMimicSync;
 class CZentavialServerSetUpCheck;
@@ -90,6 +93,10 @@ struct ShellEnvironment {
     std::function<const IColorSchemeStore*(StationIni& ini, int32_t defaultColorSchema)> colorSchemes;
     // The GUI thread's short waits of start-up completion.
     std::function<void(std::chrono::milliseconds)> sleep;
+    // The program shows the start-up dialog, which runs the servers'
+    // initialisation sequence; without it the servers' monitors bring them
+    // up while start-up waits for an active one.
+    bool startupDialog = false;
 };
 
 // Start-up, completion, quit and shutdown of the shell: creates and owns
@@ -146,6 +153,9 @@ public:
     GdiHooks* DrawingHooks() const { return _gdiHooks.get(); }
     CZentavialMimicSync* MimicSync() const { return _mimicSync.get(); }
     CZentavialServerSetUpCheck* SetUpCheck() const { return _setUpCheck.get(); }
+    // The address of the IO server that runs on this PC; empty on a client PC.
+    std::string OwnServerAddress() const;
+    ChildPrograms* Children() const { return _childPrograms.get(); }
 
 private:
     bool CheckComponentVersions();
@@ -154,6 +164,7 @@ private:
     void CreateServices();
     void PublishServices();
     void StartServerConnection();
+    void OpenStartupDialog();
     bool OpenClientMimicTable();
     bool CheckClientTables();
     void Sleep(int32_t milliseconds);
@@ -204,6 +215,7 @@ private:
     std::unique_ptr<StationServices> _stationServices;
     std::unique_ptr<StationMachineServices> _machineServices;
     std::unique_ptr<ConfigDatabaseAccess> _configDatabase;
+    std::unique_ptr<ChildPrograms> _childPrograms;
     const IColorSchemeStore* _colorSchemes = nullptr;
     std::unique_ptr<ColorDimming> _colorDimming;
     std::unique_ptr<Drawing::Windows::ChannelCollector> _channelCollector;
@@ -211,6 +223,8 @@ private:
     std::unique_ptr<UserActivity> _activity;
     std::unique_ptr<MessagePreFilter> _preFilter;
     std::unique_ptr<StartupConnection> _startupConnection;
+    std::unique_ptr<ServerConnectionInitTarget> _initTarget;
+    std::unique_ptr<CSplashDlg> _startupDialog;
     std::unique_ptr<KeyboardFilter> _keyboardFilter;
 
     std::unique_ptr<IPinger> _syncPinger;

@@ -71,7 +71,7 @@ public:
     int TimerIntervalMs(int timerId) const;
     void SetAlarmLineCount(int32_t lineCount, bool force);
     int32_t AlarmLineCount() const { return _alarmLineCount; }
-    void RecalcLayout();
+    void RecalcLayout() override;
     // The active page view's kind; Other without an active child.
     CZentavialView::ViewKind ActiveViewKind() const;
     bool IsActiveViewReady() const;

@@ -41,7 +41,7 @@ bool MimicPageWindows::Open(const std::filesystem::path& path)
     if (!page->document->OnOpenDocument(Drawing::StringBuffer(path.generic_u16string())))
         return false;
     page->frame = new CChildD2DFrame(_area);
-    page->view = new CMimicViewNew(*page->document, _host, _navigation, _passwordPrompt);
+    page->view = new CMimicViewNew(*page->document, _host, _navigation, _passwordPrompt, nullptr, _shell);
     page->frame->setWidget(page->view);
     if (_area != nullptr)
         _area->addSubWindow(page->frame);

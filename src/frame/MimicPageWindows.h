@@ -12,6 +12,7 @@ class CChildD2DFrame;
 class CMimicDocNew;
 class CMimicViewNew;
 class IPageNavigation;
+class IPageViewShell;
 class IPasswordPrompt;
 class QMdiArea;
 
@@ -33,6 +34,8 @@ public:
 
     // navigation may be null (no page changes from a page).
     void SetNavigation(IPageNavigation* navigation) noexcept { _navigation = navigation; }
+    // shell may be null (no right-click menu on the pages opened later).
+    void SetPageViewShell(IPageViewShell* shell) noexcept { _shell = shell; }
     bool Open(const std::filesystem::path& path);
     // Null while no page is open.
     CMimicViewNew* GetActiveView() const;
@@ -46,6 +49,7 @@ private:
     Drawing::ProjectServices _services;
     IPageNavigation* _navigation;
     IPasswordPrompt* _passwordPrompt;
+    IPageViewShell* _shell = nullptr;
     std::function<bool()> _useAlternativeLanguage;
     std::unique_ptr<Page> _current;
 };

@@ -1,3 +1,4 @@
+#include "MimicServer/AppPageViewShell.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraService.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
@@ -186,6 +187,7 @@ int main(int argc, char** argv)
         environment.commandLine += arguments[i];
     }
     environment.messageBox = &messageBox;
+    environment.startupDialog = true;
     environment.mainFrameFactory = [&app]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services;
         services.settings = [&app]() -> const StationSettings* {
@@ -240,10 +242,13 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<MimicPageWindows> pages;
+    AppPageViewShell pageViewShell(app);
     auto* frame = app.GetLifecycle() != nullptr ? dynamic_cast<CMainFrame*>(app.GetLifecycle()->MainFrame()) : nullptr;
     if (frame != nullptr) {
         // The frame's first tick after start-up shows the start page.
         pages = WirePages(app, *frame, messageBox, nullptr);
+        if (pages != nullptr)
+            pages->SetPageViewShell(&pageViewShell);
     }
     int screenshotResult = 0;
     if (!screenshot.file.empty()) {

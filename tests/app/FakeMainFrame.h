@@ -15,7 +15,7 @@
 // sets and records what the services ask of it.
 class FakeMainFrame : public IMainFrame {
 public:
-    // Calls in the order made: "refresh", "texts", "apply 0" / "apply 1", "job".
+    // Calls in the order made: "refresh", "layout", "texts", "apply 0" / "apply 1", "job".
     std::vector<std::string> calls;
     int32_t loadTextsResult = 1;
     std::u16string jobName;
@@ -32,6 +32,7 @@ public:
     std::vector<IoServerDetails> detailsChanges;
 
     void RefreshBarsAndView() override { calls.emplace_back("refresh"); }
+    void RecalcLayout() override { calls.emplace_back("layout"); }
     void ApplyLanguageToActiveView(int32_t useAltLanguage) override
     {
         calls.push_back("apply " + std::to_string(useAltLanguage));

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <arpa/inet.h>
 #include <sqlite3.h>
@@ -113,6 +114,24 @@ TEST_F(ShellLifecycleTest, SecondStartWhileOneRunsIsRefused)
     EXPECT_EQ(Drawing::Application, static_cast<Drawing::IDrawingApplication*>(&first));
 
     EXPECT_EQ(first.ExitInstance(0), 0);
+    EXPECT_EQ(Drawing::Application, nullptr);
+    EXPECT_TRUE(RuntimeFiles().empty());
+}
+
+TEST_F(ShellLifecycleTest, StartupDialogRunsTheServerSequenceThenCompletesStartup)
+{
+    ShellEnvironment environment = QuietEnvironment();
+    environment.startupDialog = true;
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    // The sequence runs its waits on its own thread; completion comes on the
+    // dialog's timer. The bound only keeps a broken run from hanging.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!app.GetLifecycle()->IsStartupComplete() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
+    EXPECT_EQ(app.ExitInstance(0), 0);
     EXPECT_EQ(Drawing::Application, nullptr);
     EXPECT_TRUE(RuntimeFiles().empty());
 }

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// What the start-up sequence asks of the IO-server client for one slot
+// (1 Server_1, 2 Server_2, 3 Server_L). Called from the sequence's thread.
+class IServerInitTarget {
+public:
+    virtual ~IServerInitTarget() = default;
+    virtual void StartServer(int32_t slot, const std::string& address) = 0;
+    virtual void SetTimeZoneCheckSlot(int32_t slot) = 0;
+    virtual bool PingServer(int32_t slot) = 0;
+    virtual bool Connect(int32_t slot) = 0;
+    virtual std::u16string GetServerErrorText(int32_t slot) = 0;
+    // false when the call failed; flag non-zero: the server needs no
+    // initialisation.
+    virtual bool GetConfigLastChange(int32_t slot, std::u16string& text, int32_t& flag) = 0;
+    virtual bool Initialize(int32_t slot, int32_t step) = 0;
+    // The role query of the slot answered.
+    virtual bool AnswersRoleQuery(int32_t slot) = 0;
+    // Main or back-up marked active and answering.
+    virtual bool HasActiveServer() = 0;
+    // Marks the slot initialised (answering) or not.
+    virtual void SetInitialized(int32_t slot, bool initialized) = 0;
+    // Hands the slot to its monitor; kFinishMainAndBackup hands over both.
+    virtual void SetStartupDone(int32_t which) = 0;
+};
+
+// The server initialisation run by the start-up dialog: a delayed start
+// after boot, the slots' addresses to the client, then Server_1, Server_2
+// and Server_L pinged, connected and initialised in this order, the
+// databases of two servers waited for until they agree, and at most
+// kActiveServerWaits seconds for an active server. Runs on a worker thread;
+// every wait goes through the sleep hook, which a cancelled run makes end
+// at once. The sequence always reaches its end.
+class ServerInitSequence {
+public:
+    static constexpr int32_t kStepCount = 22;
+    static constexpr int32_t kFinishMainAndBackup = 4;
+    static constexpr int32_t kActiveServerWaits = 60;
+    static constexpr int32_t kActiveServerWaitMs = 1000;
+    static constexpr int32_t kStepWaitMs = 250;
+    static constexpr int64_t kDelayedStartUptimeMs = 120000;
+    static constexpr std::array<std::string_view, kStepCount> kStepNames{
+        "General",          "Hour Counters",     "Display Conversion", "Links",           "Status Texts",
+        "Jyxunits",         "Boards",            "Channel Pool",       "Conversion Tables", "Channels",
+        "Extension Alarm System", "LOP Panels",  "Mimics",             "Pick Actions",    "Groups",
+        "Printers",         "IEC 1131 IO Pool",  "JYX Rx Tx Pool",     "JYX Menu",        "Clustering",
+        "Mimic Variable",   "End of Initialization"};
+
+    struct Server {
+        bool configured = false; // a computer is configured for the slot
+        std::string address;
+        std::string hostName;
+    };
+
+    struct Settings {
+        std::array<Server, 3> servers;
+        std::string computerName;
+        int64_t delayedStartMs = 0; // Startup DELAYEDSTART
+        int64_t uptimeMs = 0;       // how long the machine runs
+        bool independentServers = false;
+    };
+
+    struct Hooks {
+        // The status line.
+        std::function<void(const std::string& text)> status;
+        // The progress bar: set to a value, or advanced by one step.
+        std::function<void(int32_t value)> setProgress;
+        std::function<void()> stepProgress;
+        // Interruptible wait.
+        std::function<void(int32_t milliseconds)> sleep;
+        // The main frame's periodic work starts (called once).
+        std::function<void()> startOperation;
+        // The slot (1..3) of the server on this PC.
+        std::function<void(int32_t slot)> ownServer;
+        // The main frame sizes its bottom alarm line.
+        std::function<void()> setLastAlarmLines;
+    };
+
+    ServerInitSequence(IServerInitTarget& target, Settings settings, Hooks hooks);
+
+    void Run();
+    // Ends the waits early; the remaining calls are skipped.
+    void Cancel() { _cancelled = true; }
+    bool IsCancelled() const { return _cancelled; }
+
+private:
+    static std::string Name(int32_t slot);
+    void Show(const std::string& text, int32_t waitMs = 0);
+    void Wait(int32_t milliseconds);
+    bool ConnectFirst(int32_t slot, int32_t failedWaitMs, bool resetProgress);
+    void InitializeServer(int32_t slot, bool watchActive);
+    void WaitForDatabases(int32_t a, int32_t b);
+    void StartOperationOnce();
+
+    IServerInitTarget& _target;
+    Settings _settings;
+    Hooks _hooks;
+    std::atomic<bool> _cancelled{false};
+    bool _activeFound = false;
+    bool _operationStarted = false;
+    bool _anyInitialized = false;
+};
