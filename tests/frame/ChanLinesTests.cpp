@@ -86,7 +86,7 @@ TEST(ChanLinesTest, PrintedSummaryLineKeepsItsCharacterColumns)
     settings.dateText = [](uint64_t) { return std::u16string(u"01/02/2024"); };
     settings.timeText = [](uint64_t) { return std::u16string(u"08:00:00.5"); };
     settings.decimalPoint = false;
-    settings.separator = u",";
+    settings.separator = std::u16string(1, u',');
     CChanLines lines(settings);
     _CHANTEXTRECORD config{};
     std::u16string_view tag = u"TT1001";
