@@ -289,7 +289,8 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
     _toolTip->SetToolText(kLogoTool, u"DoubleClick Here to switch to Day Vision");
     UpdateTimeZoneTip();
 
-    const int c = std::max(1, height() / 2 - 4);
+    // Each text fills about two thirds of its half of the bar.
+    const int c = std::max(8, (height() / 2 - 2) * 2 / 3);
     QFont bold(QStringLiteral("Liberation Sans"));
     bold.setPixelSize(c);
     bold.setBold(true);

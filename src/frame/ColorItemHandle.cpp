@@ -7,16 +7,25 @@
 #include <utility>
 
 ColorItemHandle::ColorItemHandle(std::u16string_view name)
+    : _name(name)
+{
+    LookUp();
+}
+
+void ColorItemHandle::LookUp() const
 {
     CZentavialColorSchemes& store = GetColorSchemes();
     const std::lock_guard<std::recursive_mutex> lock(store.Lock());
-    _item = store.GetColorItem(name);
+    _item = store.GetColorItem(_name);
+    _fallback = store.LiveItemCount() == 0;
 }
 
 ColorItemHandle::~ColorItemHandle() { Release(); }
 
 ColorItemHandle::ColorItemHandle(ColorItemHandle&& other) noexcept
-    : _item(std::exchange(other._item, nullptr))
+    : _name(std::move(other._name))
+    , _item(std::exchange(other._item, nullptr))
+    , _fallback(std::exchange(other._fallback, false))
 {
 }
 
@@ -24,7 +33,9 @@ ColorItemHandle& ColorItemHandle::operator=(ColorItemHandle&& other) noexcept
 {
     if (this != &other) {
         Release();
+        _name = std::move(other._name);
         _item = std::exchange(other._item, nullptr);
+        _fallback = std::exchange(other._fallback, false);
     }
     return *this;
 }
@@ -39,7 +50,12 @@ void ColorItemHandle::Release()
     _item = nullptr;
 }
 
-uint32_t ColorItemHandle::Color() const { return _item != nullptr ? _item->GetColor() : 0; }
+uint32_t ColorItemHandle::Color() const
+{
+    if (_fallback && GetColorSchemes().LiveItemCount() > 0)
+        LookUp();
+    return _item != nullptr ? _item->GetColor() : 0;
+}
 
 QColor ColorItemHandle::ToQColor(uint32_t colorRef)
 {

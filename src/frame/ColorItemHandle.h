@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class CColorItem;
@@ -27,6 +28,12 @@ public:
 
 private:
     void Release();
+    void LookUp() const;
 
-    CColorItem* _item = nullptr;
+    std::u16string _name;
+    // A name the store did not know yet gets the store's fallback item; it
+    // is looked up once more when the store has its items (the main window
+    // is made before start-up loads the colour schemes).
+    mutable CColorItem* _item = nullptr;
+    mutable bool _fallback = false;
 };
