@@ -13,14 +13,14 @@
 
 namespace {
 
-struct IconButtonSpec {
+struct IconButtonPlace {
     int32_t id;
     // Position from the right edge in button widths.
     int slot;
     QStyle::StandardPixmap icon;
 };
 
-constexpr std::array<IconButtonSpec, CBottomBarDlg::kIconButtonCount> kIconButtons{{
+constexpr std::array<IconButtonPlace, CBottomBarDlg::kIconButtonCount> kIconButtons{{
     {CBottomBarDlg::kPageDownId, 1, QStyle::SP_ArrowDown},
     {CBottomBarDlg::kPageUpId, 2, QStyle::SP_ArrowUp},
     {CBottomBarDlg::kPrintId, 3, QStyle::SP_FileIcon},
