@@ -1,6 +1,9 @@
 #include "frame/CMainFrame.h"
 
+#include "frame/CBottomAlarmLine.h"
+#include "frame/CBottomBarDlg.h"
 #include "frame/CChildD2DFrame.h"
+#include "frame/CRebarCtrl.h"
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
 
@@ -16,7 +19,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,9 +67,9 @@ CMainFrame::CMainFrame()
 CMainFrame::CMainFrame(Services services)
     : _services(std::move(services))
     , _mdiArea(new QMdiArea(this))
-    , _statusBar(new QWidget(this))
-    , _bottomBar(new QWidget(this))
-    , _alarmLine(new QWidget(this))
+    , _statusBar(new CRebarCtrl(_barServices, this))
+    , _bottomBar(new CBottomBarDlg(_barServices, this))
+    , _alarmLine(new CBottomAlarmLine(_barServices, AlarmLineSettings(), this))
 {
     const StationSettings& settings = Settings();
     _barVisibility = {settings.useBottomBarOnFsm, settings.useButtomBarsOnFsm, settings.useTopDlgBarOnFsm};
@@ -172,6 +179,7 @@ void CMainFrame::OnTimer(int timerId)
         // the bars and devices that use them.
         break;
     }
+    UpdateBars(timerId);
 }
 
 void CMainFrame::RunFirstTick()
@@ -318,9 +326,10 @@ CMultiLingText& CMainFrame::MultiLingText()
 
 void CMainFrame::RefreshBarsAndView()
 {
-    _statusBar->update();
-    _bottomBar->update();
-    _alarmLine->update();
+    _statusBar->RefreshButtons();
+    _bottomBar->RedrawButtons();
+    _bottomBar->RefreshButtonTexts();
+    _alarmLine->RedrawAll();
     if (QMdiSubWindow* child = ActiveChild())
         child->update();
     update();
@@ -375,7 +384,13 @@ void CMainFrame::ExecutePageCommand(int32_t) {}
 
 void CMainFrame::OnBarButton(int32_t) {}
 
-void CMainFrame::HandleAckButton() {}
+void CMainFrame::HandleAckButton()
+{
+    if (!_barServices.canAcknowledge || !_barServices.canAcknowledge())
+        return;
+    _alarmLine->AcknowledgeShownAlarms();
+    // The active page's own acknowledge comes with the command handling.
+}
 
 int32_t CMainFrame::GetCurrentGroupNumber() const { return _currentGroup; }
 
@@ -463,4 +478,178 @@ void CMainFrame::ShowStartPage()
     ++_startPageRequests;
     if (_pageDisplay != nullptr)
         _pageDisplay->ShowStartPage();
+}
+
+// --- the bars ---
+
+QWidget* CMainFrame::StatusBar() const { return _statusBar; }
+
+QWidget* CMainFrame::BottomBar() const { return _bottomBar; }
+
+QWidget* CMainFrame::BottomAlarmLine() const { return _alarmLine; }
+
+CChanLines::Settings CMainFrame::AlarmLineSettings()
+{
+    CChanLines::Settings lines;
+    lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
+    lines.flashOn = [this] { return _flashState != 0; };
+    lines.dateText = [this](uint64_t ms) { return FormatBarTime(ms, _statusBar->GetDateFormat()); };
+    lines.timeText = [this](uint64_t ms) { return FormatTimeOfDayTenths(ms); };
+    lines.status.dimColor = [this](uint32_t color) {
+        return _barServices.dimColor ? _barServices.dimColor(color) : color;
+    };
+    return lines;
+}
+
+std::u16string CMainFrame::BarText(int32_t textId, std::u16string_view fallback) const
+{
+    std::u16string text = GetCaption(textId);
+    return text.empty() ? std::u16string(fallback) : text;
+}
+
+bool CMainFrame::DisplaysLocalTime() const
+{
+    return _barServices.displayLocalTime && _barServices.displayLocalTime();
+}
+
+std::u16string CMainFrame::FormatBarTime(uint64_t ms, const std::u16string& format) const
+{
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm parts{};
+    if (DisplaysLocalTime())
+        localtime_r(&seconds, &parts);
+    else
+        gmtime_r(&seconds, &parts);
+    const std::string narrow(format.begin(), format.end());
+    std::array<char, 64> text{};
+    std::strftime(text.data(), text.size(), narrow.c_str(), &parts);
+    return std::u16string(text.data(), text.data() + std::char_traits<char>::length(text.data()));
+}
+
+std::u16string CMainFrame::FormatTimeOfDayTenths(uint64_t ms) const
+{
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm parts{};
+    if (DisplaysLocalTime())
+        localtime_r(&seconds, &parts);
+    else
+        gmtime_r(&seconds, &parts);
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%02d:%02d:%02d.%d", parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  static_cast<int>(ms % 1000 / 100));
+    return std::u16string(text.data(), text.data() + std::char_traits<char>::length(text.data()));
+}
+
+void CMainFrame::SetBarServices(BarServices services)
+{
+    _barServices = std::move(services);
+    if (!_barServices.text)
+        _barServices.text = [this](int32_t textId) { return GetCaption(textId); };
+    if (!_barServices.flashState)
+        _barServices.flashState = [this] { return _flashState; };
+    if (!_barServices.runCommand)
+        _barServices.runCommand = [this](int32_t commandId) { OnBarCommand(commandId); };
+    CChanLines::Settings& lines = _alarmLine->GetPainter().GetSettings();
+    lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
+    lines.markerText = BarText(10124, u"m");
+    lines.rocText = BarText(10702, u"Roc");
+    lines.averageText = BarText(10701, u"Average:");
+    lines.sensorFailText = BarText(10703, u"Sensfail");
+    lines.status.notAvailableText = BarText(10718, u"UnAvailabl");
+    lines.status.inhibitText = BarText(10705, u"Inhibit");
+    lines.status.skippedText = BarText(10706, u"Skipped");
+    lines.status.rateText = BarText(10704, u"Rate!");
+    lines.status.averageText = BarText(10711, u"Average!");
+    _statusBar->RefreshButtons();
+    _bottomBar->RefreshButtonTexts();
+}
+
+void CMainFrame::UpdateBars(int timerId)
+{
+    if (timerId == 0) {
+        if (_flashState != _barFlashState) {
+            _barFlashState = _flashState;
+            _statusBar->SetFlashState(_flashState != 0);
+            _bottomBar->SetFlashState(_flashState != 0);
+            _alarmLine->FlashTick();
+        }
+    } else if (timerId == 2 && _barServices.readLastAlarms) {
+        std::vector<AlarmListEntry> entries;
+        const int32_t capacity = std::max(Settings().maxLinesLastAlarm, 1);
+        if (_barServices.readLastAlarms(capacity, entries))
+            _alarmLine->SetAlarms(static_cast<int>(entries.size()), entries);
+    }
+}
+
+void CMainFrame::OnBarCommand(int32_t commandId)
+{
+    if (commandId >= CBottomBarDlg::kFirstFunctionButtonId
+        && commandId < CBottomBarDlg::kFirstFunctionButtonId + CBottomBarDlg::kFunctionButtonCount) {
+        OnFunctionButton(commandId - CBottomBarDlg::kFirstFunctionButtonId);
+        return;
+    }
+    if (commandId >= CRebarCtrl::kFirstButtonId && commandId < CRebarCtrl::kFirstButtonId + CRebarCtrl::kButtonCount) {
+        OnBarButton(commandId);
+        return;
+    }
+    switch (commandId) {
+    case CBottomBarDlg::kPageUpId:
+        OnPageUp();
+        break;
+    case CBottomBarDlg::kPageDownId:
+        OnPageDown();
+        break;
+    case CBottomBarDlg::kPrintId:
+        OnPrint();
+        break;
+    case CBottomBarDlg::kDemandLogId:
+        OnDemandLog();
+        break;
+    case CBottomBarDlg::kPageLockId:
+        OnPageLockInformation();
+        break;
+    case CBottomBarDlg::kClearPrinterBufferId:
+        OnClearPrinterBuffer();
+        break;
+    case CBottomBarDlg::kExtraProgramId:
+        RunConfigIconApplication();
+        break;
+    case CRebarCtrl::kDayVisionCommand:
+        OnSelectColorScheme(commandId);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OnFunctionButton(int32_t index)
+{
+    switch (_bottomBar->GetButtonFunction(index)) {
+    case 1:
+        HandleAckButton();
+        break;
+    case 2:
+        StopHorn();
+        break;
+    case 3:
+        ShowAlarmPage();
+        break;
+    case 4:
+        OnGroupPageCommand();
+        break;
+    case 5:
+        DisplayRequestedPage();
+        break;
+    case 6:
+        OnChannelPageCommand();
+        break;
+    case 7:
+        OnGeneralPageMenu();
+        break;
+    case 8:
+        DisplayPage(-10, false);
+        break;
+    default:
+        break;
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/IMainFrame.h"
+#include "frame/BarServices.h"
+#include "frame/CChanLines.h"
 #include "frame/CZentavialView.h"
 #include "frame/PageDisplay.h"
 
@@ -14,7 +16,10 @@
 #include <memory>
 #include <string>
 
+class CBottomAlarmLine;
+class CBottomBarDlg;
 class CMultiLingText;
+class CRebarCtrl;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
@@ -58,9 +63,35 @@ public:
     ~CMainFrame() override;
 
     QMdiArea* MdiArea() const { return _mdiArea; }
-    QWidget* StatusBar() const { return _statusBar; }
-    QWidget* BottomBar() const { return _bottomBar; }
-    QWidget* BottomAlarmLine() const { return _alarmLine; }
+    QWidget* StatusBar() const;
+    QWidget* BottomBar() const;
+    QWidget* BottomAlarmLine() const;
+    CRebarCtrl* GetStatusBar() const { return _statusBar; }
+    CBottomBarDlg* GetBottomBar() const { return _bottomBar; }
+    CBottomAlarmLine* GetBottomAlarmLine() const { return _alarmLine; }
+
+    // What the bars read of the application; the bars see a change at once.
+    void SetBarServices(BarServices services);
+    // The bars' share of a timer tick: flashing, the newest alarms.
+    void UpdateBars(int timerId);
+    // A bar button's command.
+    void OnBarCommand(int32_t commandId);
+    // Bottom-bar function button 0..7 by its function code.
+    void OnFunctionButton(int32_t index);
+    // Commands of the bars that the page cycle, the chooser, printing and
+    // the menus will carry; they do nothing yet.
+    void OnPageUp() {}
+    void OnPageDown() {}
+    void OnPrint() {}
+    void OnDemandLog() {}
+    void OnPageLockInformation() {}
+    void OnClearPrinterBuffer() {}
+    void RunConfigIconApplication() {}
+    void StopHorn() {}
+    void OnGroupPageCommand() {}
+    void OnChannelPageCommand() {}
+    void OnGeneralPageMenu() {}
+    void DisplayRequestedPage() {}
 
     // Starts the periodic timers once the start-up sequence has finished.
     void StartTimers();
@@ -137,6 +168,11 @@ public:
 
 private:
     void BuildLayout();
+    CChanLines::Settings AlarmLineSettings();
+    std::u16string BarText(int32_t textId, std::u16string_view fallback) const;
+    bool DisplaysLocalTime() const;
+    std::u16string FormatBarTime(uint64_t ms, const std::u16string& format) const;
+    std::u16string FormatTimeOfDayTenths(uint64_t ms) const;
     QMdiSubWindow* ActiveChild() const;
     void RunFirstTick();
     void FlashTick();
@@ -148,9 +184,11 @@ private:
 
     Services _services;
     QMdiArea* _mdiArea;
-    QWidget* _statusBar;
-    QWidget* _bottomBar;
-    QWidget* _alarmLine;
+    BarServices _barServices;
+    CRebarCtrl* _statusBar;
+    CBottomBarDlg* _bottomBar;
+    CBottomAlarmLine* _alarmLine;
+    int32_t _barFlashState = -1;
     std::array<QTimer*, kTimerCount> _timers{};
     std::unique_ptr<CMultiLingText> _texts;
     std::array<QRect, 3> _screenRects{};

@@ -13,6 +13,7 @@
 #include "app/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "connection/ServerSelector.h"
+#include "frame/AppBarServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/CZentavialColorSchemes.h"
 #include "frame/MimicPageWindows.h"
@@ -216,6 +217,7 @@ int main(int argc, char** argv)
             return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
         };
         auto frame = std::make_unique<CMainFrame>(std::move(services));
+        frame->SetBarServices(MakeAppBarServices(app));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
         return frame;

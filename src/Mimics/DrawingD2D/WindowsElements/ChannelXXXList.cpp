@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "connection/ChannelLineRules.h"
 #include "connection/ChannelState.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
@@ -528,19 +529,10 @@ StringBuffer ChannelXXXList::FormatDelayText(const _CHANUPDATERECORD& update, co
 
 StringBuffer ChannelXXXList::FormatStatusText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update)
 {
-    const ChannelState state(update, &config);
-    const uint8_t st = update.alarmBit;
-    if (state.IsNotAvailable())
-        return StringBuffer(u"N/A");
-    if ((update.status & kStatusSkipped) != 0)
-        return StringBuffer(u"Skip");
-    if ((update.status & kStatusInhibited) != 0)
-        return StringBuffer(u"Inhibit");
-    if (st == kSensorFailState && state.IsSensorFailureShown())
-        return CaptionText(16);
-    if (!HasBit(update.status, st))
-        return StringBuffer(u"Normal");
-    return StringBuffer(HasBit(update.acknowledge, st) ? u"Ack" : u"Alarm");
+    // The list colours and flashes the cell itself; only the text is taken.
+    uint32_t background = 0;
+    uint32_t textColor = 0;
+    return StringBuffer(GetChannelStatusTextAndColor(false, config, update, background, textColor, ChannelStatusContext{}));
 }
 
 StringBuffer ChannelXXXList::FormatLimitText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,

@@ -130,9 +130,10 @@ TEST_F(ChannelListTest, RowsShowTheServersConfigurationAndState)
     EXPECT_TRUE(StatusFlashes(0));
     EXPECT_NE(Cell(0, Position(ChannelXXXList::kValue)), u"");
 
+    // Acknowledged, the state keeps its text and stops flashing.
     ClickRow(0);
     Refresh();
-    EXPECT_EQ(Cell(0, Position(ChannelXXXList::kStatus)), u"Ack");
+    EXPECT_EQ(Cell(0, Position(ChannelXXXList::kStatus)), u"Alarm");
     EXPECT_FALSE(StatusFlashes(0));
 }
 

@@ -228,7 +228,7 @@ TEST_F(GroupListTest, AcknowledgesTheShownChannelsOnlyWhenVisible)
     List().AcknowledgeShownChannels();
     Refresh();
     EXPECT_EQ(SubItem(0, Position(ChannelXXXList::kStatus))->GetFlashMode(), ListViewSubItem::kFlashOff);
-    EXPECT_EQ(Cell(0, Position(ChannelXXXList::kStatus)), u"Ack");
+    EXPECT_EQ(Cell(0, Position(ChannelXXXList::kStatus)), u"Alarm");
 }
 
 } // namespace

@@ -1,0 +1,249 @@
+#include "frame/CBottomBarDlg.h"
+
+#include "SystemUtilities/ThreadActivityScope.h"
+#include "app/StationSettings.h"
+#include "frame/CZEVButton.h"
+#include "platform/Utf.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct IconButtonPlace {
+    int32_t id;
+    // Position from the right edge in button widths.
+    int slot;
+    QStyle::StandardPixmap icon;
+};
+
+constexpr std::array<IconButtonPlace, CBottomBarDlg::kIconButtonCount> kIconButtons{{
+    {CBottomBarDlg::kPageDownId, 1, QStyle::SP_ArrowDown},
+    {CBottomBarDlg::kPageUpId, 2, QStyle::SP_ArrowUp},
+    {CBottomBarDlg::kPrintId, 3, QStyle::SP_FileIcon},
+    {CBottomBarDlg::kDemandLogId, 4, QStyle::SP_FileDialogDetailedView},
+    {CBottomBarDlg::kPageLockId, 5, QStyle::SP_DialogNoButton},
+    {CBottomBarDlg::kClearPrinterBufferId, 6, QStyle::SP_TrashIcon},
+    {CBottomBarDlg::kExtraProgramId, 7, QStyle::SP_ComputerIcon},
+}};
+
+class TimerActivity {
+public:
+    TimerActivity()
+        : _scope("bottombar timer")
+    {
+    }
+    ~TimerActivity() { _scope.Finish(); }
+    TimerActivity(const TimerActivity&) = delete;
+    TimerActivity& operator=(const TimerActivity&) = delete;
+
+private:
+    ThreadActivityScope _scope;
+};
+
+} // namespace
+
+CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services)
+    , _timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("BottomBar"));
+    for (int i = 0; i < kFunctionButtonCount; ++i) {
+        auto* button = new CZEVButton(kFirstFunctionButtonId + i, this);
+        button->SetFlashSource([this] { return _flash; });
+        button->hide();
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            if (button->IsButtonEnabled() && _services.runCommand)
+                _services.runCommand(button->ControlId());
+        });
+        _buttons[static_cast<std::size_t>(i)] = button;
+    }
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        auto* icon = new QToolButton(this);
+        const int32_t id = kIconButtons[i].id;
+        icon->setProperty("controlId", id);
+        icon->setIcon(style()->standardIcon(kIconButtons[i].icon));
+        icon->setAutoRaise(true);
+        connect(icon, &QToolButton::clicked, this, [this, id] {
+            if (_services.runCommand)
+                _services.runCommand(id);
+        });
+        _icons[i] = icon;
+    }
+    ApplyButtonColors();
+    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : 500;
+    connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(); });
+    _timer->start(refresh);
+}
+
+CBottomBarDlg::~CBottomBarDlg() = default;
+
+void CBottomBarDlg::ApplyButtonColors()
+{
+    for (CZEVButton* button : _buttons) {
+        button->SetColorItems({ColorItemHandle(u"Button.normal.textcolor"), ColorItemHandle(u"Button.normal.facecolor"),
+                               ColorItemHandle(u"Button.normal.darkbordercolor"),
+                               ColorItemHandle(u"Button.normal.bordercolor"), ColorItemHandle(u"Button.alarm.textcolor"),
+                               ColorItemHandle(u"Button.alarm.facecolor"),
+                               ColorItemHandle(u"Button.alarm.darkbordercolor"),
+                               ColorItemHandle(u"Button.alarm.bordercolor")});
+    }
+    const ColorItemHandle face(u"Button.normal.facecolor");
+    for (QToolButton* icon : _icons) {
+        QPalette palette = icon->palette();
+        palette.setColor(QPalette::Button, face.ToQColor());
+        icon->setPalette(palette);
+    }
+}
+
+CZEVButton* CBottomBarDlg::FunctionButton(int index) const
+{
+    if (index < 0 || index >= kFunctionButtonCount)
+        return nullptr;
+    return _buttons[static_cast<std::size_t>(index)];
+}
+
+QToolButton* CBottomBarDlg::IconButton(int32_t controlId) const
+{
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        if (kIconButtons[i].id == controlId)
+            return _icons[i];
+    }
+    return nullptr;
+}
+
+void CBottomBarDlg::RefreshButtonTexts()
+{
+    std::array<BottomButtonDescription, kBottomButtonCount> descriptions{};
+    if (!_services.readBottomButtons || !_services.readBottomButtons(descriptions))
+        return;
+    for (int i = 0; i < kFunctionButtonCount; ++i)
+        SetButton(i, descriptions[static_cast<std::size_t>(i)]);
+}
+
+void CBottomBarDlg::SetButton(int index, const BottomButtonDescription& description)
+{
+    CZEVButton* button = FunctionButton(index);
+    if (button == nullptr)
+        return;
+    // A button that became "Quit" on a lost connection keeps it.
+    if (description.state == 0 && button->GetFunction() == kFunctionMenu)
+        return;
+    button->SetButtonText(std::u16string(platform::TextOfField(description.text)));
+    if (description.state != button->GetFunction()) {
+        button->SetFunction(description.state);
+        button->setVisible(description.state != 0);
+    }
+}
+
+uint8_t CBottomBarDlg::GetButtonFunction(int index) const
+{
+    const CZEVButton* button = FunctionButton(index);
+    return button != nullptr ? button->GetFunction() : 0;
+}
+
+bool CBottomBarDlg::FindMenuButtonRect(QRect& rect) const
+{
+    for (const CZEVButton* button : _buttons) {
+        if (button->GetFunction() == kFunctionMenu) {
+            rect = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            return true;
+        }
+    }
+    return false;
+}
+
+void CBottomBarDlg::SetAlarmButtonState(int32_t state)
+{
+    for (CZEVButton* button : _buttons) {
+        if (button->GetFunction() == kFunctionAlarmPage) {
+            button->SetButtonState(state);
+            return;
+        }
+    }
+}
+
+void CBottomBarDlg::EnableFunctionButtons(bool enable)
+{
+    for (int i = 0; i < kFunctionButtonCount; ++i) {
+        // Disabling leaves the eighth button usable: it quits on a lost connection.
+        const bool buttonEnabled = enable || i == kFunctionButtonCount - 1;
+        _buttons[static_cast<std::size_t>(i)]->EnableButton(buttonEnabled);
+    }
+    IconButton(kPageUpId)->setVisible(enable);
+    IconButton(kPageDownId)->setVisible(enable);
+}
+
+void CBottomBarDlg::SetFlashState(bool flash)
+{
+    _flash = flash;
+    if (!isVisible())
+        return;
+    for (CZEVButton* button : _buttons)
+        button->PaintFace(flash);
+}
+
+void CBottomBarDlg::RedrawButtons()
+{
+    for (CZEVButton* button : _buttons) {
+        button->FitFont();
+        button->Redraw();
+    }
+}
+
+void CBottomBarDlg::ReloadButtonIcons()
+{
+    ApplyButtonColors();
+    RedrawButtons();
+}
+
+void CBottomBarDlg::OnTimerTick(bool easPageShown)
+{
+    const TimerActivity activity;
+    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const auto show = [](QToolButton* button, bool visible) {
+        if (button->isVisibleTo(button->parentWidget()) != visible)
+            button->setVisible(visible);
+    };
+    show(IconButton(kPageUpId), !easPageShown);
+    show(IconButton(kPageDownId), !easPageShown);
+    show(IconButton(kPrintId), settings != nullptr && settings->allowPrint != 0);
+    show(IconButton(kDemandLogId), settings != nullptr && settings->allowDemandLog != 0);
+    show(IconButton(kClearPrinterBufferId), settings != nullptr && settings->allowPrintBufferClear != 0);
+    show(IconButton(kExtraProgramId), settings != nullptr && settings->useExtraIconButton != 0);
+    // The page lock belongs to the older renderer's pages, which this client
+    // does not show.
+    show(IconButton(kPageLockId), false);
+}
+
+void CBottomBarDlg::LayoutBar()
+{
+    const int w = width();
+    const int h = height();
+    const int area = w * 30 / 40;
+    const int c = (area - 3) / 8;
+    for (int i = 0; i < kFunctionButtonCount; ++i)
+        _buttons[static_cast<std::size_t>(i)]->setGeometry(i * c + 3, 0, c, h);
+    const int b = w / 28;
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        _icons[i]->setGeometry(w - kIconButtons[i].slot * b, 0, b, h);
+        _icons[i]->setIconSize(QSize(std::min(b, h) - 6, std::min(b, h) - 6));
+    }
+}
+
+void CBottomBarDlg::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutBar();
+}
+
+void CBottomBarDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), _emptySpace.ToQColor());
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "connection/TextRecords.h"
+#include "frame/BarServices.h"
+#include "frame/ColorItemHandle.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CBottomAlarmLine;
+class CZEVButton;
+class QTimer;
+class QToolButton;
+
+// The bar along the bottom of the main window: eight function buttons whose
+// captions and functions the IO server supplies, and the icon buttons (page
+// down, page up, print, demand log, page lock, clear printer buffer, extra
+// program).
+class CBottomBarDlg : public QWidget {
+public:
+    static constexpr int kFunctionButtonCount = 8;
+    static constexpr int32_t kFirstFunctionButtonId = 1021;
+    static constexpr int32_t kPageDownId = 1076;
+    static constexpr int32_t kPageUpId = 1075;
+    static constexpr int32_t kPrintId = 57607;
+    static constexpr int32_t kDemandLogId = 1077;
+    static constexpr int32_t kPageLockId = 1078;
+    static constexpr int32_t kClearPrinterBufferId = 1259;
+    static constexpr int32_t kExtraProgramId = 1260;
+    static constexpr int kIconButtonCount = 7;
+    // Function codes of the function buttons.
+    static constexpr uint8_t kFunctionAlarmPage = 3;
+    static constexpr uint8_t kFunctionMenu = 7;
+
+    // services must outlive the bar.
+    explicit CBottomBarDlg(const BarServices& services, QWidget* parent = nullptr);
+    ~CBottomBarDlg() override;
+
+    void RefreshButtonTexts();
+    void SetButton(int index, const BottomButtonDescription& description);
+    uint8_t GetButtonFunction(int index) const;
+    bool FindMenuButtonRect(QRect& rect) const;
+    void SetAlarmButtonState(int32_t state);
+    void EnableFunctionButtons(bool enable);
+    void SetFlashState(bool flash);
+    void RedrawButtons();
+    void ReloadButtonIcons();
+    // One tick of the bar's own timer; easPageShown: the EAS page is shown.
+    void OnTimerTick(bool easPageShown = false);
+
+    CZEVButton* FunctionButton(int index) const;
+    // The icon button of a control id; null for another id.
+    QToolButton* IconButton(int32_t controlId) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayoutBar();
+    void ApplyButtonColors();
+
+    const BarServices& _services;
+    std::array<CZEVButton*, kFunctionButtonCount> _buttons{};
+    std::array<QToolButton*, kIconButtonCount> _icons{};
+    QTimer* _timer;
+    ColorItemHandle _emptySpace{u"Application.emptyspace"};
+    bool _flash = false;
+};

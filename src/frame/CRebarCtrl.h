@@ -1,0 +1,97 @@
+#pragma once
+
+#include "frame/BarServices.h"
+#include "frame/ColorItemHandle.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CZEVButton;
+class CZEVToolTip;
+class QTimer;
+
+// The bar across the top of the main window: 14 configurable buttons in two
+// rows, the job-message line, the date and time, the active-server indicator
+// and the station logo, in the named colours of the current scheme.
+class CRebarCtrl : public QWidget {
+public:
+    static constexpr int kButtonCount = 14;
+    static constexpr int32_t kFirstButtonId = 1007;
+    static constexpr int32_t kTimeZoneTool = 20001;
+    static constexpr int32_t kServerTool = 20002;
+    static constexpr int32_t kLogoTool = 20003;
+    static constexpr int32_t kDayVisionCommand = 35000;
+
+    // services must outlive the bar.
+    explicit CRebarCtrl(const BarServices& services, QWidget* parent = nullptr);
+    ~CRebarCtrl() override;
+
+    void SetButtonState(int button, int32_t state);
+    void SetFlashState(bool flash);
+    void RefreshButtons();
+    void ApplyColors();
+    void RefreshTime();
+    // One tick of the bar's own timer.
+    void OnTimerTick();
+    const std::u16string& GetDateFormat() const { return _dateFormat; }
+    const std::u16string& GetTimeFormat() const { return _timeFormat; }
+    const std::u16string& GetDateTimeFormat() const { return _dateTimeFormat; }
+    // Steady alarm, EAS button, flashing alarm.
+    bool GetButtonInfo(int button, std::array<uint8_t, 3>& info) const;
+    // Builds the three formats from a short-date order ("0" month first,
+    // "1" day first, else year first) and the separators.
+    void SetFormats(int order, const std::u16string& dateSeparator, const std::u16string& timeSeparator);
+
+    CZEVButton* Button(int button) const;
+    const CZEVToolTip& ToolTip() const { return *_toolTip; }
+    const std::u16string& JobMessageText() const { return _jobMessage; }
+    const std::u16string& DateTimeText() const { return _dateTime; }
+    const std::u16string& ServerText() const { return _serverName; }
+    uint32_t ServerTextColor() const { return _serverColor; }
+    bool ServerTextItalic() const { return _serverItalic; }
+    QRect LogoRect() const { return _logoRect; }
+    QRect DateTimeRect() const { return _dateTimeRect; }
+    QRect ServerRect() const { return _serverRect; }
+    QRect JobMessageRect() const { return _jobRect; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void LayoutBar();
+    void UpdateServer(bool forced);
+    void UpdateTimeZoneTip();
+    std::u16string Caption(int32_t textId, std::u16string_view fallback) const;
+
+    const BarServices& _services;
+    std::array<CZEVButton*, kButtonCount> _buttons{};
+    CZEVToolTip* _toolTip;
+    QTimer* _timer;
+    ColorItemHandle _jobColor{u"Status.jobmessage.textcolor"};
+    ColorItemHandle _timeColor{u"Status.time.textcolor"};
+    ColorItemHandle _background{u"Status.background"};
+    ColorItemHandle _activeColor{u"Status.activeserver.textcolor"};
+    ColorItemHandle _standbyColor{u"Status.standbyserver.textcolor"};
+    ColorItemHandle _noServerColor{u"Status.noserver.textcolor"};
+    QRect _logoRect;
+    QRect _jobRect;
+    QRect _dateTimeRect;
+    QRect _serverRect;
+    std::u16string _dateFormat;
+    std::u16string _timeFormat;
+    std::u16string _dateTimeFormat;
+    std::u16string _jobMessage;
+    std::u16string _dateTime;
+    std::u16string _serverName;
+    uint32_t _serverColor = 0;
+    bool _serverItalic = false;
+    bool _serverKnown = false;
+    BarServices::ActiveServer _lastServer;
+    bool _flash = false;
+};
