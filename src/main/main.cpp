@@ -3,6 +3,8 @@
 #include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
 #include "app/PageCycleEntry.h"
+#include "app/QtSoundPlayer.h"
+#include "app/ServerCallWrappers.h"
 #include "app/ShellLifecycle.h"
 #include "app/LanguageSettings.h"
 #include "app/StationIni.h"
@@ -25,6 +27,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -34,11 +37,13 @@
 
 namespace {
 
-// "--screenshot FILE --after SECONDS": the main window as PNG after the
-// time, then the program ends.
+// "--screenshot FILE --after SECONDS [--page-texts FILE]": the main window
+// as PNG after the time (and the shown page's texts, a line each), then the
+// program ends.
 struct ScreenshotRequest {
     std::string file;
     int afterMs = 0;
+    std::string pageTextsFile;
 };
 
 std::u16string ToU16(const std::string& text)
@@ -58,12 +63,14 @@ bool TakeScreenshotOptions(std::vector<std::string>& arguments, ScreenshotReques
     bool after = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--screenshot" || argument == "--after") {
+        if (argument == "--screenshot" || argument == "--after" || argument == "--page-texts") {
             if (i + 1 >= arguments.size())
                 return false;
             const std::string& value = arguments[++i];
             if (argument == "--screenshot") {
                 request.file = value;
+            } else if (argument == "--page-texts") {
+                request.pageTextsFile = value;
             } else {
                 char* end = nullptr;
                 const double seconds = std::strtod(value.c_str(), &end);
@@ -76,7 +83,7 @@ bool TakeScreenshotOptions(std::vector<std::string>& arguments, ScreenshotReques
             rest.push_back(argument);
         }
     }
-    if (after && request.file.empty())
+    if ((after || !request.pageTextsFile.empty()) && request.file.empty())
         return false;
     arguments = std::move(rest);
     return true;
@@ -155,6 +162,64 @@ std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& fram
     return windows;
 }
 
+// The texts of the page shown, a line each, in the page's order.
+bool WritePageTexts(const MimicPageWindows* pages, const std::string& file)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    if (pages != nullptr) {
+        for (const std::u16string& text : pages->ActivePageTexts())
+            out << ToUtf8(text) << '\n';
+    }
+    return static_cast<bool>(out.flush());
+}
+
+// What the frame's timers read and change through the server connection.
+void WireFrameTimers(CZentavialApp& app, CMainFrame::Services& services)
+{
+    auto connection = [&app]() -> CServerConnection* {
+        return app.GetLifecycle() != nullptr ? app.GetLifecycle()->Connection() : nullptr;
+    };
+    auto filterGroups = [&app] {
+        const ServerCallWrappers* calls = app.GetLifecycle() != nullptr ? app.GetLifecycle()->ServerCalls() : nullptr;
+        return calls != nullptr ? calls->AlarmFilterGroups() : GroupTable{};
+    };
+    services.getAlarmGroups = [connection](AlarmGroupTable& table) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->GetAlarmGroups(table);
+    };
+    services.storeAlarmGroups = [&app](const AlarmGroupTable& table) { app.SetAlarmGroups(table); };
+    services.countAlarms = [connection, filterGroups](AlarmCountRecord& counts) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->CountAlarms(filterGroups(), counts);
+    };
+    services.getLastAlarms = [connection, filterGroups](int32_t capacity, std::vector<AlarmListEntry>& entries,
+                                                        uint8_t& flagsA, uint8_t& flagsB) {
+        CServerConnection* server = connection();
+        int32_t count = 0;
+        entries.resize(static_cast<std::size_t>(capacity));
+        return server != nullptr
+            && server->GetLastAlarms(filterGroups(), capacity, count, entries.data(), flagsA, flagsB);
+    };
+    services.hasUsableConnection = [connection] {
+        CServerConnection* server = connection();
+        return server != nullptr && server->HasActiveServer(kSelectActive);
+    };
+    services.getSaveChangesStatus = [connection](SaveChangesStatus& status) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->GetSaveChangesStatus(status);
+    };
+    services.getDisplayLocalTime = [connection](int32_t& flag) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->GetDisplayLocalTime(flag);
+    };
+    services.getClusterStopHornOff = [connection](const std::string& clusterName, int32_t& stopped) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->GetClusterStopHornOff(ToU16(clusterName), stopped);
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,6 +236,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     platform::QtMessageBox messageBox;
+    QtSoundPlayer soundPlayer;
     CZentavialApp app;
 
     ShellEnvironment environment;
@@ -180,7 +246,7 @@ int main(int argc, char** argv)
         environment.commandLine += arguments[i];
     }
     environment.messageBox = &messageBox;
-    environment.mainFrameFactory = [&app]() -> std::unique_ptr<IMainFrame> {
+    environment.mainFrameFactory = [&app, &soundPlayer]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services;
         services.settings = [&app]() -> const StationSettings* {
             const ShellLifecycle* lifecycle = app.GetLifecycle();
@@ -207,6 +273,14 @@ int main(int argc, char** argv)
             const ScreenInstance& screen = lifecycle->Screen();
             return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
         };
+        services.commandLine = [&app] {
+            return app.GetLifecycle() != nullptr ? app.GetLifecycle()->CommandLine() : std::string();
+        };
+        services.logInformation = [](const std::string& text) {
+            CQORLog::AddLog(text, CQORLog::kReportInformation, "CMainFrame");
+        };
+        WireFrameTimers(app, services);
+        services.sound = &soundPlayer;
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
@@ -241,10 +315,14 @@ int main(int argc, char** argv)
     }
     int screenshotResult = 0;
     if (!screenshot.file.empty()) {
-        QTimer::singleShot(screenshot.afterMs, &application, [&screenshot, &screenshotResult, frame] {
+        QTimer::singleShot(screenshot.afterMs, &application, [&screenshot, &screenshotResult, &pages, frame] {
             const bool saved = frame != nullptr && frame->grab().save(QString::fromStdString(screenshot.file), "PNG");
             if (!saved) {
                 std::fprintf(stderr, "zentavial: cannot write the screenshot %s\n", screenshot.file.c_str());
+                screenshotResult = 1;
+            }
+            if (!screenshot.pageTextsFile.empty() && !WritePageTexts(pages.get(), screenshot.pageTextsFile)) {
+                std::fprintf(stderr, "zentavial: cannot write the page texts %s\n", screenshot.pageTextsFile.c_str());
                 screenshotResult = 1;
             }
             QCoreApplication::exit(screenshotResult);
