@@ -692,6 +692,8 @@ void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay)
 {
     _pageDisplay = std::move(pageDisplay);
+    if (_pageDisplay != nullptr)
+        _pageDisplay->SetStartRetry([this] { _firstTickPending = true; });
 }
 
 bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)

@@ -344,8 +344,11 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         RunLayout();
         if (!_pageMessageGiven)
             ShowPageNotFound(page, name);
-        if (startFlag)
+        if (startFlag) {
             _pageMessageGiven = true;
+            if (_startRetry)
+                _startRetry();
+        }
         return false;
     }
     _pageMessageGiven = false;

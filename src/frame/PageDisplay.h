@@ -45,6 +45,9 @@ struct PageDisplayServices {
     std::function<void()> prepareForPageChange;
 };
 
+// A start page whose file was not found is tried again: the frame runs its
+// start logic on its next tick.
+
 // Shows pages by number: asks the server for a page's file name, finds the
 // file in the page folder or the matching template folder, and opens it.
 // Names from a server or a page never reach outside the page folders.
@@ -111,6 +114,8 @@ public:
     // The page the alarm-page command shows, 0 for none.
     static int32_t ChooseAlarmPage(int32_t currentKind, bool hasActivePage, const AlarmPageSettings& settings);
 
+    void SetStartRetry(std::function<void()> retry) { _startRetry = std::move(retry); }
+
     int32_t GetPageNumber() const noexcept { return _pageNumber; }
     int32_t GetLastPage() const noexcept { return _lastPage; }
     int32_t GetCurrentPageKind() const noexcept { return _currentPageKind; }
@@ -134,4 +139,5 @@ private:
     int32_t _wantedGroup = 0;
     int32_t _groupPageGroup = 0;
     std::filesystem::path _currentFile;
+    std::function<void()> _startRetry;
 };

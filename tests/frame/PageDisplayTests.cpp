@@ -230,12 +230,17 @@ TEST_F(PageDisplayTest, NoServerEndsTheTriesAndAFailingStartPageWarnsOnce)
 {
     answers[1] = {{1, u""}};
     PageDisplay display = Make();
+    int retries = 0;
+    display.SetStartRetry([&retries] { ++retries; });
     EXPECT_TRUE(display.DisplayPage(1, true));
     EXPECT_TRUE(display.DisplayPage(1, true));
+    EXPECT_EQ(retries, 2);
     EXPECT_EQ(warnings.size(), 1u);
     EXPECT_EQ(logs.size(), 2u);
     EXPECT_TRUE(display.IsPageMessageGiven());
     EXPECT_NE(logs.front().find("Error Finding File: , Error: 1"), std::string::npos);
+    display.DisplayPage(1, false);
+    EXPECT_EQ(retries, 2) << "only a start page is retried";
 }
 
 TEST_F(PageDisplayTest, NoPageAskedShowsTheDefaultPage)
