@@ -85,6 +85,12 @@ printf '[Software\\Halvex]\nTALVO_ES-PathRoot=%s\n' "$work/root" > "$work/regist
 export HALVEX_REGISTRY="$work/registry.ini"
 export XDG_STATE_HOME="$work/state"
 export XDG_CONFIG_HOME="$work/config"
+if [ -n "$screenshot" ]; then
+  # Drawn off screen, the run needs nothing of the desktop session: its own
+  # runtime folder keeps its instance lock apart from other runs.
+  mkdir -m 700 "$work/run"
+  export XDG_RUNTIME_DIR="$work/run"
+fi
 
 if [ -z "$port" ]; then
   # Port 0: the simulator picks a free one and says which.
