@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
 # Runs the workstation client on the demo station against the simulated IO
 # server on loopback: builds what is missing, copies the demo root to a
-# scratch folder, starts ioserver-sim, starts zentavial and stops the
-# simulator when the program ends.
+# scratch folder, starts ioserver-sim on a free port, starts zentavial and
+# stops the simulator when the program ends.
 #
 #   scripts/run-demo.sh                          on a desktop
-#   scripts/run-demo.sh --screenshot FILE [--after SECONDS]
+#   scripts/run-demo.sh --screenshot FILE [--after SECONDS] [--page-texts FILE]
 #                                                without one: a PNG of the window
-# Exit status 77: the simulator's port is taken.
+#                                                (and the page's texts, a line each)
+#   --server-port PORT                           use the simulator already
+#                                                listening there on 127.0.0.1
+# Exit status 77: no way to show the program (no offscreen platform, no X).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$repo/build}"
-port=50051 # the client asks its servers at the default port
+port=""
 
 screenshot=""
 after=8
+page_texts=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --screenshot) screenshot="${2:?--screenshot needs a file}"; shift 2 ;;
     --after) after="${2:?--after needs seconds}"; shift 2 ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    --page-texts) page_texts="${2:?--page-texts needs a file}"; shift 2 ;;
+    --server-port) port="${2:?--server-port needs a port}"; shift 2 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "run-demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -43,8 +49,14 @@ client="$build/src/main/zentavial"
 simulator="$build/tools/ioserver-sim/ioserver-sim"
 [ -x "$simulator" ] || simulator="$(find "$build/tools" -type f -name ioserver-sim -perm -u+x | head -n 1)"
 
-if (exec 3<> "/dev/tcp/127.0.0.1/$port") 2> /dev/null; then
-  echo "run-demo: port $port on 127.0.0.1 is taken; stop what listens there first." >&2
+if [ -n "$page_texts" ] && [ -z "$screenshot" ]; then
+  echo "run-demo: --page-texts goes with --screenshot" >&2
+  exit 2
+fi
+if [ -n "$screenshot" ] && [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run > /dev/null \
+  && [ "${QT_QPA_PLATFORM:-offscreen}" = offscreen ] \
+  && ! find /usr/lib /usr/local/lib -maxdepth 6 -path '*platforms/libqoffscreen.so' -print -quit 2> /dev/null | grep -q .; then
+  echo "run-demo: no display, no xvfb-run and no offscreen Qt platform: nothing to draw on." >&2
   exit 77
 fi
 
@@ -73,18 +85,44 @@ printf '[Software\\Halvex]\nTALVO_ES-PathRoot=%s\n' "$work/root" > "$work/regist
 export HALVEX_REGISTRY="$work/registry.ini"
 export XDG_STATE_HOME="$work/state"
 export XDG_CONFIG_HOME="$work/config"
+if [ -n "$screenshot" ]; then
+  # Drawn off screen, the run needs nothing of the desktop session: its own
+  # runtime folder keeps its instance lock apart from other runs.
+  mkdir -m 700 "$work/run"
+  export XDG_RUNTIME_DIR="$work/run"
+fi
 
-"$simulator" --address 127.0.0.1 --port "$port" \
-  --channels "$repo/demo/channels.txt" --configuration "$repo/demo/configuration.txt" &
-simulator_pid=$!
+if [ -z "$port" ]; then
+  # Port 0: the simulator picks a free one and says which.
+  "$simulator" --address 127.0.0.1 --port 0 \
+    --channels "$repo/demo/channels.txt" --configuration "$repo/demo/configuration.txt" > "$work/simulator.out" &
+  simulator_pid=$!
+  for _ in $(seq 1 300); do
+    port="$(sed -n 's/^ioserver-sim: listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/simulator.out")"
+    [ -z "$port" ] || break
+    kill -0 "$simulator_pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    echo "run-demo: the simulator did not start listening" >&2
+    exit 1
+  fi
+fi
+# The station's server setting carries the port.
+sed -i "s/^MAINSERVER_IP=.*/MAINSERVER_IP=127.0.0.1:$port/" "$work/root/SETUP/SysConfig/${computer}_ZENTAVIAL.INI"
 
 status=0
 if [ -n "$screenshot" ]; then
   case "$screenshot" in /*) ;; *) screenshot="$PWD/$screenshot" ;; esac
+  shot=(--screenshot "$screenshot" --after "$after")
+  if [ -n "$page_texts" ]; then
+    case "$page_texts" in /*) ;; *) page_texts="$PWD/$page_texts" ;; esac
+    shot+=(--page-texts "$page_texts")
+  fi
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
-    xvfb-run -a "$client" --screenshot "$screenshot" --after "$after" || status=$?
+    xvfb-run -a "$client" "${shot[@]}" || status=$?
   else
-    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$client" --screenshot "$screenshot" --after "$after" || status=$?
+    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$client" "${shot[@]}" || status=$?
   fi
   if [ "$status" -eq 0 ] && [ -s "$screenshot" ]; then
     echo "run-demo: screenshot written to $screenshot"

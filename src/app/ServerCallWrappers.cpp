@@ -106,9 +106,14 @@ bool ServerCallWrappers::GetAlarmListRemote(int32_t listKind, int32_t firstIndex
     if (filter != nullptr)
         return _services.connection->GetAlarmXXXList(listKind, firstIndex, capacity, filter, summary, entries,
                                                      count);
-    const GroupTable groups = IsEasPanelActive() ? _services.easPanel->GetCabinStateTable() : _showGroups;
+    const GroupTable groups = AlarmFilterGroups();
     return _services.connection->GetAlarmXXXListCG(listKind, firstIndex, capacity, &groups, nullptr, nullptr, 0,
                                                    nullptr, summary, entries, count);
+}
+
+GroupTable ServerCallWrappers::AlarmFilterGroups() const
+{
+    return IsEasPanelActive() ? _services.easPanel->GetCabinStateTable() : _showGroups;
 }
 
 int32_t ServerCallWrappers::SendCommand(int32_t command, int32_t firstArgument, int32_t secondArgument)

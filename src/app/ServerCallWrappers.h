@@ -48,6 +48,9 @@ public:
 
     // USEMPCEASPANEL set and the poller running.
     bool IsEasPanelActive() const;
+    // The groups the alarm counts and lists are read for: the EAS panel's
+    // in use, else the client's show groups.
+    GroupTable AlarmFilterGroups() const;
 
     bool GetGroupLogPathRemote(int32_t pathNumber, std::u16string& path);
     // serverNumber may be null.

@@ -11,24 +11,32 @@ constexpr std::array<std::string_view, ServerList::kSlotCount> kDialogEntries = 
 
 } // namespace
 
+ServerList::Slot ServerList::MakeSlot(const std::string& name, const std::string& addressText)
+{
+    Slot slot;
+    slot.set = true;
+    slot.name = name;
+    // A text that does not parse stays whole: it is no IPv4 address, so the
+    // slot's server is never started.
+    const std::optional<IoServerAddress> parsed = IoServerAddress::Parse(addressText);
+    slot.address = parsed ? parsed->host : addressText;
+    if (parsed)
+        slot.port = parsed->port;
+    return slot;
+}
+
 ServerList::Slot ServerList::FromEntry(StationIni& ini, std::string_view entry, std::string_view legacyAddressKey,
                                        std::string_view legacyNameKey, std::string_view legacyEntry)
 {
     Slot slot;
     const StationIni::ServerEntry read = ini.ReadServerEntry(entry);
-    if (StationIni::IsAddressSet(read.address)) {
-        slot.set = true;
-        slot.name = read.name;
-        slot.address = read.address;
-        return slot;
-    }
+    if (StationIni::IsAddressSet(read.address))
+        return MakeSlot(read.name, read.address);
     const std::string address = ini.GetProfileString(kSection, legacyAddressKey, "", false);
     if (!StationIni::IsAddressSet(address))
         return slot;
-    slot.set = true;
-    slot.address = address;
-    slot.name = ini.GetProfileString(kSection, legacyNameKey, "", false);
-    ini.WriteServerEntry(legacyEntry, slot.name, slot.address);
+    slot = MakeSlot(ini.GetProfileString(kSection, legacyNameKey, "", false), address);
+    ini.WriteServerEntry(legacyEntry, slot.name, address);
     return slot;
 }
 
@@ -42,11 +50,11 @@ ServerList::Slots ServerList::ReadSlots(StationIni& ini, bool independentServers
     if (independentServers) {
         const StationIni::ServerEntry third = ini.ReadServerEntry("SERVER3");
         if (StationIni::IsAddressSet(third.address))
-            slots[2] = Slot{true, third.name, third.address};
+            slots[2] = MakeSlot(third.name, third.address);
     } else {
         const StationIni::ClientEntry client = ini.FindClientEntry();
         if (client.found)
-            slots[2] = Slot{true, client.name, client.address};
+            slots[2] = MakeSlot(client.name, client.address);
     }
     return slots;
 }
@@ -70,7 +78,7 @@ bool ServerList::AskForServers(StationIni& ini, Slots& slots, const ConnectDialo
     for (std::size_t i = 0; i < kSlotCount; ++i) {
         if (!StationIni::IsAddressSet(entries[i].address))
             continue;
-        slots[i] = Slot{true, entries[i].name, entries[i].address};
+        slots[i] = MakeSlot(entries[i].name, entries[i].address);
         ini.WriteServerEntry(kDialogEntries[i], entries[i].name, entries[i].address);
     }
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/StationIni.h"
+#include "connection/IoServerAddress.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,7 +21,9 @@ public:
     struct Slot {
         bool set = false;
         std::string name;
+        // The IPv4 address; a setting "a.b.c.d:port" gives the port.
         std::string address;
+        uint16_t port = IoServerAddress::kDefaultPort;
     };
     using Slots = std::array<Slot, kSlotCount>;
     using Entries = std::array<StationIni::ServerEntry, kSlotCount>;
@@ -37,6 +41,9 @@ public:
     // Deletes the older keys once MAINSERVER still holds a value; true when
     // it did.
     static bool RemoveLegacyKeys(StationIni& ini);
+
+    // A set slot from a setting's name and address text.
+    static Slot MakeSlot(const std::string& name, const std::string& addressText);
 
 private:
     static Slot FromEntry(StationIni& ini, std::string_view entry, std::string_view legacyAddressKey,

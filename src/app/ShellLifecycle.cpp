@@ -306,7 +306,10 @@ void ShellLifecycle::CreateServerClient()
     IoServerFactory factory = _env.serverFactory;
     if (!factory) {
         const int64_t callTimeoutMs = _settings.dcomTimeout;
-        factory = [callTimeoutMs](int32_t, const std::string& address, std::shared_ptr<IIoServer>& server) {
+        // The port comes from the slot's setting; the slots are read before
+        // the connection starts and stay as they are.
+        factory = [this, callTimeoutMs](int32_t slotNumber, const std::string& address,
+                                        std::shared_ptr<IIoServer>& server) {
             struct Link {
                 explicit Link(GrpcIoTransport::Settings settings) : transport(std::move(settings)), proxy(transport) {}
                 GrpcIoTransport transport;
@@ -314,6 +317,7 @@ void ShellLifecycle::CreateServerClient()
             };
             GrpcIoTransport::Settings settings;
             settings.address = address;
+            settings.port = SlotPort(slotNumber);
             settings.callTimeoutMs = callTimeoutMs;
             auto link = std::make_shared<Link>(settings);
             if (!link->transport.Connect())
@@ -328,6 +332,12 @@ void ShellLifecycle::CreateServerClient()
         *_connection, _settings.refreshTime,
         [this] { return _machineServices != nullptr ? static_cast<int32_t>(_machineServices->GetStationAddress().ipv4) : 0; },
         [] { return false; });
+}
+
+uint16_t ShellLifecycle::SlotPort(int32_t slotNumber) const
+{
+    const std::size_t index = static_cast<std::size_t>(slotNumber - CServerConnection::kMainSlot);
+    return index < _serverSlots.size() ? _serverSlots[index].port : IoServerAddress::kDefaultPort;
 }
 
 void ShellLifecycle::CreateComputers()
@@ -532,6 +542,17 @@ std::string ShellLifecycle::OwnServerAddress() const
     return {};
 }
 
+// The pages' channel, variable and symbol reads ask the same servers, as
+// this client.
+void ShellLifecycle::PublishAccessorContext()
+{
+    _app.SetAccessorContext(HostAccessors::AccessorContext{
+        .connection = _connection.get(),
+        .clientId = _configDatabase != nullptr ? _configDatabase->ClientID() : 0,
+        .screenNumber = _screen.ScreenNumber(),
+        .useAltLanguage = _language != nullptr ? _language->UseAltLanguage() : 0});
+}
+
 void ShellLifecycle::PublishServices()
 {
     CZentavialApp::Services services;
@@ -551,6 +572,7 @@ void ShellLifecycle::PublishServices()
     services.schemes = _colorSchemes;
     services.screenNumber = _screen.ScreenNumber();
     _app.SetServices(services);
+    PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
     if (_machineServices != nullptr) {
         StationMachineServices* machine = _machineServices.get();
@@ -680,6 +702,7 @@ void ShellLifecycle::CompleteStartup()
     if (_panelPc != nullptr && IsPanelPcInUse(_settings))
         _panelPc->Start();
     _configDatabase->SetClientID();
+    PublishAccessorContext();
 
     SaveChangesStatus status{};
     if (_connection->GetSaveChangesStatus(status)) {

@@ -140,6 +140,7 @@ public:
     const AppFolders* Folders() const { return _folders.get(); }
     const StationIni* Ini() const { return _ini.get(); }
     CServerConnection* Connection() const { return _connection.get(); }
+    ServerCallWrappers* ServerCalls() const { return _serverCalls.get(); }
     IMainFrame* MainFrame() const { return _mainFrame.get(); }
     const ServerList::Slots& ServerSlots() const { return _serverSlots; }
     const ServerMachineFlags& ServerMachine() const { return _serverMachine; }
@@ -160,9 +161,12 @@ public:
 private:
     bool CheckComponentVersions();
     void CreateServerClient();
+    // The port of a server slot (1..3) as its setting gives it.
+    uint16_t SlotPort(int32_t slotNumber) const;
     void CreateComputers();
     void CreateServices();
     void PublishServices();
+    void PublishAccessorContext();
     void StartServerConnection();
     void OpenStartupDialog();
     bool OpenClientMimicTable();

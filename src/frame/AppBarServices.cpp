@@ -30,20 +30,6 @@ BarServices MakeAppBarServices(CZentavialApp& app)
             return &lifecycle->Settings();
         return app.GetServices().settings;
     };
-    services.readLastAlarms = [&app](int32_t capacity, std::vector<AlarmListEntry>& entries) {
-        const CZentavialApp::Services& s = app.GetServices();
-        if (s.connection == nullptr || capacity <= 0)
-            return false;
-        const GroupTable groups = s.serverCalls != nullptr ? s.serverCalls->ShowGroups() : GroupTable{};
-        entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
-        int32_t count = 0;
-        uint8_t flagsA = 0;
-        uint8_t flagsB = 0;
-        if (!s.connection->GetLastAlarms(groups, capacity, count, entries.data(), flagsA, flagsB))
-            return false;
-        entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
-        return true;
-    };
     services.readConfigurations = [&app](const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) {
         CServerConnection* connection = app.GetServices().connection;
         if (connection == nullptr)

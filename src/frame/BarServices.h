@@ -27,8 +27,6 @@ struct BarServices {
     };
 
     std::function<const StationSettings*()> settings;
-    // The newest alarms, at most capacity of them.
-    std::function<bool(int32_t capacity, std::vector<AlarmListEntry>& entries)> readLastAlarms;
     // Configuration records in the user's language and current-value records,
     // one per channel.
     std::function<bool(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records)> readConfigurations;

@@ -8,10 +8,12 @@
 #include "frame/CZentavialDoc.h"
 
 #include "SystemUtilities/ThreadActivityScope.h"
+#include "app/ISoundPlayer.h"
 #include "app/StationSettings.h"
 #include "frame/CMonitors.h"
 #include "frame/CMultiLingText.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QList>
 #include <QMdiArea>
@@ -20,12 +22,35 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Bit 1 of either last-alarm status byte: its fall sounds the horn again.
+constexpr uint8_t kLastAlarmHornBit = 0x02;
+
+bool IsNoCluster(const std::string& name)
+{
+    if (name.empty())
+        return true;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower == "none";
+}
+
+std::array<int32_t, 6> Words(const SaveChangesStatus& status)
+{
+    std::array<int32_t, 6> words{};
+    static_assert(sizeof(words) == sizeof(status));
+    std::memcpy(words.data(), &status, sizeof(words));
+    return words;
+}
 
 const StationSettings kDefaultSettings = [] {
     StationSettings settings;
@@ -90,6 +115,8 @@ CMainFrame::CMainFrame(Services services)
 // area's edge back when it goes.
 CMainFrame::~CMainFrame()
 {
+    StopClusterTimer();
+    JoinClusterThread();
     for (QTimer* timer : _timers)
         timer->stop();
     const QList<QMdiSubWindow*> frames = _mdiArea->subWindowList();
@@ -173,10 +200,19 @@ void CMainFrame::OnTimer(int timerId)
         break;
     case 1:
         ActivePageWatchTick();
+        CarouselStep();
+        break;
+    case 2:
+        HandleTimerPart2();
+        break;
+    case 3:
+        HandleTimerPart3();
+        break;
+    case 4:
+        HandleTimerPart4();
         break;
     default:
-        // The alarm state, dimming, save-changes and device work come with
-        // the bars and devices that use them.
+        // Joystick and desk keyboard come with their devices.
         break;
     }
     UpdateBars(timerId);
@@ -185,9 +221,11 @@ void CMainFrame::OnTimer(int timerId)
 void CMainFrame::RunFirstTick()
 {
     _firstTickPending = false;
-    // The command-line switches come with the command handling; until then
-    // every start shows the start page.
-    ShowStartPage();
+    const std::string command = _services.commandLine ? _services.commandLine() : std::string();
+    const bool selected = !command.empty() && _pageDisplay != nullptr
+        && _pageDisplay->ParseCommandLine(command, [this](int32_t button) { OnBarButton(button); });
+    if (!selected)
+        ShowStartPage();
     if (_services.useAltLanguage && _services.useAltLanguage() != 0) {
         if (LoadTexts() == 1)
             _saveChangesSnapshot[0] = ~_saveChangesSnapshot[0];
@@ -210,11 +248,19 @@ void CMainFrame::FlashTick()
         _services.raiseFlashEvent(_flashCounter);
 }
 
+std::pair<bool, bool> CMainFrame::FullScreenBars() const
+{
+    if (_services.fullScreenBars)
+        return _services.fullScreenBars();
+    const StationSettings& settings = Settings();
+    return {settings.useBottomBarOnFsm != 0, settings.useTopDlgBarOnFsm != 0};
+}
+
 bool CMainFrame::BarSettingsChanged()
 {
     const StationSettings& settings = Settings();
-    const std::array<int32_t, 3> current{settings.useBottomBarOnFsm, settings.useButtomBarsOnFsm,
-                                         settings.useTopDlgBarOnFsm};
+    const auto [bottom, top] = FullScreenBars();
+    const std::array<int32_t, 3> current{bottom ? 1 : 0, settings.useButtomBarsOnFsm, top ? 1 : 0};
     if (current == _barVisibility)
         return false;
     _barVisibility = current;
@@ -274,8 +320,9 @@ void CMainFrame::RecalcLayout()
         return;
     const StationSettings& settings = Settings();
     const bool fullScreen = IsActiveViewReady();
-    const bool statusShown = !fullScreen || (settings.useButtomBarsOnFsm != 0 && settings.useTopDlgBarOnFsm != 0);
-    const bool bottomShown = !fullScreen || (settings.useButtomBarsOnFsm != 0 && settings.useBottomBarOnFsm != 0);
+    const auto [bottom, top] = FullScreenBars();
+    const bool statusShown = !fullScreen || (settings.useButtomBarsOnFsm != 0 && top);
+    const bool bottomShown = !fullScreen || (settings.useButtomBarsOnFsm != 0 && bottom);
     _statusBar->setVisible(statusShown);
     _bottomBar->setVisible(bottomShown);
     _alarmLine->setVisible(bottomShown);
@@ -380,7 +427,28 @@ void CMainFrame::StopLocalHorn() {}
 
 void CMainFrame::OnServerDetailsChanged(const IoServerDetails&) {}
 
-void CMainFrame::ExecutePageCommand(int32_t) {}
+void CMainFrame::ExecutePageCommand(int32_t command)
+{
+    if (_pageDisplay != nullptr)
+        _pageDisplay->ExecutePageCommand(command);
+}
+
+void CMainFrame::OpenTextPage(TextPage page)
+{
+    static constexpr const char* kNames[] = {"last alarms", "last sensor failures", "report no alarms",
+                                             "report no sensor failures", "log file"};
+    // The text pages have no views yet: the request is noted and the page
+    // shown stays.
+    if (_services.logInformation)
+        _services.logInformation(std::string("The ") + kNames[static_cast<int>(page)] + " page is not available");
+    RecalcLayout();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    _childStack.DestroyAll();
+    QMainWindow::closeEvent(event);
+}
 
 void CMainFrame::OnBarButton(int32_t) {}
 
@@ -410,7 +478,195 @@ void CMainFrame::OnDisplayLocalTime() {}
 
 void CMainFrame::SelectServer(int32_t) {}
 
-void CMainFrame::StopClusterTimer() {}
+// --- timers 2 to 4 ---
+
+void CMainFrame::HandleTimerPart2()
+{
+    if (_services.getAlarmGroups) {
+        AlarmGroupTable groups{};
+        if (_services.getAlarmGroups(groups) && _services.storeAlarmGroups)
+            _services.storeAlarmGroups(groups);
+    }
+    AlarmCountRecord counts{};
+    if (_services.countAlarms && _services.countAlarms(counts)) {
+        if (counts.entries[0].unacknowledged > _alarmCounts.entries[0].unacknowledged)
+            StartClusterTimer();
+        _alarmCounts = counts;
+        if (_services.storeAlarmCounts)
+            _services.storeAlarmCounts(counts);
+    }
+    if (_services.getLastAlarms) {
+        const int32_t capacity = std::max(1, Settings().maxLinesLastAlarm);
+        std::vector<AlarmListEntry> entries(static_cast<std::size_t>(capacity));
+        uint8_t flagsA = _lastAlarmFlags[0];
+        uint8_t flagsB = _lastAlarmFlags[1];
+        if (_services.getLastAlarms(capacity, entries, flagsA, flagsB)) {
+            const auto fell = [](uint8_t before, uint8_t now) {
+                return (before & kLastAlarmHornBit) != 0 && (now & kLastAlarmHornBit) == 0;
+            };
+            if (fell(_lastAlarmFlags[0], flagsA) || fell(_lastAlarmFlags[1], flagsB))
+                StartClusterTimer();
+            _lastAlarmFlags = {flagsA, flagsB};
+            if (_services.storeLastAlarmFlags)
+                _services.storeLastAlarmFlags(flagsA, flagsB);
+            _lastAlarms = std::move(entries);
+        }
+    }
+    const AlarmGroupCounts& first = _alarmCounts.entries[0];
+    _alarmButtonState = first.unacknowledged != 0 ? 1 : first.acknowledgedActive != 0 ? 2 : 0;
+    _bottomBar->SetAlarmButtonState(_alarmButtonState);
+    _alarmLine->SetAlarms(static_cast<int>(_lastAlarms.size()), _lastAlarms);
+    ServiceServerAddressChannels();
+}
+
+void CMainFrame::HandleTimerPart3()
+{
+    const StationSettings& settings = Settings();
+    if (settings.useScreenSaver == 0 && _services.switchScreenSaverOff)
+        _services.switchScreenSaverOff();
+    DimmingSync();
+
+    int32_t localTime = 0;
+    if (_services.getDisplayLocalTime && _services.getDisplayLocalTime(localTime) && _services.displayLocalTime
+        && localTime != _services.displayLocalTime() && _services.setDisplayLocalTime) {
+        _services.setDisplayLocalTime(localTime);
+        OnDisplayLocalTime();
+    }
+
+    int32_t logValue = 0;
+    bool replay = false;
+    bool logging = false;
+    if (settings.startStopLogChannel > 0 && _services.readChannelInt
+        && _services.readChannelInt(settings.startStopLogChannel, logValue) && _services.readLoggingState
+        && _services.readLoggingState(replay, logging) && !replay && _services.forceCommand) {
+        if (logValue != 0 && !logging)
+            _services.forceCommand(kLoggingCommand, 1);
+        else if (logValue == 0 && logging)
+            _services.forceCommand(kLoggingCommand, 0);
+    }
+}
+
+void CMainFrame::DimmingSync()
+{
+    if (_skipDimmingSync) {
+        _skipDimmingSync = false;
+        return;
+    }
+    if (!_services.colorSchemeIndex)
+        return;
+    const StationSettings& settings = Settings();
+    int32_t wanted = settings.dimming - 1;
+    int32_t current = _services.colorSchemeIndex();
+    if (settings.defaultColorSchema != 0 && current > 1)
+        --current;
+    int32_t channelValue = 0;
+    if (settings.dimmingChannel > 0 && _services.readChannelInt
+        && _services.readChannelInt(settings.dimmingChannel, channelValue)) {
+        if (wanted == current)
+            wanted = channelValue;
+        else if (_services.writeChannelValue)
+            _services.writeChannelValue(settings.dimmingChannel, wanted);
+    }
+    const int32_t count = _services.colorSchemeCount ? _services.colorSchemeCount() : 0;
+    if (wanted < 0 || wanted >= count)
+        wanted = 0;
+    if (wanted != current)
+        OnSelectColorScheme(kColorSchemeCommandBase + wanted);
+}
+
+void CMainFrame::HandleTimerPart4()
+{
+    if (!_services.hasUsableConnection || !_services.hasUsableConnection())
+        return;
+    if (_services.checkJobAndRoleMessages)
+        _services.checkJobAndRoleMessages();
+
+    SaveChangesStatus status{};
+    if (_services.getSaveChangesStatus && _services.getSaveChangesStatus(status)) {
+        std::array<int32_t, 6> words = Words(status);
+        const std::array<int32_t, 6> seen = _saveChangesSnapshot;
+        if (words[1] != seen[1] && _services.rebuildTextTables)
+            _services.rebuildTextTables();
+        if (words[0] != seen[0]) {
+            if (_services.loadTextTablesFromServer && _services.loadTextTablesFromServer() != 0)
+                ApplyLanguageToActiveView(_services.useAltLanguage ? _services.useAltLanguage() : 0);
+            else
+                words[0] = ~words[0]; // the next check tries again
+        }
+        if (words[2] == seen[2]) {
+            if (words[3] != seen[3] && _services.reloadTableConfiguration)
+                _services.reloadTableConfiguration();
+            if (words[4] != seen[4] && _services.reloadGroups)
+                _services.reloadGroups();
+            if (words[5] != seen[5] && _services.reloadPageCycle)
+                _services.reloadPageCycle();
+        } else if (_services.reloadServerConfiguration && _services.reloadServerConfiguration()) {
+            RefreshBarsAndView();
+        } else {
+            words[2] = ~words[2];
+        }
+        _saveChangesSnapshot = words;
+    }
+    if (_services.followEasPanelSetting)
+        _services.followEasPanelSetting();
+}
+
+// --- cluster horn ---
+
+void CMainFrame::StartClusterTimer()
+{
+    if (_clusterTimerRunning.load())
+        return;
+    // A poller that saw the horn stopped has ended by itself.
+    JoinClusterThread();
+    const StationSettings& settings = Settings();
+    const bool operateLocalHorn = settings.operateLocalHorn != 0;
+    if (operateLocalHorn && _services.sound != nullptr)
+        _services.sound->PlayLooping(settings.waveFile);
+    _clusterTimerRunning = true;
+    const std::string cluster = settings.clusterName.substr(0, kClusterNameMaxLength);
+    if (!IsNoCluster(cluster) && _services.getClusterStopHornOff)
+        _clusterThread = std::thread([this, cluster, operateLocalHorn] { ClusterPoll(cluster, operateLocalHorn); });
+}
+
+void CMainFrame::ClusterPoll(std::string clusterName, bool operateLocalHorn)
+{
+    ThreadActivityScope activity("ClusterTimer");
+    while (_clusterTimerRunning.load()) {
+        int32_t stopped = 0;
+        if (_services.getClusterStopHornOff(clusterName, stopped) && stopped != 0) {
+            if (operateLocalHorn && _services.sound != nullptr)
+                _services.sound->Play(std::string()); // ends the horn
+            _clusterTimerRunning = false;
+            break;
+        }
+        std::unique_lock lock(_clusterMutex);
+        _clusterWake.wait_for(lock, std::chrono::milliseconds(kClusterPollIntervalMs),
+                              [this] { return !_clusterTimerRunning.load(); });
+    }
+    activity.Finish();
+}
+
+void CMainFrame::StopClusterTimer()
+{
+    if (!_clusterTimerRunning.exchange(false))
+        return;
+    {
+        std::lock_guard lock(_clusterMutex);
+    }
+    _clusterWake.notify_all();
+    // The poller checks the flag at least every poll interval; a call of its
+    // own ends with the call's time-out.
+    JoinClusterThread();
+    if (_services.sound != nullptr)
+        _services.sound->Play(std::string());
+}
+
+void CMainFrame::JoinClusterThread()
+{
+    if (_clusterThread.joinable())
+        _clusterThread.join();
+}
 
 void CMainFrame::ShowMaximized() { showMaximized(); }
 
@@ -459,6 +715,8 @@ void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay)
 {
     _pageDisplay = std::move(pageDisplay);
+    if (_pageDisplay != nullptr)
+        _pageDisplay->SetStartRetry([this] { _firstTickPending = true; });
 }
 
 bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
@@ -573,11 +831,6 @@ void CMainFrame::UpdateBars(int timerId)
             _bottomBar->SetFlashState(_flashState != 0);
             _alarmLine->FlashTick();
         }
-    } else if (timerId == 2 && _barServices.readLastAlarms) {
-        std::vector<AlarmListEntry> entries;
-        const int32_t capacity = std::max(Settings().maxLinesLastAlarm, 1);
-        if (_barServices.readLastAlarms(capacity, entries))
-            _alarmLine->SetAlarms(static_cast<int>(entries.size()), entries);
     }
 }
 

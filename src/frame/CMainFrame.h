@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/IMainFrame.h"
+#include "connection/AlarmRecords.h"
+#include "connection/ConfigurationRecords.h"
 #include "frame/BarServices.h"
 #include "frame/CChanLines.h"
+#include "frame/CMDIChildStack.h"
 #include "frame/CZentavialView.h"
 #include "frame/PageDisplay.h"
 
@@ -10,16 +13,23 @@
 #include <QRect>
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 class CBottomAlarmLine;
 class CBottomBarDlg;
 class CMultiLingText;
 class CRebarCtrl;
+class ISoundPlayer;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
@@ -56,7 +66,63 @@ public:
         std::function<int32_t()> loadTextTablesFromServer;
         // 0 or the screen (1..3) the window belongs on.
         std::function<int32_t()> screenNumber;
+        // The process command line (its start-page switches).
+        std::function<std::string()> commandLine;
+        std::function<void(const std::string& text)> logInformation;
+        // The bars on full-screen pages as the operator last left them
+        // (bottom, top); empty takes the station settings.
+        std::function<std::pair<bool, bool>()> fullScreenBars;
+
+        // The alarm state refresh (timer 2). Each read answers false when
+        // the server could not be asked; the alarm-count reads take the EAS
+        // panel's filter when the panel is in use, else the station's own.
+        std::function<bool(AlarmGroupTable& table)> getAlarmGroups;
+        std::function<void(const AlarmGroupTable& table)> storeAlarmGroups;
+        std::function<bool(AlarmCountRecord& counts)> countAlarms;
+        std::function<void(const AlarmCountRecord& counts)> storeAlarmCounts;
+        std::function<bool(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB)>
+            getLastAlarms;
+        std::function<void(uint8_t flagsA, uint8_t flagsB)> storeLastAlarmFlags;
+
+        // Timer 3.
+        std::function<void()> switchScreenSaverOff;
+        // A channel's value as an integer; false when it cannot be read.
+        std::function<bool(int32_t channel, int32_t& value)> readChannelInt;
+        std::function<bool(int32_t channel, double value)> writeChannelValue;
+        // The colour-scheme index in use and the number of schemes.
+        std::function<int32_t()> colorSchemeIndex;
+        std::function<int32_t()> colorSchemeCount;
+        std::function<bool(int32_t& flag)> getDisplayLocalTime;
+        std::function<int32_t()> displayLocalTime;
+        std::function<void(int32_t flag)> setDisplayLocalTime;
+        // The server's replay flag and the logging state; false when the
+        // server details cannot be read.
+        std::function<bool(bool& replay, bool& logging)> readLoggingState;
+        std::function<void(int32_t command, int32_t argument)> forceCommand;
+
+        // Timer 4.
+        std::function<bool()> hasUsableConnection;
+        std::function<void()> checkJobAndRoleMessages;
+        std::function<bool(SaveChangesStatus& status)> getSaveChangesStatus;
+        std::function<void()> rebuildTextTables;
+        std::function<void()> reloadTableConfiguration;
+        std::function<void()> reloadGroups;
+        std::function<void()> reloadPageCycle;
+        // Locks the server configuration, copies it and reloads everything
+        // from it; false when the lock or the copy failed.
+        std::function<bool()> reloadServerConfiguration;
+        std::function<void()> followEasPanelSetting;
+
+        // The cluster horn: the horn sound and the cluster's stop question,
+        // which the poller thread asks.
+        ISoundPlayer* sound = nullptr;
+        std::function<bool(const std::string& clusterName, int32_t& stopped)> getClusterStopHornOff;
     };
+
+    static constexpr int kClusterPollIntervalMs = 250;
+    static constexpr std::size_t kClusterNameMaxLength = 30;
+    static constexpr int32_t kColorSchemeCommandBase = 35000;
+    static constexpr int32_t kLoggingCommand = 27;
 
     CMainFrame();
     explicit CMainFrame(Services services);
@@ -160,11 +226,40 @@ public:
     void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override;
 
     // Pages by number, through the page display the program wires in.
+    // Timers 2, 3 and 4 (alarm state; screen saver, dimming, local time and
+    // logging channel; save-changes and configuration reloads).
+    void HandleTimerPart2();
+    void HandleTimerPart3();
+    void HandleTimerPart4();
+    // Sounds the horn and, on a cluster, watches for the cluster's stop.
+    void StartClusterTimer();
+    bool IsClusterTimerRunning() const { return _clusterTimerRunning.load(); }
+    // The operator chose a colour scheme: the next dimming check leaves it.
+    void SkipNextDimmingSync() { _skipDimmingSync = true; }
+    const AlarmCountRecord& AlarmCounts() const { return _alarmCounts; }
+    // The last alarms and the alarm button state (0 none, 1 unacknowledged,
+    // 2 acknowledged active) as timer 2 last saw them; the alarm line and
+    // the bottom bar read them.
+    const std::vector<AlarmListEntry>& LastAlarms() const { return _lastAlarms; }
+    int32_t AlarmButtonState() const { return _alarmButtonState; }
+    // The page cycle's step and the device mirrors run on these later.
+    void CarouselStep() {}
+    void ServiceServerAddressChannels() {}
+
+    // The text pages (last alarms, last sensor failures, the two reports,
+    // the log file).
+    enum class TextPage { LastAlarms, LastSensorFailures, ReportNoAlarms, ReportNoSensorFailures, LogFile };
+    void OpenTextPage(TextPage page);
+    CMDIChildStack& ChildStack() { return _childStack; }
+
     void SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay);
     PageDisplay* GetPageDisplay() const { return _pageDisplay.get(); }
     bool DisplayPage(int32_t pageNumber, bool startFlag);
     void ShowAlarmPage();
     void ShowStartPage();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildLayout();
@@ -178,9 +273,14 @@ private:
     void FlashTick();
     void ActivePageWatchTick();
     bool BarSettingsChanged();
+    std::pair<bool, bool> FullScreenBars() const;
     CMultiLingText& MultiLingText();
     int RefreshTimeMs() const;
     const StationSettings& Settings() const;
+
+    void DimmingSync();
+    void ClusterPoll(std::string clusterName, bool operateLocalHorn);
+    void JoinClusterThread();
 
     Services _services;
     QMdiArea* _mdiArea;
@@ -207,4 +307,16 @@ private:
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};
     std::map<int32_t, int32_t> _saveChangesNumbers;
     std::unique_ptr<PageDisplay> _pageDisplay;
+    CMDIChildStack _childStack;
+    AlarmCountRecord _alarmCounts{};
+    std::vector<AlarmListEntry> _lastAlarms;
+    std::array<uint8_t, 2> _lastAlarmFlags{};
+    int32_t _alarmButtonState = 0;
+    bool _skipDimmingSync = false;
+    // Shared with the poller thread; the thread object stays until joined
+    // on the GUI thread.
+    std::atomic<bool> _clusterTimerRunning{false};
+    std::mutex _clusterMutex;
+    std::condition_variable _clusterWake;
+    std::thread _clusterThread;
 };

@@ -2,6 +2,9 @@
 
 #include "MimicServer/CMimicDocNew.h"
 #include "MimicServer/CMimicViewNew.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "frame/CChildD2DFrame.h"
 
 #include <QMdiArea>
@@ -55,6 +58,31 @@ bool MimicPageWindows::Open(const std::filesystem::path& path)
 CMimicViewNew* MimicPageWindows::GetActiveView() const
 {
     return _current != nullptr ? _current->view.data() : nullptr;
+}
+
+namespace {
+
+void CollectTexts(Drawing::Element* element, std::vector<std::u16string>& texts)
+{
+    if (element == nullptr)
+        return;
+    if (const auto* textBox = dynamic_cast<const Drawing::TextBox*>(element))
+        texts.emplace_back(textBox->GetText().View());
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectTexts(child.Get(), texts);
+    }
+}
+
+} // namespace
+
+std::vector<std::u16string> MimicPageWindows::ActivePageTexts() const
+{
+    std::vector<std::u16string> texts;
+    if (_current == nullptr || _current->document == nullptr || _current->document->GetProject() == nullptr)
+        return texts;
+    CollectTexts(_current->document->GetProject()->GetProjectRootElement(), texts);
+    return texts;
 }
 
 void MimicPageWindows::Close(std::unique_ptr<Page>& page)

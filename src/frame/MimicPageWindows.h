@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CChildD2DFrame;
 class CMimicDocNew;
@@ -39,6 +41,9 @@ public:
     bool Open(const std::filesystem::path& path);
     // Null while no page is open.
     CMimicViewNew* GetActiveView() const;
+    // The texts of the open page's text boxes in the page's order; empty
+    // while no page is open.
+    std::vector<std::u16string> ActivePageTexts() const;
 
 private:
     struct Page;

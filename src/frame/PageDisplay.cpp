@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -132,6 +134,8 @@ bool PageDisplay::DisplayPage(int32_t pageNumber, bool startFlag)
 
 void PageDisplay::ShowAlarmPage()
 {
+    if (_services.prepareForPageChange)
+        _services.prepareForPageChange();
     const AlarmPageSettings settings = _services.alarmPageSettings ? _services.alarmPageSettings() : AlarmPageSettings{};
     const int32_t page = ChooseAlarmPage(_currentPageKind, HasActivePage(), settings);
     if (page != 0)
@@ -145,7 +149,10 @@ void PageDisplay::ShowStartPage()
     std::string page = _services.startPage ? _services.startPage() : std::string();
     std::transform(page.begin(), page.end(), page.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    if (page == "GRAPHPAGE") {
+    if (page == "GROUPPAGE") {
+        _wantedGroup = _services.startItem ? _services.startItem() : 0;
+        ShowGroupPage();
+    } else if (page == "GRAPHPAGE") {
         if (!_services.hasActiveServer || !_services.hasActiveServer()) {
             ShowAlarmPage();
             return;
@@ -159,6 +166,138 @@ void PageDisplay::ShowStartPage()
     } else if (page == "ALARMPAGE") {
         ShowAlarmPage();
     }
+}
+
+void PageDisplay::ShowBuiltInPage(int32_t pageNumber)
+{
+    if (_services.prepareForPageChange)
+        _services.prepareForPageChange();
+    DisplayPage(pageNumber, false);
+}
+
+void PageDisplay::ShowGroupPage()
+{
+    if (_wantedGroup == 0 && _groupPageGroup != 0 && _currentPageKind != kGroupPage)
+        _wantedGroup = _groupPageGroup;
+    if (_wantedGroup != 0) {
+        _groupPageGroup = _wantedGroup;
+        ShowBuiltInPage(kGroupPage);
+        _wantedGroup = 0;
+    } else {
+        ShowBuiltInPage(kGroupOverviewPage);
+        _groupPageGroup = 0;
+    }
+}
+
+void PageDisplay::ExecutePageCommand(int32_t type)
+{
+    switch (type) {
+    case 0:
+        ShowAlarmPage();
+        break;
+    case 1:
+        _wantedGroup = 0;
+        _groupPageGroup = 0;
+        ShowGroupPage();
+        break;
+    case 3:
+        _pageNumber = 0;
+        _lastPage = 0;
+        OnDisplayMimic(false);
+        break;
+    case 4:
+        ShowBuiltInPage(kChannelPage);
+        break;
+    case 5:
+        ShowBuiltInPage(kFunctionEightPage);
+        break;
+    case 6:
+        ShowBuiltInPage(kSkipPage);
+        break;
+    case 7:
+        ShowBuiltInPage(kInhibitPage);
+        break;
+    case 8:
+        ShowBuiltInPage(kActiveInhibitPage);
+        break;
+    case 9:
+        ShowBuiltInPage(kUnavailablePage);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The number after "/SWITCH=" (leading digits, 0 when none); nothing when
+// the text from the switch on is only "/SWITCH=".
+std::optional<int32_t> SwitchNumber(const std::string& text, std::size_t at, std::string_view name)
+{
+    std::string rest = text.substr(at);
+    const std::string withEquals = std::string(name) + "=";
+    if (const auto found = rest.find(withEquals); found != std::string::npos)
+        rest.erase(found, withEquals.size());
+    // A bare switch still reads as 0.
+    if (rest.empty())
+        return std::nullopt;
+    int32_t value = 0;
+    for (const char c : rest) {
+        if (c < '0' || c > '9' || value > 100000000)
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::function<void(int32_t)>& otherButton)
+{
+    std::string text = commandLine;
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    for (const std::string_view screen : {"/SCREEN1", "/SCREEN2", "/SCREEN3"}) {
+        if (const auto at = text.find(screen); at != std::string::npos) {
+            text.erase(at, screen.size());
+            break;
+        }
+    }
+    if (text.find("/ALARMPAGE") != std::string::npos) {
+        if (_currentPageKind != -3 && _currentPageKind != -4)
+            ShowAlarmPage();
+        return true;
+    }
+    if (const auto at = text.find("/GROUPPAGE"); at != std::string::npos) {
+        if (const std::optional<int32_t> group = SwitchNumber(text, at, "/GROUPPAGE"))
+            _wantedGroup = *group;
+        ShowGroupPage();
+        return true;
+    }
+    if (const auto at = text.find("/GRAPHPAGE"); at != std::string::npos) {
+        const std::optional<int32_t> item = SwitchNumber(text, at, "/GRAPHPAGE");
+        if (!item)
+            return false;
+        const int32_t cyclePage = *item >= 1 && _services.pageCyclePage ? _services.pageCyclePage(*item - 1) : 0;
+        if (cyclePage > 0) {
+            _pageNumber = cyclePage;
+            _pageIndex = *item - 1;
+            OnDisplayMimic(true);
+        } else {
+            DisplayPage(0, false);
+        }
+        return true;
+    }
+    if (text.find("/CHANNELPAGE") != std::string::npos) {
+        ShowBuiltInPage(kChannelPage);
+        return true;
+    }
+    if (text.find("/DIAGNOSTICPAGE") != std::string::npos) {
+        if (otherButton)
+            otherButton(kDiagnosticPageButton);
+        return true;
+    }
+    return false;
 }
 
 void PageDisplay::RedisplayCurrentPage()
@@ -205,8 +344,11 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         RunLayout();
         if (!_pageMessageGiven)
             ShowPageNotFound(page, name);
-        if (startFlag)
+        if (startFlag) {
             _pageMessageGiven = true;
+            if (_startRetry)
+                _startRetry();
+        }
         return false;
     }
     _pageMessageGiven = false;

@@ -40,7 +40,13 @@ struct PageDisplayServices {
     std::function<void(const std::u16string& text)> logError;
     // The frame runs its layout.
     std::function<void()> runLayout;
+    // Before every built-in page: the EAS-page-shown flag and the idle
+    // counters are cleared.
+    std::function<void()> prepareForPageChange;
 };
+
+// A start page whose file was not found is tried again: the frame runs its
+// start logic on its next tick.
 
 // Shows pages by number: asks the server for a page's file name, finds the
 // file in the page folder or the matching template folder, and opens it.
@@ -49,8 +55,18 @@ struct PageDisplayServices {
 // GUI thread.
 class PageDisplay : public IPageNavigation {
 public:
+    static constexpr int32_t kGroupOverviewPage = -6;
+    static constexpr int32_t kGroupPage = -7;
     static constexpr int32_t kDefaultPage = -8;
+    static constexpr int32_t kChannelPage = -9;
+    static constexpr int32_t kFunctionEightPage = -10;
+    static constexpr int32_t kSkipPage = -11;
+    static constexpr int32_t kInhibitPage = -12;
+    static constexpr int32_t kActiveInhibitPage = -13;
+    static constexpr int32_t kUnavailablePage = -14;
     static constexpr int32_t kEasPage = -1;
+    // The bottom-bar button whose function shows the diagnostic page.
+    static constexpr int32_t kDiagnosticPageButton = 1027;
     static constexpr int32_t kEasCabinPage = -19;
     static constexpr int32_t kStatusNoServer = 1;
     static constexpr int32_t kFileNameTries = 3;
@@ -60,10 +76,27 @@ public:
 
     bool DisplayPage(int32_t pageNumber, bool startFlag) override;
     void ShowAlarmPage() override;
-    // The start page of [Startup]: the page-cycle page of ITEM ("GRAPHPAGE")
-    // or the alarm page ("ALARMPAGE"); a group start page is not shown here.
+    // The start page of [Startup]: the page-cycle page of ITEM ("GRAPHPAGE"),
+    // the alarm page ("ALARMPAGE") or the group page of group ITEM
+    // ("GROUPPAGE").
     void ShowStartPage() override;
     bool OnDisplayMimic(bool startFlag);
+    // The page commands of the host (0 alarm page, 1 group overview, 3
+    // default page, 4 channel page, 5 page -10, 6 skip, 7 inhibit, 8 active
+    // inhibit, 9 unavailable page); other types do nothing.
+    void ExecutePageCommand(int32_t type);
+    // The group page of the wanted group, else the group overview.
+    void ShowGroupPage();
+    void SetWantedGroup(int32_t group) noexcept { _wantedGroup = group; }
+    int32_t GetWantedGroup() const noexcept { return _wantedGroup; }
+    int32_t GetGroupPageGroup() const noexcept { return _groupPageGroup; }
+    // A built-in page by number, after the page-change preparation.
+    void ShowBuiltInPage(int32_t pageNumber);
+    // The start switches of a command line ("/ALARMPAGE", "/GROUPPAGE[=n]",
+    // "/GRAPHPAGE[=n]", "/CHANNELPAGE", "/DIAGNOSTICPAGE", any case); true
+    // when one selected a page. otherButton presses a bar button the page
+    // display has no page for.
+    bool ParseCommandLine(const std::string& commandLine, const std::function<void(int32_t)>& otherButton = {});
     // Shows the page shown now again (after its file changed).
     void RedisplayCurrentPage();
 
@@ -80,6 +113,8 @@ public:
     static std::filesystem::path TemplatePath(const std::filesystem::path& path);
     // The page the alarm-page command shows, 0 for none.
     static int32_t ChooseAlarmPage(int32_t currentKind, bool hasActivePage, const AlarmPageSettings& settings);
+
+    void SetStartRetry(std::function<void()> retry) { _startRetry = std::move(retry); }
 
     int32_t GetPageNumber() const noexcept { return _pageNumber; }
     int32_t GetLastPage() const noexcept { return _lastPage; }
@@ -101,5 +136,8 @@ private:
     int32_t _lastPage = 0;
     int32_t _currentPageKind = 0;
     bool _pageMessageGiven = false;
+    int32_t _wantedGroup = 0;
+    int32_t _groupPageGroup = 0;
     std::filesystem::path _currentFile;
+    std::function<void()> _startRetry;
 };

@@ -6,9 +6,12 @@
 #include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
 #include "app/PageCycleEntry.h"
+#include "app/QtSoundPlayer.h"
+#include "app/ServerCallWrappers.h"
 #include "app/ShellLifecycle.h"
 #include "app/LanguageSettings.h"
 #include "app/StationIni.h"
+#include "app/StationServices.h"
 #include "app/StationSettings.h"
 #include "app/TextTable.h"
 #include "connection/CServerConnection.h"
@@ -27,10 +30,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,11 +43,13 @@
 
 namespace {
 
-// "--screenshot FILE --after SECONDS": the main window as PNG after the
-// time, then the program ends.
+// "--screenshot FILE --after SECONDS [--page-texts FILE]": the main window
+// as PNG after the time (and the shown page's texts, a line each), then the
+// program ends.
 struct ScreenshotRequest {
     std::string file;
     int afterMs = 0;
+    std::string pageTextsFile;
 };
 
 std::u16string ToU16(const std::string& text)
@@ -62,12 +69,14 @@ bool TakeScreenshotOptions(std::vector<std::string>& arguments, ScreenshotReques
     bool after = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--screenshot" || argument == "--after") {
+        if (argument == "--screenshot" || argument == "--after" || argument == "--page-texts") {
             if (i + 1 >= arguments.size())
                 return false;
             const std::string& value = arguments[++i];
             if (argument == "--screenshot") {
                 request.file = value;
+            } else if (argument == "--page-texts") {
+                request.pageTextsFile = value;
             } else {
                 char* end = nullptr;
                 const double seconds = std::strtod(value.c_str(), &end);
@@ -80,7 +89,7 @@ bool TakeScreenshotOptions(std::vector<std::string>& arguments, ScreenshotReques
             rest.push_back(argument);
         }
     }
-    if (after && request.file.empty())
+    if ((after || !request.pageTextsFile.empty()) && request.file.empty())
         return false;
     arguments = std::move(rest);
     return true;
@@ -159,6 +168,66 @@ std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& fram
     return windows;
 }
 
+// The texts of the page shown, a line each, in the page's order.
+bool WritePageTexts(const MimicPageWindows* pages, const std::string& file)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    if (pages != nullptr) {
+        for (const std::u16string& text : pages->ActivePageTexts())
+            out << ToUtf8(text) << '\n';
+    }
+    return static_cast<bool>(out.flush());
+}
+
+// What the frame's timers read and change through the server connection.
+void WireFrameTimers(CZentavialApp& app, CMainFrame::Services& services)
+{
+    auto connection = [&app]() -> CServerConnection* {
+        return app.GetLifecycle() != nullptr ? app.GetLifecycle()->Connection() : nullptr;
+    };
+    auto filterGroups = [&app] {
+        const ServerCallWrappers* calls = app.GetLifecycle() != nullptr ? app.GetLifecycle()->ServerCalls() : nullptr;
+        return calls != nullptr ? calls->AlarmFilterGroups() : GroupTable{};
+    };
+    services.getAlarmGroups = [connection](AlarmGroupTable& table) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->GetAlarmGroups(table);
+    };
+    services.storeAlarmGroups = [&app](const AlarmGroupTable& table) { app.SetAlarmGroups(table); };
+    services.countAlarms = [connection, filterGroups](AlarmCountRecord& counts) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->CountAlarms(filterGroups(), counts);
+    };
+    services.getLastAlarms = [connection, filterGroups](int32_t capacity, std::vector<AlarmListEntry>& entries,
+                                                        uint8_t& flagsA, uint8_t& flagsB) {
+        CServerConnection* server = connection();
+        int32_t count = 0;
+        entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
+        if (server == nullptr || !server->GetLastAlarms(filterGroups(), capacity, count, entries.data(), flagsA, flagsB))
+            return false;
+        entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
+        return true;
+    };
+    services.hasUsableConnection = [connection] {
+        CServerConnection* server = connection();
+        return server != nullptr && server->HasActiveServer(kSelectActive);
+    };
+    services.getSaveChangesStatus = [connection](SaveChangesStatus& status) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->GetSaveChangesStatus(status);
+    };
+    services.getDisplayLocalTime = [connection](int32_t& flag) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->GetDisplayLocalTime(flag);
+    };
+    services.getClusterStopHornOff = [connection](const std::string& clusterName, int32_t& stopped) {
+        CServerConnection* server = connection();
+        return server != nullptr && server->GetClusterStopHornOff(ToU16(clusterName), stopped);
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +244,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     platform::QtMessageBox messageBox;
+    QtSoundPlayer soundPlayer;
     CZentavialApp app;
     // Camera feeds reach the service through the installation; it ends before
     // the application object, after the pages have unsubscribed.
@@ -189,13 +259,24 @@ int main(int argc, char** argv)
     }
     environment.messageBox = &messageBox;
     environment.startupDialog = true;
-    environment.mainFrameFactory = [&app]() -> std::unique_ptr<IMainFrame> {
+    environment.mainFrameFactory = [&app, &soundPlayer]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services;
         services.settings = [&app]() -> const StationSettings* {
             const ShellLifecycle* lifecycle = app.GetLifecycle();
             return lifecycle != nullptr ? &lifecycle->Settings() : nullptr;
         };
         services.startupComplete = [&app] { return app.GetLifecycle() != nullptr && app.GetLifecycle()->IsStartupComplete(); };
+        services.fullScreenBars = [&app]() -> std::pair<bool, bool> {
+            const StationServices* station = app.GetServices().stationServices;
+            if (station == nullptr) {
+                const ShellLifecycle* lifecycle = app.GetLifecycle();
+                if (lifecycle == nullptr)
+                    return {false, false};
+                return {lifecycle->Settings().useBottomBarOnFsm != 0, lifecycle->Settings().useTopDlgBarOnFsm != 0};
+            }
+            const StationServices::BarFlags flags = station->GetBarFlags();
+            return {flags.bottom, flags.top};
+        };
         services.raiseFlashEvent = [&app](int32_t counter) { app.RaiseFlashEvent(counter); };
         services.texts = [&app]() -> TextTable* {
             return app.GetLifecycle() != nullptr ? app.GetLifecycle()->Texts() : nullptr;
@@ -216,6 +297,14 @@ int main(int argc, char** argv)
             const ScreenInstance& screen = lifecycle->Screen();
             return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
         };
+        services.commandLine = [&app] {
+            return app.GetLifecycle() != nullptr ? app.GetLifecycle()->CommandLine() : std::string();
+        };
+        services.logInformation = [](const std::string& text) {
+            CQORLog::AddLog(text, CQORLog::kReportInformation, "CMainFrame");
+        };
+        WireFrameTimers(app, services);
+        services.sound = &soundPlayer;
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
@@ -254,10 +343,14 @@ int main(int argc, char** argv)
     }
     int screenshotResult = 0;
     if (!screenshot.file.empty()) {
-        QTimer::singleShot(screenshot.afterMs, &application, [&screenshot, &screenshotResult, frame] {
+        QTimer::singleShot(screenshot.afterMs, &application, [&screenshot, &screenshotResult, &pages, frame] {
             const bool saved = frame != nullptr && frame->grab().save(QString::fromStdString(screenshot.file), "PNG");
             if (!saved) {
                 std::fprintf(stderr, "zentavial: cannot write the screenshot %s\n", screenshot.file.c_str());
+                screenshotResult = 1;
+            }
+            if (!screenshot.pageTextsFile.empty() && !WritePageTexts(pages.get(), screenshot.pageTextsFile)) {
+                std::fprintf(stderr, "zentavial: cannot write the page texts %s\n", screenshot.pageTextsFile.c_str());
                 screenshotResult = 1;
             }
             QCoreApplication::exit(screenshotResult);

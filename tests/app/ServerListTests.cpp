@@ -55,6 +55,22 @@ TEST_F(ServerListTest, SlotsComeFromTheirEntries)
     }
 }
 
+TEST_F(ServerListTest, AnAddressMayNameItsPort)
+{
+    StationIni ini = Ini("[ServerConnection]\nMAINSERVER_IP=127.0.0.1:40123\nBACKUPSERVER_IP=10.0.0.2\n"
+                         "CLIENT01_IP=10.0.2.1:0\nCLIENT01_NAME=PC1\n");
+    const ServerList::Slots slots = ServerList::ReadSlots(ini, false);
+    EXPECT_EQ(slots[0].address, "127.0.0.1");
+    EXPECT_EQ(slots[0].port, 40123);
+    EXPECT_EQ(slots[1].address, "10.0.0.2");
+    EXPECT_EQ(slots[1].port, IoServerAddress::kDefaultPort);
+    // A port out of range leaves the text whole, which names no server.
+    EXPECT_TRUE(slots[2].set);
+    EXPECT_EQ(slots[2].address, "10.0.2.1:0");
+    // The setting itself is left as it was written.
+    EXPECT_EQ(Value("MAINSERVER_IP"), "127.0.0.1:40123");
+}
+
 TEST_F(ServerListTest, OlderKeysBecomeTheEntryAndAreRemoved)
 {
     StationIni ini = Ini("[ServerConnection]\nMAINSERVER=10.0.0.7\nMAINSERVERNAME=SRV\nMAINSERVERPORTNR=135\n"

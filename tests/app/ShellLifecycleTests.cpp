@@ -453,6 +453,22 @@ TEST(ShellLifecycleChild, DISABLED_RunsBothPhasesAndQuits)
     ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
     EXPECT_TRUE(app.GetLifecycle()->Connection()->HasActiveServer(kSelectActive));
     EXPECT_TRUE(app.GetLifecycle()->ServerMachine().mainServerPc);
+
+    // The pages read their channels through the same connection: a value
+    // and a configuration record of a demo channel.
+    const Drawing::IChannelReader::ChannelSet channels{1001};
+    std::vector<HRESULT> valueResults;
+    app.UpdateBlockChannelData(channels, nullptr, [&](HRESULT result, int32_t channel, const _CHANUPDATERECORD*) {
+        EXPECT_EQ(channel, 1001);
+        valueResults.push_back(result);
+    });
+    EXPECT_EQ(valueResults, std::vector<HRESULT>{S_OK});
+    std::u16string description;
+    app.GetBlockChannelData(channels, nullptr, [&](HRESULT result, int32_t, const _CHANTEXTRECORD* record) {
+        if (SUCCEEDED(result) && record != nullptr)
+            description = record->description;
+    });
+    EXPECT_FALSE(description.empty());
     EXPECT_EQ(frame->calls.back(), "front");
 
     // A refused password without a matching user: told, and the program goes on.

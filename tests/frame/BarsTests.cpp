@@ -20,6 +20,7 @@
 
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,16 @@ protected:
         CMainFrame::Services services;
         services.settings = [this] { return &settings; };
         services.startupComplete = [] { return true; };
+        services.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
+                                        uint8_t& flagsB) {
+            int32_t count = 0;
+            entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
+            if (!connection->GetLastAlarms(serverCalls->AlarmFilterGroups(), capacity, count, entries.data(), flagsA,
+                                           flagsB))
+                return false;
+            entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
+            return true;
+        };
         frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(*app));
         frame->resize(1280, 1024);
@@ -120,12 +131,12 @@ protected:
 
 TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
 {
-    frame->UpdateBars(2);
+    frame->HandleTimerPart2();
     EXPECT_FALSE(Line().HasLine(0));
 
     RaiseAlarm();
     FlashUntil(1);
-    frame->UpdateBars(2);
+    frame->HandleTimerPart2();
     ASSERT_TRUE(Line().HasLine(0));
     EXPECT_EQ(Cell(CChanLines::kTag).text, u"TT1001");
     EXPECT_EQ(Cell(CChanLines::kDescription).text, u"Cooling water temperature");
@@ -149,7 +160,7 @@ TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
     // The acknowledge button acknowledges exactly what the line shows.
     frame->HandleAckButton();
     EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 1);
-    frame->UpdateBars(2);
+    frame->HandleTimerPart2();
     FlashUntil(0);
     FlashUntil(1);
     EXPECT_EQ(Cell(CChanLines::kStatus).text, u"Alarm");
@@ -164,18 +175,18 @@ TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
 TEST_F(BarsTest, FailedValueReadKeepsTheLineAndReadsEverythingNextTime)
 {
     RaiseAlarm();
-    frame->UpdateBars(2);
+    frame->HandleTimerPart2();
     ASSERT_EQ(Cell(CChanLines::kTag).text, u"TT1001");
     EXPECT_FALSE(Line().IsFullRepaintPending());
 
     Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5);
-    frame->UpdateBars(2);
+    frame->HandleTimerPart2();
     EXPECT_TRUE(Line().IsFullRepaintPending());
     EXPECT_EQ(Cell(CChanLines::kValue).text, u"90.0");
 
     Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 0);
     ClearCallLogs();
-    frame->UpdateBars(2);
+    frame->HandleTimerPart2();
     EXPECT_EQ(CallsOf(1, IoPosition::GetBlockChannelData), 1);
     EXPECT_FALSE(Line().IsFullRepaintPending());
 }
@@ -191,7 +202,7 @@ TEST_F(BarsTest, BottomBarTakesTheServersButtonsAndRunsTheirCommands)
 
     // The acknowledge function acknowledges the alarm line's alarm.
     RaiseAlarm();
-    frame->UpdateBars(2);
+    frame->HandleTimerPart2();
     bar.FunctionButton(0)->click();
     EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 1);
 

@@ -230,12 +230,17 @@ TEST_F(PageDisplayTest, NoServerEndsTheTriesAndAFailingStartPageWarnsOnce)
 {
     answers[1] = {{1, u""}};
     PageDisplay display = Make();
+    int retries = 0;
+    display.SetStartRetry([&retries] { ++retries; });
     EXPECT_TRUE(display.DisplayPage(1, true));
     EXPECT_TRUE(display.DisplayPage(1, true));
+    EXPECT_EQ(retries, 2);
     EXPECT_EQ(warnings.size(), 1u);
     EXPECT_EQ(logs.size(), 2u);
     EXPECT_TRUE(display.IsPageMessageGiven());
     EXPECT_NE(logs.front().find("Error Finding File: , Error: 1"), std::string::npos);
+    display.DisplayPage(1, false);
+    EXPECT_EQ(retries, 2) << "only a start page is retried";
 }
 
 TEST_F(PageDisplayTest, NoPageAskedShowsTheDefaultPage)
@@ -263,6 +268,142 @@ TEST_F(PageDisplayTest, OlderFormatPagesAndFailedOpensWarn)
     display.DisplayPage(5, false);
     EXPECT_EQ(warnings, std::vector<std::string>{"Error opening file."});
     EXPECT_FALSE(display.HasActivePage());
+}
+
+// Built-in pages and the start switches: which page numbers get asked for.
+class PageCommandTest : public PageDisplayTest {
+protected:
+    // Every page asked for answers its one file.
+    PageDisplayServices Services()
+    {
+        PageDisplayServices services;
+        services.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
+            kind = page;
+            const auto answer = answers.find(page);
+            if (answer == answers.end() || answer->second.empty())
+                return 5;
+            name = answer->second.front().second;
+            return 0;
+        };
+        services.openCurrentFormatPage = [this](const fs::path& path) {
+            opened.push_back(path.generic_string());
+            return true;
+        };
+        return services;
+    }
+    // Every page asked for answers a file of its own.
+    void AnswerEveryPage(std::initializer_list<int32_t> pages)
+    {
+        for (const int32_t page : pages) {
+            const std::u16string name = u"P" + fs::path(std::to_string(page < 0 ? -page : page)).u16string()
+                + (page < 0 ? u"n.vemx" : u".vemx");
+            Touch(mimics / fs::path(name));
+            answers[page] = {{0, name}};
+        }
+    }
+    std::vector<std::string> OpenedNames() const
+    {
+        std::vector<std::string> names;
+        for (const std::string& path : opened)
+            names.push_back(fs::path(path).filename().string());
+        return names;
+    }
+};
+
+TEST_F(PageCommandTest, PageCommandsShowTheirBuiltInPages)
+{
+    AnswerEveryPage({-3, -6, -8, -9, -10, -11, -12, -13, -14});
+    const struct {
+        int32_t type;
+        const char* page; // nullptr: nothing shown
+    } cases[] = {
+        {0, "P3n.vemx"},  {1, "P6n.vemx"},  {2, nullptr},     {3, "P8n.vemx"},   {4, "P9n.vemx"},
+        {5, "P10n.vemx"}, {6, "P11n.vemx"}, {7, "P12n.vemx"}, {8, "P13n.vemx"}, {9, "P14n.vemx"},
+        {10, nullptr},    {-1, nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.type);
+        opened.clear();
+        PageDisplay display = Make();
+        display.ExecutePageCommand(test.type);
+        if (test.page == nullptr)
+            EXPECT_TRUE(opened.empty());
+        else
+            EXPECT_EQ(OpenedNames(), std::vector<std::string>{test.page});
+    }
+}
+
+TEST_F(PageCommandTest, GroupPageRemembersItsGroupUntilTheOverviewIsAskedFor)
+{
+    AnswerEveryPage({-6, -7});
+    PageDisplay display = Make();
+    display.SetWantedGroup(12);
+    display.ShowGroupPage();
+    EXPECT_EQ(display.GetGroupPageGroup(), 12);
+    EXPECT_EQ(display.GetWantedGroup(), 0);
+    EXPECT_EQ(OpenedNames().back(), "P7n.vemx");
+    // Away on another page, the group command brings the same group back.
+    display.SetWantedGroup(0);
+    display.ExecutePageCommand(0);
+    display.ShowGroupPage();
+    EXPECT_EQ(OpenedNames().back(), "P7n.vemx");
+    EXPECT_EQ(display.GetGroupPageGroup(), 12);
+    // The group overview command forgets it.
+    display.ExecutePageCommand(1);
+    EXPECT_EQ(OpenedNames().back(), "P6n.vemx");
+    EXPECT_EQ(display.GetGroupPageGroup(), 0);
+}
+
+TEST_F(PageCommandTest, CommandLineSwitchesChooseTheStartPage)
+{
+    AnswerEveryPage({-3, -6, -7, -8, -9, 4});
+    const struct {
+        const char* commandLine;
+        bool selected;
+        const char* page; // nullptr: nothing shown
+        int32_t wantedOrShownGroup;
+        int32_t button;
+    } cases[] = {
+        {"/alarmpage", true, "P3n.vemx", 0, 0},
+        {"/SCREEN2 /GROUPPAGE=7", true, "P7n.vemx", 7, 0},
+        {"/GROUPPAGE", true, "P6n.vemx", 0, 0},
+        {"/GRAPHPAGE=2", true, "P4.vemx", 0, 0},   // position 1 holds page 4
+        {"/GRAPHPAGE=9", true, "P8n.vemx", 0, 0},  // an empty position: the default page
+        {"/GRAPHPAGE", true, "P8n.vemx", 0, 0},
+        {"/channelpage", true, "P9n.vemx", 0, 0},
+        {"/DIAGNOSTICPAGE", true, nullptr, 0, PageDisplay::kDiagnosticPageButton},
+        {"/SCREEN1", false, nullptr, 0, 0},
+        {"noxinput", false, nullptr, 0, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.commandLine);
+        opened.clear();
+        int32_t button = 0;
+        PageDisplayServices services = Services();
+        // The page cycle: position 1 holds page 4.
+        services.pageCyclePage = [](int32_t position) { return position == 1 ? 4 : 0; };
+        PageDisplay display(mimics, std::move(services));
+        EXPECT_EQ(display.ParseCommandLine(test.commandLine, [&button](int32_t pressed) { button = pressed; }),
+                  test.selected);
+        if (test.page == nullptr)
+            EXPECT_TRUE(opened.empty());
+        else
+            EXPECT_EQ(OpenedNames(), std::vector<std::string>{test.page});
+        EXPECT_EQ(display.GetGroupPageGroup(), test.wantedOrShownGroup);
+        EXPECT_EQ(button, test.button);
+    }
+}
+
+TEST_F(PageCommandTest, GroupStartPageShowsTheGroupOfItem)
+{
+    AnswerEveryPage({-7});
+    PageDisplayServices services = Services();
+    services.startPage = [] { return std::string("grouppage"); };
+    services.startItem = [] { return 5; };
+    PageDisplay display(mimics, std::move(services));
+    display.ShowStartPage();
+    EXPECT_EQ(OpenedNames(), std::vector<std::string>{"P7n.vemx"});
+    EXPECT_EQ(display.GetGroupPageGroup(), 5);
 }
 
 } // namespace

@@ -1,0 +1,351 @@
+#include "frame/CMainFrame.h"
+
+#include "app/ISoundPlayer.h"
+#include "app/StationSettings.h"
+#include "frame/CSplashView.h"
+#include "TestSupport/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records what the frame plays; any thread.
+class RecordingSound : public ISoundPlayer {
+public:
+    void Play(const std::string& file) override { Record("play:" + file); }
+    void PlayLooping(const std::string& file) override { Record("loop:" + file); }
+    void PlayToEnd(const std::string& file, std::stop_token) override { Record("end:" + file); }
+
+    std::vector<std::string> Calls() const
+    {
+        std::lock_guard lock(_mutex);
+        return _calls;
+    }
+    // Waits for a call, with a bound far above any pause of the poller.
+    bool WaitFor(const std::string& call)
+    {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(30), [&] {
+            for (const std::string& seen : _calls) {
+                if (seen == call)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    void Record(std::string call)
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _calls.push_back(std::move(call));
+        }
+        _changed.notify_all();
+    }
+
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::string> _calls;
+};
+
+class MainFrameTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        CSplashView::SetStartupDialogPending(true);
+        settings.refreshTime = 500;
+        settings.maxLinesLastAlarm = 2;
+        settings.waveFile = "horn.wav";
+    }
+    void TearDown() override { CSplashView::SetStartupDialogPending(true); }
+
+    std::unique_ptr<CMainFrame> MakeFrame()
+    {
+        services.settings = [this] { return &settings; };
+        services.startupComplete = [] { return true; };
+        services.sound = &sound;
+        return std::make_unique<CMainFrame>(services);
+    }
+
+    StationSettings settings;
+    CMainFrame::Services services;
+    RecordingSound sound;
+};
+
+TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
+{
+    settings.operateLocalHorn = 1;
+    AlarmCountRecord counts{};
+    bool countsAnswer = true;
+    services.countAlarms = [&](AlarmCountRecord& record) {
+        record = counts;
+        return countsAnswer;
+    };
+    uint8_t flagsA = 0;
+    bool lastAnswer = true;
+    int32_t capacityAsked = 0;
+    services.getLastAlarms = [&](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& a, uint8_t& b) {
+        capacityAsked = capacity;
+        if (!lastAnswer)
+            return false;
+        entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
+        entries[0].channelNumber = 1001;
+        a = flagsA;
+        b = 0;
+        return true;
+    };
+    std::vector<AlarmCountRecord> stored;
+    services.storeAlarmCounts = [&](const AlarmCountRecord& record) { stored.push_back(record); };
+    auto frame = MakeFrame();
+
+    frame->HandleTimerPart2();
+    EXPECT_FALSE(frame->IsClusterTimerRunning());
+    EXPECT_EQ(capacityAsked, 2);
+    ASSERT_EQ(frame->LastAlarms().size(), 2u);
+    EXPECT_EQ(frame->LastAlarms()[0].channelNumber, 1001);
+    EXPECT_EQ(frame->AlarmButtonState(), 0);
+
+    // More new alarms than seen before: the horn.
+    counts.entries[0].unacknowledged = 3;
+    frame->HandleTimerPart2();
+    EXPECT_TRUE(frame->IsClusterTimerRunning());
+    EXPECT_EQ(sound.Calls(), std::vector<std::string>{"loop:horn.wav"});
+    EXPECT_EQ(frame->AlarmButtonState(), 1);
+    frame->StopClusterTimer();
+    EXPECT_FALSE(frame->IsClusterTimerRunning());
+    EXPECT_EQ(sound.Calls().back(), "play:");
+
+    // The same count again is no new alarm; only acknowledged ones left.
+    counts.entries[0].unacknowledged = 0;
+    counts.entries[0].acknowledgedActive = 2;
+    frame->HandleTimerPart2();
+    EXPECT_FALSE(frame->IsClusterTimerRunning());
+    EXPECT_EQ(frame->AlarmButtonState(), 2);
+
+    // A failed count read leaves the counts as they were.
+    countsAnswer = false;
+    counts.entries[0].unacknowledged = 9;
+    frame->HandleTimerPart2();
+    EXPECT_EQ(frame->AlarmCounts().entries[0].unacknowledged, 0);
+    EXPECT_EQ(stored.size(), 3u);
+
+    // Bit 1 of a status byte: its rise is nothing, its fall sounds the horn,
+    // and a failed read keeps the bytes.
+    flagsA = 0x02;
+    frame->HandleTimerPart2();
+    EXPECT_FALSE(frame->IsClusterTimerRunning());
+    lastAnswer = false;
+    flagsA = 0;
+    frame->HandleTimerPart2();
+    EXPECT_FALSE(frame->IsClusterTimerRunning());
+    lastAnswer = true;
+    frame->HandleTimerPart2();
+    EXPECT_TRUE(frame->IsClusterTimerRunning());
+}
+
+TEST_F(MainFrameTimerTest, ClusterPollerStopsTheHornWhenTheClusterDid)
+{
+    settings.operateLocalHorn = 1;
+    settings.clusterName = "ENGINE-ROOM-CLUSTER-WITH-A-VERY-LONG-NAME";
+    std::atomic<int> asked{0};
+    std::atomic<bool> stopped{false};
+    std::mutex nameMutex;
+    std::string askedName;
+    services.getClusterStopHornOff = [&](const std::string& name, int32_t& answer) {
+        {
+            std::lock_guard lock(nameMutex);
+            askedName = name;
+        }
+        ++asked;
+        answer = stopped.load() ? 1 : 0;
+        return true;
+    };
+    auto frame = MakeFrame();
+    frame->StartClusterTimer();
+    EXPECT_TRUE(frame->IsClusterTimerRunning());
+    // Starting again while it runs changes nothing.
+    frame->StartClusterTimer();
+    stopped = true;
+    ASSERT_TRUE(sound.WaitFor("play:"));
+    frame.reset();
+    EXPECT_EQ(sound.Calls().front(), "loop:horn.wav");
+    EXPECT_GE(asked.load(), 1);
+    std::lock_guard lock(nameMutex);
+    EXPECT_EQ(askedName, settings.clusterName.substr(0, CMainFrame::kClusterNameMaxLength));
+}
+
+TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
+{
+    settings.clusterName = "C1";
+    std::mutex mutex;
+    std::condition_variable polled;
+    int asked = 0;
+    services.getClusterStopHornOff = [&](const std::string&, int32_t& answer) {
+        answer = 0;
+        {
+            std::lock_guard lock(mutex);
+            ++asked;
+        }
+        polled.notify_all();
+        return true;
+    };
+    auto frame = MakeFrame();
+    frame->StartClusterTimer();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(polled.wait_for(lock, std::chrono::seconds(30), [&] { return asked >= 2; }));
+    }
+    EXPECT_TRUE(frame->IsClusterTimerRunning());
+    frame->StopClusterTimer();
+    EXPECT_FALSE(frame->IsClusterTimerRunning());
+    // Without OPERATELOCALHORN nothing was played, only the stop.
+    EXPECT_EQ(sound.Calls(), std::vector<std::string>{"play:"});
+    // "none" is no cluster: no poller, the flag alone.
+    settings.clusterName = "None";
+    const int before = asked;
+    frame->StartClusterTimer();
+    EXPECT_TRUE(frame->IsClusterTimerRunning());
+    frame->StopClusterTimer();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(asked, before);
+}
+
+TEST_F(MainFrameTimerTest, SaveChangesWordsReloadWhatChangedAndRetryFailures)
+{
+    SaveChangesStatus status{};
+    bool connected = false;
+    std::vector<std::string> done;
+    bool textsLoad = false;
+    bool configurationLoads = false;
+    services.hasUsableConnection = [&] { return connected; };
+    services.getSaveChangesStatus = [&](SaveChangesStatus& answer) {
+        answer = status;
+        return true;
+    };
+    services.loadTextTablesFromServer = [&] {
+        done.push_back("texts");
+        return textsLoad ? 1 : 0;
+    };
+    services.rebuildTextTables = [&] { done.push_back("rebuild"); };
+    services.reloadTableConfiguration = [&] { done.push_back("table"); };
+    services.reloadGroups = [&] { done.push_back("groups"); };
+    services.reloadPageCycle = [&] { done.push_back("pages"); };
+    services.reloadServerConfiguration = [&] {
+        done.push_back("configuration");
+        return configurationLoads;
+    };
+    auto frame = MakeFrame();
+
+    status = {1, 1, 0, 1, 1, 1};
+    frame->HandleTimerPart4();
+    EXPECT_TRUE(done.empty()) << "no connection, no check";
+
+    connected = true;
+    frame->HandleTimerPart4();
+    EXPECT_EQ(done, (std::vector<std::string>{"rebuild", "texts", "table", "groups", "pages"}));
+    // The texts failed to load: tried again on every tick until they load.
+    done.clear();
+    frame->HandleTimerPart4();
+    EXPECT_EQ(done, std::vector<std::string>{"texts"});
+    textsLoad = true;
+    done.clear();
+    frame->HandleTimerPart4();
+    EXPECT_EQ(done, std::vector<std::string>{"texts"});
+    done.clear();
+    frame->HandleTimerPart4();
+    EXPECT_TRUE(done.empty());
+
+    // A configuration change reloads all from the copy and nothing else;
+    // a failed copy is retried.
+    status.configuration = 5;
+    status.pages = 2;
+    frame->HandleTimerPart4();
+    EXPECT_EQ(done, std::vector<std::string>{"configuration"});
+    configurationLoads = true;
+    done.clear();
+    frame->HandleTimerPart4();
+    EXPECT_EQ(done, std::vector<std::string>{"configuration"});
+    done.clear();
+    frame->HandleTimerPart4();
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(frame->SaveChangesSnapshotWord(5), 2);
+}
+
+TEST_F(MainFrameTimerTest, DimmingAndLoggingChannelsAndTheLocalTimeFlag)
+{
+    settings.useScreenSaver = 0;
+    settings.dimming = 2; // scheme 1 wanted
+    settings.dimmingChannel = 501;
+    settings.startStopLogChannel = 502;
+    std::map<int32_t, int32_t> channels{{501, 1}, {502, 1}};
+    std::vector<std::pair<int32_t, double>> writes;
+    std::vector<std::pair<int32_t, int32_t>> commands;
+    int screenSaverOff = 0;
+    int32_t schemeIndex = 1;
+    int32_t serverLocalTime = 1;
+    int32_t localTime = 0;
+    bool logging = false;
+    services.switchScreenSaverOff = [&] { ++screenSaverOff; };
+    services.readChannelInt = [&](int32_t channel, int32_t& value) {
+        value = channels[channel];
+        return true;
+    };
+    services.writeChannelValue = [&](int32_t channel, double value) {
+        writes.emplace_back(channel, value);
+        return true;
+    };
+    services.colorSchemeIndex = [&] { return schemeIndex; };
+    services.colorSchemeCount = [] { return 3; };
+    services.getDisplayLocalTime = [&](int32_t& flag) {
+        flag = serverLocalTime;
+        return true;
+    };
+    services.displayLocalTime = [&] { return localTime; };
+    services.setDisplayLocalTime = [&](int32_t flag) { localTime = flag; };
+    services.readLoggingState = [&](bool& replay, bool& on) {
+        replay = false;
+        on = logging;
+        return true;
+    };
+    services.forceCommand = [&](int32_t command, int32_t argument) { commands.emplace_back(command, argument); };
+    auto frame = MakeFrame();
+
+    frame->HandleTimerPart3();
+    EXPECT_EQ(screenSaverOff, 1);
+    EXPECT_TRUE(writes.empty()) << "the wanted scheme is shown: the channel leads";
+    EXPECT_EQ(localTime, 1);
+    EXPECT_EQ(commands, (std::vector<std::pair<int32_t, int32_t>>{{CMainFrame::kLoggingCommand, 1}}));
+
+    // Another scheme shown than the one wanted: the wanted one goes to the
+    // channel.
+    schemeIndex = 2;
+    logging = true;
+    channels[502] = 1;
+    commands.clear();
+    frame->HandleTimerPart3();
+    EXPECT_EQ(writes, (std::vector<std::pair<int32_t, double>>{{501, 1.0}}));
+    EXPECT_TRUE(commands.empty());
+    channels[502] = 0;
+    frame->HandleTimerPart3();
+    EXPECT_EQ(commands, (std::vector<std::pair<int32_t, int32_t>>{{CMainFrame::kLoggingCommand, 0}}));
+
+    // The operator's own choice is left alone once.
+    writes.clear();
+    frame->SkipNextDimmingSync();
+    frame->HandleTimerPart3();
+    EXPECT_TRUE(writes.empty());
+}
+
+} // namespace
