@@ -56,6 +56,14 @@ void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify
         _y = y;
         return;
     }
+    if (IsReadingQuietly()) {
+        _x = x;
+        _y = y;
+        _sampleToggle = !_sampleToggle;
+        if (_sampleToggle)
+            OnPositionSample();
+        return;
+    }
     const bool xChanges = x != _x;
     const bool yChanges = y != _y;
     const PropertyChange xChange = PropertyChange::ValueChange(&XPD);

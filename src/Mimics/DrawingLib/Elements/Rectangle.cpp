@@ -170,6 +170,14 @@ void Rectangle::Invalidate()
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
+// Without a container a rectangle redraws nothing, and its setters do no
+// more than that and the events. Types derived from it may do more: they
+// keep their notifications.
+bool Rectangle::ReadsQuietly() const
+{
+    return GetType() == &StaticType;
+}
+
 ValuePropertyDescriptor* Rectangle::GetLineColorPD() { return &BorderColorPD; }
 ValuePropertyDescriptor* Rectangle::GetFillColorPD() { return &FillColorPD; }
 ValuePropertyDescriptor* Rectangle::GetFillPatternColorPD() { return &FillPatternColorPD; }

@@ -36,6 +36,7 @@ public:
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     // Skipped while nothing of the element can show (see the colour rule).
     void Invalidate() override;
+    bool ReadsQuietly() const override;
 
     ValuePropertyDescriptor* GetLineColorPD() override;
     ValuePropertyDescriptor* GetFillColorPD() override;

@@ -71,7 +71,7 @@ void SizableRectangularElement::SetSize(float width, float height, bool notify)
 {
     if (width == _width && height == _height)
         return;
-    if (!notify) {
+    if (!notify || IsReadingQuietly()) {
         _width = width;
         _height = height;
         return;

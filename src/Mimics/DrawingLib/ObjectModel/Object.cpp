@@ -165,6 +165,11 @@ void Object::OnAttributesRead(AttributeList&)
 {
 }
 
+bool Object::ReadsQuietly() const
+{
+    return false;
+}
+
 std::vector<PropertyDescriptor*> Object::GetPropertyDescriptors()
 {
     std::vector<PropertyDescriptor*> result;

@@ -78,6 +78,10 @@ public:
     {
         if (member == value)
             return false;
+        if (_readingQuietly) {
+            member = value;
+            return true;
+        }
         OnPropertyChanging(pd, mode);
         member = value;
         OnPropertyChanged(pd, mode);
@@ -89,6 +93,14 @@ public:
     virtual PropertyDescriptor* FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd);
     virtual bool IsIgnoredChildElement(const char16_t* nameBegin, const char16_t* nameEnd) const;
     virtual void OnAttributesRead(AttributeList& attributes);
+    // The page reader applies the attributes of an object it has just
+    // created before anything can hold, show or listen to it. A type whose
+    // notifications then only redraw and raise events may answer true: its
+    // values are stored without them while the reader has it quiet. Such a
+    // type keeps OnAttributesRead as it is: the reader skips the list.
+    virtual bool ReadsQuietly() const;
+    bool IsReadingQuietly() const noexcept { return _readingQuietly; }
+    void SetReadingQuietly(bool quiet) noexcept { _readingQuietly = quiet; }
 
     // Root type's descriptors first, the kept unknown attributes last: the
     // order in which a page is written.
@@ -112,6 +124,7 @@ protected:
 
 private:
     int32_t _refCount;
+    bool _readingQuietly = false;
 };
 
 } // namespace Drawing

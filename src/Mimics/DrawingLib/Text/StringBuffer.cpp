@@ -160,21 +160,23 @@ void StringBuffer::AssignCString(const char16_t* text)
 
 void StringBuffer::AssignChars(const char16_t* text, uint32_t count)
 {
-    if (count <= kInline && !IsHeap()) {
-        // Short text into the inline room in fixed-size pieces the compiler
-        // turns into plain moves, cheaper than a library call for a handful
-        // of units. Forwards, since a source in this text never starts
-        // before its first unit; each piece is read whole before it is
-        // stored.
+    const bool heap = IsHeap();
+    if (count <= kInline && (!heap || count <= HeapCapacity())) {
+        // Short text (inline, or into a reused array) in fixed-size pieces
+        // the compiler turns into plain moves, cheaper than a library call
+        // for a handful of units. Forwards, since a source in this text
+        // never starts before its first unit; each piece is read whole
+        // before it is stored.
+        char16_t* const units = heap ? HeapText() : _units;
         uint32_t i = 0;
         for (; i + 4 <= count; i += 4)
-            std::memmove(_units + i, text + i, 4 * sizeof(char16_t));
+            std::memmove(units + i, text + i, 4 * sizeof(char16_t));
         if ((count & 2) != 0) {
-            std::memmove(_units + i, text + i, 2 * sizeof(char16_t));
+            std::memmove(units + i, text + i, 2 * sizeof(char16_t));
             i += 2;
         }
         if ((count & 1) != 0)
-            _units[i] = text[i];
+            units[i] = text[i];
         SetLength(count);
         return;
     }

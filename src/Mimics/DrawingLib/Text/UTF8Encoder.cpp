@@ -111,6 +111,20 @@ void UTF8Encoder::WriteUnits(const char16_t* units, std::size_t count)
             std::size_t taken = 0;
             // Four units at a time while none of the four is above ASCII.
             constexpr uint64_t kAboveAscii = 0xFF80FF80FF80FF80u;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Eight at a time first: most of a page is ASCII.
+                while (room - taken >= 8) {
+                    uint64_t low;
+                    uint64_t high;
+                    std::memcpy(&low, run + taken, sizeof low);
+                    std::memcpy(&high, run + taken + 4, sizeof high);
+                    if (((low | high) & kAboveAscii) != 0)
+                        break;
+                    const uint64_t bytes = NarrowFourUnits(low) | (uint64_t(NarrowFourUnits(high)) << 32);
+                    std::memcpy(out + taken, &bytes, sizeof bytes);
+                    taken += 8;
+                }
+            }
             while (room - taken >= 4) {
                 uint64_t word;
                 std::memcpy(&word, run + taken, sizeof word);

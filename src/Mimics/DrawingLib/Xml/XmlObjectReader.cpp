@@ -70,6 +70,8 @@ ObjectRef<Object> XmlObjectReader::ReadObjectElement(Object* existing, TextRange
         object = type->CreateInstance();
         if (!object)
             ThrowLineError();
+        // Nothing holds or shows it yet; ReadObjectBody ends the quiet.
+        object->SetReadingQuietly(object->ReadsQuietly());
     }
     ReadObjectBody(object, name);
     return object;
@@ -78,6 +80,18 @@ ObjectRef<Object> XmlObjectReader::ReadObjectElement(Object* existing, TextRange
 void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elementName)
 {
     OnBeginObject(object.Get());
+    // A type that reads quietly leaves its attribute list alone: unless the
+    // element may be shared, nobody needs the list.
+    if (object->ReadsQuietly() && !MayTakeSharedObject(elementName)) {
+        ReadAndApplyAttributes(object.Get());
+        object->SetReadingQuietly(false);
+        if (ReadEndOfStartTag() || ReadEndTag(elementName)) {
+            OnEndObject(object.Get());
+            return;
+        }
+        ReadChildElements(object.Get(), elementName);
+        return;
+    }
     // Read straight into the list, reused from element to element, its
     // texts included: their room outlives each element, and the list is
     // done with before the children are read.
@@ -95,7 +109,9 @@ void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elemen
     }
     attributes.resize(count);
     object->OnAttributesRead(attributes);
+    // Should applying throw, the object is dropped with the flag.
     ApplyAttributes(object.Get(), attributes);
+    object->SetReadingQuietly(false);
     const bool selfClosed = ReadEndOfStartTag();
 
     if (TakeSharedObject(elementName, attributes, object)) {
@@ -113,6 +129,11 @@ void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elemen
         OnEndObject(object.Get());
         return;
     }
+    ReadChildElements(object.Get(), elementName);
+}
+
+void XmlObjectReader::ReadChildElements(Object* object, TextRange elementName)
+{
     do {
         const TextRange propertyName = ReadStartTag();
         if (propertyName.IsEmpty())
@@ -120,34 +141,67 @@ void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elemen
         if (object->IsIgnoredChildElement(propertyName.begin, propertyName.end))
             SkipElementBody(propertyName);
         else
-            ReadChildElement(object.Get(), propertyName);
+            ReadChildElement(object, propertyName);
     } while (!ReadEndTag(elementName));
-    OnEndObject(object.Get());
+    OnEndObject(object);
 }
 
 void XmlObjectReader::ApplyAttributes(Object* object, const AttributeList& attributes)
 {
-    for (const auto& [name, value] : attributes) {
-        const TextRange nameRange = RangeOf(name);
-        PropertyDescriptor* pd = FindPropertyDescriptor(object, nameRange);
-        if (pd == nullptr) {
-            auto missing = std::make_unique<MissingValuePropertyDescriptor>(nameRange.begin, nameRange.end);
-            pd = missing.get();
-            object->AddMissingPD(std::move(missing));
+    for (const auto& [name, value] : attributes)
+        ApplyAttribute(object, RangeOf(name), RangeOf(value));
+}
+
+void XmlObjectReader::ReadAndApplyAttributes(Object* object)
+{
+    // All are read before any is applied, as with the list: a format error
+    // leaves the object untouched, and warnings tell the same position.
+    std::vector<AttributeRange>& ranges = _attributeRanges;
+    ranges.clear();
+    _decodedTexts.clear();
+    TextRange name;
+    TextRange value;
+    bool isDecoded = false;
+    while (ReadAttribute(name, value, _decodedValue, isDecoded)) {
+        AttributeRange& range = ranges.emplace_back();
+        range.name = name;
+        range.value = value;
+        // The decoded text is overwritten by the next attribute's.
+        if (isDecoded) {
+            range.isDecoded = true;
+            range.decodedOffset = _decodedTexts.size();
+            _decodedTexts.append(value.View());
         }
-        // An attribute naming an object or collection property.
-        ValuePropertyDescriptor* valuePD = pd->AsValuePropertyDescriptor();
-        if (valuePD == nullptr)
-            ThrowLineError();
-        if (!SetValueFromText(object, valuePD, RangeOf(value))) {
-            ReadWarning warning;
-            warning.line = GetLine();
-            warning.column = GetColumn();
-            warning.message = StringBuffer::MakeFormatted(
-                u"Can't set value '%s' to property '%s' of type '%s' on object '%s'", value, pd->GetName(),
-                valuePD->GetDataTypeName(), object->GetDisplayName());
-            _warnings.push_back(std::move(warning));
+    }
+    for (AttributeRange& range : ranges) {
+        if (range.isDecoded) {
+            const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
+            range.value = {begin, begin + range.value.Length()};
         }
+        ApplyAttribute(object, range.name, range.value);
+    }
+}
+
+void XmlObjectReader::ApplyAttribute(Object* object, TextRange name, TextRange value)
+{
+    PropertyDescriptor* pd = FindPropertyDescriptor(object, name);
+    if (pd == nullptr) {
+        auto missing = std::make_unique<MissingValuePropertyDescriptor>(name.begin, name.end);
+        pd = missing.get();
+        object->AddMissingPD(std::move(missing));
+    }
+    // An attribute naming an object or collection property.
+    ValuePropertyDescriptor* valuePD = pd->AsValuePropertyDescriptor();
+    if (valuePD == nullptr)
+        ThrowLineError();
+    if (!SetValueFromText(object, valuePD, value)) {
+        ReadWarning warning;
+        warning.line = GetLine();
+        warning.column = GetColumn();
+        warning.message = StringBuffer::MakeFormatted(
+            u"Can't set value '%s' to property '%s' of type '%s' on object '%s'", StringBuffer(value.begin, value.end),
+            pd->GetName(), valuePD->GetDataTypeName(), object->GetDisplayName());
+        _warnings.push_back(std::move(warning));
     }
 }
 
@@ -267,6 +321,11 @@ PropertyDescriptor* XmlObjectReader::FindPropertyDescriptor(Object* object, Text
 }
 
 bool XmlObjectReader::TakeSharedObject(TextRange, const AttributeList&, ObjectRef<Object>&)
+{
+    return false;
+}
+
+bool XmlObjectReader::MayTakeSharedObject(TextRange)
 {
     return false;
 }

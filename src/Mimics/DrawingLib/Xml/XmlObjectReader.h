@@ -6,7 +6,9 @@
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Drawing {
@@ -49,15 +51,34 @@ protected:
     // Called after an element's attributes are applied: answering true
     // replaces object by a shared one and skips the element's content.
     virtual bool TakeSharedObject(TextRange elementName, const AttributeList& attributes, ObjectRef<Object>& object);
+    // Whether TakeSharedObject may answer true for elements of that name;
+    // only those are given their attribute list.
+    virtual bool MayTakeSharedObject(TextRange elementName);
 
 private:
     ObjectRef<Object> ReadObjectElement(Object* existing, TextRange* elementName);
     void ReadObjectBody(ObjectRef<Object>& object, TextRange elementName);
     void ApplyAttributes(Object* object, const AttributeList& attributes);
+    void ApplyAttribute(Object* object, TextRange name, TextRange value);
+    // Reads and applies the attributes without copying them into a list.
+    void ReadAndApplyAttributes(Object* object);
+
+    // An attribute as read: value lies in the file's text or, decoded, at
+    // decodedOffset in _decodedTexts.
+    struct AttributeRange {
+        TextRange name;
+        TextRange value;
+        bool isDecoded = false;
+        std::size_t decodedOffset = 0;
+    };
+    // The property elements up to the object's end tag.
+    void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);
 
     std::vector<XmlAttribute> _attributes;
     AttributeList _attributeList;
+    std::vector<AttributeRange> _attributeRanges;
+    std::u16string _decodedTexts;
     StringBuffer _decodedValue;
 };
 

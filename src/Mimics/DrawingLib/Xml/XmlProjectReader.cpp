@@ -279,10 +279,15 @@ const StringBuffer* FindAttribute(const AttributeList& attributes, std::u16strin
 
 } // namespace
 
+bool XmlProjectReader::MayTakeSharedObject(TextRange elementName)
+{
+    return elementName.View() == u"Map";
+}
+
 bool XmlProjectReader::TakeSharedObject(TextRange elementName, const AttributeList& attributes,
                                         ObjectRef<Object>& object)
 {
-    if (elementName.View() != u"Map")
+    if (!MayTakeSharedObject(elementName))
         return false;
     const StringBuffer* background = FindAttribute(attributes, u"BackgroundProcessing");
     if (background == nullptr || !EqualsIgnoringAsciiCase(background->View(), u"True"))

@@ -35,6 +35,7 @@ protected:
     // A map with background processing is read once per page file and
     // identifier; later loads take the first one.
     bool TakeSharedObject(TextRange elementName, const AttributeList& attributes, ObjectRef<Object>& object) override;
+    bool MayTakeSharedObject(TextRange elementName) override;
 
     // The page's folder joined with a relative path; an absolute one as it is.
     StringBuffer ResolvePath(TextRange text);

@@ -1,0 +1,132 @@
+#include "XmlTestSupport.h"
+
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+#include "TestSupport/FakeDrawingApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace Drawing;
+using namespace XmlTests;
+
+namespace {
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+const char16_t kPagePath[] = u"D:\\pages\\p.vemx";
+
+// Rectangles skip the attribute list; this reader hands every element its
+// list, as for an element that may be shared, so both ways can be compared.
+class ListReader final : public XmlProjectReader {
+public:
+    using XmlProjectReader::XmlProjectReader;
+
+protected:
+    bool MayTakeSharedObject(TextRange) override { return true; }
+};
+
+struct ReadResult {
+    ObjectRef<ProjectRootElement> root;
+    std::vector<ReadWarning> warnings;
+};
+
+template <class Reader>
+ReadResult Read(const std::string& text)
+{
+    ReadResult result{MakeObject<ProjectRootElement>(), {}};
+    Reader reader(Bytes(text), StringBuffer(kPagePath), result.root.Get());
+    reader.ReadProject(StringBuffer(kPagePath));
+    result.warnings = reader.GetWarnings();
+    return result;
+}
+
+Rectangle* RectangleAt(ProjectRootElement* root, std::size_t index)
+{
+    const auto& children = root->GetChildren();
+    return index < children.size() ? dynamic_cast<Rectangle*>(children[index].Get()) : nullptr;
+}
+
+std::u16string_view KeptText(Object* object, std::u16string_view name)
+{
+    auto* kept = dynamic_cast<MissingValuePropertyDescriptor*>(
+        object->FindPropertyDescriptor(name.data(), name.data() + name.size()));
+    return kept != nullptr ? kept->GetText().View() : std::u16string_view(u"<none>");
+}
+
+TEST(QuietAttributeReadingTest, RectanglesReadAsWithTheAttributeList)
+{
+    // Two values with entities: each keeps its own text, though the reader
+    // decodes them into one reused buffer. Unsettable values warn at the
+    // same line and column either way.
+    const std::string text = kDeclaration +
+                             "<ProjectRootElement Width=\"640\">\r\n"
+                             "\t<Children>\r\n"
+                             "\t\t<Rectangle Width=\"8\" X=\"10.5\" Y=\"-3\" Note=\"a &amp; b\" Tag=\"&lt;x&gt;\"\r\n"
+                             "\t\t  BorderWidth=\"thick\" FillColor=\"AlarmRed\" CornerRoundRadius=\"2.5\"/>\r\n"
+                             "\t\t<Rectangle Height=\"6.25\" CornerRoundRadius=\"round\"></Rectangle>\r\n"
+                             "\t</Children>\r\n"
+                             "</ProjectRootElement>\r\n";
+    const ReadResult quick = Read<XmlProjectReader>(text);
+    const ReadResult listed = Read<ListReader>(text);
+
+    Rectangle* first = RectangleAt(quick.root.Get(), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetWidth(), 8.0f);
+    EXPECT_EQ(first->GetX(), 10.5f);
+    EXPECT_EQ(first->GetY(), -3.0f);
+    EXPECT_EQ(first->GetFillColor(), Color::AlarmRed);
+    EXPECT_EQ(first->GetCornerRoundRadius(), 2.5f);
+    EXPECT_EQ(KeptText(first, u"Note"), u"a & b");
+    EXPECT_EQ(KeptText(first, u"Tag"), u"<x>");
+    Rectangle* second = RectangleAt(quick.root.Get(), 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetHeight(), 6.25f);
+
+    ASSERT_EQ(quick.warnings.size(), 2u);
+    ASSERT_EQ(listed.warnings.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(quick.warnings[i].line, listed.warnings[i].line);
+        EXPECT_EQ(quick.warnings[i].column, listed.warnings[i].column);
+        EXPECT_EQ(quick.warnings[i].message.View(), listed.warnings[i].message.View());
+    }
+    EXPECT_EQ(quick.warnings[0].line, 5u);
+    EXPECT_EQ(quick.warnings[1].line, 6u);
+    EXPECT_EQ(WriteDocument(quick.root.Get()), WriteDocument(listed.root.Get()));
+}
+
+TEST(QuietAttributeReadingTest, ReadRectangleNotifiesAgainAfterwards)
+{
+    const ReadResult read = Read<XmlProjectReader>(
+        kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n\t\t<Rectangle Width=\"3\" X=\"4\" BorderWidth=\"2\"/>\r\n"
+                       "\t</Children>\r\n</ProjectRootElement>\r\n");
+    Rectangle* rectangle = RectangleAt(read.root.Get(), 0);
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_FALSE(rectangle->IsReadingQuietly());
+
+    std::vector<std::u16string> changed;
+    const auto onChanged = [](void* context, Object*, const PropertyChange& change) {
+        static_cast<std::vector<std::u16string>*>(context)->emplace_back(change.pd->GetName());
+    };
+    const EventConnection connection = ConnectEventHandler<PropertyChangedEvent>(rectangle, onChanged, &changed);
+    rectangle->SetBorderWidth(5.0f);
+    rectangle->SetPosition(7.0f, rectangle->GetY(), true);
+    rectangle->SetSize(3.0f, 9.0f, true);
+    EXPECT_EQ(changed, (std::vector<std::u16string>{u"BorderWidth", u"X", u"Height"}));
+}
+
+TEST(QuietAttributeReadingTest, OnlyPlainRectanglesReadQuietly)
+{
+    const TestSupport::FakeDrawingApplication application;
+    EXPECT_TRUE(MakeObject<Rectangle>()->ReadsQuietly());
+    EXPECT_FALSE(MakeObject<TextBox>()->ReadsQuietly());
+    EXPECT_FALSE(MakeObject<ProjectRootElement>()->ReadsQuietly());
+}
+
+} // namespace
