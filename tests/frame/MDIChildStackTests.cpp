@@ -13,7 +13,8 @@ namespace {
 
 class MDIChildStackTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestSupport::EnsureQtApplication(); }
+    // The area below is a widget: the application must exist first.
+    static void SetUpTestSuite() { TestSupport::EnsureQtApplication(); }
 
     QMdiSubWindow* AddChild()
     {

@@ -183,6 +183,12 @@ void ChatMessageList::OnRemovingFromPlayWindow(IPlayWindow* window)
 
 void ChatMessageList::OnPlayStarted()
 {
+    // Started again (a page attached while playing, then started): the
+    // client of the earlier address must not stay behind, still connected.
+    if (_grpcClient != nullptr) {
+        GetChatService()->Unregister(_registeredName, this);
+        _grpcClient = nullptr;
+    }
     _registeredName = std::u16string(_serverIPAddress.View());
     GetChatService()->Register(_registeredName, &ChatMessageList::OnChatMessage, this, _grpcClient);
     DRAWING_ASSERT(_grpcClient != nullptr);

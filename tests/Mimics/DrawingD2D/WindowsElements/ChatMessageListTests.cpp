@@ -249,7 +249,8 @@ TEST_F(ChatMessageListTest, AfterADroppedStreamTheRowsFollowTheReplayedMessages)
     ASSERT_TRUE(RefreshUntil([&] { return Rows().size() == 1; }));
     const uint32_t joins = server.GetJoinCount();
     server.DropStreams();
-    ASSERT_TRUE(WaitUntil([&] { return server.GetJoinCount() > joins && server.GetRunningStreams() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.GetJoinCount() > joins && server.GetRunningStreams() == 1; }))
+        << "joins " << server.GetJoinCount() << " after " << joins << ", streams " << server.GetRunningStreams();
     ASSERT_TRUE(RefreshUntil([&] { return !list->IsNoticeShown() && Rows().size() == 1; }));
     // Status changes after the rejoin reach the row, whether or not a
     // refresh saw the stream down.
@@ -315,3 +316,13 @@ TEST_F(ChatMessageListTest, AClickOnAMessageOpensTheMenuBelowTheListOrAtThePoint
 }
 
 } // namespace
+
+TEST_F(ChatMessageListTest, StartedAgainKeepsNoClientOfTheEarlierAddress)
+{
+    list->StartPlaying();
+    ASSERT_NE(ChatService::GetInstance()->FindServer(u"127.0.0.1"), nullptr);
+    list->SetServerIPAddress(StringBuffer(u"localhost"));
+    list->StartPlaying();
+    EXPECT_EQ(ChatService::GetInstance()->FindServer(u"127.0.0.1"), nullptr);
+    EXPECT_NE(ChatService::GetInstance()->FindServer(u"localhost"), nullptr);
+}
