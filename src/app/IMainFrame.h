@@ -74,6 +74,11 @@ public:
     virtual void SelectServer(int32_t server) = 0;
     // Stops the cluster poller and the local horn.
     virtual void StopClusterTimer() = 0;
+    // The start-up sequence found a server to work with: the periodic work
+    // starts (once).
+    virtual void StartOperation() = 0;
+    // Sizes the bottom alarm line for the given number of lines.
+    virtual void SetLastAlarmLines(int32_t lineCount, bool force) = 0;
 
     // The main window's life from start-up to exit.
     virtual void ShowMaximized() = 0;

@@ -661,6 +661,14 @@ void ShellLifecycle::OpenStartupDialog()
     };
     services.logoFolder = _folders->Logo();
     services.refreshTimeMs = _settings.refreshTime;
+    services.startOperation = [this] {
+        if (_mainFrame != nullptr)
+            _mainFrame->StartOperation();
+    };
+    services.setLastAlarmLines = [this] {
+        if (_mainFrame != nullptr)
+            _mainFrame->SetLastAlarmLines(_settings.maxLinesLastAlarm, true);
+    };
     _initTarget = std::make_unique<ServerConnectionInitTarget>(*_connection);
     _startupDialog = std::make_unique<CSplashDlg>(*_initTarget, std::move(sequence), std::move(services),
                                                   dynamic_cast<QWidget*>(_mainFrame.get()));

@@ -173,6 +173,13 @@ void CMainFrame::StartTimers()
     RestartKeyboardTimer();
 }
 
+void CMainFrame::StartOperation()
+{
+    // The splash page starts them too when it is shown first.
+    if (!_timers[0]->isActive())
+        StartTimers();
+}
+
 void CMainFrame::RestartKeyboardTimer()
 {
     _timers[6]->stop();
@@ -336,7 +343,7 @@ void CMainFrame::RecalcLayout()
         child->showMaximized();
 }
 
-void CMainFrame::SetAlarmLineCount(int32_t lineCount, bool force)
+void CMainFrame::SetLastAlarmLines(int32_t lineCount, bool force)
 {
     if (lineCount == _alarmLineCount && !force)
         return;

@@ -161,12 +161,13 @@ public:
 
     // Starts the periodic timers once the start-up sequence has finished.
     void StartTimers();
+    void StartOperation() override;
     void RestartKeyboardTimer();
     // One tick of timer id: what the Qt timers call.
     void OnTimer(int timerId);
     // The period of a running timer; 0 when it is not running.
     int TimerIntervalMs(int timerId) const;
-    void SetAlarmLineCount(int32_t lineCount, bool force);
+    void SetLastAlarmLines(int32_t lineCount, bool force) override;
     int32_t AlarmLineCount() const { return _alarmLineCount; }
     void RecalcLayout() override;
     // The active page view's kind; Other without an active child.

@@ -76,6 +76,11 @@ public:
     void OnDisplayLocalTime() override {}
     void SelectServer(int32_t) override {}
     void StopClusterTimer() override { ++clusterTimerStops; }
+    void StartOperation() override { calls.emplace_back("start operation"); }
+    void SetLastAlarmLines(int32_t lineCount, bool force) override
+    {
+        calls.emplace_back("alarm lines " + std::to_string(lineCount) + (force ? " forced" : ""));
+    }
     void ShowMaximized() override { calls.emplace_back("show maximized"); }
     bool OpenSplashPage() override
     {

@@ -131,6 +131,17 @@ TEST_F(ShellLifecycleTest, StartupDialogRunsTheServerSequenceThenCompletesStartu
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(app.GetLifecycle()->IsStartupComplete());
     EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
+    // The alarm line is sized first, and the frame's work starts once a
+    // server answered.
+    ASSERT_NE(lastFrame, nullptr);
+    QCoreApplication::processEvents();
+    const std::vector<std::string>& calls = lastFrame->calls;
+    const auto lines = std::find(calls.begin(), calls.end(), "alarm lines 1 forced");
+    const auto start = std::find(calls.begin(), calls.end(), "start operation");
+    EXPECT_NE(lines, calls.end());
+    EXPECT_NE(start, calls.end());
+    EXPECT_LT(lines, start);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "start operation"), 1);
     EXPECT_EQ(app.ExitInstance(0), 0);
     EXPECT_EQ(Drawing::Application, nullptr);
     EXPECT_TRUE(RuntimeFiles().empty());

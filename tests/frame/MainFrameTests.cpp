@@ -105,16 +105,16 @@ TEST_F(MainFrameTest, AlarmLineHeightFollowsItsLineCount)
     };
     const Case cases[] = {{1, 24}, {3, 68}, {0, 24}, {2, 46}, {5, 112}};
     for (const Case& c : cases) {
-        frame->SetAlarmLineCount(c.lines, false);
+        frame->SetLastAlarmLines(c.lines, false);
         EXPECT_EQ(frame->AlarmLineCount(), c.lines);
         EXPECT_EQ(frame->BottomAlarmLine()->height(), c.height) << c.lines;
         EXPECT_EQ(frame->BottomAlarmLine()->minimumHeight(), c.height) << c.lines;
     }
     // The same count again changes nothing unless forced.
     frame->BottomAlarmLine()->setFixedHeight(10);
-    frame->SetAlarmLineCount(5, false);
+    frame->SetLastAlarmLines(5, false);
     EXPECT_EQ(frame->BottomAlarmLine()->minimumHeight(), 10);
-    frame->SetAlarmLineCount(5, true);
+    frame->SetLastAlarmLines(5, true);
     EXPECT_EQ(frame->BottomAlarmLine()->minimumHeight(), 112);
 }
 
