@@ -1,6 +1,7 @@
 #include "SystemUtilities/IniFile.h"
 
 #include "SystemUtilities/AsciiText.h"
+#include "SystemUtilities/FileDescriptor.h"
 
 #include <atomic>
 #include <cerrno>
@@ -97,28 +98,6 @@ public:
 
 private:
     int _fd = -1;
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : _fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return _fd; }
-    bool Close()
-    {
-        const int fd = _fd;
-        _fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int _fd;
 };
 
 std::filesystem::path FolderOf(const std::filesystem::path& path)

@@ -1,5 +1,7 @@
 #include "app/MimicFolderCopy.h"
 
+#include "SystemUtilities/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,29 +20,6 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".mimicsync-";
 constexpr std::size_t kCopyChunkBytes = 64 * 1024;
-
-// Closes a descriptor when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : _fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return _fd; }
-    bool Close()
-    {
-        const int fd = _fd;
-        _fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int _fd;
-};
 
 std::string SystemError(std::string_view what, const fs::path& path)
 {

@@ -1,8 +1,8 @@
 #include "frame/CBottomBarDlg.h"
 
-#include "SystemUtilities/ThreadActivityScope.h"
 #include "app/StationSettings.h"
 #include "frame/CZEVButton.h"
+#include "frame/TimerActivity.h"
 #include "platform/Utf.h"
 
 #include <QIcon>
@@ -29,20 +29,6 @@ constexpr std::array<IconButtonPlace, CBottomBarDlg::kIconButtonCount> kIconButt
     {CBottomBarDlg::kClearPrinterBufferId, 6, QStyle::SP_TrashIcon},
     {CBottomBarDlg::kExtraProgramId, 7, QStyle::SP_ComputerIcon},
 }};
-
-class TimerActivity {
-public:
-    TimerActivity()
-        : _scope("bottombar timer")
-    {
-    }
-    ~TimerActivity() { _scope.Finish(); }
-    TimerActivity(const TimerActivity&) = delete;
-    TimerActivity& operator=(const TimerActivity&) = delete;
-
-private:
-    ThreadActivityScope _scope;
-};
 
 } // namespace
 
@@ -204,7 +190,7 @@ void CBottomBarDlg::ReloadButtonIcons()
 
 void CBottomBarDlg::OnTimerTick(bool easPageShown)
 {
-    const TimerActivity activity;
+    const TimerActivity activity("bottombar timer");
     const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
     const auto show = [](QToolButton* button, bool visible) {
         if (button->isVisibleTo(button->parentWidget()) != visible)

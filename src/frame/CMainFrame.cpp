@@ -7,11 +7,12 @@
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
 
-#include "SystemUtilities/ThreadActivityScope.h"
 #include "app/ISoundPlayer.h"
 #include "app/StationSettings.h"
+#include "SystemUtilities/ThreadActivityScope.h"
 #include "frame/CMonitors.h"
 #include "frame/CMultiLingText.h"
+#include "frame/TimerActivity.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -60,27 +61,13 @@ const StationSettings kDefaultSettings = [] {
     return settings;
 }();
 
-// Closes the tick's activity record however the tick ends.
-class TimerActivity {
-public:
-    explicit TimerActivity(int timerId)
-        : _scope(Name(timerId).data())
-    {
-    }
-    ~TimerActivity() { _scope.Finish(); }
-    TimerActivity(const TimerActivity&) = delete;
-    TimerActivity& operator=(const TimerActivity&) = delete;
-
-private:
-    static std::array<char, 20> Name(int timerId)
-    {
-        std::array<char, 20> name{};
-        std::snprintf(name.data(), name.size(), "MainFrame timer %3d", timerId);
-        return name;
-    }
-
-    ThreadActivityScope _scope;
-};
+// The activity name of a tick, cut as the table keeps it.
+std::array<char, 20> TimerActivityName(int timerId)
+{
+    std::array<char, 20> name{};
+    std::snprintf(name.data(), name.size(), "MainFrame timer %3d", timerId);
+    return name;
+}
 
 } // namespace
 
@@ -195,7 +182,7 @@ int CMainFrame::TimerIntervalMs(int timerId) const
 
 void CMainFrame::OnTimer(int timerId)
 {
-    TimerActivity activity(timerId);
+    const TimerActivity activity(TimerActivityName(timerId).data());
     if (_firstTickPending) {
         if (!_services.startupComplete || !_services.startupComplete())
             return;

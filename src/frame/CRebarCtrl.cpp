@@ -1,9 +1,9 @@
 #include "frame/CRebarCtrl.h"
 
-#include "SystemUtilities/ThreadActivityScope.h"
 #include "app/StationSettings.h"
 #include "frame/CZEVButton.h"
 #include "frame/CZEVToolTip.h"
+#include "frame/TimerActivity.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -44,20 +44,6 @@ void LocaleDateParts(int& order, std::u16string& dateSeparator, std::u16string& 
         }
     }
 }
-
-class TimerActivity {
-public:
-    TimerActivity()
-        : _scope("rebarctrl timer")
-    {
-    }
-    ~TimerActivity() { _scope.Finish(); }
-    TimerActivity(const TimerActivity&) = delete;
-    TimerActivity& operator=(const TimerActivity&) = delete;
-
-private:
-    ThreadActivityScope _scope;
-};
 
 bool SmallScreen(const QWidget& widget)
 {
@@ -268,7 +254,7 @@ void CRebarCtrl::UpdateServer(bool forced)
 
 void CRebarCtrl::OnTimerTick()
 {
-    const TimerActivity activity;
+    const TimerActivity activity("rebarctrl timer");
     // Without the EAS function the line shows caption item 20, which is
     // never loaded.
     if (!_jobMessage.empty()) {

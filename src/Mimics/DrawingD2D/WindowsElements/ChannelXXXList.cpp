@@ -500,20 +500,6 @@ StringBuffer ChannelXXXList::FormatAlarmTime(const AlarmListEntry& entry)
                                        static_cast<int32_t>(entry.eventTime % 1000 / 100));
 }
 
-bool ChannelXXXList::HasValueKind(const _CHANTEXTRECORD& config)
-{
-    switch (config.channelKind) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-        return true;
-    default:
-        return false;
-    }
-}
-
 StringBuffer ChannelXXXList::FormatValueText(const _CHANUPDATERECORD& update, const _CHANTEXTRECORD& config)
 {
     if (!HasValueKind(config))

@@ -110,7 +110,6 @@ public:
     static Color GetAlarmTextColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
     static Color GetAlarmFillColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
     static Color ColorOfNumber(uint8_t number);
-    static bool HasValueKind(const _CHANTEXTRECORD& config);
     // The client's caption of a caption type; 1 is "#", 0 empty.
     static StringBuffer CaptionText(uint32_t captionType);
 
