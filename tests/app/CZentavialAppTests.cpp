@@ -4,6 +4,7 @@
 #include "app/AppFolders.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
+#include "app/FixedRootRegistry.h"
 #include "app/IColorSchemeStore.h"
 #include "app/IFolderRegistry.h"
 #include "app/IPasswordPrompt.h"
@@ -91,20 +92,6 @@ public:
     }
     bool readable = true;
     std::vector<std::u16string> roots;
-};
-
-class FixedRootRegistry : public IFolderRegistry {
-public:
-    explicit FixedRootRegistry(std::string root) : _root(std::move(root)) {}
-    std::string RegisterAndRead(std::string_view, std::string_view, std::string_view valueName,
-                                std::string_view) override
-    {
-        return valueName == AppFolders::kRootSetting ? _root : std::string(AppFolders::kNotSet);
-    }
-    void Write(std::string_view, std::string_view) override {}
-
-private:
-    std::string _root;
 };
 
 struct SentCommand {

@@ -5,6 +5,7 @@
 #include "TestSupport/QtApplication.h"
 #include "app/AppFolders.h"
 #include "app/ConfigDatabase.h"
+#include "app/FixedRootRegistry.h"
 #include "app/IFolderRegistry.h"
 #include "app/IPasswordPrompt.h"
 #include "app/StationPermissions.h"
@@ -39,20 +40,6 @@ bool ProcessEventsUntil(const std::function<bool()>& done)
     }
     return true;
 }
-
-class RootOnlyRegistry : public IFolderRegistry {
-public:
-    explicit RootOnlyRegistry(std::string root) : _root(std::move(root)) {}
-    std::string RegisterAndRead(std::string_view, std::string_view, std::string_view valueName,
-                                std::string_view) override
-    {
-        return valueName == AppFolders::kRootSetting ? _root : std::string(AppFolders::kNotSet);
-    }
-    void Write(std::string_view, std::string_view) override {}
-
-private:
-    std::string _root;
-};
 
 class ScriptedPasswordPrompt : public IPasswordPrompt {
 public:
@@ -92,7 +79,7 @@ protected:
         // Spaces in every folder: nothing may split a path.
         root = _dir / "station root";
         shareRoot = _dir / "share root";
-        registry = std::make_unique<RootOnlyRegistry>(root.string());
+        registry = std::make_unique<FixedRootRegistry>(root.string());
         folders = std::make_unique<AppFolders>(*registry, 1, root, shareRoot);
         folders->ReadRootPath();
         for (std::string_view program :
@@ -159,7 +146,7 @@ protected:
 
     std::filesystem::path root;
     std::filesystem::path shareRoot;
-    std::unique_ptr<RootOnlyRegistry> registry;
+    std::unique_ptr<FixedRootRegistry> registry;
     std::unique_ptr<AppFolders> folders;
     StationSettings settings;
     std::unique_ptr<StationPermissions> permissions;
