@@ -18,7 +18,7 @@ build="${BUILD_DIR:-$repo/build}"
 port=""
 
 screenshot=""
-after=8
+after=25 # the start-up dialog's server sequence takes its fixed waits first
 page_texts=""
 while [ $# -gt 0 ]; do
   case "$1" in
