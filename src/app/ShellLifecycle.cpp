@@ -762,6 +762,29 @@ void ShellLifecycle::CompleteStartup()
     Drawing::Windows::D2DWindow::SetKeyboardFilter(_keyboardFilter.get());
 }
 
+bool ShellLifecycle::ReloadServerConfiguration()
+{
+    if (_configDatabase == nullptr)
+        return false;
+    std::u16string holder;
+    if (!_configDatabase->LockServerConfig(holder))
+        return false;
+    const bool copied = _configDatabase->CopyConfigFileFromActiveIOServer();
+    if (copied) {
+        if (_colorDimming != nullptr && !_colorDimming->LoadConfigTables())
+            CQORLog::AddLog("The configuration tables cannot be reloaded", CQORLog::kReportError,
+                            "ShellLifecycle::ReloadServerConfiguration");
+        _app.LoadServerGroups();
+        _app.LoadGroupConfig();
+        _app.LoadPageConfig();
+        _app.ReloadTableConfig();
+    }
+    if (!_configDatabase->UnlockServerConfig())
+        CQORLog::AddLog("The server configuration cannot be unlocked", CQORLog::kReportError,
+                        "ShellLifecycle::ReloadServerConfiguration");
+    return copied;
+}
+
 void ShellLifecycle::QuitApplication()
 {
     if (_startupConnection != nullptr)

@@ -147,6 +147,12 @@ public:
     UserActivity* Activity() const { return _activity.get(); }
     TextTable* Texts() const { return _textTable.get(); }
     const LanguageSettings* Language() const { return _language.get(); }
+    // The main frame's timers: the job message and font checks change the
+    // language settings; the server configuration is locked for this
+    // station, copied from the active server and everything read from it
+    // reloaded (false when the lock or the copy failed).
+    LanguageSettings* Language() { return _language.get(); }
+    bool ReloadServerConfiguration();
     // The desk keyboard plug-in (the main frame's timer and property page),
     // the drawing-hook switches, and the two background threads; each may
     // be null.

@@ -17,6 +17,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/ServerSelector.h"
 #include "frame/AppBarServices.h"
+#include "frame/AppFrameTimerServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/CZentavialColorSchemes.h"
 #include "frame/MimicPageWindows.h"
@@ -181,53 +182,6 @@ bool WritePageTexts(const MimicPageWindows* pages, const std::string& file)
     return static_cast<bool>(out.flush());
 }
 
-// What the frame's timers read and change through the server connection.
-void WireFrameTimers(CZentavialApp& app, CMainFrame::Services& services)
-{
-    auto connection = [&app]() -> CServerConnection* {
-        return app.GetLifecycle() != nullptr ? app.GetLifecycle()->Connection() : nullptr;
-    };
-    auto filterGroups = [&app] {
-        const ServerCallWrappers* calls = app.GetLifecycle() != nullptr ? app.GetLifecycle()->ServerCalls() : nullptr;
-        return calls != nullptr ? calls->AlarmFilterGroups() : GroupTable{};
-    };
-    services.getAlarmGroups = [connection](AlarmGroupTable& table) {
-        CServerConnection* server = connection();
-        return server != nullptr && server->GetAlarmGroups(table);
-    };
-    services.storeAlarmGroups = [&app](const AlarmGroupTable& table) { app.SetAlarmGroups(table); };
-    services.countAlarms = [connection, filterGroups](AlarmCountRecord& counts) {
-        CServerConnection* server = connection();
-        return server != nullptr && server->CountAlarms(filterGroups(), counts);
-    };
-    services.getLastAlarms = [connection, filterGroups](int32_t capacity, std::vector<AlarmListEntry>& entries,
-                                                        uint8_t& flagsA, uint8_t& flagsB) {
-        CServerConnection* server = connection();
-        int32_t count = 0;
-        entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
-        if (server == nullptr || !server->GetLastAlarms(filterGroups(), capacity, count, entries.data(), flagsA, flagsB))
-            return false;
-        entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
-        return true;
-    };
-    services.hasUsableConnection = [connection] {
-        CServerConnection* server = connection();
-        return server != nullptr && server->HasActiveServer(kSelectActive);
-    };
-    services.getSaveChangesStatus = [connection](SaveChangesStatus& status) {
-        CServerConnection* server = connection();
-        return server != nullptr && server->GetSaveChangesStatus(status);
-    };
-    services.getDisplayLocalTime = [connection](int32_t& flag) {
-        CServerConnection* server = connection();
-        return server != nullptr && server->GetDisplayLocalTime(flag);
-    };
-    services.getClusterStopHornOff = [connection](const std::string& clusterName, int32_t& stopped) {
-        CServerConnection* server = connection();
-        return server != nullptr && server->GetClusterStopHornOff(ToU16(clusterName), stopped);
-    };
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -303,7 +257,7 @@ int main(int argc, char** argv)
         services.logInformation = [](const std::string& text) {
             CQORLog::AddLog(text, CQORLog::kReportInformation, "CMainFrame");
         };
-        WireFrameTimers(app, services);
+        AddAppFrameTimerServices(app, services);
         services.sound = &soundPlayer;
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
