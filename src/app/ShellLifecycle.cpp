@@ -46,7 +46,6 @@
 #include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
 #include "connection/LocalDevices/ServerReplayCommands.h"
 #include "connection/LocalDevices/KeyboardFilter.h"
-#include "connection/ConfigurationRecords.h"
 #include "connection/ServerRecords.h"
 #include "connection/SleepingMonitorClock.h"
 #include "Mimics/DrawingD2D/D2DWindow.h"
