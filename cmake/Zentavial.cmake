@@ -141,3 +141,42 @@ function(zv_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# zv_add_grpc_library(<name> <what> <proto files...>)
+# A static library of the message and stub code protoc generates at build time
+# from the calling folder's .proto files; <what> names the code in the build log.
+function(zv_add_grpc_library name what)
+  find_package(Protobuf REQUIRED)
+  find_package(gRPC CONFIG REQUIRED)
+  find_program(ZV_GRPC_CPP_PLUGIN grpc_cpp_plugin REQUIRED)
+
+  set(out_dir "${CMAKE_CURRENT_BINARY_DIR}/generated")
+  set(proto_files)
+  set(generated)
+  foreach(proto IN LISTS ARGN)
+    get_filename_component(stem "${proto}" NAME_WE)
+    list(APPEND proto_files "${CMAKE_CURRENT_SOURCE_DIR}/${proto}")
+    list(APPEND generated
+      "${out_dir}/${stem}.pb.cc" "${out_dir}/${stem}.pb.h"
+      "${out_dir}/${stem}.grpc.pb.cc" "${out_dir}/${stem}.grpc.pb.h")
+  endforeach()
+  file(MAKE_DIRECTORY "${out_dir}")
+
+  add_custom_command(
+    OUTPUT ${generated}
+    COMMAND protobuf::protoc
+      --proto_path "${CMAKE_CURRENT_SOURCE_DIR}"
+      --cpp_out "${out_dir}"
+      --grpc_out "${out_dir}"
+      --plugin=protoc-gen-grpc=${ZV_GRPC_CPP_PLUGIN}
+      ${proto_files}
+    DEPENDS ${proto_files} protobuf::protoc
+    COMMENT "Generating the ${what} gRPC code"
+    VERBATIM)
+
+  add_library(${name} STATIC ${generated})
+  # Generated code is not ours to keep warning-free.
+  set_source_files_properties(${generated} PROPERTIES COMPILE_OPTIONS "-w")
+  target_include_directories(${name} PUBLIC "${out_dir}")
+  target_link_libraries(${name} PUBLIC protobuf::libprotobuf gRPC::grpc++)
+endfunction()
