@@ -6,6 +6,7 @@
 #include "frame/CRebarCtrl.h"
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
+#include "frame/ITextPageView.h"
 
 #include "app/ISoundPlayer.h"
 #include "app/StationSettings.h"
@@ -429,8 +430,24 @@ void CMainFrame::ExecutePageCommand(int32_t command)
 
 void CMainFrame::OpenTextPage(TextPage page)
 {
+    if (page == TextPage::LogFile)
+        OnSelectLogFile();
+    else
+        OpenAlarmTextPage(page);
+}
+
+ITextPageView* CMainFrame::ActiveTextPage() const
+{
+    const QMdiSubWindow* child = ActiveChild();
+    return child != nullptr ? dynamic_cast<ITextPageView*>(child->widget()) : nullptr;
+}
+
+// --- alarm text pages ---
+
+void CMainFrame::OpenAlarmTextPage(TextPage page)
+{
     static constexpr const char* kNames[] = {"last alarms", "last sensor failures", "report no alarms",
-                                             "report no sensor failures", "log file"};
+                                             "report no sensor failures"};
     // The text pages have no views yet: the request is noted and the page
     // shown stays.
     if (_services.logInformation)
@@ -444,7 +461,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+// --- commands ---
+
 void CMainFrame::OnBarButton(int32_t) {}
+
+bool CMainFrame::StepCurrentButton(bool) { return false; }
+
+void CMainFrame::OnCommand(int32_t commandId) { OnBarCommand(commandId); }
 
 void CMainFrame::HandleAckButton()
 {
@@ -702,6 +725,14 @@ void CMainFrame::EndReplayOnExit() {}
 void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 {
     _saveChangesNumbers[byteOffset] = changeNumber;
+}
+
+// --- log file page ---
+
+void CMainFrame::OnSelectLogFile()
+{
+    if (_services.logInformation)
+        _services.logInformation("The log file page is not available");
 }
 
 // --- pages by number ---

@@ -29,6 +29,7 @@ class CBottomAlarmLine;
 class CBottomBarDlg;
 class CMultiLingText;
 class CRebarCtrl;
+class ITextPageView;
 class ISoundPlayer;
 class QMdiArea;
 class QMdiSubWindow;
@@ -245,12 +246,29 @@ public:
     int32_t AlarmButtonState() const { return _alarmButtonState; }
     // The page cycle's step and the device mirrors run on these later.
     void CarouselStep() {}
+    // Any operator command sets it; the page cycle skips a period after it.
+    void NoteUserAction() { _userAction = true; }
+    bool IsUserActionNoted() const { return _userAction; }
+    // Page up/down while a configurable button is current step through its
+    // functions; false when no button is current.
+    bool StepCurrentButton(bool pageDown);
+    int32_t CurrentButton() const { return _currentButton; }
+    void ClearCurrentButton() { _currentButton = 0; }
+    // The active child's text page (alarm text page or log file page), or
+    // null.
+    ITextPageView* ActiveTextPage() const;
+    // One command by its id (menus, accelerators, bar controls).
+    void OnCommand(int32_t commandId);
     void ServiceServerAddressChannels() {}
 
     // The text pages (last alarms, last sensor failures, the two reports,
     // the log file).
     enum class TextPage { LastAlarms, LastSensorFailures, ReportNoAlarms, ReportNoSensorFailures, LogFile };
     void OpenTextPage(TextPage page);
+    // The four alarm text pages.
+    void OpenAlarmTextPage(TextPage page);
+    // The log-file chooser; a chosen file opens the log file page.
+    void OnSelectLogFile();
     CMDIChildStack& ChildStack() { return _childStack; }
 
     void SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay);
@@ -313,6 +331,8 @@ private:
     std::vector<AlarmListEntry> _lastAlarms;
     std::array<uint8_t, 2> _lastAlarmFlags{};
     int32_t _alarmButtonState = 0;
+    bool _userAction = false;
+    int32_t _currentButton = 0;
     bool _skipDimmingSync = false;
     // Shared with the poller thread; the thread object stays until joined
     // on the GUI thread.

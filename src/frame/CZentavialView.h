@@ -15,6 +15,9 @@ public:
     CZentavialView(CZentavialDoc& document, QWidget* parent = nullptr);
 
     virtual ViewKind Kind() const { return ViewKind::Other; }
+    // The print command sent to the active view; a view without printing
+    // ignores it.
+    virtual void OnFilePrint() {}
 
     CZentavialDoc* GetDocument() const { return _document; }
 

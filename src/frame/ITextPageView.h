@@ -1,0 +1,15 @@
+#pragma once
+
+// What the main frame asks of a text page (the alarm text pages and the log
+// file page): its page and line stepping and its acknowledge. GUI thread.
+class ITextPageView {
+public:
+    virtual ~ITextPageView() = default;
+
+    virtual void ShowNextPage() = 0;
+    virtual void ShowPreviousPage() = 0;
+    virtual void ShowNextLine() = 0;
+    virtual void ShowPreviousLine() = 0;
+    // The log file page has nothing to acknowledge.
+    virtual void AcknowledgePage() {}
+};
