@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Prints lines of text page by page in a fixed-pitch font: to the printer
+// the operator picks in the print dialog, or, when a PDF file is set, into
+// that file without asking (tests, stations without a printer). GUI thread.
+class TextPrinter {
+public:
+    // The lines above and below the body of one page (page counts from 1).
+    using PageLines = std::function<std::vector<std::u16string>(int32_t page, int32_t pages)>;
+
+    struct Layout {
+        std::u16string documentName;
+        PageLines header;
+        PageLines footer;
+        int32_t pointSize = 9;
+    };
+
+    // Every later printout goes into this PDF file; empty returns to the
+    // print dialog.
+    static void SetPdfOutput(std::filesystem::path file);
+    static const std::filesystem::path& PdfOutput();
+
+    explicit TextPrinter(QWidget* dialogParent = nullptr);
+
+    // False when the operator cancelled or nothing could be printed; the
+    // reason is in LastError().
+    bool Print(const std::vector<std::u16string>& lines, const Layout& layout);
+    const std::string& LastError() const { return _lastError; }
+
+private:
+    QWidget* _dialogParent;
+    std::string _lastError;
+};
