@@ -765,6 +765,14 @@ void CMainFrame::ShowStartPage()
 
 // --- the bars ---
 
+void CMainFrame::OnSystemInformation()
+{
+    if (_services.logInformation)
+        _services.logInformation("The system information dialog is not available");
+}
+
+void CMainFrame::RecolourBars() { RefreshBarsAndView(); }
+
 QWidget* CMainFrame::StatusBar() const { return _statusBar; }
 
 QWidget* CMainFrame::BottomBar() const { return _bottomBar; }

@@ -259,6 +259,12 @@ public:
     ITextPageView* ActiveTextPage() const;
     // One command by its id (menus, accelerators, bar controls).
     void OnCommand(int32_t commandId);
+    // The system information dialog (command, and a double-click on the
+    // server indicator).
+    void OnSystemInformation();
+    // The status bar, the alarm line and the bottom bar's icons take the
+    // colours of the scheme now in use.
+    void RecolourBars();
     void ServiceServerAddressChannels() {}
 
     // The text pages (last alarms, last sensor failures, the two reports,
