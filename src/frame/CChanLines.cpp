@@ -447,40 +447,66 @@ CChanLines::PaintedCell CChanLines::GetPaintedCell(int line, int column) const
     return found != _painted.end() ? found->second : PaintedCell{};
 }
 
+std::vector<CChanLines::PrintField> CChanLines::SummaryLineFields(bool dateAndTime, const _CHANTEXTRECORD& config,
+                                                                  const _CHANUPDATERECORD& update,
+                                                                  int32_t channelNumber) const
+{
+    std::vector<PrintField> fields;
+    const int32_t mode = _settings.tagNumberMode;
+    if (ShowsTag(mode))
+        fields.push_back({FieldText(config.tagName), 11});
+    if (ShowsNumber(mode))
+        fields.push_back({FormatChannelNumber(channelNumber), 8});
+    if (dateAndTime) {
+        fields.push_back({_settings.dateText ? _settings.dateText(update.timeStamp) : std::u16string(), 12});
+        fields.push_back({ApplyDecimalSeparator(_settings.timeText ? _settings.timeText(update.timeStamp)
+                                                                   : std::u16string(),
+                                                _settings.decimalPoint, _settings.separator),
+                          12});
+    } else {
+        fields.push_back({{}, 2});
+    }
+    fields.push_back({FieldText(config.shortName), 12});
+    fields.push_back({FieldText(config.description), 41});
+    std::u16string hits = ChannelState::FormatFixed(update.value, 4, 0) + u" Hits";
+    if (hits.size() < 8)
+        hits.insert(0, 8 - hits.size(), u' ');
+    fields.push_back({hits, 0});
+    return fields;
+}
+
+std::u16string CChanLines::JoinFields(const std::vector<PrintField>& fields)
+{
+    std::u16string printed;
+    for (const PrintField& field : fields) {
+        if (field.width <= 0) {
+            printed += field.text;
+            continue;
+        }
+        std::u16string padded = field.text.substr(0, static_cast<std::size_t>(field.width));
+        padded.resize(static_cast<std::size_t>(field.width), u' ');
+        printed += padded;
+    }
+    return printed;
+}
+
+std::u16string CChanLines::SummaryLineText(bool dateAndTime, const _CHANTEXTRECORD& config,
+                                           const _CHANUPDATERECORD& update, int32_t channelNumber) const
+{
+    return JoinFields(SummaryLineFields(dateAndTime, config, update, channelNumber));
+}
+
 std::u16string CChanLines::PrintSummaryLine(QPainter& painter, int left, int top, bool dateAndTime,
                                             const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
                                             int32_t channelNumber) const
 {
     const QFontMetrics metrics(painter.font());
     const int charWidth = std::max(metrics.averageCharWidth(), 1);
-    std::u16string printed;
+    const std::vector<PrintField> fields = SummaryLineFields(dateAndTime, config, update, channelNumber);
     int column = 0;
-    const auto field = [&](const std::u16string& text, int width) {
-        painter.drawText(QPoint(left + column * charWidth, top + metrics.ascent()), ToQString(text));
-        std::u16string padded = text.substr(0, static_cast<std::size_t>(width));
-        padded.resize(static_cast<std::size_t>(width), u' ');
-        printed += padded;
-        column += width;
-    };
-    const int32_t mode = _settings.tagNumberMode;
-    if (ShowsTag(mode))
-        field(FieldText(config.tagName), 11);
-    if (ShowsNumber(mode))
-        field(FormatChannelNumber(channelNumber), 8);
-    if (dateAndTime) {
-        field(_settings.dateText ? _settings.dateText(update.timeStamp) : std::u16string(), 12);
-        field(ApplyDecimalSeparator(_settings.timeText ? _settings.timeText(update.timeStamp) : std::u16string(),
-                                    _settings.decimalPoint, _settings.separator),
-              12);
-    } else {
-        field({}, 2);
+    for (const PrintField& field : fields) {
+        painter.drawText(QPoint(left + column * charWidth, top + metrics.ascent()), ToQString(field.text));
+        column += field.width;
     }
-    field(FieldText(config.shortName), 12);
-    field(FieldText(config.description), 41);
-    std::u16string hits = ChannelState::FormatFixed(update.value, 4, 0) + u" Hits";
-    if (hits.size() < 8)
-        hits.insert(0, 8 - hits.size(), u' ');
-    painter.drawText(QPoint(left + column * charWidth, top + metrics.ascent()), ToQString(hits));
-    printed += hits;
-    return printed;
+    return JoinFields(fields);
 }

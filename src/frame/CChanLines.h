@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QPoint;
@@ -68,6 +69,7 @@ public:
     // Set 0 paints the lines with an even index, set 1 the odd ones.
     void SetColorSets(const ColorSet& even, const ColorSet& odd);
     Settings& GetSettings() { return _settings; }
+    const Settings& GetSettings() const { return _settings; }
 
     virtual void ClearLines(QPainter& painter, int first, int last);
     virtual int HitTest(const QPoint& point) const;
@@ -101,6 +103,9 @@ public:
     std::u16string PrintSummaryLine(QPainter& painter, int left, int top, bool dateAndTime,
                                     const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
                                     int32_t channelNumber) const;
+    // The same line as text for a text printer.
+    std::u16string SummaryLineText(bool dateAndTime, const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
+                                   int32_t channelNumber) const;
 
     // The text and colours a cell was last painted with; empty when it never was.
     PaintedCell GetPaintedCell(int line, int column) const;
@@ -111,6 +116,16 @@ private:
         _CHANUPDATERECORD update{};
         QRect rect;
     };
+
+    // One printed field: its text and its width in characters (0: as long
+    // as the text, the last field).
+    struct PrintField {
+        std::u16string text;
+        int width = 0;
+    };
+    std::vector<PrintField> SummaryLineFields(bool dateAndTime, const _CHANTEXTRECORD& config,
+                                              const _CHANUPDATERECORD& update, int32_t channelNumber) const;
+    static std::u16string JoinFields(const std::vector<PrintField>& fields);
 
     void MakeFonts();
     const ColorSet& SetOf(int line) const { return _sets[static_cast<std::size_t>(line & 1)]; }

@@ -1,5 +1,6 @@
 #include "frame/CMainFrame.h"
 
+#include "frame/AlarmTextPageWindows.h"
 #include "frame/CBottomAlarmLine.h"
 #include "frame/CBottomBarDlg.h"
 #include "frame/CChildD2DFrame.h"
@@ -446,12 +447,11 @@ ITextPageView* CMainFrame::ActiveTextPage() const
 
 void CMainFrame::OpenAlarmTextPage(TextPage page)
 {
-    static constexpr const char* kNames[] = {"last alarms", "last sensor failures", "report no alarms",
-                                             "report no sensor failures"};
-    // The text pages have no views yet: the request is noted and the page
-    // shown stays.
-    if (_services.logInformation)
-        _services.logInformation(std::string("The ") + kNames[static_cast<int>(page)] + " page is not available");
+    if (page == TextPage::LogFile)
+        return;
+    // The pages' lines follow the alarm line's texts, dates and flashing.
+    AlarmTextPageWindows::Open(static_cast<AlarmTextPageWindows::Page>(page), _mdiArea, _childStack, ActiveChild(),
+                               this, _textPageServices, _alarmLine->GetPainter().GetSettings());
     RecalcLayout();
 }
 

@@ -8,6 +8,7 @@
 #include "frame/CMDIChildStack.h"
 #include "frame/CZentavialView.h"
 #include "frame/PageDisplay.h"
+#include "frame/TextPageServices.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -273,6 +274,9 @@ public:
     void OpenTextPage(TextPage page);
     // The four alarm text pages.
     void OpenAlarmTextPage(TextPage page);
+    // --- alarm text pages ---
+    // What the alarm text pages read of the application.
+    void SetTextPageServices(TextPageServices services) { _textPageServices = std::move(services); }
     // The log-file chooser; a chosen file opens the log file page.
     void OnSelectLogFile();
     CMDIChildStack& ChildStack() { return _childStack; }
@@ -346,4 +350,6 @@ private:
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;
+    // --- alarm text pages ---
+    TextPageServices _textPageServices;
 };

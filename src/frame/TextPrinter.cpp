@@ -36,7 +36,13 @@ TextPrinter::TextPrinter(QWidget* dialogParent)
 
 bool TextPrinter::Print(const std::vector<std::u16string>& lines, const Layout& layout)
 {
+    return PrintFrom([&lines](bool) { return std::optional<std::vector<std::u16string>>(lines); }, layout);
+}
+
+bool TextPrinter::PrintFrom(const LineSource& source, const Layout& layout)
+{
     _lastError.clear();
+    bool wholeList = layout.wholeList;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ToQString(layout.documentName));
     if (!PdfFile().empty()) {
@@ -44,11 +50,20 @@ bool TextPrinter::Print(const std::vector<std::u16string>& lines, const Layout& 
         printer.setOutputFileName(QString::fromStdString(PdfFile().string()));
     } else {
         QPrintDialog dialog(&printer, _dialogParent);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, layout.offerSelection);
         if (dialog.exec() != QDialog::Accepted) {
             _lastError = "cancelled";
             return false;
         }
+        wholeList = printer.printRange() == QPrinter::AllPages;
     }
+    std::optional<std::vector<std::u16string>> read =
+        source ? source(wholeList) : std::optional<std::vector<std::u16string>>(std::vector<std::u16string>{});
+    if (!read) {
+        _lastError = "the lines to print could not be read";
+        return false;
+    }
+    const std::vector<std::u16string>& lines = *read;
 
     QPainter painter;
     if (!painter.begin(&printer)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,14 @@ public:
         PageLines header;
         PageLines footer;
         int32_t pointSize = 9;
+        // The print dialog offers printing the selection; without a dialog
+        // (a PDF file set) wholeList is the answer.
+        bool offerSelection = false;
+        bool wholeList = true;
     };
+    // The lines to print; wholeList is false when the operator asked for the
+    // selection or a page range. No lines (nullopt) cancels the printout.
+    using LineSource = std::function<std::optional<std::vector<std::u16string>>(bool wholeList)>;
 
     // Every later printout goes into this PDF file; empty returns to the
     // print dialog.
@@ -33,6 +41,7 @@ public:
     // False when the operator cancelled or nothing could be printed; the
     // reason is in LastError().
     bool Print(const std::vector<std::u16string>& lines, const Layout& layout);
+    bool PrintFrom(const LineSource& lines, const Layout& layout);
     const std::string& LastError() const { return _lastError; }
 
 private:

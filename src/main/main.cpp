@@ -17,6 +17,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/ServerSelector.h"
 #include "frame/AppBarServices.h"
+#include "frame/AppTextPageServices.h"
 #include "frame/AppFrameTimerServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/CZentavialColorSchemes.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv)
         services.sound = &soundPlayer;
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
+        frame->SetTextPageServices(MakeAppTextPageServices(app));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
         return frame;

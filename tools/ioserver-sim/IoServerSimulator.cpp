@@ -923,6 +923,16 @@ std::vector<IoServerSimulator::AlarmItem> IoServerSimulator::AlarmItems(int32_t 
         }
         const uint16_t raised = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
         item.acknowledged = (channel.AcknowledgeWord() & raised) == raised;
+        // The text pages' reports: a channel whose last alarm rose inside the
+        // time window is left out; its entry carries the answer's time.
+        if (page == kListWithoutAlarms || page == kListWithoutSensorFails) {
+            const int64_t lastAlarmSeconds = channel.AlarmSinceMs() / 1000;
+            if (filter.toSeconds != 0 && channel.AlarmSinceMs() != 0 && lastAlarmSeconds >= filter.fromSeconds
+                && lastAlarmSeconds <= filter.toSeconds)
+                continue;
+            items.push_back(item);
+            continue;
+        }
         if (filter.toSeconds != 0
             && (item.timeMs / 1000 < filter.fromSeconds || item.timeMs / 1000 > filter.toSeconds))
             continue;
