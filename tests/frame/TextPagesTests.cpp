@@ -349,6 +349,17 @@ TEST_F(TextPagesTest, PagesAndScrollsAHundredEntryList)
     EXPECT_EQ(view.LineEntry(0).channelNumber, 1001 + 68);
     EXPECT_EQ(view.LineEntry(31).channelNumber, 1100);
     EXPECT_EQ(view.GetPainter().GetPaintedCell(31, CChanLines::kTag).text, u"TAG1100");
+
+    // The list shrinks to 50: the last page stays full.
+    for (int32_t channel = 1051; channel <= 1100; ++channel)
+        ASSERT_TRUE(Server(1).SetChannelValue(channel, 50));
+    for (int tick = 0; tick < CLastAlarmXXXView::kTicksPerQuery; ++tick)
+        view.OnRefreshTick();
+    EXPECT_EQ(view.TotalCount(), 50);
+    EXPECT_EQ(view.FirstShownEntry(), 18);
+    view.OnRefreshTick();
+    EXPECT_EQ(view.LineEntry(0).channelNumber, 1019);
+    EXPECT_EQ(view.LineEntry(31).channelNumber, 1050);
 }
 
 TEST_F(TextPagesTest, QueriesEveryTenthTickUnlessScrolledOrFailed)
