@@ -26,7 +26,9 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <cstdio>
 #include <cstring>
@@ -360,6 +362,36 @@ TEST_F(TextPagesTest, PagesAndScrollsAHundredEntryList)
     view.OnRefreshTick();
     EXPECT_EQ(view.LineEntry(0).channelNumber, 1019);
     EXPECT_EQ(view.LineEntry(31).channelNumber, 1050);
+}
+
+TEST_F(TextPagesTest, ScrollBarActionsAndThePointerReachThePage)
+{
+    LoadAlarms(100);
+    CLastAlarmView& view = Open<CLastAlarmView>();
+    view.OnRefreshTick();
+    auto* bar = view.findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(view.FirstShownEntry(), 1);
+    EXPECT_EQ(bar->value(), view.ScrollBarPosition());
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view.FirstShownEntry(), 33);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view.FirstShownEntry(), 68);
+    EXPECT_EQ(bar->value(), 68 * CPageView::kScrollRange / 100);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(view.FirstShownEntry(), 67);
+
+    // The line under the pointer is highlighted until the pointer leaves.
+    view.OnRefreshTick();
+    const QPoint inLine = view.GetPainter().GetLineRect(1).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(inLine), QPointF(view.mapToGlobal(inLine)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+    EXPECT_EQ(view.GetPainter().GetSelectedLine(), 2);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&view, &leave);
+    EXPECT_EQ(view.GetPainter().GetSelectedLine(), 0);
 }
 
 TEST_F(TextPagesTest, QueriesEveryTenthTickUnlessScrolledOrFailed)
