@@ -53,7 +53,7 @@ public:
 
     ConnectionStateHandler& Connection() const noexcept { return *_connection; }
     ServerSelection& Servers() const noexcept { return *_servers; }
-    // The command text last parsed.
+    // The command text being parsed; empty between parses.
     const std::string& Command() const noexcept { return _command; }
     // Milliseconds counted since the configuration tool reported ready; 0
     // while it does not run.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/socket.h>
@@ -150,6 +151,20 @@ TEST_F(CommandChannelTest, ASecondProcessDeliversItsLinesWithItsRealProcessId)
     EXPECT_EQ(messages[0].name, "WM_YOQSTARTED");
     EXPECT_EQ(messages[0].peer.pid, pid);
     EXPECT_EQ(messages[0].peer.uid, ::geteuid());
+}
+
+TEST_F(CommandChannelTest, TheClientFunctionSendsALine)
+{
+    EXPECT_FALSE(CommandChannel::Send(socket, "COMMAND /ALARMPAGE", 2000)) << "nobody listens yet";
+    auto channel = Open();
+    // The client blocks, so the line is sent from another thread.
+    bool sent = false;
+    std::thread sender([this, &sent] { sent = CommandChannel::Send(socket, "COMMAND /CHANNELPAGE"); });
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !messages.empty(); }));
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(messages[0].argument, "/CHANNELPAGE");
+    EXPECT_EQ(messages[0].peer.pid, ::getpid());
 }
 
 TEST_F(CommandChannelTest, APeerOfAnotherUserIsRefusedAndLogged)
