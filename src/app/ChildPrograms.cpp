@@ -382,3 +382,9 @@ void ChildPrograms::ShowText(const std::u16string& text, unsigned style)
 }
 
 std::u16string ChildPrograms::Text(int32_t id) const { return _services.text ? _services.text(id) : std::u16string(); }
+
+void ChildPrograms::ForgetConfigTool()
+{
+    if (_configTool != nullptr)
+        _others.push_back(std::move(_configTool));
+}

@@ -95,6 +95,9 @@ public:
     // The remembered children's process ids; 0 when none.
     int64_t ConfigToolProcessId() const;
     int64_t EditorProcessId() const;
+    // The configuration tool said it ends: it is no longer remembered (and
+    // still ended at shutdown should it run on).
+    void ForgetConfigTool();
 
     // The tool's arguments before the database one.
     static std::vector<std::string> ConfigToolArguments(int32_t channelNumber, int32_t groupNumber,

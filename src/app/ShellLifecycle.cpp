@@ -896,3 +896,57 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
         _instanceLock->Release();
     return loopExitCode;
 }
+
+// --- the main frame's start and settings commands ---
+
+void ShellLifecycle::RaisePanelPcAlarm()
+{
+    if (_panelPc == nullptr || !IsPanelPcInUse(_settings) || _stationServices == nullptr
+        || !_stationServices->IsEasPanelActive() || _easPanel == nullptr)
+        return;
+    _panelPc->SetHornOutput(1);
+    const int32_t easLevel = _easPanel->GetPanelPcDimming();
+    if (_panelPc->GetDimming() < easLevel)
+        _panelPc->SetDimming(easLevel);
+}
+
+void ShellLifecycle::WriteDimming(int32_t value)
+{
+    _settings.dimming = value;
+    if (_ini == nullptr)
+        return;
+    if (!_ini->WriteProfileInt("Settings", "DIMMING", value))
+        CQORLog::AddLog("DIMMING cannot be written", CQORLog::kReportError, "CMainFrame::ApplyDimming", value);
+    _ini->WriteProfileIntAllScreens("Settings", "DIMMING", value);
+}
+
+void ShellLifecycle::WriteUseAltLanguage(int32_t value)
+{
+    _settings.useAltLanguage = value;
+    if (_language != nullptr)
+        _language->SetUseAltLanguage(value);
+    if (_ini != nullptr && !_ini->WriteProfileInt("Settings", "USEALTLANGUAGE", value))
+        CQORLog::AddLog("USEALTLANGUAGE cannot be written", CQORLog::kReportError,
+                        "CMainFrame::OnUseAlternativeLanguage", value);
+}
+
+void ShellLifecycle::ApplyDimmedSystemColors()
+{
+    if (_colorDimming != nullptr)
+        _colorDimming->ApplyDimmedSystemColors();
+}
+
+void ShellLifecycle::ReloadColorTables()
+{
+    if (_colorDimming != nullptr && !_colorDimming->LoadConfigTables())
+        CQORLog::AddLog("The configuration tables cannot be reloaded", CQORLog::kReportError,
+                        "CMainFrame::OnSelectColorScheme");
+}
+
+bool ShellLifecycle::LockServerConfig()
+{
+    std::u16string holder;
+    return _configDatabase != nullptr && _configDatabase->LockServerConfig(holder);
+}
+
+bool ShellLifecycle::UnlockServerConfig() { return _configDatabase != nullptr && _configDatabase->UnlockServerConfig(); }

@@ -164,6 +164,19 @@ public:
     std::string OwnServerAddress() const;
     ChildPrograms* Children() const { return _childPrograms.get(); }
 
+    // The main frame's start and settings commands: on a lost connection the
+    // Panel-PC device's horn on and its dimming raised to the EAS panel's;
+    // DIMMING and USEALTLANGUAGE written to [Settings] and taken at once; the
+    // dimmed colours and the colour tables applied again; the server
+    // configuration locked or unlocked for this station.
+    void RaisePanelPcAlarm();
+    void WriteDimming(int32_t value);
+    void WriteUseAltLanguage(int32_t value);
+    void ApplyDimmedSystemColors();
+    void ReloadColorTables();
+    bool LockServerConfig();
+    bool UnlockServerConfig();
+
 private:
     bool CheckComponentVersions();
     void CreateServerClient();

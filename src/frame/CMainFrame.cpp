@@ -8,6 +8,8 @@
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
 #include "frame/ITextPageView.h"
+#include "frame/ConnectionStateHandler.h"
+#include "frame/StartCommands.h"
 
 #include "app/ISoundPlayer.h"
 #include "app/StationSettings.h"
@@ -98,6 +100,7 @@ CMainFrame::CMainFrame(Services services)
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowState(windowState() | Qt::WindowMaximized);
     PlaceOnScreen();
+    _startCommands = std::make_unique<StartCommands>(*this, StartCommandServices{});
 }
 
 // The pages' frames go while the MDI area is whole: a page frame puts the
@@ -197,6 +200,7 @@ void CMainFrame::OnTimer(int timerId)
     case 1:
         ActivePageWatchTick();
         CarouselStep();
+        HandleIndependentServerChannels();
         break;
     case 2:
         HandleTimerPart2();
@@ -218,8 +222,7 @@ void CMainFrame::RunFirstTick()
 {
     _firstTickPending = false;
     const std::string command = _services.commandLine ? _services.commandLine() : std::string();
-    const bool selected = !command.empty() && _pageDisplay != nullptr
-        && _pageDisplay->ParseCommandLine(command, [this](int32_t button) { OnBarButton(button); });
+    const bool selected = _startCommands->RunStartSwitches(command);
     if (!selected)
         ShowStartPage();
     if (_services.useAltLanguage && _services.useAltLanguage() != 0) {
@@ -378,7 +381,10 @@ void CMainFrame::RefreshBarsAndView()
     update();
 }
 
-void CMainFrame::ApplyLanguageToActiveView(int32_t) {}
+void CMainFrame::ApplyLanguageToActiveView(int32_t useAltLanguage)
+{
+    _startCommands->ApplyLanguageToActiveView(useAltLanguage);
+}
 
 int32_t CMainFrame::LoadTexts()
 {
@@ -485,15 +491,15 @@ void CMainFrame::PostCommand(int32_t) {}
 
 bool CMainFrame::GetTopButtonPageRecord(int32_t, TopButtonFlags&) const { return false; }
 
-void CMainFrame::OnSelectColorScheme(int32_t) {}
+void CMainFrame::OnSelectColorScheme(int32_t commandId) { _startCommands->OnSelectColorScheme(commandId); }
 
 void CMainFrame::SetSelectedChannel(int32_t channelNumber) { _selectedChannel = channelNumber; }
 
-void CMainFrame::OnUseAlternativeLanguage() {}
+void CMainFrame::OnUseAlternativeLanguage() { _startCommands->OnUseAlternativeLanguage(); }
 
-void CMainFrame::OnDisplayLocalTime() {}
+void CMainFrame::OnDisplayLocalTime() { _startCommands->OnDisplayLocalTime(); }
 
-void CMainFrame::SelectServer(int32_t) {}
+void CMainFrame::SelectServer(int32_t server) { _startCommands->SelectServer(server); }
 
 // --- timers 2 to 4 ---
 
@@ -547,7 +553,7 @@ void CMainFrame::HandleTimerPart3()
     if (_services.getDisplayLocalTime && _services.getDisplayLocalTime(localTime) && _services.displayLocalTime
         && localTime != _services.displayLocalTime() && _services.setDisplayLocalTime) {
         _services.setDisplayLocalTime(localTime);
-        OnDisplayLocalTime();
+        OnTimeChange();
     }
 
     int32_t logValue = 0;
@@ -624,6 +630,7 @@ void CMainFrame::HandleTimerPart4()
         }
         _saveChangesSnapshot = words;
     }
+    _startCommands->BuildLocalPageListIfWanted();
     if (_services.followEasPanelSetting)
         _services.followEasPanelSetting();
 }
@@ -716,7 +723,11 @@ void CMainFrame::BringToFront()
 
 void CMainFrame::PlaceCursorAtBottomRight() { QCursor::setPos(frameGeometry().bottomRight()); }
 
-void CMainFrame::OnServerStatusMessage(uint32_t wParam, int32_t lParam) { _lastServerStatus = {wParam, lParam}; }
+void CMainFrame::OnServerStatusMessage(uint32_t wParam, int32_t lParam)
+{
+    _lastServerStatus = {wParam, lParam};
+    OnConnectionState(wParam, lParam);
+}
 
 void CMainFrame::OnDeskKeyboardKey(int32_t, bool, bool, bool) {}
 
@@ -938,4 +949,29 @@ void CMainFrame::OnFunctionButton(int32_t index)
     default:
         break;
     }
+}
+
+// --- start page, command channel, connection messages, settings commands ---
+
+void CMainFrame::SetStartCommandServices(StartCommandServices services)
+{
+    _startCommands = std::make_unique<StartCommands>(*this, std::move(services));
+}
+
+void CMainFrame::OnConnectionState(uint32_t status, int32_t slot) { _startCommands->OnConnectionState(status, slot); }
+
+void CMainFrame::OnTimeChange() { _startCommands->OnTimeChange(); }
+
+void CMainFrame::ApplyDimming(int32_t dimming) { _startCommands->ApplyDimming(dimming); }
+
+void CMainFrame::HandleIndependentServerChannels() { _startCommands->HandleIndependentServerChannels(); }
+
+int32_t CMainFrame::ConnectionState() const { return _startCommands->Connection().ConnectionState(); }
+
+void CMainFrame::SetConnectionState(int32_t state) { _startCommands->Connection().SetConnectionState(state); }
+
+void CMainFrame::InvertSaveChangesWord(int index)
+{
+    int32_t& word = _saveChangesSnapshot.at(static_cast<std::size_t>(index));
+    word = ~word;
 }

@@ -9,6 +9,7 @@
 #include "frame/CZentavialView.h"
 #include "frame/PageDisplay.h"
 #include "frame/TextPageServices.h"
+#include "frame/StartCommandServices.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -35,6 +36,7 @@ class ISoundPlayer;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class StartCommands;
 struct StationSettings;
 class TextTable;
 
@@ -287,6 +289,24 @@ public:
     void ShowAlarmPage();
     void ShowStartPage();
 
+    // --- start page, command channel, connection messages, settings commands ---
+    // Replaces the application side of the start and settings work (set once
+    // at start-up, before the command channel opens).
+    void SetStartCommandServices(StartCommandServices services);
+    StartCommands& GetStartCommands() const { return *_startCommands; }
+    // The IO-server client's connection state (status, server slot).
+    void OnConnectionState(uint32_t status, int32_t slot);
+    void OnTimeChange();
+    void ApplyDimming(int32_t dimming);
+    void HandleIndependentServerChannels();
+    // 0 no channel data yet, 1 data seen, 2 connection lost.
+    int32_t ConnectionState() const;
+    void SetConnectionState(int32_t state);
+    // Makes a save-changes word differ, so that timer 4 reloads what it stands for.
+    void InvertSaveChangesWord(int index);
+    const Services& GetServices() const { return _services; }
+    const StationSettings& GetSettings() const { return Settings(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -352,4 +372,6 @@ private:
     std::thread _clusterThread;
     // --- alarm text pages ---
     TextPageServices _textPageServices;
+    // Start page, command channel, connection messages, settings commands.
+    std::unique_ptr<StartCommands> _startCommands;
 };

@@ -252,8 +252,12 @@ std::optional<int32_t> SwitchNumber(const std::string& text, std::size_t at, std
 
 } // namespace
 
-bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::function<void(int32_t)>& otherButton)
+bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::function<void(int32_t)>& pressButton)
 {
+    const auto press = [&pressButton](int32_t button) {
+        if (pressButton)
+            pressButton(button);
+    };
     std::string text = commandLine;
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
@@ -264,14 +268,15 @@ bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::fu
         }
     }
     if (text.find("/ALARMPAGE") != std::string::npos) {
+        // An alarm page on show stays; the switch still counts as selected.
         if (_currentPageKind != -3 && _currentPageKind != -4)
-            ShowAlarmPage();
+            press(kAlarmPageButton);
         return true;
     }
     if (const auto at = text.find("/GROUPPAGE"); at != std::string::npos) {
         if (const std::optional<int32_t> group = SwitchNumber(text, at, "/GROUPPAGE"))
             _wantedGroup = *group;
-        ShowGroupPage();
+        press(kGroupPageButton);
         return true;
     }
     if (const auto at = text.find("/GRAPHPAGE"); at != std::string::npos) {
@@ -289,15 +294,34 @@ bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::fu
         return true;
     }
     if (text.find("/CHANNELPAGE") != std::string::npos) {
-        ShowBuiltInPage(kChannelPage);
+        press(kChannelPageButton);
         return true;
     }
     if (text.find("/DIAGNOSTICPAGE") != std::string::npos) {
-        if (otherButton)
-            otherButton(kDiagnosticPageButton);
+        press(kDiagnosticPageButton);
         return true;
     }
     return false;
+}
+
+void PageDisplay::BuildLocalPageList()
+{
+    _localPageList.Build(_services.pageCyclePage,
+                         [this](bool alt, int32_t page, std::u16string& name) {
+                             int32_t kind = 0;
+                             return _services.getFileName ? _services.getFileName(alt, page, name, kind)
+                                                          : kStatusNoServer;
+                         });
+}
+
+int32_t PageDisplay::PageAtCyclePosition(int32_t position) const
+{
+    return _services.pageCyclePage ? _services.pageCyclePage(position) : 0;
+}
+
+std::u16string PageDisplay::FindLocalPageFile(bool useAltLanguage, int32_t page) const
+{
+    return _localPageList.Find(useAltLanguage, page);
 }
 
 void PageDisplay::RedisplayCurrentPage()
@@ -323,9 +347,14 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
     bool found = false;
     for (int32_t attempt = 0; attempt < kFileNameTries; ++attempt) {
         name.clear();
-        int32_t kind = 0;
-        status = _services.getFileName ? _services.getFileName(alt, page, name, kind) : kStatusNoServer;
-        _currentPageKind = kind;
+        if (_useLocalPageList) {
+            name = FindLocalPageFile(alt, page);
+            status = name.empty() ? kStatusNoServer : 0;
+        } else {
+            int32_t kind = 0;
+            status = _services.getFileName ? _services.getFileName(alt, page, name, kind) : kStatusNoServer;
+            _currentPageKind = kind;
+        }
         if (name.size() > kMaxFileNameLength)
             name.resize(kMaxFileNameLength);
         if (status == 0 && IsValidFileName(name)) {

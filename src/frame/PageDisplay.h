@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MimicServer/IPageNavigation.h"
+#include "frame/LocalPageList.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -65,7 +66,10 @@ public:
     static constexpr int32_t kActiveInhibitPage = -13;
     static constexpr int32_t kUnavailablePage = -14;
     static constexpr int32_t kEasPage = -1;
-    // The bottom-bar button whose function shows the diagnostic page.
+    // The bottom-bar function buttons the start switches press.
+    static constexpr int32_t kAlarmPageButton = 1023;
+    static constexpr int32_t kGroupPageButton = 1024;
+    static constexpr int32_t kChannelPageButton = 1026;
     static constexpr int32_t kDiagnosticPageButton = 1027;
     static constexpr int32_t kEasCabinPage = -19;
     static constexpr int32_t kStatusNoServer = 1;
@@ -94,9 +98,20 @@ public:
     void ShowBuiltInPage(int32_t pageNumber);
     // The start switches of a command line ("/ALARMPAGE", "/GROUPPAGE[=n]",
     // "/GRAPHPAGE[=n]", "/CHANNELPAGE", "/DIAGNOSTICPAGE", any case); true
-    // when one selected a page. otherButton presses a bar button the page
-    // display has no page for.
-    bool ParseCommandLine(const std::string& commandLine, const std::function<void(int32_t)>& otherButton = {});
+    // when one selected a page. pressButton presses a bottom-bar function
+    // button (1021..1028), which runs whatever function it carries.
+    bool ParseCommandLine(const std::string& commandLine, const std::function<void(int32_t)>& pressButton = {});
+
+    // While set, page file names come from the local page list instead of
+    // the server (the preferred server is not connected).
+    void SetUseLocalPageList(bool use) noexcept { _useLocalPageList = use; }
+    bool IsUsingLocalPageList() const noexcept { return _useLocalPageList; }
+    // Asks the server for the names of the page cycle's pages.
+    void BuildLocalPageList();
+    const LocalPageList& GetLocalPageList() const noexcept { return _localPageList; }
+    std::u16string FindLocalPageFile(bool useAltLanguage, int32_t page) const;
+    // The page at a page-cycle position, 0 for none.
+    int32_t PageAtCyclePosition(int32_t position) const;
     // Shows the page shown now again (after its file changed).
     void RedisplayCurrentPage();
 
@@ -140,4 +155,6 @@ private:
     int32_t _groupPageGroup = 0;
     std::filesystem::path _currentFile;
     std::function<void()> _startRetry;
+    bool _useLocalPageList = false;
+    LocalPageList _localPageList;
 };

@@ -19,10 +19,15 @@
 #include "frame/AppBarServices.h"
 #include "frame/AppTextPageServices.h"
 #include "frame/AppFrameTimerServices.h"
+#include "frame/AppStartCommandServices.h"
 #include "frame/CMainFrame.h"
+#include "frame/CommandChannel.h"
 #include "frame/CZentavialColorSchemes.h"
 #include "frame/MimicPageWindows.h"
 #include "frame/PageDisplay.h"
+#include "frame/StartCommands.h"
+#include "MimicServer/CMimicDocNew.h"
+#include "MimicServer/CMimicViewNew.h"
 #include "platform/QtPlatform/QtMessageBox.h"
 
 #include <QApplication>
@@ -296,6 +301,19 @@ int main(int argc, char** argv)
         pages = WirePages(app, *frame, messageBox, nullptr);
         if (pages != nullptr)
             pages->SetPageViewShell(&pageViewShell);
+        // Start switches from other programs, the configuration tool's
+        // messages, clock changes.
+        StartCommandServices startServices = MakeAppStartCommandServices(app, messageBox);
+        startServices.tellPageLanguage = [&pages](int32_t useAltLanguage) {
+            CMimicViewNew* view = pages != nullptr ? pages->GetActiveView() : nullptr;
+            if (view != nullptr && view->GetDocument().GetProject() != nullptr)
+                view->GetDocument().GetProject()->SetLanguage(useAltLanguage);
+        };
+        frame->SetStartCommandServices(std::move(startServices));
+        const ScreenInstance& screen = app.GetLifecycle()->Screen();
+        const int32_t screenNumber = screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
+        frame->GetStartCommands().OpenCommandChannel(CommandChannel::DefaultSocketPath(screenNumber));
+        frame->GetStartCommands().StartTimeChangeWatch();
     }
     int screenshotResult = 0;
     if (!screenshot.file.empty()) {

@@ -329,13 +329,13 @@ TEST_F(MainFrameTimerTest, DimmingAndLoggingChannelsAndTheLocalTimeFlag)
     EXPECT_EQ(commands, (std::vector<std::pair<int32_t, int32_t>>{{CMainFrame::kLoggingCommand, 1}}));
 
     // Another scheme shown than the one wanted: the wanted one goes to the
-    // channel.
+    // channel, and the scheme command it runs writes it there again.
     schemeIndex = 2;
     logging = true;
     channels[502] = 1;
     commands.clear();
     frame->HandleTimerPart3();
-    EXPECT_EQ(writes, (std::vector<std::pair<int32_t, double>>{{501, 1.0}}));
+    EXPECT_EQ(writes, (std::vector<std::pair<int32_t, double>>{{501, 1.0}, {501, 1.0}}));
     EXPECT_TRUE(commands.empty());
     channels[502] = 0;
     frame->HandleTimerPart3();

@@ -354,6 +354,18 @@ TEST_F(PageCommandTest, GroupPageRemembersItsGroupUntilTheOverviewIsAskedFor)
     EXPECT_EQ(display.GetGroupPageGroup(), 0);
 }
 
+// The function buttons 1023, 1024 and 1026 as a server usually assigns them
+// (alarm page, group page, channel page).
+void PressWithUsualFunctions(PageDisplay& display, int32_t button)
+{
+    if (button == PageDisplay::kAlarmPageButton)
+        display.ShowAlarmPage();
+    else if (button == PageDisplay::kGroupPageButton)
+        display.ShowGroupPage();
+    else if (button == PageDisplay::kChannelPageButton)
+        display.ShowBuiltInPage(PageDisplay::kChannelPage);
+}
+
 TEST_F(PageCommandTest, CommandLineSwitchesChooseTheStartPage)
 {
     AnswerEveryPage({-3, -6, -7, -8, -9, 4});
@@ -364,16 +376,21 @@ TEST_F(PageCommandTest, CommandLineSwitchesChooseTheStartPage)
         int32_t wantedOrShownGroup;
         int32_t button;
     } cases[] = {
-        {"/alarmpage", true, "P3n.vemx", 0, 0},
-        {"/SCREEN2 /GROUPPAGE=7", true, "P7n.vemx", 7, 0},
-        {"/GROUPPAGE", true, "P6n.vemx", 0, 0},
+        {"/alarmpage", true, "P3n.vemx", 0, PageDisplay::kAlarmPageButton},
+        {"/SCREEN2 /GROUPPAGE=7", true, "P7n.vemx", 7, PageDisplay::kGroupPageButton},
+        {"/screen2 /grouppage=12", true, "P7n.vemx", 12, PageDisplay::kGroupPageButton},
+        {"/GROUPPAGE=12 /SCREEN3", true, "P7n.vemx", 12, PageDisplay::kGroupPageButton},
+        {"/GROUPPAGE", true, "P6n.vemx", 0, PageDisplay::kGroupPageButton},
         {"/GRAPHPAGE=2", true, "P4.vemx", 0, 0},   // position 1 holds page 4
         {"/GRAPHPAGE=9", true, "P8n.vemx", 0, 0},  // an empty position: the default page
+        {"/GRAPHPAGE=0", true, "P8n.vemx", 0, 0},
         {"/GRAPHPAGE", true, "P8n.vemx", 0, 0},
-        {"/channelpage", true, "P9n.vemx", 0, 0},
+        {"/SCREEN1 /GRAPHPAGE=", false, nullptr, 0, 0},
+        {"/channelpage", true, "P9n.vemx", 0, PageDisplay::kChannelPageButton},
         {"/DIAGNOSTICPAGE", true, nullptr, 0, PageDisplay::kDiagnosticPageButton},
         {"/SCREEN1", false, nullptr, 0, 0},
         {"noxinput", false, nullptr, 0, 0},
+        {"", false, nullptr, 0, 0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.commandLine);
@@ -383,7 +400,11 @@ TEST_F(PageCommandTest, CommandLineSwitchesChooseTheStartPage)
         // The page cycle: position 1 holds page 4.
         services.pageCyclePage = [](int32_t position) { return position == 1 ? 4 : 0; };
         PageDisplay display(mimics, std::move(services));
-        EXPECT_EQ(display.ParseCommandLine(test.commandLine, [&button](int32_t pressed) { button = pressed; }),
+        EXPECT_EQ(display.ParseCommandLine(test.commandLine,
+                                           [&button, &display](int32_t pressed) {
+                                               button = pressed;
+                                               PressWithUsualFunctions(display, pressed);
+                                           }),
                   test.selected);
         if (test.page == nullptr)
             EXPECT_TRUE(opened.empty());
@@ -392,6 +413,77 @@ TEST_F(PageCommandTest, CommandLineSwitchesChooseTheStartPage)
         EXPECT_EQ(display.GetGroupPageGroup(), test.wantedOrShownGroup);
         EXPECT_EQ(button, test.button);
     }
+}
+
+TEST_F(PageCommandTest, AlarmSwitchOnAnAlarmPageCountsButShowsNothing)
+{
+    AnswerEveryPage({-3, -4, -5});
+    for (const int32_t kind : {-3, -4}) {
+        SCOPED_TRACE(kind);
+        PageDisplay display(mimics, Services());
+        display.DisplayPage(kind, false);
+        ASSERT_EQ(display.GetCurrentPageKind(), kind);
+        opened.clear();
+        int32_t button = 0;
+        EXPECT_TRUE(display.ParseCommandLine("/ALARMPAGE", [&button](int32_t pressed) { button = pressed; }));
+        EXPECT_EQ(button, 0);
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(PageCommandTest, LocalPageListStandsInWhileThePreferredServerIsAway)
+{
+    AnswerEveryPage({4, 9});
+    Touch(mimics / "P4alt.vemx");
+    bool serverAnswers = true;
+    PageDisplayServices services = Services();
+    const auto answer = services.getFileName;
+    services.getFileName = [&serverAnswers, answer](bool alt, int32_t page, std::u16string& name, int32_t& kind) {
+        if (!serverAnswers)
+            return PageDisplay::kStatusNoServer;
+        const int32_t status = answer(alt, page, name, kind);
+        if (alt && page == 4)
+            name = u"P4alt.vemx";
+        return status;
+    };
+    // Page 4 at positions 0 and 3, page 9 at 5, page 7 (no file name) at 6.
+    services.pageCyclePage = [](int32_t position) {
+        switch (position) {
+        case 0:
+        case 3:
+            return 4;
+        case 5:
+            return 9;
+        case 6:
+            return 7;
+        default:
+            return 0;
+        }
+    };
+    bool alt = false;
+    services.useAltLanguage = [&alt] { return alt; };
+    PageDisplay display(mimics, std::move(services));
+    display.BuildLocalPageList();
+    const std::vector<LocalPageList::Entry>& entries = display.GetLocalPageList().Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].page, 4u);
+    EXPECT_EQ(entries[1].page, 4u);
+    EXPECT_EQ(entries[2].page, 9u);
+    EXPECT_EQ(Narrow(entries[0].altName), "P4alt.vemx");
+
+    serverAnswers = false;
+    display.DisplayPage(4, false);
+    EXPECT_TRUE(opened.empty()) << "without the list a lost server shows nothing";
+    display.SetUseLocalPageList(true);
+    display.DisplayPage(4, false);
+    display.DisplayPage(9, false);
+    alt = true;
+    display.DisplayPage(4, false);
+    EXPECT_EQ(OpenedNames(), (std::vector<std::string>{"P4.vemx", "P9.vemx", "P4alt.vemx"}));
+    // A page the list does not hold shows nothing, as without a server.
+    EXPECT_TRUE(display.FindLocalPageFile(false, 7).empty());
+    display.DisplayPage(7, false);
+    EXPECT_EQ(OpenedNames(), (std::vector<std::string>{"P4.vemx", "P9.vemx", "P4alt.vemx"}));
 }
 
 TEST_F(PageCommandTest, GroupStartPageShowsTheGroupOfItem)
