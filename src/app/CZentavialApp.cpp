@@ -633,6 +633,13 @@ bool CZentavialApp::LoadServerGroups() { return _hostConfiguration.LoadServerGro
 
 bool CZentavialApp::LoadGroupConfig() { return _hostConfiguration.LoadGroupConfig(ConfigurationServices()); }
 
+bool CZentavialApp::LoadGroupConfigFrom(const std::filesystem::path& database)
+{
+    HostConfiguration::Services services = ConfigurationServices();
+    services.database = database;
+    return _hostConfiguration.LoadGroupConfig(services);
+}
+
 bool CZentavialApp::LoadPageConfig() { return _hostConfiguration.LoadPageConfig(ConfigurationServices()); }
 
 bool CZentavialApp::ReloadTableConfig() { return _hostConfiguration.ReloadTableConfig(ConfigurationServices()); }

@@ -214,6 +214,9 @@ public:
     // Group, page and table configuration: the refills and the overview lists.
     bool LoadServerGroups();
     bool LoadGroupConfig();
+    // The same from the database an editor wrote (the server's copy while
+    // the configuration is being edited).
+    bool LoadGroupConfigFrom(const std::filesystem::path& database);
     bool LoadPageConfig();
     bool ReloadTableConfig();
     HostConfiguration& GetHostConfiguration() { return _hostConfiguration; }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -306,4 +307,76 @@ bool ConfigDatabase::ReadMimicRows(int32_t clientId, int32_t clientIndex, int32_
                                     .lockChannel = ColumnInt(statement, 3)});
         });
     return read || Fail("read [CL_Mimics]");
+}
+
+template <class Row, class Bind>
+bool ConfigDatabase::ReplaceClientRows(std::string_view table, const std::string& insert, int32_t clientId,
+                                       int32_t clientIndex, const std::vector<Row>& rows, const Bind& bind)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const std::string what = "write [" + std::string(table) + "]";
+    if (!Execute("BEGIN IMMEDIATE"))
+        return false;
+    const auto rollBack = [this, &what] {
+        Fail(what);
+        const std::string reason = _lastError;
+        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        _lastError = reason;
+        return false;
+    };
+    Statement remove
+        = Prepare(_db.get(), "DELETE FROM " + Quoted(table) + " WHERE ClientID = ?1 AND ClientIndex = ?2");
+    if (!remove)
+        return rollBack();
+    sqlite3_bind_int(remove.get(), 1, clientId);
+    sqlite3_bind_int(remove.get(), 2, clientIndex);
+    if (sqlite3_step(remove.get()) != SQLITE_DONE)
+        return rollBack();
+    remove.reset();
+    Statement add = Prepare(_db.get(), insert);
+    if (!add)
+        return rollBack();
+    for (std::size_t number = 0; number < rows.size(); ++number) {
+        sqlite3_reset(add.get());
+        sqlite3_bind_int(add.get(), 1, clientId);
+        sqlite3_bind_int(add.get(), 2, clientIndex);
+        sqlite3_bind_int(add.get(), 3, static_cast<int>(number));
+        bind(add.get(), rows[number]);
+        if (sqlite3_step(add.get()) != SQLITE_DONE)
+            return rollBack();
+    }
+    add.reset();
+    return Execute("COMMIT");
+}
+
+bool ConfigDatabase::WriteGroupRows(int32_t clientId, int32_t clientIndex, const std::vector<GroupRow>& rows)
+{
+    return ReplaceClientRows(
+        "CL_Groups",
+        "INSERT INTO \"CL_Groups\" (ClientID, ClientIndex, Number, GroupNumber, ShowGroup, AddGroupToDemandLog,"
+        " ShowGroupChannel, AckGroup, AckGroupChannel) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+        clientId, clientIndex, rows, [](sqlite3_stmt* statement, const GroupRow& row) {
+            sqlite3_bind_int(statement, 4, row.groupNumber);
+            sqlite3_bind_int(statement, 5, row.showGroup);
+            sqlite3_bind_int(statement, 6, row.addGroupToDemandLog);
+            sqlite3_bind_int(statement, 7, row.showGroupChannel);
+            sqlite3_bind_int(statement, 8, row.ackGroup);
+            sqlite3_bind_int(statement, 9, row.ackGroupChannel);
+        });
+}
+
+bool ConfigDatabase::WriteMimicRows(int32_t clientId, int32_t clientIndex, const std::vector<MimicRow>& rows)
+{
+    return ReplaceClientRows(
+        "CL_Mimics",
+        "INSERT INTO \"CL_Mimics\" (ClientID, ClientIndex, Number, MimicNumber, AllowControl, Level, LockChannel)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        clientId, clientIndex, rows, [](sqlite3_stmt* statement, const MimicRow& row) {
+            sqlite3_bind_int(statement, 4, row.mimicNumber);
+            sqlite3_bind_int(statement, 5, row.allowControl);
+            sqlite3_bind_int(statement, 6, row.level);
+            sqlite3_bind_int(statement, 7, row.lockChannel);
+        });
 }

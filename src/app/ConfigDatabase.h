@@ -80,6 +80,10 @@ public:
     // number is not read); on an error the rows read so far stay appended.
     bool ReadGroupRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<GroupRow>& rows);
     bool ReadMimicRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<MimicRow>& rows);
+    // Replace the client's rows with these, numbered from 0 in order, in one
+    // transaction: on an error the table is left as it was.
+    bool WriteGroupRows(int32_t clientId, int32_t clientIndex, const std::vector<GroupRow>& rows);
+    bool WriteMimicRows(int32_t clientId, int32_t clientIndex, const std::vector<MimicRow>& rows);
 
 private:
     struct Closer {
@@ -87,6 +91,11 @@ private:
     };
 
     bool CreateMissingTables();
+    // Runs the deletion and one insertion per row (bind fills the values
+    // after the key and the number) between BEGIN and COMMIT.
+    template <class Row, class Bind>
+    bool ReplaceClientRows(std::string_view table, const std::string& insert, int32_t clientId, int32_t clientIndex,
+                           const std::vector<Row>& rows, const Bind& bind);
     bool Execute(const char* sql);
     bool Fail(std::string_view what);
 

@@ -76,6 +76,8 @@ public:
     bool LockServerConfig(std::u16string& holder);
     bool UnlockServerConfig();
     bool UsesServerDatabase() const { return _useServerDatabase; }
+    // An edit was given up: the editors go back to the local copy.
+    void EndServerDatabaseUse() { _useServerDatabase = false; }
 
     // The database file the editors open: the server's copy after a passed
     // lock test while the server's folder is known, else the local copy.

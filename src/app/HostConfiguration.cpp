@@ -23,7 +23,9 @@ bool OpenDatabase(const HostConfiguration::Services& services, ConfigDatabase& d
 {
     if (services.configDatabase == nullptr)
         return false;
-    if (database.Open(services.configDatabase->LocalDatabasePath()))
+    const std::filesystem::path file
+        = services.database.empty() ? services.configDatabase->LocalDatabasePath() : services.database;
+    if (database.Open(file))
         return true;
     CQORLog::AddLog(database.LastError(), CQORLog::kReportError, source);
     return false;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,9 @@ public:
         AcknowledgeRequests* acknowledge = nullptr;
         int32_t screenNumber = 1;
         int32_t useAltLanguage = 0;
+        // The database the group and page positions are read from; empty
+        // takes the station's local copy.
+        std::filesystem::path database;
     };
 
     HostConfiguration();

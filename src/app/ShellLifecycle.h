@@ -146,6 +146,8 @@ public:
     const ServerMachineFlags& ServerMachine() const { return _serverMachine; }
     UserActivity* Activity() const { return _activity.get(); }
     TextTable* Texts() const { return _textTable.get(); }
+    ConfigDatabaseAccess* ConfigDatabaseAccessor() const { return _configDatabase.get(); }
+    IPasswordPrompt* PasswordPrompt() const { return _env.passwordPrompt; }
     const LanguageSettings* Language() const { return _language.get(); }
     // The main frame's timers: the job message and font checks change the
     // language settings; the server configuration is locked for this

@@ -17,6 +17,7 @@
 #include "frame/CMonitors.h"
 #include "frame/CMultiLingText.h"
 #include "frame/TimerActivity.h"
+#include "MimicServer/CMimicViewNew.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -201,6 +202,7 @@ void CMainFrame::OnTimer(int timerId)
         ActivePageWatchTick();
         CarouselStep();
         HandleIndependentServerChannels();
+        HandleActivateMimicChannel();
         break;
     case 2:
         HandleTimerPart2();
@@ -974,4 +976,128 @@ void CMainFrame::InvertSaveChangesWord(int index)
 {
     int32_t& word = _saveChangesSnapshot.at(static_cast<std::size_t>(index));
     word = ~word;
+}
+
+// --- page cycle and chooser ---
+
+void CMainFrame::SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
+                                    PageChooser::Services chooser, std::function<bool()> closing)
+{
+    _closing = std::move(closing);
+    PageCycle::Services cycle;
+    cycle.tickCount = [this] { return _cycleTicks.GetTickCount(); };
+    cycle.settings = [this] { return &Settings(); };
+    cycle.activeView = [this] { return CycleActiveView(); };
+    cycle.takeUserAction = [this] { return std::exchange(_userAction, false); };
+    cycle.noteUserAction = [this] { NoteUserAction(); };
+    cycle.pageIndex = [this] { return _pageDisplay != nullptr ? _pageDisplay->GetPageIndex() : 0; };
+    cycle.setPageIndex = [this](int32_t index) {
+        if (_pageDisplay != nullptr)
+            _pageDisplay->SetPageIndex(index);
+    };
+    cycle.displayPage = [this](int32_t page) { DisplayPage(page, false); };
+    cycle.currentPageKind = [this] {
+        return _pageDisplay != nullptr ? _pageDisplay->GetCurrentPageKind() : _currentPageKind;
+    };
+    // The EAS page stays shown until another page is asked for.
+    cycle.easPageShown = [this] {
+        return _pageDisplay != nullptr
+            && (_pageDisplay->GetLastPage() == PageDisplay::kEasPage
+                || _pageDisplay->GetLastPage() == PageDisplay::kEasCabinPage);
+    };
+    cycle.stepCurrentButton = [this](bool pageDown) { return StepCurrentButton(pageDown); };
+    cycle.showGroupPage = [this](int32_t group) {
+        if (_pageDisplay == nullptr)
+            return;
+        _pageDisplay->SetWantedGroup(group);
+        _pageDisplay->ShowGroupPage();
+    };
+    cycle.groupPageGroup = [this] { return _pageDisplay != nullptr ? _pageDisplay->GetGroupPageGroup() : 0; };
+    cycle.activeTextPage = [this] { return ActiveTextPage(); };
+    cycle.readChannelInt = _services.readChannelInt;
+    _pageCycle = std::make_unique<PageCycle>(pages, groups, std::move(cycle));
+
+    chooser.currentPageKind = [this] {
+        return _pageDisplay != nullptr ? _pageDisplay->GetCurrentPageKind() : _currentPageKind;
+    };
+    chooser.displayPage = [this](int32_t page) { DisplayPage(page, false); };
+    chooser.runLayout = [this] { RecalcLayout(); };
+    chooser.parent = this;
+    _pageChooser = std::make_unique<PageChooser>(pages, groups, std::move(chooser));
+}
+
+PageCycle::ActiveView CMainFrame::CycleActiveView() const
+{
+    const QMdiSubWindow* child = ActiveChild();
+    if (child == nullptr || child->widget() == nullptr)
+        return PageCycle::ActiveView::None;
+    const CZentavialView::ViewKind kind = ActiveViewKind();
+    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage
+        || dynamic_cast<const CMimicViewNew*>(child->widget()) != nullptr)
+        return PageCycle::ActiveView::Page;
+    return PageCycle::ActiveView::Other;
+}
+
+void CMainFrame::OnCarousel()
+{
+    if (_pageCycle != nullptr)
+        _pageCycle->OnCarousel();
+}
+
+void CMainFrame::CarouselStep()
+{
+    if (_pageCycle == nullptr)
+        return;
+    if (_closing && _closing())
+        _pageCycle->SetCarouselOn(false);
+    _pageCycle->CarouselStep();
+}
+
+void CMainFrame::OnPageDown()
+{
+    if (_pageCycle != nullptr)
+        _pageCycle->OnPageDown();
+}
+
+void CMainFrame::OnPageUp()
+{
+    if (_pageCycle != nullptr)
+        _pageCycle->OnPageUp();
+}
+
+void CMainFrame::HandleActivateMimicChannel()
+{
+    if (_pageCycle != nullptr)
+        _pageCycle->HandleActivateMimicChannel();
+}
+
+void CMainFrame::FindNearestPageIndex(int32_t page, int32_t& index) const
+{
+    if (_pageCycle != nullptr)
+        _pageCycle->FindNearestPageIndex(page, index);
+    else
+        index = 0;
+}
+
+bool CMainFrame::FindPagePosition(int32_t page, int32_t& position) const
+{
+    position = PageCycle::kPagePositions;
+    return _pageCycle != nullptr && _pageCycle->FindPagePosition(page, position);
+}
+
+bool CMainFrame::FindGroupPosition(int32_t group, int32_t& position) const
+{
+    return _pageCycle != nullptr && _pageCycle->FindGroupPosition(group, position);
+}
+
+void CMainFrame::OnChooseMimics()
+{
+    if (_pageChooser != nullptr)
+        _pageChooser->OnChooseMimics();
+}
+
+void CMainFrame::OnChooseGroups()
+{
+    if (_pageChooser != nullptr)
+        _pageChooser->OnChooseGroups();
 }

@@ -6,7 +6,10 @@
 #include "frame/BarServices.h"
 #include "frame/CChanLines.h"
 #include "frame/CMDIChildStack.h"
+#include "app/SystemTickSource.h"
 #include "frame/CZentavialView.h"
+#include "frame/PageChooser.h"
+#include "frame/PageCycle.h"
 #include "frame/PageDisplay.h"
 #include "frame/TextPageServices.h"
 #include "frame/StartCommandServices.h"
@@ -150,8 +153,8 @@ public:
     void OnFunctionButton(int32_t index);
     // Commands of the bars that the page cycle, the chooser, printing and
     // the menus will carry; they do nothing yet.
-    void OnPageUp() {}
-    void OnPageDown() {}
+    void OnPageUp();
+    void OnPageDown();
     void OnPrint() {}
     void OnDemandLog() {}
     void OnPageLockInformation() {}
@@ -248,7 +251,7 @@ public:
     const std::vector<AlarmListEntry>& LastAlarms() const { return _lastAlarms; }
     int32_t AlarmButtonState() const { return _alarmButtonState; }
     // The page cycle's step and the device mirrors run on these later.
-    void CarouselStep() {}
+    void CarouselStep();
     // Any operator command sets it; the page cycle skips a period after it.
     void NoteUserAction() { _userAction = true; }
     bool IsUserActionNoted() const { return _userAction; }
@@ -306,6 +309,20 @@ public:
     void InvertSaveChangesWord(int index);
     const Services& GetServices() const { return _services; }
     const StationSettings& GetSettings() const { return Settings(); }
+    // --- page cycle and chooser ---
+    // The application's page and group positions, which the page cycle
+    // and the choosers work on; closing tells that the application closes.
+    void SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
+                            PageChooser::Services chooser, std::function<bool()> closing);
+    // Null until the tables are set.
+    PageCycle* GetPageCycle() const { return _pageCycle.get(); }
+    void OnCarousel();
+    void HandleActivateMimicChannel();
+    void FindNearestPageIndex(int32_t page, int32_t& index) const;
+    bool FindPagePosition(int32_t page, int32_t& position) const;
+    bool FindGroupPosition(int32_t group, int32_t& position) const;
+    void OnChooseMimics();
+    void OnChooseGroups();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -374,4 +391,11 @@ private:
     TextPageServices _textPageServices;
     // Start page, command channel, connection messages, settings commands.
     std::unique_ptr<StartCommands> _startCommands;
+
+    // --- page cycle and chooser ---
+    PageCycle::ActiveView CycleActiveView() const;
+    SystemTickSource _cycleTicks;
+    std::function<bool()> _closing;
+    std::unique_ptr<PageCycle> _pageCycle;
+    std::unique_ptr<PageChooser> _pageChooser;
 };

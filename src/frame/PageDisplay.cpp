@@ -408,6 +408,8 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         }
         path = templatePath;
     }
+    if (page != kEasPage && page != kEasCabinPage && _services.findNearestPageIndex)
+        _services.findNearestPageIndex(page, _pageIndex);
     if (!IsCurrentFormat(path->filename().u16string())) {
         // Older-format pages have no renderer here.
         Warn(kOpenErrorText);
@@ -428,6 +430,8 @@ void PageDisplay::ShowPageNotFound(int32_t page, const std::u16string& pathText)
     _lastPage = 0;
     _pageNumber = 0;
     _currentPageKind = 0;
+    if (_services.pageNotFound)
+        _services.pageNotFound();
     if (page == kEasPage) {
         std::u16string shown = pathText;
         if (_services.easFileName && !_services.easFileName().empty())

@@ -28,6 +28,10 @@ struct PageDisplayServices {
     std::function<std::string()> startPage;
     // The page at a page-cycle position, 0 for none.
     std::function<int32_t(int32_t position)> pageCyclePage;
+    // The page-cycle position of a page shown, searched from the index given.
+    std::function<void(int32_t page, int32_t& index)> findNearestPageIndex;
+    // A page was not found: the page cycle stops.
+    std::function<void()> pageNotFound;
     // Whether the IO-server client has an active server.
     std::function<bool()> hasActiveServer;
     // [Settings] EASMIMICFILENAME.
@@ -135,6 +139,7 @@ public:
     int32_t GetLastPage() const noexcept { return _lastPage; }
     int32_t GetCurrentPageKind() const noexcept { return _currentPageKind; }
     int32_t GetPageIndex() const noexcept { return _pageIndex; }
+    void SetPageIndex(int32_t index) noexcept { _pageIndex = index; }
     bool HasActivePage() const noexcept { return !_currentFile.empty(); }
     const std::filesystem::path& GetCurrentFile() const noexcept { return _currentFile; }
     bool IsPageMessageGiven() const noexcept { return _pageMessageGiven; }

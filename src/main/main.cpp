@@ -5,7 +5,6 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
-#include "app/PageCycleEntry.h"
 #include "app/QtSoundPlayer.h"
 #include "app/ServerCallWrappers.h"
 #include "app/ShellLifecycle.h"
@@ -20,6 +19,7 @@
 #include "frame/AppTextPageServices.h"
 #include "frame/AppFrameTimerServices.h"
 #include "frame/AppStartCommandServices.h"
+#include "frame/AppPageCycleServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/CommandChannel.h"
 #include "frame/CZentavialColorSchemes.h"
@@ -131,12 +131,13 @@ std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& fram
         return AlarmPageSettings{settings.enableAlarmPage != 0, settings.enableAlarmPageSort != 0,
                                  settings.defaultAlarmPage != 0, settings.defaultAlarmPageSort != 0};
     };
-    services.pageCyclePage = [&app](int32_t position) {
-        std::vector<PageCycleEntry> entries;
-        app.GetMimicOverviewEntries(entries);
-        return position >= 0 && static_cast<std::size_t>(position) < entries.size()
-            ? entries[static_cast<std::size_t>(position)].number
-            : 0;
+    services.pageCyclePage = [&frame](int32_t position) {
+        return frame.GetPageCycle() != nullptr ? frame.GetPageCycle()->PageAt(position) : 0;
+    };
+    services.findNearestPageIndex = [&frame](int32_t page, int32_t& index) { frame.FindNearestPageIndex(page, index); };
+    services.pageNotFound = [&frame] {
+        if (frame.GetPageCycle() != nullptr)
+            frame.GetPageCycle()->SetCarouselOn(false);
     };
     services.hasActiveServer = [connection] { return connection != nullptr && connection->HasActiveServer(kSelectActive); };
     services.showWarning = [&messageBox](const std::u16string& text) {
@@ -297,6 +298,7 @@ int main(int argc, char** argv)
     AppPageViewShell pageViewShell(app);
     auto* frame = app.GetLifecycle() != nullptr ? dynamic_cast<CMainFrame*>(app.GetLifecycle()->MainFrame()) : nullptr;
     if (frame != nullptr) {
+        WireAppPageCycle(app, *frame, messageBox);
         // The frame's first tick after start-up shows the start page.
         pages = WirePages(app, *frame, messageBox, nullptr);
         if (pages != nullptr)

@@ -142,3 +142,60 @@ TEST_F(ConfigDatabaseTest, FilterValuesAreBoundNotPasted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConfigDatabaseTest, WrittenPositionsReplaceTheClientsRowsInOrder)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    ASSERT_TRUE(database.WriteMimicRows(117, 1, {{12, 1, 2, 0}, {13, 0, 100, 1001}, {14, 0, 0, 0}}));
+    ASSERT_TRUE(database.WriteMimicRows(117, 2, {{40, 0, 0, 0}}));
+    ASSERT_TRUE(database.WriteMimicRows(117, 1, {{20, 1, 3, 7}, {0, 0, 100, 0}}));
+    std::vector<ConfigDatabase::MimicRow> pages;
+    ASSERT_TRUE(database.ReadMimicRows(117, 1, 640, pages));
+    ASSERT_EQ(pages.size(), 2u) << "the earlier rows of the client are gone";
+    EXPECT_EQ(pages[0].mimicNumber, 20);
+    EXPECT_EQ(pages[0].allowControl, 1);
+    EXPECT_EQ(pages[0].level, 3);
+    EXPECT_EQ(pages[0].lockChannel, 7);
+    EXPECT_EQ(pages[1].mimicNumber, 0);
+    EXPECT_EQ(pages[1].level, ConfigDatabase::kEmptyLevel);
+    EXPECT_EQ(QueryNumber(File(), "SELECT Number FROM CL_Mimics WHERE ClientID = 117 AND MimicNumber = 0"), 1);
+    pages.clear();
+    ASSERT_TRUE(database.ReadMimicRows(117, 2, 640, pages));
+    ASSERT_EQ(pages.size(), 1u) << "another screen keeps its rows";
+    EXPECT_EQ(pages[0].mimicNumber, 40);
+
+    ASSERT_TRUE(database.WriteGroupRows(117, 1, {{3, 4, 1, 1005, 2, 0}, {-1, 0, 0, 0, 0, 0}}));
+    std::vector<ConfigDatabase::GroupRow> groups;
+    ASSERT_TRUE(database.ReadGroupRows(117, 1, 256, groups));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].groupNumber, 3);
+    EXPECT_EQ(groups[0].showGroup, 4);
+    EXPECT_EQ(groups[0].addGroupToDemandLog, 1);
+    EXPECT_EQ(groups[0].showGroupChannel, 1005);
+    EXPECT_EQ(groups[0].ackGroup, 2);
+    EXPECT_EQ(groups[1].groupNumber, -1);
+}
+
+TEST_F(ConfigDatabaseTest, AFailedWriteLeavesTheRowsAsTheyWere)
+{
+    MakeEmptyDatabase(File());
+    ExecuteSql(File(), "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber CHECK (MimicNumber < 1000),"
+                       " AllowControl, Level, LockChannel);"
+                       " INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    EXPECT_FALSE(database.WriteMimicRows(117, 1, {{5, 0, 0, 0}, {2000, 0, 0, 0}}));
+    EXPECT_NE(database.LastError().find("write [CL_Mimics]"), std::string::npos) << database.LastError();
+    std::vector<ConfigDatabase::MimicRow> pages;
+    ASSERT_TRUE(database.ReadMimicRows(117, 1, 640, pages));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].mimicNumber, 12);
+    ConfigDatabase closed;
+    EXPECT_FALSE(closed.WriteGroupRows(117, 1, {}));
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "frame/PageChooser.h"
+
+#include "app/ConfigDatabase.h"
+#include "app/IPasswordPrompt.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::u16string ToU16(const std::string& text) { return std::filesystem::path(text).u16string(); }
+
+// The name the server gives a number; empty when it does not list it.
+std::u16string ListedName(const std::vector<CChooseItemDlg::Item>& items, int32_t number, bool groups)
+{
+    const auto found = std::find_if(items.begin(), items.end(), [number, groups](const CChooseItemDlg::Item& item) {
+        return item.number == number && (!groups || item.firstFlag != 0);
+    });
+    return found != items.end() ? found->name : std::u16string();
+}
+
+} // namespace
+
+PageChooser::PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups, Services services)
+    : _pages(pages)
+    , _groups(groups)
+    , _services(std::move(services))
+{
+}
+
+std::u16string PageChooser::Text(int32_t textId, const char16_t* fallback) const
+{
+    std::u16string text = _services.text ? _services.text(textId) : std::u16string();
+    return text.empty() ? std::u16string(fallback) : text;
+}
+
+CChooseItemDlg::Services PageChooser::DialogServices() const
+{
+    return CChooseItemDlg::Services{.text = _services.text,
+                                    .showMessage = _services.showMessage,
+                                    .altFontFace = _services.altFontFace ? _services.altFontFace() : u""};
+}
+
+void PageChooser::Report(const std::string& what, const std::string& reason)
+{
+    const std::string text = what + ": " + reason;
+    if (_services.logError)
+        _services.logError(text);
+    if (_services.showMessage)
+        _services.showMessage(ToU16(text));
+}
+
+bool PageChooser::MayEdit(int32_t action)
+{
+    if (!_services.checkConfigDatabase || !_services.checkConfigDatabase())
+        return false;
+    bool refusalShown = false;
+    if (_services.passwordPrompt != nullptr && _services.passwordPrompt->Ask(action, refusalShown))
+        return true;
+    if (!refusalShown && _services.showNotAllowed)
+        _services.showNotAllowed();
+    return false;
+}
+
+bool PageChooser::RunDialog(CChooseItemDlg& dialog)
+{
+    if (_services.runDialog)
+        return _services.runDialog(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void PageChooser::Finish(bool accepted)
+{
+    if (!accepted && _services.clearPendingConfiguration)
+        _services.clearPendingConfiguration();
+    if (_services.runLayout)
+        _services.runLayout();
+}
+
+void PageChooser::OnChooseMimics()
+{
+    if (!MayEdit(kPageChooserAction))
+        return;
+    // Without the server's list every position would show empty, and the
+    // first change would clear them all.
+    std::vector<CChooseItemDlg::Item> items;
+    if (!_services.enumMimics || !_services.enumMimics(items)) {
+        Report("Choose Mimics", "the server's page list could not be read");
+        return;
+    }
+    const std::filesystem::path file = _services.databasePath ? _services.databasePath() : std::filesystem::path();
+    const int32_t clientId = _services.clientId ? _services.clientId() : 0;
+    const int32_t screen = _services.screenNumber ? _services.screenNumber() : 1;
+    ConfigDatabase database;
+    std::vector<ConfigDatabase::MimicRow> rows;
+    // A table only partly read would be written back short.
+    if (!database.Open(file) || !database.ReadMimicRows(clientId, screen, PageCycle::kPagePositions, rows)) {
+        Report("read [CL_Mimics]", database.LastError());
+        return;
+    }
+    database.Close();
+
+    std::vector<PageCycleEntry> records(PageCycle::kPagePositions, PageCycleEntry{});
+    std::vector<std::u16string> titles(PageCycle::kPagePositions);
+    for (std::size_t slot = 0; slot < rows.size() && slot < records.size(); ++slot) {
+        if (rows[slot].mimicNumber == 0)
+            continue;
+        records[slot].number = rows[slot].mimicNumber;
+        records[slot].allowControl = rows[slot].allowControl;
+        records[slot].level = rows[slot].level;
+        records[slot].lockChannel = rows[slot].lockChannel;
+        if (records[slot].number > 0)
+            titles[slot] = ListedName(items, records[slot].number, false);
+    }
+
+    CChooseItemDlg dialog(CChooseItemDlg::Mode::Pages, DialogServices(), _services.parent);
+    dialog.SetItems(items);
+    dialog.SetRecords(records, titles);
+    dialog.SetCaption(Text(kTextChooseMimics, u"Choose Mimics"));
+    const bool accepted = RunDialog(dialog);
+    if (accepted) {
+        const std::vector<PageCycleEntry>& chosen = dialog.Records();
+        std::vector<ConfigDatabase::MimicRow> written;
+        for (const PageCycleEntry& record : chosen) {
+            written.push_back(ConfigDatabase::MimicRow{.mimicNumber = record.number,
+                                                       .allowControl = record.allowControl,
+                                                       .level = record.level,
+                                                       .lockChannel = record.lockChannel});
+        }
+        if (!database.Open(file) || !database.WriteMimicRows(clientId, screen, written))
+            Report("write [CL_Mimics]", database.LastError());
+        database.Close();
+        std::copy_n(chosen.begin(), std::min(chosen.size(), _pages.size()), _pages.begin());
+        if (_services.currentPageKind && _services.currentPageKind() == kDefaultPageKind && _services.displayPage)
+            _services.displayPage(kDefaultPageKind);
+    }
+    Finish(accepted);
+}
+
+void PageChooser::OnChooseGroups()
+{
+    if (!MayEdit(kGroupChooserAction))
+        return;
+    std::vector<CChooseItemDlg::Item> items;
+    if (!_services.enumGroups || !_services.enumGroups(items)) {
+        Report("Choose Groups", "the server's group list could not be read");
+        return;
+    }
+    const std::filesystem::path file = _services.databasePath ? _services.databasePath() : std::filesystem::path();
+    const int32_t clientId = _services.clientId ? _services.clientId() : 0;
+    const int32_t screen = _services.screenNumber ? _services.screenNumber() : 1;
+    ConfigDatabase database;
+    std::vector<ConfigDatabase::GroupRow> rows;
+    if (!database.Open(file) || !database.ReadGroupRows(clientId, screen, PageCycle::kGroupPositions, rows)) {
+        Report("read [CL_Groups]", database.LastError());
+        return;
+    }
+    database.Close();
+
+    PageCycleEntry free{};
+    free.number = -1;
+    std::vector<PageCycleEntry> records(PageCycle::kGroupPositions, free);
+    std::vector<std::u16string> titles(PageCycle::kGroupPositions);
+    for (std::size_t slot = 0; slot < rows.size() && slot < records.size(); ++slot) {
+        PageCycleEntry& record = records[slot];
+        record.number = rows[slot].groupNumber;
+        record.showMode = rows[slot].showGroup;
+        record.demandLog = rows[slot].addGroupToDemandLog;
+        record.showChannel = rows[slot].showGroupChannel;
+        record.ackMode = rows[slot].ackGroup;
+        record.ackChannel = rows[slot].ackGroupChannel;
+        if (record.number >= 0)
+            titles[slot] = ListedName(items, record.number, true);
+    }
+    // The working copy's present word is the list's second flag word.
+    for (const CChooseItemDlg::Item& item : items) {
+        for (PageCycleEntry& record : records) {
+            if (record.number == item.number)
+                record.present = item.secondFlag;
+        }
+    }
+
+    CChooseItemDlg dialog(CChooseItemDlg::Mode::Groups, DialogServices(), _services.parent);
+    dialog.SetItems(items);
+    dialog.SetRecords(records, titles);
+    dialog.SetCaption(Text(kTextChooseGroups, u"Choose Groups"));
+    const bool accepted = RunDialog(dialog);
+    if (accepted) {
+        const std::vector<PageCycleEntry>& chosen = dialog.Records();
+        std::copy_n(chosen.begin(), std::min(chosen.size(), _groups.size()), _groups.begin());
+        std::vector<ConfigDatabase::GroupRow> written;
+        for (const PageCycleEntry& record : chosen) {
+            written.push_back(ConfigDatabase::GroupRow{.groupNumber = record.number,
+                                                       .showGroup = record.showMode,
+                                                       .addGroupToDemandLog = record.demandLog,
+                                                       .showGroupChannel = record.showChannel,
+                                                       .ackGroup = record.ackMode,
+                                                       .ackGroupChannel = record.ackChannel});
+        }
+        if (!database.Open(file) || !database.WriteGroupRows(clientId, screen, written))
+            Report("write [CL_Groups]", database.LastError());
+        database.Close();
+        if (_services.reloadGroupTables)
+            _services.reloadGroupTables(file);
+        if (_services.currentPageKind && _services.currentPageKind() == kGroupOverviewKind && _services.displayPage)
+            _services.displayPage(kGroupOverviewKind);
+    }
+    Finish(accepted);
+}

@@ -1,0 +1,145 @@
+#include "frame/CMainFrame.h"
+
+#include "app/StationSettings.h"
+#include "frame/CBottomBarDlg.h"
+#include "frame/CSplashView.h"
+#include "frame/CZentavialDoc.h"
+#include "TestSupport/QtApplication.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A page of the current renderer as far as the frame tells views apart.
+class FakePageView : public CZentavialView {
+public:
+    using CZentavialView::CZentavialView;
+    ViewKind Kind() const override { return ViewKind::CurrentPage; }
+};
+
+// The frame with a page display over a scratch page folder, a page shown
+// in its MDI area and the page cycle over tables of the test's own.
+class MainFramePageCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        CSplashView::SetStartupDialogPending(true);
+        root = fs::temp_directory_path()
+            / ("frame-page-cycle-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        settings.refreshTime = 500;
+        settings.maxLinesLastAlarm = 1;
+        settings.minimumReactivateMimicMs = 15000;
+        services.settings = [this] { return &settings; };
+        services.startupComplete = [] { return true; };
+        services.readChannelInt = [this](int32_t channel, int32_t& value) {
+            const auto found = channels.find(channel);
+            if (found == channels.end())
+                return false;
+            value = found->second;
+            return true;
+        };
+        frame = std::make_unique<CMainFrame>(services);
+
+        PageDisplayServices pageServices;
+        pageServices.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
+            kind = page;
+            const std::string file = "P" + std::to_string(page) + ".vemx";
+            std::ofstream(root / file) << "<ProjectRootElement/>";
+            name = fs::path(file).u16string();
+            return 0;
+        };
+        pageServices.openCurrentFormatPage = [this](const fs::path& path) {
+            shown.push_back(path.filename().string());
+            return true;
+        };
+        pageServices.findNearestPageIndex = [this](int32_t page, int32_t& index) {
+            frame->FindNearestPageIndex(page, index);
+        };
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, std::move(pageServices)));
+        frame->SetPageCycleTables(pages, groups, {}, [this] { return closing; });
+
+        document = new CZentavialDoc(frame.get());
+        frame->MdiArea()->addSubWindow(new FakePageView(*document));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        fs::remove_all(root);
+    }
+
+    fs::path root;
+    StationSettings settings;
+    CMainFrame::Services services;
+    std::map<int32_t, int32_t> channels;
+    PageCycle::PageTable pages{};
+    PageCycle::GroupPositions groups{};
+    bool closing = false;
+    std::vector<std::string> shown;
+    std::unique_ptr<CMainFrame> frame;
+    CZentavialDoc* document = nullptr;
+};
+
+TEST_F(MainFramePageCycleTest, BarPageKeysStepThroughTheApplicationsTable)
+{
+    pages[0].number = 5;
+    pages[3].number = 9;
+    frame->DisplayPage(5, false);
+    ASSERT_EQ(frame->GetPageDisplay()->GetPageIndex(), 0);
+    shown.clear();
+
+    frame->OnBarCommand(CBottomBarDlg::kPageDownId);
+    EXPECT_TRUE(frame->IsUserActionNoted());
+    frame->OnBarCommand(CBottomBarDlg::kPageDownId);
+    frame->OnBarCommand(CBottomBarDlg::kPageUpId);
+    EXPECT_EQ(shown, (std::vector<std::string>{"P9.vemx", "P5.vemx", "P9.vemx"}));
+    EXPECT_EQ(frame->GetPageDisplay()->GetPageIndex(), 3);
+
+    int32_t position = 0;
+    EXPECT_TRUE(frame->FindPagePosition(9, position));
+    EXPECT_EQ(position, 3);
+    EXPECT_FALSE(frame->FindPagePosition(7, position));
+    EXPECT_EQ(position, PageCycle::kPagePositions);
+}
+
+TEST_F(MainFramePageCycleTest, TimerOneObeysTheActivatePageChannel)
+{
+    settings.activateMimicStatusChannel = 30;
+    settings.activateMimicNrChannel = 31;
+    pages[4].number = 12;
+    channels = {{30, 1}, {31, 12}};
+    frame->OnTimer(1);
+    EXPECT_EQ(shown, std::vector<std::string>{"P12.vemx"});
+    EXPECT_EQ(frame->GetPageDisplay()->GetPageIndex(), 4);
+    EXPECT_EQ(frame->GetPageCycle()->ActivateCountdown(), 15);
+}
+
+TEST_F(MainFramePageCycleTest, ClosingSwitchesTheCarouselOff)
+{
+    frame->OnCarousel();
+    EXPECT_TRUE(frame->GetPageCycle()->IsCarouselOn());
+    frame->OnTimer(1);
+    EXPECT_TRUE(frame->GetPageCycle()->IsCarouselOn());
+    closing = true;
+    frame->OnTimer(1);
+    EXPECT_FALSE(frame->GetPageCycle()->IsCarouselOn());
+}
+
+} // namespace
