@@ -5,6 +5,7 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
+#include "app/KeyAssignment.h"
 #include "app/PageCycleEntry.h"
 #include "app/QtSoundPlayer.h"
 #include "app/ServerCallWrappers.h"
@@ -17,6 +18,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/ServerSelector.h"
 #include "frame/AppBarServices.h"
+#include "frame/AppFrameCommandServices.h"
 #include "frame/AppFrameTimerServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/CZentavialColorSchemes.h"
@@ -213,7 +215,7 @@ int main(int argc, char** argv)
     }
     environment.messageBox = &messageBox;
     environment.startupDialog = true;
-    environment.mainFrameFactory = [&app, &soundPlayer]() -> std::unique_ptr<IMainFrame> {
+    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services;
         services.settings = [&app]() -> const StationSettings* {
             const ShellLifecycle* lifecycle = app.GetLifecycle();
@@ -261,6 +263,7 @@ int main(int argc, char** argv)
         services.sound = &soundPlayer;
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
+        frame->Commands().SetServices(MakeAppFrameCommandServices(app, &messageBox, nullptr));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
         return frame;
@@ -292,6 +295,8 @@ int main(int argc, char** argv)
     if (frame != nullptr) {
         // The frame's first tick after start-up shows the start page.
         pages = WirePages(app, *frame, messageBox, nullptr);
+        // Function keys run their operator actions on the frame.
+        app.GetLifecycle()->Keys()->SetOperatorAction([frame](int32_t action) { frame->ExecuteKeyFunction(action); });
         if (pages != nullptr)
             pages->SetPageViewShell(&pageViewShell);
     }
