@@ -254,6 +254,7 @@ public:
     void SetStationAddressSource(std::function<int32_t()> source) { _stationAddress = std::move(source); }
     // The alarm-group table as the main frame's status update last saw it.
     void SetAlarmGroups(const AlarmGroupTable& table) { _alarmCounters.SetAlarmGroups(table); }
+    const AlarmGroupTable& AlarmGroups() const { return _alarmCounters.AlarmGroups(); }
 
     // The configuration tool on a channel or group (0: none) and the page
     // editor on a page file; each does nothing without the child programs.

@@ -380,3 +380,51 @@ bool ConfigDatabase::WriteMimicRows(int32_t clientId, int32_t clientIndex, const
             sqlite3_bind_int(statement, 7, row.lockChannel);
         });
 }
+
+namespace {
+
+std::string ColumnText(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+} // namespace
+
+bool ConfigDatabase::ReadKeyAssignRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
+                                       std::vector<KeyAssignRow>& rows)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const bool read = SelectClientRows(
+        _db.get(),
+        "SELECT KeyCode, FunctionCode, Parameters"
+        " FROM \"CL_KeyAssign\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
+        clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
+            rows.push_back(KeyAssignRow{.keyCode = ColumnInt(statement, 0),
+                                        .functionCode = ColumnInt(statement, 1),
+                                        .parameters = ColumnText(statement, 2)});
+        });
+    return read || Fail("read [CL_KeyAssign]");
+}
+
+bool ConfigDatabase::ReadButtonFunctionRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
+                                            std::vector<ButtonFunctionRow>& rows)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const bool read = SelectClientRows(
+        _db.get(),
+        "SELECT ButtonID, FunctionNr, Function, FunctionData, FunctionParameters"
+        " FROM \"CL_ButtonFunctions\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
+        clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
+            rows.push_back(ButtonFunctionRow{.buttonId = ColumnInt(statement, 0),
+                                             .functionNumber = ColumnInt(statement, 1),
+                                             .function = ColumnInt(statement, 2),
+                                             .functionData = ColumnInt(statement, 3),
+                                             .parameters = ColumnText(statement, 4)});
+        });
+    return read || Fail("read [CL_ButtonFunctions]");
+}

@@ -48,6 +48,20 @@ public:
         int32_t lockChannel = 0;
     };
     static constexpr int32_t kEmptyLevel = 100;
+    // A CL_KeyAssign row: the function-key code and what it runs.
+    struct KeyAssignRow {
+        int32_t keyCode = 0;
+        int32_t functionCode = 0;
+        std::string parameters;
+    };
+    // A CL_ButtonFunctions row of a configurable button.
+    struct ButtonFunctionRow {
+        int32_t buttonId = 0;
+        int32_t functionNumber = 0;
+        int32_t function = 0;
+        int32_t functionData = 0;
+        std::string parameters;
+    };
 
     // The client tables and Changes, columns in binding order.
     static const std::vector<Table>& Tables();
@@ -84,6 +98,9 @@ public:
     // transaction: on an error the table is left as it was.
     bool WriteGroupRows(int32_t clientId, int32_t clientIndex, const std::vector<GroupRow>& rows);
     bool WriteMimicRows(int32_t clientId, int32_t clientIndex, const std::vector<MimicRow>& rows);
+    bool ReadKeyAssignRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<KeyAssignRow>& rows);
+    bool ReadButtonFunctionRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
+                                std::vector<ButtonFunctionRow>& rows);
 
 private:
     struct Closer {

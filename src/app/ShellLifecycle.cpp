@@ -2,6 +2,7 @@
 
 #include "app/AcknowledgeRequests.h"
 #include "app/AppFolders.h"
+#include "app/ButtonFunctions.h"
 #include "app/ChildPrograms.h"
 #include "app/ColorDimming.h"
 #include "app/ComponentVersionCheck.h"
@@ -18,6 +19,7 @@
 #include "app/IMainFrame.h"
 #include "app/InstanceLock.h"
 #include "app/IPasswordPrompt.h"
+#include "app/KeyAssignment.h"
 #include "app/LanguageSettings.h"
 #include "app/MessagePreFilter.h"
 #include "app/NamedSettingsFolderRegistry.h"
@@ -123,7 +125,8 @@ bool IsPanelPcInUse(const StationSettings& settings)
 } // namespace
 
 ShellLifecycle::ShellLifecycle(CZentavialApp& app, ShellEnvironment environment)
-    : _app(app), _env(std::move(environment))
+    : _app(app), _env(std::move(environment)), _keys(std::make_unique<KeyAssignment>()),
+      _buttons(std::make_unique<ButtonFunctions>())
 {
 }
 
@@ -743,6 +746,7 @@ void ShellLifecycle::CompleteStartup()
     _mainFrame->SetSaveChangesNumber(kSaveChangesTableConfig, ChangeNumberAt(status, kSaveChangesTableConfig));
     _app.LoadGroupConfig();
     _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
+    LoadKeysAndButtons();
 
     _mainFrame->RefreshBarsAndView();
     _textTable->LoadTextTablesFromServer();
@@ -761,6 +765,15 @@ void ShellLifecycle::CompleteStartup()
     Drawing::Windows::D2DWindow::SetKeyboardFilter(_keyboardFilter.get());
 }
 
+void ShellLifecycle::LoadKeysAndButtons()
+{
+    if (_configDatabase == nullptr)
+        return;
+    const std::filesystem::path database = _configDatabase->LocalDatabasePath();
+    _keys->LoadKeyAssignments(database, _configDatabase->ClientID(), _screen.ScreenNumber());
+    _buttons->Load(database, _configDatabase->ClientID(), _screen.ScreenNumber());
+}
+
 bool ShellLifecycle::ReloadServerConfiguration()
 {
     if (_configDatabase == nullptr)
@@ -777,6 +790,7 @@ bool ShellLifecycle::ReloadServerConfiguration()
         _app.LoadGroupConfig();
         _app.LoadPageConfig();
         _app.ReloadTableConfig();
+        LoadKeysAndButtons();
     }
     if (!_configDatabase->UnlockServerConfig())
         CQORLog::AddLog("The server configuration cannot be unlocked", CQORLog::kReportError,

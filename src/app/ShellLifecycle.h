@@ -16,6 +16,8 @@
 
 class AcknowledgeRequests;
 class AppFolders;
+class ButtonFunctions;
+class KeyAssignment;
 class ChildPrograms;
 class CComputer;
 class CLocalTCP;
@@ -165,6 +167,13 @@ public:
     // The address of the IO server that runs on this PC; empty on a client PC.
     std::string OwnServerAddress() const;
     ChildPrograms* Children() const { return _childPrograms.get(); }
+    // The function-key assignment and the configurable buttons' functions,
+    // read from the station's configuration database at start-up and at
+    // every configuration reload; the keyboard filter once start-up is done.
+    KeyAssignment* Keys() const { return _keys.get(); }
+    ButtonFunctions* Buttons() const { return _buttons.get(); }
+    KeyboardFilter* GetKeyboardFilter() const { return _keyboardFilter.get(); }
+    CMPCEASPanel* EasPanel() const { return _easPanel.get(); }
 
     // The main frame's start and settings commands: on a lost connection the
     // Panel-PC device's horn on and its dimming raised to the EAS panel's;
@@ -195,6 +204,7 @@ private:
     void Sleep(int32_t milliseconds);
     void ShowError(const std::string& text);
     std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
+    void LoadKeysAndButtons();
 
     CZentavialApp& _app;
     ShellEnvironment _env;
@@ -257,4 +267,6 @@ private:
     std::unique_ptr<CZentavialServerSetUpCheck> _setUpCheck;
     std::unique_ptr<DpKeyboardPlugin> _dpKeyboard;
     std::unique_ptr<GdiHooks> _gdiHooks;
+    std::unique_ptr<KeyAssignment> _keys;
+    std::unique_ptr<ButtonFunctions> _buttons;
 };

@@ -7,6 +7,8 @@
 #include "frame/CRebarCtrl.h"
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
+#include "frame/FrameCommands.h"
+#include "frame/FrameKeyFilter.h"
 #include "frame/ITextPageView.h"
 #include "frame/ConnectionStateHandler.h"
 #include "frame/StartCommands.h"
@@ -97,6 +99,8 @@ CMainFrame::CMainFrame(Services services)
         connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
         _timers[static_cast<std::size_t>(id)] = timer;
     }
+    _commands = std::make_unique<FrameCommands>(*this);
+    _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -200,6 +204,8 @@ void CMainFrame::OnTimer(int timerId)
         break;
     case 1:
         ActivePageWatchTick();
+        if (_commands->TakeEasPageRequest())
+            DisplayPage(_commands->RequestedEasPage(), false);
         CarouselStep();
         HandleIndependentServerChannels();
         HandleActivateMimicChannel();
@@ -469,20 +475,46 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// --- commands ---
+// --- commands, keys, bar buttons and function keys ---
 
-void CMainFrame::OnBarButton(int32_t) {}
+void CMainFrame::OnBarButton(int32_t commandId) { _commands->OnBarButton(commandId); }
 
-bool CMainFrame::StepCurrentButton(bool) { return false; }
+bool CMainFrame::StepCurrentButton(bool pageDown) { return _commands->StepCurrentButton(pageDown); }
 
-void CMainFrame::OnCommand(int32_t commandId) { OnBarCommand(commandId); }
+void CMainFrame::OnCommand(int32_t commandId) { _commands->OnCommand(commandId); }
 
-void CMainFrame::HandleAckButton()
+void CMainFrame::HandleAckButton() { _commands->HandleAckButton(); }
+
+void CMainFrame::OnPrint() { _commands->OnPrint(); }
+
+void CMainFrame::OnDemandLog() { _commands->OnDemandLog(); }
+
+void CMainFrame::OnPageLockInformation() { _commands->OnPageLockInformation(); }
+
+void CMainFrame::OnClearPrinterBuffer() { _commands->OnClearPrinterBuffer(); }
+
+void CMainFrame::RunConfigIconApplication() { _commands->RunConfigIconApplication(true); }
+
+void CMainFrame::StopHorn() { _commands->StopHorn(); }
+
+void CMainFrame::OnGroupPageCommand() { _commands->OnCommand(FrameCommands::kGroupPage); }
+
+void CMainFrame::OnChannelPageCommand() { _commands->OnCommand(FrameCommands::kChannelPage); }
+
+void CMainFrame::OnGeneralPageMenu() { _commands->OnGeneralPageMenu(); }
+
+void CMainFrame::DisplayRequestedPage() { _commands->OnCommand(FrameCommands::kRequestedPage); }
+
+void CMainFrame::ExecuteKeyFunction(int32_t action) { _commands->ExecuteKeyFunction(action); }
+
+void CMainFrame::RequestEasPage() { _commands->RequestEasPage(); }
+
+void CMainFrame::CloseReplayPlayer() { _commands->CloseReplayPlayer(); }
+
+QWidget* CMainFrame::ActiveView() const
 {
-    if (!_barServices.canAcknowledge || !_barServices.canAcknowledge())
-        return;
-    _alarmLine->AcknowledgeShownAlarms();
-    // The active page's own acknowledge comes with the command handling.
+    const QMdiSubWindow* child = ActiveChild();
+    return child != nullptr ? child->widget() : nullptr;
 }
 
 int32_t CMainFrame::GetCurrentGroupNumber() const { return _currentGroup; }
@@ -541,6 +573,8 @@ void CMainFrame::HandleTimerPart2()
     _alarmButtonState = first.unacknowledged != 0 ? 1 : first.acknowledgedActive != 0 ? 2 : 0;
     _bottomBar->SetAlarmButtonState(_alarmButtonState);
     _alarmLine->SetAlarms(static_cast<int>(_lastAlarms.size()), _lastAlarms);
+    if (_commands->GetServices().alarmGroups && _commands->GetServices().alarmGroups() != nullptr)
+        _commands->UpdateButtonAlarmStates(*_commands->GetServices().alarmGroups());
     ServiceServerAddressChannels();
 }
 
@@ -733,7 +767,7 @@ void CMainFrame::OnServerStatusMessage(uint32_t wParam, int32_t lParam)
 
 void CMainFrame::OnDeskKeyboardKey(int32_t, bool, bool, bool) {}
 
-void CMainFrame::EndReplayOnExit() {}
+void CMainFrame::EndReplayOnExit() { CloseReplayPlayer(); }
 
 void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 {
@@ -921,37 +955,7 @@ void CMainFrame::OnBarCommand(int32_t commandId)
     }
 }
 
-void CMainFrame::OnFunctionButton(int32_t index)
-{
-    switch (_bottomBar->GetButtonFunction(index)) {
-    case 1:
-        HandleAckButton();
-        break;
-    case 2:
-        StopHorn();
-        break;
-    case 3:
-        ShowAlarmPage();
-        break;
-    case 4:
-        OnGroupPageCommand();
-        break;
-    case 5:
-        DisplayRequestedPage();
-        break;
-    case 6:
-        OnChannelPageCommand();
-        break;
-    case 7:
-        OnGeneralPageMenu();
-        break;
-    case 8:
-        DisplayPage(-10, false);
-        break;
-    default:
-        break;
-    }
-}
+void CMainFrame::OnFunctionButton(int32_t index) { _commands->OnFunctionButton(index); }
 
 // --- start page, command channel, connection messages, settings commands ---
 

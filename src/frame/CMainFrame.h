@@ -32,6 +32,8 @@
 
 class CBottomAlarmLine;
 class CBottomBarDlg;
+class FrameCommands;
+class FrameKeyFilter;
 class CMultiLingText;
 class CRebarCtrl;
 class ITextPageView;
@@ -151,20 +153,29 @@ public:
     void OnBarCommand(int32_t commandId);
     // Bottom-bar function button 0..7 by its function code.
     void OnFunctionButton(int32_t index);
-    // Commands of the bars that the page cycle, the chooser, printing and
-    // the menus will carry; they do nothing yet.
+    // The page cycle's page stepping.
     void OnPageUp();
     void OnPageDown();
-    void OnPrint() {}
-    void OnDemandLog() {}
-    void OnPageLockInformation() {}
-    void OnClearPrinterBuffer() {}
-    void RunConfigIconApplication() {}
-    void StopHorn() {}
-    void OnGroupPageCommand() {}
-    void OnChannelPageCommand() {}
-    void OnGeneralPageMenu() {}
-    void DisplayRequestedPage() {}
+    // --- commands, keys, bar buttons and function keys ---
+    void OnPrint();
+    void OnDemandLog();
+    void OnPageLockInformation();
+    void OnClearPrinterBuffer();
+    void RunConfigIconApplication();
+    void StopHorn();
+    void OnGroupPageCommand();
+    void OnChannelPageCommand();
+    void OnGeneralPageMenu();
+    void DisplayRequestedPage();
+    void ExecuteKeyFunction(int32_t action);
+    void RequestEasPage();
+    void CloseReplayPlayer();
+    void SetCurrentButton(int32_t button) { _currentButton = button; }
+    // The active child's view widget, or null.
+    QWidget* ActiveView() const;
+    // The application allows acknowledging now.
+    bool CanAcknowledge() const { return _barServices.canAcknowledge && _barServices.canAcknowledge(); }
+    FrameCommands& Commands() const { return *_commands; }
 
     // Starts the periodic timers once the start-up sequence has finished.
     void StartTimers();
@@ -398,4 +409,7 @@ private:
     std::function<bool()> _closing;
     std::unique_ptr<PageCycle> _pageCycle;
     std::unique_ptr<PageChooser> _pageChooser;
+    // Commands and keys; go first, while the bars and pages still exist.
+    std::unique_ptr<FrameCommands> _commands;
+    std::unique_ptr<FrameKeyFilter> _keyFilter;
 };

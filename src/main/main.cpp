@@ -5,6 +5,8 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
+#include "app/KeyAssignment.h"
+#include "app/PageCycleEntry.h"
 #include "app/QtSoundPlayer.h"
 #include "app/ServerCallWrappers.h"
 #include "app/ShellLifecycle.h"
@@ -17,6 +19,7 @@
 #include "connection/ServerSelector.h"
 #include "frame/AppBarServices.h"
 #include "frame/AppTextPageServices.h"
+#include "frame/AppFrameCommandServices.h"
 #include "frame/AppFrameTimerServices.h"
 #include "frame/AppStartCommandServices.h"
 #include "frame/AppPageCycleServices.h"
@@ -220,7 +223,7 @@ int main(int argc, char** argv)
     }
     environment.messageBox = &messageBox;
     environment.startupDialog = true;
-    environment.mainFrameFactory = [&app, &soundPlayer]() -> std::unique_ptr<IMainFrame> {
+    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services;
         services.settings = [&app]() -> const StationSettings* {
             const ShellLifecycle* lifecycle = app.GetLifecycle();
@@ -269,6 +272,7 @@ int main(int argc, char** argv)
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
         frame->SetTextPageServices(MakeAppTextPageServices(app));
+        frame->Commands().SetServices(MakeAppFrameCommandServices(app, &messageBox, nullptr));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
         return frame;
@@ -301,6 +305,8 @@ int main(int argc, char** argv)
         WireAppPageCycle(app, *frame, messageBox);
         // The frame's first tick after start-up shows the start page.
         pages = WirePages(app, *frame, messageBox, nullptr);
+        // Function keys run their operator actions on the frame.
+        app.GetLifecycle()->Keys()->SetOperatorAction([frame](int32_t action) { frame->ExecuteKeyFunction(action); });
         if (pages != nullptr)
             pages->SetPageViewShell(&pageViewShell);
         // Start switches from other programs, the configuration tool's

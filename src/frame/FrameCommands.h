@@ -1,0 +1,239 @@
+#pragma once
+
+#include "connection/AlarmRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ButtonFunctions;
+class CMainFrame;
+class KeyAssignment;
+class QProcess;
+struct StationSettings;
+
+namespace platform {
+class IMessageBox;
+}
+
+// The main frame's command table: menu, accelerator and bar-control ids,
+// the bottom-bar function buttons, the configurable buttons with their
+// function lists, the function-key actions, and the message boxes and
+// programs those commands open. Every protected command asks its password
+// first and does nothing on a refusal. GUI thread.
+class FrameCommands {
+public:
+    // Command ids of the frame's menus, accelerators and bars.
+    static constexpr int32_t kFirstFunctionButton = 32789;
+    static constexpr int32_t kStopHorn = 32790;
+    static constexpr int32_t kAlarmPage = 32775;
+    static constexpr int32_t kGroupPage = 32776;
+    static constexpr int32_t kChannelPage = 32773;
+    static constexpr int32_t kRequestedPage = 32785;
+    static constexpr int32_t kSkipPage = 32807;
+    static constexpr int32_t kInhibitPage = 32808;
+    static constexpr int32_t kActiveInhibitPage = 32809;
+    static constexpr int32_t kUnavailablePage = 32810;
+    static constexpr int32_t kLastAlarmsPage = 32811;
+    static constexpr int32_t kLastSensorFailsPage = 32812;
+    static constexpr int32_t kReportNoAlarmsPage = 32821;
+    static constexpr int32_t kReportNoSensorFailsPage = 32822;
+    static constexpr int32_t kGroupChooser = 32777;
+    static constexpr int32_t kPageChooser = 32787;
+    static constexpr int32_t kClientProperties = 32786;
+    static constexpr int32_t kButtonBarConfiguration = 32792;
+    static constexpr int32_t kButtonBarConfigurationKey = 32819;
+    static constexpr int32_t kDebugConsole = 32779;
+    static constexpr int32_t kReplayLog = 32780;
+    static constexpr int32_t kReplayPlayer = 32840;
+    static constexpr int32_t kSetup = 32783;
+    static constexpr int32_t kDemandLog = 32816;
+    static constexpr int32_t kDemandLogButton = 1077;
+    static constexpr int32_t kClearPrinterBuffer = 1259;
+    static constexpr int32_t kPrint = 32815;
+    static constexpr int32_t kFilePrint = 57607;
+    static constexpr int32_t kOnScreenKeyboard = 1260;
+    static constexpr int32_t kPageLockInformation = 1078;
+    static constexpr int32_t kPageUp = 1075;
+    static constexpr int32_t kPageDown = 1076;
+    static constexpr int32_t kCarousel = 32820;
+    static constexpr int32_t kWatchResponsibility = 32828;
+    static constexpr int32_t kLogFileChooser = 32830;
+    static constexpr int32_t kDisplayLocalTime = 32831;
+    static constexpr int32_t kAlternativeLanguage = 32832;
+    static constexpr int32_t kExit = 32823;
+    static constexpr int32_t kSystemInformation = 32833;
+    static constexpr int32_t kFunctionKeyAssign = 32834;
+    static constexpr int32_t kCancel = 32813;
+    static constexpr int32_t kPreviousLine = 32817;
+    static constexpr int32_t kNextLine = 32818;
+    static constexpr int32_t kFirstColorScheme = 35000;
+    static constexpr int32_t kLastColorScheme = 35100;
+    static constexpr int32_t kFirstBottomButton = 1021;
+    static constexpr int32_t kBottomButtonCount = 8;
+    static constexpr int32_t kFirstBarButton = 1007;
+    static constexpr int32_t kFirstBarButtonCommand = 32793;
+    static constexpr int32_t kFirstFunctionKeyButton = 1340;
+    static constexpr int32_t kBarButtonCount = 14;
+
+    // Protected actions of the password dialog.
+    static constexpr int32_t kPasswordDebugConsole = 5;
+    static constexpr int32_t kPasswordButtonBar = 7;
+    static constexpr int32_t kPasswordClientProperties = 9;
+    static constexpr int32_t kPasswordExtraProgram = 20;
+    static constexpr int32_t kPasswordReplayLog = 22;
+    static constexpr int32_t kPasswordReplayPlayer = 23;
+
+    // Function-key actions.
+    static constexpr int32_t kActionDemandLog = 22;
+    static constexpr int32_t kActionPrint = 23;
+    static constexpr int32_t kActionPageUp = 24;
+    static constexpr int32_t kActionPageDown = 25;
+    static constexpr int32_t kActionServerSwitch = 26;
+    static constexpr int32_t kActionLocalTime = 27;
+    static constexpr int32_t kActionAltLanguage = 28;
+    static constexpr int32_t kActionSelectMain = 29;
+    static constexpr int32_t kActionCount = 32;
+
+    static constexpr int32_t kDemandLogPrintKind = 12;
+    static constexpr int32_t kClearBufferCommand = 2;
+    static constexpr int32_t kAttendedResetCommand = 0;
+    static constexpr int32_t kFirstDeadManChannel = 998;
+    static constexpr int32_t kSecondDeadManChannel = 999;
+    static constexpr int32_t kEasButton = 7;
+    static constexpr int32_t kWatchButton = 14;
+    static constexpr int32_t kEasPage = -1;
+    static constexpr int32_t kEasCabinPage = -19;
+
+    static constexpr int32_t kTextNotAllowed = 10803;
+    static constexpr int32_t kTextNotControllable = 10805;
+    static constexpr int32_t kTextPageFree = 10806;
+    static constexpr int32_t kTextStartDemandLog = 10810;
+    static constexpr int32_t kTextPageInUseBy = 10845;
+    static constexpr int32_t kTextClearPrinterBuffer = 10856;
+    static constexpr int32_t kTextPageLocked = 10857;
+    static constexpr std::string_view kUnknownViewText =
+        "Huh, a new View-class has been created?\n\rTake a look at CMainFrame::HandleAckButton()";
+    // The program the "osk.exe" setting stands for here.
+    static constexpr std::string_view kOnScreenKeyboardProgram = "onboard";
+    static constexpr int kProgramStopWaitMs = 3000;
+
+    // What the commands ask of the application; every member may be empty,
+    // and the command then does nothing (a protected one is refused).
+    struct Services {
+        std::function<const StationSettings*()> settings;
+        platform::IMessageBox* messageBox = nullptr;
+        // The password dialog of a protected action: true when it passed;
+        // cancelled tells a cancelled dialog from a refusal.
+        std::function<bool(int32_t action, bool& cancelled)> askPassword;
+        // The application's text of a text id, empty when it has none.
+        std::function<std::u16string(int32_t textId)> text;
+        std::function<void(const std::string& text)> log;
+
+        std::function<void()> requestStopHorn;
+        std::function<bool(int32_t kind)> printPages;
+        std::function<bool(int32_t command, int32_t argument)> forceCommand;
+        std::function<void()> launchConfigTool;
+        std::function<void()> exitApplication;
+        std::function<bool()> checkConfigDatabase;
+        std::function<void()> functionKeyAssign;
+        // The keyboard filter switched on or off after its own password.
+        std::function<void()> toggleKeyboardFilter;
+        std::function<void()> toggleInverseMode;
+
+        // The server's job-message flags and the EAS state.
+        std::function<bool()> hasActiveServer;
+        std::function<bool()> easFunctionAvailable;
+        std::function<bool()> lastPagesAvailable;
+        std::function<bool()> altLanguageOffered;
+        std::function<std::array<uint8_t, 2>()> easStatusBytes;
+        std::function<bool()> resetKubAllowed;
+        std::function<void(int32_t channel)> acknowledgeDeadMan;
+        std::function<bool()> attendedResetPending;
+        std::function<void()> clearAttendedReset;
+        std::function<bool()> easCabinPanelInUse;
+        std::function<void()> switchOnEasCommandChannel;
+
+        // The alarm-group table timer 2 fetched last.
+        std::function<const AlarmGroupTable*()> alarmGroups;
+        std::function<ButtonFunctions*()> buttons;
+        std::function<KeyAssignment*()> keys;
+
+        // What the General page menu shows.
+        std::function<int32_t()> colorSchemeIndex;
+        std::function<std::vector<std::u16string>()> colorSchemeNames;
+        std::function<bool()> displayLocalTime;
+        std::function<bool()> useAltLanguage;
+
+        // The older page's lock: false without one; holder "-1" is a lock
+        // without a holder.
+        std::function<bool(bool& controllable, bool& held, std::u16string& holder)> olderPageLock;
+        // Where Print Screen puts the page's picture.
+        std::function<std::filesystem::path()> snapshotFolder;
+        // Finds a program by name on the search path; empty when missing.
+        std::function<std::string(const std::string& program)> findProgram;
+    };
+
+    explicit FrameCommands(CMainFrame& frame);
+    ~FrameCommands();
+    FrameCommands(const FrameCommands&) = delete;
+    FrameCommands& operator=(const FrameCommands&) = delete;
+
+    void SetServices(Services services) { _services = std::move(services); }
+    const Services& GetServices() const { return _services; }
+    // True when the id belongs to the frame's command table.
+    bool OnCommand(int32_t commandId);
+    void OnFunctionButton(int32_t index);
+    void OnBarButton(int32_t commandId);
+    void RunButtonFunction(int32_t button, int32_t number, bool functionKey);
+    bool StepCurrentButton(bool pageDown);
+    void ExecuteKeyFunction(int32_t action);
+    void HandleAckButton();
+    void RequestEasPage();
+    // The deferred EAS page request, cleared by the taking.
+    bool TakeEasPageRequest();
+    int32_t RequestedEasPage() const;
+    void OnDemandLog();
+    void OnClearPrinterBuffer();
+    void OnPageLockInformation();
+    void RunConfigIconApplication(bool start);
+    void StopHorn();
+    void OnPrint();
+    void OnExit();
+    void CloseReplayPlayer();
+    void OnGeneralPageMenu();
+    // Ctrl+Q: the keyboard filter after password 9.
+    void OnKeyboardFilterCommand();
+    // Print Screen: the active current-format page's picture.
+    void TakeScreenshot();
+
+    // Button states from the alarm-group table (timer 2).
+    void UpdateButtonAlarmStates(const AlarmGroupTable& groups);
+    int32_t LastButtonId() const { return _lastButtonId; }
+    bool IsOnScreenKeyboardRunning() const;
+
+    // The program an on-screen keyboard setting names.
+    static std::string OnScreenKeyboardProgram(const std::string& setting);
+    // A command id's configurable button (1..14), 0 for another id.
+    static int32_t BarButtonOfCommand(int32_t commandId);
+
+private:
+    const StationSettings& Settings() const;
+    bool CheckPassword(int32_t action);
+    std::u16string Text(int32_t textId, std::u16string_view fallback) const;
+    void Log(const std::string& text) const;
+    void NotAvailable(const char* what) const;
+    void ShowMessage(const std::u16string& text, unsigned style) const;
+    const AlarmGroupTable& AlarmGroups() const;
+    void ShowPage(int32_t page);
+
+    CMainFrame& _frame;
+    Services _services;
+    int32_t _lastButtonId = 0;
+    bool _easPageRequested = false;
+    std::unique_ptr<QProcess> _onScreenKeyboard;
+};
