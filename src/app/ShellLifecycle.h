@@ -163,6 +163,10 @@ public:
     // The address of the IO server that runs on this PC; empty on a client PC.
     std::string OwnServerAddress() const;
     ChildPrograms* Children() const { return _childPrograms.get(); }
+    // The bars: the colour scheme's dimming and the station's screen saver;
+    // each null before start-up made it.
+    ColorDimming* Dimming() const { return _colorDimming.get(); }
+    StationMachineServices* MachineServices() const { return _machineServices.get(); }
 
 private:
     bool CheckComponentVersions();

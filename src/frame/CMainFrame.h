@@ -10,6 +10,7 @@
 #include "frame/PageDisplay.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 #include <array>
@@ -34,6 +35,8 @@ class ISoundPlayer;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class QtAlarmPopupBox;
+class SystemInformationDialog;
 struct StationSettings;
 class TextTable;
 
@@ -262,6 +265,8 @@ public:
     // The system information dialog (command, and a double-click on the
     // server indicator).
     void OnSystemInformation();
+    // The open system information dialog, or null.
+    SystemInformationDialog* GetSystemInformationDialog() const;
     // The status bar, the alarm line and the bottom bar's icons take the
     // colours of the scheme now in use.
     void RecolourBars();
@@ -346,4 +351,8 @@ private:
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;
+
+    // The bars: the alarm pop-up's box and the open system information dialog.
+    std::unique_ptr<QtAlarmPopupBox> _alarmPopupBox;
+    QPointer<SystemInformationDialog> _systemInformation;
 };
