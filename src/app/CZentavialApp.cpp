@@ -18,6 +18,7 @@
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
 #include "app/ShellLifecycle.h"
+#include "app/StationMachineServices.h"
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
 #include "app/StationSettings.h"
@@ -900,6 +901,12 @@ HRESULT CZentavialApp::GetOperatorLogPage(int32_t firstRow, int32_t rowCount,
          ++i)
         entries.push_back(kept[i]);
     return S_OK;
+}
+
+void CZentavialApp::WakeScreenSaver()
+{
+    if (_lifecycle != nullptr && _lifecycle->MachineServices() != nullptr)
+        _lifecycle->MachineServices()->InterruptScreenSaver();
 }
 
 void CZentavialApp::LaunchConfigTool(int32_t channelNumber, int32_t groupNumber)

@@ -260,6 +260,9 @@ public:
     // editor on a page file; each does nothing without the child programs.
     void LaunchConfigTool(int32_t channelNumber, int32_t groupNumber);
     void LaunchMimicEditor(const std::filesystem::path& mimicFile);
+    // Ends a running screen saver, or restarts its idle time when none runs
+    // (the bars call it while an alarm is shown).
+    void WakeScreenSaver();
 
     // Start-up, its completion, quit, the guarded exit and shutdown; the
     // services they create live in the lifecycle until ExitInstance.

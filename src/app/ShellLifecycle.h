@@ -187,6 +187,10 @@ public:
     void ReloadColorTables();
     bool LockServerConfig();
     bool UnlockServerConfig();
+    // The bars: the colour scheme's dimming and the station's screen saver;
+    // each null before start-up made it.
+    ColorDimming* Dimming() const { return _colorDimming.get(); }
+    StationMachineServices* MachineServices() const { return _machineServices.get(); }
 
 private:
     bool CheckComponentVersions();

@@ -1,10 +1,15 @@
 #include "frame/CBottomBarDlg.h"
 
 #include "app/StationSettings.h"
+#include "frame/AlarmPopup.h"
+#include "frame/CBottomAlarmLine.h"
 #include "frame/CZEVButton.h"
+#include "frame/ColorItemHandle.h"
 #include "frame/TimerActivity.h"
 #include "platform/Utf.h"
 
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
 #include <QStyle>
@@ -30,6 +35,8 @@ constexpr std::array<IconButtonPlace, CBottomBarDlg::kIconButtonCount> kIconButt
     {CBottomBarDlg::kExtraProgramId, 7, QStyle::SP_ComputerIcon},
 }};
 
+constexpr int kIconSizePx = 32;
+
 } // namespace
 
 CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
@@ -41,6 +48,10 @@ CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
     for (int i = 0; i < kFunctionButtonCount; ++i) {
         auto* button = new CZEVButton(kFirstFunctionButtonId + i, this);
         button->SetFlashSource([this] { return _flash; });
+        button->SetReleaseHandler([this] {
+            if (_services.markUserActivity)
+                _services.markUserActivity();
+        });
         button->hide();
         connect(button, &QAbstractButton::clicked, this, [this, button] {
             if (button->IsButtonEnabled() && _services.runCommand)
@@ -52,7 +63,6 @@ CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
         auto* icon = new QToolButton(this);
         const int32_t id = kIconButtons[i].id;
         icon->setProperty("controlId", id);
-        icon->setIcon(style()->standardIcon(kIconButtons[i].icon));
         icon->setAutoRaise(true);
         connect(icon, &QToolButton::clicked, this, [this, id] {
             if (_services.runCommand)
@@ -60,7 +70,12 @@ CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
         });
         _icons[i] = icon;
     }
+    LoadIcons();
     ApplyButtonColors();
+    _alarmPopup = std::make_unique<AlarmPopup>(AlarmPopup::Services{
+        .box = [this] { return _services.alarmPopupBox; },
+        .showMainWindow = [this](bool shown) { window()->setVisible(shown); },
+        .otherProgramToFront = [this] { window()->lower(); }});
     const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
     const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : 500;
     connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(); });
@@ -68,6 +83,43 @@ CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
 }
 
 CBottomBarDlg::~CBottomBarDlg() = default;
+
+void CBottomBarDlg::LoadIcons()
+{
+    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        QIcon icon = style()->standardIcon(kIconButtons[i].icon);
+        // The extra program's icon is the station's own when it names one.
+        if (kIconButtons[i].id == kExtraProgramId && settings != nullptr && !settings->cfgIconIcon.empty()) {
+            const QString file = QString::fromStdString(settings->cfgIconIcon);
+            if (QFileInfo::exists(file))
+                icon = QIcon(file);
+        }
+        _iconImages[i] = icon.pixmap(kIconSizePx, kIconSizePx).toImage().convertToFormat(QImage::Format_ARGB32);
+        _icons[i]->setIcon(QIcon(QPixmap::fromImage(_iconImages[i])));
+    }
+}
+
+QImage CBottomBarDlg::DimImage(const QImage& image, const std::function<uint32_t(uint32_t)>& dimColor)
+{
+    QImage dimmed = image.convertToFormat(QImage::Format_ARGB32);
+    if (!dimColor)
+        return dimmed;
+    for (int y = 0; y < dimmed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(dimmed.scanLine(y));
+        for (int x = 0; x < dimmed.width(); ++x) {
+            const QRgb pixel = line[x];
+            if ((pixel & 0x00FFFFFFu) == 0)
+                continue;
+            const uint32_t colorRef = static_cast<uint32_t>(qRed(pixel)) | (static_cast<uint32_t>(qGreen(pixel)) << 8)
+                                    | (static_cast<uint32_t>(qBlue(pixel)) << 16);
+            const uint32_t result = dimColor(colorRef);
+            line[x] = qRgba(static_cast<int>(result & 0xFFu), static_cast<int>((result >> 8) & 0xFFu),
+                            static_cast<int>((result >> 16) & 0xFFu), qAlpha(pixel));
+        }
+    }
+    return dimmed;
+}
 
 void CBottomBarDlg::ApplyButtonColors()
 {
@@ -184,8 +236,14 @@ void CBottomBarDlg::RedrawButtons()
 
 void CBottomBarDlg::ReloadButtonIcons()
 {
-    ApplyButtonColors();
+    LoadIcons();
     RedrawButtons();
+    ApplyButtonColors();
+    const bool dimmed = _services.dimmingBeyondDefault && _services.dimmingBeyondDefault() && _services.dimColor;
+    for (std::size_t i = 0; i < _icons.size(); ++i) {
+        const QImage image = dimmed ? DimImage(_iconImages[i], _services.dimColor) : _iconImages[i];
+        _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
+    }
 }
 
 void CBottomBarDlg::OnTimerTick(bool easPageShown)
@@ -205,6 +263,44 @@ void CBottomBarDlg::OnTimerTick(bool easPageShown)
     // The page lock belongs to the older renderer's pages, which this client
     // does not show.
     show(IconButton(kPageLockId), false);
+    FollowAlarmLine();
+}
+
+void CBottomBarDlg::FollowAlarmLine()
+{
+    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    if (settings == nullptr || _alarmLine == nullptr)
+        return;
+    const bool hasAlarm = _alarmLine->HasLine(0);
+    if (settings->enableAlarmPopup != 0) {
+        const bool otherInFront = _services.otherProgramInForeground && _services.otherProgramInForeground();
+        std::u16string text;
+        if (hasAlarm && otherInFront) {
+            const _CHANTEXTRECORD& record = _alarmLine->GetLineConfiguration(0);
+            text = AlarmPopup::FormatText(platform::TextOfField(record.tagName),
+                                          platform::TextOfField(record.description));
+        }
+        _alarmPopup->Tick(hasAlarm, otherInFront, text);
+    }
+    // No screen saver starts while an alarm is shown.
+    if (settings->useScreenSaver != 0 && hasAlarm && _services.wakeScreenSaver)
+        _services.wakeScreenSaver();
+}
+
+void CBottomBarDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const bool fullScreen = _services.pageFullScreen && _services.pageFullScreen();
+    if (settings == nullptr || !fullScreen || settings->useButtomBarsOnFsm == 0 || !_services.fullScreenBars
+        || !_services.writeBarSettings) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    const auto [bottom, top] = _services.fullScreenBars();
+    // The frame's next layout check hides the bar.
+    if (bottom)
+        _services.writeBarSettings(false, top);
+    event->accept();
 }
 
 void CBottomBarDlg::LayoutBar()

@@ -4,12 +4,16 @@
 #include "frame/BarServices.h"
 #include "frame/ColorItemHandle.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
+class AlarmPopup;
 class CBottomAlarmLine;
 class CZEVButton;
 class QTimer;
@@ -50,6 +54,12 @@ public:
     void ReloadButtonIcons();
     // One tick of the bar's own timer; easPageShown: the EAS page is shown.
     void OnTimerTick(bool easPageShown = false);
+    // The alarm line whose first line the alarm pop-up and the screen-saver
+    // wake follow; it must outlive the bar or be set back to null.
+    void SetAlarmLine(const CBottomAlarmLine* alarmLine) { _alarmLine = alarmLine; }
+    const AlarmPopup& GetAlarmPopup() const { return *_alarmPopup; }
+    // Each non-black pixel of an image through the scheme's dimming.
+    static QImage DimImage(const QImage& image, const std::function<uint32_t(uint32_t)>& dimColor);
 
     CZEVButton* FunctionButton(int index) const;
     // The icon button of a control id; null for another id.
@@ -58,10 +68,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void LayoutBar();
     void ApplyButtonColors();
+    void LoadIcons();
+    void FollowAlarmLine();
 
     const BarServices& _services;
     std::array<CZEVButton*, kFunctionButtonCount> _buttons{};
@@ -69,4 +82,8 @@ private:
     QTimer* _timer;
     ColorItemHandle _emptySpace{u"Application.emptyspace"};
     bool _flash = false;
+    // The icons as loaded, before any dimming.
+    std::array<QImage, kIconButtonCount> _iconImages{};
+    const CBottomAlarmLine* _alarmLine = nullptr;
+    std::unique_ptr<AlarmPopup> _alarmPopup;
 };

@@ -12,6 +12,8 @@
 #include "frame/ITextPageView.h"
 #include "frame/ConnectionStateHandler.h"
 #include "frame/StartCommands.h"
+#include "frame/QtAlarmPopupBox.h"
+#include "frame/SystemInformationDialog.h"
 
 #include "app/ISoundPlayer.h"
 #include "app/StationSettings.h"
@@ -23,6 +25,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,6 +96,7 @@ CMainFrame::CMainFrame(Services services)
     const StationSettings& settings = Settings();
     _barVisibility = {settings.useBottomBarOnFsm, settings.useButtomBarsOnFsm, settings.useTopDlgBarOnFsm};
     _alarmLineCount = settings.maxLinesLastAlarm;
+    _bottomBar->SetAlarmLine(_alarmLine);
     BuildLayout();
     for (int id = 0; id < kTimerCount; ++id) {
         auto* timer = new QTimer(this);
@@ -814,11 +818,25 @@ void CMainFrame::ShowStartPage()
 
 void CMainFrame::OnSystemInformation()
 {
-    if (_services.logInformation)
-        _services.logInformation("The system information dialog is not available");
+    if (_systemInformation != nullptr) {
+        _systemInformation->raise();
+        _systemInformation->activateWindow();
+        return;
+    }
+    _systemInformation = new SystemInformationDialog(this);
+    if (_barServices.systemInformation)
+        _systemInformation->SetInformation(_barServices.systemInformation());
+    _systemInformation->show();
 }
 
-void CMainFrame::RecolourBars() { RefreshBarsAndView(); }
+SystemInformationDialog* CMainFrame::GetSystemInformationDialog() const { return _systemInformation.data(); }
+
+void CMainFrame::RecolourBars()
+{
+    _statusBar->ApplyColors();
+    _alarmLine->RedrawAll();
+    _bottomBar->ReloadButtonIcons();
+}
 
 QWidget* CMainFrame::StatusBar() const { return _statusBar; }
 
@@ -887,6 +905,28 @@ void CMainFrame::SetBarServices(BarServices services)
         _barServices.flashState = [this] { return _flashState; };
     if (!_barServices.runCommand)
         _barServices.runCommand = [this](int32_t commandId) { OnBarCommand(commandId); };
+    if (!_barServices.showSystemInformation)
+        _barServices.showSystemInformation = [this] { OnSystemInformation(); };
+    if (!_barServices.pageFullScreen)
+        _barServices.pageFullScreen = [this] { return IsActiveViewReady(); };
+    if (!_barServices.fullScreenBars)
+        _barServices.fullScreenBars = [this] { return FullScreenBars(); };
+    if (!_barServices.otherProgramInForeground)
+        _barServices.otherProgramInForeground = [] {
+            return QGuiApplication::applicationState() != Qt::ApplicationActive;
+        };
+    if (_barServices.alarmPopupBox == nullptr) {
+        if (_alarmPopupBox == nullptr)
+            _alarmPopupBox = std::make_unique<QtAlarmPopupBox>();
+        _barServices.alarmPopupBox = _alarmPopupBox.get();
+    }
+    if (!_barServices.openDateTimeSettings) {
+        // This desktop has no date and time panel of its own to open.
+        _barServices.openDateTimeSettings = [this] {
+            if (_services.logInformation)
+                _services.logInformation("The date and time settings are not available on this system");
+        };
+    }
     CChanLines::Settings& lines = _alarmLine->GetPainter().GetSettings();
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
     lines.markerText = BarText(10124, u"m");
@@ -900,6 +940,7 @@ void CMainFrame::SetBarServices(BarServices services)
     lines.status.averageText = BarText(10711, u"Average!");
     _statusBar->RefreshButtons();
     _bottomBar->RefreshButtonTexts();
+    _bottomBar->ReloadButtonIcons();
 }
 
 void CMainFrame::UpdateBars(int timerId)

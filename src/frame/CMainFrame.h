@@ -15,6 +15,7 @@
 #include "frame/StartCommandServices.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 #include <array>
@@ -42,6 +43,8 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
 class StartCommands;
+class QtAlarmPopupBox;
+class SystemInformationDialog;
 struct StationSettings;
 class TextTable;
 
@@ -279,6 +282,8 @@ public:
     // The system information dialog (command, and a double-click on the
     // server indicator).
     void OnSystemInformation();
+    // The open system information dialog, or null.
+    SystemInformationDialog* GetSystemInformationDialog() const;
     // The status bar, the alarm line and the bottom bar's icons take the
     // colours of the scheme now in use.
     void RecolourBars();
@@ -398,6 +403,10 @@ private:
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;
+    // The bars: the alarm pop-up's box and the open system information dialog.
+    std::unique_ptr<QtAlarmPopupBox> _alarmPopupBox;
+    QPointer<SystemInformationDialog> _systemInformation;
+
     // --- alarm text pages ---
     TextPageServices _textPageServices;
     // Start page, command channel, connection messages, settings commands.

@@ -5,6 +5,7 @@
 #include "frame/CZEVToolTip.h"
 #include "frame/TimerActivity.h"
 
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QLocale>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <system_error>
 
 namespace {
 
@@ -64,6 +66,10 @@ CRebarCtrl::CRebarCtrl(const BarServices& services, QWidget* parent)
     for (int i = 0; i < kButtonCount; ++i) {
         auto* button = new CZEVButton(kFirstButtonId + i, this);
         button->SetFlashSource([this] { return _flash; });
+        button->SetReleaseHandler([this] {
+            if (_services.markUserActivity)
+                _services.markUserActivity();
+        });
         connect(button, &QAbstractButton::clicked, this, [this, button] {
             if (button->IsButtonEnabled() && _services.runCommand)
                 _services.runCommand(button->ControlId());
@@ -123,26 +129,65 @@ void CRebarCtrl::SetFlashState(bool flash)
         button->PaintFace(flash);
 }
 
+namespace {
+
+// Text, face, dark border, border of one colour set.
+std::array<std::u16string_view, 4> ColorSet(std::u16string_view set)
+{
+    if (set == u"eas")
+        return {u"Button.eas.textcolor", u"Button.eas.facecolor", u"Button.eas.darkbordercolor",
+                u"Button.eas.bordercolor"};
+    if (set == u"alarm")
+        return {u"Button.alarm.textcolor", u"Button.alarm.facecolor", u"Button.alarm.darkbordercolor",
+                u"Button.alarm.bordercolor"};
+    return {u"Button.normal.textcolor", u"Button.normal.facecolor", u"Button.normal.darkbordercolor",
+            u"Button.normal.bordercolor"};
+}
+
+std::array<ColorItemHandle, 8> ColorItems(std::u16string_view normalSet, std::u16string_view alarmSet)
+{
+    const auto normal = ColorSet(normalSet);
+    const auto alarm = ColorSet(alarmSet);
+    return {ColorItemHandle(normal[0]), ColorItemHandle(normal[1]), ColorItemHandle(normal[2]),
+            ColorItemHandle(normal[3]), ColorItemHandle(alarm[0]),  ColorItemHandle(alarm[1]),
+            ColorItemHandle(alarm[2]),  ColorItemHandle(alarm[3])};
+}
+
+} // namespace
+
+bool CRebarCtrl::EasFunctionAvailable() const
+{
+    return _services.easFunctionAvailable && _services.easFunctionAvailable();
+}
+
+bool CRebarCtrl::IsEasButton(int button) const
+{
+    return (button == kEasButton || button == kEasSecondButton) && EasFunctionAvailable();
+}
+
 void CRebarCtrl::RefreshButtons()
 {
     for (int i = 1; i <= kButtonCount; ++i) {
-        if (_services.buttonCaption)
+        if (_services.buttonCaption && !IsEasButton(i))
             Button(i)->SetButtonText(_services.buttonCaption(i));
     }
+    if (EasFunctionAvailable())
+        UpdateEasButtons(true);
     ApplyColors();
 }
 
 void CRebarCtrl::ApplyColors()
 {
-    for (CZEVButton* button : _buttons) {
-        button->SetColorItems({ColorItemHandle(u"Button.normal.textcolor"), ColorItemHandle(u"Button.normal.facecolor"),
-                               ColorItemHandle(u"Button.normal.darkbordercolor"),
-                               ColorItemHandle(u"Button.normal.bordercolor"), ColorItemHandle(u"Button.alarm.textcolor"),
-                               ColorItemHandle(u"Button.alarm.facecolor"),
-                               ColorItemHandle(u"Button.alarm.darkbordercolor"),
-                               ColorItemHandle(u"Button.alarm.bordercolor")});
+    for (int i = 1; i <= kButtonCount; ++i) {
+        if (IsEasButton(i))
+            continue;
+        CZEVButton* button = Button(i);
+        button->SetColorItems(ColorItems(u"normal", u"alarm"));
         button->Redraw();
     }
+    if (EasFunctionAvailable())
+        UpdateEasButtons(true);
+    LoadLogo();
     update();
 }
 
@@ -151,9 +196,157 @@ bool CRebarCtrl::GetButtonInfo(int button, std::array<uint8_t, 3>& info) const
     const CZEVButton* b = Button(button);
     if (b == nullptr || !b->IsButtonEnabled())
         return false;
-    info = {static_cast<uint8_t>(b->GetButtonState() == 2 ? 1 : 0), 0,
+    info = {static_cast<uint8_t>(b->GetButtonState() == 2 ? 1 : 0), static_cast<uint8_t>(IsEasButton(button) ? 1 : 0),
             static_cast<uint8_t>(b->GetButtonState() == 1 ? 1 : 0)};
     return true;
+}
+
+CRebarCtrl::EasLook CRebarCtrl::EasLookOf(int button, int32_t stateByte)
+{
+    if (stateByte == 0)
+        return EasLook::Normal;
+    if (stateByte == 4)
+        return EasLook::EasFlashing;
+    if (button == kEasButton) {
+        if (stateByte == 1)
+            return EasLook::EasSteady;
+        if (stateByte == 3)
+            return EasLook::AlarmSteady;
+    } else if (stateByte == 2) {
+        return EasLook::EasSteady;
+    }
+    // Any other active state.
+    return EasLook::EasFlashing;
+}
+
+void CRebarCtrl::ShowEasButton(int button, const std::u16string& caption, EasLook look, bool forced)
+{
+    CZEVButton* b = Button(button);
+    EasLook& last = _easLooks[button == kEasButton ? 0 : 1];
+    b->SetButtonText(caption);
+    if (!forced && look == last)
+        return;
+    last = look;
+    switch (look) {
+    case EasLook::Normal:
+        b->SetColorItems(ColorItems(u"normal", u"alarm"));
+        b->SetButtonState(0);
+        break;
+    case EasLook::EasSteady:
+        b->SetColorItems(ColorItems(u"eas", u"alarm"));
+        b->SetButtonState(0);
+        break;
+    case EasLook::EasFlashing:
+        b->SetColorItems(ColorItems(u"normal", u"eas"));
+        b->SetButtonState(1);
+        break;
+    case EasLook::AlarmSteady:
+        b->SetColorItems(ColorItems(u"normal", u"alarm"));
+        b->SetButtonState(2);
+        break;
+    }
+    b->Redraw();
+}
+
+void CRebarCtrl::UpdateEasButtons(bool forced)
+{
+    const int32_t reset = _services.easDeadManReset ? _services.easDeadManReset() : 0;
+    std::u16string caption;
+    int32_t stateByte = 0;
+    if (reset == 1) {
+        ShowEasButton(kEasButton, Caption(kCaptionResetDeadMan, u"Reset D.man"), EasLook::AlarmSteady, forced);
+    } else if (reset == 2) {
+        ShowEasButton(kEasButton, Caption(kCaptionResetKub, u"Reset KUB"), EasLook::AlarmSteady, forced);
+    } else if (_services.easButtonCaption && _services.easButtonCaption(kEasButton - 1, caption, stateByte)) {
+        ShowEasButton(kEasButton, caption, EasLookOf(kEasButton, stateByte), forced);
+    }
+    caption.clear();
+    stateByte = 0;
+    if (_services.easButtonCaption && _services.easButtonCaption(kEasSecondButton - 1, caption, stateByte))
+        ShowEasButton(kEasSecondButton, caption, EasLookOf(kEasSecondButton, stateByte), forced);
+}
+
+uint32_t CRebarCtrl::JobMessageColor() const
+{
+    if (_jobRed)
+        return _services.dimColor ? _services.dimColor(kRemainingTimeRed) : kRemainingTimeRed;
+    return _jobColor.Color();
+}
+
+void CRebarCtrl::UpdateJobMessage(bool forced)
+{
+    const bool fetched = _services.fetchEasGlobalData && _services.fetchEasGlobalData();
+    std::u16string text = _jobMessage;
+    bool red = _jobRed;
+    if (EasFunctionAvailable()) {
+        const bool forceButtons = _easTick == 0;
+        _easTick = (_easTick + 1) % kEasForceTicks;
+        if (fetched) {
+            UpdateEasButtons(forced || forceButtons);
+            std::u16string remaining;
+            if (_services.easRemainingTime && _services.easRemainingTime(remaining)) {
+                text = remaining;
+                red = _flash;
+            } else {
+                // Caption item 20 is never loaded.
+                text.clear();
+                red = false;
+            }
+        }
+    } else {
+        text.clear();
+        red = false;
+    }
+    if (forced || text != _jobMessage || red != _jobRed) {
+        _jobMessage = text;
+        _jobRed = red;
+        update(_jobRect);
+    }
+}
+
+std::filesystem::path CRebarCtrl::FindLogoFile(const std::filesystem::path& logoFolder,
+                                               const std::filesystem::path& programFolder, int32_t screen)
+{
+    std::error_code error;
+    if (screen == 3 || screen == 2) {
+        const std::filesystem::path own = logoFolder / (screen == 3 ? "logo3.bmp" : "logo2.bmp");
+        if (std::filesystem::exists(own, error))
+            return own;
+    }
+    const std::filesystem::path shared = logoFolder / "logo.bmp";
+    if (std::filesystem::exists(shared, error))
+        return shared;
+    return programFolder / "logo.bmp";
+}
+
+void CRebarCtrl::LoadLogo()
+{
+    const std::filesystem::path logoFolder = _services.logoFolder ? _services.logoFolder() : std::filesystem::path();
+    const std::filesystem::path programFolder
+        = _services.programFolder ? _services.programFolder() : std::filesystem::path();
+    if (logoFolder.empty() && programFolder.empty()) {
+        _logo = QImage();
+        return;
+    }
+    const int32_t screen = _services.screenNumber ? _services.screenNumber() : 1;
+    const std::filesystem::path file = FindLogoFile(logoFolder, programFolder, screen);
+    QImage logo(QString::fromStdU16String(file.u16string()));
+    // A palettised logo follows the colour scheme; a true-colour one is
+    // drawn as it is.
+    if (!logo.isNull() && logo.format() == QImage::Format_Indexed8 && _services.dimColor) {
+        QList<QRgb> table = logo.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+        for (QRgb& entry : table) {
+            const uint32_t colorRef = static_cast<uint32_t>(qRed(entry)) | (static_cast<uint32_t>(qGreen(entry)) << 8)
+                                    | (static_cast<uint32_t>(qBlue(entry)) << 16);
+            const uint32_t dimmed = _services.dimColor(colorRef);
+            entry = qRgb(static_cast<int>(dimmed & 0xFFu), static_cast<int>((dimmed >> 8) & 0xFFu),
+                         static_cast<int>((dimmed >> 16) & 0xFFu));
+        }
+        logo.setColorTable(table);
+    }
+    _logo = logo;
+    update(_logoRect);
 }
 
 std::u16string CRebarCtrl::Caption(int32_t textId, std::u16string_view fallback) const
@@ -255,12 +448,7 @@ void CRebarCtrl::UpdateServer(bool forced)
 void CRebarCtrl::OnTimerTick()
 {
     const TimerActivity activity("rebarctrl timer");
-    // Without the EAS function the line shows caption item 20, which is
-    // never loaded.
-    if (!_jobMessage.empty()) {
-        _jobMessage.clear();
-        update(_jobRect);
-    }
+    UpdateJobMessage(false);
     RefreshTime();
     UpdateServer(false);
 }
@@ -281,7 +469,7 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
     bold.setPixelSize(c);
     bold.setBold(true);
     painter.setFont(bold);
-    painter.setPen(ColorItemHandle::ToQColor(_jobColor.Color()));
+    painter.setPen(ColorItemHandle::ToQColor(JobMessageColor()));
     painter.drawText(_jobRect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, ToQString(_jobMessage));
     painter.setPen(ColorItemHandle::ToQColor(_timeColor.Color()));
     painter.drawText(_dateTimeRect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
@@ -295,12 +483,64 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
         painter.drawText(_serverRect.adjusted(1, 1, -1, -1),
                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, ToQString(_serverName));
     }
+    if (_timeHotSpot) {
+        painter.setPen(ColorItemHandle::ToQColor(_timeColor.Color()));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(_dateTimeRect.adjusted(0, 0, -1, -1));
+    }
+    if (!_logo.isNull())
+        painter.drawImage(_logoRect, _logo);
 }
 
 void CRebarCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (_logoRect.contains(point) && _services.runCommand)
-        _services.runCommand(kDayVisionCommand);
+    const bool serverMachine = _services.isServerMachine && _services.isServerMachine();
+    if (_logoRect.contains(point)) {
+        if (_services.runCommand)
+            _services.runCommand(kDayVisionCommand);
+    } else if (_serverRect.contains(point)) {
+        if (_services.showSystemInformation)
+            _services.showSystemInformation();
+    } else if (_dateTimeRect.contains(point) && serverMachine) {
+        if (_services.openDateTimeSettings)
+            _services.openDateTimeSettings();
+    }
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void CRebarCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool serverMachine = _services.isServerMachine && _services.isServerMachine();
+    const bool lit = serverMachine && _dateTimeRect.contains(event->position().toPoint());
+    if (lit != _timeHotSpot) {
+        _timeHotSpot = lit;
+        update(_dateTimeRect);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CRebarCtrl::leaveEvent(QEvent* event)
+{
+    if (_timeHotSpot) {
+        _timeHotSpot = false;
+        update(_dateTimeRect);
+    }
+    QWidget::leaveEvent(event);
+}
+
+void CRebarCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const bool fullScreen = _services.pageFullScreen && _services.pageFullScreen();
+    if (settings == nullptr || !fullScreen || settings->useButtomBarsOnFsm == 0 || !_services.fullScreenBars
+        || !_services.writeBarSettings) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    const auto [bottom, top] = _services.fullScreenBars();
+    // The frame's next layout check hides the bar.
+    if (top)
+        _services.writeBarSettings(bottom, false);
+    event->accept();
 }

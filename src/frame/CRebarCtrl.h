@@ -3,11 +3,13 @@
 #include "frame/BarServices.h"
 #include "frame/ColorItemHandle.h"
 
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 class CZEVButton;
@@ -25,6 +27,23 @@ public:
     static constexpr int32_t kServerTool = 20002;
     static constexpr int32_t kLogoTool = 20003;
     static constexpr int32_t kDayVisionCommand = 35000;
+    // Buttons 7 and 14 belong to the EAS function while the server offers it.
+    static constexpr int kEasButton = 7;
+    static constexpr int kEasSecondButton = 14;
+    static constexpr int kEasForceTicks = 30;
+    static constexpr int32_t kCaptionResetDeadMan = 10202;
+    static constexpr int32_t kCaptionResetKub = 10201;
+    // The remaining-time text while the flash phase is on: red before dimming.
+    static constexpr uint32_t kRemainingTimeRed = 0x000000E6;
+
+    // How an EAS button shows: its colours and its alarm state.
+    enum class EasLook { Normal, EasSteady, EasFlashing, AlarmSteady };
+    // The look a caption state byte gives button 7 or 14.
+    static EasLook EasLookOf(int button, int32_t stateByte);
+    // The logo file of a screen (1..3): the screen's own in the logo folder,
+    // else the logo folder's, else the program folder's.
+    static std::filesystem::path FindLogoFile(const std::filesystem::path& logoFolder,
+                                              const std::filesystem::path& programFolder, int32_t screen);
 
     // services must outlive the bar.
     explicit CRebarCtrl(const BarServices& services, QWidget* parent = nullptr);
@@ -57,14 +76,28 @@ public:
     QRect DateTimeRect() const { return _dateTimeRect; }
     QRect ServerRect() const { return _serverRect; }
     QRect JobMessageRect() const { return _jobRect; }
+    uint32_t JobMessageColor() const;
+    // The logo as loaded (a palettised one with its colours dimmed).
+    const QImage& LogoImage() const { return _logo; }
+    // Loads the logo again for the colour scheme in use.
+    void LoadLogo();
+    bool IsTimeHotSpotLit() const { return _timeHotSpot; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void LayoutBar();
+    void UpdateJobMessage(bool forced);
+    void UpdateEasButtons(bool forced);
+    void ShowEasButton(int button, const std::u16string& caption, EasLook look, bool forced);
+    bool EasFunctionAvailable() const;
+    bool IsEasButton(int button) const;
     void UpdateServer(bool forced);
     void UpdateTimeZoneTip();
     std::u16string Caption(int32_t textId, std::u16string_view fallback) const;
@@ -94,4 +127,9 @@ private:
     bool _serverKnown = false;
     BarServices::ActiveServer _lastServer;
     bool _flash = false;
+    bool _jobRed = false;
+    int _easTick = 0;
+    std::array<EasLook, 2> _easLooks{EasLook::Normal, EasLook::Normal};
+    QImage _logo;
+    bool _timeHotSpot = false;
 };

@@ -148,6 +148,8 @@ void CZEVButton::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     _pressed = false;
+    if (_released)
+        _released();
     QAbstractButton::mouseReleaseEvent(event);
 }
 

@@ -40,6 +40,8 @@ public:
     void SetFunction(uint8_t function) { _function = function; }
     // The application's flash phase for painting outside PaintFace.
     void SetFlashSource(std::function<bool()> flashOn) { _flashOn = std::move(flashOn); }
+    // Called on every release of an enabled button: the operator was active.
+    void SetReleaseHandler(std::function<void()> released) { _released = std::move(released); }
     // The set a paint with this flash phase uses.
     Colors ColorsFor(bool flash) const;
     uint32_t LastFace() const { return _lastFace; }
@@ -65,4 +67,5 @@ private:
     uint32_t _lastFace = 0xFFFFFFFFu;
     uint32_t _lastText = 0xFFFFFFFFu;
     std::function<bool()> _flashOn;
+    std::function<void()> _released;
 };

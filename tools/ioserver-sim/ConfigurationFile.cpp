@@ -109,6 +109,11 @@ bool JobMessageKey(Configuration& c, const std::string& key, std::string_view va
         c.jobMessage.alternativeLanguage = number != 0;
         return true;
     }
+    // The EAS remaining time shown in the status bar.
+    if (key == "countdown" && ParseInt(value, number)) {
+        c.jobMessage.attendanceCountdownShown = number != 0;
+        return true;
+    }
     if (key.rfind("cabin ", 0) == 0 && ParseInt(std::string_view(key).substr(6), number) && number >= 1
         && number <= 24) {
         c.jobMessage.cabinTexts[static_cast<std::size_t>(number - 1)] = SimulatorText::FromUtf8(value);

@@ -43,6 +43,7 @@ struct SimulatedConfiguration {
         std::array<std::u16string, 24> cabinTexts;
         bool cabinTextsFromServer = false;
         bool alternativeLanguage = false;
+        bool attendanceCountdownShown = false;
     } jobMessage;
     struct PickTemplate {
         std::u16string name;
@@ -114,7 +115,7 @@ struct SimulatedConfiguration {
 //   [top button <n>]  text = <text>, alttext = <text>
 //   [bottom buttons <language>]  <1..8> = <state> <text>
 //   [job message]     colour = <number>, name = <text>, cabin <1..24> = <text>,
-//                     cabintexts = 0|1, altlanguage = 0|1
+//                     cabintexts = 0|1, altlanguage = 0|1, countdown = 0|1
 //   [pick template <number>]  name = <text>, further = <number>,
 //                     item = <control number> [<further template>]  (repeated)
 //   [eas]             countdown = <s>, warning = <s>, cabin = <number>,

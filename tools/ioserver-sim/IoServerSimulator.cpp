@@ -1748,6 +1748,7 @@ int32_t IoServerSimulator::JobMessageListOf(const IoCallArgs& args)
         SimulatorText::CopyToBlock(job.cabinTexts[i], list->texts[i]);
     list->cabinTextsFromServer = job.cabinTextsFromServer ? 1 : 0;
     list->alternativeLanguage = job.alternativeLanguage ? 1 : 0;
+    list->attendanceCountdownShown = job.attendanceCountdownShown ? 1 : 0;
     return kIoStatusOk;
 }
 
