@@ -163,6 +163,8 @@ public:
     // The address of the IO server that runs on this PC; empty on a client PC.
     std::string OwnServerAddress() const;
     ChildPrograms* Children() const { return _childPrograms.get(); }
+    // Where "\\server\share\..." paths lie on this machine; empty takes the default.
+    const std::filesystem::path& ShareRoot() const { return _env.shareRoot; }
 
 private:
     bool CheckComponentVersions();

@@ -7,6 +7,7 @@
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
 #include "frame/ITextPageView.h"
+#include "frame/LogFileWindows.h"
 
 #include "app/ISoundPlayer.h"
 #include "app/StationSettings.h"
@@ -729,10 +730,15 @@ void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 
 // --- log file page ---
 
-void CMainFrame::OnSelectLogFile()
+void CMainFrame::OnSelectLogFile() { LogFiles().OnSelectLogFile(); }
+
+void CMainFrame::SetLogFileServices(LogFileServices services) { LogFiles().SetServices(std::move(services)); }
+
+LogFileWindows& CMainFrame::LogFiles()
 {
-    if (_services.logInformation)
-        _services.logInformation("The log file page is not available");
+    if (_logFileWindows == nullptr)
+        _logFileWindows = std::make_unique<LogFileWindows>(_mdiArea, this, [this] { RecalcLayout(); });
+    return *_logFileWindows;
 }
 
 // --- pages by number ---

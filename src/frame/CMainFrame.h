@@ -7,6 +7,7 @@
 #include "frame/CChanLines.h"
 #include "frame/CMDIChildStack.h"
 #include "frame/CZentavialView.h"
+#include "frame/LogFileServices.h"
 #include "frame/PageDisplay.h"
 
 #include <QMainWindow>
@@ -30,6 +31,7 @@ class CBottomBarDlg;
 class CMultiLingText;
 class CRebarCtrl;
 class ITextPageView;
+class LogFileWindows;
 class ISoundPlayer;
 class QMdiArea;
 class QMdiSubWindow;
@@ -275,6 +277,9 @@ public:
     void OpenAlarmTextPage(TextPage page);
     // The log-file chooser; a chosen file opens the log file page.
     void OnSelectLogFile();
+    // --- log file page ---
+    void SetLogFileServices(LogFileServices services);
+    LogFileWindows& LogFiles();
     CMDIChildStack& ChildStack() { return _childStack; }
 
     void SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay);
@@ -346,4 +351,6 @@ private:
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;
+    // --- log file page ---
+    std::unique_ptr<LogFileWindows> _logFileWindows;
 };

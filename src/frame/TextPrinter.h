@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,11 +17,20 @@ public:
     // The lines above and below the body of one page (page counts from 1).
     using PageLines = std::function<std::vector<std::u16string>(int32_t page, int32_t pages)>;
 
+    // How one body line prints when it is not plain.
+    struct LineStyle {
+        bool bold = false;
+        bool colored = false;
+        uint32_t color = 0; // COLORREF
+    };
+
     struct Layout {
         std::u16string documentName;
         PageLines header;
         PageLines footer;
         int32_t pointSize = 9;
+        // The style of body line i; empty prints every line plain.
+        std::function<LineStyle(std::size_t line)> lineStyle;
     };
 
     // Every later printout goes into this PDF file; empty returns to the
