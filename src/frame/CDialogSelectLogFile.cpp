@@ -154,7 +154,8 @@ void CDialogSelectLogFile::OnOK()
     }
     const std::u16string entry = FromQString(item->text());
     const std::size_t at = entry.find(kEntrySeparator);
-    const std::u16string name = at == std::u16string::npos ? std::u16string() : entry.substr(at + kEntrySeparator.size());
+    const std::u16string name =
+        at == std::u16string::npos ? std::u16string() : entry.substr(at + kEntrySeparator.size());
     // The name is one of the listed ones, so the path stays in the folder.
     const auto found = std::find(_names.begin(), _names.end(), name);
     if (found == _names.end()) {

@@ -663,7 +663,9 @@ void CLogFileView::DrawDataLog(QPainter& painter, const QRect& area)
         painter.fillRect(rowRect(i), i % 2 == 0 ? background : shadedBackground);
 
     const auto columnLeft = [width](int units) { return units * width / 110; };
-    const auto timeColumn = [&](int top) { return QRect(QPoint(0, top), QPoint(columnLeft(20) - 1, top + _rowHeight - 1)); };
+    const auto timeColumn = [&](int top) {
+        return QRect(QPoint(0, top), QPoint(columnLeft(20) - 1, top + _rowHeight - 1));
+    };
     const auto valueColumn = [&](int k, int top) {
         return QRect(QPoint(columnLeft(25 + 15 * k), top), QPoint(columnLeft(35 + 15 * k) - 1, top + _rowHeight - 1));
     };

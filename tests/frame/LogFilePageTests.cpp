@@ -250,9 +250,8 @@ TEST_F(LogFilePageTest, FolderFromTheServerElseTheStationsOwnElseAWarning)
         EXPECT_EQ(chooser.Folder(), c.folder) << c.serverPath;
         EXPECT_EQ(chooser.Names(), c.names) << c.serverPath;
         EXPECT_EQ(chooser.ListBox()->count(), static_cast<int>(c.names.size()));
-        EXPECT_EQ(warnings, c.warned ? std::vector<std::u16string>{u"Grouplog directory couldn't be found on the server"}
-                                     : std::vector<std::u16string>{})
-            << c.serverPath;
+        const std::vector<std::u16string> warned{u"Grouplog directory couldn't be found on the server"};
+        EXPECT_EQ(warnings, c.warned ? warned : std::vector<std::u16string>{}) << c.serverPath;
     }
 }
 
@@ -356,7 +355,8 @@ TEST_F(LogFilePageTest, RowsScrollByPagesLinesThumbWheelAndKeysInBothDirections)
         {Op::Bar, S::Bottom, 0, 68},         {Op::Bar, S::Top, 0, 0},            {Op::Bar, S::Thumb, 90, 68},
         {Op::Bar, S::Thumb, 20, 20},         {Op::Wheel, S::Top, -120, 23},      {Op::Wheel, S::Top, -121, 29},
         {Op::Wheel, S::Top, 240, 23},        {Op::Bar, S::Thumb, 66, 66},        {Op::Wheel, S::Top, -120, 68},
-        {Op::Bar, S::Thumb, 2, 2},           {Op::Wheel, S::Top, 120, 0},        {Op::Key, S::Top, Qt::Key_PageDown, 32},
+        {Op::Bar, S::Thumb, 2, 2},           {Op::Wheel, S::Top, 120, 0},
+        {Op::Key, S::Top, Qt::Key_PageDown, 32},
         {Op::Key, S::Top, Qt::Key_Down, 32}, {Op::Key, S::Top, Qt::Key_Up, 32},  {Op::Key, S::Top, Qt::Key_PageUp, 0},
         {Op::NextPage, S::Top, 0, 32},       {Op::NextLine, S::Top, 0, 33},      {Op::PreviousLine, S::Top, 0, 32},
         {Op::PreviousPage, S::Top, 0, 0},
