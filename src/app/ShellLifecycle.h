@@ -191,6 +191,8 @@ public:
     // each null before start-up made it.
     ColorDimming* Dimming() const { return _colorDimming.get(); }
     StationMachineServices* MachineServices() const { return _machineServices.get(); }
+    // Where "\\server\share\..." paths lie on this machine; empty takes the default.
+    const std::filesystem::path& ShareRoot() const { return _env.shareRoot; }
 
 private:
     bool CheckComponentVersions();

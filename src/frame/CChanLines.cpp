@@ -380,11 +380,6 @@ void CChanLines::DrawChannelLine(QPainter& painter, bool& statusPainted, bool da
 void CChanLines::DrawLimitCell(QPainter& painter, int line, const _CHANTEXTRECORD& config,
                                const _CHANUPDATERECORD& update)
 {
-    const ColorSet& set = SetOf(line);
-    const QRect cell = CellRect(line, kLimits, true);
-    const int middle = (cell.left() + cell.right()) / 2;
-    const QRect left(QPoint(cell.left(), cell.top()), QPoint(middle, cell.bottom()));
-    const QRect right(QPoint(middle + 1, cell.top()), QPoint(cell.right(), cell.bottom()));
     const auto limit = [this](const std::u16string& text) {
         return ApplyDecimalSeparator(text, _settings.decimalPoint, _settings.separator);
     };
@@ -393,11 +388,8 @@ void CChanLines::DrawLimitCell(QPainter& painter, int line, const _CHANTEXTRECOR
     const uint8_t k = update.alarmBit;
     const uint32_t m = 1u << (k & 15u);
     const bool noLongerActive = (update.status & m) == 0 && (update.acknowledge & m) != 0;
-    // Both halves as one recorded cell: the left text, a tab, the right text.
     const auto paint = [&](const std::u16string& a, bool boldA, const std::u16string& b, bool boldB) {
-        PaintCell(painter, line, kLimits, right, b, Qt::AlignLeft, set.limitText, set.background, boldB);
-        PaintCell(painter, line, kLimits, left, a, Qt::AlignLeft, set.limitText, set.background, boldA);
-        _painted[{line, kLimits}] = PaintedCell{a + u"\t" + b, set.limitText, set.background, boldA || boldB};
+        PaintLimitHalves(painter, line, a, boldA, b, boldB);
     };
     if ((config.limitType == 0 && k < 4) || noLongerActive) {
         paint(first, false, second, false);
@@ -426,6 +418,76 @@ void CChanLines::DrawLimitCell(QPainter& painter, int line, const _CHANTEXTRECOR
     default:
         break;
     }
+}
+
+void CChanLines::PaintLimitHalves(QPainter& painter, int line, const std::u16string& left, bool boldLeft,
+                                  const std::u16string& right, bool boldRight)
+{
+    const ColorSet& set = SetOf(line);
+    const QRect cell = CellRect(line, kLimits, true);
+    const int middle = (cell.left() + cell.right()) / 2;
+    PaintCell(painter, line, kLimits, QRect(QPoint(middle + 1, cell.top()), QPoint(cell.right(), cell.bottom())), right,
+              Qt::AlignLeft, set.limitText, set.background, boldRight);
+    PaintCell(painter, line, kLimits, QRect(QPoint(cell.left(), cell.top()), QPoint(middle, cell.bottom())), left,
+              Qt::AlignLeft, set.limitText, set.background, boldLeft);
+    // Both halves as one recorded cell: the left text, a tab, the right text.
+    PaintedCell& recorded = _painted[{line, kLimits}];
+    recorded = PaintedCell{left + u"\t" + right, set.limitText, set.background, boldLeft || boldRight};
+    recorded.boldLeft = boldLeft;
+    recorded.boldRight = boldRight;
+}
+
+void CChanLines::DrawEventLine(QPainter& painter, int line, const AlarmSummaryRecord& record)
+{
+    if (line < 0 || line >= _lineCount)
+        return;
+    const ColorSet& set = SetOf(line);
+    const int32_t mode = _settings.tagNumberMode;
+    const auto separated = [this](std::u16string text) {
+        return ApplyDecimalSeparator(std::move(text), _settings.decimalPoint, _settings.separator);
+    };
+    const auto cell = [&](int column, const std::u16string& text, int alignment, bool bold) {
+        PaintCell(painter, line, column, CellRect(line, column, true), text, alignment, set.text, set.background, bold);
+    };
+    if (ShowsTag(mode))
+        cell(kTag, FieldText(record.tagName), Qt::AlignHCenter, false);
+    if (ShowsNumber(mode))
+        cell(kNumber, record.channelNumber != 0 ? FormatChannelNumber(record.channelNumber) : std::u16string(),
+             Qt::AlignRight, false);
+    cell(kDate, FieldText(record.text26), Qt::AlignHCenter, false);
+    cell(kTime, separated(FieldText(record.text48)), Qt::AlignHCenter, false);
+    cell(kSecondText, FieldText(record.text70), Qt::AlignLeft, false);
+    cell(kDescription, FieldText(record.text94), Qt::AlignLeft, false);
+    cell(kValue, separated(FieldText(record.text176)), Qt::AlignRight | Qt::TextDontClip, false);
+    cell(kUnits, FieldText(record.text208), Qt::AlignHCenter, false);
+
+    // The record's limit state (byte 320) names the bold half.
+    const std::u16string first = separated(FieldText(record.text220));
+    const std::u16string second = separated(FieldText(record.text242));
+    switch (record.carried320) {
+    case 0:
+        PaintLimitHalves(painter, line, first, true, second, false);
+        break;
+    case 1:
+        PaintLimitHalves(painter, line, first, false, second, true);
+        break;
+    case 4:
+    case 6:
+        PaintLimitHalves(painter, line, first, true, {}, false);
+        break;
+    case 5:
+        PaintLimitHalves(painter, line, first, true, second, true);
+        break;
+    default:
+        PaintLimitHalves(painter, line, first, false, second, false);
+        break;
+    }
+
+    cell(kDelay, separated(FieldText(record.text266)), Qt::AlignRight, false);
+    cell(kMarker, FieldText(record.text296), Qt::AlignLeft, false);
+    // Byte 322: acknowledged.
+    cell(kStatus, FieldText(record.text274), Qt::AlignHCenter, record.suppressHighlight == 0);
+    DrawFrame(painter, line, _selected == line + 1);
 }
 
 void CChanLines::DrawStatusCell(QPainter& painter, int line, const _CHANTEXTRECORD& config,
@@ -509,4 +571,41 @@ std::u16string CChanLines::PrintSummaryLine(QPainter& painter, int left, int top
         column += field.width;
     }
     return JoinFields(fields);
+}
+
+CChanLines::PrintedLine CChanLines::PrintEventLine(const AlarmSummaryRecord& record) const
+{
+    PrintedLine printed;
+    std::u16string& text = printed.text;
+    // Each field starts at its character column; a longer text is cut.
+    const auto field = [&text](const std::u16string& value, std::size_t width) {
+        std::u16string padded = value.substr(0, width);
+        padded.resize(width, u' ');
+        text += padded;
+    };
+    const auto rightAligned = [](const std::u16string& value, std::size_t width) {
+        return value.size() < width ? std::u16string(width - value.size(), u' ') + value : value;
+    };
+    const auto leftAligned = [](const std::u16string& value, std::size_t width) {
+        return value.size() < width ? value + std::u16string(width - value.size(), u' ') : value;
+    };
+    field(FieldText(record.tagName), 11);
+    field(FormatChannelNumber(record.channelNumber), 8);
+    field(FieldText(record.text26), 12);
+    field(FieldText(record.text48), 11);
+    field(FieldText(record.text70), 12);
+    field(FieldText(record.text94), 41);
+    field(rightAligned(FieldText(record.text176), 8), 9);
+    field(FieldText(record.text208), 5);
+    field(leftAligned(FieldText(record.text220), 9) + u"  " + rightAligned(FieldText(record.text242), 9), 23);
+    field(rightAligned(FieldText(record.text266), 3), 3);
+    field(FieldText(record.text296), 2);
+    text += FieldText(record.text274);
+    // Byte 321: a new, unacknowledged alarm.
+    if (record.highlight != 0) {
+        printed.bold = _settings.printNewAlarmBold;
+        printed.colored = _settings.printNewAlarmColored;
+        printed.color = _settings.printNewAlarmColor;
+    }
+    return printed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/AlarmRecords.h"
 #include "connection/ChannelLineRules.h"
 #include "connection/ChannelRecords.h"
 #include "frame/ColorItemHandle.h"
@@ -43,6 +44,11 @@ public:
         // Date and time texts of an event time (milliseconds since 1970 UTC).
         std::function<std::u16string(uint64_t)> dateText;
         std::function<std::u16string(uint64_t)> timeText;
+        // How a logged new alarm prints: PRINTNEWALARMBOLD, PRINTNEWALARMCOLOR
+        // and PRINTLALARMCOLOR (a COLORREF).
+        bool printNewAlarmBold = false;
+        bool printNewAlarmColored = false;
+        uint32_t printNewAlarmColor = 0x0000FF;
     };
 
     // Colours of one set: text, limit text, background, highlight.
@@ -59,6 +65,17 @@ public:
         uint32_t textColor = 0;
         uint32_t background = 0;
         bool bold = false;
+        // The limits cell's two halves.
+        bool boldLeft = false;
+        bool boldRight = false;
+    };
+
+    // One printed line and how it prints.
+    struct PrintedLine {
+        std::u16string text;
+        bool bold = false;
+        bool colored = false;
+        uint32_t color = 0;
     };
 
     explicit CChanLines(Settings settings);
@@ -80,6 +97,8 @@ public:
     void DrawChannelLine(QPainter& painter, bool dateAndTime, bool fullRepaint, bool flashOnly, bool valueColumns,
                          int line, const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
                          int32_t channelNumber);
+    // One logged event of the log file page; the record carries its texts.
+    virtual void DrawEventLine(QPainter& painter, int line, const AlarmSummaryRecord& record);
     virtual void SelectLine(QPainter& painter, const QPoint& point);
     virtual void Layout(int width, int height, int lineCount, bool paged, bool margin, bool compact);
     void DrawBackground(QPainter& painter);
@@ -106,6 +125,10 @@ public:
     // The same line as text for a text printer.
     std::u16string SummaryLineText(bool dateAndTime, const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
                                    int32_t channelNumber) const;
+
+    // The text form of a logged event in the character columns of the log
+    // file printout; a new alarm prints bold or coloured as the settings say.
+    PrintedLine PrintEventLine(const AlarmSummaryRecord& record) const;
 
     // The text and colours a cell was last painted with; empty when it never was.
     PaintedCell GetPaintedCell(int line, int column) const;
@@ -135,6 +158,9 @@ private:
     void ClearCell(QPainter& painter, int line, int column, bool dateAndTime);
     void DrawLimitCell(QPainter& painter, int line, const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
     void DrawStatusCell(QPainter& painter, int line, const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
+    // The limits cell split at its middle, in the limit-text colour.
+    void PaintLimitHalves(QPainter& painter, int line, const std::u16string& left, bool boldLeft,
+                          const std::u16string& right, bool boldRight);
     void DrawFrame(QPainter& painter, int line, bool highlighted);
 
     Settings _settings;

@@ -14,6 +14,7 @@
 #include "frame/StartCommands.h"
 #include "frame/QtAlarmPopupBox.h"
 #include "frame/SystemInformationDialog.h"
+#include "frame/LogFileWindows.h"
 
 #include "app/ISoundPlayer.h"
 #include "app/StationSettings.h"
@@ -780,10 +781,15 @@ void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 
 // --- log file page ---
 
-void CMainFrame::OnSelectLogFile()
+void CMainFrame::OnSelectLogFile() { LogFiles().OnSelectLogFile(); }
+
+void CMainFrame::SetLogFileServices(LogFileServices services) { LogFiles().SetServices(std::move(services)); }
+
+LogFileWindows& CMainFrame::LogFiles()
 {
-    if (_services.logInformation)
-        _services.logInformation("The log file page is not available");
+    if (_logFileWindows == nullptr)
+        _logFileWindows = std::make_unique<LogFileWindows>(_mdiArea, this, [this] { RecalcLayout(); });
+    return *_logFileWindows;
 }
 
 // --- pages by number ---

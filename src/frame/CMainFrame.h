@@ -10,6 +10,7 @@
 #include "frame/CZentavialView.h"
 #include "frame/PageChooser.h"
 #include "frame/PageCycle.h"
+#include "frame/LogFileServices.h"
 #include "frame/PageDisplay.h"
 #include "frame/TextPageServices.h"
 #include "frame/StartCommandServices.h"
@@ -38,6 +39,7 @@ class FrameKeyFilter;
 class CMultiLingText;
 class CRebarCtrl;
 class ITextPageView;
+class LogFileWindows;
 class ISoundPlayer;
 class QMdiArea;
 class QMdiSubWindow;
@@ -300,6 +302,9 @@ public:
     void SetTextPageServices(TextPageServices services) { _textPageServices = std::move(services); }
     // The log-file chooser; a chosen file opens the log file page.
     void OnSelectLogFile();
+    // --- log file page ---
+    void SetLogFileServices(LogFileServices services);
+    LogFileWindows& LogFiles();
     CMDIChildStack& ChildStack() { return _childStack; }
 
     void SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay);
@@ -403,6 +408,9 @@ private:
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;
+    // --- log file page ---
+    std::unique_ptr<LogFileWindows> _logFileWindows;
+
     // The bars: the alarm pop-up's box and the open system information dialog.
     std::unique_ptr<QtAlarmPopupBox> _alarmPopupBox;
     QPointer<SystemInformationDialog> _systemInformation;

@@ -1,5 +1,6 @@
 #include "frame/TextPrinter.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -101,8 +102,23 @@ bool TextPrinter::PrintFrom(const LineSource& source, const Layout& layout)
         for (const std::u16string& text : decoration(layout.header, number, pages))
             draw(text);
         const std::size_t first = static_cast<std::size_t>(number - 1) * perPage;
-        for (std::size_t i = first; i < std::min(lines.size(), first + perPage); ++i)
+        for (std::size_t i = first; i < std::min(lines.size(), first + perPage); ++i) {
+            const LineStyle style = layout.lineStyle ? layout.lineStyle(i) : LineStyle{};
+            if (!style.bold && !style.colored) {
+                draw(lines[i]);
+                continue;
+            }
+            // The page's font and colour return after the line.
+            painter.save();
+            QFont styled = painter.font();
+            styled.setBold(style.bold);
+            painter.setFont(styled);
+            if (style.colored)
+                painter.setPen(QColor(static_cast<int>(style.color & 0xFF), static_cast<int>((style.color >> 8) & 0xFF),
+                                      static_cast<int>((style.color >> 16) & 0xFF)));
             draw(lines[i]);
+            painter.restore();
+        }
         for (const std::u16string& text : decoration(layout.footer, number, pages))
             draw(text);
     }

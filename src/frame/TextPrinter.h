@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,13 @@ public:
     // The lines above and below the body of one page (page counts from 1).
     using PageLines = std::function<std::vector<std::u16string>(int32_t page, int32_t pages)>;
 
+    // How one body line prints when it is not plain.
+    struct LineStyle {
+        bool bold = false;
+        bool colored = false;
+        uint32_t color = 0; // COLORREF
+    };
+
     struct Layout {
         std::u16string documentName;
         PageLines header;
@@ -26,6 +34,8 @@ public:
         // (a PDF file set) wholeList is the answer.
         bool offerSelection = false;
         bool wholeList = true;
+        // The style of body line i; empty prints every line plain.
+        std::function<LineStyle(std::size_t line)> lineStyle;
     };
     // The lines to print; wholeList is false when the operator asked for the
     // selection or a page range. No lines (nullopt) cancels the printout.

@@ -23,6 +23,7 @@
 #include "frame/AppFrameTimerServices.h"
 #include "frame/AppStartCommandServices.h"
 #include "frame/AppPageCycleServices.h"
+#include "frame/AppLogFileServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/CommandChannel.h"
 #include "frame/CZentavialColorSchemes.h"
@@ -273,6 +274,7 @@ int main(int argc, char** argv)
         frame->SetBarServices(MakeAppBarServices(app));
         frame->SetTextPageServices(MakeAppTextPageServices(app));
         frame->Commands().SetServices(MakeAppFrameCommandServices(app, &messageBox, nullptr));
+        frame->SetLogFileServices(MakeAppLogFileServices(app, &messageBox));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
         return frame;

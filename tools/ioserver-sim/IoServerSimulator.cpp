@@ -13,6 +13,8 @@
 #include <cstring>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -1076,7 +1078,56 @@ int32_t IoServerSimulator::SummaryList(const IoCallArgs& args, bool details)
     return kIoStatusOk;
 }
 
-// Each text line of a log file becomes a record whose description is the line.
+namespace {
+
+// One logged event line: the record's fields in record order, separated by
+// commas (channel, tag, date, time, second text, description, value, units,
+// two limit texts, delay, status, marker, limit state, new-alarm flag,
+// acknowledged flag).
+AlarmSummaryRecord EventRecordOf(std::u16string_view line)
+{
+    std::vector<std::u16string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = line.find(u',', start);
+        fields.push_back(line.substr(start, comma == std::u16string_view::npos ? comma : comma - start));
+        if (comma == std::u16string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    fields.resize(16);
+    const auto number = [](std::u16string_view text) {
+        int32_t value = 0;
+        for (const char16_t c : text) {
+            if (c < u'0' || c > u'9')
+                break;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    AlarmSummaryRecord record{};
+    record.channelNumber = number(fields[0]);
+    SimulatorText::CopyToBlock(fields[1], record.tagName);
+    SimulatorText::CopyToBlock(fields[2], record.text26);
+    SimulatorText::CopyToBlock(fields[3], record.text48);
+    SimulatorText::CopyToBlock(fields[4], record.text70);
+    SimulatorText::CopyToBlock(fields[5], record.text94);
+    SimulatorText::CopyToBlock(fields[6], record.text176);
+    SimulatorText::CopyToBlock(fields[7], record.text208);
+    SimulatorText::CopyToBlock(fields[8], record.text220);
+    SimulatorText::CopyToBlock(fields[9], record.text242);
+    SimulatorText::CopyToBlock(fields[10], record.text266);
+    SimulatorText::CopyToBlock(fields[11], record.text274);
+    SimulatorText::CopyToBlock(fields[12], record.text296);
+    record.carried320 = static_cast<uint8_t>(number(fields[13]));
+    record.highlight = static_cast<uint8_t>(number(fields[14]));
+    record.suppressHighlight = static_cast<uint8_t>(number(fields[15]));
+    return record;
+}
+
+} // namespace
+
+// A logged event line with commas becomes the event it names; any other
+// text line a record whose description is the line.
 int32_t IoServerSimulator::FillSummaries(const IoCallArgs& args)
 {
     const auto* lines = args.Block<const SummaryTextLines>(1);
@@ -1086,6 +1137,10 @@ int32_t IoServerSimulator::FillSummaries(const IoCallArgs& args)
         const std::u16string_view line = SimulatorText::FromBlock(lines->lines[i], 175);
         if (line.empty())
             continue;
+        if (line.find(u',') != std::u16string_view::npos) {
+            records[i] = EventRecordOf(line);
+            continue;
+        }
         SimulatorText::CopyToBlock(u"LOG", records[i].text48);
         SimulatorText::CopyToBlock(line, records[i].text94);
     }
