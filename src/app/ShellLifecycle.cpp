@@ -20,6 +20,7 @@
 #include "app/IPasswordPrompt.h"
 #include "app/LanguageSettings.h"
 #include "app/MessagePreFilter.h"
+#include "app/SystemScreenSaverDesktop.h"
 #include "app/NamedSettingsFolderRegistry.h"
 #include "app/PrintTexts.h"
 #include "app/QtShellFonts.h"
@@ -192,11 +193,16 @@ bool ShellLifecycle::InitInstance()
     ServerList::RemoveLegacyKeys(*_ini);
     _ticks = std::make_unique<SystemTickSource>();
     _adapters = std::make_unique<SystemAdapterAddressList>();
+    _screenSaverDesktop = _env.screenSaverDesktop;
+    if (_screenSaverDesktop == nullptr) {
+        _ownScreenSaverDesktop = std::make_unique<SystemScreenSaverDesktop>(false);
+        _screenSaverDesktop = _ownScreenSaverDesktop.get();
+    }
     _machineServices = std::make_unique<StationMachineServices>(
         _settings, StationMachineServices::Services{.connection = _connection.get(),
                                                    .adapters = _adapters.get(),
                                                    .power = nullptr,
-                                                   .desktop = nullptr,
+                                                   .desktop = _screenSaverDesktop,
                                                    .registry = nullptr,
                                                    .setProcessAffinity = {},
                                                    .sleep = {}});
@@ -895,4 +901,16 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     if (_instanceLock != nullptr)
         _instanceLock->Release();
     return loopExitCode;
+}
+
+void ShellLifecycle::SwitchScreenSaverOff()
+{
+    if (_screenSaverDesktop == nullptr)
+        return;
+    // Asked again on every timer tick: a refusal is logged once.
+    const bool switchedOff = _screenSaverDesktop->SetScreenSaverActive(false, true);
+    if (!switchedOff && !_screenSaverOffFailed)
+        CQORLog::AddLog("The screen saver could not be switched off", CQORLog::kReportError,
+                        "CMainFrame::HandleTimerPart3");
+    _screenSaverOffFailed = !switchedOff;
 }

@@ -83,6 +83,7 @@ CMainFrame::CMainFrame(Services services)
     , _statusBar(new CRebarCtrl(_barServices, this))
     , _bottomBar(new CBottomBarDlg(_barServices, this))
     , _alarmLine(new CBottomAlarmLine(_barServices, AlarmLineSettings(), this))
+    , _deviceMirrors(_services.deviceMirrors)
 {
     const StationSettings& settings = Settings();
     _barVisibility = {settings.useBottomBarOnFsm, settings.useButtomBarsOnFsm, settings.useTopDlgBarOnFsm};
@@ -196,6 +197,7 @@ void CMainFrame::OnTimer(int timerId)
     case 1:
         ActivePageWatchTick();
         CarouselStep();
+        HandlePanelPcDevice();
         break;
     case 2:
         HandleTimerPart2();
@@ -206,8 +208,13 @@ void CMainFrame::OnTimer(int timerId)
     case 4:
         HandleTimerPart4();
         break;
+    case 5:
+        HandleJoystick();
+        break;
+    case 6:
+        HandleDeskKeyboard();
+        break;
     default:
-        // Joystick and desk keyboard come with their devices.
         break;
     }
     UpdateBars(timerId);
@@ -533,7 +540,7 @@ void CMainFrame::HandleTimerPart2()
     _alarmButtonState = first.unacknowledged != 0 ? 1 : first.acknowledgedActive != 0 ? 2 : 0;
     _bottomBar->SetAlarmButtonState(_alarmButtonState);
     _alarmLine->SetAlarms(static_cast<int>(_lastAlarms.size()), _lastAlarms);
-    ServiceServerAddressChannels();
+    HandleServerAddressChannels();
 }
 
 void CMainFrame::HandleTimerPart3()
@@ -718,7 +725,10 @@ void CMainFrame::PlaceCursorAtBottomRight() { QCursor::setPos(frameGeometry().bo
 
 void CMainFrame::OnServerStatusMessage(uint32_t wParam, int32_t lParam) { _lastServerStatus = {wParam, lParam}; }
 
-void CMainFrame::OnDeskKeyboardKey(int32_t, bool, bool, bool) {}
+void CMainFrame::OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown)
+{
+    HandleDeskKeyboardKey(virtualKey, shiftHeld, controlHeld, keyDown);
+}
 
 void CMainFrame::EndReplayOnExit() {}
 

@@ -7,6 +7,7 @@
 #include "frame/CChanLines.h"
 #include "frame/CMDIChildStack.h"
 #include "frame/CZentavialView.h"
+#include "frame/DeviceMirrors.h"
 #include "frame/PageDisplay.h"
 
 #include <QMainWindow>
@@ -118,6 +119,9 @@ public:
         // which the poller thread asks.
         ISoundPlayer* sound = nullptr;
         std::function<bool(const std::string& clusterName, int32_t& stopped)> getClusterStopHornOff;
+
+        // Joystick, desk keyboard, Panel-PC device and server address channels.
+        DeviceMirrors::Services deviceMirrors;
     };
 
     static constexpr int kClusterPollIntervalMs = 250;
@@ -265,7 +269,20 @@ public:
     // The status bar, the alarm line and the bottom bar's icons take the
     // colours of the scheme now in use.
     void RecolourBars();
-    void ServiceServerAddressChannels() {}
+    // --- device mirrors (timers 1, 2, 5, 6 and the desk keyboard's keys) ---
+    void HandleJoystick() { _deviceMirrors.HandleJoystick(); }
+    void HandleDeskKeyboard() { _deviceMirrors.HandleDeskKeyboard(); }
+    void HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown)
+    {
+        _deviceMirrors.HandleDeskKeyboardKey(virtualKey, shiftHeld, controlHeld, keyDown);
+    }
+    void HandlePanelPcDevice() { _deviceMirrors.HandlePanelPcDevice(); }
+    void HandleServerAddressChannels() { _deviceMirrors.HandleServerAddressChannels(); }
+    // m_iConnectionState (DeviceMirrors::kConnection...): the connection
+    // messages set it, the desk keyboard's indication follows it.
+    int32_t ConnectionState() const { return _deviceMirrors.ConnectionState(); }
+    void SetConnectionState(int32_t state) { _deviceMirrors.SetConnectionState(state); }
+    DeviceMirrors& GetDeviceMirrors() { return _deviceMirrors; }
 
     // The text pages (last alarms, last sensor failures, the two reports,
     // the log file).
@@ -346,4 +363,6 @@ private:
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;
+    // Device mirrors.
+    DeviceMirrors _deviceMirrors;
 };
