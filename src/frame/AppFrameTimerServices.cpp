@@ -1,7 +1,5 @@
 #include "frame/AppFrameTimerServices.h"
 
-#include "frame/AppDeviceMirrorServices.h"
-
 #include "app/CZentavialApp.h"
 #include "app/EasState.h"
 #include "app/IColorSchemeStore.h"
@@ -11,6 +9,7 @@
 #include "app/ShellLifecycle.h"
 #include "app/StationServices.h"
 #include "app/TextTable.h"
+#include "frame/AppDeviceMirrorServices.h"
 #include "SystemUtilities/CQORLog.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
