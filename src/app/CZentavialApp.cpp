@@ -920,3 +920,10 @@ void CZentavialApp::LaunchMimicEditor(const std::filesystem::path& mimicFile)
     if (_services.childPrograms != nullptr)
         _services.childPrograms->LaunchMimicEditor(mimicFile);
 }
+
+void CZentavialApp::SendServerRoleMessages()
+{
+    if (_lifecycle == nullptr)
+        return;
+    _serverRoles.Check(_lifecycle->Connection(), _lifecycle->ServerMachine());
+}

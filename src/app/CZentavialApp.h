@@ -8,6 +8,7 @@
 #include "app/HostTickEvents.h"
 #include "app/HostTranslationTable.h"
 #include "app/LockChannelCountdown.h"
+#include "app/ServerRoleMessages.h"
 #include "connection/ConfigurationRecords.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
@@ -277,6 +278,9 @@ public:
     ShellLifecycle* GetLifecycle() const { return _lifecycle.get(); }
     // Null while no collector was handed over.
     Drawing::Windows::ChannelCollector* GetChannelCollector() const { return _channelCollector; }
+    // Server roles (main frame timer 4): when this station's own server took
+    // or lost the main or back-up role, the new role's job message.
+    void SendServerRoleMessages();
 
 private:
     HostAcknowledge Acknowledge();
@@ -325,4 +329,5 @@ private:
     HostAlarmCounters _alarmCounters;
     // Goes first: its services are in use by everything above.
     std::unique_ptr<ShellLifecycle> _lifecycle;
+    ServerRoleMessages _serverRoles;
 };

@@ -34,6 +34,7 @@
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
 #include "app/SystemAdapterAddressList.h"
+#include "app/SystemScreenSaverDesktop.h"
 #include "app/SystemTickSource.h"
 #include "app/TextTable.h"
 #include "app/UserActivity.h"
@@ -195,11 +196,16 @@ bool ShellLifecycle::InitInstance()
     ServerList::RemoveLegacyKeys(*_ini);
     _ticks = std::make_unique<SystemTickSource>();
     _adapters = std::make_unique<SystemAdapterAddressList>();
+    _screenSaverDesktop = _env.screenSaverDesktop;
+    if (_screenSaverDesktop == nullptr) {
+        _ownScreenSaverDesktop = std::make_unique<SystemScreenSaverDesktop>(false);
+        _screenSaverDesktop = _ownScreenSaverDesktop.get();
+    }
     _machineServices = std::make_unique<StationMachineServices>(
         _settings, StationMachineServices::Services{.connection = _connection.get(),
                                                    .adapters = _adapters.get(),
                                                    .power = nullptr,
-                                                   .desktop = nullptr,
+                                                   .desktop = _screenSaverDesktop,
                                                    .registry = nullptr,
                                                    .setProcessAffinity = {},
                                                    .sleep = {}});
@@ -964,3 +970,14 @@ bool ShellLifecycle::LockServerConfig()
 }
 
 bool ShellLifecycle::UnlockServerConfig() { return _configDatabase != nullptr && _configDatabase->UnlockServerConfig(); }
+void ShellLifecycle::SwitchScreenSaverOff()
+{
+    if (_screenSaverDesktop == nullptr)
+        return;
+    // Asked again on every timer tick: a refusal is logged once.
+    const bool switchedOff = _screenSaverDesktop->SetScreenSaverActive(false, true);
+    if (!switchedOff && !_screenSaverOffFailed)
+        CQORLog::AddLog("The screen saver could not be switched off", CQORLog::kReportError,
+                        "CMainFrame::HandleTimerPart3");
+    _screenSaverOffFailed = !switchedOff;
+}

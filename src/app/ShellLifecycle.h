@@ -39,6 +39,7 @@ class IMonitorClock;
 class InstanceLock;
 class IPasswordPrompt;
 class IPinger;
+class IScreenSaverDesktop;
 class ITimeZoneSystem;
 class KeyboardFilter;
 class LanguageSettings;
@@ -82,6 +83,9 @@ struct ShellEnvironment {
     IPinger* pinger = nullptr;
     IMonitorClock* monitorClock = nullptr;
     ITimeZoneSystem* timeZoneSystem = nullptr;
+    // The desktop's screen saver; null takes the system's, which changes
+    // nothing on this machine.
+    IScreenSaverDesktop* screenSaverDesktop = nullptr;
     // Where the instance slots' lock files lie.
     std::filesystem::path runtimeFolder;
     std::string computerName;
@@ -161,6 +165,8 @@ public:
     // the drawing-hook switches, and the two background threads; each may
     // be null.
     DpKeyboardPlugin* DpKeyboard() const { return _dpKeyboard.get(); }
+    // The Panel-PC device (the main frame mirrors it while a PPC_ channel is set).
+    CLocalTCP* PanelPc() const { return _panelPc.get(); }
     GdiHooks* DrawingHooks() const { return _gdiHooks.get(); }
     CZentavialMimicSync* MimicSync() const { return _mimicSync.get(); }
     CZentavialServerSetUpCheck* SetUpCheck() const { return _setUpCheck.get(); }
@@ -193,6 +199,8 @@ public:
     StationMachineServices* MachineServices() const { return _machineServices.get(); }
     // Where "\\server\share\..." paths lie on this machine; empty takes the default.
     const std::filesystem::path& ShareRoot() const { return _env.shareRoot; }
+    // Main frame timer 3 with USESCREENSAVER 0.
+    void SwitchScreenSaverOff();
 
 private:
     bool CheckComponentVersions();
@@ -237,6 +245,9 @@ private:
     std::unique_ptr<IPinger> _ownPinger;
     std::unique_ptr<IMonitorClock> _ownMonitorClock;
     std::unique_ptr<ITimeZoneSystem> _ownTimeZoneSystem;
+    std::unique_ptr<IScreenSaverDesktop> _ownScreenSaverDesktop;
+    IScreenSaverDesktop* _screenSaverDesktop = nullptr;
+    bool _screenSaverOffFailed = false;
     ITimeZoneSystem* _timeZones = nullptr;
     std::unique_ptr<CServerConnection> _connection;
     std::unique_ptr<CMPCEASPanel> _easPanel;

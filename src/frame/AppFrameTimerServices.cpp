@@ -9,6 +9,7 @@
 #include "app/ShellLifecycle.h"
 #include "app/StationServices.h"
 #include "app/TextTable.h"
+#include "frame/AppDeviceMirrorServices.h"
 #include "SystemUtilities/CQORLog.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
@@ -74,6 +75,10 @@ void AddAppFrameTimerServices(CZentavialApp& app, CMainFrame::Services& services
     };
 
     // Timer 3.
+    services.switchScreenSaverOff = [&app] {
+        if (ShellLifecycle* lifecycle = app.GetLifecycle())
+            lifecycle->SwitchScreenSaverOff();
+    };
     services.readChannelInt = [connection](int32_t channel, int32_t& value) {
         CServerConnection* server = connection();
         _CHANUPDATERECORD record{};
@@ -132,10 +137,11 @@ void AddAppFrameTimerServices(CZentavialApp& app, CMainFrame::Services& services
     };
     services.checkJobAndRoleMessages = [&app] {
         LanguageSettings* language = app.GetLifecycle() != nullptr ? app.GetLifecycle()->Language() : nullptr;
-        if (language == nullptr)
-            return;
-        language->CheckLanguageJobMessage(false);
-        language->LoadAltLanguageFont(false);
+        if (language != nullptr) {
+            language->CheckLanguageJobMessage(false);
+            language->LoadAltLanguageFont(false);
+        }
+        app.SendServerRoleMessages();
     };
     services.getSaveChangesStatus = [connection](SaveChangesStatus& status) {
         CServerConnection* server = connection();
@@ -158,6 +164,7 @@ void AddAppFrameTimerServices(CZentavialApp& app, CMainFrame::Services& services
         if (StationServices* station = app.GetServices().stationServices)
             station->StartStopEasPanel();
     };
+    AddAppDeviceMirrorServices(app, services.deviceMirrors);
     services.getClusterStopHornOff = [connection](const std::string& clusterName, int32_t& stopped) {
         CServerConnection* server = connection();
         return server != nullptr && server->GetClusterStopHornOff(ToU16(clusterName), stopped);

@@ -93,6 +93,7 @@ CMainFrame::CMainFrame(Services services)
     , _statusBar(new CRebarCtrl(_barServices, this))
     , _bottomBar(new CBottomBarDlg(_barServices, this))
     , _alarmLine(new CBottomAlarmLine(_barServices, AlarmLineSettings(), this))
+    , _deviceMirrors(_services.deviceMirrors)
 {
     const StationSettings& settings = Settings();
     _barVisibility = {settings.useBottomBarOnFsm, settings.useButtomBarsOnFsm, settings.useTopDlgBarOnFsm};
@@ -214,6 +215,7 @@ void CMainFrame::OnTimer(int timerId)
         CarouselStep();
         HandleIndependentServerChannels();
         HandleActivateMimicChannel();
+        HandlePanelPcDevice();
         break;
     case 2:
         HandleTimerPart2();
@@ -224,8 +226,13 @@ void CMainFrame::OnTimer(int timerId)
     case 4:
         HandleTimerPart4();
         break;
+    case 5:
+        HandleJoystick();
+        break;
+    case 6:
+        HandleDeskKeyboard();
+        break;
     default:
-        // Joystick and desk keyboard come with their devices.
         break;
     }
     UpdateBars(timerId);
@@ -581,6 +588,7 @@ void CMainFrame::HandleTimerPart2()
     if (_commands->GetServices().alarmGroups && _commands->GetServices().alarmGroups() != nullptr)
         _commands->UpdateButtonAlarmStates(*_commands->GetServices().alarmGroups());
     ServiceServerAddressChannels();
+    HandleServerAddressChannels();
 }
 
 void CMainFrame::HandleTimerPart3()
@@ -770,7 +778,10 @@ void CMainFrame::OnServerStatusMessage(uint32_t wParam, int32_t lParam)
     OnConnectionState(wParam, lParam);
 }
 
-void CMainFrame::OnDeskKeyboardKey(int32_t, bool, bool, bool) {}
+void CMainFrame::OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown)
+{
+    HandleDeskKeyboardKey(virtualKey, shiftHeld, controlHeld, keyDown);
+}
 
 void CMainFrame::EndReplayOnExit() { CloseReplayPlayer(); }
 
@@ -1018,10 +1029,6 @@ void CMainFrame::OnTimeChange() { _startCommands->OnTimeChange(); }
 void CMainFrame::ApplyDimming(int32_t dimming) { _startCommands->ApplyDimming(dimming); }
 
 void CMainFrame::HandleIndependentServerChannels() { _startCommands->HandleIndependentServerChannels(); }
-
-int32_t CMainFrame::ConnectionState() const { return _startCommands->Connection().ConnectionState(); }
-
-void CMainFrame::SetConnectionState(int32_t state) { _startCommands->Connection().SetConnectionState(state); }
 
 void CMainFrame::InvertSaveChangesWord(int index)
 {

@@ -11,6 +11,7 @@
 #include "frame/PageChooser.h"
 #include "frame/PageCycle.h"
 #include "frame/LogFileServices.h"
+#include "frame/DeviceMirrors.h"
 #include "frame/PageDisplay.h"
 #include "frame/TextPageServices.h"
 #include "frame/StartCommandServices.h"
@@ -131,6 +132,9 @@ public:
         // which the poller thread asks.
         ISoundPlayer* sound = nullptr;
         std::function<bool(const std::string& clusterName, int32_t& stopped)> getClusterStopHornOff;
+
+        // Joystick, desk keyboard, Panel-PC device and server address channels.
+        DeviceMirrors::Services deviceMirrors;
     };
 
     static constexpr int kClusterPollIntervalMs = 250;
@@ -289,7 +293,20 @@ public:
     // The status bar, the alarm line and the bottom bar's icons take the
     // colours of the scheme now in use.
     void RecolourBars();
-    void ServiceServerAddressChannels() {}
+    // --- device mirrors (timers 1, 2, 5, 6 and the desk keyboard's keys) ---
+    void HandleJoystick() { _deviceMirrors.HandleJoystick(); }
+    void HandleDeskKeyboard() { _deviceMirrors.HandleDeskKeyboard(); }
+    void HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown)
+    {
+        _deviceMirrors.HandleDeskKeyboardKey(virtualKey, shiftHeld, controlHeld, keyDown);
+    }
+    void HandlePanelPcDevice() { _deviceMirrors.HandlePanelPcDevice(); }
+    void HandleServerAddressChannels() { _deviceMirrors.HandleServerAddressChannels(); }
+    // m_iConnectionState (DeviceMirrors::kConnection...): the connection
+    // messages set it, the desk keyboard's indication follows it.
+    int32_t ConnectionState() const { return _deviceMirrors.ConnectionState(); }
+    void SetConnectionState(int32_t state) { _deviceMirrors.SetConnectionState(state); }
+    DeviceMirrors& GetDeviceMirrors() { return _deviceMirrors; }
 
     // The text pages (last alarms, last sensor failures, the two reports,
     // the log file).
@@ -323,9 +340,6 @@ public:
     void OnTimeChange();
     void ApplyDimming(int32_t dimming);
     void HandleIndependentServerChannels();
-    // 0 no channel data yet, 1 data seen, 2 connection lost.
-    int32_t ConnectionState() const;
-    void SetConnectionState(int32_t state);
     // Makes a save-changes word differ, so that timer 4 reloads what it stands for.
     void InvertSaveChangesWord(int index);
     const Services& GetServices() const { return _services; }
@@ -408,6 +422,9 @@ private:
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;
+    // Device mirrors.
+    DeviceMirrors _deviceMirrors;
+
     // --- log file page ---
     std::unique_ptr<LogFileWindows> _logFileWindows;
 

@@ -35,7 +35,7 @@ void ConnectionStateHandler::OnConnectionState(uint32_t status, int32_t slot)
     else if (status == kStatusPreferredConnected) {
         if (_services.useLocalPageList)
             _services.useLocalPageList(false);
-        _connectionState = 0;
+        SetConnectionState(0);
     } else if (status == kStatusPreferredLost)
         OnPreferredLost(slot);
 }
@@ -69,8 +69,7 @@ void ConnectionStateHandler::OnProblem(uint32_t status, int32_t slot)
         _notice->SetState(static_cast<int32_t>(status), slot);
         _notice->show();
     }
-    if (_connectionState == 1)
-        _connectionState = 2;
+    MarkConnectionLost();
 }
 
 void ConnectionStateHandler::OnConnected()
@@ -82,7 +81,7 @@ void ConnectionStateHandler::OnConnected()
         _bottomBar->EnableFunctionButtons(true);
         _bottomBar->RefreshButtonTexts();
     }
-    _connectionState = 0;
+    SetConnectionState(0);
 }
 
 void ConnectionStateHandler::OnPreferredLost(int32_t slot)
@@ -97,8 +96,7 @@ void ConnectionStateHandler::OnPreferredLost(int32_t slot)
         address = _services.serverAddress(slot);
     const std::u16string text =
         Text(kTextConnectionLost, u"Connection to server(s) lost.") + u" : " + address + u"\n" + Text(kTextSwitchOverQuestion, u"");
-    if (_connectionState == 1)
-        _connectionState = 2;
+    MarkConnectionLost();
     const bool yes = _services.askYesNo && _services.askYesNo(text);
     if (yes) {
         if (_services.switchOver)
@@ -106,4 +104,16 @@ void ConnectionStateHandler::OnPreferredLost(int32_t slot)
     } else if (_services.redisplayLastPage) {
         _services.redisplayLastPage();
     }
+}
+
+void ConnectionStateHandler::MarkConnectionLost()
+{
+    if (_services.connectionState && _services.connectionState() == 1)
+        SetConnectionState(2);
+}
+
+void ConnectionStateHandler::SetConnectionState(int32_t state)
+{
+    if (_services.setConnectionState)
+        _services.setConnectionState(state);
 }

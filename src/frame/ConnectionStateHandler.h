@@ -45,6 +45,10 @@ public:
         std::function<void()> redisplayLastPage;
         std::function<bool()> usingLocalPageList;
         std::function<void(bool use)> useLocalPageList;
+        // m_iConnectionState, which the device mirrors share: 0 no channel
+        // data yet, 1 data seen, 2 connection lost.
+        std::function<int32_t()> connectionState;
+        std::function<void(int32_t state)> setConnectionState;
     };
 
     // frame: the notice's parent; bottomBar may be null.
@@ -55,9 +59,6 @@ public:
 
     void OnConnectionState(uint32_t status, int32_t slot);
 
-    // 0 no channel data yet, 1 data seen, 2 connection lost.
-    int32_t ConnectionState() const noexcept { return _connectionState; }
-    void SetConnectionState(int32_t state) noexcept { _connectionState = state; }
     // Null while the servers are fine.
     CConnLostDlg* Notice() const noexcept { return _notice.get(); }
 
@@ -66,10 +67,12 @@ private:
     void OnConnected();
     void OnPreferredLost(int32_t slot);
     std::u16string Text(int32_t textId, std::u16string_view fallback) const;
+    // A lost connection ends the data-seen state.
+    void MarkConnectionLost();
+    void SetConnectionState(int32_t state);
 
     QWidget* _frame;
     CBottomBarDlg* _bottomBar;
     Services _services;
     std::unique_ptr<CConnLostDlg> _notice;
-    int32_t _connectionState = 0;
 };

@@ -71,6 +71,8 @@ StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
                     if (f->GetPageDisplay() != nullptr)
                         f->GetPageDisplay()->SetUseLocalPageList(use);
                 },
+            .connectionState = [f] { return f->ConnectionState(); },
+            .setConnectionState = [f](int32_t state) { f->SetConnectionState(state); },
         });
 
     _servers = std::make_unique<ServerSelection>(ServerSelection::Services{

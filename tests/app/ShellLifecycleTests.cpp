@@ -2,6 +2,7 @@
 
 #include "app/IColorSchemeStore.h"
 #include "app/IPasswordPrompt.h"
+#include "app/IScreenSaverDesktop.h"
 #include "app/StationIni.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Utf.h"
@@ -496,6 +497,47 @@ TEST(ShellLifecycleChild, DISABLED_RunsBothPhasesAndQuits)
     EXPECT_FALSE(app.GetLifecycle()->Connection()->HasInterface(1));
     EXPECT_EQ(app.ExitInstance(0), 0);
     EXPECT_EQ(Drawing::Application, nullptr);
+}
+
+// The screen saver as the main frame's timer switches it off.
+class RecordingScreenSaverDesktop : public IScreenSaverDesktop {
+public:
+    bool IsScreenSaverRunning() override { return false; }
+    void CloseForegroundWindow() override {}
+    bool GetScreenSaverActive(bool& active) override
+    {
+        active = this->active;
+        return true;
+    }
+    bool SetScreenSaverActive(bool active, bool broadcast) override
+    {
+        calls.push_back(std::string(active ? "on" : "off") + (broadcast ? " broadcast" : ""));
+        this->active = active;
+        return answer;
+    }
+
+    bool active = true;
+    bool answer = true;
+    std::vector<std::string> calls;
+};
+
+TEST_F(ShellLifecycleTest, ScreenSaverIsSwitchedOffThroughTheDesktop)
+{
+    RecordingScreenSaverDesktop desktop;
+    ShellEnvironment environment = QuietEnvironment();
+    environment.screenSaverDesktop = &desktop;
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    desktop.calls.clear();
+    app.GetLifecycle()->SwitchScreenSaverOff();
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"off broadcast"});
+    EXPECT_FALSE(desktop.active);
+    // A refusal is asked again on the next tick.
+    desktop.answer = false;
+    app.GetLifecycle()->SwitchScreenSaverOff();
+    app.GetLifecycle()->SwitchScreenSaverOff();
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"off broadcast", "off broadcast", "off broadcast"}));
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The demo station end to end: the simulator with its test controls on a
 // free loopback port, the client offscreen on a copy of the demo root, a
-// channel value changed through the controls and read back from the page.
+// channel value changed through the controls while the page shows it and
+// read back from the page.
 
 #include "connection/SimulatorProcess.h"
+#include "connection/IoMethodTable.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,9 +27,36 @@ namespace {
 
 constexpr int kSkipExitCode = 77;
 constexpr int32_t kInletTemperatureChannel = 1001;
-// Far outside the channel's own profile, so only the control can show it.
-constexpr double kWrittenValue = 37.0;
-constexpr const char* kWrittenText = "37";
+// Both far outside the channel's own profile, so only the controls can
+// show them: the first before the client starts, the second while the page
+// is open.
+constexpr double kFirstValue = 37.0;
+constexpr const char* kFirstText = "37";
+constexpr double kChangedValue = 41.0;
+constexpr const char* kChangedText = "41";
+// How long the client runs before it writes the page's texts, and how long
+// the test waits for the page to read its channels: both far beyond a
+// start on a loaded machine.
+constexpr int kClientSeconds = 75;
+constexpr auto kPageOpenLimit = std::chrono::seconds(65);
+constexpr auto kPollInterval = std::chrono::milliseconds(250);
+
+// Whether the simulator was asked for the channel in a block read (the
+// page's channel collector at work).
+bool BlockReadOf(const std::vector<IoServerSimulator::LoggedCall>& calls, int32_t channel)
+{
+    for (const auto& call : calls) {
+        if (call.position != IoPosition::UpdateBlockChannelData)
+            continue;
+        for (std::size_t at = 0; at + sizeof(int32_t) <= call.request.size(); at += sizeof(int32_t)) {
+            int32_t number = 0;
+            std::memcpy(&number, call.request.data() + at, sizeof(number));
+            if (number == channel)
+                return true;
+        }
+    }
+    return false;
+}
 
 std::vector<std::string> Lines(const std::filesystem::path& file)
 {
@@ -57,7 +88,8 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
                                     ZV_DEMO_DIR "/configuration.txt"}))
         << simulator.StderrText();
     SimulatorControlClient controls("127.0.0.1", simulator.Port());
-    ASSERT_TRUE(controls.SetChannelValue(kInletTemperatureChannel, kWrittenValue));
+    ASSERT_TRUE(controls.SetChannelValue(kInletTemperatureChannel, kFirstValue));
+    ASSERT_TRUE(controls.ClearCallLog());
 
     const std::filesystem::path build = ZV_BINARY_DIR;
     const std::filesystem::path screenshot = build / "demo-live-value.png";
@@ -68,9 +100,25 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
     std::filesystem::remove(texts, ignored);
     const std::string command = "BUILD_DIR=" + Quoted(build.string()) + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 bash "
         + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh") + " --server-port " + std::to_string(simulator.Port())
-        + " --screenshot " + Quoted(screenshot.string()) + " --after 25 --page-texts " + Quoted(texts.string())
-        + " > " + Quoted(log.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
+        + " --screenshot " + Quoted(screenshot.string()) + " --after " + std::to_string(kClientSeconds)
+        + " --page-texts " + Quoted(texts.string()) + " > " + Quoted(log.string()) + " 2>&1";
+    std::atomic<bool> clientEnded{false};
+    int status = 0;
+    std::thread client([&] {
+        status = std::system(command.c_str());
+        clientEnded = true;
+    });
+
+    // Once the open page reads the channel, the value changes under it.
+    bool pageReads = false;
+    const auto limit = std::chrono::steady_clock::now() + kPageOpenLimit;
+    while (!pageReads && !clientEnded && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(kPollInterval);
+        const auto calls = controls.CallLog();
+        pageReads = calls.has_value() && BlockReadOf(*calls, kInletTemperatureChannel);
+    }
+    const bool changed = pageReads && controls.SetChannelValue(kInletTemperatureChannel, kChangedValue);
+    client.join();
     ASSERT_TRUE(WIFEXITED(status)) << command;
     if (WEXITSTATUS(status) == kSkipExitCode)
         GTEST_SKIP() << "no display stack to draw the page on";
@@ -83,6 +131,9 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
     const std::vector<std::string> shown = Lines(texts);
     ASSERT_FALSE(shown.empty()) << "no page was shown";
     EXPECT_EQ(shown.front(), "Overview");
-    EXPECT_NE(std::find(shown.begin(), shown.end(), kWrittenText), shown.end())
-        << "the written value is not on the page";
+    ASSERT_TRUE(pageReads) << "the page never read channel " << kInletTemperatureChannel << "\n" << logText.str();
+    ASSERT_TRUE(changed);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), kChangedText), shown.end())
+        << "the value changed while the page was open is not on the page";
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), kFirstText), shown.end()) << "the page still shows the first value";
 }
