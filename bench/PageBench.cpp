@@ -27,7 +27,8 @@ namespace {
 
 constexpr char16_t kPagePath[] = u"/pages/bench.vemx";
 
-std::vector<uint8_t> WritePage(Object* root)
+// Not inlined, so that an instruction profile can single it out.
+[[gnu::noinline]] std::vector<uint8_t> WritePage(Object* root)
 {
     auto buffer = MakeObject<WriteBuffer>();
     auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
@@ -66,7 +67,7 @@ const std::vector<uint8_t>& PageBytes(int count)
     return it->second;
 }
 
-ObjectRef<ProjectRootElement> LoadPage(const std::vector<uint8_t>& bytes)
+[[gnu::noinline]] ObjectRef<ProjectRootElement> LoadPage(const std::vector<uint8_t>& bytes)
 {
     auto root = MakeObject<ProjectRootElement>();
     XmlProjectReader reader(bytes, StringBuffer(kPagePath), root.Get());
