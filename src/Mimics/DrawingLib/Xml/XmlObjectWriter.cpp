@@ -83,12 +83,15 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             const bool ascii = std::all_of(written.name.begin(), written.name.end(),
                                            [](char16_t unit) { return unit < 0x80; });
             if (written.nameValid && ascii) {
-                written.attributePrefix = " ";
-                for (char16_t unit : written.name)
-                    written.attributePrefix += static_cast<char>(unit);
-                written.attributePrefix += "=\"";
-                written.attributePrefixLength = written.attributePrefix.size();
-                written.attributePrefix.resize((written.attributePrefix.size() + 7) / 8 * 8, ' ');
+                // ' name="' and blanks up to whole words.
+                const std::size_t length = written.name.size() + 3;
+                std::string& prefix = written.attributePrefix;
+                prefix.assign((length + 7) / 8 * 8, ' ');
+                std::transform(written.name.begin(), written.name.end(), prefix.begin() + 1,
+                               [](char16_t unit) { return static_cast<char>(unit); });
+                prefix[length - 2] = '=';
+                prefix[length - 1] = '"';
+                written.attributePrefixLength = length;
             }
         }
     }
@@ -137,22 +140,20 @@ void XmlObjectWriter::WriteObjectElement(Object* object)
         std::size_t& depth;
         ~DepthGuard() { --depth; }
     };
-    std::vector<PropertyDescriptor*>& descriptors = DescriptorsAt(_depth);
-    const DepthGuard depth{++_depth};
     // Without dynamic descriptors or kept unknown attributes, an object has
     // exactly its type's static descriptors: no list is gathered.
     const bool onlyStatics = !names.hasDynamicProviders && !object->HasMissingPDs();
-    if (onlyStatics)
-        descriptors.clear();
-    else
-        object->GetPropertyDescriptors(descriptors);
-    const std::size_t count = onlyStatics ? names.statics.size() : descriptors.size();
+    std::vector<PropertyDescriptor*>* const list = onlyStatics ? nullptr : &DescriptorsAt(_depth);
+    const DepthGuard depth{++_depth};
+    if (list != nullptr)
+        object->GetPropertyDescriptors(*list);
+    const std::size_t count = onlyStatics ? names.statics.size() : list->size();
     // A static descriptor of the type, in its place, is described already.
     Written other;
     const auto writtenAt = [&](std::size_t i) -> const Written& {
         if (onlyStatics)
             return names.statics[i];
-        PropertyDescriptor* pd = descriptors[i];
+        PropertyDescriptor* pd = (*list)[i];
         if (i < names.statics.size() && names.statics[i].pd == pd)
             return names.statics[i];
         Describe(pd, other);
