@@ -189,6 +189,13 @@ void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result)
     }
 }
 
+bool Object::HasMissingPDs() const
+{
+    const auto& missingPDs = MissingPDs();
+    const auto it = missingPDs.find(this);
+    return it != missingPDs.end() && !it->second.empty();
+}
+
 void Object::AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd)
 {
     MissingValuePropertyDescriptor* raw = pd.get();

@@ -107,6 +107,8 @@ public:
     std::vector<PropertyDescriptor*> GetPropertyDescriptors();
     // The same into result, whose room is reused.
     void GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result);
+    // Whether any unknown attribute is kept on the object.
+    bool HasMissingPDs() const;
     void AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd);
     std::unique_ptr<MissingValuePropertyDescriptor> RemoveMissingPD(MissingValuePropertyDescriptor* pd);
     // A frame answers its own exported descriptor of pd's name.

@@ -31,6 +31,7 @@ public:
     // The chain's static descriptors in that order: without dynamic
     // providers, exactly what AppendInOrder gives.
     const std::vector<PropertyDescriptor*>& GetStaticDescriptorsInOrder() const noexcept { return _inOrder; }
+    bool HasDynamicProviders() const noexcept { return !_providerSlots.empty(); }
 
 private:
     using DynamicProvider = std::vector<PropertyDescriptor*> (*)(Object* object);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace Drawing {
@@ -50,6 +51,16 @@ void FormatInteger(Integer value, StringBuffer& text)
     AssignAscii(text, digits, result.ptr);
 }
 
+// The decimal digits of magnitude, written backwards to end at end.
+char16_t* PutDigitsBefore(uint32_t magnitude, char16_t* end)
+{
+    do {
+        *--end = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return end;
+}
+
 // printf "%g": six significant digits, no trailing zeros.
 void FormatGeneral(double value, StringBuffer& text)
 {
@@ -59,10 +70,18 @@ void FormatGeneral(double value, StringBuffer& text)
     // and cheaper than std::trunc.
     constexpr double kWholeLimit = 1e6;
     if (value > -kWholeLimit && value < kWholeLimit) {
+        // Written backwards into units, straight as the text's units.
+        char16_t units[24];
+        char16_t* const end = units + std::size(units);
         const auto whole = static_cast<int32_t>(value);
         if (static_cast<double>(whole) == value) {
             if (!(value == 0.0 && std::signbit(value))) {
-                FormatInteger(whole, text);
+                char16_t* begin = PutDigitsBefore(whole < 0 ? 0u - static_cast<uint32_t>(whole)
+                                                            : static_cast<uint32_t>(whole),
+                                                  end);
+                if (whole < 0)
+                    *--begin = u'-';
+                text.AssignChars(begin, static_cast<uint32_t>(end - begin));
                 return;
             }
         } else if (constexpr double kHundredthsLimit = 1e4; value > -kHundredthsLimit && value < kHundredthsLimit) {
@@ -72,18 +91,16 @@ void FormatGeneral(double value, StringBuffer& text)
             const double hundredths = value * 100.0;
             const auto scaled = static_cast<int32_t>(hundredths);
             if (static_cast<double>(scaled) == hundredths) {
-                char digits[24];
-                char* end = digits;
-                auto magnitude = static_cast<uint32_t>(scaled < 0 ? -scaled : scaled);
-                if (value < 0.0)
-                    *end++ = '-';
-                end = std::to_chars(end, digits + sizeof(digits), magnitude / 100).ptr;
-                magnitude %= 100;
-                *end++ = '.';
-                *end++ = static_cast<char>('0' + magnitude / 10);
+                const auto magnitude = static_cast<uint32_t>(scaled < 0 ? -scaled : scaled);
+                char16_t* begin = end;
                 if (magnitude % 10 != 0)
-                    *end++ = static_cast<char>('0' + magnitude % 10);
-                AssignAscii(text, digits, end);
+                    *--begin = static_cast<char16_t>(u'0' + magnitude % 10);
+                *--begin = static_cast<char16_t>(u'0' + magnitude / 10 % 10);
+                *--begin = u'.';
+                begin = PutDigitsBefore(magnitude / 100, begin);
+                if (value < 0.0)
+                    *--begin = u'-';
+                text.AssignChars(begin, static_cast<uint32_t>(end - begin));
                 return;
             }
         }

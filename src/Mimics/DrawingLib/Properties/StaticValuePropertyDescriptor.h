@@ -114,7 +114,8 @@ public:
 
     AccessorKind GetAccessorKind() const noexcept { return _accessors.kind; }
 
-    Value GetValue(Object* object) const override
+    // Final: the overrides below read the value without this call.
+    Value GetValue(Object* object) const final
     {
         switch (_accessors.kind) {
         case AccessorKind::MemberFunctions:
@@ -125,6 +126,17 @@ public:
         DRAWING_ASSERT_TEXT("Not implemented.");
         throw std::runtime_error("Not implemented.");
     }
+
+    // As the typed descriptor's, without a virtual call for the value: a
+    // page writer asks every property of every object.
+    bool DiffersFromDefault(Object* object) const override
+    {
+        if (!this->_hasDefaultValue)
+            DRAWING_ASSERT_TEXT("_hasDefaultValue");
+        return !T::Equals(ValueOf(object), this->_defaultValue);
+    }
+
+    void GetValueAsText(Object* object, StringBuffer& text) const override { T::Format(ValueOf(object), text); }
 
     // Getter/setter pairs compare and notify themselves; a field is stored
     // with both notifications on every write, even of the same value.
@@ -158,6 +170,9 @@ public:
     }
 
 private:
+    // Resolved at compile time: GetValue is final.
+    Value ValueOf(Object* object) const { return StaticValuePropertyDescriptorBase::GetValue(object); }
+
     ValueAccessors<T> _accessors;
     std::span<const ShowCondition> _showConditions;
 };

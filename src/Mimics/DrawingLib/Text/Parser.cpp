@@ -12,6 +12,8 @@ namespace Drawing {
 
 namespace {
 
+constexpr std::size_t kDecodeBlockBytes = 32;
+
 bool IsContinuation(uint8_t byte)
 {
     return (byte & 0xC0) == 0x80;
@@ -53,8 +55,26 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
     while (i < count) {
         const uint8_t b0 = bytes[i];
         if (b0 < 0x80) {
-            // Runs of ASCII, nearly all of a page, widen eight bytes at a
-            // time while no byte of the eight has its high bit set.
+            // Runs of ASCII, nearly all of a page, go in blocks of a fixed
+            // size, checked and widened by loops the compiler turns into
+            // vector code, then eight bytes at a time while no byte of the
+            // eight has its high bit set.
+            while (count - i >= kDecodeBlockBytes) {
+                // Local copies: the compiler need not fear the two overlap.
+                uint8_t block[kDecodeBlockBytes];
+                std::memcpy(block, bytes + i, sizeof block);
+                uint8_t high = 0;
+                for (std::size_t k = 0; k < kDecodeBlockBytes; ++k)
+                    high |= block[k];
+                if ((high & 0x80) != 0)
+                    break;
+                char16_t wide[kDecodeBlockBytes];
+                for (std::size_t k = 0; k < kDecodeBlockBytes; ++k)
+                    wide[k] = block[k];
+                std::memcpy(out, wide, sizeof wide);
+                out += kDecodeBlockBytes;
+                i += kDecodeBlockBytes;
+            }
             constexpr uint64_t kHighBits = 0x8080808080808080u;
             while (count - i >= 8) {
                 uint64_t word;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace Drawing {
@@ -150,6 +151,21 @@ void UTF8Encoder::WriteUnits(const char16_t* units, std::size_t count)
         }
         Write(units[i++]);
     }
+}
+
+std::span<uint8_t> UTF8Encoder::GetAsciiRoom(std::size_t atLeast)
+{
+    if (_pendingHighSurrogate != 0 || atLeast > kBufferBytes)
+        return {};
+    if (kBufferBytes - _buffered < atLeast)
+        WriteBuffered();
+    return {_buffer + _buffered, kBufferBytes - _buffered};
+}
+
+void UTF8Encoder::AsciiWritten(std::size_t count)
+{
+    DRAWING_ASSERT(count <= kBufferBytes - _buffered);
+    _buffered += std::min(count, kBufferBytes - _buffered);
 }
 
 void UTF8Encoder::WriteSingle(char16_t unit)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace Drawing {
 
@@ -28,6 +29,9 @@ public:
     void Flush() override;
     void Write(char16_t unit) override;
     void WriteUnits(const char16_t* units, std::size_t count) override;
+    // None while a high surrogate waits for its partner.
+    std::span<uint8_t> GetAsciiRoom(std::size_t atLeast) override;
+    void AsciiWritten(std::size_t count) override;
 
 private:
     // One write to the target per block, not one per byte.

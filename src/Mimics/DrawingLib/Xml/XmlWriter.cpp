@@ -5,10 +5,12 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -49,6 +51,38 @@ char16_t* CopyShort(std::u16string_view text, char16_t* out)
     return out;
 }
 
+// text as bytes at out while every unit is ASCII: the end of the bytes, or
+// null when a unit is not (what was written then does not count).
+uint8_t* NarrowAscii(std::u16string_view text, uint8_t* out)
+{
+    char16_t seen = 0;
+    for (char16_t unit : text) {
+        seen |= unit;
+        *out++ = static_cast<uint8_t>(unit);
+    }
+    return (seen & 0xFF80) == 0 ? out : nullptr;
+}
+
+// The units below 128 an attribute value cannot hold as they are.
+constexpr auto kAttributeEscapeTable = [] {
+    std::array<bool, 128> table{};
+    for (char16_t unit : XmlWriter::kAttributeEscapes)
+        table[unit] = true;
+    return table;
+}();
+
+// The same for an attribute value, which also must hold nothing to escape.
+// Values are a few units: a plain loop, out at the first unit that is not.
+uint8_t* NarrowPlainAttributeValue(std::u16string_view text, uint8_t* out)
+{
+    for (char16_t unit : text) {
+        if (unit >= 0x80 || kAttributeEscapeTable[unit])
+            return nullptr;
+        *out++ = static_cast<uint8_t>(unit);
+    }
+    return out;
+}
+
 } // namespace
 
 void XmlWriter::WriteXmlDeclaration()
@@ -77,6 +111,15 @@ void XmlWriter::WriteStartTag(std::u16string_view xmlElementName)
     // The indentation, "<" and a short name in one piece.
     constexpr std::size_t kShortUnits = 96;
     const auto indent = static_cast<std::size_t>(std::max<int32_t>(_indent, 0));
+    if (uint8_t* const bytes = ByteRoom(indent + 1 + xmlElementName.size())) {
+        uint8_t* out = std::fill_n(bytes, indent, uint8_t('\t'));
+        *out++ = '<';
+        if ((out = NarrowAscii(xmlElementName, out)) != nullptr) {
+            _bytesPos = out;
+            _state = State::WritingAttributes;
+            return;
+        }
+    }
     if (indent + 1 + xmlElementName.size() <= kShortUnits) {
         char16_t local[kShortUnits];
         char16_t* const room = PendingRoom(kShortUnits);
@@ -111,10 +154,41 @@ void XmlWriter::WriteCheckedAttribute(std::u16string_view attributeName, std::u1
     WriteAttributeText(attributeName, value);
 }
 
+void XmlWriter::WriteCheckedAttribute(std::string_view paddedPrefix, std::size_t prefixLength,
+                                      std::u16string_view attributeName, std::u16string_view value)
+{
+    DRAWING_ASSERT(_state == State::WritingAttributes);
+    DRAWING_ASSERT(paddedPrefix.size() % 8 == 0 && prefixLength <= paddedPrefix.size());
+    if (uint8_t* const bytes = ByteRoom(paddedPrefix.size() + value.size() + 1)) {
+        // Whole words; the value overwrites the padding.
+        for (std::size_t i = 0; i < paddedPrefix.size(); i += 8)
+            std::memcpy(bytes + i, paddedPrefix.data() + i, 8);
+        if (uint8_t* out = NarrowPlainAttributeValue(value, bytes + prefixLength)) {
+            *out++ = '"';
+            _bytesPos = out;
+            return;
+        }
+    }
+    WriteAttributeText(attributeName, value);
+}
+
 void XmlWriter::WriteAttributeText(std::u16string_view attributeName, std::u16string_view value)
 {
     // A short attribute without units to escape, nearly every one of a
     // page, goes to the target in one call instead of five.
+    if (uint8_t* const bytes = ByteRoom(attributeName.size() + value.size() + 4)) {
+        uint8_t* out = bytes;
+        *out++ = ' ';
+        if ((out = NarrowAscii(attributeName, out)) != nullptr) {
+            *out++ = '=';
+            *out++ = '"';
+            if ((out = NarrowPlainAttributeValue(value, out)) != nullptr) {
+                *out++ = '"';
+                _bytesPos = out;
+                return;
+            }
+        }
+    }
     constexpr std::size_t kShortUnits = 96;
     if (attributeName.size() + value.size() + 4 <= kShortUnits && !NeedsAttributeEscape(value)) {
         char16_t local[kShortUnits];
@@ -168,6 +242,7 @@ void XmlWriter::EndElement(std::u16string_view name)
 
 void XmlWriter::Flush()
 {
+    CommitBytes();
     HandOver();
     _target->Flush();
 }
@@ -177,12 +252,47 @@ void XmlWriter::BeginBuffering()
     if (!_pending)
         _pending = std::make_unique_for_overwrite<char16_t[]>(kPendingUnits);
     _buffering = true;
+    const std::span<uint8_t> room = _target->GetAsciiRoom(1);
+    _targetTakesBytes = !room.empty();
+    if (_targetTakesBytes) {
+        _bytesBegin = _bytesPos = room.data();
+        _bytesEnd = room.data() + room.size();
+    }
 }
 
 void XmlWriter::EndBuffering()
 {
     _buffering = false;
+    CommitBytes();
     HandOver();
+}
+
+uint8_t* XmlWriter::RefillByteRoom(std::size_t count)
+{
+    if (!_buffering || !_targetTakesBytes)
+        return nullptr;
+    CommitBytes();
+    HandOver();
+    const std::span<uint8_t> room = _target->GetAsciiRoom(count);
+    if (room.size() < count || room.empty()) {
+        // Handed in at once: the target is called again before any bytes.
+        if (!room.empty())
+            _target->AsciiWritten(0);
+        return nullptr;
+    }
+    _bytesBegin = _bytesPos = room.data();
+    _bytesEnd = room.data() + room.size();
+    return _bytesPos;
+}
+
+void XmlWriter::CommitBytes()
+{
+    if (_bytesBegin == nullptr)
+        return;
+    // Closed first: a target that throws does not get the bytes twice.
+    const auto count = static_cast<std::size_t>(_bytesPos - _bytesBegin);
+    _bytesBegin = _bytesPos = _bytesEnd = nullptr;
+    _target->AsciiWritten(count);
 }
 
 void XmlWriter::Put(const char16_t* units, std::size_t count)
@@ -191,6 +301,13 @@ void XmlWriter::Put(const char16_t* units, std::size_t count)
         _target->WriteUnits(units, count);
         return;
     }
+    if (uint8_t* const bytes = ByteRoom(count)) {
+        if (uint8_t* const end = NarrowAscii({units, count}, bytes)) {
+            _bytesPos = end;
+            return;
+        }
+    }
+    CommitBytes();
     if (count > kPendingUnits - _pendingCount) {
         HandOver();
         if (count > kPendingUnits) {
@@ -208,6 +325,14 @@ void XmlWriter::PutUnit(char16_t unit)
         _target->Write(unit);
         return;
     }
+    if (unit < 0x80) {
+        if (uint8_t* const bytes = ByteRoom(1)) {
+            *bytes = static_cast<uint8_t>(unit);
+            ++_bytesPos;
+            return;
+        }
+    }
+    CommitBytes();
     if (_pendingCount == kPendingUnits)
         HandOver();
     _pending[_pendingCount++] = unit;
@@ -217,6 +342,7 @@ char16_t* XmlWriter::PendingRoom(std::size_t count)
 {
     if (!_buffering || count > kPendingUnits)
         return nullptr;
+    CommitBytes();
     if (count > kPendingUnits - _pendingCount)
         HandOver();
     return _pending.get() + _pendingCount;

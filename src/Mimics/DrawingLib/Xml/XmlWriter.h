@@ -46,6 +46,10 @@ protected:
     // For names the caller has found valid before: not checked again.
     void BeginCheckedElement(std::u16string_view name);
     void WriteCheckedAttribute(std::u16string_view name, std::u16string_view value);
+    // The same with the name's ' name="' already as ASCII bytes, the first
+    // prefixLength of paddedPrefix, which is whole 8-byte words.
+    void WriteCheckedAttribute(std::string_view paddedPrefix, std::size_t prefixLength, std::u16string_view name,
+                               std::u16string_view value);
 
     // Between the two, what is written gathers here and goes to the target
     // in large pieces (and at Flush) instead of a call per attribute. The
@@ -64,6 +68,20 @@ private:
     char16_t* PendingRoom(std::size_t count);
     void HandOver();
 
+    // While gathering, ASCII goes as bytes straight into the room the target
+    // offers, other text as units into _pending; at most one of the two
+    // holds anything at a time, so the order stays. Room for count bytes, or
+    // null: then units are written.
+    uint8_t* ByteRoom(std::size_t count)
+    {
+        if (static_cast<std::size_t>(_bytesEnd - _bytesPos) >= count && _bytesPos != nullptr)
+            return _bytesPos;
+        return RefillByteRoom(count);
+    }
+    uint8_t* RefillByteRoom(std::size_t count);
+    // Hands the bytes written into the room to the target and closes it.
+    void CommitBytes();
+
     void WriteStartTag(std::u16string_view name);
     void WriteAttributeText(std::u16string_view name, std::u16string_view value);
     void WriteRaw(std::u16string_view text);
@@ -72,7 +90,11 @@ private:
     ICharWriteStream* _target;
     std::unique_ptr<char16_t[]> _pending;
     std::size_t _pendingCount = 0;
+    uint8_t* _bytesBegin = nullptr;
+    uint8_t* _bytesPos = nullptr;
+    uint8_t* _bytesEnd = nullptr;
     bool _buffering = false;
+    bool _targetTakesBytes = false;
     int32_t _indent = 0;
     State _state = State::WritingXmlDeclaration;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,29 @@ TEST(ParserTest, DecodesUtf8IncludingBothSurrogateForms)
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Decode(c.bytes), c.units);
+    }
+}
+
+// ASCII goes in blocks: a sequence beyond ASCII, or a stray byte, at any
+// place before, inside or after a block is found as in a short text.
+TEST(ParserTest, LongTextsDecodeWhereverTheirSequencesStand)
+{
+    for (std::size_t offset = 0; offset < 100; ++offset) {
+        SCOPED_TRACE(offset);
+        std::vector<uint8_t> bytes(offset, 'a');
+        std::u16string units(offset, u'a');
+        const uint8_t euro[] = {0xE2, 0x82, 0xAC};
+        bytes.insert(bytes.end(), std::begin(euro), std::end(euro));
+        units += u'\u20AC';
+        for (std::size_t i = 0; i < 70; ++i) {
+            bytes.push_back(static_cast<uint8_t>('0' + i % 10));
+            units += static_cast<char16_t>(u'0' + i % 10);
+        }
+        EXPECT_EQ(Decode(bytes), units);
+
+        std::vector<uint8_t> broken(offset + 70, '\n');
+        broken[offset] = 0xBF;
+        EXPECT_EQ(DecodeError(broken), 1u);
     }
 }
 

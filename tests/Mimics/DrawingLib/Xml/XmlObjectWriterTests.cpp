@@ -4,11 +4,16 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptors.h"
+#include "Mimics/DrawingLib/Text/ICharWriteStream.h"
+#include "Mimics/DrawingLib/Text/UTF8Encoder.h"
+#include "Mimics/DrawingLib/Text/WriteBuffer.h"
+#include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +107,57 @@ TEST(XmlObjectWriterTest, LargeTreeIsWrittenWhole)
         ASSERT_NE(position, std::string::npos) << i;
     }
     EXPECT_EQ(text.substr(text.size() - 18), "</PageTestShape>\r\n");
+}
+
+// Hands every unit on to an encoder one at a time: the writer cannot put
+// ASCII straight into the encoder's bytes through it.
+class UnitByUnitStream final : public ICharWriteStream {
+public:
+    explicit UnitByUnitStream(ICharWriteStream* target) : _target(target) {}
+    void AddRef() override {}
+    void Release() override {}
+    StringBuffer GetName() override { return StringBuffer(); }
+    void Flush() override { _target->Flush(); }
+    void Write(char16_t unit) override { _target->Write(unit); }
+
+private:
+    ICharWriteStream* _target;
+};
+
+// Lone surrogates at the ends of values, pairs, escapes, text beyond ASCII
+// and a kept attribute of a name beyond ASCII: written straight as bytes
+// where it can, the page has the bytes of the encoder taking every unit.
+TEST(XmlObjectWriterTest, BytesWrittenStraightEqualTheEncodedUnits)
+{
+    static const char16_t* const kLabels[] = {
+        u"plain",   u"a\xD800",   u"\xDC00b",  u"\xD834\xDD1E", u"<&>\"'", u"\u00FC\u00E9", u"\xD800",
+        u"x\xD800&", u"", u"\u20AC 5",
+    };
+    auto holder = MakeObject<XmlTests::PageTestShape>();
+    for (int i = 0; i < 2000; ++i) {
+        auto shape = MakeObject<XmlTests::PageTestShape>();
+        shape->_label = kLabels[i % std::size(kLabels)];
+        shape->_borderWidth = static_cast<float>(i % 9) * 0.25f;
+        if (i % 7 == 0)
+            shape->AddMissingPD(std::make_unique<MissingValuePropertyDescriptor>(u"K\u00E4pt"));
+        holder->_items.push_back(ObjectRef<Object>(shape.Get()));
+    }
+
+    const std::string straight = XmlTests::WriteDocument(holder.Get());
+
+    auto buffer = MakeObject<WriteBuffer>();
+    auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
+    UnitByUnitStream units(encoder.Get());
+    XmlObjectWriter writer(&units);
+    writer.WriteXmlDeclaration();
+    writer.WriteObject(holder.Get());
+    writer.Flush();
+    const std::string encoded = XmlTests::AsString(buffer->GetBytes());
+
+    EXPECT_EQ(straight, encoded);
+    // A lone high surrogate before the closing quote is its own sequence.
+    EXPECT_NE(straight.find("Label=\"a\xED\xA0\x80\""), std::string::npos);
+    EXPECT_NE(straight.find("BorderWidth=\"0.75\" Label=\"\xF0\x9D\x84\x9E\"/>"), std::string::npos);
 }
 
 } // namespace
