@@ -103,3 +103,8 @@ struct BarServices {
     std::function<int32_t()> easDeadManReset;
     std::function<bool(int32_t index, std::u16string& caption, int32_t& stateByte)> easButtonCaption;
 };
+
+// A right click on a bar while a page is shown full screen hides that bar
+// (the top bar or the bottom bar) through the bar settings; false when the
+// settings do not allow it, and the click goes its usual way.
+bool HideBarOnFullScreen(const BarServices& services, bool topBar);

@@ -289,18 +289,10 @@ void CBottomBarDlg::FollowAlarmLine()
 
 void CBottomBarDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
-    const bool fullScreen = _services.pageFullScreen && _services.pageFullScreen();
-    if (settings == nullptr || !fullScreen || settings->useButtomBarsOnFsm == 0 || !_services.fullScreenBars
-        || !_services.writeBarSettings) {
+    if (HideBarOnFullScreen(_services, false))
+        event->accept();
+    else
         QWidget::contextMenuEvent(event);
-        return;
-    }
-    const auto [bottom, top] = _services.fullScreenBars();
-    // The frame's next layout check hides the bar.
-    if (bottom)
-        _services.writeBarSettings(false, top);
-    event->accept();
 }
 
 void CBottomBarDlg::LayoutBar()

@@ -587,7 +587,6 @@ void CMainFrame::HandleTimerPart2()
     _alarmLine->SetAlarms(static_cast<int>(_lastAlarms.size()), _lastAlarms);
     if (_commands->GetServices().alarmGroups && _commands->GetServices().alarmGroups() != nullptr)
         _commands->UpdateButtonAlarmStates(*_commands->GetServices().alarmGroups());
-    ServiceServerAddressChannels();
     HandleServerAddressChannels();
 }
 
@@ -1115,12 +1114,17 @@ void CMainFrame::OnPageDown()
 {
     if (_pageCycle != nullptr)
         _pageCycle->OnPageDown();
+    else if (ITextPageView* page = ActiveTextPage())
+        // Before the page tables arrive a text page still pages.
+        page->ShowNextPage();
 }
 
 void CMainFrame::OnPageUp()
 {
     if (_pageCycle != nullptr)
         _pageCycle->OnPageUp();
+    else if (ITextPageView* page = ActiveTextPage())
+        page->ShowPreviousPage();
 }
 
 void CMainFrame::HandleActivateMimicChannel()

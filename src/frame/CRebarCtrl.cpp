@@ -531,16 +531,8 @@ void CRebarCtrl::leaveEvent(QEvent* event)
 
 void CRebarCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
-    const bool fullScreen = _services.pageFullScreen && _services.pageFullScreen();
-    if (settings == nullptr || !fullScreen || settings->useButtomBarsOnFsm == 0 || !_services.fullScreenBars
-        || !_services.writeBarSettings) {
+    if (HideBarOnFullScreen(_services, true))
+        event->accept();
+    else
         QWidget::contextMenuEvent(event);
-        return;
-    }
-    const auto [bottom, top] = _services.fullScreenBars();
-    // The frame's next layout check hides the bar.
-    if (top)
-        _services.writeBarSettings(bottom, false);
-    event->accept();
 }

@@ -18,6 +18,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/ServerSelector.h"
 #include "frame/AppBarServices.h"
+#include "frame/AppPasswordPrompt.h"
 #include "frame/AppTextPageServices.h"
 #include "frame/AppFrameCommandServices.h"
 #include "frame/AppFrameTimerServices.h"
@@ -216,7 +217,12 @@ int main(int argc, char** argv)
     Drawing::Windows::CameraService cameraService(&Drawing::Windows::CreateQORONVIFUser);
     const Drawing::Windows::CameraServiceInstallation cameraServiceInstallation(&cameraService);
 
+    AppPasswordPrompt passwordPrompt(app, messageBox, [&app]() -> QWidget* {
+        return app.GetLifecycle() != nullptr ? dynamic_cast<QWidget*>(app.GetLifecycle()->MainFrame()) : nullptr;
+    });
+
     ShellEnvironment environment;
+    environment.passwordPrompt = &passwordPrompt;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0)
             environment.commandLine += ' ';
@@ -224,7 +230,7 @@ int main(int argc, char** argv)
     }
     environment.messageBox = &messageBox;
     environment.startupDialog = true;
-    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox]() -> std::unique_ptr<IMainFrame> {
+    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox, &passwordPrompt]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services;
         services.settings = [&app]() -> const StationSettings* {
             const ShellLifecycle* lifecycle = app.GetLifecycle();
@@ -272,8 +278,8 @@ int main(int argc, char** argv)
         services.sound = &soundPlayer;
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
-        frame->SetTextPageServices(MakeAppTextPageServices(app));
-        frame->Commands().SetServices(MakeAppFrameCommandServices(app, &messageBox, nullptr));
+        frame->SetTextPageServices(MakeAppTextPageServices(app, &passwordPrompt));
+        frame->Commands().SetServices(MakeAppFrameCommandServices(app, &messageBox, &passwordPrompt));
         frame->SetLogFileServices(MakeAppLogFileServices(app, &messageBox));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
@@ -306,7 +312,7 @@ int main(int argc, char** argv)
     if (frame != nullptr) {
         WireAppPageCycle(app, *frame, messageBox);
         // The frame's first tick after start-up shows the start page.
-        pages = WirePages(app, *frame, messageBox, nullptr);
+        pages = WirePages(app, *frame, messageBox, &passwordPrompt);
         // Function keys run their operator actions on the frame.
         app.GetLifecycle()->Keys()->SetOperatorAction([frame](int32_t action) { frame->ExecuteKeyFunction(action); });
         if (pages != nullptr)

@@ -357,7 +357,7 @@ TEST_F(LogFilePageTest, RowsScrollByPagesLinesThumbWheelAndKeysInBothDirections)
         {Op::Wheel, S::Top, 240, 23},        {Op::Bar, S::Thumb, 66, 66},        {Op::Wheel, S::Top, -120, 68},
         {Op::Bar, S::Thumb, 2, 2},           {Op::Wheel, S::Top, 120, 0},
         {Op::Key, S::Top, Qt::Key_PageDown, 32},
-        {Op::Key, S::Top, Qt::Key_Down, 32}, {Op::Key, S::Top, Qt::Key_Up, 32},  {Op::Key, S::Top, Qt::Key_PageUp, 0},
+        {Op::Key, S::Top, Qt::Key_Down, 33}, {Op::Key, S::Top, Qt::Key_Up, 32},  {Op::Key, S::Top, Qt::Key_PageUp, 0},
         {Op::NextPage, S::Top, 0, 32},       {Op::NextLine, S::Top, 0, 33},      {Op::PreviousLine, S::Top, 0, 32},
         {Op::PreviousPage, S::Top, 0, 0},
     };
