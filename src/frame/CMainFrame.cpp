@@ -321,6 +321,9 @@ CZentavialView::ViewKind CMainFrame::ActiveViewKind() const
     const QMdiSubWindow* child = ActiveChild();
     if (child == nullptr)
         return CZentavialView::ViewKind::Other;
+    // The current-format page view lives below the shell's view classes.
+    if (dynamic_cast<const CMimicViewNew*>(child->widget()) != nullptr)
+        return CZentavialView::ViewKind::CurrentPage;
     const auto* view = dynamic_cast<const CZentavialView*>(child->widget());
     return view != nullptr ? view->Kind() : CZentavialView::ViewKind::Other;
 }
@@ -1089,8 +1092,7 @@ PageCycle::ActiveView CMainFrame::CycleActiveView() const
     if (child == nullptr || child->widget() == nullptr)
         return PageCycle::ActiveView::None;
     const CZentavialView::ViewKind kind = ActiveViewKind();
-    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage
-        || dynamic_cast<const CMimicViewNew*>(child->widget()) != nullptr)
+    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage)
         return PageCycle::ActiveView::Page;
     return PageCycle::ActiveView::Other;
 }
