@@ -1,5 +1,7 @@
 #include "app/PickTemplates.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include "connection/CServerConnection.h"
 #include "platform/Utf.h"
 
@@ -10,16 +12,13 @@
 #include <string>
 #include <string_view>
 
+using platform::ToQString;
+
 namespace {
 
 std::u16string_view NameOf(const PickTemplateDialogRecord& record)
 {
     return platform::TextOfField(record.name);
-}
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)

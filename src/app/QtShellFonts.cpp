@@ -1,5 +1,7 @@
 #include "app/QtShellFonts.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include "Mimics/DrawingD2D/FontResolver.h"
 #include "platform/Utf.h"
 
@@ -15,6 +17,8 @@
 #include <iterator>
 #include <string>
 
+using platform::ToQString;
+
 namespace {
 
 // Logical units of a point size at the renderer's 96 DPI; negative, as a
@@ -27,11 +31,6 @@ int32_t HeightOfPointSize(int32_t pointSizeTenths)
 
 constexpr uint8_t kFixedPitch = 1;
 constexpr uint8_t kVariablePitch = 2;
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::u16string_view FaceOf(const platform::LogFont& font)
 {

@@ -1,5 +1,7 @@
 #include "frame/CChanLines.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include "connection/ChannelState.h"
 #include "platform/Utf.h"
 
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+using platform::ToQString;
 
 namespace {
 
@@ -62,8 +66,6 @@ bool ShowsNumber(int32_t mode) { return mode == 1 || mode == 2; }
 
 const char16_t kProbeText[] = u"TAGNUMBERS-23:59:55.6-Report Type-_____4_________5_________6_________7_________8_________9"
                               u"_________0_________1_________2_______";
-
-QString ToQString(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 
 template <std::size_t N>
 std::u16string FieldText(const char16_t (&field)[N])

@@ -1,5 +1,7 @@
 #include "frame/CDialogSelectLogFile.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include "frame/LogFileServices.h"
 
 #include <QHBoxLayout>
@@ -13,17 +15,12 @@
 #include <system_error>
 #include <utility>
 
+using platform::ToQString;
+
 namespace {
 
 constexpr std::u16string_view kLogFileExtension = u".csv";
 constexpr std::u16string_view kEntrySeparator = u" - ";
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string FromQString(const QString& text) { return text.toStdU16String(); }
 
 // "*.csv" as the server's file system matches it: without regard to case.
 bool IsLogFileName(const std::u16string& name)
@@ -152,7 +149,7 @@ void CDialogSelectLogFile::OnOK()
         deleteLater();
         return;
     }
-    const std::u16string entry = FromQString(item->text());
+    const std::u16string entry = platform::ToU16String(item->text());
     const std::size_t at = entry.find(kEntrySeparator);
     const std::u16string name =
         at == std::u16string::npos ? std::u16string() : entry.substr(at + kEntrySeparator.size());

@@ -1,5 +1,7 @@
 #include "frame/CInfoHeader.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include "frame/CChanLines.h"
 
 #include <QFont>
@@ -9,11 +11,11 @@
 
 #include <algorithm>
 
+using platform::ToQString;
+
 namespace {
 
 constexpr uint32_t kPreReleaseBlue = 0xFF0000;
-
-QString ToQString(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 
 bool ShowsTag(int32_t mode) { return mode == 0 || mode == 2; }
 bool ShowsNumber(int32_t mode) { return mode == 1 || mode == 2; }

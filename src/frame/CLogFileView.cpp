@@ -1,5 +1,7 @@
 #include "frame/CLogFileView.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include "app/StationSettings.h"
 #include "frame/TextPrinter.h"
 #include "platform/Utf.h"
@@ -21,6 +23,8 @@
 #include <memory>
 #include <utility>
 
+using platform::ToQString;
+
 namespace {
 
 constexpr int32_t kTextDescription = 10102;
@@ -35,11 +39,6 @@ constexpr int32_t kTextReportType = 10125;
 constexpr int32_t kTextDate = 10126;
 constexpr int32_t kTextChannel = 10127;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Group logs are written as UTF-8 or, by older servers, in a single-byte
 // code page.

@@ -1,5 +1,7 @@
 #include "frame/CPageView.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include "app/StationSettings.h"
 #include "connection/ChannelLineRules.h"
 #include "frame/TextPageServices.h"
@@ -20,9 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+using platform::ToQString;
 
-QString ToQString(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 template <std::size_t N>
 std::u16string FieldText(const char16_t (&field)[N])

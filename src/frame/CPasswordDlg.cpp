@@ -1,6 +1,7 @@
 #include "frame/CPasswordDlg.h"
 
 #include "connection/PasswordCheck.h"
+#include "platform/QtPlatform/QtStrings.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -8,12 +9,6 @@
 #include <QString>
 
 #include <utility>
-
-namespace {
-
-std::u16string ToU16(const QString& text) { return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), text.size()); }
-
-} // namespace
 
 CPasswordDlg::CPasswordDlg(int32_t protectedAction, Services services, QWidget* parent)
     : QDialog(parent)
@@ -65,8 +60,8 @@ CPasswordDlg::Outcome CPasswordDlg::Submit(std::u16string_view userName, std::u1
 
 void CPasswordDlg::accept()
 {
-    const std::u16string password = ToU16(_password->text());
-    switch (Submit(ToU16(_userName->text()), password)) {
+    const std::u16string password = platform::ToU16String(_password->text());
+    switch (Submit(platform::ToU16String(_userName->text()), password)) {
     case Outcome::Accepted:
         QDialog::accept();
         break;

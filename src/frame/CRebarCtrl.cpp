@@ -1,5 +1,7 @@
 #include "frame/CRebarCtrl.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include "app/StationSettings.h"
 #include "frame/CZEVButton.h"
 #include "frame/CZEVToolTip.h"
@@ -17,9 +19,9 @@
 #include <ctime>
 #include <system_error>
 
-namespace {
+using platform::ToQString;
 
-QString ToQString(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 std::u16string ToU16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 

@@ -1,5 +1,7 @@
 #include "frame/SystemInformationDialog.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -7,11 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
-
-} // namespace
+using platform::ToQString;
 
 SystemInformationDialog::SystemInformationDialog(QWidget* parent)
     : QDialog(parent)

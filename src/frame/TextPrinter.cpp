@@ -1,5 +1,7 @@
 #include "frame/TextPrinter.h"
 
+#include "platform/QtPlatform/QtStrings.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,17 +13,14 @@
 #include <algorithm>
 #include <utility>
 
+using platform::ToQString;
+
 namespace {
 
 std::filesystem::path& PdfFile()
 {
     static std::filesystem::path file;
     return file;
-}
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
