@@ -1,5 +1,7 @@
 #include "app/KeyAssignment.h"
 
+#include "platform/Utf.h"
+
 #include "app/ConfigDatabase.h"
 #include "SystemUtilities/CQORLog.h"
 
@@ -18,8 +20,6 @@ std::u16string Trimmed(std::u16string_view text)
     const auto last = text.find_last_not_of(u" \t");
     return std::u16string(text.substr(first, last - first + 1));
 }
-
-std::u16string ToU16(const std::string& text) { return std::filesystem::path(text).u16string(); }
 
 bool ToInt(const std::u16string& text, int32_t& value)
 {
@@ -73,7 +73,7 @@ bool KeyAssignment::LoadKeyAssignments(const std::filesystem::path& database, in
         return false;
     }
     for (const ConfigDatabase::KeyAssignRow& row : rows)
-        Assign(row.keyCode, row.functionCode, ToU16(row.parameters));
+        Assign(row.keyCode, row.functionCode, platform::ToUtf16(row.parameters));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "frame/AppBarServices.h"
 
+#include "platform/Utf.h"
+
 #include "app/AcknowledgeRequests.h"
 #include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
@@ -35,8 +37,6 @@ const LanguageSettings* Language(const CZentavialApp& app)
         return lifecycle->Language();
     return app.GetServices().language;
 }
-
-std::u16string ToU16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 std::u16string SlotState(const CServerConnection* connection, int32_t slot)
 {
@@ -201,10 +201,10 @@ BarServices MakeAppBarServices(CZentavialApp& app)
         for (std::size_t i = 0; i < version.size(); ++i) {
             if (i > 0)
                 information.version += u'.';
-            information.version += ToU16(std::to_string(version[i]));
+            information.version += platform::ToUtf16(std::to_string(version[i]));
         }
         const ShellLifecycle* lifecycle = app.GetLifecycle();
-        information.station = ToU16(lifecycle != nullptr ? lifecycle->Screen().ApplicationName()
+        information.station = platform::ToUtf16(lifecycle != nullptr ? lifecycle->Screen().ApplicationName()
                                                          : std::string(ScreenInstance::kApplicationName));
         const CServerConnection* connection = app.GetServices().connection;
         if (lifecycle != nullptr) {
@@ -212,7 +212,7 @@ BarServices MakeAppBarServices(CZentavialApp& app)
             for (std::size_t i = 0; i < slots.size(); ++i) {
                 if (!slots[i].set)
                     continue;
-                information.servers.push_back({ToU16(slots[i].name), ToU16(slots[i].address),
+                information.servers.push_back({platform::ToUtf16(slots[i].name), platform::ToUtf16(slots[i].address),
                                                SlotState(connection, static_cast<int32_t>(i + 1))});
             }
         } else if (connection != nullptr) {

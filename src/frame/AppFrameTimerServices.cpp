@@ -1,5 +1,7 @@
 #include "frame/AppFrameTimerServices.h"
 
+#include "platform/Utf.h"
+
 #include "app/CZentavialApp.h"
 #include "app/EasState.h"
 #include "app/IColorSchemeStore.h"
@@ -18,14 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-
-namespace {
-
-std::u16string ToU16(const std::string& text) { return std::filesystem::path(text).u16string(); }
-
-} // namespace
 
 void AddAppFrameTimerServices(CZentavialApp& app, CMainFrame::Services& services)
 {
@@ -167,6 +162,6 @@ void AddAppFrameTimerServices(CZentavialApp& app, CMainFrame::Services& services
     AddAppDeviceMirrorServices(app, services.deviceMirrors);
     services.getClusterStopHornOff = [connection](const std::string& clusterName, int32_t& stopped) {
         CServerConnection* server = connection();
-        return server != nullptr && server->GetClusterStopHornOff(ToU16(clusterName), stopped);
+        return server != nullptr && server->GetClusterStopHornOff(platform::ToUtf16(clusterName), stopped);
     };
 }

@@ -1,5 +1,7 @@
 #include "frame/AppLogFileServices.h"
 
+#include "platform/Utf.h"
+
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/PathMapping.h"
 #include "app/AppFolders.h"
@@ -14,19 +16,9 @@
 #include "platform/IMessageBox.h"
 
 #include <QLocale>
-#include <QString>
 
 #include <algorithm>
 #include <string>
-
-namespace {
-
-std::string ToUtf8(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
-}
-
-} // namespace
 
 LogFileServices MakeAppLogFileServices(CZentavialApp& app, platform::IMessageBox* messageBox)
 {
@@ -45,7 +37,7 @@ LogFileServices MakeAppLogFileServices(CZentavialApp& app, platform::IMessageBox
         const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
                                                   ? lifecycle->ShareRoot()
                                                   : std::filesystem::path(PathMapping::kDefaultShareRoot);
-        folder = PathMapping::FindCaseInsensitive(PathMapping::ToNative(ToUtf8(text), shareRoot));
+        folder = PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(text), shareRoot));
         return true;
     };
     services.localGroupLogFolder = [&app] {
@@ -102,7 +94,7 @@ LogFileServices MakeAppLogFileServices(CZentavialApp& app, platform::IMessageBox
         return lines;
     };
     services.showWarning = [messageBox](const std::u16string& text) {
-        CQORLog::AddLog(ToUtf8(text), CQORLog::kReportError, "CDialogSelectLogFile");
+        CQORLog::AddLog(platform::ToUtf8(text), CQORLog::kReportError, "CDialogSelectLogFile");
         if (messageBox != nullptr)
             messageBox->Show(text, platform::kMbOk | platform::kMbIconExclamation);
     };

@@ -1,5 +1,7 @@
 #include "frame/AppPageCycleServices.h"
 
+#include "platform/Utf.h"
+
 #include "app/CZentavialApp.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/HostConfiguration.h"
@@ -16,16 +18,6 @@
 #include <cstring>
 #include <iterator>
 #include <vector>
-
-namespace {
-
-template <std::size_t N>
-std::u16string TextOf(const char16_t (&text)[N])
-{
-    return std::u16string(text, std::find(text, text + N, u'\0'));
-}
-
-} // namespace
 
 void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, platform::IMessageBox& messageBox)
 {
@@ -57,7 +49,7 @@ void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, platform::IMessageB
             const MimicListEntry& entry = entries[static_cast<std::size_t>(i)];
             char16_t name[sizeof entry.carried / sizeof(char16_t)] = {};
             std::memcpy(name, entry.carried, sizeof name);
-            items.push_back(CChooseItemDlg::Item{.number = entry.pageNumber, .name = TextOf(name)});
+            items.push_back(CChooseItemDlg::Item{.number = entry.pageNumber, .name = std::u16string(platform::TextOfField(name))});
         }
         return true;
     };
@@ -73,7 +65,7 @@ void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, platform::IMessageB
             items.push_back(CChooseItemDlg::Item{.number = entry.groupNumber,
                                                  .firstFlag = entry.holdsGroup,
                                                  .secondFlag = entry.carried,
-                                                 .name = TextOf(entry.name)});
+                                                 .name = std::u16string(platform::TextOfField(entry.name))});
         }
         return true;
     };

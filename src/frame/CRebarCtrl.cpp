@@ -1,5 +1,7 @@
 #include "frame/CRebarCtrl.h"
 
+#include "platform/Utf.h"
+
 #include "platform/QtPlatform/QtStrings.h"
 
 #include "app/StationSettings.h"
@@ -22,8 +24,6 @@
 using platform::ToQString;
 
 namespace {
-
-std::u16string ToU16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 // The order and separators of the user locale's short date.
 void LocaleDateParts(int& order, std::u16string& dateSeparator, std::u16string& timeSeparator)
@@ -412,7 +412,7 @@ void CRebarCtrl::RefreshTime()
     const std::string narrow(format.begin(), format.end());
     char text[64] = {};
     std::strftime(text, sizeof text, narrow.c_str(), &parts);
-    const std::u16string dateTime = ToU16(text);
+    const std::u16string dateTime = platform::ToUtf16(text);
     if (dateTime != _dateTime) {
         _dateTime = dateTime;
         update(_dateTimeRect);

@@ -1,5 +1,7 @@
 #include "frame/FrameCommands.h"
 
+#include "platform/Utf.h"
+
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
@@ -29,15 +31,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 namespace {
 
 constexpr unsigned kMbOkCancel = 0x1;
 
 const StationSettings kNoSettings{};
-
-std::u16string ToU16(const std::string& text) { return std::filesystem::path(text).u16string(); }
 
 bool IsFunctionKeyButton(int32_t commandId)
 {
@@ -530,7 +529,7 @@ void FrameCommands::HandleAckButton()
         NotAvailable("older page acknowledge");
         return;
     }
-    ShowMessage(ToU16(std::string(kUnknownViewText)), platform::kMbOk);
+    ShowMessage(platform::ToUtf16(std::string(kUnknownViewText)), platform::kMbOk);
 }
 
 int32_t FrameCommands::RequestedEasPage() const
@@ -634,7 +633,7 @@ void FrameCommands::RunConfigIconApplication(bool start)
         ? _services.findProgram(name)
         : QStandardPaths::findExecutable(QString::fromStdString(name)).toStdString();
     if (program.empty()) {
-        ShowMessage(u"The program \"" + ToU16(name) + u"\" cannot be found.", platform::kMbOk | platform::kMbIconError);
+        ShowMessage(u"The program \"" + platform::ToUtf16(name) + u"\" cannot be found.", platform::kMbOk | platform::kMbIconError);
         Log("The extra program " + name + " cannot be found");
         return;
     }
@@ -643,7 +642,7 @@ void FrameCommands::RunConfigIconApplication(bool start)
     process->setArguments(QStringList());
     process->start();
     if (!process->waitForStarted()) {
-        ShowMessage(u"The program \"" + ToU16(program) + u"\" cannot be started.",
+        ShowMessage(u"The program \"" + platform::ToUtf16(program) + u"\" cannot be started.",
                     platform::kMbOk | platform::kMbIconError);
         Log("The extra program " + program + " cannot be started");
         return;
@@ -690,7 +689,7 @@ void FrameCommands::TakeScreenshot()
     if (view == nullptr || view->GetPlayArea() == nullptr)
         return;
     const std::string folder = _services.snapshotFolder ? _services.snapshotFolder().string() : std::string();
-    const std::u16string folder16 = ToU16(folder);
+    const std::u16string folder16 = platform::ToUtf16(folder);
     try {
         view->GetPlayArea()->TakeScreenshot(Drawing::StringBuffer(folder16.data(), folder16.data() + folder16.size()));
     } catch (const Drawing::Exception& error) {

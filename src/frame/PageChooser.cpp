@@ -1,5 +1,7 @@
 #include "frame/PageChooser.h"
 
+#include "platform/Utf.h"
+
 #include "app/ConfigDatabase.h"
 #include "app/IPasswordPrompt.h"
 
@@ -7,8 +9,6 @@
 #include <utility>
 
 namespace {
-
-std::u16string ToU16(const std::string& text) { return std::filesystem::path(text).u16string(); }
 
 // The name the server gives a number; empty when it does not list it.
 std::u16string ListedName(const std::vector<CChooseItemDlg::Item>& items, int32_t number, bool groups)
@@ -47,7 +47,7 @@ void PageChooser::Report(const std::string& what, const std::string& reason)
     if (_services.logError)
         _services.logError(text);
     if (_services.showMessage)
-        _services.showMessage(ToU16(text));
+        _services.showMessage(platform::ToUtf16(text));
 }
 
 bool PageChooser::MayEdit(int32_t action)

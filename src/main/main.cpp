@@ -1,4 +1,6 @@
 #include "MimicServer/AppPageViewShell.h"
+
+#include "platform/Utf.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraService.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
@@ -64,14 +66,10 @@ struct ScreenshotRequest {
     std::string pageTextsFile;
 };
 
-std::u16string ToU16(const std::string& text)
+// The screen (1..3) a /SCREENn switch chose, 0 without one.
+int32_t ScreenSwitchNumber(const ScreenInstance& screen)
 {
-    return std::filesystem::path(text).u16string();
-}
-
-std::string ToUtf8(const std::u16string& text)
-{
-    return std::filesystem::path(text).string();
+    return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
 }
 
 // Takes the screenshot options out of the arguments; false on a malformed one.
@@ -131,7 +129,7 @@ std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& fram
     services.useAltLanguage = [&settings] { return settings.useAltLanguage != 0; };
     services.startItem = [&settings] { return settings.startItem; };
     services.startPage = [&settings] { return settings.startPage; };
-    services.easFileName = [&settings] { return ToU16(settings.easMimicFileName); };
+    services.easFileName = [&settings] { return platform::ToUtf16(settings.easMimicFileName); };
     services.alarmPageSettings = [&settings] {
         return AlarmPageSettings{settings.enableAlarmPage != 0, settings.enableAlarmPageSort != 0,
                                  settings.defaultAlarmPage != 0, settings.defaultAlarmPageSort != 0};
@@ -149,7 +147,7 @@ std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& fram
         messageBox.Show(text, platform::kMbOk | platform::kMbIconExclamation);
     };
     services.logError = [](const std::u16string& text) {
-        CQORLog::AddLog(ToUtf8(text), CQORLog::kReportError, "CMainFrame::OnDisplayMimic");
+        CQORLog::AddLog(platform::ToUtf8(text), CQORLog::kReportError, "CMainFrame::OnDisplayMimic");
     };
 
     Drawing::ProjectServices projectServices;
@@ -189,7 +187,7 @@ bool WritePageTexts(const MimicPageWindows* pages, const std::string& file)
         return false;
     if (pages != nullptr) {
         for (const std::u16string& text : pages->ActivePageTexts())
-            out << ToUtf8(text) << '\n';
+            out << platform::ToUtf8(text) << '\n';
     }
     return static_cast<bool>(out.flush());
 }
@@ -265,8 +263,7 @@ int main(int argc, char** argv)
             const ShellLifecycle* lifecycle = app.GetLifecycle();
             if (lifecycle == nullptr)
                 return 0;
-            const ScreenInstance& screen = lifecycle->Screen();
-            return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
+            return ScreenSwitchNumber(lifecycle->Screen());
         };
         services.commandLine = [&app] {
             return app.GetLifecycle() != nullptr ? app.GetLifecycle()->CommandLine() : std::string();
@@ -326,8 +323,7 @@ int main(int argc, char** argv)
                 view->GetDocument().GetProject()->SetLanguage(useAltLanguage);
         };
         frame->SetStartCommandServices(std::move(startServices));
-        const ScreenInstance& screen = app.GetLifecycle()->Screen();
-        const int32_t screenNumber = screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
+        const int32_t screenNumber = ScreenSwitchNumber(app.GetLifecycle()->Screen());
         frame->GetStartCommands().OpenCommandChannel(CommandChannel::DefaultSocketPath(screenNumber));
         frame->GetStartCommands().StartTimeChangeWatch();
     }
