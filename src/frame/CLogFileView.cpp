@@ -1,9 +1,9 @@
 #include "frame/CLogFileView.h"
 
-#include "platform/QtPlatform/QtStrings.h"
-
 #include "app/StationSettings.h"
+#include "frame/CInfoHeader.h"
 #include "frame/TextPrinter.h"
+#include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
 
 #include <QKeyEvent>
@@ -27,17 +27,6 @@ using platform::ToQString;
 
 namespace {
 
-constexpr int32_t kTextDescription = 10102;
-constexpr int32_t kTextLimits = 10103;
-constexpr int32_t kTextStatus = 10104;
-constexpr int32_t kTextTag = 10105;
-constexpr int32_t kTextTime = 10106;
-constexpr int32_t kTextUnits = 10107;
-constexpr int32_t kTextValue = 10108;
-constexpr int32_t kTextDelay = 10101;
-constexpr int32_t kTextReportType = 10125;
-constexpr int32_t kTextDate = 10126;
-constexpr int32_t kTextChannel = 10127;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 
 // Group logs are written as UTF-8 or, by older servers, in a single-byte
@@ -70,13 +59,6 @@ int ParseGroupNumber(std::u16string_view text)
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && value < 100000; ++i)
         value = value * 10 + (text[i] - u'0');
     return value;
-}
-
-std::u16string Cut(std::u16string text, std::size_t length)
-{
-    if (text.size() > length)
-        text.resize(length);
-    return text;
 }
 
 QFont ListFont(const std::u16string& family, int pixels, bool bold)
@@ -601,43 +583,11 @@ void CLogFileView::DrawEventLog(QPainter& painter, const QRect& area)
 
 void CLogFileView::DrawEventHeader(QPainter& painter, int width)
 {
-    _eventHeaderTitles.clear();
-    const int lineHeight = _lines.GetLineHeight();
-    painter.fillRect(QRect(0, 0, width, _lines.GetHeaderHeight()), _headerBackground.ToQColor());
-    const std::u16string& family = _lines.GetSettings().fontFamily;
-    painter.setFont(ListFont(family, _lines.GetFontHeight(), true));
-    painter.setPen(_headerText.ToQColor());
-    painter.drawText(QRect(width / 10, 1, width - width / 10, 2 * lineHeight), Qt::AlignLeft | Qt::AlignTop,
-                     ToQString(_title));
-
-    // The column titles in the band two to three lines below the top, with
-    // the date and time and the value columns shown.
-    const auto title = [&](int column, const std::u16string& text, int alignment, int right = -1) {
-        QRect cell;
-        _lines.GetColumnRect(column, cell, true);
-        if (right >= 0)
-            cell.setRight(right);
-        cell.setTop(2 * lineHeight);
-        cell.setBottom(3 * lineHeight - 1);
-        if (cell.width() <= 0)
-            return;
-        painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(text));
-        _eventHeaderTitles.emplace_back(column, text);
-    };
-    const int32_t mode = _lines.GetSettings().tagNumberMode;
-    if (mode == 0 || mode == 2)
-        title(CChanLines::kTag, Text(kTextTag, u"Tag"), Qt::AlignHCenter);
-    if (mode == 1 || mode == 2)
-        title(CChanLines::kNumber, Text(kTextChannel, u"Channel"), Qt::AlignRight);
-    title(CChanLines::kSecondText, Cut(Text(kTextReportType, u"Report Type"), 11), Qt::AlignLeft);
-    title(CChanLines::kDescription, Text(kTextDescription, u"Description"), Qt::AlignLeft);
-    title(CChanLines::kDelay, Cut(Text(kTextDelay, u"DT"), 3), Qt::AlignHCenter);
-    title(CChanLines::kMarker, Text(kTextStatus, u"Status"), Qt::AlignHCenter, _lines.GetColumnWidth() - 2);
-    title(CChanLines::kDate, Text(kTextDate, u"Date"), Qt::AlignHCenter);
-    title(CChanLines::kTime, Text(kTextTime, u"Time"), Qt::AlignHCenter);
-    title(CChanLines::kValue, Text(kTextValue, u"Value"), Qt::AlignRight);
-    title(CChanLines::kUnits, Cut(Text(kTextUnits, u"Units"), 5), Qt::AlignHCenter);
-    title(CChanLines::kLimits, Text(kTextLimits, u"Limits"), Qt::AlignHCenter);
+    CInfoHeader header(width, height(), _services.text);
+    header.Draw(true, painter, _title, _lines, true);
+    // The column titles follow the title.
+    const std::vector<std::u16string>& drawn = header.DrawnTexts();
+    _eventHeaderTitles.assign(drawn.begin() + 1, drawn.end());
 }
 
 void CLogFileView::DrawDataLog(QPainter& painter, const QRect& area)

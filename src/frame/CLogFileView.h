@@ -95,7 +95,7 @@ public:
     // The event records of the rows shown, as the IO server made them.
     const LogFileServices::EventRecords& EventRecords() const { return _events; }
     // The column titles the event-log header drew, by painter column.
-    const std::vector<std::pair<int, std::u16string>>& EventHeaderTitles() const { return _eventHeaderTitles; }
+    const std::vector<std::u16string>& EventHeaderTitles() const { return _eventHeaderTitles; }
     CChanLines& Lines() { return _lines; }
     QScrollBar* VerticalBar() const { return _verticalBar; }
     QScrollBar* HorizontalBar() const { return _horizontalBar; }
@@ -154,10 +154,8 @@ private:
     ColorItemHandle _shadedBackground{u"Page.InfoLineShaded.background"};
     // The painter's two sets: text, limit text, background, highlight.
     std::array<ColorItemHandle, 8> _eventColors;
-    ColorItemHandle _headerText{u"Page.header.textcolor"};
-    ColorItemHandle _headerBackground{u"Page.header.background"};
     LogFileServices::EventRecords _events{};
-    std::vector<std::pair<int, std::u16string>> _eventHeaderTitles;
+    std::vector<std::u16string> _eventHeaderTitles;
     QScrollBar* _verticalBar;
     QScrollBar* _horizontalBar;
 };

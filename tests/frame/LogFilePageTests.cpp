@@ -490,10 +490,7 @@ TEST_F(LogFilePageTest, EventLogShowsTheServersEventsUnderTheColumnHeader)
     EXPECT_EQ(lines.GetPaintedCell(0, CChanLines::kTime).text, u"10:00:00.5");
     EXPECT_EQ(lines.GetPaintedCell(5, CChanLines::kDescription).text, u"Event 5");
     EXPECT_EQ(lines.GetPaintedCell(5, CChanLines::kLimits).text, u"LO 1.5\tHI 9.5");
-    std::vector<std::u16string> titles;
-    for (const auto& [column, text] : view.EventHeaderTitles())
-        titles.push_back(text);
-    EXPECT_EQ(titles, (std::vector<std::u16string>{u"Tag", u"Report Type", u"Description", u"DT", u"Status", u"Date",
+    EXPECT_EQ(view.EventHeaderTitles(), (std::vector<std::u16string>{u"Tag", u"Report Type", u"Description", u"DT", u"Status", u"Date",
                                                    u"Time", u"Value", u"Units", u"Limits"}));
 
     // Scrolling converts the rows shown again.
