@@ -49,7 +49,7 @@ Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
 void Parser::Decode(const uint8_t* bytes, std::size_t count)
 {
     // Never more units than bytes: one allocation, filled through a pointer.
-    _text = std::make_unique_for_overwrite<char16_t[]>(count + 1);
+    _text = std::make_unique_for_overwrite<char16_t[]>(count + 1 + kReadAhead);
     char16_t* out = _text.get();
     std::size_t i = 0;
     while (i < count) {
@@ -63,10 +63,12 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
                 // Local copies: the compiler need not fear the two overlap.
                 uint8_t block[kDecodeBlockBytes];
                 std::memcpy(block, bytes + i, sizeof block);
-                uint8_t high = 0;
-                for (std::size_t k = 0; k < kDecodeBlockBytes; ++k)
-                    high |= block[k];
-                if ((high & 0x80) != 0)
+                // The high bits checked a word at a time: a byte-wise check
+                // ends in a long fold of the vector.
+                uint64_t words[4];
+                static_assert(sizeof words == sizeof block);
+                std::memcpy(words, block, sizeof words);
+                if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) != 0)
                     break;
                 char16_t wide[kDecodeBlockBytes];
                 for (std::size_t k = 0; k < kDecodeBlockBytes; ++k)
@@ -129,7 +131,8 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
         }
     }
     _textLength = static_cast<std::size_t>(out - _text.get());
-    *out = 0;
+    for (std::size_t k = 0; k <= kReadAhead; ++k)
+        out[k] = 0;
 }
 
 bool Parser::MatchLineEnd()
@@ -226,11 +229,10 @@ TextRange Parser::ExpectLiteral(const char16_t* begin, const char16_t* end)
 
 TextRange Parser::ReadNameChars()
 {
-    const char16_t* begin = _readPtr;
-    while (IsXmlNameChar(*_readPtr))
-        ++_readPtr;
-    _column += static_cast<uint32_t>(_readPtr - begin);
-    return {begin, _readPtr};
+    const char16_t* p = SkipAsciiNameChars(_readPtr);
+    while (IsXmlNameChar(*p))
+        ++p;
+    return MoveOnLine(p);
 }
 
 void Parser::ThrowLineError() const

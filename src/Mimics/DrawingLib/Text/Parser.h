@@ -2,9 +2,11 @@
 
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "Mimics/DrawingLib/Text/TextRange.h"
+#include "Mimics/DrawingLib/Xml/XmlName.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -54,6 +56,51 @@ protected:
         return passed;
     }
 
+    // Moves the cursor to to across lineEnds line ends (at least one), the
+    // last of which ends at lineStart.
+    void MoveAcrossLines(const char16_t* to, uint32_t lineEnds, const char16_t* lineStart) noexcept
+    {
+        _line += lineEnds;
+        _column = 1 + static_cast<uint32_t>(to - lineStart);
+        _readPtr = to;
+    }
+
+    // The terminator is followed by this many more U+0000 units, so that
+    // four units may be loaded at once from anywhere up to the terminator.
+    static constexpr std::size_t kReadAhead = 3;
+
+    // Four units in one word; the tests on it look at all four lanes alike,
+    // so their order in the word does not matter.
+    static uint64_t LoadFourUnits(const char16_t* p) noexcept
+    {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+
+    // Past the name characters below 0x80 from p on: four letters at a time
+    // while there are four, then unit by unit. Stops at the first unit that
+    // is not an ASCII name character, a name character beyond ASCII included.
+    static const char16_t* SkipAsciiNameChars(const char16_t* p) noexcept
+    {
+        for (;;) {
+            const uint64_t word = LoadFourUnits(p);
+            if ((word & 0xFF80FF80FF80FF80u) != 0)
+                break;
+            // Upper case folded to lower; each lane below 0x80 so the sums
+            // stay in their lane: bit 7 tells >= 'a', and > 'z'.
+            const uint64_t folded = word | 0x0020002000200020u;
+            const uint64_t atLeastA = folded + 0x001F001F001F001Fu;
+            const uint64_t aboveZ = folded + 0x0005000500050005u;
+            if ((atLeastA & ~aboveZ & 0x0080008000800080u) != 0x0080008000800080u)
+                break;
+            p += 4;
+        }
+        while (*p < 0x80 && (XmlNameClasses::kAscii[*p] & XmlNameClasses::kName) != 0)
+            ++p;
+        return p;
+    }
+
     const char16_t* _readPtr;
 
 private:
@@ -61,7 +108,8 @@ private:
 
     StringBuffer _fileName;
     // Sized for the worst case, one unit per byte, and left uninitialised:
-    // only the first _textLength units and the terminator after them count.
+    // only the first _textLength units, the terminator after them and the
+    // read-ahead units count.
     std::unique_ptr<char16_t[]> _text;
     std::size_t _textLength = 0;
     uint32_t _line = 1;

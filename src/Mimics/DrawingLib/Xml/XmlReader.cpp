@@ -47,6 +47,7 @@ constexpr uint64_t UnitBits(std::initializer_list<char16_t> units)
 
 constexpr uint64_t kScanBits = UnitBits({u'\0', u'\r', u'\n', u'&'});
 constexpr uint64_t kAttributeScanBits = kScanBits | UnitBits({u'"', u'\''});
+static_assert(kAttributeScanBits == XmlReader::kAttributeValueStopBits);
 constexpr uint64_t kTextScanBits = kScanBits | UnitBits({u'<'});
 
 const EntityReference& FindEntityReference(const XmlReader& reader, const char16_t* ampersand)
@@ -144,29 +145,63 @@ TextRange XmlReader::ScanText(Stop stop, StringBuffer& decoded, bool& isDecoded)
 
 bool XmlReader::SkipSpaceAndCommentsHere()
 {
-    bool skippedSpace = false;
-    for (;;) {
-        // A run of blanks at once: indentation is most of it.
+    // Fast path for what follows nearly every tag the writer writes: one
+    // line end and the next line's indentation of tabs, then neither more
+    // white space nor a comment.
+    {
         const char16_t* p = _readPtr;
-        while (*p == u' ' || *p == u'\t')
+        if (p[0] == u'\r' && p[1] == u'\n')
+            p += 2;
+        else if (p[0] == u'\n')
             ++p;
         if (p != _readPtr) {
-            MoveOnLine(p);
+            const char16_t* const lineStart = p;
+            while (*p == u'\t')
+                ++p;
+            if (*p > u' ' && (p[0] != u'<' || p[1] != u'!')) {
+                MoveAcrossLines(p, 1, lineStart);
+                return true;
+            }
+        }
+    }
+    bool skippedSpace = false;
+    for (;;) {
+        // Blanks and line ends in one run, counted as they pass; the cursor
+        // moves once at the end. Indentation after a line end is most of it.
+        const char16_t* p = _readPtr;
+        const char16_t* lineStart = nullptr;
+        uint32_t lineEnds = 0;
+        for (;;) {
+            const char16_t unit = *p;
+            if (unit > u' ')
+                break;
+            if (unit == u' ' || unit == u'\t') {
+                ++p;
+            } else if (unit == u'\n') {
+                lineStart = ++p;
+                ++lineEnds;
+            } else if (unit == u'\r') {
+                p += p[1] == u'\n' ? 2 : 1;
+                lineStart = p;
+                ++lineEnds;
+            } else {
+                break;
+            }
+        }
+        if (p != _readPtr) {
+            if (lineEnds != 0)
+                MoveAcrossLines(p, lineEnds, lineStart);
+            else
+                MoveOnLine(p);
             skippedSpace = true;
         }
-        const char16_t unit = *p;
-        if (unit == u'\r' || unit == u'\n') {
-            MatchLineEnd();
-            skippedSpace = true;
-        } else if (unit == u'<' && p[1] == u'!' && p[2] == u'-' && p[3] == u'-') {
-            MoveOnLine(p + 4);
-            // An unclosed comment runs to the end of the text.
-            while (!IsAtEnd() && MatchLiteral(u"-->").IsEmpty()) {
-                if (!MatchLineEnd())
-                    Advance(1);
-            }
-        } else {
+        if (p[0] != u'<' || p[1] != u'!' || p[2] != u'-' || p[3] != u'-')
             return skippedSpace;
+        MoveOnLine(p + 4);
+        // An unclosed comment runs to the end of the text.
+        while (!IsAtEnd() && MatchLiteral(u"-->").IsEmpty()) {
+            if (!MatchLineEnd())
+                Advance(1);
         }
     }
 }
@@ -185,15 +220,16 @@ TextRange XmlReader::ReadStartTag(const char16_t* expectedName)
         if (IsXmlNameChar(*nameEnd))
             return {};
     } else {
+        nameEnd = SkipAsciiNameChars(nameBegin);
         while (IsXmlNameChar(*nameEnd))
             ++nameEnd;
     }
     MoveOnLine(nameEnd);
-    SkipSpaceAndComments();
+    SkipBlankBeforeAttribute();
     return {nameBegin, nameEnd};
 }
 
-bool XmlReader::ReadAttribute(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded)
+bool XmlReader::ReadAttributeGeneral(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded)
 {
     if (!IsXmlNameStartChar(*_readPtr))
         return false;
@@ -208,13 +244,7 @@ bool XmlReader::ReadAttribute(TextRange& name, TextRange& value, StringBuffer& d
         value = {begin, end};
     }
     ExpectUnit(u'"');
-    // One blank before the next attribute's name, nearly always what
-    // follows: passed without the general skip.
-    if (_readPtr[0] == u' ' && _readPtr[1] != u' ' && _readPtr[1] != u'\t' && _readPtr[1] != u'\r' &&
-        _readPtr[1] != u'\n' && _readPtr[1] != u'<')
-        MoveOnLine(_readPtr + 1);
-    else
-        SkipSpaceAndComments();
+    SkipBlankBeforeAttribute();
     return true;
 }
 
@@ -234,16 +264,6 @@ bool XmlReader::ReadAttributes(std::vector<XmlAttribute>* attributes)
         if (attributes != nullptr)
             attributes->push_back({name, isDecoded ? XmlValue(std::move(decoded)) : XmlValue(value)});
     }
-}
-
-bool XmlReader::ReadEndOfStartTag()
-{
-    const bool selfClosed = *_readPtr == u'/';
-    if (selfClosed)
-        MoveOnLine(_readPtr + 1);
-    ExpectUnit(u'>');
-    SkipSpaceAndComments();
-    return selfClosed;
 }
 
 bool XmlReader::ReadEndTag(const char16_t* name)

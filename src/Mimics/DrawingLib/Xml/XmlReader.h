@@ -42,7 +42,15 @@ public:
     TextRange ReadStartTag(const char16_t* expectedName = nullptr);
     bool ReadAttributes(std::vector<XmlAttribute>* attributes);
     // True for a self-closed element.
-    bool ReadEndOfStartTag();
+    bool ReadEndOfStartTag()
+    {
+        const bool selfClosed = *_readPtr == u'/';
+        if (selfClosed)
+            MoveOnLine(_readPtr + 1);
+        ExpectUnit(u'>');
+        SkipSpaceAndComments();
+        return selfClosed;
+    }
     bool ReadEndTag(const char16_t* name);
     bool ReadEndTag(TextRange name);
     XmlValue ReadText(StopRule stopRule);
@@ -54,11 +62,42 @@ public:
     std::vector<ReadWarning>& GetWarnings() noexcept { return _warnings; }
     const std::vector<ReadWarning>& GetWarnings() const noexcept { return _warnings; }
 
+    // The units below 64 that end a plain run of an attribute value: NUL,
+    // the line ends, the ampersand and both quotes.
+    static constexpr uint64_t kAttributeValueStopBits = (uint64_t(1) << u'\0') | (uint64_t(1) << u'\r') |
+                                                        (uint64_t(1) << u'\n') | (uint64_t(1) << u'&') |
+                                                        (uint64_t(1) << u'"') | (uint64_t(1) << u'\'');
+
 protected:
     // Reads one attribute when a name starts here. value points into the
     // file's text or, when it held an entity reference (isDecoded), into
     // decoded; both stay valid until decoded or the reader change.
-    bool ReadAttribute(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded);
+    [[gnu::always_inline]] bool ReadAttribute(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded)
+    {
+        // Fast path, inlined into the readers' attribute loops, for what the
+        // writer writes: an ASCII name, =" right after it, a value without
+        // line end or entity reference, and its closing quote. Anything else
+        // is read again from the start by the general path.
+        const char16_t* const nameBegin = _readPtr;
+        if (*nameBegin >= 0x80)
+            return ReadAttributeGeneral(name, value, decoded, isDecoded);
+        // No name here: the end of the start tag, nearly always.
+        if ((XmlNameClasses::kAscii[*nameBegin] & XmlNameClasses::kStart) == 0)
+            return false;
+        const char16_t* const nameEnd = SkipAsciiNameChars(nameBegin + 1);
+        if (nameEnd[0] != u'=' || nameEnd[1] != u'"')
+            return ReadAttributeGeneral(name, value, decoded, isDecoded);
+        const char16_t* const valueBegin = nameEnd + 2;
+        const char16_t* const valueEnd = SkipPlainAttributeUnits(valueBegin);
+        if (*valueEnd != u'"')
+            return ReadAttributeGeneral(name, value, decoded, isDecoded);
+        name = {nameBegin, nameEnd};
+        value = {valueBegin, valueEnd};
+        isDecoded = false;
+        MoveOnLine(valueEnd + 1);
+        SkipBlankBeforeAttribute();
+        return true;
+    }
 
     // Counts one level of element nesting while alive.
     class DepthGuard {
@@ -76,6 +115,37 @@ protected:
 
 private:
     bool SkipSpaceAndCommentsHere();
+    // ReadAttribute for every form the subset allows, read from the start.
+    bool ReadAttributeGeneral(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded);
+    // Past the units of an attribute value that end no plain run: four at
+    // a time while all four lie at or above '(' (every stop lies below),
+    // then unit by unit.
+    static const char16_t* SkipPlainAttributeUnits(const char16_t* p) noexcept
+    {
+        static_assert(kAttributeValueStopBits >> u'(' == 0);
+        for (;;) {
+            // Bit 15 of each lane tells whether its low 15 bits reach '(':
+            // a unit from 0x8000 on may go to the unit by unit test.
+            const uint64_t reached = (LoadFourUnits(p) & 0x7FFF7FFF7FFF7FFFu) + 0x7FD87FD87FD87FD8u;
+            if ((reached & 0x8000800080008000u) != 0x8000800080008000u)
+                break;
+            p += 4;
+        }
+        while (*p >= 64 || ((kAttributeValueStopBits >> *p) & 1) == 0)
+            ++p;
+        return p;
+    }
+
+    // One blank before an attribute's name, nearly always what follows an
+    // element's name or a value: passed without the general skip.
+    void SkipBlankBeforeAttribute()
+    {
+        const char16_t next = _readPtr[1];
+        if (_readPtr[0] == u' ' && next != u' ' && next != u'\t' && next != u'\r' && next != u'\n' && next != u'<')
+            MoveOnLine(_readPtr + 1);
+        else
+            SkipSpaceAndComments();
+    }
     // One unit that is neither a line end nor the terminator.
     void ExpectUnit(char16_t unit)
     {
