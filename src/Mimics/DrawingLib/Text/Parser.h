@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/XmlName.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -69,8 +70,7 @@ protected:
     // four units may be loaded at once from anywhere up to the terminator.
     static constexpr std::size_t kReadAhead = 3;
 
-    // Four units in one word; the tests on it look at all four lanes alike,
-    // so their order in the word does not matter.
+    // Four units in one word, a unit to each 16-bit lane.
     static uint64_t LoadFourUnits(const char16_t* p) noexcept
     {
         uint64_t word;
@@ -78,9 +78,21 @@ protected:
         return word;
     }
 
+    // The lane of the first unit in memory order among the lanes of a word
+    // from LoadFourUnits that have a bit set in marks; 0 where the machine's
+    // byte order is not known, so that the caller looks unit by unit.
+    static std::size_t FirstMarkedLane(uint64_t marks) noexcept
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return static_cast<std::size_t>(std::countr_zero(marks)) / 16;
+        else
+            return 0;
+    }
+
     // Past the name characters below 0x80 from p on: four letters at a time
-    // while there are four, then unit by unit. Stops at the first unit that
-    // is not an ASCII name character, a name character beyond ASCII included.
+    // while there are four, then unit by unit from the first non-letter.
+    // Stops at the first unit that is not an ASCII name character, a name
+    // character beyond ASCII included.
     static const char16_t* SkipAsciiNameChars(const char16_t* p) noexcept
     {
         for (;;) {
@@ -92,8 +104,11 @@ protected:
             const uint64_t folded = word | 0x0020002000200020u;
             const uint64_t atLeastA = folded + 0x001F001F001F001Fu;
             const uint64_t aboveZ = folded + 0x0005000500050005u;
-            if ((atLeastA & ~aboveZ & 0x0080008000800080u) != 0x0080008000800080u)
+            const uint64_t notLetters = ~(atLeastA & ~aboveZ) & 0x0080008000800080u;
+            if (notLetters != 0) {
+                p += FirstMarkedLane(notLetters);
                 break;
+            }
             p += 4;
         }
         while (*p < 0x80 && (XmlNameClasses::kAscii[*p] & XmlNameClasses::kName) != 0)

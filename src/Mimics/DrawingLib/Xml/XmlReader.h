@@ -119,7 +119,7 @@ private:
     bool ReadAttributeGeneral(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded);
     // Past the units of an attribute value that end no plain run: four at
     // a time while all four lie at or above '(' (every stop lies below),
-    // then unit by unit.
+    // then unit by unit from the first that does not.
     static const char16_t* SkipPlainAttributeUnits(const char16_t* p) noexcept
     {
         static_assert(kAttributeValueStopBits >> u'(' == 0);
@@ -127,8 +127,11 @@ private:
             // Bit 15 of each lane tells whether its low 15 bits reach '(':
             // a unit from 0x8000 on may go to the unit by unit test.
             const uint64_t reached = (LoadFourUnits(p) & 0x7FFF7FFF7FFF7FFFu) + 0x7FD87FD87FD87FD8u;
-            if ((reached & 0x8000800080008000u) != 0x8000800080008000u)
+            const uint64_t below = ~reached & 0x8000800080008000u;
+            if (below != 0) {
+                p += FirstMarkedLane(below);
                 break;
+            }
             p += 4;
         }
         while (*p >= 64 || ((kAttributeValueStopBits >> *p) & 1) == 0)
