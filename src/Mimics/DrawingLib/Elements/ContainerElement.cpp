@@ -149,7 +149,11 @@ void ContainerElement::InsertChild(uint32_t index, Element* child)
         return;
     }
     index = std::min(index, static_cast<uint32_t>(_children.size()));
-    _children.insert(_children.begin() + index, ObjectRef<Element>(child));
+    // A page is read front to back: nearly every child goes last.
+    if (index == _children.size())
+        _children.emplace_back(child);
+    else
+        _children.insert(_children.begin() + index, ObjectRef<Element>(child));
     child->_container = _containerElement;
     _containerElement->OnChildInserted(index, child);
     child->OnInsertedIntoContainer(_containerElement, index, 0);

@@ -144,22 +144,6 @@ PropertyDescriptor* const kElementPDs[] = {
 
 const TypeDescriptor Element::StaticType(u"Element", nullptr, &BindableObject::StaticType, nullptr, kElementPDs);
 
-Element::Element()
-    : _container(nullptr)
-    , _visible(VisiblePD.GetDefaultValue())
-    , _userActionsLocked(UserActionsLockedPD.GetDefaultValue())
-    , _flash(FlashPD.GetDefaultValue())
-    , _flashSteadyOn(FlashSteadyOnPD.GetDefaultValue())
-    , _flashFast(FlashFastPD.GetDefaultValue())
-    , _flashArea(FlashAreaPD.GetDefaultValue())
-    , _flashColor(FlashColorPD.GetDefaultValue())
-    , _lockOverlayVisible(LockOverlayVisiblePD.GetDefaultValue())
-    , _lockOverlayColor(LockOverlayColorPD.GetDefaultValue())
-    , _playing(false)
-    , _passwordSecondsLeft(0)
-{
-}
-
 Element::Element(const Element& other)
     : BindableObject(other)
     , _container(nullptr)

@@ -58,7 +58,21 @@ public:
     static StaticValuePropertyDescriptor<ColorPDTraits> LockOverlayColorPD;
     static StaticValuePropertyDescriptor<StringPDTraits> NamePD;
 
-    Element();
+    Element()
+        : _container(nullptr)
+        , _visible(VisiblePD.GetDefaultValue())
+        , _userActionsLocked(UserActionsLockedPD.GetDefaultValue())
+        , _flash(FlashPD.GetDefaultValue())
+        , _flashSteadyOn(FlashSteadyOnPD.GetDefaultValue())
+        , _flashFast(FlashFastPD.GetDefaultValue())
+        , _flashArea(FlashAreaPD.GetDefaultValue())
+        , _flashColor(FlashColorPD.GetDefaultValue())
+        , _lockOverlayVisible(LockOverlayVisiblePD.GetDefaultValue())
+        , _lockOverlayColor(LockOverlayColorPD.GetDefaultValue())
+        , _playing(false)
+        , _passwordSecondsLeft(0)
+    {
+    }
     // Copies the properties and bindings; the copy is free and stopped.
     Element(const Element& other);
     // Must be out of any container and stopped.

@@ -20,13 +20,6 @@ const TypeDescriptor MovableSizableRectangularElement::StaticType(u"MovableSizab
                                                                   &SizableRectangularElement::StaticType, nullptr,
                                                                   kMovablePDs);
 
-MovableSizableRectangularElement::MovableSizableRectangularElement()
-    : _x(XPD.GetDefaultValue())
-    , _y(YPD.GetDefaultValue())
-    , _sampleToggle(true)
-{
-}
-
 const TypeDescriptor* MovableSizableRectangularElement::GetType() const
 {
     return &StaticType;

@@ -11,7 +11,12 @@ public:
     static StaticValuePropertyDescriptor<CoordPDTraits> XPD;
     static StaticValuePropertyDescriptor<CoordPDTraits> YPD;
 
-    MovableSizableRectangularElement();
+    MovableSizableRectangularElement()
+        : _x(XPD.GetDefaultValue())
+        , _y(YPD.GetDefaultValue())
+        , _sampleToggle(true)
+    {
+    }
     MovableSizableRectangularElement(const MovableSizableRectangularElement& other) = default;
 
     const TypeDescriptor* GetType() const override;

@@ -62,19 +62,6 @@ Object* Rectangle::Create()
     return CreateObject<Rectangle>();
 }
 
-Rectangle::Rectangle()
-    : _borderStyle(BorderStylePD.GetDefaultValue())
-    , _fillPattern(FillPatternPD.GetDefaultValue())
-    , _lightingStyle(LightingStylePD.GetDefaultValue())
-    , _borderColor(BorderColorPD.GetDefaultValue())
-    , _fillColor(FillColorPD.GetDefaultValue())
-    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
-    , _borderWidth(BorderWidthPD.GetDefaultValue())
-    , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
-    , _linePosition(LinePositionPD.GetDefaultValue())
-{
-}
-
 const TypeDescriptor* Rectangle::GetType() const
 {
     return &StaticType;

@@ -28,7 +28,18 @@ public:
 
     static Object* Create();
 
-    Rectangle();
+    Rectangle()
+        : _borderStyle(BorderStylePD.GetDefaultValue())
+        , _fillPattern(FillPatternPD.GetDefaultValue())
+        , _lightingStyle(LightingStylePD.GetDefaultValue())
+        , _borderColor(BorderColorPD.GetDefaultValue())
+        , _fillColor(FillColorPD.GetDefaultValue())
+        , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
+        , _borderWidth(BorderWidthPD.GetDefaultValue())
+        , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
+        , _linePosition(LinePositionPD.GetDefaultValue())
+    {
+    }
     Rectangle(const Rectangle& other) = default;
 
     const TypeDescriptor* GetType() const override;

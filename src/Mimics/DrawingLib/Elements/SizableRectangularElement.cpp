@@ -43,12 +43,6 @@ PropertyDescriptor* const kSizablePDs[] = {&SizableRectangularElement::WidthPD, 
 const TypeDescriptor SizableRectangularElement::StaticType(u"SizableRectangularElement", nullptr,
                                                            &RectangularElement::StaticType, nullptr, kSizablePDs);
 
-SizableRectangularElement::SizableRectangularElement()
-    : _width(WidthPD.GetDefaultValue())
-    , _height(HeightPD.GetDefaultValue())
-{
-}
-
 const TypeDescriptor* SizableRectangularElement::GetType() const
 {
     return &StaticType;

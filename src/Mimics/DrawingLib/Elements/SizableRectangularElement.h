@@ -11,7 +11,11 @@ public:
     static StaticValuePropertyDescriptor<CoordPDTraits> WidthPD;
     static StaticValuePropertyDescriptor<CoordPDTraits> HeightPD;
 
-    SizableRectangularElement();
+    SizableRectangularElement()
+        : _width(WidthPD.GetDefaultValue())
+        , _height(HeightPD.GetDefaultValue())
+    {
+    }
     SizableRectangularElement(const SizableRectangularElement& other) = default;
 
     const TypeDescriptor* GetType() const override;

@@ -53,30 +53,15 @@ BusState& State()
 
 constexpr std::size_t kInlineHandlerCount = 8;
 
-// One bit per group of source addresses, set when a handler is added for a
-// source of the group and never cleared: a clear bit proves that a source
-// has no handlers, so that raising on it (nearly every property change while
-// a page is read) needs no map lookup. A set bit only means "look".
-constexpr std::size_t kSourceFilterBits = 65536;
-constinit std::array<uint64_t, kSourceFilterBits / 64> sourceFilter{};
+} // namespace
 
-std::size_t SourceFilterBit(const void* source) noexcept
-{
-    const auto address = reinterpret_cast<std::uintptr_t>(source);
-    return ((address >> 4) ^ (address >> 20)) & (kSourceFilterBits - 1);
-}
-
-void MarkSource(const void* source) noexcept
+void EventBus::MarkSource(const void* source) noexcept
 {
     const std::size_t bit = SourceFilterBit(source);
-    sourceFilter[bit / 64] |= uint64_t(1) << (bit % 64);
+    _sourceFilter[bit / 64] |= uint64_t(1) << (bit % 64);
 }
 
-bool MayHaveHandlers(const void* source) noexcept
-{
-    const std::size_t bit = SourceFilterBit(source);
-    return ((sourceFilter[bit / 64] >> (bit % 64)) & 1) != 0;
-}
+namespace {
 
 // Removes the handler at it; a running dispatch skips it from now on.
 void Erase(BusState& state, HandlerMap::iterator source, SourceHandlers::iterator byType, HandlerList::iterator it)
@@ -95,7 +80,6 @@ uint64_t Add(const void* source, std::type_index type, EventBus::ErasedFunction 
     BusState& state = State();
     const uint64_t id = ++state.lastId;
     state.eventHandlers[source][type].push_back(Handler{function, context, id});
-    MarkSource(source);
     return id;
 }
 
@@ -104,12 +88,15 @@ uint64_t Add(const void* source, std::type_index type, EventBus::ErasedFunction 
 void EventBus::AddEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context)
 {
     Add(source, type, function, context);
+    MarkSource(source);
 }
 
 EventConnection EventBus::ConnectEventHandler(const void* source, std::type_index type, ErasedFunction function,
                                               void* context)
 {
-    return EventConnection(source, type, Add(source, type, function, context));
+    const uint64_t id = Add(source, type, function, context);
+    MarkSource(source);
+    return EventConnection(source, type, id);
 }
 
 void EventBus::RemoveEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context)

@@ -2,6 +2,8 @@
 
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <tuple>
 #include <typeindex>
@@ -35,8 +37,27 @@ public:
     // dispatch; for a source that dies.
     static void RemoveAllEventHandlers(const void* source) noexcept;
     static void Raise(const void* source, std::type_index type, Invoker invoker, void* arguments);
+    // False proves that source has no handlers; true only means "look".
+    static bool MayHaveHandlers(const void* source) noexcept
+    {
+        const std::size_t bit = SourceFilterBit(source);
+        return ((_sourceFilter[bit / 64] >> (bit % 64)) & 1) != 0;
+    }
 
 private:
+    // One bit per group of source addresses, set when a handler is added for
+    // a source of the group and never cleared, so that raising on a source
+    // without handlers (nearly every change while a page is read) needs no
+    // map lookup.
+    static constexpr std::size_t kSourceFilterBits = 65536;
+    static std::size_t SourceFilterBit(const void* source) noexcept
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(source);
+        return ((address >> 4) ^ (address >> 20)) & (kSourceFilterBits - 1);
+    }
+    static void MarkSource(const void* source) noexcept;
+    static inline constinit std::array<uint64_t, kSourceFilterBits / 64> _sourceFilter{};
+
     friend class EventConnection;
     // Nothing happens when the registration is gone already.
     static void Disconnect(const void* source, std::type_index type, uint64_t id) noexcept;
@@ -68,6 +89,8 @@ void RemoveEventHandler(const void* source, typename Event::Handler function, vo
 template <class Event, class... Args>
 void RaiseEvent(const void* source, Args&&... arguments)
 {
+    if (!EventBus::MayHaveHandlers(source))
+        return;
     using Arguments = std::tuple<Args&...>;
     Arguments packed(arguments...);
     EventBus::Raise(

@@ -36,11 +36,6 @@ bool NameEquals(const PropertyDescriptor* pd, std::u16string_view name)
 
 } // namespace
 
-Object::Object() noexcept
-    : _refCount(1)
-{
-}
-
 Object::Object(const Object&) noexcept
     : IRefCounted()
     , _refCount(1)
@@ -74,17 +69,9 @@ void Object::operator delete(void* memory) noexcept
     ::operator delete(memory);
 }
 
-void Object::AddRef()
+void Object::ReportCountNotPositive()
 {
-    DRAWING_ASSERT(_refCount > 0);
-    ++_refCount;
-}
-
-void Object::Release()
-{
-    DRAWING_ASSERT(_refCount > 0);
-    if (--_refCount == 0)
-        delete this;
+    DRAWING_ASSERT_TEXT("_refCount > 0");
 }
 
 const TypeDescriptor* Object::GetType() const

@@ -51,13 +51,28 @@ class Object : public IRefCounted {
 public:
     static const TypeDescriptor StaticType;
 
-    Object() noexcept;
+    Object() noexcept
+        : _refCount(1)
+    {
+    }
     // A copy is a new object with its own first reference.
     Object(const Object& other) noexcept;
     Object& operator=(const Object&) = delete;
 
-    void AddRef() override;
-    void Release() override;
+    // Final and inline: holders of any object class count without a call.
+    void AddRef() final
+    {
+        if (_refCount <= 0) [[unlikely]]
+            ReportCountNotPositive();
+        ++_refCount;
+    }
+    void Release() final
+    {
+        if (_refCount <= 0) [[unlikely]]
+            ReportCountNotPositive();
+        if (--_refCount == 0)
+            delete this;
+    }
     virtual ~Object();
 
     virtual const TypeDescriptor* GetType() const;
@@ -125,6 +140,8 @@ protected:
     virtual void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode);
 
 private:
+    [[gnu::cold]] static void ReportCountNotPositive();
+
     int32_t _refCount;
     bool _readingQuietly = false;
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -25,10 +26,6 @@ Registry& GetRegistry()
     static Registry registry;
     return registry;
 }
-
-// Changes with every registration and removal, so that a remembered hit
-// never outlives its entry.
-constinit std::atomic<uint64_t> registryGeneration{0};
 
 // A page names the same few types again and again: each thread remembers its
 // recent hits, so that most lookups compare one name instead of hashing it.
@@ -71,7 +68,7 @@ TypeDescriptor::TypeDescriptor(const char16_t* className, const char16_t* displa
         return;
     // A name registered twice keeps its first type.
     GetRegistry().emplace(StringBuffer(_className), this);
-    registryGeneration.fetch_add(1, std::memory_order_relaxed);
+    _registryGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 TypeDescriptor::~TypeDescriptor()
@@ -83,7 +80,7 @@ TypeDescriptor::~TypeDescriptor()
     auto it = registry.find(StringBuffer(_className));
     if (it != registry.end() && it->second == this) {
         registry.erase(it);
-        registryGeneration.fetch_add(1, std::memory_order_relaxed);
+        _registryGeneration.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
@@ -109,9 +106,10 @@ const TypeDescriptor* TypeDescriptor::FindTypeDescriptorByName(const char16_t* b
 {
     const Registry& registry = GetRegistry();
     const std::u16string_view name(begin, static_cast<std::size_t>(end - begin));
-    const uint64_t generation = registryGeneration.load(std::memory_order_relaxed);
+    const uint64_t generation = _registryGeneration.load(std::memory_order_relaxed);
     RecentType& recent = recentTypes[RecentTypeSlot(name)];
-    if (recent.generation == generation && recent.name == name)
+    if (recent.generation == generation && recent.name.size() == name.size() &&
+        std::memcmp(recent.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0)
         return recent.type;
     auto it = registry.find(name);
     if (it != registry.end()) {

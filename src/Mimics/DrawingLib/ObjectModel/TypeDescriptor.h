@@ -56,11 +56,16 @@ public:
 
     // By class name, then by alias; exact and case-sensitive.
     static const TypeDescriptor* FindTypeDescriptorByName(const char16_t* begin, const char16_t* end);
+    // Changes with every registration and removal: a name's answer kept
+    // under one value holds while the value stays.
+    static uint64_t GetRegistryGeneration() noexcept { return _registryGeneration.load(std::memory_order_relaxed); }
     static bool IsSameOrDerivedFrom(const TypeDescriptor* type, const TypeDescriptor* other);
     // Registered types with a factory that are type itself or derive from it.
     static std::vector<const TypeDescriptor*> GetCreatableDerivedTypes(const TypeDescriptor* type);
 
 private:
+    static inline constinit std::atomic<uint64_t> _registryGeneration{0};
+
     const char16_t* _className;
     const char16_t* _displayName;
     const TypeDescriptor* _base;

@@ -301,7 +301,16 @@ bool XmlObjectReader::AddValueCollectionEntryFromText(Object* object, ValueColle
 
 const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
 {
-    return TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
+    if (const TypeDescriptor* type = LastFoundType(name))
+        return type;
+    const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
+    const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
+    if (type != nullptr) {
+        _lastTypeName.assign(name.begin, name.end);
+        _lastType = type;
+        _lastTypeGeneration = generation;
+    }
+    return type;
 }
 
 uint32_t XmlObjectReader::GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* pd)

@@ -2,12 +2,14 @@
 
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,15 @@ protected:
                                                  TextRange text);
     // Null for a name the registry does not know.
     virtual const TypeDescriptor* FindType(TextRange name);
+    // What this class's FindType answered last, when name is the same and
+    // the registry has not changed since; otherwise null.
+    const TypeDescriptor* LastFoundType(TextRange name) const noexcept
+    {
+        if (_lastType != nullptr && _lastTypeGeneration == TypeDescriptor::GetRegistryGeneration() &&
+            name.Length() == _lastTypeName.size() && SameUnits(name.begin, _lastTypeName.data(), name.Length()))
+            return _lastType;
+        return nullptr;
+    }
     virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* pd);
     virtual void InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index,
                                       Object* child, TextRange childElementName);
@@ -74,6 +85,29 @@ private:
     // The property elements up to the object's end tag.
     void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);
+
+    // Siblings mostly share one element name: the last name found and its
+    // type, valid while the registry's generation stays.
+    static bool SameUnits(const char16_t* a, const char16_t* b, std::size_t count) noexcept
+    {
+        // Four units at a time: element names are mostly a few words long.
+        for (; count >= 4; count -= 4, a += 4, b += 4) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, a, sizeof(x));
+            std::memcpy(&y, b, sizeof(y));
+            if (x != y)
+                return false;
+        }
+        for (; count > 0; --count, ++a, ++b) {
+            if (*a != *b)
+                return false;
+        }
+        return true;
+    }
+    std::u16string _lastTypeName;
+    const TypeDescriptor* _lastType = nullptr;
+    uint64_t _lastTypeGeneration = 0;
 
     std::vector<XmlAttribute> _attributes;
     AttributeList _attributeList;

@@ -19,6 +19,7 @@
 #include "Mimics/DrawingLib/Text/PathUtilities.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <typeinfo>
@@ -71,14 +72,19 @@ bool FindLegacyLightingName(std::u16string_view text, LightingStyle& style)
 // constant view, so that its length is not measured per element.
 constexpr std::u16string_view kOldSelectFirstName = u"SelectFirstUInt32Binding";
 
+// The shortest older binding element name.
+constexpr std::size_t kShortestLegacyBindingName = 16;
+
 // Older element names of the frame binding.
 bool IsLegacyFrameBindingName(std::u16string_view name)
 {
     static constexpr std::u16string_view names[] = {u"CoordFrameBinding", u"FloatFrameBinding", u"UInt32FrameBinding",
                                                     u"StringFrameBinding", u"BoolFrameBinding"};
+    static_assert(std::ranges::all_of(names, [](std::u16string_view legacy) {
+        return legacy.size() >= kShortestLegacyBindingName && legacy.back() == u'g';
+    }));
     // Every element is asked: most names are too short or end otherwise.
-    static constexpr std::size_t kShortest = 16;
-    if (name.size() < kShortest || name.back() != u'g')
+    if (name.size() < kShortestLegacyBindingName || name.back() != u'g')
         return false;
     for (std::u16string_view legacy : names) {
         if (name == legacy)
@@ -207,8 +213,15 @@ const TypeDescriptor* XmlProjectReader::FindType(TextRange name)
 {
     if (name.IsEmpty())
         ThrowLineError();
-    const TypeDescriptor* type =
-        IsLegacyFrameBindingName(name.View()) ? FindTypeNamed(u"FrameBinding") : XmlObjectReader::FindType(name);
+    const TypeDescriptor* type = nullptr;
+    if (IsLegacyFrameBindingName(name.View())) {
+        type = FindTypeNamed(u"FrameBinding");
+    } else {
+        // Most elements repeat the name of the one before.
+        type = LastFoundType(name);
+        if (type == nullptr)
+            type = XmlObjectReader::FindType(name);
+    }
     if (type == nullptr)
         ThrowLineError();
     return type;
@@ -216,6 +229,18 @@ const TypeDescriptor* XmlProjectReader::FindType(TextRange name)
 
 void XmlProjectReader::InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index,
                                             Object* child, TextRange childElementName)
+{
+    // The older binding names are long and end in "Binding": nearly every
+    // element is passed on by that alone.
+    static_assert(kOldSelectFirstName.size() >= kShortestLegacyBindingName && kOldSelectFirstName.back() == u'g');
+    if (childElementName.Length() >= kShortestLegacyBindingName && childElementName.end[-1] == u'g' &&
+        InsertLegacyBinding(object, pd, index, child, childElementName))
+        return;
+    XmlObjectReader::InsertIntoCollection(object, pd, index, child, childElementName);
+}
+
+bool XmlProjectReader::InsertLegacyBinding(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index,
+                                           Object* child, TextRange childElementName)
 {
     if (IsLegacyFrameBindingName(childElementName.View())) {
         auto* frameBinding = dynamic_cast<Binding*>(child);
@@ -235,11 +260,11 @@ void XmlProjectReader::InsertIntoCollection(Object* object, ObjectCollectionProp
                 const ObjectRef<SelectFirstChannelNumberBinding> replacement =
                     MakeChannelNumberSelectFirstBinding(oldBinding);
                 XmlObjectReader::InsertIntoCollection(object, pd, index, replacement.Get(), childElementName);
-                return;
+                return true;
             }
         }
     }
-    XmlObjectReader::InsertIntoCollection(object, pd, index, child, childElementName);
+    return false;
 }
 
 PropertyDescriptor* XmlProjectReader::FindPropertyDescriptor(Object* object, TextRange name)

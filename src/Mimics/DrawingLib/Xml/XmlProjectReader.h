@@ -41,6 +41,10 @@ protected:
     StringBuffer ResolvePath(TextRange text);
 
 private:
+    // The older binding forms; true when a replacement took the child's place.
+    bool InsertLegacyBinding(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index, Object* child,
+                             TextRange childElementName);
+
     // What a value of a data type needs besides its own parser.
     enum class DataKind : uint8_t { Other, Path, Color, FillPattern };
     // Data type names are static texts: a page sets a few types again and
