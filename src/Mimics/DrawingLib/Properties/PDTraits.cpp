@@ -369,7 +369,7 @@ constexpr auto kDigitPairs = [] {
 
 // The digits of magnitude at out; below 1000, nearly every coordinate, a
 // digit pair at a time.
-char* PutAsciiDigits(uint32_t magnitude, char* out)
+[[gnu::always_inline]] inline char* PutAsciiDigits(uint32_t magnitude, char* out)
 {
     if (magnitude < 10) {
         *out = static_cast<char>('0' + magnitude);
@@ -389,7 +389,7 @@ char* PutAsciiDigits(uint32_t magnitude, char* out)
 
 // FormatGeneral's text: its two cheap forms here as well, std::to_chars
 // for everything else.
-char* FormatGeneralText(double value, char* out)
+[[gnu::always_inline]] inline char* FormatGeneralText(double value, char* out)
 {
     constexpr double kWholeLimit = 1e6;
     if (value > -kWholeLimit && value < kWholeLimit) {
