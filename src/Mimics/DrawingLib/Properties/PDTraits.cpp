@@ -367,7 +367,7 @@ constexpr auto kDigitPairs = [] {
     return pairs;
 }();
 
-// The digits of magnitude at out; below 1000, nearly every coordinate, a
+// The digits of magnitude at out; below 10000, nearly every coordinate, a
 // digit pair at a time.
 [[gnu::always_inline]] inline char* PutAsciiDigits(uint32_t magnitude, char* out)
 {
@@ -383,6 +383,11 @@ constexpr auto kDigitPairs = [] {
         *out = static_cast<char>('0' + magnitude / 100);
         std::memcpy(out + 1, &kDigitPairs[2 * (magnitude % 100)], 2);
         return out + 3;
+    }
+    if (magnitude < 10000) {
+        std::memcpy(out, &kDigitPairs[2 * (magnitude / 100)], 2);
+        std::memcpy(out + 2, &kDigitPairs[2 * (magnitude % 100)], 2);
+        return out + 4;
     }
     return std::to_chars(out, out + kNumberTextRoom, magnitude).ptr;
 }
