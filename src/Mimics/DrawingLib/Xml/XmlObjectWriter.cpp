@@ -36,6 +36,21 @@ void RetargetBinding(Object* object, PropertyDescriptor* pd, const StringBuffer&
         binding->SetTargetPropertyName(name);
 }
 
+// Siblings are written one after another: the memory of the one a few
+// places on is asked for early, as the heap may have scattered them.
+constexpr uint32_t kPrefetchDistance = 2;
+
+void Prefetch(const Object* object)
+{
+#if defined(__GNUC__)
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+#else
+    (void)object;
+#endif
+}
+
 std::u16string_view ViewOf(const char16_t* text)
 {
     return text != nullptr ? std::u16string_view(text) : std::u16string_view();
@@ -456,8 +471,11 @@ void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
             return;
         beginElement();
         CloseStartTag();
-        for (uint32_t item = 0; item < count; ++item)
+        for (uint32_t item = 0; item < count; ++item) {
+            if (item + kPrefetchDistance < count)
+                Prefetch(itemsPD->GetItem(object, item + kPrefetchDistance));
             WriteObjectElement(itemsPD->GetItem(object, item));
+        }
         EndElement(name);
     } else if (ValueCollectionPropertyDescriptor* valuesPD = written.valuesPD) {
         const uint32_t count = valuesPD->GetCount(object);
