@@ -3,10 +3,12 @@
 #include "Mimics/DrawingLib/Text/TextNumbers.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -349,6 +351,112 @@ void FormatEnumValue(const EnumNameValuePair* table, int32_t value, StringBuffer
         return;
     }
     text = entry->name;
+}
+
+// The number texts as bytes, for writers that fill their output directly.
+// The same results as Format above, checked against it by a table test.
+namespace {
+
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The digits of magnitude at out; below 10000, nearly every coordinate, a
+// digit pair at a time.
+[[gnu::always_inline]] inline char* PutAsciiDigits(uint32_t magnitude, char* out)
+{
+    if (magnitude < 10) {
+        *out = static_cast<char>('0' + magnitude);
+        return out + 1;
+    }
+    if (magnitude < 100) {
+        std::memcpy(out, &kDigitPairs[2 * magnitude], 2);
+        return out + 2;
+    }
+    if (magnitude < 1000) {
+        *out = static_cast<char>('0' + magnitude / 100);
+        std::memcpy(out + 1, &kDigitPairs[2 * (magnitude % 100)], 2);
+        return out + 3;
+    }
+    if (magnitude < 10000) {
+        std::memcpy(out, &kDigitPairs[2 * (magnitude / 100)], 2);
+        std::memcpy(out + 2, &kDigitPairs[2 * (magnitude % 100)], 2);
+        return out + 4;
+    }
+    return std::to_chars(out, out + kNumberTextRoom, magnitude).ptr;
+}
+
+// FormatGeneral's text: its two cheap forms here as well, std::to_chars
+// for everything else.
+[[gnu::always_inline]] inline char* FormatGeneralText(double value, char* out)
+{
+    constexpr double kWholeLimit = 1e6;
+    if (value > -kWholeLimit && value < kWholeLimit) {
+        const auto whole = static_cast<int32_t>(value);
+        if (static_cast<double>(whole) == value) {
+            if (!(value == 0.0 && std::signbit(value))) {
+                if (whole < 0)
+                    *out++ = '-';
+                return PutAsciiDigits(whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole),
+                                      out);
+            }
+        } else if (constexpr double kHundredthsLimit = 1e4; value > -kHundredthsLimit && value < kHundredthsLimit) {
+            const double hundredths = value * 100.0;
+            const auto scaled = static_cast<int32_t>(hundredths);
+            if (static_cast<double>(scaled) == hundredths) {
+                const auto magnitude = static_cast<uint32_t>(scaled < 0 ? -scaled : scaled);
+                if (value < 0.0)
+                    *out++ = '-';
+                out = PutAsciiDigits(magnitude / 100, out);
+                *out++ = '.';
+                *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+                if (magnitude % 10 != 0)
+                    *out++ = static_cast<char>('0' + magnitude % 10);
+                return out;
+            }
+        }
+    }
+    return std::to_chars(out, out + kNumberTextRoom, value, std::chars_format::general, 6).ptr;
+}
+
+char* PutMissingNumber(char* out)
+{
+    for (char c : {'-', '-', '-', '-'})
+        *out++ = c;
+    return out;
+}
+
+} // namespace
+
+char* FormatCoordText(float value, char* out)
+{
+    return FormatGeneralText(value, out);
+}
+
+char* FormatFloatText(float value, char* out)
+{
+    return std::isnan(value) ? PutMissingNumber(out) : FormatGeneralText(value, out);
+}
+
+char* FormatDoubleText(double value, char* out)
+{
+    return std::isnan(value) ? PutMissingNumber(out) : FormatGeneralText(value, out);
+}
+
+char* FormatInt32Text(int32_t value, char* out)
+{
+    return std::to_chars(out, out + kNumberTextRoom, value).ptr;
+}
+
+char* FormatUInt32Text(uint32_t value, char* out)
+{
+    return std::to_chars(out, out + kNumberTextRoom, value).ptr;
 }
 
 } // namespace Drawing

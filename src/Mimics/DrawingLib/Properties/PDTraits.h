@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Properties/EnumNameValuePair.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Drawing {
@@ -147,5 +148,16 @@ struct EnumPDTraits : PDTraitsBase<E> {
         return true;
     }
 };
+
+// The text the number traits' Format gives, as ASCII bytes at out, for a
+// writer that puts bytes straight into its output: out has room for
+// kNumberTextRoom bytes; each answers the end of what it wrote. None of the
+// texts holds a unit an XML attribute must escape.
+inline constexpr std::size_t kNumberTextRoom = 32;
+char* FormatCoordText(float value, char* out);   // CoordPDTraits::Format
+char* FormatFloatText(float value, char* out);   // FloatPDTraits::Format
+char* FormatDoubleText(double value, char* out); // DoublePDTraits::Format
+char* FormatInt32Text(int32_t value, char* out);
+char* FormatUInt32Text(uint32_t value, char* out);
 
 } // namespace Drawing

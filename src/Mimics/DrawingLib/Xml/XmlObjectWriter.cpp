@@ -1,13 +1,17 @@
 #include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 
 #include "Mimics/DrawingLib/Bindings/Binding.h"
+#include "Mimics/DrawingLib/Graphics/Color.h"
+#include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/ObjectModel/BindableObject.h"
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Xml/XmlName.h"
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace Drawing {
@@ -31,9 +36,64 @@ void RetargetBinding(Object* object, PropertyDescriptor* pd, const StringBuffer&
         binding->SetTargetPropertyName(name);
 }
 
+// Siblings are written one after another: the memory of the one a few
+// places on is asked for early, as the heap may have scattered them.
+constexpr uint32_t kPrefetchDistance = 2;
+
+void Prefetch(const Object* object)
+{
+#if defined(__GNUC__)
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+#else
+    (void)object;
+#endif
+}
+
 std::u16string_view ViewOf(const char16_t* text)
 {
     return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
+// A static descriptor of traits T that reads and formats its value as the
+// traits do: none of its virtual functions is overridden.
+template <class T>
+bool IsPlainStatic(const PropertyDescriptor& pd)
+{
+    return typeid(pd) == typeid(StaticValuePropertyDescriptor<T>) ||
+           typeid(pd) == typeid(StaticValuePropertyDescriptorBase<T>);
+}
+
+template <class T>
+const StaticValuePropertyDescriptorBase<T>& StaticOf(PropertyDescriptor* pd)
+{
+    return static_cast<const StaticValuePropertyDescriptorBase<T>&>(*pd);
+}
+
+bool IsAscii(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
+}
+
+// ASCII with nothing an attribute value escapes.
+bool IsPlainAsciiValue(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t unit) {
+        return unit < 0x80 && XmlWriter::kAttributeEscapes.find(unit) == std::u16string_view::npos;
+    });
+}
+
+// Room for length bytes in whole words, at least the writer's minimum.
+std::size_t PaddedSize(std::size_t length)
+{
+    return std::max((length + 7) / 8 * 8, XmlWriter::kMinPaddedBytes);
+}
+
+char* FormatBoolText(bool value, char* out)
+{
+    const std::string_view text = value ? "True" : "False";
+    return std::copy(text.begin(), text.end(), out);
 }
 
 } // namespace
@@ -57,6 +117,7 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
         written.valuesPD = pd->AsValueCollectionPropertyDescriptor();
     written.name = ViewOf(pd->GetName());
     written.attributePrefix.clear();
+    written.direct = DirectValue::None;
     written.nameValid = false;
     written.serializable = pd->IsSerializable();
     written.hasDefault = written.valuePD != nullptr && written.valuePD->HasDefaultValue();
@@ -71,6 +132,15 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
     if (inserted) {
         names.className = ViewOf(type->GetClassName());
         names.classNameValid = IsValidXmlName(names.className);
+        if (names.classNameValid && IsAscii(names.className)) {
+            // '<' and the name, padded as the attribute prefixes.
+            const std::size_t length = names.className.size() + 1;
+            names.startTag.assign(PaddedSize(length), ' ');
+            names.startTag[0] = '<';
+            std::transform(names.className.begin(), names.className.end(), names.startTag.begin() + 1,
+                           [](char16_t unit) { return static_cast<char>(unit); });
+            names.startTagLength = length;
+        }
         // Its sub-strings are written as "SubString0", "SubString1", ...
         // whatever their descriptors are called.
         names.writesSubStrings = names.className == u"StringPropertyCollectionObject";
@@ -80,19 +150,26 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             Written& written = names.statics.emplace_back();
             Describe(pd, written);
             written.nameValid = pd->GetName() != nullptr && IsValidXmlName(written.name);
-            const bool ascii = std::all_of(written.name.begin(), written.name.end(),
-                                           [](char16_t unit) { return unit < 0x80; });
-            if (written.nameValid && ascii) {
+            if (written.nameValid && IsAscii(written.name)) {
                 // ' name="' and blanks up to whole words.
                 const std::size_t length = written.name.size() + 3;
                 std::string& prefix = written.attributePrefix;
-                prefix.assign((length + 7) / 8 * 8, ' ');
+                prefix.assign(PaddedSize(length), ' ');
                 std::transform(written.name.begin(), written.name.end(), prefix.begin() + 1,
                                [](char16_t unit) { return static_cast<char>(unit); });
                 prefix[length - 2] = '=';
                 prefix[length - 1] = '"';
                 written.attributePrefixLength = length;
+                if (written.valuePD != nullptr && KeepsValueText(written.valuePD))
+                    written.direct = DirectKindOf(*pd);
             }
+        }
+    }
+    if (inserted) {
+        // Pointers into statics, which is complete.
+        for (const Written& written : names.statics) {
+            if (written.serializable)
+                (written.valuePD != nullptr ? names.attributes : names.children).push_back(&written);
         }
     }
     _lastType = type;
@@ -125,12 +202,75 @@ void XmlObjectWriter::WriteObject(Object* object)
     EndBuffering();
 }
 
+// Reads the value of a plain static descriptor of traits T: true when it
+// is to be written, that is, it differs from the default or has none.
+template <class T>
+bool IsWrittenValue(Object* object, PropertyDescriptor* pd, bool hasDefault, typename T::ValueType& value)
+{
+    const StaticValuePropertyDescriptorBase<T>& typed = StaticOf<T>(pd);
+    value = typed.GetValue(object);
+    return !hasDefault || !T::Equals(value, typed.GetDefaultValue());
+}
+
+[[gnu::always_inline]] inline bool XmlObjectWriter::WriteDirectValueAttribute(Object* object, const Written& written)
+{
+    switch (written.direct) {
+    case DirectValue::None:
+        return false;
+    case DirectValue::Coord: {
+        float value;
+        if (IsWrittenValue<CoordPDTraits>(object, written.pd, written.hasDefault, value))
+            WriteAsciiValue(object, written, &FormatCoordText, value);
+        return true;
+    }
+    case DirectValue::Bool: {
+        bool value;
+        if (IsWrittenValue<BoolPDTraits>(object, written.pd, written.hasDefault, value))
+            WriteAsciiValue(object, written, &FormatBoolText, value);
+        return true;
+    }
+    case DirectValue::Color: {
+        Color value;
+        if (IsWrittenValue<ColorPDTraits>(object, written.pd, written.hasDefault, value))
+            WriteColorValue(written, value);
+        return true;
+    }
+    case DirectValue::Float: {
+        float value;
+        if (IsWrittenValue<FloatPDTraits>(object, written.pd, written.hasDefault, value))
+            WriteAsciiValue(object, written, &FormatFloatText, value);
+        return true;
+    }
+    case DirectValue::Double: {
+        double value;
+        if (IsWrittenValue<DoublePDTraits>(object, written.pd, written.hasDefault, value))
+            WriteAsciiValue(object, written, &FormatDoubleText, value);
+        return true;
+    }
+    case DirectValue::Int32: {
+        int32_t value;
+        if (IsWrittenValue<Int32PDTraits>(object, written.pd, written.hasDefault, value))
+            WriteAsciiValue(object, written, &FormatInt32Text, value);
+        return true;
+    }
+    case DirectValue::UInt32: {
+        uint32_t value;
+        if (IsWrittenValue<UInt32PDTraits>(object, written.pd, written.hasDefault, value))
+            WriteAsciiValue(object, written, &FormatUInt32Text, value);
+        return true;
+    }
+    }
+    return false;
+}
+
 void XmlObjectWriter::WriteObjectElement(Object* object)
 {
     OnBeginObject(object);
     const TypeNames& names = NamesOf(object->GetType());
     const std::u16string_view typeName = names.className;
-    if (names.classNameValid)
+    if (!names.startTag.empty())
+        BeginCheckedElement(names.startTag, names.startTagLength, typeName);
+    else if (names.classNameValid)
         BeginCheckedElement(typeName);
     else
         BeginElement(typeName);
@@ -162,23 +302,24 @@ void XmlObjectWriter::WriteObjectElement(Object* object)
 
     bool hasChildren = false;
     int32_t subStringNumber = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Written& written = writtenAt(i);
-        if (!written.serializable)
-            continue;
-        if (written.valuePD != nullptr) {
-            if (names.writesSubStrings)
-                WriteSubStringAttribute(object, written, subStringNumber);
-            else if (!written.hasDefault || written.valuePD->DiffersFromDefault(object))
-                WriteValueAttribute(object, written);
-        } else if (written.objectPD != nullptr)
-            hasChildren |= written.objectPD->GetChild(object) != nullptr;
-        else if (written.itemsPD != nullptr)
-            hasChildren |= written.itemsPD->GetCount(object) != 0;
-        else if (written.valuesPD != nullptr)
-            hasChildren |= written.valuesPD->GetCount(object) != 0;
-        else
-            DRAWING_ASSERT_TEXT("Not implemented.");
+    if (onlyStatics && !names.writesSubStrings) {
+        hasChildren = WriteStaticAttributes(object, names);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Written& written = writtenAt(i);
+            if (!written.serializable)
+                continue;
+            if (written.valuePD != nullptr) {
+                if (names.writesSubStrings)
+                    WriteSubStringAttribute(object, written, subStringNumber);
+                else if (WriteDirectValueAttribute(object, written))
+                    continue;
+                else if (!written.hasDefault || written.valuePD->DiffersFromDefault(object))
+                    WriteValueAttribute(object, written);
+            } else {
+                hasChildren |= HasChildContent(object, written);
+            }
+        }
     }
 
     if (hasChildren) {
@@ -222,6 +363,89 @@ void XmlObjectWriter::WriteValueAttribute(Object* object, const Written& written
         WriteAttribute(written.name, _valueText.View());
 }
 
+bool XmlObjectWriter::WriteStaticAttributes(Object* object, const TypeNames& names)
+{
+    for (const Written* written : names.attributes) {
+        if (WriteDirectValueAttribute(object, *written))
+            continue;
+        if (!written->hasDefault || written->valuePD->DiffersFromDefault(object))
+            WriteValueAttribute(object, *written);
+    }
+    bool hasChildren = false;
+    for (const Written* written : names.children)
+        hasChildren |= HasChildContent(object, *written);
+    return hasChildren;
+}
+
+bool XmlObjectWriter::HasChildContent(Object* object, const Written& written)
+{
+    if (written.objectPD != nullptr)
+        return written.objectPD->GetChild(object) != nullptr;
+    if (written.itemsPD != nullptr)
+        return written.itemsPD->GetCount(object) != 0;
+    if (written.valuesPD != nullptr)
+        return written.valuesPD->GetCount(object) != 0;
+    DRAWING_ASSERT_TEXT("Not implemented.");
+    return false;
+}
+
+XmlObjectWriter::DirectValue XmlObjectWriter::DirectKindOf(const PropertyDescriptor& pd)
+{
+    if (IsPlainStatic<CoordPDTraits>(pd))
+        return DirectValue::Coord;
+    if (IsPlainStatic<BoolPDTraits>(pd))
+        return DirectValue::Bool;
+    if (IsPlainStatic<ColorPDTraits>(pd))
+        return DirectValue::Color;
+    if (IsPlainStatic<FloatPDTraits>(pd))
+        return DirectValue::Float;
+    if (IsPlainStatic<DoublePDTraits>(pd))
+        return DirectValue::Double;
+    if (IsPlainStatic<Int32PDTraits>(pd))
+        return DirectValue::Int32;
+    if (IsPlainStatic<UInt32PDTraits>(pd))
+        return DirectValue::UInt32;
+    return DirectValue::None;
+}
+
+template <class Value>
+[[gnu::noinline]] void XmlObjectWriter::WriteAsciiValue(Object* object, const Written& written,
+                                                        char* (*format)(Value, char*), Value value)
+{
+    static_assert(kNumberTextRoom >= 5); // "False"
+    uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, kNumberTextRoom);
+    if (out == nullptr) {
+        WriteValueAttribute(object, written);
+        return;
+    }
+    EndAsciiValue(reinterpret_cast<uint8_t*>(format(value, reinterpret_cast<char*>(out))));
+}
+
+void XmlObjectWriter::WriteColorValue(const Written& written, Color value)
+{
+    const uint16_t number = value.GetNumber();
+    ColorBytes& slot = _colorBytes[number % kColorSlots];
+    if (slot.number != number || number == 0) {
+        // The name the table holds, without a copy of it.
+        const std::u16string_view name = Color::GetName(value).View();
+        if (name.empty() || !IsPlainAsciiValue(name)) {
+            WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, name);
+            return;
+        }
+        slot.number = number;
+        slot.bytes.assign(name.size(), ' ');
+        std::transform(name.begin(), name.end(), slot.bytes.begin(),
+                       [](char16_t unit) { return static_cast<char>(unit); });
+    }
+    uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, slot.bytes.size());
+    if (out != nullptr) {
+        EndAsciiValue(std::copy(slot.bytes.begin(), slot.bytes.end(), out));
+        return;
+    }
+    WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name,
+                          Color::GetName(value).View());
+}
+
 void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
 {
     const std::u16string_view name = written.name;
@@ -247,8 +471,11 @@ void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
             return;
         beginElement();
         CloseStartTag();
-        for (uint32_t item = 0; item < count; ++item)
+        for (uint32_t item = 0; item < count; ++item) {
+            if (item + kPrefetchDistance < count)
+                Prefetch(itemsPD->GetItem(object, item + kPrefetchDistance));
             WriteObjectElement(itemsPD->GetItem(object, item));
+        }
         EndElement(name);
     } else if (ValueCollectionPropertyDescriptor* valuesPD = written.valuesPD) {
         const uint32_t count = valuesPD->GetCount(object);
@@ -292,6 +519,11 @@ void XmlObjectWriter::GetValueCollectionEntryText(Object* object, ValueCollectio
 void XmlObjectWriter::GetValueText(Object* object, ValuePropertyDescriptor* pd, StringBuffer& text)
 {
     pd->GetValueAsText(object, text);
+}
+
+bool XmlObjectWriter::KeepsValueText(ValuePropertyDescriptor*)
+{
+    return true;
 }
 
 } // namespace Drawing

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "Mimics/DrawingLib/Xml/XmlWriter.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,6 +14,7 @@
 
 namespace Drawing {
 
+class Color;
 class ICharWriteStream;
 class Object;
 class TypeDescriptor;
@@ -41,9 +43,18 @@ protected:
     virtual void GetValueCollectionEntryText(Object* object, ValueCollectionPropertyDescriptor* pd, uint32_t index,
                                              StringBuffer& text);
     virtual void GetValueText(Object* object, ValuePropertyDescriptor* pd, StringBuffer& text);
+    // Whether GetValueText gives pd's own text unchanged: the writer then
+    // writes the values of plain static descriptors of the common kinds
+    // itself, straight as bytes. An override of GetValueText that changes
+    // some texts answers false for them.
+    virtual bool KeepsValueText(ValuePropertyDescriptor* pd);
 
 private:
     static constexpr uint32_t kValueTextReserve = 128;
+
+    // The value kinds written without GetValueText: a plain static
+    // descriptor (no override of the value's text) of these traits.
+    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color };
 
     // What the writer needs of a descriptor, found once per type for the
     // static ones: its kind and how its name is written.
@@ -62,31 +73,62 @@ private:
         bool nameValid = false;
         bool serializable = false;
         bool hasDefault = false;
+        // Only with an attributePrefix.
+        DirectValue direct = DirectValue::None;
     };
 
     // What a type's element needs from its names, found once per writer:
     // the names of its static descriptors are checked once, not per object.
     struct TypeNames {
         std::u16string_view className;
+        // A checked ASCII name as '<name' padded as attributePrefix; empty
+        // for other names.
+        std::string startTag;
+        std::size_t startTagLength = 0;
         bool classNameValid = false;
         bool writesSubStrings = false;
         bool hasDynamicProviders = false;
         // In the order Object::GetPropertyDescriptors gives them.
         std::vector<Written> statics;
+        // The serializable ones of statics, in their order: values, which
+        // are attributes, and the others, which may hold child elements.
+        std::vector<const Written*> attributes;
+        std::vector<const Written*> children;
     };
 
     void WriteObjectElement(Object* object);
+    // The attributes of an object with only its type's static descriptors;
+    // whether it has child elements.
+    bool WriteStaticAttributes(Object* object, const TypeNames& names);
+    static bool HasChildContent(Object* object, const Written& written);
     const TypeNames& NamesOf(const TypeDescriptor* type);
     // Kind and flags of pd; its name is left unchecked.
     static void Describe(PropertyDescriptor* pd, Written& written);
     // A value that differs from its default, or has none.
     void WriteValueAttribute(Object* object, const Written& written);
+    static DirectValue DirectKindOf(const PropertyDescriptor& pd);
+    // The same for a descriptor with a direct kind, its value read and
+    // compared here; false, with nothing done, for any other descriptor.
+    bool WriteDirectValueAttribute(Object* object, const Written& written);
+    template <class Value>
+    void WriteAsciiValue(Object* object, const Written& written, char* (*format)(Value, char*), Value value);
+    void WriteColorValue(const Written& written, Color value);
     void WriteSubStringAttribute(Object* object, const Written& written, int32_t& subStringNumber);
     void WriteChildElements(Object* object, const Written& written);
     // The descriptor list of the object at depth, its room reused.
     std::vector<PropertyDescriptor*>& DescriptorsAt(std::size_t depth);
 
+    // Colour names written before, as value bytes: a colour number keeps
+    // its name (Color::GetName). Names that need escapes or are beyond
+    // ASCII are not kept.
+    struct ColorBytes {
+        uint16_t number = 0;
+        std::string bytes;
+    };
+    static constexpr std::size_t kColorSlots = 64;
+
     StringBuffer _valueText;
+    std::array<ColorBytes, kColorSlots> _colorBytes;
     std::unordered_map<const TypeDescriptor*, TypeNames> _typeNames;
     const TypeDescriptor* _lastType = nullptr;
     const TypeNames* _lastTypeNames = nullptr;

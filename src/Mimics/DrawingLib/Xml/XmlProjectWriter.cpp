@@ -42,6 +42,11 @@ void XmlProjectWriter::GetValueText(Object* object, ValuePropertyDescriptor* pd,
         MakeRelative(text);
 }
 
+bool XmlProjectWriter::KeepsValueText(ValuePropertyDescriptor* pd)
+{
+    return !IsPathType(pd->GetDataTypeName());
+}
+
 void XmlProjectWriter::MakeRelative(StringBuffer& text) const
 {
     if (_pageFolder.IsEmpty() || text.IsEmpty())

@@ -16,6 +16,7 @@ protected:
     void GetValueCollectionEntryText(Object* object, ValueCollectionPropertyDescriptor* pd, uint32_t index,
                                      StringBuffer& text) override;
     void GetValueText(Object* object, ValuePropertyDescriptor* pd, StringBuffer& text) override;
+    bool KeepsValueText(ValuePropertyDescriptor* pd) override;
 
 private:
     void MakeRelative(StringBuffer& text) const;

@@ -106,6 +106,26 @@ void XmlWriter::BeginCheckedElement(std::u16string_view xmlElementName)
     WriteStartTag(xmlElementName);
 }
 
+void XmlWriter::BeginCheckedElement(std::string_view paddedTag, std::size_t tagLength,
+                                    std::u16string_view xmlElementName)
+{
+    DRAWING_ASSERT(_state == State::WritingElement);
+    DRAWING_ASSERT(paddedTag.size() % 8 == 0 && paddedTag.size() >= kMinPaddedBytes && tagLength <= paddedTag.size());
+    // Up to eight tabs as one word, the tag over the tabs beyond the indent.
+    constexpr std::size_t kTabWord = 8;
+    if (_indent >= 0 && _indent <= static_cast<int32_t>(kTabWord)) {
+        if (uint8_t* const bytes = ByteRoom(kTabWord + paddedTag.size())) {
+            std::memcpy(bytes, "\t\t\t\t\t\t\t\t", kTabWord);
+            uint8_t* const tag = bytes + _indent;
+            CopyPadded(paddedTag, tag);
+            _bytesPos = tag + tagLength;
+            _state = State::WritingAttributes;
+            return;
+        }
+    }
+    WriteStartTag(xmlElementName);
+}
+
 void XmlWriter::WriteStartTag(std::u16string_view xmlElementName)
 {
     // The indentation, "<" and a short name in one piece.
@@ -158,11 +178,11 @@ void XmlWriter::WriteCheckedAttribute(std::string_view paddedPrefix, std::size_t
                                       std::u16string_view attributeName, std::u16string_view value)
 {
     DRAWING_ASSERT(_state == State::WritingAttributes);
-    DRAWING_ASSERT(paddedPrefix.size() % 8 == 0 && prefixLength <= paddedPrefix.size());
+    DRAWING_ASSERT(paddedPrefix.size() % 8 == 0 && paddedPrefix.size() >= kMinPaddedBytes &&
+                   prefixLength <= paddedPrefix.size());
     if (uint8_t* const bytes = ByteRoom(paddedPrefix.size() + value.size() + 1)) {
         // Whole words; the value overwrites the padding.
-        for (std::size_t i = 0; i < paddedPrefix.size(); i += 8)
-            std::memcpy(bytes + i, paddedPrefix.data() + i, 8);
+        CopyPadded(paddedPrefix, bytes);
         if (uint8_t* out = NarrowPlainAttributeValue(value, bytes + prefixLength)) {
             *out++ = '"';
             _bytesPos = out;
@@ -226,6 +246,12 @@ void XmlWriter::CloseStartTag()
 void XmlWriter::EndElement(std::u16string_view name)
 {
     if (_state == State::WritingAttributes) {
+        if (uint8_t* const bytes = ByteRoom(4)) {
+            std::memcpy(bytes, "/>\r\n", 4);
+            _bytesPos = bytes + 4;
+            _state = State::WritingElement;
+            return;
+        }
         WriteRaw(u"/>\r\n");
         _state = State::WritingElement;
         return;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/FatalErrorReporter.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -23,6 +26,8 @@ public:
 
     // Units escaped in attribute values; ">" stays as it is.
     static constexpr std::u16string_view kAttributeEscapes = u"\"'<&";
+    // The least size of a padded prefix or tag (below).
+    static constexpr std::size_t kMinPaddedBytes = 16;
 
     // The stream must outlive the writer; no reference is held on it.
     explicit XmlWriter(ICharWriteStream* target) noexcept : _target(target) {}
@@ -45,11 +50,35 @@ public:
 protected:
     // For names the caller has found valid before: not checked again.
     void BeginCheckedElement(std::u16string_view name);
+    // The same with '<' and the name as ASCII bytes, the first tagLength of
+    // paddedTag, padded as paddedPrefix below.
+    void BeginCheckedElement(std::string_view paddedTag, std::size_t tagLength, std::u16string_view name);
     void WriteCheckedAttribute(std::u16string_view name, std::u16string_view value);
     // The same with the name's ' name="' already as ASCII bytes, the first
-    // prefixLength of paddedPrefix, which is whole 8-byte words.
+    // prefixLength of paddedPrefix, which is whole 8-byte words, at least
+    // kMinPaddedBytes.
     void WriteCheckedAttribute(std::string_view paddedPrefix, std::size_t prefixLength, std::u16string_view name,
                                std::u16string_view value);
+
+    // An attribute whose value the caller puts in as ASCII bytes with
+    // nothing to escape: writes ' name="' from paddedPrefix as above and
+    // answers where at most maxValueBytes of value go, then EndAsciiValue
+    // takes the end of the value. Null, with nothing written, when bytes
+    // cannot go straight out; the caller then writes the attribute as text.
+    uint8_t* BeginAsciiValue(std::string_view paddedPrefix, std::size_t prefixLength, std::size_t maxValueBytes)
+    {
+        DRAWING_ASSERT(_state == State::WritingAttributes);
+        uint8_t* const bytes = ByteRoom(paddedPrefix.size() + maxValueBytes + 1);
+        if (bytes == nullptr)
+            return nullptr;
+        CopyPadded(paddedPrefix, bytes);
+        return bytes + prefixLength;
+    }
+    void EndAsciiValue(uint8_t* valueEnd)
+    {
+        *valueEnd++ = '"';
+        _bytesPos = valueEnd;
+    }
 
     // Between the two, what is written gathers here and goes to the target
     // in large pieces (and at Flush) instead of a call per attribute. The
@@ -79,6 +108,14 @@ private:
         return RefillByteRoom(count);
     }
     uint8_t* RefillByteRoom(std::size_t count);
+    // Whole words of padded at out; the bytes past the text are for the
+    // caller to overwrite.
+    static void CopyPadded(std::string_view padded, uint8_t* out)
+    {
+        std::memcpy(out, padded.data(), kMinPaddedBytes);
+        for (std::size_t i = kMinPaddedBytes; i < padded.size(); i += 8)
+            std::memcpy(out + i, padded.data() + i, 8);
+    }
     // Hands the bytes written into the room to the target and closes it.
     void CommitBytes();
 
