@@ -147,63 +147,68 @@ bool ParseDecimal(const char16_t* begin, const char16_t* end, ParsedInteger& par
 // A plain decimal of at most 15 digits, "-12.25" and the like (nearly every
 // number of a page), as one integer over a power of ten: both are exact in a
 // double, so the one rounded division gives what the general parser gives.
-bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double& value)
+inline bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double& value)
 {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr std::ptrdiff_t kMaxDigits = 15;
     const char16_t* p = begin;
-    const bool negative = p != end && *p == u'-';
+    if (p == end)
+        return false;
+    const bool negative = *p == u'-';
     if (negative)
         ++p;
+    // At most the digits and a point.
     if (p == end || end - p > kMaxDigits + 1)
         return false;
-    // The integer digits, then after a point the fraction's: no state is
-    // carried from digit to digit.
-    uint64_t mantissa = 0;
-    const char16_t* const integerBegin = p;
-    for (; p != end; ++p) {
+    // One pass over digits and at most one point; no other state is
+    // carried from unit to unit.
+    const char16_t* const digitsBegin = p;
+    const char16_t* point = nullptr;
+    // At most 16 digits: well inside a signed 64-bit integer, whose
+    // conversion to double is a single step.
+    int64_t mantissa = 0;
+    do {
         const auto digit = static_cast<uint32_t>(*p) - u'0';
-        if (digit > 9)
-            break;
-        mantissa = mantissa * 10 + digit;
-    }
-    const std::ptrdiff_t integerDigits = p - integerBegin;
-    if (integerDigits == 0)
-        return false;
+        if (digit <= 9)
+            mantissa = mantissa * 10 + static_cast<int64_t>(digit);
+        else if (*p == u'.' && point == nullptr)
+            point = p;
+        else
+            return false;
+    } while (++p != end);
     std::ptrdiff_t fractionDigits = 0;
-    if (p != end) {
-        if (*p != u'.')
+    if (point != nullptr) {
+        // ".5" and "5." are left to the general parser.
+        fractionDigits = end - point - 1;
+        if (point == digitsBegin || fractionDigits == 0)
             return false;
-        const char16_t* const fractionBegin = ++p;
-        for (; p != end; ++p) {
-            const auto digit = static_cast<uint32_t>(*p) - u'0';
-            if (digit > 9)
-                return false;
-            mantissa = mantissa * 10 + digit;
-        }
-        fractionDigits = p - fractionBegin;
-        if (fractionDigits == 0)
-            return false;
-    }
-    if (integerDigits + fractionDigits > kMaxDigits)
+    } else if (end - digitsBegin > kMaxDigits) {
         return false;
-    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    }
+    // A whole number needs no division (by one, which is exact anyway).
+    double magnitude = static_cast<double>(mantissa);
+    if (fractionDigits != 0)
+        magnitude /= kPowersOfTen[fractionDigits];
     value = negative ? -magnitude : magnitude;
     return true;
 }
 
 // strtod's forms (see ParseTextNumber), consuming the whole range.
-bool ParseFloating(const char16_t* begin, const char16_t* end, double& value)
+bool ParseGeneralFloating(const char16_t* begin, const char16_t* end, double& value)
 {
-    if (ParsePlainDecimal(begin, end, value))
-        return true;
     double parsed = 0.0;
     const char16_t* next = ParseTextNumber(begin, end, parsed);
     if (next == nullptr || next != end)
         return false;
     value = parsed;
     return true;
+}
+
+// The plain form inline, every other through the general parser.
+inline bool ParseFloating(const char16_t* begin, const char16_t* end, double& value)
+{
+    return ParsePlainDecimal(begin, end, value) || ParseGeneralFloating(begin, end, value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
+#include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
@@ -11,6 +12,8 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -146,10 +149,49 @@ void XmlObjectReader::ReadChildElements(Object* object, TextRange elementName)
     OnEndObject(object);
 }
 
+inline std::size_t XmlObjectReader::KnownAttributeSlot(const std::type_info* objectClass, TextRange name) noexcept
+{
+    const std::size_t length = name.Length();
+    std::size_t hash = (reinterpret_cast<std::uintptr_t>(objectClass) >> 4) + length;
+    if (length != 0)
+        hash += name.begin[0] + name.begin[length - 1] * 3u;
+    return (hash ^ (hash >> 5)) & (kKnownAttributeSlots - 1);
+}
+
+inline const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const std::type_info* objectClass,
+                                                                                   TextRange name) const noexcept
+{
+    const KnownAttribute& known = _knownAttributes[KnownAttributeSlot(objectClass, name)];
+    if (known.objectClass == objectClass && known.name.size() == name.Length() &&
+        SameUnits(known.name.data(), name.begin, name.Length()))
+        return &known;
+    return nullptr;
+}
+
+inline void XmlObjectReader::ApplyValue(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD,
+                                        TextRange value)
+{
+    if (!SetValueFromText(object, valuePD, value))
+        WarnUnsettable(object, pd, valuePD, value);
+}
+
+void XmlObjectReader::ApplyAttribute(Object* object, const std::type_info* objectClass, TextRange name,
+                                     TextRange value)
+{
+    if (const KnownAttribute* known = FindKnownAttribute(objectClass, name)) {
+        ApplyValue(object, known->pd, known->valuePD, value);
+        return;
+    }
+    PropertyDescriptor* pd = nullptr;
+    ValuePropertyDescriptor* const valuePD = ResolveAttribute(object, name, pd);
+    ApplyValue(object, pd, valuePD, value);
+}
+
 void XmlObjectReader::ApplyAttributes(Object* object, const AttributeList& attributes)
 {
+    const std::type_info* const objectClass = &typeid(*object);
     for (const auto& [name, value] : attributes)
-        ApplyAttribute(object, RangeOf(name), RangeOf(value));
+        ApplyAttribute(object, objectClass, RangeOf(name), RangeOf(value));
 }
 
 void XmlObjectReader::ReadAndApplyAttributes(Object* object)
@@ -173,18 +215,41 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object)
             _decodedTexts.append(value.View());
         }
     }
+    const std::type_info* const objectClass = &typeid(*object);
     for (AttributeRange& range : ranges) {
         if (range.isDecoded) {
             const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
             range.value = {begin, begin + range.value.Length()};
         }
-        ApplyAttribute(object, range.name, range.value);
+        // The fast path without the call.
+        if (const KnownAttribute* known = FindKnownAttribute(objectClass, range.name))
+            ApplyValue(object, known->pd, known->valuePD, range.value);
+        else
+            ApplyAttribute(object, objectClass, range.name, range.value);
     }
 }
 
-void XmlObjectReader::ApplyAttribute(Object* object, TextRange name, TextRange value)
+ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, TextRange name, PropertyDescriptor*& pd)
 {
-    PropertyDescriptor* pd = FindPropertyDescriptor(object, name);
+    ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd);
+    if (_keepAnswers == KeepAnswers::Unasked)
+        _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
+    // A dynamic provider answers per object, and a kept text is the object's own.
+    if (_keepAnswers == KeepAnswers::No || object->GetType()->GetPropertyLookup().HasDynamicProviders() ||
+        dynamic_cast<MissingValuePropertyDescriptor*>(pd) != nullptr)
+        return valuePD;
+    const std::type_info* const objectClass = &typeid(*object);
+    KnownAttribute& known = _knownAttributes[KnownAttributeSlot(objectClass, name)];
+    known.objectClass = objectClass;
+    known.name.assign(name.begin, name.end);
+    known.pd = pd;
+    known.valuePD = valuePD;
+    return valuePD;
+}
+
+ValuePropertyDescriptor* XmlObjectReader::LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd)
+{
+    pd = FindPropertyDescriptor(object, name);
     if (pd == nullptr) {
         auto missing = std::make_unique<MissingValuePropertyDescriptor>(name.begin, name.end);
         pd = missing.get();
@@ -194,15 +259,19 @@ void XmlObjectReader::ApplyAttribute(Object* object, TextRange name, TextRange v
     ValuePropertyDescriptor* valuePD = pd->AsValuePropertyDescriptor();
     if (valuePD == nullptr)
         ThrowLineError();
-    if (!SetValueFromText(object, valuePD, value)) {
-        ReadWarning warning;
-        warning.line = GetLine();
-        warning.column = GetColumn();
-        warning.message = StringBuffer::MakeFormatted(
-            u"Can't set value '%s' to property '%s' of type '%s' on object '%s'", StringBuffer(value.begin, value.end),
-            pd->GetName(), valuePD->GetDataTypeName(), object->GetDisplayName());
-        _warnings.push_back(std::move(warning));
-    }
+    return valuePD;
+}
+
+void XmlObjectReader::WarnUnsettable(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD,
+                                     TextRange value)
+{
+    ReadWarning warning;
+    warning.line = GetLine();
+    warning.column = GetColumn();
+    warning.message = StringBuffer::MakeFormatted(
+        u"Can't set value '%s' to property '%s' of type '%s' on object '%s'", StringBuffer(value.begin, value.end),
+        pd->GetName(), valuePD->GetDataTypeName(), object->GetDisplayName());
+    _warnings.push_back(std::move(warning));
 }
 
 void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
@@ -327,6 +396,11 @@ void XmlObjectReader::InsertIntoCollection(Object* object, ObjectCollectionPrope
 PropertyDescriptor* XmlObjectReader::FindPropertyDescriptor(Object* object, TextRange name)
 {
     return object->FindPropertyDescriptor(name.begin, name.end);
+}
+
+bool XmlObjectReader::KeepsPropertyAnswers() const
+{
+    return true;
 }
 
 bool XmlObjectReader::TakeSharedObject(TextRange, const AttributeList&, ObjectRef<Object>&)

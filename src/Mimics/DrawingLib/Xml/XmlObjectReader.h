@@ -7,10 +7,12 @@
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace Drawing {
@@ -58,7 +60,13 @@ protected:
     virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* pd);
     virtual void InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index,
                                       Object* child, TextRange childElementName);
+    // Its answer for a value property must depend only on the object's class
+    // and the name: the reader keeps such answers (see KnownAttribute).
+    // An override that asks more must also answer false below.
     virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, TextRange name);
+    // Whether answers of FindPropertyDescriptor may be kept per class and
+    // name; asked once per reader.
+    virtual bool KeepsPropertyAnswers() const;
     // Called after an element's attributes are applied: answering true
     // replaces object by a shared one and skips the element's content.
     virtual bool TakeSharedObject(TextRange elementName, const AttributeList& attributes, ObjectRef<Object>& object);
@@ -66,11 +74,21 @@ protected:
     // only those are given their attribute list.
     virtual bool MayTakeSharedObject(TextRange elementName);
 
+    // Whether count units at p and q are the same.
+    static bool SameUnits(const char16_t* p, const char16_t* q, std::size_t count) noexcept;
+
 private:
     ObjectRef<Object> ReadObjectElement(Object* existing, TextRange* elementName);
     void ReadObjectBody(ObjectRef<Object>& object, TextRange elementName);
     void ApplyAttributes(Object* object, const AttributeList& attributes);
-    void ApplyAttribute(Object* object, TextRange name, TextRange value);
+    // objectClass: typeid of object, asked once per element.
+    void ApplyAttribute(Object* object, const std::type_info* objectClass, TextRange name, TextRange value);
+    void ApplyValue(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD, TextRange value);
+    // The value property the attribute sets, through the whole lookup,
+    // kept when it may be; adds a kept-text descriptor for a name nobody takes.
+    ValuePropertyDescriptor* ResolveAttribute(Object* object, TextRange name, PropertyDescriptor*& pd);
+    ValuePropertyDescriptor* LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd);
+    void WarnUnsettable(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD, TextRange value);
     // Reads and applies the attributes without copying them into a list.
     void ReadAndApplyAttributes(Object* object);
 
@@ -88,32 +106,59 @@ private:
 
     // Siblings mostly share one element name: the last name found and its
     // type, valid while the registry's generation stays.
-    static bool SameUnits(const char16_t* a, const char16_t* b, std::size_t count) noexcept
-    {
-        // Four units at a time: element names are mostly a few words long.
-        for (; count >= 4; count -= 4, a += 4, b += 4) {
-            uint64_t x;
-            uint64_t y;
-            std::memcpy(&x, a, sizeof(x));
-            std::memcpy(&y, b, sizeof(y));
-            if (x != y)
-                return false;
-        }
-        for (; count > 0; --count, ++a, ++b) {
-            if (*a != *b)
-                return false;
-        }
-        return true;
-    }
     std::u16string _lastTypeName;
     const TypeDescriptor* _lastType = nullptr;
     uint64_t _lastTypeGeneration = 0;
 
+    // A page sets the same few properties on many objects of a few
+    // classes: the answer for a class and attribute name is kept when it
+    // cannot differ from object to object. That is a value descriptor the
+    // class's own lookup gives (its overrides answer by name alone) on a
+    // type chain without dynamic provider; never a descriptor keeping an
+    // unknown attribute's text. Keyed by the C++ class, whose overrides
+    // the lookup runs.
+    struct KnownAttribute {
+        const std::type_info* objectClass = nullptr;
+        std::u16string name;
+        PropertyDescriptor* pd = nullptr;
+        ValuePropertyDescriptor* valuePD = nullptr;
+    };
+    static constexpr std::size_t kKnownAttributeSlots = 64;
+    static std::size_t KnownAttributeSlot(const std::type_info* objectClass, TextRange name) noexcept;
+    // Null when the class and name were not answered before.
+    const KnownAttribute* FindKnownAttribute(const std::type_info* objectClass, TextRange name) const noexcept;
+
+    enum class KeepAnswers : uint8_t { Unasked, Yes, No };
+    KeepAnswers _keepAnswers = KeepAnswers::Unasked;
+    std::array<KnownAttribute, kKnownAttributeSlots> _knownAttributes;
     std::vector<XmlAttribute> _attributes;
     AttributeList _attributeList;
     std::vector<AttributeRange> _attributeRanges;
     std::u16string _decodedTexts;
     StringBuffer _decodedValue;
 };
+
+// Eight bytes at a time, the last eight overlapping the ones before:
+// attribute names are short, too short for a library call to pay.
+inline bool XmlObjectReader::SameUnits(const char16_t* p, const char16_t* q, std::size_t count) noexcept
+{
+    const auto eightAt = [](const char16_t* units) {
+        uint64_t value;
+        std::memcpy(&value, units, sizeof value);
+        return value;
+    };
+    if (count < 4) {
+        for (; count > 0; --count, ++p, ++q) {
+            if (*p != *q)
+                return false;
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i + 4 < count; i += 4) {
+        if (eightAt(p + i) != eightAt(q + i))
+            return false;
+    }
+    return eightAt(p + count - 4) == eightAt(q + count - 4);
+}
 
 } // namespace Drawing

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <typeinfo>
 #include <unordered_set>
+#include <utility>
 
 namespace Drawing {
 
@@ -147,21 +148,66 @@ StringBuffer XmlProjectReader::ResolvePath(TextRange text)
 
 XmlProjectReader::DataKind XmlProjectReader::KindOf(const char16_t* dataType)
 {
-    if (dataType == _lastDataType)
-        return _lastDataKind;
-    DataKind kind = DataKind::Other;
-    if (IsDataType(dataType, PathPDTraits::GetDataTypeName()))
-        kind = DataKind::Path;
-    else if (IsDataType(dataType, ColorPDTraits::GetDataTypeName()))
-        kind = DataKind::Color;
-    else if (IsDataType(dataType, FillPatternPDTraits::GetDataTypeName()))
-        kind = DataKind::FillPattern;
-    _lastDataType = dataType;
-    _lastDataKind = kind;
+    if (dataType == _lastDataTypes[0].name)
+        return _lastDataTypes[0].kind;
+    if (dataType == _lastDataTypes[1].name) {
+        std::swap(_lastDataTypes[0], _lastDataTypes[1]);
+        return _lastDataTypes[0].kind;
+    }
+    const DataKind kind = ClassifyDataType(dataType);
+    _lastDataTypes[1] = _lastDataTypes[0];
+    _lastDataTypes[0] = {dataType, kind};
     return kind;
 }
 
+XmlProjectReader::DataKind XmlProjectReader::ClassifyDataType(const char16_t* dataType)
+{
+    if (IsDataType(dataType, PathPDTraits::GetDataTypeName()))
+        return DataKind::Path;
+    if (IsDataType(dataType, ColorPDTraits::GetDataTypeName()))
+        return DataKind::Color;
+    if (IsDataType(dataType, FillPatternPDTraits::GetDataTypeName()))
+        return DataKind::FillPattern;
+    return DataKind::Other;
+}
+
+Color XmlProjectReader::ColorFromPageFileText(TextRange text)
+{
+    const std::size_t length = text.Length();
+    const std::size_t slot =
+        length == 0 ? 0 : (length + text.begin[length / 2] + text.begin[length - 1] * 3u) & (kKnownColorSlots - 1);
+    KnownColor& known = _knownColors[slot];
+    if (known.isKnown && known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
+        return known.color;
+    const Color color = Color::FromPageFileText(text.View());
+    known.isKnown = true;
+    known.text.assign(text.begin, text.end);
+    known.color = color;
+    return color;
+}
+
 bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text)
+{
+    // The fast paths: nearly every coordinate and colour has a static
+    // descriptor, whose class has no further override.
+    const std::type_info* const pdClass = &typeid(*pd);
+    if (pdClass == &typeid(StaticValuePropertyDescriptor<CoordPDTraits>)) {
+        float value = CoordPDTraits::Zero();
+        if (!CoordPDTraits::Parse(text.begin, text.end, value))
+            return false;
+        static_cast<StaticValuePropertyDescriptor<CoordPDTraits>*>(pd)
+            ->StaticValuePropertyDescriptorBase<CoordPDTraits>::SetValue(object, value);
+        return true;
+    }
+    if (pdClass == &typeid(StaticValuePropertyDescriptor<ColorPDTraits>)) {
+        static_cast<StaticValuePropertyDescriptor<ColorPDTraits>*>(pd)
+            ->StaticValuePropertyDescriptorBase<ColorPDTraits>::SetValue(object, ColorFromPageFileText(text));
+        return true;
+    }
+    return SetValueFromTextByKind(object, pd, text);
+}
+
+bool XmlProjectReader::SetValueFromTextByKind(Object* object, ValuePropertyDescriptor* pd, TextRange text)
 {
     const DataKind kind = KindOf(pd->GetDataTypeName());
     if (kind == DataKind::Other)
@@ -172,7 +218,7 @@ bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor*
         return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
     }
     if (kind == DataKind::Color) {
-        const Color color = Color::FromPageFileText(text.View());
+        const Color color = ColorFromPageFileText(text);
         if (auto* colorPD = AsColorPD(pd)) {
             colorPD->SetValue(object, color);
             return true;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Drawing {
@@ -48,15 +52,32 @@ private:
     // What a value of a data type needs besides its own parser.
     enum class DataKind : uint8_t { Other, Path, Color, FillPattern };
     // Data type names are static texts: a page sets a few types again and
-    // again, so the last name's kind is kept by its address.
+    // again (coordinates and colours in turn), so the last two names' kinds
+    // are kept by their addresses.
     DataKind KindOf(const char16_t* dataType);
+    DataKind ClassifyDataType(const char16_t* dataType);
+    // SetValueFromText for everything but the fast paths.
+    bool SetValueFromTextByKind(Object* object, ValuePropertyDescriptor* pd, TextRange text);
+    // Color::FromPageFileText, kept per text: a colour text names the same
+    // colour for the whole process once it has been read.
+    Color ColorFromPageFileText(TextRange text);
 
     StringBuffer _filePath;
     StringBuffer _pageFolder;
     bool _pageFolderKnown = false;
     Object* _root;
-    const char16_t* _lastDataType = nullptr;
-    DataKind _lastDataKind = DataKind::Other;
+    struct KnownDataType {
+        const char16_t* name = nullptr;
+        DataKind kind = DataKind::Other;
+    };
+    KnownDataType _lastDataTypes[2];
+    struct KnownColor {
+        bool isKnown = false;
+        std::u16string text;
+        Color color;
+    };
+    static constexpr std::size_t kKnownColorSlots = 16;
+    std::array<KnownColor, kKnownColorSlots> _knownColors;
 };
 
 } // namespace Drawing

@@ -1,0 +1,229 @@
+#include "XmlTestSupport.h"
+
+#include "Mimics/DrawingLib/Elements/Ellipse.h"
+#include "Mimics/DrawingLib/Elements/FillBar.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Graphics/Color.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+#include "TestSupport/FakeDrawingApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace Drawing;
+using namespace XmlTests;
+
+namespace {
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+const char16_t kPagePath[] = u"D:\\pages\\p.vemx";
+
+// Looks every attribute up again: what the kept answers must agree with.
+class LookingUpReader final : public XmlProjectReader {
+public:
+    using XmlProjectReader::XmlProjectReader;
+
+protected:
+    bool KeepsPropertyAnswers() const override { return false; }
+};
+
+// A rectangle whose "Level" property only every other instance has: the
+// answer for its class and name differs from object to object.
+class AlternatingShape : public Rectangle {
+public:
+    static const TypeDescriptor StaticType;
+    const TypeDescriptor* GetType() const override { return &StaticType; }
+
+    AlternatingShape()
+        : _levelPD({.name = u"Level"}, 0.0f, FieldAccessors<CoordPDTraits, &AlternatingShape::_level>())
+        , _hasLevel(++_instances % 2 == 1)
+    {
+    }
+
+    static std::vector<PropertyDescriptor*> GetDynamicPDs(Object* object)
+    {
+        auto* shape = static_cast<AlternatingShape*>(object);
+        if (!shape->_hasLevel)
+            return {};
+        return {&shape->_levelPD};
+    }
+
+    float _level = 0.0f;
+
+private:
+    StaticValuePropertyDescriptor<CoordPDTraits> _levelPD;
+    bool _hasLevel;
+    static inline int _instances = 0;
+};
+
+const TypeDescriptor AlternatingShape::StaticType(u"KnownAttributeAlternatingShape", nullptr, &Rectangle::StaticType,
+                                                  &CreateObject<AlternatingShape>, nullptr, 0,
+                                                  &AlternatingShape::GetDynamicPDs);
+
+struct ReadResult {
+    ObjectRef<ProjectRootElement> root;
+    std::vector<ReadWarning> warnings;
+};
+
+template <class Reader>
+ReadResult Read(const std::string& children)
+{
+    const std::string text =
+        kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n" + children + "\t</Children>\r\n</ProjectRootElement>\r\n";
+    ReadResult result{MakeObject<ProjectRootElement>(), {}};
+    Reader reader(Bytes(text), StringBuffer(kPagePath), result.root.Get());
+    reader.ReadProject(StringBuffer(kPagePath));
+    result.warnings = reader.GetWarnings();
+    return result;
+}
+
+template <class T>
+T* ChildAt(ProjectRootElement* root, std::size_t index)
+{
+    const auto& children = root->GetChildren();
+    return index < children.size() ? dynamic_cast<T*>(children[index].Get()) : nullptr;
+}
+
+std::u16string_view KeptText(Object* object, std::u16string_view name)
+{
+    auto* kept = dynamic_cast<MissingValuePropertyDescriptor*>(
+        object->FindPropertyDescriptor(name.data(), name.data() + name.size()));
+    return kept != nullptr ? kept->GetText().View() : std::u16string_view(u"<none>");
+}
+
+// Reads with and without kept answers: the same tree, the same warnings.
+ReadResult ReadBothWays(const std::string& children)
+{
+    ReadResult kept = Read<XmlProjectReader>(children);
+    const ReadResult lookedUp = Read<LookingUpReader>(children);
+    EXPECT_EQ(WriteDocument(kept.root.Get()), WriteDocument(lookedUp.root.Get()));
+    EXPECT_EQ(kept.warnings.size(), lookedUp.warnings.size());
+    for (std::size_t i = 0; i < kept.warnings.size() && i < lookedUp.warnings.size(); ++i) {
+        EXPECT_EQ(kept.warnings[i].line, lookedUp.warnings[i].line);
+        EXPECT_EQ(kept.warnings[i].column, lookedUp.warnings[i].column);
+        EXPECT_EQ(kept.warnings[i].message.View(), lookedUp.warnings[i].message.View());
+    }
+    return kept;
+}
+
+TEST(KnownAttributeTest, SameNameOnOtherClassesIsAnsweredPerClass)
+{
+    const TestSupport::FakeDrawingApplication application;
+    // "LineWidth" is the border width on a fill bar, unknown on a rectangle;
+    // "AngleStart" the arc's beginning on an ellipse, unknown on a rectangle.
+    const ReadResult read = ReadBothWays("\t\t<Rectangle LineWidth=\"3\" AngleStart=\"10\"/>\r\n"
+                                         "\t\t<FillBar LineWidth=\"4\"/>\r\n"
+                                         "\t\t<Ellipse AngleStart=\"20\"/>\r\n"
+                                         "\t\t<Rectangle LineWidth=\"5\" AngleStart=\"30\"/>\r\n"
+                                         "\t\t<FillBar LineWidth=\"6\"/>\r\n"
+                                         "\t\t<Ellipse AngleStart=\"40\"/>\r\n");
+    ProjectRootElement* root = read.root.Get();
+    ASSERT_NE(ChildAt<Rectangle>(root, 0), nullptr);
+    EXPECT_EQ(KeptText(ChildAt<Rectangle>(root, 0), u"LineWidth"), u"3");
+    EXPECT_EQ(KeptText(ChildAt<Rectangle>(root, 0), u"AngleStart"), u"10");
+    ASSERT_NE(ChildAt<FillBar>(root, 1), nullptr);
+    EXPECT_EQ(ChildAt<FillBar>(root, 1)->GetBorderWidth(), 4.0f);
+    ASSERT_NE(ChildAt<Ellipse>(root, 2), nullptr);
+    EXPECT_EQ(ChildAt<Ellipse>(root, 2)->GetArcBegin(), 20.0f);
+    ASSERT_NE(ChildAt<Rectangle>(root, 3), nullptr);
+    EXPECT_EQ(KeptText(ChildAt<Rectangle>(root, 3), u"LineWidth"), u"5");
+    EXPECT_EQ(KeptText(ChildAt<Rectangle>(root, 3), u"AngleStart"), u"30");
+    ASSERT_NE(ChildAt<FillBar>(root, 4), nullptr);
+    EXPECT_EQ(ChildAt<FillBar>(root, 4)->GetBorderWidth(), 6.0f);
+    ASSERT_NE(ChildAt<Ellipse>(root, 5), nullptr);
+    EXPECT_EQ(ChildAt<Ellipse>(root, 5)->GetArcBegin(), 40.0f);
+}
+
+TEST(KnownAttributeTest, UnknownAttributeIsKeptByEveryObject)
+{
+    const ReadResult read = ReadBothWays("\t\t<Rectangle Note=\"a\" Width=\"1\"/>\r\n"
+                                         "\t\t<Rectangle Note=\"b\" Width=\"2\"/>\r\n"
+                                         "\t\t<Rectangle Width=\"3\" Note=\"c\"/>\r\n");
+    const char16_t* const notes[] = {u"a", u"b", u"c"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        Rectangle* rectangle = ChildAt<Rectangle>(read.root.Get(), i);
+        ASSERT_NE(rectangle, nullptr);
+        EXPECT_EQ(KeptText(rectangle, u"Note"), notes[i]);
+        EXPECT_EQ(rectangle->GetWidth(), static_cast<float>(i + 1));
+    }
+}
+
+TEST(KnownAttributeTest, UnsettableValueWarnsOnEveryObject)
+{
+    const ReadResult read = ReadBothWays("\t\t<Rectangle BorderWidth=\"thick\"/>\r\n"
+                                         "\t\t<Rectangle BorderWidth=\"2\"/>\r\n"
+                                         "\t\t<Rectangle  BorderWidth=\"wide\"/>\r\n");
+    ASSERT_EQ(read.warnings.size(), 2u);
+    EXPECT_EQ(read.warnings[0].line, 4u);
+    EXPECT_EQ(read.warnings[1].line, 6u);
+    EXPECT_NE(read.warnings[1].message.View().find(u"'wide'"), std::u16string_view::npos);
+    ASSERT_NE(ChildAt<Rectangle>(read.root.Get(), 1), nullptr);
+    EXPECT_EQ(ChildAt<Rectangle>(read.root.Get(), 1)->GetBorderWidth(), 2.0f);
+}
+
+TEST(KnownAttributeTest, DynamicPropertiesAreAskedPerObject)
+{
+    const ReadResult read = ReadBothWays("\t\t<KnownAttributeAlternatingShape Level=\"1\" Width=\"5\"/>\r\n"
+                                         "\t\t<KnownAttributeAlternatingShape Level=\"2\" Width=\"6\"/>\r\n"
+                                         "\t\t<KnownAttributeAlternatingShape Level=\"3\" Width=\"7\"/>\r\n"
+                                         "\t\t<KnownAttributeAlternatingShape Level=\"4\" Width=\"8\"/>\r\n");
+    int withLevel = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto* shape = ChildAt<AlternatingShape>(read.root.Get(), i);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->GetWidth(), static_cast<float>(i + 5));
+        const float level = static_cast<float>(i + 1);
+        if (shape->_level == level) {
+            ++withLevel;
+            EXPECT_EQ(KeptText(shape, u"Level"), u"<none>");
+        } else {
+            EXPECT_EQ(shape->_level, 0.0f);
+            EXPECT_EQ(KeptText(shape, u"Level"), std::u16string(1, static_cast<char16_t>(u'1' + i)));
+        }
+    }
+    EXPECT_EQ(withLevel, 2);
+}
+
+TEST(KnownAttributeTest, LegacyFillStyleMapsOnTheTypesThatTakeIt)
+{
+    const TestSupport::FakeDrawingApplication application;
+    const ReadResult read = ReadBothWays("\t\t<Rectangle FillStyle=\"Solid\"/>\r\n"
+                                         "\t\t<FillBar FillStyle=\"Solid\"/>\r\n"
+                                         "\t\t<Rectangle FillStyle=\"Solid\"/>\r\n"
+                                         "\t\t<FillBar FillStyle=\"Solid\"/>\r\n");
+    ASSERT_NE(ChildAt<Rectangle>(read.root.Get(), 2), nullptr);
+    EXPECT_EQ(KeptText(ChildAt<Rectangle>(read.root.Get(), 2), u"FillStyle"), u"<none>");
+}
+
+// Colour texts are kept per reader; each must still give what the colour
+// table gives, whatever was read before it.
+TEST(KnownAttributeTest, ColourTextsGiveTheColourTablesAnswer)
+{
+    const char16_t* const texts[] = {u"AlarmRed", u"#FF336699", u"FillBarLow", u"Theme Background", u"NoAlarmGreen",
+                                     u"#FF336699", u"AlarmRed", u"KnownAttributeRunTimeColour", u"#", u"",
+                                     u"FillBarNormal", u"KnownAttributeRunTimeColour", u"", u"alarmred"};
+    std::string children;
+    for (const char16_t* text : texts) {
+        children += "\t\t<Rectangle FillColor=\"";
+        for (const char16_t* unit = text; *unit != 0; ++unit)
+            children += static_cast<char>(*unit);
+        children += "\"/>\r\n";
+    }
+    const ReadResult read = ReadBothWays(children);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(i);
+        Rectangle* rectangle = ChildAt<Rectangle>(read.root.Get(), i);
+        ASSERT_NE(rectangle, nullptr);
+        EXPECT_EQ(rectangle->GetFillColor(), Color::FromPageFileText(texts[i]));
+    }
+}
+
+} // namespace
