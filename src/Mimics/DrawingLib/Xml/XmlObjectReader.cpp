@@ -201,18 +201,20 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object)
     std::vector<AttributeRange>& ranges = _attributeRanges;
     ranges.clear();
     _decodedTexts.clear();
-    TextRange name;
-    TextRange value;
-    bool isDecoded = false;
-    while (ReadAttribute(name, value, _decodedValue, isDecoded)) {
+    // Read straight into the entry: copying the ranges from where the
+    // reader has just stored them stalls the processor.
+    for (;;) {
         AttributeRange& range = ranges.emplace_back();
-        range.name = name;
-        range.value = value;
+        bool isDecoded = false;
+        if (!ReadAttribute(range.name, range.value, _decodedValue, isDecoded)) {
+            ranges.pop_back();
+            break;
+        }
         // The decoded text is overwritten by the next attribute's.
         if (isDecoded) {
             range.isDecoded = true;
             range.decodedOffset = _decodedTexts.size();
-            _decodedTexts.append(value.View());
+            _decodedTexts.append(range.value.View());
         }
     }
     const std::type_info* const objectClass = &typeid(*object);
