@@ -2,38 +2,19 @@
 
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
+#include "Mimics/DrawingLib/Text/SameUnits.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace Drawing {
 
 namespace {
 
-// Lengths first, then four units at a time: a hit compares a whole name,
-// and names are too short for a library call to pay.
 bool SameName(std::u16string_view a, std::u16string_view b) noexcept
 {
-    if (a.size() != b.size())
-        return false;
-    const char16_t* p = a.data();
-    const char16_t* q = b.data();
-    std::size_t left = a.size();
-    for (; left >= 4; left -= 4, p += 4, q += 4) {
-        uint64_t x;
-        uint64_t y;
-        std::memcpy(&x, p, sizeof x);
-        std::memcpy(&y, q, sizeof y);
-        if (x != y)
-            return false;
-    }
-    for (; left > 0; --left, ++p, ++q) {
-        if (*p != *q)
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && SameUnits(a.data(), b.data(), a.size());
 }
 
 } // namespace

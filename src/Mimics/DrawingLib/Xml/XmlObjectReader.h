@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/SameUnits.h"
 #include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -74,9 +74,6 @@ protected:
     // only those are given their attribute list.
     virtual bool MayTakeSharedObject(TextRange elementName);
 
-    // Whether count units at p and q are the same.
-    static bool SameUnits(const char16_t* p, const char16_t* q, std::size_t count) noexcept;
-
 private:
     ObjectRef<Object> ReadObjectElement(Object* existing, TextRange* elementName);
     void ReadObjectBody(ObjectRef<Object>& object, TextRange elementName);
@@ -137,28 +134,5 @@ private:
     std::u16string _decodedTexts;
     StringBuffer _decodedValue;
 };
-
-// Eight bytes at a time, the last eight overlapping the ones before:
-// attribute names are short, too short for a library call to pay.
-inline bool XmlObjectReader::SameUnits(const char16_t* p, const char16_t* q, std::size_t count) noexcept
-{
-    const auto eightAt = [](const char16_t* units) {
-        uint64_t value;
-        std::memcpy(&value, units, sizeof value);
-        return value;
-    };
-    if (count < 4) {
-        for (; count > 0; --count, ++p, ++q) {
-            if (*p != *q)
-                return false;
-        }
-        return true;
-    }
-    for (std::size_t i = 0; i + 4 < count; i += 4) {
-        if (eightAt(p + i) != eightAt(q + i))
-            return false;
-    }
-    return eightAt(p + count - 4) == eightAt(q + count - 4);
-}
 
 } // namespace Drawing

@@ -110,33 +110,6 @@ PropertyDescriptor* const kHolderPDs[] = {&DirectValuesHolder::ItemsPD};
 const TypeDescriptor DirectValuesHolder::StaticType(u"WriterDirectValuesHolder", nullptr, &Object::StaticType, nullptr,
                                                     kHolderPDs);
 
-// Hands every unit on one at a time: the writer cannot put bytes straight
-// into the encoder through it, so every value goes as the descriptor's text.
-class UnitByUnitStream final : public ICharWriteStream {
-public:
-    explicit UnitByUnitStream(ICharWriteStream* target) : _target(target) {}
-    void AddRef() override {}
-    void Release() override {}
-    StringBuffer GetName() override { return StringBuffer(); }
-    void Flush() override { _target->Flush(); }
-    void Write(char16_t unit) override { _target->Write(unit); }
-
-private:
-    ICharWriteStream* _target;
-};
-
-std::string WriteUnitByUnit(Object* root)
-{
-    auto buffer = MakeObject<WriteBuffer>();
-    auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
-    UnitByUnitStream units(encoder.Get());
-    XmlObjectWriter writer(&units);
-    writer.WriteXmlDeclaration();
-    writer.WriteObject(root);
-    writer.Flush();
-    return XmlTests::AsString(buffer->GetBytes());
-}
-
 ObjectRef<DirectValuesHolder> MakeHolder(int count)
 {
     static const float kCoords[] = {0.0f, -0.0f, 10.0f, 6.25f, -3.5f, 0.1f, 1e6f, 123456.5f, 1e-7f, 9999.99f,
@@ -165,7 +138,7 @@ TEST(DirectValueWriterTest, BytesWrittenStraightEqualTheDescriptorsTexts)
 {
     const ObjectRef<DirectValuesHolder> holder = MakeHolder(3000);
     const std::string straight = XmlTests::WriteDocument(holder.Get());
-    EXPECT_EQ(straight, WriteUnitByUnit(holder.Get()));
+    EXPECT_EQ(straight, XmlTests::WriteDocumentUnitByUnit(holder.Get()));
 }
 
 TEST(DirectValueWriterTest, EveryKindIsWrittenInItsTextForm)
@@ -192,7 +165,7 @@ TEST(DirectValueWriterTest, EveryKindIsWrittenInItsTextForm)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\t\t<WriterDirectValues FreeCoord=\"0\"/>\r\n"), std::string::npos) << text;
-    EXPECT_EQ(text, WriteUnitByUnit(holder.Get()));
+    EXPECT_EQ(text, XmlTests::WriteDocumentUnitByUnit(holder.Get()));
 }
 
 // More colours than the writer keeps names of, in an order where they keep
@@ -211,7 +184,7 @@ TEST(DirectValueWriterTest, ManyColoursKeepTheirNames)
 
     const std::string straight = XmlTests::WriteDocument(holder.Get());
 
-    EXPECT_EQ(straight, WriteUnitByUnit(holder.Get()));
+    EXPECT_EQ(straight, XmlTests::WriteDocumentUnitByUnit(holder.Get()));
     std::size_t position = 0;
     for (int i = 0; i < 3000; ++i) {
         const std::string expected =

@@ -109,21 +109,6 @@ TEST(XmlObjectWriterTest, LargeTreeIsWrittenWhole)
     EXPECT_EQ(text.substr(text.size() - 18), "</PageTestShape>\r\n");
 }
 
-// Hands every unit on to an encoder one at a time: the writer cannot put
-// ASCII straight into the encoder's bytes through it.
-class UnitByUnitStream final : public ICharWriteStream {
-public:
-    explicit UnitByUnitStream(ICharWriteStream* target) : _target(target) {}
-    void AddRef() override {}
-    void Release() override {}
-    StringBuffer GetName() override { return StringBuffer(); }
-    void Flush() override { _target->Flush(); }
-    void Write(char16_t unit) override { _target->Write(unit); }
-
-private:
-    ICharWriteStream* _target;
-};
-
 // Lone surrogates at the ends of values, pairs, escapes, text beyond ASCII
 // and a kept attribute of a name beyond ASCII: written straight as bytes
 // where it can, the page has the bytes of the encoder taking every unit.
@@ -145,14 +130,7 @@ TEST(XmlObjectWriterTest, BytesWrittenStraightEqualTheEncodedUnits)
 
     const std::string straight = XmlTests::WriteDocument(holder.Get());
 
-    auto buffer = MakeObject<WriteBuffer>();
-    auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
-    UnitByUnitStream units(encoder.Get());
-    XmlObjectWriter writer(&units);
-    writer.WriteXmlDeclaration();
-    writer.WriteObject(holder.Get());
-    writer.Flush();
-    const std::string encoded = XmlTests::AsString(buffer->GetBytes());
+    const std::string encoded = XmlTests::WriteDocumentUnitByUnit(holder.Get());
 
     EXPECT_EQ(straight, encoded);
     // A lone high surrogate before the closing quote is its own sequence.

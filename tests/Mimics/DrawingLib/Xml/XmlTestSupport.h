@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/Text/ICharWriteStream.h"
 #include "Mimics/DrawingLib/Text/UTF8Encoder.h"
 #include "Mimics/DrawingLib/Text/WriteBuffer.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
@@ -48,6 +49,34 @@ inline std::string WriteDocument(Drawing::Object* root)
     auto buffer = Drawing::MakeObject<Drawing::WriteBuffer>();
     auto encoder = Drawing::MakeObject<Drawing::UTF8Encoder>(buffer.Get());
     Drawing::XmlObjectWriter writer(encoder.Get());
+    writer.WriteXmlDeclaration();
+    writer.WriteObject(root);
+    writer.Flush();
+    return AsString(buffer->GetBytes());
+}
+
+// Hands every unit on to an encoder one at a time: the writer cannot put
+// bytes straight into the encoder through it, so every value goes as text.
+class UnitByUnitStream final : public Drawing::ICharWriteStream {
+public:
+    explicit UnitByUnitStream(Drawing::ICharWriteStream* target) : _target(target) {}
+    void AddRef() override {}
+    void Release() override {}
+    Drawing::StringBuffer GetName() override { return Drawing::StringBuffer(); }
+    void Flush() override { _target->Flush(); }
+    void Write(char16_t unit) override { _target->Write(unit); }
+
+private:
+    Drawing::ICharWriteStream* _target;
+};
+
+// The page as WriteDocument writes it, every unit through UnitByUnitStream.
+inline std::string WriteDocumentUnitByUnit(Drawing::Object* root)
+{
+    auto buffer = Drawing::MakeObject<Drawing::WriteBuffer>();
+    auto encoder = Drawing::MakeObject<Drawing::UTF8Encoder>(buffer.Get());
+    UnitByUnitStream units(encoder.Get());
+    Drawing::XmlObjectWriter writer(&units);
     writer.WriteXmlDeclaration();
     writer.WriteObject(root);
     writer.Flush();
