@@ -76,17 +76,17 @@ ObjectRef<Object> XmlObjectReader::ReadObjectElement(Object* existing, TextRange
         // Nothing holds or shows it yet; ReadObjectBody ends the quiet.
         object->SetReadingQuietly(object->ReadsQuietly());
     }
-    ReadObjectBody(object, name);
+    ReadObjectBody(object, name, existing == nullptr);
     return object;
 }
 
-void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elementName)
+void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elementName, bool isNew)
 {
     OnBeginObject(object.Get());
     // A type that reads quietly leaves its attribute list alone: unless the
     // element may be shared, nobody needs the list.
     if (object->ReadsQuietly() && !MayTakeSharedObject(elementName)) {
-        ReadAndApplyAttributes(object.Get());
+        ReadAndApplyAttributes(object.Get(), isNew);
         object->SetReadingQuietly(false);
         if (ReadEndOfStartTag() || ReadEndTag(elementName)) {
             OnEndObject(object.Get());
@@ -194,31 +194,91 @@ void XmlObjectReader::ApplyAttributes(Object* object, const AttributeList& attri
         ApplyAttribute(object, objectClass, RangeOf(name), RangeOf(value));
 }
 
-void XmlObjectReader::ReadAndApplyAttributes(Object* object)
+inline void XmlObjectReader::KeepDecodedValue(AttributeRange& range, bool isDecoded)
 {
-    // All are read before any is applied, as with the list: a format error
-    // leaves the object untouched, and warnings tell the same position.
-    std::vector<AttributeRange>& ranges = _attributeRanges;
-    ranges.clear();
-    _decodedTexts.clear();
+    // The decoded text is overwritten by the next attribute's.
+    if (isDecoded) {
+        range.isDecoded = true;
+        range.decodedOffset = _decodedTexts.size();
+        _decodedTexts.append(range.value.View());
+    }
+}
+
+void XmlObjectReader::PlaceWarningsSince(std::size_t first)
+{
+    for (std::size_t i = first; i < _warnings.size(); ++i) {
+        _warnings[i].line = GetLine();
+        _warnings[i].column = GetColumn();
+    }
+}
+
+bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, const std::type_info* objectClass)
+{
+    for (;;) {
+        TextRange name;
+        TextRange value;
+        bool isDecoded = false;
+        if (!ReadAttribute(name, value, _decodedValue, isDecoded))
+            return true;
+        const KnownAttribute* known = FindKnownAttribute(objectClass, name);
+        if (known == nullptr) {
+            AttributeRange& range = _attributeRanges.emplace_back();
+            range.name = name;
+            range.value = value;
+            KeepDecodedValue(range, isDecoded);
+            return false;
+        }
+        try {
+            ApplyValue(object, known->pd, known->valuePD, value);
+        } catch (...) {
+            // A format error further on comes first, as it would have.
+            while (ReadAttribute(name, value, _decodedValue, isDecoded)) {
+            }
+            throw;
+        }
+    }
+}
+
+void XmlObjectReader::ReadAttributeRanges()
+{
     // Read straight into the entry: copying the ranges from where the
     // reader has just stored them stalls the processor.
     for (;;) {
-        AttributeRange& range = ranges.emplace_back();
+        AttributeRange& range = _attributeRanges.emplace_back();
         bool isDecoded = false;
         if (!ReadAttribute(range.name, range.value, _decodedValue, isDecoded)) {
-            ranges.pop_back();
-            break;
+            _attributeRanges.pop_back();
+            return;
         }
-        // The decoded text is overwritten by the next attribute's.
-        if (isDecoded) {
-            range.isDecoded = true;
-            range.decodedOffset = _decodedTexts.size();
-            _decodedTexts.append(range.value.View());
-        }
+        KeepDecodedValue(range, isDecoded);
     }
+}
+
+void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
+{
+    // The attributes are applied as if all were read first, as with the
+    // list: a format error leaves an existing object untouched, and
+    // warnings and errors tell the position after the last attribute.
+    _attributeRanges.clear();
+    _decodedTexts.clear();
     const std::type_info* const objectClass = &typeid(*object);
-    for (AttributeRange& range : ranges) {
+    const std::size_t firstWarning = _warnings.size();
+    try {
+        // Nobody sees a new object before it is complete, and an error
+        // drops it: what the reader knows already is applied as soon as it
+        // is read, up to the first attribute that needs the whole lookup.
+        if (!isNew || !ApplyKnownAttributesWhileReading(object, objectClass))
+            ReadAttributeRanges();
+    } catch (const LineNumberError&) {
+        // Nothing would have been applied.
+        _warnings.resize(firstWarning);
+        throw;
+    } catch (...) {
+        PlaceWarningsSince(firstWarning);
+        throw;
+    }
+    PlaceWarningsSince(firstWarning);
+    for (AttributeRange& range : _attributeRanges) {
         if (range.isDecoded) {
             const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
             range.value = {begin, begin + range.value.Length()};

@@ -76,7 +76,8 @@ protected:
 
 private:
     ObjectRef<Object> ReadObjectElement(Object* existing, TextRange* elementName);
-    void ReadObjectBody(ObjectRef<Object>& object, TextRange elementName);
+    // isNew: object was created for this element.
+    void ReadObjectBody(ObjectRef<Object>& object, TextRange elementName, bool isNew);
     void ApplyAttributes(Object* object, const AttributeList& attributes);
     // objectClass: typeid of object, asked once per element.
     void ApplyAttribute(Object* object, const std::type_info* objectClass, TextRange name, TextRange value);
@@ -87,7 +88,15 @@ private:
     ValuePropertyDescriptor* LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd);
     void WarnUnsettable(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD, TextRange value);
     // Reads and applies the attributes without copying them into a list.
-    void ReadAndApplyAttributes(Object* object);
+    void ReadAndApplyAttributes(Object* object, bool isNew);
+    // Applies attributes as they are read while the reader knows their
+    // descriptors: true when all were; false with the first it does not
+    // know, unapplied, in _attributeRanges.
+    bool ApplyKnownAttributesWhileReading(Object* object, const std::type_info* objectClass);
+    // Reads the rest of the start tag's attributes into _attributeRanges.
+    void ReadAttributeRanges();
+    // Warnings from applying attributes tell the position after the last.
+    void PlaceWarningsSince(std::size_t first);
 
     // An attribute as read: value lies in the file's text or, decoded, at
     // decodedOffset in _decodedTexts.
@@ -97,6 +106,8 @@ private:
         bool isDecoded = false;
         std::size_t decodedOffset = 0;
     };
+    // Copies a decoded value into _decodedTexts.
+    void KeepDecodedValue(AttributeRange& range, bool isDecoded);
     // The property elements up to the object's end tag.
     void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);

@@ -5,6 +5,7 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
 
@@ -44,6 +45,26 @@ ReadResult Read(const std::string& text)
     Reader reader(Bytes(text), StringBuffer(kPagePath), result.root.Get());
     reader.ReadProject(StringBuffer(kPagePath));
     result.warnings = reader.GetWarnings();
+    return result;
+}
+
+struct FailedRead {
+    uint32_t line = 0;
+    std::size_t warnings = 0;
+};
+
+template <class Reader>
+FailedRead ReadFailing(const std::string& text)
+{
+    FailedRead result;
+    const ObjectRef<ProjectRootElement> root = MakeObject<ProjectRootElement>();
+    Reader reader(Bytes(text), StringBuffer(kPagePath), root.Get());
+    try {
+        reader.ReadProject(StringBuffer(kPagePath));
+    } catch (const LineNumberError& error) {
+        result.line = error.GetLine();
+    }
+    result.warnings = reader.GetWarnings().size();
     return result;
 }
 
@@ -99,6 +120,53 @@ TEST(QuietAttributeReadingTest, RectanglesReadAsWithTheAttributeList)
     EXPECT_EQ(quick.warnings[0].line, 5u);
     EXPECT_EQ(quick.warnings[1].line, 6u);
     EXPECT_EQ(WriteDocument(quick.root.Get()), WriteDocument(listed.root.Get()));
+}
+
+// The first rectangle teaches the reader its attributes; the later ones
+// are applied while their start tags are still being read.
+TEST(QuietAttributeReadingTest, KnownAttributesWarnAndFailAsWithTheAttributeList)
+{
+    const std::string teach = kDeclaration +
+                              "<ProjectRootElement>\r\n"
+                              "\t<Children>\r\n"
+                              "\t\t<Rectangle X=\"1\" Y=\"2\" Width=\"3\" Height=\"4\" BorderWidth=\"1\"/>\r\n";
+    const std::string end = "\t</Children>\r\n</ProjectRootElement>\r\n";
+    struct Case {
+        const char* what;
+        std::string rectangles;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"warnings on two lines, then an unknown attribute",
+         "\t\t<Rectangle X=\"wide\" Y=\"5\"\r\n\t\t  Width=\"w\" Note=\"n\"\r\n\t\t  Height=\"h\"/>\r\n", false},
+        {"warning, then the tag goes on on the next line",
+         "\t\t<Rectangle BorderWidth=\"thick\"\r\n\t\t\tX=\"7\"\r\n\t\t\t/>\r\n", false},
+        {"all known, no warning", "\t\t<Rectangle Height=\"9\" X=\"8\"/>\r\n", false},
+        {"warning, then a format error", "\t\t<Rectangle X=\"wide\"\r\n\t\t  Y=\"5\" Width=3/>\r\n", true},
+        {"warning, then an unknown attribute, then a format error",
+         "\t\t<Rectangle Y=\"tall\" Tag=\"t\"\r\n\t\t  Y=5/>\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = teach + c.rectangles + end;
+        if (c.fails) {
+            const FailedRead quick = ReadFailing<XmlProjectReader>(text);
+            const FailedRead listed = ReadFailing<ListReader>(text);
+            EXPECT_NE(quick.line, 0u);
+            EXPECT_EQ(quick.line, listed.line);
+            EXPECT_EQ(quick.warnings, listed.warnings);
+            continue;
+        }
+        const ReadResult quick = Read<XmlProjectReader>(text);
+        const ReadResult listed = Read<ListReader>(text);
+        ASSERT_EQ(quick.warnings.size(), listed.warnings.size());
+        for (std::size_t i = 0; i < quick.warnings.size(); ++i) {
+            EXPECT_EQ(quick.warnings[i].line, listed.warnings[i].line);
+            EXPECT_EQ(quick.warnings[i].column, listed.warnings[i].column);
+            EXPECT_EQ(quick.warnings[i].message.View(), listed.warnings[i].message.View());
+        }
+        EXPECT_EQ(WriteDocument(quick.root.Get()), WriteDocument(listed.root.Get()));
+    }
 }
 
 TEST(QuietAttributeReadingTest, ReadRectangleNotifiesAgainAfterwards)
