@@ -36,6 +36,7 @@ Parser::Parser(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
 {
     Decode(bytes, count);
     _readPtr = _text.get();
+    _lineStart = _readPtr;
 }
 
 Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
@@ -145,7 +146,7 @@ bool Parser::MatchLineEnd()
         return false;
     }
     ++_line;
-    _column = 1;
+    _lineStart = _readPtr;
     return true;
 }
 
@@ -158,7 +159,6 @@ TextRange Parser::Advance(std::size_t count)
         if (_readPtr[0] > u'\r') {
             ++_readPtr;
             --length;
-            ++_column;
             continue;
         }
         if (_readPtr[0] == 0) {
@@ -173,16 +173,15 @@ TextRange Parser::Advance(std::size_t count)
             _readPtr += 2;
             length -= 2;
             ++_line;
-            _column = 1;
+            _lineStart = _readPtr;
         } else if (_readPtr[0] == u'\r' || _readPtr[0] == u'\n') {
             ++_readPtr;
             --length;
             ++_line;
-            _column = 1;
+            _lineStart = _readPtr;
         } else {
             ++_readPtr;
             --length;
-            ++_column;
         }
     }
     return {begin, _readPtr};
@@ -207,7 +206,6 @@ TextRange Parser::MatchLiteral(const char16_t* begin, const char16_t* end)
     }
     const TextRange matched{_readPtr, p};
     _readPtr = p;
-    _column += static_cast<uint32_t>(matched.Length());
     return matched;
 }
 

@@ -37,7 +37,7 @@ public:
     TextRange ReadNameChars();
 
     uint32_t GetLine() const noexcept { return _line; }
-    uint32_t GetColumn() const noexcept { return _column; }
+    uint32_t GetColumn() const noexcept { return 1 + static_cast<uint32_t>(_readPtr - _lineStart); }
     const StringBuffer& GetFileName() const noexcept { return _fileName; }
     bool IsAtEnd() const noexcept { return *_readPtr == 0; }
     const char16_t* GetReadPtr() const noexcept { return _readPtr; }
@@ -52,7 +52,6 @@ protected:
     TextRange MoveOnLine(const char16_t* to) noexcept
     {
         const TextRange passed{_readPtr, to};
-        _column += static_cast<uint32_t>(to - _readPtr);
         _readPtr = to;
         return passed;
     }
@@ -62,7 +61,7 @@ protected:
     void MoveAcrossLines(const char16_t* to, uint32_t lineEnds, const char16_t* lineStart) noexcept
     {
         _line += lineEnds;
-        _column = 1 + static_cast<uint32_t>(to - lineStart);
+        _lineStart = lineStart;
         _readPtr = to;
     }
 
@@ -128,7 +127,9 @@ private:
     std::unique_ptr<char16_t[]> _text;
     std::size_t _textLength = 0;
     uint32_t _line = 1;
-    uint32_t _column = 1;
+    // The column is told from here, so that moving along a line is only
+    // moving the cursor.
+    const char16_t* _lineStart = nullptr;
 };
 
 } // namespace Drawing
