@@ -11,6 +11,7 @@
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -212,26 +213,80 @@ void XmlObjectReader::PlaceWarningsSince(std::size_t first)
     }
 }
 
+XmlObjectReader::AttributeOrder& XmlObjectReader::AttributeOrderOf(const std::type_info* objectClass)
+{
+    for (AttributeOrder& order : _attributeOrders) {
+        if (order.objectClass == objectClass)
+            return order;
+    }
+    AttributeOrder& order = _attributeOrders[_nextAttributeOrder];
+    _nextAttributeOrder = (_nextAttributeOrder + 1) % _attributeOrders.size();
+    order.objectClass = objectClass;
+    order.attributes.clear();
+    return order;
+}
+
+inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOrder(const AttributeOrder& order,
+                                                                                     std::size_t& next,
+                                                                                     TextRange& value)
+{
+    // The next in the order, or the one after it when an element leaves
+    // one out. A slot taken over since by another class does not count.
+    const std::size_t count = order.attributes.size();
+    for (std::size_t i = next; i < count && i < next + 2; ++i) {
+        const KnownAttribute* const expected = order.attributes[i];
+        if (expected->objectClass == order.objectClass &&
+            ReadExpectedAttribute(expected->name.data(), expected->name.size(), value)) {
+            next = i + 1;
+            return expected;
+        }
+    }
+    return nullptr;
+}
+
+void XmlObjectReader::NoteAttributeInOrder(AttributeOrder& order, std::size_t& next, const KnownAttribute* known)
+{
+    const auto begin = order.attributes.begin() + static_cast<std::ptrdiff_t>(next);
+    const auto found = std::find(begin, order.attributes.end(), known);
+    if (found != order.attributes.end()) {
+        next = static_cast<std::size_t>(found - order.attributes.begin()) + 1;
+        return;
+    }
+    // A class with ever more attributes is not worth following further.
+    if (order.attributes.size() >= kMaxAttributeOrder)
+        return;
+    order.attributes.insert(begin, known);
+    ++next;
+}
+
 bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, const std::type_info* objectClass)
 {
+    AttributeOrder& order = AttributeOrderOf(objectClass);
+    std::size_t next = 0;
     for (;;) {
-        TextRange name;
         TextRange value;
-        bool isDecoded = false;
-        if (!ReadAttribute(name, value, _decodedValue, isDecoded))
-            return true;
-        const KnownAttribute* known = FindKnownAttribute(objectClass, name);
+        const KnownAttribute* known = ReadAttributeInOrder(order, next, value);
         if (known == nullptr) {
-            AttributeRange& range = _attributeRanges.emplace_back();
-            range.name = name;
-            range.value = value;
-            KeepDecodedValue(range, isDecoded);
-            return false;
+            TextRange name;
+            bool isDecoded = false;
+            if (!ReadAttribute(name, value, _decodedValue, isDecoded))
+                return true;
+            known = FindKnownAttribute(objectClass, name);
+            if (known == nullptr) {
+                AttributeRange& range = _attributeRanges.emplace_back();
+                range.name = name;
+                range.value = value;
+                KeepDecodedValue(range, isDecoded);
+                return false;
+            }
+            NoteAttributeInOrder(order, next, known);
         }
         try {
             ApplyValue(object, known->pd, known->valuePD, value);
         } catch (...) {
             // A format error further on comes first, as it would have.
+            TextRange name;
+            bool isDecoded = false;
             while (ReadAttribute(name, value, _decodedValue, isDecoded)) {
             }
             throw;

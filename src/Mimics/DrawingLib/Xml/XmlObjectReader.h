@@ -136,6 +136,24 @@ private:
     // Null when the class and name were not answered before.
     const KnownAttribute* FindKnownAttribute(const std::type_info* objectClass, TextRange name) const noexcept;
 
+    // The attributes a class's elements gave, in order, each one's known
+    // answer: the elements of a page nearly always repeat them, now and
+    // then leaving some out, so the next is tried by its name first.
+    struct AttributeOrder {
+        const std::type_info* objectClass = nullptr;
+        std::vector<const KnownAttribute*> attributes;
+    };
+    static constexpr std::size_t kMaxAttributeOrder = 32;
+    AttributeOrder& AttributeOrderOf(const std::type_info* objectClass);
+    // The known attribute read at the cursor when it is the one the order
+    // expects next (or the one after), next moved past it; otherwise null,
+    // nothing read.
+    const KnownAttribute* ReadAttributeInOrder(const AttributeOrder& order, std::size_t& next, TextRange& value);
+    // Moves next past known, added to the order where it is missing.
+    void NoteAttributeInOrder(AttributeOrder& order, std::size_t& next, const KnownAttribute* known);
+    std::array<AttributeOrder, 4> _attributeOrders;
+    std::size_t _nextAttributeOrder = 0;
+
     enum class KeepAnswers : uint8_t { Unasked, Yes, No };
     KeepAnswers _keepAnswers = KeepAnswers::Unasked;
     std::array<KnownAttribute, kKnownAttributeSlots> _knownAttributes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/Text/Parser.h"
+#include "Mimics/DrawingLib/Text/SameUnits.h"
 #include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/ReadWarning.h"
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
@@ -87,16 +88,24 @@ protected:
         const char16_t* const nameEnd = SkipAsciiNameChars(nameBegin + 1);
         if (nameEnd[0] != u'=' || nameEnd[1] != u'"')
             return ReadAttributeGeneral(name, value, decoded, isDecoded);
-        const char16_t* const valueBegin = nameEnd + 2;
-        const char16_t* const valueEnd = SkipPlainAttributeUnits(valueBegin);
-        if (*valueEnd != u'"')
+        if (!ReadPlainValue(nameEnd + 2, value))
             return ReadAttributeGeneral(name, value, decoded, isDecoded);
         name = {nameBegin, nameEnd};
-        value = {valueBegin, valueEnd};
         isDecoded = false;
-        MoveOnLine(valueEnd + 1);
-        SkipBlankBeforeAttribute();
         return true;
+    }
+    // ReadAttribute's fast path for an attribute the caller expects by
+    // name, as the elements of a page repeat theirs: true with the value
+    // when the attribute here has that name and the fast path's form;
+    // otherwise false, having consumed nothing. name holds no U+0000.
+    [[gnu::always_inline]] bool ReadExpectedAttribute(const char16_t* name, std::size_t length, TextRange& value)
+    {
+        // A mismatch stops the comparison at the text's terminator at the
+        // latest, within the read-ahead.
+        const char16_t* const nameEnd = _readPtr + length;
+        if (length == 0 || !SameUnits(_readPtr, name, length) || nameEnd[0] != u'=' || nameEnd[1] != u'"')
+            return false;
+        return ReadPlainValue(nameEnd + 2, value);
     }
 
     // Counts one level of element nesting while alive.
@@ -117,6 +126,19 @@ private:
     bool SkipSpaceAndCommentsHere();
     // ReadAttribute for every form the subset allows, read from the start.
     bool ReadAttributeGeneral(TextRange& name, TextRange& value, StringBuffer& decoded, bool& isDecoded);
+    // A value without line end or entity reference from valueBegin to its
+    // closing quote: read, with the blank after it; otherwise false, the
+    // cursor unmoved.
+    bool ReadPlainValue(const char16_t* valueBegin, TextRange& value)
+    {
+        const char16_t* const valueEnd = SkipPlainAttributeUnits(valueBegin);
+        if (*valueEnd != u'"')
+            return false;
+        value = {valueBegin, valueEnd};
+        MoveOnLine(valueEnd + 1);
+        SkipBlankBeforeAttribute();
+        return true;
+    }
     // Past the units of an attribute value that end no plain run: four at
     // a time while all four lie at or above '(' (every stop lies below),
     // then unit by unit from the first that does not.

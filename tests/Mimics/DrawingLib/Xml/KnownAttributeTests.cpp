@@ -142,6 +142,52 @@ TEST(KnownAttributeTest, SameNameOnOtherClassesIsAnsweredPerClass)
     EXPECT_EQ(ChildAt<Ellipse>(root, 5)->GetArcBegin(), 40.0f);
 }
 
+// Rectangles mostly repeat the attributes of the one before, in order: the
+// reader tries those names first. Whatever the order, the tree and the
+// warnings are those of a reader that looks every name up.
+TEST(KnownAttributeTest, AttributesInAnyOrderReadAsLookedUp)
+{
+    const TestSupport::FakeDrawingApplication application;
+    const std::string teach = "\t\t<Rectangle X=\"1\" Y=\"2\" Width=\"3\" Height=\"4\" BorderWidth=\"2\" "
+                              "FillColor=\"AlarmRed\"/>\r\n";
+    struct Case {
+        const char* what;
+        std::string rectangles;
+    };
+    const Case cases[] = {
+        {"the same order again", "\t\t<Rectangle X=\"5\" Y=\"6\" Width=\"7\" Height=\"8\" BorderWidth=\"3\" "
+                                 "FillColor=\"NoAlarmGreen\"/>\r\n"},
+        {"one left out", "\t\t<Rectangle X=\"5\" Width=\"7\" Height=\"8\" FillColor=\"NoAlarmGreen\"/>\r\n"},
+        {"two in a row left out", "\t\t<Rectangle X=\"5\" Height=\"8\" FillColor=\"NoAlarmGreen\"/>\r\n"},
+        {"only the last", "\t\t<Rectangle FillColor=\"NoAlarmGreen\"/>\r\n"},
+        {"none", "\t\t<Rectangle/>\r\n\t\t<Rectangle />\r\n"},
+        {"reversed", "\t\t<Rectangle FillColor=\"NoAlarmGreen\" BorderWidth=\"3\" Height=\"8\" Width=\"7\" Y=\"6\" "
+                     "X=\"5\"/>\r\n"},
+        {"a new one in the middle, then the old order",
+         "\t\t<Rectangle X=\"5\" CornerRoundRadius=\"2.5\" Y=\"6\" Width=\"7\"/>\r\n"
+         "\t\t<Rectangle X=\"9\" Y=\"10\" Width=\"11\" CornerRoundRadius=\"1\"/>\r\n"},
+        {"one twice", "\t\t<Rectangle X=\"5\" X=\"6\" Y=\"7\"/>\r\n"},
+        {"names that begin like the expected ones",
+         "\t\t<Rectangle XY=\"5\" Y=\"6\" Widths=\"7\" Height=\"8\"/>\r\n"},
+        {"an unknown one on the way", "\t\t<Rectangle X=\"5\" Note=\"n\" Y=\"6\" Width=\"7\"/>\r\n"},
+        {"blanks around the equals sign",
+         "\t\t<Rectangle X =\"5\" Y= \"6\" Width=\"7\" Height=\"8\"/>\r\n"},
+        {"an entity and line ends in the values",
+         "\t\t<Rectangle X=\"5&amp;\" Y=\"6\r\n\" Width=\"7\"/>\r\n"},
+        {"attributes on lines of their own, unsettable values",
+         "\t\t<Rectangle X=\"wide\"\r\n\t\t\tY=\"6\"\r\n\t\t\tWidth=\"w\"\r\n\t\t\tHeight=\"8\"/>\r\n"},
+        {"other classes in between, the same names on them",
+         "\t\t<FillBar Width=\"3\" LineWidth=\"4\" X=\"1\"/>\r\n"
+         "\t\t<Ellipse X=\"1\" Y=\"2\" AngleStart=\"20\" Width=\"3\"/>\r\n"
+         "\t\t<Rectangle X=\"5\" Y=\"6\" Width=\"7\" Height=\"8\"/>\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each twice, so that the second reads in the order the first set.
+        ReadBothWays(teach + c.rectangles + c.rectangles + teach);
+    }
+}
+
 TEST(KnownAttributeTest, UnknownAttributeIsKeptByEveryObject)
 {
     const ReadResult read = ReadBothWays("\t\t<Rectangle Note=\"a\" Width=\"1\"/>\r\n"
