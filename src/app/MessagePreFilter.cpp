@@ -1,5 +1,6 @@
 #include "app/MessagePreFilter.h"
 
+#include "Mimics/DrawingLib/Host/VirtualKeys.h"
 #include "app/IMainFrame.h"
 #include "app/ITickSource.h"
 
@@ -38,19 +39,19 @@ std::optional<int32_t> MessagePreFilter::DeskKeyboardKey(int qtKey, bool altHeld
         return static_cast<int32_t>('0' + (qtKey - Qt::Key_0));
     switch (qtKey) {
     case Qt::Key_Comma:
-        return controlHeld ? std::optional<int32_t>(kVirtualKeyComma) : std::nullopt;
+        return controlHeld ? std::optional<int32_t>(Drawing::VirtualKeys::kOemComma) : std::nullopt;
     case Qt::Key_Period:
-        return controlHeld ? std::optional<int32_t>(kVirtualKeyPeriod) : std::nullopt;
+        return controlHeld ? std::optional<int32_t>(Drawing::VirtualKeys::kOemPeriod) : std::nullopt;
     case Qt::Key_Slash:
-        return controlHeld ? std::optional<int32_t>(kVirtualKeySlash) : std::nullopt;
+        return controlHeld ? std::optional<int32_t>(Drawing::VirtualKeys::kOemSlash) : std::nullopt;
     case Qt::Key_Left:
-        return controlHeld ? std::nullopt : std::optional<int32_t>(kVirtualKeyLeft);
+        return controlHeld ? std::nullopt : std::optional<int32_t>(Drawing::VirtualKeys::kLeft);
     case Qt::Key_Up:
-        return controlHeld ? std::nullopt : std::optional<int32_t>(kVirtualKeyUp);
+        return controlHeld ? std::nullopt : std::optional<int32_t>(Drawing::VirtualKeys::kUp);
     case Qt::Key_Right:
-        return controlHeld ? std::nullopt : std::optional<int32_t>(kVirtualKeyRight);
+        return controlHeld ? std::nullopt : std::optional<int32_t>(Drawing::VirtualKeys::kRight);
     case Qt::Key_Down:
-        return controlHeld ? std::nullopt : std::optional<int32_t>(kVirtualKeyDown);
+        return controlHeld ? std::nullopt : std::optional<int32_t>(Drawing::VirtualKeys::kDown);
     default:
         return std::nullopt;
     }

@@ -20,14 +20,6 @@ class QWidget;
 // to the widget under the cursor. GUI thread.
 class MessagePreFilter : public QObject {
 public:
-    static constexpr int32_t kVirtualKeyComma = 0xBC;
-    static constexpr int32_t kVirtualKeyPeriod = 0xBE;
-    static constexpr int32_t kVirtualKeySlash = 0xBF;
-    static constexpr int32_t kVirtualKeyLeft = 0x25;
-    static constexpr int32_t kVirtualKeyUp = 0x26;
-    static constexpr int32_t kVirtualKeyRight = 0x27;
-    static constexpr int32_t kVirtualKeyDown = 0x28;
-
     struct Services {
         // The main window and its frame interface; either may be missing.
         std::function<QWidget*()> mainWindow;

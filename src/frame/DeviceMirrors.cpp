@@ -1,5 +1,6 @@
 #include "frame/DeviceMirrors.h"
 
+#include "Mimics/DrawingLib/Host/VirtualKeys.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/StationSettings.h"
 #include "connection/CServerConnection.h"
@@ -69,14 +70,14 @@ int32_t WholeValue(double value)
 int32_t ButtonOfKey(int32_t virtualKey, bool shiftHeld, bool controlHeld)
 {
     if (controlHeld) {
-        if (virtualKey >= DeviceMirrors::kVirtualKeyZero && virtualKey <= DeviceMirrors::kVirtualKeyNine)
-            return virtualKey - DeviceMirrors::kVirtualKeyZero;
+        if (virtualKey >= Drawing::VirtualKeys::k0 && virtualKey <= Drawing::VirtualKeys::k9)
+            return virtualKey - Drawing::VirtualKeys::k0;
         switch (virtualKey) {
-        case DeviceMirrors::kVirtualKeyComma:
+        case Drawing::VirtualKeys::kOemComma:
             return 10;
-        case DeviceMirrors::kVirtualKeyPeriod:
+        case Drawing::VirtualKeys::kOemPeriod:
             return 11;
-        case DeviceMirrors::kVirtualKeySlash:
+        case Drawing::VirtualKeys::kOemSlash:
             return 16;
         default:
             return -1;
@@ -85,13 +86,13 @@ int32_t ButtonOfKey(int32_t virtualKey, bool shiftHeld, bool controlHeld)
     if (shiftHeld)
         return -1;
     switch (virtualKey) {
-    case DeviceMirrors::kVirtualKeyUp:
+    case Drawing::VirtualKeys::kUp:
         return 12;
-    case DeviceMirrors::kVirtualKeyDown:
+    case Drawing::VirtualKeys::kDown:
         return 13;
-    case DeviceMirrors::kVirtualKeyLeft:
+    case Drawing::VirtualKeys::kLeft:
         return 14;
-    case DeviceMirrors::kVirtualKeyRight:
+    case Drawing::VirtualKeys::kRight:
         return 15;
     default:
         return -1;

@@ -46,16 +46,6 @@ public:
     static constexpr int32_t kBlinkFast = 3;
     static constexpr int32_t kHornOutputHighest = 2;
 
-    // Virtual keys of the desk keyboard's buttons.
-    static constexpr int32_t kVirtualKeyZero = '0';
-    static constexpr int32_t kVirtualKeyNine = '9';
-    static constexpr int32_t kVirtualKeyComma = 0xBC;
-    static constexpr int32_t kVirtualKeyPeriod = 0xBE;
-    static constexpr int32_t kVirtualKeySlash = 0xBF;
-    static constexpr int32_t kVirtualKeyLeft = 0x25;
-    static constexpr int32_t kVirtualKeyUp = 0x26;
-    static constexpr int32_t kVirtualKeyRight = 0x27;
-    static constexpr int32_t kVirtualKeyDown = 0x28;
     // Ctrl with this key leaves the connection-lost state.
     static constexpr int32_t kConnectionLostResetKey = '7';
 

@@ -1,4 +1,5 @@
 #include "app/UserActivity.h"
+#include "Mimics/DrawingLib/Host/VirtualKeys.h"
 
 #include "app/FakeMainFrame.h"
 #include "app/MessagePreFilter.h"
@@ -107,11 +108,11 @@ TEST(MessagePreFilter, DeskKeyboardKeysFollowTheModifiers)
         {Qt::Key_0, false, false, 0x30},
         {Qt::Key_9, false, true, 0x39},
         {Qt::Key_5, true, false, std::nullopt},
-        {Qt::Key_Comma, false, true, MessagePreFilter::kVirtualKeyComma},
+        {Qt::Key_Comma, false, true, Drawing::VirtualKeys::kOemComma},
         {Qt::Key_Comma, false, false, std::nullopt},
-        {Qt::Key_Period, false, true, MessagePreFilter::kVirtualKeyPeriod},
+        {Qt::Key_Period, false, true, Drawing::VirtualKeys::kOemPeriod},
         {Qt::Key_Slash, false, false, std::nullopt},
-        {Qt::Key_Left, false, false, MessagePreFilter::kVirtualKeyLeft},
+        {Qt::Key_Left, false, false, Drawing::VirtualKeys::kLeft},
         {Qt::Key_Down, false, true, std::nullopt},
         {Qt::Key_A, false, false, std::nullopt},
         {Qt::Key_Shift, false, false, std::nullopt},
@@ -140,8 +141,8 @@ TEST(MessagePreFilter, KeyEventsReachTheMainFrameOnceAndAreNotConsumed)
     QKeyEvent controlArrow(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
     controlArrow.setTimestamp(12);
     filter.eventFilter(&target, &controlArrow);
-    EXPECT_EQ(frame.deskKeys, (std::vector<FakeMainFrame::DeskKey>{{MessagePreFilter::kVirtualKeyUp, true, false, true},
-                                                                   {MessagePreFilter::kVirtualKeyUp, true, false, false}}));
+    EXPECT_EQ(frame.deskKeys, (std::vector<FakeMainFrame::DeskKey>{{Drawing::VirtualKeys::kUp, true, false, true},
+                                                                   {Drawing::VirtualKeys::kUp, true, false, false}}));
     EXPECT_TRUE(activity.IsActive());
 }
 

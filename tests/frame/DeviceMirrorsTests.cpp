@@ -2,6 +2,7 @@
 #include "connection/ServerConnectionFixture.h"
 
 #include "frame/DeviceMirrors.h"
+#include "Mimics/DrawingLib/Host/VirtualKeys.h"
 
 #include "app/DpKeyboardPlugin.h"
 #include "app/StationIni.h"
@@ -442,15 +443,15 @@ TEST_F(DeviceMirrorsTest, DeskKeyboardKeysPressTheirButtonChannels)
     } cases[] = {
         {"Ctrl+0", '0', false, true, kDigital + 1},
         {"Ctrl+9", '9', false, true, kDigital + 10},
-        {"Ctrl+comma", DeviceMirrors::kVirtualKeyComma, false, true, kDigital + 11},
-        {"Ctrl+period", DeviceMirrors::kVirtualKeyPeriod, false, true, kDigital + 12},
-        {"Ctrl+slash", DeviceMirrors::kVirtualKeySlash, false, true, kDigital + 17},
-        {"Up", DeviceMirrors::kVirtualKeyUp, false, false, kDigital + 13},
-        {"Down", DeviceMirrors::kVirtualKeyDown, false, false, kDigital + 14},
-        {"Left", DeviceMirrors::kVirtualKeyLeft, false, false, kDigital + 15},
-        {"Right", DeviceMirrors::kVirtualKeyRight, false, false, kDigital + 16},
-        {"Shift+Up", DeviceMirrors::kVirtualKeyUp, true, false, 0},
-        {"Ctrl+Up", DeviceMirrors::kVirtualKeyUp, false, true, 0},
+        {"Ctrl+comma", Drawing::VirtualKeys::kOemComma, false, true, kDigital + 11},
+        {"Ctrl+period", Drawing::VirtualKeys::kOemPeriod, false, true, kDigital + 12},
+        {"Ctrl+slash", Drawing::VirtualKeys::kOemSlash, false, true, kDigital + 17},
+        {"Up", Drawing::VirtualKeys::kUp, false, false, kDigital + 13},
+        {"Down", Drawing::VirtualKeys::kDown, false, false, kDigital + 14},
+        {"Left", Drawing::VirtualKeys::kLeft, false, false, kDigital + 15},
+        {"Right", Drawing::VirtualKeys::kRight, false, false, kDigital + 16},
+        {"Shift+Up", Drawing::VirtualKeys::kUp, true, false, 0},
+        {"Ctrl+Up", Drawing::VirtualKeys::kUp, false, true, 0},
         {"5 without Ctrl", '5', false, false, 0},
     };
     for (const auto& c : cases) {

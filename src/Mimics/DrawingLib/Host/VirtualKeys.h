@@ -46,6 +46,10 @@ constexpr int32_t kDecimal = 0x6E;
 constexpr int32_t kDivide = 0x6F;
 constexpr int32_t kF1 = 0x70;  // F2 to F24 follow in order
 constexpr int32_t kF24 = 0x87;
+// The punctuation keys of a US layout.
+constexpr int32_t kOemComma = 0xBC;
+constexpr int32_t kOemPeriod = 0xBE;
+constexpr int32_t kOemSlash = 0xBF;
 
 // Modifier flags of OnKeyDown and OnKeyUp, added together.
 constexpr int32_t kModifierShift = 4;
