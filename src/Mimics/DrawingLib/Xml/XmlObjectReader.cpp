@@ -233,13 +233,15 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
     // The next in the order, or the one after it when an element leaves
     // one out. A slot taken over since by another class does not count.
     const std::size_t count = order.attributes.size();
-    for (std::size_t i = next; i < count && i < next + 2; ++i) {
+    for (std::size_t i = next; i < count; ++i) {
         const KnownAttribute* const expected = order.attributes[i];
         if (expected->objectClass == order.objectClass &&
             ReadExpectedAttribute(expected->name.data(), expected->name.size(), value)) {
             next = i + 1;
             return expected;
         }
+        if (i != next)
+            break;
     }
     return nullptr;
 }

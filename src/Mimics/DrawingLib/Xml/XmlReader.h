@@ -152,6 +152,9 @@ private:
             const uint64_t below = ~reached & 0x8000800080008000u;
             if (below != 0) {
                 p += FirstMarkedLane(below);
+                // Nearly always the closing quote.
+                if (*p == u'"')
+                    return p;
                 break;
             }
             p += 4;
