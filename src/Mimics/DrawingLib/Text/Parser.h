@@ -88,6 +88,17 @@ protected:
             return 0;
     }
 
+    // The bits of the first count (1 to 4) units in memory order of a word
+    // from LoadFourUnits.
+    static uint64_t FirstLanesMask(std::size_t count) noexcept
+    {
+        const std::size_t unusedBits = 16 * (4 - count);
+        if constexpr (std::endian::native == std::endian::little)
+            return ~uint64_t(0) >> unusedBits;
+        else
+            return ~uint64_t(0) << unusedBits;
+    }
+
     // Past the name characters below 0x80 from p on: four letters at a time
     // while there are four, then unit by unit from the first non-letter.
     // Stops at the first unit that is not an ASCII name character, a name

@@ -236,7 +236,7 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
     for (std::size_t i = next; i < count; ++i) {
         const KnownAttribute* const expected = order.attributes[i];
         if (expected->objectClass == order.objectClass &&
-            ReadExpectedAttribute(expected->name.data(), expected->name.size(), value)) {
+            ReadExpectedAttribute(expected->pattern.data(), expected->name.size() + 2, value)) {
             next = i + 1;
             return expected;
         }
@@ -361,6 +361,8 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, TextR
     KnownAttribute& known = _knownAttributes[KnownAttributeSlot(objectClass, name)];
     known.objectClass = objectClass;
     known.name.assign(name.begin, name.end);
+    known.pattern = known.name + u"=\"";
+    known.pattern.resize((known.pattern.size() + 3) / 4 * 4, u'\0');
     known.pd = pd;
     known.valuePD = valuePD;
     return valuePD;

@@ -128,6 +128,8 @@ private:
     struct KnownAttribute {
         const std::type_info* objectClass = nullptr;
         std::u16string name;
+        // The name and =", padded for ReadExpectedAttribute.
+        std::u16string pattern;
         PropertyDescriptor* pd = nullptr;
         ValuePropertyDescriptor* valuePD = nullptr;
     };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Mimics/DrawingLib/Text/Parser.h"
-#include "Mimics/DrawingLib/Text/SameUnits.h"
 #include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/ReadWarning.h"
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
@@ -97,15 +96,22 @@ protected:
     // ReadAttribute's fast path for an attribute the caller expects by
     // name, as the elements of a page repeat theirs: true with the value
     // when the attribute here has that name and the fast path's form;
-    // otherwise false, having consumed nothing. name holds no U+0000.
-    [[gnu::always_inline]] bool ReadExpectedAttribute(const char16_t* name, std::size_t length, TextRange& value)
+    // otherwise false, having consumed nothing. pattern holds the name and
+    // =" (length units, at least 3, no U+0000), padded with zeros to whole
+    // words of four units.
+    [[gnu::always_inline]] bool ReadExpectedAttribute(const char16_t* pattern, std::size_t length, TextRange& value)
     {
-        // A mismatch stops the comparison at the text's terminator at the
-        // latest, within the read-ahead.
-        const char16_t* const nameEnd = _readPtr + length;
-        if (length == 0 || !SameUnits(_readPtr, name, length) || nameEnd[0] != u'=' || nameEnd[1] != u'"')
+        // A word that differs stops the comparison at the text's terminator
+        // at the latest, within the read-ahead.
+        const char16_t* p = _readPtr;
+        std::size_t left = length;
+        for (; left > 4; left -= 4, p += 4, pattern += 4) {
+            if (LoadFourUnits(p) != LoadFourUnits(pattern))
+                return false;
+        }
+        if (((LoadFourUnits(p) ^ LoadFourUnits(pattern)) & FirstLanesMask(left)) != 0)
             return false;
-        return ReadPlainValue(nameEnd + 2, value);
+        return ReadPlainValue(_readPtr + length, value);
     }
 
     // Counts one level of element nesting while alive.
