@@ -361,8 +361,7 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, TextR
     KnownAttribute& known = _knownAttributes[KnownAttributeSlot(objectClass, name)];
     known.objectClass = objectClass;
     known.name.assign(name.begin, name.end);
-    known.pattern = known.name + u"=\"";
-    known.pattern.resize((known.pattern.size() + 3) / 4 * 4, u'\0');
+    known.pattern = MakeExpectedPattern(known.name);
     known.pd = pd;
     known.valuePD = valuePD;
     return valuePD;

@@ -7,6 +7,8 @@
 #include "Mimics/DrawingLib/Xml/XmlValue.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Drawing {
@@ -93,12 +95,19 @@ protected:
         isDecoded = false;
         return true;
     }
+    // What ReadExpectedAttribute compares: name, =" and the padding.
+    static std::u16string MakeExpectedPattern(std::u16string_view name)
+    {
+        std::u16string pattern(name);
+        pattern += u"=\"";
+        pattern.resize((pattern.size() + 3) / 4 * 4, u'\0');
+        return pattern;
+    }
     // ReadAttribute's fast path for an attribute the caller expects by
     // name, as the elements of a page repeat theirs: true with the value
     // when the attribute here has that name and the fast path's form;
-    // otherwise false, having consumed nothing. pattern holds the name and
-    // =" (length units, at least 3, no U+0000), padded with zeros to whole
-    // words of four units.
+    // otherwise false, having consumed nothing. pattern comes from
+    // MakeExpectedPattern; length is the name's length plus 2.
     [[gnu::always_inline]] bool ReadExpectedAttribute(const char16_t* pattern, std::size_t length, TextRange& value)
     {
         // A word that differs stops the comparison at the text's terminator

@@ -24,6 +24,8 @@ class AttributeReader : public XmlReader {
 public:
     using XmlReader::XmlReader;
     using XmlReader::ReadAttribute;
+    using XmlReader::MakeExpectedPattern;
+    using XmlReader::ReadExpectedAttribute;
 };
 
 struct ReadAttributeResult {
@@ -260,6 +262,52 @@ TEST(XmlReaderFastPathTest, TheTextEndsWithinATokenAtAnyLength)
             reader.ReadEndOfStartTag();
         });
         EXPECT_EQ(line, std::optional<uint32_t>(2u));
+    }
+}
+
+// An attribute expected by name is read as ReadAttribute reads it, or not
+// at all: names longer, shorter or different at any unit, other forms, and
+// the text cut off anywhere.
+TEST(XmlReaderFastPathTest, ExpectedAttributeReadsAsReadAttributeOrNotAtAll)
+{
+    const char16_t* const names[] = {u"X", u"Id", u"Top", u"Name", u"Width", u"Height", u"Visible", u"FillColor",
+                                     u"BorderWidth", u"CornerRoundRadius"};
+    const std::string attributes[] = {
+        "X=\"1\"", "XY=\"1\"", "Y=\"1\"", "x=\"1\"", "Id=\"7\"", "Ix=\"7\"", "Top=\"2\"", "Tops=\"2\"",
+        "Name=\"n\"", "Nam=\"n\"", "Width=\"9\"", "Widtj=\"9\"", "Width =\"9\"", "Width=\"9&amp;\"",
+        "Height=\"6.25\"", "HeighT=\"6.25\"", "Visible=\"False\"", "FillColor=\"AlarmRed\"",
+        "FillColor=\"Alarm\r\nRed\"", "BorderWidth=\"2\"", "BorderWidthX=\"2\"", "CornerRoundRadius=\"2.5\"",
+        "CornerRoundRadiuS=\"2.5\"",
+    };
+    for (const char16_t* name : names) {
+        const std::u16string pattern = AttributeReader::MakeExpectedPattern(name);
+        const std::size_t length = std::u16string_view(name).size() + 2;
+        for (const std::string& attribute : attributes) {
+            const std::string text = "<R " + attribute + "/>";
+            for (std::size_t cut = 3; cut <= text.size(); ++cut) {
+                SCOPED_TRACE(text.substr(0, cut));
+                const std::string shown = text.substr(0, cut);
+                const ReadAttributeResult general = ReadFirstAttribute(shown);
+                AttributeReader reader(Bytes(shown), StringBuffer());
+                ASSERT_FALSE(reader.ReadStartTag().IsEmpty());
+                const uint32_t column = reader.GetColumn();
+                TextRange value;
+                if (reader.ReadExpectedAttribute(pattern.data(), length, value)) {
+                    EXPECT_FALSE(general.failingLine.has_value());
+                    EXPECT_EQ(general.name, name);
+                    EXPECT_EQ(general.value, value.View());
+                    EXPECT_FALSE(general.isDecoded);
+                    EXPECT_EQ(general.line, reader.GetLine());
+                    EXPECT_EQ(general.column, reader.GetColumn());
+                } else {
+                    EXPECT_EQ(reader.GetLine(), 1u);
+                    EXPECT_EQ(reader.GetColumn(), column);
+                    // Only what the fast path does not take is left to the caller.
+                    EXPECT_TRUE(general.failingLine.has_value() || general.name != name || general.isDecoded ||
+                                attribute.find('\r') != std::string::npos || attribute.find(' ') != std::string::npos);
+                }
+            }
+        }
     }
 }
 
