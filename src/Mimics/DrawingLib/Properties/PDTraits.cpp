@@ -145,9 +145,10 @@ bool ParseDecimal(const char16_t* begin, const char16_t* end, ParsedInteger& par
     return true;
 }
 
-// A plain decimal of at most 15 digits, "-12.25" and the like (nearly every
-// number of a page), as one integer over a power of ten: both are exact in a
-// double, so the one rounded division gives what the general parser gives.
+// A plain decimal of at most 15 digits, "-12.25" and the like (those of a
+// page too long for the lane roads below), as one integer over a power of
+// ten: both are exact in a double, so the one rounded division gives what
+// the general parser gives.
 inline bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double& value)
 {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -197,7 +198,8 @@ inline bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double
 
 // Up to four UTF-16 units in the 16-bit lanes of one word, the first unit
 // in the lowest lane, each unit as its exclusive or with '0': a digit unit
-// becomes its digit value, and no lane borrows from the next.
+// becomes its digit value, and no lane borrows from the next. Every load
+// stays inside the text: a range may end anywhere in memory.
 constexpr uint64_t kEveryLane = 0x0001000100010001;
 constexpr uint64_t kLaneTops = kEveryLane * 0x8000;
 constexpr uint64_t kZeroUnits = kEveryLane * u'0';
@@ -288,18 +290,16 @@ template <std::size_t Units, class Value>
         const auto pointShift = static_cast<unsigned>(std::countr_zero(nonDigits)) & ~15u;
         const std::size_t pointLane = pointShift / 16;
         // A point, not the last unit ("5." and "-." are left to the longer
-        // roads).
-        if (pointLane + 1 >= Units || begin[pointLane] != u'.')
+        // roads), and no other lane flagged: a point carries into no lane.
+        if (pointLane + 1 >= Units || begin[pointLane] != u'.' || (nonDigits & (nonDigits - 1)) != 0)
             return ParseLongerFloating(begin, end, value);
         // The lanes from the point on take the lane after, so that the lanes
-        // spell ten times the integer the digits spell; another point stays
-        // and fails.
+        // spell ten times the integer the digits spell.
         const uint64_t fromPoint = ~uint64_t{0} << pointShift;
         lanes = (lanes & ~fromPoint) | ((lanes >> 16) & fromPoint);
-        if (NonDigitLanes(lanes) != 0)
-            return ParseLongerFloating(begin, end, value);
-        static constexpr double kScales[] = {1e1, 1e2, 1e3, 1e4};
-        magnitude = static_cast<double>(DigitLanesValue(lanes, Units)) / kScales[Units - 1 - pointLane];
+        // 10^(Units - pointLane).
+        static constexpr double kScales[] = {1e4, 1e3, 1e2, 1e1};
+        magnitude = static_cast<double>(DigitLanesValue(lanes, Units)) / kScales[4 - Units + pointLane];
     }
     value = static_cast<Value>(negative ? -magnitude : magnitude);
     return true;
@@ -324,14 +324,16 @@ template <class Value>
     if (const uint64_t nonDigits = NonDigitLanes(tail); nonDigits != 0) {
         const auto pointShift = static_cast<unsigned>(std::countr_zero(nonDigits)) & ~15u;
         const std::size_t pointLane = pointShift / 16;
-        if (pointLane >= 3 || end[static_cast<std::ptrdiff_t>(pointLane) - 4] != u'.')
+        // As for the short ones: a point, not last, the only lane flagged.
+        if (pointLane >= 3 || end[static_cast<std::ptrdiff_t>(pointLane) - 4] != u'.' ||
+            (nonDigits & (nonDigits - 1)) != 0)
             return ParseLongerFloating(begin, end, value);
         const uint64_t fromPoint = ~uint64_t{0} << pointShift;
         tail = (tail & ~fromPoint) | ((tail >> 16) & fromPoint);
         static constexpr double kScales[] = {1e4, 1e3, 1e2};
         scale = kScales[pointLane];
     }
-    if ((NonDigitLanes(head) | NonDigitLanes(tail)) != 0)
+    if (NonDigitLanes(head) != 0)
         return ParseLongerFloating(begin, end, value);
     const uint64_t digits = DigitLanesValue(head, headUnits) * 10000 + DigitLanesValue(tail, 4);
     const double magnitude = static_cast<double>(digits) / scale;
