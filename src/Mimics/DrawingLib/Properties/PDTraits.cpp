@@ -4,6 +4,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -144,9 +145,10 @@ bool ParseDecimal(const char16_t* begin, const char16_t* end, ParsedInteger& par
     return true;
 }
 
-// A plain decimal of at most 15 digits, "-12.25" and the like (nearly every
-// number of a page), as one integer over a power of ten: both are exact in a
-// double, so the one rounded division gives what the general parser gives.
+// A plain decimal of at most 15 digits, "-12.25" and the like (those of a
+// page too long for the lane roads below), as one integer over a power of
+// ten: both are exact in a double, so the one rounded division gives what
+// the general parser gives.
 inline bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double& value)
 {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -194,6 +196,54 @@ inline bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double
     return true;
 }
 
+// Up to four UTF-16 units in the 16-bit lanes of one word, the first unit
+// in the lowest lane, each unit as its exclusive or with '0': a digit unit
+// becomes its digit value, and no lane borrows from the next. Every load
+// stays inside the text: a range may end anywhere in memory.
+constexpr uint64_t kEveryLane = 0x0001000100010001;
+constexpr uint64_t kLaneTops = kEveryLane * 0x8000;
+constexpr uint64_t kZeroUnits = kEveryLane * u'0';
+
+inline uint64_t LoadFourUnits(const char16_t* text)
+{
+    uint64_t units = 0;
+    std::memcpy(&units, text, 4 * sizeof(char16_t));
+    return units;
+}
+
+// The units' lanes; the lanes after them are 0. Reads the units only.
+template <std::size_t Units>
+[[gnu::always_inline]] inline uint64_t LoadDigitLanes(const char16_t* text)
+{
+    static_assert(Units >= 1 && Units <= 4);
+    uint64_t units = 0;
+    if constexpr (Units == 3) {
+        std::memcpy(&units, text, 2 * sizeof(char16_t));
+        units |= uint64_t{text[2]} << 32;
+    } else {
+        std::memcpy(&units, text, Units * sizeof(char16_t));
+    }
+    return units ^ (kZeroUnits >> (64 - 16 * Units));
+}
+
+// Lanes that hold no digit value (0 to 9): neither the lane nor the lane
+// plus 0x7FF6 reaches 0x8000. A lane that carries into the next is itself
+// flagged, so the lowest flagged lane is exact.
+inline uint64_t NonDigitLanes(uint64_t lanes)
+{
+    constexpr uint64_t kOverNine = kEveryLane * (0x8000 - 10);
+    return (lanes | (lanes + kOverNine)) & kLaneTops;
+}
+
+// The number the first units (1 to 4) digit lanes spell: one product sums
+// them, each times its power of ten, into the lane of the last. No lane up
+// to that one exceeds 9999, so none carries into it.
+inline uint64_t DigitLanesValue(uint64_t lanes, std::size_t units)
+{
+    constexpr uint64_t kWeights = 1 | (uint64_t{10} << 16) | (uint64_t{100} << 32) | (uint64_t{1000} << 48);
+    return ((lanes * kWeights) >> (16 * (units - 1))) & 0xFFFF;
+}
+
 // strtod's forms (see ParseTextNumber), consuming the whole range.
 bool ParseGeneralFloating(const char16_t* begin, const char16_t* end, double& value)
 {
@@ -205,10 +255,127 @@ bool ParseGeneralFloating(const char16_t* begin, const char16_t* end, double& va
     return true;
 }
 
-// The plain form inline, every other through the general parser.
-inline bool ParseFloating(const char16_t* begin, const char16_t* end, double& value)
+// Every form but the short ones, out of line.
+template <class Value>
+[[gnu::noinline]] bool ParseLongerFloating(const char16_t* begin, const char16_t* end, Value& value)
 {
-    return ParsePlainDecimal(begin, end, value) || ParseGeneralFloating(begin, end, value);
+    double parsed = 0.0;
+    if (!ParsePlainDecimal(begin, end, parsed) && !ParseGeneralFloating(begin, end, parsed))
+        return false;
+    value = static_cast<Value>(parsed);
+    return true;
+}
+
+// A short text whose lanes are not all digits: the plain decimals "-3.5",
+// "94.5", "6.25", a minus or not, then digits with one point, at least one
+// digit after it. The value is what the longer roads give: an integer below
+// 10^4 over a power of ten, both exact in a double, rounded once by the
+// division. Any other text takes the longer roads.
+template <std::size_t Units, class Value>
+[[gnu::noinline]] bool ParseShortSignedOrPointed(const char16_t* begin, const char16_t* end, Value& value,
+                                                 uint64_t lanes)
+{
+    // A minus becomes a leading zero digit.
+    bool negative = false;
+    if constexpr (Units > 1) {
+        constexpr uint64_t kMinus = u'-' ^ u'0';
+        negative = (lanes & 0xFFFF) == kMinus;
+        if (negative)
+            lanes ^= kMinus;
+    }
+    double magnitude = 0.0;
+    if (const uint64_t nonDigits = NonDigitLanes(lanes); nonDigits == 0) {
+        magnitude = static_cast<double>(DigitLanesValue(lanes, Units));
+    } else {
+        const auto pointShift = static_cast<unsigned>(std::countr_zero(nonDigits)) & ~15u;
+        const std::size_t pointLane = pointShift / 16;
+        // A point, not the last unit ("5." and "-." are left to the longer
+        // roads), and no other lane flagged: a point carries into no lane.
+        if (pointLane + 1 >= Units || begin[pointLane] != u'.' || (nonDigits & (nonDigits - 1)) != 0)
+            return ParseLongerFloating(begin, end, value);
+        // The lanes from the point on take the lane after, so that the lanes
+        // spell ten times the integer the digits spell.
+        const uint64_t fromPoint = ~uint64_t{0} << pointShift;
+        lanes = (lanes & ~fromPoint) | ((lanes >> 16) & fromPoint);
+        // 10^(Units - pointLane).
+        static constexpr double kScales[] = {1e4, 1e3, 1e2, 1e1};
+        magnitude = static_cast<double>(DigitLanesValue(lanes, Units)) / kScales[4 - Units + pointLane];
+    }
+    value = static_cast<Value>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+// A text of five to eight units ("1039.5", "-1880", "12.125"): a head of the
+// units before the last four, a tail of the last four, a lane word each. The
+// plain decimals among them, with a point only among the last four units,
+// as the short ones above; the value an integer below 10^8 over a power of
+// ten.
+template <class Value>
+[[gnu::noinline]] bool ParseMediumFloating(const char16_t* begin, const char16_t* end, Value& value)
+{
+    const auto headUnits = static_cast<std::size_t>(end - begin) - 4;
+    uint64_t head = (LoadFourUnits(begin) ^ kZeroUnits) & (~uint64_t{0} >> (16 * (4 - headUnits)));
+    uint64_t tail = LoadFourUnits(end - 4) ^ kZeroUnits;
+    constexpr uint64_t kMinus = u'-' ^ u'0';
+    const bool negative = (head & 0xFFFF) == kMinus;
+    if (negative)
+        head ^= kMinus;
+    double scale = 1.0;
+    if (const uint64_t nonDigits = NonDigitLanes(tail); nonDigits != 0) {
+        const auto pointShift = static_cast<unsigned>(std::countr_zero(nonDigits)) & ~15u;
+        const std::size_t pointLane = pointShift / 16;
+        // As for the short ones: a point, not last, the only lane flagged.
+        if (pointLane >= 3 || end[static_cast<std::ptrdiff_t>(pointLane) - 4] != u'.' ||
+            (nonDigits & (nonDigits - 1)) != 0)
+            return ParseLongerFloating(begin, end, value);
+        const uint64_t fromPoint = ~uint64_t{0} << pointShift;
+        tail = (tail & ~fromPoint) | ((tail >> 16) & fromPoint);
+        static constexpr double kScales[] = {1e4, 1e3, 1e2};
+        scale = kScales[pointLane];
+    }
+    if (NonDigitLanes(head) != 0)
+        return ParseLongerFloating(begin, end, value);
+    const uint64_t digits = DigitLanesValue(head, headUnits) * 10000 + DigitLanesValue(tail, 4);
+    const double magnitude = static_cast<double>(digits) / scale;
+    value = static_cast<Value>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+// A text of one to four units. Whole numbers ("0", "14", "1880"), nearly
+// every number of a page, have all units checked and summed at once here.
+template <std::size_t Units, class Value>
+[[gnu::always_inline]] inline bool ParseShortFloating(const char16_t* begin, const char16_t* end, Value& value)
+{
+    const uint64_t lanes = LoadDigitLanes<Units>(begin);
+    if (NonDigitLanes(lanes) != 0)
+        return ParseShortSignedOrPointed<Units>(begin, end, value, lanes);
+    // Below 10^4, exact in a float as well.
+    value = static_cast<Value>(DigitLanesValue(lanes, Units));
+    return true;
+}
+
+// strtod's forms, consuming the whole range; the short ones inline.
+template <class Value>
+inline bool ParseFloating(const char16_t* begin, const char16_t* end, Value& value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        switch (end - begin) {
+        case 1:
+            return ParseShortFloating<1>(begin, end, value);
+        case 2:
+            return ParseShortFloating<2>(begin, end, value);
+        case 3:
+            return ParseShortFloating<3>(begin, end, value);
+        case 4:
+            return ParseShortFloating<4>(begin, end, value);
+        default:
+            // Not in the switch, which would take a jump table.
+            if (end - begin >= 5 && end - begin <= 8)
+                return ParseMediumFloating(begin, end, value);
+            break;
+        }
+    }
+    return ParseLongerFloating(begin, end, value);
 }
 
 } // namespace
@@ -288,11 +455,7 @@ bool FloatPDTraits::Parse(const char16_t* begin, const char16_t* end, float& val
         value = std::numeric_limits<float>::quiet_NaN();
         return true;
     }
-    double parsed = 0.0;
-    if (!ParseFloating(begin, end, parsed))
-        return false;
-    value = static_cast<float>(parsed);
-    return true;
+    return ParseFloating(begin, end, value);
 }
 
 void CoordPDTraits::Format(float value, StringBuffer& text)
@@ -302,11 +465,7 @@ void CoordPDTraits::Format(float value, StringBuffer& text)
 
 bool CoordPDTraits::Parse(const char16_t* begin, const char16_t* end, float& value)
 {
-    double parsed = 0.0;
-    if (!ParseFloating(begin, end, parsed))
-        return false;
-    value = static_cast<float>(parsed);
-    return true;
+    return ParseFloating(begin, end, value);
 }
 
 void DoublePDTraits::Format(double value, StringBuffer& text)
