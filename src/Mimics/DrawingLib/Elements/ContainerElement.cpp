@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
@@ -119,9 +120,15 @@ ContainerElement::~ContainerElement()
     RemoveAllChildren();
 }
 
-Element* ContainerElement::OwnerElement() const
+void ContainerElement::LearnOwner()
 {
-    return _containerElement->GetElement();
+    _owner = _containerElement->GetElement();
+    _ownerRoot = _owner->AsRootElement();
+}
+
+IProjectOrFrame* ContainerElement::OwnerProjectOrFrame(Element* owner) const
+{
+    return _ownerRoot != nullptr ? _ownerRoot->GetProjectOrFrame() : owner->TryGetProjectOrFrame();
 }
 
 void ContainerElement::InsertChild(uint32_t index, Element* child)
@@ -159,7 +166,7 @@ void ContainerElement::InsertChild(uint32_t index, Element* child)
     child->OnInsertedIntoContainer(_containerElement, index, 0);
     owner->RaisePropertyChangedEvent(change);
 
-    if (IProjectOrFrame* projectOrFrame = owner->TryGetProjectOrFrame()) {
+    if (IProjectOrFrame* projectOrFrame = OwnerProjectOrFrame(owner)) {
         if (projectOrFrame->IsPlaying())
             child->StartPlaying();
         for (IPlayWindow* window : projectOrFrame->GetPlayWindows())
@@ -177,7 +184,7 @@ void ContainerElement::RemoveChildAt(uint32_t index)
     DRAWING_CHECK_OR_RETURN(child->_container == _containerElement);
 
     Element* owner = OwnerElement();
-    if (IProjectOrFrame* projectOrFrame = owner->TryGetProjectOrFrame()) {
+    if (IProjectOrFrame* projectOrFrame = OwnerProjectOrFrame(owner)) {
         projectOrFrame->InvalidatePolygon(nullptr, 0, 0.0f, nullptr);
         child->DetachDataProvider(projectOrFrame);
         for (IPlayWindow* window : projectOrFrame->GetPlayWindows())

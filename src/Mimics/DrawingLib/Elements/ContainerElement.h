@@ -13,6 +13,8 @@ namespace Drawing {
 
 class Element;
 class IContainer;
+class IProjectOrFrame;
+class RootElement;
 
 // The child list and container properties that every container owns. It
 // checks insertions and removals, keeps each child's link to its container
@@ -57,8 +59,21 @@ public:
     void SetUserActionPasswordTimeout(uint32_t seconds);
 
 private:
-    Element* OwnerElement() const;
+    Element* OwnerElement()
+    {
+        if (_owner == nullptr) [[unlikely]]
+            LearnOwner();
+        return _owner;
+    }
+    void LearnOwner();
+    // What TryGetProjectOrFrame of owner, the OwnerElement answer, answers.
+    IProjectOrFrame* OwnerProjectOrFrame(Element* owner) const;
     IContainer* _containerElement;
+    // Learnt on first use: an element is its container for life, and it is
+    // a root or not by its class. A root owner answers its project or frame
+    // without the walk up.
+    Element* _owner = nullptr;
+    RootElement* _ownerRoot = nullptr;
     std::vector<ObjectRef<Element>> _children;
     float _gridSpacing;
     bool _clipToBounds;

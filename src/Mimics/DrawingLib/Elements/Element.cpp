@@ -79,52 +79,54 @@ StaticValuePropertyDescriptor<BoolPDTraits> Element::VisiblePD(
      .description = u"Whether the element, including any children, is visible. (While in design mode, KIVO still "
                     u"displays hidden elements, though nearly transparent.)",
      .category = u"LAYOUT"},
-    true, MemberAccessors<BoolPDTraits, &Element::GetVisible, &Element::SetVisible>());
+    kVisibleDefault, MemberAccessors<BoolPDTraits, &Element::GetVisible, &Element::SetVisible>());
 StaticValuePropertyDescriptor<BoolPDTraits> Element::UserActionsLockedPD(
     {.name = u"UserActionsLocked",
      .description = u"True to prevent end-user actions such as clicks on this element and its child elements.",
      .category = u"MISC"},
-    false, MemberAccessors<BoolPDTraits, &Element::GetUserActionsLocked, &Element::SetUserActionsLocked>());
+    kUserActionsLockedDefault, MemberAccessors<BoolPDTraits, &Element::GetUserActionsLocked, &Element::SetUserActionsLocked>());
 StaticValuePropertyDescriptor<FlashStatePDTraits> Element::FlashStatePD(
     {.name = u"FlashState", .category = u"FLASHING", .browsable = false}, FlashState::Off,
     MemberAccessors<FlashStatePDTraits, &Element::GetFlashState, &Element::SetFlashState>());
 StaticValuePropertyDescriptor<BoolPDTraits> Element::FlashPD(
     {.name = u"Flash", .description = u"When True, the element flashes. (Also see FlashSteadyOn.)",
      .category = u"FLASHING"},
-    false, MemberAccessors<BoolPDTraits, &Element::GetFlash, &Element::SetFlash>());
+    kFlashDefault, MemberAccessors<BoolPDTraits, &Element::GetFlash, &Element::SetFlash>());
 StaticValuePropertyDescriptor<BoolPDTraits> Element::FlashSteadyOnPD(
     {.name = u"FlashSteadyOn",
      .description = u"When True, the element doesn't flash but will draw itself with the flashing color. Applies "
                     u"only when Flash=True.",
      .category = u"FLASHING"},
-    false, MemberAccessors<BoolPDTraits, &Element::GetFlashSteadyOn, &Element::SetFlashSteadyOn>(),
+    kFlashSteadyOnDefault, MemberAccessors<BoolPDTraits, &Element::GetFlashSteadyOn, &Element::SetFlashSteadyOn>(),
     kFlashConditions);
 StaticValuePropertyDescriptor<BoolPDTraits> Element::FlashFastPD(
     {.name = u"FlashFast",
      .description = u"When True, the element will flash at twice the speed. Applies only when Flash=True and "
                     u"FlashSteadyOn=False.",
      .category = u"FLASHING"},
-    false, MemberAccessors<BoolPDTraits, &Element::GetFlashFast, &Element::SetFlashFast>(), kFlashConditions);
+    kFlashFastDefault, MemberAccessors<BoolPDTraits, &Element::GetFlashFast, &Element::SetFlashFast>(),
+    kFlashConditions);
 StaticValuePropertyDescriptor<FlashAreaPDTraits> Element::FlashAreaPD(
     {.name = u"FlashArea",
      .description = u"Specifies which part of the element to flash. Applies only when Flash=True.",
      .category = u"FLASHING"},
-    FlashArea::FillOnly, MemberAccessors<FlashAreaPDTraits, &Element::GetFlashArea, &Element::SetFlashArea>(),
+    kFlashAreaDefault, MemberAccessors<FlashAreaPDTraits, &Element::GetFlashArea, &Element::SetFlashArea>(),
     kFlashConditions);
 StaticValuePropertyDescriptor<ColorPDTraits> Element::FlashColorPD(
     {.name = u"FlashColor", .description = u"Specifies the FlashColor of an Element", .category = u"FLASHING"},
-    Color::AlarmRed, MemberAccessors<ColorPDTraits, &Element::GetFlashColor, &Element::SetFlashColor>(),
+    kFlashColorDefault, MemberAccessors<ColorPDTraits, &Element::GetFlashColor, &Element::SetFlashColor>(),
     kFlashConditions);
 StaticValuePropertyDescriptor<BoolPDTraits> Element::LockOverlayVisiblePD(
     {.name = u"LockOverlayVisible",
      .description = u"Specifies if the Overlay lock is shown in the upper left corner when the User Action is locked",
      .category = u"MISC"},
-    true, MemberAccessors<BoolPDTraits, &Element::GetLockOverlayVisible, &Element::SetLockOverlayVisible>());
+    kLockOverlayVisibleDefault, MemberAccessors<BoolPDTraits, &Element::GetLockOverlayVisible, &Element::SetLockOverlayVisible>());
 StaticValuePropertyDescriptor<ColorPDTraits> Element::LockOverlayColorPD(
     {.name = u"LockOverlayColor",
      .description = u"Specifies the Overlay Color of a User Action Locked Element",
      .category = u"MISC"},
-    Color::LockOverlay, MemberAccessors<ColorPDTraits, &Element::GetLockOverlayColor, &Element::SetLockOverlayColor>());
+    kLockOverlayColorDefault,
+    MemberAccessors<ColorPDTraits, &Element::GetLockOverlayColor, &Element::SetLockOverlayColor>());
 StaticValuePropertyDescriptor<StringPDTraits> Element::NamePD(
     {.name = u"Name",
      .description = u"An optional human-readable name for this element. This is only used in the editor.",

@@ -60,15 +60,15 @@ public:
 
     Element()
         : _container(nullptr)
-        , _visible(VisiblePD.GetDefaultValue())
-        , _userActionsLocked(UserActionsLockedPD.GetDefaultValue())
-        , _flash(FlashPD.GetDefaultValue())
-        , _flashSteadyOn(FlashSteadyOnPD.GetDefaultValue())
-        , _flashFast(FlashFastPD.GetDefaultValue())
-        , _flashArea(FlashAreaPD.GetDefaultValue())
-        , _flashColor(FlashColorPD.GetDefaultValue())
-        , _lockOverlayVisible(LockOverlayVisiblePD.GetDefaultValue())
-        , _lockOverlayColor(LockOverlayColorPD.GetDefaultValue())
+        , _visible(kVisibleDefault)
+        , _userActionsLocked(kUserActionsLockedDefault)
+        , _flash(kFlashDefault)
+        , _flashSteadyOn(kFlashSteadyOnDefault)
+        , _flashFast(kFlashFastDefault)
+        , _flashArea(kFlashAreaDefault)
+        , _flashColor(kFlashColorDefault)
+        , _lockOverlayVisible(kLockOverlayVisibleDefault)
+        , _lockOverlayColor(kLockOverlayColorDefault)
         , _playing(false)
         , _passwordSecondsLeft(0)
     {
@@ -214,6 +214,18 @@ protected:
 
 private:
     friend class ContainerElement;
+
+    // The descriptors' defaults, known where an element is built, so that
+    // building one stores constants instead of reading the descriptors.
+    static constexpr bool kVisibleDefault = true;
+    static constexpr bool kUserActionsLockedDefault = false;
+    static constexpr bool kFlashDefault = false;
+    static constexpr bool kFlashSteadyOnDefault = false;
+    static constexpr bool kFlashFastDefault = false;
+    static constexpr FlashArea kFlashAreaDefault = FlashArea::FillOnly;
+    static constexpr Color kFlashColorDefault = Color::AlarmRed;
+    static constexpr bool kLockOverlayVisibleDefault = true;
+    static constexpr Color kLockOverlayColorDefault = Color::LockOverlay;
 
     static void OnPasswordTimer(void* context, bool final);
 

@@ -12,8 +12,8 @@ public:
     static StaticValuePropertyDescriptor<CoordPDTraits> YPD;
 
     MovableSizableRectangularElement()
-        : _x(XPD.GetDefaultValue())
-        , _y(YPD.GetDefaultValue())
+        : _x(kXDefault)
+        , _y(kYDefault)
         , _sampleToggle(true)
     {
     }
@@ -37,6 +37,11 @@ public:
     void SetBounds(const Rect& bounds, bool notify);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built; the descriptors give the same values (tests compare them).
+    static constexpr float kXDefault = 0.0f;
+    static constexpr float kYDefault = 0.0f;
+
     float _x;
     float _y;
     bool _sampleToggle;

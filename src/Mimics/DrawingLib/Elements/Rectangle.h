@@ -29,15 +29,15 @@ public:
     static Object* Create();
 
     Rectangle()
-        : _borderStyle(BorderStylePD.GetDefaultValue())
-        , _fillPattern(FillPatternPD.GetDefaultValue())
-        , _lightingStyle(LightingStylePD.GetDefaultValue())
-        , _borderColor(BorderColorPD.GetDefaultValue())
-        , _fillColor(FillColorPD.GetDefaultValue())
-        , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
-        , _borderWidth(BorderWidthPD.GetDefaultValue())
-        , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
-        , _linePosition(LinePositionPD.GetDefaultValue())
+        : _borderStyle(kBorderStyleDefault)
+        , _fillPattern(kFillPatternDefault)
+        , _lightingStyle(kLightingStyleDefault)
+        , _borderColor(kBorderColorDefault)
+        , _fillColor(kFillColorDefault)
+        , _fillPatternColor(kFillPatternColorDefault)
+        , _borderWidth(kBorderWidthDefault)
+        , _cornerRoundRadius(kCornerRoundRadiusDefault)
+        , _linePosition(kLinePositionDefault)
     {
     }
     Rectangle(const Rectangle& other) = default;
@@ -93,6 +93,18 @@ protected:
     const ColorTable* FindColorTableForInvalidate() const;
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built; the descriptors give the same values (tests compare them).
+    static constexpr LineStyle kBorderStyleDefault = LineStyle::Flat;
+    static constexpr FillPattern kFillPatternDefault = FillPattern::Solid;
+    static constexpr LightingStyle kLightingStyleDefault = LightingStyle::None;
+    static constexpr Color kBorderColorDefault = Color::Foreground;
+    static constexpr Color kFillColorDefault = Color::Background;
+    static constexpr Color kFillPatternColorDefault = Color::Foreground;
+    static constexpr float kBorderWidthDefault = 1.0f;
+    static constexpr float kCornerRoundRadiusDefault = 0.0f;
+    static constexpr LinePosition kLinePositionDefault = LinePosition::Inside;
+
     LineStyle _borderStyle;
     FillPattern _fillPattern;
     LightingStyle _lightingStyle;

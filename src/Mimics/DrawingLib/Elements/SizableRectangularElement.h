@@ -12,8 +12,8 @@ public:
     static StaticValuePropertyDescriptor<CoordPDTraits> HeightPD;
 
     SizableRectangularElement()
-        : _width(WidthPD.GetDefaultValue())
-        , _height(HeightPD.GetDefaultValue())
+        : _width(kWidthDefault)
+        , _height(kHeightDefault)
     {
     }
     SizableRectangularElement(const SizableRectangularElement& other) = default;
@@ -35,6 +35,11 @@ public:
     void SetSize(float width, float height, bool notify);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built; the descriptors give the same values (tests compare them).
+    static constexpr float kWidthDefault = 100.0f;
+    static constexpr float kHeightDefault = 100.0f;
+
     float _width;
     float _height;
 };

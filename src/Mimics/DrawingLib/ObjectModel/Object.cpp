@@ -8,8 +8,6 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
 #include <string_view>
 #include <unordered_map>
 
@@ -55,18 +53,6 @@ Object::~Object()
         for (auto& pd : list)
             pd.reset();
     }
-}
-
-void* Object::operator new(std::size_t size)
-{
-    void* memory = ::operator new(size);
-    std::memset(memory, 0, size);
-    return memory;
-}
-
-void Object::operator delete(void* memory) noexcept
-{
-    ::operator delete(memory);
 }
 
 void Object::ReportCountNotPositive()

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -129,9 +131,16 @@ public:
     // A frame answers its own exported descriptor of pd's name.
     virtual ValuePropertyDescriptor* ResolveExportedPD(ValuePropertyDescriptor* pd);
 
-    // Objects start zero-filled, as the classes' constructors expect.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* memory) noexcept;
+    // Objects start zero-filled, as the classes' constructors expect. Inline,
+    // so that a class's own size is known where it is created and the clearing
+    // needs no call.
+    static void* operator new(std::size_t size)
+    {
+        void* memory = ::operator new(size);
+        std::memset(memory, 0, size);
+        return memory;
+    }
+    static void operator delete(void* memory) noexcept { ::operator delete(memory); }
 
 protected:
     // SetNotified's halves: they raise the notifications; elements also

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 using namespace Drawing;
@@ -329,6 +330,81 @@ TEST_F(ContainerTest, DestroyedContainerReleasesItsChildrenLastFirst)
     EXPECT_EQ(Log(), (std::vector<std::string>{"B.RemovingFromContainer", "E.RemovingFromContainer",
                                                "D.RemovingFromContainer"}));
     EXPECT_FALSE(root->ContainsDirectOrIndirectChild(rawD));
+}
+
+// A container keeps its owner, and a root owner answers its project or frame
+// at once; any other owner walks up. A new child must get what the walk up
+// from its container finds, also after the tree changed around a container
+// that has inserted before.
+TEST_F(ContainerTest, InsertCarriesTheChildIntoWhatTheWalkUpFinds)
+{
+    TestSupport::FakePlayWindow window1;
+    TestSupport::FakePlayWindow window2;
+    TestSupport::FakeProjectOrFrame playing;
+    playing.playWindows = {&window1, &window2};
+    playing.root = root.Get();
+    TestSupport::FakeProjectOrFrame stopped;
+    stopped.playing = false;
+    stopped.playWindows = {&window1};
+    ObjectRef<Root> other = Make<Root>("Other");
+    stopped.root = other.Get();
+    ObjectRef<Panel> inner = Make<Panel>("Inner");
+
+    // Each case changes the tree, then a new box goes into target.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        IContainer* target;
+    };
+    const Case cases[] = {
+        {"free root, first insertion", [] {}, root.Get()},
+        {"root attached after its first insertion", [&] { root->AttachProjectOrFrame(&playing); }, root.Get()},
+        {"free panel, first insertion", [] {}, b.Get()},
+        {"panel put into the playing root", [&] { root->AppendChild(b.Get()); }, b.Get()},
+        {"panel two levels down", [&] { b->AppendChild(inner.Get()); }, inner.Get()},
+        {"panel moved to a stopped root",
+         [&] {
+             b->RemoveFromContainer();
+             other->AttachProjectOrFrame(&stopped);
+             other->AppendChild(b.Get());
+         },
+         inner.Get()},
+        {"its parent panel there", [] {}, b.Get()},
+        {"stopped root itself", [] {}, other.Get()},
+        {"first root detached", [&] { root->DetachProjectOrFrame(&playing); }, root.Get()},
+        {"second root detached", [&] { other->DetachProjectOrFrame(&stopped); }, inner.Get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        IProjectOrFrame* expected = c.target->GetElement()->TryGetProjectOrFrame();
+        const std::size_t invalidations = playing.invalidations.size() + stopped.invalidations.size();
+        ObjectRef<Box> child = Make<Box>("N");
+        Log().clear();
+        c.target->AppendChild(child.Get());
+
+        std::vector<std::string> log{"N.Inserted"};
+        if (expected != nullptr) {
+            if (expected->IsPlaying())
+                log.push_back("N.Start");
+            for (std::size_t i = 0; i < expected->GetPlayWindows().size(); ++i)
+                log.push_back("N.Added");
+            log.push_back("N.Attach");
+        }
+        EXPECT_EQ(Log(), log);
+        EXPECT_EQ(child->IsPlaying(), expected != nullptr && expected->IsPlaying());
+        EXPECT_EQ(child->GetDataProvider(), expected);
+        EXPECT_EQ(playing.invalidations.size() + stopped.invalidations.size(),
+                  invalidations + (expected != nullptr ? 1u : 0u));
+
+        // Taken out again through the same owner: it leaves what it entered.
+        c.target->RemoveChild(child.Get());
+        EXPECT_FALSE(child->IsPlaying());
+        EXPECT_EQ(child->GetDataProvider(), nullptr);
+        EXPECT_EQ(child->GetContainer(), nullptr);
+    }
+    b->RemoveAllChildren();
+    other->RemoveAllChildren();
 }
 
 } // namespace

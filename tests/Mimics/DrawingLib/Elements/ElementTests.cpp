@@ -499,4 +499,27 @@ TEST_F(ElementTest, TypeIsRegisteredWithoutFactory)
     EXPECT_FALSE(Element::FlashFastPD.IsBrowsable(Make<Box>("A").Get()));
 }
 
+// A new element stores its defaults without reading the descriptors: each
+// must still hold what its descriptor calls the default.
+TEST_F(ElementTest, NewElementHoldsEveryDescriptorsDefault)
+{
+    ValuePropertyDescriptor* const descriptors[] = {
+        &Element::VisiblePD,    &Element::UserActionsLockedPD, &Element::FlashStatePD,
+        &Element::FlashPD,      &Element::FlashSteadyOnPD,     &Element::FlashFastPD,
+        &Element::FlashAreaPD,  &Element::FlashColorPD,        &Element::LockOverlayVisiblePD,
+        &Element::LockOverlayColorPD,
+    };
+    ObjectRef<Box> box = Make<Box>("Box");
+    ObjectRef<Stroke> stroke = Make<Stroke>("Stroke");
+    for (ValuePropertyDescriptor* pd : descriptors) {
+        std::string name;
+        for (const char16_t* c = pd->GetName(); *c != 0; ++c)
+            name += static_cast<char>(*c);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(pd->DiffersFromDefault(box.Get()));
+        EXPECT_FALSE(pd->DiffersFromDefault(root.Get()));
+        EXPECT_FALSE(pd->DiffersFromDefault(stroke.Get()));
+    }
+}
+
 } // namespace

@@ -315,4 +315,31 @@ TEST_F(ShownRectangleTest, RedrawUsesThePagesColourTable)
     EXPECT_TRUE(project.invalidations.empty());
 }
 
+// A new rectangle stores its defaults as constants, without reading the
+// descriptors: each must still hold what its descriptor calls the default,
+// through every class of its chain.
+TEST(RectangleDefaultsTest, NewRectangleHoldsEveryDescriptorsDefault)
+{
+    ValuePropertyDescriptor* const descriptors[] = {
+        &SizableRectangularElement::WidthPD, &SizableRectangularElement::HeightPD,
+        &MovableSizableRectangularElement::XPD, &MovableSizableRectangularElement::YPD,
+        &Rectangle::BorderWidthPD, &Rectangle::BorderStylePD, &Rectangle::LinePositionPD,
+        &Rectangle::BorderColorPD, &Rectangle::FillColorPD, &Rectangle::FillPatternPD,
+        &Rectangle::FillPatternColorPD, &Rectangle::LightingStylePD, &Rectangle::CornerRoundRadiusPD,
+        &Element::VisiblePD, &Element::FlashColorPD, &Element::LockOverlayColorPD,
+    };
+    // Made directly and by the page reader's way, through the type.
+    const ObjectRef<Object> made[] = {MakeObject<Rectangle>(), Rectangle::StaticType.CreateInstance()};
+    for (const ObjectRef<Object>& rectangle : made) {
+        ASSERT_NE(rectangle.Get(), nullptr);
+        for (ValuePropertyDescriptor* pd : descriptors) {
+            std::string name;
+            for (const char16_t* c = pd->GetName(); *c != 0; ++c)
+                name += static_cast<char>(*c);
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(pd->DiffersFromDefault(rectangle.Get()));
+        }
+    }
+}
+
 } // namespace
