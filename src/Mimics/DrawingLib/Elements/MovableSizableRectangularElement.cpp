@@ -5,10 +5,12 @@
 namespace Drawing {
 
 StaticValuePropertyDescriptor<CoordPDTraits> MovableSizableRectangularElement::XPD(
-    {.name = u"X", .description = u"X location of this element within its container.", .category = u"LAYOUT"}, 0.0f,
+    {.name = u"X", .description = u"X location of this element within its container.", .category = u"LAYOUT"},
+    kXDefault,
     MemberAccessors<CoordPDTraits, &MovableSizableRectangularElement::GetX, &MovableSizableRectangularElement::SetX>());
 StaticValuePropertyDescriptor<CoordPDTraits> MovableSizableRectangularElement::YPD(
-    {.name = u"Y", .description = u"Y location of this element within its container.", .category = u"LAYOUT"}, 0.0f,
+    {.name = u"Y", .description = u"Y location of this element within its container.", .category = u"LAYOUT"},
+    kYDefault,
     MemberAccessors<CoordPDTraits, &MovableSizableRectangularElement::GetY, &MovableSizableRectangularElement::SetY>());
 
 namespace {

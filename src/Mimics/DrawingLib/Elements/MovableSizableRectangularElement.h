@@ -38,7 +38,7 @@ public:
 
 private:
     // The descriptors' defaults, stored as constants when an element is
-    // built; the descriptors give the same values (tests compare them).
+    // built.
     static constexpr float kXDefault = 0.0f;
     static constexpr float kYDefault = 0.0f;
 

@@ -20,30 +20,30 @@ StaticValuePropertyDescriptor<CoordPDTraits> Rectangle::BorderWidthPD(
      .description = u"The width of the border, in pixels. This value is scaled by zooming in the application and by "
                     u"the Windows DPI setting.",
      .category = u"COMMON"},
-    1.0f, MemberAccessors<CoordPDTraits, &Rectangle::GetBorderWidth, &Rectangle::SetBorderWidth>());
+    kBorderWidthDefault, MemberAccessors<CoordPDTraits, &Rectangle::GetBorderWidth, &Rectangle::SetBorderWidth>());
 StaticValuePropertyDescriptor<LineStylePDTraits> Rectangle::BorderStylePD(
-    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+    {.name = u"BorderStyle", .category = u"COMMON"}, kBorderStyleDefault,
     MemberAccessors<LineStylePDTraits, &Rectangle::GetBorderStyle, &Rectangle::SetBorderStyle>());
 StaticValuePropertyDescriptor<LinePositionPDTraits> Rectangle::LinePositionPD(
-    {.name = u"LinePosition", .category = u"COMMON"}, LinePosition::Inside,
+    {.name = u"LinePosition", .category = u"COMMON"}, kLinePositionDefault,
     MemberAccessors<LinePositionPDTraits, &Rectangle::GetLinePosition, &Rectangle::SetLinePosition>());
 StaticValuePropertyDescriptor<ColorPDTraits> Rectangle::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"BorderColor", .category = u"COMMON"}, kBorderColorDefault,
     MemberAccessors<ColorPDTraits, &Rectangle::GetBorderColor, &Rectangle::SetBorderColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Rectangle::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::Background,
+    {.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
     MemberAccessors<ColorPDTraits, &Rectangle::GetFillColor, &Rectangle::SetFillColor>());
 StaticValuePropertyDescriptor<FillPatternPDTraits> Rectangle::FillPatternPD(
-    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    {.name = u"FillPattern", .category = u"COMMON"}, kFillPatternDefault,
     MemberAccessors<FillPatternPDTraits, &Rectangle::GetFillPattern, &Rectangle::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Rectangle::FillPatternColorPD(
-    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"FillPatternColor", .category = u"COMMON"}, kFillPatternColorDefault,
     MemberAccessors<ColorPDTraits, &Rectangle::GetFillPatternColor, &Rectangle::SetFillPatternColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> Rectangle::LightingStylePD(
-    {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::None,
+    {.name = u"LightingStyle", .category = u"COMMON"}, kLightingStyleDefault,
     MemberAccessors<LightingStylePDTraits, &Rectangle::GetLightingStyle, &Rectangle::SetLightingStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits> Rectangle::CornerRoundRadiusPD(
-    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 0.0f,
+    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, kCornerRoundRadiusDefault,
     MemberAccessors<CoordPDTraits, &Rectangle::GetCornerRoundRadius, &Rectangle::SetCornerRoundRadius>());
 
 namespace {

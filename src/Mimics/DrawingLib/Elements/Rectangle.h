@@ -94,7 +94,7 @@ protected:
 
 private:
     // The descriptors' defaults, stored as constants when an element is
-    // built; the descriptors give the same values (tests compare them).
+    // built.
     static constexpr LineStyle kBorderStyleDefault = LineStyle::Flat;
     static constexpr FillPattern kFillPatternDefault = FillPattern::Solid;
     static constexpr LightingStyle kLightingStyleDefault = LightingStyle::None;

@@ -30,10 +30,10 @@ IImage* GetLockImage()
 } // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits> SizableRectangularElement::WidthPD(
-    {.name = u"Width", .description = u"Width of this element.", .category = u"LAYOUT"}, 100.0f,
+    {.name = u"Width", .description = u"Width of this element.", .category = u"LAYOUT"}, kWidthDefault,
     MemberAccessors<CoordPDTraits, &SizableRectangularElement::GetWidth, &SizableRectangularElement::SetWidth>());
 StaticValuePropertyDescriptor<CoordPDTraits> SizableRectangularElement::HeightPD(
-    {.name = u"Height", .description = u"Height of this element.", .category = u"LAYOUT"}, 100.0f,
+    {.name = u"Height", .description = u"Height of this element.", .category = u"LAYOUT"}, kHeightDefault,
     MemberAccessors<CoordPDTraits, &SizableRectangularElement::GetHeight, &SizableRectangularElement::SetHeight>());
 
 namespace {

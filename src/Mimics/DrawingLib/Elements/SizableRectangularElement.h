@@ -36,7 +36,7 @@ public:
 
 private:
     // The descriptors' defaults, stored as constants when an element is
-    // built; the descriptors give the same values (tests compare them).
+    // built.
     static constexpr float kWidthDefault = 100.0f;
     static constexpr float kHeightDefault = 100.0f;
 
