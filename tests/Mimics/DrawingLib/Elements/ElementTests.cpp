@@ -512,10 +512,7 @@ TEST_F(ElementTest, NewElementHoldsEveryDescriptorsDefault)
     ObjectRef<Box> box = Make<Box>("Box");
     ObjectRef<Stroke> stroke = Make<Stroke>("Stroke");
     for (ValuePropertyDescriptor* pd : descriptors) {
-        std::string name;
-        for (const char16_t* c = pd->GetName(); *c != 0; ++c)
-            name += static_cast<char>(*c);
-        SCOPED_TRACE(name);
+        SCOPED_TRACE(testing::PrintToString(std::u16string(pd->GetName())));
         EXPECT_FALSE(pd->DiffersFromDefault(box.Get()));
         EXPECT_FALSE(pd->DiffersFromDefault(root.Get()));
         EXPECT_FALSE(pd->DiffersFromDefault(stroke.Get()));

@@ -333,10 +333,7 @@ TEST(RectangleDefaultsTest, NewRectangleHoldsEveryDescriptorsDefault)
     for (const ObjectRef<Object>& rectangle : made) {
         ASSERT_NE(rectangle.Get(), nullptr);
         for (ValuePropertyDescriptor* pd : descriptors) {
-            std::string name;
-            for (const char16_t* c = pd->GetName(); *c != 0; ++c)
-                name += static_cast<char>(*c);
-            SCOPED_TRACE(name);
+            SCOPED_TRACE(testing::PrintToString(std::u16string(pd->GetName())));
             EXPECT_FALSE(pd->DiffersFromDefault(rectangle.Get()));
         }
     }
