@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
 
+#include "Mimics/DrawingLib/Text/SameUnits.h"
 #include "Mimics/DrawingLib/Text/TextNumbers.h"
 #include "platform/FatalErrorReporter.h"
 
@@ -203,13 +204,6 @@ inline bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double
 constexpr uint64_t kEveryLane = 0x0001000100010001;
 constexpr uint64_t kLaneTops = kEveryLane * 0x8000;
 constexpr uint64_t kZeroUnits = kEveryLane * u'0';
-
-inline uint64_t LoadFourUnits(const char16_t* text)
-{
-    uint64_t units = 0;
-    std::memcpy(&units, text, 4 * sizeof(char16_t));
-    return units;
-}
 
 // The units' lanes; the lanes after them are 0. Reads the units only.
 template <std::size_t Units>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Text/SameUnits.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "Mimics/DrawingLib/Text/TextRange.h"
 #include "Mimics/DrawingLib/Xml/XmlName.h"
@@ -7,7 +8,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -68,14 +68,6 @@ protected:
     // The terminator is followed by this many more U+0000 units, so that
     // four units may be loaded at once from anywhere up to the terminator.
     static constexpr std::size_t kReadAhead = 3;
-
-    // Four units in one word, a unit to each 16-bit lane.
-    static uint64_t LoadFourUnits(const char16_t* p) noexcept
-    {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        return word;
-    }
 
     // The lane of the first unit in memory order among the lanes of a word
     // from LoadFourUnits that have a bit set in marks; 0 where the machine's

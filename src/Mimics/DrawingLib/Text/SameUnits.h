@@ -6,16 +6,20 @@
 
 namespace Drawing {
 
+// Four units in one word, a unit to each 16-bit lane, the first unit in
+// memory order in the lowest lane on a little-endian machine.
+inline uint64_t LoadFourUnits(const char16_t* units) noexcept
+{
+    uint64_t word;
+    std::memcpy(&word, units, sizeof word);
+    return word;
+}
+
 // Whether count units at p and q are the same. Eight bytes at a time, the
 // last eight overlapping the ones before: names are short, too short for a
 // library call to pay.
 inline bool SameUnits(const char16_t* p, const char16_t* q, std::size_t count) noexcept
 {
-    const auto eightAt = [](const char16_t* units) {
-        uint64_t value;
-        std::memcpy(&value, units, sizeof value);
-        return value;
-    };
     if (count < 4) {
         for (; count > 0; --count, ++p, ++q) {
             if (*p != *q)
@@ -24,10 +28,10 @@ inline bool SameUnits(const char16_t* p, const char16_t* q, std::size_t count) n
         return true;
     }
     for (std::size_t i = 0; i + 4 < count; i += 4) {
-        if (eightAt(p + i) != eightAt(q + i))
+        if (LoadFourUnits(p + i) != LoadFourUnits(q + i))
             return false;
     }
-    return eightAt(p + count - 4) == eightAt(q + count - 4);
+    return LoadFourUnits(p + count - 4) == LoadFourUnits(q + count - 4);
 }
 
 } // namespace Drawing
