@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -26,6 +28,17 @@ using namespace Drawing;
 namespace {
 
 constexpr char16_t kPagePath[] = u"/pages/bench.vemx";
+
+// Every benchmark of the program runs with the allocator's thresholds fixed,
+// so that no figure depends on what ran before it: glibc otherwise moves its
+// mmap threshold as large blocks are freed, and then a page-sized buffer
+// (ours or pugixml's copy of the bytes) costs fresh pages on every run, or
+// on none, by the history of the process.
+[[maybe_unused]] const bool kAllocatorThresholdsFixed = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    return true;
+}();
 
 // The written bytes stay in the buffer: copying them out is no part of a
 // write (nor of pugixml's save). Not inlined, so that an instruction
