@@ -1,3 +1,4 @@
+#include "PageReadSupport.h"
 #include "XmlTestSupport.h"
 
 #include "Mimics/DrawingLib/Elements/Ellipse.h"
@@ -68,21 +69,11 @@ const TypeDescriptor AlternatingShape::StaticType(u"KnownAttributeAlternatingSha
                                                   &CreateObject<AlternatingShape>, nullptr, 0,
                                                   &AlternatingShape::GetDynamicPDs);
 
-struct ReadResult {
-    ObjectRef<ProjectRootElement> root;
-    std::vector<ReadWarning> warnings;
-};
-
-template <class Reader>
-ReadResult Read(const std::string& children)
+PageRead Read(const std::string& children, bool keepsAnswers)
 {
     const std::string text =
         kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n" + children + "\t</Children>\r\n</ProjectRootElement>\r\n";
-    ReadResult result{MakeObject<ProjectRootElement>(), {}};
-    Reader reader(Bytes(text), StringBuffer(kPagePath), result.root.Get());
-    reader.ReadProject(StringBuffer(kPagePath));
-    result.warnings = reader.GetWarnings();
-    return result;
+    return keepsAnswers ? ReadPage<XmlProjectReader>(text, kPagePath) : ReadPage<LookingUpReader>(text, kPagePath);
 }
 
 template <class T>
@@ -92,25 +83,13 @@ T* ChildAt(ProjectRootElement* root, std::size_t index)
     return index < children.size() ? dynamic_cast<T*>(children[index].Get()) : nullptr;
 }
 
-std::u16string_view KeptText(Object* object, std::u16string_view name)
-{
-    auto* kept = dynamic_cast<MissingValuePropertyDescriptor*>(
-        object->FindPropertyDescriptor(name.data(), name.data() + name.size()));
-    return kept != nullptr ? kept->GetText().View() : std::u16string_view(u"<none>");
-}
-
 // Reads with and without kept answers: the same tree, the same warnings.
-ReadResult ReadBothWays(const std::string& children)
+PageRead ReadBothWays(const std::string& children)
 {
-    ReadResult kept = Read<XmlProjectReader>(children);
-    const ReadResult lookedUp = Read<LookingUpReader>(children);
+    PageRead kept = Read(children, true);
+    const PageRead lookedUp = Read(children, false);
     EXPECT_EQ(WriteDocument(kept.root.Get()), WriteDocument(lookedUp.root.Get()));
-    EXPECT_EQ(kept.warnings.size(), lookedUp.warnings.size());
-    for (std::size_t i = 0; i < kept.warnings.size() && i < lookedUp.warnings.size(); ++i) {
-        EXPECT_EQ(kept.warnings[i].line, lookedUp.warnings[i].line);
-        EXPECT_EQ(kept.warnings[i].column, lookedUp.warnings[i].column);
-        EXPECT_EQ(kept.warnings[i].message.View(), lookedUp.warnings[i].message.View());
-    }
+    ExpectSameWarnings(kept.warnings, lookedUp.warnings);
     return kept;
 }
 
@@ -119,7 +98,7 @@ TEST(KnownAttributeTest, SameNameOnOtherClassesIsAnsweredPerClass)
     const TestSupport::FakeDrawingApplication application;
     // "LineWidth" is the border width on a fill bar, unknown on a rectangle;
     // "AngleStart" the arc's beginning on an ellipse, unknown on a rectangle.
-    const ReadResult read = ReadBothWays("\t\t<Rectangle LineWidth=\"3\" AngleStart=\"10\"/>\r\n"
+    const PageRead read = ReadBothWays("\t\t<Rectangle LineWidth=\"3\" AngleStart=\"10\"/>\r\n"
                                          "\t\t<FillBar LineWidth=\"4\"/>\r\n"
                                          "\t\t<Ellipse AngleStart=\"20\"/>\r\n"
                                          "\t\t<Rectangle LineWidth=\"5\" AngleStart=\"30\"/>\r\n"
@@ -190,7 +169,7 @@ TEST(KnownAttributeTest, AttributesInAnyOrderReadAsLookedUp)
 
 TEST(KnownAttributeTest, UnknownAttributeIsKeptByEveryObject)
 {
-    const ReadResult read = ReadBothWays("\t\t<Rectangle Note=\"a\" Width=\"1\"/>\r\n"
+    const PageRead read = ReadBothWays("\t\t<Rectangle Note=\"a\" Width=\"1\"/>\r\n"
                                          "\t\t<Rectangle Note=\"b\" Width=\"2\"/>\r\n"
                                          "\t\t<Rectangle Width=\"3\" Note=\"c\"/>\r\n");
     const char16_t* const notes[] = {u"a", u"b", u"c"};
@@ -204,7 +183,7 @@ TEST(KnownAttributeTest, UnknownAttributeIsKeptByEveryObject)
 
 TEST(KnownAttributeTest, UnsettableValueWarnsOnEveryObject)
 {
-    const ReadResult read = ReadBothWays("\t\t<Rectangle BorderWidth=\"thick\"/>\r\n"
+    const PageRead read = ReadBothWays("\t\t<Rectangle BorderWidth=\"thick\"/>\r\n"
                                          "\t\t<Rectangle BorderWidth=\"2\"/>\r\n"
                                          "\t\t<Rectangle  BorderWidth=\"wide\"/>\r\n");
     ASSERT_EQ(read.warnings.size(), 2u);
@@ -217,7 +196,7 @@ TEST(KnownAttributeTest, UnsettableValueWarnsOnEveryObject)
 
 TEST(KnownAttributeTest, DynamicPropertiesAreAskedPerObject)
 {
-    const ReadResult read = ReadBothWays("\t\t<KnownAttributeAlternatingShape Level=\"1\" Width=\"5\"/>\r\n"
+    const PageRead read = ReadBothWays("\t\t<KnownAttributeAlternatingShape Level=\"1\" Width=\"5\"/>\r\n"
                                          "\t\t<KnownAttributeAlternatingShape Level=\"2\" Width=\"6\"/>\r\n"
                                          "\t\t<KnownAttributeAlternatingShape Level=\"3\" Width=\"7\"/>\r\n"
                                          "\t\t<KnownAttributeAlternatingShape Level=\"4\" Width=\"8\"/>\r\n");
@@ -241,7 +220,7 @@ TEST(KnownAttributeTest, DynamicPropertiesAreAskedPerObject)
 TEST(KnownAttributeTest, LegacyFillStyleMapsOnTheTypesThatTakeIt)
 {
     const TestSupport::FakeDrawingApplication application;
-    const ReadResult read = ReadBothWays("\t\t<Rectangle FillStyle=\"Solid\"/>\r\n"
+    const PageRead read = ReadBothWays("\t\t<Rectangle FillStyle=\"Solid\"/>\r\n"
                                          "\t\t<FillBar FillStyle=\"Solid\"/>\r\n"
                                          "\t\t<Rectangle FillStyle=\"Solid\"/>\r\n"
                                          "\t\t<FillBar FillStyle=\"Solid\"/>\r\n");
@@ -263,7 +242,7 @@ TEST(KnownAttributeTest, ColourTextsGiveTheColourTablesAnswer)
             children += static_cast<char>(*unit);
         children += "\"/>\r\n";
     }
-    const ReadResult read = ReadBothWays(children);
+    const PageRead read = ReadBothWays(children);
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         SCOPED_TRACE(i);
         Rectangle* rectangle = ChildAt<Rectangle>(read.root.Get(), i);

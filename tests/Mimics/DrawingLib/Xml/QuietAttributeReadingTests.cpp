@@ -1,3 +1,4 @@
+#include "PageReadSupport.h"
 #include "XmlTestSupport.h"
 
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -5,7 +6,6 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
-#include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
 
@@ -33,52 +33,16 @@ protected:
     bool MayTakeSharedObject(TextRange) override { return true; }
 };
 
-struct ReadResult {
-    ObjectRef<ProjectRootElement> root;
-    std::vector<ReadWarning> warnings;
-};
-
 template <class Reader>
-ReadResult Read(const std::string& text)
+PageRead Read(const std::string& text, bool mayFail = false)
 {
-    ReadResult result{MakeObject<ProjectRootElement>(), {}};
-    Reader reader(Bytes(text), StringBuffer(kPagePath), result.root.Get());
-    reader.ReadProject(StringBuffer(kPagePath));
-    result.warnings = reader.GetWarnings();
-    return result;
-}
-
-struct FailedRead {
-    uint32_t line = 0;
-    std::size_t warnings = 0;
-};
-
-template <class Reader>
-FailedRead ReadFailing(const std::string& text)
-{
-    FailedRead result;
-    const ObjectRef<ProjectRootElement> root = MakeObject<ProjectRootElement>();
-    Reader reader(Bytes(text), StringBuffer(kPagePath), root.Get());
-    try {
-        reader.ReadProject(StringBuffer(kPagePath));
-    } catch (const LineNumberError& error) {
-        result.line = error.GetLine();
-    }
-    result.warnings = reader.GetWarnings().size();
-    return result;
+    return ReadPage<Reader>(text, kPagePath, mayFail);
 }
 
 Rectangle* RectangleAt(ProjectRootElement* root, std::size_t index)
 {
     const auto& children = root->GetChildren();
     return index < children.size() ? dynamic_cast<Rectangle*>(children[index].Get()) : nullptr;
-}
-
-std::u16string_view KeptText(Object* object, std::u16string_view name)
-{
-    auto* kept = dynamic_cast<MissingValuePropertyDescriptor*>(
-        object->FindPropertyDescriptor(name.data(), name.data() + name.size()));
-    return kept != nullptr ? kept->GetText().View() : std::u16string_view(u"<none>");
 }
 
 TEST(QuietAttributeReadingTest, RectanglesReadAsWithTheAttributeList)
@@ -94,8 +58,8 @@ TEST(QuietAttributeReadingTest, RectanglesReadAsWithTheAttributeList)
                              "\t\t<Rectangle Height=\"6.25\" CornerRoundRadius=\"round\"></Rectangle>\r\n"
                              "\t</Children>\r\n"
                              "</ProjectRootElement>\r\n";
-    const ReadResult quick = Read<XmlProjectReader>(text);
-    const ReadResult listed = Read<ListReader>(text);
+    const PageRead quick = Read<XmlProjectReader>(text);
+    const PageRead listed = Read<ListReader>(text);
 
     Rectangle* first = RectangleAt(quick.root.Get(), 0);
     ASSERT_NE(first, nullptr);
@@ -111,12 +75,7 @@ TEST(QuietAttributeReadingTest, RectanglesReadAsWithTheAttributeList)
     EXPECT_EQ(second->GetHeight(), 6.25f);
 
     ASSERT_EQ(quick.warnings.size(), 2u);
-    ASSERT_EQ(listed.warnings.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(quick.warnings[i].line, listed.warnings[i].line);
-        EXPECT_EQ(quick.warnings[i].column, listed.warnings[i].column);
-        EXPECT_EQ(quick.warnings[i].message.View(), listed.warnings[i].message.View());
-    }
+    ExpectSameWarnings(quick.warnings, listed.warnings);
     EXPECT_EQ(quick.warnings[0].line, 5u);
     EXPECT_EQ(quick.warnings[1].line, 6u);
     EXPECT_EQ(WriteDocument(quick.root.Get()), WriteDocument(listed.root.Get()));
@@ -149,29 +108,19 @@ TEST(QuietAttributeReadingTest, KnownAttributesWarnAndFailAsWithTheAttributeList
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string text = teach + c.rectangles + end;
-        if (c.fails) {
-            const FailedRead quick = ReadFailing<XmlProjectReader>(text);
-            const FailedRead listed = ReadFailing<ListReader>(text);
-            EXPECT_NE(quick.line, 0u);
-            EXPECT_EQ(quick.line, listed.line);
-            EXPECT_EQ(quick.warnings, listed.warnings);
-            continue;
-        }
-        const ReadResult quick = Read<XmlProjectReader>(text);
-        const ReadResult listed = Read<ListReader>(text);
-        ASSERT_EQ(quick.warnings.size(), listed.warnings.size());
-        for (std::size_t i = 0; i < quick.warnings.size(); ++i) {
-            EXPECT_EQ(quick.warnings[i].line, listed.warnings[i].line);
-            EXPECT_EQ(quick.warnings[i].column, listed.warnings[i].column);
-            EXPECT_EQ(quick.warnings[i].message.View(), listed.warnings[i].message.View());
-        }
-        EXPECT_EQ(WriteDocument(quick.root.Get()), WriteDocument(listed.root.Get()));
+        const PageRead quick = Read<XmlProjectReader>(text, c.fails);
+        const PageRead listed = Read<ListReader>(text, c.fails);
+        EXPECT_EQ(quick.failingLine.has_value(), c.fails);
+        EXPECT_EQ(quick.failingLine, listed.failingLine);
+        ExpectSameWarnings(quick.warnings, listed.warnings);
+        if (!c.fails)
+            EXPECT_EQ(WriteDocument(quick.root.Get()), WriteDocument(listed.root.Get()));
     }
 }
 
 TEST(QuietAttributeReadingTest, ReadRectangleNotifiesAgainAfterwards)
 {
-    const ReadResult read = Read<XmlProjectReader>(
+    const PageRead read = Read<XmlProjectReader>(
         kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n\t\t<Rectangle Width=\"3\" X=\"4\" BorderWidth=\"2\"/>\r\n"
                        "\t</Children>\r\n</ProjectRootElement>\r\n");
     Rectangle* rectangle = RectangleAt(read.root.Get(), 0);
