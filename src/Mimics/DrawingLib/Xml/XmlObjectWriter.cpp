@@ -212,53 +212,44 @@ bool IsWrittenValue(Object* object, PropertyDescriptor* pd, bool hasDefault, typ
     return !hasDefault || !T::Equals(value, typed.GetDefaultValue());
 }
 
+template <class T>
+[[gnu::always_inline]] inline void XmlObjectWriter::WriteAsciiDirectValue(
+    Object* object, const Written& written, char* (*format)(typename T::ValueType, char*))
+{
+    typename T::ValueType value;
+    if (IsWrittenValue<T>(object, written.pd, written.hasDefault, value))
+        WriteAsciiValue(object, written, format, value);
+}
+
 [[gnu::always_inline]] inline bool XmlObjectWriter::WriteDirectValueAttribute(Object* object, const Written& written)
 {
     switch (written.direct) {
     case DirectValue::None:
         return false;
-    case DirectValue::Coord: {
-        float value;
-        if (IsWrittenValue<CoordPDTraits>(object, written.pd, written.hasDefault, value))
-            WriteAsciiValue(object, written, &FormatCoordText, value);
+    case DirectValue::Coord:
+        WriteAsciiDirectValue<CoordPDTraits>(object, written, &FormatCoordText);
         return true;
-    }
-    case DirectValue::Bool: {
-        bool value;
-        if (IsWrittenValue<BoolPDTraits>(object, written.pd, written.hasDefault, value))
-            WriteAsciiValue(object, written, &FormatBoolText, value);
+    case DirectValue::Bool:
+        WriteAsciiDirectValue<BoolPDTraits>(object, written, &FormatBoolText);
         return true;
-    }
     case DirectValue::Color: {
         Color value;
         if (IsWrittenValue<ColorPDTraits>(object, written.pd, written.hasDefault, value))
             WriteColorValue(written, value);
         return true;
     }
-    case DirectValue::Float: {
-        float value;
-        if (IsWrittenValue<FloatPDTraits>(object, written.pd, written.hasDefault, value))
-            WriteAsciiValue(object, written, &FormatFloatText, value);
+    case DirectValue::Float:
+        WriteAsciiDirectValue<FloatPDTraits>(object, written, &FormatFloatText);
         return true;
-    }
-    case DirectValue::Double: {
-        double value;
-        if (IsWrittenValue<DoublePDTraits>(object, written.pd, written.hasDefault, value))
-            WriteAsciiValue(object, written, &FormatDoubleText, value);
+    case DirectValue::Double:
+        WriteAsciiDirectValue<DoublePDTraits>(object, written, &FormatDoubleText);
         return true;
-    }
-    case DirectValue::Int32: {
-        int32_t value;
-        if (IsWrittenValue<Int32PDTraits>(object, written.pd, written.hasDefault, value))
-            WriteAsciiValue(object, written, &FormatInt32Text, value);
+    case DirectValue::Int32:
+        WriteAsciiDirectValue<Int32PDTraits>(object, written, &FormatInt32Text);
         return true;
-    }
-    case DirectValue::UInt32: {
-        uint32_t value;
-        if (IsWrittenValue<UInt32PDTraits>(object, written.pd, written.hasDefault, value))
-            WriteAsciiValue(object, written, &FormatUInt32Text, value);
+    case DirectValue::UInt32:
+        WriteAsciiDirectValue<UInt32PDTraits>(object, written, &FormatUInt32Text);
         return true;
-    }
     }
     return false;
 }

@@ -112,6 +112,11 @@ private:
     bool WriteDirectValueAttribute(Object* object, const Written& written);
     template <class Value>
     void WriteAsciiValue(Object* object, const Written& written, char* (*format)(Value, char*), Value value);
+    // The value of a plain static descriptor of traits T, formatted by
+    // format, when it is to be written.
+    template <class T>
+    void WriteAsciiDirectValue(Object* object, const Written& written,
+                               char* (*format)(typename T::ValueType, char*));
     void WriteColorValue(const Written& written, Color value);
     void WriteSubStringAttribute(Object* object, const Written& written, int32_t& subStringNumber);
     void WriteChildElements(Object* object, const Written& written);
