@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Drawing::Windows {
@@ -24,6 +25,8 @@ void SetError(StringBuffer* errorText, const QString& message)
     const std::u16string text = message.toStdU16String();
     errorText->Assign(text.data(), text.data() + text.size());
 }
+
+constexpr std::size_t kReadChunkBytes = std::size_t(1) << 20;
 
 struct ZipArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -100,17 +103,46 @@ bool HostFileOperations::ReadArchiveMember(const StringBuffer& packagePath, cons
                  QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_strerror(archive.get())), parseName));
         return false;
     }
-    std::vector<uint8_t> content(static_cast<std::size_t>(stat.size));
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const zip_int64_t read = zip_fread(file.get(), content.data() + done, content.size() - done);
-        if (read <= 0) {
-            SetError(errorText,
-                     QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_file_strerror(file.get())), parseName));
-            return false;
-        }
-        done += static_cast<std::size_t>(read);
+    // The declared size is only a claim of the package: bounded before the
+    // read, the buffer grown as bytes arrive, and the end checked against it.
+    if (stat.size > kMaxArchiveMemberBytes) {
+        SetError(errorText, QStringLiteral("Member of %1 bytes is larger than the limit of %2 bytes\r\n(%3)")
+                                .arg(stat.size)
+                                .arg(kMaxArchiveMemberBytes)
+                                .arg(parseName));
+        return false;
     }
+    const auto declared = static_cast<std::size_t>(stat.size);
+    const auto readError = [&] {
+        SetError(errorText,
+                 QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_file_strerror(file.get())), parseName));
+        return false;
+    };
+    const auto sizeError = [&] {
+        SetError(errorText,
+                 QStringLiteral("Member does not match its declared size of %1 bytes\r\n(%2)").arg(stat.size).arg(parseName));
+        return false;
+    };
+    std::vector<uint8_t> content;
+    while (content.size() < declared) {
+        const std::size_t done = content.size();
+        const std::size_t chunk = std::min(declared - done, kReadChunkBytes);
+        content.resize(done + chunk);
+        const zip_int64_t read = zip_fread(file.get(), content.data() + done, chunk);
+        if (read < 0)
+            return readError();
+        if (read == 0)
+            return sizeError();
+        content.resize(done + static_cast<std::size_t>(read));
+    }
+    // Reading past the end lets libzip check the checksum and the size, and
+    // shows a member that inflates to more than it declares.
+    uint8_t beyond = 0;
+    const zip_int64_t extra = zip_fread(file.get(), &beyond, 1);
+    if (extra < 0)
+        return readError();
+    if (extra > 0)
+        return sizeError();
     bytes = std::move(content);
     return true;
 }

@@ -13,10 +13,16 @@ namespace Drawing::Windows {
 // of one member of a ZIP package. Any thread; no shared state.
 class HostFileOperations : public IFileBytesReader, public IArchiveMemberReader {
 public:
+    // Far above any workbook member a person writes; a package declaring or
+    // inflating to more is damaged or hostile and is refused, not read.
+    static constexpr std::uint64_t kMaxArchiveMemberBytes = 256ull << 20;
+
     bool ReadFileBytes(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) override;
     bool WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount,
                         StringBuffer* errorText);
-    // Member paths written with "\" are matched with "/".
+    // Member paths written with "\" are matched with "/". A member larger
+    // than kMaxArchiveMemberBytes, or whose content does not end at the size
+    // its directory entry declares, is a failed read.
     bool ReadArchiveMember(const StringBuffer& packagePath, const StringBuffer& memberPath,
                            std::vector<uint8_t>& bytes, StringBuffer* errorText) override;
 };

@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,97 @@ void WritePackage(const QString& path, const std::vector<Member>& members)
                   0);
     }
     ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Rewrites the uncompressed size a member declares, in its local header and
+// in the central directory, as a damaged or hostile package would.
+void PatchDeclaredSize(const QString& path, const std::string& member, uint32_t declared)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray data = file.readAll();
+    struct Header {
+        const char* signature;
+        qsizetype nameAt;
+        qsizetype sizeAt;
+    };
+    int patched = 0;
+    for (const Header header : {Header{"PK\x03\x04", 30, 22}, Header{"PK\x01\x02", 46, 24}}) {
+        for (qsizetype at = data.indexOf(header.signature); at >= 0; at = data.indexOf(header.signature, at + 4)) {
+            if (data.mid(at + header.nameAt, static_cast<qsizetype>(member.size())).toStdString() != member)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                data[at + header.sizeAt + i] = static_cast<char>((declared >> (8 * i)) & 0xFFu);
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, 2);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(data), data.size());
+}
+
+// A member of zeros made as it is compressed, so that a bomb needs no buffer
+// of its inflated size.
+struct ZeroSource {
+    zip_uint64_t size = 0;
+    zip_uint64_t offset = 0;
+    zip_error_t error{};
+};
+
+zip_int64_t ReadZeros(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<ZeroSource*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t count = std::min(length, source->size - source->offset);
+        std::memset(data, 0, static_cast<std::size_t>(count));
+        source->offset += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->size = source->size;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// Writes a translation workbook whose shared strings are zeroCount zeros,
+// deflated (a few hundred kilobytes for the limit's worth).
+void WriteZeroBomb(const QString& path, zip_uint64_t zeroCount)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    ZeroSource zeros;
+    zeros.size = zeroCount;
+    zip_error_init(&zeros.error);
+    zip_source_t* source = zip_source_function(archive, ReadZeros, &zeros);
+    ASSERT_NE(source, nullptr);
+    const zip_int64_t index = zip_file_add(archive, "xl/sharedStrings.xml", source, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1), 0);
+    static const char sheet[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet/>";
+    zip_source_t* sheetSource = zip_source_buffer(archive, sheet, sizeof sheet - 1, 0);
+    ASSERT_GE(zip_file_add(archive, "xl/worksheets/sheet1.xml", sheetSource, 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    zip_error_fini(&zeros.error);
 }
 
 class HostFileOperationsTest : public testing::Test {
@@ -159,6 +253,79 @@ TEST_F(HostFileOperationsTest, WorkbookWrittenByACommonSpreadsheetWriter)
     for (const Case& c : cases) {
         const StringBuffer text(c.text);
         EXPECT_EQ(Narrow(dictionary.Translate(text, HashTranslatablePhrase(text.View()).hash, true)), c.expected);
+    }
+}
+
+TEST_F(HostFileOperationsTest, MemberTooLargeOrUnlikeItsDeclaredSizeIsAFailedRead)
+{
+    const std::string text = "stored text";
+    const std::string big(5000, 'x');
+    struct Case {
+        const char* label;
+        std::string content;
+        bool deflated;
+        uint32_t declared;
+        const char* reason; // null: libzip's own reason
+    };
+    const Case cases[] = {
+        {"stored, declares 0xFFFFFFF0", text, false, 0xFFFFFFF0u, "larger than the limit"},
+        {"deflated, declares 0xFFFFFFF0", big, true, 0xFFFFFFF0u, "larger than the limit"},
+        {"deflated, declares just over the limit", big, true,
+         static_cast<uint32_t>(HostFileOperations::kMaxArchiveMemberBytes + 1), "larger than the limit"},
+        {"deflated, inflates to more", big, true, 100u, "declared size of 100 bytes"},
+        {"stored, holds more", big, false, 100u, "declared size of 100 bytes"},
+        {"deflated, inflates to less", text, true, 4000u, nullptr},
+        {"stored, holds less", text, false, 4000u, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString package = File("book.xlsx");
+        WritePackage(package, {{"xl/member.xml", c.content, c.deflated}});
+        PatchDeclaredSize(package, "xl/member.xml", c.declared);
+        std::vector<uint8_t> bytes{1, 2, 3};
+        StringBuffer error;
+        EXPECT_FALSE(files.ReadArchiveMember(Path(package), StringBuffer(u"xl/member.xml"), bytes, &error));
+        const std::string reason = Narrow(error);
+        EXPECT_NE(reason.find("xl/member.xml"), std::string::npos) << reason;
+        if (c.reason != nullptr)
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        // The caller's vector is left as it was.
+        EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+    }
+}
+
+TEST_F(HostFileOperationsTest, WorkbookWithAHugeDeclaredMemberIsALoadError)
+{
+    const QString package = QStringLiteral(ZV_TEST_DATA_DIR "/translation/declared-huge-member.xlsx");
+    Dictionary dictionary;
+    StringBuffer error;
+    EXPECT_FALSE(dictionary.Load(Path(package), files, &error));
+    EXPECT_NE(Narrow(error).find("larger than the limit"), std::string::npos) << Narrow(error);
+    EXPECT_FALSE(dictionary.IsLoaded(Path(package)));
+}
+
+TEST_F(HostFileOperationsTest, ZipBombWorkbookIsALoadError)
+{
+    const QString package = File("bomb.xlsx");
+    WriteZeroBomb(package, HostFileOperations::kMaxArchiveMemberBytes + 1);
+    ASSERT_LT(QFileInfo(package).size(), 4 << 20);
+    struct Case {
+        const char* label;
+        uint32_t declared; // 0: as written
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"declares its inflated size", 0, "larger than the limit"},
+        {"declares a small size", 1000, "declared size of 1000 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.declared != 0)
+            PatchDeclaredSize(package, "xl/sharedStrings.xml", c.declared);
+        Dictionary dictionary;
+        StringBuffer error;
+        EXPECT_FALSE(dictionary.Load(Path(package), files, &error));
+        EXPECT_NE(Narrow(error).find(c.reason), std::string::npos) << Narrow(error);
     }
 }
 
