@@ -287,8 +287,9 @@ TEST_F(HostFileOperationsTest, MemberTooLargeOrUnlikeItsDeclaredSizeIsAFailedRea
         EXPECT_FALSE(files.ReadArchiveMember(Path(package), StringBuffer(u"xl/member.xml"), bytes, &error));
         const std::string reason = Narrow(error);
         EXPECT_NE(reason.find("xl/member.xml"), std::string::npos) << reason;
-        if (c.reason != nullptr)
+        if (c.reason != nullptr) {
             EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
         // The caller's vector is left as it was.
         EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
     }
