@@ -3,10 +3,21 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Text/TextNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace Drawing {
+
+namespace {
+
+// Every double's fixed form ends within this many decimals (the smallest
+// subnormal, 2^-1074, has exactly 1074): more would only add zeros, up to a
+// gigabyte of them on each update for a page's stray value.
+constexpr uint32_t kMaxDecimalPlaces =
+    static_cast<uint32_t>(std::numeric_limits<double>::digits - std::numeric_limits<double>::min_exponent);
+
+} // namespace
 
 template <class S>
 void NumberToStringConvertParams<S>::Convert(const typename S::ValueType& value, StringBuffer& result)
@@ -15,7 +26,8 @@ void NumberToStringConvertParams<S>::Convert(const typename S::ValueType& value,
         result = u"----";
         return;
     }
-    result.Format(u"%s%.*f%s", _prefix, static_cast<int32_t>(_decimalPlaces), static_cast<double>(value), _suffix);
+    const auto places = static_cast<int32_t>(std::min(_decimalPlaces, kMaxDecimalPlaces));
+    result.Format(u"%s%.*f%s", _prefix, places, static_cast<double>(value), _suffix);
 }
 
 template <class S>

@@ -60,6 +60,47 @@ TEST(NumberConvertParamsTest, FloatAndDoubleToText)
     });
 }
 
+TEST(NumberConvertParamsTest, DecimalPlacesBeyondEveryDoublesDigitsAreBounded)
+{
+    // 2^-1074, the smallest subnormal, has exactly 1074 decimals, ending in 5.
+    constexpr std::size_t kExactPlaces = 1074;
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        uint32_t decimals;
+        double value;
+        std::size_t length;
+        char last;
+    };
+    const Case cases[] = {
+        {1073, smallest, 2 + 1073, '2'}, // ...25 rounded half to even
+        {1074, smallest, 2 + kExactPlaces, '5'},
+        {1075, smallest, 2 + kExactPlaces, '5'},
+        {1075, 0.5, 2 + kExactPlaces, '0'},
+        {999999999, -0.5, 3 + kExactPlaces, '0'},
+        {0x7FFFFFFFu, 0.5, 2 + kExactPlaces, '0'},
+        {0xFFFFFFFFu, 0.5, 2 + kExactPlaces, '0'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.decimals << " places of " << c.value);
+        auto d = MakeObject<DoubleToStringConvertParams>();
+        SetProperty(*d, DoubleToStringConvertParams::DecimalPlacesPD, c.decimals);
+        StringBuffer out;
+        d->Convert(c.value, out);
+        const std::u16string_view text = out.View();
+        ASSERT_EQ(text.size(), c.length);
+        EXPECT_EQ(text.back(), char16_t(c.last));
+        // The stored property keeps what the page says.
+        EXPECT_EQ(DoubleToStringConvertParams::DecimalPlacesPD.GetValue(d.Get()), c.decimals);
+        if (c.value != smallest) {
+            auto f = MakeObject<FloatToStringConvertParams>();
+            SetProperty(*f, FloatToStringConvertParams::DecimalPlacesPD, c.decimals);
+            StringBuffer floatOut;
+            f->Convert(static_cast<float>(c.value), floatOut);
+            EXPECT_EQ(floatOut.View(), text);
+        }
+    }
+}
+
 TEST(NumberConvertParamsTest, TextBackToNumber)
 {
     struct Case {
