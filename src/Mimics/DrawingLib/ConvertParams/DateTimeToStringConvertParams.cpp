@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 #include <ctime>
+#include <limits>
 
 namespace Drawing {
 
@@ -13,6 +14,7 @@ StaticValuePropertyDescriptor<DateTimeFormatPDTraits>
 
 namespace {
 PropertyDescriptor* const kDateTimeToStringPDs[] = {&Self::FormatPD};
+constexpr int32_t kTmYearBase = 1900;
 } // namespace
 
 const TypeDescriptor Self::StaticType(u"DateTimeToStringConvertParams", u"DateTimeToStringConvertParams",
@@ -38,13 +40,15 @@ void DateTimeToStringConvertParams::Convert(const int64_t& value, StringBuffer& 
     const std::time_t seconds = static_cast<std::time_t>(value);
     // GUI thread only, so the runtime's shared result buffer is not raced.
     const std::tm* local = std::localtime(&seconds);
-    if (local == nullptr) {
+    // The C library breaks down years up to INT_MAX + 1900; the full year
+    // must still fit the int it is printed from.
+    if (local == nullptr || local->tm_year > std::numeric_limits<int32_t>::max() - kTmYearBase) {
         result = u"----";
         return;
     }
     const int32_t day = local->tm_mday;
     const int32_t month = local->tm_mon + 1;
-    const int32_t year = local->tm_year + 1900;
+    const int32_t year = local->tm_year + kTmYearBase;
     switch (_format) {
     case DateTimeFormat::Time:
         result.Format(u"%02d:%02d:%02d", local->tm_hour, local->tm_min, local->tm_sec);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace DrawingTests {
 namespace {
 
@@ -82,6 +85,53 @@ TEST(DateTimeConvertParamsTest, DateTimeToLocalText)
             EXPECT_EQ(back, 0);
         }
     });
+}
+
+// Seconds since 1970 of a UTC civil time, for years far beyond time_t's
+// usual uses.
+int64_t UtcSeconds(int64_t year, unsigned month, unsigned day, int64_t secondOfDay)
+{
+    year -= month <= 2 ? 1 : 0;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return (era * 146097 + static_cast<int64_t>(dayOfEra) - 719468) * 86400 + secondOfDay;
+}
+
+TEST(DateTimeConvertParamsTest, TimesWhoseYearDoesNotFitShowTheFailureText)
+{
+    constexpr int64_t kLastSecond = 86399;
+    constexpr int64_t kMaxYear = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kMinYear = int64_t(std::numeric_limits<int32_t>::min()) + 1900;
+    struct Case {
+        const char* label;
+        int64_t time;
+        const char* dayMonthYear;
+        const char* time24;
+    };
+    const Case cases[] = {
+        {"last second of year INT32_MAX", UtcSeconds(kMaxYear, 12, 31, kLastSecond), "31.12.2147483647", "23:59:59"},
+        {"first second of year 2^31", UtcSeconds(kMaxYear + 1, 1, 1, 0), "----", "----"},
+        {"last year the C library breaks down", UtcSeconds(kMaxYear + 1900, 6, 1, 0), "----", "----"},
+        {"beyond the C library", UtcSeconds(kMaxYear + 1901, 1, 1, 0), "----", "----"},
+        {"first second the C library breaks down", UtcSeconds(kMinYear, 1, 1, 0), "01.01.-2147481748", "00:00:00"},
+        {"before the C library", UtcSeconds(kMinYear, 1, 1, 0) - 1, "----", "----"},
+        {"largest time", std::numeric_limits<int64_t>::max(), "----", "----"},
+        {"smallest time", std::numeric_limits<int64_t>::min(), "----", "----"},
+    };
+    TestSupport::TimeZoneGuard zone("UTC");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto cp = MakeObject<DateTimeToStringConvertParams>();
+        StringBuffer out;
+        DateTimeToStringConvertParams::FormatPD.SetValue(cp.Get(), DateTimeFormat::DayMonthYear);
+        cp->Convert(c.time, out);
+        EXPECT_EQ(Utf8(out), c.dayMonthYear);
+        DateTimeToStringConvertParams::FormatPD.SetValue(cp.Get(), DateTimeFormat::Time);
+        cp->Convert(c.time, out);
+        EXPECT_EQ(Utf8(out), c.time24);
+    }
 }
 
 TEST(DateTimeConvertParamsTest, FormatNamesAndDefaults)
