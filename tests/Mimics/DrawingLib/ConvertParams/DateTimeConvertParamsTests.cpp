@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/ConvertParams/DateTimeToStringConvertParams.h"
 #include "Mimics/DrawingLib/ConvertParams/FloatToDateTimeStringConvertParams.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "TestSupport/CivilSeconds.h"
 #include "TestSupport/LocaleGuard.h"
 #include "TestSupport/TimeZoneGuard.h"
 
@@ -15,6 +16,7 @@ namespace DrawingTests {
 namespace {
 
 using namespace Drawing;
+using TestSupport::UtcSeconds;
 
 constexpr float kPackedDate = 23 + 32 * 3 + 512 * 2019;
 
@@ -85,18 +87,6 @@ TEST(DateTimeConvertParamsTest, DateTimeToLocalText)
             EXPECT_EQ(back, 0);
         }
     });
-}
-
-// Seconds since 1970 of a UTC civil time, for years far beyond time_t's
-// usual uses.
-int64_t UtcSeconds(int64_t year, unsigned month, unsigned day, int64_t secondOfDay)
-{
-    year -= month <= 2 ? 1 : 0;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return (era * 146097 + static_cast<int64_t>(dayOfEra) - 719468) * 86400 + secondOfDay;
 }
 
 TEST(DateTimeConvertParamsTest, TimesWhoseYearDoesNotFitShowTheFailureText)
