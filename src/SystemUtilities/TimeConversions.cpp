@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <ctime>
+#include <limits>
 
 namespace {
 
 constexpr uint64_t kFileTimeOf1970 = 116444736000000000ull;
 constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ull;
+constexpr int kTmYearBase = 1900;
 
 SystemTime FromTm(const std::tm& parts, uint16_t milliseconds)
 {
@@ -35,12 +37,20 @@ std::tm ToTm(const SystemTime& time)
     return parts;
 }
 
-// A time the C library cannot break down gives an all-zero result.
+// SystemTime holds years 0 to 65535; the C library's reach INT_MAX + 1900,
+// where adding the 1900 would overflow.
+bool YearFitsSystemTime(const std::tm& parts)
+{
+    return parts.tm_year >= -kTmYearBase && parts.tm_year <= std::numeric_limits<uint16_t>::max() - kTmYearBase;
+}
+
+// A time the C library cannot break down, or whose year SystemTime cannot
+// hold, gives an all-zero result.
 SystemTime BreakDownLocal(int64_t seconds)
 {
     const std::time_t value = static_cast<std::time_t>(seconds);
     std::tm parts {};
-    if (localtime_r(&value, &parts) == nullptr)
+    if (localtime_r(&value, &parts) == nullptr || !YearFitsSystemTime(parts))
         return {};
     return FromTm(parts, 0);
 }
@@ -49,7 +59,7 @@ SystemTime BreakDownUtc(int64_t seconds)
 {
     const std::time_t value = static_cast<std::time_t>(seconds);
     std::tm parts {};
-    if (gmtime_r(&value, &parts) == nullptr)
+    if (gmtime_r(&value, &parts) == nullptr || !YearFitsSystemTime(parts))
         return {};
     return FromTm(parts, 0);
 }
@@ -164,8 +174,11 @@ double YearPositionSeconds(int64_t time, int64_t reference)
     std::tm referenceParts {};
     if (localtime_r(&timeValue, &parts) == nullptr)
         parts = std::tm {};
-    const int referenceYear = localtime_r(&referenceValue, &referenceParts) != nullptr ? referenceParts.tm_year + 1900 : 0;
-    const int year = parts.tm_year + 1900;
+    // In 64 bits: the C library's years reach INT_MAX + 1900.
+    const int64_t referenceYear = localtime_r(&referenceValue, &referenceParts) != nullptr
+                                      ? int64_t {referenceParts.tm_year} + kTmYearBase
+                                      : 0;
+    const int64_t year = int64_t {parts.tm_year} + kTmYearBase;
 
     uint32_t days = static_cast<uint32_t>(parts.tm_yday);
     if (year <= referenceYear)

@@ -1,10 +1,13 @@
 #include "SystemUtilities/TimeConversions.h"
+#include "TestSupport/CivilSeconds.h"
 #include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -155,6 +158,48 @@ TEST_P(TimeConversionsTest, YearPosition)
         EXPECT_EQ(YearPositionSeconds(item.time, item.reference), item.expected);
     }
     EXPECT_EQ(YearPositionSecondsMs(MakeTime(2024, 1, 1, 0, 0, 1, 500), reference2024), 86401.5);
+}
+
+TEST(TimeConversionsLimitsTest, YearsBeyondSystemTimeBreakDownToZero)
+{
+    using TestSupport::UtcSeconds;
+    TestSupport::TimeZoneGuard zone("UTC");
+    constexpr int64_t kLastSecond = 86399;
+    constexpr int64_t kIntMaxYear = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* name;
+        int64_t seconds;
+        SystemTime expected;
+    };
+    const Case cases[] = {
+        {"last second of year 65535", UtcSeconds(65535, 12, 31, kLastSecond), MakeTime(65535, 12, 31, 23, 59, 59)},
+        {"first second of year 65536", UtcSeconds(65536, 1, 1, 0), SystemTime {}},
+        {"first second of year 2^31", UtcSeconds(kIntMaxYear + 1, 1, 1, 0), SystemTime {}},
+        {"last year the C library breaks down", UtcSeconds(kIntMaxYear + 1900, 6, 1, 0), SystemTime {}},
+        {"year -1", UtcSeconds(-1, 12, 31, kLastSecond), SystemTime {}},
+        {"first second the C library breaks down", UtcSeconds(std::numeric_limits<int32_t>::min() + int64_t {1900}, 1, 1, 0),
+         SystemTime {}},
+        {"largest time", std::numeric_limits<int64_t>::max(), SystemTime {}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        // A zero result rebuilds to 0.
+        EXPECT_EQ(UnixToLocalCTime(item.seconds), item.expected.year != 0 ? item.seconds : 0);
+        if (item.seconds <= std::numeric_limits<int64_t>::max() / 1000 && item.seconds >= 0)
+            ExpectTime(MillisecondsToLocalSystemTime(item.seconds * 1000), item.expected);
+    }
+}
+
+TEST(TimeConversionsLimitsTest, YearPositionOfAYearBeyondAnInt)
+{
+    using TestSupport::UtcSeconds;
+    TestSupport::TimeZoneGuard zone("UTC");
+    const int64_t reference = UtcSeconds(2021, 6, 1, 0);
+    // Any later year counts from the end of the reference's common year.
+    EXPECT_EQ(YearPositionSeconds(UtcSeconds(int64_t {std::numeric_limits<int32_t>::max()} + 1, 1, 1, 10), reference),
+              366 * 86400.0 + 10);
+    EXPECT_EQ(YearPositionSeconds(UtcSeconds(int64_t {std::numeric_limits<int32_t>::max()} + 1900, 1, 1, 10), reference),
+              366 * 86400.0 + 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, TimeConversionsTest,
