@@ -48,7 +48,8 @@ void InsertChildItem(Object* object, uint32_t index, Object* child)
     Element* element = AsChildElement(child);
     if (child != nullptr && (element == nullptr || !container->CanInsert(element->GetType()))) {
         throw ContentError(StringBuffer::MakeFormatted(u"An object '%s' can't be added to property '%s'.",
-                                                       child->GetDisplayName(), ContainerElement::ChildrenPD.GetName()));
+                                                       child->GetDisplayName(),
+                                                       ContainerElement::ChildrenPD.GetName()));
     }
     container->GetContainerElement().InsertChild(index, element);
 }
