@@ -14,7 +14,9 @@
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+#include "SystemUtilities/CQORLog.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 
@@ -73,8 +75,14 @@ bool Project::Load(const StringBuffer& path, bool useAlternativeLanguage)
     _names.clear();
     _host->GetSharedObjects(nullptr, _names, 0);
     std::vector<uint8_t> bytes;
-    if (!_host->ReadFileBytes(path, bytes, nullptr))
+    StringBuffer reason;
+    if (!_host->ReadFileBytes(path, bytes, &reason)) {
+        // The shell tells that the page did not open; the log tells why (a
+        // file too large to show, for one).
+        CQORLog::AddLog(platform::ToUtf8(path.View()) + ": " + platform::ToUtf8(reason.View()),
+                        CQORLog::kReportError, "Project::Load");
         return false;
+    }
     _host->SetChannelCollectionPause(kCollectionPause);
     try {
         XmlProjectReader reader(bytes, path, _rootElement.Get());

@@ -10,12 +10,18 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "SystemUtilities/CQORLog.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -165,6 +171,23 @@ TEST_F(ProjectTest, UnreadableFileLoadsNothing)
     EXPECT_TRUE(host.channelCollectionPauses.empty());
     EXPECT_TRUE(host.fileWatches.empty());
     EXPECT_TRUE(project->GetPath().View().empty());
+}
+
+TEST_F(ProjectTest, UnreadableFileLogsTheHostsReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path logFolder(folder.path().toStdString());
+    CQORLog::SetLogPath(logFolder);
+    EXPECT_FALSE(project->Load(StringBuffer(kPagePath), false));
+    CQORLog::SetLogPath({});
+    std::string logs;
+    for (const auto& entry : std::filesystem::directory_iterator(logFolder)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        logs.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(logs.find("/pages/Overview.vemx: The system cannot find the file specified."), std::string::npos)
+        << logs;
 }
 
 TEST_F(ProjectTest, LoadPausesCollectionReadsThePageRefreshesAndWatchesTheFile)

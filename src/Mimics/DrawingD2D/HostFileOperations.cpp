@@ -7,7 +7,11 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace Drawing::Windows {
 
@@ -44,12 +48,35 @@ bool HostFileOperations::ReadFileBytes(const StringBuffer& path, std::vector<uin
         SetError(errorText, file.errorString());
         return false;
     }
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        SetError(errorText, file.errorString());
+    const auto tooLarge = [&] {
+        SetError(errorText, QStringLiteral("The file is larger than %1 bytes.").arg(kMaxReadFileBytes));
+        return false;
+    };
+    if (file.size() > static_cast<qint64>(kMaxReadFileBytes))
+        return tooLarge();
+    // Read in pieces up to the bound: a device or a file growing meanwhile
+    // tells no size beforehand.
+    std::vector<uint8_t> content;
+    try {
+        content.reserve(static_cast<std::size_t>(file.size()));
+        uint8_t piece[16 * 1024];
+        for (;;) {
+            const qint64 read = file.read(reinterpret_cast<char*>(piece), sizeof piece);
+            if (read < 0) {
+                SetError(errorText, file.errorString());
+                return false;
+            }
+            if (read == 0)
+                break;
+            if (static_cast<std::size_t>(read) > kMaxReadFileBytes - content.size())
+                return tooLarge();
+            content.insert(content.end(), piece, piece + read);
+        }
+    } catch (const std::bad_alloc&) {
+        SetError(errorText, QStringLiteral("Not enough memory to read the file."));
         return false;
     }
-    bytes.assign(content.begin(), content.end());
+    bytes = std::move(content);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Host/IArchiveMemberReader.h"
 #include "Mimics/DrawingLib/Host/IFileBytesReader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,11 @@ public:
     // inflating to more is damaged or hostile and is refused, not read.
     static constexpr std::uint64_t kMaxArchiveMemberBytes = 256ull << 20;
 
+    // No page, frame or colour-table file comes near this: a larger one is
+    // refused before it is read, so that a bad file cannot exhaust memory.
+    static constexpr std::size_t kMaxReadFileBytes = std::size_t(64) << 20;
+
+    // A file larger than kMaxReadFileBytes fails with its reason.
     bool ReadFileBytes(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) override;
     bool WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount,
                         StringBuffer* errorText);

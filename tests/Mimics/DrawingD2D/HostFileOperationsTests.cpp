@@ -156,6 +156,33 @@ protected:
     HostFileOperations files;
 };
 
+TEST_F(HostFileOperationsTest, ReadRefusesWhatIsLargerThanItsBoundWithTheReason)
+{
+    // Sparse: its size costs no disk and, with the bound checked first, no read.
+    const QString large = File("large.vemx");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(static_cast<qint64>(HostFileOperations::kMaxReadFileBytes) + 1));
+    }
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const Case cases[] = {
+        {"a file one byte over", large},
+        {"a device without end", QStringLiteral("/dev/zero")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes{1, 2};
+        StringBuffer error;
+        EXPECT_FALSE(files.ReadFileBytes(Path(c.path), bytes, &error));
+        EXPECT_EQ(Narrow(error), "The file is larger than 67108864 bytes.");
+        EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2}));
+    }
+}
+
 TEST_F(HostFileOperationsTest, WriteReplacesWholeFileAndReadReturnsIt)
 {
     const QString path = File("page.vemx");

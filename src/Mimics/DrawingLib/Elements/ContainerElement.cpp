@@ -6,6 +6,7 @@
 #include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
+#include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "platform/FatalErrorReporter.h"
 
@@ -39,9 +40,18 @@ Element* AsChildElement(Object* child)
     return element;
 }
 
+// The page reader's insertion: a child the container cannot hold is the
+// file's fault, refused before the container's own checks report it.
 void InsertChildItem(Object* object, uint32_t index, Object* child)
 {
-    Of(static_cast<Element*>(object)).InsertChild(index, AsChildElement(child));
+    IContainer* container = static_cast<Element*>(object)->AsContainer();
+    Element* element = AsChildElement(child);
+    if (child != nullptr && (element == nullptr || !container->CanInsert(element->GetType()))) {
+        throw ContentError(StringBuffer::MakeFormatted(u"An object '%s' can't be added to property '%s'.",
+                                                       child->GetDisplayName(),
+                                                       ContainerElement::ChildrenPD.GetName()));
+    }
+    container->GetContainerElement().InsertChild(index, element);
 }
 
 void RemoveChildItem(Object* object, uint32_t index)

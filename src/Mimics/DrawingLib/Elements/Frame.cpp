@@ -287,9 +287,10 @@ bool Frame::LoadInnerMimic()
     const LoadingEntry loading{std::u16string(file.View())};
     _innerRootElement = MakeObject<FrameRootElement>();
     {
-        XmlFrameReader reader(bytes, _path, _innerRootElement.Get());
         _innerRootElement->SetTranslationTableFile(_translationTablePath);
         try {
+            // Inside the try: the reader decodes the whole file as it is made.
+            XmlFrameReader reader(bytes, _path, _innerRootElement.Get());
             reader.ReadProject(_path);
         } catch (const LineNumberError& error) {
             _errorLine = error.GetLine();

@@ -160,17 +160,24 @@ void PolyLine::InsertPoint(uint32_t index, Point* point)
     if (!point->HasCoordinates() && n >= 2) {
         auto p = [this](std::size_t i) { return _points[i]->GetCoord(); };
         Vector at;
+        uint32_t placedIndex = 0;
         if (index + 1 < n) {
             at = (p(index) + p(index + 1)) * 0.5f;
-            index = index + 1;
+            placedIndex = index + 1;
         } else if (index + 1 == n) {
             at = p(index) + (p(index) - p(index - 1)) * 0.5f;
-            index = static_cast<uint32_t>(n);
+            placedIndex = static_cast<uint32_t>(n);
         } else {
             at = p(0) + (p(0) - p(1)) * 0.5f;
-            index = 0;
+            placedIndex = 0;
         }
-        point->SetCoord(std::ceil(at.x), std::ceil(at.y));
+        // Neighbours without coordinates give none: the point then keeps
+        // the place it was given, or every load of such a page would turn
+        // its points round by one.
+        if (!std::isnan(at.x) && !std::isnan(at.y)) {
+            index = placedIndex;
+            point->SetCoord(std::ceil(at.x), std::ceil(at.y));
+        }
     }
     point->AttachToOwner(this);
     _points.insert(_points.begin() + index, ObjectRef<Point>(point));

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace Drawing {
@@ -50,7 +51,12 @@ Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
 void Parser::Decode(const uint8_t* bytes, std::size_t count)
 {
     // Never more units than bytes: one allocation, filled through a pointer.
-    _text = std::make_unique_for_overwrite<char16_t[]>(count + 1 + kReadAhead);
+    // A file too large for the memory left fails as invalid text does.
+    try {
+        _text = std::make_unique_for_overwrite<char16_t[]>(count + 1 + kReadAhead);
+    } catch (const std::bad_alloc&) {
+        throw LineNumberError(1);
+    }
     char16_t* out = _text.get();
     std::size_t i = 0;
     while (i < count) {

@@ -21,8 +21,9 @@ namespace Drawing {
 // LineNumberError.
 class Parser {
 public:
-    // Invalid UTF-8 raises LineNumberError(1). A sequence cut off by the end
-    // of the bytes is dropped.
+    // Invalid UTF-8, or too little memory for the text, raises
+    // LineNumberError(1). A sequence cut off by the end of the bytes is
+    // dropped.
     Parser(const uint8_t* bytes, std::size_t count, StringBuffer fileName);
     Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName);
     Parser(const Parser&) = delete;

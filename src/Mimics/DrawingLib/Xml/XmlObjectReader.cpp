@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <utility>
 
 namespace Drawing {
 
@@ -28,27 +30,46 @@ TextRange RangeOf(const StringBuffer& text)
     return {begin, end};
 }
 
+// One load is the readers alive together on a thread: the outermost one
+// starts the count.
+thread_local std::size_t tReadersAlive = 0;
+thread_local std::size_t tObjectsInLoad = 0;
+thread_local std::size_t tMaxObjectsPerLoad = XmlObjectReader::kMaxObjectsPerLoad;
+
 } // namespace
 
 XmlObjectReader::XmlObjectReader(const std::vector<uint8_t>& bytes, StringBuffer fileName)
-    : XmlReader(bytes, std::move(fileName))
+    : XmlObjectReader(bytes.data(), bytes.size(), std::move(fileName))
 {
 }
 
 XmlObjectReader::XmlObjectReader(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
     : XmlReader(bytes, count, std::move(fileName))
 {
+    if (tReadersAlive++ == 0)
+        tObjectsInLoad = 0;
 }
 
-XmlObjectReader::~XmlObjectReader() = default;
+XmlObjectReader::~XmlObjectReader()
+{
+    --tReadersAlive;
+}
+
+std::size_t XmlObjectReader::SetMaxObjectsPerLoad(std::size_t limit) noexcept
+{
+    return std::exchange(tMaxObjectsPerLoad, limit);
+}
 
 ObjectRef<Object> XmlObjectReader::ReadObject(Object* existing)
 {
-    // What an object refuses from the file is a format error at the line
-    // being read, never a fatal report.
+    // What an object refuses from the file, or what memory does not hold,
+    // is a format error at the line being read, never a fatal report or the
+    // end of the program. The object being read goes as the error leaves.
     try {
         return ReadObjectElement(existing, nullptr);
     } catch (const ContentError&) {
+        ThrowLineError();
+    } catch (const std::bad_alloc&) {
         ThrowLineError();
     }
 }
@@ -69,8 +90,9 @@ ObjectRef<Object> XmlObjectReader::ReadObjectElement(Object* existing, TextRange
             ThrowLineError();
         object.Reset(existing);
     } else {
-        if (type == nullptr || type->GetFactory() == nullptr)
+        if (type == nullptr || type->GetFactory() == nullptr || tObjectsInLoad >= tMaxObjectsPerLoad)
             ThrowLineError();
+        ++tObjectsInLoad;
         object = type->CreateInstance();
         if (!object)
             ThrowLineError();

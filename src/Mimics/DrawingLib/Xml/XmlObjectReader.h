@@ -31,13 +31,23 @@ class ValuePropertyDescriptor;
 // applied only adds a warning.
 class XmlObjectReader : public XmlReader {
 public:
+    // The most objects one load may create, counting the inner pages of
+    // frames, which are read while the outer page's reader runs: far beyond
+    // any real page. The element that would pass it is a format error, so
+    // that a file of endless elements cannot exhaust memory.
+    static constexpr std::size_t kMaxObjectsPerLoad = 250000;
+
     XmlObjectReader(const std::vector<uint8_t>& bytes, StringBuffer fileName);
     XmlObjectReader(const uint8_t* bytes, std::size_t count, StringBuffer fileName);
     virtual ~XmlObjectReader();
 
+    // For tests: replaces the limit on this thread, answering the one before.
+    static std::size_t SetMaxObjectsPerLoad(std::size_t limit) noexcept;
+
     // Reads one object element with everything inside it. With existing the
     // element must name its type or a base type and fills it; otherwise a new
-    // object of the named type is created.
+    // object of the named type is created. Memory running out while it reads
+    // is a format error too.
     ObjectRef<Object> ReadObject(Object* existing = nullptr);
 
 protected:

@@ -1,4 +1,5 @@
 #include "Mimics/DrawingLib/Elements/FrameTestSupport.h"
+#include "Mimics/DrawingLib/Xml/XmlTestSupport.h"
 #include "Mimics/DrawingLib/Bindings/BindingTestObjects.h"
 
 #include "Mimics/DrawingLib/Bindings/FrameBinding.h"
@@ -53,6 +54,7 @@ protected:
         _root->AttachProjectOrFrame(&project);
         return ChildAt<FrameElement>(_root.Get(), 0);
     }
+    uint32_t MainLoadErrorLine() const { return _root->GetLoadErrorLine(); }
 
     static float ExportedFloat(Frame* frame, const char16_t* name)
     {
@@ -188,6 +190,54 @@ TEST_F(FrameTest, ChangedFileShowsTheNewContentAndKeepsTheOuterValue)
     const int reads = application.fileReads[kValvePath];
     frame->SetPath(StringBuffer(kValvePath));
     EXPECT_EQ(application.fileReads[kValvePath], reads);
+}
+
+TEST_F(FrameTest, InnerPageThatIsNoUtf8FailsAloneAndTheOuterPageLoads)
+{
+    const std::vector<uint8_t> latin1 = XmlTests::ReadDataFile("frame-inner-page-latin1.vemx");
+    const std::vector<uint8_t> utf8 = application.files[kValvePath];
+    struct Case {
+        const char* name;
+        bool atFirstLoad;
+    };
+    for (const Case& c : {Case{"at the first load", true}, Case{"rewritten while shown", false}}) {
+        SCOPED_TRACE(c.name);
+        TestSupport::RecordingFatalReporter reports;
+        application.files[kValvePath] = c.atFirstLoad ? latin1 : utf8;
+        FrameElement* frame = LoadMain("Width=\"200\" Height=\"100\" Path=\"Valve.vemx\"");
+        ASSERT_NE(frame, nullptr);
+        if (!c.atFirstLoad) {
+            application.files[kValvePath] = latin1;
+            application.NotifyFileChanged(kValvePath);
+        }
+        EXPECT_EQ(MainLoadErrorLine(), 0u);
+        ASSERT_NE(frame->GetInnerRootElement(), nullptr);
+        EXPECT_EQ(frame->GetErrorLine(), 1u);
+        EXPECT_TRUE(frame->GetInnerRootElement()->GetChildren().empty());
+        EXPECT_TRUE(reports.Empty());
+    }
+}
+
+TEST_F(FrameTest, InnerPagesCountAgainstTheObjectLimitOfTheOuterLoad)
+{
+    // Frames of frames would multiply a small file into endless objects.
+    const XmlTests::ObjectLimitGuard limit(10);
+    application.files[kValvePath] =
+        PageFile("Width=\"100\" Height=\"50\"", "\t\t<Rectangle/>\r\n\t\t<Rectangle/>\r\n\t\t<Rectangle/>\r\n");
+    const std::string frame = "\t\t<Frame Width=\"50\" Height=\"20\" Path=\"Valve.vemx\"/>\r\n";
+    const ObjectRef<ProjectRootElement> root =
+        LoadPage(PageFile("Width=\"640\" Height=\"480\"", frame + frame + frame + frame), kMainPath);
+    // Three frames of four objects each and one more object reach the limit.
+    EXPECT_EQ(root->GetLoadErrorLine(), 7u);
+    ASSERT_EQ(root->GetChildren().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        FrameElement* inner = ChildAt<FrameElement>(root.Get(), i);
+        ASSERT_NE(inner, nullptr);
+        ASSERT_NE(inner->GetInnerRootElement(), nullptr);
+        EXPECT_EQ(inner->GetErrorLine(), i < 2 ? 0u : 5u);
+        EXPECT_EQ(inner->GetInnerRootElement()->GetChildren().size(), i < 2 ? 3u : 1u);
+    }
 }
 
 TEST_F(FrameTest, InnerNonFrameBindingsGoOnToTheOuterDataProvider)

@@ -66,6 +66,45 @@ TEST(ShapePageFileTest, EveryShapeReadsAndIsWrittenBackByteForByte)
     });
 }
 
+std::vector<std::u16string> PointTexts(const ProjectRootElement& root)
+{
+    std::vector<std::u16string> texts;
+    if (auto* polyLine = dynamic_cast<PolyLine*>(root.GetChildren().at(0).Get())) {
+        for (uint32_t i = 0; i < polyLine->GetPointCount(); ++i)
+            texts.emplace_back(polyLine->GetPointAt(i)->GetCoord().ToText().View());
+    }
+    return texts;
+}
+
+TEST(ShapePageFileTest, PolyLinePointsWithoutCoordinatesKeepTheirOrderThroughWriteAndRead)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<std::u16string> points;
+    };
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    const Case cases[] = {
+        {"none with both coordinates", ReadDataFile("polyline-points-without-coordinates.vemx"),
+         {u"nan;1", u"nan;2", u"nan;3"}},
+        {"one with coordinates, two without",
+         Bytes(declaration + "<ProjectRootElement><Children><Polyline><Points>"
+                             "<Point Coord=\"1;1\"/><Point/><Point/>"
+                             "</Points></Polyline></Children></ProjectRootElement>"),
+         {u"1;1", u"nan;nan", u"nan;nan"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::FakeDrawingApplication application;
+        const ObjectRef<ProjectRootElement> first = ShapeTests::LoadPage(c.bytes);
+        EXPECT_EQ(PointTexts(*first), c.points);
+        const std::string written = WriteDocument(first.Get());
+        const ObjectRef<ProjectRootElement> second = ShapeTests::LoadPage(Bytes(written));
+        EXPECT_EQ(PointTexts(*second), c.points);
+        EXPECT_EQ(WriteDocument(second.Get()), written);
+    }
+}
+
 TEST(ShapePageFileTest, OlderAttributeNamesLoadIntoTodaysProperties)
 {
     TestSupport::FakeDrawingApplication application;

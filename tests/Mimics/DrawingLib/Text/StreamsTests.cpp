@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -108,6 +109,25 @@ TEST(ParserTest, InvalidUtf8RaisesLineOne)
     };
     for (const auto& bytes : cases)
         EXPECT_EQ(DecodeError(bytes), 1u) << testing::PrintToString(bytes);
+}
+
+TEST(ParserTest, TextTooLargeForMemoryRaisesLineOne)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer stops at an allocation this large";
+#else
+    // No memory holds the text of this many bytes: the allocation fails
+    // before a byte is read.
+    const uint8_t bytes[1] = {'<'};
+    const std::size_t count = std::size_t(1) << 61;
+    std::optional<uint32_t> line;
+    try {
+        Parser parser(bytes, count, StringBuffer());
+    } catch (const LineNumberError& error) {
+        line = error.GetLine();
+    }
+    EXPECT_EQ(line, 1u);
+#endif
 }
 
 TEST(ParserTest, DecodesLongTextCompletely)

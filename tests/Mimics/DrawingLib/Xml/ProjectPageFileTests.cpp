@@ -164,6 +164,8 @@ TEST_F(ProjectPageFileTest, BadFilesShowTheirLineInThePage)
     const BadPageCase cases[] = {
         {"unknown element", ReadDataFile("project-bad-unknown-element.vemx"), 5},
         {"child element a rectangle does not have", ReadDataFile("project-bad-child-of-rectangle.vemx"), 6},
+        {"tab panel child that is no tab page", ReadDataFile("project-bad-child-of-tabpanel.vemx"), 7},
+        {"point among the children", ReadDataFile("project-bad-point-among-children.vemx"), 5},
         {"root named after a shape", Bytes(kDeclaration + "\n<Rectangle/>"), 3},
         {"root named after the other root", Bytes(kDeclaration + "<FrameRootElement/>"), 2},
         {"unclosed root", Bytes(kDeclaration + "<ProjectRootElement>\n<Children>\n<Rectangle/>\n"), 5},

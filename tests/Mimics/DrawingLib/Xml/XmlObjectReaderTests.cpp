@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <optional>
 #include <string>
 
 using namespace Drawing;
@@ -25,6 +27,16 @@ ObjectRef<PageTestRoot> ReadPage(const std::vector<uint8_t>& bytes, const char16
     EXPECT_EQ(reader.ReadProject(StringBuffer(path)), root.Get());
     return root;
 }
+
+// Stands for memory running out while a page is read.
+class PageTestOutOfMemory : public Object {
+public:
+    static const TypeDescriptor StaticType;
+    const TypeDescriptor* GetType() const override { return &StaticType; }
+    static Object* Create() { throw std::bad_alloc(); }
+};
+const TypeDescriptor PageTestOutOfMemory::StaticType(u"PageTestOutOfMemory", nullptr, &Object::StaticType,
+                                                     &PageTestOutOfMemory::Create, nullptr, 0);
 
 PageTestShape* ChildAt(PageTestRoot* root, std::size_t index)
 {
@@ -164,6 +176,7 @@ TEST(PageFileTest, FormatErrorsRaiseTheirLine)
         {"entry that is not self-closed", inRoot("<Children><PageTestShape><Points>\n<Point Coord=\"1\">\n</Point>"), 4},
         {"text inside an object", inRoot("<Children>\nx</Children>"), 4},
         {"end of file inside an object", Bytes(kDeclaration + "<PageTestRoot>\n<Children>\n"), 4},
+        {"memory running out for an object", inRoot("<Children><PageTestShape><Items>\n<PageTestOutOfMemory/>"), 4},
     };
     for (const BadPageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +186,41 @@ TEST(PageFileTest, FormatErrorsRaiseTheirLine)
         EXPECT_EQ(line, c.line);
         EXPECT_TRUE(reports.Empty());
     }
+}
+
+TEST(PageFileTest, ObjectsBeyondTheLimitOfOneLoadAreAFormatError)
+{
+    const ObjectLimitGuard limit(3);
+    struct Case {
+        const char* name;
+        std::string children;
+        std::optional<uint32_t> line;
+    };
+    const Case cases[] = {
+        {"as many as the limit", "<PageTestShape/>\n<PageTestShape/>\n<PageTestShape/>\n", std::nullopt},
+        {"another load counts afresh", "<PageTestShape/>\n<PageTestShape/>\n<PageTestShape/>\n", std::nullopt},
+        {"one sibling more", "<PageTestShape/>\n<PageTestShape/>\n<PageTestShape/>\n<PageTestShape/>\n", 7},
+        {"objects inside objects count too",
+         "<PageTestShape><Child><PageTestShape/></Child></PageTestShape>\n<PageTestShape><Items>\n"
+         "<PageTestShape/></Items></PageTestShape>\n",
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes =
+            Bytes(kDeclaration + "<PageTestRoot>\n<Children>\n" + c.children + "</Children>\n</PageTestRoot>");
+        EXPECT_EQ(FailingLine([&] { ReadPage(bytes); }), c.line);
+    }
+}
+
+TEST(PageFileTest, AMillionSiblingsStopAtTheRealLimit)
+{
+    std::string page = kDeclaration + "<PageTestRoot>\n<Children>\n";
+    for (int i = 0; i < 1000000; ++i)
+        page += "<PageTestShape/>\n";
+    page += "</Children>\n</PageTestRoot>";
+    // One line per object from line 4 on: the first beyond the limit fails.
+    EXPECT_EQ(FailingLine([&] { ReadPage(Bytes(page)); }), 4 + XmlObjectReader::kMaxObjectsPerLoad);
 }
 
 TEST(PageFileTest, DeepNestingIsAFormatErrorNotACrash)

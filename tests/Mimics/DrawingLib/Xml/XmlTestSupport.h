@@ -6,10 +6,12 @@
 #include "Mimics/DrawingLib/Text/UTF8Encoder.h"
 #include "Mimics/DrawingLib/Text/WriteBuffer.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
+#include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -82,6 +84,19 @@ inline std::string WriteDocumentUnitByUnit(Drawing::Object* root)
     writer.Flush();
     return AsString(buffer->GetBytes());
 }
+
+// Lowers the readers' object limit while alive, so that a test passes it
+// with a few objects.
+class ObjectLimitGuard {
+public:
+    explicit ObjectLimitGuard(std::size_t limit) : _previous(Drawing::XmlObjectReader::SetMaxObjectsPerLoad(limit)) {}
+    ~ObjectLimitGuard() { Drawing::XmlObjectReader::SetMaxObjectsPerLoad(_previous); }
+    ObjectLimitGuard(const ObjectLimitGuard&) = delete;
+    ObjectLimitGuard& operator=(const ObjectLimitGuard&) = delete;
+
+private:
+    std::size_t _previous;
+};
 
 // The line of the LineNumberError that action raises, none when it raises none.
 inline std::optional<uint32_t> FailingLine(const std::function<void()>& action)
