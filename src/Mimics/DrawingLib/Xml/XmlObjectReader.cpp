@@ -12,6 +12,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -564,12 +565,44 @@ bool XmlObjectReader::AddValueCollectionEntryFromText(Object* object, ValueColle
     return pd->InsertFromText(object, pd->GetCount(object), text.begin, text.end);
 }
 
+namespace {
+
+// The element names a thread's pages use, by a few of their units: a page
+// mixes a few classes, which the one last name does not cover. Valid while
+// the registry's generation stays.
+struct RecentType {
+    std::u16string name;
+    const TypeDescriptor* type = nullptr;
+    uint64_t generation = 0;
+};
+constexpr std::size_t kRecentTypeSlots = 32;
+thread_local std::array<RecentType, kRecentTypeSlots> recentTypes;
+
+RecentType& RecentTypeSlot(TextRange name) noexcept
+{
+    const std::size_t length = name.Length();
+    const std::size_t hash = length == 0 ? 0 : length * 7 + name.begin[0] + name.begin[length - 1] * 3u +
+                                                   name.begin[length / 2] * 5u;
+    return recentTypes[hash % kRecentTypeSlots];
+}
+
+} // namespace
+
 const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
 {
     if (const TypeDescriptor* type = LastFoundType(name))
         return type;
     const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
-    const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
+    RecentType& recent = RecentTypeSlot(name);
+    const TypeDescriptor* type = nullptr;
+    if (recent.type != nullptr && recent.generation == generation && recent.name.size() == name.Length() &&
+        SameUnits(recent.name.data(), name.begin, name.Length())) {
+        type = recent.type;
+    } else {
+        type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
+        if (type != nullptr)
+            recent = {std::u16string(name.begin, name.end), type, generation};
+    }
     if (type != nullptr) {
         _lastTypeName.assign(name.begin, name.end);
         _lastType = type;
