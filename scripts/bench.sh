@@ -3,9 +3,12 @@
 # beside its reference (pugixml, the standard library's map) and each page
 # stage per element at 50k beside 1k (1.0 is linear).
 #   BUILD_DIR   build tree (default build)
-#   MIN_TIME    seconds per benchmark and repetition (default 0.2)
-#   REPETITIONS runs of each benchmark; the fastest counts, so that a busy
-#               machine disturbs the ratios less (default 5)
+#   MIN_TIME    seconds per benchmark and round (default 0.2)
+#   ROUNDS      rounds (default 9): every round runs each side of a ratio
+#               once, both in one process, one right after the other, so
+#               that a busy machine slows both alike; a line gives the
+#               median of the rounds' ratios and, in brackets, the lowest
+#               and highest
 #   BENCH_EXE   run only this benchmark program instead of building them (to
 #               set two builds side by side)
 # Besides the page and map figures, every pair of benchmarks named
@@ -17,8 +20,8 @@ BUILD_DIR="${BUILD_DIR:-build}"
 # Benchmarks that paint need a Qt platform, never a display.
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 JOBS="${JOBS:-3}"
-MIN_TIME="${MIN_TIME:-0.2}"
-REPETITIONS="${REPETITIONS:-5}"
+export MIN_TIME="${MIN_TIME:-0.2}"
+export ROUNDS="${ROUNDS:-9}"
 
 BENCH_EXE="${BENCH_EXE:-}"
 if [ -z "$BENCH_EXE" ]; then
@@ -32,57 +35,108 @@ else
   programs=("$BENCH_EXE")
 fi
 
-results="$(mktemp -d)"
-trap 'rm -rf "$results"' EXIT
-for program in "${programs[@]}"; do
-  "$program" --benchmark_min_time="$MIN_TIME" --benchmark_repetitions="$REPETITIONS" \
-    --benchmark_format=json --benchmark_out="$results/$(basename "$program").json" \
-    --benchmark_out_format=json >/dev/null
-done
-
-python3 - "$results" <<'PY'
+python3 - "${programs[@]}" <<'PY'
 import json
 import os
+import statistics
+import subprocess
 import sys
+import tempfile
 
-runs = []
-for name in sorted(os.listdir(sys.argv[1])):
-    with open(os.path.join(sys.argv[1], name), encoding="utf-8") as file:
-        runs += json.load(file)["benchmarks"]
+MIN_TIME = os.environ["MIN_TIME"]
+ROUNDS = int(os.environ["ROUNDS"])
+SCALE = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+SIZES = (1000, 5000, 50000)
+# Parts of a benchmark's full name that tell how it is run, not what it runs.
+RUN_PARTS = ("manual_time", "real_time", "process_time")
 
-seconds = {}
-scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-for run in runs:
-    if run.get("run_type", "iteration") != "iteration":
-        continue
-    parts = run["name"].split("/")
-    key = (parts[0], int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 0)
-    value = run["real_time"] * scale[run["time_unit"]]
-    seconds[key] = min(value, seconds.get(key, value))
 
-def line(text, value):
-    print(f"{text}: {value:.2f}")
+def key_of(full_name):
+    return "/".join(part for part in full_name.split("/") if part not in RUN_PARTS)
 
-def have(*keys):
-    return all(key in seconds for key in keys)
 
-sizes = (1000, 5000, 50000)
-if not have(("PageLoad", 1000)):
-    sizes = ()
-for size in sizes:
-    line(f"page load {size // 1000}k / pugixml parse", seconds[("PageLoad", size)] / seconds[("PugixmlParse", size)])
-for size in sizes:
-    line(f"page write {size // 1000}k / pugixml save", seconds[("PageWrite", size)] / seconds[("PugixmlSave", size)])
+def exact_filter(full_names):
+    # Brackets make every special character literal, for ECMAScript and
+    # POSIX expressions alike.
+    def literal(name):
+        return "".join(f"[{c}]" if c in ".$*+?()[{}|" else "." if c in "\\^]" else c for c in name)
+    return "^(" + "|".join(literal(name) for name in full_names) + ")$"
+
+
+def listed(program):
+    out = subprocess.run([program, "--benchmark_list_tests=true"], check=True, capture_output=True, text=True)
+    return {key_of(line): line for line in out.stdout.splitlines() if line.strip()}
+
+
+def groups_of(names):
+    """The benchmarks run together, each group in one process per round."""
+    groups = []
+
+    def add(*keys):
+        if all(key in names for key in keys):
+            groups.append(keys)
+
+    for prefix in ("", "Mixed"):
+        for size in SIZES:
+            add(f"{prefix}PageLoad/{size}", f"{prefix}PugixmlParse/{size}")
+            add(f"{prefix}PageWrite/{size}", f"{prefix}PugixmlSave/{size}")
+    add("PageTeardown/1000", "PageTeardown/50000")
+    add("MapTagNamesEngine", "MapTagNamesStandard")
+    add("MapPathsEngine", "MapPathsStandard")
+    for key in sorted(names):
+        if key.endswith("|ours"):
+            add(key, key[: -len("|ours")] + "|reference")
+    return groups
+
+
+def run_group(program, full_names, out_path):
+    done = subprocess.run(
+        [program, f"--benchmark_filter={exact_filter(full_names)}", f"--benchmark_min_time={MIN_TIME}",
+         "--benchmark_repetitions=1", f"--benchmark_out={out_path}", "--benchmark_out_format=json"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit(f"{program} failed on {', '.join(full_names)}:\n{done.stderr}")
+    with open(out_path, encoding="utf-8") as file:
+        runs = json.load(file)["benchmarks"]
+    seconds = {}
+    for run in runs:
+        if run.get("run_type", "iteration") == "iteration":
+            seconds[key_of(run["name"])] = run["real_time"] * SCALE[run["time_unit"]]
+    return seconds
+
+
+plan = []
+for program in sys.argv[1:]:
+    names = listed(program)
+    plan += [(program, [names[key] for key in group]) for group in groups_of(names)]
+
+# rounds[i]: every benchmark's seconds in round i.
+rounds = []
+with tempfile.TemporaryDirectory() as scratch:
+    out_path = os.path.join(scratch, "round.json")
+    for _ in range(ROUNDS):
+        seconds = {}
+        for program, full_names in plan:
+            seconds.update(run_group(program, full_names, out_path))
+        rounds.append(seconds)
+
+
+def line(text, ours, reference, scale=1.0):
+    ratios = [r[ours] / r[reference] * scale for r in rounds if ours in r and reference in r]
+    if ratios:
+        print(f"{text}: {statistics.median(ratios):.2f} [{min(ratios):.2f} {max(ratios):.2f}]")
+
+
+for prefix, page in (("", ""), ("Mixed", "mixed ")):
+    for size in SIZES:
+        line(f"{page}page load {size // 1000}k / pugixml parse", f"{prefix}PageLoad/{size}", f"{prefix}PugixmlParse/{size}")
+    for size in SIZES:
+        line(f"{page}page write {size // 1000}k / pugixml save", f"{prefix}PageWrite/{size}", f"{prefix}PugixmlSave/{size}")
 for stage, name in (("PageLoad", "page load"), ("PageWrite", "page write"), ("PageTeardown", "teardown")):
-    if not sizes:
-        break
-    per_1k = seconds[(stage, 1000)] / 1000
-    per_50k = seconds[(stage, 50000)] / 50000
-    line(f"{name} per element 50k / 1k", per_50k / per_1k)
-if have(("MapTagNamesEngine", 0), ("MapPathsEngine", 0)):
-    line("map lookup tag names / std::unordered_map", seconds[("MapTagNamesEngine", 0)] / seconds[("MapTagNamesStandard", 0)])
-    line("map lookup paths / std::unordered_map", seconds[("MapPathsEngine", 0)] / seconds[("MapPathsStandard", 0)])
-for (name, _), value in sorted(seconds.items()):
-    if name.endswith("|ours") and (name[:-5] + "|reference", 0) in seconds:
-        line(name[:-5], value / seconds[(name[:-5] + "|reference", 0)])
+    line(f"{name} per element 50k / 1k", f"{stage}/50000", f"{stage}/1000", 1000 / 50000)
+line("map lookup tag names / std::unordered_map", "MapTagNamesEngine", "MapTagNamesStandard")
+line("map lookup paths / std::unordered_map", "MapPathsEngine", "MapPathsStandard")
+labels = sorted({key[: -len("|ours")] for r in rounds for key in r if key.endswith("|ours")})
+for label in labels:
+    line(label, f"{label}|ours", f"{label}|reference")
 PY

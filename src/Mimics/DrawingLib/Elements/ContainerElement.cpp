@@ -11,7 +11,10 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 
 namespace Drawing {
@@ -23,20 +26,42 @@ ContainerElement& Of(Element* element)
     return element->AsContainer()->GetContainerElement();
 }
 
-// A page's children are mostly of one class: once the general cast has shown
-// a class to be an element, its objects are told by their exact type, and the
-// plain cast is sound for them (an element holds its object base at one offset).
+// A page's children are of a few classes, often of one in a row: once the
+// general cast has shown a class to be an element, its objects are told by
+// their exact type, and the plain cast is sound for them (an element holds
+// its object base at one offset). The classes are remembered in a few slots
+// by their type's address; one that finds no slot is only cast the general
+// way.
+constexpr std::size_t kElementTypeSlots = 32;
+constexpr std::size_t kElementTypeProbes = 4;
+std::array<std::atomic<const std::type_info*>, kElementTypeSlots> elementTypes{};
+std::atomic<const std::type_info*> lastElementType{nullptr};
+
 Element* AsChildElement(Object* child)
 {
-    static std::atomic<const std::type_info*> lastElementType{nullptr};
     if (child == nullptr)
         return nullptr;
-    const std::type_info& type = typeid(*child);
-    if (&type == lastElementType.load(std::memory_order_relaxed))
+    const std::type_info* const type = &typeid(*child);
+    if (type == lastElementType.load(std::memory_order_relaxed))
         return static_cast<Element*>(child);
+    const std::size_t first =
+        static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15u) >> 59);
+    for (std::size_t probe = 0; probe < kElementTypeProbes; ++probe) {
+        if (elementTypes[(first + probe) % kElementTypeSlots].load(std::memory_order_relaxed) == type) {
+            lastElementType.store(type, std::memory_order_relaxed);
+            return static_cast<Element*>(child);
+        }
+    }
     auto* element = dynamic_cast<Element*>(child);
-    if (element != nullptr)
-        lastElementType.store(&type, std::memory_order_relaxed);
+    if (element == nullptr)
+        return nullptr;
+    lastElementType.store(type, std::memory_order_relaxed);
+    for (std::size_t probe = 0; probe < kElementTypeProbes; ++probe) {
+        const std::type_info* expected = nullptr;
+        if (elementTypes[(first + probe) % kElementTypeSlots].compare_exchange_strong(expected, type,
+                                                                                      std::memory_order_relaxed))
+            break;
+    }
     return element;
 }
 

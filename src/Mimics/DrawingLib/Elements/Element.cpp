@@ -622,7 +622,8 @@ bool Element::GetEffectiveTextColor(const DrawContext& context, Color color, uin
 
 void Element::InvalidatePolygon(float margin, const Vector* points, uint32_t count)
 {
-    if (!_visible)
+    // Outside any tree (as while its page is read) nothing shows the element.
+    if (!_visible || (_container == nullptr && AsRootElement() == nullptr))
         return;
     std::vector<Vector> polygon;
     if (points != nullptr)

@@ -1,11 +1,45 @@
 #include "Mimics/DrawingLib/Geometry/Vector.h"
 
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
 #include "Mimics/DrawingLib/Text/TextNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace Drawing {
 
+namespace {
+
+// The values for which "%g" gives CoordPDTraits's cheap forms: whole
+// numbers below a million and hundredths below 10000, never -0.
+bool IsPlainCoordinate(float value)
+{
+    const double v = value;
+    if (!(v > -1e6 && v < 1e6) || (v == 0.0 && std::signbit(v)))
+        return false;
+    if (static_cast<double>(static_cast<int32_t>(v)) == v)
+        return true;
+    const double hundredths = v * 100.0;
+    return v > -1e4 && v < 1e4 && static_cast<double>(static_cast<int32_t>(hundredths)) == hundredths;
+}
+
+} // namespace
+
 StringBuffer Vector::ToText() const
 {
+    // Points are written by the thousand: the usual coordinates without the
+    // formatter.
+    if (IsPlainCoordinate(x) && IsPlainCoordinate(y)) {
+        char bytes[2 * kNumberTextRoom + 1];
+        char* end = FormatCoordText(x, bytes);
+        *end++ = ';';
+        end = FormatCoordText(y, end);
+        char16_t units[std::size(bytes)];
+        std::copy(bytes, end, units);
+        return StringBuffer(units, static_cast<uint32_t>(end - bytes));
+    }
     return StringBuffer::MakeFormatted(u"%g;%g", x, y);
 }
 

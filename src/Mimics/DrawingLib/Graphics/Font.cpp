@@ -4,6 +4,8 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace Drawing {
 
@@ -25,6 +27,31 @@ bool Font::ToText(StringBuffer& text) const
     const Font& value = *this;
     DRAWING_CHECK_OR_RETURN(value._name.Find (L';') == -1, false);
     DRAWING_CHECK_OR_RETURN(value._size > 0, false);
+    // A size in whole tenths, nearly every one, without the formatter: "%.1f"
+    // writes it exactly.
+    const double tenths = static_cast<double>(_size) * 10.0;
+    if (tenths < 1e9 && static_cast<double>(static_cast<int64_t>(tenths)) == tenths) {
+        char16_t tail[24];
+        char16_t* begin = std::end(tail);
+        *--begin = _underline ? u'U' : u'N';
+        *--begin = u';';
+        *--begin = _italic ? u'I' : u'N';
+        *--begin = u';';
+        *--begin = _bold ? u'B' : u'N';
+        *--begin = u';';
+        auto magnitude = static_cast<uint64_t>(tenths);
+        *--begin = static_cast<char16_t>(u'0' + magnitude % 10);
+        *--begin = u'.';
+        magnitude /= 10;
+        do {
+            *--begin = static_cast<char16_t>(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        *--begin = u';';
+        text.AssignChars(_name.c_str(), _name.GetStrLen());
+        text.Append(begin, static_cast<uint32_t>(std::end(tail) - begin));
+        return true;
+    }
     return text.Format(u"%s;%.1f;%c;%c;%c", _name, _size, _bold ? u'B' : u'N', _italic ? u'I' : u'N',
                        _underline ? u'U' : u'N');
 }

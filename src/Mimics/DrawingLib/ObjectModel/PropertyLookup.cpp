@@ -104,6 +104,15 @@ PropertyDescriptor* PropertyLookup::FindWithProviders(Object* object, std::u16st
     return hit != nullptr ? hit->pd : nullptr;
 }
 
+bool PropertyLookup::GivesNoDynamicDescriptors(Object* object) const
+{
+    for (const ProviderEntry& entry : _providers) {
+        if (!entry.provider(object).empty())
+            return false;
+    }
+    return true;
+}
+
 void PropertyLookup::AppendInOrder(Object* object, std::vector<PropertyDescriptor*>& result) const
 {
     result.reserve(result.size() + _inOrder.size());

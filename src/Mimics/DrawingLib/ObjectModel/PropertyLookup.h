@@ -32,6 +32,9 @@ public:
     // providers, exactly what AppendInOrder gives.
     const std::vector<PropertyDescriptor*>& GetStaticDescriptorsInOrder() const noexcept { return _inOrder; }
     bool HasDynamicProviders() const noexcept { return !_providerSlots.empty(); }
+    // Whether every dynamic provider gives object nothing: Find then
+    // answers it as an object of the chain without providers.
+    bool GivesNoDynamicDescriptors(Object* object) const;
 
 private:
     using DynamicProvider = std::vector<PropertyDescriptor*> (*)(Object* object);

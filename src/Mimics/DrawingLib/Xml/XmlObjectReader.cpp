@@ -12,6 +12,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -172,23 +173,113 @@ void XmlObjectReader::ReadChildElements(Object* object, TextRange elementName)
     OnEndObject(object);
 }
 
-inline std::size_t XmlObjectReader::KnownAttributeSlot(const std::type_info* objectClass, TextRange name) noexcept
+namespace {
+
+// A whole name's hash: how a class's attributes are told apart does not
+// depend on where its type information lies.
+inline std::size_t NameHash(TextRange name) noexcept
 {
-    const std::size_t length = name.Length();
-    std::size_t hash = (reinterpret_cast<std::uintptr_t>(objectClass) >> 4) + length;
-    if (length != 0)
-        hash += name.begin[0] + name.begin[length - 1] * 3u;
-    return (hash ^ (hash >> 5)) & (kKnownAttributeSlots - 1);
+    uint64_t hash = 0xCBF29CE484222325u;
+    for (const char16_t* p = name.begin; p != name.end; ++p)
+        hash = (hash ^ *p) * 0x100000001B3u;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
-inline const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const std::type_info* objectClass,
-                                                                                   TextRange name) const noexcept
+inline std::size_t ClassHash(const std::type_info* objectClass) noexcept
 {
-    const KnownAttribute& known = _knownAttributes[KnownAttributeSlot(objectClass, name)];
-    if (known.objectClass == objectClass && known.name.size() == name.Length() &&
-        SameUnits(known.name.data(), name.begin, name.Length()))
-        return &known;
-    return nullptr;
+    const uint64_t hash = reinterpret_cast<std::uintptr_t>(objectClass) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(hash >> 32);
+}
+
+} // namespace
+
+inline XmlObjectReader::ClassAttributes& XmlObjectReader::AttributesOf(Object* object)
+{
+    const std::type_info* const objectClass = &typeid(*object);
+    ClassAttributes& attributes = _lastClass != nullptr && _lastClass->objectClass == objectClass
+                                      ? *_lastClass
+                                      : ClassAttributesOf(object, objectClass);
+    if (attributes.hasDynamicProviders &&
+        !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
+        return _perObject;
+    return attributes;
+}
+
+XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object,
+                                                                     const std::type_info* objectClass)
+{
+    if (_classes.empty())
+        _classes.resize(16);
+    std::size_t mask = _classes.size() - 1;
+    for (std::size_t slot = ClassHash(objectClass) & mask;; slot = (slot + 1) & mask) {
+        if (!_classes[slot])
+            break;
+        if (_classes[slot]->objectClass == objectClass)
+            return *(_lastClass = _classes[slot].get());
+    }
+    if ((_classCount + 1) * 2 > _classes.size()) {
+        std::vector<std::unique_ptr<ClassAttributes>> old(_classes.size() * 2);
+        old.swap(_classes);
+        mask = _classes.size() - 1;
+        for (auto& entry : old) {
+            if (!entry)
+                continue;
+            std::size_t slot = ClassHash(entry->objectClass) & mask;
+            while (_classes[slot])
+                slot = (slot + 1) & mask;
+            _classes[slot] = std::move(entry);
+        }
+    }
+    std::size_t slot = ClassHash(objectClass) & mask;
+    while (_classes[slot])
+        slot = (slot + 1) & mask;
+    _classes[slot] = std::make_unique<ClassAttributes>();
+    _classes[slot]->objectClass = objectClass;
+    _classes[slot]->hasDynamicProviders = object->GetType()->GetPropertyLookup().HasDynamicProviders();
+    ++_classCount;
+    return *(_lastClass = _classes[slot].get());
+}
+
+inline const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes,
+                                                                                   TextRange name) noexcept
+{
+    const std::size_t size = attributes.byName.size();
+    if (size == 0)
+        return nullptr;
+    const std::size_t length = name.Length();
+    for (std::size_t slot = NameHash(name) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+        const KnownAttribute* known = attributes.byName[slot];
+        if (known == nullptr)
+            return nullptr;
+        if (known->name.size() == length && SameUnits(known->name.data(), name.begin, length))
+            return known;
+    }
+}
+
+void XmlObjectReader::AddKnownAttribute(ClassAttributes& attributes, TextRange name, PropertyDescriptor* pd,
+                                        ValuePropertyDescriptor* valuePD)
+{
+    KnownAttribute& known = attributes.known.emplace_back();
+    known.name.assign(name.begin, name.end);
+    known.pattern = MakeExpectedPattern(known.name);
+    known.pd = pd;
+    known.valuePD = valuePD;
+    std::vector<const KnownAttribute*>& byName = attributes.byName;
+    if (attributes.known.size() * 2 > byName.size()) {
+        byName.assign(std::max<std::size_t>(16, byName.size() * 2), nullptr);
+        for (const KnownAttribute& entry : attributes.known) {
+            const TextRange entryName{entry.name.data(), entry.name.data() + entry.name.size()};
+            std::size_t slot = NameHash(entryName) & (byName.size() - 1);
+            while (byName[slot] != nullptr)
+                slot = (slot + 1) & (byName.size() - 1);
+            byName[slot] = &entry;
+        }
+        return;
+    }
+    std::size_t slot = NameHash(name) & (byName.size() - 1);
+    while (byName[slot] != nullptr)
+        slot = (slot + 1) & (byName.size() - 1);
+    byName[slot] = &known;
 }
 
 inline void XmlObjectReader::ApplyValue(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD,
@@ -198,23 +289,22 @@ inline void XmlObjectReader::ApplyValue(Object* object, PropertyDescriptor* pd, 
         WarnUnsettable(object, pd, valuePD, value);
 }
 
-void XmlObjectReader::ApplyAttribute(Object* object, const std::type_info* objectClass, TextRange name,
-                                     TextRange value)
+void XmlObjectReader::ApplyAttribute(Object* object, ClassAttributes& attributes, TextRange name, TextRange value)
 {
-    if (const KnownAttribute* known = FindKnownAttribute(objectClass, name)) {
+    if (const KnownAttribute* known = FindKnownAttribute(attributes, name)) {
         ApplyValue(object, known->pd, known->valuePD, value);
         return;
     }
     PropertyDescriptor* pd = nullptr;
-    ValuePropertyDescriptor* const valuePD = ResolveAttribute(object, name, pd);
+    ValuePropertyDescriptor* const valuePD = ResolveAttribute(object, attributes, name, pd);
     ApplyValue(object, pd, valuePD, value);
 }
 
 void XmlObjectReader::ApplyAttributes(Object* object, const AttributeList& attributes)
 {
-    const std::type_info* const objectClass = &typeid(*object);
+    ClassAttributes& known = AttributesOf(object);
     for (const auto& [name, value] : attributes)
-        ApplyAttribute(object, objectClass, RangeOf(name), RangeOf(value));
+        ApplyAttribute(object, known, RangeOf(name), RangeOf(value));
 }
 
 inline void XmlObjectReader::KeepDecodedValue(AttributeRange& range, bool isDecoded)
@@ -235,30 +325,16 @@ void XmlObjectReader::PlaceWarningsSince(std::size_t first)
     }
 }
 
-XmlObjectReader::AttributeOrder& XmlObjectReader::AttributeOrderOf(const std::type_info* objectClass)
-{
-    for (AttributeOrder& order : _attributeOrders) {
-        if (order.objectClass == objectClass)
-            return order;
-    }
-    AttributeOrder& order = _attributeOrders[_nextAttributeOrder];
-    _nextAttributeOrder = (_nextAttributeOrder + 1) % _attributeOrders.size();
-    order.objectClass = objectClass;
-    order.attributes.clear();
-    return order;
-}
-
-inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOrder(const AttributeOrder& order,
-                                                                                     std::size_t& next,
-                                                                                     TextRange& value)
+inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOrder(
+    const ClassAttributes& attributes, std::size_t& next, TextRange& value)
 {
     // The next in the order, or the one after it when an element leaves
-    // one out. A slot taken over since by another class does not count.
-    const std::size_t count = order.attributes.size();
+    // one out.
+    const KnownAttribute* const* const order = attributes.order.data();
+    const std::size_t count = attributes.order.size();
     for (std::size_t i = next; i < count; ++i) {
-        const KnownAttribute* const expected = order.attributes[i];
-        if (expected->objectClass == order.objectClass &&
-            ReadExpectedAttribute(expected->pattern.data(), expected->name.size() + 2, value)) {
+        const KnownAttribute* const expected = order[i];
+        if (ReadExpectedAttribute(expected->pattern.data(), expected->name.size() + 2, value)) {
             next = i + 1;
             return expected;
         }
@@ -268,34 +344,35 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
     return nullptr;
 }
 
-void XmlObjectReader::NoteAttributeInOrder(AttributeOrder& order, std::size_t& next, const KnownAttribute* known)
+void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next,
+                                           const KnownAttribute* known)
 {
-    const auto begin = order.attributes.begin() + static_cast<std::ptrdiff_t>(next);
-    const auto found = std::find(begin, order.attributes.end(), known);
-    if (found != order.attributes.end()) {
-        next = static_cast<std::size_t>(found - order.attributes.begin()) + 1;
+    std::vector<const KnownAttribute*>& order = attributes.order;
+    const auto begin = order.begin() + static_cast<std::ptrdiff_t>(next);
+    const auto found = std::find(begin, order.end(), known);
+    if (found != order.end()) {
+        next = static_cast<std::size_t>(found - order.begin()) + 1;
         return;
     }
     // A class with ever more attributes is not worth following further.
-    if (order.attributes.size() >= kMaxAttributeOrder)
+    if (order.size() >= kMaxAttributeOrder)
         return;
-    order.attributes.insert(begin, known);
+    order.insert(begin, known);
     ++next;
 }
 
-bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, const std::type_info* objectClass)
+bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, ClassAttributes& attributes)
 {
-    AttributeOrder& order = AttributeOrderOf(objectClass);
     std::size_t next = 0;
     for (;;) {
         TextRange value;
-        const KnownAttribute* known = ReadAttributeInOrder(order, next, value);
+        const KnownAttribute* known = ReadAttributeInOrder(attributes, next, value);
         if (known == nullptr) {
             TextRange name;
             bool isDecoded = false;
             if (!ReadAttribute(name, value, _decodedValue, isDecoded))
                 return true;
-            known = FindKnownAttribute(objectClass, name);
+            known = FindKnownAttribute(attributes, name);
             if (known == nullptr) {
                 AttributeRange& range = _attributeRanges.emplace_back();
                 range.name = name;
@@ -303,7 +380,7 @@ bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, const std
                 KeepDecodedValue(range, isDecoded);
                 return false;
             }
-            NoteAttributeInOrder(order, next, known);
+            NoteAttributeInOrder(attributes, next, known);
         }
         try {
             ApplyValue(object, known->pd, known->valuePD, value);
@@ -340,13 +417,13 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
     // warnings and errors tell the position after the last attribute.
     _attributeRanges.clear();
     _decodedTexts.clear();
-    const std::type_info* const objectClass = &typeid(*object);
+    ClassAttributes& attributes = AttributesOf(object);
     const std::size_t firstWarning = _warnings.size();
     try {
         // Nobody sees a new object before it is complete, and an error
         // drops it: what the reader knows already is applied as soon as it
         // is read, up to the first attribute that needs the whole lookup.
-        if (!isNew || !ApplyKnownAttributesWhileReading(object, objectClass))
+        if (!isNew || !ApplyKnownAttributesWhileReading(object, attributes))
             ReadAttributeRanges();
     } catch (const LineNumberError&) {
         // Nothing would have been applied.
@@ -363,35 +440,35 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
             range.value = {begin, begin + range.value.Length()};
         }
         // The fast path without the call.
-        if (const KnownAttribute* known = FindKnownAttribute(objectClass, range.name))
+        if (const KnownAttribute* known = FindKnownAttribute(attributes, range.name))
             ApplyValue(object, known->pd, known->valuePD, range.value);
         else
-            ApplyAttribute(object, objectClass, range.name, range.value);
+            ApplyAttribute(object, attributes, range.name, range.value);
     }
 }
 
-ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, TextRange name, PropertyDescriptor*& pd)
+ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, ClassAttributes& attributes,
+                                                          TextRange name, PropertyDescriptor*& pd)
 {
-    ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd);
+    bool isKeptText = false;
+    ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd, isKeptText);
+    if (isKeptText)
+        return valuePD;
     if (_keepAnswers == KeepAnswers::Unasked)
         _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
     // A dynamic provider answers per object, and a kept text is the object's own.
-    if (_keepAnswers == KeepAnswers::No || object->GetType()->GetPropertyLookup().HasDynamicProviders() ||
+    if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject ||
         dynamic_cast<MissingValuePropertyDescriptor*>(pd) != nullptr)
         return valuePD;
-    const std::type_info* const objectClass = &typeid(*object);
-    KnownAttribute& known = _knownAttributes[KnownAttributeSlot(objectClass, name)];
-    known.objectClass = objectClass;
-    known.name.assign(name.begin, name.end);
-    known.pattern = MakeExpectedPattern(known.name);
-    known.pd = pd;
-    known.valuePD = valuePD;
+    AddKnownAttribute(attributes, name, pd, valuePD);
     return valuePD;
 }
 
-ValuePropertyDescriptor* XmlObjectReader::LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd)
+ValuePropertyDescriptor* XmlObjectReader::LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd,
+                                                         bool& isKeptText)
 {
     pd = FindPropertyDescriptor(object, name);
+    isKeptText = pd == nullptr;
     if (pd == nullptr) {
         auto missing = std::make_unique<MissingValuePropertyDescriptor>(name.begin, name.end);
         pd = missing.get();
@@ -510,12 +587,44 @@ bool XmlObjectReader::AddValueCollectionEntryFromText(Object* object, ValueColle
     return pd->InsertFromText(object, pd->GetCount(object), text.begin, text.end);
 }
 
+namespace {
+
+// The element names a thread's pages use, by a few of their units: a page
+// mixes a few classes, which the one last name does not cover. Valid while
+// the registry's generation stays.
+struct RecentType {
+    std::u16string name;
+    const TypeDescriptor* type = nullptr;
+    uint64_t generation = 0;
+};
+constexpr std::size_t kRecentTypeSlots = 32;
+thread_local std::array<RecentType, kRecentTypeSlots> recentTypes;
+
+RecentType& RecentTypeSlot(TextRange name) noexcept
+{
+    const std::size_t length = name.Length();
+    const std::size_t hash = length == 0 ? 0 : length * 7 + name.begin[0] + name.begin[length - 1] * 3u +
+                                                   name.begin[length / 2] * 5u;
+    return recentTypes[hash % kRecentTypeSlots];
+}
+
+} // namespace
+
 const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
 {
     if (const TypeDescriptor* type = LastFoundType(name))
         return type;
     const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
-    const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
+    RecentType& recent = RecentTypeSlot(name);
+    const TypeDescriptor* type = nullptr;
+    if (recent.type != nullptr && recent.generation == generation && recent.name.size() == name.Length() &&
+        SameUnits(recent.name.data(), name.begin, name.Length())) {
+        type = recent.type;
+    } else {
+        type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
+        if (type != nullptr)
+            recent = {std::u16string(name.begin, name.end), type, generation};
+    }
     if (type != nullptr) {
         _lastTypeName.assign(name.begin, name.end);
         _lastType = type;

@@ -8,9 +8,10 @@
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -89,20 +90,24 @@ private:
     // isNew: object was created for this element.
     void ReadObjectBody(ObjectRef<Object>& object, TextRange elementName, bool isNew);
     void ApplyAttributes(Object* object, const AttributeList& attributes);
-    // objectClass: typeid of object, asked once per element.
-    void ApplyAttribute(Object* object, const std::type_info* objectClass, TextRange name, TextRange value);
+    struct ClassAttributes;
+    // attributes: those of object's class, found once per element.
+    void ApplyAttribute(Object* object, ClassAttributes& attributes, TextRange name, TextRange value);
     void ApplyValue(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD, TextRange value);
     // The value property the attribute sets, through the whole lookup,
     // kept when it may be; adds a kept-text descriptor for a name nobody takes.
-    ValuePropertyDescriptor* ResolveAttribute(Object* object, TextRange name, PropertyDescriptor*& pd);
-    ValuePropertyDescriptor* LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd);
+    ValuePropertyDescriptor* ResolveAttribute(Object* object, ClassAttributes& attributes, TextRange name,
+                                              PropertyDescriptor*& pd);
+    // isKeptText: pd was made here to keep the text of a name nobody takes.
+    ValuePropertyDescriptor* LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd,
+                                             bool& isKeptText);
     void WarnUnsettable(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD, TextRange value);
     // Reads and applies the attributes without copying them into a list.
     void ReadAndApplyAttributes(Object* object, bool isNew);
     // Applies attributes as they are read while the reader knows their
     // descriptors: true when all were; false with the first it does not
     // know, unapplied, in _attributeRanges.
-    bool ApplyKnownAttributesWhileReading(Object* object, const std::type_info* objectClass);
+    bool ApplyKnownAttributesWhileReading(Object* object, ClassAttributes& attributes);
     // Reads the rest of the start tag's attributes into _attributeRanges.
     void ReadAttributeRanges();
     // Warnings from applying attributes tell the position after the last.
@@ -134,41 +139,53 @@ private:
     // class's own lookup gives (its overrides answer by name alone) on a
     // type chain without dynamic provider; never a descriptor keeping an
     // unknown attribute's text. Keyed by the C++ class, whose overrides
-    // the lookup runs.
+    // the lookup runs, and the whole name.
     struct KnownAttribute {
-        const std::type_info* objectClass = nullptr;
         std::u16string name;
         // The name and =", padded for ReadExpectedAttribute.
         std::u16string pattern;
         PropertyDescriptor* pd = nullptr;
         ValuePropertyDescriptor* valuePD = nullptr;
     };
-    static constexpr std::size_t kKnownAttributeSlots = 64;
-    static std::size_t KnownAttributeSlot(const std::type_info* objectClass, TextRange name) noexcept;
-    // Null when the class and name were not answered before.
-    const KnownAttribute* FindKnownAttribute(const std::type_info* objectClass, TextRange name) const noexcept;
-
-    // The attributes a class's elements gave, in order, each one's known
-    // answer: the elements of a page nearly always repeat them, now and
-    // then leaving some out, so the next is tried by its name first.
-    struct AttributeOrder {
+    // What the reader knows of one class: its answers by name, none ever
+    // dropped (a file names only so many properties), and the attributes
+    // its elements gave, in order: the elements of a page nearly always
+    // repeat them, now and then leaving some out, so the next is tried by
+    // its name first.
+    struct ClassAttributes {
         const std::type_info* objectClass = nullptr;
-        std::vector<const KnownAttribute*> attributes;
+        // Its answers hold only for objects whose providers give nothing.
+        bool hasDynamicProviders = false;
+        std::deque<KnownAttribute> known;
+        // Open addressing by the name's hash, at most half full.
+        std::vector<const KnownAttribute*> byName;
+        std::vector<const KnownAttribute*> order;
     };
     static constexpr std::size_t kMaxAttributeOrder = 32;
-    AttributeOrder& AttributeOrderOf(const std::type_info* objectClass);
+    // Those of object's class; for an object a dynamic provider gives
+    // descriptors, _perObject, which keeps nothing.
+    ClassAttributes& AttributesOf(Object* object);
+    ClassAttributes& ClassAttributesOf(Object* object, const std::type_info* objectClass);
+    // Null when the class and name were not answered before.
+    static const KnownAttribute* FindKnownAttribute(const ClassAttributes& attributes, TextRange name) noexcept;
+    static void AddKnownAttribute(ClassAttributes& attributes, TextRange name, PropertyDescriptor* pd,
+                                  ValuePropertyDescriptor* valuePD);
     // The known attribute read at the cursor when it is the one the order
     // expects next (or the one after), next moved past it; otherwise null,
     // nothing read.
-    const KnownAttribute* ReadAttributeInOrder(const AttributeOrder& order, std::size_t& next, TextRange& value);
+    const KnownAttribute* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next,
+                                               TextRange& value);
     // Moves next past known, added to the order where it is missing.
-    void NoteAttributeInOrder(AttributeOrder& order, std::size_t& next, const KnownAttribute* known);
-    std::array<AttributeOrder, 4> _attributeOrders;
-    std::size_t _nextAttributeOrder = 0;
+    static void NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known);
+    // Open addressing by the class's address, at most half full; the last
+    // class asked is answered without a probe.
+    std::vector<std::unique_ptr<ClassAttributes>> _classes;
+    std::size_t _classCount = 0;
+    ClassAttributes* _lastClass = nullptr;
+    ClassAttributes _perObject;
 
     enum class KeepAnswers : uint8_t { Unasked, Yes, No };
     KeepAnswers _keepAnswers = KeepAnswers::Unasked;
-    std::array<KnownAttribute, kKnownAttributeSlots> _knownAttributes;
     std::vector<XmlAttribute> _attributes;
     AttributeList _attributeList;
     std::vector<AttributeRange> _attributeRanges;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_set>
@@ -103,6 +104,15 @@ TypedValuePropertyDescriptorBase<ColorPDTraits>* AsColorPD(ValuePropertyDescript
     return dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd);
 }
 
+// A colour text's hash, over every unit.
+std::size_t TextHash(std::u16string_view text)
+{
+    uint64_t hash = 0xCBF29CE484222325u;
+    for (const char16_t unit : text)
+        hash = (hash ^ unit) * 0x100000001B3u;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
 const TypeDescriptor* FindTypeNamed(std::u16string_view name)
 {
     return TypeDescriptor::FindTypeDescriptorByName(name.data(), name.data() + name.size());
@@ -174,15 +184,47 @@ XmlProjectReader::DataKind XmlProjectReader::ClassifyDataType(const char16_t* da
 Color XmlProjectReader::ColorFromPageFileText(TextRange text)
 {
     const std::size_t length = text.Length();
-    const std::size_t slot =
-        length == 0 ? 0 : (length + text.begin[length / 2] + text.begin[length - 1] * 3u) & (kKnownColorSlots - 1);
-    KnownColor& known = _knownColors[slot];
-    if (known.isKnown && known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
-        return known.color;
+    std::size_t& recent = _recentColors[length == 0 ? 0
+                                                    : (length + text.begin[length / 2] + text.begin[length - 1] * 3u) &
+                                                          (kRecentColorSlots - 1)];
+    if (recent < _knownColors.size()) {
+        const KnownColor& known = _knownColors[recent];
+        if (known.isKnown && known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
+            return known.color;
+    }
+    const std::size_t hash = TextHash(text.View());
+    std::size_t mask = _knownColors.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; !_knownColors.empty() && _knownColors[slot].isKnown; slot = (slot + 1) & mask) {
+        const KnownColor& known = _knownColors[slot];
+        if (known.text.size() == length && SameUnits(known.text.data(), text.begin, length)) {
+            recent = slot;
+            return known.color;
+        }
+    }
     const Color color = Color::FromPageFileText(text.View());
+    if ((_knownColorCount + 1) * 2 > _knownColors.size()) {
+        std::vector<KnownColor> old(std::max<std::size_t>(32, _knownColors.size() * 2));
+        old.swap(_knownColors);
+        mask = _knownColors.size() - 1;
+        for (KnownColor& entry : old) {
+            if (!entry.isKnown)
+                continue;
+            std::size_t entrySlot = TextHash(entry.text) & mask;
+            while (_knownColors[entrySlot].isKnown)
+                entrySlot = (entrySlot + 1) & mask;
+            _knownColors[entrySlot] = std::move(entry);
+        }
+        slot = hash & mask;
+        while (_knownColors[slot].isKnown)
+            slot = (slot + 1) & mask;
+    }
+    recent = slot;
+    KnownColor& known = _knownColors[slot];
     known.isKnown = true;
     known.text.assign(text.begin, text.end);
     known.color = color;
+    ++_knownColorCount;
     return color;
 }
 

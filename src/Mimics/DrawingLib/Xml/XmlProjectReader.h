@@ -71,13 +71,19 @@ private:
         DataKind kind = DataKind::Other;
     };
     KnownDataType _lastDataTypes[2];
+    // By the whole text, none dropped: a file holds only so many texts.
+    // Open addressing, at most half full.
     struct KnownColor {
         bool isKnown = false;
         std::u16string text;
         Color color;
     };
-    static constexpr std::size_t kKnownColorSlots = 16;
-    std::array<KnownColor, kKnownColorSlots> _knownColors;
+    std::vector<KnownColor> _knownColors;
+    std::size_t _knownColorCount = 0;
+    // Indexes into _knownColors of recent texts by a cheap hash of a few
+    // units: most colour values are found there without hashing them all.
+    static constexpr std::size_t kRecentColorSlots = 16;
+    std::array<std::size_t, kRecentColorSlots> _recentColors{};
 };
 
 } // namespace Drawing

@@ -13,9 +13,17 @@ namespace Drawing {
 
 namespace {
 
+// Asked for nearly every value written: stops at the first differing unit
+// instead of measuring the name first.
 bool IsPathType(const char16_t* typeName)
 {
-    return typeName != nullptr && std::u16string_view(typeName) == PathPDTraits::GetDataTypeName();
+    if (typeName == nullptr)
+        return false;
+    for (const char16_t* path = PathPDTraits::GetDataTypeName(); *typeName == *path; ++typeName, ++path) {
+        if (*path == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace

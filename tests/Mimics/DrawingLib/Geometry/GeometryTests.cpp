@@ -53,6 +53,14 @@ TEST(VectorTextTest, FormatsWithPercentG)
         {{0.5f, -1.25f}, "0.5;-1.25"},
         {{1e6f, 0}, "1e+06;0"},
         {{0.1234567f, 3}, "0.123457;3"},
+        // Around the forms written without the formatter.
+        {{999999, -999999}, "999999;-999999"},
+        {{9999.99f, -0.01f}, "9999.99;-0.01"},
+        {{10000.5f, 12345.25f}, "10000.5;12345.2"},
+        {{-0.0f, 7}, "-0;7"},
+        {{0.001f, 1e-5f}, "0.001;1e-05"},
+        {{std::numeric_limits<float>::infinity(), 1}, "inf;1"},
+        {{std::numeric_limits<float>::quiet_NaN(), 2.5f}, "nan;2.5"},
     };
     TestSupport::ForEachTextFormLocale([&] {
         for (const Case& c : cases)
@@ -241,6 +249,11 @@ TEST(FontTextTest, WritesNameSizeAndLetters)
         {Font(StringBuffer(u"Arial"), 12, true, false, true), "Arial;12.0;B;N;U"},
         {Font(StringBuffer(u"Segoe UI"), 18.26f, false, true, false), "Segoe UI;18.3;N;I;N"},
         {Font(StringBuffer(u"Courier New"), 9.96f), "Courier New;10.0;N;N;N"},
+        // Whole tenths, written without the formatter.
+        {Font(StringBuffer(u"Arial"), 10.5f, false, false, true), "Arial;10.5;N;N;U"},
+        {Font(StringBuffer(u""), 0.5f, true, true, true), ";0.5;B;I;U"},
+        {Font(StringBuffer(u"Wide"), 123456.0f), "Wide;123456.0;N;N;N"},
+        {Font(StringBuffer(u"Tiny"), 0.04f), "Tiny;0.0;N;N;N"},
     };
     TestSupport::ForEachTextFormLocale([&] {
         for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -249,6 +250,77 @@ TEST(KnownAttributeTest, ColourTextsGiveTheColourTablesAnswer)
         ASSERT_NE(rectangle, nullptr);
         EXPECT_EQ(rectangle->GetFillColor(), Color::FromPageFileText(texts[i]));
     }
+}
+
+// More colour texts than the reader keeps at first, each read twice, the
+// second time after all the others.
+TEST(KnownAttributeTest, ManyColourTextsGiveTheColourTablesAnswer)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 80; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, i % 2 == 0 ? "#FF%06X" : "Color_80%06X", i * 0x010203);
+        texts.emplace_back(text);
+    }
+    std::string children;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& text : texts)
+            children += "\t\t<Rectangle FillColor=\"" + text + "\"/>\r\n";
+    }
+    const PageRead read = ReadBothWays(children);
+    for (std::size_t i = 0; i < 2 * texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        Rectangle* rectangle = ChildAt<Rectangle>(read.root.Get(), i);
+        ASSERT_NE(rectangle, nullptr);
+        const std::string& text = texts[i % texts.size()];
+        EXPECT_EQ(rectangle->GetFillColor(), Color::FromPageFileText(std::u16string(text.begin(), text.end())));
+    }
+}
+
+// A page mixing many classes, each with its usual attributes, some unknown
+// ones and colours in every form: every class keeps its own answers for
+// every name, however many, and reads as a reader that looks each up.
+TEST(KnownAttributeTest, ManyClassesWithManyAttributesReadAsLookedUp)
+{
+    const TestSupport::FakeDrawingApplication application;
+    const std::string elements[] = {
+        "<Rectangle Width=\"8\" Height=\"6.25\" X=\"1\" Y=\"2\" BorderWidth=\"2\" BorderStyle=\"Dashed\" "
+        "BorderColor=\"Blue\" FillColor=\"#80FF0000\" FillPattern=\"SmallWaves\" CornerRoundRadius=\"2.5\" "
+        "Revision=\"3\"/>",
+        "<Ellipse BorderWidth=\"2\" LinePosition=\"Centered\" BorderColor=\"Theme Foreground\" "
+        "FillColor=\"Color_FF00A0E0\" CenterX=\"10\" CenterY=\"3\" RadiusX=\"6\" RadiusY=\"3.5\" ArcBegin=\"90\" "
+        "ArcEnd=\"270\" ArcCloseStyle=\"Chord\"/>",
+        "<Line Width=\"3\" Color=\"FillBarNormal\" LineStyle=\"Raised\" X0=\"20\" Y0=\"0\" X1=\"31\" Y1=\"4\" "
+        "P1CapStyle=\"FilledArrow\" P1CapSize=\"6\" Note=\"pump 3\"/>",
+        "<Polyline Width=\"2\" LineColor=\"Black\" LineStyle=\"Dashed\" ClosedOutline=\"True\" "
+        "FillColor=\"Valve open\"><Points><Point Coord=\"30;0\"/><Point Coord=\"34;3\"/></Points></Polyline>",
+        "<Bezier Width=\"1.5\" LineColor=\"Gray\" FillPattern=\"LargeCheckerboard\"/>",
+        "<TextBox Width=\"120\" Height=\"18\" X=\"50\" HorzAlignment=\"Right\" TextColor=\"#FF336699\" "
+        "Font=\"Arial;14.0;B;N;N\" Text=\"Pump 5 pressure\" Revision=\"5\"/>",
+        "<Button Width=\"80\" Height=\"24\" X=\"60\" Text=\"Start 6\" BorderColor=\"Color_FF336699\" "
+        "FillColor=\"Theme Background\" TextColor=\"FillBarHigh\" LightingStyle=\"Vertical\" "
+        "CornerRoundRadius=\"3\"/>",
+        "<FillBar Width=\"200\" Height=\"20\" X=\"70\" FillDirection=\"BottomToTop\" RangeEnd=\"120\" "
+        "LimitType=\"VeryLowAndLow\" Value=\"7\" NormalColor=\"Blue\" LimitHighColor=\"Pump\" Note=\"n\"/>",
+        "<Panel Width=\"300\" Height=\"200\" X=\"80\" BorderWidth=\"2\" BorderColor=\"NoAlarmGreen\" "
+        "FillColor=\"#FF00A0E0\" Rotation=\"15\" TrailPeriod=\"2\"/>",
+        "<CheckBox Width=\"16\" Height=\"16\" X=\"90\" BorderColor=\"Valve open\" FillColor=\"Black\" "
+        "TextColor=\"Gray\" Checked=\"True\"/>",
+        "<Slider Width=\"160\" Height=\"24\" X=\"100\" Value=\"10\" ThumbSize=\"24\" ThumbColor=\"#FF00A0E0\" "
+        "ActiveTrackColor=\"Background\" Revision=\"1\"/>",
+        "<Bitmap Width=\"48\" Height=\"48\" X=\"110\" FilePath=\"images/pump3.png\"/>",
+    };
+    // Every class twice in a row, then all of them in turn, then reversed.
+    std::string children;
+    for (const std::string& element : elements)
+        children += "\t\t" + element + "\r\n\t\t" + element + "\r\n";
+    for (const std::string& element : elements)
+        children += "\t\t" + element + "\r\n";
+    for (auto element = std::rbegin(elements); element != std::rend(elements); ++element)
+        children += "\t\t" + *element + "\r\n";
+    const PageRead read = ReadBothWays(children);
+    EXPECT_EQ(read.root->GetChildren().size(), 4 * std::size(elements));
+    EXPECT_TRUE(read.warnings.empty());
 }
 
 } // namespace
