@@ -185,7 +185,8 @@ void PaintReference(benchmark::State& state, bool partial)
     }
 }
 
-// The text page: 40 columns by 50 rows of value boxes filling the window.
+// The text page: 40 columns by 50 rows of value boxes filling the window,
+// only their texts shown, like the reference's.
 constexpr int kTextColumns = 40;
 constexpr int kTexts = 2000;
 constexpr float kTextCellWidth = 48.0f;
@@ -205,7 +206,8 @@ std::string TextPageText()
     for (int i = 0; i < kTexts; ++i) {
         const Cell cell = TextCell(i);
         text += "<TextBox X=\"" + std::to_string(cell.x) + "\" Y=\"" + std::to_string(cell.y) + "\" Width=\"" +
-                std::to_string(kTextWidth) + "\" Height=\"" + std::to_string(kTextHeight) + "\" Text=\"-\"/>";
+                std::to_string(kTextWidth) + "\" Height=\"" + std::to_string(kTextHeight) +
+                "\" BorderWidth=\"0\" FillColor=\"Transparent\" Text=\"-\"/>";
     }
     text += "</Children></ProjectRootElement>";
     return text;

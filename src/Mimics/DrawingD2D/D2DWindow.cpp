@@ -166,10 +166,13 @@ void D2DWindow::Paint(const QPaintEvent& event)
     OnPaint();
 
     _renderer.SetTransform(Matrix::Identity());
+    // The renderer sets its transform on the painter when it draws: taken
+    // through it, the painter has the identity for the window's own drawing.
+    QPainter& windowPainter = *_renderer.GetPainter();
     if (HasFlag(kFlagShowUpdateRegion))
-        DrawUpdateRegion(painter);
+        DrawUpdateRegion(windowPainter);
     if (HasFlag(kFlagShowFps))
-        DrawFrameRate(painter, fpsBox);
+        DrawFrameRate(windowPainter, fpsBox);
     if (clipped)
         painter.setClipping(false);
     if (!_overlayText.IsEmpty()) {
