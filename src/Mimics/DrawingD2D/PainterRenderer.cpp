@@ -636,6 +636,15 @@ bool PainterRenderer::IsInUpdateRegion(const Vector* points, uint32_t count)
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
+    if (_byTop.empty())
+        return false;
+    // Apart from the bounds of the whole region, whole pixels or not: the
+    // pixel box of a shape apart from them is apart too. Most shapes of a
+    // small repaint end here.
+    const PixelRect& b = _updateBounds;
+    if (!(minX < static_cast<double>(b.right) && static_cast<double>(b.left) < maxX &&
+          minY < static_cast<double>(b.bottom) && static_cast<double>(b.top) < maxY))
+        return false;
     const int32_t left = SaturatedPixel(std::floor(minX));
     const int32_t top = SaturatedPixel(std::floor(minY));
     const int32_t right = SaturatedPixel(std::ceil(maxX));
@@ -643,8 +652,6 @@ bool PainterRenderer::IsInUpdateRegion(const Vector* points, uint32_t count)
     const auto touches = [&](const PixelRect& r) {
         return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
     };
-    if (_byTop.empty() || !touches(_updateBounds))
-        return false;
     // Only the rectangles from the first reaching below top to the last
     // starting above bottom can touch: an update region of many value boxes
     // is not searched whole for each element.
