@@ -132,6 +132,7 @@ void D2DWindow::Paint(const QPaintEvent& event)
 {
     if (_painting)
         return;
+    _lastUpdate.reset();
     OnBeforePaint();
     const auto start = std::chrono::steady_clock::now();
 
@@ -321,6 +322,7 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
     if (!_widget)
         return;
     if (rect == nullptr) {
+        _lastUpdate.reset();
         _widget->update();
         return;
     }
@@ -331,6 +333,11 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
                          std::min(pixels.right, _widget->width()), std::min(pixels.bottom, _widget->height())};
     if (cut.left >= cut.right || cut.top >= cut.bottom)
         return;
+    // A box redrawn before and after a change of its value asks twice for
+    // the same rectangle: the widget's region grows once.
+    if (_lastUpdate && *_lastUpdate == cut)
+        return;
+    _lastUpdate = cut;
     _widget->update(ToQRect(cut));
 }
 
