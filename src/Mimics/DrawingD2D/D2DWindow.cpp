@@ -132,6 +132,7 @@ void D2DWindow::Paint(const QPaintEvent& event)
 {
     if (_painting)
         return;
+    _lastUpdate.reset();
     OnBeforePaint();
     const auto start = std::chrono::steady_clock::now();
 
@@ -166,10 +167,13 @@ void D2DWindow::Paint(const QPaintEvent& event)
     OnPaint();
 
     _renderer.SetTransform(Matrix::Identity());
+    // The renderer sets its transform on the painter when it draws: taken
+    // through it, the painter has the identity for the window's own drawing.
+    QPainter& windowPainter = *_renderer.GetPainter();
     if (HasFlag(kFlagShowUpdateRegion))
-        DrawUpdateRegion(painter);
+        DrawUpdateRegion(windowPainter);
     if (HasFlag(kFlagShowFps))
-        DrawFrameRate(painter, fpsBox);
+        DrawFrameRate(windowPainter, fpsBox);
     if (clipped)
         painter.setClipping(false);
     if (!_overlayText.IsEmpty()) {
@@ -318,6 +322,7 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
     if (!_widget)
         return;
     if (rect == nullptr) {
+        _lastUpdate.reset();
         _widget->update();
         return;
     }
@@ -328,6 +333,11 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
                          std::min(pixels.right, _widget->width()), std::min(pixels.bottom, _widget->height())};
     if (cut.left >= cut.right || cut.top >= cut.bottom)
         return;
+    // A box redrawn before and after a change of its value asks twice for
+    // the same rectangle: the widget's region grows once.
+    if (_lastUpdate && *_lastUpdate == cut)
+        return;
+    _lastUpdate = cut;
     _widget->update(ToQRect(cut));
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,8 @@ private:
     std::deque<FrameTime> _frameTimes;
     bool _painting = false;
     bool _fullRepaint = false;
+    // The rectangle last asked for since the last paint began.
+    std::optional<PixelRect> _lastUpdate;
     bool _caretCreated = false;
     EdgeRect _caretBounds;
     uint32_t _flags = 0;

@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Drawing::Windows {
 
@@ -43,9 +46,10 @@ void InstallFontSubstitutes()
     }
 }
 
-QFont MakeQFont(const Font& font)
+namespace {
+
+QFont BuildQFont(const Font& font)
 {
-    InstallFontSubstitutes();
     QFont result(QString::fromStdU16String(std::u16string(font._name.View())));
     // Point sizes are resolved against the 96-DPI reference device.
     result.setPointSizeF(static_cast<double>(font._size) * 72.0 / kRendererDpi);
@@ -56,6 +60,25 @@ QFont MakeQFont(const Font& font)
     // the page layouts were made with.
     result.setHintingPreference(QFont::PreferNoHinting);
     return result;
+}
+
+// A page uses a handful of fonts; each text value change asks for one.
+constexpr std::size_t kCachedFonts = 16;
+
+} // namespace
+
+QFont MakeQFont(const Font& font)
+{
+    InstallFontSubstitutes();
+    // Per thread: a QFont is not to be shared across threads.
+    thread_local std::vector<std::pair<Font, QFont>> cache;
+    for (const auto& [key, made] : cache)
+        if (key == font)
+            return made;
+    if (cache.size() == kCachedFonts)
+        cache.erase(cache.begin());
+    cache.emplace_back(font, BuildQFont(font));
+    return cache.back().second;
 }
 
 void SetRendererResolution(QImage& image)

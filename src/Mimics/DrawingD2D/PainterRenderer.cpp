@@ -197,6 +197,7 @@ void PainterRenderer::BeginDrawing(QPainter* painter, std::vector<PixelRect> upd
     DRAWING_ASSERT(_painter == nullptr);
     _painter = painter;
     _updateRects = std::move(updateRects);
+    IndexUpdateRects();
     _clipDepth = 0;
     _transform = Matrix::Identity();
     _painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
@@ -224,8 +225,23 @@ bool PainterRenderer::CheckDrawing()
 
 void PainterRenderer::ApplyTransform()
 {
-    if (_painter != nullptr)
+    // Only when something is drawn: most elements of a partial repaint set
+    // their transform and draw nothing.
+    _transformApplied = false;
+}
+
+QPainter& PainterRenderer::Painter()
+{
+    if (!_transformApplied) {
         _painter->setWorldTransform(ToQTransform(_transform));
+        _transformApplied = true;
+    }
+    return *_painter;
+}
+
+QPainter* PainterRenderer::GetPainter()
+{
+    return _painter != nullptr ? &Painter() : nullptr;
 }
 
 QPen PainterRenderer::MakePen(const QBrush& brush, float width, StrokeKind kind)
@@ -261,20 +277,20 @@ void PainterRenderer::StrokePath(const QPainterPath& path, const QPen& pen, qrea
 {
     if (pen.brush().style() == Qt::NoBrush)
         return;
-    const qreal previous = _painter->opacity();
-    _painter->setOpacity(previous * opacity);
-    _painter->strokePath(path, pen);
-    _painter->setOpacity(previous);
+    const qreal previous = Painter().opacity();
+    Painter().setOpacity(previous * opacity);
+    Painter().strokePath(path, pen);
+    Painter().setOpacity(previous);
 }
 
 void PainterRenderer::FillQPath(const QPainterPath& path, const PaintBrush& brush)
 {
     if (brush.brush.style() == Qt::NoBrush)
         return;
-    const qreal previous = _painter->opacity();
-    _painter->setOpacity(previous * brush.opacity);
-    _painter->fillPath(path, brush.brush);
-    _painter->setOpacity(previous);
+    const qreal previous = Painter().opacity();
+    Painter().setOpacity(previous * brush.opacity);
+    Painter().fillPath(path, brush.brush);
+    Painter().setOpacity(previous);
 }
 
 PaintBrush PainterRenderer::ResolveBrush(const Brush& brush)
@@ -329,9 +345,9 @@ void PainterRenderer::DrawLineWithEnds(uint32_t argb, LineStyle style, float wid
     const Matrix remembered = _transform;
     const float length = SetEndFrame(p0, p1, remembered);
     if (end0.style != CapStyle::Flat)
-        LineEndPainter::DrawEnd(*_painter, color, end0, true, length, width);
+        LineEndPainter::DrawEnd(Painter(), color, end0, true, length, width);
     if (end1.style != CapStyle::Flat)
-        LineEndPainter::DrawEnd(*_painter, color, end1, false, length, width);
+        LineEndPainter::DrawEnd(Painter(), color, end1, false, length, width);
     QPainterPath path(QPointF(LineEndPainter::PullBack(end0, width, LineEndUse::Line), 0.0));
     path.lineTo(length - LineEndPainter::PullBack(end1, width, LineEndUse::Line), 0.0);
     StrokePath(path, pen);
@@ -371,7 +387,7 @@ void PainterRenderer::DrawRectangle(uint32_t argb, LineStyle style, float width,
     }
     case LineStyle::Raised:
     case LineStyle::Sunken:
-        BorderPainter::DrawBevelBorder(*_painter, argb, style, width, rect);
+        BorderPainter::DrawBevelBorder(Painter(), argb, style, width, rect);
         break;
     default:
         break;
@@ -398,14 +414,14 @@ void PainterRenderer::DrawPolyline(uint32_t argb, LineStyle style, float width, 
         const Matrix remembered = _transform;
         const float startLength = SetEndFrame(points[0], points[1], remembered);
         if (end0.style != CapStyle::Flat)
-            LineEndPainter::DrawEnd(*_painter, color, end0, true, startLength, width);
+            LineEndPainter::DrawEnd(Painter(), color, end0, true, startLength, width);
         if (startLength > 0.0f)
             first = points[0] +
                     (points[1] - points[0]) * (LineEndPainter::PullBack(end0, width, LineEndUse::Polyline) / startLength);
 
         const float endLength = SetEndFrame(points[count - 2], points[count - 1], remembered);
         if (end1.style != CapStyle::Flat)
-            LineEndPainter::DrawEnd(*_painter, color, end1, false, endLength, width);
+            LineEndPainter::DrawEnd(Painter(), color, end1, false, endLength, width);
         if (endLength > 0.0f)
             last = points[count - 1] - (points[count - 1] - points[count - 2]) *
                                            (LineEndPainter::PullBack(end1, width, LineEndUse::Polyline) / endLength);
@@ -443,7 +459,7 @@ void PainterRenderer::FillRectangle(uint32_t fillArgb, LightingStyle lighting, u
     const Rect normalized = rect.Normalized();
     const QPainterPath shape = RoundedRectPath(normalized, cornerRadius);
     FillQPath(shape, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
-    FillPainter::PaintLighting(*_painter, shape, lighting, lightingAlpha, fillArgb, rect, normalized);
+    FillPainter::PaintLighting(Painter(), shape, lighting, lightingAlpha, fillArgb, rect, normalized);
 }
 
 void PainterRenderer::FillRectangleWithGradient(const Gradient& gradient, const Rect& rect, float cornerRadius)
@@ -507,8 +523,8 @@ void PainterRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint
     if (transformed)
         MultiplyTransform(transform);
 
-    _painter->setPen(QColor::fromRgba(argb));
-    textLayout->Draw(*_painter, QPointF(x, y));
+    Painter().setPen(QColor::fromRgba(argb));
+    textLayout->Draw(Painter(), QPointF(x, y));
 
     if (transformed)
         SetTransform(remembered);
@@ -527,10 +543,10 @@ void PainterRenderer::DrawImage(IImage* image, uint32_t frameIndex, float x, flo
     const QImage frame = bitmap->GetFrame(frameIndex);
     if (frame.isNull())
         return;
-    const qreal previous = _painter->opacity();
-    _painter->setOpacity(previous * std::clamp(static_cast<qreal>(opacity), 0.0, 1.0));
-    _painter->drawImage(QRectF(x, y, width, height), frame, QRectF(frame.rect()));
-    _painter->setOpacity(previous);
+    const qreal previous = Painter().opacity();
+    Painter().setOpacity(previous * std::clamp(static_cast<qreal>(opacity), 0.0, 1.0));
+    Painter().drawImage(QRectF(x, y, width, height), frame, QRectF(frame.rect()));
+    Painter().setOpacity(previous);
 }
 
 void PainterRenderer::DrawShadow(const Rect& rect, int32_t /*unused1*/, int32_t /*unused2*/, ShadowStyle style,
@@ -538,7 +554,7 @@ void PainterRenderer::DrawShadow(const Rect& rect, int32_t /*unused1*/, int32_t 
 {
     if (!CheckDrawing())
         return;
-    BorderPainter::DrawShadow(*_painter, rect, style, size, argb, GetVisiblePageArea());
+    BorderPainter::DrawShadow(Painter(), rect, style, size, argb, GetVisiblePageArea());
 }
 
 Rect PainterRenderer::GetVisiblePageArea()
@@ -576,16 +592,16 @@ void PainterRenderer::PushClipRect(const Rect& rect, bool* axisAligned)
     }
     if (!CheckDrawing())
         return;
-    _painter->save();
+    Painter().save();
     ++_clipDepth;
     const QRectF bounds = ToQRect(rect);
     if (aligned) {
-        _painter->setClipRect(bounds, Qt::IntersectClip);
+        Painter().setClipRect(bounds, Qt::IntersectClip);
     } else {
         // Mapped through the transform, so a rotated rectangle clips as one.
         QPainterPath path;
         path.addRect(bounds);
-        _painter->setClipPath(path, Qt::IntersectClip);
+        Painter().setClipPath(path, Qt::IntersectClip);
     }
 }
 
@@ -620,13 +636,48 @@ bool PainterRenderer::IsInUpdateRegion(const Vector* points, uint32_t count)
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
+    if (_byTop.empty())
+        return false;
+    // Apart from the bounds of the whole region, whole pixels or not: the
+    // pixel box of a shape apart from them is apart too. Most shapes of a
+    // small repaint end here.
+    const PixelRect& b = _updateBounds;
+    if (!(minX < static_cast<double>(b.right) && static_cast<double>(b.left) < maxX &&
+          minY < static_cast<double>(b.bottom) && static_cast<double>(b.top) < maxY))
+        return false;
     const int32_t left = SaturatedPixel(std::floor(minX));
     const int32_t top = SaturatedPixel(std::floor(minY));
     const int32_t right = SaturatedPixel(std::ceil(maxX));
     const int32_t bottom = SaturatedPixel(std::ceil(maxY));
-    return std::any_of(_updateRects.begin(), _updateRects.end(), [&](const PixelRect& r) {
+    const auto touches = [&](const PixelRect& r) {
         return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
-    });
+    };
+    // Only the rectangles from the first reaching below top to the last
+    // starting above bottom can touch: an update region of many value boxes
+    // is not searched whole for each element.
+    const auto reaching = std::partition_point(_lowestBottom.begin(), _lowestBottom.end(),
+                                            [&](int32_t lowest) { return lowest <= top; });
+    const auto begin = _byTop.begin() + (reaching - _lowestBottom.begin());
+    const auto end = std::partition_point(begin, _byTop.end(), [&](const PixelRect& r) { return r.top < bottom; });
+    return std::any_of(begin, end, touches);
+}
+
+void PainterRenderer::IndexUpdateRects()
+{
+    _byTop = _updateRects;
+    std::stable_sort(_byTop.begin(), _byTop.end(),
+                     [](const PixelRect& a, const PixelRect& b) { return a.top < b.top; });
+    _lowestBottom.clear();
+    _lowestBottom.reserve(_byTop.size());
+    _updateBounds = {};
+    for (const PixelRect& r : _byTop) {
+        _lowestBottom.push_back(_lowestBottom.empty() ? r.bottom : std::max(_lowestBottom.back(), r.bottom));
+        _updateBounds = _lowestBottom.size() == 1
+                            ? r
+                            : PixelRect {std::min(_updateBounds.left, r.left), std::min(_updateBounds.top, r.top),
+                                         std::max(_updateBounds.right, r.right),
+                                         std::max(_updateBounds.bottom, r.bottom)};
+    }
 }
 
 void PainterRenderer::FillEllipse(Vector center, float radiusX, float radiusY, const Brush& brush)
@@ -694,8 +745,8 @@ void PainterRenderer::DrawTextAt(const StringBuffer& text, const Font& font, flo
 {
     auto layout = ObjectRef<D2DTextLayout>::Adopt(
         CreateTextLayout(text.c_str(), static_cast<int32_t>(text.GetStrLen()), font, maxWidth, true));
-    _painter->setPen(color);
-    layout->Draw(*_painter, QPointF(x, y));
+    Painter().setPen(color);
+    layout->Draw(Painter(), QPointF(x, y));
 }
 
 void PainterRenderer::DrawOverlayText(StringBuffer text, const Rect& box)
@@ -727,10 +778,10 @@ void PainterRenderer::DrawToolTip(const char16_t* text, float x, float y, float 
     const QRectF box(left, top, std::ceil(textSize.x + 6.0f), std::ceil(textSize.y));
     QPainterPath shape;
     shape.addRoundedRect(box, 4.0, 4.0);
-    _painter->fillPath(shape, lightYellow);
+    Painter().fillPath(shape, lightYellow);
     StrokePath(shape, MakePen(QBrush(black), 1.0f, StrokeKind::Default));
-    _painter->setPen(black);
-    layout->Draw(*_painter, QPointF(x + 3.0f, y));
+    Painter().setPen(black);
+    layout->Draw(Painter(), QPointF(x + 3.0f, y));
     SetTransform(remembered);
 }
 

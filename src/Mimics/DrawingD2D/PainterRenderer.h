@@ -94,8 +94,9 @@ public:
     void BeginDrawing(QPainter* painter, std::vector<PixelRect> updateRects);
     // Pops what a caller left pushed and lets go of the painter.
     void EndDrawing();
-    // The painter of the paint in progress; null outside a paint.
-    QPainter* GetPainter() const { return _painter; }
+    // The painter of the paint in progress, the renderer's transform set on
+    // it; null outside a paint.
+    QPainter* GetPainter();
     // The area being repainted (merged rectangles in pixels); after a paint
     // the one of the last paint.
     const std::vector<PixelRect>& GetUpdateRects() const { return _updateRects; }
@@ -110,7 +111,11 @@ private:
     };
 
     bool CheckDrawing();
+    // Marks the transform for the painter; Painter() sets it there.
     void ApplyTransform();
+    // The painter with the current transform set: every drawing goes
+    // through it.
+    QPainter& Painter();
     // Width 0 is a one-pixel hairline and a negative width |width| window
     // pixels, both whatever the transform.
     static QPen MakePen(const QBrush& brush, float width, StrokeKind kind);
@@ -123,12 +128,20 @@ private:
                     const QColor& color);
 
     Rect GetVisiblePageArea();
+    // The update rectangles by their top, for IsInUpdateRegion.
+    void IndexUpdateRects();
 
     PageAreaSource _visiblePageArea;
     QPainter* _painter = nullptr;
     Matrix _transform;
+    bool _transformApplied = false;
     int32_t _clipDepth = 0;
     std::vector<PixelRect> _updateRects;
+    // _updateRects by top, the lowest bottom among each one and those
+    // before it, and the bounds of them all.
+    std::vector<PixelRect> _byTop;
+    std::vector<int32_t> _lowestBottom;
+    PixelRect _updateBounds {};
 };
 
 } // namespace Drawing::Windows

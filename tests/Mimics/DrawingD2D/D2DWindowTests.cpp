@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFile>
@@ -156,6 +157,27 @@ TEST_F(D2DWindowTest, RepaintsOnlyTheMergedDirtyRegion)
     ASSERT_TRUE(PaintAgain());
     ASSERT_EQ(_window->rects.size(), 1u);
     EXPECT_EQ(_window->rects[0], (PixelRect {100, 50, 111, 61}));
+}
+
+// A box asks for its area before and after each change: asked twice it
+// is repainted once, asked again after that paint it is repainted again.
+TEST_F(D2DWindowTest, AreaAskedForAgainIsRepaintedByEachPaintAfterIt)
+{
+    const EdgeRect box {10, 10, 50, 20};
+    const EdgeRect other {100, 50, 120, 60};
+    for (const uint32_t color : {0xFF00FF00u, 0xFFFF0000u}) {
+        SCOPED_TRACE(color);
+        _window->color = color;
+        _window->InvalidateDipsRect(&box);
+        _window->InvalidateDipsRect(&box);
+        _window->InvalidateDipsRect(&other);
+        _window->InvalidateDipsRect(&box);
+        ASSERT_TRUE(PaintAgain());
+        EXPECT_EQ(_window->rects, (std::vector<PixelRect> {{10, 10, 50, 20}, {100, 50, 120, 60}}));
+        EXPECT_EQ(Pixel(10, 10), QColor::fromRgba(color).rgb());
+        EXPECT_EQ(Pixel(119, 59), QColor::fromRgba(color).rgb());
+    }
+    EXPECT_FALSE(PaintAgain());
 }
 
 TEST_F(D2DWindowTest, AreasReachingFarBeyondTheWindowRepaintItsPartOfThem)

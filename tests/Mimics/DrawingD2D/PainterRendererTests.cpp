@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/D2DBitmap.h"
 #include "Mimics/DrawingD2D/D2DTextLayout.h"
 #include "Mimics/DrawingD2D/ImageRenderer.h"
+#include "Mimics/DrawingD2D/PainterRenderer.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
 #include "Mimics/DrawingLib/Graphics/Gradient.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
@@ -11,7 +12,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -387,6 +390,57 @@ TEST_F(PainterRendererTest, UpdateRegionTest)
     // The points go through the current transform first.
     renderer.SetTransform(Matrix::Translation(-105, 0));
     EXPECT_TRUE(renderer.IsInUpdateRegion(outside, 2));
+}
+
+// An update region of many rectangles, out of order, overlapping, one
+// reaching down past others: every box is in it exactly when it touches one
+// of them.
+TEST_F(PainterRendererTest, UpdateRegionOfManyRectanglesAnswersAsItsRectanglesDo)
+{
+    const std::vector<PixelRect> region = {
+        {40, 60, 50, 64}, {10, 10, 20, 14}, {60, 10, 70, 90}, {30, 10, 40, 14},
+        {10, 30, 20, 34}, {15, 32, 25, 36}, {80, 80, 81, 81}, {5, 5, 5, 95},
+    };
+    QPainter painter(&_image);
+    Windows::PainterRenderer renderer;
+    renderer.BeginDrawing(&painter, region);
+    for (int top = 0; top < 100; top += 3) {
+        for (int left = 0; left < 100; left += 3) {
+            for (const int size : {1, 4, 25}) {
+                const Vector box[] = {{static_cast<float>(left), static_cast<float>(top)},
+                                      {static_cast<float>(left + size), static_cast<float>(top + size)}};
+                const bool expected = std::any_of(region.begin(), region.end(), [&](const PixelRect& r) {
+                    return left < r.right && r.left < left + size && top < r.bottom && r.top < top + size;
+                });
+                ASSERT_EQ(renderer.IsInUpdateRegion(box, 2), expected) << left << "," << top << " size " << size;
+            }
+        }
+    }
+    renderer.EndDrawing();
+}
+
+// The transform reaches the painter when something is drawn, also after a
+// clip was popped and for whoever takes the painter.
+TEST_F(PainterRendererTest, TransformSetBetweenDrawingsIsTheOneDrawnWith)
+{
+    QPainter painter(&_image);
+    Windows::PainterRenderer renderer;
+    renderer.BeginDrawing(&painter, {PixelRect {0, 0, 100, 100}});
+    renderer.SetTransform(Matrix::Translation(50, 0));
+    renderer.SetTransform(Matrix::Translation(0, 50));
+    bool axisAligned = false;
+    renderer.PushClipRect(Rect(0, -50, 100, 100), &axisAligned);
+    renderer.MultiplyTransform(Matrix::Translation(10, -50));
+    renderer.FillRectangle(kRed, LightingStyle::None, 0, FillPattern::Solid, 0, Rect(0, 0, 10, 10), 0.0f);
+    renderer.PopClip(axisAligned);
+    renderer.FillRectangle(kBlue, LightingStyle::None, 0, FillPattern::Solid, 0, Rect(30, 0, 10, 10), 0.0f);
+    renderer.SetTransform(Matrix::Identity());
+    EXPECT_TRUE(renderer.GetPainter()->worldTransform().isIdentity());
+    renderer.EndDrawing();
+    painter.end();
+    EXPECT_EQ(At(15, 5), QColor(Qt::red).rgba());
+    EXPECT_EQ(At(45, 5), QColor(Qt::blue).rgba());
+    EXPECT_TRUE(IsWhite(35, 55));
 }
 
 TEST_F(PainterRendererTest, FarAndUndefinedCoordinatesStayWithinThePixelRange)

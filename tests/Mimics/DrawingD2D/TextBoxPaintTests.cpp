@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace Drawing;
@@ -114,6 +115,21 @@ TEST_F(TextBoxPaintTest, SingleLineLandsWhereItIsAligned)
         EXPECT_NEAR(lines[0].right, c.expectedRight, 3.0f);
         // Centred vertically in the box.
         EXPECT_NEAR((lines[0].top + lines[0].bottom) / 2.0f, 60.0f, 4.0f);
+    }
+}
+
+// A value written again and again, as a binding writes it each collector
+// cycle: each new text is laid out once, and painted with that layout.
+TEST_F(TextBoxPaintTest, EachValueChangeIsLaidOutOnceAndPaintedWithThatLayout)
+{
+    box->SetBounds({10.0f, 10.0f, 280.0f, 100.0f}, true);
+    for (const char16_t* value : {u"12.50", u"13.75", u"-0.25"}) {
+        SCOPED_TRACE(std::u16string(value).size());
+        application.textFormatRequests.clear();
+        box->SetText(StringBuffer(value));
+        ASSERT_EQ(Paint().size(), 1u);
+        ASSERT_EQ(application.textFormatRequests.size(), 1u);
+        EXPECT_EQ(application.textFormatRequests[0].text, value);
     }
 }
 

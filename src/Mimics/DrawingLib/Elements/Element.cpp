@@ -414,6 +414,11 @@ Rect& Element::GetTextBounds(Rect& bounds)
     return bounds;
 }
 
+bool Element::GetDrawTestRect(Rect&)
+{
+    return false;
+}
+
 IProjectOrFrame* Element::TryGetProjectOrFrame() const
 {
     const Element* element = this;

@@ -149,6 +149,12 @@ public:
     virtual ValuePropertyDescriptor* GetObfuscateTextsPD();
     // Text elements give the rectangle their text occupies.
     virtual Rect& GetTextBounds(Rect& bounds);
+    // The rectangle (own coordinates) that Draw first tests against the
+    // update region, drawing nothing at all when it is outside, so that the
+    // tree painter may test it before building a context. False: Draw
+    // decides for itself. A class answers for its own type only, never for
+    // a derived one that draws differently.
+    virtual bool GetDrawTestRect(Rect& rect);
 
     IContainer* GetContainer() const noexcept { return _container; }
     bool IsPlaying() const noexcept { return _playing; }

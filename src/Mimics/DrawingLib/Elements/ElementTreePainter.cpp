@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Geometry/Matrix.h"
+#include "Mimics/DrawingLib/Geometry/Rect.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 
 #include <cstddef>
@@ -19,6 +20,16 @@ void ElementTreePainter::DrawElement(Element* element, IRenderer& renderer)
     const Matrix saved = renderer.GetTransform();
     OnBeforeElementTransform(element, renderer);
     renderer.MultiplyTransform(element->GetTransform());
+    // The test the element's Draw starts with, before its context is built:
+    // most elements of a small repaint end here.
+    Rect testRect;
+    if (element->AsContainer() == nullptr && !element->GetUserActionsLocked() && element->GetDrawTestRect(testRect)) {
+        const auto corners = testRect.GetCorners();
+        if (!renderer.IsInUpdateRegion(corners.data(), 4)) {
+            renderer.SetTransform(saved);
+            return;
+        }
+    }
     OnBeforeDrawElement(element);
     const DrawContext context = BuildDrawContext(element);
     element->Draw(renderer, context);

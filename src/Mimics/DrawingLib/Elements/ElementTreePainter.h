@@ -11,7 +11,9 @@ class IRenderer;
 // element draws only itself, containers are descended here, children in
 // list order (the last on top), the lock overlay above an element's
 // children. Walks the tree without allocating; the elements test
-// themselves against the update region. GUI thread only.
+// themselves against the update region, a leaf that names its test rectangle
+// (Element::GetDrawTestRect) is tested here, and skipped with no hook called
+// when outside. GUI thread only.
 class ElementTreePainter {
 public:
     void DrawElement(Element* element, IRenderer& renderer);

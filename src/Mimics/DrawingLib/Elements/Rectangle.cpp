@@ -89,6 +89,14 @@ Rect Rectangle::GetOuterRect() const
             rect.height > growth ? rect.height + growth : 0.0f};
 }
 
+bool Rectangle::GetDrawTestRect(Rect& rect)
+{
+    if (GetType() != &StaticType)
+        return false;
+    rect = GetOuterRect();
+    return true;
+}
+
 void Rectangle::Draw(IRenderer& renderer, const DrawContext& context)
 {
     const auto corners = GetOuterRect().GetCorners();

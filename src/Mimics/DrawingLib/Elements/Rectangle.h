@@ -44,6 +44,7 @@ public:
 
     const TypeDescriptor* GetType() const override;
 
+    bool GetDrawTestRect(Rect& rect) override;
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     // Skipped while nothing of the element can show (see the colour rule).
     void Invalidate() override;

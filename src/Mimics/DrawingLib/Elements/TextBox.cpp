@@ -479,6 +479,15 @@ void TextBox::OnScrolled(void* context, ScrollBar*, int64_t, int64_t newPosition
     box->Invalidate();
 }
 
+bool TextBox::GetDrawTestRect(Rect& rect)
+{
+    if (GetType() != &StaticType)
+        return false;
+    Rect textBounds;
+    rect = Rect::Union(GetTextBounds(textBounds), GetRect());
+    return true;
+}
+
 void TextBox::Draw(IRenderer& renderer, const DrawContext& context)
 {
     Rect textBounds;

@@ -79,6 +79,7 @@ public:
     void AttachDataProvider(IDataProvider* provider) override;
     void DetachDataProvider(IDataProvider* provider) override;
 
+    bool GetDrawTestRect(Rect& rect) override;
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     void Invalidate() override;
     void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
