@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -251,14 +252,14 @@ const _CHANUPDATERECORD* ChannelCollector::GetUpdateRecord(int32_t channel) cons
 const _CHANTEXTRECORD* ChannelCollector::GetTextRecord(int32_t channel) const
 {
     const ChannelCollectorEntry* entry = FindEntry(channel);
-    return entry != nullptr ? &entry->textRecord : nullptr;
+    return entry != nullptr ? &entry->texts->textRecord : nullptr;
 }
 
 const _CHANNELRDTEXT* ChannelCollector::GetRDText(int32_t channel) const
 {
     _rdTextsRequested = true;
     const ChannelCollectorEntry* entry = FindEntry(channel);
-    return entry != nullptr ? &entry->rdText : nullptr;
+    return entry != nullptr ? &entry->texts->rdText : nullptr;
 }
 
 std::map<int32_t, uint32_t> ChannelCollector::GetUsageCounts() const
@@ -383,11 +384,13 @@ void ChannelCollector::StoreUpdateRecord(HRESULT result, int32_t channel, const 
     ChannelCollectorEntry& entry = it->second;
     // Compared with what the server sent last, not with a written value
     // shown over it: an unchanged record keeps the written value shown and
-    // a pending one pending.
-    const double shown = entry.updateRecord.value;
-    entry.updateRecord.value = entry.receivedValue;
-    const bool unchanged = SameBytes(entry.updateRecord, record);
-    entry.updateRecord.value = shown;
+    // a pending one pending. Read only, so an unchanged entry is not written.
+    static_assert(offsetof(_CHANUPDATERECORD, value) == 0);
+    constexpr std::size_t kValueSize = sizeof(_CHANUPDATERECORD::value);
+    const bool unchanged = std::memcmp(&entry.receivedValue, &record->value, kValueSize) == 0
+        && std::memcmp(reinterpret_cast<const uint8_t*>(&entry.updateRecord) + kValueSize,
+                       reinterpret_cast<const uint8_t*>(record) + kValueSize,
+                       sizeof(_CHANUPDATERECORD) - kValueSize) == 0;
     if (unchanged)
         return;
     std::memcpy(&entry.updateRecord, record, sizeof(_CHANUPDATERECORD));
@@ -411,8 +414,9 @@ void ChannelCollector::StoreRDText(HRESULT result, int32_t channel, const _CHANN
         return;
     const auto it = _channels.find(channel);
     DRAWING_CHECK_OR_RETURN(it != _channels.end());
-    if (!SameBytes(it->second.rdText, record))
-        std::memcpy(&it->second.rdText, record, sizeof(_CHANNELRDTEXT));
+    _CHANNELRDTEXT& rdText = it->second.texts->rdText;
+    if (!SameBytes(rdText, record))
+        std::memcpy(&rdText, record, sizeof(_CHANNELRDTEXT));
 }
 
 void ChannelCollector::StoreTextRecord(HRESULT result, int32_t channel, const _CHANTEXTRECORD* record)
@@ -422,8 +426,9 @@ void ChannelCollector::StoreTextRecord(HRESULT result, int32_t channel, const _C
     const auto it = _channels.find(channel);
     DRAWING_CHECK_OR_RETURN(it != _channels.end());
     ChannelCollectorEntry& entry = it->second;
-    if (entry.wantConfiguration || !SameBytes(entry.textRecord, record)) {
-        std::memcpy(&entry.textRecord, record, sizeof(_CHANTEXTRECORD));
+    _CHANTEXTRECORD& textRecord = entry.texts->textRecord;
+    if (entry.wantConfiguration || !SameBytes(textRecord, record)) {
+        std::memcpy(&textRecord, record, sizeof(_CHANTEXTRECORD));
         if (entry.wantConfiguration)
             --_wantConfigurationCount;
         entry.wantConfiguration = false;
