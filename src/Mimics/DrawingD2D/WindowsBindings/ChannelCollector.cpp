@@ -36,6 +36,16 @@ bool IsValidChannel(int32_t channel)
     return number.SetNumber(static_cast<uint32_t>(channel)) != 0;
 }
 
+// What an entry's texts read as before the server sent any.
+const ChannelCollectorEntry::Texts kNoTexts{};
+
+ChannelCollectorEntry::Texts& TextsOf(ChannelCollectorEntry& entry)
+{
+    if (!entry.texts)
+        entry.texts = std::make_unique<ChannelCollectorEntry::Texts>();
+    return *entry.texts;
+}
+
 template <class Record>
 bool SameBytes(const Record& stored, const Record* incoming)
 {
@@ -252,14 +262,18 @@ const _CHANUPDATERECORD* ChannelCollector::GetUpdateRecord(int32_t channel) cons
 const _CHANTEXTRECORD* ChannelCollector::GetTextRecord(int32_t channel) const
 {
     const ChannelCollectorEntry* entry = FindEntry(channel);
-    return entry != nullptr ? &entry->texts->textRecord : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+    return entry->texts ? &entry->texts->textRecord : &kNoTexts.textRecord;
 }
 
 const _CHANNELRDTEXT* ChannelCollector::GetRDText(int32_t channel) const
 {
     _rdTextsRequested = true;
     const ChannelCollectorEntry* entry = FindEntry(channel);
-    return entry != nullptr ? &entry->texts->rdText : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+    return entry->texts ? &entry->texts->rdText : &kNoTexts.rdText;
 }
 
 std::map<int32_t, uint32_t> ChannelCollector::GetUsageCounts() const
@@ -414,7 +428,7 @@ void ChannelCollector::StoreRDText(HRESULT result, int32_t channel, const _CHANN
         return;
     const auto it = _channels.find(channel);
     DRAWING_CHECK_OR_RETURN(it != _channels.end());
-    _CHANNELRDTEXT& rdText = it->second.texts->rdText;
+    _CHANNELRDTEXT& rdText = TextsOf(it->second).rdText;
     if (!SameBytes(rdText, record))
         std::memcpy(&rdText, record, sizeof(_CHANNELRDTEXT));
 }
@@ -426,7 +440,7 @@ void ChannelCollector::StoreTextRecord(HRESULT result, int32_t channel, const _C
     const auto it = _channels.find(channel);
     DRAWING_CHECK_OR_RETURN(it != _channels.end());
     ChannelCollectorEntry& entry = it->second;
-    _CHANTEXTRECORD& textRecord = entry.texts->textRecord;
+    _CHANTEXTRECORD& textRecord = TextsOf(entry).textRecord;
     if (entry.wantConfiguration || !SameBytes(textRecord, record)) {
         std::memcpy(&textRecord, record, sizeof(_CHANTEXTRECORD));
         if (entry.wantConfiguration)

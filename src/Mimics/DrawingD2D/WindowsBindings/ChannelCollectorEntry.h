@@ -12,7 +12,9 @@ namespace Drawing::Windows {
 struct ChannelCollectorEntry {
     // The configuration record and the RD text: large and seldom changed,
     // so kept apart from the entry, which every cycle reads for every
-    // channel, and the cycle's walk over the entries stays small.
+    // channel, and the cycle's walk over the entries stays small. Made with
+    // the first of them the server sends, so that the entries made
+    // together lie together.
     struct Texts {
         _CHANTEXTRECORD textRecord{};
         _CHANNELRDTEXT rdText{};
@@ -26,7 +28,7 @@ struct ChannelCollectorEntry {
     // The value the server last sent; the record shows a written value
     // instead while the operator's write covers it.
     double receivedValue = 0.0;
-    std::unique_ptr<Texts> texts = std::make_unique<Texts>();
+    std::unique_ptr<Texts> texts;
 };
 
 } // namespace Drawing::Windows
