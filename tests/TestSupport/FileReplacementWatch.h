@@ -10,14 +10,17 @@ namespace TestSupport {
 
 // Counts how often a file is replaced by a rename onto its name, as the INI
 // writer replaces a file: inotify reports each rename into the folder, and
-// it does so before the rename returns, so no waiting is needed.
+// it does so before the rename returns, so no waiting is needed. The
+// renames out of the temporary names are watched too, although not counted:
+// inotify merges an event with an equal one right before it, and these keep
+// two renames onto the same name apart.
 class FileReplacementWatch {
 public:
     explicit FileReplacementWatch(const std::filesystem::path& file)
         : _name(file.filename().string()), _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (_fd >= 0)
-            _watch = ::inotify_add_watch(_fd, file.parent_path().c_str(), IN_MOVED_TO);
+            _watch = ::inotify_add_watch(_fd, file.parent_path().c_str(), IN_MOVED_FROM | IN_MOVED_TO);
     }
     ~FileReplacementWatch()
     {
@@ -40,7 +43,7 @@ public:
                 return count;
             for (ssize_t at = 0; at < length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && _name == event->name)
+                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && _name == event->name)
                     ++count;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
