@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace Drawing::Windows {
@@ -309,6 +310,7 @@ bool ChannelCollector::ReadCycle()
     if (_pauseCount != 0 || _stopRequested)
         _keepGoing = false;
 
+    _nextEntry = _channels.begin();
     _channelReader->UpdateBlockChannelData(_channelSet, &_keepGoing, _updateCallback);
     if (!_channelSet.empty() && _rdTextsRequested) {
         _channelReader->GetChannelTextValue(_channelSet, &_keepGoing, _rdTextCallback);
@@ -393,8 +395,12 @@ void ChannelCollector::StoreUpdateRecord(HRESULT result, int32_t channel, const 
 {
     if (FAILED(result) || record == nullptr || !_keepGoing)
         return;
-    const auto it = _channels.find(channel);
-    DRAWING_CHECK_OR_RETURN(it != _channels.end());
+    auto it = _nextEntry;
+    if (it == _channels.end() || it->first != channel) {
+        it = _channels.find(channel);
+        DRAWING_CHECK_OR_RETURN(it != _channels.end());
+    }
+    _nextEntry = std::next(it);
     ChannelCollectorEntry& entry = it->second;
     // Compared with what the server sent last, not with a written value
     // shown over it: an unchanged record keeps the written value shown and
