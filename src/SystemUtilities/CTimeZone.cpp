@@ -127,12 +127,11 @@ std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
     return std::make_pair(zone, number("TZID"));
 }
 
-bool CTimeZone::CreateIfMissing(int32_t state)
+bool CTimeZone::CreateIfMissing(IniFile& ini, const std::string& computerName, int32_t state)
 {
-    IniFile ini(_path);
     if (ini.Exists())
         return true;
-    if (!ini.CreateNew({"TimeZoneINI File: " + _system.ComputerName()}) && !ini.Exists())
+    if (!ini.CreateNew({"TimeZoneINI File: " + computerName}) && !ini.Exists())
         return false;
     ini.WriteInt64(kSection, "UPDATE_TIME", 0);
     ini.WriteInt64(kSection, "STARTUPTZID", state);
@@ -141,16 +140,19 @@ bool CTimeZone::CreateIfMissing(int32_t state)
 
 bool CTimeZone::WriteZone(const TimeZoneRecord& zone, int32_t state)
 {
-    if (!CreateIfMissing(state))
-        return false;
+    // One replacement of the file for the whole zone.
     IniFile ini(_path);
-    return ini.WriteInt64(kSection, "TZID", state) && ini.WriteInt64(kSection, "BIAS", zone.bias)
+    IniFile::Batch batch(ini);
+    if (!CreateIfMissing(ini, _system.ComputerName(), state))
+        return false;
+    const bool written = ini.WriteInt64(kSection, "TZID", state) && ini.WriteInt64(kSection, "BIAS", zone.bias)
         && ini.WriteString(kSection, "STANDARDNAME", zone.standardName)
         && ini.WriteString(kSection, "STANDARDDATE", FormatDate(zone.standardDate))
         && ini.WriteInt64(kSection, "STANDARDBIAS", zone.standardBias)
         && ini.WriteString(kSection, "DAYLIGHTNAME", zone.daylightName)
         && ini.WriteString(kSection, "DAYLIGHTDATE", FormatDate(zone.daylightDate))
         && ini.WriteInt64(kSection, "DAYLIGHTBIAS", zone.daylightBias);
+    return batch.Commit() && written;
 }
 
 void CTimeZone::SaveIfChanged(const TimeZoneRecord& zone, int32_t state)

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class IniFile;
+
 // TIMEZONE.ini in the SysConfig folder: the last zone the IO servers sent,
 // kept so that the next start of the PC can restore it before any server is
 // reachable. Short-lived: construct, use, destroy. Used from the GUI thread
@@ -41,7 +43,7 @@ public:
     static int64_t UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs);
 
 private:
-    bool CreateIfMissing(int32_t state);
+    static bool CreateIfMissing(IniFile& ini, const std::string& computerName, int32_t state);
 
     std::filesystem::path _path;
     ITimeZoneSystem& _system;

@@ -203,12 +203,45 @@ struct IniFile::Document {
     }
 };
 
+// The writes of the open batches: the file as last read, that content with
+// the held changes made, and the changes, kept to be made again over another
+// writer's change.
+struct IniFile::Pending {
+    int depth = 0;
+    bool followed = false;
+    std::optional<std::string> base;
+    std::optional<std::string> content;
+    std::vector<Change> changes;
+
+    // Brings the held content up to the file as it is now.
+    void Follow(std::optional<std::string> file)
+    {
+        if (followed && file == base)
+            return;
+        followed = true;
+        base = std::move(file);
+        content = base;
+        for (const Change& change : changes)
+            change(content);
+    }
+};
+
 IniFile::IniFile(std::filesystem::path path) : _path(std::move(path)) {}
+
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 bool IniFile::Exists() const
 {
     std::error_code error;
-    return std::filesystem::is_regular_file(_path, error);
+    if (std::filesystem::is_regular_file(_path, error))
+        return true;
+    if (_pending == nullptr)
+        return false;
+    // A file the held writes make.
+    const bool held = ReadContent().has_value();
+    return held && !_pending->base;
 }
 
 namespace {
@@ -225,9 +258,17 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 
 } // namespace
 
+std::optional<std::string> IniFile::ReadContent() const
+{
+    if (_pending == nullptr)
+        return ReadWholeFile(_path);
+    _pending->Follow(ReadWholeFile(_path));
+    return _pending->content;
+}
+
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
 {
-    const auto content = ReadWholeFile(_path);
+    const auto content = ReadContent();
     if (!content)
         return std::nullopt;
     const Document doc = Document::Parse(*content);
@@ -262,7 +303,9 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
         || key.find('=') != std::string_view::npos) {
         return false;
     }
-    return Modify([&](Document& doc) {
+    // The change owns its texts: a batch makes it again later.
+    return Modify([section = std::string(section), key = std::string(key),
+                   value = std::string(value)](Document& doc) {
         const auto range = doc.FindSection(section);
         if (!range) {
             doc.Append("[" + std::string(section) + "]");
@@ -297,7 +340,7 @@ bool IniFile::WriteInt64(std::string_view section, std::string_view key, std::in
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key)
 {
-    return Modify([&](Document& doc) {
+    return Modify([section = std::string(section), key = std::string(key)](Document& doc) {
         const auto range = doc.FindSection(section);
         if (!range)
             return false;
@@ -311,7 +354,7 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key)
 
 bool IniFile::DeleteSection(std::string_view section)
 {
-    return Modify([&](Document& doc) {
+    return Modify([section = std::string(section)](Document& doc) {
         const auto range = doc.FindSection(section);
         if (!range)
             return false;
@@ -324,7 +367,7 @@ bool IniFile::DeleteSection(std::string_view section)
 std::vector<std::string> IniFile::SectionNames() const
 {
     std::vector<std::string> names;
-    const auto content = ReadWholeFile(_path);
+    const auto content = ReadContent();
     if (!content)
         return names;
     for (const std::string& line : Document::Parse(*content).lines) {
@@ -337,7 +380,7 @@ std::vector<std::string> IniFile::SectionNames() const
 std::vector<IniFile::Entry> IniFile::ReadSection(std::string_view section) const
 {
     std::vector<Entry> entries;
-    const auto content = ReadWholeFile(_path);
+    const auto content = ReadContent();
     if (!content)
         return entries;
     const Document doc = Document::Parse(*content);
@@ -359,7 +402,7 @@ bool IniFile::WriteSection(std::string_view section, const std::vector<std::stri
         if (HasLineBreak(line))
             return false;
     }
-    return Modify([&](Document& doc) {
+    return Modify([section = std::string(section), lines](Document& doc) {
         const auto range = doc.FindSection(section);
         if (!range) {
             doc.Append("[" + std::string(section) + "]");
@@ -379,23 +422,88 @@ bool IniFile::WriteSection(std::string_view section, const std::vector<std::stri
 
 bool IniFile::CreateNew(const std::vector<std::string>& lines)
 {
-    const FolderLock lock(FolderOf(_path));
-    std::error_code error;
-    if (std::filesystem::exists(_path, error) || std::filesystem::is_symlink(_path, error))
-        return false;
     Document doc;
     doc.lines = lines;
-    return WriteFileAtomically(_path, doc.Serialize());
+    std::string created = doc.Serialize();
+    std::error_code error;
+    if (_pending != nullptr) {
+        if (std::filesystem::exists(_path, error) || std::filesystem::is_symlink(_path, error)
+            || ReadContent().has_value()) {
+            return false;
+        }
+        return Hold([created = std::move(created)](std::optional<std::string>& content) {
+            if (content)
+                return false;
+            content = created;
+            return true;
+        });
+    }
+    const FolderLock lock(FolderOf(_path));
+    if (std::filesystem::exists(_path, error) || std::filesystem::is_symlink(_path, error))
+        return false;
+    return WriteFileAtomically(_path, created);
 }
 
-bool IniFile::Modify(const std::function<bool(Document&)>& change)
+bool IniFile::Modify(std::function<bool(Document&)> change)
 {
+    if (_pending != nullptr) {
+        return Hold([change = std::move(change)](std::optional<std::string>& content) {
+            Document doc = content ? Document::Parse(*content) : Document{};
+            if (!change(doc))
+                return false;
+            content = doc.Serialize();
+            return true;
+        });
+    }
     const FolderLock lock(FolderOf(_path));
     const auto content = ReadWholeFile(_path);
     Document doc = content ? Document::Parse(*content) : Document{};
     if (!change(doc))
         return true;
     return WriteFileAtomically(_path, doc.Serialize());
+}
+
+bool IniFile::Hold(Change change)
+{
+    _pending->Follow(ReadWholeFile(_path));
+    change(_pending->content);
+    _pending->changes.push_back(std::move(change));
+    return true;
+}
+
+bool IniFile::CommitBatch()
+{
+    if (_pending->changes.empty())
+        return true;
+    // Under the lock, so that a change another writer made meanwhile stays.
+    const FolderLock lock(FolderOf(_path));
+    _pending->Follow(ReadWholeFile(_path));
+    // Changes that leave the file as it is need no replacement.
+    const bool ok = !_pending->content || _pending->content == _pending->base
+        || WriteFileAtomically(_path, *_pending->content);
+    _pending->followed = false;
+    _pending->changes.clear();
+    return ok;
+}
+
+IniFile::Batch::Batch(IniFile& ini) : _ini(&ini)
+{
+    if (_ini->_pending == nullptr)
+        _ini->_pending = std::make_unique<Pending>();
+    ++_ini->_pending->depth;
+}
+
+IniFile::Batch::~Batch()
+{
+    if (--_ini->_pending->depth == 0) {
+        _ini->CommitBatch();
+        _ini->_pending.reset();
+    }
+}
+
+bool IniFile::Batch::Commit()
+{
+    return _ini->_pending->depth > 1 || _ini->CommitBatch();
 }
 
 std::int64_t IniFile::ParseInt64(std::string_view text)

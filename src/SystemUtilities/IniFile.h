@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,8 @@
 // Like the system's profile functions the object keeps no cache: every read
 // parses the file again and every write replaces it as a whole through a
 // temporary file in the same folder (flushed, then renamed), so a crash
-// leaves either the old or the new file, never a half-written one.
+// leaves either the old or the new file, never a half-written one. A Batch
+// holds the writes of one step and replaces the file once at its end.
 // Values are 8-bit text (UTF-8); integers are 64-bit decimal text that does
 // not depend on the process locale.
 class IniFile {
@@ -26,6 +28,29 @@ public:
     using Entry = std::pair<std::string, std::string>;
 
     explicit IniFile(std::filesystem::path path);
+    ~IniFile();
+    IniFile(IniFile&&) noexcept;
+    IniFile& operator=(IniFile&&) noexcept;
+
+    // While a batch is open, writes through this object are held and the
+    // file is replaced once, when the outermost batch ends or commits: the
+    // same content as writing each value, one flushed replacement instead of
+    // one per value. Reads through the object see the held writes on top of
+    // the file as it is; should another writer change the file meanwhile,
+    // the held writes are made again over its change. One thread at a time.
+    class Batch {
+    public:
+        explicit Batch(IniFile& ini);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Writes what the batch holds; false when the file could not be
+        // written. A batch inside another leaves the writing to the outer one.
+        bool Commit();
+
+    private:
+        IniFile* _ini;
+    };
 
     const std::filesystem::path& Path() const { return _path; }
     bool Exists() const;
@@ -74,10 +99,19 @@ public:
 
 private:
     struct Document;
+    struct Pending;
+    // Changes the content (none: no file); true when it changed something.
+    using Change = std::function<bool(std::optional<std::string>& content)>;
 
     // Reads the file, applies the change and writes it back when the change
-    // answers true; the whole step holds the folder's lock.
-    bool Modify(const std::function<bool(Document&)>& change);
+    // answers true; the whole step holds the folder's lock. In a batch the
+    // change is held instead.
+    bool Modify(std::function<bool(Document&)> change);
+    bool Hold(Change change);
+    // The file's content, with the held writes when a batch is open.
+    std::optional<std::string> ReadContent() const;
+    bool CommitBatch();
 
     std::filesystem::path _path;
+    std::unique_ptr<Pending> _pending;
 };

@@ -133,6 +133,7 @@ void DpKeyboardPlugin::ReadDpKeyboardSection(int32_t setIndex)
         return;
     const std::string section = setIndex == 0 ? std::string("DPKeyboard") : "DPKeyboard" + std::to_string(setIndex + 1);
     StationIni& ini = *_services.ini;
+    const IniFile::Batch batch = ini.HoldWrites();
     auto read = [&](const std::string& key) { return static_cast<int32_t>(ini.GetProfileInt(section, key, 0)); };
     ChannelSet set;
     set.xAxis = read("X-AXIS_CHANNEL");

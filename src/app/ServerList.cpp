@@ -42,6 +42,7 @@ ServerList::Slot ServerList::FromEntry(StationIni& ini, std::string_view entry, 
 
 ServerList::Slots ServerList::ReadSlots(StationIni& ini, bool independentServers)
 {
+    const IniFile::Batch batch = ini.HoldWrites();
     Slots slots;
     slots[0] = FromEntry(ini, independentServers ? "SERVER1" : "MAINSERVER", "MAINSERVER", "MAINSERVERNAME",
                          "MAINSERVER");
@@ -75,6 +76,7 @@ bool ServerList::AskForServers(StationIni& ini, Slots& slots, const ConnectDialo
         entries[i].name = slots[i].name;
     if (!dialog || !dialog(entries))
         return false;
+    const IniFile::Batch batch = ini.HoldWrites();
     for (std::size_t i = 0; i < kSlotCount; ++i) {
         if (!StationIni::IsAddressSet(entries[i].address))
             continue;
@@ -88,6 +90,7 @@ bool ServerList::RemoveLegacyKeys(StationIni& ini)
 {
     if (ini.GetProfileString(kSection, "MAINSERVER", "", false).empty())
         return false;
+    const IniFile::Batch batch = ini.HoldWrites();
     for (std::string_view key : kLegacyServerKeys)
         ini.DeleteProfileKey(kSection, key);
     ini.DeleteProfileKey("Settings", "PROCESSORCORENR");

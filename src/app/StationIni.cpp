@@ -178,6 +178,7 @@ std::string StationIni::ClientNameFor(std::string_view computerName, int screenN
 
 bool StationIni::WriteDefaultIniSections()
 {
+    const IniFile::Batch batch = HoldWrites();
     if (!_ini.Exists() && !_ini.CreateNew({"INI File ZENTAVIAL: " + _computerName, ""})
         && !_ini.Exists()) {
         return false;
@@ -262,6 +263,7 @@ void StationIni::WriteProfileIntAllScreens(std::string_view section, std::string
 
 StationIni::ServerEntry StationIni::ReadServerEntry(std::string_view prefix)
 {
+    const IniFile::Batch batch = HoldWrites();
     ServerEntry entry;
     entry.address = GetProfileString("ServerConnection", std::string(prefix) + "_IP", "", true);
     entry.name = GetProfileString("ServerConnection", std::string(prefix) + "_NAME", "", true);
@@ -271,6 +273,7 @@ StationIni::ServerEntry StationIni::ReadServerEntry(std::string_view prefix)
 void StationIni::WriteServerEntry(std::string_view prefix, std::string_view name,
                                   std::string_view address)
 {
+    const IniFile::Batch batch = HoldWrites();
     WriteProfileRaw("ServerConnection", std::string(prefix) + "_IP", address);
     WriteProfileRaw("ServerConnection", std::string(prefix) + "_NAME", name);
 }
@@ -283,6 +286,7 @@ bool StationIni::IsAddressSet(std::string_view address)
 StationIni::ClientEntry StationIni::FindClientEntry()
 {
     ClientEntry result;
+    const IniFile::Batch batch = HoldWrites();
     for (int i = 1; i <= 32; ++i) {
         char prefix[16];
         std::snprintf(prefix, sizeof(prefix), "CLIENT%02d", i);

@@ -40,6 +40,10 @@ public:
     const std::filesystem::path& FilePath() const { return _ini.Path(); }
     const std::string& ClientName() const { return _clientName; }
 
+    // Holds the writes made through this object until the returned batch
+    // ends: a step that fills in many values replaces the file once.
+    [[nodiscard]] IniFile::Batch HoldWrites() { return IniFile::Batch(_ini); }
+
     // Creates the file with its header when missing, then writes the default
     // block of every section that is absent or empty. False only when the
     // file cannot be created.

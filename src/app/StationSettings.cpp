@@ -301,6 +301,7 @@ void StationSettings::LoadSecondPhase(StationIni& ini)
 
 void StationSettings::LoadPhase(StationIni& ini, int phase)
 {
+    const IniFile::Batch batch = ini.HoldWrites();
     for (const Row& row : Catalogue()) {
         if (row.phase == phase)
             LoadRow(ini, row);

@@ -1,6 +1,7 @@
 #include "SystemUtilities/CTimeZone.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/LinuxTimeZoneSystem.h"
+#include "TestSupport/FileReplacementWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +94,13 @@ protected:
     FakeTimeZoneSystem _system;
 };
 
+// Made and filled in one replacement of the file.
 TEST_F(CTimeZoneTest, MissingFileIsCreatedWithTheCurrentZone)
 {
+    TestSupport::FileReplacementWatch replacements(_dir / "TIMEZONE.ini");
+    ASSERT_TRUE(replacements.IsWatching());
     EXPECT_FALSE(Zone().CheckAtStartup(true));
+    EXPECT_EQ(replacements.Take(), 1);
     EXPECT_EQ(FileText(),
               "TimeZoneINI File: PC1\r\n"
               "[TIMEZONE]\r\n"

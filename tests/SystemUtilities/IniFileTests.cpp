@@ -1,5 +1,6 @@
 #include "SystemUtilities/IniFile.h"
 
+#include "TestSupport/FileReplacementWatch.h"
 #include "TestSupport/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -153,6 +156,107 @@ TEST_F(IniFileTest, WriteSectionReplacesTheSectionBody)
     EXPECT_EQ(Read(path), "[A]\r\nP=1\r\nQ=\r\n\r\n[B]\r\nY=2\r\n[C]\r\nR=3\r\n\r\n");
     ASSERT_TRUE(ini.DeleteSection("B"));
     EXPECT_EQ(Read(path), "[A]\r\nP=1\r\nQ=\r\n\r\n[C]\r\nR=3\r\n\r\n");
+}
+
+// The writes of one step, each through the object: a batch gives the same
+// file as writing them one by one, replaced once, and reads in between see
+// the writes held so far.
+TEST_F(IniFileTest, BatchWritesTheSameContentOnce)
+{
+    using Step = std::function<void(IniFile&)>;
+    const std::vector<Step> steps = {
+        [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("settings", "cfgiconicon", "other.ico")); },
+        [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("SETTINGS", "NEWKEY", "1")); },
+        [](IniFile& ini) { EXPECT_EQ(ini.GetString("Settings", "NEWKEY", ""), "1"); },
+        [](IniFile& ini) { EXPECT_TRUE(ini.WriteInt64("Startup", "ITEM", -5)); },
+        [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("Joystick", "USEJOYSTICK", "0")); },
+        [](IniFile& ini) {
+            EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Settings", "startup", "Joystick"}));
+        },
+        [](IniFile& ini) { EXPECT_TRUE(ini.DeleteKey("Settings", "EMPTY")); },
+        [](IniFile& ini) { EXPECT_FALSE(ini.Find("Settings", "EMPTY")); },
+        [](IniFile& ini) { EXPECT_TRUE(ini.DeleteKey("Settings", "ABSENT")); },
+        [](IniFile& ini) { EXPECT_TRUE(ini.WriteSection("DPKeyboard", {"USEDPKEYBOARD=0", ""})); },
+        [](IniFile& ini) { EXPECT_EQ(ini.ReadSection("dpkeyboard").size(), 1u); },
+        [](IniFile& ini) { EXPECT_TRUE(ini.DeleteSection("Joystick")); },
+        [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("Startup", "PAGE", "GRAPHPAGE")); },
+    };
+    const fs::path single = Write("single.ini", kWindowsFile);
+    IniFile one(single);
+    for (const Step& step : steps)
+        step(one);
+
+    const fs::path batched = Write("batched.ini", kWindowsFile);
+    TestSupport::FileReplacementWatch replacements(batched);
+    ASSERT_TRUE(replacements.IsWatching());
+    {
+        IniFile ini(batched);
+        IniFile::Batch batch(ini);
+        for (const Step& step : steps)
+            step(ini);
+        EXPECT_EQ(Read(batched), kWindowsFile) << "held until the batch ends";
+    }
+    EXPECT_EQ(Read(batched), Read(single));
+    EXPECT_EQ(replacements.Take(), 1);
+}
+
+// A new file made and filled in one step is written once, as it would have
+// been written value by value; a batch that changes nothing writes nothing.
+TEST_F(IniFileTest, BatchCreatesANewFileOnce)
+{
+    const auto fill = [](IniFile& ini) {
+        EXPECT_FALSE(ini.Exists());
+        EXPECT_TRUE(ini.CreateNew({"TimeZoneINI File: PC1"}));
+        EXPECT_TRUE(ini.Exists());
+        EXPECT_FALSE(ini.CreateNew({"again"}));
+        EXPECT_TRUE(ini.WriteInt64("TimeZone", "UPDATE_TIME", 0));
+        EXPECT_TRUE(ini.WriteString("TimeZone", "STANDARDNAME", "W. Europe"));
+    };
+    IniFile one(_dir / "single.ini");
+    fill(one);
+
+    const fs::path path = _dir / "batched.ini";
+    TestSupport::FileReplacementWatch replacements(path);
+    ASSERT_TRUE(replacements.IsWatching());
+    IniFile ini(path);
+    {
+        IniFile::Batch batch(ini);
+        fill(ini);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_TRUE(batch.Commit());
+        EXPECT_EQ(Read(path), Read(one.Path()));
+        EXPECT_EQ(replacements.Take(), 1);
+        EXPECT_TRUE(ini.DeleteKey("TimeZone", "ABSENT"));
+        EXPECT_TRUE(ini.WriteString("TimeZone", "STANDARDNAME", "W. Europe"));
+    }
+    EXPECT_EQ(Read(path), Read(one.Path()));
+    {
+        IniFile::Batch outer(ini);
+        IniFile::Batch inner(ini);
+        EXPECT_TRUE(ini.DeleteKey("TimeZone", "STANDARDNAME"));
+        EXPECT_TRUE(inner.Commit());
+        EXPECT_EQ(Read(path), Read(one.Path())) << "the outer batch writes";
+    }
+    EXPECT_EQ(ini.Find("TimeZone", "STANDARDNAME"), std::nullopt);
+    EXPECT_EQ(replacements.Take(), 1) << "the batch that left the file as it was wrote nothing";
+}
+
+// Another writer (another screen instance) changing the file while a step's
+// writes are held loses nothing: the held writes are made over its change.
+TEST_F(IniFileTest, BatchKeepsAChangeMadeMeanwhile)
+{
+    const fs::path path = Write("a.ini", "[A]\r\nX=1\r\n");
+    IniFile ini(path);
+    {
+        IniFile::Batch batch(ini);
+        ASSERT_TRUE(ini.WriteString("A", "Y", "2"));
+        ASSERT_TRUE(IniFile(path).WriteString("B", "Z", "3"));
+        EXPECT_EQ(ini.GetString("B", "Z", ""), "3");
+        EXPECT_EQ(ini.GetString("A", "Y", ""), "2");
+        ASSERT_TRUE(ini.WriteString("A", "X", "4"));
+        ASSERT_TRUE(IniFile(path).WriteString("B", "W", "5"));
+    }
+    EXPECT_EQ(Read(path), "[A]\r\nX=4\r\nY=2\r\n[B]\r\nZ=3\r\nW=5\r\n");
 }
 
 TEST_F(IniFileTest, RefusesLineBreaksThatWouldAddLines)

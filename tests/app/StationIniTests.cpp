@@ -2,6 +2,7 @@
 #include "app/StationSettings.h"
 
 #include "AppTestFolder.h"
+#include "TestSupport/FileReplacementWatch.h"
 #include "TestSupport/LocaleGuard.h"
 
 #include <algorithm>
@@ -32,16 +33,22 @@ TEST_F(StationIniTest, NamesFollowTheScreenInstance)
 }
 
 // A new station gets the header and the seven default sections; start-up's
-// reading then adds every key it reads that the blocks lack.
+// reading then adds every key it reads that the blocks lack. Each of these
+// steps replaces the file once, however many values it adds.
 TEST_F(StationIniTest, FreshStationMatchesGoldenFiles)
 {
     StationIni ini = Ini();
+    TestSupport::FileReplacementWatch replacements(ini.FilePath());
+    ASSERT_TRUE(replacements.IsWatching());
     ASSERT_TRUE(ini.WriteDefaultIniSections());
     ExpectGolden(ini.FilePath(), "fresh_station.ini");
+    EXPECT_EQ(replacements.Take(), 1) << "defaults";
 
     StationSettings settings;
     settings.Load(ini);
+    EXPECT_EQ(replacements.Take(), 1) << "first phase";
     settings.LoadSecondPhase(ini);
+    EXPECT_EQ(replacements.Take(), 1) << "second phase";
     ExpectGolden(ini.FilePath(), "fresh_station_after_startup.ini");
 
     // A second start changes nothing.
@@ -51,6 +58,7 @@ TEST_F(StationIniTest, FreshStationMatchesGoldenFiles)
     again.Load(ini);
     again.LoadSecondPhase(ini);
     EXPECT_EQ(ReadText(ini.FilePath()), before);
+    EXPECT_EQ(replacements.Take(), 0);
 }
 
 TEST_F(StationIniTest, ExistingSectionIsLeftAndCompletedByReading)

@@ -16,7 +16,9 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace Drawing::Windows {
@@ -33,6 +35,16 @@ bool IsValidChannel(int32_t channel)
         return false;
     CChannelNum number;
     return number.SetNumber(static_cast<uint32_t>(channel)) != 0;
+}
+
+// What an entry's texts read as before the server sent any.
+const ChannelCollectorEntry::Texts kNoTexts{};
+
+ChannelCollectorEntry::Texts& TextsOf(ChannelCollectorEntry& entry)
+{
+    if (!entry.texts)
+        entry.texts = std::make_unique<ChannelCollectorEntry::Texts>();
+    return *entry.texts;
 }
 
 template <class Record>
@@ -251,14 +263,18 @@ const _CHANUPDATERECORD* ChannelCollector::GetUpdateRecord(int32_t channel) cons
 const _CHANTEXTRECORD* ChannelCollector::GetTextRecord(int32_t channel) const
 {
     const ChannelCollectorEntry* entry = FindEntry(channel);
-    return entry != nullptr ? &entry->textRecord : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+    return entry->texts ? &entry->texts->textRecord : &kNoTexts.textRecord;
 }
 
 const _CHANNELRDTEXT* ChannelCollector::GetRDText(int32_t channel) const
 {
     _rdTextsRequested = true;
     const ChannelCollectorEntry* entry = FindEntry(channel);
-    return entry != nullptr ? &entry->rdText : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+    return entry->texts ? &entry->texts->rdText : &kNoTexts.rdText;
 }
 
 std::map<int32_t, uint32_t> ChannelCollector::GetUsageCounts() const
@@ -294,6 +310,7 @@ bool ChannelCollector::ReadCycle()
     if (_pauseCount != 0 || _stopRequested)
         _keepGoing = false;
 
+    _nextEntry = _channels.begin();
     _channelReader->UpdateBlockChannelData(_channelSet, &_keepGoing, _updateCallback);
     if (!_channelSet.empty() && _rdTextsRequested) {
         _channelReader->GetChannelTextValue(_channelSet, &_keepGoing, _rdTextCallback);
@@ -378,16 +395,22 @@ void ChannelCollector::StoreUpdateRecord(HRESULT result, int32_t channel, const 
 {
     if (FAILED(result) || record == nullptr || !_keepGoing)
         return;
-    const auto it = _channels.find(channel);
-    DRAWING_CHECK_OR_RETURN(it != _channels.end());
+    auto it = _nextEntry;
+    if (it == _channels.end() || it->first != channel) {
+        it = _channels.find(channel);
+        DRAWING_CHECK_OR_RETURN(it != _channels.end());
+    }
+    _nextEntry = std::next(it);
     ChannelCollectorEntry& entry = it->second;
     // Compared with what the server sent last, not with a written value
     // shown over it: an unchanged record keeps the written value shown and
-    // a pending one pending.
-    const double shown = entry.updateRecord.value;
-    entry.updateRecord.value = entry.receivedValue;
-    const bool unchanged = SameBytes(entry.updateRecord, record);
-    entry.updateRecord.value = shown;
+    // a pending one pending. Read only, so an unchanged entry is not written.
+    static_assert(offsetof(_CHANUPDATERECORD, value) == 0);
+    constexpr std::size_t kValueSize = sizeof(_CHANUPDATERECORD::value);
+    const bool unchanged = std::memcmp(&entry.receivedValue, &record->value, kValueSize) == 0
+        && std::memcmp(reinterpret_cast<const uint8_t*>(&entry.updateRecord) + kValueSize,
+                       reinterpret_cast<const uint8_t*>(record) + kValueSize,
+                       sizeof(_CHANUPDATERECORD) - kValueSize) == 0;
     if (unchanged)
         return;
     std::memcpy(&entry.updateRecord, record, sizeof(_CHANUPDATERECORD));
@@ -411,8 +434,9 @@ void ChannelCollector::StoreRDText(HRESULT result, int32_t channel, const _CHANN
         return;
     const auto it = _channels.find(channel);
     DRAWING_CHECK_OR_RETURN(it != _channels.end());
-    if (!SameBytes(it->second.rdText, record))
-        std::memcpy(&it->second.rdText, record, sizeof(_CHANNELRDTEXT));
+    _CHANNELRDTEXT& rdText = TextsOf(it->second).rdText;
+    if (!SameBytes(rdText, record))
+        std::memcpy(&rdText, record, sizeof(_CHANNELRDTEXT));
 }
 
 void ChannelCollector::StoreTextRecord(HRESULT result, int32_t channel, const _CHANTEXTRECORD* record)
@@ -422,8 +446,9 @@ void ChannelCollector::StoreTextRecord(HRESULT result, int32_t channel, const _C
     const auto it = _channels.find(channel);
     DRAWING_CHECK_OR_RETURN(it != _channels.end());
     ChannelCollectorEntry& entry = it->second;
-    if (entry.wantConfiguration || !SameBytes(entry.textRecord, record)) {
-        std::memcpy(&entry.textRecord, record, sizeof(_CHANTEXTRECORD));
+    _CHANTEXTRECORD& textRecord = TextsOf(entry).textRecord;
+    if (entry.wantConfiguration || !SameBytes(textRecord, record)) {
+        std::memcpy(&textRecord, record, sizeof(_CHANTEXTRECORD));
         if (entry.wantConfiguration)
             --_wantConfigurationCount;
         entry.wantConfiguration = false;

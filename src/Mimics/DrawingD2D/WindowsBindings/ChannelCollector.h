@@ -138,6 +138,10 @@ private:
     std::size_t _wantConfigurationCount = 0;
     // The keys of _channels, kept beside them so a cycle builds no set.
     IChannelReader::ChannelSet _channelSet;
+    // The entry the reader's next record is likely for: the set and the
+    // entries, changed alike, usually list the channels in the same order,
+    // so a cycle mostly walks the entries instead of looking each one up.
+    std::unordered_map<int32_t, ChannelCollectorEntry>::iterator _nextEntry;
     IChannelReader::ChannelSet _configurationSet;
     // Written values waiting for the server's next changed record.
     std::map<int32_t, double> _pendingWrittenValues;

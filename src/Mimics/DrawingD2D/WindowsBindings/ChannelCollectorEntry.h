@@ -3,22 +3,32 @@
 #include "connection/ChannelRecords.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Drawing::Windows {
 
 // What the channel collector keeps of one collected channel. The records
 // read as zeros until the server's first answer.
 struct ChannelCollectorEntry {
+    // The configuration record and the RD text: large and seldom changed,
+    // so kept apart from the entry, which every cycle reads for every
+    // channel, and the cycle's walk over the entries stays small. Made with
+    // the first of them the server sends, so that the entries made
+    // together lie together.
+    struct Texts {
+        _CHANTEXTRECORD textRecord{};
+        _CHANNELRDTEXT rdText{};
+    };
+
     // Bindings and value histories that need the channel.
     uint32_t usageCount = 0;
-    _CHANTEXTRECORD textRecord{};
+    // The configuration record must be (re)fetched.
+    bool wantConfiguration = true;
     _CHANUPDATERECORD updateRecord{};
     // The value the server last sent; the record shows a written value
     // instead while the operator's write covers it.
     double receivedValue = 0.0;
-    _CHANNELRDTEXT rdText{};
-    // The configuration record must be (re)fetched.
-    bool wantConfiguration = true;
+    std::unique_ptr<Texts> texts;
 };
 
 } // namespace Drawing::Windows
