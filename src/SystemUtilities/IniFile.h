@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,11 @@
 // Files from Windows (CR LF, a UTF-8 byte-order mark) are read and written
 // back in their own style; new files get CR LF.
 //
-// Like the system's profile functions the object keeps no cache: every read
-// parses the file again and every write replaces it as a whole through a
+// Like the system's profile functions every read sees the file as it is now:
+// the reads keep one parsed copy of the file (shared by copies of the object)
+// only while the file's identity, size and times stay the same, and parse
+// it again, once, after any change; so a station INI of huge lines costs one
+// pass, not one per key. Every write replaces the file as a whole through a
 // temporary file in the same folder (flushed, then renamed), so a crash
 // leaves either the old or the new file, never a half-written one.
 // Values are 8-bit text (UTF-8); integers are 64-bit decimal text that does
@@ -74,10 +78,16 @@ public:
 
 private:
     struct Document;
+    struct Snapshot;
+    struct ReadCache;
+
+    // The parsed file as it is now; null when it cannot be read.
+    std::shared_ptr<const Snapshot> CurrentSnapshot() const;
 
     // Reads the file, applies the change and writes it back when the change
     // answers true; the whole step holds the folder's lock.
     bool Modify(const std::function<bool(Document&)>& change);
 
     std::filesystem::path _path;
+    std::shared_ptr<ReadCache> _readCache;
 };
