@@ -6,9 +6,12 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -203,6 +206,140 @@ struct IniFile::Document {
     }
 };
 
+namespace {
+
+std::string FoldedName(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = AsciiText::ToUpper(c);
+    return folded;
+}
+
+// What tells one version of the file from another without reading it.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp Of(const struct stat& info)
+    {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    friend bool operator==(const FileStamp& a, const FileStamp& b)
+    {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size
+            && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec
+            && a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+    }
+};
+
+// File times are as coarse as a clock tick (two seconds on some file
+// systems): a change in the same tick as the read can keep the stamp, so a
+// copy read that soon after the last change is not reused.
+constexpr std::chrono::seconds kStampGranularity{2};
+
+} // namespace
+
+// One version of the file, parsed once for every read until it changes:
+// the values by folded section and key name, first occurrence winning as
+// in the line-by-line lookup.
+struct IniFile::Snapshot {
+    struct Section {
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, std::size_t> firstEntry;
+    };
+
+    FileStamp stamp;
+    bool reusable = false;
+    std::vector<std::string> sectionNames;
+    std::unordered_map<std::string, Section> sections;
+
+    static std::shared_ptr<const Snapshot> Read(const std::filesystem::path& path)
+    {
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat info {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+            return nullptr;
+        auto snapshot = std::make_shared<Snapshot>();
+        snapshot->stamp = FileStamp::Of(info);
+        const auto readAt = std::chrono::system_clock::now();
+        const auto modifiedAt = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+        snapshot->reusable = readAt - modifiedAt >= kStampGranularity;
+
+        std::string content;
+        content.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(file.Get(), buffer, sizeof(buffer));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return nullptr;
+            if (n == 0)
+                break;
+            content.append(buffer, static_cast<std::size_t>(n));
+        }
+        snapshot->Index(content);
+        return snapshot;
+    }
+
+    // Content that is not the file's (a batch's held writes): never reused by
+    // the file's stamp.
+    static std::shared_ptr<const Snapshot> Parse(std::string_view content)
+    {
+        auto snapshot = std::make_shared<Snapshot>();
+        snapshot->Index(content);
+        return snapshot;
+    }
+
+    // One pass over the lines, as Document::Parse splits them.
+    void Index(std::string_view content)
+    {
+        if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+            content.remove_prefix(kUtf8Bom.size());
+        Section* current = nullptr;
+        std::size_t start = 0;
+        while (start < content.size()) {
+            std::size_t end = content.find('\n', start);
+            if (end == std::string_view::npos)
+                end = content.size();
+            std::string_view line = content.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            start = end + 1;
+            if (const auto name = SectionNameOf(line)) {
+                sectionNames.emplace_back(*name);
+                // Later sections of a name the file had already are not read.
+                const auto [it, inserted] = sections.try_emplace(FoldedName(*name));
+                current = inserted ? &it->second : nullptr;
+                continue;
+            }
+            if (current == nullptr)
+                continue;
+            if (const auto entry = KeyLineOf(line)) {
+                current->firstEntry.try_emplace(FoldedName(entry->key), current->entries.size());
+                current->entries.emplace_back(std::string(entry->key), std::string(entry->value));
+            }
+        }
+    }
+
+    const Section* FindSection(std::string_view name) const
+    {
+        const auto found = sections.find(FoldedName(name));
+        return found != sections.end() ? &found->second : nullptr;
+    }
+};
+
+struct IniFile::ReadCache {
+    std::mutex mutex;
+    std::shared_ptr<const Snapshot> snapshot;
+};
+
 // The writes of the open batches: the file as last read, that content with
 // the held changes made, and the changes, kept to be made again over another
 // writer's change.
@@ -212,6 +349,8 @@ struct IniFile::Pending {
     std::optional<std::string> base;
     std::optional<std::string> content;
     std::vector<Change> changes;
+    // The held content parsed for reads, until it changes again.
+    std::shared_ptr<const Snapshot> parsed;
 
     // Brings the held content up to the file as it is now.
     void Follow(std::optional<std::string> file)
@@ -223,10 +362,36 @@ struct IniFile::Pending {
         content = base;
         for (const Change& change : changes)
             change(content);
+        parsed.reset();
     }
 };
 
-IniFile::IniFile(std::filesystem::path path) : _path(std::move(path)) {}
+
+IniFile::IniFile(std::filesystem::path path) : _path(std::move(path)), _readCache(std::make_shared<ReadCache>()) {}
+
+std::shared_ptr<const IniFile::Snapshot> IniFile::CurrentSnapshot() const
+{
+    if (_pending != nullptr) {
+        // Reads in a batch see its held writes.
+        const std::optional<std::string> content = ReadContent();
+        if (!content)
+            return nullptr;
+        if (_pending->parsed == nullptr)
+            _pending->parsed = Snapshot::Parse(*content);
+        return _pending->parsed;
+    }
+    const std::lock_guard<std::mutex> lock(_readCache->mutex);
+    struct stat info {};
+    if (::stat(_path.c_str(), &info) != 0) {
+        _readCache->snapshot.reset();
+        return nullptr;
+    }
+    const std::shared_ptr<const Snapshot>& cached = _readCache->snapshot;
+    if (cached && cached->reusable && cached->stamp == FileStamp::Of(info))
+        return cached;
+    _readCache->snapshot = Snapshot::Read(_path);
+    return _readCache->snapshot;
+}
 
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
@@ -268,17 +433,14 @@ std::optional<std::string> IniFile::ReadContent() const
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
 {
-    const auto content = ReadContent();
-    if (!content)
+    const std::shared_ptr<const Snapshot> snapshot = CurrentSnapshot();
+    const Snapshot::Section* found = snapshot ? snapshot->FindSection(section) : nullptr;
+    if (found == nullptr)
         return std::nullopt;
-    const Document doc = Document::Parse(*content);
-    const auto range = doc.FindSection(section);
-    if (!range)
+    const auto entry = found->firstEntry.find(FoldedName(key));
+    if (entry == found->firstEntry.end())
         return std::nullopt;
-    const auto index = doc.FindKey(*range, key);
-    if (!index)
-        return std::nullopt;
-    return std::string(KeyLineOf(doc.lines[*index])->value);
+    return found->entries[entry->second].second;
 }
 
 std::string IniFile::GetString(std::string_view section, std::string_view key,
@@ -366,32 +528,15 @@ bool IniFile::DeleteSection(std::string_view section)
 
 std::vector<std::string> IniFile::SectionNames() const
 {
-    std::vector<std::string> names;
-    const auto content = ReadContent();
-    if (!content)
-        return names;
-    for (const std::string& line : Document::Parse(*content).lines) {
-        if (const auto name = SectionNameOf(line))
-            names.emplace_back(*name);
-    }
-    return names;
+    const std::shared_ptr<const Snapshot> snapshot = CurrentSnapshot();
+    return snapshot ? snapshot->sectionNames : std::vector<std::string>();
 }
 
 std::vector<IniFile::Entry> IniFile::ReadSection(std::string_view section) const
 {
-    std::vector<Entry> entries;
-    const auto content = ReadContent();
-    if (!content)
-        return entries;
-    const Document doc = Document::Parse(*content);
-    const auto range = doc.FindSection(section);
-    if (!range)
-        return entries;
-    for (std::size_t i = range->header + 1; i < range->end; ++i) {
-        if (const auto entry = KeyLineOf(doc.lines[i]))
-            entries.emplace_back(std::string(entry->key), std::string(entry->value));
-    }
-    return entries;
+    const std::shared_ptr<const Snapshot> snapshot = CurrentSnapshot();
+    const Snapshot::Section* found = snapshot ? snapshot->FindSection(section) : nullptr;
+    return found != nullptr ? found->entries : std::vector<Entry>();
 }
 
 bool IniFile::WriteSection(std::string_view section, const std::vector<std::string>& lines)
@@ -467,6 +612,7 @@ bool IniFile::Hold(Change change)
 {
     _pending->Follow(ReadWholeFile(_path));
     change(_pending->content);
+    _pending->parsed.reset();
     _pending->changes.push_back(std::move(change));
     return true;
 }

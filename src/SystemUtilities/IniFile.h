@@ -16,11 +16,14 @@
 // Files from Windows (CR LF, a UTF-8 byte-order mark) are read and written
 // back in their own style; new files get CR LF.
 //
-// Like the system's profile functions the object keeps no cache: every read
-// parses the file again and every write replaces it as a whole through a
-// temporary file in the same folder (flushed, then renamed), so a crash
-// leaves either the old or the new file, never a half-written one. A Batch
-// holds the writes of one step and replaces the file once at its end.
+// Like the system's profile functions every read sees the file as it is now:
+// the reads keep one parsed copy of the file only while the file's identity,
+// size and times stay the same, and parse it again, once, after any change;
+// so a station INI of huge lines costs one pass, not one per key. Every
+// write replaces the file as a whole through a temporary file in the same
+// folder (flushed, then renamed), so a crash leaves either the old or the new
+// file, never a half-written one. A Batch holds the writes of one step and
+// replaces the file once at its end; reads in it see the held writes.
 // Values are 8-bit text (UTF-8); integers are 64-bit decimal text that does
 // not depend on the process locale.
 class IniFile {
@@ -102,6 +105,12 @@ private:
     struct Pending;
     // Changes the content (none: no file); true when it changed something.
     using Change = std::function<bool(std::optional<std::string>& content)>;
+    struct Snapshot;
+    struct ReadCache;
+
+    // The parsed file as it is now, with the held writes in a batch; null
+    // when there is no file to read.
+    std::shared_ptr<const Snapshot> CurrentSnapshot() const;
 
     // Reads the file, applies the change and writes it back when the change
     // answers true; the whole step holds the folder's lock. In a batch the
@@ -114,4 +123,5 @@ private:
 
     std::filesystem::path _path;
     std::unique_ptr<Pending> _pending;
+    std::shared_ptr<ReadCache> _readCache;
 };

@@ -2,7 +2,9 @@
 
 #include "app/ConfigDatabase.h"
 #include "SystemUtilities/CQORLog.h"
+#include "platform/Utf.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,8 +29,17 @@ bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t client
         return false;
     }
     for (const ConfigDatabase::ButtonFunctionRow& row : rows) {
-        SetFunction(row.buttonId, row.functionNumber,
-                    Function{row.function, row.functionData, std::filesystem::path(row.parameters).u16string()});
+        std::u16string parameters;
+        if (platform::IsUtf8(row.parameters)) {
+            parameters = platform::ToUtf16(row.parameters);
+        } else {
+            // The function stays in its place, without parameters to misread.
+            CQORLog::AddLog("Button " + std::to_string(row.buttonId) + " function "
+                                + std::to_string(row.functionNumber)
+                                + ": the parameters are not UTF-8 text and are left out.",
+                            CQORLog::kReportError, "ButtonFunctions::Load");
+        }
+        SetFunction(row.buttonId, row.functionNumber, Function{row.function, row.functionData, std::move(parameters)});
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -76,24 +77,51 @@ const std::vector<ConfigDatabase::Table>& ConfigDatabase::Tables()
 ConfigDatabase::ConfigDatabase() = default;
 ConfigDatabase::~ConfigDatabase() = default;
 
-bool ConfigDatabase::Open(const std::filesystem::path& file)
+bool ConfigDatabase::Open(const std::filesystem::path& file, Access access)
 {
     Close();
     _lastError.clear();
+    _lastOpenFailureLasts = false;
     sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int opened = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     _db.reset(db);
     if (opened != SQLITE_OK) {
         Fail("open " + file.string());
+        _lastOpenFailureLasts = FailureLasts(file, opened);
         Close();
         return false;
     }
     sqlite3_busy_timeout(_db.get(), kBusyTimeoutMs);
     if (!CreateMissingTables()) {
+        _lastOpenFailureLasts = FailureLasts(file, _lastErrorCode);
         Close();
         return false;
     }
     return true;
+}
+
+bool ConfigDatabase::FailureLasts(const std::filesystem::path& file, int code)
+{
+    switch (code & 0xFF) {
+    // Another program holds the file, or it is on its way.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+        return false;
+    case SQLITE_CANTOPEN: {
+        // Only a missing file may still come; a folder never opens.
+        std::error_code error;
+        return std::filesystem::exists(file, error);
+    }
+    default:
+        // Not a database, damaged, of another format, read-only without
+        // its tables.
+        return true;
+    }
 }
 
 void ConfigDatabase::Close() { _db.reset(); }
@@ -101,9 +129,16 @@ void ConfigDatabase::Close() { _db.reset(); }
 bool ConfigDatabase::Fail(std::string_view what)
 {
     _lastError = std::string(what);
+    _lastErrorCode = _db ? sqlite3_errcode(_db.get()) : SQLITE_ERROR;
     if (_db) {
-        _lastError += ": ";
-        _lastError += sqlite3_errmsg(_db.get());
+        // A long statement is cut rather than the reason after it.
+        const std::string reason = std::string(": ") + sqlite3_errmsg(_db.get());
+        constexpr std::string_view kCut = "...";
+        if (_lastError.size() + reason.size() > kMaxErrorLength && reason.size() + kCut.size() < kMaxErrorLength) {
+            _lastError.resize(kMaxErrorLength - reason.size() - kCut.size());
+            _lastError += kCut;
+        }
+        _lastError += reason;
     }
     if (_lastError.size() > kMaxErrorLength)
         _lastError.resize(kMaxErrorLength);

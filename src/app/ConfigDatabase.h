@@ -71,13 +71,23 @@ public:
     ConfigDatabase(const ConfigDatabase&) = delete;
     ConfigDatabase& operator=(const ConfigDatabase&) = delete;
 
+    // How the file is opened. SQLite falls back to reading a file the
+    // process may not write (permissions, a read-only share); ReadOnly asks
+    // for the same at once, whoever runs the program.
+    enum class Access { ReadWrite, ReadOnly };
+
     // False, with LastError, for a missing, unreadable or read-only file
     // that lacks a table; the database is closed then.
-    bool Open(const std::filesystem::path& file);
+    bool Open(const std::filesystem::path& file, Access access = Access::ReadWrite);
     void Close();
     bool IsOpen() const { return _db != nullptr; }
     // The reason of the last failure, at most 255 characters.
     const std::string& LastError() const { return _lastError; }
+    // Whether the last Open failed for a reason that waiting does not cure:
+    // a file that is no database or is damaged, a folder in its place, a
+    // read-only file without its tables. A missing, locked or busy file may
+    // be in the middle of a copy and is worth another try.
+    bool LastOpenFailureLasts() const { return _lastOpenFailureLasts; }
 
     // The name as stored, letter case included.
     bool HasTable(std::string_view name);
@@ -108,6 +118,7 @@ private:
     };
 
     bool CreateMissingTables();
+    static bool FailureLasts(const std::filesystem::path& file, int code);
     // Runs the deletion and one insertion per row (bind fills the values
     // after the key and the number) between BEGIN and COMMIT.
     template <class Row, class Bind>
@@ -118,4 +129,7 @@ private:
 
     std::unique_ptr<sqlite3, Closer> _db;
     std::string _lastError;
+    // SQLite's code of the last failure.
+    int _lastErrorCode = 0;
+    bool _lastOpenFailureLasts = false;
 };

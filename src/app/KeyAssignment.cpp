@@ -6,6 +6,7 @@
 #include "SystemUtilities/CQORLog.h"
 
 #include <charconv>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,8 +73,17 @@ bool KeyAssignment::LoadKeyAssignments(const std::filesystem::path& database, in
                         "KeyAssignment::LoadKeyAssignments");
         return false;
     }
-    for (const ConfigDatabase::KeyAssignRow& row : rows)
+    for (const ConfigDatabase::KeyAssignRow& row : rows) {
+        if (!platform::IsUtf8(row.parameters)) {
+            // Parameters with replaced characters could name another action.
+            CQORLog::AddLog("Key " + std::to_string(row.keyCode)
+                                + ": the parameters are not UTF-8 text and are left out.",
+                            CQORLog::kReportError, "KeyAssignment::LoadKeyAssignments");
+            Assign(row.keyCode, row.functionCode, std::u16string());
+            continue;
+        }
         Assign(row.keyCode, row.functionCode, platform::ToUtf16(row.parameters));
+    }
     return true;
 }
 

@@ -684,31 +684,43 @@ void ShellLifecycle::OpenStartupDialog()
         _startupDialog->show();
 }
 
-bool ShellLifecycle::OpenClientMimicTable()
+ShellLifecycle::TableWait ShellLifecycle::OpenClientMimicTable()
 {
     ConfigDatabase database;
     for (int32_t attempt = 0; attempt <= kClientMimicTableRetries; ++attempt) {
         if (_quitting)
-            return false;
+            return TableWait::GaveUp;
         if (attempt > 0)
             Sleep(kClientMimicRetryWaitMs);
         if (database.Open(_configDatabase->LocalDatabasePath()))
-            return true;
+            return TableWait::Opened;
+        if (database.LastOpenFailureLasts())
+            return TableWait::Unusable;
     }
-    return false;
+    return TableWait::GaveUp;
 }
 
 bool ShellLifecycle::CheckClientTables()
 {
     ConfigDatabase database;
-    if (!database.Open(_configDatabase->LocalDatabasePath()))
-        return false;
-    for (std::string_view table : {"CL_Mimics", "CL_Groups", "CL_ButtonFunctions", "CL_ButtonDescriptions",
-                                   "CL_KeyAssign", "CL_ColorTable", "CL_ColorSchemas"}) {
-        if (!database.HasTable(table))
-            return false;
+    bool allPresent = database.Open(_configDatabase->LocalDatabasePath());
+    if (allPresent) {
+        for (std::string_view table : {"CL_Mimics", "CL_Groups", "CL_ButtonFunctions", "CL_ButtonDescriptions",
+                                       "CL_KeyAssign", "CL_ColorTable", "CL_ColorSchemas"}) {
+            if (!database.HasTable(table)) {
+                allPresent = false;
+                break;
+            }
+        }
     }
-    return true;
+    if (allPresent)
+        return true;
+    if (!database.LastError().empty()) {
+        ShowError("Exception: " + database.LastError() + "\r\n"
+                  + platform::ToUtf8(_textTable->GetTextItem(kTextClientMimicTable)) + "\r\n");
+    }
+    ShowError("Error: Client Tables are missing, Zentavial will be closed.\r\n");
+    return false;
 }
 
 void ShellLifecycle::CompleteStartup()
@@ -727,7 +739,7 @@ void ShellLifecycle::CompleteStartup()
             QuitApplication();
             return;
         }
-        if (!OpenClientMimicTable()) {
+        if (OpenClientMimicTable() == TableWait::GaveUp) {
             if (_quitting)
                 return;
             const std::u16string text = u"Error: " + _textTable->GetTextItem(kTextClientMimicTable) + u"\r\n";
@@ -745,6 +757,8 @@ void ShellLifecycle::CompleteStartup()
         _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
     }
     if (!_colorDimming->LoadConfigTables()) {
+        // A database that cannot be used is named before the program ends.
+        CheckClientTables();
         QuitApplication();
         return;
     }

@@ -213,7 +213,12 @@ private:
     void PublishAccessorContext();
     void StartServerConnection();
     void OpenStartupDialog();
-    bool OpenClientMimicTable();
+    enum class TableWait { Opened, Unusable, GaveUp };
+    // Waits while the database may still be on its way (a copy, a lock);
+    // stops at once for a file that waiting cannot cure.
+    TableWait OpenClientMimicTable();
+    // Says what is wrong when the database cannot be used or lacks a client
+    // table, as the program then ends.
     bool CheckClientTables();
     void Sleep(int32_t milliseconds);
     void ShowError(const std::string& text);

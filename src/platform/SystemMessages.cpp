@@ -29,6 +29,11 @@ constexpr CodeText kSystemTexts[] = {
     {ERROR_ASSERTION_FAILURE, u"An assertion failure has occurred."},
     {ERROR_INVALID_WINDOW_HANDLE, u"The window handle is not valid."},
     {ERROR_TIMEOUT, u"The operation timed out."},
+    // What the IO-server connection answers while a server is away or
+    // speaks another version.
+    {RPC_S_SERVER_UNAVAILABLE, u"The RPC server is unavailable."},
+    {RPC_S_PROCNUM_OUT_OF_RANGE, u"The procedure number is out of range."},
+    {RPC_X_BAD_STUB_DATA, u"The stub received bad data."},
     {ERROR_INVALID_STATE, u"The resource is not in the state the operation requires."},
 };
 
@@ -39,6 +44,7 @@ constexpr CodeText kHResultTexts[] = {
     {static_cast<uint32_t>(E_ABORT), u"Operation aborted"},
     {static_cast<uint32_t>(E_FAIL), u"Unspecified error"},
     {static_cast<uint32_t>(E_UNEXPECTED), u"Unexpected failure"},
+    {static_cast<uint32_t>(RPC_E_DISCONNECTED), u"The object invoked has disconnected from its clients."},
 };
 
 template <size_t N>

@@ -136,6 +136,13 @@ std::u16string_view TextOfField(const char16_t* units, std::size_t capacity)
     return {units, length};
 }
 
+bool IsUtf8(std::string_view text)
+{
+    // Every ill-formed sequence becomes U+FFFD, which no longer encodes as
+    // the bytes it replaced.
+    return ToUtf8(ToUtf16(text)) == text;
+}
+
 std::string_view CutUtf8ToUtf16Units(std::string_view text, std::size_t maxUnits)
 {
     std::size_t units = 0;

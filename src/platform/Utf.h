@@ -11,6 +11,8 @@ namespace platform {
 // ill-formed subsequence, so a bad byte never swallows good text after it.
 std::string ToUtf8(std::u16string_view text);
 std::u16string ToUtf16(std::string_view text);
+// Whether text is well-formed UTF-8, so that ToUtf16 replaces nothing.
+bool IsUtf8(std::string_view text);
 
 // The longest start of UTF-8 text that makes at most maxUnits UTF-16 units,
 // counted as ToUtf16 counts them; never ends inside a sequence, so a

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -342,6 +344,110 @@ TEST_F(IniFileTest, WriteKeepsPermissions)
     ASSERT_TRUE(IniFile(path).WriteString("A", "X", "2"));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+} // namespace
+
+namespace {
+
+// A station INI of huge lines (a damaged or hostile file): every kind of
+// line made huge, with keys before, between and after them. Reads cost one
+// pass over the file, not one per key.
+TEST_F(IniFileTest, FileOfOverlongLinesIsReadOnceForManyKeys)
+{
+    constexpr std::size_t kHugeLength = 2 * 1024 * 1024;
+    const std::string huge(kHugeLength, 'x');
+    const std::string lines[] = {
+        "[Settings]",
+        "REFRESHTIME=500",
+        huge,                                  // no key, no section
+        "LONGVALUE=" + huge,                   // a key whose value is huge
+        std::string(kHugeLength, ' ') + "\r",  // blanks only
+        "; " + huge,                           // a comment
+        "AFTER=1",
+        "[" + std::string(kHugeLength, 's'),   // a header without its ']'
+        "INSIDE=2",
+        huge + "=3",                           // a huge key
+        "[startup]",
+        "PAGE=ALARMPAGE",
+        std::string(kHugeLength, '['),         // brackets only
+        "[Last]",
+        "KEY=last",
+    };
+    std::string content;
+    for (const std::string& line : lines)
+        content += line + "\r\n";
+    const fs::path path = Write("overlong.ini", content);
+    // As a station INI is at start-up: last changed long ago.
+    const fs::file_time_type longAgo = fs::last_write_time(path) - std::chrono::hours(1);
+    fs::last_write_time(path, longAgo);
+
+    IniFile ini(path);
+    struct Lookup {
+        const char* section;
+        const char* key;
+        std::optional<std::string> value;
+    };
+    const Lookup lookups[] = {
+        {"Settings", "REFRESHTIME", "500"},
+        {"settings", "after", "1"},
+        {"Settings", "INSIDE", std::nullopt},
+        {"startup", "PAGE", "ALARMPAGE"},
+        {"Last", "KEY", "last"},
+        {"Last", "MISSING", std::nullopt},
+        {"Nowhere", "KEY", std::nullopt},
+        {"s", "INSIDE", std::nullopt},
+    };
+    // Start-up reads a few hundred keys, many of them more than once.
+    for (int round = 0; round < 500; ++round) {
+        for (const Lookup& lookup : lookups)
+            ASSERT_EQ(ini.Find(lookup.section, lookup.key), lookup.value) << lookup.section << "/" << lookup.key;
+    }
+    EXPECT_EQ(ini.GetString("Settings", "LONGVALUE", "").size(), kHugeLength);
+    EXPECT_EQ(ini.GetString(std::string(kHugeLength, 's'), "INSIDE", ""), "2");
+    EXPECT_EQ(ini.ReadSection(std::string(kHugeLength, 's')).size(), 2u);
+    EXPECT_EQ(ini.SectionNames().size(), 5u);
+    EXPECT_EQ(ini.ReadSection("Settings").size(), 3u);
+}
+
+// The parsed copy never hides a change: not one made in place within the
+// same tick of the file clock, not one made by renaming another file over
+// it, not one made by another object for the same file.
+TEST_F(IniFileTest, ReadsSeeEveryChangeOfTheFile)
+{
+    const fs::path path = Write("change.ini", "[Settings]\r\nVALUE=1\r\n");
+    IniFile reader(path);
+    ASSERT_EQ(reader.Find("Settings", "VALUE"), "1");
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        const char* expected;
+    };
+    const Change changes[] = {
+        {"same size, in place", [&] { std::ofstream(path, std::ios::binary) << "[Settings]\r\nVALUE=2\r\n"; }, "2"},
+        {"renamed over it",
+         [&] {
+             Write("other.ini", "[Settings]\r\nVALUE=3\r\n");
+             fs::rename(_dir / "other.ini", path);
+         },
+         "3"},
+        {"another object", [&] { IniFile(path).WriteString("Settings", "VALUE", "4"); }, "4"},
+        {"same size, in place, times set back",
+         [&] {
+             const fs::file_time_type before = fs::last_write_time(path);
+             std::ofstream(path, std::ios::binary) << "[Settings]\r\nVALUE=5\r\n";
+             fs::last_write_time(path, before);
+         },
+         "5"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        EXPECT_EQ(reader.Find("Settings", "VALUE"), change.expected);
+    }
+    fs::remove(path);
+    EXPECT_EQ(reader.Find("Settings", "VALUE"), std::nullopt);
 }
 
 } // namespace

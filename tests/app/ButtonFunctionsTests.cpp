@@ -124,4 +124,41 @@ TEST_F(ButtonFunctionsTest, LoadsTheClientsFunctionRows)
     EXPECT_EQ(buttons.GetFunction(3, 2).type, 0) << "a number not present is the empty function";
 }
 
+// Parameter bytes that are not UTF-8 (a hand-edited or damaged database)
+// are refused with a log line; the function keeps its place and type.
+TEST_F(ButtonFunctionsTest, ParametersThatAreNotUtf8AreLeftOut)
+{
+    struct Case {
+        const char* name;
+        const char* hexBytes;
+        std::u16string parameters;
+    };
+    const Case cases[] = {
+        {"stray byte", "416374696F6E3DFF", u""},
+        {"cut sequence", "416374696F6E3D32C3", u""},
+        {"overlong slash", "C0AF", u""},
+        {"surrogate", "EDA080", u""},
+        {"Latin-1", "5374726173736520E4", u""},
+        {"UTF-8", "416374696F6E3D32C3A4", u"Action=2\u00E4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File());
+        MakeEmptyDatabase(File());
+        {
+            ConfigDatabase database;
+            ASSERT_TRUE(database.Open(File()));
+        }
+        ExecuteSql(File(), std::string("INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 11, 1, CAST(X'")
+                               + c.hexBytes + "' AS TEXT));"
+                                              "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 2, 12, '');");
+        ButtonFunctions buttons;
+        EXPECT_NO_THROW(EXPECT_TRUE(buttons.Load(File(), 117, 1)));
+        EXPECT_EQ(buttons.Count(3), 2);
+        EXPECT_EQ(buttons.GetFunction(3, 0).type, ButtonFunctions::kLibraryFunction);
+        EXPECT_EQ(buttons.GetFunction(3, 0).parameters, c.parameters);
+        EXPECT_EQ(buttons.GetFunction(3, 1).data, 12);
+    }
+}
+
 } // namespace

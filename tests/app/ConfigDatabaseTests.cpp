@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -65,15 +66,89 @@ TEST_F(ConfigDatabaseTest, MissingOrUnreadableFilesDoNotOpen)
     EXPECT_FALSE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0));
 }
 
-TEST_F(ConfigDatabaseTest, ReadOnlyFileWithoutTablesDoesNotOpen)
+// Root writes a file of mode 0444 all the same: the read-only open stands
+// for it, and the mode is tried too where it binds.
+TEST_F(ConfigDatabaseTest, ReadOnlyFileWithoutTablesDoesNotOpenAndOneWithTablesOnlyReads)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
+    struct Case {
+        const char* name;
+        bool byFileMode;
+    };
+    const Case cases[] = {{"opened read-only", false}, {"file mode 0444", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.byFileMode && ::geteuid() == 0)
+            continue;
+        std::filesystem::remove(File());
+        MakeEmptyDatabase(File());
+        const auto access = c.byFileMode ? ConfigDatabase::Access::ReadWrite : ConfigDatabase::Access::ReadOnly;
+        if (c.byFileMode)
+            ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+        ConfigDatabase database;
+        EXPECT_FALSE(database.Open(File(), access));
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_NE(database.LastError().find("readonly"), std::string::npos) << database.LastError();
+        EXPECT_TRUE(database.LastOpenFailureLasts());
+
+        // Every table there: it opens, reads, and writes nothing.
+        ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+        ASSERT_TRUE(database.Open(File())) << database.LastError();
+        database.Close();
+        ExecuteSql(File(), "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1) VALUES (101, 1, 7)");
+        if (c.byFileMode)
+            ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+        ASSERT_TRUE(database.Open(File(), access)) << database.LastError();
+        std::vector<ConfigDatabase::ColorRow> rows;
+        EXPECT_TRUE(database.ReadColorTable(101, 1, rows)) << database.LastError();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], 7u);
+        EXPECT_FALSE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0));
+        database.Close();
+        ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+        EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes"), 0);
+    }
+}
+
+// Start-up waits for a database that may still come (copied, locked), not
+// for one that waiting cannot cure.
+TEST_F(ConfigDatabaseTest, FailuresThatLastAreToldFromOnesThatMayPass)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool lasts;
+    };
+    const auto copyOf = [](const char* fixture) {
+        return [fixture](const std::filesystem::path& to) {
+            std::filesystem::copy_file(std::filesystem::path(ZV_TEST_DATA_DIR) / "app" / "config" / fixture, to);
+        };
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, false},
+        {"random bytes", copyOf("garbage-Config.db"), true},
+        {"damaged header", copyOf("damaged-header-Config.db"), true},
+        {"a folder", [](const std::filesystem::path& to) { std::filesystem::create_directories(to); }, true},
+        {"empty file", [](const std::filesystem::path& to) { WriteText(to, ""); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(File());
+        std::filesystem::create_directories(File().parent_path());
+        c.make(File());
+        ConfigDatabase database;
+        const bool opened = database.Open(File());
+        EXPECT_EQ(opened, !c.lasts && std::filesystem::exists(File()));
+        EXPECT_EQ(database.LastOpenFailureLasts(), c.lasts) << database.LastError();
+    }
+
+    // Read-only without its tables: no wait gives it them.
+    std::filesystem::remove_all(File());
     MakeEmptyDatabase(File());
-    ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
     ConfigDatabase database;
-    EXPECT_FALSE(database.Open(File()));
-    EXPECT_FALSE(database.LastError().empty());
+    EXPECT_FALSE(database.Open(File(), ConfigDatabase::Access::ReadOnly));
+    EXPECT_TRUE(database.LastOpenFailureLasts());
+    ASSERT_TRUE(database.Open(File()));
+    EXPECT_FALSE(database.LastOpenFailureLasts());
 }
 
 TEST_F(ConfigDatabaseTest, TheChangeMarkerIsAddedOnce)

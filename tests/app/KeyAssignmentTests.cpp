@@ -98,4 +98,30 @@ TEST_F(KeyAssignmentTest, LoadsTheClientsRowsAndReplacesTheOldOnes)
     EXPECT_TRUE(keys.Entries().empty());
 }
 
+// Parameter bytes that are not UTF-8 are refused with a log line: the key
+// stays assigned but runs no action it might misread.
+TEST_F(KeyAssignmentTest, ParametersThatAreNotUtf8AreLeftOut)
+{
+    struct Case {
+        const char* name;
+        const char* hexBytes;
+        std::u16string parameters;
+    };
+    const Case cases[] = {
+        {"stray byte", "416374696F6E3DFF", u""},
+        {"replaced digit would read as another action", "416374696F6E3D3280", u""},
+        {"UTF-8", "416374696F6E3D3234", u"Action=24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File());
+        MakeDatabase(std::string("INSERT INTO CL_KeyAssign VALUES (117, 1, 116, 1, CAST(X'") + c.hexBytes
+                     + "' AS TEXT));");
+        KeyAssignment keys;
+        ASSERT_TRUE(keys.LoadKeyAssignments(File(), 117, 1));
+        ASSERT_EQ(keys.Entries().count(116), 1u);
+        EXPECT_EQ(keys.Entries().at(116).parameters, c.parameters);
+    }
+}
+
 } // namespace

@@ -113,3 +113,28 @@ TEST(Utf, TextOfFieldStopsAtTheFirstNulOrTheFieldsEnd)
     EXPECT_EQ(platform::TextOfField(empty), u"");
     EXPECT_EQ(platform::TextOfField(full, 2), u"xy");
 }
+
+namespace {
+
+TEST(Utf, IsUtf8TellsWellFormedText)
+{
+    struct Case {
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"Action=24", true},
+        {"\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+        {"\xEF\xBF\xBD", true},
+        {"Action=\xFF", false},
+        {"\xC3", false},
+        {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false},
+        {"Stra\xDF" "e", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::IsUtf8(c.bytes), c.wellFormed) << c.bytes;
+}
+
+} // namespace

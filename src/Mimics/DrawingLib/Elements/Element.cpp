@@ -27,6 +27,8 @@ namespace {
 template <class Visit>
 bool VisitChildrenAt(IContainer& container, bool playMode, float x, float y, Visit visit)
 {
+    if (!container.ShowsChildren())
+        return false;
     const Vector point = container.GetChildTransform().Inverted().TransformPoint({x, y});
     const std::vector<ObjectRef<Element>>& children = container.GetChildren();
     for (std::size_t i = children.size(); i-- > 0;) {

@@ -33,7 +33,8 @@ void ElementTreePainter::DrawElement(Element* element, IRenderer& renderer)
     OnBeforeDrawElement(element);
     const DrawContext context = BuildDrawContext(element);
     element->Draw(renderer, context);
-    if (IContainer* container = element->AsContainer()) {
+    IContainer* container = element->AsContainer();
+    if (container != nullptr && container->ShowsChildren()) {
         const Matrix savedForChildren = renderer.GetTransform();
         const bool clip = container->GetClipToBounds() && ClipsContainerChildren();
         bool axisAligned = false;

@@ -73,6 +73,11 @@ bool IContainer::GetClipToBounds() const
     return GetContainerElement().GetClipToBounds();
 }
 
+bool IContainer::ShowsChildren() const
+{
+    return true;
+}
+
 Rect IContainer::GetClipRect() const
 {
     if (const auto* rectangular = dynamic_cast<const RectangularElement*>(GetElement()))

@@ -44,6 +44,9 @@ public:
     // The element's rectangle for rectangular elements; other classes must
     // give their own.
     virtual Rect GetClipRect() const;
+    // False while the children have nowhere to show: they are neither drawn
+    // nor offered pointer input.
+    virtual bool ShowsChildren() const;
     virtual void OnChildPositionSample(Element* child);
     virtual void OnChildInserted(uint32_t index, Element* child);
     virtual void OnChildRemoved(uint32_t index, Element* child);

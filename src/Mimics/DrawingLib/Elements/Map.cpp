@@ -215,9 +215,30 @@ int64_t Map::NowMs()
         .count();
 }
 
+namespace {
+
+// Map units to element units: Width / CameraViewWidth, or 0 when that has no
+// finite value other than 0.
+float ChildScale(float width, float cameraViewWidth)
+{
+    if (cameraViewWidth == 0.0f)
+        return 0.0f;
+    const float scale = width / cameraViewWidth;
+    return std::isfinite(scale) ? scale : 0.0f;
+}
+
+} // namespace
+
+bool Map::ShowsChildren() const
+{
+    return ChildScale(GetWidth(), _cameraViewWidth) != 0.0f;
+}
+
 Matrix Map::GetChildTransform() const
 {
-    const float scale = GetWidth() / _cameraViewWidth;
+    // Without a view the children shrink to the centre rather than to
+    // infinite coordinates.
+    const float scale = ChildScale(GetWidth(), _cameraViewWidth);
     const Vector center = GetRect().GetCenter();
     return Matrix::Translation(-_cameraX, -_cameraY) * Matrix::Scale(scale, scale) * Matrix::Rotation(_cameraRotation) *
            Matrix::Translation(center.x, center.y);
@@ -365,6 +386,10 @@ void Map::OnMouseMove(IPlayWindow*, bool, float x, float y)
 {
     if (!_panning)
         return;
+    if (!ShowsChildren()) {
+        _lastPointer = {x, y};
+        return;
+    }
     const float k = _cameraViewWidth / GetWidth();
     const float dx = (_lastPointer.x - x) * k;
     const float dy = (_lastPointer.y - y) * k;
@@ -390,7 +415,8 @@ void Map::OnMouseUp(IPlayWindow*, bool playMode, float, float)
 
 bool Map::OnMouseWheel(IPlayWindow*, bool playMode, float x, float y, int32_t wheelDelta)
 {
-    if (!playMode || _cameraLockViewWidth)
+    // No map point lies under the pointer without a view to zoom from.
+    if (!playMode || _cameraLockViewWidth || !ShowsChildren())
         return true;
     _zooming = true;
     const Matrix toMap = GetChildTransform().Inverted();

@@ -84,6 +84,9 @@ public:
     Matrix GetChildTransform() const override;
     bool GetClipToBounds() const override { return true; }
     Rect GetClipRect() const override;
+    // A camera that sees no width (or a width that gives no finite scale)
+    // shows no children and no trails.
+    bool ShowsChildren() const override;
     void OnChildPositionSample(Element* child) override;
 
     uint32_t GetIdentifier() const noexcept { return _identifier; }

@@ -29,7 +29,7 @@ const TypeDescriptor* MovableSizableRectangularElement::GetType() const
 
 void MovableSizableRectangularElement::AttachDataProvider(IDataProvider* provider)
 {
-    _sampleToggle = true;
+    _unsampledAxes = 0;
     SizableRectangularElement::AttachDataProvider(provider);
 }
 
@@ -51,16 +51,14 @@ void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify
         _y = y;
         return;
     }
+    const bool xChanges = x != _x;
+    const bool yChanges = y != _y;
     if (IsReadingQuietly()) {
         _x = x;
         _y = y;
-        _sampleToggle = !_sampleToggle;
-        if (_sampleToggle)
-            OnPositionSample();
+        CountPositionChange(xChanges, yChanges);
         return;
     }
-    const bool xChanges = x != _x;
-    const bool yChanges = y != _y;
     const PropertyChange xChange = PropertyChange::ValueChange(&XPD);
     const PropertyChange yChange = PropertyChange::ValueChange(&YPD);
     Invalidate();
@@ -77,10 +75,28 @@ void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify
         RaisePropertyChangedEvent(xChange);
     OnGeometryChanged();
     Invalidate();
-    // Bindings write X and Y one after the other: sample once per pair.
-    _sampleToggle = !_sampleToggle;
-    if (_sampleToggle)
+    CountPositionChange(xChanges, yChanges);
+}
+
+void MovableSizableRectangularElement::CountPositionChange(bool xChanged, bool yChanged)
+{
+    // Bindings write X and Y one after the other, and write only what
+    // changed: the second axis completes a move, and an axis changing again
+    // before the other one did means the move before was along it alone.
+    const uint8_t changed = static_cast<uint8_t>((xChanged ? kAxisX : 0) | (yChanged ? kAxisY : 0));
+    if (changed == (kAxisX | kAxisY)) {
+        _unsampledAxes = 0;
         OnPositionSample();
+    } else if (_unsampledAxes == 0) {
+        _unsampledAxes = changed;
+    } else if ((_unsampledAxes & changed) != 0) {
+        // Sampled here, yet possibly the first half of the next pair.
+        OnPositionSample();
+        _unsampledAxes = changed;
+    } else {
+        _unsampledAxes = 0;
+        OnPositionSample();
+    }
 }
 
 void MovableSizableRectangularElement::SetBounds(const Rect& bounds, bool notify)

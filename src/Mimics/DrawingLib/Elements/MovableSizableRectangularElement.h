@@ -2,6 +2,8 @@
 
 #include "Mimics/DrawingLib/Elements/SizableRectangularElement.h"
 
+#include <cstdint>
+
 namespace Drawing {
 
 // A sizable element with a position in its container.
@@ -14,7 +16,7 @@ public:
     MovableSizableRectangularElement()
         : _x(kXDefault)
         , _y(kYDefault)
-        , _sampleToggle(true)
+        , _unsampledAxes(0)
     {
     }
     MovableSizableRectangularElement(const MovableSizableRectangularElement& other) = default;
@@ -25,7 +27,8 @@ public:
     void AttachDataProvider(IDataProvider* provider) override;
     // (X, Y, Width, Height).
     Rect GetRect() const override;
-    // Once per pair of notified position changes.
+    // Once per move: a pair of X and Y changes, a change of both at once, or
+    // a change along one axis only.
     virtual void OnPositionSample();
 
     float GetX() const noexcept { return _x; }
@@ -42,9 +45,15 @@ private:
     static constexpr float kXDefault = 0.0f;
     static constexpr float kYDefault = 0.0f;
 
+    static constexpr uint8_t kAxisX = 1;
+    static constexpr uint8_t kAxisY = 2;
+
+    void CountPositionChange(bool xChanged, bool yChanged);
+
     float _x;
     float _y;
-    bool _sampleToggle;
+    // The axes changed since the last sample.
+    uint8_t _unsampledAxes;
 };
 
 } // namespace Drawing

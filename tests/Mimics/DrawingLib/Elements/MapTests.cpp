@@ -1,6 +1,7 @@
 #include "MapTestSupport.h"
 #include "ShapeTestSupport.h"
 
+#include "Mimics/DrawingLib/Elements/ElementTreePainter.h"
 #include "Mimics/DrawingLib/Elements/Map.h"
 #include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
@@ -10,6 +11,7 @@
 #include "platform/SystemMessages.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include <cmath>
@@ -255,6 +257,67 @@ TEST_F(MapTest, LockedViewWidthTakesTheWheelWithoutZooming)
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
 }
 
+namespace {
+
+// The window's painter: children only where their container shows them.
+class TreePainter final : public ElementTreePainter {
+public:
+    explicit TreePainter(const DrawContext& context) : _context(context) {}
+    DrawContext BuildDrawContext(Element*) override { return _context; }
+
+private:
+    DrawContext _context;
+};
+
+} // namespace
+
+// A camera that sees no width has no scale to show the map with: the map
+// keeps its own background and border and shows no children, and every
+// transform stays finite.
+TEST_F(MapTest, ViewWidthWithoutAFiniteScaleShowsNoChildren)
+{
+    const float viewWidths[] = {0.0f, -0.0f, std::numeric_limits<float>::denorm_min()};
+    for (const float viewWidth : viewWidths) {
+        SCOPED_TRACE(viewWidth);
+        auto child = MakeObject<Drawing::Rectangle>();
+        child->SetBounds({-5, -5, 10, 10}, false);
+        shape->AppendChild(child.Get());
+        shape->SetCameraViewWidth(viewWidth);
+
+        const Matrix m = shape->GetChildTransform();
+        for (const float value : {m.m11, m.m12, m.m21, m.m22, m.dx, m.dy})
+            EXPECT_TRUE(std::isfinite(value)) << value;
+        EXPECT_FALSE(shape->ShowsChildren());
+
+        TestSupport::RecordingRenderer renderer;
+        TreePainter(context).DrawElement(shape.Get(), renderer);
+        std::vector<std::string> names;
+        for (const auto& call : renderer.calls) {
+            if (call.name != "IsInUpdateRegion" && call.name.find("Transform") == std::string::npos &&
+                call.name.find("Clip") == std::string::npos)
+                names.push_back(call.name);
+        }
+        TestSupport::RecordingRenderer mapOnly;
+        shape->Draw(mapOnly, context);
+        std::vector<std::string> mapNames;
+        for (const auto& call : mapOnly.calls) {
+            if (call.name != "IsInUpdateRegion")
+                mapNames.push_back(call.name);
+        }
+        EXPECT_EQ(names, mapNames);
+
+        // Nothing under the pointer to zoom about.
+        EXPECT_TRUE(shape->OnMouseWheel(&window, true, 150, 100, 120));
+        EXPECT_EQ(shape->GetCameraX(), 0.0f);
+        EXPECT_FALSE(shape->IsZooming());
+        EXPECT_EQ(scheduler.GetTimerCount(), 0u);
+
+        shape->SetCameraViewWidth(400);
+        EXPECT_TRUE(shape->ShowsChildren());
+        shape->RemoveChild(child.Get());
+    }
+}
+
 TEST_F(MapTest, FailedZoomWriteBackEndsTheZoom)
 {
     BindChannel(*shape, u"CameraViewWidth", 1);
@@ -309,6 +372,50 @@ TEST_F(MapTrailTest, PairsOfPositionUpdatesBecomeSamples)
     vessel->SetX(15);
     vessel->SetY(25);
     EXPECT_EQ(TrailPoints(), (std::vector<Vector>{{10, 20}, {20, 30}}));
+}
+
+// Bindings write only the axes that changed: a move along one axis is a
+// move too, and a lone one leaves the pairs after it in step.
+TEST_F(MapTrailTest, EveryMoveBecomesASample)
+{
+    enum class Axis { X, Y, Both };
+    struct Write {
+        Axis axis;
+        float value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Write> writes;
+        std::vector<Vector> samples;
+    };
+    const Case cases[] = {
+        {"X only", {{Axis::X, 5}, {Axis::X, 15}, {Axis::X, 25}}, {{20, 0}, {30, 0}}},
+        {"Y only", {{Axis::Y, 5}, {Axis::Y, 15}, {Axis::Y, 25}}, {{0, 20}, {0, 30}}},
+        {"pairs after a lone X",
+         {{Axis::X, 5}, {Axis::X, 15}, {Axis::Y, 15}, {Axis::X, 25}, {Axis::Y, 25}},
+         {{20, 0}, {20, 20}, {30, 30}}},
+        {"both at once", {{Axis::Both, 5}, {Axis::Both, 15}}, {{10, 10}, {20, 20}}},
+        {"pairs", {{Axis::X, 5}, {Axis::Y, 5}, {Axis::X, 15}, {Axis::Y, 15}}, {{10, 10}, {20, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shape->RemoveChild(vessel.Get());
+        vessel = MakeObject<Panel>();
+        vessel->SetBounds({-5, -5, 10, 10}, false);
+        vessel->SetTrailPeriod(1);
+        vessel->SetTrailLength(10);
+        shape->AppendChild(vessel.Get());
+        for (const Write& w : c.writes) {
+            clock.nowMs += 100;
+            if (w.axis == Axis::X)
+                vessel->SetX(w.value);
+            else if (w.axis == Axis::Y)
+                vessel->SetY(w.value);
+            else
+                vessel->SetPosition(w.value, w.value, true);
+        }
+        EXPECT_EQ(TrailPoints(), c.samples);
+    }
 }
 
 TEST_F(MapTrailTest, SamplesPositionsAndRedrawsEachNewSegment)

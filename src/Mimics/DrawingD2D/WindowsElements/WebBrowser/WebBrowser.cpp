@@ -3,12 +3,14 @@
 #include "Mimics/DrawingD2D/D2DWindow.h"
 #include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowserOleSite.h"
 #include "Mimics/DrawingLib/Elements/Frame.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Geometry/Rect.h"
 #include "Mimics/DrawingLib/Geometry/Vector.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IZoomable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/PropertyChange.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
@@ -31,6 +33,18 @@ const bool kShareGraphicsContexts = [] {
 }();
 
 constexpr char16_t kDefaultAddress[] = u"https://duckduckgo.com/";
+
+// The element e sits in: its container, or the frame showing the inner page
+// whose root e is; null at the top.
+Element* HolderOf(const Element& e)
+{
+    if (const RootElement* root = e.AsRootElement()) {
+        IProjectOrFrame* projectOrFrame = root->GetProjectOrFrame();
+        return projectOrFrame != nullptr ? projectOrFrame->AsFrame() : nullptr;
+    }
+    IContainer* container = e.GetContainer();
+    return container != nullptr ? container->GetElement() : nullptr;
+}
 
 } // namespace
 
@@ -74,8 +88,9 @@ void WebBrowser::OnAddedToPlayWindow(IPlayWindow* window)
     auto site = std::make_unique<OleSite>(this, zoomable, parent);
     site->Navigate(_address);
     site->SetEnabled(IsPagePlaying());
-    site->SetVisible(IsEffectivelyVisible());
+    site->SetVisible(AreViewsShown());
     _oleSites.emplace(window, std::move(site));
+    WatchVisibleAbove();
 }
 
 void WebBrowser::OnRemovingFromPlayWindow(IPlayWindow* window)
@@ -85,6 +100,8 @@ void WebBrowser::OnRemovingFromPlayWindow(IPlayWindow* window)
         _oleSites.erase(it);
     else
         DRAWING_ASSERT_TEXT("it != _oleSites.end()");
+    if (_oleSites.empty())
+        _visibleWatches.clear();
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
 }
 
@@ -118,9 +135,7 @@ void WebBrowser::StopPlaying()
 void WebBrowser::OnShownChanged()
 {
     MovableSizableRectangularElement::OnShownChanged();
-    const bool visible = IsEffectivelyVisible();
-    for (auto& [window, site] : _oleSites)
-        site->SetVisible(visible);
+    UpdateViewsShown();
 }
 
 void WebBrowser::OnGeometryChanged()
@@ -168,6 +183,43 @@ QWebEngineView* WebBrowser::GetBrowserView(IPlayWindow* window) const
 {
     const auto it = _oleSites.find(window);
     return it != _oleSites.end() ? it->second->GetView() : nullptr;
+}
+
+bool WebBrowser::AreViewsShown() const
+{
+    if (!IsEffectivelyVisible())
+        return false;
+    const Element* e = this;
+    while (e != nullptr) {
+        if (!e->GetVisible())
+            return false;
+        e = HolderOf(*e);
+    }
+    return true;
+}
+
+void WebBrowser::UpdateViewsShown()
+{
+    const bool shown = AreViewsShown();
+    for (auto& [window, site] : _oleSites)
+        site->SetVisible(shown);
+}
+
+void WebBrowser::WatchVisibleAbove()
+{
+    _visibleWatches.clear();
+    Element* e = this;
+    while (e != nullptr) {
+        _visibleWatches.push_back(ConnectEventHandler<PropertyChangedEvent>(
+            static_cast<Object*>(e), &WebBrowser::OnVisibleAboveChanged, this));
+        e = HolderOf(*e);
+    }
+}
+
+void WebBrowser::OnVisibleAboveChanged(void* context, Object*, const PropertyChange& change)
+{
+    if (change.pd == &VisiblePD)
+        static_cast<WebBrowser*>(context)->UpdateViewsShown();
 }
 
 bool WebBrowser::IsPagePlaying() const

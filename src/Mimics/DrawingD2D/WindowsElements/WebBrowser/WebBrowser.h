@@ -2,11 +2,13 @@
 
 #include "Mimics/DrawingLib/Elements/MovableSizableRectangularElement.h"
 #include "Mimics/DrawingLib/Geometry/PixelRect.h"
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QWebEngineView;
 
@@ -22,7 +24,9 @@ namespace Drawing::Windows {
 // showing the element gets a browser view of its own over the element's
 // rectangle, which follows zoom, pan, moves and resizes. The views take
 // input only while the page plays, and each play starts on Address again.
-// The element draws nothing itself. GUI thread only.
+// The element draws nothing itself, so the views hide by themselves while
+// the element, a container or a frame above it is not Visible or its tab
+// page is not selected. GUI thread only.
 class WebBrowser : public MovableSizableRectangularElement {
 public:
     class OleSite;
@@ -62,9 +66,18 @@ public:
 
 private:
     bool IsPagePlaying() const;
+    // Whether the views are to show: the element and everything it sits in,
+    // up through the frames that show inner pages, shown and Visible.
+    bool AreViewsShown() const;
+    void UpdateViewsShown();
+    // Visible of the element or of anything above it may change without a
+    // word to the element: its changes are watched while views exist.
+    void WatchVisibleAbove();
+    static void OnVisibleAboveChanged(void* context, Object* sender, const PropertyChange& change);
 
     StringBuffer _address;
     std::unordered_map<IPlayWindow*, std::unique_ptr<OleSite>> _oleSites;
+    std::vector<EventConnection> _visibleWatches;
 };
 
 } // namespace Drawing::Windows

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/PlayAreaTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowser.h"
 #include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowserOleSite.h"
+#include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,64 @@ TEST(WebBrowserTest, ViewHidesWithItsTabPage)
 
     page.project.Root()->RemoveChild(browser.Get());
     EXPECT_EQ(browser->GetBrowserView(page.area.get()), nullptr);
+}
+
+// The element draws nothing, so its view must hide whenever the element
+// would not be drawn: its own Visible or a container's, at start or later,
+// and a tab page shown again does not bring it back.
+TEST(WebBrowserTest, ViewHidesWhileTheElementOrAContainerIsNotVisible)
+{
+    enum class Hider { Element, Panel, OuterPanel };
+    struct Case {
+        const char* name;
+        Hider hider;
+        bool hiddenBeforeAdding;
+    };
+    const Case cases[] = {
+        {"element", Hider::Element, false},
+        {"element from the start", Hider::Element, true},
+        {"panel", Hider::Panel, false},
+        {"panel from the start", Hider::Panel, true},
+        {"outer panel", Hider::OuterPanel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayAreaFixture page;
+        auto outer = Drawing::MakeObject<Drawing::Panel>();
+        outer->SetBounds(Rect(0, 0, 200, 100), false);
+        auto panel = Drawing::MakeObject<Drawing::Panel>();
+        panel->SetBounds(Rect(0, 0, 200, 100), false);
+        auto browser = Drawing::MakeObject<TabbedBrowser>();
+        browser->SetBounds(Rect(20, 10, 50, 30), false);
+        browser->SetAddress(Drawing::StringBuffer());
+        outer->AppendChild(panel.Get());
+        panel->AppendChild(browser.Get());
+        Drawing::Element* hider = c.hider == Hider::Element ? static_cast<Drawing::Element*>(browser.Get())
+                                  : c.hider == Hider::Panel ? static_cast<Drawing::Element*>(panel.Get())
+                                                            : static_cast<Drawing::Element*>(outer.Get());
+        if (c.hiddenBeforeAdding)
+            hider->SetVisible(false);
+        page.project.Root()->AppendChild(outer.Get());
+        QWebEngineView* view = browser->GetBrowserView(page.area.get());
+        ASSERT_NE(view, nullptr);
+        QWidget* window = page.area->GetHwnd();
+
+        hider->SetVisible(false);
+        EXPECT_FALSE(view->isVisibleTo(window));
+        browser->shown = false;
+        browser->OnShownChanged();
+        browser->shown = true;
+        browser->OnShownChanged();
+        EXPECT_FALSE(view->isVisibleTo(window)) << "after its tab page came back";
+
+        hider->SetVisible(true);
+        EXPECT_TRUE(view->isVisibleTo(window));
+
+        page.project.Root()->RemoveChild(outer.Get());
+        EXPECT_EQ(browser->GetBrowserView(page.area.get()), nullptr);
+        // No view left to show or hide.
+        hider->SetVisible(false);
+    }
 }
 
 // The window system may take the play window's widget down before the

@@ -1,0 +1,145 @@
+#include "app/ShellTestRoot.h"
+
+#include "app/IPasswordPrompt.h"
+#include "platform/Utf.h"
+#include "connection/CServerConnection.h"
+#include "connection/FakeClientTimeZoneSystem.h"
+#include "connection/FakePinger.h"
+#include "connection/InProcessIoTransport.h"
+#include "connection/IoServerDispatcher.h"
+#include "connection/IoServerProxy.h"
+#include "connection/SimulatorClientFixture.h"
+#include "ioserver-sim/IoServerSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The main server in this process; the station is its PC, so start-up
+// reads the local Config.db without copying it first.
+class InProcessServer {
+public:
+    IoServerFactory Factory()
+    {
+        return [this](int32_t, const std::string&, std::shared_ptr<IIoServer>& out) {
+            auto link = std::make_shared<Link>(_simulator);
+            if (!link->transport.Connect())
+                return static_cast<int32_t>(0x800706BAu);
+            out = std::shared_ptr<IIoServer>(link, &link->proxy);
+            return 0;
+        };
+    }
+
+private:
+    struct Link {
+        explicit Link(std::shared_ptr<IoServerSimulator> server)
+            : simulator(std::move(server)), dispatcher(*simulator), transport(dispatcher, simulator.get()),
+              proxy(transport)
+        {
+        }
+        std::shared_ptr<IoServerSimulator> simulator;
+        IoServerDispatcher dispatcher;
+        InProcessIoTransport transport;
+        IoServerProxy proxy;
+    };
+    std::shared_ptr<IoServerSimulator> _simulator = std::make_shared<IoServerSimulator>();
+};
+
+class RefusingPasswordPrompt : public IPasswordPrompt {
+public:
+    bool Ask(int32_t, bool& refusalShown) override
+    {
+        refusalShown = false;
+        return false;
+    }
+};
+
+class ConfigDatabaseStartupTest : public ShellTestRoot {
+protected:
+    std::filesystem::path Database() const { return root / "SETUP" / "Config.db"; }
+};
+
+// A Config.db that no wait will cure (random bytes, a damaged header, a
+// folder in its place) ends start-up at once with what is wrong, the way a
+// database without its client tables does; start-up does not sit a minute
+// behind the splash retrying it.
+TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const auto copyOf = [](const char* fixture) {
+        return [fixture](const std::filesystem::path& to) {
+            std::filesystem::copy_file(std::filesystem::path(ZV_TEST_DATA_DIR) / "app" / "config" / fixture, to);
+        };
+    };
+    const Case cases[] = {
+        {"random bytes", copyOf("garbage-Config.db"), "file is not a database"},
+        {"damaged header", copyOf("damaged-header-Config.db"), "unsupported file format"},
+        {"a folder", [](const std::filesystem::path& to) { std::filesystem::create_directories(to / "x"); },
+         "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Database());
+        c.make(Database());
+        PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                         "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
+        InProcessServer server;
+        FakePinger pinger;
+        pinger.SetReachable(inet_addr("127.0.0.1"), true);
+        QuickMonitorClock clock;
+        FakeClientTimeZoneSystem timeZones;
+        RefusingPasswordPrompt prompt;
+        std::vector<std::chrono::milliseconds> sleeps;
+
+        ShellEnvironment environment = Environment();
+        environment.pinger = &pinger;
+        environment.monitorClock = &clock;
+        environment.timeZoneSystem = &timeZones;
+        environment.passwordPrompt = &prompt;
+        environment.serverFactory = server.Factory();
+        environment.sleep = [&sleeps](std::chrono::milliseconds duration) { sleeps.push_back(duration); };
+        const std::size_t shownBefore = ShownTexts().size();
+
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(std::move(environment)));
+        // The bound only keeps a broken run from hanging.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
+               && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
+        EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());
+        const std::vector<std::u16string> all = ShownTexts();
+        const std::vector<std::u16string> shown(all.begin() + static_cast<std::ptrdiff_t>(shownBefore), all.end());
+        ASSERT_EQ(shown.size(), 2u);
+        const std::string exception = platform::ToUtf8(shown[0]);
+        EXPECT_TRUE(exception.starts_with("Exception: ")) << exception;
+        EXPECT_NE(exception.find(c.reason), std::string::npos) << exception;
+        EXPECT_EQ(shown[1], u"Error: Client Tables are missing, Zentavial will be closed.\r\n");
+        for (const std::chrono::milliseconds duration : sleeps)
+            EXPECT_NE(duration, std::chrono::milliseconds(ShellLifecycle::kClientMimicRetryWaitMs));
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
+}
+
+} // namespace
