@@ -179,6 +179,8 @@ bool ShellLifecycle::InitInstance()
     CreateServerClient();
     DRAWING_ASSERT(Drawing::Application == nullptr);
     Drawing::Application = &_app;
+    // A page's own translation workbook is read through the same host.
+    Drawing::Dictionary::Instance().SetArchiveMemberReader(Drawing::Application);
     _ownsDrawingApplication = true;
     PublishServices();
     _app.LoadTranslationTable();
@@ -870,6 +872,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _app.ReleaseCollectedValues();
     _app.StopTickEvents();
     if (_ownsDrawingApplication) {
+        Drawing::Dictionary::Instance().SetArchiveMemberReader(nullptr);
         Drawing::Application = nullptr;
         _ownsDrawingApplication = false;
     }

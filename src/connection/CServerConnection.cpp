@@ -761,7 +761,7 @@ bool CServerConnection::GetSystemHealthStatus(SystemHealthRecord& record, int32_
         record);
 }
 
-bool CServerConnection::ForceServerAction(int32_t action, int32_t selector)
+bool CServerConnection::ForceServerAction(int32_t selector, int32_t action)
 {
     return SendOn<IoPosition::ForceServerAction>(
         selector, [action](IIoServer& server) { return server.ForceServerAction(action); });

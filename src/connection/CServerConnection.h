@@ -143,7 +143,7 @@ public:
     bool GetConfigLastChange(int32_t selector, char16_t* timeStamp, int32_t& counter);
     bool DisconnectClient(int32_t slotNumber);
     bool GetSystemHealthStatus(SystemHealthRecord& record, int32_t selector);
-    bool ForceServerAction(int32_t action, int32_t selector);
+    bool ForceServerAction(int32_t selector, int32_t action);
 
     // --- current values ---
     // records holds count records; on failure answered is 0 and the records

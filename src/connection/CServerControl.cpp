@@ -96,7 +96,7 @@ bool CServerControl::ForceServerRole(int32_t kind)
     if (kind == kForceByIndex)
         kind = _serverIndex == CServerConnection::kMainSlot ? kForceMainActive : kForceBackupActive;
     const auto both = [this](int32_t action, int32_t first, int32_t second) {
-        return _connection.ForceServerAction(action, first) && _connection.ForceServerAction(action, second);
+        return _connection.ForceServerAction(first, action) && _connection.ForceServerAction(second, action);
     };
     switch (kind) {
     case kForceMainActive:

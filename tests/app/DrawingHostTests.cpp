@@ -1,6 +1,9 @@
 #include "app/CZentavialApp.h"
 
 #include "Mimics/DrawingLib/Bindings/IDataProvider.h"
+#include "Mimics/DrawingLib/Elements/Element.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Events/SelectedThemeChangedEvent.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
@@ -13,7 +16,10 @@
 #include "Mimics/DrawingLib/Host/ITimerHandle.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
+#include "TestSupport/FakePlayWindow.h"
+#include "TestSupport/FakeProject.h"
 #include "TestSupport/QtApplication.h"
+#include "platform/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -339,3 +345,65 @@ TEST_F(DrawingHostTest, NoMouseButtonIsDownHeadless)
 }
 
 } // namespace
+
+TEST_F(DrawingHostTest, ColoursOnlyTheHostsTableDefinesReachThePage)
+{
+    struct SetApplication {
+        explicit SetApplication(Drawing::IDrawingApplication* host) : previous(Drawing::Application)
+        {
+            Drawing::Application = host;
+        }
+        ~SetApplication() { Drawing::Application = previous; }
+        Drawing::IDrawingApplication* previous;
+    } set(&host);
+    host.SetSelectedTheme(Drawing::ColorTable::kThemeDay);
+    Drawing::ColorTable* table = host.GetColorTable();
+    ASSERT_NE(table, nullptr);
+    // Both known to the host's table only; the first shows nothing.
+    const std::string clear =
+        platform::ToUtf8(std::u16string(Drawing::Color::GetName(table->GetOrAddArgbColor(0x00123456u, Drawing::ColorTable::kThemeDay)).View()));
+    const std::string opaque =
+        platform::ToUtf8(std::u16string(Drawing::Color::GetName(table->GetOrAddArgbColor(0xFF123456u, Drawing::ColorTable::kThemeDay)).View()));
+
+    struct Case {
+        std::string element;
+        // A redraw is asked for when the element changes while shown.
+        bool redraws;
+        // The panel's children are drawn up to its edge (no visible border).
+        bool clipsToEdge;
+    };
+    const Case cases[] = {
+        {"<Rectangle Width=\"20\" Height=\"10\" BorderWidth=\"2\" FillColor=\"" + clear + "\" BorderColor=\"" + clear
+             + "\"/>",
+         false, false},
+        {"<Rectangle Width=\"20\" Height=\"10\" BorderWidth=\"2\" FillColor=\"" + opaque + "\" BorderColor=\"" + clear
+             + "\"/>",
+         true, false},
+        {"<Line X1=\"20\" Y1=\"10\" Width=\"2\" Color=\"" + clear + "\"/>", false, false},
+        {"<Panel Width=\"20\" Height=\"10\" BorderWidth=\"4\" FillColor=\"" + clear
+             + "\" BorderColor=\"" + clear + "\"/>",
+         false, true},
+        {"<Panel Width=\"20\" Height=\"10\" BorderWidth=\"4\" FillColor=\"" + clear
+             + "\" BorderColor=\"" + opaque + "\"/>",
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        TestSupport::FakeProject project("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"200\" Height=\"100\"><Children>" + c.element
+                                         + "</Children></ProjectRootElement>");
+        // What the program's project answers for a page without its own table.
+        project.colorTable = Drawing::ObjectRef<Drawing::ColorTable>(table);
+        TestSupport::FakePlayWindow window;
+        window.project = &project;
+        project.AddPlayWindow(&window);
+        Drawing::Element* element = project.Root()->GetChildren().at(0).Get();
+        window.invalidations.clear();
+        element->Invalidate();
+        EXPECT_EQ(!window.invalidations.empty(), c.redraws);
+        if (Drawing::IContainer* panel = element->AsContainer()) {
+            const Drawing::Rect clip = panel->GetClipRect();
+            EXPECT_EQ(clip.width == 20.0f, c.clipsToEdge) << clip.width;
+        }
+        project.RemovePlayWindow(&window);
+    }
+}

@@ -4,6 +4,13 @@
 #include "app/IPasswordPrompt.h"
 #include "app/IScreenSaverDesktop.h"
 #include "app/StationIni.h"
+#include "Mimics/DrawingLib/Elements/FrameElement.h"
+#include "Mimics/DrawingLib/Elements/FrameRootElement.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Utf.h"
 #include "connection/CServerConnection.h"
@@ -286,6 +293,52 @@ private:
     std::vector<Scheme> _schemes;
     int32_t _index;
 };
+
+TEST_F(ShellLifecycleTest, APagesOwnTranslationWorkbookIsReadThroughTheHost)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    ASSERT_NE(Drawing::Application, nullptr);
+    Drawing::Dictionary& dictionary = Drawing::Dictionary::Instance();
+    const auto text16 = [](const std::filesystem::path& path) {
+        return Drawing::StringBuffer(platform::ToUtf16(path.string()));
+    };
+
+    struct Case {
+        const char* name;
+        bool inFrame;
+    };
+    const Case cases[] = {{"page", false}, {"frame", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A workbook path of its own, so no earlier read of the dictionary counts.
+        const std::filesystem::path pages = root / "pages" / c.name;
+        const std::filesystem::path workbook = pages / "Texts.xlsx";
+        std::filesystem::create_directories(pages);
+        std::filesystem::copy_file(ZV_TEST_DATA_DIR "/translation/xlsxwriter.xlsx", workbook);
+        const std::filesystem::path page = pages / "Page.vemx";
+        WriteText(page, std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n")
+                            + (c.inFrame ? "<RootElement" : "<ProjectRootElement TranslationTableFile=\"Texts.xlsx\"")
+                            + " Width=\"200\" Height=\"100\"/>");
+
+        if (c.inFrame) {
+            const auto frame = Drawing::MakeObject<Drawing::FrameElement>();
+            frame->SetLoadContext(text16(workbook));
+            frame->SetPath(text16(page));
+            EXPECT_NE(frame->GetInnerRootElement(), nullptr);
+        } else {
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(Drawing::Application->ReadFileBytes(text16(page), bytes, nullptr));
+            const auto pageRoot = Drawing::MakeObject<Drawing::ProjectRootElement>();
+            Drawing::XmlProjectReader reader(bytes, text16(page), pageRoot.Get());
+            reader.ReadProject(text16(page));
+        }
+        EXPECT_TRUE(dictionary.IsLoaded(text16(workbook)));
+    }
+
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_EQ(dictionary.GetArchiveMemberReader(), nullptr);
+}
 
 TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
 {

@@ -138,20 +138,55 @@ TEST_F(WritesAndOperatorLogTest, RolesChangeThroughSetServerActiveAndServerActio
     EXPECT_EQ(connection->TimeoutMs(IoPosition::SetServerActive), 15000);
 
     // Action 2 hands the active role to server number 2, to both servers.
-    ASSERT_TRUE(connection->ForceServerAction(2, kSelectAny));
+    ASSERT_TRUE(connection->ForceServerAction(kSelectAny, 2));
     EXPECT_EQ(Server(1).ServerState(), 1);
     EXPECT_EQ(Server(2).ServerState(), 3);
-    ASSERT_TRUE(connection->ForceServerAction(1, kSelectMain));
+    ASSERT_TRUE(connection->ForceServerAction(kSelectMain, 1));
     EXPECT_EQ(Server(1).ServerState(), 3);
     EXPECT_EQ(Server(2).ServerState(), 3);
-    ASSERT_TRUE(connection->ForceServerAction(1, kSelectBackup));
+    ASSERT_TRUE(connection->ForceServerAction(kSelectBackup, 1));
     EXPECT_EQ(Server(2).ServerState(), 1);
-    EXPECT_FALSE(connection->ForceServerAction(9, kSelectAny));
+    EXPECT_FALSE(connection->ForceServerAction(kSelectAny, 9));
 
     // The monitors follow the new roles.
     RunCycles({1, 2});
     EXPECT_TRUE(connection->IsSlotActive(1));
     EXPECT_FALSE(connection->IsSlotActive(2));
+}
+
+TEST_F(WritesAndOperatorLogTest, ServerActionGoesToTheSelectedServersWithItsAction)
+{
+    struct Case {
+        int32_t selector;
+        int32_t action;
+        bool mainCalled;
+        bool backupCalled;
+    };
+    const Case cases[] = {
+        {kSelectMain, 0, true, false},
+        {kSelectBackup, 0, false, true},
+        {kSelectMain, 2, true, false},
+        {kSelectBackup, 1, false, true},
+        {kSelectAny, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "selector " << c.selector << ", action " << c.action);
+        Restart();
+        Start({1, 2});
+        ClearCallLogs();
+        EXPECT_TRUE(connection->ForceServerAction(c.selector, c.action));
+        const std::pair<int32_t, bool> servers[] = {{1, c.mainCalled}, {2, c.backupCalled}};
+        for (const auto& [slot, called] : servers) {
+            const std::vector<uint8_t> request = LastRequest(slot, IoPosition::ForceServerAction);
+            ASSERT_EQ(!request.empty(), called) << "server " << slot;
+            if (!called)
+                continue;
+            ASSERT_GE(request.size(), sizeof(int32_t));
+            int32_t action = -1;
+            std::memcpy(&action, request.data(), sizeof(action));
+            EXPECT_EQ(action, c.action) << "server " << slot;
+        }
+    }
 }
 
 TEST_F(WritesAndOperatorLogTest, HornStopReachesEveryUsableServer)

@@ -5,6 +5,7 @@
 #include "Mimics/DrawingLib/Elements/ElementTreePainter.h"
 #include "Mimics/DrawingLib/Elements/FrameElement.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
 #include "Mimics/DrawingLib/Graphics/HorzAlignment.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
@@ -143,6 +144,15 @@ protected:
         if (object == _frameRoot && pd == &RootElement::TranslationTableFilePD)
             return true;
         return XmlProjectReader::SetValueFromText(object, pd, text);
+    }
+
+    // A page file as the program writes it may be shown in a frame; its
+    // page-only attributes are kept unapplied, so the outer page's colours
+    // and theme stay in force.
+    const TypeDescriptor* FindType(TextRange name) override
+    {
+        const TypeDescriptor* type = XmlProjectReader::FindType(name);
+        return type == &ProjectRootElement::StaticType ? &FrameRootElement::StaticType : type;
     }
 
 private:

@@ -1,7 +1,7 @@
 #include "Mimics/DrawingLib/Elements/Panel.h"
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
-#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
@@ -23,12 +23,6 @@ bool IsTransparent(uint32_t argb)
 int32_t SelectedTheme()
 {
     return Application != nullptr ? Application->GetSelectedTheme() : 0;
-}
-
-const ColorTable& PredefinedColorTable()
-{
-    static const ObjectRef<ColorTable> table = MakeObject<ColorTable>();
-    return *table;
 }
 
 } // namespace
@@ -143,15 +137,7 @@ const ColorTable* Panel::FindShownColorTable() const
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
         return nullptr;
-    // The page's own colour-table file when it names one.
-    const Element* element = this;
-    while (element->AsRootElement() == nullptr && element->GetContainer() != nullptr)
-        element = element->GetContainer()->GetElement();
-    if (const auto* page = dynamic_cast<const ProjectRootElement*>(element)) {
-        if (SharedColorTableFile* file = page->GetSharedColorTableFile())
-            return file->GetColorTable();
-    }
-    return &PredefinedColorTable();
+    return &FindColorTableForInvalidate(*this);
 }
 
 void Panel::Invalidate()

@@ -6,8 +6,12 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProject.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
+#include <vector>
 
 namespace Drawing {
 
@@ -18,6 +22,7 @@ int32_t SelectedTheme()
     return Application != nullptr ? Application->GetSelectedTheme() : 0;
 }
 
+// Only for an engine without a host, where nothing is shown anyway.
 const ColorTable& PredefinedColorTable()
 {
     static const ObjectRef<ColorTable> table = MakeObject<ColorTable>();
@@ -28,8 +33,17 @@ const ColorTable& PredefinedColorTable()
 
 const ColorTable& FindColorTableForInvalidate(const Element& element)
 {
-    // Frames draw their inner page with the outer page's table, which a
-    // frame root cannot see.
+    // The first play window's project resolves the page's own table or the
+    // host's; a frame's inner page thereby takes the outer page's colours.
+    if (IProjectOrFrame* projectOrFrame = element.TryGetProjectOrFrame()) {
+        const std::vector<IPlayWindow*> windows = projectOrFrame->GetPlayWindows();
+        if (!windows.empty() && windows.front() != nullptr) {
+            if (auto* project = dynamic_cast<IProject*>(windows.front()->GetProject())) {
+                if (ColorTable* table = project->GetColorTable())
+                    return *table;
+            }
+        }
+    }
     const Element* e = &element;
     while (e->AsRootElement() == nullptr && e->GetContainer() != nullptr)
         e = e->GetContainer()->GetElement();
@@ -37,6 +51,10 @@ const ColorTable& FindColorTableForInvalidate(const Element& element)
         SharedColorTableFile* file = page->GetSharedColorTableFile();
         if (file != nullptr && file->GetColorTable() != nullptr)
             return *file->GetColorTable();
+    }
+    if (Application != nullptr) {
+        if (ColorTable* table = Application->GetColorTable())
+            return *table;
     }
     return PredefinedColorTable();
 }

@@ -12,8 +12,8 @@ struct DrawContext;
 
 // Colour answers the shapes share between drawing and redraw requests.
 
-// The table the element's window draws with: the page's own colour-table
-// file when it names one, else the predefined colours.
+// The table the first play window showing the element draws with: the
+// page's own colour-table file when it names one, else the host's table.
 const ColorTable& FindColorTableForInvalidate(const Element& element);
 // The ARGB of color in that table and the selected theme.
 uint32_t LookUpArgbForInvalidate(const Element& element, Color color);

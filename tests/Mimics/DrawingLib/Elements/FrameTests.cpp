@@ -401,6 +401,44 @@ TEST_F(FrameTest, ClickReachesTheInnerPageUnlessTheFrameIsLocked)
     frame->SetUserActionsLocked(false);
 }
 
+TEST_F(FrameTest, InnerPageRootMayBeNamedAsAnyPageRoot)
+{
+    struct Case {
+        const char* rootName;
+        bool readWhole;
+    };
+    const Case cases[] = {
+        {"RootElement", true},
+        {"FrameRootElement", true},
+        // A page as the program writes it; its page-only attributes are kept
+        // without effect.
+        {"ProjectRootElement", true},
+        {"Rectangle", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rootName);
+        const std::string root = c.rootName;
+        application.selectedTheme = ColorTable::kThemeDay;
+        application.files[u"C:\\Pages\\Inner.vemx"] =
+            Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + root
+                  + " Width=\"100\" Height=\"50\" SelectedThemeTest=\"3\" ColorTableFile=\"Own.colortable\">\r\n"
+                    "\t<Children>\r\n\t\t<Rectangle Width=\"10\" Height=\"20\"/>\r\n\t</Children>\r\n</"
+                  + root + ">\r\n");
+        auto frame = MakeObject<FrameElement>();
+        frame->SetPath(StringBuffer(u"C:\\Pages\\Inner.vemx"));
+        ASSERT_NE(frame->GetInnerRootElement(), nullptr);
+        if (c.readWhole) {
+            EXPECT_EQ(frame->GetErrorLine(), 0u);
+            EXPECT_EQ(frame->GetInnerRootElement()->GetChildren().size(), 1u);
+            EXPECT_EQ(frame->GetInnerRootElement()->GetWidth(), 100.0f);
+        } else {
+            EXPECT_NE(frame->GetErrorLine(), 0u);
+        }
+        EXPECT_EQ(application.selectedTheme, ColorTable::kThemeDay);
+        frame->SetPath(StringBuffer());
+    }
+}
+
 TEST_F(FrameTest, InnerPageHearsTheOuterProvidersWriteBracketAndNeverNamesItsTranslationTable)
 {
     application.files[u"C:\\Pages\\Translated.vemx"] =
