@@ -1,5 +1,100 @@
 # Build helpers shared by every folder.
 
+# Outside headers that most sources include, parsed once per target instead of
+# once per source. Named in angle brackets, so that the generated header holds
+# no path of this tree and compiler caches match between clones.
+set(ZV_PCH_STANDARD
+  <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <condition_variable>
+  <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <ctime> <deque> <filesystem>
+  <fstream> <functional> <iterator> <limits> <map> <memory> <mutex> <optional>
+  <set> <span> <sstream> <stdexcept> <string> <string_view> <system_error>
+  <thread> <type_traits> <unordered_map> <utility> <vector>)
+set(ZV_PCH_QT_CORE
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QEvent> <QFile> <QObject>
+  <QPointer> <QString> <QStringList> <QTimer> <QVariant>)
+set(ZV_PCH_QT_GUI
+  <QColor> <QFont> <QFontMetricsF> <QGuiApplication> <QImage> <QKeyEvent>
+  <QMouseEvent> <QPainter> <QPen> <QRect>)
+set(ZV_PCH_QT_WIDGETS
+  <QApplication> <QDialog> <QLabel> <QMainWindow> <QMdiArea> <QMdiSubWindow>
+  <QPushButton> <QWidget>)
+set(ZV_PCH_TEST <gtest/gtest.h>)
+# Making a precompiled header costs about what parsing its headers in eight
+# sources does: a target with fewer gains nothing.
+set(ZV_PCH_MIN_SOURCES 8)
+
+# _zv_link_closure(<target> <out-var>)
+# Every target <target> links, directly or through others.
+function(_zv_link_closure target out)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue item)
+    string(REGEX REPLACE "^\\$<LINK_LIBRARY:[^,]+,(.+)>$" "\\1" item "${item}")
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" item "${item}")
+    if(NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${item}")
+    get_target_property(type ${item} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(libs ${item} LINK_LIBRARIES)
+      if(libs)
+        list(APPEND queue ${libs})
+      endif()
+    endif()
+    get_target_property(libs ${item} INTERFACE_LINK_LIBRARIES)
+    if(libs)
+      list(APPEND queue ${libs})
+    endif()
+  endwhile()
+  set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+# zv_precompile_headers(<target>)
+# Precompiles the outside headers <target> can see: the standard library, the
+# Qt modules and the test framework it links. Only a target that links Qt or
+# the test framework gains: the engine's sources include little of the
+# standard library, and loading a precompiled header costs more than they
+# parse. Called once every target is complete (deferred to the end of the top
+# folder), so links added after the target was made count too.
+function(zv_precompile_headers target)
+  if(NOT ZV_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count LESS ZV_PCH_MIN_SOURCES)
+    return()
+  endif()
+  _zv_link_closure(${target} links)
+  if(NOT "Qt6::Core" IN_LIST links AND NOT "GTest::gtest" IN_LIST links)
+    return()
+  endif()
+  set(headers ${ZV_PCH_STANDARD})
+  if("Qt6::Core" IN_LIST links)
+    list(APPEND headers ${ZV_PCH_QT_CORE})
+  endif()
+  if("Qt6::Gui" IN_LIST links)
+    list(APPEND headers ${ZV_PCH_QT_GUI})
+  endif()
+  if("Qt6::Widgets" IN_LIST links)
+    list(APPEND headers ${ZV_PCH_QT_WIDGETS})
+  endif()
+  if("GTest::gtest" IN_LIST links)
+    list(APPEND headers ${ZV_PCH_TEST})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# _zv_precompile_later(<target>)
+# A deferred call reads its arguments when it runs, so the name goes in as text.
+function(_zv_precompile_later target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL zv_precompile_headers [[${target}]])")
+endfunction()
+
 # zv_export_headers(<target> [RECURSE])
 # Gives <target> an include root of its own in the build tree that holds only
 # the headers of the calling folder (and its subfolders with RECURSE), linked
@@ -104,6 +199,7 @@ function(zv_add_library name)
   if(ARG_DEPENDS)
     zv_link(${name} PUBLIC ${ARG_DEPENDS})
   endif()
+  _zv_precompile_later(${name})
 endfunction()
 
 # zv_link(<target> <PUBLIC|PRIVATE> <libs...>)
@@ -138,6 +234,11 @@ function(zv_add_test name)
   zv_link(${name} PRIVATE ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # Test drivers optimised lightly: most of their compile time is the
+  # optimiser working through assertion macros, while the code under test
+  # keeps the build's own optimisation in its libraries.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  _zv_precompile_later(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
