@@ -109,6 +109,23 @@ std::filesystem::path FolderOf(const std::filesystem::path& path)
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
+// Calls f with each line of the content, without its line break (LF or CR LF).
+template <typename F>
+void ForEachLine(std::string_view content, F&& f)
+{
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string_view::npos)
+            end = content.size();
+        std::string_view line = content.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f(line);
+        start = end + 1;
+    }
+}
+
 // A symbolic link keeps pointing at the file it named.
 std::filesystem::path WriteTarget(const std::filesystem::path& path)
 {
@@ -140,17 +157,7 @@ struct IniFile::Document {
         if (firstBreak != std::string_view::npos)
             doc.eol = (firstBreak > 0 && content[firstBreak - 1] == '\r') ? "\r\n" : "\n";
         doc.finalEol = content.empty() || content.back() == '\n';
-        std::size_t start = 0;
-        while (start < content.size()) {
-            std::size_t end = content.find('\n', start);
-            if (end == std::string_view::npos)
-                end = content.size();
-            std::string_view line = content.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            doc.lines.emplace_back(line);
-            start = end + 1;
-        }
+        ForEachLine(content, [&doc](std::string_view line) { doc.lines.emplace_back(line); });
         return doc;
     }
 
@@ -303,29 +310,21 @@ struct IniFile::Snapshot {
         if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom)
             content.remove_prefix(kUtf8Bom.size());
         Section* current = nullptr;
-        std::size_t start = 0;
-        while (start < content.size()) {
-            std::size_t end = content.find('\n', start);
-            if (end == std::string_view::npos)
-                end = content.size();
-            std::string_view line = content.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            start = end + 1;
+        ForEachLine(content, [this, &current](std::string_view line) {
             if (const auto name = SectionNameOf(line)) {
                 sectionNames.emplace_back(*name);
                 // Later sections of a name the file had already are not read.
                 const auto [it, inserted] = sections.try_emplace(FoldedName(*name));
                 current = inserted ? &it->second : nullptr;
-                continue;
+                return;
             }
             if (current == nullptr)
-                continue;
+                return;
             if (const auto entry = KeyLineOf(line)) {
                 current->firstEntry.try_emplace(FoldedName(entry->key), current->entries.size());
                 current->entries.emplace_back(std::string(entry->key), std::string(entry->value));
             }
-        }
+        });
     }
 
     const Section* FindSection(std::string_view name) const
