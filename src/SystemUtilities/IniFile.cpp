@@ -368,15 +368,29 @@ struct IniFile::Pending {
 
 IniFile::IniFile(std::filesystem::path path) : _path(std::move(path)), _readCache(std::make_shared<ReadCache>()) {}
 
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return std::move(content).str();
+}
+
+} // namespace
+
 std::shared_ptr<const IniFile::Snapshot> IniFile::CurrentSnapshot() const
 {
     if (_pending != nullptr) {
-        // Reads in a batch see its held writes.
-        const std::optional<std::string> content = ReadContent();
-        if (!content)
+        // Reads in a batch see its held writes, parsed in place, not copied.
+        _pending->Follow(ReadWholeFile(_path));
+        if (!_pending->content)
             return nullptr;
         if (_pending->parsed == nullptr)
-            _pending->parsed = Snapshot::Parse(*content);
+            _pending->parsed = Snapshot::Parse(*_pending->content);
         return _pending->parsed;
     }
     const std::lock_guard<std::mutex> lock(_readCache->mutex);
@@ -407,20 +421,6 @@ bool IniFile::Exists() const
     const bool held = ReadContent().has_value();
     return held && !_pending->base;
 }
-
-namespace {
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return std::move(content).str();
-}
-
-} // namespace
 
 std::optional<std::string> IniFile::ReadContent() const
 {
