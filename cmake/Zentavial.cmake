@@ -23,6 +23,97 @@ set(ZV_PCH_TEST <gtest/gtest.h>)
 # sources does: a target with fewer gains nothing.
 set(ZV_PCH_MIN_SOURCES 8)
 
+# _zv_unity_batch(<target> <index> <sources...>)
+# Writes one batch of a unity build: a source that includes <sources> by paths
+# relative to itself, so it reads the same in every clone of the repository
+# and a shared compiler cache still matches. The target's ZV_UNITY_LOCAL_NAMES
+# are names that several of its sources give a file-local thing of their own
+# (kPropertyDescriptors, say): each source that spells one gets it renamed
+# to a name of its own around its include.
+function(_zv_unity_batch target index)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  get_target_property(local_names ${target} ZV_UNITY_LOCAL_NAMES)
+  set(dir "${binary_dir}/${target}.unity")
+  set(content "// Generated: one batch of ${target}'s unity build.\n")
+  set(position 0)
+  foreach(file IN LISTS ARGN)
+    set(renamed "")
+    if(local_names)
+      file(READ "${file}" text)
+      foreach(name IN LISTS local_names)
+        if(text MATCHES "(^|[^A-Za-z0-9_])${name}([^A-Za-z0-9_]|$)")
+          list(APPEND renamed ${name})
+        endif()
+      endforeach()
+    endif()
+    foreach(name IN LISTS renamed)
+      string(APPEND content "#define ${name} ${name}_unity_${index}_${position}\n")
+    endforeach()
+    file(RELATIVE_PATH relative "${dir}" "${file}")
+    string(APPEND content "#include \"${relative}\"\n")
+    foreach(name IN LISTS renamed)
+      string(APPEND content "#undef ${name}\n")
+    endforeach()
+    math(EXPR position "${position} + 1")
+  endforeach()
+  set(unity "${dir}/unity_${index}.cpp")
+  # Rewritten only when it changes, so a reconfigure rebuilds nothing.
+  file(CONFIGURE OUTPUT "${unity}" CONTENT "${content}" @ONLY)
+  target_sources(${target} PRIVATE "${unity}")
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+# zv_unity_local_names(<target> <names...>)
+# Names that several sources of <target> use for file-local things; see
+# _zv_unity_batch.
+function(zv_unity_local_names target)
+  set_property(TARGET ${target} APPEND PROPERTY ZV_UNITY_LOCAL_NAMES ${ARGN})
+endfunction()
+
+# zv_unity_build(<target>)
+# Compiles the target's sources in batches of ZV_UNITY_BATCH_SIZE: the headers
+# they share are parsed once per batch instead of once per source. Names at
+# file scope (anonymous namespaces and statics too) must therefore differ
+# between the sources of a target. A source with compile settings of its own
+# compiles alone, as does one marked SKIP_UNITY_BUILD_INCLUSION.
+function(zv_unity_build target)
+  if(NOT ZV_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(batch "")
+  set(index 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE file)
+    set(alone OFF)
+    foreach(property GENERATED SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS
+                     INCLUDE_DIRECTORIES)
+      get_source_file_property(value "${file}" TARGET_DIRECTORY ${target} ${property})
+      if(value)
+        set(alone ON)
+      endif()
+    endforeach()
+    if(alone)
+      continue()
+    endif()
+    list(APPEND batch "${file}")
+    list(LENGTH batch length)
+    if(length EQUAL ZV_UNITY_BATCH_SIZE)
+      _zv_unity_batch(${target} ${index} ${batch})
+      math(EXPR index "${index} + 1")
+      set(batch "")
+    endif()
+  endforeach()
+  list(LENGTH batch length)
+  if(length GREATER 1)
+    _zv_unity_batch(${target} ${index} ${batch})
+  endif()
+endfunction()
+
 # _zv_link_closure(<target> <out-var>)
 # Every target <target> links, directly or through others.
 function(_zv_link_closure target out)
@@ -88,11 +179,14 @@ function(zv_precompile_headers target)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# _zv_precompile_later(<target>)
-# A deferred call reads its arguments when it runs, so the name goes in as text.
-function(_zv_precompile_later target)
+# _zv_finish_later(<target>)
+# Precompiled headers and unity batches once the target is complete. A
+# deferred call reads its arguments when it runs, so the name goes in as text.
+function(_zv_finish_later target)
   cmake_language(EVAL CODE
     "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL zv_precompile_headers [[${target}]])")
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL zv_unity_build [[${target}]])")
 endfunction()
 
 # zv_export_headers(<target> [RECURSE])
@@ -199,7 +293,7 @@ function(zv_add_library name)
   if(ARG_DEPENDS)
     zv_link(${name} PUBLIC ${ARG_DEPENDS})
   endif()
-  _zv_precompile_later(${name})
+  _zv_finish_later(${name})
 endfunction()
 
 # zv_link(<target> <PUBLIC|PRIVATE> <libs...>)
@@ -238,7 +332,7 @@ function(zv_add_test name)
   # optimiser working through assertion macros, while the code under test
   # keeps the build's own optimisation in its libraries.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
-  _zv_precompile_later(${name})
+  _zv_finish_later(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr auto Trim = SimulatorFileText::Trim;
-constexpr auto Lower = SimulatorFileText::Lower;
-
 std::vector<std::string_view> Words(std::string_view text)
 {
     std::vector<std::string_view> words;
@@ -33,7 +30,7 @@ std::vector<std::string_view> Words(std::string_view text)
 // the whole 64-bit range, the smallest value included.
 bool ParseInt(std::string_view text, int64_t& value)
 {
-    text = Trim(text);
+    text = SimulatorFileText::Trim(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -60,7 +57,7 @@ bool ParseInt(std::string_view text, int64_t& value)
 
 bool ParseDouble(std::string_view text, double& value)
 {
-    text = Trim(text);
+    text = SimulatorFileText::Trim(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         // from_chars takes a minus sign itself: one sign at most.
@@ -100,9 +97,9 @@ bool ParseProfile(std::string_view text, ValueProfile& profile)
     auto words = Words(text);
     if (words.empty())
         return false;
-    const std::string kind = Lower(words.front());
+    const std::string kind = SimulatorFileText::Lower(words.front());
     std::vector<double> v;
-    const std::string_view rest = Trim(text.substr(words.front().size()));
+    const std::string_view rest = SimulatorFileText::Trim(text.substr(words.front().size()));
     if (kind == "constant" && ParseDoubles(rest, v, 1)) {
         profile = {ValueProfile::Kind::Constant, v[0]};
     } else if (kind == "ramp" && ParseDoubles(rest, v, 3)) {
@@ -134,7 +131,7 @@ bool ParseLimit(std::string_view text, SimulatedLimit& limit)
     const auto words = Words(text);
     if (words.size() != 2 || !ParseDouble(words[0], limit.value))
         return false;
-    const std::string direction = Lower(words[1]);
+    const std::string direction = SimulatorFileText::Lower(words[1]);
     if (direction != "high" && direction != "low")
         return false;
     limit.high = direction == "high";
@@ -151,7 +148,7 @@ public:
 
     bool Line(std::string_view line, std::string& reason)
     {
-        line = Trim(line);
+        line = SimulatorFileText::Trim(line);
         if (SimulatorFileText::IsBlankOrComment(line))
             return true;
         if (line.front() == '[')
@@ -161,8 +158,8 @@ public:
             reason = "expected key = value";
             return false;
         }
-        const std::string key = Lower(Trim(line.substr(0, equals)));
-        const std::string_view value = Trim(line.substr(equals + 1));
+        const std::string key = SimulatorFileText::Lower(SimulatorFileText::Trim(line.substr(0, equals)));
+        const std::string_view value = SimulatorFileText::Trim(line.substr(equals + 1));
         bool ok = false;
         switch (_section) {
         case Section::None:
@@ -199,7 +196,7 @@ private:
             return false;
         }
         const auto words = Words(line.substr(1, line.size() - 2));
-        const std::string name = words.empty() ? std::string() : Lower(words[0]);
+        const std::string name = words.empty() ? std::string() : SimulatorFileText::Lower(words[0]);
         int64_t number = 0;
         if (name == "server" && words.size() == 1) {
             _section = Section::Server;
@@ -221,8 +218,8 @@ private:
         } else if (name == "user" && words.size() >= 2) {
             _section = Section::User;
             _setup.users.push_back({});
-            const std::string_view inner = Trim(line.substr(1, line.size() - 2));
-            _setup.users.back().name = SimulatorText::FromUtf8(Trim(inner.substr(words[0].size())));
+            const std::string_view inner = SimulatorFileText::Trim(line.substr(1, line.size() - 2));
+            _setup.users.back().name = SimulatorText::FromUtf8(SimulatorFileText::Trim(inner.substr(words[0].size())));
         } else {
             reason = "unknown section";
             return false;

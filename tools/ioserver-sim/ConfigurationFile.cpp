@@ -10,19 +10,16 @@
 
 namespace {
 
-constexpr auto Trim = SimulatorFileText::Trim;
-constexpr auto Lower = SimulatorFileText::Lower;
-
 bool ParseInt(std::string_view text, int32_t& value)
 {
-    text = Trim(text);
+    text = SimulatorFileText::Trim(text);
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 bool ParseInt64(std::string_view text, int64_t& value)
 {
-    text = Trim(text);
+    text = SimulatorFileText::Trim(text);
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
@@ -31,14 +28,14 @@ bool ParseInt64(std::string_view text, int64_t& value)
 bool ParseNumbers(std::string_view text, std::vector<int64_t>& numbers, std::size_t limit)
 {
     numbers.clear();
-    text = Trim(text);
+    text = SimulatorFileText::Trim(text);
     while (!text.empty()) {
         const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
         int64_t number = 0;
         if (!ParseInt64(text.substr(0, end), number) || numbers.size() >= limit)
             return false;
         numbers.push_back(number);
-        text = Trim(text.substr(end));
+        text = SimulatorFileText::Trim(text.substr(end));
     }
     return true;
 }
@@ -46,11 +43,11 @@ bool ParseNumbers(std::string_view text, std::vector<int64_t>& numbers, std::siz
 // "<number> <text>": the number and the rest.
 bool SplitNumber(std::string_view text, int32_t& number, std::string_view& rest)
 {
-    text = Trim(text);
+    text = SimulatorFileText::Trim(text);
     const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
     if (!ParseInt(text.substr(0, end), number))
         return false;
-    rest = Trim(text.substr(end));
+    rest = SimulatorFileText::Trim(text.substr(end));
     return true;
 }
 
@@ -202,7 +199,7 @@ bool FieldbusKey(Configuration& c, std::string key, std::string_view value)
         return numbersInto(target.unhealthyRdUnits, 64);
     if (key == "missing boards") {
         target.missingBoards.clear();
-        std::string_view rest = Trim(value);
+        std::string_view rest = SimulatorFileText::Trim(value);
         while (!rest.empty()) {
             const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
             const std::string_view pair = rest.substr(0, end);
@@ -213,7 +210,7 @@ bool FieldbusKey(Configuration& c, std::string key, std::string_view value)
                 || !ParseInt(pair.substr(slash + 1), board))
                 return false;
             target.missingBoards.emplace_back(processor, board);
-            rest = Trim(rest.substr(end));
+            rest = SimulatorFileText::Trim(rest.substr(end));
         }
         return true;
     }
@@ -253,10 +250,10 @@ namespace {
 // The next word of the text, taken off its front.
 std::string_view NextWord(std::string_view& text)
 {
-    text = Trim(text);
+    text = SimulatorFileText::Trim(text);
     const std::size_t space = text.find(' ');
     const std::string_view word = text.substr(0, space);
-    text = space == std::string_view::npos ? std::string_view() : Trim(text.substr(space + 1));
+    text = space == std::string_view::npos ? std::string_view() : SimulatorFileText::Trim(text.substr(space + 1));
     return word;
 }
 
@@ -272,7 +269,7 @@ bool SymbolLine(SimulatedConfiguration& c, std::string_view name, std::string_vi
 bool VariableLine(SimulatedConfiguration& c, std::string_view key, std::string_view value)
 {
     static const char* const kTypes[] = {"bool", "float", "string", "system"};
-    const std::string type = Lower(NextWord(value));
+    const std::string type = SimulatorFileText::Lower(NextWord(value));
     const auto found = std::find(std::begin(kTypes), std::end(kTypes), type);
     int32_t local = 0;
     int32_t retain = 0;
@@ -330,14 +327,14 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
         return false;
     };
     while (!text.empty()) {
-        const std::string_view line = Trim(SimulatorFileText::NextLine(text));
+        const std::string_view line = SimulatorFileText::Trim(SimulatorFileText::NextLine(text));
         ++lineNumber;
         if (SimulatorFileText::IsBlankOrComment(line))
             continue;
         if (line.front() == '[') {
             if (line.back() != ']')
                 return fail("unterminated section name");
-            const std::string name = Lower(Trim(line.substr(1, line.size() - 2)));
+            const std::string name = SimulatorFileText::Lower(SimulatorFileText::Trim(line.substr(1, line.size() - 2)));
             const std::size_t space = name.find(' ');
             const std::string kind = name.substr(0, space);
             if (kind == "table" && space == std::string::npos) {
@@ -370,9 +367,9 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             return fail("expected key = value");
-        const std::string_view rawKey = Trim(line.substr(0, equals));
-        const std::string key = Lower(rawKey);
-        const std::string_view value = Trim(line.substr(equals + 1));
+        const std::string_view rawKey = SimulatorFileText::Trim(line.substr(0, equals));
+        const std::string key = SimulatorFileText::Lower(rawKey);
+        const std::string_view value = SimulatorFileText::Trim(line.substr(equals + 1));
         switch (section) {
         case Section::None:
             return fail("key outside a section");
@@ -408,10 +405,10 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
             if (!ParseInt(key, id))
                 return fail("not a text id: " + key);
             const std::size_t bar = value.find('|');
-            result.texts.push_back({id, SimulatorText::FromUtf8(Trim(value.substr(0, bar))),
+            result.texts.push_back({id, SimulatorText::FromUtf8(SimulatorFileText::Trim(value.substr(0, bar))),
                                     bar == std::string_view::npos
                                         ? std::u16string()
-                                        : SimulatorText::FromUtf8(Trim(value.substr(bar + 1)))});
+                                        : SimulatorText::FromUtf8(SimulatorFileText::Trim(value.substr(bar + 1)))});
             break;
         }
         case Section::Symbols:

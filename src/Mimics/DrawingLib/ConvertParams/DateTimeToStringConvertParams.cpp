@@ -7,18 +7,16 @@
 
 namespace Drawing {
 
-using Self = DateTimeToStringConvertParams;
-
 StaticValuePropertyDescriptor<DateTimeFormatPDTraits>
-    Self::FormatPD({.name = u"Format"}, DateTimeFormat::Time, FieldAccessors<DateTimeFormatPDTraits, &Self::_format>());
+    DateTimeToStringConvertParams::FormatPD({.name = u"Format"}, DateTimeFormat::Time, FieldAccessors<DateTimeFormatPDTraits, &DateTimeToStringConvertParams::_format>());
 
 namespace {
-PropertyDescriptor* const kDateTimeToStringPDs[] = {&Self::FormatPD};
+PropertyDescriptor* const kDateTimeToStringPDs[] = {&DateTimeToStringConvertParams::FormatPD};
 constexpr int32_t kTmYearBase = 1900;
 } // namespace
 
-const TypeDescriptor Self::StaticType(u"DateTimeToStringConvertParams", u"DateTimeToStringConvertParams",
-                                      &ConvertParams::StaticType, CreateObject<Self>, kDateTimeToStringPDs);
+const TypeDescriptor DateTimeToStringConvertParams::StaticType(u"DateTimeToStringConvertParams", u"DateTimeToStringConvertParams",
+                                      &ConvertParams::StaticType, CreateObject<DateTimeToStringConvertParams>, kDateTimeToStringPDs);
 
 DateTimeToStringConvertParams::DateTimeToStringConvertParams()
     : _format(FormatPD.GetDefaultValue())

@@ -6,35 +6,33 @@
 
 namespace Drawing {
 
-using Self = FloatToCoordConvertParams;
-
-StaticValuePropertyDescriptor<FloatPDTraits> Self::InRangeLowPD(
+StaticValuePropertyDescriptor<FloatPDTraits> FloatToCoordConvertParams::InRangeLowPD(
     {.name = u"InRangeLow", .description = u"The beginning of the input range. The input value is converted to a "
                                            u"coordinate or an angle by transforming it into the output range."},
-    -100.0f, FieldAccessors<FloatPDTraits, &Self::_inRangeLow>());
-StaticValuePropertyDescriptor<FloatPDTraits> Self::InRangeHighPD(
+    -100.0f, FieldAccessors<FloatPDTraits, &FloatToCoordConvertParams::_inRangeLow>());
+StaticValuePropertyDescriptor<FloatPDTraits> FloatToCoordConvertParams::InRangeHighPD(
     {.name = u"InRangeHigh", .description = u"The end of the input range. The input value is converted to a "
                                             u"coordinate or an angle by transforming it into the output range."},
-    100.0f, FieldAccessors<FloatPDTraits, &Self::_inRangeHigh>());
-StaticValuePropertyDescriptor<CoordPDTraits> Self::OutRangeLowPD(
+    100.0f, FieldAccessors<FloatPDTraits, &FloatToCoordConvertParams::_inRangeHigh>());
+StaticValuePropertyDescriptor<CoordPDTraits> FloatToCoordConvertParams::OutRangeLowPD(
     {.name = u"OutRangeLow", .description = u"The beginning of the output range. The input value is converted to a "
                                             u"coordinate or an angle by transforming it into the output range."},
-    -100.0f, FieldAccessors<CoordPDTraits, &Self::_outRangeLow>());
-StaticValuePropertyDescriptor<CoordPDTraits> Self::OutRangeHighPD(
+    -100.0f, FieldAccessors<CoordPDTraits, &FloatToCoordConvertParams::_outRangeLow>());
+StaticValuePropertyDescriptor<CoordPDTraits> FloatToCoordConvertParams::OutRangeHighPD(
     {.name = u"OutRangeHigh", .description = u"The end of the output range. The input value is converted to a "
                                              u"coordinate or an angle by transforming it into the output range."},
-    100.0f, FieldAccessors<CoordPDTraits, &Self::_outRangeHigh>());
-StaticValuePropertyDescriptor<BoolPDTraits> Self::ClampPD(
+    100.0f, FieldAccessors<CoordPDTraits, &FloatToCoordConvertParams::_outRangeHigh>());
+StaticValuePropertyDescriptor<BoolPDTraits> FloatToCoordConvertParams::ClampPD(
     {.name = u"Clamp", .description = u"When this is true, the value is restricted to be within the range."}, false,
-    FieldAccessors<BoolPDTraits, &Self::_clamp>());
+    FieldAccessors<BoolPDTraits, &FloatToCoordConvertParams::_clamp>());
 
 namespace {
-PropertyDescriptor* const kFloatToCoordPDs[] = {&Self::InRangeLowPD, &Self::InRangeHighPD, &Self::OutRangeLowPD,
-                                                &Self::OutRangeHighPD, &Self::ClampPD};
+PropertyDescriptor* const kFloatToCoordPDs[] = {&FloatToCoordConvertParams::InRangeLowPD, &FloatToCoordConvertParams::InRangeHighPD, &FloatToCoordConvertParams::OutRangeLowPD,
+                                                &FloatToCoordConvertParams::OutRangeHighPD, &FloatToCoordConvertParams::ClampPD};
 } // namespace
 
-const TypeDescriptor Self::StaticType(u"FloatToCoordConvertParams", u"Range Converter (Float to Coord)",
-                                      &ConvertParams::StaticType, CreateObject<Self>, kFloatToCoordPDs);
+const TypeDescriptor FloatToCoordConvertParams::StaticType(u"FloatToCoordConvertParams", u"Range Converter (Float to Coord)",
+                                      &ConvertParams::StaticType, CreateObject<FloatToCoordConvertParams>, kFloatToCoordPDs);
 
 FloatToCoordConvertParams::FloatToCoordConvertParams()
     : _inRangeLow(InRangeLowPD.GetDefaultValue())

@@ -6,15 +6,13 @@
 
 namespace Drawing {
 
-using Self = FloatToDateTimeStringConvertParams;
-
-StaticValuePropertyDescriptor<DateTextInputTypePDTraits> Self::DateTimeFormatPD(
+StaticValuePropertyDescriptor<DateTextInputTypePDTraits> FloatToDateTimeStringConvertParams::DateTimeFormatPD(
     {.name = u"DateTimeFormat", .description = u"Select the required date format"}, TextInputType::DayMonthYear,
-    MemberAccessors<DateTextInputTypePDTraits, &Self::GetDateTimeFormat, &Self::SetDateTimeFormat>());
+    MemberAccessors<DateTextInputTypePDTraits, &FloatToDateTimeStringConvertParams::GetDateTimeFormat, &FloatToDateTimeStringConvertParams::SetDateTimeFormat>());
 
 namespace {
 
-PropertyDescriptor* const kFloatToDateTimeStringPDs[] = {&Self::DateTimeFormatPD};
+PropertyDescriptor* const kFloatToDateTimeStringPDs[] = {&FloatToDateTimeStringConvertParams::DateTimeFormatPD};
 
 uint32_t RoundToUnsigned(float value)
 {
@@ -28,8 +26,8 @@ uint32_t RoundToUnsigned(float value)
 
 } // namespace
 
-const TypeDescriptor Self::StaticType(u"FloatToDateTimeStringConvertParams", u"FloatToDateTimeStringConvertParams",
-                                      &ConvertParams::StaticType, CreateObject<Self>, kFloatToDateTimeStringPDs);
+const TypeDescriptor FloatToDateTimeStringConvertParams::StaticType(u"FloatToDateTimeStringConvertParams", u"FloatToDateTimeStringConvertParams",
+                                      &ConvertParams::StaticType, CreateObject<FloatToDateTimeStringConvertParams>, kFloatToDateTimeStringPDs);
 
 FloatToDateTimeStringConvertParams::FloatToDateTimeStringConvertParams()
     : _format(DateTimeFormatPD.GetDefaultValue())

@@ -44,22 +44,20 @@ bool ParseCUnsigned(const char16_t* p, const char16_t* end, uint32_t& value)
 
 } // namespace
 
-using Self = UInt32ToStringConvertParams;
-
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> Self::PrefixPD(
-    {.name = u"Prefix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &Self::_prefix>());
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> Self::SuffixPD(
-    {.name = u"Suffix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &Self::_suffix>());
-StaticValuePropertyDescriptor<ConversionFormatPDTraits> Self::ConversionFormatPD(
+StaticValuePropertyDescriptor<TranslatableStringPDTraits> UInt32ToStringConvertParams::PrefixPD(
+    {.name = u"Prefix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &UInt32ToStringConvertParams::_prefix>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits> UInt32ToStringConvertParams::SuffixPD(
+    {.name = u"Suffix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &UInt32ToStringConvertParams::_suffix>());
+StaticValuePropertyDescriptor<ConversionFormatPDTraits> UInt32ToStringConvertParams::ConversionFormatPD(
     {.name = u"ConversionFormat"}, ConversionFormat::Generic,
-    MemberAccessors<ConversionFormatPDTraits, &Self::GetConversionFormat, &Self::SetConversionFormat>());
+    MemberAccessors<ConversionFormatPDTraits, &UInt32ToStringConvertParams::GetConversionFormat, &UInt32ToStringConvertParams::SetConversionFormat>());
 
 namespace {
-PropertyDescriptor* const kUInt32ToStringPDs[] = {&Self::PrefixPD, &Self::SuffixPD, &Self::ConversionFormatPD};
+PropertyDescriptor* const kUInt32ToStringPDs[] = {&UInt32ToStringConvertParams::PrefixPD, &UInt32ToStringConvertParams::SuffixPD, &UInt32ToStringConvertParams::ConversionFormatPD};
 } // namespace
 
-const TypeDescriptor Self::StaticType(u"UInt32ToStringConvertParams", u"UInt32ToStringConvertParams",
-                                      &ConvertParams::StaticType, CreateObject<Self>, kUInt32ToStringPDs);
+const TypeDescriptor UInt32ToStringConvertParams::StaticType(u"UInt32ToStringConvertParams", u"UInt32ToStringConvertParams",
+                                      &ConvertParams::StaticType, CreateObject<UInt32ToStringConvertParams>, kUInt32ToStringPDs);
 
 UInt32ToStringConvertParams::UInt32ToStringConvertParams()
     : _prefix(PrefixPD.GetDefaultValue())

@@ -4,33 +4,33 @@
 
 namespace Drawing {
 
-using BoolCPs = UInt32ToBoolConvertParams;
-using ColorCPs = UInt32ToColorConvertParams;
+using ZeroBoolCPs = UInt32ToBoolConvertParams;
+using ZeroColorCPs = UInt32ToColorConvertParams;
 
 template <>
-StaticValuePropertyDescriptor<BoolPDTraits> BoolCPs::WhenZeroPD({.name = u"ValueWhenZero"}, false,
-                                                                FieldAccessors<BoolPDTraits, &BoolCPs::_whenZero>());
+StaticValuePropertyDescriptor<BoolPDTraits> ZeroBoolCPs::WhenZeroPD({.name = u"ValueWhenZero"}, false,
+                                                                FieldAccessors<BoolPDTraits, &ZeroBoolCPs::_whenZero>());
 template <>
 StaticValuePropertyDescriptor<BoolPDTraits>
-    BoolCPs::WhenNonZeroPD({.name = u"ValueWhenNonZero"}, true, FieldAccessors<BoolPDTraits, &BoolCPs::_whenNonZero>());
+    ZeroBoolCPs::WhenNonZeroPD({.name = u"ValueWhenNonZero"}, true, FieldAccessors<BoolPDTraits, &ZeroBoolCPs::_whenNonZero>());
 template <>
 StaticValuePropertyDescriptor<ColorPDTraits>
-    ColorCPs::WhenZeroPD({.name = u"ColorWhenZero"}, Color::NoAlarmGreen,
-                         FieldAccessors<ColorPDTraits, &ColorCPs::_whenZero>());
+    ZeroColorCPs::WhenZeroPD({.name = u"ColorWhenZero"}, Color::NoAlarmGreen,
+                         FieldAccessors<ColorPDTraits, &ZeroColorCPs::_whenZero>());
 template <>
-StaticValuePropertyDescriptor<ColorPDTraits> ColorCPs::WhenNonZeroPD(
-    {.name = u"ColorWhenNonZero"}, Color::AlarmRed, FieldAccessors<ColorPDTraits, &ColorCPs::_whenNonZero>());
+StaticValuePropertyDescriptor<ColorPDTraits> ZeroColorCPs::WhenNonZeroPD(
+    {.name = u"ColorWhenNonZero"}, Color::AlarmRed, FieldAccessors<ColorPDTraits, &ZeroColorCPs::_whenNonZero>());
 
 namespace {
-PropertyDescriptor* const kBoolPDs[] = {&BoolCPs::WhenZeroPD, &BoolCPs::WhenNonZeroPD};
-PropertyDescriptor* const kColorPDs[] = {&ColorCPs::WhenZeroPD, &ColorCPs::WhenNonZeroPD};
+PropertyDescriptor* const kZeroBoolPDs[] = {&ZeroBoolCPs::WhenZeroPD, &ZeroBoolCPs::WhenNonZeroPD};
+PropertyDescriptor* const kZeroColorPDs[] = {&ZeroColorCPs::WhenZeroPD, &ZeroColorCPs::WhenNonZeroPD};
 } // namespace
 
 template <>
-const TypeDescriptor BoolCPs::StaticType(u"UInt32ToBoolConvertParams", u"Zero/NonZero Values",
-                                         &ConvertParams::StaticType, CreateObject<BoolCPs>, kBoolPDs);
+const TypeDescriptor ZeroBoolCPs::StaticType(u"UInt32ToBoolConvertParams", u"Zero/NonZero Values",
+                                         &ConvertParams::StaticType, CreateObject<ZeroBoolCPs>, kZeroBoolPDs);
 template <>
-const TypeDescriptor ColorCPs::StaticType(u"UInt32ToColorConvertParams", u"Zero/NonZero colors",
-                                          &ConvertParams::StaticType, CreateObject<ColorCPs>, kColorPDs);
+const TypeDescriptor ZeroColorCPs::StaticType(u"UInt32ToColorConvertParams", u"Zero/NonZero colors",
+                                          &ConvertParams::StaticType, CreateObject<ZeroColorCPs>, kZeroColorPDs);
 
 } // namespace Drawing

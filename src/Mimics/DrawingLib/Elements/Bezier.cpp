@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/Bezier.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
@@ -8,18 +9,17 @@
 
 namespace Drawing {
 
+using ElementHelpers::kLineWidthDescription;
+
 namespace {
 
-const char16_t kWidthDescription[] =
-    u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
-    u"setting.";
 // The construction handles are drawn in the grid colour at this alpha.
 constexpr uint32_t kHandleAlpha = 0x40;
 
 } // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits> Bezier::WidthPD(
-    {.name = u"Width", .description = kWidthDescription, .category = u"COMMON"}, 1.0f,
+    {.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
     MemberAccessors<CoordPDTraits, &Bezier::GetWidth, &Bezier::SetWidth>());
 StaticValuePropertyDescriptor<ColorPDTraits> Bezier::LineColorPD(
     {.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,

@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/Button.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Events/AnimationTickEvent.h"
 #include "Mimics/DrawingLib/Events/AppEvent.h"
 #include "Mimics/DrawingLib/Events/TypedAppEvent.h"
@@ -23,6 +24,11 @@
 
 namespace Drawing {
 
+using ElementHelpers::EqualsName;
+using ElementHelpers::SelectedTheme;
+using ElementHelpers::kPermissionRefused;
+using ElementHelpers::kPermissionAfterDialog;
+
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
@@ -35,9 +41,6 @@ constexpr float kPressedChildrenOffset = 1.0f;
 constexpr float kTextMarginX = 3.0f;
 constexpr float kFrameOutlineWidth = 0.5f;
 constexpr float kFrameOutlineGrowth = 0.25f;
-// Permission answers of the play window.
-constexpr int32_t kPermissionRefused = 0;
-constexpr int32_t kPermissionAfterDialog = 3;
 
 constexpr char16_t kDefaultText[] = u"(Button)";
 
@@ -49,11 +52,6 @@ bool IsButtonAction(UserAction* action)
 bool IsMouseDownOffer(UserAction* action)
 {
     return IsButtonAction(action) && dynamic_cast<IActionUnloadsProject*>(action) == nullptr;
-}
-
-bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
-{
-    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
 }
 
 Button* AsButton(Object* object)
@@ -111,70 +109,63 @@ const UserActionList::Checks kMouseDownChecks{u"index <= button->_mouseButtonDow
                                               u"index < button->_mouseButtonDownActions.size()",
                                               u"asUserAction != nullptr", nullptr};
 
-int32_t SelectedTheme()
-{
-    return Application != nullptr ? Application->GetSelectedTheme() : 0;
-}
-
 } // namespace
-
-using Self = Button;
 
 StaticValuePropertyDescriptor<TranslatableStringPDTraits> Button::TextPD(
     {.name = u"Text", .category = u"COMMON"}, StringBuffer(kDefaultText),
-    MemberAccessors<TranslatableStringPDTraits, &Self::GetText, &Self::SetText>());
+    MemberAccessors<TranslatableStringPDTraits, &Button::GetText, &Button::SetText>());
 StaticValuePropertyDescriptor<CoordPDTraits> Button::BorderWidthPD(
     {.name = u"BorderWidth",
      .description = u"The width of the border, in pixels. This value is scaled by zooming in the application and by "
                     u"the Windows DPI setting.",
      .category = u"COMMON"},
-    0.0f, MemberAccessors<CoordPDTraits, &Self::GetBorderWidth, &Self::SetBorderWidth>());
+    0.0f, MemberAccessors<CoordPDTraits, &Button::GetBorderWidth, &Button::SetBorderWidth>());
 StaticValuePropertyDescriptor<LineStylePDTraits> Button::BorderStylePD(
     {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &Self::GetBorderStyle, &Self::SetBorderStyle>());
+    MemberAccessors<LineStylePDTraits, &Button::GetBorderStyle, &Button::SetBorderStyle>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::BorderColorPD(
     {.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
-    MemberAccessors<ColorPDTraits, &Self::GetBorderColor, &Self::SetBorderColor>());
+    MemberAccessors<ColorPDTraits, &Button::GetBorderColor, &Button::SetBorderColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::FillColorPD(
     {.name = u"FillColor", .category = u"COMMON"}, Color::ButtonFill,
-    MemberAccessors<ColorPDTraits, &Self::GetFillColor, &Self::SetFillColor>());
+    MemberAccessors<ColorPDTraits, &Button::GetFillColor, &Button::SetFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::FillColorActionRunningPD(
     {.name = u"FillColorActionRunning", .category = u"COMMON"}, Color::ButtonFillActionRunning,
-    MemberAccessors<ColorPDTraits, &Self::GetFillColorActionRunning, &Self::SetFillColorActionRunning>());
+    MemberAccessors<ColorPDTraits, &Button::GetFillColorActionRunning, &Button::SetFillColorActionRunning>());
 StaticValuePropertyDescriptor<FillPatternPDTraits> Button::FillPatternPD(
     {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
-    MemberAccessors<FillPatternPDTraits, &Self::GetFillPattern, &Self::SetFillPattern>());
+    MemberAccessors<FillPatternPDTraits, &Button::GetFillPattern, &Button::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::FillPatternColorPD(
     {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &Self::GetFillPatternColor, &Self::SetFillPatternColor>());
+    MemberAccessors<ColorPDTraits, &Button::GetFillPatternColor, &Button::SetFillPatternColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::TextColorPD(
     {.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &Self::GetTextColor, &Self::SetTextColor>());
+    MemberAccessors<ColorPDTraits, &Button::GetTextColor, &Button::SetTextColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> Button::LightingStylePD(
     {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::Horizontal,
-    MemberAccessors<LightingStylePDTraits, &Self::GetLightingStyle, &Self::SetLightingStyle>());
+    MemberAccessors<LightingStylePDTraits, &Button::GetLightingStyle, &Button::SetLightingStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits> Button::CornerRoundRadiusPD(
     {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 5.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetCornerRoundRadius, &Self::SetCornerRoundRadius>());
+    MemberAccessors<CoordPDTraits, &Button::GetCornerRoundRadius, &Button::SetCornerRoundRadius>());
 // Always written: no default.
 StaticValuePropertyDescriptor<FontPDTraits> Button::FontPD(
     {.name = u"Font", .category = u"MISC", .browsable = false},
-    MemberAccessors<FontPDTraits, &Self::GetFont, &Self::SetFont>());
+    MemberAccessors<FontPDTraits, &Button::GetFont, &Button::SetFont>());
 StaticValuePropertyDescriptor<HorzAlignmentPDTraits> Button::HorzAlignmentPD(
     {.name = u"HorzAlignment",
      .description = u"The horizontal alignment of the text within the button.",
      .category = u"LAYOUT"},
-    HorzAlignment::Center, MemberAccessors<HorzAlignmentPDTraits, &Self::GetHorzAlignment, &Self::SetHorzAlignment>());
+    HorzAlignment::Center, MemberAccessors<HorzAlignmentPDTraits, &Button::GetHorzAlignment, &Button::SetHorzAlignment>());
 StaticValuePropertyDescriptor<VertAlignmentPDTraits> Button::VertAlignmentPD(
     {.name = u"VertAlignment",
      .description = u"The vertical alignment of the text within the button.",
      .category = u"LAYOUT"},
-    VertAlignment::Center, MemberAccessors<VertAlignmentPDTraits, &Self::GetVertAlignment, &Self::SetVertAlignment>());
+    VertAlignment::Center, MemberAccessors<VertAlignmentPDTraits, &Button::GetVertAlignment, &Button::SetVertAlignment>());
 StaticValuePropertyDescriptor<BoolPDTraits> Button::KeepHorizontalPD(
     {.name = u"KeepHorizontal",
      .description = u"When true, the button is kept horizontal even if its container is rotated.",
      .category = u"MISC"},
-    false, MemberAccessors<BoolPDTraits, &Self::GetKeepHorizontal, &Self::SetKeepHorizontal>());
+    false, MemberAccessors<BoolPDTraits, &Button::GetKeepHorizontal, &Button::SetKeepHorizontal>());
 TypedObjectPropertyDescriptor<UserAction> Button::ClickActionPD(
     {.name = u"ClickAction", .browsable = false, .serializable = false}, &ClickActionTypes, &GetFirstClickAction,
     &AppendClickAction);
@@ -196,20 +187,20 @@ StaticValuePropertyDescriptor<VirtualKeyPDTraits> Button::LinkedKeyPD(
      .description = u"When a LinkedKey is set, clicking this button will simulate pressing that key on the keyboard, "
                     u"and pressing the key on the keyboard will simulate clicking this button.",
      .category = u"COMMON"},
-    0u, MemberAccessors<VirtualKeyPDTraits, &Self::GetLinkedKey, &Self::SetLinkedKey>());
+    0u, MemberAccessors<VirtualKeyPDTraits, &Button::GetLinkedKey, &Button::SetLinkedKey>());
 StaticValuePropertyDescriptor<VirtualKeyPDTraits> Button::AlternateLinkedKeyPD(
     {.name = u"AlternateLinkedKey",
      .description = u"When an AlternateLinkedKey is set, pressing the key on the keyboard will simulate clicking this "
                     u"button.",
      .category = u"COMMON"},
-    0u, MemberAccessors<VirtualKeyPDTraits, &Self::GetAlternateLinkedKey, &Self::SetAlternateLinkedKey>());
+    0u, MemberAccessors<VirtualKeyPDTraits, &Button::GetAlternateLinkedKey, &Button::SetAlternateLinkedKey>());
 TypedObjectPropertyDescriptor<TypedAppEvent> Button::ClickActionsTriggerPD(
     {.name = u"ClickActionsTrigger", .category = u"COMMON"}, &TriggerTypes, &GetClickTrigger, &SetClickTrigger);
 TypedObjectPropertyDescriptor<TypedAppEvent> Button::MBDownActionsTriggerPD(
     {.name = u"MBDownActionsTrigger", .category = u"COMMON"}, &TriggerTypes, &GetMBDownTrigger, &SetMBDownTrigger);
 StaticValuePropertyDescriptor<BoolPDTraits> Button::RepeatMouseDownActionPD(
     {.name = u"RepeatMouseDownAction", .category = u"MISC"}, false,
-    MemberAccessors<BoolPDTraits, &Self::GetRepeatMouseDownAction, &Self::SetRepeatMouseDownAction>());
+    MemberAccessors<BoolPDTraits, &Button::GetRepeatMouseDownAction, &Button::SetRepeatMouseDownAction>());
 
 namespace {
 PropertyDescriptor* const kButtonPDs[] = {

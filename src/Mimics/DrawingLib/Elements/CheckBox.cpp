@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
@@ -14,13 +15,15 @@
 
 namespace Drawing {
 
+using ElementHelpers::EqualsName;
+using ElementHelpers::kPermissionRefused;
+
 namespace {
 
 constexpr float kCheckMarkGrowth = 1.3f;
 constexpr float kMinimumCheckMarkSize = 3.0f;
 // The part of the mark's size its ink covers, as the symbol glyph did.
 constexpr float kCheckMarkInkScale = 0.7f;
-constexpr int32_t kPermissionRefused = 0;
 
 // The tick's outline in a unit square, y downwards: short arm from the left,
 // long arm up to the right, each about a sixth of the side thick.
@@ -33,63 +36,56 @@ bool IsCheckBoxAction(UserAction* action)
     return dynamic_cast<ICheckBoxUserAction*>(action) != nullptr;
 }
 
-bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
-{
-    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
-}
-
-using ClickActions = UserActionListAccessors<CheckBox, &CheckBox::GetClickActions>;
-std::vector<const TypeDescriptor*> ClickActionTypes(Object*)
+using CheckBoxClickActions = UserActionListAccessors<CheckBox, &CheckBox::GetClickActions>;
+std::vector<const TypeDescriptor*> CheckBoxClickActionTypes(Object*)
 {
     return UserActionList::GetInsertableTypes(&IsCheckBoxAction);
 }
 
-const UserActionList::Checks kClickChecks{u"index <= checkBox->_clickActions.size()",
+const UserActionList::Checks kCheckBoxClickChecks{u"index <= checkBox->_clickActions.size()",
                                           u"index < checkBox->_clickActions.size()", u"asUserAction != nullptr",
                                           u"dynamic_cast<ICheckBoxUserAction*>(ca) != nullptr"};
 
 } // namespace
-
-using Self = CheckBox;
 
 StaticValuePropertyDescriptor<CoordPDTraits> CheckBox::BorderWidthPD(
     {.name = u"BorderWidth",
      .description = u"The width of the line, in pixels. This value is scaled by zooming in the application and by the "
                     u"Windows DPI setting.",
      .category = u"COMMON"},
-    3.0f, MemberAccessors<CoordPDTraits, &Self::GetBorderWidth, &Self::SetBorderWidth>());
+    3.0f, MemberAccessors<CoordPDTraits, &CheckBox::GetBorderWidth, &CheckBox::SetBorderWidth>());
 StaticValuePropertyDescriptor<LineStylePDTraits> CheckBox::BorderStylePD(
     {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Sunken,
-    MemberAccessors<LineStylePDTraits, &Self::GetBorderStyle, &Self::SetBorderStyle>());
+    MemberAccessors<LineStylePDTraits, &CheckBox::GetBorderStyle, &CheckBox::SetBorderStyle>());
 StaticValuePropertyDescriptor<ColorPDTraits> CheckBox::BorderColorPD(
     {.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
-    MemberAccessors<ColorPDTraits, &Self::GetBorderColor, &Self::SetBorderColor>());
+    MemberAccessors<ColorPDTraits, &CheckBox::GetBorderColor, &CheckBox::SetBorderColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> CheckBox::FillColorPD(
     {.name = u"FillColor", .category = u"COMMON"}, Color::Background,
-    MemberAccessors<ColorPDTraits, &Self::GetFillColor, &Self::SetFillColor>());
+    MemberAccessors<ColorPDTraits, &CheckBox::GetFillColor, &CheckBox::SetFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> CheckBox::TextColorPD(
     {.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &Self::GetTextColor, &Self::SetTextColor>());
+    MemberAccessors<ColorPDTraits, &CheckBox::GetTextColor, &CheckBox::SetTextColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> CheckBox::LightingStylePD(
     {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::None,
-    MemberAccessors<LightingStylePDTraits, &Self::GetLightingStyle, &Self::SetLightingStyle>());
+    MemberAccessors<LightingStylePDTraits, &CheckBox::GetLightingStyle, &CheckBox::SetLightingStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits> CheckBox::CornerRoundRadiusPD(
     {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetCornerRoundRadius, &Self::SetCornerRoundRadius>());
+    MemberAccessors<CoordPDTraits, &CheckBox::GetCornerRoundRadius, &CheckBox::SetCornerRoundRadius>());
 StaticValuePropertyDescriptor<BoolPDTraits> CheckBox::CheckedPD(
     {.name = u"Checked", .category = u"COMMON"}, true,
-    MemberAccessors<BoolPDTraits, &Self::GetChecked, &Self::SetChecked>());
+    MemberAccessors<BoolPDTraits, &CheckBox::GetChecked, &CheckBox::SetChecked>());
 StaticValuePropertyDescriptor<BoolPDTraits> CheckBox::KeepHorizontalPD(
     {.name = u"KeepHorizontal",
      .description = u"When true, the button is kept horizontal even if its container is rotated.",
      .category = u"MISC"},
-    false, MemberAccessors<BoolPDTraits, &Self::GetKeepHorizontal, &Self::SetKeepHorizontal>());
+    false, MemberAccessors<BoolPDTraits, &CheckBox::GetKeepHorizontal, &CheckBox::SetKeepHorizontal>());
 ObjectCollectionPropertyDescriptor CheckBox::ClickActionsPD(
     {.name = u"ClickActions",
      .description = u"A list of actions performed when the end user presses the button. When more than one action is "
                     u"specified, they are initiated all at once.",
      .category = u"COMMON"},
-    &ClickActions::Insert, &ClickActions::Remove, &ClickActions::Count, &ClickActions::GetItem, &ClickActionTypes);
+    &CheckBoxClickActions::Insert, &CheckBoxClickActions::Remove, &CheckBoxClickActions::Count, &CheckBoxClickActions::GetItem, &CheckBoxClickActionTypes);
 
 namespace {
 PropertyDescriptor* const kCheckBoxPDs[] = {
@@ -117,7 +113,7 @@ CheckBox::CheckBox()
     , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
     , _lightingStyle(LightingStylePD.GetDefaultValue())
     , _keepHorizontal(KeepHorizontalPD.GetDefaultValue())
-    , _clickActions(&ClickActionsPD, kClickChecks, &IsCheckBoxAction)
+    , _clickActions(&ClickActionsPD, kCheckBoxClickChecks, &IsCheckBoxAction)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string_view>
 
@@ -13,7 +14,6 @@ namespace Drawing {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kWholeTurnDegrees = 360.0f;
 constexpr float kHalfTurnDegrees = 180.0f;
 // Beyond three quarters of a turn either way the design guide is left out.
@@ -216,7 +216,7 @@ Vector Ellipse::GetFillRadii() const
 
 Vector Ellipse::PointAt(float degrees, float rx, float ry) const
 {
-    const float r = degrees * kPi / kHalfTurnDegrees;
+    const float r = degrees * std::numbers::pi_v<float> / kHalfTurnDegrees;
     return {_centerX + rx * std::cos(r), _centerY + ry * std::sin(r)};
 }
 

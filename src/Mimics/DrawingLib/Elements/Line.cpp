@@ -1,26 +1,26 @@
 #include "Mimics/DrawingLib/Elements/Line.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Drawing {
 
+using ElementHelpers::kLineWidthDescription;
+
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kInitialEnd = 100.0f;
-const char16_t kWidthDescription[] =
-    u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
-    u"setting.";
 
 } // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits> Line::WidthPD(
-    {.name = u"Width", .description = kWidthDescription, .category = u"COMMON"}, 1.0f,
+    {.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
     MemberAccessors<CoordPDTraits, &Line::GetWidth, &Line::SetWidth>());
 StaticValuePropertyDescriptor<ColorPDTraits> Line::ColorPD({.name = u"Color", .category = u"COMMON"},
                                                            Color::Foreground,
@@ -210,13 +210,13 @@ void Line::SetPolarLength(float length)
 
 float Line::GetPolarAngle() const
 {
-    return std::atan2(_y1 - _y0, _x1 - _x0) * 180.0f / kPi;
+    return std::atan2(_y1 - _y0, _x1 - _x0) * 180.0f / std::numbers::pi_v<float>;
 }
 
 void Line::SetPolarAngle(float degrees)
 {
     const float length = GetPolarLength();
-    const float r = degrees * kPi / 180.0f;
+    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
     SetPoints(_x0, _y0, _x0 + length * std::cos(r), _y0 + length * std::sin(r));
 }
 

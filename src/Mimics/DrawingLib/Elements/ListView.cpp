@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Elements/ListView.h"
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
@@ -19,6 +20,8 @@
 
 namespace Drawing {
 
+using ElementHelpers::EqualsName;
+
 namespace {
 
 constexpr float kInfoPaddingX = 4.0f;
@@ -27,11 +30,6 @@ constexpr float kDiagnosticsOffsetX = 40.0f;
 constexpr float kDiagnosticsOffsetY = 30.0f;
 constexpr uint32_t kOpaqueWhiteArgb = 0xFFFFFFFF;
 constexpr uint32_t kOpaqueRedArgb = 0xFFFF0000;
-
-bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
-{
-    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
-}
 
 const Font& DefaultCellFont()
 {

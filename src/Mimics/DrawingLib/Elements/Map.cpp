@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 #include <utility>
 
@@ -27,7 +28,6 @@ namespace Drawing {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTrailSegmentMargin = 1.5f;
 constexpr float kTrailDotSize = 3.0f;
 constexpr int64_t kMsPerSecond = 1000;
@@ -393,7 +393,7 @@ void Map::OnMouseMove(IPlayWindow*, bool, float x, float y)
     const float k = _cameraViewWidth / GetWidth();
     const float dx = (_lastPointer.x - x) * k;
     const float dy = (_lastPointer.y - y) * k;
-    const float r = _cameraRotation * kPi / 180.0f;
+    const float r = _cameraRotation * std::numbers::pi_v<float> / 180.0f;
     SetCameraValue(_cameraX, _cameraX + dx * std::cos(r) + dy * std::sin(r), &CameraXPD, _cameraLockX);
     SetCameraValue(_cameraY, _cameraY + dy * std::cos(r) - dx * std::sin(r), &CameraYPD, _cameraLockY);
     _lastPointer = {x, y};

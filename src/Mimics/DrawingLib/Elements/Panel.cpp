@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Elements/Panel.h"
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
@@ -10,19 +11,14 @@
 
 namespace Drawing {
 
-namespace {
+using ElementHelpers::SelectedTheme;
+using ElementHelpers::kFillOverlap;
 
-// How far the fill reaches under the border: closes the anti-aliasing gap.
-constexpr float kFillOverlap = 0.07f;
+namespace {
 
 bool IsTransparent(uint32_t argb)
 {
     return (argb & 0xFF000000u) == 0;
-}
-
-int32_t SelectedTheme()
-{
-    return Application != nullptr ? Application->GetSelectedTheme() : 0;
 }
 
 } // namespace

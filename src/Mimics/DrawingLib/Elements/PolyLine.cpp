@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/PolyLine.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
@@ -9,11 +10,9 @@
 
 namespace Drawing {
 
-namespace {
+using ElementHelpers::kLineWidthDescription;
 
-const char16_t kWidthDescription[] =
-    u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
-    u"setting.";
+namespace {
 
 std::vector<const TypeDescriptor*> AllowedPointTypes(Object*)
 {
@@ -33,7 +32,7 @@ Object* PointAt(Object* object, uint32_t index)
 } // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits> PolyLine::WidthPD(
-    {.name = u"Width", .description = kWidthDescription, .category = u"COMMON"}, 1.0f,
+    {.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
     MemberAccessors<CoordPDTraits, &PolyLine::GetWidth, &PolyLine::SetWidth>());
 StaticValuePropertyDescriptor<ColorPDTraits> PolyLine::LineColorPD(
     {.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,

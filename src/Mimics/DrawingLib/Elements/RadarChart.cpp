@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/RadarChart.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
 #include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
@@ -9,79 +10,74 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Drawing {
 
+using ElementHelpers::kLineWidthDescription;
+
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
-const char16_t kWidthDescription[] =
-    u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
-    u"setting.";
-
-std::vector<const TypeDescriptor*> AllowedPointTypes(Object*)
+std::vector<const TypeDescriptor*> AllowedRadarPointTypes(Object*)
 {
     return {&RadarChartPoint::StaticType};
 }
 
-uint32_t CountPoints(Object* object)
+uint32_t CountRadarPoints(Object* object)
 {
     return static_cast<RadarChart*>(object)->GetPointCount();
 }
 
-Object* PointAt(Object* object, uint32_t index)
+Object* RadarPointAt(Object* object, uint32_t index)
 {
     return static_cast<RadarChart*>(object)->GetPointAt(index);
 }
 
 } // namespace
 
-using Self = RadarChart;
-
-StaticValuePropertyDescriptor<CoordPDTraits> Self::XPD(
+StaticValuePropertyDescriptor<CoordPDTraits> RadarChart::XPD(
     {.name = u"X", .description = u"X location of this element within its container.", .category = u"LAYOUT"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetX, &Self::SetX>());
-StaticValuePropertyDescriptor<CoordPDTraits> Self::YPD(
+    MemberAccessors<CoordPDTraits, &RadarChart::GetX, &RadarChart::SetX>());
+StaticValuePropertyDescriptor<CoordPDTraits> RadarChart::YPD(
     {.name = u"Y", .description = u"Y location of this element within its container.", .category = u"LAYOUT"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetY, &Self::SetY>());
-StaticValuePropertyDescriptor<CoordPDTraits> Self::WidthPD(
-    {.name = u"Width", .description = kWidthDescription, .category = u"COMMON"}, 1.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetWidth, &Self::SetWidth>());
-StaticValuePropertyDescriptor<ColorPDTraits> Self::LineColorPD(
+    MemberAccessors<CoordPDTraits, &RadarChart::GetY, &RadarChart::SetY>());
+StaticValuePropertyDescriptor<CoordPDTraits> RadarChart::WidthPD(
+    {.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
+    MemberAccessors<CoordPDTraits, &RadarChart::GetWidth, &RadarChart::SetWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits> RadarChart::LineColorPD(
     {.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &Self::GetLineColor, &Self::SetLineColor>());
-StaticValuePropertyDescriptor<LineStylePDTraits> Self::LineStylePD(
+    MemberAccessors<ColorPDTraits, &RadarChart::GetLineColor, &RadarChart::SetLineColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits> RadarChart::LineStylePD(
     {.name = u"LineStyle", .category = u"MISC"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &Self::GetLineStyle, &Self::SetLineStyle>());
-StaticValuePropertyDescriptor<ColorPDTraits> Self::FillColorPD(
+    MemberAccessors<LineStylePDTraits, &RadarChart::GetLineStyle, &RadarChart::SetLineStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits> RadarChart::FillColorPD(
     {.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
-    MemberAccessors<ColorPDTraits, &Self::GetFillColor, &Self::SetFillColor>());
-StaticValuePropertyDescriptor<BoolPDTraits> Self::ShowScalePD(
+    MemberAccessors<ColorPDTraits, &RadarChart::GetFillColor, &RadarChart::SetFillColor>());
+StaticValuePropertyDescriptor<BoolPDTraits> RadarChart::ShowScalePD(
     {.name = u"ShowScale", .category = u"COMMON"}, true,
-    MemberAccessors<BoolPDTraits, &Self::GetShowScale, &Self::SetShowScale>());
-StaticValuePropertyDescriptor<ColorPDTraits> Self::ScaleColorPD(
+    MemberAccessors<BoolPDTraits, &RadarChart::GetShowScale, &RadarChart::SetShowScale>());
+StaticValuePropertyDescriptor<ColorPDTraits> RadarChart::ScaleColorPD(
     {.name = u"ScaleColor", .category = u"COMMON"}, Color::Black,
-    MemberAccessors<ColorPDTraits, &Self::GetScaleColor, &Self::SetScaleColor>());
-StaticValuePropertyDescriptor<LineStylePDTraits> Self::ScaleStylePD(
+    MemberAccessors<ColorPDTraits, &RadarChart::GetScaleColor, &RadarChart::SetScaleColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits> RadarChart::ScaleStylePD(
     {.name = u"ScaleStyle", .category = u"MISC"}, LineStyle::Dashed,
-    MemberAccessors<LineStylePDTraits, &Self::GetScaleStyle, &Self::SetScaleStyle>());
-StaticValuePropertyDescriptor<CoordPDTraits> Self::ScaleBoundsPD(
+    MemberAccessors<LineStylePDTraits, &RadarChart::GetScaleStyle, &RadarChart::SetScaleStyle>());
+StaticValuePropertyDescriptor<CoordPDTraits> RadarChart::ScaleBoundsPD(
     {.name = u"ScaleBounds", .category = u"COMMON"}, 250.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetScaleBounds, &Self::SetScaleBounds>());
-StaticValuePropertyDescriptor<UInt32PDTraits> Self::ScaleStepPD(
+    MemberAccessors<CoordPDTraits, &RadarChart::GetScaleBounds, &RadarChart::SetScaleBounds>());
+StaticValuePropertyDescriptor<UInt32PDTraits> RadarChart::ScaleStepPD(
     {.name = u"ScaleStep", .category = u"COMMON"}, 10u,
-    MemberAccessors<UInt32PDTraits, &Self::GetScaleStep, &Self::SetScaleStep>());
+    MemberAccessors<UInt32PDTraits, &RadarChart::GetScaleStep, &RadarChart::SetScaleStep>());
 // Written to page files, unlike the registration this follows: otherwise a
 // page written back would lose its points.
-ObjectCollectionPropertyDescriptor Self::PointsPD({.name = u"Points", .category = u"COMMON"}, &Self::InsertPointItem,
-                                                  &Self::RemovePointItem, &CountPoints, &PointAt, &AllowedPointTypes);
+ObjectCollectionPropertyDescriptor RadarChart::PointsPD({.name = u"Points", .category = u"COMMON"}, &RadarChart::InsertPointItem,
+                                                  &RadarChart::RemovePointItem, &CountRadarPoints, &RadarPointAt, &AllowedRadarPointTypes);
 
 namespace {
 PropertyDescriptor* const kRadarChartPDs[] = {
-    &Self::XPD,         &Self::YPD,          &Self::WidthPD,       &Self::LineColorPD,
-    &Self::LineStylePD, &Self::FillColorPD,  &Self::ShowScalePD,   &Self::ScaleColorPD,
-    &Self::ScaleStylePD, &Self::ScaleBoundsPD, &Self::ScaleStepPD, &Self::PointsPD,
+    &RadarChart::XPD,         &RadarChart::YPD,          &RadarChart::WidthPD,       &RadarChart::LineColorPD,
+    &RadarChart::LineStylePD, &RadarChart::FillColorPD,  &RadarChart::ShowScalePD,   &RadarChart::ScaleColorPD,
+    &RadarChart::ScaleStylePD, &RadarChart::ScaleBoundsPD, &RadarChart::ScaleStepPD, &RadarChart::PointsPD,
 };
 } // namespace
 
@@ -174,7 +170,7 @@ void RadarChart::RemovePointAt(uint32_t index)
 
 Vector RadarChart::GetPointPosition(float amplitude, float polarAngle) const
 {
-    const float theta = (polarAngle - 90.0f) * kPi / 180.0f;
+    const float theta = (polarAngle - 90.0f) * std::numbers::pi_v<float> / 180.0f;
     return {_x + amplitude * std::cos(theta), _y + amplitude * std::sin(theta)};
 }
 

@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
@@ -8,10 +9,9 @@
 
 namespace Drawing {
 
-namespace {
+using ElementHelpers::kFillOverlap;
 
-// How far the fill reaches under the border: closes the anti-aliasing gap.
-constexpr float kFillOverlap = 0.07f;
+namespace {
 
 } // namespace
 

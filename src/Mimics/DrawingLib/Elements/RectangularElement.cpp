@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
@@ -7,9 +8,9 @@
 
 namespace Drawing {
 
+using ElementHelpers::kFillOverlap;
+
 namespace {
-// How far a fill reaches under its border, so no gap shows between them.
-constexpr float kFillOverlap = 0.07f;
 } // namespace
 
 const TypeDescriptor RectangularElement::StaticType(u"RectangularElement", nullptr, &Element::StaticType, nullptr,

@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/RotatableRectangularElement.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
@@ -11,6 +12,8 @@
 
 namespace Drawing {
 
+using ElementHelpers::EqualsName;
+
 namespace {
 
 constexpr uint32_t kTrailTimerPeriodMs = 500;
@@ -21,86 +24,79 @@ bool IsOfTypeNamed(const Element* element, std::u16string_view name)
     return type != nullptr && TypeDescriptor::IsSameOrDerivedFrom(element->GetType(), type);
 }
 
-bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
-{
-    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
-}
-
 } // namespace
 
-using Self = RotatableRectangularElement;
-
-StaticValuePropertyDescriptor<FloatPDTraits> Self::OriginOffsetXPD(
+StaticValuePropertyDescriptor<FloatPDTraits> RotatableRectangularElement::OriginOffsetXPD(
     {.name = u"OriginOffsetX", .category = u"LAYOUT"}, 0.5f,
-    MemberAccessors<FloatPDTraits, &Self::GetOriginOffsetX, &Self::SetOriginOffsetX>());
-StaticValuePropertyDescriptor<FloatPDTraits> Self::OriginOffsetYPD(
+    MemberAccessors<FloatPDTraits, &RotatableRectangularElement::GetOriginOffsetX, &RotatableRectangularElement::SetOriginOffsetX>());
+StaticValuePropertyDescriptor<FloatPDTraits> RotatableRectangularElement::OriginOffsetYPD(
     {.name = u"OriginOffsetY", .category = u"LAYOUT"}, 0.5f,
-    MemberAccessors<FloatPDTraits, &Self::GetOriginOffsetY, &Self::SetOriginOffsetY>());
-StaticValuePropertyDescriptor<CoordPDTraits> Self::OriginXPD(
+    MemberAccessors<FloatPDTraits, &RotatableRectangularElement::GetOriginOffsetY, &RotatableRectangularElement::SetOriginOffsetY>());
+StaticValuePropertyDescriptor<CoordPDTraits> RotatableRectangularElement::OriginXPD(
     {.name = u"OriginX", .category = u"LAYOUT", .serializable = false},
-    MemberAccessors<CoordPDTraits, &Self::GetOriginX, &Self::SetOriginX>());
-StaticValuePropertyDescriptor<CoordPDTraits> Self::OriginYPD(
+    MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetOriginX, &RotatableRectangularElement::SetOriginX>());
+StaticValuePropertyDescriptor<CoordPDTraits> RotatableRectangularElement::OriginYPD(
     {.name = u"OriginY", .category = u"LAYOUT", .serializable = false},
-    MemberAccessors<CoordPDTraits, &Self::GetOriginY, &Self::SetOriginY>());
-StaticValuePropertyDescriptor<CoordPDTraits> Self::RotationPD(
+    MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetOriginY, &RotatableRectangularElement::SetOriginY>());
+StaticValuePropertyDescriptor<CoordPDTraits> RotatableRectangularElement::RotationPD(
     {.name = u"Rotation", .category = u"LAYOUT"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetRotation, &Self::SetRotation>());
-StaticValuePropertyDescriptor<BoolPDTraits> Self::RevertContainerRotationPD(
+    MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetRotation, &RotatableRectangularElement::SetRotation>());
+StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::RevertContainerRotationPD(
     {.name = u"RevertContainerRotation", .category = u"LAYOUT"}, false,
-    MemberAccessors<BoolPDTraits, &Self::GetRevertContainerRotation, &Self::SetRevertContainerRotation>());
-StaticValuePropertyDescriptor<BoolPDTraits> Self::RevertContainerScalingPD(
+    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetRevertContainerRotation, &RotatableRectangularElement::SetRevertContainerRotation>());
+StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::RevertContainerScalingPD(
     {.name = u"RevertContainerScaling", .category = u"LAYOUT"}, false,
-    MemberAccessors<BoolPDTraits, &Self::GetRevertContainerScaling, &Self::SetRevertContainerScaling>());
+    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetRevertContainerScaling, &RotatableRectangularElement::SetRevertContainerScaling>());
 
-StaticValuePropertyDescriptor<UInt32PDTraits> Self::TrailPeriodPD(
+StaticValuePropertyDescriptor<UInt32PDTraits> RotatableRectangularElement::TrailPeriodPD(
     {.name = u"TrailPeriod",
      .description = u"Trail sampling period. One is fastest (every location update). Zero disables it.",
      .category = u"SNAIL TRAIL"},
-    0u, MemberAccessors<UInt32PDTraits, &Self::GetTrailPeriod, &Self::SetTrailPeriod>());
-StaticValuePropertyDescriptor<UInt32PDTraits> Self::TrailLengthPD(
+    0u, MemberAccessors<UInt32PDTraits, &RotatableRectangularElement::GetTrailPeriod, &RotatableRectangularElement::SetTrailPeriod>());
+StaticValuePropertyDescriptor<UInt32PDTraits> RotatableRectangularElement::TrailLengthPD(
     {.name = u"TrailLength", .description = u"Trail length in seconds.", .category = u"SNAIL TRAIL"}, 30u,
-    MemberAccessors<UInt32PDTraits, &Self::GetTrailLength, &Self::SetTrailLength>());
-StaticValuePropertyDescriptor<TrailTypePDTraits> Self::TrailTypePD(
+    MemberAccessors<UInt32PDTraits, &RotatableRectangularElement::GetTrailLength, &RotatableRectangularElement::SetTrailLength>());
+StaticValuePropertyDescriptor<TrailTypePDTraits> RotatableRectangularElement::TrailTypePD(
     {.name = u"TrailType",
      .description = u"Type of trail. (To see the trail for an element on the map, you must set that element's "
                     u"TrailColor property.)",
      .category = u"SNAIL TRAIL"},
-    TrailType::None, MemberAccessors<TrailTypePDTraits, &Self::GetTrailType, &Self::SetTrailType>());
-StaticValuePropertyDescriptor<ColorPDTraits> Self::TrailColorPD(
+    TrailType::None, MemberAccessors<TrailTypePDTraits, &RotatableRectangularElement::GetTrailType, &RotatableRectangularElement::SetTrailType>());
+StaticValuePropertyDescriptor<ColorPDTraits> RotatableRectangularElement::TrailColorPD(
     {.name = u"TrailColor", .category = u"SNAIL TRAIL"}, Color::Red,
-    MemberAccessors<ColorPDTraits, &Self::GetTrailColor, &Self::SetTrailColor>());
-StaticValuePropertyDescriptor<BoolPDTraits> Self::TrailHiddenPD(
+    MemberAccessors<ColorPDTraits, &RotatableRectangularElement::GetTrailColor, &RotatableRectangularElement::SetTrailColor>());
+StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailHiddenPD(
     {.name = u"TrailHidden", .description = u"Trail positions are collected even if it's hidden.",
      .category = u"SNAIL TRAIL"},
-    false, MemberAccessors<BoolPDTraits, &Self::GetTrailHidden, &Self::SetTrailHidden>());
-StaticValuePropertyDescriptor<BoolPDTraits> Self::TrailResetPD(
+    false, MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailHidden, &RotatableRectangularElement::SetTrailHidden>());
+StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailResetPD(
     {.name = u"TrailReset",
      .description = u"Trail is cleared only when value goes from False to True (edge triggered).",
      .category = u"SNAIL TRAIL",
      .serializable = false},
-    false, MemberAccessors<BoolPDTraits, &Self::GetTrailReset, &Self::SetTrailReset>());
-StaticValuePropertyDescriptor<BoolPDTraits> Self::TrailOnTopPD(
+    false, MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailReset, &RotatableRectangularElement::SetTrailReset>());
+StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailOnTopPD(
     {.name = u"TrailOnTop", .category = u"SNAIL TRAIL"}, true,
-    MemberAccessors<BoolPDTraits, &Self::GetTrailOnTop, &Self::SetTrailOnTop>());
+    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailOnTop, &RotatableRectangularElement::SetTrailOnTop>());
 
 namespace {
 
 PropertyDescriptor* const kRotatablePDs[] = {
-    &Self::OriginOffsetXPD, &Self::OriginOffsetYPD,           &Self::OriginXPD,
-    &Self::OriginYPD,       &Self::RotationPD,                &Self::RevertContainerRotationPD,
-    &Self::RevertContainerScalingPD,
+    &RotatableRectangularElement::OriginOffsetXPD, &RotatableRectangularElement::OriginOffsetYPD,           &RotatableRectangularElement::OriginXPD,
+    &RotatableRectangularElement::OriginYPD,       &RotatableRectangularElement::RotationPD,                &RotatableRectangularElement::RevertContainerRotationPD,
+    &RotatableRectangularElement::RevertContainerScalingPD,
 };
 
 PropertyDescriptor* const kTrailPDs[] = {
-    &Self::TrailPeriodPD, &Self::TrailLengthPD, &Self::TrailTypePD, &Self::TrailColorPD,
-    &Self::TrailHiddenPD, &Self::TrailResetPD,  &Self::TrailOnTopPD,
+    &RotatableRectangularElement::TrailPeriodPD, &RotatableRectangularElement::TrailLengthPD, &RotatableRectangularElement::TrailTypePD, &RotatableRectangularElement::TrailColorPD,
+    &RotatableRectangularElement::TrailHiddenPD, &RotatableRectangularElement::TrailResetPD,  &RotatableRectangularElement::TrailOnTopPD,
 };
 
 } // namespace
 
-const TypeDescriptor Self::StaticType(u"RotatableRectangularElement", nullptr,
+const TypeDescriptor RotatableRectangularElement::StaticType(u"RotatableRectangularElement", nullptr,
                                       &MovableSizableRectangularElement::StaticType, nullptr, kRotatablePDs,
-                                      &Self::GetDynamicPDs);
+                                      &RotatableRectangularElement::GetDynamicPDs);
 
 RotatableRectangularElement::RotatableRectangularElement()
     : _originOffsetX(OriginOffsetXPD.GetDefaultValue())
@@ -193,7 +189,7 @@ void RotatableRectangularElement::StartPlaying()
         IScheduler* scheduler = Application != nullptr ? Application->GetScheduler() : nullptr;
         DRAWING_ASSERT(scheduler != nullptr);
         if (scheduler != nullptr)
-            _trailTimer = scheduler->CreateTimer(&Self::OnTrailTimer, this, kTrailTimerPeriodMs, false);
+            _trailTimer = scheduler->CreateTimer(&RotatableRectangularElement::OnTrailTimer, this, kTrailTimerPeriodMs, false);
     }
     MovableSizableRectangularElement::StartPlaying();
 }

@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
@@ -21,6 +22,8 @@
 
 namespace Drawing {
 
+using ElementHelpers::SelectedTheme;
+
 namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
@@ -39,11 +42,6 @@ constexpr std::array<Vector, 3> kUpArrow = {{{0.2f, 0.7f}, {0.8f, 0.7f}, {0.5f, 
 constexpr std::array<Vector, 3> kDownArrow = {{{0.2f, 0.3f}, {0.8f, 0.3f}, {0.5f, 0.8f}}};
 constexpr std::array<Vector, 3> kLeftArrow = {{{0.7f, 0.2f}, {0.7f, 0.8f}, {0.2f, 0.5f}}};
 constexpr std::array<Vector, 3> kRightArrow = {{{0.3f, 0.2f}, {0.3f, 0.8f}, {0.8f, 0.5f}}};
-
-int32_t SelectedTheme()
-{
-    return Application != nullptr ? Application->GetSelectedTheme() : 0;
-}
 
 uint32_t LookUp(const DrawContext& context, Color color)
 {

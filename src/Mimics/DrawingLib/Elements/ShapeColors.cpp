@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
@@ -15,12 +16,9 @@
 
 namespace Drawing {
 
-namespace {
+using ElementHelpers::SelectedTheme;
 
-int32_t SelectedTheme()
-{
-    return Application != nullptr ? Application->GetSelectedTheme() : 0;
-}
+namespace {
 
 // Only for an engine without a host, where nothing is shown anyway.
 const ColorTable& PredefinedColorTable()

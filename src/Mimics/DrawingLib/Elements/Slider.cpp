@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/Slider.h"
 
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
 #include "Mimics/DrawingLib/Graphics/LineEnd.h"
@@ -16,6 +17,9 @@
 
 namespace Drawing {
 
+using ElementHelpers::kPermissionRefused;
+using ElementHelpers::kPermissionAfterDialog;
+
 namespace {
 
 constexpr float kThumbSize = 30.0f;
@@ -24,8 +28,6 @@ constexpr float kLabelRadiusScale = 0.75f;
 constexpr float kCos45 = 0.70710678f;
 constexpr float kSin45 = 0.70710678f;
 constexpr float kStepMarkLength = 2.0f;
-constexpr int32_t kPermissionRefused = 0;
-constexpr int32_t kPermissionAfterDialog = 3;
 
 bool IsSliderAction(UserAction* action)
 {
@@ -88,64 +90,62 @@ Vector Lerp(Vector a, Vector b, float t)
 
 } // namespace
 
-using Self = Slider;
-
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::MinValuePD(
     {.name = u"MinValue", .description = u"The minimum value the user can select.", .category = u"COMMON"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetMinValue, &Self::SetMinValue>());
+    MemberAccessors<CoordPDTraits, &Slider::GetMinValue, &Slider::SetMinValue>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::MaxValuePD(
     {.name = u"MaxValue", .description = u"The maximum value the user can select.", .category = u"COMMON"}, 100.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetMaxValue, &Self::SetMaxValue>());
+    MemberAccessors<CoordPDTraits, &Slider::GetMaxValue, &Slider::SetMaxValue>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::BeginValuePD(
     {.name = u"BeginValue", .description = u"The value where the Slider fill begins.", .category = u"COMMON"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetBeginValue, &Self::SetBeginValue>());
+    MemberAccessors<CoordPDTraits, &Slider::GetBeginValue, &Slider::SetBeginValue>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::ValuePD(
     {.name = u"Value", .description = u"The currently selected value for this slider.", .category = u"COMMON"}, 20.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetValue, &Self::SetValue>());
+    MemberAccessors<CoordPDTraits, &Slider::GetValue, &Slider::SetValue>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::StepPD(
     {.name = u"Step", .description = u"Specifies the size of each thumb movement.", .category = u"COMMON"}, 5.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetStep, &Self::SetStep>());
+    MemberAccessors<CoordPDTraits, &Slider::GetStep, &Slider::SetStep>());
 StaticValuePropertyDescriptor<BoolPDTraits> Slider::ShowStepsPD(
     {.name = u"ShowSteps", .description = u"Specifies whether to show steps on the slider track.",
      .category = u"COMMON"},
-    false, MemberAccessors<BoolPDTraits, &Self::GetShowSteps, &Self::SetShowSteps>());
+    false, MemberAccessors<BoolPDTraits, &Slider::GetShowSteps, &Slider::SetShowSteps>());
 StaticValuePropertyDescriptor<BoolPDTraits> Slider::ShowThumbLabelPD(
     {.name = u"ShowThumbLabel",
      .description = u"Specifies whether to show thumb label with the current value. Thumb label will only show when "
                     u"dragging or click to thumb.",
      .category = u"COMMON"},
-    true, MemberAccessors<BoolPDTraits, &Self::GetShowThumbLabel, &Self::SetShowThumbLabel>());
+    true, MemberAccessors<BoolPDTraits, &Slider::GetShowThumbLabel, &Slider::SetShowThumbLabel>());
 StaticValuePropertyDescriptor<BoolPDTraits> Slider::RoundCapPD(
     {.name = u"RoundCap", .description = u"Specifies whether to round Begin/End Cap.", .category = u"COMMON"}, false,
-    MemberAccessors<BoolPDTraits, &Self::GetRoundCap, &Self::SetRoundCap>());
+    MemberAccessors<BoolPDTraits, &Slider::GetRoundCap, &Slider::SetRoundCap>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::LineWidthPD(
     {.name = u"LineWidth", .description = u"Specifies the width of track.", .category = u"COMMON"}, 2.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetLineWidth, &Self::SetLineWidth>());
+    MemberAccessors<CoordPDTraits, &Slider::GetLineWidth, &Slider::SetLineWidth>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::ThumbSizePD(
     {.name = u"ThumbSize", .description = u"Specifies the size of thumb.", .category = u"COMMON"}, kThumbSize,
-    MemberAccessors<CoordPDTraits, &Self::GetThumbSize, &Self::SetThumbSize>());
+    MemberAccessors<CoordPDTraits, &Slider::GetThumbSize, &Slider::SetThumbSize>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::ThumbTextSizePD(
     {.name = u"ThumbTextSize", .description = u"Specifies the size of thumb text.", .category = u"COMMON"}, 12.0f,
-    MemberAccessors<CoordPDTraits, &Self::GetThumbTextSize, &Self::SetThumbTextSize>());
+    MemberAccessors<CoordPDTraits, &Slider::GetThumbTextSize, &Slider::SetThumbTextSize>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::ThumbColorPD(
     {.name = u"ThumbColor", .description = u"Specifies the color of thumb.", .category = u"COMMON"}, Color::Comment,
-    MemberAccessors<ColorPDTraits, &Self::GetThumbColor, &Self::SetThumbColor>());
+    MemberAccessors<ColorPDTraits, &Slider::GetThumbColor, &Slider::SetThumbColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::ThumbTextColorPD(
     {.name = u"ThumbTextColor", .description = u"Specifies the color of text in thumb label.", .category = u"COMMON"},
-    Color::White, MemberAccessors<ColorPDTraits, &Self::GetThumbTextColor, &Self::SetThumbTextColor>());
+    Color::White, MemberAccessors<ColorPDTraits, &Slider::GetThumbTextColor, &Slider::SetThumbTextColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::ActiveTrackColorPD(
     {.name = u"ActiveTrackColor",
      .description = u"The color for the active portion of the slider track.",
      .category = u"COMMON"},
-    Color::Comment, MemberAccessors<ColorPDTraits, &Self::GetActiveTrackColor, &Self::SetActiveTrackColor>());
+    Color::Comment, MemberAccessors<ColorPDTraits, &Slider::GetActiveTrackColor, &Slider::SetActiveTrackColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::InactiveTrackColorPD(
     {.name = u"InactiveTrackColor",
      .description = u"The color for the inactive portion of the slider track.",
      .category = u"COMMON"},
-    Color::Gray, MemberAccessors<ColorPDTraits, &Self::GetInactiveTrackColor, &Self::SetInactiveTrackColor>());
+    Color::Gray, MemberAccessors<ColorPDTraits, &Slider::GetInactiveTrackColor, &Slider::SetInactiveTrackColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::StepColorPD(
     {.name = u"StepColor", .description = u"Specifies the color of step.", .category = u"COMMON"}, Color::Black,
-    MemberAccessors<ColorPDTraits, &Self::GetStepColor, &Self::SetStepColor>());
+    MemberAccessors<ColorPDTraits, &Slider::GetStepColor, &Slider::SetStepColor>());
 ObjectCollectionPropertyDescriptor Slider::DraggingActionsPD(
     {.name = u"DraggingActions",
      .description = u"A list of actions performed when the end user dragging thumb. When more than one action is "

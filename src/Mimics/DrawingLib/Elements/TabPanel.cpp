@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Elements/TabPanel.h"
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/TabPage.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
@@ -16,6 +17,8 @@
 
 namespace Drawing {
 
+using ElementHelpers::EqualsName;
+
 namespace {
 
 constexpr float kMaxAutoFontSize = 20.0f;
@@ -23,11 +26,6 @@ constexpr float kAutoFontSizeDivisor = 10.0f;
 constexpr float kUnselectedTabInset = 3.0f;
 constexpr float kHalf = 0.5f;
 constexpr float kLineWidth = 1.0f;
-
-bool EqualsName(const char16_t* begin, const char16_t* end, const char16_t* name)
-{
-    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == std::u16string_view(name);
-}
 
 TabPage* AsPage(const ObjectRef<Element>& child)
 {

@@ -1,16 +1,15 @@
 #include "Mimics/DrawingLib/Geometry/Matrix.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Drawing {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 float ToRadians(float degrees)
 {
-    return degrees * kPi / 180.0f;
+    return degrees * std::numbers::pi_v<float> / 180.0f;
 }
 
 } // namespace
@@ -88,7 +87,7 @@ Rect Matrix::TransformBounds(const Rect& rect) const noexcept
 
 float Matrix::GetRotationAngle() const noexcept
 {
-    return std::atan2(-m21, m11) * 180.0f / kPi;
+    return std::atan2(-m21, m11) * 180.0f / std::numbers::pi_v<float>;
 }
 
 Vector Matrix::GetScaleFactors() const noexcept

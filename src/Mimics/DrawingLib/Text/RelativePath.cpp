@@ -9,7 +9,7 @@ namespace Drawing {
 
 namespace {
 
-bool IsSeparator(char16_t unit)
+bool IsPathSeparator(char16_t unit)
 {
     return unit == u'\\' || unit == u'/';
 }
@@ -36,7 +36,7 @@ std::vector<std::u16string_view> Split(std::u16string_view path)
     std::vector<std::u16string_view> parts;
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || IsSeparator(path[i])) {
+        if (i == path.size() || IsPathSeparator(path[i])) {
             if (i > begin || parts.empty())
                 parts.push_back(path.substr(begin, i - begin));
             begin = i + 1;

@@ -12,10 +12,10 @@ StaticValuePropertyDescriptor<Int32PDTraits> ClearTrailUserAction::MapIdentifier
     -1, MemberAccessors<Int32PDTraits, &ClearTrailUserAction::GetMapIdentifier, &ClearTrailUserAction::SetMapIdentifier>());
 
 namespace {
-PropertyDescriptor* const kPDs[] = {&ClearTrailUserAction::MapIdentifierPD};
+PropertyDescriptor* const kClearTrailPDs[] = {&ClearTrailUserAction::MapIdentifierPD};
 } // namespace
 
-const TypeDescriptor ClearTrailUserAction::StaticType(u"ClearTrailUserAction", u"Clear Trail on Map", &UserAction::StaticType, &ClearTrailUserAction::Create, kPDs);
+const TypeDescriptor ClearTrailUserAction::StaticType(u"ClearTrailUserAction", u"Clear Trail on Map", &UserAction::StaticType, &ClearTrailUserAction::Create, kClearTrailPDs);
 
 Object* ClearTrailUserAction::Create()
 {

@@ -19,7 +19,7 @@ StaticValuePropertyDescriptor<MapPZRPDTraits> MapPZRUserAction::ActionTypePD(
     MemberAccessors<MapPZRPDTraits, &MapPZRUserAction::GetActionType, &MapPZRUserAction::SetActionType>());
 
 namespace {
-PropertyDescriptor* const kPDs[] = {&MapPZRUserAction::MapIdentifierPD, &MapPZRUserAction::StepPD,
+PropertyDescriptor* const kMapPZRPDs[] = {&MapPZRUserAction::MapIdentifierPD, &MapPZRUserAction::StepPD,
                                     &MapPZRUserAction::ActionTypePD};
 
 const char16_t* ActionTypeName(MAP_PZR type)
@@ -33,7 +33,7 @@ const char16_t* ActionTypeName(MAP_PZR type)
 } // namespace
 
 const TypeDescriptor MapPZRUserAction::StaticType(u"MapPZUserAction", u"Map Pan, Zoom or Rotate action",
-                                                  &UserAction::StaticType, &MapPZRUserAction::Create, kPDs);
+                                                  &UserAction::StaticType, &MapPZRUserAction::Create, kMapPZRPDs);
 
 Object* MapPZRUserAction::Create()
 {

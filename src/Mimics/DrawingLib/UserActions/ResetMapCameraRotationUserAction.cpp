@@ -11,10 +11,10 @@ StaticValuePropertyDescriptor<Int32PDTraits> ResetMapCameraRotationUserAction::M
     -1, MemberAccessors<Int32PDTraits, &ResetMapCameraRotationUserAction::GetMapIdentifier, &ResetMapCameraRotationUserAction::SetMapIdentifier>());
 
 namespace {
-PropertyDescriptor* const kPDs[] = {&ResetMapCameraRotationUserAction::MapIdentifierPD};
+PropertyDescriptor* const kResetMapCameraRotationPDs[] = {&ResetMapCameraRotationUserAction::MapIdentifierPD};
 } // namespace
 
-const TypeDescriptor ResetMapCameraRotationUserAction::StaticType(u"ResetMapCameraRotationUserAction", u"Reset Map Camera Rotation", &UserAction::StaticType, &ResetMapCameraRotationUserAction::Create, kPDs);
+const TypeDescriptor ResetMapCameraRotationUserAction::StaticType(u"ResetMapCameraRotationUserAction", u"Reset Map Camera Rotation", &UserAction::StaticType, &ResetMapCameraRotationUserAction::Create, kResetMapCameraRotationPDs);
 
 Object* ResetMapCameraRotationUserAction::Create()
 {

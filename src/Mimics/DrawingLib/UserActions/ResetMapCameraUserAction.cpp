@@ -11,10 +11,10 @@ StaticValuePropertyDescriptor<Int32PDTraits> ResetMapCameraUserAction::MapIdenti
     -1, MemberAccessors<Int32PDTraits, &ResetMapCameraUserAction::GetMapIdentifier, &ResetMapCameraUserAction::SetMapIdentifier>());
 
 namespace {
-PropertyDescriptor* const kPDs[] = {&ResetMapCameraUserAction::MapIdentifierPD};
+PropertyDescriptor* const kResetMapCameraPDs[] = {&ResetMapCameraUserAction::MapIdentifierPD};
 } // namespace
 
-const TypeDescriptor ResetMapCameraUserAction::StaticType(u"ResetMapCameraUserAction", u"Reset Map Camera Position", &UserAction::StaticType, &ResetMapCameraUserAction::Create, kPDs);
+const TypeDescriptor ResetMapCameraUserAction::StaticType(u"ResetMapCameraUserAction", u"Reset Map Camera Position", &UserAction::StaticType, &ResetMapCameraUserAction::Create, kResetMapCameraPDs);
 
 Object* ResetMapCameraUserAction::Create()
 {

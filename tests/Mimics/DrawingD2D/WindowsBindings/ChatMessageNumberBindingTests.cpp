@@ -13,7 +13,7 @@ namespace {
 
 using chattest::WaitUntil;
 
-class ChatMessageNumberBindingTest : public WindowsBindingsTests::HostBindingFixture {
+class ChatMessageNumberBindingTest : public WindowsBindingsTests::HostTickBindingFixture {
 protected:
     void SetUp() override
     {
@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        HostBindingFixture::TearDown();
+        HostTickBindingFixture::TearDown();
         ChatService::GetInstance()->SetServerPort(ChatServer::kChatServerPort);
         server.Stop();
     }

@@ -24,7 +24,7 @@ constexpr char kPage[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                          "<Ellipse Width=\"10\" Height=\"10\"/>"
                          "</Children></ProjectRootElement>";
 
-class ColorBindingTest : public HostBindingFixture {
+class ColorBindingTest : public HostTickBindingFixture {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
     {
         binding->Deactivate();
         project.RemovePlayWindow(&window);
-        HostBindingFixture::TearDown();
+        HostTickBindingFixture::TearDown();
     }
     void SetArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     {
@@ -149,7 +149,7 @@ TEST_F(ColorBindingTest, WritesNothingOffAPlayWindowOrOffAnElement)
     loose->Deactivate();
 }
 
-class DimmingBindingTest : public HostBindingFixture {};
+class DimmingBindingTest : public HostTickBindingFixture {};
 
 TEST_F(DimmingBindingTest, WritesAtStartThenEverySecondAlsoUnchanged)
 {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace Drawing;
 
-class EasBindingTest : public HostBindingFixture {};
+class EasBindingTest : public HostTickBindingFixture {};
 
 TEST_F(EasBindingTest, ButtonStatusAsksForItsPanelAndButtonAndInvertsOnRequest)
 {

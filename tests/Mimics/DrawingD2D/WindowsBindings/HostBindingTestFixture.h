@@ -23,7 +23,7 @@
 
 namespace WindowsBindingsTests {
 
-class HostBindingFixture : public ::testing::Test {
+class HostTickBindingFixture : public ::testing::Test {
 protected:
     void TearDown() override { Stop(); }
 

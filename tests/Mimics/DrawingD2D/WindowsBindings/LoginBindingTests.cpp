@@ -13,7 +13,7 @@ namespace {
 
 using namespace Drawing;
 
-class LoginBindingTest : public HostBindingFixture {
+class LoginBindingTest : public HostTickBindingFixture {
 protected:
     TestSupport::FakeLoginSession session;
 };

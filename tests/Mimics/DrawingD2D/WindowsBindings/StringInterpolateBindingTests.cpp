@@ -48,7 +48,7 @@ std::vector<std::string> EntryNames(StringPropertyCollectionObject& list)
     return names;
 }
 
-class StringInterpolateBindingTest : public HostBindingFixture {
+class StringInterpolateBindingTest : public HostTickBindingFixture {
 protected:
     StringInterpolateBinding& Interpolate(std::vector<std::u16string> texts)
     {

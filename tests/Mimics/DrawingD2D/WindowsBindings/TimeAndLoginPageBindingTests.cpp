@@ -26,7 +26,7 @@ std::string ReadDemoPage()
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-class TimeAndLoginPageTest : public HostBindingFixture {};
+class TimeAndLoginPageTest : public HostTickBindingFixture {};
 
 TEST_F(TimeAndLoginPageTest, TheDemoPageShowsTheClockTheUserAndItsJoinedText)
 {

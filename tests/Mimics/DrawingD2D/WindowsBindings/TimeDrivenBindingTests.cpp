@@ -19,7 +19,7 @@ using namespace Drawing;
 using Drawing::Windows::FilteredValueBinding;
 using Drawing::Windows::ValueTransitionBinding;
 
-class TimeDrivenBindingTest : public HostBindingFixture {};
+class TimeDrivenBindingTest : public HostTickBindingFixture {};
 
 TEST_F(TimeDrivenBindingTest, DateTimeShowsTheClockAtOnceThenTheTimeEachSecondCarries)
 {

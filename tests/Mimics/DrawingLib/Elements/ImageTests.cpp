@@ -45,7 +45,7 @@ TEST(ImagePageFileTest, ReadsResolvedPathsAndWritesThemBackAsTheyStood)
     EXPECT_TRUE(second->GetLoadedPath().IsEmpty());
     EXPECT_EQ(third->GetFilePath().View(), u"D:\\shared\\tank.png");
 
-    EXPECT_EQ(WriteProject(root.Get(), ShapeTests::kPagePath), AsString(bytes));
+    EXPECT_EQ(WriteProject(root.Get(), ShapeTests::kShapePagePath), AsString(bytes));
 }
 
 TEST(ImagePathTest, ThemeSuffixesAreRemovedOnlyForThemeNames)

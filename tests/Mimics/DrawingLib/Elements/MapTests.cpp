@@ -85,8 +85,8 @@ TEST(MapPageFileTest, BackgroundMapIsReadOnceAndSharedByLaterLoadsOfItsPage)
     ASSERT_EQ(first->GetChildren().size(), 3u);
     auto* shown = dynamic_cast<Map*>(first->GetChildren()[0].Get());
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shared.Find(std::u16string(ShapeTests::kPagePath) + u"_2"), shown);
-    EXPECT_EQ(shared.Find(std::u16string(ShapeTests::kPagePath) + u"_0"), first->GetChildren()[1].Get());
+    EXPECT_EQ(shared.Find(std::u16string(ShapeTests::kShapePagePath) + u"_2"), shown);
+    EXPECT_EQ(shared.Find(std::u16string(ShapeTests::kShapePagePath) + u"_0"), first->GetChildren()[1].Get());
     shown->GetChildren()[0]->SetVisible(false); // state the next load must keep
 
     const ObjectRef<ProjectRootElement> second = ShapeTests::LoadPage(bytes);

@@ -18,14 +18,14 @@
 
 namespace ShapeTests {
 
-inline const char16_t kPagePath[] = u"D:\\pages\\shapes.vemx";
+inline const char16_t kShapePagePath[] = u"D:\\pages\\shapes.vemx";
 
 // Reads a page as the player does; the test fails on a format error.
 inline Drawing::ObjectRef<Drawing::ProjectRootElement> LoadPage(const std::vector<uint8_t>& bytes)
 {
     auto root = Drawing::MakeObject<Drawing::ProjectRootElement>();
-    Drawing::XmlProjectReader reader(bytes, Drawing::StringBuffer(kPagePath), root.Get());
-    reader.ReadProject(Drawing::StringBuffer(kPagePath));
+    Drawing::XmlProjectReader reader(bytes, Drawing::StringBuffer(kShapePagePath), root.Get());
+    reader.ReadProject(Drawing::StringBuffer(kShapePagePath));
     return root;
 }
 

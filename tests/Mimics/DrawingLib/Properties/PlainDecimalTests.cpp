@@ -27,7 +27,7 @@ bool ParseGenerally(std::u16string_view text, double& value)
 }
 
 template <class T>
-bool Parse(std::u16string_view text, typename T::ValueType& value)
+bool ParseAs(std::u16string_view text, typename T::ValueType& value)
 {
     return T::Parse(text.data(), text.data() + text.size(), value);
 }
@@ -45,11 +45,11 @@ void ExpectAgreement(std::u16string_view original)
     const bool parses = ParseGenerally(text, expected);
 
     double wide = -1.0;
-    ASSERT_EQ(Parse<DoublePDTraits>(text, wide), parses);
+    ASSERT_EQ(ParseAs<DoublePDTraits>(text, wide), parses);
     float coord = -1.0f;
-    ASSERT_EQ(Parse<CoordPDTraits>(text, coord), parses);
+    ASSERT_EQ(ParseAs<CoordPDTraits>(text, coord), parses);
     float narrow = -1.0f;
-    ASSERT_EQ(Parse<FloatPDTraits>(text, narrow), parses);
+    ASSERT_EQ(ParseAs<FloatPDTraits>(text, narrow), parses);
     if (!parses) {
         EXPECT_EQ(wide, -1.0);
         EXPECT_EQ(coord, -1.0f);
