@@ -1,0 +1,6 @@
+#include "connection/IoServerCalls.h"
+
+IoServerCalls::IoServerCalls(CServerConnection& connection)
+    : _connection(connection)
+{
+}
