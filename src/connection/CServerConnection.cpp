@@ -5,6 +5,7 @@
 #include "connection/IoServerCalls.h"
 #include "connection/IoStatus.h"
 #include "connection/LogCaughtException.h"
+#include "connection/RemoteCallContext.h"
 #include "connection/ServerCallOutputs.h"
 #include "platform/SystemMessages.h"
 #include "SystemUtilities/ThreadActivityScope.h"
@@ -83,6 +84,34 @@ void CServerConnection::RunWorkItem(RemoteCallContext& context, const IoMethodSp
     context.Complete(result);
     if (scope)
         scope->Finish();
+}
+
+CServerConnection::SlotOutcome CServerConnection::AskSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs,
+                                                          std::function<int32_t(IIoServer&)> call)
+{
+    ServerSlot* slot = SlotOrNull(slotNumber);
+    const IoMethodSpec* method = FindIoMethod(position);
+    if (slot == nullptr || method == nullptr)
+        return {};
+    std::lock_guard lock(MethodLock(position));
+    const std::shared_ptr<ServerSlot>& owner = _slots[static_cast<std::size_t>(slotNumber - 1)];
+    auto context = std::make_shared<RemoteCallContext>(owner, owner->interface.load());
+
+    struct InFlight {
+        std::atomic<int32_t>& counter;
+        explicit InFlight(std::atomic<int32_t>& c)
+            : counter(c)
+        {
+            ++counter;
+        }
+        ~InFlight() { --counter; }
+    } inFlight(slot->callsInFlight);
+
+    const bool queued = Executor().Submit(
+        [context, method, call = std::move(call)] { RunWorkItem(*context, *method, call); });
+    if (!queued || !context->WaitFor(timeoutMs))
+        return {};
+    return {true, context->Result()};
 }
 
 int64_t CServerConnection::TimeoutMs(int32_t position, std::optional<int32_t> firstIn) const

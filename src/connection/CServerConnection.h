@@ -324,12 +324,14 @@ public:
     // where the method's rule looks at it).
     int64_t TimeoutMs(int32_t position, std::optional<int32_t> firstIn = std::nullopt) const;
 
-    // One call against one slot. call(server, answer) runs on a work item
-    // with a default-made answer and returns the server's status; the
-    // answer is moved to the caller's whenever the call ended in time.
-    template <class Answer, class Call>
-    SlotOutcome AskSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs, Call call, Answer& answer);
-    // The same, true when it ended in time with status 0 (with anyStatus,
+    // One call against one slot: call(server) runs on a work item of its
+    // own under the method's lock and answers the server's status; the
+    // caller waits at most timeoutMs.
+    SlotOutcome AskSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs,
+                        std::function<int32_t(IIoServer&)> call);
+    // The same with an answer: call(server, answer) gets a default-made
+    // answer, which is moved to the caller's whenever the call ended in
+    // time. True when it ended in time with status 0 (with anyStatus,
     // whatever status).
     template <class Answer, class Call>
     bool CallSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs, Call call, Answer& answer,
@@ -399,42 +401,16 @@ private:
 };
 
 template <class Answer, class Call>
-CServerConnection::SlotOutcome CServerConnection::AskSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs,
-                                                          Call call, Answer& answer)
-{
-    ServerSlot* slot = SlotOrNull(slotNumber);
-    const IoMethodSpec* method = FindIoMethod(position);
-    if (slot == nullptr || method == nullptr)
-        return {};
-    std::lock_guard lock(MethodLock(position));
-    const std::shared_ptr<ServerSlot>& owner = _slots[static_cast<std::size_t>(slotNumber - 1)];
-    auto context = std::make_shared<RemoteCallContext>(owner, owner->interface.load());
-    auto result = std::make_shared<Answer>();
-
-    struct InFlight {
-        std::atomic<int32_t>& counter;
-        explicit InFlight(std::atomic<int32_t>& c)
-            : counter(c)
-        {
-            ++counter;
-        }
-        ~InFlight() { --counter; }
-    } inFlight(slot->callsInFlight);
-
-    const bool queued = Executor().Submit([context, result, method, call = std::move(call)]() mutable {
-        RunWorkItem(*context, *method, [&](IIoServer& server) { return call(server, *result); });
-    });
-    if (!queued || !context->WaitFor(timeoutMs))
-        return {};
-    answer = std::move(*result);
-    return {true, context->Result()};
-}
-
-template <class Answer, class Call>
 bool CServerConnection::CallSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs, Call call, Answer& answer,
                                  bool anyStatus)
 {
-    const SlotOutcome outcome = AskSlot(slotNumber, position, timeoutMs, std::move(call), answer);
+    auto result = std::make_shared<Answer>();
+    const SlotOutcome outcome = AskSlot(slotNumber, position, timeoutMs,
+                                        [result, call = std::move(call)](IIoServer& server) mutable {
+                                            return call(server, *result);
+                                        });
+    if (outcome.inTime)
+        answer = std::move(*result);
     return outcome.inTime && (anyStatus || outcome.status == 0);
 }
 

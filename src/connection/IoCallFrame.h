@@ -1,83 +1,78 @@
 #pragma once
 
 #include "connection/IIoServer.h"
-#include "connection/IoArgCopy.h"
 #include "connection/IoMethodTable.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
-#include <tuple>
 #include <type_traits>
-#include <utility>
+#include <vector>
 
 // One remote call's own copy of its arguments, made from the caller's by the
-// method table: in blocks and texts copied, out blocks made (zeroed) in the
-// sizes the table and the call's counts give. A work item calls the server
-// with the copy only, so a caller that gave up is never written to; the
-// caller takes the out blocks back with CopyBack once the call ended in time.
-template <class... Params>
+// method table: values and in blocks copied (texts up to their terminator),
+// out blocks made zeroed (in-out ones copied in), in the sizes the table and
+// the call's counts give. A work item calls the server with the copy only,
+// so a caller that gave up is never written to; the caller takes the out
+// blocks back with CopyBack once the call ended in time.
+//
+// The caller's arguments come as one address per parameter, as IoCallArgs
+// has them: its block, or the address of a value; null for a missing block
+// (a missing in block reaches the server as null, a missing out block is not
+// copied back).
 class IoCallFrame {
 public:
-    using Operation = int32_t (IIoServer::*)(Params...);
+    // Calls the server's method with the frame's arguments (IoServerCaller).
+    using Caller = int32_t (*)(IIoServer& server, IoCallFrame& frame);
 
-    IoCallFrame(const IoMethodSpec& method, Params... arguments)
-        : IoCallFrame(method, std::index_sequence_for<Params...>{}, std::array<int64_t, sizeof...(Params)>{
-                                                                        IntValue(arguments)...},
-                      arguments...)
+    IoCallFrame(const IoMethodSpec& method, void* const* pointers, Caller caller);
+
+    // On the work item.
+    int32_t Call(IIoServer& server);
+    // Whether the work item called the server; read only once it ended.
+    bool Called() const { return _called; }
+
+    void CopyBack(void* const* pointers) const;
+
+    // The first in int32 of a call, which picks the time-out of some methods.
+    static std::optional<int32_t> FirstIn(const IoMethodSpec& method, void* const* pointers);
+
+    // A parameter as the server's method takes it.
+    template <class Param>
+    Param Arg(int32_t index)
     {
-    }
-
-    int32_t Invoke(IIoServer& server, Operation operation)
-    {
-        return std::apply([&](auto&... copies) { return (server.*operation)(copies.Get()...); }, _copies);
-    }
-
-    void CopyBack(Params... arguments) const { CopyBackAll(std::index_sequence_for<Params...>{}, arguments...); }
-
-    // The first in int32, which picks the time-out of some methods.
-    std::optional<int32_t> FirstIn() const
-    {
-        using First = std::tuple_element_t<0, std::tuple<Params...>>;
-        if constexpr (std::is_same_v<First, int32_t>)
-            return std::get<0>(_copies).Get();
-        else
-            return std::nullopt;
+        std::vector<std::byte>& block = _blocks[static_cast<std::size_t>(index)];
+        if constexpr (std::is_pointer_v<Param>) {
+            return _missing[static_cast<std::size_t>(index)] ? nullptr : reinterpret_cast<Param>(block.data());
+        } else {
+            Param value;
+            std::memcpy(&value, block.data(), sizeof(Param));
+            return value;
+        }
     }
 
 private:
-    template <std::size_t... Index>
-    IoCallFrame(const IoMethodSpec& method, std::index_sequence<Index...>,
-                const std::array<int64_t, sizeof...(Params)>& ints, Params... arguments)
-        : _copies(IoArgCopy<Params>(method.params[Index], arguments, Count(method.params[Index], ints))...)
-    {
-    }
-
-    template <std::size_t... Index>
-    void CopyBackAll(std::index_sequence<Index...>, Params... arguments) const
-    {
-        (std::get<Index>(_copies).CopyBack(arguments), ...);
-    }
-
-    template <class Param>
-    static int64_t IntValue(Param value)
-    {
-        if constexpr (std::is_same_v<Param, int32_t>)
-            return value;
-        else
-            return 0;
-    }
-
-    // Elements of a block: fixed by the table, or the call's count (none when negative).
-    static int64_t Count(const IoParamSpec& param, const std::array<int64_t, sizeof...(Params)>& ints)
-    {
-        if (param.kind == IoParamKind::Value)
-            return 0;
-        if (param.sizeParam < 0)
-            return param.fixedCount;
-        return std::max<int64_t>(0, ints[static_cast<std::size_t>(param.sizeParam)]);
-    }
-
-    std::tuple<IoArgCopy<Params>...> _copies;
+    const IoMethodSpec& _method;
+    const Caller _caller;
+    std::array<std::vector<std::byte>, kIoMaxParams> _blocks;
+    std::array<bool, kIoMaxParams> _missing{};
+    bool _called = false;
 };
+
+// The Caller of an IIoServer method: the frame's arguments, typed as the
+// method takes them.
+template <auto Operation, class... Params>
+int32_t CallIoServerWith(IIoServer& server, IoCallFrame& frame, int32_t (IIoServer::*)(Params...))
+{
+    return [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+        return (server.*Operation)(frame.Arg<Params>(static_cast<int32_t>(Index))...);
+    }(std::index_sequence_for<Params...>{});
+}
+
+template <auto Operation>
+int32_t CallIoServer(IIoServer& server, IoCallFrame& frame)
+{
+    return CallIoServerWith<Operation>(server, frame, Operation);
+}

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "connection/CServerConnection.h"
 #include "connection/IIoServer.h"
 #include "connection/IoCallFrame.h"
 #include "connection/IoMethodTable.h"
 
 #include <cstdint>
-#include <memory>
 #include <type_traits>
+
+class CServerConnection;
 
 // The IO server's methods as the client calls them: one typed call per
 // method of IoMethods.def, with the method's own parameters. A call goes to
@@ -47,17 +47,17 @@ public:
     template <int32_t P = position>                                                                                 \
     Result operation parameters                                                                                     \
     {                                                                                                               \
-        return Run<P>(&IIoServer::operation, IO_CALL_UNPAREN arguments);                                            \
+        return Run<P, &IIoServer::operation>(IO_CALL_UNPAREN arguments);                                            \
     }                                                                                                               \
     template <int32_t P = position>                                                                                 \
     Result operation##On(int32_t selector, IO_CALL_UNPAREN parameters)                                              \
     {                                                                                                               \
-        return RunOn<P>(selector, &IIoServer::operation, IO_CALL_UNPAREN arguments);                                \
+        return RunOn<P, &IIoServer::operation>(selector, IO_CALL_UNPAREN arguments);                                \
     }                                                                                                               \
     template <int32_t P = position>                                                                                 \
     SlotAnswer operation##AtSlot(int32_t slot, IO_CALL_UNPAREN parameters)                                          \
     {                                                                                                               \
-        return RunAtSlot<P>(slot, &IIoServer::operation, IO_CALL_UNPAREN arguments);                                \
+        return RunAtSlot<P, &IIoServer::operation>(slot, IO_CALL_UNPAREN arguments);                                \
     }
 #define IO_RESERVED(position, operation)
 #include "connection/IoMethods.def"
@@ -71,76 +71,48 @@ private:
         return kIoMethodTable[static_cast<std::size_t>(Position - kIoFirstPosition)];
     }
 
-    template <int32_t Position, class... Params>
-    Result Run(int32_t (IIoServer::*operation)(Params...), std::type_identity_t<Params>... arguments)
+    // The caller's argument as IoCallFrame takes it: the block, or the value's address.
+    template <class Arg>
+    static void* AddressOf(Arg& argument)
     {
-        static_assert(!Method<Position>().call.callerSelects, "the caller of this method picks the servers: NameOn");
-        return Route<Position>(Method<Position>().call.selector, operation, arguments...);
-    }
-
-    template <int32_t Position, class... Params>
-    Result RunOn(int32_t selector, int32_t (IIoServer::*operation)(Params...), std::type_identity_t<Params>... arguments)
-    {
-        static_assert(Method<Position>().call.callerSelects, "the method table picks this method's servers: Name");
-        return Route<Position>(selector, operation, arguments...);
-    }
-
-    template <int32_t Position, class... Params>
-    SlotAnswer RunAtSlot(int32_t slot, int32_t (IIoServer::*operation)(Params...),
-                         std::type_identity_t<Params>... arguments)
-    {
-        const auto request = std::make_shared<const IoCallFrame<Params...>>(Method<Position>(), arguments...);
-        const int64_t timeoutMs = _connection.TimeoutMs(Position, request->FirstIn());
-        return Attempt<Position>(slot, timeoutMs, operation, request, arguments...);
-    }
-
-    template <int32_t Position, class... Params>
-    Result Route(int32_t selector, int32_t (IIoServer::*operation)(Params...), std::type_identity_t<Params>... arguments)
-    {
-        constexpr IoCallRule rule = Method<Position>().call;
-        static_assert(rule.shape != IoCallShape::ByCommand, "commands are routed by their number");
-        const auto request = std::make_shared<const IoCallFrame<Params...>>(Method<Position>(), arguments...);
-        const int64_t timeoutMs = _connection.TimeoutMs(Position, request->FirstIn());
-        Result result;
-        const auto ask = [&](int32_t slot) {
-            const SlotAnswer answer = Attempt<Position>(slot, timeoutMs, operation, request, arguments...);
-            result.answered = result.answered || answer.answered;
-            return answer.inTime && (rule.anyStatus || answer.status == 0);
-        };
-        if constexpr (rule.shape == IoCallShape::OneSlot)
-            result.ok = ask(selector);
-        else if constexpr (rule.shape == IoCallShape::Reader)
-            result.ok = _connection.AskReader(selector, rule.testKind, ask);
-        else if constexpr (rule.shape == IoCallShape::SingleReader)
-            result.ok = _connection.AskSingleReader(selector, rule.testKind, ask);
-        else if constexpr (rule.shape == IoCallShape::Writer)
-            result.ok = _connection.AskWriter(rule.withLocal, ask);
+        if constexpr (std::is_pointer_v<Arg>)
+            return const_cast<void*>(static_cast<const void*>(argument));
         else
-            result.ok = _connection.AskBroadcast(selector, rule.testKind, ask);
-        return result;
+            return &argument;
     }
 
-    template <int32_t Position, class... Params>
-    SlotAnswer Attempt(int32_t slot, int64_t timeoutMs, int32_t (IIoServer::*operation)(Params...),
-                       const std::shared_ptr<const IoCallFrame<Params...>>& request,
-                       std::type_identity_t<Params>... arguments)
+    template <int32_t Position, auto Operation, class... Params>
+    Result Run(Params... arguments)
     {
-        using Frame = IoCallFrame<Params...>;
-        // Made by the work item from the request; reaches here only when it ended in time.
-        struct Answer {
-            std::unique_ptr<Frame> frame;
-        } answer;
-        const CServerConnection::SlotOutcome outcome = _connection.AskSlot(
-            slot, Position, timeoutMs,
-            [request, operation](IIoServer& server, Answer& out) {
-                out.frame = std::make_unique<Frame>(*request);
-                return out.frame->Invoke(server, operation);
-            },
-            answer);
-        if (answer.frame)
-            answer.frame->CopyBack(arguments...);
-        return {outcome.inTime, answer.frame != nullptr, outcome.status};
+        static_assert(IoSignatureMatches<Position, Params...>(), "IIoServer method does not match the method table");
+        static_assert(!Method<Position>().call.callerSelects, "the caller of this method picks the servers: NameOn");
+        static_assert(Method<Position>().call.shape != IoCallShape::ByCommand, "commands are routed by their number");
+        void* pointers[] = {AddressOf(arguments)...};
+        return Route(Method<Position>(), Method<Position>().call.selector, pointers, &CallIoServer<Operation>);
     }
+
+    template <int32_t Position, auto Operation, class... Params>
+    Result RunOn(int32_t selector, Params... arguments)
+    {
+        static_assert(IoSignatureMatches<Position, Params...>(), "IIoServer method does not match the method table");
+        static_assert(Method<Position>().call.callerSelects, "the method table picks this method's servers: Name");
+        void* pointers[] = {AddressOf(arguments)...};
+        return Route(Method<Position>(), selector, pointers, &CallIoServer<Operation>);
+    }
+
+    template <int32_t Position, auto Operation, class... Params>
+    SlotAnswer RunAtSlot(int32_t slot, Params... arguments)
+    {
+        static_assert(IoSignatureMatches<Position, Params...>(), "IIoServer method does not match the method table");
+        void* pointers[] = {AddressOf(arguments)...};
+        return AttemptAtSlot(Method<Position>(), slot, pointers, &CallIoServer<Operation>);
+    }
+
+    Result Route(const IoMethodSpec& method, int32_t selector, void* const* pointers, IoCallFrame::Caller caller);
+    SlotAnswer AttemptAtSlot(const IoMethodSpec& method, int32_t slot, void* const* pointers,
+                             IoCallFrame::Caller caller);
+    SlotAnswer Attempt(const IoMethodSpec& method, int32_t slot, int64_t timeoutMs, void* const* pointers,
+                       IoCallFrame::Caller caller);
 
     CServerConnection& _connection;
 };
