@@ -35,6 +35,26 @@ std::u16string ToLowerAscii(std::u16string_view text)
     return lower;
 }
 
+// The body of every work item: the call against the interface the call was
+// queued with, its status to the dispatcher.
+void RunWorkItem(RemoteCallContext& context, const IoMethodSpec& method, const std::function<int32_t(IIoServer&)>& call)
+{
+    std::optional<ThreadActivityScope> scope;
+    if (method.name[0] != 0)
+        scope.emplace(method.name);
+    int32_t result = 1;
+    try {
+        if (const std::shared_ptr<IIoServer> server = context.ServerToCall())
+            result = call(*server);
+    } catch (...) {
+        LogCaughtException(method.name[0] != 0 ? method.name : method.operation, "CServerConnection::RunWorkItem");
+        result = 1;
+    }
+    context.Complete(result);
+    if (scope)
+        scope->Finish();
+}
+
 } // namespace
 
 CServerConnection::CServerConnection(int64_t callTimeoutMs, int32_t pingTimeoutMs, Services services)
@@ -67,24 +87,6 @@ std::mutex& CServerConnection::MethodLock(int32_t position)
     return _methodLocks[static_cast<std::size_t>(position - kIoFirstPosition)];
 }
 
-void CServerConnection::RunWorkItem(RemoteCallContext& context, const IoMethodSpec& method,
-                                    const std::function<int32_t(IIoServer&)>& call)
-{
-    std::optional<ThreadActivityScope> scope;
-    if (method.name[0] != 0)
-        scope.emplace(method.name);
-    int32_t result = 1;
-    try {
-        if (const std::shared_ptr<IIoServer> server = context.ServerToCall())
-            result = call(*server);
-    } catch (...) {
-        LogCaughtException(method.name[0] != 0 ? method.name : method.operation, "CServerConnection::RunWorkItem");
-        result = 1;
-    }
-    context.Complete(result);
-    if (scope)
-        scope->Finish();
-}
 
 CServerConnection::SlotOutcome CServerConnection::AskSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs,
                                                           std::function<int32_t(IIoServer&)> call)

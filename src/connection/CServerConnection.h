@@ -372,8 +372,6 @@ public:
     static RemoteCallExecutor& Executor() { return RemoteCallExecutor::Instance(); }
 
 private:
-    static void RunWorkItem(RemoteCallContext& context, const IoMethodSpec& method,
-                            const std::function<int32_t(IIoServer&)>& call);
     ServerSlot* SlotOrNull(int32_t slotNumber) const;
     std::mutex& MethodLock(int32_t position);
     bool IsRunning(int32_t slotNumber) const;
