@@ -1,17 +1,17 @@
 #pragma once
 
 #include "connection/IIoServer.h"
-#include "connection/IoCallTimeout.h"
 #include "connection/IoMethodTable.h"
 #include "connection/IoServerFactory.h"
 #include "connection/RemoteCallContext.h"
 #include "connection/RemoteCallExecutor.h"
+#include "connection/ServerMonitors.h"
 #include "connection/ServerSelector.h"
 #include "connection/ServerSlot.h"
+#include "connection/TimeSynchronisation.h"
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,22 +20,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <type_traits>
 #include <utility>
 
 class IMonitorClock;
+class IoServerCalls;
 class IPinger;
 class IServerStatusSink;
 class ITimeZoneSystem;
-class ServerMonitor;
 
 // The client of the installation's IO servers: up to three server slots
 // (main 1, back-up 2, local 3), one monitor thread per started slot, and the
 // remote calls. Every remote call runs on a work item of its own under the
 // method's lock and the caller waits for it at most the method's time-out.
 // Public operations answer true or false; readers clear their outputs on
-// failure.
+// failure. Each operation is one typed call of IoServerCalls plus what it
+// adds (batches, copies, cleared outputs, special answers); the definitions
+// are spread over CServerConnection*.cpp by concern, so that each unit
+// compiles quickly.
 class CServerConnection {
 public:
     static constexpr int32_t kMainSlot = 1;
@@ -44,8 +45,6 @@ public:
     static constexpr int32_t kAllSlots = 5; // ReleaseInterfaces
     static constexpr int32_t kMainAndBackup = 4; // EnableSlotMonitoring
 
-    static constexpr int64_t kMonitorStopWaitMs = 5000;
-    static constexpr int32_t kDefaultPingCount = 20;
     static constexpr int32_t kInitializeSteps = 22;
     static constexpr std::size_t kClientNameUnits = 40;
     static constexpr int32_t kGroupUpdateRecords = 12;
@@ -84,7 +83,7 @@ public:
     void SetClientIdentity(std::u16string clientName, std::filesystem::path configurationFolder);
     std::u16string ClientName() const;
     bool SetPingCount(int32_t& count);
-    int32_t PingCount() const { return _pingCount.load(); }
+    int32_t PingCount() const { return _monitors.PingCount(); }
     void SetTimeSyncOptions(bool dateTimeSync, bool timeZoneSync, bool logTimeChanges);
     void GetTimeSyncOptions(int32_t& dateTimeSync, int32_t& timeZoneSync, int32_t& logTimeChanges) const;
     void SetPreferredServer(int32_t preferred);
@@ -97,7 +96,7 @@ public:
     void EnableSlotMonitoring(int32_t which);
     void SetSlotAnswering(int32_t slotNumber, bool answering);
     void ForceTimeZoneCheck();
-    bool IsTimeZoneCheckRequested() const { return _timeZoneCheckRequested.load() != 0; }
+    bool IsTimeZoneCheckRequested() const { return _timeSync.IsTimeZoneCheckRequested(); }
     int64_t CallTimeoutMs() const { return _callTimeoutMs; }
 
     // --- status queries (any thread) ---
@@ -315,42 +314,56 @@ public:
     // --- the call machinery, for every public remote operation ---
     struct NoAnswer {};
 
+    // What one call against one slot came to.
+    struct SlotOutcome {
+        bool inTime = false; // the work item ended within the time-out
+        int32_t status = 1;  // its status (1 when it did not call the server)
+    };
+
     // The time-out of a call of the method at a position (its first in int32
     // where the method's rule looks at it).
     int64_t TimeoutMs(int32_t position, std::optional<int32_t> firstIn = std::nullopt) const;
 
-    // One call of the method at Position as the method table routes it: its
-    // shape, selector, test kind and time-out. call(server, answer) as for
-    // CallSlot; writers and broadcasts answer NoAnswer. CallMethodOn takes
-    // the selector (one-slot methods: the slot) from its caller, for the
-    // methods whose caller chooses; CallMethod uses the table's.
-    template <int32_t Position, class Answer, class Call>
-    bool CallMethod(Call call, Answer& answer, std::optional<int32_t> firstIn = std::nullopt);
-    template <int32_t Position, class Answer, class Call>
-    bool CallMethodOn(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn = std::nullopt);
-
-    // One call against one slot. call(server, answer) runs on a work item
-    // with a default-made answer and returns the server's status; the
-    // answer is moved to the caller's whenever the call ended in time. True
-    // when it ended in time with status 0 (with anyStatus, whatever status).
+    // One call against one slot: call(server) runs on a work item of its
+    // own under the method's lock and answers the server's status; the
+    // caller waits at most timeoutMs.
+    SlotOutcome AskSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs,
+                        std::function<int32_t(IIoServer&)> call);
+    // The same with an answer: call(server, answer) gets a default-made
+    // answer, which is moved to the caller's whenever the call ended in
+    // time. True when it ended in time with status 0 (with anyStatus,
+    // whatever status).
     template <class Answer, class Call>
     bool CallSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs, Call call, Answer& answer,
                   bool anyStatus = false);
 
+    // The slot orders of the call shapes; ask(slot) makes one attempt and
+    // answers whether it succeeded.
     // First slot in the order main, back-up, local that passes the test and
-    // answers with success.
+    // succeeds.
+    template <class Ask>
+    bool AskReader(int32_t selector, ServerTestKind kind, const Ask& ask);
+    // Only the first slot that passes the test; its answer is final.
+    template <class Ask>
+    bool AskSingleReader(int32_t selector, ServerTestKind kind, const Ask& ask);
+    // Every usable server (active ones a second time when their first call
+    // failed); true when one accepted. withLocal false leaves the local out.
+    template <class Ask>
+    bool AskWriter(bool withLocal, const Ask& ask);
+    // Each slot that passes the test once; true when one call succeeded.
+    template <class Ask>
+    bool AskBroadcast(int32_t selector, ServerTestKind kind, const Ask& ask);
+
+    // The shapes with CallSlot's call(server, answer); writers' and
+    // broadcasts' call(server) answers nothing.
     template <class Answer, class Call>
     bool CallReader(int32_t selector, ServerTestKind kind, int32_t position, int64_t timeoutMs, const Call& call,
                     Answer& answer);
-    // Only the first slot that passes the test; its answer is final.
     template <class Answer, class Call>
     bool CallSingleReader(int32_t selector, ServerTestKind kind, int32_t position, int64_t timeoutMs,
                           const Call& call, Answer& answer);
-    // Every usable server (active ones a second time when their first call
-    // failed); true when one accepted. withLocal false leaves the local out.
     template <class Call>
     bool CallWriter(int32_t position, int64_t timeoutMs, const Call& call, bool withLocal = true);
-    // Each slot that passes the test once; true when one call succeeded.
     template <class Call>
     bool CallBroadcast(int32_t selector, ServerTestKind kind, int32_t position, int64_t timeoutMs, const Call& call,
                        bool anyStatus = false);
@@ -359,52 +372,20 @@ public:
     static RemoteCallExecutor& Executor() { return RemoteCallExecutor::Instance(); }
 
 private:
-    friend class ServerMonitor;
-
-    // A write or broadcast: call(server) answers nothing.
-    template <int32_t Position, class Call>
-    bool Send(Call call, std::optional<int32_t> firstIn = std::nullopt);
-    template <int32_t Position, class Call>
-    bool SendOn(int32_t selector, Call call);
-    // One record read: the record is its default whenever the call fails.
-    template <int32_t Position, class Record, class Call>
-    bool ReadRecord(Call call, Record& record);
-    template <int32_t Position, class Record, class Call>
-    bool ReadRecordOn(int32_t selector, Call call, Record& record);
-    // A block too large for a work item's stack, made on the heap: copied
-    // whenever a server answered in time, whatever its status; never cleared.
-    template <int32_t Position, class Block, class Ask>
-    bool ReadHeapBlock(const Ask& ask, Block& block);
-    template <int32_t Position, class Answer, class Call>
-    bool RouteCall(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn);
-    static void RunWorkItem(RemoteCallContext& context, const IoMethodSpec& method,
-                            const std::function<int32_t(IIoServer&)>& call);
-    bool ApplyServerTime(const IoSystemTime& time, const IoTimeZoneInformation& zone, std::string_view callerText);
     ServerSlot* SlotOrNull(int32_t slotNumber) const;
     std::mutex& MethodLock(int32_t position);
-    void StopMonitors();
-    void Log(std::string_view text, int32_t reportType, std::string_view source) const;
     bool IsRunning(int32_t slotNumber) const;
 
     const int64_t _callTimeoutMs;
-    Services _services;
+    const Services _services;
     std::array<std::shared_ptr<ServerSlot>, 3> _slots;
     std::array<IoServerFactory, 3> _factories;
-    std::array<std::unique_ptr<ServerMonitor>, 3> _monitors;
-    std::array<std::thread, 3> _monitorThreads;
-    std::mutex _monitorEndMutex;
-    std::condition_variable _monitorEnd;
-    std::array<bool, 3> _monitorEnded{};
+    std::unique_ptr<IoServerCalls> _calls;
+    TimeSynchronisation _timeSync;
 
     mutable std::mutex _identityMutex;
     std::u16string _clientName;
-    std::filesystem::path _configurationFolder;
 
-    std::atomic<int32_t> _pingCount{kDefaultPingCount};
-    std::atomic<int32_t> _dateTimeSync{0};
-    std::atomic<int32_t> _timeZoneSync{0};
-    std::atomic<int32_t> _logTimeChanges{0};
-    std::atomic<int32_t> _timeZoneCheckRequested{0};
     std::atomic<int32_t> _inverseMode{0};
     std::atomic<int32_t> _redundancyMode{0};
     std::atomic<int32_t> _preferredServer{0};
@@ -412,83 +393,96 @@ private:
 
     std::array<std::mutex, kIoMethodCount> _methodLocks;
     std::mutex _connectLock;
+
+    // Last: its threads use everything above, and it stops them first.
+    ServerMonitors _monitors;
 };
 
 template <class Answer, class Call>
 bool CServerConnection::CallSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs, Call call, Answer& answer,
                                  bool anyStatus)
 {
-    ServerSlot* slot = SlotOrNull(slotNumber);
-    const IoMethodSpec* method = FindIoMethod(position);
-    if (slot == nullptr || method == nullptr)
-        return false;
-    std::lock_guard lock(MethodLock(position));
-    const std::shared_ptr<ServerSlot>& owner = _slots[static_cast<std::size_t>(slotNumber - 1)];
-    auto context = std::make_shared<RemoteCallContext>(owner, owner->interface.load());
     auto result = std::make_shared<Answer>();
+    const SlotOutcome outcome = AskSlot(slotNumber, position, timeoutMs,
+                                        [result, call = std::move(call)](IIoServer& server) mutable {
+                                            return call(server, *result);
+                                        });
+    if (outcome.inTime)
+        answer = std::move(*result);
+    return outcome.inTime && (anyStatus || outcome.status == 0);
+}
 
-    struct InFlight {
-        std::atomic<int32_t>& counter;
-        explicit InFlight(std::atomic<int32_t>& c)
-            : counter(c)
-        {
-            ++counter;
-        }
-        ~InFlight() { --counter; }
-    } inFlight(slot->callsInFlight);
+template <class Ask>
+bool CServerConnection::AskReader(int32_t selector, ServerTestKind kind, const Ask& ask)
+{
+    for (int32_t slot = kMainSlot; slot <= kLocalSlot; ++slot) {
+        if (IsSlotSelected(slot, selector, kind) && ask(slot))
+            return true;
+    }
+    return false;
+}
 
-    const bool queued = Executor().Submit([context, result, method, call = std::move(call)]() mutable {
-        RunWorkItem(*context, *method, [&](IIoServer& server) { return call(server, *result); });
-    });
-    if (!queued || !context->WaitFor(timeoutMs))
-        return false;
-    answer = std::move(*result);
-    const int32_t status = context->Result();
-    return anyStatus || status == 0;
+template <class Ask>
+bool CServerConnection::AskSingleReader(int32_t selector, ServerTestKind kind, const Ask& ask)
+{
+    for (int32_t slot = kMainSlot; slot <= kLocalSlot; ++slot) {
+        if (IsSlotSelected(slot, selector, kind))
+            return ask(slot);
+    }
+    return false;
+}
+
+template <class Ask>
+bool CServerConnection::AskWriter(bool withLocal, const Ask& ask)
+{
+    const bool okMain = IsMainActiveUsable() && ask(kMainSlot);
+    const bool okBackup = IsBackupActiveUsable() && ask(kBackupSlot);
+    bool any = okMain || okBackup;
+    const bool redundancy = IsRedundancyMode();
+    const int32_t preferred = GetPreferredServer();
+    if ((!redundancy || preferred == 0) && !okMain && IsMainSelected(kSelectAny, ServerTestKind::Usable))
+        any = ask(kMainSlot) || any;
+    if ((!redundancy || preferred == 1) && !okBackup && IsBackupSelected(kSelectAny, ServerTestKind::Usable))
+        any = ask(kBackupSlot) || any;
+    if (withLocal && IsLocalSelected(kSelectActive, ServerTestKind::Usable))
+        any = ask(kLocalSlot) || any;
+    return any;
+}
+
+template <class Ask>
+bool CServerConnection::AskBroadcast(int32_t selector, ServerTestKind kind, const Ask& ask)
+{
+    bool any = false;
+    for (int32_t slot = kMainSlot; slot <= kLocalSlot; ++slot) {
+        if (IsSlotSelected(slot, selector, kind))
+            any = ask(slot) || any;
+    }
+    return any;
 }
 
 template <class Answer, class Call>
 bool CServerConnection::CallReader(int32_t selector, ServerTestKind kind, int32_t position, int64_t timeoutMs,
                                    const Call& call, Answer& answer)
 {
-    for (int32_t slot = kMainSlot; slot <= kLocalSlot; ++slot) {
-        if (IsSlotSelected(slot, selector, kind) && CallSlot(slot, position, timeoutMs, call, answer))
-            return true;
-    }
-    return false;
+    return AskReader(selector, kind, [&](int32_t slot) { return CallSlot(slot, position, timeoutMs, call, answer); });
 }
 
 template <class Answer, class Call>
 bool CServerConnection::CallSingleReader(int32_t selector, ServerTestKind kind, int32_t position, int64_t timeoutMs,
                                          const Call& call, Answer& answer)
 {
-    for (int32_t slot = kMainSlot; slot <= kLocalSlot; ++slot) {
-        if (IsSlotSelected(slot, selector, kind))
-            return CallSlot(slot, position, timeoutMs, call, answer);
-    }
-    return false;
+    return AskSingleReader(selector, kind,
+                           [&](int32_t slot) { return CallSlot(slot, position, timeoutMs, call, answer); });
 }
 
 template <class Call>
 bool CServerConnection::CallWriter(int32_t position, int64_t timeoutMs, const Call& call, bool withLocal)
 {
     NoAnswer none;
-    const auto callOn = [&](int32_t slot) {
+    return AskWriter(withLocal, [&](int32_t slot) {
         return CallSlot(slot, position, timeoutMs, [call](IIoServer& server, NoAnswer&) { return call(server); },
                         none);
-    };
-    const bool okMain = IsMainActiveUsable() && callOn(kMainSlot);
-    const bool okBackup = IsBackupActiveUsable() && callOn(kBackupSlot);
-    bool any = okMain || okBackup;
-    const bool redundancy = IsRedundancyMode();
-    const int32_t preferred = GetPreferredServer();
-    if ((!redundancy || preferred == 0) && !okMain && IsMainSelected(kSelectAny, ServerTestKind::Usable))
-        any = callOn(kMainSlot) || any;
-    if ((!redundancy || preferred == 1) && !okBackup && IsBackupSelected(kSelectAny, ServerTestKind::Usable))
-        any = callOn(kBackupSlot) || any;
-    if (withLocal && IsLocalSelected(kSelectActive, ServerTestKind::Usable))
-        any = callOn(kLocalSlot) || any;
-    return any;
+    });
 }
 
 template <class Call>
@@ -496,56 +490,8 @@ bool CServerConnection::CallBroadcast(int32_t selector, ServerTestKind kind, int
                                       const Call& call, bool anyStatus)
 {
     NoAnswer none;
-    bool any = false;
-    for (int32_t slot = kMainSlot; slot <= kLocalSlot; ++slot) {
-        if (!IsSlotSelected(slot, selector, kind))
-            continue;
-        any = CallSlot(slot, position, timeoutMs, [call](IIoServer& server, NoAnswer&) { return call(server); },
-                       none, anyStatus)
-            || any;
-    }
-    return any;
-}
-
-template <int32_t Position, class Answer, class Call>
-bool CServerConnection::CallMethod(Call call, Answer& answer, std::optional<int32_t> firstIn)
-{
-    constexpr IoCallRule rule = kIoMethodTable[static_cast<std::size_t>(Position - kIoFirstPosition)].call;
-    static_assert(!rule.callerSelects, "the caller of this method chooses the servers: CallMethodOn");
-    return RouteCall<Position>(rule.selector, std::move(call), answer, firstIn);
-}
-
-template <int32_t Position, class Answer, class Call>
-bool CServerConnection::CallMethodOn(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn)
-{
-    constexpr IoCallRule rule = kIoMethodTable[static_cast<std::size_t>(Position - kIoFirstPosition)].call;
-    static_assert(rule.callerSelects, "the method table chooses this method's servers: CallMethod");
-    return RouteCall<Position>(selector, std::move(call), answer, firstIn);
-}
-
-template <int32_t Position, class Answer, class Call>
-bool CServerConnection::RouteCall(int32_t selector, Call call, Answer& answer, std::optional<int32_t> firstIn)
-{
-    static_assert(Position >= kIoFirstPosition && Position <= kIoLastPosition);
-    constexpr IoCallRule rule = kIoMethodTable[static_cast<std::size_t>(Position - kIoFirstPosition)].call;
-    static_assert(rule.shape != IoCallShape::ByCommand, "commands are routed by their number");
-    static_assert(!rule.anyStatus || rule.shape == IoCallShape::OneSlot || rule.shape == IoCallShape::Broadcast);
-    const int64_t timeoutMs = TimeoutMs(Position, firstIn);
-    if constexpr (rule.shape == IoCallShape::OneSlot) {
-        return CallSlot(selector, Position, timeoutMs, std::move(call), answer, rule.anyStatus);
-    } else if constexpr (rule.shape == IoCallShape::Reader) {
-        return CallReader(selector, rule.testKind, Position, timeoutMs, call, answer);
-    } else if constexpr (rule.shape == IoCallShape::SingleReader) {
-        return CallSingleReader(selector, rule.testKind, Position, timeoutMs, call, answer);
-    } else {
-        static_assert(std::is_same_v<Answer, NoAnswer>, "writers and broadcasts answer nothing");
-        const auto send = [call](IIoServer& server) {
-            NoAnswer none;
-            return call(server, none);
-        };
-        if constexpr (rule.shape == IoCallShape::Writer)
-            return CallWriter(Position, timeoutMs, send, rule.withLocal);
-        else
-            return CallBroadcast(selector, rule.testKind, Position, timeoutMs, send, rule.anyStatus);
-    }
+    return AskBroadcast(selector, kind, [&](int32_t slot) {
+        return CallSlot(slot, position, timeoutMs, [call](IIoServer& server, NoAnswer&) { return call(server); },
+                        none, anyStatus);
+    });
 }

@@ -36,7 +36,8 @@ struct IoParamSpec {
 
 inline constexpr int32_t kIoMaxParams = 12;
 
-// Which server slots a call goes to (CServerConnection runs each shape).
+// Which server slots a call goes to (IoServerCalls runs each shape over
+// CServerConnection's slot orders).
 enum class IoCallShape : uint8_t {
     OneSlot,      // the slot the caller names
     Reader,       // the selected slots in the order main, back-up, local until one succeeds

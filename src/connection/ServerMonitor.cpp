@@ -3,10 +3,10 @@
 #include "connection/CServerConnection.h"
 #include "connection/IMonitorClock.h"
 #include "connection/IServerStatusSink.h"
+#include "connection/ServerSlot.h"
+#include "connection/TimeSynchronisation.h"
 #include "platform/Utf.h"
 #include "SystemUtilities/CQORLog.h"
-#include "SystemUtilities/CTimeZone.h"
-#include "SystemUtilities/ITimeZoneSystem.h"
 #include "SystemUtilities/ThreadActivityRecord.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 
@@ -29,9 +29,17 @@ std::string WithSlotNumber(const char* format, int32_t slotNumber)
 
 } // namespace
 
-ServerMonitor::ServerMonitor(CServerConnection& connection, int32_t slotNumber)
+ServerMonitor::ServerMonitor(CServerConnection& connection, ServerSlot& own, ServerSlot& firstOther,
+                             ServerSlot& secondOther, TimeSynchronisation& timeSync, IServerStatusSink* statusSink,
+                             IMonitorClock* clock)
     : _connection(connection)
-    , _slotNumber(slotNumber)
+    , _own(own)
+    , _firstOther(firstOther)
+    , _secondOther(secondOther)
+    , _timeSync(timeSync)
+    , _statusSink(statusSink)
+    , _clock(clock)
+    , _slotNumber(own.slotNumber)
 {
 }
 
@@ -59,15 +67,9 @@ const char* ServerMonitor::SourceName() const
     }
 }
 
-ServerSlot& ServerMonitor::Own() const { return *_connection.SlotOrNull(_slotNumber); }
+ServerSlot& ServerMonitor::Own() const { return _own; }
 
-ServerSlot& ServerMonitor::Other(int32_t index) const
-{
-    // The two other slots, in the order main, back-up, local.
-    const int32_t first = _slotNumber == CServerConnection::kMainSlot ? 2 : 1;
-    const int32_t second = _slotNumber == CServerConnection::kLocalSlot ? 2 : 3;
-    return *_connection.SlotOrNull(index == 0 ? first : second);
-}
+ServerSlot& ServerMonitor::Other(int32_t index) const { return index == 0 ? _firstOther : _secondOther; }
 
 void ServerMonitor::Log(const char* format, int32_t reportType) const
 {
@@ -78,7 +80,7 @@ void ServerMonitor::Run()
 {
     ServerSlot& slot = Own();
     ThreadActivityScope scope(RoutineName());
-    IMonitorClock* clock = _connection._services.monitorClock;
+    IMonitorClock* clock = _clock;
     while (slot.run.load() != 0) {
         scope.SetActive();
         if (slot.monitoringEnabled.load() == 0) {
@@ -218,7 +220,7 @@ void ServerMonitor::GraceStep()
 
 void ServerMonitor::PostStatus(bool connected)
 {
-    IServerStatusSink* sink = _connection._services.statusSink;
+    IServerStatusSink* sink = _statusSink;
     if (sink == nullptr)
         return;
     const ServerSlot& slot = Own();
@@ -258,33 +260,21 @@ void ServerMonitor::TimeSyncStep(ThreadActivityScope& scope)
         slot.timeSyncCycleCounter = 0;
         return;
     }
-    const bool requested = _connection.IsTimeZoneCheckRequested();
+    const bool requested = _timeSync.IsTimeZoneCheckRequested();
     if (!requested && ++slot.timeSyncCycleCounter < kTimeSyncEveryCycles)
         return;
     if (slot.timeZoneCheckSlot.load() == 0) {
         scope.SetState(kActivityActive, "Sync Time");
         if (_connection.SyncTime("Client")) {
-            _connection._timeZoneCheckRequested = 0;
+            _timeSync.ClearTimeZoneCheck();
             slot.timeSyncCycleCounter = 0;
         }
         return;
     }
     // This slot's server runs on this PC: record the PC's own zone instead.
     if (requested) {
-        ITimeZoneSystem* system = _connection._services.timeZoneSystem;
-        if (system != nullptr) {
-            TimeZoneRecord zone;
-            const int32_t state = system->GetTimeZoneInformation(zone);
-            if (_connection._logTimeChanges.load() != 0)
-                CQORLog::AddLog("Client: Date Time Change Detected", CQORLog::kReportInformation, SourceName());
-            std::filesystem::path folder;
-            {
-                std::lock_guard lock(_connection._identityMutex);
-                folder = _connection._configurationFolder;
-            }
-            CTimeZone(folder, *system).SaveIfChanged(zone, state);
-        }
-        _connection._timeZoneCheckRequested = 0;
+        _timeSync.RecordLocalZone(SourceName());
+        _timeSync.ClearTimeZoneCheck();
     }
     slot.timeSyncCycleCounter = 0;
 }

@@ -3,13 +3,17 @@
 #include <cstdint>
 
 class CServerConnection;
+class IMonitorClock;
+class IServerStatusSink;
 class ThreadActivityScope;
+class TimeSynchronisation;
 struct ServerSlot;
 
 // The monitor of one server slot: pings, checks or connects and initialises
 // the server, asks its role, decides whether it counts as active, posts the
 // status message and triggers the time synchronisation, about every 2 to
-// 2.5 s until the slot's run flag is cleared.
+// 2.5 s until the slot's run flag is cleared. Runs on its own thread
+// (ServerMonitors); the remote calls go through the connection.
 class ServerMonitor {
 public:
     static constexpr int32_t kCheckFailuresBeforeRelease = 10;
@@ -18,7 +22,10 @@ public:
     static constexpr int32_t kSleepStepMs = 500;
     static constexpr int32_t kIdleSleepMs = 100;
 
-    ServerMonitor(CServerConnection& connection, int32_t slotNumber);
+    // others are the two other slots in the order main, back-up, local;
+    // statusSink and clock may be null.
+    ServerMonitor(CServerConnection& connection, ServerSlot& own, ServerSlot& firstOther, ServerSlot& secondOther,
+                  TimeSynchronisation& timeSync, IServerStatusSink* statusSink, IMonitorClock* clock);
 
     // The thread body.
     void Run();
@@ -45,6 +52,12 @@ private:
     ServerSlot& Other(int32_t index) const;
 
     CServerConnection& _connection;
+    ServerSlot& _own;
+    ServerSlot& _firstOther;
+    ServerSlot& _secondOther;
+    TimeSynchronisation& _timeSync;
+    IServerStatusSink* const _statusSink;
+    IMonitorClock* const _clock;
     const int32_t _slotNumber;
     int32_t _checkFailures = 0;
     int32_t _grace = 0;
