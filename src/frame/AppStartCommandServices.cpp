@@ -138,6 +138,5 @@ StartCommandServices MakeAppStartCommandServices(CZentavialApp& app, platform::I
         if (ShellLifecycle* shell = lifecycle())
             shell->ApplyDimmedSystemColors();
     };
-    services.log = [](const std::string& text) { CQORLog::AddLog(text, CQORLog::kReportInformation, kSource); };
     return services;
 }

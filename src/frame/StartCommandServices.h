@@ -51,6 +51,4 @@ struct StartCommandServices {
     // DIMMING into this INI and the running screen instances' INIs.
     std::function<void(int32_t value)> writeDimming;
     std::function<void()> reapplySystemColors;
-
-    std::function<void(const std::string& text)> log;
 };

@@ -2,7 +2,13 @@
 
 #include "app/StationSettings.h"
 #include "frame/CBottomBarDlg.h"
-#include "frame/CMainFrame.h"
+#include "frame/IChannelValues.h"
+#include "frame/IFrameLog.h"
+#include "frame/ILanguageTexts.h"
+#include "frame/ILocalTimeDisplay.h"
+#include "frame/IServerCommands.h"
+#include "frame/IStartCommandTarget.h"
+#include "frame/IStationSettingsSource.h"
 #include "frame/CRebarCtrl.h"
 #include "frame/ClientSettingsCommands.h"
 #include "frame/ConnectionStateHandler.h"
@@ -11,8 +17,6 @@
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -28,28 +32,25 @@ ClientSettingsCommands::ActiveView ToActiveView(CZentavialView::ViewKind kind)
     }
 }
 
-void RepaintActiveChild(const CMainFrame& frame)
-{
-    if (QMdiSubWindow* child = frame.MdiArea()->activeSubWindow()) {
-        child->update();
-        if (QWidget* view = child->widget())
-            view->update();
-    }
-}
+const StationSettings kNoSettings{};
 
 } // namespace
 
-StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
+StartCommands::StartCommands(IStartCommandTarget& frame, Services frameServices, StartCommandServices services)
     : _frame(frame)
+    , _frameServices(frameServices)
     , _services(std::move(services))
 {
-    CMainFrame* f = &frame;
-    const CMainFrame::Services& fs = frame.GetServices();
-    const auto settings = [f]() -> const StationSettings& { return f->GetSettings(); };
+    IStartCommandTarget* f = &frame;
+    const Services& fs = _frameServices;
+    const auto settings = [this]() -> const StationSettings& { return Settings(); };
+    const auto readChannelInt = [&channels = fs.channels](int32_t channel, int32_t& value) {
+        return channels.ReadChannelInt(channel, value);
+    };
     const auto lastPage = [f] { return f->GetPageDisplay() != nullptr ? f->GetPageDisplay()->GetLastPage() : 0; };
 
     _connection = std::make_unique<ConnectionStateHandler>(
-        f, f->GetBottomBar(),
+        &f->Window(), f->GetBottomBar(),
         ConnectionStateHandler::Services{
             .firstTickPending = [f] { return f->IsFirstTickPending(); },
             .raisePanelPcAlarm = _services.raisePanelPcAlarm,
@@ -83,13 +84,13 @@ StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
         .runTimerPart4 = [f] { f->HandleTimerPart4(); },
         .switchChannel = [settings] { return settings().independentServersSwitchChannel; },
         .statusChannel = [settings] { return settings().independentServersStatusChannel; },
-        .readChannelInt = fs.readChannelInt,
+        .readChannelInt = readChannelInt,
         .setChannelData = _services.setChannelData,
     });
 
     _settings = std::make_unique<ClientSettingsCommands>(ClientSettingsCommands::Services{
         .offersAltLanguage = _services.offersAltLanguage,
-        .useAltLanguage = fs.useAltLanguage,
+        .useAltLanguage = [&texts = fs.texts] { return texts.UseAltLanguage(); },
         .writeUseAltLanguage = _services.writeUseAltLanguage,
         .loadCaptionTexts = [f] { return f->LoadTexts(); },
         .invertSaveChangesWord = [f] { f->InvertSaveChangesWord(0); },
@@ -101,23 +102,31 @@ StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
         .tellPageLanguage = _services.tellPageLanguage,
         .setEngineLanguage = _services.setEngineLanguage,
         .displayPage = [f](int32_t page) { f->DisplayPage(page, false); },
-        .displayLocalTime = fs.displayLocalTime,
-        .setDisplayLocalTime = fs.setDisplayLocalTime,
-        .forceCommand = fs.forceCommand,
+        .displayLocalTime = [&localTime = fs.localTime] { return localTime.DisplayLocalTime(); },
+        .setDisplayLocalTime = [&localTime = fs.localTime](int32_t flag) { localTime.SetDisplayLocalTime(flag); },
+        .forceCommand =
+            [this](int32_t command, int32_t argument) {
+                if (!_frameServices.server.ForceCommand(command, argument))
+                    Log("The server refused the command " + std::to_string(command) + " ("
+                        + std::to_string(argument) + ")");
+            },
         .requestTimeZoneCheck = _services.requestTimeZoneCheck,
         .refreshStatusBarTime = [f] { f->GetStatusBar()->RefreshTime(); },
         .isServerMachine = _services.isServerMachine,
-        .updateViews = [f](int32_t) { RepaintActiveChild(*f); },
+        .updateViews = [f](int32_t) { f->RepaintActiveView(); },
         .defaultColorSchema = [settings] { return settings().defaultColorSchema; },
         .selectColorScheme = _services.selectColorScheme,
         .dimmingChannel = [settings] { return settings().dimmingChannel; },
-        .readChannelInt = fs.readChannelInt,
-        .writeChannelValue = fs.writeChannelValue,
+        .readChannelInt = readChannelInt,
+        .writeChannelValue =
+            [&channels = fs.channels](int32_t channel, double value) {
+                return channels.WriteChannelValue(channel, value);
+            },
         .skipNextDimmingSync = [f] { f->SkipNextDimmingSync(); },
         .writeDimming = _services.writeDimming,
         .reapplySystemColors = _services.reapplySystemColors,
         .recolourBars = [f] { f->RecolourBars(); },
-        .redrawActiveView = [f] { RepaintActiveChild(*f); },
+        .redrawActiveView = [f] { f->RepaintActiveView(); },
         .olderPageToRedisplay =
             [f] {
                 const PageDisplay* display = f->GetPageDisplay();
@@ -141,16 +150,18 @@ StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
         .mouseMoving = _services.mouseMoving,
         .setMouseMoving = _services.setMouseMoving,
         .markMouseMoveChange = _services.markMouseMoveChange,
-        .log = _services.log,
+        .log = [this](const std::string& text) { Log(text); },
     });
 }
 
 StartCommands::~StartCommands() = default;
 
-void StartCommands::Log(const std::string& text) const
+void StartCommands::Log(const std::string& text) const { _frameServices.log.LogInformation(text); }
+
+const StationSettings& StartCommands::Settings() const
 {
-    if (_services.log)
-        _services.log(text);
+    const StationSettings* settings = _frameServices.settings.Settings();
+    return settings != nullptr ? *settings : kNoSettings;
 }
 
 bool StartCommands::RunStartSwitches(const std::string& text)
@@ -188,14 +199,14 @@ void StartCommands::SelectServer(int32_t server) { _servers->SelectServer(server
 
 void StartCommands::HandleIndependentServerChannels()
 {
-    if (_frame.GetSettings().independentServersLogin != 0)
+    if (Settings().independentServersLogin != 0)
         _servers->HandleIndependentServerChannels();
 }
 
 void StartCommands::BuildLocalPageListIfWanted()
 {
     PageDisplay* display = _frame.GetPageDisplay();
-    if (_frame.GetSettings().independentServersLogin != 0 && display != nullptr && display->GetLocalPageList().IsEmpty())
+    if (Settings().independentServersLogin != 0 && display != nullptr && display->GetLocalPageList().IsEmpty())
         display->BuildLocalPageList();
 }
 

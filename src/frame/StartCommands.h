@@ -8,12 +8,19 @@
 #include <memory>
 #include <string>
 
-class CMainFrame;
 class ClientSettingsCommands;
 class ConnectionStateHandler;
+class IChannelValues;
+class IFrameLog;
+class ILanguageTexts;
+class ILocalTimeDisplay;
+class IServerCommands;
+class IStartCommandTarget;
+class IStationSettingsSource;
 class RegisteredMessages;
 class ServerSelection;
 class TimeChangeWatch;
+struct StationSettings;
 
 // The main frame's start and settings work: start switches (command line
 // and command channel), the connection-state message, the preferred server,
@@ -23,7 +30,17 @@ class StartCommands {
 public:
     static constexpr int32_t kEditedPageCountdownStartMs = 1000;
 
-    StartCommands(CMainFrame& frame, StartCommandServices services);
+    // What the work reads of the frame's own services.
+    struct Services {
+        IStationSettingsSource& settings;
+        ILanguageTexts& texts;
+        IChannelValues& channels;
+        ILocalTimeDisplay& localTime;
+        IServerCommands& server;
+        IFrameLog& log;
+    };
+
+    StartCommands(IStartCommandTarget& frame, Services frameServices, StartCommandServices services);
     ~StartCommands();
     StartCommands(const StartCommands&) = delete;
     StartCommands& operator=(const StartCommands&) = delete;
@@ -62,8 +79,10 @@ public:
 
 private:
     void Log(const std::string& text) const;
+    const StationSettings& Settings() const;
 
-    CMainFrame& _frame;
+    IStartCommandTarget& _frame;
+    Services _frameServices;
     StartCommandServices _services;
     std::unique_ptr<ConnectionStateHandler> _connection;
     std::unique_ptr<ServerSelection> _servers;
