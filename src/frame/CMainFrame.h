@@ -155,6 +155,7 @@ public:
     bool CanAcknowledge() const override { return _barServices.canAcknowledge && _barServices.canAcknowledge(); }
     FrameCommands& Commands() const { return *_commands; }
     void RequestPageOnNextTick(int32_t page) override { _pageOnNextTick = page; }
+    std::optional<int32_t> PageOnNextTick() const { return _pageOnNextTick; }
     // The configurable buttons' states from the alarm-group table (timer 2).
     void UpdateButtonAlarmStates(const AlarmGroupTable& groups);
 

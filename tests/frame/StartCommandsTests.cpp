@@ -12,6 +12,7 @@
 #include "frame/PageDisplay.h"
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +73,11 @@ protected:
 
     void MakeFrame()
     {
-        CMainFrame::Services services;
-        services.settings = [this] { return &settings; };
-        services.startupComplete = [] { return true; };
-        services.texts = [this] { return &texts; };
-        services.useAltLanguage = [] { return 0; };
-        services.commandLine = [this] { return commandLine; };
-        frame = std::make_unique<CMainFrame>(std::move(services));
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        fakes.shell.commandLine = [this] { return commandLine; };
+        fakes.texts.texts = &texts;
+        frame = std::make_unique<CMainFrame>(fakes.Frame());
 
         BarServices bars;
         bars.readBottomButtons = [this](std::array<BottomButtonDescription, kBottomButtonCount>& buttons) {
@@ -115,7 +114,6 @@ protected:
             questions.push_back(Narrow(text));
             return answerYes;
         };
-        start.log = [this](const std::string& text) { logs.push_back(text); };
         frame->SetStartCommandServices(std::move(start));
     }
 
@@ -137,7 +135,8 @@ protected:
     int32_t preferred = 0;
     bool answerYes = true;
     std::vector<std::string> questions;
-    std::vector<std::string> logs;
+    FrameFakes::Services fakes;
+    std::vector<std::string>& logs = fakes.log.lines;
     std::unique_ptr<CMainFrame> frame;
 };
 
