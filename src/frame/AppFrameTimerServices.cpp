@@ -11,6 +11,7 @@
 #include "app/ShellLifecycle.h"
 #include "app/StationServices.h"
 #include "app/TextTable.h"
+#include "SystemUtilities/CQORLog.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ServerRecords.h"
@@ -175,6 +176,27 @@ std::vector<std::u16string> AppFrameTimerServices::Names() const
     return names;
 }
 
+void AppFrameTimerServices::Select(int32_t index)
+{
+    if (!SelectColorScheme(index))
+        CQORLog::AddLog("No colour scheme with this index", CQORLog::kReportError, "CMainFrame::OnSelectColorScheme",
+                        index);
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->ReloadColorTables();
+}
+
+void AppFrameTimerServices::WriteDimming(int32_t value)
+{
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->WriteDimming(value);
+}
+
+void AppFrameTimerServices::ReapplySystemColors()
+{
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->ApplyDimmedSystemColors();
+}
+
 bool AppFrameTimerServices::ServerDisplayLocalTime(int32_t& flag)
 {
     CServerConnection* server = Connection();
@@ -192,6 +214,12 @@ void AppFrameTimerServices::SetDisplayLocalTime(int32_t flag)
 {
     if (PrintTexts* printTexts = _app.GetServices().printTexts)
         printTexts->SetLocalTime(flag != 0);
+}
+
+void AppFrameTimerServices::RequestTimeZoneCheck()
+{
+    if (CServerConnection* server = Connection())
+        server->ForceTimeZoneCheck();
 }
 
 bool AppFrameTimerServices::HasActiveServer() const
@@ -221,4 +249,10 @@ void AppFrameTimerServices::ToggleInverseMode()
 {
     if (CServerConnection* server = Connection())
         server->ToggleInverseMode();
+}
+
+bool AppFrameTimerServices::IsServerMachine() const
+{
+    const StationServices* station = _app.GetServices().stationServices;
+    return station != nullptr && station->IsServerMachine();
 }

@@ -52,15 +52,20 @@ public:
     int32_t CurrentIndex() const override;
     int32_t Count() const override;
     std::vector<std::u16string> Names() const override;
+    void Select(int32_t index) override;
+    void WriteDimming(int32_t value) override;
+    void ReapplySystemColors() override;
 
     bool ServerDisplayLocalTime(int32_t& flag) override;
     int32_t DisplayLocalTime() const override;
     void SetDisplayLocalTime(int32_t flag) override;
+    void RequestTimeZoneCheck() override;
 
     bool HasActiveServer() const override;
     bool ForceCommand(int32_t command, int32_t argument) override;
     bool ReadLoggingState(bool& replay, bool& logging) override;
     void ToggleInverseMode() override;
+    bool IsServerMachine() const override;
 
 private:
     CServerConnection* Connection() const;

@@ -89,9 +89,16 @@ StartCommands::Services StartCommandServicesOf(const CMainFrame::Services& servi
 {
     return StartCommands::Services{.settings = services.settings,
                                    .texts = services.texts,
+                                   .language = services.language,
                                    .channels = services.channels,
                                    .localTime = services.localTime,
                                    .server = services.server,
+                                   .servers = services.servers,
+                                   .reloads = services.reloads,
+                                   .schemes = services.schemes,
+                                   .configTool = services.configTool,
+                                   .mouse = services.mouse,
+                                   .messageBox = services.messageBox,
                                    .log = services.log};
 }
 
@@ -141,7 +148,7 @@ CMainFrame::CMainFrame(Services services)
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowState(windowState() | Qt::WindowMaximized);
     PlaceOnScreen();
-    _startCommands = std::make_unique<StartCommands>(*this, StartCommandServicesOf(_services), StartCommandServices{});
+    _startCommands = std::make_unique<StartCommands>(*this, StartCommandServicesOf(_services));
 }
 
 // The pages' frames go while the MDI area is whole: a page frame puts the
@@ -996,10 +1003,6 @@ void CMainFrame::RepaintActiveView()
 
 // --- start page, command channel, connection messages, settings commands ---
 
-void CMainFrame::SetStartCommandServices(StartCommandServices services)
-{
-    _startCommands = std::make_unique<StartCommands>(*this, StartCommandServicesOf(_services), std::move(services));
-}
 
 
 

@@ -14,7 +14,6 @@
 #include "frame/DeviceMirrors.h"
 #include "frame/PageDisplay.h"
 #include "frame/TextPageServices.h"
-#include "frame/StartCommandServices.h"
 #include "frame/IFrameCommandTarget.h"
 #include "frame/IStartCommandTarget.h"
 
@@ -40,15 +39,19 @@ class CBottomAlarmLine;
 class IAlarmState;
 class IChannelValues;
 class IColorSchemes;
+class IConfigToolLink;
 class IConfigurationReloads;
 class IEasFunctions;
 class IFrameLog;
+class ILanguageChoice;
 class ILanguageTexts;
 class ILocalTimeDisplay;
 class IOperatorActions;
 class IOperatorButtons;
 class IPasswordPrompt;
+class IMouseMoveState;
 class IServerCommands;
+class IServerPreference;
 class IShellState;
 class IStationSettingsSource;
 class CBottomBarDlg;
@@ -98,6 +101,7 @@ public:
         IStationSettingsSource& settings;
         IShellState& shell;
         ILanguageTexts& texts;
+        ILanguageChoice& language;
         IFrameLog& log;
         // The alarm state refresh (timer 2).
         IAlarmState& alarms;
@@ -107,6 +111,10 @@ public:
         IColorSchemes& schemes;
         ILocalTimeDisplay& localTime;
         IServerCommands& server;
+        // The start and settings work's own.
+        IServerPreference& servers;
+        IConfigToolLink& configTool;
+        IMouseMoveState& mouse;
         // The command table's own.
         platform::IMessageBox& messageBox;
         IPasswordPrompt& password;
@@ -303,9 +311,6 @@ public:
     void ShowStartPage();
 
     // --- start page, command channel, connection messages, settings commands ---
-    // Replaces the application side of the start and settings work (set once
-    // at start-up, before the command channel opens).
-    void SetStartCommandServices(StartCommandServices services);
     StartCommands& GetStartCommands() const { return *_startCommands; }
     // The IO-server client's connection state (status, server slot).
     void OnConnectionState(uint32_t status, int32_t slot);

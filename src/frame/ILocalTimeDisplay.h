@@ -11,4 +11,6 @@ public:
     // The application's flag: 1 local time, 0 GMT.
     virtual int32_t DisplayLocalTime() const = 0;
     virtual void SetDisplayLocalTime(int32_t flag) = 0;
+    // The server checks its time zone again.
+    virtual void RequestTimeZoneCheck() = 0;
 };

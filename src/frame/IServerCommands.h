@@ -13,4 +13,6 @@ public:
     // server details cannot be read.
     virtual bool ReadLoggingState(bool& replay, bool& logging) = 0;
     virtual void ToggleInverseMode() = 0;
+    // This station is a server machine.
+    virtual bool IsServerMachine() const = 0;
 };

@@ -234,10 +234,12 @@ int main(int argc, char** argv)
     AppShellState shellState(app);
     AppFrameTimerServices frameTimerServices(app);
     AppFrameCommandServices frameCommandServices(app);
+    AppStartCommandServices startCommandServices(app);
     environment.mainFrameFactory = [&]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services{.settings = shellState,
                                       .shell = shellState,
                                       .texts = shellState,
+                                      .language = startCommandServices,
                                       .log = shellState,
                                       .alarms = frameTimerServices,
                                       .reloads = frameTimerServices,
@@ -245,6 +247,9 @@ int main(int argc, char** argv)
                                       .schemes = frameTimerServices,
                                       .localTime = frameTimerServices,
                                       .server = frameTimerServices,
+                                      .servers = startCommandServices,
+                                      .configTool = startCommandServices,
+                                      .mouse = startCommandServices,
                                       .messageBox = messageBox,
                                       .password = passwordPrompt,
                                       .actions = frameCommandServices,
@@ -292,15 +297,9 @@ int main(int argc, char** argv)
         app.GetLifecycle()->Keys()->SetOperatorAction([frame](int32_t action) { frame->ExecuteKeyFunction(action); });
         if (pages != nullptr)
             pages->SetPageViewShell(&pageViewShell);
-        // Start switches from other programs, the configuration tool's
-        // messages, clock changes.
-        StartCommandServices startServices = MakeAppStartCommandServices(app, messageBox);
-        startServices.tellPageLanguage = [&pages](int32_t useAltLanguage) {
-            CMimicViewNew* view = pages != nullptr ? pages->GetActiveView() : nullptr;
-            if (view != nullptr && view->GetDocument().GetProject() != nullptr)
-                view->GetDocument().GetProject()->SetLanguage(useAltLanguage);
-        };
-        frame->SetStartCommandServices(std::move(startServices));
+        // The language reaches the active page; start switches from other
+        // programs, the configuration tool's messages, clock changes.
+        startCommandServices.SetPageWindows(pages.get());
         const int32_t screenNumber = ScreenSwitchNumber(app.GetLifecycle()->Screen());
         frame->GetStartCommands().OpenCommandChannel(CommandChannel::DefaultSocketPath(screenNumber));
         frame->GetStartCommands().StartTimeChangeWatch();
@@ -322,6 +321,7 @@ int main(int argc, char** argv)
     }
     const int loopExitCode = QApplication::exec();
     // The pages' bindings leave the channel collector before shutdown.
+    startCommandServices.SetPageWindows(nullptr);
     pages.reset();
     const int exitCode = app.ExitInstance(loopExitCode);
     DestroyColorSchemes();

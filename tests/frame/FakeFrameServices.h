@@ -6,14 +6,18 @@
 #include "frame/IAlarmState.h"
 #include "frame/IChannelValues.h"
 #include "frame/IColorSchemes.h"
+#include "frame/IConfigToolLink.h"
 #include "frame/IConfigurationReloads.h"
 #include "frame/IEasFunctions.h"
 #include "frame/IFrameLog.h"
+#include "frame/ILanguageChoice.h"
 #include "frame/ILanguageTexts.h"
 #include "frame/ILocalTimeDisplay.h"
+#include "frame/IMouseMoveState.h"
 #include "frame/IOperatorActions.h"
 #include "frame/IOperatorButtons.h"
 #include "frame/IServerCommands.h"
+#include "frame/IServerPreference.h"
 #include "frame/IShellState.h"
 #include "frame/IStationSettingsSource.h"
 #include "platform/HeadlessMessageBox.h"
@@ -170,6 +174,15 @@ public:
     int32_t CurrentIndex() const override { return index; }
     int32_t Count() const override { return count; }
     std::vector<std::u16string> Names() const override { return names; }
+    void Select(int32_t chosen) override { Note("scheme " + std::to_string(chosen)); }
+    void WriteDimming(int32_t value) override { Note("DIMMING=" + std::to_string(value)); }
+    void ReapplySystemColors() override { Note("system colours"); }
+    void Note(std::string what)
+    {
+        if (calls != nullptr)
+            calls->push_back(std::move(what));
+    }
+    std::vector<std::string>* calls = nullptr;
     int32_t index = 0;
     int32_t count = 0;
     std::vector<std::u16string> names;
@@ -186,6 +199,12 @@ public:
     }
     int32_t DisplayLocalTime() const override { return localTime; }
     void SetDisplayLocalTime(int32_t flag) override { localTime = flag; }
+    void RequestTimeZoneCheck() override
+    {
+        if (calls != nullptr)
+            calls->emplace_back("zone check");
+    }
+    std::vector<std::string>* calls = nullptr;
     bool serverFlagKnown = false;
     int32_t serverFlag = 0;
     int32_t localTime = 0;
@@ -208,12 +227,63 @@ public:
         return true;
     }
     void ToggleInverseMode() override { ++inverseToggles; }
+    bool IsServerMachine() const override { return serverMachine; }
 
     bool activeServer = false;
+    bool serverMachine = false;
     std::vector<std::pair<int32_t, int32_t>> forced;
     bool loggingKnown = false;
     bool loggingOn = false;
     int inverseToggles = 0;
+};
+
+class LanguageChoice : public ILanguageChoice {
+public:
+    void WriteUseAltLanguage(int32_t value) override { written = value; }
+    bool QueryPageLanguage(int32_t page, int32_t& answer) override
+    {
+        return queryPageLanguage && queryPageLanguage(page, answer);
+    }
+    void TellPageLanguage(int32_t value) override { Note("tell " + std::to_string(value)); }
+    void SetEngineLanguage(int32_t value) override { Note("engine " + std::to_string(value)); }
+    void Note(std::string what)
+    {
+        if (calls != nullptr)
+            calls->push_back(std::move(what));
+    }
+
+    int32_t written = -1;
+    std::function<bool(int32_t, int32_t&)> queryPageLanguage;
+    std::vector<std::string>* calls = nullptr;
+};
+
+class ServerPreference : public IServerPreference {
+public:
+    int32_t PreferredServer() const override { return preferred; }
+    void SetPreferredServer(int32_t server) override { preferred = server; }
+    bool HasLocalServer() const override { return false; }
+    std::u16string ServerAddress(int32_t slot) const override { return serverAddress ? serverAddress(slot) : u""; }
+    void ReadDeskKeyboardSection(int32_t) override {}
+    void RaisePanelPcAlarm() override {}
+
+    int32_t preferred = 0;
+    std::function<std::u16string(int32_t)> serverAddress;
+};
+
+class ConfigToolLink : public IConfigToolLink {
+public:
+    int64_t ConfigToolProcessId() const override { return 0; }
+    void ForgetConfigTool() override {}
+    void LockConfig() override {}
+    void UnlockConfig() override {}
+};
+
+class MouseMoveState : public IMouseMoveState {
+public:
+    bool MouseMoving() const override { return moving; }
+    void SetMouseMoving(bool value) override { moving = value; }
+    void MarkMouseMoveChange() override {}
+    bool moving = false;
 };
 
 class PasswordPrompt : public IPasswordPrompt {
@@ -294,6 +364,7 @@ struct Services {
         return CMainFrame::Services{.settings = settings,
                                     .shell = shell,
                                     .texts = texts,
+                                    .language = language,
                                     .log = log,
                                     .alarms = alarms,
                                     .reloads = reloads,
@@ -301,6 +372,9 @@ struct Services {
                                     .schemes = schemes,
                                     .localTime = localTime,
                                     .server = server,
+                                    .servers = servers,
+                                    .configTool = configTool,
+                                    .mouse = mouse,
                                     .messageBox = messageBox,
                                     .password = password,
                                     .actions = actions,
@@ -319,6 +393,10 @@ struct Services {
     ColorSchemes schemes;
     LocalTimeDisplay localTime;
     ServerCommands server;
+    LanguageChoice language;
+    ServerPreference servers;
+    ConfigToolLink configTool;
+    MouseMoveState mouse;
     platform::HeadlessMessageBox messageBox;
     PasswordPrompt password;
     OperatorActions actions;
