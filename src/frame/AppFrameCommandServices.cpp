@@ -37,9 +37,10 @@ void AppFrameCommandServices::LaunchConfigTool() { _app.LaunchConfigTool(0, 0); 
 
 void AppFrameCommandServices::ExitApplication() { _app.OnAppExit(); }
 
-// The station keeps no configuration database of its own to check.
+// The application offers no check of its own: the password decides.
 bool AppFrameCommandServices::CheckConfigDatabase() { return true; }
 
+// The application has no assignment dialog: the command says so.
 bool AppFrameCommandServices::FunctionKeyAssign() { return false; }
 
 void AppFrameCommandServices::ToggleKeyboardFilter()
@@ -64,7 +65,8 @@ std::string AppFrameCommandServices::FindProgram(const std::string& program) con
     return QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
 }
 
-// The table's EAS buttons are not offered by this station's job message.
+// The application does not offer the command table the EAS function, the
+// last pages, the KUB reset or the attended reset: those commands stay off.
 bool AppFrameCommandServices::EasFunctionAvailable() const { return false; }
 
 bool AppFrameCommandServices::LastPagesAvailable() const { return false; }

@@ -319,7 +319,6 @@ public:
     void HandleIndependentServerChannels();
     // Makes a save-changes word differ, so that timer 4 reloads what it stands for.
     void InvertSaveChangesWord(int index) override;
-    const Services& GetServices() const { return _services; }
     const StationSettings& GetSettings() const { return Settings(); }
     // --- page cycle and chooser ---
     // The application's page and group positions, which the page cycle
