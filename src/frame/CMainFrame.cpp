@@ -604,7 +604,8 @@ void CMainFrame::UpdateButtonAlarmStates(const AlarmGroupTable& groups)
     for (int32_t button = 1; button <= CRebarCtrl::kButtonCount; ++button) {
         const int32_t state = buttons->UpdateAlarmSums(button, groups);
         // Buttons 7 and 14 show the EAS panel's state then.
-        if (eas && (button == CRebarCtrl::kEasButton || button == CRebarCtrl::kEasSecondButton) && buttons->Count(button) == 0)
+        const bool easButton = button == CRebarCtrl::kEasButton || button == CRebarCtrl::kEasSecondButton;
+        if (eas && easButton && buttons->Count(button) == 0)
             continue;
         _statusBar->SetButtonState(button, state);
     }
@@ -1056,7 +1057,9 @@ void CMainFrame::SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::Grou
     };
     cycle.groupPageGroup = [this] { return _pageDisplay != nullptr ? _pageDisplay->GetGroupPageGroup() : 0; };
     cycle.activeTextPage = [this] { return ActiveTextPage(); };
-    cycle.readChannelInt = [this](int32_t channel, int32_t& value) { return _services.channels.ReadChannelInt(channel, value); };
+    cycle.readChannelInt = [this](int32_t channel, int32_t& value) {
+        return _services.channels.ReadChannelInt(channel, value);
+    };
     _pageCycle = std::make_unique<PageCycle>(pages, groups, std::move(cycle));
 
     chooser.currentPageKind = [this] {
