@@ -230,12 +230,14 @@ int main(int argc, char** argv)
     }
     environment.messageBox = &messageBox;
     environment.startupDialog = true;
-    // What the main frame asks of the application; each looks it up when called.
+    // What the main frame asks of the application; each looks it up when
+    // called. They outlive the frame, which goes in the application's exit.
     AppShellState shellState(app);
     AppFrameTimerServices frameTimerServices(app);
     AppFrameCommandServices frameCommandServices(app);
     AppStartCommandServices startCommandServices(app);
-    environment.mainFrameFactory = [&]() -> std::unique_ptr<IMainFrame> {
+    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox, &passwordPrompt, &shellState, &frameTimerServices,
+                                    &frameCommandServices, &startCommandServices]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services{.settings = shellState,
                                       .shell = shellState,
                                       .texts = shellState,
