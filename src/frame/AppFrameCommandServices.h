@@ -1,16 +1,42 @@
 #pragma once
 
-#include "frame/FrameCommands.h"
+#include "frame/IEasFunctions.h"
+#include "frame/IOperatorActions.h"
+#include "frame/IOperatorButtons.h"
 
 class CZentavialApp;
-class IPasswordPrompt;
 
-namespace platform {
-class IMessageBox;
-}
+// What the main frame's command table starts and reads in the application,
+// over the application object and its lifecycle; each looks them up when
+// called. app must outlive it. GUI thread.
+class AppFrameCommandServices : public IOperatorActions, public IEasFunctions, public IOperatorButtons {
+public:
+    explicit AppFrameCommandServices(CZentavialApp& app);
 
-// The main frame's command services over the application object and its
-// lifecycle; each looks them up when called. app and the two pointers (each
-// may be null) must outlive the frame.
-FrameCommands::Services MakeAppFrameCommandServices(CZentavialApp& app, platform::IMessageBox* messageBox,
-                                                    IPasswordPrompt* passwordPrompt);
+    void RequestStopHorn() override;
+    bool PrintPages(int32_t kind) override;
+    void LaunchConfigTool() override;
+    void ExitApplication() override;
+    bool CheckConfigDatabase() override;
+    bool FunctionKeyAssign() override;
+    void ToggleKeyboardFilter() override;
+    bool OlderPageLock(bool& controllable, bool& held, std::u16string& holder) override;
+    std::filesystem::path SnapshotFolder() const override;
+    std::string FindProgram(const std::string& program) const override;
+
+    bool EasFunctionAvailable() const override;
+    bool LastPagesAvailable() const override;
+    std::array<uint8_t, 2> EasStatusBytes() const override;
+    bool ResetKubAllowed() const override;
+    void AcknowledgeDeadMan(int32_t channel) override;
+    bool AttendedResetPending() const override;
+    void ClearAttendedReset() override;
+    bool EasCabinPanelInUse() const override;
+    void SwitchOnEasCommandChannel() override;
+
+    ButtonFunctions* Buttons() const override;
+    KeyAssignment* Keys() const override;
+
+private:
+    CZentavialApp& _app;
+};

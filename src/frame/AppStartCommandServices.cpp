@@ -1,16 +1,17 @@
 #include "frame/AppStartCommandServices.h"
 
+#include "MimicServer/CMimicDocNew.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/Project.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "SystemUtilities/CQORLog.h"
 #include "app/CZentavialApp.h"
 #include "app/ChildPrograms.h"
 #include "app/DpKeyboardPlugin.h"
-#include "app/LanguageSettings.h"
 #include "app/ShellLifecycle.h"
 #include "app/StationServices.h"
 #include "connection/CServerConnection.h"
-#include "frame/CZentavialColorSchemes.h"
-#include "platform/IMessageBox.h"
+#include "frame/MimicPageWindows.h"
 
 #include <filesystem>
 
@@ -20,124 +21,125 @@ constexpr const char* kSource = "CMainFrame";
 
 } // namespace
 
-StartCommandServices MakeAppStartCommandServices(CZentavialApp& app, platform::IMessageBox& messageBox)
+AppStartCommandServices::AppStartCommandServices(CZentavialApp& app)
+    : _app(app)
 {
-    auto lifecycle = [&app] { return app.GetLifecycle(); };
-    auto connection = [&app]() -> CServerConnection* {
-        return app.GetLifecycle() != nullptr ? app.GetLifecycle()->Connection() : nullptr;
-    };
-    auto station = [&app] { return app.GetServices().stationServices; };
+}
 
-    StartCommandServices services;
-    services.preferredServer = [connection]() -> int32_t {
-        const CServerConnection* server = connection();
-        return server != nullptr ? server->GetPreferredServer() : 0;
-    };
-    services.setPreferredServer = [connection](int32_t preferred) {
-        if (CServerConnection* server = connection())
-            server->SetPreferredServer(preferred);
-    };
-    services.hasLocalServer = [lifecycle] {
-        const ShellLifecycle* shell = lifecycle();
-        return shell != nullptr && shell->ServerSlots()[2].set;
-    };
-    services.serverAddress = [lifecycle](int32_t slot) -> std::u16string {
-        const ShellLifecycle* shell = lifecycle();
-        if (shell == nullptr || slot < 1 || slot > static_cast<int32_t>(ServerList::kSlotCount))
-            return {};
-        return std::filesystem::path(shell->ServerSlots()[static_cast<std::size_t>(slot - 1)].address).u16string();
-    };
-    services.readDeskKeyboardSection = [lifecycle](int32_t server) {
-        const ShellLifecycle* shell = lifecycle();
-        if (shell != nullptr && shell->DpKeyboard() != nullptr)
-            shell->DpKeyboard()->ReadDpKeyboardSection(server);
-    };
-    services.setChannelData = [&app](int32_t channel, double value) {
-        return app.SetChannelValueDouble(channel, value) == S_OK;
-    };
-    services.raisePanelPcAlarm = [lifecycle] {
-        if (ShellLifecycle* shell = lifecycle())
-            shell->RaisePanelPcAlarm();
-    };
-    services.askYesNo = [&messageBox](const std::u16string& text) {
-        return messageBox.Show(text, platform::kMbYesNo | platform::kMbIconError) == platform::kIdYes;
-    };
+ShellLifecycle* AppStartCommandServices::Lifecycle() const { return _app.GetLifecycle(); }
 
-    services.configToolProcessId = [lifecycle]() -> int64_t {
-        const ShellLifecycle* shell = lifecycle();
-        return shell != nullptr && shell->Children() != nullptr ? shell->Children()->ConfigToolProcessId() : 0;
-    };
-    services.forgetConfigTool = [lifecycle] {
-        const ShellLifecycle* shell = lifecycle();
-        if (shell != nullptr && shell->Children() != nullptr)
-            shell->Children()->ForgetConfigTool();
-    };
-    services.lockConfig = [lifecycle] {
-        ShellLifecycle* shell = lifecycle();
-        if (shell == nullptr || !shell->LockServerConfig())
-            CQORLog::AddLog("The server configuration cannot be locked", CQORLog::kReportError, kSource);
-    };
-    services.unlockConfig = [lifecycle] {
-        ShellLifecycle* shell = lifecycle();
-        if (shell == nullptr || !shell->UnlockServerConfig())
-            CQORLog::AddLog("The server configuration cannot be unlocked", CQORLog::kReportError, kSource);
-    };
+CServerConnection* AppStartCommandServices::Connection() const
+{
+    return Lifecycle() != nullptr ? Lifecycle()->Connection() : nullptr;
+}
 
-    services.mouseMoving = [station] { return station() != nullptr && station()->IsMouseMoving(); };
-    services.setMouseMoving = [station](bool moving) {
-        if (StationServices* services = station())
-            services->SetMouseMoving(moving);
-    };
-    services.markMouseMoveChange = [station] {
-        if (StationServices* services = station())
-            services->MarkMouseMoveChange();
-    };
+int32_t AppStartCommandServices::PreferredServer() const
+{
+    const CServerConnection* server = Connection();
+    return server != nullptr ? server->GetPreferredServer() : 0;
+}
 
-    services.offersAltLanguage = [lifecycle] {
-        const ShellLifecycle* shell = lifecycle();
-        return shell != nullptr && shell->Language() != nullptr
-            && shell->Language()->GetJobMessage().alternativeLanguage != 0;
-    };
-    services.writeUseAltLanguage = [lifecycle](int32_t value) {
-        if (ShellLifecycle* shell = lifecycle())
-            shell->WriteUseAltLanguage(value);
-    };
-    services.reloadGroups = [&app] {
-        app.LoadServerGroups();
-        app.LoadGroupConfig();
-    };
-    services.queryPageLanguage = [connection](int32_t page, int32_t& answer) {
-        CServerConnection* server = connection();
-        if (server == nullptr)
-            return false;
-        answer = server->QueryPageState(page);
-        return true;
-    };
-    services.setEngineLanguage = [](int32_t useAltLanguage) {
-        Drawing::Dictionary::Instance().SetCurrentLanguage(useAltLanguage);
-    };
+void AppStartCommandServices::SetPreferredServer(int32_t preferred)
+{
+    if (CServerConnection* server = Connection())
+        server->SetPreferredServer(preferred);
+}
 
-    services.requestTimeZoneCheck = [connection] {
-        if (CServerConnection* server = connection())
-            server->ForceTimeZoneCheck();
-    };
-    services.isServerMachine = [station] { return station() != nullptr && station()->IsServerMachine(); };
+bool AppStartCommandServices::HasLocalServer() const
+{
+    const ShellLifecycle* shell = Lifecycle();
+    return shell != nullptr && shell->ServerSlots()[2].set;
+}
 
-    services.selectColorScheme = [lifecycle](int32_t index) {
-        if (!SelectColorScheme(index))
-            CQORLog::AddLog("No colour scheme with this index", CQORLog::kReportError, "CMainFrame::OnSelectColorScheme",
-                            index);
-        if (ShellLifecycle* shell = lifecycle())
-            shell->ReloadColorTables();
-    };
-    services.writeDimming = [lifecycle](int32_t value) {
-        if (ShellLifecycle* shell = lifecycle())
-            shell->WriteDimming(value);
-    };
-    services.reapplySystemColors = [lifecycle] {
-        if (ShellLifecycle* shell = lifecycle())
-            shell->ApplyDimmedSystemColors();
-    };
-    services.log = [](const std::string& text) { CQORLog::AddLog(text, CQORLog::kReportInformation, kSource); };
-    return services;
+std::u16string AppStartCommandServices::ServerAddress(int32_t slot) const
+{
+    const ShellLifecycle* shell = Lifecycle();
+    if (shell == nullptr || slot < 1 || slot > static_cast<int32_t>(ServerList::kSlotCount))
+        return {};
+    return std::filesystem::path(shell->ServerSlots()[static_cast<std::size_t>(slot - 1)].address).u16string();
+}
+
+void AppStartCommandServices::ReadDeskKeyboardSection(int32_t server)
+{
+    const ShellLifecycle* shell = Lifecycle();
+    if (shell != nullptr && shell->DpKeyboard() != nullptr)
+        shell->DpKeyboard()->ReadDpKeyboardSection(server);
+}
+
+void AppStartCommandServices::RaisePanelPcAlarm()
+{
+    if (ShellLifecycle* shell = Lifecycle())
+        shell->RaisePanelPcAlarm();
+}
+
+int64_t AppStartCommandServices::ConfigToolProcessId() const
+{
+    const ShellLifecycle* shell = Lifecycle();
+    return shell != nullptr && shell->Children() != nullptr ? shell->Children()->ConfigToolProcessId() : 0;
+}
+
+void AppStartCommandServices::ForgetConfigTool()
+{
+    const ShellLifecycle* shell = Lifecycle();
+    if (shell != nullptr && shell->Children() != nullptr)
+        shell->Children()->ForgetConfigTool();
+}
+
+void AppStartCommandServices::LockConfig()
+{
+    ShellLifecycle* shell = Lifecycle();
+    if (shell == nullptr || !shell->LockServerConfig())
+        CQORLog::AddLog("The server configuration cannot be locked", CQORLog::kReportError, kSource);
+}
+
+void AppStartCommandServices::UnlockConfig()
+{
+    ShellLifecycle* shell = Lifecycle();
+    if (shell == nullptr || !shell->UnlockServerConfig())
+        CQORLog::AddLog("The server configuration cannot be unlocked", CQORLog::kReportError, kSource);
+}
+
+bool AppStartCommandServices::MouseMoving() const
+{
+    const StationServices* station = _app.GetServices().stationServices;
+    return station != nullptr && station->IsMouseMoving();
+}
+
+void AppStartCommandServices::SetMouseMoving(bool moving)
+{
+    if (StationServices* station = _app.GetServices().stationServices)
+        station->SetMouseMoving(moving);
+}
+
+void AppStartCommandServices::MarkMouseMoveChange()
+{
+    if (StationServices* station = _app.GetServices().stationServices)
+        station->MarkMouseMoveChange();
+}
+
+void AppStartCommandServices::WriteUseAltLanguage(int32_t value)
+{
+    if (ShellLifecycle* shell = Lifecycle())
+        shell->WriteUseAltLanguage(value);
+}
+
+bool AppStartCommandServices::QueryPageLanguage(int32_t page, int32_t& answer)
+{
+    CServerConnection* server = Connection();
+    if (server == nullptr)
+        return false;
+    answer = server->QueryPageState(page);
+    return true;
+}
+
+void AppStartCommandServices::TellPageLanguage(int32_t useAltLanguage)
+{
+    CMimicViewNew* view = _pages != nullptr ? _pages->GetActiveView() : nullptr;
+    if (view != nullptr && view->GetDocument().GetProject() != nullptr)
+        view->GetDocument().GetProject()->SetLanguage(useAltLanguage);
+}
+
+void AppStartCommandServices::SetEngineLanguage(int32_t useAltLanguage)
+{
+    Drawing::Dictionary::Instance().SetCurrentLanguage(useAltLanguage);
 }

@@ -16,7 +16,20 @@
 #include "frame/SystemInformationDialog.h"
 #include "frame/LogFileWindows.h"
 
+#include "app/ButtonFunctions.h"
 #include "app/ISoundPlayer.h"
+#include "frame/IAlarmState.h"
+#include "frame/IChannelValues.h"
+#include "frame/IColorSchemes.h"
+#include "frame/IConfigurationReloads.h"
+#include "frame/IEasFunctions.h"
+#include "frame/IFrameLog.h"
+#include "frame/ILanguageTexts.h"
+#include "frame/ILocalTimeDisplay.h"
+#include "frame/IOperatorButtons.h"
+#include "frame/IServerCommands.h"
+#include "frame/IShellState.h"
+#include "frame/IStationSettingsSource.h"
 #include "app/StationSettings.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "frame/CMonitors.h"
@@ -72,6 +85,23 @@ const StationSettings kDefaultSettings = [] {
     return settings;
 }();
 
+StartCommands::Services StartCommandServicesOf(const CMainFrame::Services& services)
+{
+    return StartCommands::Services{.settings = services.settings,
+                                   .texts = services.texts,
+                                   .language = services.language,
+                                   .channels = services.channels,
+                                   .localTime = services.localTime,
+                                   .server = services.server,
+                                   .servers = services.servers,
+                                   .reloads = services.reloads,
+                                   .schemes = services.schemes,
+                                   .configTool = services.configTool,
+                                   .mouse = services.mouse,
+                                   .messageBox = services.messageBox,
+                                   .log = services.log};
+}
+
 // The activity name of a tick, cut as the table keeps it.
 std::array<char, 20> TimerActivityName(int timerId)
 {
@@ -81,11 +111,6 @@ std::array<char, 20> TimerActivityName(int timerId)
 }
 
 } // namespace
-
-CMainFrame::CMainFrame()
-    : CMainFrame(Services{})
-{
-}
 
 CMainFrame::CMainFrame(Services services)
     : _services(std::move(services))
@@ -105,13 +130,25 @@ CMainFrame::CMainFrame(Services services)
         connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
         _timers[static_cast<std::size_t>(id)] = timer;
     }
-    _commands = std::make_unique<FrameCommands>(*this);
+    _commands = std::make_unique<FrameCommands>(
+        *this, FrameCommands::Services{.settings = _services.settings,
+                                       .messageBox = _services.messageBox,
+                                       .password = _services.password,
+                                       .texts = _services.texts,
+                                       .log = _services.log,
+                                       .actions = _services.actions,
+                                       .server = _services.server,
+                                       .eas = _services.eas,
+                                       .alarms = _services.alarms,
+                                       .buttons = _services.buttons,
+                                       .schemes = _services.schemes,
+                                       .localTime = _services.localTime});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowState(windowState() | Qt::WindowMaximized);
     PlaceOnScreen();
-    _startCommands = std::make_unique<StartCommands>(*this, StartCommandServices{});
+    _startCommands = std::make_unique<StartCommands>(*this, StartCommandServicesOf(_services));
 }
 
 // The pages' frames go while the MDI area is whole: a page frame puts the
@@ -151,7 +188,7 @@ void CMainFrame::BuildLayout()
 
 const StationSettings& CMainFrame::Settings() const
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     return settings != nullptr ? *settings : kDefaultSettings;
 }
 
@@ -163,7 +200,7 @@ int CMainFrame::RefreshTimeMs() const
 
 void CMainFrame::StartTimers()
 {
-    if (_services.loadTextTablesFromServer && _services.loadTextTablesFromServer() == 0)
+    if (_services.reloads.LoadTextTablesFromServer() == 0)
         _saveChangesSnapshot[0] = ~_saveChangesSnapshot[0];
     const int refresh = RefreshTimeMs();
     _timers[0]->start(kFlashIntervalMs);
@@ -200,7 +237,7 @@ void CMainFrame::OnTimer(int timerId)
 {
     const TimerActivity activity(TimerActivityName(timerId).data());
     if (_firstTickPending) {
-        if (!_services.startupComplete || !_services.startupComplete())
+        if (!_services.shell.IsStartupComplete())
             return;
         RunFirstTick();
     }
@@ -210,8 +247,8 @@ void CMainFrame::OnTimer(int timerId)
         break;
     case 1:
         ActivePageWatchTick();
-        if (_commands->TakeEasPageRequest())
-            DisplayPage(_commands->RequestedEasPage(), false);
+        if (const std::optional<int32_t> page = std::exchange(_pageOnNextTick, std::nullopt))
+            DisplayPage(*page, false);
         CarouselStep();
         HandleIndependentServerChannels();
         HandleActivateMimicChannel();
@@ -241,11 +278,11 @@ void CMainFrame::OnTimer(int timerId)
 void CMainFrame::RunFirstTick()
 {
     _firstTickPending = false;
-    const std::string command = _services.commandLine ? _services.commandLine() : std::string();
+    const std::string command = _services.shell.CommandLine();
     const bool selected = _startCommands->RunStartSwitches(command);
     if (!selected)
         ShowStartPage();
-    if (_services.useAltLanguage && _services.useAltLanguage() != 0) {
+    if (_services.texts.UseAltLanguage() != 0) {
         if (LoadTexts() == 1)
             _saveChangesSnapshot[0] = ~_saveChangesSnapshot[0];
         RefreshBarsAndView();
@@ -263,17 +300,11 @@ void CMainFrame::FlashTick()
         _statusBar->update();
         _bottomBar->update();
     }
-    if (ActiveViewKind() == CZentavialView::ViewKind::CurrentPage && _services.raiseFlashEvent)
-        _services.raiseFlashEvent(_flashCounter);
+    if (ActiveViewKind() == CZentavialView::ViewKind::CurrentPage)
+        _services.shell.RaiseFlashEvent(_flashCounter);
 }
 
-std::pair<bool, bool> CMainFrame::FullScreenBars() const
-{
-    if (_services.fullScreenBars)
-        return _services.fullScreenBars();
-    const StationSettings& settings = Settings();
-    return {settings.useBottomBarOnFsm != 0, settings.useTopDlgBarOnFsm != 0};
-}
+std::pair<bool, bool> CMainFrame::FullScreenBars() const { return _services.shell.FullScreenBars(); }
 
 bool CMainFrame::BarSettingsChanged()
 {
@@ -369,7 +400,7 @@ void CMainFrame::SetLastAlarmLines(int32_t lineCount, bool force)
 
 void CMainFrame::PlaceOnScreen()
 {
-    const int32_t screen = _services.screenNumber ? _services.screenNumber() : 0;
+    const int32_t screen = _services.shell.ScreenNumber();
     if (screen < 1 || screen > 3)
         return;
     const CMonitors monitors;
@@ -388,7 +419,7 @@ CMultiLingText& CMainFrame::MultiLingText()
 {
     if (_texts == nullptr) {
         _texts = std::make_unique<CMultiLingText>(CMultiLingText::Services{
-            .texts = _services.texts ? _services.texts() : nullptr, .useAltLanguage = _services.useAltLanguage});
+            .texts = _services.texts.Texts(), .useAltLanguage = [this] { return _services.texts.UseAltLanguage(); }});
     }
     return *_texts;
 }
@@ -500,31 +531,7 @@ void CMainFrame::OnCommand(int32_t commandId) { _commands->OnCommand(commandId);
 
 void CMainFrame::HandleAckButton() { _commands->HandleAckButton(); }
 
-void CMainFrame::OnPrint() { _commands->OnPrint(); }
-
-void CMainFrame::OnDemandLog() { _commands->OnDemandLog(); }
-
-void CMainFrame::OnPageLockInformation() { _commands->OnPageLockInformation(); }
-
-void CMainFrame::OnClearPrinterBuffer() { _commands->OnClearPrinterBuffer(); }
-
-void CMainFrame::RunConfigIconApplication() { _commands->RunConfigIconApplication(true); }
-
-void CMainFrame::StopHorn() { _commands->StopHorn(); }
-
-void CMainFrame::OnGroupPageCommand() { _commands->OnCommand(FrameCommands::kGroupPage); }
-
-void CMainFrame::OnChannelPageCommand() { _commands->OnCommand(FrameCommands::kChannelPage); }
-
-void CMainFrame::OnGeneralPageMenu() { _commands->OnGeneralPageMenu(); }
-
-void CMainFrame::DisplayRequestedPage() { _commands->OnCommand(FrameCommands::kRequestedPage); }
-
 void CMainFrame::ExecuteKeyFunction(int32_t action) { _commands->ExecuteKeyFunction(action); }
-
-void CMainFrame::RequestEasPage() { _commands->RequestEasPage(); }
-
-void CMainFrame::CloseReplayPlayer() { _commands->CloseReplayPlayer(); }
 
 QWidget* CMainFrame::ActiveView() const
 {
@@ -554,70 +561,85 @@ void CMainFrame::SelectServer(int32_t server) { _startCommands->SelectServer(ser
 
 void CMainFrame::HandleTimerPart2()
 {
-    if (_services.getAlarmGroups) {
-        AlarmGroupTable groups{};
-        if (_services.getAlarmGroups(groups) && _services.storeAlarmGroups)
-            _services.storeAlarmGroups(groups);
-    }
+    IAlarmState& alarms = _services.alarms;
+    AlarmGroupTable groups{};
+    if (alarms.GetAlarmGroups(groups))
+        alarms.StoreAlarmGroups(groups);
     AlarmCountRecord counts{};
-    if (_services.countAlarms && _services.countAlarms(counts)) {
+    if (alarms.CountAlarms(counts)) {
         if (counts.entries[0].unacknowledged > _alarmCounts.entries[0].unacknowledged)
             StartClusterTimer();
         _alarmCounts = counts;
-        if (_services.storeAlarmCounts)
-            _services.storeAlarmCounts(counts);
+        alarms.StoreAlarmCounts(counts);
     }
-    if (_services.getLastAlarms) {
-        const int32_t capacity = std::max(1, Settings().maxLinesLastAlarm);
-        std::vector<AlarmListEntry> entries(static_cast<std::size_t>(capacity));
-        uint8_t flagsA = _lastAlarmFlags[0];
-        uint8_t flagsB = _lastAlarmFlags[1];
-        if (_services.getLastAlarms(capacity, entries, flagsA, flagsB)) {
-            const auto fell = [](uint8_t before, uint8_t now) {
-                return (before & kLastAlarmHornBit) != 0 && (now & kLastAlarmHornBit) == 0;
-            };
-            if (fell(_lastAlarmFlags[0], flagsA) || fell(_lastAlarmFlags[1], flagsB))
-                StartClusterTimer();
-            _lastAlarmFlags = {flagsA, flagsB};
-            if (_services.storeLastAlarmFlags)
-                _services.storeLastAlarmFlags(flagsA, flagsB);
-            _lastAlarms = std::move(entries);
-        }
+    const int32_t capacity = std::max(1, Settings().maxLinesLastAlarm);
+    std::vector<AlarmListEntry> entries(static_cast<std::size_t>(capacity));
+    uint8_t flagsA = _lastAlarmFlags[0];
+    uint8_t flagsB = _lastAlarmFlags[1];
+    if (alarms.GetLastAlarms(capacity, entries, flagsA, flagsB)) {
+        const auto fell = [](uint8_t before, uint8_t now) {
+            return (before & kLastAlarmHornBit) != 0 && (now & kLastAlarmHornBit) == 0;
+        };
+        if (fell(_lastAlarmFlags[0], flagsA) || fell(_lastAlarmFlags[1], flagsB))
+            StartClusterTimer();
+        _lastAlarmFlags = {flagsA, flagsB};
+        alarms.StoreLastAlarmFlags(flagsA, flagsB);
+        _lastAlarms = std::move(entries);
     }
     const AlarmGroupCounts& first = _alarmCounts.entries[0];
     _alarmButtonState = first.unacknowledged != 0 ? 1 : first.acknowledgedActive != 0 ? 2 : 0;
     _bottomBar->SetAlarmButtonState(_alarmButtonState);
     _alarmLine->SetAlarms(static_cast<int>(_lastAlarms.size()), _lastAlarms);
-    if (_commands->GetServices().alarmGroups && _commands->GetServices().alarmGroups() != nullptr)
-        _commands->UpdateButtonAlarmStates(*_commands->GetServices().alarmGroups());
+    if (const AlarmGroupTable* table = alarms.AlarmGroups())
+        UpdateButtonAlarmStates(*table);
     HandleServerAddressChannels();
+}
+
+void CMainFrame::UpdateButtonAlarmStates(const AlarmGroupTable& groups)
+{
+    ButtonFunctions* buttons = _services.buttons.Buttons();
+    if (buttons == nullptr)
+        return;
+    const bool eas = _services.eas.EasFunctionAvailable();
+    for (int32_t button = 1; button <= CRebarCtrl::kButtonCount; ++button) {
+        const int32_t state = buttons->UpdateAlarmSums(button, groups);
+        // Buttons 7 and 14 show the EAS panel's state then.
+        const bool easButton = button == CRebarCtrl::kEasButton || button == CRebarCtrl::kEasSecondButton;
+        if (eas && easButton && buttons->Count(button) == 0)
+            continue;
+        _statusBar->SetButtonState(button, state);
+    }
 }
 
 void CMainFrame::HandleTimerPart3()
 {
     const StationSettings& settings = Settings();
-    if (settings.useScreenSaver == 0 && _services.switchScreenSaverOff)
-        _services.switchScreenSaverOff();
+    if (settings.useScreenSaver == 0)
+        _services.shell.SwitchScreenSaverOff();
     DimmingSync();
 
     int32_t localTime = 0;
-    if (_services.getDisplayLocalTime && _services.getDisplayLocalTime(localTime) && _services.displayLocalTime
-        && localTime != _services.displayLocalTime() && _services.setDisplayLocalTime) {
-        _services.setDisplayLocalTime(localTime);
+    if (_services.localTime.ServerDisplayLocalTime(localTime) && localTime != _services.localTime.DisplayLocalTime()) {
+        _services.localTime.SetDisplayLocalTime(localTime);
         OnTimeChange();
     }
 
     int32_t logValue = 0;
     bool replay = false;
     bool logging = false;
-    if (settings.startStopLogChannel > 0 && _services.readChannelInt
-        && _services.readChannelInt(settings.startStopLogChannel, logValue) && _services.readLoggingState
-        && _services.readLoggingState(replay, logging) && !replay && _services.forceCommand) {
+    if (settings.startStopLogChannel > 0 && _services.channels.ReadChannelInt(settings.startStopLogChannel, logValue)
+        && _services.server.ReadLoggingState(replay, logging) && !replay) {
         if (logValue != 0 && !logging)
-            _services.forceCommand(kLoggingCommand, 1);
+            ForceLogging(1);
         else if (logValue == 0 && logging)
-            _services.forceCommand(kLoggingCommand, 0);
+            ForceLogging(0);
     }
+}
+
+void CMainFrame::ForceLogging(int32_t on)
+{
+    if (!_services.server.ForceCommand(kLoggingCommand, on))
+        _services.log.LogInformation("The server refused the logging command (" + std::to_string(on) + ")");
 }
 
 void CMainFrame::DimmingSync()
@@ -626,22 +648,19 @@ void CMainFrame::DimmingSync()
         _skipDimmingSync = false;
         return;
     }
-    if (!_services.colorSchemeIndex)
-        return;
     const StationSettings& settings = Settings();
     int32_t wanted = settings.dimming - 1;
-    int32_t current = _services.colorSchemeIndex();
+    int32_t current = _services.schemes.CurrentIndex();
     if (settings.defaultColorSchema != 0 && current > 1)
         --current;
     int32_t channelValue = 0;
-    if (settings.dimmingChannel > 0 && _services.readChannelInt
-        && _services.readChannelInt(settings.dimmingChannel, channelValue)) {
+    if (settings.dimmingChannel > 0 && _services.channels.ReadChannelInt(settings.dimmingChannel, channelValue)) {
         if (wanted == current)
             wanted = channelValue;
-        else if (_services.writeChannelValue)
-            _services.writeChannelValue(settings.dimmingChannel, wanted);
+        else
+            _services.channels.WriteChannelValue(settings.dimmingChannel, wanted);
     }
-    const int32_t count = _services.colorSchemeCount ? _services.colorSchemeCount() : 0;
+    const int32_t count = _services.schemes.Count();
     if (wanted < 0 || wanted >= count)
         wanted = 0;
     if (wanted != current)
@@ -650,31 +669,31 @@ void CMainFrame::DimmingSync()
 
 void CMainFrame::HandleTimerPart4()
 {
-    if (!_services.hasUsableConnection || !_services.hasUsableConnection())
+    if (!_services.server.HasActiveServer())
         return;
-    if (_services.checkJobAndRoleMessages)
-        _services.checkJobAndRoleMessages();
+    IConfigurationReloads& reloads = _services.reloads;
+    reloads.CheckJobAndRoleMessages();
 
     SaveChangesStatus status{};
-    if (_services.getSaveChangesStatus && _services.getSaveChangesStatus(status)) {
+    if (reloads.GetSaveChangesStatus(status)) {
         std::array<int32_t, 6> words = Words(status);
         const std::array<int32_t, 6> seen = _saveChangesSnapshot;
-        if (words[1] != seen[1] && _services.rebuildTextTables)
-            _services.rebuildTextTables();
+        if (words[1] != seen[1])
+            reloads.RebuildTextTables();
         if (words[0] != seen[0]) {
-            if (_services.loadTextTablesFromServer && _services.loadTextTablesFromServer() != 0)
-                ApplyLanguageToActiveView(_services.useAltLanguage ? _services.useAltLanguage() : 0);
+            if (reloads.LoadTextTablesFromServer() != 0)
+                ApplyLanguageToActiveView(_services.texts.UseAltLanguage());
             else
                 words[0] = ~words[0]; // the next check tries again
         }
         if (words[2] == seen[2]) {
-            if (words[3] != seen[3] && _services.reloadTableConfiguration)
-                _services.reloadTableConfiguration();
-            if (words[4] != seen[4] && _services.reloadGroups)
-                _services.reloadGroups();
-            if (words[5] != seen[5] && _services.reloadPageCycle)
-                _services.reloadPageCycle();
-        } else if (_services.reloadServerConfiguration && _services.reloadServerConfiguration()) {
+            if (words[3] != seen[3])
+                reloads.ReloadTableConfiguration();
+            if (words[4] != seen[4])
+                reloads.ReloadGroups();
+            if (words[5] != seen[5])
+                reloads.ReloadPageCycle();
+        } else if (reloads.ReloadServerConfiguration()) {
             RefreshBarsAndView();
         } else {
             words[2] = ~words[2];
@@ -682,8 +701,7 @@ void CMainFrame::HandleTimerPart4()
         _saveChangesSnapshot = words;
     }
     _startCommands->BuildLocalPageListIfWanted();
-    if (_services.followEasPanelSetting)
-        _services.followEasPanelSetting();
+    reloads.FollowEasPanelSetting();
 }
 
 // --- cluster horn ---
@@ -700,7 +718,7 @@ void CMainFrame::StartClusterTimer()
         _services.sound->PlayLooping(settings.waveFile);
     _clusterTimerRunning = true;
     const std::string cluster = settings.clusterName.substr(0, kClusterNameMaxLength);
-    if (!IsNoCluster(cluster) && _services.getClusterStopHornOff)
+    if (!IsNoCluster(cluster))
         _clusterThread = std::thread([this, cluster, operateLocalHorn] { ClusterPoll(cluster, operateLocalHorn); });
 }
 
@@ -709,7 +727,7 @@ void CMainFrame::ClusterPoll(std::string clusterName, bool operateLocalHorn)
     ThreadActivityScope activity("ClusterTimer");
     while (_clusterTimerRunning.load()) {
         int32_t stopped = 0;
-        if (_services.getClusterStopHornOff(clusterName, stopped) && stopped != 0) {
+        if (_services.alarms.GetClusterStopHornOff(clusterName, stopped) && stopped != 0) {
             if (operateLocalHorn && _services.sound != nullptr)
                 _services.sound->Play(std::string()); // ends the horn
             _clusterTimerRunning = false;
@@ -785,7 +803,7 @@ void CMainFrame::OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool cont
     HandleDeskKeyboardKey(virtualKey, shiftHeld, controlHeld, keyDown);
 }
 
-void CMainFrame::EndReplayOnExit() { CloseReplayPlayer(); }
+void CMainFrame::EndReplayOnExit() { _commands->CloseReplayPlayer(); }
 
 void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 {
@@ -942,8 +960,7 @@ void CMainFrame::SetBarServices(BarServices services)
     if (!_barServices.openDateTimeSettings) {
         // This desktop has no date and time panel of its own to open.
         _barServices.openDateTimeSettings = [this] {
-            if (_services.logInformation)
-                _services.logInformation("The date and time settings are not available on this system");
+            _services.log.LogInformation("The date and time settings are not available on this system");
         };
     }
     CChanLines::Settings& lines = _alarmLine->GetPainter().GetSettings();
@@ -974,55 +991,21 @@ void CMainFrame::UpdateBars(int timerId)
     }
 }
 
-void CMainFrame::OnBarCommand(int32_t commandId)
+void CMainFrame::OnBarCommand(int32_t commandId) { _commands->OnBarCommand(commandId); }
+
+void CMainFrame::RepaintActiveView()
 {
-    if (commandId >= CBottomBarDlg::kFirstFunctionButtonId
-        && commandId < CBottomBarDlg::kFirstFunctionButtonId + CBottomBarDlg::kFunctionButtonCount) {
-        OnFunctionButton(commandId - CBottomBarDlg::kFirstFunctionButtonId);
-        return;
-    }
-    if (commandId >= CRebarCtrl::kFirstButtonId && commandId < CRebarCtrl::kFirstButtonId + CRebarCtrl::kButtonCount) {
-        OnBarButton(commandId);
-        return;
-    }
-    switch (commandId) {
-    case CBottomBarDlg::kPageUpId:
-        OnPageUp();
-        break;
-    case CBottomBarDlg::kPageDownId:
-        OnPageDown();
-        break;
-    case CBottomBarDlg::kPrintId:
-        OnPrint();
-        break;
-    case CBottomBarDlg::kDemandLogId:
-        OnDemandLog();
-        break;
-    case CBottomBarDlg::kPageLockId:
-        OnPageLockInformation();
-        break;
-    case CBottomBarDlg::kClearPrinterBufferId:
-        OnClearPrinterBuffer();
-        break;
-    case CBottomBarDlg::kExtraProgramId:
-        RunConfigIconApplication();
-        break;
-    case CRebarCtrl::kDayVisionCommand:
-        OnSelectColorScheme(commandId);
-        break;
-    default:
-        break;
+    if (QMdiSubWindow* child = _mdiArea->activeSubWindow()) {
+        child->update();
+        if (QWidget* view = child->widget())
+            view->update();
     }
 }
-
-void CMainFrame::OnFunctionButton(int32_t index) { _commands->OnFunctionButton(index); }
 
 // --- start page, command channel, connection messages, settings commands ---
 
-void CMainFrame::SetStartCommandServices(StartCommandServices services)
-{
-    _startCommands = std::make_unique<StartCommands>(*this, std::move(services));
-}
+
+
 
 void CMainFrame::OnConnectionState(uint32_t status, int32_t slot) { _startCommands->OnConnectionState(status, slot); }
 
@@ -1074,7 +1057,9 @@ void CMainFrame::SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::Grou
     };
     cycle.groupPageGroup = [this] { return _pageDisplay != nullptr ? _pageDisplay->GetGroupPageGroup() : 0; };
     cycle.activeTextPage = [this] { return ActiveTextPage(); };
-    cycle.readChannelInt = _services.readChannelInt;
+    cycle.readChannelInt = [this](int32_t channel, int32_t& value) {
+        return _services.channels.ReadChannelInt(channel, value);
+    };
     _pageCycle = std::make_unique<PageCycle>(pages, groups, std::move(cycle));
 
     chooser.currentPageKind = [this] {

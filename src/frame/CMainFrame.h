@@ -14,7 +14,8 @@
 #include "frame/DeviceMirrors.h"
 #include "frame/PageDisplay.h"
 #include "frame/TextPageServices.h"
-#include "frame/StartCommandServices.h"
+#include "frame/IFrameCommandTarget.h"
+#include "frame/IStartCommandTarget.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,12 +29,31 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 class CBottomAlarmLine;
+class IAlarmState;
+class IChannelValues;
+class IColorSchemes;
+class IConfigToolLink;
+class IConfigurationReloads;
+class IEasFunctions;
+class IFrameLog;
+class ILanguageChoice;
+class ILanguageTexts;
+class ILocalTimeDisplay;
+class IOperatorActions;
+class IOperatorButtons;
+class IPasswordPrompt;
+class IMouseMoveState;
+class IServerCommands;
+class IServerPreference;
+class IShellState;
+class IStationSettingsSource;
 class CBottomBarDlg;
 class FrameCommands;
 class FrameKeyFilter;
@@ -51,11 +71,18 @@ class SystemInformationDialog;
 struct StationSettings;
 class TextTable;
 
+namespace platform {
+class IMessageBox;
+}
+
 // The main window: the status bar on top, the MDI area with the pages, the
 // bottom alarm line and the bottom bar, and the periodic timers that drive
 // flashing and the frame's polling work; and what the shell's services ask
 // of the main frame. GUI thread.
-class CMainFrame : public QMainWindow, public IMainFrame {
+class CMainFrame : public QMainWindow,
+                   public IMainFrame,
+                   public IFrameCommandTarget,
+                   public IStartCommandTarget {
 public:
     static constexpr int kTimerCount = 7;
     static constexpr int kFlashIntervalMs = 500;
@@ -68,70 +95,34 @@ public:
     static constexpr int kBottomBarHeightPx = 40;
     static constexpr int kAlarmLineControlId = 299;
 
-    // What the frame reads of the application; every member may be empty.
+    // What the frame, its command table and its start and settings work ask
+    // of the application.
     struct Services {
-        // The station settings read at start-up; null takes the defaults.
-        std::function<const StationSettings*()> settings;
-        std::function<bool()> startupComplete;
-        // The page engine's flash event, with the flash counter.
-        std::function<void(int32_t)> raiseFlashEvent;
-        // The application's text table (made after the frame).
-        std::function<TextTable*()> texts;
-        std::function<int32_t()> useAltLanguage;
-        std::function<int32_t()> loadTextTablesFromServer;
-        // 0 or the screen (1..3) the window belongs on.
-        std::function<int32_t()> screenNumber;
-        // The process command line (its start-page switches).
-        std::function<std::string()> commandLine;
-        std::function<void(const std::string& text)> logInformation;
-        // The bars on full-screen pages as the operator last left them
-        // (bottom, top); empty takes the station settings.
-        std::function<std::pair<bool, bool>()> fullScreenBars;
-
-        // The alarm state refresh (timer 2). Each read answers false when
-        // the server could not be asked; the alarm-count reads take the EAS
-        // panel's filter when the panel is in use, else the station's own.
-        std::function<bool(AlarmGroupTable& table)> getAlarmGroups;
-        std::function<void(const AlarmGroupTable& table)> storeAlarmGroups;
-        std::function<bool(AlarmCountRecord& counts)> countAlarms;
-        std::function<void(const AlarmCountRecord& counts)> storeAlarmCounts;
-        std::function<bool(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB)>
-            getLastAlarms;
-        std::function<void(uint8_t flagsA, uint8_t flagsB)> storeLastAlarmFlags;
-
-        // Timer 3.
-        std::function<void()> switchScreenSaverOff;
-        // A channel's value as an integer; false when it cannot be read.
-        std::function<bool(int32_t channel, int32_t& value)> readChannelInt;
-        std::function<bool(int32_t channel, double value)> writeChannelValue;
-        // The colour-scheme index in use and the number of schemes.
-        std::function<int32_t()> colorSchemeIndex;
-        std::function<int32_t()> colorSchemeCount;
-        std::function<bool(int32_t& flag)> getDisplayLocalTime;
-        std::function<int32_t()> displayLocalTime;
-        std::function<void(int32_t flag)> setDisplayLocalTime;
-        // The server's replay flag and the logging state; false when the
-        // server details cannot be read.
-        std::function<bool(bool& replay, bool& logging)> readLoggingState;
-        std::function<void(int32_t command, int32_t argument)> forceCommand;
-
-        // Timer 4.
-        std::function<bool()> hasUsableConnection;
-        std::function<void()> checkJobAndRoleMessages;
-        std::function<bool(SaveChangesStatus& status)> getSaveChangesStatus;
-        std::function<void()> rebuildTextTables;
-        std::function<void()> reloadTableConfiguration;
-        std::function<void()> reloadGroups;
-        std::function<void()> reloadPageCycle;
-        // Locks the server configuration, copies it and reloads everything
-        // from it; false when the lock or the copy failed.
-        std::function<bool()> reloadServerConfiguration;
-        std::function<void()> followEasPanelSetting;
-
-        // The cluster horn: the horn sound and the cluster's stop question,
-        // which the poller thread asks.
+        IStationSettingsSource& settings;
+        IShellState& shell;
+        ILanguageTexts& texts;
+        ILanguageChoice& language;
+        IFrameLog& log;
+        // The alarm state refresh (timer 2).
+        IAlarmState& alarms;
+        // The save-changes reloads (timer 4).
+        IConfigurationReloads& reloads;
+        IChannelValues& channels;
+        IColorSchemes& schemes;
+        ILocalTimeDisplay& localTime;
+        IServerCommands& server;
+        // The start and settings work's own.
+        IServerPreference& servers;
+        IConfigToolLink& configTool;
+        IMouseMoveState& mouse;
+        // The command table's own.
+        platform::IMessageBox& messageBox;
+        IPasswordPrompt& password;
+        IOperatorActions& actions;
+        IEasFunctions& eas;
+        IOperatorButtons& buttons;
+        // The cluster horn's sound; null plays none.
         ISoundPlayer* sound = nullptr;
-        std::function<bool(const std::string& clusterName, int32_t& stopped)> getClusterStopHornOff;
 
         // Joystick, desk keyboard, Panel-PC device and server address channels.
         DeviceMirrors::Services deviceMirrors;
@@ -142,7 +133,6 @@ public:
     static constexpr int32_t kColorSchemeCommandBase = 35000;
     static constexpr int32_t kLoggingCommand = 27;
 
-    CMainFrame();
     explicit CMainFrame(Services services);
     ~CMainFrame() override;
 
@@ -150,41 +140,32 @@ public:
     QWidget* StatusBar() const;
     QWidget* BottomBar() const;
     QWidget* BottomAlarmLine() const;
-    CRebarCtrl* GetStatusBar() const { return _statusBar; }
-    CBottomBarDlg* GetBottomBar() const { return _bottomBar; }
-    CBottomAlarmLine* GetBottomAlarmLine() const { return _alarmLine; }
+    CRebarCtrl* GetStatusBar() const override { return _statusBar; }
+    CBottomBarDlg* GetBottomBar() const override { return _bottomBar; }
+    CBottomAlarmLine* GetBottomAlarmLine() const override { return _alarmLine; }
+    QWidget& Window() override { return *this; }
 
     // What the bars read of the application; the bars see a change at once.
     void SetBarServices(BarServices services);
     // The bars' share of a timer tick: flashing, the newest alarms.
     void UpdateBars(int timerId);
     // A bar button's command.
-    void OnBarCommand(int32_t commandId);
-    // Bottom-bar function button 0..7 by its function code.
-    void OnFunctionButton(int32_t index);
+    void OnBarCommand(int32_t commandId) override;
     // The page cycle's page stepping.
-    void OnPageUp();
-    void OnPageDown();
+    void OnPageUp() override;
+    void OnPageDown() override;
     // --- commands, keys, bar buttons and function keys ---
-    void OnPrint();
-    void OnDemandLog();
-    void OnPageLockInformation();
-    void OnClearPrinterBuffer();
-    void RunConfigIconApplication();
-    void StopHorn();
-    void OnGroupPageCommand();
-    void OnChannelPageCommand();
-    void OnGeneralPageMenu();
-    void DisplayRequestedPage();
     void ExecuteKeyFunction(int32_t action);
-    void RequestEasPage();
-    void CloseReplayPlayer();
-    void SetCurrentButton(int32_t button) { _currentButton = button; }
+    void SetCurrentButton(int32_t button) override { _currentButton = button; }
     // The active child's view widget, or null.
-    QWidget* ActiveView() const;
+    QWidget* ActiveView() const override;
     // The application allows acknowledging now.
-    bool CanAcknowledge() const { return _barServices.canAcknowledge && _barServices.canAcknowledge(); }
+    bool CanAcknowledge() const override { return _barServices.canAcknowledge && _barServices.canAcknowledge(); }
     FrameCommands& Commands() const { return *_commands; }
+    void RequestPageOnNextTick(int32_t page) override { _pageOnNextTick = page; }
+    std::optional<int32_t> PageOnNextTick() const { return _pageOnNextTick; }
+    // The configurable buttons' states from the alarm-group table (timer 2).
+    void UpdateButtonAlarmStates(const AlarmGroupTable& groups);
 
     // Starts the periodic timers once the start-up sequence has finished.
     void StartTimers();
@@ -198,7 +179,7 @@ public:
     int32_t AlarmLineCount() const { return _alarmLineCount; }
     void RecalcLayout() override;
     // The active page view's kind; Other without an active child.
-    CZentavialView::ViewKind ActiveViewKind() const;
+    CZentavialView::ViewKind ActiveViewKind() const override;
     bool IsActiveViewReady() const;
     void PlaceOnScreen();
     const std::array<QRect, 3>& ScreenRects() const { return _screenRects; }
@@ -206,9 +187,9 @@ public:
     int32_t FlashCounter() const { return _flashCounter; }
     int32_t FlashState() const { return _flashState; }
     int32_t RemindCounter() const { return _remindCounter; }
-    int32_t CurrentPageKind() const { return _currentPageKind; }
+    int32_t CurrentPageKind() const override { return _currentPageKind; }
     void SetCurrentPageKind(int32_t kind) { _currentPageKind = kind; }
-    bool IsFirstTickPending() const { return _firstTickPending; }
+    bool IsFirstTickPending() const override { return _firstTickPending; }
     int32_t SaveChangesSnapshotWord(int index) const { return _saveChangesSnapshot.at(static_cast<std::size_t>(index)); }
     const CMultiLingText* Texts() const { return _texts.get(); }
 
@@ -258,12 +239,12 @@ public:
     // logging channel; save-changes and configuration reloads).
     void HandleTimerPart2();
     void HandleTimerPart3();
-    void HandleTimerPart4();
+    void HandleTimerPart4() override;
     // Sounds the horn and, on a cluster, watches for the cluster's stop.
     void StartClusterTimer();
     bool IsClusterTimerRunning() const { return _clusterTimerRunning.load(); }
     // The operator chose a colour scheme: the next dimming check leaves it.
-    void SkipNextDimmingSync() { _skipDimmingSync = true; }
+    void SkipNextDimmingSync() override { _skipDimmingSync = true; }
     const AlarmCountRecord& AlarmCounts() const { return _alarmCounts; }
     // The last alarms and the alarm button state (0 none, 1 unacknowledged,
     // 2 acknowledged active) as timer 2 last saw them; the alarm line and
@@ -273,26 +254,27 @@ public:
     // The page cycle's step and the device mirrors run on these later.
     void CarouselStep();
     // Any operator command sets it; the page cycle skips a period after it.
-    void NoteUserAction() { _userAction = true; }
+    void NoteUserAction() override { _userAction = true; }
     bool IsUserActionNoted() const { return _userAction; }
     // Page up/down while a configurable button is current step through its
     // functions; false when no button is current.
     bool StepCurrentButton(bool pageDown);
-    int32_t CurrentButton() const { return _currentButton; }
-    void ClearCurrentButton() { _currentButton = 0; }
+    int32_t CurrentButton() const override { return _currentButton; }
+    void ClearCurrentButton() override { _currentButton = 0; }
     // The active child's text page (alarm text page or log file page), or
     // null.
-    ITextPageView* ActiveTextPage() const;
+    ITextPageView* ActiveTextPage() const override;
     // One command by its id (menus, accelerators, bar controls).
     void OnCommand(int32_t commandId);
     // The system information dialog (command, and a double-click on the
     // server indicator).
-    void OnSystemInformation();
+    void OnSystemInformation() override;
     // The open system information dialog, or null.
     SystemInformationDialog* GetSystemInformationDialog() const;
     // The status bar, the alarm line and the bottom bar's icons take the
     // colours of the scheme now in use.
-    void RecolourBars();
+    void RecolourBars() override;
+    void RepaintActiveView() override;
     // --- device mirrors (timers 1, 2, 5, 6 and the desk keyboard's keys) ---
     void HandleJoystick() { _deviceMirrors.HandleJoystick(); }
     void HandleDeskKeyboard() { _deviceMirrors.HandleDeskKeyboard(); }
@@ -304,36 +286,31 @@ public:
     void HandleServerAddressChannels() { _deviceMirrors.HandleServerAddressChannels(); }
     // m_iConnectionState (DeviceMirrors::kConnection...): the connection
     // messages set it, the desk keyboard's indication follows it.
-    int32_t ConnectionState() const { return _deviceMirrors.ConnectionState(); }
-    void SetConnectionState(int32_t state) { _deviceMirrors.SetConnectionState(state); }
+    int32_t ConnectionState() const override { return _deviceMirrors.ConnectionState(); }
+    void SetConnectionState(int32_t state) override { _deviceMirrors.SetConnectionState(state); }
     DeviceMirrors& GetDeviceMirrors() { return _deviceMirrors; }
 
-    // The text pages (last alarms, last sensor failures, the two reports,
-    // the log file).
-    enum class TextPage { LastAlarms, LastSensorFailures, ReportNoAlarms, ReportNoSensorFailures, LogFile };
-    void OpenTextPage(TextPage page);
+    using TextPage = IFrameCommandTarget::TextPage;
+    void OpenTextPage(TextPage page) override;
     // The four alarm text pages.
     void OpenAlarmTextPage(TextPage page);
     // --- alarm text pages ---
     // What the alarm text pages read of the application.
     void SetTextPageServices(TextPageServices services) { _textPageServices = std::move(services); }
     // The log-file chooser; a chosen file opens the log file page.
-    void OnSelectLogFile();
+    void OnSelectLogFile() override;
     // --- log file page ---
     void SetLogFileServices(LogFileServices services);
     LogFileWindows& LogFiles();
     CMDIChildStack& ChildStack() { return _childStack; }
 
     void SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay);
-    PageDisplay* GetPageDisplay() const { return _pageDisplay.get(); }
-    bool DisplayPage(int32_t pageNumber, bool startFlag);
-    void ShowAlarmPage();
+    PageDisplay* GetPageDisplay() const override { return _pageDisplay.get(); }
+    bool DisplayPage(int32_t pageNumber, bool startFlag) override;
+    void ShowAlarmPage() override;
     void ShowStartPage();
 
     // --- start page, command channel, connection messages, settings commands ---
-    // Replaces the application side of the start and settings work (set once
-    // at start-up, before the command channel opens).
-    void SetStartCommandServices(StartCommandServices services);
     StartCommands& GetStartCommands() const { return *_startCommands; }
     // The IO-server client's connection state (status, server slot).
     void OnConnectionState(uint32_t status, int32_t slot);
@@ -341,8 +318,7 @@ public:
     void ApplyDimming(int32_t dimming);
     void HandleIndependentServerChannels();
     // Makes a save-changes word differ, so that timer 4 reloads what it stands for.
-    void InvertSaveChangesWord(int index);
-    const Services& GetServices() const { return _services; }
+    void InvertSaveChangesWord(int index) override;
     const StationSettings& GetSettings() const { return Settings(); }
     // --- page cycle and chooser ---
     // The application's page and group positions, which the page cycle
@@ -350,14 +326,14 @@ public:
     void SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
                             PageChooser::Services chooser, std::function<bool()> closing);
     // Null until the tables are set.
-    PageCycle* GetPageCycle() const { return _pageCycle.get(); }
-    void OnCarousel();
+    PageCycle* GetPageCycle() const override { return _pageCycle.get(); }
+    void OnCarousel() override;
     void HandleActivateMimicChannel();
     void FindNearestPageIndex(int32_t page, int32_t& index) const;
     bool FindPagePosition(int32_t page, int32_t& position) const;
     bool FindGroupPosition(int32_t group, int32_t& position) const;
-    void OnChooseMimics();
-    void OnChooseGroups();
+    void OnChooseMimics() override;
+    void OnChooseGroups() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -380,6 +356,7 @@ private:
     const StationSettings& Settings() const;
 
     void DimmingSync();
+    void ForceLogging(int32_t on);
     void ClusterPoll(std::string clusterName, bool operateLocalHorn);
     void JoinClusterThread();
 
@@ -416,6 +393,7 @@ private:
     bool _userAction = false;
     int32_t _currentButton = 0;
     bool _skipDimmingSync = false;
+    std::optional<int32_t> _pageOnNextTick;
     // Shared with the poller thread; the thread object stays until joined
     // on the GUI thread.
     std::atomic<bool> _clusterTimerRunning{false};

@@ -1,73 +1,83 @@
 #include "frame/ClientSettingsCommands.h"
 
-ClientSettingsCommands::ClientSettingsCommands(Services services)
-    : _services(std::move(services))
+#include "app/StationSettings.h"
+#include "frame/IChannelValues.h"
+#include "frame/IColorSchemes.h"
+#include "frame/IConfigurationReloads.h"
+#include "frame/IFrameLog.h"
+#include "frame/ILanguageChoice.h"
+#include "frame/ILanguageTexts.h"
+#include "frame/ILocalTimeDisplay.h"
+#include "frame/IServerCommands.h"
+#include "frame/IStationSettingsSource.h"
+
+#include <string>
+
+ClientSettingsCommands::ClientSettingsCommands(IClientSettingsTarget& frame, Services services)
+    : _frame(frame)
+    , _services(services)
 {
+}
+
+void ClientSettingsCommands::ForceCommand(int32_t command, int32_t argument)
+{
+    if (!_services.server.ForceCommand(command, argument))
+        _services.log.LogInformation("The server refused the command " + std::to_string(command) + " ("
+                                     + std::to_string(argument) + ")");
 }
 
 void ClientSettingsCommands::OnUseAlternativeLanguage()
 {
-    if (!_services.offersAltLanguage || !_services.offersAltLanguage())
+    if (!_services.texts.AltLanguageOffered())
         return;
-    const int32_t use = _services.useAltLanguage && _services.useAltLanguage() != 0 ? 0 : 1;
-    if (_services.writeUseAltLanguage)
-        _services.writeUseAltLanguage(use);
-    if (_services.loadCaptionTexts && _services.loadCaptionTexts() == 0 && _services.invertSaveChangesWord)
-        _services.invertSaveChangesWord();
-    if (_services.refreshBarsAndView)
-        _services.refreshBarsAndView();
-    if (_services.reloadGroups)
-        _services.reloadGroups();
+    const int32_t use = _services.texts.UseAltLanguage() != 0 ? 0 : 1;
+    _services.language.WriteUseAltLanguage(use);
+    if (_frame.LoadCaptionTexts() == 0)
+        _frame.RetryTextTables();
+    _frame.RefreshBarsAndView();
+    _services.reloads.ReloadGroups();
     ApplyLanguageToActiveView(1);
 }
 
 void ClientSettingsCommands::ApplyLanguageToActiveView(int32_t flag)
 {
-    const ActiveView view = _services.activeView ? _services.activeView() : ActiveView::Other;
+    const ActiveView view = _frame.CurrentView();
     if (view == ActiveView::Other)
         return;
-    const int32_t page = _services.lastPage ? _services.lastPage() : 0;
-    const int32_t useAlt = _services.useAltLanguage ? _services.useAltLanguage() : 0;
+    const int32_t page = _frame.LastPage();
+    const int32_t useAlt = _services.texts.UseAltLanguage();
     const auto hasLanguageFile = [this, page] {
         int32_t answer = 0;
-        return _services.queryPageLanguage && _services.queryPageLanguage(page, answer) && answer != 0;
+        return _services.language.QueryPageLanguage(page, answer) && answer != 0;
     };
     if (view == ActiveView::CurrentPage) {
         if (flag == 0 || !hasLanguageFile()) {
-            if (_services.tellPageLanguage)
-                _services.tellPageLanguage(useAlt);
+            _services.language.TellPageLanguage(useAlt);
             return;
         }
-        if (_services.setEngineLanguage)
-            _services.setEngineLanguage(useAlt);
-        if (_services.displayPage)
-            _services.displayPage(page);
+        _services.language.SetEngineLanguage(useAlt);
+        _frame.DisplayPage(page);
         return;
     }
-    if (flag != 0 && hasLanguageFile() && _services.displayPage)
-        _services.displayPage(page);
+    if (flag != 0 && hasLanguageFile())
+        _frame.DisplayPage(page);
 }
 
 void ClientSettingsCommands::OnDisplayLocalTime()
 {
-    const int32_t flag = _services.displayLocalTime && _services.displayLocalTime() != 0 ? 0 : 1;
-    if (_services.setDisplayLocalTime)
-        _services.setDisplayLocalTime(flag);
-    if (_services.forceCommand)
-        _services.forceCommand(kDisplayLocalTimeCommand, flag);
+    const int32_t flag = _services.localTime.DisplayLocalTime() != 0 ? 0 : 1;
+    _services.localTime.SetDisplayLocalTime(flag);
+    ForceCommand(kDisplayLocalTimeCommand, flag);
     OnTimeChange();
 }
 
 void ClientSettingsCommands::OnTimeChange()
 {
-    if (_services.requestTimeZoneCheck)
-        _services.requestTimeZoneCheck();
-    if (_services.refreshStatusBarTime)
-        _services.refreshStatusBarTime();
-    if (_services.isServerMachine && _services.isServerMachine() && _services.forceCommand)
-        _services.forceCommand(kServerTimeChangedCommand, 0);
-    if (_services.updateViews)
-        _services.updateViews(kTimeChangedHint);
+    _services.localTime.RequestTimeZoneCheck();
+    _frame.RefreshStatusBarTime();
+    if (_services.server.IsServerMachine())
+        ForceCommand(kServerTimeChangedCommand, 0);
+    _frame.RedrawActiveView();
 }
 
 int32_t ClientSettingsCommands::SchemeIndexOfCommand(int32_t commandId, bool defaultColorSchema) noexcept
@@ -80,33 +90,27 @@ int32_t ClientSettingsCommands::SchemeIndexOfCommand(int32_t commandId, bool def
 void ClientSettingsCommands::OnSelectColorScheme(int32_t commandId)
 {
     const int32_t i = commandId - kColorSchemeCommandBase;
-    const bool tinted = _services.defaultColorSchema && _services.defaultColorSchema() != 0;
-    if (_services.selectColorScheme)
-        _services.selectColorScheme(SchemeIndexOfCommand(commandId, tinted));
-    const int32_t channel = _services.dimmingChannel ? _services.dimmingChannel() : 0;
+    const StationSettings* settings = _services.settings.Settings();
+    const bool tinted = settings != nullptr && settings->defaultColorSchema != 0;
+    _services.schemes.Select(SchemeIndexOfCommand(commandId, tinted));
+    const int32_t channel = settings != nullptr ? settings->dimmingChannel : 0;
     if (channel > 0) {
-        if (_services.skipNextDimmingSync)
-            _services.skipNextDimmingSync();
+        _frame.SkipNextDimmingSync();
         int32_t value = 0;
-        if (_services.readChannelInt && _services.readChannelInt(channel, value) && _services.writeChannelValue)
-            _services.writeChannelValue(channel, i);
+        if (_services.channels.ReadChannelInt(channel, value))
+            _services.channels.WriteChannelValue(channel, i);
     }
     ApplyDimming(i + 1);
 }
 
 void ClientSettingsCommands::ApplyDimming(int32_t dimming)
 {
-    if (_services.writeDimming)
-        _services.writeDimming(dimming);
-    if (_services.reapplySystemColors)
-        _services.reapplySystemColors();
-    if (_services.recolourBars)
-        _services.recolourBars();
-    if (_services.redrawActiveView)
-        _services.redrawActiveView();
-    if (_services.activeView && _services.activeView() == ActiveView::OlderPage && _services.olderPageToRedisplay
-        && _services.displayPage) {
-        if (const int32_t page = _services.olderPageToRedisplay(); page != 0)
-            _services.displayPage(page);
+    _services.schemes.WriteDimming(dimming);
+    _services.schemes.ReapplySystemColors();
+    _frame.RecolourBars();
+    _frame.RedrawActiveView();
+    if (_frame.CurrentView() == ActiveView::OlderPage) {
+        if (const int32_t page = _frame.OlderPageToRedisplay(); page != 0)
+            _frame.DisplayPage(page);
     }
 }

@@ -11,9 +11,21 @@
 #include "app/StationSettings.h"
 #include "frame/CBottomAlarmLine.h"
 #include "frame/CBottomBarDlg.h"
-#include "frame/CMainFrame.h"
 #include "frame/CRebarCtrl.h"
 #include "frame/CZentavialView.h"
+#include "frame/IAlarmState.h"
+#include "frame/IColorSchemes.h"
+#include "frame/IEasFunctions.h"
+#include "frame/IFrameCommandTarget.h"
+#include "frame/IFrameLog.h"
+#include "frame/ILanguageTexts.h"
+#include "frame/ILocalTimeDisplay.h"
+#include "frame/IOperatorActions.h"
+#include "frame/IOperatorButtons.h"
+#include "frame/IServerCommands.h"
+#include "frame/IStationSettingsSource.h"
+#include "app/IPasswordPrompt.h"
+#include "frame/PageCycle.h"
 #include "frame/GeneralPageMenu.h"
 #include "frame/ITextPageView.h"
 #include "frame/PageDisplay.h"
@@ -25,7 +37,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRect>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -46,8 +57,9 @@ bool IsFunctionKeyButton(int32_t commandId)
 
 } // namespace
 
-FrameCommands::FrameCommands(CMainFrame& frame)
+FrameCommands::FrameCommands(IFrameCommandTarget& frame, Services services)
     : _frame(frame)
+    , _services(services)
 {
 }
 
@@ -63,37 +75,32 @@ FrameCommands::~FrameCommands()
 
 const StationSettings& FrameCommands::Settings() const
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     return settings != nullptr ? *settings : kNoSettings;
 }
 
-void FrameCommands::Log(const std::string& text) const
-{
-    if (_services.log)
-        _services.log(text);
-}
+void FrameCommands::Log(const std::string& text) const { _services.log.LogInformation(text); }
 
 void FrameCommands::NotAvailable(const char* what) const { Log(std::string("The ") + what + " is not available"); }
 
 std::u16string FrameCommands::Text(int32_t textId, std::u16string_view fallback) const
 {
-    std::u16string text = _services.text ? _services.text(textId) : std::u16string();
+    std::u16string text = _services.texts.Text(textId);
     return text.empty() ? std::u16string(fallback) : text;
 }
 
 void FrameCommands::ShowMessage(const std::u16string& text, unsigned style) const
 {
-    if (_services.messageBox != nullptr)
-        _services.messageBox->Show(text, style);
+    _services.messageBox.Show(text, style);
 }
 
-// Without a password dialog no protected command runs.
 bool FrameCommands::CheckPassword(int32_t action)
 {
-    bool cancelled = false;
-    if (_services.askPassword && _services.askPassword(action, cancelled))
+    // The dialog tells a refusal itself, as it does a cancel.
+    bool refusalShown = false;
+    if (_services.password.Ask(action, refusalShown))
         return true;
-    if (!cancelled)
+    if (!refusalShown)
         ShowMessage(Text(kTextNotAllowed, u"Wrong Password!"), platform::kMbOk | platform::kMbIconError);
     Log("A protected command was refused (action " + std::to_string(action) + ")");
     return false;
@@ -102,7 +109,7 @@ bool FrameCommands::CheckPassword(int32_t action)
 const AlarmGroupTable& FrameCommands::AlarmGroups() const
 {
     static const AlarmGroupTable kNoAlarms{};
-    const AlarmGroupTable* table = _services.alarmGroups ? _services.alarmGroups() : nullptr;
+    const AlarmGroupTable* table = _services.alarms.AlarmGroups();
     return table != nullptr ? *table : kNoAlarms;
 }
 
@@ -172,16 +179,16 @@ bool FrameCommands::OnCommand(int32_t commandId)
         ShowPage(PageDisplay::kUnavailablePage);
         return true;
     case kLastAlarmsPage:
-        _frame.OpenTextPage(CMainFrame::TextPage::LastAlarms);
+        _frame.OpenTextPage(IFrameCommandTarget::TextPage::LastAlarms);
         return true;
     case kLastSensorFailsPage:
-        _frame.OpenTextPage(CMainFrame::TextPage::LastSensorFailures);
+        _frame.OpenTextPage(IFrameCommandTarget::TextPage::LastSensorFailures);
         return true;
     case kReportNoAlarmsPage:
-        _frame.OpenTextPage(CMainFrame::TextPage::ReportNoAlarms);
+        _frame.OpenTextPage(IFrameCommandTarget::TextPage::ReportNoAlarms);
         return true;
     case kReportNoSensorFailsPage:
-        _frame.OpenTextPage(CMainFrame::TextPage::ReportNoSensorFailures);
+        _frame.OpenTextPage(IFrameCommandTarget::TextPage::ReportNoSensorFailures);
         return true;
     case kClientProperties:
         if (CheckPassword(kPasswordClientProperties))
@@ -189,8 +196,7 @@ bool FrameCommands::OnCommand(int32_t commandId)
         return true;
     case kButtonBarConfiguration:
     case kButtonBarConfigurationKey:
-        if ((!_services.checkConfigDatabase || _services.checkConfigDatabase())
-            && CheckPassword(kPasswordButtonBar))
+        if (_services.actions.CheckConfigDatabase() && CheckPassword(kPasswordButtonBar))
             NotAvailable("button-bar configuration");
         return true;
     case kDebugConsole:
@@ -206,8 +212,7 @@ bool FrameCommands::OnCommand(int32_t commandId)
             NotAvailable("replay player");
         return true;
     case kSetup:
-        if (_services.launchConfigTool)
-            _services.launchConfigTool();
+        _services.actions.LaunchConfigTool();
         return true;
     case kDemandLog:
     case kDemandLogButton:
@@ -233,7 +238,7 @@ bool FrameCommands::OnCommand(int32_t commandId)
         _frame.OnPageDown();
         return true;
     case kWatchResponsibility:
-        if (_services.easFunctionAvailable && _services.easFunctionAvailable())
+        if (_services.eas.EasFunctionAvailable())
             ExecuteKeyFunction(8 + kWatchButton - 1);
         return true;
     case kLogFileChooser:
@@ -252,9 +257,7 @@ bool FrameCommands::OnCommand(int32_t commandId)
         _frame.OnSystemInformation();
         return true;
     case kFunctionKeyAssign:
-        if (_services.functionKeyAssign)
-            _services.functionKeyAssign();
-        else
+        if (!_services.actions.FunctionKeyAssign())
             NotAvailable("function-key assignment");
         return true;
     case kPreviousLine:
@@ -284,13 +287,54 @@ bool FrameCommands::OnCommand(int32_t commandId)
     return false;
 }
 
+void FrameCommands::OnBarCommand(int32_t commandId)
+{
+    if (commandId >= CBottomBarDlg::kFirstFunctionButtonId
+        && commandId < CBottomBarDlg::kFirstFunctionButtonId + CBottomBarDlg::kFunctionButtonCount) {
+        OnFunctionButton(commandId - CBottomBarDlg::kFirstFunctionButtonId);
+        return;
+    }
+    if (commandId >= CRebarCtrl::kFirstButtonId && commandId < CRebarCtrl::kFirstButtonId + CRebarCtrl::kButtonCount) {
+        OnBarButton(commandId);
+        return;
+    }
+    switch (commandId) {
+    case CBottomBarDlg::kPageUpId:
+        _frame.OnPageUp();
+        break;
+    case CBottomBarDlg::kPageDownId:
+        _frame.OnPageDown();
+        break;
+    case CBottomBarDlg::kPrintId:
+        OnPrint();
+        break;
+    case CBottomBarDlg::kDemandLogId:
+        OnDemandLog();
+        break;
+    case CBottomBarDlg::kPageLockId:
+        OnPageLockInformation();
+        break;
+    case CBottomBarDlg::kClearPrinterBufferId:
+        OnClearPrinterBuffer();
+        break;
+    case CBottomBarDlg::kExtraProgramId:
+        RunConfigIconApplication(true);
+        break;
+    case CRebarCtrl::kDayVisionCommand:
+        _frame.OnSelectColorScheme(commandId);
+        break;
+    default:
+        break;
+    }
+}
+
 void FrameCommands::OnFunctionButton(int32_t index)
 {
     _frame.NoteUserAction();
     const CBottomBarDlg* bar = _frame.GetBottomBar();
     switch (bar != nullptr ? bar->GetButtonFunction(index) : 0) {
     case 1:
-        _frame.HandleAckButton();
+        HandleAckButton();
         break;
     case 2:
         StopHorn();
@@ -350,8 +394,8 @@ void FrameCommands::ExecuteKeyFunction(int32_t action)
     case kActionServerSwitch:
         if (Settings().independentServersLogin != 0)
             _frame.SelectServer(-1);
-        else if (_services.toggleInverseMode)
-            _services.toggleInverseMode();
+        else
+            _services.server.ToggleInverseMode();
         break;
     case kActionLocalTime:
         _frame.OnDisplayLocalTime();
@@ -377,22 +421,17 @@ void FrameCommands::OnBarButton(int32_t commandId)
         return;
     _frame.NoteUserAction();
     _lastButtonId = commandId;
-    const bool eas = _services.easFunctionAvailable && _services.easFunctionAvailable();
+    const bool eas = _services.eas.EasFunctionAvailable();
     if (eas && button == kEasButton) {
-        const std::array<uint8_t, 2> status = _services.easStatusBytes ? _services.easStatusBytes()
-                                                                      : std::array<uint8_t, 2>{};
-        const bool resetAllowed = _services.resetKubAllowed && _services.resetKubAllowed();
+        const std::array<uint8_t, 2> status = _services.eas.EasStatusBytes();
+        const bool resetAllowed = _services.eas.ResetKubAllowed();
         if ((status[0] & 1u) != 0 && resetAllowed) {
-            if (_services.acknowledgeDeadMan)
-                _services.acknowledgeDeadMan(kFirstDeadManChannel);
+            _services.eas.AcknowledgeDeadMan(kFirstDeadManChannel);
         } else if ((status[1] & 1u) != 0 && resetAllowed) {
-            if (_services.acknowledgeDeadMan)
-                _services.acknowledgeDeadMan(kSecondDeadManChannel);
-        } else if (Settings().acceptUnattended != 0 && _services.attendedResetPending
-                   && _services.attendedResetPending()) {
-            if (_services.clearAttendedReset)
-                _services.clearAttendedReset();
-            if (_services.forceCommand && !_services.forceCommand(kAttendedResetCommand, 0))
+            _services.eas.AcknowledgeDeadMan(kSecondDeadManChannel);
+        } else if (Settings().acceptUnattended != 0 && _services.eas.AttendedResetPending()) {
+            _services.eas.ClearAttendedReset();
+            if (!_services.server.ForceCommand(kAttendedResetCommand, 0))
                 Log("The server refused the attended reset");
             _frame.StopClusterTimer();
         } else {
@@ -404,7 +443,7 @@ void FrameCommands::OnBarButton(int32_t commandId)
         RequestEasPage();
         return;
     }
-    const ButtonFunctions* buttons = _services.buttons ? _services.buttons() : nullptr;
+    const ButtonFunctions* buttons = _services.buttons.Buttons();
     if (buttons == nullptr)
         return;
     const int32_t number = buttons->ChooseFunction(button, AlarmGroups());
@@ -414,7 +453,7 @@ void FrameCommands::OnBarButton(int32_t commandId)
 
 void FrameCommands::RunButtonFunction(int32_t button, int32_t number, bool functionKey)
 {
-    ButtonFunctions* buttons = _services.buttons ? _services.buttons() : nullptr;
+    ButtonFunctions* buttons = _services.buttons.Buttons();
     if (buttons == nullptr)
         return;
     _frame.SetCurrentButton(button);
@@ -464,7 +503,7 @@ void FrameCommands::RunButtonFunction(int32_t button, int32_t number, bool funct
         ShowPage(PageDisplay::kFunctionEightPage);
         break;
     case ButtonFunctions::kLibraryFunction: {
-        KeyAssignment* keys = _services.keys ? _services.keys() : nullptr;
+        KeyAssignment* keys = _services.buttons.Keys();
         if (keys == nullptr || !keys->RunFunction(function.data, function.parameters))
             Log("The button function " + std::to_string(function.data) + " did not run");
         break;
@@ -479,7 +518,7 @@ bool FrameCommands::StepCurrentButton(bool pageDown)
     const int32_t button = _frame.CurrentButton();
     if (button == 0)
         return false;
-    const ButtonFunctions* buttons = _services.buttons ? _services.buttons() : nullptr;
+    const ButtonFunctions* buttons = _services.buttons.Buttons();
     if (buttons == nullptr)
         return false;
     const int32_t number = buttons->StepFunction(button, pageDown, AlarmGroups());
@@ -488,27 +527,11 @@ bool FrameCommands::StepCurrentButton(bool pageDown)
     return true;
 }
 
-void FrameCommands::UpdateButtonAlarmStates(const AlarmGroupTable& groups)
-{
-    ButtonFunctions* buttons = _services.buttons ? _services.buttons() : nullptr;
-    CRebarCtrl* bar = _frame.GetStatusBar();
-    if (buttons == nullptr || bar == nullptr)
-        return;
-    const bool eas = _services.easFunctionAvailable && _services.easFunctionAvailable();
-    for (int32_t button = 1; button <= kBarButtonCount; ++button) {
-        const int32_t state = buttons->UpdateAlarmSums(button, groups);
-        // Buttons 7 and 14 show the EAS panel's state then.
-        if (eas && (button == kEasButton || button == kWatchButton) && buttons->Count(button) == 0)
-            continue;
-        bar->SetButtonState(button, state);
-    }
-}
-
 void FrameCommands::HandleAckButton()
 {
     if (!_frame.CanAcknowledge()) {
-        if (_services.easCabinPanelInUse && _services.easCabinPanelInUse() && _services.switchOnEasCommandChannel)
-            _services.switchOnEasCommandChannel();
+        if (_services.eas.EasCabinPanelInUse())
+            _services.eas.SwitchOnEasCommandChannel();
         return;
     }
     if (CBottomAlarmLine* line = _frame.GetBottomAlarmLine())
@@ -534,44 +557,34 @@ void FrameCommands::HandleAckButton()
 
 int32_t FrameCommands::RequestedEasPage() const
 {
-    return _services.easCabinPanelInUse && _services.easCabinPanelInUse() ? kEasCabinPage : kEasPage;
+    return _services.eas.EasCabinPanelInUse() ? kEasCabinPage : kEasPage;
 }
 
 void FrameCommands::RequestEasPage()
 {
     const PageDisplay* pages = _frame.GetPageDisplay();
     const int32_t kind = pages != nullptr ? pages->GetCurrentPageKind() : _frame.CurrentPageKind();
-    if (kind != RequestedEasPage())
-        _easPageRequested = true;
-}
-
-bool FrameCommands::TakeEasPageRequest()
-{
-    const bool requested = _easPageRequested;
-    _easPageRequested = false;
-    return requested;
+    const int32_t page = RequestedEasPage();
+    if (kind != page)
+        _frame.RequestPageOnNextTick(page);
 }
 
 void FrameCommands::OnDemandLog()
 {
     _frame.NoteUserAction();
-    if (_services.messageBox == nullptr)
+    if (_services.messageBox.Show(Text(kTextStartDemandLog, u"Start Demand Log?"), kMbOkCancel) != platform::kIdOk)
         return;
-    if (_services.messageBox->Show(Text(kTextStartDemandLog, u"Start Demand Log?"), kMbOkCancel) != platform::kIdOk)
-        return;
-    if (!_services.printPages || !_services.printPages(kDemandLogPrintKind))
+    if (!_services.actions.PrintPages(kDemandLogPrintKind))
         Log("The demand log print request failed");
 }
 
 void FrameCommands::OnClearPrinterBuffer()
 {
     _frame.NoteUserAction();
-    if (_services.messageBox == nullptr)
-        return;
-    if (_services.messageBox->Show(Text(kTextClearPrinterBuffer, u"Clear Alarm Printer Buffer?"), kMbOkCancel)
+    if (_services.messageBox.Show(Text(kTextClearPrinterBuffer, u"Clear Alarm Printer Buffer?"), kMbOkCancel)
         != platform::kIdOk)
         return;
-    if (!_services.forceCommand || !_services.forceCommand(kClearBufferCommand, Settings().clearBufferPrinterNr))
+    if (!_services.server.ForceCommand(kClearBufferCommand, Settings().clearBufferPrinterNr))
         Log("The server refused to clear the printer buffer");
 }
 
@@ -583,7 +596,7 @@ void FrameCommands::OnPageLockInformation()
     bool controllable = false;
     bool held = false;
     std::u16string holder;
-    if (!_services.olderPageLock || !_services.olderPageLock(controllable, held, holder)) {
+    if (!_services.actions.OlderPageLock(controllable, held, holder)) {
         NotAvailable("page lock state");
         return;
     }
@@ -629,9 +642,7 @@ void FrameCommands::RunConfigIconApplication(bool start)
         return;
     const std::string setting = settings.cfgIconApp.empty() ? std::string("osk.exe") : settings.cfgIconApp;
     const std::string name = OnScreenKeyboardProgram(setting);
-    const std::string program = _services.findProgram
-        ? _services.findProgram(name)
-        : QStandardPaths::findExecutable(QString::fromStdString(name)).toStdString();
+    const std::string program = _services.actions.FindProgram(name);
     if (program.empty()) {
         ShowMessage(u"The program \"" + platform::ToUtf16(name) + u"\" cannot be found.", platform::kMbOk | platform::kMbIconError);
         Log("The extra program " + name + " cannot be found");
@@ -653,8 +664,7 @@ void FrameCommands::RunConfigIconApplication(bool start)
 void FrameCommands::StopHorn()
 {
     _frame.NoteUserAction();
-    if (_services.requestStopHorn)
-        _services.requestStopHorn();
+    _services.actions.RequestStopHorn();
 }
 
 void FrameCommands::OnPrint()
@@ -668,8 +678,7 @@ void FrameCommands::OnExit()
 {
     if (Settings().exitOnFKey == 0)
         return;
-    if (_services.exitApplication)
-        _services.exitApplication();
+    _services.actions.ExitApplication();
 }
 
 // The replay player has no window here, so there is none to stop.
@@ -679,8 +688,7 @@ void FrameCommands::OnKeyboardFilterCommand()
 {
     if (!CheckPassword(kPasswordClientProperties))
         return;
-    if (_services.toggleKeyboardFilter)
-        _services.toggleKeyboardFilter();
+    _services.actions.ToggleKeyboardFilter();
 }
 
 void FrameCommands::TakeScreenshot()
@@ -688,7 +696,7 @@ void FrameCommands::TakeScreenshot()
     auto* view = dynamic_cast<CMimicViewNew*>(_frame.ActiveView());
     if (view == nullptr || view->GetPlayArea() == nullptr)
         return;
-    const std::string folder = _services.snapshotFolder ? _services.snapshotFolder().string() : std::string();
+    const std::string folder = _services.actions.SnapshotFolder().string();
     const std::u16string folder16 = platform::ToUtf16(folder);
     try {
         view->GetPlayArea()->TakeScreenshot(Drawing::StringBuffer(folder16.data(), folder16.data() + folder16.size()));
@@ -708,21 +716,21 @@ void FrameCommands::OnGeneralPageMenu()
     state.flags = settings.generalPageMenu;
     state.flags.resize(GeneralPageMenu::FlagCount);
     state.defaultColorSchema = settings.defaultColorSchema != 0;
-    state.activeServer = _services.hasActiveServer && _services.hasActiveServer();
-    state.lastPagesAvailable = _services.lastPagesAvailable && _services.lastPagesAvailable();
+    state.activeServer = _services.server.HasActiveServer();
+    state.lastPagesAvailable = _services.eas.LastPagesAvailable();
     state.carouselRunning = _frame.GetPageCycle() != nullptr && _frame.GetPageCycle()->IsCarouselOn();
     state.useRgb = {settings.useDayRgb,    settings.useDawnRgb,    settings.useDuskRgb,
                     settings.useNightRgb,  settings.useDuskInvRgb, settings.useNightInvRgb};
-    state.schemeIndex = _services.colorSchemeIndex ? _services.colorSchemeIndex() : 0;
-    if (_services.colorSchemeNames)
-        state.schemeNames = _services.colorSchemeNames();
-    state.easFunctionAvailable = _services.easFunctionAvailable && _services.easFunctionAvailable();
-    state.displayLocalTime = _services.displayLocalTime && _services.displayLocalTime();
-    state.altLanguageOffered = _services.altLanguageOffered && _services.altLanguageOffered();
-    state.useAltLanguage = _services.useAltLanguage && _services.useAltLanguage();
+    state.schemeIndex = _services.schemes.CurrentIndex();
+    state.schemeNames = _services.schemes.Names();
+    state.easFunctionAvailable = _services.eas.EasFunctionAvailable();
+    state.displayLocalTime = _services.localTime.DisplayLocalTime() != 0;
+    state.altLanguageOffered = _services.texts.AltLanguageOffered();
+    state.useAltLanguage = _services.texts.UseAltLanguage() != 0;
     state.exitOnFKey = settings.exitOnFKey != 0;
-    state.text = _services.text;
-    const std::unique_ptr<QMenu> menu = GeneralPageMenu::CreateMenu(GeneralPageMenu::BuildItems(state), &_frame);
+    state.text = [this](int32_t textId) { return _services.texts.Text(textId); };
+    const std::unique_ptr<QMenu> menu =
+        GeneralPageMenu::CreateMenu(GeneralPageMenu::BuildItems(state), &_frame.Window());
     const QAction* chosen = menu->exec(rect.topLeft());
     if (chosen != nullptr && chosen->data().isValid())
         OnCommand(chosen->data().toInt());

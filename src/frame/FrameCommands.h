@@ -4,15 +4,22 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
-class ButtonFunctions;
-class CMainFrame;
-class KeyAssignment;
+class IAlarmState;
+class IColorSchemes;
+class IEasFunctions;
+class IFrameCommandTarget;
+class IFrameLog;
+class ILanguageTexts;
+class ILocalTimeDisplay;
+class IOperatorActions;
+class IOperatorButtons;
+class IPasswordPrompt;
+class IServerCommands;
+class IStationSettingsSource;
 class QProcess;
 struct StationSettings;
 
@@ -122,80 +129,44 @@ public:
     static constexpr std::string_view kOnScreenKeyboardProgram = "onboard";
     static constexpr int kProgramStopWaitMs = 3000;
 
-    // What the commands ask of the application; every member may be empty,
-    // and the command then does nothing (a protected one is refused).
+    // What the commands ask of the application.
     struct Services {
-        std::function<const StationSettings*()> settings;
-        platform::IMessageBox* messageBox = nullptr;
-        // The password dialog of a protected action: true when it passed;
-        // cancelled tells a cancelled dialog from a refusal.
-        std::function<bool(int32_t action, bool& cancelled)> askPassword;
-        // The application's text of a text id, empty when it has none.
-        std::function<std::u16string(int32_t textId)> text;
-        std::function<void(const std::string& text)> log;
-
-        std::function<void()> requestStopHorn;
-        std::function<bool(int32_t kind)> printPages;
-        std::function<bool(int32_t command, int32_t argument)> forceCommand;
-        std::function<void()> launchConfigTool;
-        std::function<void()> exitApplication;
-        std::function<bool()> checkConfigDatabase;
-        std::function<void()> functionKeyAssign;
-        // The keyboard filter switched on or off after its own password.
-        std::function<void()> toggleKeyboardFilter;
-        std::function<void()> toggleInverseMode;
-
-        // The server's job-message flags and the EAS state.
-        std::function<bool()> hasActiveServer;
-        std::function<bool()> easFunctionAvailable;
-        std::function<bool()> lastPagesAvailable;
-        std::function<bool()> altLanguageOffered;
-        std::function<std::array<uint8_t, 2>()> easStatusBytes;
-        std::function<bool()> resetKubAllowed;
-        std::function<void(int32_t channel)> acknowledgeDeadMan;
-        std::function<bool()> attendedResetPending;
-        std::function<void()> clearAttendedReset;
-        std::function<bool()> easCabinPanelInUse;
-        std::function<void()> switchOnEasCommandChannel;
-
+        IStationSettingsSource& settings;
+        platform::IMessageBox& messageBox;
+        // The password dialog of a protected action.
+        IPasswordPrompt& password;
+        ILanguageTexts& texts;
+        IFrameLog& log;
+        IOperatorActions& actions;
+        IServerCommands& server;
+        IEasFunctions& eas;
         // The alarm-group table timer 2 fetched last.
-        std::function<const AlarmGroupTable*()> alarmGroups;
-        std::function<ButtonFunctions*()> buttons;
-        std::function<KeyAssignment*()> keys;
-
+        IAlarmState& alarms;
+        IOperatorButtons& buttons;
         // What the General page menu shows.
-        std::function<int32_t()> colorSchemeIndex;
-        std::function<std::vector<std::u16string>()> colorSchemeNames;
-        std::function<bool()> displayLocalTime;
-        std::function<bool()> useAltLanguage;
-
-        // The older page's lock: false without one; holder "-1" is a lock
-        // without a holder.
-        std::function<bool(bool& controllable, bool& held, std::u16string& holder)> olderPageLock;
-        // Where Print Screen puts the page's picture.
-        std::function<std::filesystem::path()> snapshotFolder;
-        // Finds a program by name on the search path; empty when missing.
-        std::function<std::string(const std::string& program)> findProgram;
+        IColorSchemes& schemes;
+        ILocalTimeDisplay& localTime;
     };
 
-    explicit FrameCommands(CMainFrame& frame);
+    FrameCommands(IFrameCommandTarget& frame, Services services);
     ~FrameCommands();
     FrameCommands(const FrameCommands&) = delete;
     FrameCommands& operator=(const FrameCommands&) = delete;
 
-    void SetServices(Services services) { _services = std::move(services); }
     const Services& GetServices() const { return _services; }
     // True when the id belongs to the frame's command table.
     bool OnCommand(int32_t commandId);
+    // A bar control's command: function buttons, configurable buttons, the
+    // bottom bar's own buttons and the day-vision button.
+    void OnBarCommand(int32_t commandId);
     void OnFunctionButton(int32_t index);
     void OnBarButton(int32_t commandId);
     void RunButtonFunction(int32_t button, int32_t number, bool functionKey);
     bool StepCurrentButton(bool pageDown);
     void ExecuteKeyFunction(int32_t action);
     void HandleAckButton();
+    // The EAS page, shown on the frame's next tick.
     void RequestEasPage();
-    // The deferred EAS page request, cleared by the taking.
-    bool TakeEasPageRequest();
     int32_t RequestedEasPage() const;
     void OnDemandLog();
     void OnClearPrinterBuffer();
@@ -211,8 +182,6 @@ public:
     // Print Screen: the active current-format page's picture.
     void TakeScreenshot();
 
-    // Button states from the alarm-group table (timer 2).
-    void UpdateButtonAlarmStates(const AlarmGroupTable& groups);
     int32_t LastButtonId() const { return _lastButtonId; }
     bool IsOnScreenKeyboardRunning() const;
 
@@ -231,9 +200,8 @@ private:
     const AlarmGroupTable& AlarmGroups() const;
     void ShowPage(int32_t page);
 
-    CMainFrame& _frame;
+    IFrameCommandTarget& _frame;
     Services _services;
     int32_t _lastButtonId = 0;
-    bool _easPageRequested = false;
     std::unique_ptr<QProcess> _onScreenKeyboard;
 };

@@ -2,8 +2,9 @@
 
 #include "Mimics/DrawingD2D/QtVirtualKeys.h"
 #include "app/KeyAssignment.h"
-#include "frame/CMainFrame.h"
 #include "frame/FrameCommands.h"
+#include "frame/IFrameCommandTarget.h"
+#include "frame/IOperatorButtons.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -78,7 +79,7 @@ bool IsModifierKey(int key)
 
 } // namespace
 
-FrameKeyFilter::FrameKeyFilter(CMainFrame& frame, FrameCommands& commands)
+FrameKeyFilter::FrameKeyFilter(IFrameCommandTarget& frame, FrameCommands& commands)
     : _frame(frame)
     , _commands(commands)
 {
@@ -117,7 +118,7 @@ bool FrameKeyFilter::HandleKey(bool press, int qtKey, Qt::KeyboardModifiers modi
     if (IsModifierKey(qtKey))
         return false;
     if (!alt) {
-        KeyAssignment* keys = _commands.GetServices().keys ? _commands.GetServices().keys() : nullptr;
+        KeyAssignment* keys = _commands.GetServices().buttons.Keys();
         const int32_t virtualKey =
             Drawing::Windows::VirtualKeyFromQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier));
         if (keys != nullptr && virtualKey != 0
@@ -140,7 +141,7 @@ bool FrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != &_frame)
+    if (widget == nullptr || widget->window() != &_frame.Window())
         return false;
     // An ignored key travels on to the parents; only its first delivery,
     // to the focused widget or else the window, is routed.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-class CMainFrame;
 class FrameCommands;
+class IFrameCommandTarget;
 class QEvent;
 
 // The main frame's key routing for every key meant for its window: the
@@ -15,7 +15,7 @@ class QEvent;
 // application; GUI thread.
 class FrameKeyFilter : public QObject {
 public:
-    FrameKeyFilter(CMainFrame& frame, FrameCommands& commands);
+    FrameKeyFilter(IFrameCommandTarget& frame, FrameCommands& commands);
     ~FrameKeyFilter() override;
     FrameKeyFilter(const FrameKeyFilter&) = delete;
     FrameKeyFilter& operator=(const FrameKeyFilter&) = delete;
@@ -29,6 +29,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CMainFrame& _frame;
+    IFrameCommandTarget& _frame;
     FrameCommands& _commands;
 };

@@ -2,7 +2,16 @@
 
 #include "app/StationSettings.h"
 #include "frame/CBottomBarDlg.h"
-#include "frame/CMainFrame.h"
+#include "frame/IChannelValues.h"
+#include "frame/IConfigToolLink.h"
+#include "frame/IMouseMoveState.h"
+#include "frame/IServerPreference.h"
+#include "frame/IFrameLog.h"
+#include "frame/ILanguageTexts.h"
+#include "frame/ILocalTimeDisplay.h"
+#include "frame/IServerCommands.h"
+#include "frame/IStartCommandTarget.h"
+#include "frame/IStationSettingsSource.h"
 #include "frame/CRebarCtrl.h"
 #include "frame/ClientSettingsCommands.h"
 #include "frame/ConnectionStateHandler.h"
@@ -10,9 +19,8 @@
 #include "frame/RegisteredMessages.h"
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
+#include "platform/IMessageBox.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -28,42 +36,40 @@ ClientSettingsCommands::ActiveView ToActiveView(CZentavialView::ViewKind kind)
     }
 }
 
-void RepaintActiveChild(const CMainFrame& frame)
-{
-    if (QMdiSubWindow* child = frame.MdiArea()->activeSubWindow()) {
-        child->update();
-        if (QWidget* view = child->widget())
-            view->update();
-    }
-}
+const StationSettings kNoSettings{};
 
 } // namespace
 
-StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
+StartCommands::StartCommands(IStartCommandTarget& frame, Services services)
     : _frame(frame)
-    , _services(std::move(services))
+    , _services(services)
 {
-    CMainFrame* f = &frame;
-    const CMainFrame::Services& fs = frame.GetServices();
-    const auto settings = [f]() -> const StationSettings& { return f->GetSettings(); };
-    const auto lastPage = [f] { return f->GetPageDisplay() != nullptr ? f->GetPageDisplay()->GetLastPage() : 0; };
+    IStartCommandTarget* f = &frame;
+    IServerPreference& servers = _services.servers;
+    const auto settings = [this]() -> const StationSettings& { return Settings(); };
+    const auto readChannelInt = [&channels = _services.channels](int32_t channel, int32_t& value) {
+        return channels.ReadChannelInt(channel, value);
+    };
 
     _connection = std::make_unique<ConnectionStateHandler>(
-        f, f->GetBottomBar(),
+        &f->Window(), f->GetBottomBar(),
         ConnectionStateHandler::Services{
             .firstTickPending = [f] { return f->IsFirstTickPending(); },
-            .raisePanelPcAlarm = _services.raisePanelPcAlarm,
+            .raisePanelPcAlarm = [&servers] { servers.RaisePanelPcAlarm(); },
             .text = [f](int32_t id) { return f->GetCaption(id); },
             .runLayout = [f] { f->RecalcLayout(); },
-            .preferredServer = _services.preferredServer,
-            .serverAddress = _services.serverAddress,
-            .askYesNo = _services.askYesNo,
+            .preferredServer = [&servers] { return servers.PreferredServer(); },
+            .serverAddress = [&servers](int32_t slot) { return servers.ServerAddress(slot); },
+            .askYesNo =
+                [&messageBox = _services.messageBox](const std::u16string& text) {
+                    return messageBox.Show(text, platform::kMbYesNo | platform::kMbIconError) == platform::kIdYes;
+                },
             .switchOver = [this] { SelectServer(ServerSelection::kSwitchOver); },
             .redisplayLastPage =
-                [f, lastPage] {
-                    const CZentavialView::ViewKind kind = f->ActiveViewKind();
-                    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage)
-                        f->DisplayPage(lastPage(), false);
+                [this] {
+                    const ActiveView view = CurrentView();
+                    if (view == ActiveView::CurrentPage || view == ActiveView::OlderPage)
+                        DisplayPage(LastPage());
                 },
             .usingLocalPageList = [f] { return f->GetPageDisplay() != nullptr && f->GetPageDisplay()->IsUsingLocalPageList(); },
             .useLocalPageList =
@@ -76,81 +82,91 @@ StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
         });
 
     _servers = std::make_unique<ServerSelection>(ServerSelection::Services{
-        .preferredServer = _services.preferredServer,
-        .setPreferredServer = _services.setPreferredServer,
-        .hasLocalServer = _services.hasLocalServer,
-        .readDeskKeyboardSection = _services.readDeskKeyboardSection,
+        .preferredServer = [&servers] { return servers.PreferredServer(); },
+        .setPreferredServer = [&servers](int32_t server) { servers.SetPreferredServer(server); },
+        .hasLocalServer = [&servers] { return servers.HasLocalServer(); },
+        .readDeskKeyboardSection = [&servers](int32_t server) { servers.ReadDeskKeyboardSection(server); },
         .runTimerPart4 = [f] { f->HandleTimerPart4(); },
         .switchChannel = [settings] { return settings().independentServersSwitchChannel; },
         .statusChannel = [settings] { return settings().independentServersStatusChannel; },
-        .readChannelInt = fs.readChannelInt,
-        .setChannelData = _services.setChannelData,
-    });
-
-    _settings = std::make_unique<ClientSettingsCommands>(ClientSettingsCommands::Services{
-        .offersAltLanguage = _services.offersAltLanguage,
-        .useAltLanguage = fs.useAltLanguage,
-        .writeUseAltLanguage = _services.writeUseAltLanguage,
-        .loadCaptionTexts = [f] { return f->LoadTexts(); },
-        .invertSaveChangesWord = [f] { f->InvertSaveChangesWord(0); },
-        .refreshBarsAndView = [f] { f->RefreshBarsAndView(); },
-        .reloadGroups = _services.reloadGroups,
-        .activeView = [f] { return ToActiveView(f->ActiveViewKind()); },
-        .lastPage = lastPage,
-        .queryPageLanguage = _services.queryPageLanguage,
-        .tellPageLanguage = _services.tellPageLanguage,
-        .setEngineLanguage = _services.setEngineLanguage,
-        .displayPage = [f](int32_t page) { f->DisplayPage(page, false); },
-        .displayLocalTime = fs.displayLocalTime,
-        .setDisplayLocalTime = fs.setDisplayLocalTime,
-        .forceCommand = fs.forceCommand,
-        .requestTimeZoneCheck = _services.requestTimeZoneCheck,
-        .refreshStatusBarTime = [f] { f->GetStatusBar()->RefreshTime(); },
-        .isServerMachine = _services.isServerMachine,
-        .updateViews = [f](int32_t) { RepaintActiveChild(*f); },
-        .defaultColorSchema = [settings] { return settings().defaultColorSchema; },
-        .selectColorScheme = _services.selectColorScheme,
-        .dimmingChannel = [settings] { return settings().dimmingChannel; },
-        .readChannelInt = fs.readChannelInt,
-        .writeChannelValue = fs.writeChannelValue,
-        .skipNextDimmingSync = [f] { f->SkipNextDimmingSync(); },
-        .writeDimming = _services.writeDimming,
-        .reapplySystemColors = _services.reapplySystemColors,
-        .recolourBars = [f] { f->RecolourBars(); },
-        .redrawActiveView = [f] { RepaintActiveChild(*f); },
-        .olderPageToRedisplay =
-            [f] {
-                const PageDisplay* display = f->GetPageDisplay();
-                if (display == nullptr)
-                    return 0;
-                if (display->GetCurrentPageKind() == PageDisplay::kEasPage)
-                    return PageDisplay::kEasPage;
-                const int32_t page = display->PageAtCyclePosition(display->GetPageIndex());
-                return page > 0 ? page : 0;
+        .readChannelInt = readChannelInt,
+        .setChannelData =
+            [&channels = _services.channels](int32_t channel, double value) {
+                return channels.WriteChannelValue(channel, value);
             },
     });
 
+    IClientSettingsTarget& settingsTarget = *this;
+    _settings = std::make_unique<ClientSettingsCommands>(
+        settingsTarget, ClientSettingsCommands::Services{.settings = _services.settings,
+                                                .texts = _services.texts,
+                                                .language = _services.language,
+                                                .reloads = _services.reloads,
+                                                .localTime = _services.localTime,
+                                                .server = _services.server,
+                                                .schemes = _services.schemes,
+                                                .channels = _services.channels,
+                                                .log = _services.log});
+
+    IConfigToolLink& configTool = _services.configTool;
+    IMouseMoveState& mouse = _services.mouse;
     _messages = std::make_unique<RegisteredMessages>(RegisteredMessages::Services{
         .runStartSwitches = [this](const std::string& text) { RunStartSwitches(text); },
-        .configToolProcessId = _services.configToolProcessId,
-        .forgetConfigTool = _services.forgetConfigTool,
-        .lockConfig = _services.lockConfig,
-        .unlockConfig = _services.unlockConfig,
+        .configToolProcessId = [&configTool] { return configTool.ConfigToolProcessId(); },
+        .forgetConfigTool = [&configTool] { configTool.ForgetConfigTool(); },
+        .lockConfig = [&configTool] { configTool.LockConfig(); },
+        .unlockConfig = [&configTool] { configTool.UnlockConfig(); },
         .startEditedPageCountdown = [this] { _editedPageCountdown = kEditedPageCountdownStartMs; },
         .checkMouseMoveChannel = [settings] { return settings().checkMouseMoveChannel; },
-        .mouseMoving = _services.mouseMoving,
-        .setMouseMoving = _services.setMouseMoving,
-        .markMouseMoveChange = _services.markMouseMoveChange,
-        .log = _services.log,
+        .mouseMoving = [&mouse] { return mouse.MouseMoving(); },
+        .setMouseMoving = [&mouse](bool moving) { mouse.SetMouseMoving(moving); },
+        .markMouseMoveChange = [&mouse] { mouse.MarkMouseMoveChange(); },
+        .log = [this](const std::string& text) { Log(text); },
     });
 }
 
 StartCommands::~StartCommands() = default;
 
-void StartCommands::Log(const std::string& text) const
+void StartCommands::Log(const std::string& text) const { _services.log.LogInformation(text); }
+
+const StationSettings& StartCommands::Settings() const
 {
-    if (_services.log)
-        _services.log(text);
+    const StationSettings* settings = _services.settings.Settings();
+    return settings != nullptr ? *settings : kNoSettings;
+}
+
+StartCommands::ActiveView StartCommands::CurrentView() const { return ToActiveView(_frame.ActiveViewKind()); }
+
+int32_t StartCommands::LastPage() const
+{
+    return _frame.GetPageDisplay() != nullptr ? _frame.GetPageDisplay()->GetLastPage() : 0;
+}
+
+void StartCommands::DisplayPage(int32_t page) { _frame.DisplayPage(page, false); }
+
+int32_t StartCommands::LoadCaptionTexts() { return _frame.LoadTexts(); }
+
+void StartCommands::RetryTextTables() { _frame.InvertSaveChangesWord(0); }
+
+void StartCommands::RefreshBarsAndView() { _frame.RefreshBarsAndView(); }
+
+void StartCommands::RefreshStatusBarTime() { _frame.GetStatusBar()->RefreshTime(); }
+
+void StartCommands::RedrawActiveView() { _frame.RepaintActiveView(); }
+
+void StartCommands::SkipNextDimmingSync() { _frame.SkipNextDimmingSync(); }
+
+void StartCommands::RecolourBars() { _frame.RecolourBars(); }
+
+int32_t StartCommands::OlderPageToRedisplay() const
+{
+    const PageDisplay* display = _frame.GetPageDisplay();
+    if (display == nullptr)
+        return 0;
+    if (display->GetCurrentPageKind() == PageDisplay::kEasPage)
+        return PageDisplay::kEasPage;
+    const int32_t page = display->PageAtCyclePosition(display->GetPageIndex());
+    return page > 0 ? page : 0;
 }
 
 bool StartCommands::RunStartSwitches(const std::string& text)
@@ -188,14 +204,14 @@ void StartCommands::SelectServer(int32_t server) { _servers->SelectServer(server
 
 void StartCommands::HandleIndependentServerChannels()
 {
-    if (_frame.GetSettings().independentServersLogin != 0)
+    if (Settings().independentServersLogin != 0)
         _servers->HandleIndependentServerChannels();
 }
 
 void StartCommands::BuildLocalPageListIfWanted()
 {
     PageDisplay* display = _frame.GetPageDisplay();
-    if (_frame.GetSettings().independentServersLogin != 0 && display != nullptr && display->GetLocalPageList().IsEmpty())
+    if (Settings().independentServersLogin != 0 && display != nullptr && display->GetLocalPageList().IsEmpty())
         display->BuildLocalPageList();
 }
 

@@ -1,30 +1,64 @@
 #pragma once
 
 #include "frame/CommandChannel.h"
-#include "frame/StartCommandServices.h"
+#include "frame/IClientSettingsTarget.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-class CMainFrame;
 class ClientSettingsCommands;
 class ConnectionStateHandler;
+class IChannelValues;
+class IColorSchemes;
+class IConfigToolLink;
+class IConfigurationReloads;
+class IFrameLog;
+class ILanguageChoice;
+class ILanguageTexts;
+class ILocalTimeDisplay;
+class IMouseMoveState;
+class IServerCommands;
+class IServerPreference;
+class IStartCommandTarget;
+class IStationSettingsSource;
 class RegisteredMessages;
 class ServerSelection;
 class TimeChangeWatch;
+struct StationSettings;
+
+namespace platform {
+class IMessageBox;
+}
 
 // The main frame's start and settings work: start switches (command line
 // and command channel), the connection-state message, the preferred server,
 // the configuration tool's messages and the language, time and colour
 // commands, joined to the frame and the application. GUI thread.
-class StartCommands {
+class StartCommands : private IClientSettingsTarget {
 public:
     static constexpr int32_t kEditedPageCountdownStartMs = 1000;
 
-    StartCommands(CMainFrame& frame, StartCommandServices services);
-    ~StartCommands();
+    struct Services {
+        IStationSettingsSource& settings;
+        ILanguageTexts& texts;
+        ILanguageChoice& language;
+        IChannelValues& channels;
+        ILocalTimeDisplay& localTime;
+        IServerCommands& server;
+        IServerPreference& servers;
+        IConfigurationReloads& reloads;
+        IColorSchemes& schemes;
+        IConfigToolLink& configTool;
+        IMouseMoveState& mouse;
+        // The connection-lost question.
+        platform::IMessageBox& messageBox;
+        IFrameLog& log;
+    };
+
+    StartCommands(IStartCommandTarget& frame, Services services);
+    ~StartCommands() override;
     StartCommands(const StartCommands&) = delete;
     StartCommands& operator=(const StartCommands&) = delete;
 
@@ -62,9 +96,22 @@ public:
 
 private:
     void Log(const std::string& text) const;
+    const StationSettings& Settings() const;
 
-    CMainFrame& _frame;
-    StartCommandServices _services;
+    ActiveView CurrentView() const override;
+    int32_t LastPage() const override;
+    void DisplayPage(int32_t page) override;
+    int32_t LoadCaptionTexts() override;
+    void RetryTextTables() override;
+    void RefreshBarsAndView() override;
+    void RefreshStatusBarTime() override;
+    void RedrawActiveView() override;
+    void SkipNextDimmingSync() override;
+    void RecolourBars() override;
+    int32_t OlderPageToRedisplay() const override;
+
+    IStartCommandTarget& _frame;
+    Services _services;
     std::unique_ptr<ConnectionStateHandler> _connection;
     std::unique_ptr<ServerSelection> _servers;
     std::unique_ptr<ClientSettingsCommands> _settings;

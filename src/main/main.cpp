@@ -21,7 +21,9 @@
 #include "connection/ServerSelector.h"
 #include "frame/AppBarServices.h"
 #include "frame/AppPasswordPrompt.h"
+#include "frame/AppShellState.h"
 #include "frame/AppTextPageServices.h"
+#include "frame/AppDeviceMirrorServices.h"
 #include "frame/AppFrameCommandServices.h"
 #include "frame/AppFrameTimerServices.h"
 #include "frame/AppStartCommandServices.h"
@@ -228,55 +230,38 @@ int main(int argc, char** argv)
     }
     environment.messageBox = &messageBox;
     environment.startupDialog = true;
-    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox, &passwordPrompt]() -> std::unique_ptr<IMainFrame> {
-        CMainFrame::Services services;
-        services.settings = [&app]() -> const StationSettings* {
-            const ShellLifecycle* lifecycle = app.GetLifecycle();
-            return lifecycle != nullptr ? &lifecycle->Settings() : nullptr;
-        };
-        services.startupComplete = [&app] { return app.GetLifecycle() != nullptr && app.GetLifecycle()->IsStartupComplete(); };
-        services.fullScreenBars = [&app]() -> std::pair<bool, bool> {
-            const StationServices* station = app.GetServices().stationServices;
-            if (station == nullptr) {
-                const ShellLifecycle* lifecycle = app.GetLifecycle();
-                if (lifecycle == nullptr)
-                    return {false, false};
-                return {lifecycle->Settings().useBottomBarOnFsm != 0, lifecycle->Settings().useTopDlgBarOnFsm != 0};
-            }
-            const StationServices::BarFlags flags = station->GetBarFlags();
-            return {flags.bottom, flags.top};
-        };
-        services.raiseFlashEvent = [&app](int32_t counter) { app.RaiseFlashEvent(counter); };
-        services.texts = [&app]() -> TextTable* {
-            return app.GetLifecycle() != nullptr ? app.GetLifecycle()->Texts() : nullptr;
-        };
-        services.useAltLanguage = [&app]() -> int32_t {
-            const ShellLifecycle* lifecycle = app.GetLifecycle();
-            const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
-            return language != nullptr ? language->UseAltLanguage() : 0;
-        };
-        services.loadTextTablesFromServer = [&app]() -> int32_t {
-            TextTable* texts = app.GetLifecycle() != nullptr ? app.GetLifecycle()->Texts() : nullptr;
-            return texts != nullptr ? texts->LoadTextTablesFromServer() : 0;
-        };
-        services.screenNumber = [&app]() -> int32_t {
-            const ShellLifecycle* lifecycle = app.GetLifecycle();
-            if (lifecycle == nullptr)
-                return 0;
-            return ScreenSwitchNumber(lifecycle->Screen());
-        };
-        services.commandLine = [&app] {
-            return app.GetLifecycle() != nullptr ? app.GetLifecycle()->CommandLine() : std::string();
-        };
-        services.logInformation = [](const std::string& text) {
-            CQORLog::AddLog(text, CQORLog::kReportInformation, "CMainFrame");
-        };
-        AddAppFrameTimerServices(app, services);
-        services.sound = &soundPlayer;
+    // What the main frame asks of the application; each looks it up when
+    // called. They outlive the frame, which goes in the application's exit.
+    AppShellState shellState(app);
+    AppFrameTimerServices frameTimerServices(app);
+    AppFrameCommandServices frameCommandServices(app);
+    AppStartCommandServices startCommandServices(app);
+    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox, &passwordPrompt, &shellState, &frameTimerServices,
+                                    &frameCommandServices, &startCommandServices]() -> std::unique_ptr<IMainFrame> {
+        CMainFrame::Services services{.settings = shellState,
+                                      .shell = shellState,
+                                      .texts = shellState,
+                                      .language = startCommandServices,
+                                      .log = shellState,
+                                      .alarms = frameTimerServices,
+                                      .reloads = frameTimerServices,
+                                      .channels = frameTimerServices,
+                                      .schemes = frameTimerServices,
+                                      .localTime = frameTimerServices,
+                                      .server = frameTimerServices,
+                                      .servers = startCommandServices,
+                                      .configTool = startCommandServices,
+                                      .mouse = startCommandServices,
+                                      .messageBox = messageBox,
+                                      .password = passwordPrompt,
+                                      .actions = frameCommandServices,
+                                      .eas = frameCommandServices,
+                                      .buttons = frameCommandServices,
+                                      .sound = &soundPlayer};
+        AddAppDeviceMirrorServices(app, services.deviceMirrors);
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
         frame->SetTextPageServices(MakeAppTextPageServices(app, &passwordPrompt));
-        frame->Commands().SetServices(MakeAppFrameCommandServices(app, &messageBox, &passwordPrompt));
         frame->SetLogFileServices(MakeAppLogFileServices(app, &messageBox));
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
@@ -314,15 +299,9 @@ int main(int argc, char** argv)
         app.GetLifecycle()->Keys()->SetOperatorAction([frame](int32_t action) { frame->ExecuteKeyFunction(action); });
         if (pages != nullptr)
             pages->SetPageViewShell(&pageViewShell);
-        // Start switches from other programs, the configuration tool's
-        // messages, clock changes.
-        StartCommandServices startServices = MakeAppStartCommandServices(app, messageBox);
-        startServices.tellPageLanguage = [&pages](int32_t useAltLanguage) {
-            CMimicViewNew* view = pages != nullptr ? pages->GetActiveView() : nullptr;
-            if (view != nullptr && view->GetDocument().GetProject() != nullptr)
-                view->GetDocument().GetProject()->SetLanguage(useAltLanguage);
-        };
-        frame->SetStartCommandServices(std::move(startServices));
+        // The language reaches the active page; start switches from other
+        // programs, the configuration tool's messages, clock changes.
+        startCommandServices.SetPageWindows(pages.get());
         const int32_t screenNumber = ScreenSwitchNumber(app.GetLifecycle()->Screen());
         frame->GetStartCommands().OpenCommandChannel(CommandChannel::DefaultSocketPath(screenNumber));
         frame->GetStartCommands().StartTimeChangeWatch();
@@ -344,6 +323,7 @@ int main(int argc, char** argv)
     }
     const int loopExitCode = QApplication::exec();
     // The pages' bindings leave the channel collector before shutdown.
+    startCommandServices.SetPageWindows(nullptr);
     pages.reset();
     const int exitCode = app.ExitInstance(loopExitCode);
     DestroyColorSchemes();

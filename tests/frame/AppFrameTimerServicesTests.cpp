@@ -11,6 +11,7 @@
 #include "app/StationSettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/CSplashView.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -58,11 +59,28 @@ protected:
                                                                       .eas = eas.get(),
                                                                       .printTexts = printTexts.get(),
                                                                       .schemes = &schemes});
-        CMainFrame::Services services;
-        services.settings = [this] { return &settings; };
-        services.startupComplete = [] { return true; };
-        AddAppFrameTimerServices(*app, services);
-        frame = std::make_unique<CMainFrame>(std::move(services));
+        timerServices = std::make_unique<AppFrameTimerServices>(*app);
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        frame = std::make_unique<CMainFrame>(CMainFrame::Services{.settings = fakes.settings,
+                                                                  .shell = fakes.shell,
+                                                                  .texts = fakes.texts,
+                                                                  .language = fakes.language,
+                                                                  .log = fakes.log,
+                                                                  .alarms = *timerServices,
+                                                                  .reloads = *timerServices,
+                                                                  .channels = *timerServices,
+                                                                  .schemes = *timerServices,
+                                                                  .localTime = *timerServices,
+                                                                  .server = *timerServices,
+                                                                  .servers = fakes.servers,
+                                                                  .configTool = fakes.configTool,
+                                                                  .mouse = fakes.mouse,
+                                                                  .messageBox = fakes.messageBox,
+                                                                  .password = fakes.password,
+                                                                  .actions = fakes.actions,
+                                                                  .eas = fakes.eas,
+                                                                  .buttons = fakes.buttons});
     }
 
     void TearDown() override
@@ -89,6 +107,8 @@ protected:
     std::unique_ptr<EasState> eas;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<CZentavialApp> app;
+    FrameFakes::Services fakes;
+    std::unique_ptr<AppFrameTimerServices> timerServices;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -136,18 +156,16 @@ TEST_F(AppFrameTimerServicesTest, LocalTimeLoggingAndDimmingReachTheApplicationA
 
 TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTheServer)
 {
-    CMainFrame::Services services;
-    AddAppFrameTimerServices(*app, services);
-    ASSERT_TRUE(services.hasUsableConnection);
-    EXPECT_TRUE(services.hasUsableConnection());
+    AppFrameTimerServices services(*app);
+    EXPECT_TRUE(services.HasActiveServer());
     SaveChangesStatus sent{};
     std::memset(&sent, 0x11, sizeof(sent));
     Server(1).SetSaveChangesStatus(sent);
     SaveChangesStatus read{};
-    ASSERT_TRUE(services.getSaveChangesStatus(read));
+    ASSERT_TRUE(services.GetSaveChangesStatus(read));
     EXPECT_EQ(std::memcmp(&read, &sent, sizeof(read)), 0);
     // Without the lifecycle the reloads that need it refuse rather than fail.
-    EXPECT_FALSE(services.reloadServerConfiguration());
+    EXPECT_FALSE(services.ReloadServerConfiguration());
 }
 
 } // namespace

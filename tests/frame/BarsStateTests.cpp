@@ -19,6 +19,7 @@
 #include "frame/CZentavialColorSchemes.h"
 #include "frame/IAlarmPopupBox.h"
 #include "frame/SystemInformationDialog.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -119,10 +120,9 @@ protected:
         StationServices::Services stationServices;
         stationServices.ini = ini.get();
         station = std::make_unique<StationServices>(settings, std::move(stationServices));
-        CMainFrame::Services services;
-        services.settings = [this] { return &settings; };
-        services.startupComplete = [] { return true; };
-        services.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        fakes.alarms.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
                                         uint8_t& flagsB) {
             int32_t count = 0;
             entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
@@ -132,7 +132,7 @@ protected:
             entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
             return true;
         };
-        frame = std::make_unique<CMainFrame>(std::move(services));
+        frame = std::make_unique<CMainFrame>(fakes.Frame());
         EasState::Services easServices;
         easServices.language = language.get();
         easServices.mainFrame = frame.get();
@@ -200,6 +200,7 @@ protected:
     std::unique_ptr<StationServices> station;
     std::unique_ptr<EasState> eas;
     std::unique_ptr<CZentavialApp> app;
+    FrameFakes::Services fakes;
     std::unique_ptr<CMainFrame> frame;
     FakePopupBox box;
 };

@@ -14,6 +14,7 @@
 #include "frame/CZEVButton.h"
 #include "frame/CZEVToolTip.h"
 #include "frame/CZentavialColorSchemes.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -71,10 +72,9 @@ protected:
                                                                       .serverCalls = serverCalls.get(),
                                                                       .acknowledge = acknowledge.get(),
                                                                       .printTexts = printTexts.get()});
-        CMainFrame::Services services;
-        services.settings = [this] { return &settings; };
-        services.startupComplete = [] { return true; };
-        services.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        fakes.alarms.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
                                         uint8_t& flagsB) {
             int32_t count = 0;
             entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
@@ -84,7 +84,7 @@ protected:
             entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
             return true;
         };
-        frame = std::make_unique<CMainFrame>(std::move(services));
+        frame = std::make_unique<CMainFrame>(fakes.Frame());
         frame->SetBarServices(MakeAppBarServices(*app));
         frame->resize(1280, 1024);
         frame->show();
@@ -126,6 +126,7 @@ protected:
     std::unique_ptr<AcknowledgeRequests> acknowledge;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<CZentavialApp> app;
+    FrameFakes::Services fakes;
     std::unique_ptr<CMainFrame> frame;
 };
 

@@ -4,6 +4,7 @@
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
 #include "frame/CZentavialView.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ TEST_F(ChildFrameTest, DocumentGoesWithItsLastView)
 
 TEST_F(ChildFrameTest, MainFrameOpensTheSplashPageMaximised)
 {
-    CMainFrame mainFrame;
+    FrameFakes::Services fakes;
+    CMainFrame mainFrame(fakes.Frame());
     mainFrame.resize(800, 600);
     mainFrame.ShowMaximized();
     ASSERT_TRUE(mainFrame.OpenSplashPage());

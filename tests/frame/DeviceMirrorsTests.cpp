@@ -15,6 +15,7 @@
 #include "connection/LocalDevices/Joystick.h"
 #include "frame/CMainFrame.h"
 #include "frame/CSplashView.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -549,9 +550,9 @@ TEST_F(DeviceMirrorsTest, TheMainFrameTimersAndKeysReachTheMirrors)
     controller->state.axes = {32767};
     panel.horn = 1;
     addresses = {"10.1.1.42", ""};
-    CMainFrame::Services services;
-    services.settings = [this] { return &settings; };
-    services.startupComplete = [] { return true; };
+    FrameFakes::Services fakes(&settings);
+    fakes.shell.startupComplete = true;
+    CMainFrame::Services services = fakes.Frame();
     services.deviceMirrors = MirrorServices();
     {
         CMainFrame frame(std::move(services));

@@ -15,6 +15,7 @@
 #include "frame/ITextPageView.h"
 #include "frame/PageDisplay.h"
 #include "platform/HeadlessMessageBox.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,13 @@ protected:
         settings.maxLinesLastAlarm = 1;
         settings.exitOnFKey = 1;
         settings.generalPageMenu.assign(GeneralPageMenuFlags, 1);
-        CMainFrame::Services frameServices;
-        frameServices.settings = [this] { return &settings; };
-        frameServices.startupComplete = [] { return true; };
-        frame = std::make_unique<CMainFrame>(std::move(frameServices));
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        fakes.server.activeServer = true;
+        fakes.alarms.alarmGroups = &groups;
+        fakes.buttons.buttons = &buttons;
+        fakes.buttons.keys = &keys;
+        frame = std::make_unique<CMainFrame>(fakes.Frame());
         frame->resize(1280, 1024);
         frame->show();
 
@@ -89,37 +93,6 @@ protected:
         };
         frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", std::move(pageServices)));
 
-        FrameCommands::Services services;
-        services.settings = [this] { return &settings; };
-        services.messageBox = &messageBox;
-        services.askPassword = [this](int32_t action, bool& cancelled) {
-            passwordActions.push_back(action);
-            cancelled = passwordCancelled;
-            return passwordPasses;
-        };
-        services.log = [this](const std::string& text) { logs.push_back(text); };
-        services.requestStopHorn = [this] { ++stopHornRequests; };
-        services.printPages = [this](int32_t kind) {
-            printKinds.push_back(kind);
-            return true;
-        };
-        services.forceCommand = [this](int32_t command, int32_t argument) {
-            forcedCommands.emplace_back(command, argument);
-            return true;
-        };
-        services.exitApplication = [this] { ++exitRequests; };
-        services.toggleKeyboardFilter = [this] { ++filterToggles; };
-        services.easCabinPanelInUse = [this] { return cabinPanel; };
-        services.switchOnEasCommandChannel = [this] { ++commandChannelSwitches; };
-        services.hasActiveServer = [] { return true; };
-        services.alarmGroups = [this] { return &groups; };
-        services.buttons = [this] { return &buttons; };
-        services.keys = [this] { return &keys; };
-        services.findProgram = [this](const std::string& name) {
-            programsLookedUp.push_back(name);
-            return std::string();
-        };
-        frame->Commands().SetServices(std::move(services));
         BarServices bars;
         bars.canAcknowledge = [this] { return canAcknowledge; };
         frame->SetBarServices(std::move(bars));
@@ -155,26 +128,27 @@ protected:
     int32_t ShownPage() const { return requestedPages.empty() ? 0 : requestedPages.back(); }
 
     StationSettings settings;
+    FrameFakes::Services fakes;
     std::unique_ptr<CMainFrame> frame;
-    platform::HeadlessMessageBox messageBox;
+    platform::HeadlessMessageBox& messageBox = fakes.messageBox;
     CZentavialDoc document{nullptr};
     ButtonFunctions buttons;
     KeyAssignment keys;
     AlarmGroupTable groups{};
-    bool passwordPasses = false;
-    bool passwordCancelled = false;
+    bool& passwordPasses = fakes.password.passes;
+    bool& passwordCancelled = fakes.password.cancelled;
     bool canAcknowledge = true;
-    bool cabinPanel = false;
+    bool& cabinPanel = fakes.eas.cabinPanel;
     std::vector<int32_t> requestedPages;
-    std::vector<int32_t> passwordActions;
-    std::vector<std::string> logs;
-    std::vector<int32_t> printKinds;
-    std::vector<std::pair<int32_t, int32_t>> forcedCommands;
-    std::vector<std::string> programsLookedUp;
-    int stopHornRequests = 0;
-    int exitRequests = 0;
-    int filterToggles = 0;
-    int commandChannelSwitches = 0;
+    std::vector<int32_t>& passwordActions = fakes.password.asked;
+    std::vector<std::string>& logs = fakes.log.lines;
+    std::vector<int32_t>& printKinds = fakes.actions.printKinds;
+    std::vector<std::pair<int32_t, int32_t>>& forcedCommands = fakes.server.forced;
+    std::vector<std::string>& programsLookedUp = fakes.actions.programsLookedUp;
+    int& stopHornRequests = fakes.actions.stopHornRequests;
+    int& exitRequests = fakes.actions.exitRequests;
+    int& filterToggles = fakes.actions.filterToggles;
+    int& commandChannelSwitches = fakes.eas.commandChannelSwitches;
 };
 
 TEST_F(FrameCommandsTest, FunctionKeysPressTheirBottomButtonsWhateverTheyCarry)
@@ -260,7 +234,7 @@ TEST_F(FrameCommandsTest, AlarmedGroupIsChosenAndStaysSilentOnceItsAlarmsWent)
     EXPECT_EQ(frame->CurrentButton(), 3);
 
     groups.groups[9] = {2, 0, 0};
-    frame->Commands().UpdateButtonAlarmStates(groups);
+    frame->UpdateButtonAlarmStates(groups);
     std::array<uint8_t, 3> info{};
     ASSERT_TRUE(frame->GetStatusBar()->GetButtonInfo(3, info));
     EXPECT_EQ(info[2], 1) << "unacknowledged alarms flash the button";
@@ -310,8 +284,7 @@ TEST_F(FrameCommandsTest, KeyActionsReachTheirButtonsAndNothingBeyond)
         {8, 1340, true}, {21, 1353, true}, {32, 0, false}, {-1, 0, false}, {1000, 0, false},
     };
     for (const Case& c : cases) {
-        auto fresh = std::make_unique<CMainFrame>();
-        fresh->Commands().SetServices(frame->Commands().GetServices());
+        auto fresh = std::make_unique<CMainFrame>(fakes.Frame());
         fresh->ExecuteKeyFunction(c.action);
         EXPECT_EQ(fresh->Commands().LastButtonId(), c.lastButtonId) << c.action;
         EXPECT_EQ(fresh->IsUserActionNoted(), c.userAction) << c.action;
@@ -538,19 +511,14 @@ TEST_F(FrameCommandsTest, ExitActsOnlyWithExitOnFunctionKey)
 
 TEST_F(FrameCommandsTest, EasButtonsAskForTheEasPageOnce)
 {
-    frame->Commands().SetServices([this] {
-        FrameCommands::Services services = frame->Commands().GetServices();
-        services.easFunctionAvailable = [] { return true; };
-        return services;
-    }());
+    fakes.eas.available = true;
     frame->OnCommand(1020);
-    EXPECT_TRUE(frame->Commands().TakeEasPageRequest());
-    EXPECT_FALSE(frame->Commands().TakeEasPageRequest());
+    EXPECT_EQ(frame->PageOnNextTick(), std::optional<int32_t>(FrameCommands::kEasPage));
     frame->GetPageDisplay()->DisplayPage(5, false);
     frame->OnCommand(1013);
     frame->OnTimer(1);
     EXPECT_EQ(ShownPage(), FrameCommands::kEasPage);
-    EXPECT_FALSE(frame->Commands().TakeEasPageRequest());
+    EXPECT_EQ(frame->PageOnNextTick(), std::nullopt);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "frame/ITextPageView.h"
 #include "frame/LogFileWindows.h"
 #include "frame/TextPrinter.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/PdfText.h"
 #include "TestSupport/QtApplication.h"
 
@@ -116,9 +117,8 @@ protected:
                                                                       .settings = &settings,
                                                                       .serverCalls = serverCalls.get(),
                                                                       .printTexts = printTexts.get()});
-        CMainFrame::Services frameServices;
-        frameServices.settings = [this] { return &settings; };
-        frame = std::make_unique<CMainFrame>(std::move(frameServices));
+        fakes.settings.value = &settings;
+        frame = std::make_unique<CMainFrame>(fakes.Frame());
         frame->SetLogFileServices(Services());
         frame->resize(1280, 1024);
         frame->show();
@@ -165,6 +165,7 @@ protected:
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<CZentavialApp> app;
+    FrameFakes::Services fakes;
     std::unique_ptr<CMainFrame> frame;
     std::vector<std::u16string> warnings;
     std::u16string separator = u".";

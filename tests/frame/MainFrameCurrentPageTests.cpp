@@ -4,6 +4,7 @@
 #include "MimicServer/CMimicViewNew.h"
 #include "app/StationSettings.h"
 #include "frame/CSplashView.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/ManualScheduler.h"
@@ -40,12 +41,10 @@ TEST(MainFrameCurrentPageTest, ACurrentFormatPageGetsTheFlashEventAndCountsAsAPa
     ASSERT_TRUE(document.OnOpenDocument(Drawing::StringBuffer(kPagePath)));
 
     StationSettings settings;
-    std::vector<int32_t> flashes;
-    CMainFrame::Services services;
-    services.settings = [&settings] { return &settings; };
-    services.startupComplete = [] { return true; };
-    services.raiseFlashEvent = [&flashes](int32_t counter) { flashes.push_back(counter); };
-    CMainFrame frame(services);
+    FrameFakes::Services fakes(&settings);
+    fakes.shell.startupComplete = true;
+    const std::vector<int32_t>& flashes = fakes.shell.flashEvents;
+    CMainFrame frame(fakes.Frame());
     // The page area owns the view from here on, and the frame goes before
     // the document.
     auto view = std::make_unique<CMimicViewNew>(document, &host, nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include "frame/CBottomBarDlg.h"
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <QMdiArea>
@@ -47,16 +48,16 @@ protected:
         settings.refreshTime = 500;
         settings.maxLinesLastAlarm = 1;
         settings.minimumReactivateMimicMs = 15000;
-        services.settings = [this] { return &settings; };
-        services.startupComplete = [] { return true; };
-        services.readChannelInt = [this](int32_t channel, int32_t& value) {
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        fakes.channels.readChannelInt = [this](int32_t channel, int32_t& value) {
             const auto found = channels.find(channel);
             if (found == channels.end())
                 return false;
             value = found->second;
             return true;
         };
-        frame = std::make_unique<CMainFrame>(services);
+        frame = std::make_unique<CMainFrame>(fakes.Frame());
 
         PageDisplayServices pageServices;
         pageServices.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
@@ -87,7 +88,7 @@ protected:
 
     fs::path root;
     StationSettings settings;
-    CMainFrame::Services services;
+    FrameFakes::Services fakes;
     std::map<int32_t, int32_t> channels;
     PageCycle::PageTable pages{};
     PageCycle::GroupPositions groups{};

@@ -6,6 +6,7 @@
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
 #include "frame/CZentavialView.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -48,13 +49,8 @@ protected:
 
     std::unique_ptr<CMainFrame> MakeFrame()
     {
-        CMainFrame::Services services;
-        services.settings = [this] { return &_settings; };
-        services.startupComplete = [this] { return _startupComplete; };
-        services.raiseFlashEvent = [this](int32_t counter) { _flashEvents.push_back(counter); };
-        services.texts = [this] { return &_texts; };
-        services.useAltLanguage = [] { return 0; };
-        auto frame = std::make_unique<CMainFrame>(std::move(services));
+        _fakes.texts.texts = &_texts;
+        auto frame = std::make_unique<CMainFrame>(_fakes.Frame());
         frame->resize(1280, 1024);
         // Shown, so the MDI area activates the pages added.
         frame->show();
@@ -72,8 +68,9 @@ protected:
     }
 
     StationSettings _settings;
-    bool _startupComplete = true;
-    std::vector<int32_t> _flashEvents;
+    FrameFakes::Services _fakes{&_settings};
+    bool& _startupComplete = _fakes.shell.startupComplete = true;
+    const std::vector<int32_t>& _flashEvents = _fakes.shell.flashEvents;
     TextTable _texts;
     CZentavialDoc _document{nullptr};
 };
@@ -91,7 +88,8 @@ TEST_F(MainFrameTest, BarsAndAlarmLineHaveTheirPlacesAroundThePages)
     EXPECT_LT(lineTop, barTop);
     EXPECT_EQ(frame->BottomAlarmLine()->objectName(), QStringLiteral("BottomAlarmLine"));
 
-    const CMainFrame plain;
+    FrameFakes::Services none;
+    const CMainFrame plain(none.Frame());
     EXPECT_TRUE(plain.windowState().testFlag(Qt::WindowMaximized));
     EXPECT_TRUE(plain.windowFlags().testFlag(Qt::FramelessWindowHint));
 }

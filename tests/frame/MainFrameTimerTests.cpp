@@ -3,6 +3,7 @@
 #include "app/ISoundPlayer.h"
 #include "app/StationSettings.h"
 #include "frame/CSplashView.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -73,14 +74,14 @@ protected:
 
     std::unique_ptr<CMainFrame> MakeFrame()
     {
-        services.settings = [this] { return &settings; };
-        services.startupComplete = [] { return true; };
-        services.sound = &sound;
-        return std::make_unique<CMainFrame>(services);
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        return std::make_unique<CMainFrame>(fakes.Frame(&sound));
     }
 
     StationSettings settings;
-    CMainFrame::Services services;
+    FrameFakes::Services fakes;
+    FrameFakes::AlarmState& alarms = fakes.alarms;
     RecordingSound sound;
 };
 
@@ -89,14 +90,14 @@ TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
     settings.operateLocalHorn = 1;
     AlarmCountRecord counts{};
     bool countsAnswer = true;
-    services.countAlarms = [&](AlarmCountRecord& record) {
+    alarms.countAlarms = [&](AlarmCountRecord& record) {
         record = counts;
         return countsAnswer;
     };
     uint8_t flagsA = 0;
     bool lastAnswer = true;
     int32_t capacityAsked = 0;
-    services.getLastAlarms = [&](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& a, uint8_t& b) {
+    alarms.getLastAlarms = [&](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& a, uint8_t& b) {
         capacityAsked = capacity;
         if (!lastAnswer)
             return false;
@@ -106,8 +107,7 @@ TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
         b = 0;
         return true;
     };
-    std::vector<AlarmCountRecord> stored;
-    services.storeAlarmCounts = [&](const AlarmCountRecord& record) { stored.push_back(record); };
+    const std::vector<AlarmCountRecord>& stored = alarms.storedCounts;
     auto frame = MakeFrame();
 
     frame->HandleTimerPart2();
@@ -163,7 +163,7 @@ TEST_F(MainFrameTimerTest, ClusterPollerStopsTheHornWhenTheClusterDid)
     std::atomic<bool> stopped{false};
     std::mutex nameMutex;
     std::string askedName;
-    services.getClusterStopHornOff = [&](const std::string& name, int32_t& answer) {
+    alarms.getClusterStopHornOff = [&](const std::string& name, int32_t& answer) {
         {
             std::lock_guard lock(nameMutex);
             askedName = name;
@@ -192,7 +192,7 @@ TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
     std::mutex mutex;
     std::condition_variable polled;
     int asked = 0;
-    services.getClusterStopHornOff = [&](const std::string&, int32_t& answer) {
+    alarms.getClusterStopHornOff = [&](const std::string&, int32_t& answer) {
         answer = 0;
         {
             std::lock_guard lock(mutex);
@@ -225,26 +225,18 @@ TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
 TEST_F(MainFrameTimerTest, SaveChangesWordsReloadWhatChangedAndRetryFailures)
 {
     SaveChangesStatus status{};
-    bool connected = false;
+    bool& connected = fakes.server.activeServer;
     std::vector<std::string> done;
     bool textsLoad = false;
-    bool configurationLoads = false;
-    services.hasUsableConnection = [&] { return connected; };
-    services.getSaveChangesStatus = [&](SaveChangesStatus& answer) {
+    bool& configurationLoads = fakes.reloads.configurationLoads;
+    fakes.reloads.done = &done;
+    fakes.reloads.getSaveChangesStatus = [&](SaveChangesStatus& answer) {
         answer = status;
         return true;
     };
-    services.loadTextTablesFromServer = [&] {
+    fakes.reloads.loadTextTablesFromServer = [&] {
         done.push_back("texts");
         return textsLoad ? 1 : 0;
-    };
-    services.rebuildTextTables = [&] { done.push_back("rebuild"); };
-    services.reloadTableConfiguration = [&] { done.push_back("table"); };
-    services.reloadGroups = [&] { done.push_back("groups"); };
-    services.reloadPageCycle = [&] { done.push_back("pages"); };
-    services.reloadServerConfiguration = [&] {
-        done.push_back("configuration");
-        return configurationLoads;
     };
     auto frame = MakeFrame();
 
@@ -290,36 +282,21 @@ TEST_F(MainFrameTimerTest, DimmingAndLoggingChannelsAndTheLocalTimeFlag)
     settings.dimmingChannel = 501;
     settings.startStopLogChannel = 502;
     std::map<int32_t, int32_t> channels{{501, 1}, {502, 1}};
-    std::vector<std::pair<int32_t, double>> writes;
-    std::vector<std::pair<int32_t, int32_t>> commands;
-    int screenSaverOff = 0;
-    int32_t schemeIndex = 1;
-    int32_t serverLocalTime = 1;
-    int32_t localTime = 0;
-    bool logging = false;
-    services.switchScreenSaverOff = [&] { ++screenSaverOff; };
-    services.readChannelInt = [&](int32_t channel, int32_t& value) {
+    std::vector<std::pair<int32_t, double>>& writes = fakes.channels.writes;
+    std::vector<std::pair<int32_t, int32_t>>& commands = fakes.server.forced;
+    const int& screenSaverOff = fakes.shell.screenSaverOffs;
+    int32_t& schemeIndex = fakes.schemes.index;
+    schemeIndex = 1;
+    fakes.schemes.count = 3;
+    fakes.localTime.serverFlagKnown = true;
+    fakes.localTime.serverFlag = 1;
+    const int32_t& localTime = fakes.localTime.localTime;
+    bool& logging = fakes.server.loggingOn;
+    fakes.server.loggingKnown = true;
+    fakes.channels.readChannelInt = [&](int32_t channel, int32_t& value) {
         value = channels[channel];
         return true;
     };
-    services.writeChannelValue = [&](int32_t channel, double value) {
-        writes.emplace_back(channel, value);
-        return true;
-    };
-    services.colorSchemeIndex = [&] { return schemeIndex; };
-    services.colorSchemeCount = [] { return 3; };
-    services.getDisplayLocalTime = [&](int32_t& flag) {
-        flag = serverLocalTime;
-        return true;
-    };
-    services.displayLocalTime = [&] { return localTime; };
-    services.setDisplayLocalTime = [&](int32_t flag) { localTime = flag; };
-    services.readLoggingState = [&](bool& replay, bool& on) {
-        replay = false;
-        on = logging;
-        return true;
-    };
-    services.forceCommand = [&](int32_t command, int32_t argument) { commands.emplace_back(command, argument); };
     auto frame = MakeFrame();
 
     frame->HandleTimerPart3();

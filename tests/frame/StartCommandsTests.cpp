@@ -12,6 +12,7 @@
 #include "frame/PageDisplay.h"
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +73,14 @@ protected:
 
     void MakeFrame()
     {
-        CMainFrame::Services services;
-        services.settings = [this] { return &settings; };
-        services.startupComplete = [] { return true; };
-        services.texts = [this] { return &texts; };
-        services.useAltLanguage = [] { return 0; };
-        services.commandLine = [this] { return commandLine; };
-        frame = std::make_unique<CMainFrame>(std::move(services));
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        fakes.shell.commandLine = [this] { return commandLine; };
+        fakes.texts.texts = &texts;
+        fakes.servers.serverAddress = [](int32_t slot) {
+            return u"10.0.0." + fs::path(std::to_string(slot)).u16string();
+        };
+        frame = std::make_unique<CMainFrame>(fakes.Frame());
 
         BarServices bars;
         bars.readBottomButtons = [this](std::array<BottomButtonDescription, kBottomButtonCount>& buttons) {
@@ -107,22 +109,20 @@ protected:
         pages.hasActiveServer = [] { return true; };
         frame->SetPageDisplay(std::make_unique<PageDisplay>(root / "MIMICS", std::move(pages)));
 
-        StartCommandServices start;
-        start.preferredServer = [this] { return preferred; };
-        start.setPreferredServer = [this](int32_t server) { preferred = server; };
-        start.serverAddress = [](int32_t slot) { return u"10.0.0." + fs::path(std::to_string(slot)).u16string(); };
-        start.askYesNo = [this](const std::u16string& text) {
-            questions.push_back(Narrow(text));
-            return answerYes;
-        };
-        start.log = [this](const std::string& text) { logs.push_back(text); };
-        frame->SetStartCommandServices(std::move(start));
     }
 
     // The first tick runs the start logic.
     void StartUp() { frame->OnTimer(0); }
 
     CBottomBarDlg& Bar() const { return *frame->GetBottomBar(); }
+    // The connection-lost questions asked so far.
+    std::vector<std::string> Questions() const
+    {
+        std::vector<std::string> texts;
+        for (const platform::HeadlessMessageBox::Shown& shown : fakes.messageBox.ShownBoxes())
+            texts.push_back(Narrow(shown.text));
+        return texts;
+    }
     const CConnLostDlg* Notice() const { return frame->GetStartCommands().Connection().Notice(); }
 
     fs::path root;
@@ -134,10 +134,9 @@ protected:
     bool serverAnswers = true;
     std::array<BottomButtonDescription, kBottomButtonCount> bottomButtons{};
     std::vector<std::string> opened;
-    int32_t preferred = 0;
-    bool answerYes = true;
-    std::vector<std::string> questions;
-    std::vector<std::string> logs;
+    FrameFakes::Services fakes;
+    int32_t& preferred = fakes.servers.preferred;
+    std::vector<std::string>& logs = fakes.log.lines;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -266,21 +265,24 @@ TEST_F(StartCommandsTest, LosingThePreferredServerOffersTheSwitchOverOnce)
     StartUp();
     PageDisplay& display = *frame->GetPageDisplay();
 
+    fakes.messageBox.QueueAnswer(platform::kIdYes);
     frame->OnServerStatusMessage(101, 1);
+    std::vector<std::string> questions = Questions();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "Connection to server(s) lost. : 10.0.0.1\n");
     EXPECT_EQ(preferred, 1) << "Yes switches over to the back-up";
     EXPECT_TRUE(display.IsUsingLocalPageList());
 
     frame->OnServerStatusMessage(101, 2);
-    EXPECT_EQ(questions.size(), 1u) << "asked once while the local list is in use";
+    EXPECT_EQ(Questions().size(), 1u) << "asked once while the local list is in use";
 
     frame->OnServerStatusMessage(100, 2);
     EXPECT_FALSE(display.IsUsingLocalPageList());
 
     // A slot that is not the preferred server's gives no address; No stays.
-    answerYes = false;
+    fakes.messageBox.QueueAnswer(platform::kIdNo);
     frame->OnServerStatusMessage(101, 1);
+    questions = Questions();
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[1], "Connection to server(s) lost. : \n");
     EXPECT_EQ(preferred, 1);
@@ -430,36 +432,102 @@ TEST(ClientSettingsCommandsTest, ColourCommandsSelectTheirScheme)
     }
 }
 
+// The frame side of the settings commands, recording what they ask of it.
+class RecordingSettingsTarget : public IClientSettingsTarget {
+public:
+    explicit RecordingSettingsTarget(std::vector<std::string>& calls)
+        : _calls(calls)
+    {
+    }
+    ActiveView CurrentView() const override { return view; }
+    int32_t LastPage() const override { return 5; }
+    void DisplayPage(int32_t page) override { _calls.push_back("display " + std::to_string(page)); }
+    int32_t LoadCaptionTexts() override { return 0; }
+    void RetryTextTables() override { _calls.emplace_back("retry tables"); }
+    void RefreshBarsAndView() override { _calls.emplace_back("refresh"); }
+    void RefreshStatusBarTime() override { _calls.emplace_back("bar time"); }
+    void RedrawActiveView() override {}
+    void SkipNextDimmingSync() override { _calls.emplace_back("skip sync"); }
+    void RecolourBars() override { _calls.emplace_back("bars"); }
+    int32_t OlderPageToRedisplay() const override { return 0; }
+
+    ActiveView view = ActiveView::Other;
+
+private:
+    std::vector<std::string>& _calls;
+};
+
+// Groups reloaded are recorded among the calls.
+class RecordingReloads : public FrameFakes::ConfigurationReloads {
+public:
+    explicit RecordingReloads(std::vector<std::string>& calls)
+        : _calls(calls)
+    {
+    }
+    void ReloadGroups() override { _calls.emplace_back("groups"); }
+
+private:
+    std::vector<std::string>& _calls;
+};
+
+// Every call of the settings commands in one list.
+struct SettingsCommandsRig {
+    explicit SettingsCommandsRig(const StationSettings* settings = nullptr)
+        : fakes(settings)
+    {
+        fakes.schemes.calls = &calls;
+        fakes.language.calls = &calls;
+        fakes.localTime.calls = &calls;
+    }
+    ClientSettingsCommands Make()
+    {
+        return ClientSettingsCommands(target, {.settings = fakes.settings,
+                                               .texts = fakes.texts,
+                                               .language = fakes.language,
+                                               .reloads = reloads,
+                                               .localTime = fakes.localTime,
+                                               .server = fakes.server,
+                                               .schemes = fakes.schemes,
+                                               .channels = fakes.channels,
+                                               .log = fakes.log});
+    }
+    // The forced commands and the channel writes as calls, in the order
+    // each list holds them.
+    std::vector<std::string> Forced() const
+    {
+        std::vector<std::string> forced;
+        for (const auto& [command, argument] : fakes.server.forced)
+            forced.push_back("command " + std::to_string(command) + " " + std::to_string(argument));
+        return forced;
+    }
+
+    std::vector<std::string> calls;
+    FrameFakes::Services fakes;
+    RecordingSettingsTarget target{calls};
+    RecordingReloads reloads{calls};
+};
+
 TEST(ClientSettingsCommandsTest, AChosenSchemeGoesToTheDimmingChannelAndTheIni)
 {
-    std::vector<std::string> calls;
+    StationSettings settings;
+    settings.defaultColorSchema = 1;
+    settings.dimmingChannel = 12;
+    SettingsCommandsRig rig(&settings);
     bool channelReadable = true;
-    ClientSettingsCommands commands({
-        .defaultColorSchema = [] { return 1; },
-        .selectColorScheme = [&calls](int32_t index) { calls.push_back("scheme " + std::to_string(index)); },
-        .dimmingChannel = [] { return 12; },
-        .readChannelInt =
-            [&channelReadable](int32_t, int32_t& value) {
-                value = 0;
-                return channelReadable;
-            },
-        .writeChannelValue =
-            [&calls](int32_t channel, double value) {
-                calls.push_back("channel " + std::to_string(channel) + "=" + std::to_string(static_cast<int>(value)));
-                return true;
-            },
-        .skipNextDimmingSync = [&calls] { calls.emplace_back("skip sync"); },
-        .writeDimming = [&calls](int32_t value) { calls.push_back("DIMMING=" + std::to_string(value)); },
-        .reapplySystemColors = [&calls] { calls.emplace_back("system colours"); },
-        .recolourBars = [&calls] { calls.emplace_back("bars"); },
-    });
+    rig.fakes.channels.readChannelInt = [&channelReadable](int32_t, int32_t& value) {
+        value = 0;
+        return channelReadable;
+    };
+    ClientSettingsCommands commands = rig.Make();
     commands.OnSelectColorScheme(35002);
-    EXPECT_EQ(calls, (std::vector<std::string>{"scheme 3", "skip sync", "channel 12=2", "DIMMING=3", "system colours",
-                                               "bars"}));
-    calls.clear();
+    EXPECT_EQ(rig.calls, (std::vector<std::string>{"scheme 3", "skip sync", "DIMMING=3", "system colours", "bars"}));
+    EXPECT_EQ(rig.fakes.channels.writes, (std::vector<std::pair<int32_t, double>>{{12, 2.0}}));
+    rig.calls.clear();
+    rig.fakes.channels.writes.clear();
     channelReadable = false;
     commands.OnSelectColorScheme(35000);
-    EXPECT_EQ(calls, (std::vector<std::string>{"scheme 0", "skip sync", "DIMMING=1", "system colours", "bars"}));
+    EXPECT_EQ(rig.calls, (std::vector<std::string>{"scheme 0", "skip sync", "DIMMING=1", "system colours", "bars"}));
+    EXPECT_TRUE(rig.fakes.channels.writes.empty());
 }
 
 TEST(ClientSettingsCommandsTest, TheLanguageReachesThePageAsItsFilesAllow)
@@ -481,22 +549,16 @@ TEST(ClientSettingsCommandsTest, TheLanguageReachesThePageAsItsFilesAllow)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(test.view)) + " " + std::to_string(test.flag));
-        std::vector<std::string> calls;
-        ClientSettingsCommands commands({
-            .useAltLanguage = [] { return 1; },
-            .activeView = [&test] { return test.view; },
-            .lastPage = [] { return 5; },
-            .queryPageLanguage =
-                [&test](int32_t page, int32_t& answer) {
-                    answer = page == 5 && test.languageFile ? 1 : 0;
-                    return true;
-                },
-            .tellPageLanguage = [&calls](int32_t value) { calls.push_back("tell " + std::to_string(value)); },
-            .setEngineLanguage = [&calls](int32_t value) { calls.push_back("engine " + std::to_string(value)); },
-            .displayPage = [&calls](int32_t page) { calls.push_back("display " + std::to_string(page)); },
-        });
+        SettingsCommandsRig rig;
+        rig.target.view = test.view;
+        rig.fakes.texts.useAltLanguage = [] { return 1; };
+        rig.fakes.language.queryPageLanguage = [&test](int32_t page, int32_t& answer) {
+            answer = page == 5 && test.languageFile ? 1 : 0;
+            return true;
+        };
+        ClientSettingsCommands commands = rig.Make();
         commands.ApplyLanguageToActiveView(test.flag);
-        EXPECT_EQ(calls, test.calls);
+        EXPECT_EQ(rig.calls, test.calls);
     }
 }
 
@@ -504,21 +566,16 @@ TEST(ClientSettingsCommandsTest, TheLanguageCommandNeedsTheServersPermission)
 {
     for (const bool offered : {false, true}) {
         SCOPED_TRACE(offered);
-        int32_t use = 0;
-        std::vector<std::string> calls;
-        ClientSettingsCommands commands({
-            .offersAltLanguage = [offered] { return offered; },
-            .useAltLanguage = [&use] { return use; },
-            .writeUseAltLanguage = [&use](int32_t value) { use = value; },
-            .loadCaptionTexts = [] { return 0; },
-            .invertSaveChangesWord = [&calls] { calls.emplace_back("retry tables"); },
-            .refreshBarsAndView = [&calls] { calls.emplace_back("refresh"); },
-            .reloadGroups = [&calls] { calls.emplace_back("groups"); },
-        });
+        SettingsCommandsRig rig;
+        int32_t& use = rig.fakes.language.written;
+        use = 0;
+        rig.fakes.texts.altLanguageOffered = offered;
+        rig.fakes.texts.useAltLanguage = [&use] { return use; };
+        ClientSettingsCommands commands = rig.Make();
         commands.OnUseAlternativeLanguage();
         EXPECT_EQ(use, offered ? 1 : 0);
-        EXPECT_EQ(calls, offered ? (std::vector<std::string>{"retry tables", "refresh", "groups"})
-                                 : std::vector<std::string>{});
+        EXPECT_EQ(rig.calls, offered ? (std::vector<std::string>{"retry tables", "refresh", "groups"})
+                                     : std::vector<std::string>{});
         commands.OnUseAlternativeLanguage();
         EXPECT_EQ(use, 0);
     }
@@ -528,25 +585,18 @@ TEST(ClientSettingsCommandsTest, TheTimeDisplayTogglesAndTellsTheServers)
 {
     for (const bool serverMachine : {false, true}) {
         SCOPED_TRACE(serverMachine);
-        int32_t local = 1;
-        std::vector<std::string> calls;
-        ClientSettingsCommands commands({
-            .displayLocalTime = [&local] { return local; },
-            .setDisplayLocalTime = [&local](int32_t flag) { local = flag; },
-            .forceCommand =
-                [&calls](int32_t command, int32_t argument) {
-                    calls.push_back("command " + std::to_string(command) + " " + std::to_string(argument));
-                },
-            .requestTimeZoneCheck = [&calls] { calls.emplace_back("zone check"); },
-            .refreshStatusBarTime = [&calls] { calls.emplace_back("bar time"); },
-            .isServerMachine = [serverMachine] { return serverMachine; },
-        });
+        SettingsCommandsRig rig;
+        int32_t& local = rig.fakes.localTime.localTime;
+        local = 1;
+        rig.fakes.server.serverMachine = serverMachine;
+        ClientSettingsCommands commands = rig.Make();
         commands.OnDisplayLocalTime();
         EXPECT_EQ(local, 0);
-        std::vector<std::string> expected{"command 21 0", "zone check", "bar time"};
+        EXPECT_EQ(rig.calls, (std::vector<std::string>{"zone check", "bar time"}));
+        std::vector<std::string> forced{"command 21 0"};
         if (serverMachine)
-            expected.emplace_back("command 7 0");
-        EXPECT_EQ(calls, expected);
+            forced.emplace_back("command 7 0");
+        EXPECT_EQ(rig.Forced(), forced);
         commands.OnDisplayLocalTime();
         EXPECT_EQ(local, 1);
     }

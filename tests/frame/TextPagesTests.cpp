@@ -16,6 +16,7 @@
 #include "frame/CZentavialDoc.h"
 #include "frame/ITextPageView.h"
 #include "frame/TextPrinter.h"
+#include "FakeFrameServices.h"
 #include "TestSupport/PdfText.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/TimeZoneGuard.h"
@@ -702,9 +703,8 @@ TEST_F(TextPagesTest, TimeRangeAtOpeningReachesAMonthOrAYearBack)
 TEST_F(TextPagesTest, MainFrameOpensThePagesAndPassesItsPageButtons)
 {
     LoadAlarms(40);
-    CMainFrame::Services frameServices;
-    frameServices.settings = [this] { return &settings; };
-    auto frame = std::make_unique<CMainFrame>(std::move(frameServices));
+    FrameFakes::Services fakes(&settings);
+    auto frame = std::make_unique<CMainFrame>(fakes.Frame());
     frame->SetTextPageServices(services);
     frame->resize(1280, 1024);
     frame->show();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The named colour schemes and the dimming that selects one. GUI thread.
+class IColorSchemes {
+public:
+    virtual ~IColorSchemes() = default;
+    // The scheme index in use and the number of schemes.
+    virtual int32_t CurrentIndex() const = 0;
+    virtual int32_t Count() const = 0;
+    // The schemes' names in the operator's language.
+    virtual std::vector<std::u16string> Names() const = 0;
+    // Makes the index current and reloads the configuration tables.
+    virtual void Select(int32_t index) = 0;
+    // DIMMING into this INI and the running screen instances' INIs.
+    virtual void WriteDimming(int32_t value) = 0;
+    virtual void ReapplySystemColors() = 0;
+};

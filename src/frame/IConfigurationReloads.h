@@ -1,0 +1,25 @@
+#pragma once
+
+#include "connection/ConfigurationRecords.h"
+
+#include <cstdint>
+
+// What the frame reloads when the server's save-changes words move
+// (timer 4), and the messages it checks on the same tick. GUI thread.
+class IConfigurationReloads {
+public:
+    virtual ~IConfigurationReloads() = default;
+    virtual void CheckJobAndRoleMessages() = 0;
+    virtual bool GetSaveChangesStatus(SaveChangesStatus& status) = 0;
+    // The text tables from the server: 0 when they could not be loaded.
+    virtual int32_t LoadTextTablesFromServer() = 0;
+    virtual void RebuildTextTables() = 0;
+    virtual void ReloadTableConfiguration() = 0;
+    // The groups enumerated again and the group tables reloaded.
+    virtual void ReloadGroups() = 0;
+    virtual void ReloadPageCycle() = 0;
+    // Locks the server configuration, copies it and reloads everything from
+    // it; false when the lock or the copy failed.
+    virtual bool ReloadServerConfiguration() = 0;
+    virtual void FollowEasPanelSetting() = 0;
+};

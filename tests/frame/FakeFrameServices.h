@@ -1,0 +1,407 @@
+#pragma once
+
+#include "app/IPasswordPrompt.h"
+#include "app/StationSettings.h"
+#include "frame/CMainFrame.h"
+#include "frame/IAlarmState.h"
+#include "frame/IChannelValues.h"
+#include "frame/IColorSchemes.h"
+#include "frame/IConfigToolLink.h"
+#include "frame/IConfigurationReloads.h"
+#include "frame/IEasFunctions.h"
+#include "frame/IFrameLog.h"
+#include "frame/ILanguageChoice.h"
+#include "frame/ILanguageTexts.h"
+#include "frame/ILocalTimeDisplay.h"
+#include "frame/IMouseMoveState.h"
+#include "frame/IOperatorActions.h"
+#include "frame/IOperatorButtons.h"
+#include "frame/IServerCommands.h"
+#include "frame/IServerPreference.h"
+#include "frame/IShellState.h"
+#include "frame/IStationSettingsSource.h"
+#include "platform/HeadlessMessageBox.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Fakes of what the main frame and its command table ask of the
+// application. Each answers what a test sets, else nothing: a read fails,
+// a flag is off, an action is only counted where a test looks.
+namespace FrameFakes {
+
+class StationSettingsSource : public IStationSettingsSource {
+public:
+    const StationSettings* Settings() const override { return value; }
+    const StationSettings* value = nullptr;
+};
+
+class ShellState : public IShellState {
+public:
+    explicit ShellState(const IStationSettingsSource& settings)
+        : _settings(settings)
+    {
+    }
+    bool IsStartupComplete() const override { return startupComplete; }
+    int32_t ScreenNumber() const override { return screenNumber; }
+    std::string CommandLine() const override { return commandLine ? commandLine() : std::string(); }
+    // Without a choice of the operator the station settings tell.
+    std::pair<bool, bool> FullScreenBars() const override
+    {
+        if (fullScreenBars)
+            return fullScreenBars();
+        const StationSettings* settings = _settings.Settings();
+        if (settings == nullptr)
+            return {false, false};
+        return {settings->useBottomBarOnFsm != 0, settings->useTopDlgBarOnFsm != 0};
+    }
+    void RaiseFlashEvent(int32_t counter) override { flashEvents.push_back(counter); }
+    void SwitchScreenSaverOff() override { ++screenSaverOffs; }
+
+    bool startupComplete = false;
+    int32_t screenNumber = 0;
+    std::function<std::string()> commandLine;
+    std::function<std::pair<bool, bool>()> fullScreenBars;
+    std::vector<int32_t> flashEvents;
+    int screenSaverOffs = 0;
+
+private:
+    const IStationSettingsSource& _settings;
+};
+
+class LanguageTexts : public ILanguageTexts {
+public:
+    TextTable* Texts() const override { return texts; }
+    std::u16string Text(int32_t textId) const override { return text ? text(textId) : std::u16string(); }
+    int32_t UseAltLanguage() const override { return useAltLanguage ? useAltLanguage() : 0; }
+    bool AltLanguageOffered() const override { return altLanguageOffered; }
+
+    TextTable* texts = nullptr;
+    std::function<std::u16string(int32_t)> text;
+    std::function<int32_t()> useAltLanguage;
+    bool altLanguageOffered = false;
+};
+
+class FrameLog : public IFrameLog {
+public:
+    void LogInformation(const std::string& text) override { lines.push_back(text); }
+    std::vector<std::string> lines;
+};
+
+class AlarmState : public IAlarmState {
+public:
+    bool GetAlarmGroups(AlarmGroupTable& table) override { return getAlarmGroups && getAlarmGroups(table); }
+    void StoreAlarmGroups(const AlarmGroupTable& table) override { storedGroups = table; }
+    const AlarmGroupTable* AlarmGroups() const override { return alarmGroups; }
+    bool CountAlarms(AlarmCountRecord& counts) override { return countAlarms && countAlarms(counts); }
+    void StoreAlarmCounts(const AlarmCountRecord& counts) override { storedCounts.push_back(counts); }
+    bool GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
+                       uint8_t& flagsB) override
+    {
+        return getLastAlarms && getLastAlarms(capacity, entries, flagsA, flagsB);
+    }
+    void StoreLastAlarmFlags(uint8_t, uint8_t) override {}
+    bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped) override
+    {
+        return getClusterStopHornOff && getClusterStopHornOff(clusterName, stopped);
+    }
+
+    std::function<bool(AlarmGroupTable&)> getAlarmGroups;
+    AlarmGroupTable storedGroups{};
+    const AlarmGroupTable* alarmGroups = nullptr;
+    std::function<bool(AlarmCountRecord&)> countAlarms;
+    std::vector<AlarmCountRecord> storedCounts;
+    std::function<bool(int32_t, std::vector<AlarmListEntry>&, uint8_t&, uint8_t&)> getLastAlarms;
+    // Asked on the poller thread.
+    std::function<bool(const std::string&, int32_t&)> getClusterStopHornOff;
+};
+
+class ConfigurationReloads : public IConfigurationReloads {
+public:
+    void CheckJobAndRoleMessages() override {}
+    bool GetSaveChangesStatus(SaveChangesStatus& status) override
+    {
+        return getSaveChangesStatus && getSaveChangesStatus(status);
+    }
+    int32_t LoadTextTablesFromServer() override
+    {
+        return loadTextTablesFromServer ? loadTextTablesFromServer() : 1;
+    }
+    void RebuildTextTables() override { Note("rebuild"); }
+    void ReloadTableConfiguration() override { Note("table"); }
+    void ReloadGroups() override { Note("groups"); }
+    void ReloadPageCycle() override { Note("pages"); }
+    bool ReloadServerConfiguration() override
+    {
+        Note("configuration");
+        return configurationLoads;
+    }
+    void FollowEasPanelSetting() override {}
+
+    std::function<bool(SaveChangesStatus&)> getSaveChangesStatus;
+    // Without one the tables load.
+    std::function<int32_t()> loadTextTablesFromServer;
+    bool configurationLoads = false;
+    std::vector<std::string>* done = nullptr;
+
+private:
+    void Note(const char* what)
+    {
+        if (done != nullptr)
+            done->push_back(what);
+    }
+};
+
+class ChannelValues : public IChannelValues {
+public:
+    bool ReadChannelInt(int32_t channel, int32_t& value) override
+    {
+        return readChannelInt && readChannelInt(channel, value);
+    }
+    bool WriteChannelValue(int32_t channel, double value) override
+    {
+        writes.emplace_back(channel, value);
+        return true;
+    }
+    std::function<bool(int32_t, int32_t&)> readChannelInt;
+    std::vector<std::pair<int32_t, double>> writes;
+};
+
+class ColorSchemes : public IColorSchemes {
+public:
+    int32_t CurrentIndex() const override { return index; }
+    int32_t Count() const override { return count; }
+    std::vector<std::u16string> Names() const override { return names; }
+    void Select(int32_t chosen) override { Note("scheme " + std::to_string(chosen)); }
+    void WriteDimming(int32_t value) override { Note("DIMMING=" + std::to_string(value)); }
+    void ReapplySystemColors() override { Note("system colours"); }
+    void Note(std::string what)
+    {
+        if (calls != nullptr)
+            calls->push_back(std::move(what));
+    }
+    std::vector<std::string>* calls = nullptr;
+    int32_t index = 0;
+    int32_t count = 0;
+    std::vector<std::u16string> names;
+};
+
+class LocalTimeDisplay : public ILocalTimeDisplay {
+public:
+    bool ServerDisplayLocalTime(int32_t& flag) override
+    {
+        if (!serverFlagKnown)
+            return false;
+        flag = serverFlag;
+        return true;
+    }
+    int32_t DisplayLocalTime() const override { return localTime; }
+    void SetDisplayLocalTime(int32_t flag) override { localTime = flag; }
+    void RequestTimeZoneCheck() override
+    {
+        if (calls != nullptr)
+            calls->emplace_back("zone check");
+    }
+    std::vector<std::string>* calls = nullptr;
+    bool serverFlagKnown = false;
+    int32_t serverFlag = 0;
+    int32_t localTime = 0;
+};
+
+class ServerCommands : public IServerCommands {
+public:
+    bool HasActiveServer() const override { return activeServer; }
+    bool ForceCommand(int32_t command, int32_t argument) override
+    {
+        forced.emplace_back(command, argument);
+        return true;
+    }
+    bool ReadLoggingState(bool& replay, bool& logging) override
+    {
+        if (!loggingKnown)
+            return false;
+        replay = false;
+        logging = loggingOn;
+        return true;
+    }
+    void ToggleInverseMode() override { ++inverseToggles; }
+    bool IsServerMachine() const override { return serverMachine; }
+
+    bool activeServer = false;
+    bool serverMachine = false;
+    std::vector<std::pair<int32_t, int32_t>> forced;
+    bool loggingKnown = false;
+    bool loggingOn = false;
+    int inverseToggles = 0;
+};
+
+class LanguageChoice : public ILanguageChoice {
+public:
+    void WriteUseAltLanguage(int32_t value) override { written = value; }
+    bool QueryPageLanguage(int32_t page, int32_t& answer) override
+    {
+        return queryPageLanguage && queryPageLanguage(page, answer);
+    }
+    void TellPageLanguage(int32_t value) override { Note("tell " + std::to_string(value)); }
+    void SetEngineLanguage(int32_t value) override { Note("engine " + std::to_string(value)); }
+    void Note(std::string what)
+    {
+        if (calls != nullptr)
+            calls->push_back(std::move(what));
+    }
+
+    int32_t written = -1;
+    std::function<bool(int32_t, int32_t&)> queryPageLanguage;
+    std::vector<std::string>* calls = nullptr;
+};
+
+class ServerPreference : public IServerPreference {
+public:
+    int32_t PreferredServer() const override { return preferred; }
+    void SetPreferredServer(int32_t server) override { preferred = server; }
+    bool HasLocalServer() const override { return false; }
+    std::u16string ServerAddress(int32_t slot) const override { return serverAddress ? serverAddress(slot) : u""; }
+    void ReadDeskKeyboardSection(int32_t) override {}
+    void RaisePanelPcAlarm() override {}
+
+    int32_t preferred = 0;
+    std::function<std::u16string(int32_t)> serverAddress;
+};
+
+class ConfigToolLink : public IConfigToolLink {
+public:
+    int64_t ConfigToolProcessId() const override { return 0; }
+    void ForgetConfigTool() override {}
+    void LockConfig() override {}
+    void UnlockConfig() override {}
+};
+
+class MouseMoveState : public IMouseMoveState {
+public:
+    bool MouseMoving() const override { return moving; }
+    void SetMouseMoving(bool value) override { moving = value; }
+    void MarkMouseMoveChange() override {}
+    bool moving = false;
+};
+
+class PasswordPrompt : public IPasswordPrompt {
+public:
+    bool Ask(int32_t accessIndex, bool& refusalShown) override
+    {
+        asked.push_back(accessIndex);
+        refusalShown = cancelled;
+        return passes;
+    }
+    bool passes = false;
+    bool cancelled = false;
+    std::vector<int32_t> asked;
+};
+
+class OperatorActions : public IOperatorActions {
+public:
+    void RequestStopHorn() override { ++stopHornRequests; }
+    bool PrintPages(int32_t kind) override
+    {
+        printKinds.push_back(kind);
+        return true;
+    }
+    void LaunchConfigTool() override {}
+    void ExitApplication() override { ++exitRequests; }
+    bool CheckConfigDatabase() override { return true; }
+    bool FunctionKeyAssign() override { return false; }
+    void ToggleKeyboardFilter() override { ++filterToggles; }
+    bool OlderPageLock(bool&, bool&, std::u16string&) override { return false; }
+    std::filesystem::path SnapshotFolder() const override { return {}; }
+    std::string FindProgram(const std::string& program) const override
+    {
+        programsLookedUp.push_back(program);
+        return std::string();
+    }
+
+    int stopHornRequests = 0;
+    std::vector<int32_t> printKinds;
+    int exitRequests = 0;
+    int filterToggles = 0;
+    mutable std::vector<std::string> programsLookedUp;
+};
+
+class EasFunctions : public IEasFunctions {
+public:
+    bool EasFunctionAvailable() const override { return available; }
+    bool LastPagesAvailable() const override { return false; }
+    std::array<uint8_t, 2> EasStatusBytes() const override { return {}; }
+    bool ResetKubAllowed() const override { return false; }
+    void AcknowledgeDeadMan(int32_t) override {}
+    bool AttendedResetPending() const override { return false; }
+    void ClearAttendedReset() override {}
+    bool EasCabinPanelInUse() const override { return cabinPanel; }
+    void SwitchOnEasCommandChannel() override { ++commandChannelSwitches; }
+
+    bool available = false;
+    bool cabinPanel = false;
+    int commandChannelSwitches = 0;
+};
+
+class OperatorButtons : public IOperatorButtons {
+public:
+    ButtonFunctions* Buttons() const override { return buttons; }
+    KeyAssignment* Keys() const override { return keys; }
+    ButtonFunctions* buttons = nullptr;
+    KeyAssignment* keys = nullptr;
+};
+
+// One of each, and the frame's services over them.
+struct Services {
+    Services() = default;
+    explicit Services(const StationSettings* stationSettings) { settings.value = stationSettings; }
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    CMainFrame::Services Frame(ISoundPlayer* sound = nullptr)
+    {
+        return CMainFrame::Services{.settings = settings,
+                                    .shell = shell,
+                                    .texts = texts,
+                                    .language = language,
+                                    .log = log,
+                                    .alarms = alarms,
+                                    .reloads = reloads,
+                                    .channels = channels,
+                                    .schemes = schemes,
+                                    .localTime = localTime,
+                                    .server = server,
+                                    .servers = servers,
+                                    .configTool = configTool,
+                                    .mouse = mouse,
+                                    .messageBox = messageBox,
+                                    .password = password,
+                                    .actions = actions,
+                                    .eas = eas,
+                                    .buttons = buttons,
+                                    .sound = sound};
+    }
+
+    StationSettingsSource settings;
+    ShellState shell{settings};
+    LanguageTexts texts;
+    FrameLog log;
+    AlarmState alarms;
+    ConfigurationReloads reloads;
+    ChannelValues channels;
+    ColorSchemes schemes;
+    LocalTimeDisplay localTime;
+    ServerCommands server;
+    LanguageChoice language;
+    ServerPreference servers;
+    ConfigToolLink configTool;
+    MouseMoveState mouse;
+    platform::HeadlessMessageBox messageBox;
+    PasswordPrompt password;
+    OperatorActions actions;
+    EasFunctions eas;
+    OperatorButtons buttons;
+};
+
+} // namespace FrameFakes
