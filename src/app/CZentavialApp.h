@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DrawingHost.h"
 #include "app/CZentavialAppServices.h"
+#include "app/DrawingHost.h"
 #include "app/HostAccessors.h"
 #include "app/HostAlarmCounters.h"
 #include "app/HostCommands.h"
