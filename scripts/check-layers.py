@@ -218,7 +218,7 @@ def source_files(root):
                     yield path
 
 
-def read_includes(root, path):
+def read_includes(path):
     """(line number, quoted, name) of each #include of a file."""
     text = path.read_text(encoding="utf-8", errors="replace")
     for number, line in enumerate(text.splitlines(), 1):
@@ -245,7 +245,7 @@ def check(root):
             problems.append(f"{relative}:1: its folder has no row in the Layers table of ARCHITECTURE.md")
             continue
         checked += 1
-        for number, quoted, name in read_includes(root, path):
+        for number, quoted, name in read_includes(path):
             shown = f'"{name}"' if quoted else f"<{name}>"
             kind, target = resolve(root, rows, path, name, quoted)
             if kind == "generated":
@@ -319,7 +319,7 @@ def include_graph(root, rows):
             continue
         relative = path.relative_to(root).as_posix()
         edges = graph.setdefault(unit_of(relative), {})
-        for number, quoted, name in read_includes(root, path):
+        for number, quoted, name in read_includes(path):
             kind, target = resolve(root, rows, path, name, quoted)
             if kind != "file" or unit_of(target) == unit_of(relative):
                 continue
