@@ -5,6 +5,8 @@ The table is the one under "## Layers" in ARCHITECTURE.md; nothing else here
 knows which folder may include which.
 
   check-layers.py [--root DIR]   check the tree at DIR (default: this repository)
+  check-layers.py --cycles [--root DIR]
+                                 list every include cycle, inside folders too
   check-layers.py --self-test    plant wrong includes in scratch trees and
                                  expect each one to be reported
 
@@ -17,7 +19,12 @@ Rules:
     tools/ioserver-sim) unless tests/<folder> has a row of its own; tests may
     also include anything under tests/ and GoogleTest;
   - every source file of src/ and tools/, and every folder there with a
-    CMakeLists.txt, belongs to a row, so a new library cannot slip past.
+    CMakeLists.txt, belongs to a row, so a new library cannot slip past;
+  - no include cycle runs through two folders. A header and the source of the
+    same name beside it are one unit, so "a.h includes b.h, b.cpp includes
+    a.h" is a cycle; it is shown as "a.h:3 -> b.h (b.cpp:7) -> a.h". A folder
+    is the file's own directory (src/app and src/app/Host are two), except
+    the engine, whose subfolders sort one library by concern.
 Exit status 1 and one "file:line: reason" per crossing when a rule is broken.
 """
 
@@ -53,6 +60,10 @@ sstream stack stacktrace stdexcept stdfloat stop_token streambuf string
 string_view syncstream system_error thread tuple type_traits typeindex
 typeinfo unordered_map unordered_set utility valarray variant vector version
 """.split())
+
+# Folders counted whole by the cycle rule: the engine's subfolders include
+# each other by design.
+WHOLE_FOLDERS = ("src/Mimics/DrawingLib", "tests/Mimics/DrawingLib")
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 STANDARD_ONLY_RE = re.compile(r"standard C\+\+ only", re.IGNORECASE)
@@ -207,6 +218,15 @@ def source_files(root):
                     yield path
 
 
+def read_includes(path):
+    """(line number, quoted, name) of each #include of a file."""
+    text = path.read_text(encoding="utf-8", errors="replace")
+    for number, line in enumerate(text.splitlines(), 1):
+        match = INCLUDE_RE.match(line)
+        if match:
+            yield number, match.group(1) == '"', match.group(2).strip()
+
+
 def check(root):
     architecture = root / "ARCHITECTURE.md"
     rows = read_table(architecture)
@@ -225,12 +245,7 @@ def check(root):
             problems.append(f"{relative}:1: its folder has no row in the Layers table of ARCHITECTURE.md")
             continue
         checked += 1
-        text = path.read_text(encoding="utf-8", errors="replace")
-        for number, line in enumerate(text.splitlines(), 1):
-            match = INCLUDE_RE.match(line)
-            if not match:
-                continue
-            quoted, name = match.group(1) == '"', match.group(2).strip()
+        for number, quoted, name in read_includes(path):
             shown = f'"{name}"' if quoted else f"<{name}>"
             kind, target = resolve(root, rows, path, name, quoted)
             if kind == "generated":
@@ -257,7 +272,138 @@ def check(root):
                 if not (standard or framework):
                     problems.append(f"{relative}:{number}: {shown} is not standard C++; "
                                     f"{row.folder} includes only the standard library")
+    for cycle in include_cycles(root, rows):
+        if cycle.crosses_folders:
+            file, line, _ = cycle.steps[0]
+            problems.append(f"{file}:{line}: include cycle across folders "
+                            f"{', '.join(cycle.folders)}: {cycle.chain()}")
     return checked, problems
+
+
+def folder_of(path):
+    """The folder a file counts in for the cycle rule."""
+    for whole in WHOLE_FOLDERS:
+        if path.startswith(whole + "/"):
+            return whole
+    return path.rsplit("/", 1)[0]
+
+
+def unit_of(path):
+    """A header and its source are one unit: the path without its suffix."""
+    stem, dot, suffix = path.rpartition(".")
+    return stem if dot and "/" not in suffix and f".{suffix}" in SOURCE_SUFFIXES else path
+
+
+class Cycle:
+    """One include cycle: steps of (including file, line, included file)."""
+
+    def __init__(self, steps, members):
+        self.steps = steps
+        self.members = members
+        self.folders = sorted({folder_of(file) for file, _, _ in steps})
+        self.crosses_folders = len(self.folders) > 1
+
+    def chain(self):
+        parts = [f"{self.steps[0][0]}:{self.steps[0][1]}"]
+        for (_, _, reached), (file, line, _) in zip(self.steps, self.steps[1:]):
+            parts.append(f"{reached}:{line}" if file == reached else f"{reached} ({file}:{line})")
+        parts.append(self.steps[-1][2])
+        return " -> ".join(parts)
+
+
+def include_graph(root, rows):
+    """unit -> {included unit: (including file, line, included file)}, first include of each pair."""
+    graph = {}
+    for path in source_files(root):
+        if path.name == "CMakeLists.txt":
+            continue
+        relative = path.relative_to(root).as_posix()
+        edges = graph.setdefault(unit_of(relative), {})
+        for number, quoted, name in read_includes(path):
+            kind, target = resolve(root, rows, path, name, quoted)
+            if kind != "file" or unit_of(target) == unit_of(relative):
+                continue
+            step = (relative, number, target)
+            if unit_of(target) not in edges or step < edges[unit_of(target)]:
+                edges[unit_of(target)] = step
+            graph.setdefault(unit_of(target), {})
+    return graph
+
+
+def strong_components(graph):
+    """Tarjan's strongly connected components of more than one unit, without recursion."""
+    index, low, on_stack, stack, found = {}, {}, set(), [], []
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph[start])))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            unit, successors = work[-1]
+            advanced = False
+            for successor in successors:
+                if successor not in index:
+                    index[successor] = low[successor] = len(index)
+                    stack.append(successor)
+                    on_stack.add(successor)
+                    work.append((successor, iter(sorted(graph[successor]))))
+                    advanced = True
+                    break
+                if successor in on_stack:
+                    low[unit] = min(low[unit], index[successor])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[unit])
+            if low[unit] == index[unit]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == unit:
+                        break
+                if len(component) > 1:
+                    found.append(sorted(component))
+    return found
+
+
+def shortest_path(graph, members, start, goal):
+    """Units from start to goal inside members, both ends included."""
+    previous = {start: None}
+    queue = [start]
+    for unit in queue:
+        if unit == goal:
+            break
+        for successor in sorted(graph[unit]):
+            if successor in members and successor not in previous:
+                previous[successor] = unit
+                queue.append(successor)
+    path = [goal]
+    while path[-1] != start:
+        path.append(previous[path[-1]])
+    return path[::-1]
+
+
+def include_cycles(root, rows):
+    """One cycle per strongly connected set of units: through a folder crossing when there is one, else
+    through its first unit."""
+    graph = include_graph(root, rows)
+    cycles = []
+    for component in strong_components(graph):
+        members = set(component)
+        edges = sorted((step, unit, target) for unit in component for target, step in graph[unit].items()
+                       if target in members)
+        crossing = [edge for edge in edges if folder_of(edge[0][0]) != folder_of(edge[0][2])]
+        first = crossing[0] if crossing else next(edge for edge in edges if edge[1] == component[0])
+        _, unit, target = first
+        units = [unit] + shortest_path(graph, members, target, unit)
+        steps = [graph[a][b] for a, b in zip(units, units[1:])]
+        cycles.append(Cycle(steps, component))
+    return cycles
 
 
 # Scratch tree for --self-test: a few files per layer that follow the real
@@ -277,6 +423,11 @@ CLEAN_TREE = {
     "src/connection/IIoServer.h": '#pragma once\n#include "SystemUtilities/IniFile.h"\n',
     "src/connection/GrpcIoTransport.cpp": '#include "connection/IIoServer.h"\n#include "ioserver.grpc.pb.h"\n',
     "src/app/App.cpp": '#include "connection/IIoServer.h"\n#include "Mimics/DrawingD2D/PainterRenderer.h"\n',
+    "src/app/App.h": '#pragma once\n#include "connection/IIoServer.h"\n',
+    "src/app/AppState.h": '#pragma once\n#include "app/App.h"\n',
+    "src/app/Host/HostRecord.h": "#pragma once\n",
+    "src/app/Host/HostRecord.cpp": '#include "app/Host/HostRecord.h"\n#include "app/App.h"\n',
+    "src/Mimics/DrawingLib/Xml/XmlReader.h": "#pragma once\n",
     "tools/ioserver-sim/Simulator.h": '#pragma once\n#include "connection/IIoServer.h"\n#include <grpcpp/grpcpp.h>\n',
     "tests/TestSupport/RecordingRenderer.h":
         '#pragma once\n#include "Mimics/DrawingLib/ObjectModel/Object.h"\n#include <QApplication>\n',
@@ -310,6 +461,22 @@ PLANTED = [
     ("src/Unlisted/Thing.cpp", "#include <string>", "a folder the table does not know"),
     ("src/Mimics/DrawingD2D/Extra/CMakeLists.txt", "zv_add_library(Extra)",
      "a nested library the table does not know"),
+    ("src/app/App.h", '#include "app/Host/HostRecord.h"', "an include cycle between two folders"),
+]
+
+# (file, planted line, what it shows, the cycle --cycles must list); the
+# check itself lets these pass.
+PLANTED_CYCLES = [
+    ("src/app/App.h", '#include "app/Host/HostRecord.h"', "a cycle between two folders through a source",
+     "2 units across folders src/app, src/app/Host: "
+     "src/app/App.h:3 -> src/app/Host/HostRecord.h (src/app/Host/HostRecord.cpp:2) -> src/app/App.h"),
+    ("src/app/App.h", '#include "app/AppState.h"', "a cycle inside one folder",
+     "2 units in src/app: src/app/App.h:3 -> src/app/AppState.h:2 -> src/app/App.h"),
+    ("src/Mimics/DrawingLib/ObjectModel/Object.h", '#include "Mimics/DrawingLib/Xml/XmlReader.h"',
+     "a cycle between the engine's subfolders",
+     "2 units in src/Mimics/DrawingLib: src/Mimics/DrawingLib/ObjectModel/Object.h:4 -> "
+     "src/Mimics/DrawingLib/Xml/XmlReader.h (src/Mimics/DrawingLib/Xml/XmlReader.cpp:1) -> "
+     "src/Mimics/DrawingLib/ObjectModel/Object.h"),
 ]
 
 
@@ -335,8 +502,8 @@ def self_test(repository):
                 (tree / path).write_text(text, encoding="utf-8")
             return tree, planted_line
 
-        def run(tree):
-            result = subprocess.run([sys.executable, str(script), "--root", str(tree)],
+        def run(tree, *options):
+            result = subprocess.run([sys.executable, str(script), "--root", str(tree), *options],
                                     capture_output=True, text=True)
             return result.returncode, result.stdout + result.stderr
 
@@ -351,10 +518,39 @@ def self_test(repository):
             expected = f"{path}:{number}:"
             if status != 1 or expected not in output:
                 failures.append(f"{what}: {line!r} in {path} should fail at {expected}\n{output}")
+        status, output = run(scratch / "clean", "--cycles")
+        if status != 0 or "0 include cycle(s)" not in output:
+            failures.append(f"the clean scratch tree should hold no cycle:\n{output}")
+        for index, plant in enumerate(PLANTED_CYCLES):
+            path, line, what, listed = plant
+            tree, _ = make_tree(f"cycle{index}", (path, line, what))
+            status, output = run(tree, "--cycles")
+            if status != 0 or listed not in output:
+                failures.append(f"{what}: --cycles should list\n{listed}\n{output}")
+            crosses = "across folders" in listed
+            status, output = run(tree)
+            if crosses != (status == 1) or crosses != ("include cycle" in output):
+                failures.append(f"{what}: the check should {'' if crosses else 'not '}report it\n{output}")
     for failure in failures:
         print(f"FAILED {failure}")
-    print(f"self-test: {len(PLANTED)} planted crossings, {len(failures)} failure(s)")
+    print(f"self-test: {len(PLANTED)} planted crossings, {len(PLANTED_CYCLES)} planted cycles, "
+          f"{len(failures)} failure(s)")
     return 1 if failures else 0
+
+
+def list_cycles(root):
+    try:
+        cycles = include_cycles(root, read_table(root / "ARCHITECTURE.md"))
+    except TableError as error:
+        print(error)
+        return 2
+    for cycle in cycles:
+        where = "across folders " + ", ".join(cycle.folders) if cycle.crosses_folders else f"in {cycle.folders[0]}"
+        print(f"{len(cycle.members)} units {where}: {cycle.chain()}")
+        if len(cycle.members) > len(cycle.steps):
+            print(f"    with {', '.join(sorted(set(cycle.members) - {unit_of(file) for file, _, _ in cycle.steps}))}")
+    print(f"{len(cycles)} include cycle(s), {sum(c.crosses_folders for c in cycles)} across folders")
+    return 0
 
 
 def main():
@@ -362,10 +558,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--root", type=Path, default=repository)
     parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("--cycles", action="store_true", help="list every include cycle, inside folders too")
     arguments = parser.parse_args()
     if arguments.self_test:
         return self_test(repository)
     root = arguments.root.resolve()
+    if arguments.cycles:
+        return list_cycles(root)
     try:
         checked, problems = check(root)
     except TableError as error:

@@ -1,7 +1,7 @@
 #include "SystemUtilities/TaskAppRegistry.h"
 
+#include "SystemUtilities/ThreadActivityCrashFile.h"
 #include "SystemUtilities/ThreadActivityRecord.h"
-#include "SystemUtilities/ThreadActivityTable.h"
 
 #include <cerrno>
 #include <cstring>
@@ -237,8 +237,8 @@ void TaskAppRegistry::DumpDeadApp(std::size_t index)
                                      SharedMemoryMapping::OpenMode::kOpenExisting);
     const std::filesystem::path crashFile = CrashFile();
     if (!crashFile.empty()) {
-        ThreadActivityTable::DumpCsv(hasTable ? static_cast<const ThreadActivityRecord*>(table.Data()) : nullptr,
-                                     instanceName, crashFile);
+        ThreadActivityCrashFile::Append(hasTable ? static_cast<const ThreadActivityRecord*>(table.Data()) : nullptr,
+                                        instanceName, crashFile);
     }
     table.Close();
     RemoveProgramObjects(instanceName);

@@ -1,6 +1,6 @@
 #include "app/CDirectoryChangeHandler_Sync.h"
 
-#include "app/CZentavialMimicSync.h"
+#include "app/IMimicSyncOwner.h"
 #include "app/MimicFolderCopy.h"
 #include "app/SyncTextLog.h"
 
@@ -23,14 +23,14 @@ int64_t ModifiedNs(const fs::path& path)
 
 } // namespace
 
-CDirectoryChangeHandler_Sync::CDirectoryChangeHandler_Sync(CZentavialMimicSync& owner, fs::path localRoot)
+CDirectoryChangeHandler_Sync::CDirectoryChangeHandler_Sync(IMimicSyncOwner& owner, fs::path localRoot)
     : _owner(owner), _localRoot(std::move(localRoot))
 {
 }
 
 void CDirectoryChangeHandler_Sync::Log(const std::string& message, int32_t kind) const
 {
-    _owner.Log(CZentavialMimicSync::kSourceName, message, kind);
+    _owner.LogSync(message, kind);
 }
 
 bool CDirectoryChangeHandler_Sync::ToLocal(const fs::path& path, fs::path& local) const
@@ -115,7 +115,7 @@ void CDirectoryChangeHandler_Sync::On_WatchStarted(const fs::path& path)
 {
     // Bounded, with a pause between runs: an unreachable share or denied
     // access must not keep the thread copying without end.
-    const CZentavialMimicSync::Options& options = _owner.GetOptions();
+    const MimicSyncOptions& options = _owner.GetOptions();
     _initialCopyDone = false;
     std::string lastError;
     for (int32_t attempt = 1; attempt <= options.copyAttempts; ++attempt) {

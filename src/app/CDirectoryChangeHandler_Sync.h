@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-class CZentavialMimicSync;
+class IMimicSyncOwner;
 
 // Repeats the changes of a server's mimic share on the local MIMICS folder:
 // the first copy when the watch starts, then each added, changed, renamed
@@ -13,7 +13,7 @@ class CZentavialMimicSync;
 // local root. Runs on the synchroniser's thread.
 class CDirectoryChangeHandler_Sync : public CDirectoryChangeHandler {
 public:
-    CDirectoryChangeHandler_Sync(CZentavialMimicSync& owner, std::filesystem::path localRoot);
+    CDirectoryChangeHandler_Sync(IMimicSyncOwner& owner, std::filesystem::path localRoot);
 
     void On_FileAdded(const std::filesystem::path& path) override;
     void On_FileRemoved(const std::filesystem::path& path) override;
@@ -38,7 +38,7 @@ private:
     void CopyFile(const std::filesystem::path& source, const std::filesystem::path& local, int32_t kind);
     void Log(const std::string& message, int32_t kind) const;
 
-    CZentavialMimicSync& _owner;
+    IMimicSyncOwner& _owner;
     std::filesystem::path _localRoot;
     std::filesystem::path _sourceRoot;
     bool _serverPcCopyMode = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CZentavialAppServices.h"
 #include "app/DrawingHost.h"
 #include "app/HostAccessors.h"
 #include "app/HostAlarmCounters.h"
@@ -7,6 +8,7 @@
 #include "app/HostConfiguration.h"
 #include "app/HostTickEvents.h"
 #include "app/HostTranslationTable.h"
+#include "app/IShellApplication.h"
 #include "app/LockChannelCountdown.h"
 #include "app/ServerRoleMessages.h"
 #include "connection/ConfigurationRecords.h"
@@ -55,29 +57,10 @@ class VariableManager;
 class CZentavialApp : public DrawingHost,
                       public HostAccessors,
                       public Drawing::IChannelValueWriter,
-                      public Drawing::IVariableManagerHost {
+                      public Drawing::IVariableManagerHost,
+                      public IShellApplication {
 public:
-    // What the host forwards to. Every pointer may be null (the operation
-    // then refuses or answers empty); each must outlive this object or be
-    // replaced before it goes.
-    struct Services {
-        CServerConnection* connection = nullptr;
-        IMainFrame* mainFrame = nullptr;
-        const StationSettings* settings = nullptr;
-        const StationPermissions* permissions = nullptr;
-        ServerCallWrappers* serverCalls = nullptr;
-        EasState* eas = nullptr;
-        AcknowledgeRequests* acknowledge = nullptr;
-        const LanguageSettings* language = nullptr;
-        PrintTexts* printTexts = nullptr;
-        const IColorSchemeStore* schemes = nullptr;
-        StationServices* stationServices = nullptr;
-        const ConfigDatabaseAccess* configDatabase = nullptr;
-        const AppFolders* folders = nullptr;
-        const IRemovableDrives* removableDrives = nullptr;
-        ChildPrograms* childPrograms = nullptr;
-        int32_t screenNumber = 1;
-    };
+    using Services = CZentavialAppServices;
 
     static constexpr int32_t kDefaultCabinPanel = 24;
     static constexpr int32_t kLogStorageValues = 12;
@@ -89,8 +72,11 @@ public:
     explicit CZentavialApp(Services services);
     ~CZentavialApp() override;
 
-    void SetServices(Services services) { _services = services; }
+    void SetServices(Services services) override { _services = services; }
     const Services& GetServices() const { return _services; }
+    Drawing::IEditorZentavialApplication& Host() override { return *this; }
+    Drawing::IChannelReader& ChannelReader() override { return *this; }
+    void SetAccessorContext(const AccessorContext& context) override { HostAccessors::SetAccessorContext(context); }
 
     // The patrol timer as the main frame's status update last saw it.
     void SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values);
@@ -182,8 +168,8 @@ public:
     ChannelListEntries::mapped_type::iterator UpdateChannelListEntries(float key, int32_t channelNumber) override;
     void AddOneSecondTask(int32_t channelNumber, int32_t seconds) override;
     // Start-up's tick timers on the host's scheduler, at REFRESHTIME.
-    void StartTickEvents();
-    void StopTickEvents();
+    void StartTickEvents() override;
+    void StopTickEvents() override;
     // Called by the main frame's flash timer.
     void RaiseFlashEvent(int32_t flashCounter);
     void SetGeneralCommandHooks(HostCommands::Hooks hooks) { _commandHooks = std::move(hooks); }
@@ -195,7 +181,7 @@ public:
     // The channel collector made at start-up: the host's collector operations,
     // its collection pause and its written values go to it. Set before the
     // first page loads; null detaches it.
-    void SetChannelCollector(Drawing::Windows::ChannelCollector* collector);
+    void SetChannelCollector(Drawing::Windows::ChannelCollector* collector) override;
     Drawing::ObjectRef<Drawing::IChannelValueHistory> GetChannelValueHistory(int32_t channelNumber,
                                                                              int64_t spanMs) override;
     HRESULT AddCollectorChannels(const Drawing::StringBuffer& name,
@@ -210,16 +196,16 @@ public:
     Drawing::Windows::ISymbolCollector* GetSymbolCollector() override;
     Drawing::IVariableManager* GetVariableManager() override;
     Drawing::Windows::ILocalRetainService* GetLocalRetainService() override;
-    void ReleaseCollectedValues();
+    void ReleaseCollectedValues() override;
 
     // Group, page and table configuration: the refills and the overview lists.
-    bool LoadServerGroups();
-    bool LoadGroupConfig();
+    bool LoadServerGroups() override;
+    bool LoadGroupConfig() override;
     // The same from the database an editor wrote (the server's copy while
     // the configuration is being edited).
     bool LoadGroupConfigFrom(const std::filesystem::path& database);
-    bool LoadPageConfig();
-    bool ReloadTableConfig();
+    bool LoadPageConfig() override;
+    bool ReloadTableConfig() override;
     HostConfiguration& GetHostConfiguration() { return _hostConfiguration; }
     int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) override;
     int32_t GetMimicOverviewEntries(std::vector<PageCycleEntry>& entries) override;
@@ -250,9 +236,9 @@ public:
     int32_t GetAlarmCount(int32_t index, int32_t category, int32_t kind) override;
 
     // The application texts of the group-logging refusals; may be null.
-    void SetTextTable(const TextTable* texts) { _textTable = texts; }
+    void SetTextTable(const TextTable* texts) override { _textTable = texts; }
     // The station's IPv4 address (network order) for the EAS page reads.
-    void SetStationAddressSource(std::function<int32_t()> source) { _stationAddress = std::move(source); }
+    void SetStationAddressSource(std::function<int32_t()> source) override { _stationAddress = std::move(source); }
     // The alarm-group table as the main frame's status update last saw it.
     void SetAlarmGroups(const AlarmGroupTable& table) { _alarmCounters.SetAlarmGroups(table); }
     const AlarmGroupTable& AlarmGroups() const { return _alarmCounters.AlarmGroups(); }

@@ -82,6 +82,8 @@ void CZentavialMimicSync::Log(std::string_view source, std::string_view message,
     _log.Log(source, message, kind);
 }
 
+void CZentavialMimicSync::LogSync(std::string_view message, int32_t kind) { Log(kSourceName, message, kind); }
+
 bool CZentavialMimicSync::Pause(int32_t milliseconds)
 {
     if (_options.sleep) {

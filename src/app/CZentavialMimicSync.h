@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/CDirectoryChangeHandler_Sync.h"
+#include "app/IMimicSyncOwner.h"
+#include "app/MimicSyncOptions.h"
 #include "app/ShareFolderWatcher.h"
 #include "app/SyncTextLog.h"
 
@@ -25,7 +27,7 @@ class IPinger;
 // configured servers' shares are read. Created at start-up when
 // ENABLEMIMICFOLDERSYNC is set; the thread starts in the constructor and
 // stops in the destructor.
-class CZentavialMimicSync {
+class CZentavialMimicSync : public IMimicSyncOwner {
 public:
     static constexpr std::string_view kSourceName = "CZentavialMimicSync::HandleZentavialMimicSync";
     static constexpr std::string_view kLogFileName = "ZEVMimicSync.log";
@@ -35,20 +37,7 @@ public:
     static constexpr int32_t kPingReplyWaitMs = 200;
     static constexpr int32_t kStopWaitMs = 10000;
 
-    struct Options {
-        int32_t cyclePauseMs = 1000;
-        // The first copy of a watch: runs at most copyAttempts times with
-        // copyRetryPauseMs between them, then the watch is given up until
-        // the server stops answering and answers again.
-        int32_t copyAttempts = 4;
-        int32_t copyRetryPauseMs = 30000;
-        // A changed page is copied once it has kept its time this long.
-        int32_t modifiedSettleMs = 5000;
-        // Without the thread, RunCycle is called by the owner (tests).
-        bool startThread = true;
-        // Takes the pauses instead of a wait that ends early on stop (tests).
-        std::function<void(std::chrono::milliseconds)> sleep;
-    };
+    using Options = MimicSyncOptions;
 
     struct Services {
         // Must outlive the synchroniser; the reply wait is set on it.
@@ -75,7 +64,7 @@ public:
 
     CZentavialMimicSync(bool logEnabled, Services services, Options options);
     explicit CZentavialMimicSync(bool logEnabled, Services services);
-    virtual ~CZentavialMimicSync();
+    ~CZentavialMimicSync() override;
     CZentavialMimicSync(const CZentavialMimicSync&) = delete;
     CZentavialMimicSync& operator=(const CZentavialMimicSync&) = delete;
 
@@ -83,6 +72,8 @@ public:
     void StopThread();
 
     void Log(std::string_view source, std::string_view message, int32_t kind);
+    // Under kSourceName.
+    void LogSync(std::string_view message, int32_t kind) override;
 
     // This PC is the main or back-up server's machine: the first copy then
     // deletes nothing and removals on the share are repeated at once. Set by
@@ -93,9 +84,9 @@ public:
     void RunCycle();
     // Waits up to the time unless the synchroniser stops first; false when
     // it stopped.
-    bool Pause(int32_t milliseconds);
-    bool IsRunning() const { return _running; }
-    const Options& GetOptions() const { return _options; }
+    bool Pause(int32_t milliseconds) override;
+    bool IsRunning() const override { return _running; }
+    const Options& GetOptions() const override { return _options; }
     int32_t Mode() const { return _mode; }
     bool IsWatching(int32_t pair) const;
     const std::filesystem::path& LogFile() const { return _log.File(); }

@@ -34,7 +34,10 @@ void DpKeyboardPlugin::LoadDpKeyboardPlugin(bool restartTimer)
     Unload();
     std::string error;
     if (!_library.Load(_services.libraryPath, error)) {
-        CQORLog::AddLog(std::string(kLoadErrorMessage) + ": " + error, CQORLog::kReportError, kSource);
+        std::string message(kLoadErrorMessage);
+        message += ": ";
+        message += error;
+        CQORLog::AddLog(message, CQORLog::kReportError, kSource);
         if (_services.messageBox != nullptr)
             _services.messageBox->Show(platform::ToUtf16(kLoadErrorMessage), platform::kMbOk | platform::kMbIconError);
         return;

@@ -41,7 +41,7 @@ public:
         IMainFrame* mainFrame = nullptr;
         const StationPermissions* permissions = nullptr;
         CServerConnection* connection = nullptr;
-        std::function<int64_t()> nowMs;
+        std::function<int64_t()> nowMs{};
     };
 
     EasState(const StationSettings& settings, Services services);

@@ -62,7 +62,7 @@ public:
         int32_t useAltLanguage = 0;
         // The database the group and page positions are read from; empty
         // takes the station's local copy.
-        std::filesystem::path database;
+        std::filesystem::path database{};
     };
 
     HostConfiguration();

@@ -74,7 +74,7 @@ void ServerCallWrappers::GetActiveServerName(int32_t& slot, int32_t& active, int
     }
     slot = CServerConnection::kMainSlot;
     active = 0;
-    designation = u"X";
+    designation.assign(1, u'X');
     if (serverNumber != nullptr)
         *serverNumber = 0;
 }

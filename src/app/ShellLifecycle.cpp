@@ -9,7 +9,6 @@
 #include "app/ConfigDatabase.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/CSplashDlg.h"
-#include "app/CZentavialApp.h"
 #include "app/CZentavialMimicSync.h"
 #include "app/CZentavialServerSetUpCheck.h"
 #include "app/DpKeyboardPlugin.h"
@@ -19,6 +18,7 @@
 #include "app/IMainFrame.h"
 #include "app/InstanceLock.h"
 #include "app/IPasswordPrompt.h"
+#include "app/IShellApplication.h"
 #include "app/KeyAssignment.h"
 #include "app/LanguageSettings.h"
 #include "app/MessagePreFilter.h"
@@ -53,7 +53,9 @@
 #include "connection/SleepingMonitorClock.h"
 #include "Mimics/DrawingD2D/D2DWindow.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "Mimics/DrawingLib/Host/BackgroundElements.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/IMessageBox.h"
@@ -125,7 +127,7 @@ bool IsPanelPcInUse(const StationSettings& settings)
 
 } // namespace
 
-ShellLifecycle::ShellLifecycle(CZentavialApp& app, ShellEnvironment environment)
+ShellLifecycle::ShellLifecycle(IShellApplication& app, ShellEnvironment environment)
     : _app(app), _env(std::move(environment)), _keys(std::make_unique<KeyAssignment>()),
       _buttons(std::make_unique<ButtonFunctions>())
 {
@@ -178,12 +180,12 @@ bool ShellLifecycle::InitInstance()
 
     CreateServerClient();
     DRAWING_ASSERT(Drawing::Application == nullptr);
-    Drawing::Application = &_app;
+    Drawing::Application = &_app.Host();
     // A page's own translation workbook is read through the same host.
     Drawing::Dictionary::Instance().SetArchiveMemberReader(Drawing::Application);
     _ownsDrawingApplication = true;
     PublishServices();
-    _app.LoadTranslationTable();
+    _app.Host().LoadTranslationTable();
 
     if (_settings.independentServersLogin != 0)
         _connection->SetPreferredServer(CServerConnection::kMainSlot);
@@ -565,7 +567,7 @@ void ShellLifecycle::PublishAccessorContext()
 
 void ShellLifecycle::PublishServices()
 {
-    CZentavialApp::Services services;
+    CZentavialAppServices services;
     services.connection = _connection.get();
     services.mainFrame = _mainFrame.get();
     services.settings = &_settings;
@@ -596,7 +598,8 @@ void ShellLifecycle::PublishServices()
 std::unique_ptr<Drawing::Windows::ChannelCollector> ShellLifecycle::CreateChannelCollector()
 {
     // The application is the host and the channel reader; the worker starts here.
-    return std::make_unique<Drawing::Windows::ChannelCollector>(&_app, &_app, _app.GetScheduler());
+    return std::make_unique<Drawing::Windows::ChannelCollector>(&_app.Host(), &_app.ChannelReader(),
+                                                                _app.Host().GetScheduler());
 }
 
 void ShellLifecycle::StartServerConnection()
@@ -858,8 +861,8 @@ void ShellLifecycle::OnAppExit()
 
 int ShellLifecycle::ExitInstance(int loopExitCode)
 {
-    _app.ReleaseTranslationTable();
-    _app.GetBackgroundElements()->Clear();
+    _app.Host().ReleaseTranslationTable();
+    _app.Host().GetBackgroundElements()->Clear();
     _startupConnection.reset();
     _startupDialog.reset();
     _initTarget.reset();
@@ -897,7 +900,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     // the client goes.
     if (_connection != nullptr)
         _connection->Shutdown();
-    _app.SetServices(CZentavialApp::Services{});
+    _app.SetServices(CZentavialAppServices{});
     _app.SetTextTable(nullptr);
     _app.SetStationAddressSource({});
 

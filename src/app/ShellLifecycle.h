@@ -25,10 +25,10 @@ class CMPCEASPanel;
 class ColorDimming;
 class ConfigDatabaseAccess;
 class IColorSchemeStore;
+class IShellApplication;
 class CServerConnection;
 class CSplashDlg;
 class ServerConnectionInitTarget;
-class CZentavialApp;
 class CZentavialMimicSync;
 class CZentavialServerSetUpCheck;
 class DpKeyboardPlugin;
@@ -123,7 +123,7 @@ public:
     // lists it under this name.
     static constexpr std::string_view kProxyStubLibrary = "ioserver-proxy";
 
-    ShellLifecycle(CZentavialApp& app, ShellEnvironment environment);
+    ShellLifecycle(IShellApplication& app, ShellEnvironment environment);
     ~ShellLifecycle();
     ShellLifecycle(const ShellLifecycle&) = delete;
     ShellLifecycle& operator=(const ShellLifecycle&) = delete;
@@ -225,7 +225,7 @@ private:
     std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
     void LoadKeysAndButtons();
 
-    CZentavialApp& _app;
+    IShellApplication& _app;
     ShellEnvironment _env;
     bool _startupComplete = false;
     bool _quitting = false;

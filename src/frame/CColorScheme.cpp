@@ -1,6 +1,6 @@
 #include "frame/CColorScheme.h"
 
-#include "frame/CZentavialColorSchemes.h"
+#include "frame/IColorSchemeSelector.h"
 
 #include <cstdio>
 
@@ -30,20 +30,7 @@ void CColorScheme::ApplyTint()
         item.SetColor(TintColor(item.GetColor(), _tint));
 }
 
-void CColorScheme::SelectByName() const
-{
-    CZentavialColorSchemes& store = GetColorSchemes();
-    std::lock_guard lock(store.Lock());
-    int32_t index = 0;
-    const std::vector<CColorScheme>& schemes = store.Schemes();
-    for (std::size_t i = 0; i < schemes.size(); ++i) {
-        if (schemes[i].GetName(false) == _name) {
-            index = static_cast<int32_t>(i);
-            break;
-        }
-    }
-    store.ApplyScheme(index);
-}
+void CColorScheme::SelectByName(IColorSchemeSelector& store) const { store.SelectFirstNamed(_name); }
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class IColorSchemeSelector;
+
 // One named colour scheme: the same item names in the same order as every
 // other scheme, with this scheme's colours, and the tint and backlight value
 // of the scheme's RGB setting.
@@ -31,9 +33,9 @@ public:
     void AddItem(std::u16string name, uint32_t color);
     // Every item's colour tinted with the scheme's tint.
     void ApplyTint();
-    // Selects, in the process's store, the first scheme whose primary name
-    // equals this one's (case-sensitive), else scheme 0.
-    void SelectByName() const;
+    // Selects, in the store, the first scheme whose primary name equals this
+    // one's (case-sensitive), else scheme 0.
+    void SelectByName(IColorSchemeSelector& store) const;
 
 private:
     std::u16string _name;

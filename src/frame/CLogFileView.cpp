@@ -187,7 +187,7 @@ void CLogFileView::OnInitialUpdate()
 {
     std::u16string separator = _services.decimalSeparator ? _services.decimalSeparator() : std::u16string(u".");
     if (separator.empty())
-        separator = u".";
+        separator.assign(1, u'.');
     _decimalSeparator = separator;
     _decimalPoint = separator == u".";
     _lines.GetSettings().decimalPoint = _decimalPoint;

@@ -249,6 +249,19 @@ void CZentavialColorSchemes::ApplyScheme(int32_t index)
     }
 }
 
+void CZentavialColorSchemes::SelectFirstNamed(std::u16string_view name)
+{
+    std::lock_guard lock(_lock);
+    int32_t index = 0;
+    for (std::size_t i = 0; i < _schemes.size(); ++i) {
+        if (_schemes[i].GetName(false) == name) {
+            index = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    ApplyScheme(index);
+}
+
 void CZentavialColorSchemes::ReplaceSchemes(const std::vector<CColorScheme>& schemes)
 {
     std::lock_guard lock(_lock);
@@ -339,7 +352,7 @@ void InitColorSchemeStore()
     std::lock_guard lock(store.Lock());
     const CColorScheme& defaultScheme = GetDefaultColorScheme();
     store.Append(defaultScheme);
-    defaultScheme.SelectByName();
+    defaultScheme.SelectByName(store);
     store.SetUpFallbackItem();
 }
 

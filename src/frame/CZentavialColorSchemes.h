@@ -2,6 +2,7 @@
 
 #include "app/IColorSchemeStore.h"
 #include "frame/CColorSchemes.h"
+#include "frame/IColorSchemeSelector.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,7 @@
 // selecting a scheme recolours the live items in place, so a holder shows the
 // new scheme at its next paint without asking again. Lookups, releases and
 // selections take the store's lock; reading an item's colour does not.
-class CZentavialColorSchemes : public CColorSchemes, public IColorSchemeStore {
+class CZentavialColorSchemes : public CColorSchemes, public IColorSchemeStore, public IColorSchemeSelector {
 public:
     static constexpr uint32_t kFallbackColor = 0x80C0FF;
     static constexpr const char16_t* kFallbackName = u"Failed";
@@ -46,6 +47,9 @@ public:
     // IColorSchemeStore
     std::vector<Scheme> GetColorSchemes() const override;
     int32_t GetCurrentColorSchemeIndex() const override;
+
+    // IColorSchemeSelector
+    void SelectFirstNamed(std::u16string_view name) override;
 
 private:
     struct LiveItem {

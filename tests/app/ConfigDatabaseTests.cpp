@@ -82,8 +82,9 @@ TEST_F(ConfigDatabaseTest, ReadOnlyFileWithoutTablesDoesNotOpenAndOneWithTablesO
         std::filesystem::remove(File());
         MakeEmptyDatabase(File());
         const auto access = c.byFileMode ? ConfigDatabase::Access::ReadWrite : ConfigDatabase::Access::ReadOnly;
-        if (c.byFileMode)
+        if (c.byFileMode) {
             ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+        }
         ConfigDatabase database;
         EXPECT_FALSE(database.Open(File(), access));
         EXPECT_FALSE(database.IsOpen());
@@ -95,8 +96,9 @@ TEST_F(ConfigDatabaseTest, ReadOnlyFileWithoutTablesDoesNotOpenAndOneWithTablesO
         ASSERT_TRUE(database.Open(File())) << database.LastError();
         database.Close();
         ExecuteSql(File(), "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1) VALUES (101, 1, 7)");
-        if (c.byFileMode)
+        if (c.byFileMode) {
             ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+        }
         ASSERT_TRUE(database.Open(File(), access)) << database.LastError();
         std::vector<ConfigDatabase::ColorRow> rows;
         EXPECT_TRUE(database.ReadColorTable(101, 1, rows)) << database.LastError();

@@ -23,8 +23,9 @@ TEST(SystemAdapterAddressListTest, ListsTheMachinesAddressesWithLoopbackMarked)
         if (address.ipv4) {
             in_addr numeric{};
             EXPECT_EQ(inet_pton(AF_INET, address.addressText.c_str(), &numeric), 1);
-            if (address.addressText == "127.0.0.1")
+            if (address.addressText == "127.0.0.1") {
                 EXPECT_TRUE(address.loopback);
+            }
         }
     }
 }

@@ -78,7 +78,9 @@ TEST_F(AlarmMethodsTest, AlarmRisesIsListedAcknowledgedAndClears)
     EXPECT_EQ(summary.carried[1], 1); // acknowledged
 
     // Back below the limit: the alarm clears.
-    ASSERT_TRUE(connection->SetChannelData(1001, _CHANUPDATERECORD{50.0}));
+    _CHANUPDATERECORD below{};
+    below.value = 50.0;
+    ASSERT_TRUE(connection->SetChannelData(1001, below));
     ASSERT_TRUE(connection->GetAlarmXXXListCG(13, 0, 32, &groups, nullptr, nullptr, 1, &range, summary, entries,
                                               count));
     EXPECT_EQ(count, 0);

@@ -325,7 +325,12 @@ std::vector<Operation> Operations()
         {"SetChannelSkip", IoPosition::SetChannelSkip, Shape::Writer,
          [](CServerConnection& c, Outputs&) { return c.SetChannelSkip(1001, 0); }, nothing},
         {"SetDynamicText", IoPosition::SetDynamicText, Shape::Writer,
-         [](CServerConnection& c, Outputs&) { return c.SetDynamicText(DynamicTextRecord{1001}); }, nothing},
+         [](CServerConnection& c, Outputs&) {
+             DynamicTextRecord record{};
+             record.channelNumber = 1001;
+             return c.SetDynamicText(record);
+         },
+         nothing},
         {"SetReplayServerSingleFile", IoPosition::SetReplayServerSingleFile, Shape::Writer,
          [](CServerConnection& c, Outputs&) { return c.SetReplayServerSingleFile(u"GMT_1.QOR"); }, nothing},
         {"SetReplayTime", IoPosition::SetReplayTime, Shape::Writer,

@@ -184,10 +184,10 @@ TEST_F(ColorSchemesTest, SelectingByNameDayPicksTheFirstOfTheTwoDaySchemes)
     LoadTintedColorSchemes(Reader({{"DAWNRGB", "-60,-60,-60,0"}}));
     ASSERT_TRUE(SelectColorScheme(2));
     EXPECT_EQ(GetCurrentColorSchemeIndex(), 2);
-    GetColorSchemes().Schemes()[1].SelectByName();
+    GetColorSchemes().Schemes()[1].SelectByName(GetColorSchemes());
     EXPECT_EQ(GetCurrentColorSchemeIndex(), 0);
     // No scheme of that name: index 0.
-    CColorScheme(u"Nowhere", u"").SelectByName();
+    CColorScheme(u"Nowhere", u"").SelectByName(GetColorSchemes());
     EXPECT_EQ(GetCurrentColorSchemeIndex(), 0);
 }
 

@@ -35,8 +35,9 @@ TEST(PeerWatchTest, StandbyTakesOverOnlyAfterTheMainMissedThreeChecks)
             if (!answers)
                 ++missesSeen;
             // The state is looked at before the watch may change it.
-            if (!answers && missesSeen.load() < PeerWatch::kMissesBeforeTakeOver)
+            if (!answers && missesSeen.load() < PeerWatch::kMissesBeforeTakeOver) {
                 EXPECT_EQ(simulator.ServerState(), PeerWatch::kStandbyState);
+            }
             return answers;
         },
         std::chrono::milliseconds(1));

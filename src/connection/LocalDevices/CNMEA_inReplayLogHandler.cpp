@@ -21,7 +21,13 @@ constexpr const char* kSource = "CNMEA_inReplayLogHandler";
 // The reader looks at its run state at least this often while it waits for bytes.
 constexpr int32_t kReadSliceMs = 100;
 
-std::string Source(const char* operation) { return std::string(kSource) + "::" + operation; }
+std::string Source(const char* operation)
+{
+    std::string source = kSource;
+    source += "::";
+    source += operation;
+    return source;
+}
 
 int64_t NowUtcMs()
 {

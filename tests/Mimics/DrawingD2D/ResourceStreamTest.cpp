@@ -23,8 +23,10 @@ using Drawing::Windows::StreamStat;
 
 std::vector<char> SourcePicture(const char* name)
 {
-    std::ifstream file(std::string(ZV_TEST_DATA_DIR) + "/../../src/Mimics/DrawingD2D/resources/" + name,
-                       std::ios::binary);
+    std::string path = ZV_TEST_DATA_DIR;
+    path += "/../../src/Mimics/DrawingD2D/resources/";
+    path += name;
+    std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

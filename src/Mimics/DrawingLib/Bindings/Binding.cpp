@@ -41,8 +41,8 @@ Binding::Binding() noexcept
 }
 
 Binding::Binding(const Binding& other)
-    : BindableObject(other)
-    , IBinding()
+    : IBinding()
+    , BindableObject(other)
     , IClonable()
     , _targetObject(nullptr)
     , _targetPropertyName(other._targetPropertyName)

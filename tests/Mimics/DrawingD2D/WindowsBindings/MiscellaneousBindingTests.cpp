@@ -201,8 +201,9 @@ TEST_F(MiscellaneousBindingTest, NameLookupIsShownByItsNameAndResolvedOnlyByTheD
         Start();
         EXPECT_EQ(target->GetChannel(), test.channel);
         ASSERT_EQ(provider->GetUnresolvedBindings().size(), test.unresolved ? 1u : 0u);
-        if (test.unresolved)
+        if (test.unresolved) {
             EXPECT_EQ(provider->GetUnresolvedBindings().front().first, binding.Get());
+        }
         // It never polls: a tick leaves the target alone.
         const int writes = target->writes;
         Tick();

@@ -30,7 +30,8 @@ std::u16string DateText(int64_t seconds)
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm c{};
     gmtime_r(&t, &c);
-    char buffer[16];
+    // Room for any int fields, though a real date takes ten characters.
+    char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", c.tm_year + 1900, c.tm_mon + 1, c.tm_mday);
     return std::u16string(buffer, buffer + 10);
 }

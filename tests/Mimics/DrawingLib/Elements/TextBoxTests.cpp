@@ -321,8 +321,9 @@ TEST_F(TextBoxTest, RejectedEntryFlashesTheErrorColourTwice)
     for (int tick = 0; tick < 5; ++tick) {
         scheduler.AdvanceBy(300);
         shown.push_back(FillArgb(*box) == error);
-        if (!shown.back())
+        if (!shown.back()) {
             EXPECT_EQ(FillArgb(*box), normal);
+        }
     }
     EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, false}));
     // Its time is up: the timer is gone, the flag stays until the next entry.

@@ -115,10 +115,12 @@ TEST_F(VariableSetterTest, OperationsWriteTheNewValueAsText)
             auto* setter = dynamic_cast<IVariableSetter*>(object.Get());
             ASSERT_NE(setter, nullptr);
             ASSERT_TRUE(SetText(setter, u"SetValueType", c.operation));
-            if (c.operand != nullptr)
+            if (c.operand != nullptr) {
                 ASSERT_TRUE(SetText(setter, u"Value", c.operand));
-            if (std::u16string_view(c.operation) == u"Set Value" && setterClass == u"BoolVariableSetter")
+            }
+            if (std::u16string_view(c.operation) == u"Set Value" && setterClass == u"BoolVariableSetter") {
                 EXPECT_FALSE(static_cast<BoolVariableSetter*>(setter)->GetValue());
+            }
             setter->Apply(variable.Get());
             EXPECT_EQ(ValueTextOf(*variable), c.after);
             ASSERT_FALSE(caseManager.writes.empty());

@@ -35,8 +35,9 @@ PageRead ReadPage(const std::string& text, const char16_t* path, bool mayFail = 
     Reader reader(Bytes(text), Drawing::StringBuffer(path), result.root.Get());
     result.failingLine = FailingLine([&] { reader.ReadProject(Drawing::StringBuffer(path)); });
     result.warnings = reader.GetWarnings();
-    if (!mayFail)
+    if (!mayFail) {
         EXPECT_EQ(result.failingLine, std::nullopt);
+    }
     return result;
 }
 

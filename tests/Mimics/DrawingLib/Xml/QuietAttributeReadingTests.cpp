@@ -113,8 +113,9 @@ TEST(QuietAttributeReadingTest, KnownAttributesWarnAndFailAsWithTheAttributeList
         EXPECT_EQ(quick.failingLine.has_value(), c.fails);
         EXPECT_EQ(quick.failingLine, listed.failingLine);
         ExpectSameWarnings(quick.warnings, listed.warnings);
-        if (!c.fails)
+        if (!c.fails) {
             EXPECT_EQ(WriteDocument(quick.root.Get()), WriteDocument(listed.root.Get()));
+        }
     }
 }
 

@@ -115,7 +115,7 @@ TEST(XmlObjectWriterTest, LargeTreeIsWrittenWhole)
 TEST(XmlObjectWriterTest, BytesWrittenStraightEqualTheEncodedUnits)
 {
     static const char16_t* const kLabels[] = {
-        u"plain",   u"a\xD800",   u"\xDC00b",  u"\xD834\xDD1E", u"<&>\"'", u"\u00FC\u00E9", u"\xD800",
+        u"plain",   u"a\xD800",   u"\xDC00" u"b",  u"\xD834\xDD1E", u"<&>\"'", u"\u00FC\u00E9", u"\xD800",
         u"x\xD800&", u"", u"\u20AC 5",
     };
     auto holder = MakeObject<XmlTests::PageTestShape>();

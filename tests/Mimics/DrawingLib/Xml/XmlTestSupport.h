@@ -25,7 +25,10 @@ namespace XmlTests {
 
 inline std::string PagesDataPath(const std::string& name)
 {
-    return std::string(ZV_TEST_DATA_DIR) + "/pages/" + name;
+    std::string path = ZV_TEST_DATA_DIR;
+    path += "/pages/";
+    path += name;
+    return path;
 }
 
 inline std::vector<uint8_t> ReadDataFile(const std::string& name)

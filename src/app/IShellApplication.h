@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/CZentavialAppServices.h"
+#include "app/HostAccessors.h"
+
+#include <cstdint>
+#include <functional>
+
+class TextTable;
+namespace Drawing {
+class IChannelReader;
+class IEditorZentavialApplication;
+} // namespace Drawing
+namespace Drawing::Windows {
+class ChannelCollector;
+}
+
+// What start-up and shutdown ask of the application object: the page
+// engine's host to install, the services it forwards to, the configuration
+// it loads. GUI thread.
+class IShellApplication {
+public:
+    virtual ~IShellApplication() = default;
+
+    virtual Drawing::IEditorZentavialApplication& Host() = 0;
+    virtual Drawing::IChannelReader& ChannelReader() = 0;
+
+    virtual void SetServices(CZentavialAppServices services) = 0;
+    virtual void SetAccessorContext(const HostAccessors::AccessorContext& context) = 0;
+    // May be null.
+    virtual void SetTextTable(const TextTable* texts) = 0;
+    // May be empty.
+    virtual void SetStationAddressSource(std::function<int32_t()> source) = 0;
+    // Null detaches it.
+    virtual void SetChannelCollector(Drawing::Windows::ChannelCollector* collector) = 0;
+    virtual void StartTickEvents() = 0;
+    virtual void StopTickEvents() = 0;
+    virtual void ReleaseCollectedValues() = 0;
+
+    virtual bool LoadServerGroups() = 0;
+    virtual bool LoadGroupConfig() = 0;
+    virtual bool LoadPageConfig() = 0;
+    virtual bool ReloadTableConfig() = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+// The mimic-folder synchroniser's pacing; tests shorten it.
+struct MimicSyncOptions {
+    int32_t cyclePauseMs = 1000;
+    // The first copy of a watch: runs at most copyAttempts times with
+    // copyRetryPauseMs between them, then the watch is given up until
+    // the server stops answering and answers again.
+    int32_t copyAttempts = 4;
+    int32_t copyRetryPauseMs = 30000;
+    // A changed page is copied once it has kept its time this long.
+    int32_t modifiedSettleMs = 5000;
+    // Without the thread, RunCycle is called by the owner (tests).
+    bool startThread = true;
+    // Takes the pauses instead of a wait that ends early on stop (tests).
+    std::function<void(std::chrono::milliseconds)> sleep;
+};
