@@ -223,32 +223,33 @@ std::string FoldedName(std::string_view name)
     return folded;
 }
 
-// What tells one version of the file from another without reading it.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileStamp Of(const struct stat& info)
-    {
-        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    }
-    friend bool operator==(const FileStamp& a, const FileStamp& b)
-    {
-        return a.device == b.device && a.inode == b.inode && a.size == b.size
-            && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec
-            && a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
-    }
-};
-
 // File times are as coarse as a clock tick (two seconds on some file
 // systems): a change in the same tick as the read can keep the stamp, so a
 // copy read that soon after the last change is not reused.
 constexpr std::chrono::seconds kStampGranularity{2};
 
 } // namespace
+
+// What tells one version of the file from another without reading it. Outside
+// the anonymous namespace: the parsed copy, a member type, holds one.
+struct IniFileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static IniFileStamp Of(const struct stat& info)
+    {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    friend bool operator==(const IniFileStamp& a, const IniFileStamp& b)
+    {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size
+            && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec
+            && a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+    }
+};
 
 // One version of the file, parsed once for every read until it changes:
 // the values by folded section and key name, first occurrence winning as
@@ -259,7 +260,7 @@ struct IniFile::Snapshot {
         std::unordered_map<std::string, std::size_t> firstEntry;
     };
 
-    FileStamp stamp;
+    IniFileStamp stamp;
     bool reusable = false;
     std::vector<std::string> sectionNames;
     std::unordered_map<std::string, Section> sections;
@@ -271,7 +272,7 @@ struct IniFile::Snapshot {
         if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
             return nullptr;
         auto snapshot = std::make_shared<Snapshot>();
-        snapshot->stamp = FileStamp::Of(info);
+        snapshot->stamp = IniFileStamp::Of(info);
         const auto readAt = std::chrono::system_clock::now();
         const auto modifiedAt = std::chrono::system_clock::time_point(
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -365,7 +366,6 @@ struct IniFile::Pending {
     }
 };
 
-
 IniFile::IniFile(std::filesystem::path path) : _path(std::move(path)), _readCache(std::make_shared<ReadCache>()) {}
 
 namespace {
@@ -400,7 +400,7 @@ std::shared_ptr<const IniFile::Snapshot> IniFile::CurrentSnapshot() const
         return nullptr;
     }
     const std::shared_ptr<const Snapshot>& cached = _readCache->snapshot;
-    if (cached && cached->reusable && cached->stamp == FileStamp::Of(info))
+    if (cached && cached->reusable && cached->stamp == IniFileStamp::Of(info))
         return cached;
     _readCache->snapshot = Snapshot::Read(_path);
     return _readCache->snapshot;

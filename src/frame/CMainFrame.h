@@ -125,7 +125,7 @@ public:
         ISoundPlayer* sound = nullptr;
 
         // Joystick, desk keyboard, Panel-PC device and server address channels.
-        DeviceMirrors::Services deviceMirrors;
+        DeviceMirrors::Services deviceMirrors{};
     };
 
     static constexpr int kClusterPollIntervalMs = 250;

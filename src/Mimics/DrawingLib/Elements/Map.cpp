@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Bindings/Binding.h"
 #include "Mimics/DrawingLib/Bindings/IChannelValueBinding.h"
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Elements/RotatableRectangularElement.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
@@ -26,6 +27,8 @@
 
 namespace Drawing {
 
+using ElementHelpers::EqualsName;
+
 namespace {
 
 constexpr float kTrailSegmentMargin = 1.5f;
@@ -37,11 +40,6 @@ Map::ClockFunction g_clock = nullptr;
 const char16_t kBorderWidthDescription[] =
     u"The width of the border, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
     u"setting.";
-
-bool EqualsName(const char16_t* begin, const char16_t* end, std::u16string_view name)
-{
-    return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == name;
-}
 
 Rect BoundingBox(const Vector* points, uint32_t count)
 {
