@@ -476,11 +476,11 @@ ITextPageView* CMainFrame::ActiveTextPage() const
 
 void CMainFrame::OpenAlarmTextPage(TextPage page)
 {
-    if (page == TextPage::LogFile)
+    if (page == TextPage::LogFile || !_textPageServices.has_value())
         return;
     // The pages' lines follow the alarm line's texts, dates and flashing.
     AlarmTextPageWindows::Open(static_cast<AlarmTextPageWindows::Page>(page), _mdiArea, _childStack, ActiveChild(),
-                               this, _textPageServices, _alarmLine->GetPainter().GetSettings());
+                               this, *_textPageServices, _alarmLine->GetPainter().GetSettings());
     RecalcLayout();
 }
 
@@ -796,7 +796,7 @@ void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 
 void CMainFrame::OnSelectLogFile() { LogFiles().OnSelectLogFile(); }
 
-void CMainFrame::SetLogFileServices(LogFileServices services) { LogFiles().SetServices(std::move(services)); }
+void CMainFrame::SetLogFileServices(const LogFileServices& services) { LogFiles().SetServices(services); }
 
 LogFileWindows& CMainFrame::LogFiles()
 {

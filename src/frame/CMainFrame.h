@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -315,12 +316,12 @@ public:
     // The four alarm text pages.
     void OpenAlarmTextPage(TextPage page);
     // --- alarm text pages ---
-    // What the alarm text pages read of the application.
-    void SetTextPageServices(TextPageServices services) { _textPageServices = std::move(services); }
+    // What the alarm text pages read of the application; none open before it is set.
+    void SetTextPageServices(const TextPageServices& services) { _textPageServices.emplace(services); }
     // The log-file chooser; a chosen file opens the log file page.
     void OnSelectLogFile();
     // --- log file page ---
-    void SetLogFileServices(LogFileServices services);
+    void SetLogFileServices(const LogFileServices& services);
     LogFileWindows& LogFiles();
     CMDIChildStack& ChildStack() { return _childStack; }
 
@@ -433,7 +434,7 @@ private:
     QPointer<SystemInformationDialog> _systemInformation;
 
     // --- alarm text pages ---
-    TextPageServices _textPageServices;
+    std::optional<TextPageServices> _textPageServices;
     // Start page, command channel, connection messages, settings commands.
     std::unique_ptr<StartCommands> _startCommands;
 

@@ -219,6 +219,10 @@ int main(int argc, char** argv)
         return app.GetLifecycle() != nullptr ? dynamic_cast<QWidget*>(app.GetLifecycle()->MainFrame()) : nullptr;
     });
 
+    // What the frame's text pages read; they end with the frame, in ExitInstance.
+    AppTextPageServices textPageServices(app, &passwordPrompt);
+    AppLogFileServices logFileServices(app, &messageBox);
+
     ShellEnvironment environment;
     environment.passwordPrompt = &passwordPrompt;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -228,7 +232,8 @@ int main(int argc, char** argv)
     }
     environment.messageBox = &messageBox;
     environment.startupDialog = true;
-    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox, &passwordPrompt]() -> std::unique_ptr<IMainFrame> {
+    environment.mainFrameFactory = [&app, &soundPlayer, &messageBox, &passwordPrompt, &textPageServices,
+                                    &logFileServices]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services;
         services.settings = [&app]() -> const StationSettings* {
             const ShellLifecycle* lifecycle = app.GetLifecycle();
@@ -275,9 +280,9 @@ int main(int argc, char** argv)
         services.sound = &soundPlayer;
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
-        frame->SetTextPageServices(MakeAppTextPageServices(app, &passwordPrompt));
+        frame->SetTextPageServices(textPageServices.Services());
         frame->Commands().SetServices(MakeAppFrameCommandServices(app, &messageBox, &passwordPrompt));
-        frame->SetLogFileServices(MakeAppLogFileServices(app, &messageBox));
+        frame->SetLogFileServices(logFileServices.Services());
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
         return frame;
