@@ -14,6 +14,7 @@
 #include "frame/FrameKeyFilter.h"
 #include "frame/ITextPageView.h"
 #include "frame/PageDisplay.h"
+#include "frame/PageDisplayFake.h"
 #include "platform/HeadlessMessageBox.h"
 #include "TestSupport/QtApplication.h"
 
@@ -80,14 +81,13 @@ protected:
         frame->resize(1280, 1024);
         frame->show();
 
-        PageDisplayServices pageServices;
         pageServices.getFileName = [this](bool, int32_t page, std::u16string&, int32_t& kind) {
             if (requestedPages.empty() || requestedPages.back() != page)
                 requestedPages.push_back(page);
             kind = page;
             return 5;
         };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", std::move(pageServices)));
+        frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", pageServices.Services()));
 
         FrameCommands::Services services;
         services.settings = [this] { return &settings; };
@@ -155,6 +155,7 @@ protected:
     int32_t ShownPage() const { return requestedPages.empty() ? 0 : requestedPages.back(); }
 
     StationSettings settings;
+    PageDisplayFake pageServices;
     std::unique_ptr<CMainFrame> frame;
     platform::HeadlessMessageBox messageBox;
     CZentavialDoc document{nullptr};

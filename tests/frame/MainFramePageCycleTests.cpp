@@ -4,6 +4,7 @@
 #include "frame/CBottomBarDlg.h"
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
+#include "frame/PageDisplayFake.h"
 #include "TestSupport/QtApplication.h"
 
 #include <QMdiArea>
@@ -58,7 +59,6 @@ protected:
         };
         frame = std::make_unique<CMainFrame>(services);
 
-        PageDisplayServices pageServices;
         pageServices.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
             const std::string file = "P" + std::to_string(page) + ".vemx";
@@ -73,7 +73,7 @@ protected:
         pageServices.findNearestPageIndex = [this](int32_t page, int32_t& index) {
             frame->FindNearestPageIndex(page, index);
         };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, std::move(pageServices)));
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, pageServices.Services()));
         frame->SetPageCycleTables(pages, groups, {}, [this] { return closing; });
 
         document = new CZentavialDoc(frame.get());
@@ -93,6 +93,7 @@ protected:
     PageCycle::GroupPositions groups{};
     bool closing = false;
     std::vector<std::string> shown;
+    PageDisplayFake pageServices;
     std::unique_ptr<CMainFrame> frame;
     CZentavialDoc* document = nullptr;
 };

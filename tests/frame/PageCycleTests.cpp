@@ -3,6 +3,7 @@
 #include "app/StationSettings.h"
 #include "frame/ITextPageView.h"
 #include "frame/PageDisplay.h"
+#include "frame/PageDisplayFake.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,6 @@ protected:
         settings.refreshTimeCarousel = 2;
         settings.minimumReactivateMimicMs = 15000;
 
-        PageDisplayServices pageServices;
         pageServices.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
             const std::string file = "P" + std::to_string(page) + ".vemx";
@@ -66,7 +66,7 @@ protected:
             cycle->FindNearestPageIndex(page, index);
         };
         pageServices.pageNotFound = [this] { cycle->SetCarouselOn(false); };
-        display = std::make_unique<PageDisplay>(root, std::move(pageServices));
+        display = std::make_unique<PageDisplay>(root, pageServices.Services());
         MakeCycle();
         for (GroupOverviewRecord& group : groups)
             group.number = -1;
@@ -145,6 +145,7 @@ protected:
     std::map<int32_t, int32_t> channels;
     std::set<int32_t> missingPages;
     std::vector<int32_t> shown;
+    PageDisplayFake pageServices;
     std::unique_ptr<PageDisplay> display;
     std::unique_ptr<PageCycle> cycle;
 };

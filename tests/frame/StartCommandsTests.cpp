@@ -10,6 +10,7 @@
 #include "frame/ClientSettingsCommands.h"
 #include "frame/ConnectionStateHandler.h"
 #include "frame/PageDisplay.h"
+#include "frame/PageDisplayFake.h"
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
 #include "TestSupport/QtApplication.h"
@@ -87,7 +88,6 @@ protected:
         };
         frame->SetBarServices(std::move(bars));
 
-        PageDisplayServices pages;
         pages.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
             const auto found = answers.find(page);
@@ -105,7 +105,7 @@ protected:
         pages.pageCyclePage = [](int32_t position) { return position == 1 ? 4 : 0; };
         pages.startPage = [this] { return startPage; };
         pages.hasActiveServer = [] { return true; };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>(root / "MIMICS", std::move(pages)));
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root / "MIMICS", pages.Services()));
 
         StartCommandServices start;
         start.preferredServer = [this] { return preferred; };
@@ -138,6 +138,7 @@ protected:
     bool answerYes = true;
     std::vector<std::string> questions;
     std::vector<std::string> logs;
+    PageDisplayFake pages;
     std::unique_ptr<CMainFrame> frame;
 };
 
