@@ -42,6 +42,7 @@ class CMultiLingText;
 class CRebarCtrl;
 class ITextPageView;
 class LogFileWindows;
+class MainFrameCycleServices;
 class ISoundPlayer;
 class QMdiArea;
 class QMdiSubWindow;
@@ -348,8 +349,12 @@ public:
     // --- page cycle and chooser ---
     // The application's page and group positions, which the page cycle
     // and the choosers work on; closing tells that the application closes.
+    // Without chooser services the choosers open nothing.
     void SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
-                            PageChooser::Services chooser, std::function<bool()> closing);
+                            const PageChooser::Services* chooser, std::function<bool()> closing);
+    PageCycle::ActiveView CycleActiveView() const;
+    // Reads and clears the operator-action flag.
+    bool TakeUserAction() { return std::exchange(_userAction, false); }
     // Null until the tables are set.
     PageCycle* GetPageCycle() const { return _pageCycle.get(); }
     void OnCarousel();
@@ -439,9 +444,8 @@ private:
     std::unique_ptr<StartCommands> _startCommands;
 
     // --- page cycle and chooser ---
-    PageCycle::ActiveView CycleActiveView() const;
-    SystemTickSource _cycleTicks;
     std::function<bool()> _closing;
+    std::unique_ptr<MainFrameCycleServices> _cycleServices;
     std::unique_ptr<PageCycle> _pageCycle;
     std::unique_ptr<PageChooser> _pageChooser;
     // Commands and keys; go first, while the bars and pages still exist.

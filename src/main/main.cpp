@@ -189,6 +189,7 @@ int main(int argc, char** argv)
     AppTextPageServices textPageServices(app, &passwordPrompt);
     AppLogFileServices logFileServices(app, &messageBox);
     AppPageDisplayServices pageDisplayServices(app, messageBox);
+    AppPageCycleServices pageCycleServices(app, messageBox);
 
     ShellEnvironment environment;
     environment.passwordPrompt = &passwordPrompt;
@@ -280,7 +281,7 @@ int main(int argc, char** argv)
     AppPageViewShell pageViewShell(app);
     auto* frame = app.GetLifecycle() != nullptr ? dynamic_cast<CMainFrame*>(app.GetLifecycle()->MainFrame()) : nullptr;
     if (frame != nullptr) {
-        WireAppPageCycle(app, *frame, messageBox);
+        WireAppPageCycle(app, *frame, pageCycleServices);
         // The frame's first tick after start-up shows the start page.
         framePageCycle = std::make_unique<FramePageCycle>(*frame);
         pages = WirePages(app, *frame, pageDisplayServices, *framePageCycle, &passwordPrompt);

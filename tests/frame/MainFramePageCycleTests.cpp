@@ -74,7 +74,7 @@ protected:
             frame->FindNearestPageIndex(page, index);
         };
         frame->SetPageDisplay(std::make_unique<PageDisplay>(root, pageServices.Services()));
-        frame->SetPageCycleTables(pages, groups, {}, [this] { return closing; });
+        frame->SetPageCycleTables(pages, groups, nullptr, [this] { return closing; });
 
         document = new CZentavialDoc(frame.get());
         frame->MdiArea()->addSubWindow(new FakePageView(*document));
