@@ -9,6 +9,7 @@
 #include "frame/PageDisplay.h"
 #include "frame/RegisteredMessages.h"
 #include "frame/ServerSelection.h"
+#include "frame/StartCommandsBridge.h"
 #include "frame/TimeChangeWatch.h"
 
 #include <QMdiArea>
@@ -48,44 +49,16 @@ StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
     const auto settings = [f]() -> const StationSettings& { return f->GetSettings(); };
     const auto lastPage = [f] { return f->GetPageDisplay() != nullptr ? f->GetPageDisplay()->GetLastPage() : 0; };
 
-    _connection = std::make_unique<ConnectionStateHandler>(
-        f, f->GetBottomBar(),
-        ConnectionStateHandler::Services{
-            .firstTickPending = [f] { return f->IsFirstTickPending(); },
-            .raisePanelPcAlarm = _services.raisePanelPcAlarm,
-            .text = [f](int32_t id) { return f->GetCaption(id); },
-            .runLayout = [f] { f->RecalcLayout(); },
-            .preferredServer = _services.preferredServer,
-            .serverAddress = _services.serverAddress,
-            .askYesNo = _services.askYesNo,
-            .switchOver = [this] { SelectServer(ServerSelection::kSwitchOver); },
-            .redisplayLastPage =
-                [f, lastPage] {
-                    const CZentavialView::ViewKind kind = f->ActiveViewKind();
-                    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage)
-                        f->DisplayPage(lastPage(), false);
-                },
-            .usingLocalPageList = [f] { return f->GetPageDisplay() != nullptr && f->GetPageDisplay()->IsUsingLocalPageList(); },
-            .useLocalPageList =
-                [f](bool use) {
-                    if (f->GetPageDisplay() != nullptr)
-                        f->GetPageDisplay()->SetUseLocalPageList(use);
-                },
-            .connectionState = [f] { return f->ConnectionState(); },
-            .setConnectionState = [f](int32_t state) { f->SetConnectionState(state); },
-        });
-
-    _servers = std::make_unique<ServerSelection>(ServerSelection::Services{
-        .preferredServer = _services.preferredServer,
-        .setPreferredServer = _services.setPreferredServer,
-        .hasLocalServer = _services.hasLocalServer,
-        .readDeskKeyboardSection = _services.readDeskKeyboardSection,
-        .runTimerPart4 = [f] { f->HandleTimerPart4(); },
-        .switchChannel = [settings] { return settings().independentServersSwitchChannel; },
-        .statusChannel = [settings] { return settings().independentServersStatusChannel; },
-        .readChannelInt = fs.readChannelInt,
-        .setChannelData = _services.setChannelData,
-    });
+    _bridge = std::make_unique<StartCommandsBridge>(frame, *this, _services);
+    StartCommandsBridge& bridge = *_bridge;
+    _servers = std::make_unique<ServerSelection>(
+        ServerSelection::Services{.server = bridge, .followUp = bridge, .channels = bridge});
+    _connection = std::make_unique<ConnectionStateHandler>(f, f->GetBottomBar(),
+                                                           ConnectionStateHandler::Services{.frame = bridge,
+                                                                                            .texts = bridge,
+                                                                                            .server = bridge,
+                                                                                            .alerts = bridge,
+                                                                                            .servers = *_servers});
 
     _settings = std::make_unique<ClientSettingsCommands>(ClientSettingsCommands::Services{
         .offersAltLanguage = _services.offersAltLanguage,
@@ -130,19 +103,8 @@ StartCommands::StartCommands(CMainFrame& frame, StartCommandServices services)
             },
     });
 
-    _messages = std::make_unique<RegisteredMessages>(RegisteredMessages::Services{
-        .runStartSwitches = [this](const std::string& text) { RunStartSwitches(text); },
-        .configToolProcessId = _services.configToolProcessId,
-        .forgetConfigTool = _services.forgetConfigTool,
-        .lockConfig = _services.lockConfig,
-        .unlockConfig = _services.unlockConfig,
-        .startEditedPageCountdown = [this] { _editedPageCountdown = kEditedPageCountdownStartMs; },
-        .checkMouseMoveChannel = [settings] { return settings().checkMouseMoveChannel; },
-        .mouseMoving = _services.mouseMoving,
-        .setMouseMoving = _services.setMouseMoving,
-        .markMouseMoveChange = _services.markMouseMoveChange,
-        .log = _services.log,
-    });
+    _messages = std::make_unique<RegisteredMessages>(
+        RegisteredMessages::Services{.host = bridge, .configTool = bridge, .mouseMove = bridge, .log = bridge});
 }
 
 StartCommands::~StartCommands() = default;

@@ -13,6 +13,7 @@ class ClientSettingsCommands;
 class ConnectionStateHandler;
 class RegisteredMessages;
 class ServerSelection;
+class StartCommandsBridge;
 class TimeChangeWatch;
 
 // The main frame's start and settings work: start switches (command line
@@ -65,6 +66,7 @@ private:
 
     CMainFrame& _frame;
     StartCommandServices _services;
+    std::unique_ptr<StartCommandsBridge> _bridge;
     std::unique_ptr<ConnectionStateHandler> _connection;
     std::unique_ptr<ServerSelection> _servers;
     std::unique_ptr<ClientSettingsCommands> _settings;

@@ -11,6 +11,9 @@
 #include "frame/ConnectionStateHandler.h"
 #include "frame/PageDisplay.h"
 #include "frame/PageDisplayFake.h"
+#include "frame/IIndependentServerChannels.h"
+#include "frame/IPreferredServer.h"
+#include "frame/IServerSwitchFollowUp.h"
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
 #include "TestSupport/QtApplication.h"
@@ -318,40 +321,46 @@ TEST(ServerSelectionTest, SwitchOverGoesToTheNextServer)
     }
 }
 
-struct RecordingServers {
+struct RecordingServers : IPreferredServer, IServerSwitchFollowUp, IIndependentServerChannels {
     int32_t preferred = 0;
     bool local = false;
+    int32_t switchChannel = 0;
+    int32_t statusChannel = 0;
     std::map<int32_t, int32_t> channels;
     std::vector<std::string> calls;
 
-    ServerSelection Make(int32_t switchChannel = 0, int32_t statusChannel = 0)
+    ServerSelection Make(int32_t switchChannelNumber = 0, int32_t statusChannelNumber = 0)
     {
-        return ServerSelection({
-            .preferredServer = [this] { return preferred; },
-            .setPreferredServer = [this](int32_t server) {
-                preferred = server;
-                calls.push_back("prefer " + std::to_string(server));
-            },
-            .hasLocalServer = [this] { return local; },
-            .readDeskKeyboardSection = [this](int32_t server) { calls.push_back("keyboard " + std::to_string(server)); },
-            .runTimerPart4 = [this] { calls.emplace_back("timer 4"); },
-            .switchChannel = [switchChannel] { return switchChannel; },
-            .statusChannel = [statusChannel] { return statusChannel; },
-            .readChannelInt =
-                [this](int32_t channel, int32_t& value) {
-                    const auto found = channels.find(channel);
-                    if (found == channels.end())
-                        return false;
-                    value = found->second;
-                    return true;
-                },
-            .setChannelData =
-                [this](int32_t channel, double value) {
-                    channels[channel] = static_cast<int32_t>(value);
-                    calls.push_back("status " + std::to_string(static_cast<int32_t>(value)));
-                    return true;
-                },
-        });
+        switchChannel = switchChannelNumber;
+        statusChannel = statusChannelNumber;
+        return ServerSelection({.server = *this, .followUp = *this, .channels = *this});
+    }
+
+    int32_t PreferredServer() const override { return preferred; }
+    void SetPreferredServer(int32_t server) override
+    {
+        preferred = server;
+        calls.push_back("prefer " + std::to_string(server));
+    }
+    bool HasLocalServer() const override { return local; }
+    std::u16string ServerAddress(int32_t) const override { return {}; }
+    void ReadDeskKeyboardSection(int32_t server) override { calls.push_back("keyboard " + std::to_string(server)); }
+    void RunTimerPart4() override { calls.emplace_back("timer 4"); }
+    int32_t SwitchChannel() const override { return switchChannel; }
+    int32_t StatusChannel() const override { return statusChannel; }
+    bool ReadChannelInt(int32_t channel, int32_t& value) override
+    {
+        const auto found = channels.find(channel);
+        if (found == channels.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    bool SetChannelData(int32_t channel, double value) override
+    {
+        channels[channel] = static_cast<int32_t>(value);
+        calls.push_back("status " + std::to_string(static_cast<int32_t>(value)));
+        return true;
     }
 };
 
