@@ -67,7 +67,8 @@ bool AppPageCycleServices::EnumMimics(std::vector<CChooseItemDlg::Item>& items)
         const MimicListEntry& entry = entries[static_cast<std::size_t>(i)];
         char16_t name[sizeof entry.carried / sizeof(char16_t)] = {};
         std::memcpy(name, entry.carried, sizeof name);
-        items.push_back(CChooseItemDlg::Item{.number = entry.pageNumber, .name = std::u16string(platform::TextOfField(name))});
+        items.push_back(
+            CChooseItemDlg::Item{.number = entry.pageNumber, .name = std::u16string(platform::TextOfField(name))});
     }
     return true;
 }

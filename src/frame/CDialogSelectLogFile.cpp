@@ -109,7 +109,8 @@ void CDialogSelectLogFile::ListLogFiles()
     const bool usable = !folder.empty() && std::filesystem::is_directory(folder, error)
                      && !std::filesystem::is_empty(folder, error) && !error;
     if (!usable) {
-        _services.warnings.ShowWarning(Text(kTextNoGroupLogFolder, u"Grouplog directory couldn't be found on the server"));
+        _services.warnings.ShowWarning(
+            Text(kTextNoGroupLogFolder, u"Grouplog directory couldn't be found on the server"));
         return;
     }
     // Only files that lie in the folder itself: no sub-folders, and no links
@@ -125,7 +126,8 @@ void CDialogSelectLogFile::ListLogFiles()
         _files.push_back(it->path().filename());
     }
     if (error)
-        _services.warnings.LogError("The group-log folder " + folder.string() + " could not be listed: " + error.message());
+        _services.warnings.LogError("The group-log folder " + folder.string()
+                                    + " could not be listed: " + error.message());
 }
 
 void CDialogSelectLogFile::FillListBox()

@@ -1049,10 +1049,12 @@ void CMainFrame::SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::Grou
     _pageCycle.reset();
     _cycleServices = std::make_unique<MainFrameCycleServices>(*this);
     MainFrameCycleServices& services = *_cycleServices;
-    _pageCycle = std::make_unique<PageCycle>(
-        pages, groups,
-        PageCycle::Services{
-            .ticks = services.Ticks(), .settings = services, .frame = services, .pages = services, .channels = services});
+    _pageCycle = std::make_unique<PageCycle>(pages, groups,
+                                             PageCycle::Services{.ticks = services.Ticks(),
+                                                                 .settings = services,
+                                                                 .frame = services,
+                                                                 .pages = services,
+                                                                 .channels = services});
     if (chooser != nullptr)
         _pageChooser = std::make_unique<PageChooser>(pages, groups, *chooser, services, this);
 }

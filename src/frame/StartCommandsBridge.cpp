@@ -68,7 +68,10 @@ void StartCommandsBridge::RaisePanelPcAlarm()
         _services.raisePanelPcAlarm();
 }
 
-bool StartCommandsBridge::AskYesNo(const std::u16string& text) { return _services.askYesNo && _services.askYesNo(text); }
+bool StartCommandsBridge::AskYesNo(const std::u16string& text)
+{
+    return _services.askYesNo && _services.askYesNo(text);
+}
 
 void StartCommandsBridge::ReadDeskKeyboardSection(int32_t server)
 {
