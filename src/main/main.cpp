@@ -17,8 +17,6 @@
 #include "app/StationServices.h"
 #include "app/StationSettings.h"
 #include "app/TextTable.h"
-#include "connection/CServerConnection.h"
-#include "connection/ServerSelector.h"
 #include "frame/AppBarServices.h"
 #include "frame/AppPasswordPrompt.h"
 #include "frame/AppTextPageServices.h"
@@ -47,7 +45,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
