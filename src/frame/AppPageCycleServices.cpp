@@ -5,100 +5,142 @@
 #include "app/CZentavialApp.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/HostConfiguration.h"
+#include "app/IPasswordPrompt.h"
 #include "app/LanguageSettings.h"
 #include "app/ShellLifecycle.h"
 #include "app/TextTable.h"
-#include "SystemUtilities/CQORLog.h"
 #include "connection/CServerConnection.h"
 #include "connection/ConfigurationRecords.h"
 #include "frame/CMainFrame.h"
-#include "platform/IMessageBox.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
-void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, platform::IMessageBox& messageBox)
+AppPageCycleServices::AppPageCycleServices(CZentavialApp& app, platform::IMessageBox& messageBox)
+    : _app(app)
+    , _texts(app)
+    , _warnings(&messageBox, "CMainFrame::OnChooseItems")
+{
+}
+
+PageChooser::Services AppPageCycleServices::ChooserServices()
+{
+    return PageChooser::Services{.access = *this,
+                                 .lists = *this,
+                                 .database = *this,
+                                 .texts = _texts,
+                                 .language = *this,
+                                 .warnings = _warnings};
+}
+
+bool AppPageCycleServices::CheckConfigDatabase()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr && access->CheckConfigDatabase();
+}
+
+bool AppPageCycleServices::AskPassword(int32_t action, bool& refusalShown)
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    IPasswordPrompt* prompt = lifecycle != nullptr ? lifecycle->PasswordPrompt() : nullptr;
+    return prompt != nullptr && prompt->Ask(action, refusalShown);
+}
+
+void AppPageCycleServices::ShowNotAllowed()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr)
+        texts->ShowTextItemMessage();
+}
+
+bool AppPageCycleServices::EnumMimics(std::vector<CChooseItemDlg::Item>& items)
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
+    std::vector<MimicListEntry> entries(kMimicListCapacity);
+    int32_t count = 0;
+    if (connection == nullptr || !connection->EnumMimics(UseAltLanguage(), entries.data(), count))
+        return false;
+    for (int32_t i = 0; i < std::clamp(count, 0, kMimicListCapacity); ++i) {
+        const MimicListEntry& entry = entries[static_cast<std::size_t>(i)];
+        char16_t name[sizeof entry.carried / sizeof(char16_t)] = {};
+        std::memcpy(name, entry.carried, sizeof name);
+        items.push_back(
+            CChooseItemDlg::Item{.number = entry.pageNumber, .name = std::u16string(platform::TextOfField(name))});
+    }
+    return true;
+}
+
+bool AppPageCycleServices::EnumGroups(std::vector<CChooseItemDlg::Item>& items)
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
+    std::vector<GroupListEntry> entries(kGroupListCapacity);
+    int32_t count = 0;
+    if (connection == nullptr
+        || !connection->EnumGroups(HostConfiguration::kLocalCopySelector, UseAltLanguage(), entries.data(), count))
+        return false;
+    for (int32_t i = 0; i < std::clamp(count, 0, kGroupListCapacity); ++i) {
+        const GroupListEntry& entry = entries[static_cast<std::size_t>(i)];
+        items.push_back(CChooseItemDlg::Item{.number = entry.groupNumber,
+                                             .firstFlag = entry.holdsGroup,
+                                             .secondFlag = entry.carried,
+                                             .name = std::u16string(platform::TextOfField(entry.name))});
+    }
+    return true;
+}
+
+std::filesystem::path AppPageCycleServices::DatabasePath() const
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr ? std::filesystem::path(access->GetODBCConnectionString()) : std::filesystem::path();
+}
+
+int32_t AppPageCycleServices::ClientId() const
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr ? access->ClientID() : 0;
+}
+
+int32_t AppPageCycleServices::ScreenNumber() const { return _app.GetServices().screenNumber; }
+
+void AppPageCycleServices::ClearPendingConfiguration()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr)
+        access->EndServerDatabaseUse();
+}
+
+void AppPageCycleServices::ReloadGroupTables(const std::filesystem::path& database)
+{
+    _app.LoadGroupConfigFrom(database);
+}
+
+int32_t AppPageCycleServices::UseAltLanguage() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
+    return language != nullptr ? language->UseAltLanguage() : 0;
+}
+
+std::u16string AppPageCycleServices::AltFontFace() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
+    return language != nullptr ? language->AltFaceName() : std::u16string();
+}
+
+void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, AppPageCycleServices& services)
 {
     ShellLifecycle* lifecycle = app.GetLifecycle();
     if (lifecycle == nullptr)
         return;
-    auto useAltLanguage = [lifecycle]() -> int32_t {
-        const LanguageSettings* language = lifecycle->Language();
-        return language != nullptr ? language->UseAltLanguage() : 0;
-    };
-
-    PageChooser::Services chooser;
-    chooser.checkConfigDatabase = [lifecycle] {
-        ConfigDatabaseAccess* access = lifecycle->ConfigDatabaseAccessor();
-        return access != nullptr && access->CheckConfigDatabase();
-    };
-    chooser.passwordPrompt = lifecycle->PasswordPrompt();
-    chooser.showNotAllowed = [lifecycle] {
-        if (TextTable* texts = lifecycle->Texts())
-            texts->ShowTextItemMessage();
-    };
-    chooser.enumMimics = [lifecycle, useAltLanguage](std::vector<CChooseItemDlg::Item>& items) {
-        CServerConnection* connection = lifecycle->Connection();
-        std::vector<MimicListEntry> entries(kMimicListCapacity);
-        int32_t count = 0;
-        if (connection == nullptr || !connection->EnumMimics(useAltLanguage(), entries.data(), count))
-            return false;
-        for (int32_t i = 0; i < std::clamp(count, 0, kMimicListCapacity); ++i) {
-            const MimicListEntry& entry = entries[static_cast<std::size_t>(i)];
-            char16_t name[sizeof entry.carried / sizeof(char16_t)] = {};
-            std::memcpy(name, entry.carried, sizeof name);
-            items.push_back(CChooseItemDlg::Item{.number = entry.pageNumber, .name = std::u16string(platform::TextOfField(name))});
-        }
-        return true;
-    };
-    chooser.enumGroups = [lifecycle, useAltLanguage](std::vector<CChooseItemDlg::Item>& items) {
-        CServerConnection* connection = lifecycle->Connection();
-        std::vector<GroupListEntry> entries(kGroupListCapacity);
-        int32_t count = 0;
-        if (connection == nullptr
-            || !connection->EnumGroups(HostConfiguration::kLocalCopySelector, useAltLanguage(), entries.data(), count))
-            return false;
-        for (int32_t i = 0; i < std::clamp(count, 0, kGroupListCapacity); ++i) {
-            const GroupListEntry& entry = entries[static_cast<std::size_t>(i)];
-            items.push_back(CChooseItemDlg::Item{.number = entry.groupNumber,
-                                                 .firstFlag = entry.holdsGroup,
-                                                 .secondFlag = entry.carried,
-                                                 .name = std::u16string(platform::TextOfField(entry.name))});
-        }
-        return true;
-    };
-    chooser.databasePath = [lifecycle]() -> std::filesystem::path {
-        ConfigDatabaseAccess* access = lifecycle->ConfigDatabaseAccessor();
-        return access != nullptr ? std::filesystem::path(access->GetODBCConnectionString()) : std::filesystem::path();
-    };
-    chooser.clientId = [lifecycle] {
-        const ConfigDatabaseAccess* access = lifecycle->ConfigDatabaseAccessor();
-        return access != nullptr ? access->ClientID() : 0;
-    };
-    chooser.screenNumber = [&app] { return app.GetServices().screenNumber; };
-    chooser.text = [lifecycle](int32_t textId) {
-        const TextTable* texts = lifecycle->Texts();
-        return texts != nullptr ? texts->GetTextItem(textId, true) : std::u16string();
-    };
-    chooser.altFontFace = [lifecycle] {
-        const LanguageSettings* language = lifecycle->Language();
-        return language != nullptr ? language->AltFaceName() : std::u16string();
-    };
-    chooser.showMessage = [&messageBox](const std::u16string& text) {
-        messageBox.Show(text, platform::kMbOk | platform::kMbIconExclamation);
-    };
-    chooser.logError = [](const std::string& text) {
-        CQORLog::AddLog(text, CQORLog::kReportError, "CMainFrame::OnChooseItems");
-    };
-    chooser.clearPendingConfiguration = [lifecycle] {
-        if (ConfigDatabaseAccess* access = lifecycle->ConfigDatabaseAccessor())
-            access->EndServerDatabaseUse();
-    };
-    chooser.reloadGroupTables = [&app](const std::filesystem::path& database) { app.LoadGroupConfigFrom(database); };
-
+    const PageChooser::Services chooser = services.ChooserServices();
     HostConfiguration& configuration = app.GetHostConfiguration();
-    frame.SetPageCycleTables(configuration.GetPagePositions(), configuration.GetGroupPositions(), std::move(chooser),
+    frame.SetPageCycleTables(configuration.GetPagePositions(), configuration.GetGroupPositions(), &chooser,
                              [lifecycle] { return lifecycle->IsQuitting(); });
 }

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "frame/AppTexts.h"
+#include "frame/AppWarnings.h"
+#include "frame/IAltLanguage.h"
+#include "frame/IChooserAccess.h"
+#include "frame/IChooserDatabase.h"
+#include "frame/IChooserLists.h"
+#include "frame/PageChooser.h"
+
 class CMainFrame;
 class CZentavialApp;
 
@@ -7,7 +15,37 @@ namespace platform {
 class IMessageBox;
 }
 
+// The page and group choosers' services over the application's lifecycle:
+// the configuration database, the password check, the server's lists and
+// the application's texts. app and messageBox must outlive it and the
+// choosers given its services.
+class AppPageCycleServices : public IChooserAccess, public IChooserLists, public IChooserDatabase, public IAltLanguage {
+public:
+    AppPageCycleServices(CZentavialApp& app, platform::IMessageBox& messageBox);
+    AppPageCycleServices(const AppPageCycleServices&) = delete;
+    AppPageCycleServices& operator=(const AppPageCycleServices&) = delete;
+
+    PageChooser::Services ChooserServices();
+
+    bool CheckConfigDatabase() override;
+    bool AskPassword(int32_t action, bool& refusalShown) override;
+    void ShowNotAllowed() override;
+    bool EnumMimics(std::vector<CChooseItemDlg::Item>& items) override;
+    bool EnumGroups(std::vector<CChooseItemDlg::Item>& items) override;
+    std::filesystem::path DatabasePath() const override;
+    int32_t ClientId() const override;
+    int32_t ScreenNumber() const override;
+    void ClearPendingConfiguration() override;
+    void ReloadGroupTables(const std::filesystem::path& database) override;
+    int32_t UseAltLanguage() const override;
+    std::u16string AltFontFace() const override;
+
+private:
+    CZentavialApp& _app;
+    AppTexts _texts;
+    AppWarnings _warnings;
+};
+
 // Hands the application's page and group positions to the main frame's
-// page cycle and wires its choosers to the configuration database, the
-// password check, the server's lists and the application's texts.
-void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, platform::IMessageBox& messageBox);
+// page cycle, with the choosers' services.
+void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, AppPageCycleServices& services);

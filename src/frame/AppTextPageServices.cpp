@@ -1,104 +1,142 @@
 #include "frame/AppTextPageServices.h"
 
+#include "app/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
-#include "app/IPasswordPrompt.h"
+#include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
-#include "app/ShellLifecycle.h"
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
-#include "app/TextTable.h"
-#include "frame/AppBarServices.h"
-#include "frame/BarServices.h"
 #include "platform/ProgramInfo.h"
 #include "connection/CServerConnection.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 // Below version 0.1000 a build counts as pre-release.
 constexpr uint16_t kReleaseMinor = 1000;
 
-std::vector<std::u16string> PageLines(PrintTexts* texts, bool header, const std::u16string& title, int32_t page,
-                                      int32_t pages, int32_t width)
-{
-    if (texts == nullptr)
-        return {};
-    std::u16string first;
-    std::u16string second;
-    std::u16string third;
-    if (header)
-        texts->PrintPageHeader(title, page, pages, width, first, second, third);
-    else
-        texts->PrintPageFooter(title, page, pages, width, first, second, third);
-    return {first, second, third};
-}
-
 } // namespace
 
-TextPageServices MakeAppTextPageServices(CZentavialApp& app, IPasswordPrompt* passwordPrompt)
+AppTextPageServices::AppTextPageServices(CZentavialApp& app, IPasswordPrompt* passwordPrompt)
+    : _app(app)
+    , _passwordPrompt(passwordPrompt)
+    , _settings(app)
+    , _texts(app)
+    , _printing(app)
 {
-    // The channel reads and the acknowledge are the bars' own.
-    const BarServices bars = MakeAppBarServices(app);
-    TextPageServices services;
-    services.settings = bars.settings;
-    services.readConfigurations = bars.readConfigurations;
-    services.readValues = bars.readValues;
-    services.canAcknowledge = bars.canAcknowledge;
-    services.acknowledgeChannels = bars.acknowledgeChannels;
-    services.displayLocalTime = bars.displayLocalTime;
-    services.readList = [&app](int32_t listType, int32_t first, int32_t capacity, const TextPageFilter& filter,
-                               AlarmListSummary& summary, std::vector<AlarmListEntry>& entries) {
-        CServerConnection* connection = app.GetServices().connection;
-        const ServerCallWrappers* calls = app.GetServices().serverCalls;
-        summary = AlarmListSummary{};
+}
+
+TextPageServices AppTextPageServices::Services()
+{
+    return TextPageServices{.settings = _settings,
+                            .lists = *this,
+                            .channels = *this,
+                            .acknowledge = *this,
+                            .channelActions = *this,
+                            .texts = _texts,
+                            .printing = _printing,
+                            .options = *this,
+                            .clock = *this,
+                            .passwordPrompt = _passwordPrompt};
+}
+
+bool AppTextPageServices::ReadList(int32_t listType, int32_t first, int32_t capacity, const TextPageFilter& filter,
+                                   AlarmListSummary& summary, std::vector<AlarmListEntry>& entries)
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    const ServerCallWrappers* calls = _app.GetServices().serverCalls;
+    summary = AlarmListSummary{};
+    entries.clear();
+    if (connection == nullptr || calls == nullptr)
+        return false;
+    const GroupTable groups = calls->AlarmFilterGroups();
+    const ChannelRange range{filter.fromChannel, filter.toChannel};
+    entries.assign(static_cast<std::size_t>(std::max(capacity, 0)), AlarmListEntry{});
+    int32_t count = 0;
+    if (!connection->GetAlarmXXXListCG(listType, first, capacity, &groups, &filter.fromTime, &filter.toTime, 1, &range,
+                                       summary, entries.data(), count)) {
         entries.clear();
-        if (connection == nullptr || calls == nullptr)
-            return false;
-        const GroupTable groups = calls->AlarmFilterGroups();
-        const ChannelRange range{filter.fromChannel, filter.toChannel};
-        entries.assign(static_cast<std::size_t>(std::max(capacity, 0)), AlarmListEntry{});
-        int32_t count = 0;
-        if (!connection->GetAlarmXXXListCG(listType, first, capacity, &groups, &filter.fromTime, &filter.toTime, 1,
-                                           &range, summary, entries.data(), count)) {
-            entries.clear();
-            return false;
-        }
-        entries.resize(static_cast<std::size_t>(std::clamp(count, 0, std::max(capacity, 0))));
-        return true;
-    };
-    services.text = [&app](int32_t textId) {
-        const ShellLifecycle* lifecycle = app.GetLifecycle();
-        const TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr;
-        return texts != nullptr ? texts->GetTextItem(textId, true) : std::u16string();
-    };
-    services.isConfigAllowed = [&app] {
-        const StationPermissions* permissions = app.GetServices().permissions;
-        return permissions != nullptr && permissions->IsConfigAllowed();
-    };
-    services.isSkipChannelAllowed = [&app] {
-        const StationPermissions* permissions = app.GetServices().permissions;
-        return permissions != nullptr && permissions->IsSkipChannelAllowed();
-    };
-    services.launchConfigTool = [&app](int32_t channel) { app.LaunchConfigTool(channel, 0); };
-    services.skipChannel = [&app](int32_t channel) {
-        StationServices* station = app.GetServices().stationServices;
-        return station != nullptr && station->SetChannelSkipWithPassword(channel, 1);
-    };
-    services.askPassword = [passwordPrompt](int32_t accessIndex) {
-        bool refusalShown = false;
-        return passwordPrompt != nullptr && passwordPrompt->Ask(accessIndex, refusalShown);
-    };
-    services.printHeader = [&app](const std::u16string& title, int32_t page, int32_t pages, int32_t width) {
-        return PageLines(app.GetServices().printTexts, true, title, page, pages, width);
-    };
-    services.printFooter = [&app](const std::u16string& title, int32_t page, int32_t pages, int32_t width) {
-        return PageLines(app.GetServices().printTexts, false, title, page, pages, width);
-    };
-    services.preRelease = [] {
-        const platform::VersionNumber version = platform::ProgramInfo::FileVersion();
-        return version[0] == 0 && version[1] < kReleaseMinor;
-    };
-    return services;
+        return false;
+    }
+    entries.resize(static_cast<std::size_t>(std::clamp(count, 0, std::max(capacity, 0))));
+    return true;
+}
+
+bool AppTextPageServices::ReadConfigurations(const std::vector<int32_t>& channels,
+                                             std::vector<_CHANTEXTRECORD>& records)
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    if (connection == nullptr)
+        return false;
+    const LanguageSettings* language = _app.GetServices().language;
+    records.assign(channels.size(), _CHANTEXTRECORD{});
+    int32_t answered = 0;
+    return connection->GetBlockChannelData(language != nullptr ? language->UseAltLanguage() : 0,
+                                           static_cast<int32_t>(channels.size()), channels.data(), records.data(),
+                                           answered);
+}
+
+bool AppTextPageServices::ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records)
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    if (connection == nullptr)
+        return false;
+    records.assign(channels.size(), _CHANUPDATERECORD{});
+    int32_t answered = 0;
+    return connection->UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), answered,
+                                              records.data());
+}
+
+bool AppTextPageServices::CanAcknowledge() const
+{
+    const AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge;
+    return acknowledge != nullptr && acknowledge->CanAcknowledge();
+}
+
+bool AppTextPageServices::AcknowledgeChannels(const std::vector<int32_t>& channels, const std::vector<uint16_t>& masks)
+{
+    AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge;
+    return acknowledge != nullptr && channels.size() == masks.size()
+        && acknowledge->AcknowledgeChannelBlock(static_cast<int32_t>(channels.size()), channels.data(), masks.data());
+}
+
+bool AppTextPageServices::IsConfigAllowed() const
+{
+    const StationPermissions* permissions = _app.GetServices().permissions;
+    return permissions != nullptr && permissions->IsConfigAllowed();
+}
+
+bool AppTextPageServices::IsSkipChannelAllowed() const
+{
+    const StationPermissions* permissions = _app.GetServices().permissions;
+    return permissions != nullptr && permissions->IsSkipChannelAllowed();
+}
+
+void AppTextPageServices::LaunchConfigTool(int32_t channel) { _app.LaunchConfigTool(channel, 0); }
+
+bool AppTextPageServices::SkipChannel(int32_t channel)
+{
+    StationServices* station = _app.GetServices().stationServices;
+    return station != nullptr && station->SetChannelSkipWithPassword(channel, 1);
+}
+
+bool AppTextPageServices::DisplayLocalTime() const
+{
+    const PrintTexts* texts = _app.GetServices().printTexts;
+    return texts != nullptr && texts->LocalTime();
+}
+
+bool AppTextPageServices::PreRelease() const
+{
+    const platform::VersionNumber version = platform::ProgramInfo::FileVersion();
+    return version[0] == 0 && version[1] < kReleaseMinor;
+}
+
+int64_t AppTextPageServices::NowMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }

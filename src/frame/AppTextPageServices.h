@@ -1,5 +1,14 @@
 #pragma once
 
+#include "frame/AppPrintedPageLines.h"
+#include "frame/AppStationSettings.h"
+#include "frame/AppTexts.h"
+#include "frame/IAlarmListSource.h"
+#include "frame/IChannelAcknowledger.h"
+#include "frame/IChannelRecordSource.h"
+#include "frame/IChannelUtilActions.h"
+#include "frame/ITextPageOptions.h"
+#include "frame/IWallClock.h"
 #include "frame/TextPageServices.h"
 
 class CZentavialApp;
@@ -7,5 +16,42 @@ class IPasswordPrompt;
 
 // The text pages' services over the application object and its IO-server
 // client. app (and passwordPrompt, which may be null: then no protected
-// request is confirmed) must outlive what is returned.
-TextPageServices MakeAppTextPageServices(CZentavialApp& app, IPasswordPrompt* passwordPrompt = nullptr);
+// request is confirmed) must outlive it and the pages given its services.
+class AppTextPageServices : public IAlarmListSource,
+                            public IChannelRecordSource,
+                            public IChannelAcknowledger,
+                            public IChannelUtilActions,
+                            public ITextPageOptions,
+                            public IWallClock {
+public:
+    explicit AppTextPageServices(CZentavialApp& app, IPasswordPrompt* passwordPrompt = nullptr);
+    AppTextPageServices(const AppTextPageServices&) = delete;
+    AppTextPageServices& operator=(const AppTextPageServices&) = delete;
+
+    TextPageServices Services();
+
+    bool ReadList(int32_t listType, int32_t first, int32_t capacity, const TextPageFilter& filter,
+                  AlarmListSummary& summary, std::vector<AlarmListEntry>& entries) override;
+    bool ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) override;
+    bool ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) override;
+    bool CanAcknowledge() const override;
+    bool AcknowledgeChannels(const std::vector<int32_t>& channels, const std::vector<uint16_t>& masks) override;
+    bool IsConfigAllowed() const override;
+    bool IsSkipChannelAllowed() const override;
+    void LaunchConfigTool(int32_t channel) override;
+    bool SkipChannel(int32_t channel) override;
+    bool DisplayLocalTime() const override;
+    bool PreRelease() const override;
+    int64_t NowMs() const override;
+
+    const AppStationSettings& Settings() const { return _settings; }
+    const AppTexts& Texts() const { return _texts; }
+    const AppPrintedPageLines& Printing() const { return _printing; }
+
+private:
+    CZentavialApp& _app;
+    IPasswordPrompt* _passwordPrompt;
+    AppStationSettings _settings;
+    AppTexts _texts;
+    AppPrintedPageLines _printing;
+};

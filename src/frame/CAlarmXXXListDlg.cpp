@@ -1,5 +1,8 @@
 #include "frame/CAlarmXXXListDlg.h"
 
+#include "app/IPasswordPrompt.h"
+#include "frame/ITextPageOptions.h"
+
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -69,7 +72,7 @@ CAlarmXXXListDlg::CAlarmXXXListDlg(const TextPageServices& services, QWidget* pa
     SetCount(0);
 }
 
-bool CAlarmXXXListDlg::LocalTime() const { return !_services.displayLocalTime || _services.displayLocalTime(); }
+bool CAlarmXXXListDlg::LocalTime() const { return _services.options.DisplayLocalTime(); }
 
 void CAlarmXXXListDlg::SetFilters(const TextPageFilter& filter)
 {
@@ -128,14 +131,20 @@ void CAlarmXXXListDlg::RequestCreateFile()
         _requests[0] = true;
 }
 
+bool CAlarmXXXListDlg::AskPassword(int32_t accessIndex) const
+{
+    bool refusalShown = false;
+    return _services.passwordPrompt != nullptr && _services.passwordPrompt->Ask(accessIndex, refusalShown);
+}
+
 void CAlarmXXXListDlg::RequestRemoveSelection()
 {
-    if (_services.askPassword && _services.askPassword(kRemoveSelectionAccess))
+    if (AskPassword(kRemoveSelectionAccess))
         _requests[1] = true;
 }
 
 void CAlarmXXXListDlg::RequestRemoveAll()
 {
-    if (_services.askPassword && _services.askPassword(kRemoveAllAccess))
+    if (AskPassword(kRemoveAllAccess))
         _requests[2] = true;
 }

@@ -52,6 +52,8 @@ public:
 private:
     void ShowValues();
     bool LocalTime() const;
+    // The operator's password for a protected request.
+    bool AskPassword(int32_t accessIndex) const;
 
     const TextPageServices& _services;
     TextPageFilter _applied;

@@ -2,6 +2,11 @@
 
 #include "platform/QtPlatform/QtStrings.h"
 
+#include "frame/IAltLanguage.h"
+#include "frame/IGroupLogFolders.h"
+#include "frame/IScreenFormat.h"
+#include "frame/ITextSource.h"
+#include "frame/IWarnings.h"
 #include "frame/LogFileServices.h"
 
 #include <QHBoxLayout>
@@ -73,10 +78,10 @@ CDialogSelectLogFile::CDialogSelectLogFile(const LogFileServices& services,
     _cancelButton->setText(ToQString(u"&2 " + Text(kTextCancel, u"Cancel")));
     setWindowTitle(ToQString(Text(kTextTitle, u"Select Log File")));
 
-    const bool alternative = _services.useAltLanguage && _services.useAltLanguage() != 0;
-    const std::u16string altFace = alternative && _services.altFontFace ? _services.altFontFace() : std::u16string();
+    const bool alternative = _services.language.UseAltLanguage() != 0;
+    const std::u16string altFace = alternative ? _services.language.AltFontFace() : std::u16string();
     _font = QFont(altFace.empty() ? QStringLiteral("MS Sans Serif") : ToQString(altFace));
-    const int32_t logPixels = _services.logPixels ? _services.logPixels() : 96;
+    const int32_t logPixels = _services.screen.LogPixels();
     _font.setPointSize(logPixels >= kLargeScreenLogPixels ? 7 : 8);
     _okButton->setFont(_font);
     _cancelButton->setFont(_font);
@@ -87,7 +92,7 @@ CDialogSelectLogFile::~CDialogSelectLogFile() = default;
 
 std::u16string CDialogSelectLogFile::Text(int32_t textId, std::u16string_view fallback) const
 {
-    std::u16string text = _services.text ? _services.text(textId) : std::u16string();
+    std::u16string text = _services.texts.Text(textId);
     return text.empty() ? std::u16string(fallback) : text;
 }
 
@@ -96,16 +101,16 @@ void CDialogSelectLogFile::ListLogFiles()
     _names.clear();
     _files.clear();
     std::filesystem::path folder;
-    if (!_services.serverGroupLogFolder || !_services.serverGroupLogFolder(folder) || folder.empty())
-        folder = _services.localGroupLogFolder ? _services.localGroupLogFolder() : std::filesystem::path();
+    if (!_services.folders.ServerGroupLogFolder(folder) || folder.empty())
+        folder = _services.folders.LocalGroupLogFolder();
     _folder = folder;
 
     std::error_code error;
     const bool usable = !folder.empty() && std::filesystem::is_directory(folder, error)
                      && !std::filesystem::is_empty(folder, error) && !error;
     if (!usable) {
-        if (_services.showWarning)
-            _services.showWarning(Text(kTextNoGroupLogFolder, u"Grouplog directory couldn't be found on the server"));
+        _services.warnings.ShowWarning(
+            Text(kTextNoGroupLogFolder, u"Grouplog directory couldn't be found on the server"));
         return;
     }
     // Only files that lie in the folder itself: no sub-folders, and no links
@@ -120,8 +125,9 @@ void CDialogSelectLogFile::ListLogFiles()
         _names.push_back(name.substr(0, name.size() - kLogFileExtension.size()));
         _files.push_back(it->path().filename());
     }
-    if (error && _services.logError)
-        _services.logError("The group-log folder " + folder.string() + " could not be listed: " + error.message());
+    if (error)
+        _services.warnings.LogError("The group-log folder " + folder.string()
+                                    + " could not be listed: " + error.message());
 }
 
 void CDialogSelectLogFile::FillListBox()
@@ -156,8 +162,7 @@ void CDialogSelectLogFile::OnOK()
     // The name is one of the listed ones, so the path stays in the folder.
     const auto found = std::find(_names.begin(), _names.end(), name);
     if (found == _names.end()) {
-        if (_services.logError)
-            _services.logError("The chosen log file is not in the group-log folder list");
+        _services.warnings.LogError("The chosen log file is not in the group-log folder list");
         hide();
         return;
     }

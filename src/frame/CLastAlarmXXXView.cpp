@@ -5,6 +5,14 @@
 #include "connection/CChannelNum.h"
 #include "frame/CAlarmXXXListDlg.h"
 #include "frame/CInfoHeader.h"
+#include "frame/IChannelAcknowledger.h"
+#include "frame/IChannelRecordSource.h"
+#include "frame/IChannelUtilActions.h"
+#include "frame/IPrintedPageLines.h"
+#include "frame/IStationSettingsSource.h"
+#include "frame/ITextPageOptions.h"
+#include "frame/ITextSource.h"
+#include "frame/IWallClock.h"
 #include "frame/TextPrinter.h"
 #include "frame/TimerActivity.h"
 #include "platform/Utf.h"
@@ -16,7 +24,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 
 namespace {
@@ -66,17 +73,14 @@ CAlarmXXXListDlg* CLastAlarmXXXView::FilterPanel() const { return _panel.data();
 
 int CLastAlarmXXXView::RefreshIntervalMs() const
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : kDefaultRefreshTimeMs;
     return 2 * refresh;
 }
 
 int64_t CLastAlarmXXXView::NowSeconds() const
 {
-    if (_services.nowMs)
-        return _services.nowMs() / 1000;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return _services.clock.NowMs() / 1000;
 }
 
 void CLastAlarmXXXView::InitTimeRange(TimeRange range)
@@ -98,7 +102,7 @@ void CLastAlarmXXXView::InitTimeRange(TimeRange range)
 
 std::u16string CLastAlarmXXXView::GetTitle() const
 {
-    std::u16string title = _services.text && _titleId != 0 ? _services.text(_titleId) : std::u16string();
+    std::u16string title = _titleId != 0 ? _services.texts.Text(_titleId) : std::u16string();
     return title.empty() ? _title : title;
 }
 
@@ -115,8 +119,9 @@ void CLastAlarmXXXView::DrawScreen(QPainter& painter)
     _linesPainted = true;
     ApplyLineColors();
     _painter.DrawBackground(painter);
-    CInfoHeader header(painter.device()->width(), painter.device()->height(), _services.text,
-                       _services.preRelease && _services.preRelease());
+    const ITextSource& texts = _services.texts;
+    CInfoHeader header(painter.device()->width(), painter.device()->height(),
+                       [&texts](int32_t textId) { return texts.Text(textId); }, _services.options.PreRelease());
     header.Draw(DateAndTime(), painter, GetTitle(), _painter, false);
     _headerTexts = header.DrawnTexts();
     for (int line = 0; line < kLinesPerPage; ++line) {
@@ -160,8 +165,7 @@ void CLastAlarmXXXView::OnRefreshTick()
             AlarmListSummary summary{};
             std::vector<AlarmListEntry> answer;
             const int start = request == 0 ? _count : _first;
-            if (_services.readList
-                && _services.readList(_requestTypes[static_cast<std::size_t>(request)], start, kLinesPerPage,
+            if (_services.lists.ReadList(_requestTypes[static_cast<std::size_t>(request)], start, kLinesPerPage,
                                       _filter, summary, answer)) {
                 _panel->ClearRequest(request);
                 return;
@@ -196,10 +200,10 @@ bool CLastAlarmXXXView::ReadRecords(const std::vector<AlarmListEntry>& entries, 
     bool ok = true;
     if (readConfigurations) {
         configs.assign(channels.size(), _CHANTEXTRECORD{});
-        ok = _services.readConfigurations && _services.readConfigurations(channels, configs);
+        ok = _services.channels.ReadConfigurations(channels, configs);
     }
     values.assign(channels.size(), _CHANUPDATERECORD{});
-    if (!_services.readValues || !_services.readValues(channels, values))
+    if (!_services.channels.ReadValues(channels, values))
         return false;
     for (std::size_t i = 0; i < entries.size(); ++i)
         ApplyEntry(entries[i], values[i]);
@@ -210,7 +214,7 @@ void CLastAlarmXXXView::Query()
 {
     AlarmListSummary summary{};
     std::vector<AlarmListEntry> answer;
-    if (!_services.readList || !_services.readList(_listType, _first, kLinesPerPage, _filter, summary, answer)) {
+    if (!_services.lists.ReadList(_listType, _first, kLinesPerPage, _filter, summary, answer)) {
         // The lines shown stay until a query succeeds; then all is read again.
         _reload = true;
         return;
@@ -237,13 +241,13 @@ void CLastAlarmXXXView::Query()
             channels.push_back(entry.channelNumber);
         if (full) {
             std::vector<_CHANTEXTRECORD> configs(channels.size());
-            if (_services.readConfigurations && _services.readConfigurations(channels, configs)) {
+            if (_services.channels.ReadConfigurations(channels, configs)) {
                 std::copy(configs.begin(), configs.end(), _configs.begin());
                 _reload = false;
             }
         }
         std::vector<_CHANUPDATERECORD> values(channels.size());
-        if (_services.readValues && _services.readValues(channels, values)) {
+        if (_services.channels.ReadValues(channels, values)) {
             for (int i = 0; i < count; ++i) {
                 const std::size_t line = static_cast<std::size_t>(i);
                 _values[line] = values[line];
@@ -275,7 +279,7 @@ void CLastAlarmXXXView::Query()
 
 void CLastAlarmXXXView::AcknowledgePage()
 {
-    if (!_services.canAcknowledge || !_services.canAcknowledge() || !_services.acknowledgeChannels)
+    if (!_services.acknowledge.CanAcknowledge())
         return;
     std::vector<int32_t> channels;
     std::vector<uint16_t> masks;
@@ -291,7 +295,7 @@ void CLastAlarmXXXView::AcknowledgePage()
     }
     if (channels.empty())
         return;
-    if (!_services.acknowledgeChannels(channels, masks)) {
+    if (!_services.acknowledge.AcknowledgeChannels(channels, masks)) {
         CQORLog::AddLog("The page's alarms could not be acknowledged", CQORLog::kReportError,
                         "CLastAlarmXXXView::AcknowledgePage");
         return;
@@ -318,8 +322,7 @@ std::optional<std::vector<std::u16string>> CLastAlarmXXXView::PrintedLines(bool 
     for (int start = 0; start < total;) {
         AlarmListSummary summary{};
         std::vector<AlarmListEntry> entries;
-        if (!_services.readList
-            || !_services.readList(_listType, start, kLinesPerPage, _filter, summary, entries))
+        if (!_services.lists.ReadList(_listType, start, kLinesPerPage, _filter, summary, entries))
             return std::nullopt;
         entries.resize(std::min(entries.size(), static_cast<std::size_t>(total - start)));
         if (entries.empty())
@@ -346,12 +349,10 @@ bool CLastAlarmXXXView::Print(bool wholeList)
     layout.offerSelection = true;
     layout.wholeList = wholeList;
     layout.header = [this, title, width](int32_t page, int32_t pages) {
-        return _services.printHeader ? _services.printHeader(title, page, pages, width)
-                                     : std::vector<std::u16string>{};
+        return _services.printing.Header(title, page, pages, width);
     };
     layout.footer = [this, title, width](int32_t page, int32_t pages) {
-        return _services.printFooter ? _services.printFooter(title, page, pages, width)
-                                     : std::vector<std::u16string>{};
+        return _services.printing.Footer(title, page, pages, width);
     };
     TextPrinter printer(this);
     const bool printed = printer.PrintFrom(
@@ -375,8 +376,8 @@ std::vector<ChannelUtilMenu::Item> CLastAlarmXXXView::ContextMenuItems(int line)
         return {};
     const int32_t channel = _entries[static_cast<std::size_t>(line)].channelNumber;
     const bool validChannel = channel > 0 && CChannelNum().IsValidChannel(static_cast<uint32_t>(channel)) != 0;
-    const bool config = validChannel && _services.isConfigAllowed && _services.isConfigAllowed();
-    const bool skip = validChannel && _services.isSkipChannelAllowed && _services.isSkipChannelAllowed();
+    const bool config = validChannel && _services.channelActions.IsConfigAllowed();
+    const bool skip = validChannel && _services.channelActions.IsSkipChannelAllowed();
     std::vector<ChannelUtilMenu::Item> items = ChannelUtilMenu::ResourceItems();
     std::erase_if(items, [config, skip](const ChannelUtilMenu::Item& item) {
         return item.command == ChannelUtilMenu::kCommandAcknowledge
@@ -394,9 +395,9 @@ void CLastAlarmXXXView::RunContextCommand(int line, int32_t command)
                      [command](const ChannelUtilMenu::Item& item) { return item.command == command; }))
         return;
     const int32_t channel = _entries[static_cast<std::size_t>(line)].channelNumber;
-    if (command == ChannelUtilMenu::kCommandConfig && _services.launchConfigTool)
-        _services.launchConfigTool(channel);
-    if (command == ChannelUtilMenu::kCommandSkipChannel && _services.skipChannel && !_services.skipChannel(channel))
+    if (command == ChannelUtilMenu::kCommandConfig)
+        _services.channelActions.LaunchConfigTool(channel);
+    if (command == ChannelUtilMenu::kCommandSkipChannel && !_services.channelActions.SkipChannel(channel))
         CQORLog::AddLog("The channel could not be skipped", CQORLog::kReportError,
                         "CLastAlarmXXXView::OnSkipChannel");
 }

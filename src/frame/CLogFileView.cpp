@@ -2,6 +2,13 @@
 
 #include "app/StationSettings.h"
 #include "frame/CInfoHeader.h"
+#include "frame/IAltLanguage.h"
+#include "frame/IGroupLogFolders.h"
+#include "frame/IPrintedPageLines.h"
+#include "frame/IScreenFormat.h"
+#include "frame/IStationSettingsSource.h"
+#include "frame/ITextSource.h"
+#include "frame/IWarnings.h"
 #include "frame/TextPrinter.h"
 #include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
@@ -93,14 +100,14 @@ CLogFileView::CLogFileView(CZentavialDoc& document, const LogFileServices& servi
     _rows.assign(kVisibleRows, {});
 
     CChanLines::Settings& lines = _lines.GetSettings();
-    if (const StationSettings* settings = _services.settings ? _services.settings() : nullptr) {
+    if (const StationSettings* settings = _services.settings.Settings()) {
         lines.tagNumberMode = settings->displayTagNameChannelNrMode;
         lines.printNewAlarmBold = settings->printNewAlarmBold != 0;
         lines.printNewAlarmColored = settings->printNewAlarmColor != 0;
         lines.printNewAlarmColor = static_cast<uint32_t>(settings->printAlarmColor);
     }
-    if (_services.useAltLanguage && _services.useAltLanguage() != 0 && _services.altFontFace) {
-        const std::u16string face = _services.altFontFace();
+    if (_services.language.UseAltLanguage() != 0) {
+        const std::u16string face = _services.language.AltFontFace();
         if (!face.empty())
             lines.fontFamily = face;
     }
@@ -173,19 +180,18 @@ CLogFileView::~CLogFileView() = default;
 
 std::u16string CLogFileView::Text(int32_t textId, std::u16string_view fallback) const
 {
-    std::u16string text = _services.text ? _services.text(textId) : std::u16string();
+    std::u16string text = _services.texts.Text(textId);
     return text.empty() ? std::u16string(fallback) : text;
 }
 
 void CLogFileView::LogError(const std::string& text) const
 {
-    if (_services.logError)
-        _services.logError(text);
+    _services.warnings.LogError(text);
 }
 
 void CLogFileView::OnInitialUpdate()
 {
-    std::u16string separator = _services.decimalSeparator ? _services.decimalSeparator() : std::u16string(u".");
+    std::u16string separator = _services.screen.DecimalSeparator();
     if (separator.empty())
         separator.assign(1, u'.');
     _decimalSeparator = separator;
@@ -248,7 +254,7 @@ bool CLogFileView::ReadLogFile()
             line.remove_suffix(1);
         ++lineNumber;
         if (lineNumber == kTitleLine) {
-            const bool alternative = _services.useAltLanguage && _services.useAltLanguage() != 0;
+            const bool alternative = _services.language.UseAltLanguage() != 0;
             if (!alternative) {
                 _title = std::u16string(line);
                 std::replace(_title.begin(), _title.end(), kSeparator[0], u' ');
@@ -260,7 +266,7 @@ bool CLogFileView::ReadLogFile()
             const int group = ParseGroupNumber(line.substr(0, separator));
             std::u16string name;
             std::vector<GroupListEntry> groups;
-            if (_services.enumGroups && _services.enumGroups(_services.useAltLanguage(), groups)) {
+            if (_services.server.EnumGroups(_services.language.UseAltLanguage(), groups)) {
                 for (const GroupListEntry& entry : groups) {
                     if (entry.groupNumber == group)
                         name = std::u16string(platform::TextOfField(entry.name));
@@ -357,7 +363,7 @@ CLogFileView::ShownRow CLogFileView::GetShownRow(int i) const
 void CLogFileView::ConvertEventRows()
 {
     _events = {};
-    if (!_eventLog || _rowCount == 0 || !_services.fillSummaryRecords)
+    if (!_eventLog || _rowCount == 0)
         return;
     auto lines = std::make_unique<SummaryTextLines>();
     *lines = SummaryTextLines{};
@@ -368,8 +374,7 @@ void CLogFileView::ConvertEventRows()
         const std::u16string& row = _rows[static_cast<std::size_t>(index)];
         std::copy_n(row.begin(), std::min(row.size(), kEventLineUnits), lines->lines[i]);
     }
-    const int32_t language = _services.useAltLanguage ? _services.useAltLanguage() : 0;
-    if (!_services.fillSummaryRecords(language, *lines, _events)) {
+    if (!_services.server.FillSummaryRecords(_services.language.UseAltLanguage(), *lines, _events)) {
         _events = {};
         LogError("The IO server did not convert the event log rows of " + _file.string());
     }
@@ -583,7 +588,8 @@ void CLogFileView::DrawEventLog(QPainter& painter, const QRect& area)
 
 void CLogFileView::DrawEventHeader(QPainter& painter, int width)
 {
-    CInfoHeader header(width, height(), _services.text);
+    const ITextSource& texts = _services.texts;
+    CInfoHeader header(width, height(), [&texts](int32_t textId) { return texts.Text(textId); });
     header.Draw(true, painter, _title, _lines, true);
     // The column titles follow the title.
     const std::vector<std::u16string>& drawn = header.DrawnTexts();
@@ -692,12 +698,10 @@ void CLogFileView::OnFilePrint()
     TextPrinter::Layout layout;
     layout.documentName = _title;
     layout.header = [this](int32_t page, int32_t pages) {
-        return _services.printHeader ? _services.printHeader(_title, page, pages, kPrintWidthChars)
-                                     : std::vector<std::u16string>{};
+        return _services.printing.Header(_title, page, pages, kPrintWidthChars);
     };
     layout.footer = [this](int32_t page, int32_t pages) {
-        return _services.printFooter ? _services.printFooter(_title, page, pages, kPrintWidthChars)
-                                     : std::vector<std::u16string>{};
+        return _services.printing.Footer(_title, page, pages, kPrintWidthChars);
     };
     layout.lineStyle = [&body](std::size_t i) {
         return TextPrinter::LineStyle{body[i].bold, body[i].colored, body[i].color};

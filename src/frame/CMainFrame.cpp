@@ -15,6 +15,7 @@
 #include "frame/QtAlarmPopupBox.h"
 #include "frame/SystemInformationDialog.h"
 #include "frame/LogFileWindows.h"
+#include "frame/MainFrameCycleServices.h"
 
 #include "app/ButtonFunctions.h"
 #include "app/ISoundPlayer.h"
@@ -507,11 +508,11 @@ ITextPageView* CMainFrame::ActiveTextPage() const
 
 void CMainFrame::OpenAlarmTextPage(TextPage page)
 {
-    if (page == TextPage::LogFile)
+    if (page == TextPage::LogFile || !_textPageServices.has_value())
         return;
     // The pages' lines follow the alarm line's texts, dates and flashing.
     AlarmTextPageWindows::Open(static_cast<AlarmTextPageWindows::Page>(page), _mdiArea, _childStack, ActiveChild(),
-                               this, _textPageServices, _alarmLine->GetPainter().GetSettings());
+                               this, *_textPageServices, _alarmLine->GetPainter().GetSettings());
     RecalcLayout();
 }
 
@@ -814,7 +815,7 @@ void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 
 void CMainFrame::OnSelectLogFile() { LogFiles().OnSelectLogFile(); }
 
-void CMainFrame::SetLogFileServices(LogFileServices services) { LogFiles().SetServices(std::move(services)); }
+void CMainFrame::SetLogFileServices(const LogFileServices& services) { LogFiles().SetServices(services); }
 
 LogFileWindows& CMainFrame::LogFiles()
 {
@@ -1024,51 +1025,21 @@ void CMainFrame::InvertSaveChangesWord(int index)
 // --- page cycle and chooser ---
 
 void CMainFrame::SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
-                                    PageChooser::Services chooser, std::function<bool()> closing)
+                                    const PageChooser::Services* chooser, std::function<bool()> closing)
 {
     _closing = std::move(closing);
-    PageCycle::Services cycle;
-    cycle.tickCount = [this] { return _cycleTicks.GetTickCount(); };
-    cycle.settings = [this] { return &Settings(); };
-    cycle.activeView = [this] { return CycleActiveView(); };
-    cycle.takeUserAction = [this] { return std::exchange(_userAction, false); };
-    cycle.noteUserAction = [this] { NoteUserAction(); };
-    cycle.pageIndex = [this] { return _pageDisplay != nullptr ? _pageDisplay->GetPageIndex() : 0; };
-    cycle.setPageIndex = [this](int32_t index) {
-        if (_pageDisplay != nullptr)
-            _pageDisplay->SetPageIndex(index);
-    };
-    cycle.displayPage = [this](int32_t page) { DisplayPage(page, false); };
-    cycle.currentPageKind = [this] {
-        return _pageDisplay != nullptr ? _pageDisplay->GetCurrentPageKind() : _currentPageKind;
-    };
-    // The EAS page stays shown until another page is asked for.
-    cycle.easPageShown = [this] {
-        return _pageDisplay != nullptr
-            && (_pageDisplay->GetLastPage() == PageDisplay::kEasPage
-                || _pageDisplay->GetLastPage() == PageDisplay::kEasCabinPage);
-    };
-    cycle.stepCurrentButton = [this](bool pageDown) { return StepCurrentButton(pageDown); };
-    cycle.showGroupPage = [this](int32_t group) {
-        if (_pageDisplay == nullptr)
-            return;
-        _pageDisplay->SetWantedGroup(group);
-        _pageDisplay->ShowGroupPage();
-    };
-    cycle.groupPageGroup = [this] { return _pageDisplay != nullptr ? _pageDisplay->GetGroupPageGroup() : 0; };
-    cycle.activeTextPage = [this] { return ActiveTextPage(); };
-    cycle.readChannelInt = [this](int32_t channel, int32_t& value) {
-        return _services.channels.ReadChannelInt(channel, value);
-    };
-    _pageCycle = std::make_unique<PageCycle>(pages, groups, std::move(cycle));
-
-    chooser.currentPageKind = [this] {
-        return _pageDisplay != nullptr ? _pageDisplay->GetCurrentPageKind() : _currentPageKind;
-    };
-    chooser.displayPage = [this](int32_t page) { DisplayPage(page, false); };
-    chooser.runLayout = [this] { RecalcLayout(); };
-    chooser.parent = this;
-    _pageChooser = std::make_unique<PageChooser>(pages, groups, std::move(chooser));
+    _pageChooser.reset();
+    _pageCycle.reset();
+    _cycleServices = std::make_unique<MainFrameCycleServices>(*this, _services.channels);
+    MainFrameCycleServices& services = *_cycleServices;
+    _pageCycle = std::make_unique<PageCycle>(pages, groups,
+                                             PageCycle::Services{.ticks = services.Ticks(),
+                                                                 .settings = services,
+                                                                 .frame = services,
+                                                                 .pages = services,
+                                                                 .channels = services});
+    if (chooser != nullptr)
+        _pageChooser = std::make_unique<PageChooser>(pages, groups, *chooser, services, this);
 }
 
 PageCycle::ActiveView CMainFrame::CycleActiveView() const

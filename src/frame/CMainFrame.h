@@ -61,6 +61,7 @@ class CMultiLingText;
 class CRebarCtrl;
 class ITextPageView;
 class LogFileWindows;
+class MainFrameCycleServices;
 class ISoundPlayer;
 class QMdiArea;
 class QMdiSubWindow;
@@ -295,12 +296,12 @@ public:
     // The four alarm text pages.
     void OpenAlarmTextPage(TextPage page);
     // --- alarm text pages ---
-    // What the alarm text pages read of the application.
-    void SetTextPageServices(TextPageServices services) { _textPageServices = std::move(services); }
+    // What the alarm text pages read of the application; none open before it is set.
+    void SetTextPageServices(const TextPageServices& services) { _textPageServices.emplace(services); }
     // The log-file chooser; a chosen file opens the log file page.
     void OnSelectLogFile() override;
     // --- log file page ---
-    void SetLogFileServices(LogFileServices services);
+    void SetLogFileServices(const LogFileServices& services);
     LogFileWindows& LogFiles();
     CMDIChildStack& ChildStack() { return _childStack; }
 
@@ -323,8 +324,12 @@ public:
     // --- page cycle and chooser ---
     // The application's page and group positions, which the page cycle
     // and the choosers work on; closing tells that the application closes.
+    // Without chooser services the choosers open nothing.
     void SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
-                            PageChooser::Services chooser, std::function<bool()> closing);
+                            const PageChooser::Services* chooser, std::function<bool()> closing);
+    PageCycle::ActiveView CycleActiveView() const;
+    // Reads and clears the operator-action flag.
+    bool TakeUserAction() { return std::exchange(_userAction, false); }
     // Null until the tables are set.
     PageCycle* GetPageCycle() const override { return _pageCycle.get(); }
     void OnCarousel() override;
@@ -411,14 +416,13 @@ private:
     QPointer<SystemInformationDialog> _systemInformation;
 
     // --- alarm text pages ---
-    TextPageServices _textPageServices;
+    std::optional<TextPageServices> _textPageServices;
     // Start page, command channel, connection messages, settings commands.
     std::unique_ptr<StartCommands> _startCommands;
 
     // --- page cycle and chooser ---
-    PageCycle::ActiveView CycleActiveView() const;
-    SystemTickSource _cycleTicks;
     std::function<bool()> _closing;
+    std::unique_ptr<MainFrameCycleServices> _cycleServices;
     std::unique_ptr<PageCycle> _pageCycle;
     std::unique_ptr<PageChooser> _pageChooser;
     // Commands and keys; go first, while the bars and pages still exist.

@@ -4,6 +4,7 @@
 
 #include "app/StationSettings.h"
 #include "connection/ChannelLineRules.h"
+#include "frame/IStationSettingsSource.h"
 #include "frame/TextPageServices.h"
 #include "platform/Utf.h"
 
@@ -252,7 +253,7 @@ void CPageView::ClearLine(int line)
 
 bool CPageView::ShowsTooltips() const
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     return settings != nullptr && settings->showChannelTooltips != 0;
 }
 

@@ -3,15 +3,21 @@
 #include "connection/TextRecords.h"
 #include "frame/CBottomBarDlg.h"
 #include "frame/CConnLostDlg.h"
+#include "frame/IConnectionAlerts.h"
+#include "frame/IConnectionStateFrame.h"
+#include "frame/IPreferredServer.h"
+#include "frame/IServerSwitch.h"
+#include "frame/ITextSource.h"
+#include "frame/ServerSelection.h"
 
 #include <QWidget>
 
 #include <algorithm>
 
-ConnectionStateHandler::ConnectionStateHandler(QWidget* frame, CBottomBarDlg* bottomBar, Services services)
+ConnectionStateHandler::ConnectionStateHandler(QWidget* frame, CBottomBarDlg* bottomBar, const Services& services)
     : _frame(frame)
     , _bottomBar(bottomBar)
-    , _services(std::move(services))
+    , _services(services)
 {
 }
 
@@ -19,22 +25,21 @@ ConnectionStateHandler::~ConnectionStateHandler() = default;
 
 std::u16string ConnectionStateHandler::Text(int32_t textId, std::u16string_view fallback) const
 {
-    std::u16string text = _services.text ? _services.text(textId) : std::u16string();
+    std::u16string text = _services.texts.Text(textId);
     return text.empty() ? std::u16string(fallback) : text;
 }
 
 void ConnectionStateHandler::OnConnectionState(uint32_t status, int32_t slot)
 {
     // Until the start logic ran only a configuration error is worth telling.
-    if (status != kStatusConfigError && _services.firstTickPending && _services.firstTickPending())
+    if (status != kStatusConfigError && _services.frame.FirstTickPending())
         return;
     if (status >= 1 && status <= kStatusLastProblem)
         OnProblem(status, slot);
     else if (status == kStatusConnected)
         OnConnected();
     else if (status == kStatusPreferredConnected) {
-        if (_services.useLocalPageList)
-            _services.useLocalPageList(false);
+        _services.frame.UseLocalPageList(false);
         SetConnectionState(0);
     } else if (status == kStatusPreferredLost)
         OnPreferredLost(slot);
@@ -42,10 +47,10 @@ void ConnectionStateHandler::OnConnectionState(uint32_t status, int32_t slot)
 
 void ConnectionStateHandler::OnProblem(uint32_t status, int32_t slot)
 {
-    if (_services.raisePanelPcAlarm)
-        _services.raisePanelPcAlarm();
+    _services.alerts.RaisePanelPcAlarm();
     if (_notice == nullptr) {
-        _notice = std::make_unique<CConnLostDlg>(_services.text, _frame);
+        const ITextSource& texts = _services.texts;
+        _notice = std::make_unique<CConnLostDlg>([&texts](int32_t textId) { return texts.Text(textId); }, _frame);
         _notice->SetState(static_cast<int32_t>(status), slot);
         if (_frame != nullptr) {
             _notice->adjustSize();
@@ -63,8 +68,7 @@ void ConnectionStateHandler::OnProblem(uint32_t status, int32_t slot)
             }
             _bottomBar->EnableFunctionButtons(false);
         }
-        if (_services.runLayout)
-            _services.runLayout();
+        _services.frame.RunLayout();
     } else {
         _notice->SetState(static_cast<int32_t>(status), slot);
         _notice->show();
@@ -86,34 +90,29 @@ void ConnectionStateHandler::OnConnected()
 
 void ConnectionStateHandler::OnPreferredLost(int32_t slot)
 {
-    if (_services.usingLocalPageList && _services.usingLocalPageList())
+    if (_services.frame.UsingLocalPageList())
         return;
-    if (_services.useLocalPageList)
-        _services.useLocalPageList(true);
-    const int32_t preferred = _services.preferredServer ? _services.preferredServer() : 0;
+    _services.frame.UseLocalPageList(true);
+    const int32_t preferred = _services.server.PreferredServer();
     std::u16string address;
-    if (slot == preferred + 1 && _services.serverAddress)
-        address = _services.serverAddress(slot);
+    if (slot == preferred + 1)
+        address = _services.server.ServerAddress(slot);
     const std::u16string text =
         Text(kTextConnectionLost, u"Connection to server(s) lost.") + u" : " + address + u"\n" + Text(kTextSwitchOverQuestion, u"");
     MarkConnectionLost();
-    const bool yes = _services.askYesNo && _services.askYesNo(text);
-    if (yes) {
-        if (_services.switchOver)
-            _services.switchOver();
-    } else if (_services.redisplayLastPage) {
-        _services.redisplayLastPage();
-    }
+    if (_services.alerts.AskYesNo(text))
+        _services.servers.SelectServer(ServerSelection::kSwitchOver);
+    else
+        _services.frame.RedisplayLastPage();
 }
 
 void ConnectionStateHandler::MarkConnectionLost()
 {
-    if (_services.connectionState && _services.connectionState() == 1)
+    if (_services.frame.ConnectionState() == 1)
         SetConnectionState(2);
 }
 
 void ConnectionStateHandler::SetConnectionState(int32_t state)
 {
-    if (_services.setConnectionState)
-        _services.setConnectionState(state);
+    _services.frame.SetConnectionState(state);
 }

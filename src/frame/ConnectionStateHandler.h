@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 class CBottomBarDlg;
 class CConnLostDlg;
+class IConnectionAlerts;
+class IConnectionStateFrame;
+class IPreferredServer;
+class IServerSwitch;
+class ITextSource;
 class QWidget;
 
 // The IO-server client's connection-state message: the connection-lost
@@ -25,34 +29,19 @@ public:
     static constexpr int kQuitButtonIndex = 7;
     static constexpr uint8_t kQuitFunction = 7;
 
-    // Every member may be empty.
+    // Every service outlives the handler.
     struct Services {
-        std::function<bool()> firstTickPending;
-        // The Panel-PC device's horn on and its dimming raised to the EAS
-        // panel's level, when both are in use.
-        std::function<void()> raisePanelPcAlarm;
-        // A caption text by id; empty when it has none.
-        std::function<std::u16string(int32_t textId)> text;
-        std::function<void()> runLayout;
-        // 0 main, 1 back-up, 2 local.
-        std::function<int32_t()> preferredServer;
-        // The address text of a server slot (1..3).
-        std::function<std::u16string(int32_t slot)> serverAddress;
-        // A Yes/No question with the stop icon; true for Yes.
-        std::function<bool(const std::u16string& text)> askYesNo;
-        std::function<void()> switchOver;
-        // Shows the last page again when the active view is a page.
-        std::function<void()> redisplayLastPage;
-        std::function<bool()> usingLocalPageList;
-        std::function<void(bool use)> useLocalPageList;
-        // m_iConnectionState, which the device mirrors share: 0 no channel
-        // data yet, 1 data seen, 2 connection lost.
-        std::function<int32_t()> connectionState;
-        std::function<void(int32_t state)> setConnectionState;
+        IConnectionStateFrame& frame;
+        // Caption texts by id; empty when it has none.
+        const ITextSource& texts;
+        IPreferredServer& server;
+        IConnectionAlerts& alerts;
+        // The switch-over to the next server.
+        IServerSwitch& servers;
     };
 
     // frame: the notice's parent; bottomBar may be null.
-    ConnectionStateHandler(QWidget* frame, CBottomBarDlg* bottomBar, Services services);
+    ConnectionStateHandler(QWidget* frame, CBottomBarDlg* bottomBar, const Services& services);
     ~ConnectionStateHandler();
     ConnectionStateHandler(const ConnectionStateHandler&) = delete;
     ConnectionStateHandler& operator=(const ConnectionStateHandler&) = delete;

@@ -107,15 +107,25 @@ DeviceMirrors::~DeviceMirrors() = default;
 
 const StationSettings& DeviceMirrors::Settings() const
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings != nullptr ? _services.settings->Settings() : nullptr;
     return settings != nullptr ? *settings : kDefaultSettings;
+}
+
+CServerConnection* DeviceMirrors::Connection() const
+{
+    return _services.server != nullptr ? _services.server->Connection() : nullptr;
+}
+
+DpKeyboardPlugin* DeviceMirrors::DeskKeyboard() const
+{
+    return _services.devices != nullptr ? _services.devices->DeskKeyboard() : nullptr;
 }
 
 bool DeviceMirrors::ReadChannel(int32_t channel, _CHANUPDATERECORD& record)
 {
     if (channel <= 0)
         return false;
-    CServerConnection* connection = _services.connection ? _services.connection() : nullptr;
+    CServerConnection* connection = Connection();
     record = _CHANUPDATERECORD{};
     return connection != nullptr && connection->UpdateChannelData(channel, record);
 }
@@ -143,7 +153,7 @@ void DeviceMirrors::Store(int32_t channel, const _CHANUPDATERECORD& record)
 {
     // The timers retry on every tick: a failing channel is logged when it
     // starts failing, not on every tick.
-    if (_services.connection()->SetChannelData(channel, record)) {
+    if (Connection()->SetChannelData(channel, record)) {
         _failingChannels.erase(channel);
     } else if (_failingChannels.insert(channel).second) {
         CQORLog::AddLog("A device value could not be written to channel " + std::to_string(channel),
@@ -174,8 +184,8 @@ void DeviceMirrors::HandleJoystick()
     const StationSettings& settings = Settings();
     if (settings.useJoystick == 0)
         return;
-    if (_joystick == nullptr && _services.createJoystick)
-        _joystick = _services.createJoystick();
+    if (_joystick == nullptr && _services.devices != nullptr)
+        _joystick = _services.devices->CreateJoystick();
     const std::vector<int>& channels = settings.joystickAxisChannels;
     bool ready = false;
     if (_joystick != nullptr) {
@@ -225,7 +235,7 @@ int32_t DeviceMirrors::OutputValue(int32_t channel, bool blinks, bool isDimming,
 
 void DeviceMirrors::SendOutput(int32_t index, int32_t value)
 {
-    if (DpKeyboardPlugin* plugin = _services.deskKeyboard ? _services.deskKeyboard() : nullptr)
+    if (DpKeyboardPlugin* plugin = DeskKeyboard())
         plugin->DpKeyboardSetOutput(index, value);
 }
 
@@ -233,7 +243,7 @@ void DeviceMirrors::HandleDeskKeyboard()
 {
     if (Settings().useDpKeyboard == 0)
         return;
-    DpKeyboardPlugin* plugin = _services.deskKeyboard ? _services.deskKeyboard() : nullptr;
+    DpKeyboardPlugin* plugin = DeskKeyboard();
     const DpKeyboardPlugin::ChannelSet channels = plugin != nullptr ? plugin->Channels() : DpKeyboardPlugin::ChannelSet{};
     const auto running = [plugin] { return plugin != nullptr && plugin->IsConnected(); };
     WriteDigitalState(channels.diagnostic, running() ? 0 : 1);
@@ -275,7 +285,7 @@ void DeviceMirrors::HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bo
         return;
     if (keyDown && controlHeld && virtualKey == kConnectionLostResetKey && _connectionState == kConnectionLost)
         _connectionState = kConnectionNoData;
-    const DpKeyboardPlugin* plugin = _services.deskKeyboard ? _services.deskKeyboard() : nullptr;
+    const DpKeyboardPlugin* plugin = DeskKeyboard();
     if (plugin == nullptr)
         return;
     const auto index = static_cast<std::size_t>(button);
@@ -290,7 +300,7 @@ void DeviceMirrors::HandlePanelPcDevice()
     const std::vector<int>& channels = Settings().ppcChannels;
     if (std::none_of(channels.begin(), channels.end(), [](int channel) { return channel > 0; }))
         return;
-    IPanelPcDevice* device = _services.panelPc ? _services.panelPc() : nullptr;
+    IPanelPcDevice* device = _services.devices != nullptr ? _services.devices->PanelPc() : nullptr;
     if (device == nullptr)
         return;
     WriteDigitalState(At(channels, kGetHornOutput), device->GetHornOutput() > 0 ? 1 : 0);
@@ -324,7 +334,7 @@ void DeviceMirrors::HandleServerAddressChannels()
     if (settings.serverIpCfgChannelOne <= 0 && settings.serverIpCfgChannelTwo <= 0)
         return;
     const std::array<std::string, 2> addresses
-        = _services.serverAddresses ? _services.serverAddresses() : std::array<std::string, 2>{};
+        = _services.server != nullptr ? _services.server->ServerAddresses() : std::array<std::string, 2>{};
     WriteValue(settings.serverIpCfgChannelOne, LastAddressPart(addresses[0]));
     WriteValue(settings.serverIpCfgChannelTwo, LastAddressPart(addresses[1]));
 }

@@ -2,14 +2,15 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "frame/ILocalDeviceSource.h"
+#include "frame/IMirrorServer.h"
+#include "frame/IStationSettingsSource.h"
+
 class CServerConnection;
-class DpKeyboardPlugin;
-class IPanelPcDevice;
 class Joystick;
 struct StationSettings;
 struct _CHANUPDATERECORD;
@@ -49,18 +50,13 @@ public:
     // Ctrl with this key leaves the connection-lost state.
     static constexpr int32_t kConnectionLostResetKey = '7';
 
-    // Each member is looked up when needed and may be empty or answer null.
+    // Each may be null: a frame without them mirrors nothing (and without
+    // settings takes the defaults). Shared, so that the frame's services
+    // stay copyable; the mirrors are their only user.
     struct Services {
-        std::function<const StationSettings*()> settings;
-        // The IO-server client every channel read and write goes through.
-        std::function<CServerConnection*()> connection;
-        // Makes the game controller reader on the first joystick tick.
-        std::function<std::unique_ptr<Joystick>()> createJoystick;
-        std::function<DpKeyboardPlugin*()> deskKeyboard;
-        std::function<IPanelPcDevice*()> panelPc;
-        // The main and back-up server's IPv4 address texts, empty when not
-        // configured.
-        std::function<std::array<std::string, 2>()> serverAddresses;
+        std::shared_ptr<const IStationSettingsSource> settings;
+        std::shared_ptr<IMirrorServer> server;
+        std::shared_ptr<ILocalDeviceSource> devices;
     };
 
     explicit DeviceMirrors(Services services);
@@ -97,6 +93,8 @@ public:
 
 private:
     const StationSettings& Settings() const;
+    CServerConnection* Connection() const;
+    DpKeyboardPlugin* DeskKeyboard() const;
     // False for an unconfigured channel or a record that cannot be read.
     bool ReadChannel(int32_t channel, _CHANUPDATERECORD& record);
     void WriteValue(int32_t channel, double value);

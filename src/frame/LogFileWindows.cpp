@@ -45,8 +45,10 @@ void LogFileWindows::OnSelectLogFile()
         _chooser->Refresh();
         return;
     }
+    if (!_services.has_value())
+        return;
     _chooser = new CDialogSelectLogFile(
-        _services, [this](const std::filesystem::path& file) { OpenLogFilePage(file); }, _dialogParent);
+        *_services, [this](const std::filesystem::path& file) { OpenLogFilePage(file); }, _dialogParent);
     _chooser->adjustSize();
     Centre(*_chooser);
     _chooser->show();
@@ -54,10 +56,12 @@ void LogFileWindows::OnSelectLogFile()
 
 CLogFileView* LogFileWindows::OpenLogFilePage(const std::filesystem::path& file)
 {
+    if (!_services.has_value())
+        return nullptr;
     _chosen = file;
     auto* document = new CZentavialDoc(_area);
     auto* frame = new CChildFrame(_area);
-    auto* view = new CLogFileView(*document, _services, file);
+    auto* view = new CLogFileView(*document, *_services, file);
     frame->setWidget(view);
     if (_area != nullptr)
         _area->addSubWindow(frame);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class CChildFrame;
@@ -25,12 +26,13 @@ public:
     LogFileWindows(const LogFileWindows&) = delete;
     LogFileWindows& operator=(const LogFileWindows&) = delete;
 
-    void SetServices(LogFileServices services) { _services = std::move(services); }
-    const LogFileServices& Services() const { return _services; }
+    // Before they are set, neither the chooser nor a page opens.
+    void SetServices(const LogFileServices& services) { _services.emplace(services); }
 
     // Makes the chooser, or centres, shows and refreshes the open one.
     void OnSelectLogFile();
-    // Opens the page on a file; a page opened before closes.
+    // Opens the page on a file; a page opened before closes. Null without
+    // services.
     CLogFileView* OpenLogFilePage(const std::filesystem::path& file);
 
     // Null while none is open.
@@ -44,7 +46,7 @@ private:
     QMdiArea* _area;
     QWidget* _dialogParent;
     std::function<void()> _pageOpened;
-    LogFileServices _services;
+    std::optional<LogFileServices> _services;
     QPointer<CDialogSelectLogFile> _chooser;
     QPointer<CChildFrame> _frame;
     QPointer<CLogFileView> _view;

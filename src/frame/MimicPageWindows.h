@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MimicServer/Project.h"
+#include "frame/IPageOpener.h"
 
 #include <QPointer>
 
@@ -25,7 +26,7 @@ class IEditorZentavialApplication;
 // Opens current-format pages in child windows of the MDI area: a document,
 // its view and the child frame; the page shown before closes only after the
 // new one opened. GUI thread.
-class MimicPageWindows {
+class MimicPageWindows : public IPageOpener {
 public:
     MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialApplication* host, Drawing::ProjectServices services,
                      IPageNavigation* navigation, IPasswordPrompt* passwordPrompt,
@@ -38,7 +39,7 @@ public:
     void SetNavigation(IPageNavigation* navigation) noexcept { _navigation = navigation; }
     // shell may be null (no right-click menu on the pages opened later).
     void SetPageViewShell(IPageViewShell* shell) noexcept { _shell = shell; }
-    bool Open(const std::filesystem::path& path);
+    bool Open(const std::filesystem::path& path) override;
     // Null while no page is open.
     CMimicViewNew* GetActiveView() const;
     // The texts of the open page's text boxes in the page's order; empty

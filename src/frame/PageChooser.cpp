@@ -3,7 +3,14 @@
 #include "platform/Utf.h"
 
 #include "app/ConfigDatabase.h"
-#include "app/IPasswordPrompt.h"
+#include "frame/IAltLanguage.h"
+#include "frame/IChooserAccess.h"
+#include "frame/IChooserDatabase.h"
+#include "frame/IChooserDialogRunner.h"
+#include "frame/IChooserFrame.h"
+#include "frame/IChooserLists.h"
+#include "frame/ITextSource.h"
+#include "frame/IWarnings.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,60 +28,64 @@ std::u16string ListedName(const std::vector<CChooseItemDlg::Item>& items, int32_
 
 } // namespace
 
-PageChooser::PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups, Services services)
+PageChooser::PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups, const Services& services,
+                         IChooserFrame& frame, QWidget* parent, IChooserDialogRunner* runner)
     : _pages(pages)
     , _groups(groups)
-    , _services(std::move(services))
+    , _services(services)
+    , _frame(frame)
+    , _parent(parent)
+    , _runner(runner)
 {
 }
 
 std::u16string PageChooser::Text(int32_t textId, const char16_t* fallback) const
 {
-    std::u16string text = _services.text ? _services.text(textId) : std::u16string();
+    std::u16string text = _services.texts.Text(textId);
     return text.empty() ? std::u16string(fallback) : text;
 }
 
 CChooseItemDlg::Services PageChooser::DialogServices() const
 {
-    return CChooseItemDlg::Services{.text = _services.text,
-                                    .showMessage = _services.showMessage,
-                                    .altFontFace = _services.altFontFace ? _services.altFontFace() : u""};
+    const ITextSource& texts = _services.texts;
+    IWarnings& warnings = _services.warnings;
+    return CChooseItemDlg::Services{
+        .text = [&texts](int32_t textId) { return texts.Text(textId); },
+        .showMessage = [&warnings](const std::u16string& text) { warnings.ShowWarning(text); },
+        .altFontFace = _services.language.AltFontFace()};
 }
 
 void PageChooser::Report(const std::string& what, const std::string& reason)
 {
     const std::string text = what + ": " + reason;
-    if (_services.logError)
-        _services.logError(text);
-    if (_services.showMessage)
-        _services.showMessage(platform::ToUtf16(text));
+    _services.warnings.LogError(text);
+    _services.warnings.ShowWarning(platform::ToUtf16(text));
 }
 
 bool PageChooser::MayEdit(int32_t action)
 {
-    if (!_services.checkConfigDatabase || !_services.checkConfigDatabase())
+    if (!_services.access.CheckConfigDatabase())
         return false;
     bool refusalShown = false;
-    if (_services.passwordPrompt != nullptr && _services.passwordPrompt->Ask(action, refusalShown))
+    if (_services.access.AskPassword(action, refusalShown))
         return true;
-    if (!refusalShown && _services.showNotAllowed)
-        _services.showNotAllowed();
+    if (!refusalShown)
+        _services.access.ShowNotAllowed();
     return false;
 }
 
 bool PageChooser::RunDialog(CChooseItemDlg& dialog)
 {
-    if (_services.runDialog)
-        return _services.runDialog(dialog);
+    if (_runner != nullptr)
+        return _runner->Run(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void PageChooser::Finish(bool accepted)
 {
-    if (!accepted && _services.clearPendingConfiguration)
-        _services.clearPendingConfiguration();
-    if (_services.runLayout)
-        _services.runLayout();
+    if (!accepted)
+        _services.database.ClearPendingConfiguration();
+    _frame.RunLayout();
 }
 
 void PageChooser::OnChooseMimics()
@@ -84,13 +95,13 @@ void PageChooser::OnChooseMimics()
     // Without the server's list every position would show empty, and the
     // first change would clear them all.
     std::vector<CChooseItemDlg::Item> items;
-    if (!_services.enumMimics || !_services.enumMimics(items)) {
+    if (!_services.lists.EnumMimics(items)) {
         Report("Choose Mimics", "the server's page list could not be read");
         return;
     }
-    const std::filesystem::path file = _services.databasePath ? _services.databasePath() : std::filesystem::path();
-    const int32_t clientId = _services.clientId ? _services.clientId() : 0;
-    const int32_t screen = _services.screenNumber ? _services.screenNumber() : 1;
+    const std::filesystem::path file = _services.database.DatabasePath();
+    const int32_t clientId = _services.database.ClientId();
+    const int32_t screen = _services.database.ScreenNumber();
     ConfigDatabase database;
     std::vector<ConfigDatabase::MimicRow> rows;
     // A table only partly read would be written back short.
@@ -113,7 +124,7 @@ void PageChooser::OnChooseMimics()
             titles[slot] = ListedName(items, records[slot].number, false);
     }
 
-    CChooseItemDlg dialog(CChooseItemDlg::Mode::Pages, DialogServices(), _services.parent);
+    CChooseItemDlg dialog(CChooseItemDlg::Mode::Pages, DialogServices(), _parent);
     dialog.SetItems(items);
     dialog.SetRecords(records, titles);
     dialog.SetCaption(Text(kTextChooseMimics, u"Choose Mimics"));
@@ -131,8 +142,8 @@ void PageChooser::OnChooseMimics()
             Report("write [CL_Mimics]", database.LastError());
         database.Close();
         std::copy_n(chosen.begin(), std::min(chosen.size(), _pages.size()), _pages.begin());
-        if (_services.currentPageKind && _services.currentPageKind() == kDefaultPageKind && _services.displayPage)
-            _services.displayPage(kDefaultPageKind);
+        if (_frame.CurrentPageKind() == kDefaultPageKind)
+            _frame.DisplayPage(kDefaultPageKind);
     }
     Finish(accepted);
 }
@@ -142,13 +153,13 @@ void PageChooser::OnChooseGroups()
     if (!MayEdit(kGroupChooserAction))
         return;
     std::vector<CChooseItemDlg::Item> items;
-    if (!_services.enumGroups || !_services.enumGroups(items)) {
+    if (!_services.lists.EnumGroups(items)) {
         Report("Choose Groups", "the server's group list could not be read");
         return;
     }
-    const std::filesystem::path file = _services.databasePath ? _services.databasePath() : std::filesystem::path();
-    const int32_t clientId = _services.clientId ? _services.clientId() : 0;
-    const int32_t screen = _services.screenNumber ? _services.screenNumber() : 1;
+    const std::filesystem::path file = _services.database.DatabasePath();
+    const int32_t clientId = _services.database.ClientId();
+    const int32_t screen = _services.database.ScreenNumber();
     ConfigDatabase database;
     std::vector<ConfigDatabase::GroupRow> rows;
     if (!database.Open(file) || !database.ReadGroupRows(clientId, screen, PageCycle::kGroupPositions, rows)) {
@@ -180,7 +191,7 @@ void PageChooser::OnChooseGroups()
         }
     }
 
-    CChooseItemDlg dialog(CChooseItemDlg::Mode::Groups, DialogServices(), _services.parent);
+    CChooseItemDlg dialog(CChooseItemDlg::Mode::Groups, DialogServices(), _parent);
     dialog.SetItems(items);
     dialog.SetRecords(records, titles);
     dialog.SetCaption(Text(kTextChooseGroups, u"Choose Groups"));
@@ -200,10 +211,9 @@ void PageChooser::OnChooseGroups()
         if (!database.Open(file) || !database.WriteGroupRows(clientId, screen, written))
             Report("write [CL_Groups]", database.LastError());
         database.Close();
-        if (_services.reloadGroupTables)
-            _services.reloadGroupTables(file);
-        if (_services.currentPageKind && _services.currentPageKind() == kGroupOverviewKind && _services.displayPage)
-            _services.displayPage(kGroupOverviewKind);
+        _services.database.ReloadGroupTables(file);
+        if (_frame.CurrentPageKind() == kGroupOverviewKind)
+            _frame.DisplayPage(kGroupOverviewKind);
     }
     Finish(accepted);
 }

@@ -4,12 +4,16 @@
 #include "frame/PageCycle.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
-class IPasswordPrompt;
+class IAltLanguage;
+class IChooserAccess;
+class IChooserDatabase;
+class IChooserDialogRunner;
+class IChooserFrame;
+class IChooserLists;
+class ITextSource;
+class IWarnings;
 class QWidget;
 
 // The page and group choosers of the main frame: after the configuration
@@ -27,39 +31,22 @@ public:
     static constexpr int32_t kDefaultPageKind = -8;
     static constexpr int32_t kGroupOverviewKind = -6;
 
-    // Every member may be empty; a missing check or password prompt opens
-    // nothing.
+    // What the choosers read of the application; every service outlives
+    // the chooser.
     struct Services {
-        // The configuration database may be edited.
-        std::function<bool()> checkConfigDatabase;
-        IPasswordPrompt* passwordPrompt = nullptr;
-        // The application's not-allowed message.
-        std::function<void()> showNotAllowed;
-        // The server's pages and groups; false when they cannot be read.
-        std::function<bool(std::vector<CChooseItemDlg::Item>& items)> enumMimics;
-        std::function<bool(std::vector<CChooseItemDlg::Item>& items)> enumGroups;
-        // The database the editors read and write.
-        std::function<std::filesystem::path()> databasePath;
-        std::function<int32_t()> clientId;
-        std::function<int32_t()> screenNumber;
-        std::function<std::u16string(int32_t textId)> text;
-        std::function<std::u16string()> altFontFace;
-        std::function<void(const std::u16string& text)> showMessage;
-        std::function<void(const std::string& text)> logError;
-        // The chooser was cancelled: the editors leave the database.
-        std::function<void()> clearPendingConfiguration;
-        // Rebuilds the application's group tables from the database and
-        // reads the group positions back from it.
-        std::function<void(const std::filesystem::path& database)> reloadGroupTables;
-        std::function<int32_t()> currentPageKind;
-        std::function<void(int32_t page)> displayPage;
-        std::function<void()> runLayout;
-        // Runs the dialog; true on OK. Empty runs it modally.
-        std::function<bool(CChooseItemDlg& dialog)> runDialog;
-        QWidget* parent = nullptr;
+        IChooserAccess& access;
+        IChooserLists& lists;
+        IChooserDatabase& database;
+        const ITextSource& texts;
+        const IAltLanguage& language;
+        // Messages to the operator and errors in the log.
+        IWarnings& warnings;
     };
 
-    PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups, Services services);
+    // parent: the dialogs' parent, may be null; runner null runs the dialogs
+    // modally.
+    PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups, const Services& services,
+                IChooserFrame& frame, QWidget* parent, IChooserDialogRunner* runner = nullptr);
 
     void OnChooseMimics();
     void OnChooseGroups();
@@ -75,4 +62,7 @@ private:
     PageCycle::PageTable& _pages;
     PageCycle::GroupPositions& _groups;
     Services _services;
+    IChooserFrame& _frame;
+    QWidget* _parent;
+    IChooserDialogRunner* _runner;
 };

@@ -1,7 +1,11 @@
 #include "frame/PageCycle.h"
 
 #include "app/ElapsedTime.h"
+#include "app/ITickSource.h"
 #include "app/StationSettings.h"
+#include "frame/IChannelIntReader.h"
+#include "frame/ICyclePages.h"
+#include "frame/IStationSettingsSource.h"
 #include "frame/ITextPageView.h"
 
 #include <algorithm>
@@ -22,7 +26,7 @@ int32_t Wrap(int64_t position, int32_t size)
 PageCycle::PageCycle(PageTable& pages, GroupPositions& groups, Services services)
     : _pages(pages)
     , _groups(groups)
-    , _services(std::move(services))
+    , _services(services)
 {
 }
 
@@ -33,19 +37,13 @@ int32_t PageCycle::PageAt(int32_t position) const
     return _pages[static_cast<std::size_t>(position)].number;
 }
 
-uint32_t PageCycle::Now() const { return _services.tickCount ? _services.tickCount() : 0; }
+uint32_t PageCycle::Now() const { return _services.ticks.GetTickCount(); }
 
-const StationSettings* PageCycle::Settings() const
-{
-    return _services.settings ? _services.settings() : nullptr;
-}
+const StationSettings* PageCycle::Settings() const { return _services.settings.Settings(); }
 
-PageCycle::ActiveView PageCycle::CurrentView() const
-{
-    return _services.activeView ? _services.activeView() : ActiveView::None;
-}
+PageCycle::ActiveView PageCycle::CurrentView() const { return _services.frame.CurrentView(); }
 
-int32_t PageCycle::CurrentIndex() const { return _services.pageIndex ? _services.pageIndex() : 0; }
+int32_t PageCycle::CurrentIndex() const { return _services.pages.PageIndex(); }
 
 void PageCycle::OnCarousel() { SetCarouselOn(!_carouselOn); }
 
@@ -58,10 +56,8 @@ void PageCycle::SetCarouselOn(bool on)
 
 void PageCycle::ShowAt(int32_t position)
 {
-    if (_services.setPageIndex)
-        _services.setPageIndex(position);
-    if (_services.displayPage)
-        _services.displayPage(_pages[static_cast<std::size_t>(position)].number);
+    _services.pages.SetPageIndex(position);
+    _services.pages.DisplayPage(_pages[static_cast<std::size_t>(position)].number);
 }
 
 void PageCycle::CarouselStep()
@@ -75,13 +71,12 @@ void PageCycle::CarouselStep()
     const ActiveView view = CurrentView();
     if (view == ActiveView::None)
         return;
-    if (_services.takeUserAction && _services.takeUserAction())
+    if (_services.frame.TakeUserAction())
         return;
     if (view == ActiveView::Page) {
         // The page shown by the carousel counts as an action: the next
         // period passes without a change.
-        if (_services.noteUserAction)
-            _services.noteUserAction();
+        _services.frame.NoteUserAction();
         const int32_t start = Wrap(int64_t{CurrentIndex()} + 1, kPagePositions);
         for (int32_t step = 0; step < kPagePositions; ++step) {
             const int32_t position = Wrap(int64_t{start} + step, kPagePositions);
@@ -102,18 +97,17 @@ void PageCycle::CarouselStep()
 
 void PageCycle::StepPage(bool pageDown)
 {
-    if (_services.noteUserAction)
-        _services.noteUserAction();
-    if (_services.stepCurrentButton && _services.stepCurrentButton(pageDown))
+    _services.frame.NoteUserAction();
+    if (_services.frame.StepCurrentButton(pageDown))
         return;
     const ActiveView view = CurrentView();
     if (view == ActiveView::None)
         return;
-    const int32_t kind = _services.currentPageKind ? _services.currentPageKind() : 0;
+    const int32_t kind = _services.pages.CurrentPageKind();
     const bool builtInKind = kind >= kFirstBuiltInKind && kind <= kLastBuiltInKind;
     const int32_t direction = pageDown ? 1 : -1;
     if (!builtInKind && view == ActiveView::Page) {
-        if (_services.easPageShown && _services.easPageShown())
+        if (_services.pages.EasPageShown())
             return;
         const int32_t current = CurrentIndex();
         for (int32_t step = 1; step <= kPagePositions + 1; ++step) {
@@ -129,7 +123,7 @@ void PageCycle::StepPage(bool pageDown)
         // Step on from the group shown when the remembered position holds
         // another group (the group page was opened from elsewhere).
         int32_t base = _groupPosition;
-        const int32_t shown = _services.groupPageGroup ? _services.groupPageGroup() : 0;
+        const int32_t shown = _services.pages.GroupPageGroup();
         int32_t shownPosition = 0;
         if (shown > 0 && _groups[static_cast<std::size_t>(Wrap(base, kGroupPositions))].number != shown
             && FindGroupPosition(shown, shownPosition))
@@ -139,14 +133,13 @@ void PageCycle::StepPage(bool pageDown)
             const int32_t group = _groups[static_cast<std::size_t>(position)].number;
             if (group > 0) {
                 _groupPosition = position;
-                if (_services.showGroupPage)
-                    _services.showGroupPage(group);
+                _services.pages.ShowGroupPage(group);
                 return;
             }
         }
         return;
     }
-    ITextPageView* textPage = _services.activeTextPage ? _services.activeTextPage() : nullptr;
+    ITextPageView* textPage = _services.frame.ActiveTextPage();
     if (textPage == nullptr)
         return;
     if (pageDown)
@@ -162,14 +155,12 @@ void PageCycle::HandleActivateMimicChannel()
     const StationSettings* settings = Settings();
     if (_activateCountdown > 0 || settings == nullptr || settings->activateMimicStatusChannel <= 0)
         return;
-    if (!_services.readChannelInt)
-        return;
     int32_t status = 0;
-    if (!_services.readChannelInt(settings->activateMimicStatusChannel, status) || status == 0)
+    if (!_services.channels.ReadChannelInt(settings->activateMimicStatusChannel, status) || status == 0)
         return;
     int32_t page = 0;
     if (settings->activateMimicNrChannel <= 0
-        || !_services.readChannelInt(settings->activateMimicNrChannel, page))
+        || !_services.channels.ReadChannelInt(settings->activateMimicNrChannel, page))
         return;
     int32_t position = 0;
     if (!FindPagePosition(page, position) || page <= 0)

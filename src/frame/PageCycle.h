@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/PageCycleEntry.h"
+#include "frame/ICycleFrame.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
-class ITextPageView;
+class IChannelIntReader;
+class ICyclePages;
+class IStationSettingsSource;
+class ITickSource;
 struct StationSettings;
 
 // A group position has the page position's shape: the group number first,
@@ -33,35 +36,16 @@ public:
     using PageTable = std::array<PageCycleEntry, kPagePositions>;
     using GroupPositions = std::array<GroupOverviewRecord, kGroupPositions>;
 
-    // What the active MDI child shows: nothing (no child or no view), a
-    // page of either renderer, or another view (a text or list page).
-    enum class ActiveView { None, Page, Other };
+    using ActiveView = ICycleFrame::ActiveView;
 
-    // What the cycle asks of the frame; every member may be empty.
+    // What the cycle asks of the frame and the application; every service
+    // outlives the cycle.
     struct Services {
-        std::function<uint32_t()> tickCount;
-        std::function<const StationSettings*()> settings;
-        std::function<ActiveView()> activeView;
-        // The operator-action flag: read and clear, and set.
-        std::function<bool()> takeUserAction;
-        std::function<void()> noteUserAction;
-        // The current page-cycle index.
-        std::function<int32_t()> pageIndex;
-        std::function<void(int32_t index)> setPageIndex;
-        // Shows a page by number (no start flag).
-        std::function<void(int32_t page)> displayPage;
-        std::function<int32_t()> currentPageKind;
-        std::function<bool()> easPageShown;
-        // Steps the current configurable button's functions; false when no
-        // button is current.
-        std::function<bool(bool pageDown)> stepCurrentButton;
-        // The group page of a group.
-        std::function<void(int32_t group)> showGroupPage;
-        // The group of the group page shown, 0 for none.
-        std::function<int32_t()> groupPageGroup;
-        std::function<ITextPageView*()> activeTextPage;
-        // A channel's current value as an integer; false when unreadable.
-        std::function<bool(int32_t channel, int32_t& value)> readChannelInt;
+        const ITickSource& ticks;
+        const IStationSettingsSource& settings;
+        ICycleFrame& frame;
+        ICyclePages& pages;
+        IChannelIntReader& channels;
     };
 
     PageCycle(PageTable& pages, GroupPositions& groups, Services services);

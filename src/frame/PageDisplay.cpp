@@ -1,5 +1,13 @@
 #include "frame/PageDisplay.h"
 
+#include "platform/Utf.h"
+
+#include "frame/IPageCyclePositions.h"
+#include "frame/IPageDisplayFrame.h"
+#include "frame/IPageFileSource.h"
+#include "frame/IPageOpener.h"
+#include "frame/IWarnings.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -38,7 +46,7 @@ bool Exists(const std::filesystem::path& path)
 
 PageDisplay::PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services)
     : _mimicFolder(std::move(mimicFolder))
-    , _services(std::move(services))
+    , _services(services)
 {
 }
 
@@ -124,7 +132,7 @@ int32_t PageDisplay::ChooseAlarmPage(int32_t currentKind, bool hasActivePage, co
 bool PageDisplay::DisplayPage(int32_t pageNumber, bool startFlag)
 {
     if (pageNumber != 0 && startFlag)
-        _pageIndex = (_services.startItem ? _services.startItem() : 0) - 1;
+        _pageIndex = _services.settings.StartItem() - 1;
     else
         _pageIndex = pageNumber != 0 ? pageNumber - 1 : 0;
     _pageNumber = pageNumber;
@@ -134,9 +142,8 @@ bool PageDisplay::DisplayPage(int32_t pageNumber, bool startFlag)
 
 void PageDisplay::ShowAlarmPage()
 {
-    if (_services.prepareForPageChange)
-        _services.prepareForPageChange();
-    const AlarmPageSettings settings = _services.alarmPageSettings ? _services.alarmPageSettings() : AlarmPageSettings{};
+    PrepareForPageChange();
+    const AlarmPageSettings settings = _services.settings.AlarmPages();
     const int32_t page = ChooseAlarmPage(_currentPageKind, HasActivePage(), settings);
     if (page != 0)
         DisplayPage(page, false);
@@ -146,19 +153,19 @@ void PageDisplay::ShowAlarmPage()
 
 void PageDisplay::ShowStartPage()
 {
-    std::string page = _services.startPage ? _services.startPage() : std::string();
+    std::string page = _services.settings.StartPage();
     std::transform(page.begin(), page.end(), page.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     if (page == "GROUPPAGE") {
-        _wantedGroup = _services.startItem ? _services.startItem() : 0;
+        _wantedGroup = _services.settings.StartItem();
         ShowGroupPage();
     } else if (page == "GRAPHPAGE") {
-        if (!_services.hasActiveServer || !_services.hasActiveServer()) {
+        if (!_services.files.HasActiveServer()) {
             ShowAlarmPage();
             return;
         }
-        const int32_t item = _services.startItem ? _services.startItem() : 0;
-        const int32_t cyclePage = item != 0 && _services.pageCyclePage ? _services.pageCyclePage(item - 1) : 0;
+        const int32_t item = _services.settings.StartItem();
+        const int32_t cyclePage = item != 0 ? _services.cycle.PageCyclePage(item - 1) : 0;
         if (cyclePage > 0)
             DisplayPage(cyclePage, true);
         else
@@ -170,8 +177,7 @@ void PageDisplay::ShowStartPage()
 
 void PageDisplay::ShowBuiltInPage(int32_t pageNumber)
 {
-    if (_services.prepareForPageChange)
-        _services.prepareForPageChange();
+    PrepareForPageChange();
     DisplayPage(pageNumber, false);
 }
 
@@ -283,7 +289,7 @@ bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::fu
         const std::optional<int32_t> item = SwitchNumber(text, at, "/GRAPHPAGE");
         if (!item)
             return false;
-        const int32_t cyclePage = *item >= 1 && _services.pageCyclePage ? _services.pageCyclePage(*item - 1) : 0;
+        const int32_t cyclePage = *item >= 1 ? _services.cycle.PageCyclePage(*item - 1) : 0;
         if (cyclePage > 0) {
             _pageNumber = cyclePage;
             _pageIndex = *item - 1;
@@ -306,17 +312,16 @@ bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::fu
 
 void PageDisplay::BuildLocalPageList()
 {
-    _localPageList.Build(_services.pageCyclePage,
+    _localPageList.Build([this](int32_t position) { return _services.cycle.PageCyclePage(position); },
                          [this](bool alt, int32_t page, std::u16string& name) {
                              int32_t kind = 0;
-                             return _services.getFileName ? _services.getFileName(alt, page, name, kind)
-                                                          : kStatusNoServer;
+                             return _services.files.GetFileName(alt, page, name, kind);
                          });
 }
 
 int32_t PageDisplay::PageAtCyclePosition(int32_t position) const
 {
-    return _services.pageCyclePage ? _services.pageCyclePage(position) : 0;
+    return _services.cycle.PageCyclePage(position);
 }
 
 std::u16string PageDisplay::FindLocalPageFile(bool useAltLanguage, int32_t page) const
@@ -341,7 +346,7 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
     _lastPage = page;
     _pageNumber = 0;
 
-    const bool alt = _services.useAltLanguage ? _services.useAltLanguage() : false;
+    const bool alt = _services.settings.UseAltLanguage();
     std::u16string name;
     int32_t status = kStatusNoServer;
     bool found = false;
@@ -352,7 +357,7 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
             status = name.empty() ? kStatusNoServer : 0;
         } else {
             int32_t kind = 0;
-            status = _services.getFileName ? _services.getFileName(alt, page, name, kind) : kStatusNoServer;
+            status = _services.files.GetFileName(alt, page, name, kind);
             _currentPageKind = kind;
         }
         if (name.size() > kMaxFileNameLength)
@@ -365,11 +370,9 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
             break;
     }
     if (!found) {
-        if (_services.logError) {
-            char text[64];
-            std::snprintf(text, sizeof text, ", Error: %X", static_cast<unsigned>(status));
-            _services.logError(u"Error Finding File: " + name + std::filesystem::path(text).u16string());
-        }
+        char text[64];
+        std::snprintf(text, sizeof text, ", Error: %X", static_cast<unsigned>(status));
+        _services.warnings.LogError("Error Finding File: " + platform::ToUtf8(name) + text);
         RunLayout();
         if (!_pageMessageGiven)
             ShowPageNotFound(page, name);
@@ -383,8 +386,8 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
     _pageMessageGiven = false;
 
     std::optional<std::filesystem::path> path;
-    if (page == kEasPage && _services.easFileName) {
-        const std::u16string easName = _services.easFileName();
+    if (page == kEasPage) {
+        const std::u16string easName = _services.settings.EasFileName();
         if (!easName.empty()) {
             path = ConfinedPagePath(_mimicFolder, easName);
             if (path && !Exists(*path))
@@ -395,8 +398,7 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         path = ConfinedPagePath(_mimicFolder, name);
     if (!path) {
         // A name that points outside the page folders is never opened.
-        if (_services.logError)
-            _services.logError(u"Page file name refused: " + name);
+        _services.warnings.LogError("Page file name refused: " + platform::ToUtf8(name));
         ShowPageNotFound(page, name);
         return false;
     }
@@ -408,15 +410,15 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         }
         path = templatePath;
     }
-    if (page != kEasPage && page != kEasCabinPage && _services.findNearestPageIndex)
-        _services.findNearestPageIndex(page, _pageIndex);
+    if (page != kEasPage && page != kEasCabinPage)
+        _services.cycle.FindNearestPageIndex(page, _pageIndex);
     if (!IsCurrentFormat(path->filename().u16string())) {
         // Older-format pages have no renderer here.
         Warn(kOpenErrorText);
         RunLayout();
         return false;
     }
-    const bool opened = _services.openCurrentFormatPage && _services.openCurrentFormatPage(*path);
+    const bool opened = _services.opener.Open(*path);
     if (!opened)
         Warn(kOpenErrorText);
     else
@@ -430,12 +432,11 @@ void PageDisplay::ShowPageNotFound(int32_t page, const std::u16string& pathText)
     _lastPage = 0;
     _pageNumber = 0;
     _currentPageKind = 0;
-    if (_services.pageNotFound)
-        _services.pageNotFound();
+    _services.cycle.PageNotFound();
     if (page == kEasPage) {
         std::u16string shown = pathText;
-        if (_services.easFileName && !_services.easFileName().empty())
-            shown = _services.easFileName();
+        if (const std::u16string easName = _services.settings.EasFileName(); !easName.empty())
+            shown = easName;
         Warn(u"Template file '" + shown + u"' couldn't be found on this client");
         return;
     }
@@ -444,12 +445,17 @@ void PageDisplay::ShowPageNotFound(int32_t page, const std::u16string& pathText)
 
 void PageDisplay::Warn(const std::u16string& text) const
 {
-    if (_services.showWarning)
-        _services.showWarning(text);
+    _services.warnings.ShowWarning(text);
 }
 
 void PageDisplay::RunLayout() const
 {
-    if (_services.runLayout)
-        _services.runLayout();
+    if (_services.frame != nullptr)
+        _services.frame->RunLayout();
+}
+
+void PageDisplay::PrepareForPageChange() const
+{
+    if (_services.frame != nullptr)
+        _services.frame->PrepareForPageChange();
 }

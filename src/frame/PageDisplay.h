@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MimicServer/IPageNavigation.h"
+#include "frame/IPageSettings.h"
 #include "frame/LocalPageList.h"
 
 #include <cstdint>
@@ -9,45 +10,22 @@
 #include <optional>
 #include <string>
 
-// The four [Settings] keys that choose the alarm page variant.
-struct AlarmPageSettings {
-    bool enableAlarmPage = false;      // ENABLEALARMPAGE
-    bool enableAlarmPageSort = true;   // ENABLEALARMPAGESORT
-    bool defaultAlarmPage = false;     // DEFAULTALARMPAGE
-    bool defaultAlarmPageSort = true;  // DEFAULTALARMPAGESORT
-};
+class IPageCyclePositions;
+class IPageDisplayFrame;
+class IPageFileSource;
+class IPageOpener;
+class IWarnings;
 
-// What the page display asks of the shell. Every member may be missing.
+// What the page display asks of the shell. Every service outlives the
+// display.
 struct PageDisplayServices {
-    // The IO server's file name for a page: 0 success, 1 no server asked,
-    // 1460 timed out, else the server's code; kind is the server's page kind.
-    std::function<int32_t(bool useAltLanguage, int32_t page, std::u16string& fileName, int32_t& kind)> getFileName;
-    std::function<bool()> useAltLanguage;
-    // [Startup] ITEM and PAGE.
-    std::function<int32_t()> startItem;
-    std::function<std::string()> startPage;
-    // The page at a page-cycle position, 0 for none.
-    std::function<int32_t(int32_t position)> pageCyclePage;
-    // The page-cycle position of a page shown, searched from the index given.
-    std::function<void(int32_t page, int32_t& index)> findNearestPageIndex;
-    // A page was not found: the page cycle stops.
-    std::function<void()> pageNotFound;
-    // Whether the IO-server client has an active server.
-    std::function<bool()> hasActiveServer;
-    // [Settings] EASMIMICFILENAME.
-    std::function<std::u16string()> easFileName;
-    std::function<AlarmPageSettings()> alarmPageSettings;
-    // Opens a current-format page file in a new child window; false when it
-    // cannot be opened.
-    std::function<bool(const std::filesystem::path& path)> openCurrentFormatPage;
-    // A warning message box.
-    std::function<void(const std::u16string& text)> showWarning;
-    std::function<void(const std::u16string& text)> logError;
-    // The frame runs its layout.
-    std::function<void()> runLayout;
-    // Before every built-in page: the EAS-page-shown flag and the idle
-    // counters are cleared.
-    std::function<void()> prepareForPageChange;
+    IPageFileSource& files;
+    const IPageSettings& settings;
+    IPageCyclePositions& cycle;
+    IPageOpener& opener;
+    IWarnings& warnings;
+    // Null: nothing runs around a page change.
+    IPageDisplayFrame* frame = nullptr;
 };
 
 // A start page whose file was not found is tried again: the frame runs its
@@ -148,6 +126,7 @@ private:
     void ShowPageNotFound(int32_t page, const std::u16string& pathText);
     void Warn(const std::u16string& text) const;
     void RunLayout() const;
+    void PrepareForPageChange() const;
 
     std::filesystem::path _mimicFolder;
     PageDisplayServices _services;

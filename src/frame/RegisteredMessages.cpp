@@ -1,21 +1,22 @@
 #include "frame/RegisteredMessages.h"
 
+#include "frame/IConfigTool.h"
+#include "frame/IMouseMoveState.h"
+#include "frame/IRegisteredMessageHost.h"
+#include "frame/IShellLog.h"
+
 #include <charconv>
 
-RegisteredMessages::RegisteredMessages(Services services)
-    : _services(std::move(services))
+RegisteredMessages::RegisteredMessages(const Services& services)
+    : _services(services)
 {
 }
 
-void RegisteredMessages::Log(const std::string& text) const
-{
-    if (_services.log)
-        _services.log(text);
-}
+void RegisteredMessages::Log(const std::string& text) const { _services.log.Log(text); }
 
 bool RegisteredMessages::IsFromConfigTool(const CommandChannel::Message& message) const
 {
-    const int64_t toolPid = _services.configToolProcessId ? _services.configToolProcessId() : 0;
+    const int64_t toolPid = _services.configTool.ConfigToolProcessId();
     if (toolPid != 0 && message.peer.pid == toolPid)
         return true;
     Log(message.name + " ignored: process " + std::to_string(message.peer.pid)
@@ -27,26 +28,23 @@ void RegisteredMessages::OnMessage(const CommandChannel::Message& message)
 {
     const std::string_view name = message.name;
     if (name == CommandChannel::kStartSwitches) {
-        if (!message.argument.empty() && _services.runStartSwitches)
-            _services.runStartSwitches(message.argument);
+        if (!message.argument.empty())
+            _services.host.RunStartSwitches(message.argument);
         return;
     }
     if (name == kConfigToolCancel || name == kConfigToolReady) {
         if (!IsFromConfigTool(message))
             return;
-        if (_services.forgetConfigTool)
-            _services.forgetConfigTool();
+        _services.configTool.ForgetConfigTool();
         if (name == kConfigToolReady) {
-            if (_services.unlockConfig)
-                _services.unlockConfig();
-            if (_services.startEditedPageCountdown)
-                _services.startEditedPageCountdown();
+            _services.configTool.UnlockConfig();
+            _services.host.StartEditedPageCountdown();
         }
         return;
     }
     if (name == kConfigToolStarted) {
-        if (IsFromConfigTool(message) && _services.lockConfig)
-            _services.lockConfig();
+        if (IsFromConfigTool(message))
+            _services.configTool.LockConfig();
         return;
     }
     if (name == kSwitchMouseMove) {
@@ -54,13 +52,11 @@ void RegisteredMessages::OnMessage(const CommandChannel::Message& message)
         const std::string& argument = message.argument;
         std::from_chars(argument.data(), argument.data() + argument.size(), state);
         const bool moving = state != 0;
-        const int32_t channel = _services.checkMouseMoveChannel ? _services.checkMouseMoveChannel() : 0;
-        const bool current = _services.mouseMoving && _services.mouseMoving();
+        const int32_t channel = _services.mouseMove.CheckMouseMoveChannel();
+        const bool current = _services.mouseMove.MouseMoving();
         if (channel > 0 && moving != current) {
-            if (_services.setMouseMoving)
-                _services.setMouseMoving(moving);
-            if (_services.markMouseMoveChange)
-                _services.markMouseMoveChange();
+            _services.mouseMove.SetMouseMoving(moving);
+            _services.mouseMove.MarkMouseMoveChange();
         }
         return;
     }

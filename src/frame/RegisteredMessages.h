@@ -3,9 +3,13 @@
 #include "frame/CommandChannel.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+class IConfigTool;
+class IMouseMoveState;
+class IRegisteredMessageHost;
+class IShellLog;
 
 // What the command channel's messages do: start switches for the page
 // shown, the configuration tool's "WM_YOQCANCEL", "WM_YOQREADY" and
@@ -19,25 +23,15 @@ public:
     static constexpr std::string_view kConfigToolStarted = "WM_YOQSTARTED";
     static constexpr std::string_view kSwitchMouseMove = "WM_SWITCHMOUSEMOVE";
 
-    // Every member may be empty.
+    // Every service outlives the handler.
     struct Services {
-        // Parses the start switches as the command line's.
-        std::function<void(const std::string& text)> runStartSwitches;
-        // The configuration tool's process id; 0 while none is remembered.
-        std::function<int64_t()> configToolProcessId;
-        std::function<void()> forgetConfigTool;
-        std::function<void()> lockConfig;
-        std::function<void()> unlockConfig;
-        // The edited-page countdown starts (timer 1 touches the page file).
-        std::function<void()> startEditedPageCountdown;
-        std::function<int32_t()> checkMouseMoveChannel;
-        std::function<bool()> mouseMoving;
-        std::function<void(bool moving)> setMouseMoving;
-        std::function<void()> markMouseMoveChange;
-        std::function<void(const std::string& text)> log;
+        IRegisteredMessageHost& host;
+        IConfigTool& configTool;
+        IMouseMoveState& mouseMove;
+        IShellLog& log;
     };
 
-    explicit RegisteredMessages(Services services);
+    explicit RegisteredMessages(const Services& services);
 
     void OnMessage(const CommandChannel::Message& message);
 

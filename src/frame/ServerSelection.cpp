@@ -1,11 +1,15 @@
 #include "frame/ServerSelection.h"
 
-ServerSelection::ServerSelection(Services services)
-    : _services(std::move(services))
+#include "frame/IIndependentServerChannels.h"
+#include "frame/IPreferredServer.h"
+#include "frame/IServerSwitchFollowUp.h"
+
+ServerSelection::ServerSelection(const Services& services)
+    : _services(services)
 {
 }
 
-int32_t ServerSelection::Preferred() const { return _services.preferredServer ? _services.preferredServer() : kMain; }
+int32_t ServerSelection::Preferred() const { return _services.server.PreferredServer(); }
 
 int32_t ServerSelection::SwitchOverTarget(int32_t preferred, bool hasLocalServer) noexcept
 {
@@ -23,23 +27,20 @@ void ServerSelection::SelectServer(int32_t server)
 {
     const int32_t preferred = Preferred();
     if (server == kSwitchOver)
-        server = SwitchOverTarget(preferred, _services.hasLocalServer && _services.hasLocalServer());
+        server = SwitchOverTarget(preferred, _services.server.HasLocalServer());
     if (server == preferred || server > kLocal || server < kMain)
         return;
-    if (_services.setPreferredServer)
-        _services.setPreferredServer(server);
-    if (_services.readDeskKeyboardSection)
-        _services.readDeskKeyboardSection(server);
-    if (_services.runTimerPart4)
-        _services.runTimerPart4();
+    _services.server.SetPreferredServer(server);
+    _services.followUp.ReadDeskKeyboardSection(server);
+    _services.followUp.RunTimerPart4();
     _switchChannelValue = -1;
 }
 
 void ServerSelection::HandleIndependentServerChannels()
 {
-    const int32_t switchChannel = _services.switchChannel ? _services.switchChannel() : 0;
+    const int32_t switchChannel = _services.channels.SwitchChannel();
     int32_t value = 0;
-    if (switchChannel > 0 && _services.readChannelInt && _services.readChannelInt(switchChannel, value)) {
+    if (switchChannel > 0 && _services.channels.ReadChannelInt(switchChannel, value)) {
         if (_switchChannelValue == -1) {
             _switchChannelValue = value;
         } else if (value != _switchChannelValue) {
@@ -49,11 +50,11 @@ void ServerSelection::HandleIndependentServerChannels()
                 SelectServer(server);
         }
     }
-    const int32_t statusChannel = _services.statusChannel ? _services.statusChannel() : 0;
+    const int32_t statusChannel = _services.channels.StatusChannel();
     int32_t shown = 0;
-    if (statusChannel > 0 && _services.readChannelInt && _services.readChannelInt(statusChannel, shown)) {
+    if (statusChannel > 0 && _services.channels.ReadChannelInt(statusChannel, shown)) {
         const int32_t wanted = Preferred() + 1;
-        if (shown != wanted && _services.setChannelData)
-            _services.setChannelData(statusChannel, wanted);
+        if (shown != wanted)
+            _services.channels.SetChannelData(statusChannel, wanted);
     }
 }

@@ -1,38 +1,34 @@
 #pragma once
 
+#include "frame/IServerSwitch.h"
+
 #include <cstdint>
-#include <functional>
+
+class IIndependentServerChannels;
+class IPreferredServer;
+class IServerSwitchFollowUp;
 
 // The preferred IO server: the operator's choice or switch-over, and in
 // independent-servers mode the switch channel that chooses it and the
 // status channel that shows it. GUI thread.
-class ServerSelection {
+class ServerSelection : public IServerSwitch {
 public:
     static constexpr int32_t kSwitchOver = -1;
     static constexpr int32_t kMain = 0;
     static constexpr int32_t kBackup = 1;
     static constexpr int32_t kLocal = 2;
 
-    // Every member may be empty.
+    // Every service outlives the selection.
     struct Services {
-        std::function<int32_t()> preferredServer;
-        std::function<void(int32_t server)> setPreferredServer;
-        std::function<bool()> hasLocalServer;
-        // The desk keyboard's section of that server.
-        std::function<void(int32_t server)> readDeskKeyboardSection;
-        // Timer 4's work, at once.
-        std::function<void()> runTimerPart4;
-        // INDEPENDENT_SERVERS_SWITCH_CHANNEL and _STATUS_CHANNEL.
-        std::function<int32_t()> switchChannel;
-        std::function<int32_t()> statusChannel;
-        std::function<bool(int32_t channel, int32_t& value)> readChannelInt;
-        std::function<bool(int32_t channel, double value)> setChannelData;
+        IPreferredServer& server;
+        IServerSwitchFollowUp& followUp;
+        IIndependentServerChannels& channels;
     };
 
-    explicit ServerSelection(Services services);
+    explicit ServerSelection(const Services& services);
 
     // 0 main, 1 back-up, 2 local, or kSwitchOver.
-    void SelectServer(int32_t server);
+    void SelectServer(int32_t server) override;
     // The switch-over target from a preferred server.
     static int32_t SwitchOverTarget(int32_t preferred, bool hasLocalServer) noexcept;
     // Timer 1 in independent-servers mode.

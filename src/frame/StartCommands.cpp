@@ -2,10 +2,6 @@
 
 #include "app/StationSettings.h"
 #include "frame/CBottomBarDlg.h"
-#include "frame/IChannelValues.h"
-#include "frame/IConfigToolLink.h"
-#include "frame/IMouseMoveState.h"
-#include "frame/IServerPreference.h"
 #include "frame/IFrameLog.h"
 #include "frame/ILanguageTexts.h"
 #include "frame/ILocalTimeDisplay.h"
@@ -18,8 +14,8 @@
 #include "frame/PageDisplay.h"
 #include "frame/RegisteredMessages.h"
 #include "frame/ServerSelection.h"
+#include "frame/StartCommandsBridge.h"
 #include "frame/TimeChangeWatch.h"
-#include "platform/IMessageBox.h"
 
 
 namespace {
@@ -44,57 +40,16 @@ StartCommands::StartCommands(IStartCommandTarget& frame, Services services)
     : _frame(frame)
     , _services(services)
 {
-    IStartCommandTarget* f = &frame;
-    IServerPreference& servers = _services.servers;
-    const auto settings = [this]() -> const StationSettings& { return Settings(); };
-    const auto readChannelInt = [&channels = _services.channels](int32_t channel, int32_t& value) {
-        return channels.ReadChannelInt(channel, value);
-    };
-
-    _connection = std::make_unique<ConnectionStateHandler>(
-        &f->Window(), f->GetBottomBar(),
-        ConnectionStateHandler::Services{
-            .firstTickPending = [f] { return f->IsFirstTickPending(); },
-            .raisePanelPcAlarm = [&servers] { servers.RaisePanelPcAlarm(); },
-            .text = [f](int32_t id) { return f->GetCaption(id); },
-            .runLayout = [f] { f->RecalcLayout(); },
-            .preferredServer = [&servers] { return servers.PreferredServer(); },
-            .serverAddress = [&servers](int32_t slot) { return servers.ServerAddress(slot); },
-            .askYesNo =
-                [&messageBox = _services.messageBox](const std::u16string& text) {
-                    return messageBox.Show(text, platform::kMbYesNo | platform::kMbIconError) == platform::kIdYes;
-                },
-            .switchOver = [this] { SelectServer(ServerSelection::kSwitchOver); },
-            .redisplayLastPage =
-                [this] {
-                    const ActiveView view = CurrentView();
-                    if (view == ActiveView::CurrentPage || view == ActiveView::OlderPage)
-                        DisplayPage(LastPage());
-                },
-            .usingLocalPageList = [f] { return f->GetPageDisplay() != nullptr && f->GetPageDisplay()->IsUsingLocalPageList(); },
-            .useLocalPageList =
-                [f](bool use) {
-                    if (f->GetPageDisplay() != nullptr)
-                        f->GetPageDisplay()->SetUseLocalPageList(use);
-                },
-            .connectionState = [f] { return f->ConnectionState(); },
-            .setConnectionState = [f](int32_t state) { f->SetConnectionState(state); },
-        });
-
-    _servers = std::make_unique<ServerSelection>(ServerSelection::Services{
-        .preferredServer = [&servers] { return servers.PreferredServer(); },
-        .setPreferredServer = [&servers](int32_t server) { servers.SetPreferredServer(server); },
-        .hasLocalServer = [&servers] { return servers.HasLocalServer(); },
-        .readDeskKeyboardSection = [&servers](int32_t server) { servers.ReadDeskKeyboardSection(server); },
-        .runTimerPart4 = [f] { f->HandleTimerPart4(); },
-        .switchChannel = [settings] { return settings().independentServersSwitchChannel; },
-        .statusChannel = [settings] { return settings().independentServersStatusChannel; },
-        .readChannelInt = readChannelInt,
-        .setChannelData =
-            [&channels = _services.channels](int32_t channel, double value) {
-                return channels.WriteChannelValue(channel, value);
-            },
-    });
+    _bridge = std::make_unique<StartCommandsBridge>(frame, *this, _services);
+    StartCommandsBridge& bridge = *_bridge;
+    _servers = std::make_unique<ServerSelection>(
+        ServerSelection::Services{.server = bridge, .followUp = bridge, .channels = bridge});
+    _connection = std::make_unique<ConnectionStateHandler>(&frame.Window(), frame.GetBottomBar(),
+                                                           ConnectionStateHandler::Services{.frame = bridge,
+                                                                                            .texts = bridge,
+                                                                                            .server = bridge,
+                                                                                            .alerts = bridge,
+                                                                                            .servers = *_servers});
 
     IClientSettingsTarget& settingsTarget = *this;
     _settings = std::make_unique<ClientSettingsCommands>(
@@ -108,21 +63,8 @@ StartCommands::StartCommands(IStartCommandTarget& frame, Services services)
                                                 .channels = _services.channels,
                                                 .log = _services.log});
 
-    IConfigToolLink& configTool = _services.configTool;
-    IMouseMoveState& mouse = _services.mouse;
     _messages = std::make_unique<RegisteredMessages>(RegisteredMessages::Services{
-        .runStartSwitches = [this](const std::string& text) { RunStartSwitches(text); },
-        .configToolProcessId = [&configTool] { return configTool.ConfigToolProcessId(); },
-        .forgetConfigTool = [&configTool] { configTool.ForgetConfigTool(); },
-        .lockConfig = [&configTool] { configTool.LockConfig(); },
-        .unlockConfig = [&configTool] { configTool.UnlockConfig(); },
-        .startEditedPageCountdown = [this] { _editedPageCountdown = kEditedPageCountdownStartMs; },
-        .checkMouseMoveChannel = [settings] { return settings().checkMouseMoveChannel; },
-        .mouseMoving = [&mouse] { return mouse.MouseMoving(); },
-        .setMouseMoving = [&mouse](bool moving) { mouse.SetMouseMoving(moving); },
-        .markMouseMoveChange = [&mouse] { mouse.MarkMouseMoveChange(); },
-        .log = [this](const std::string& text) { Log(text); },
-    });
+        .host = bridge, .configTool = bridge, .mouseMove = _services.mouse, .log = bridge});
 }
 
 StartCommands::~StartCommands() = default;

@@ -25,6 +25,7 @@ class IStartCommandTarget;
 class IStationSettingsSource;
 class RegisteredMessages;
 class ServerSelection;
+class StartCommandsBridge;
 class TimeChangeWatch;
 struct StationSettings;
 
@@ -112,6 +113,7 @@ private:
 
     IStartCommandTarget& _frame;
     Services _services;
+    std::unique_ptr<StartCommandsBridge> _bridge;
     std::unique_ptr<ConnectionStateHandler> _connection;
     std::unique_ptr<ServerSelection> _servers;
     std::unique_ptr<ClientSettingsCommands> _settings;

@@ -17,8 +17,6 @@
 #include "app/StationServices.h"
 #include "app/StationSettings.h"
 #include "app/TextTable.h"
-#include "connection/CServerConnection.h"
-#include "connection/ServerSelector.h"
 #include "frame/AppBarServices.h"
 #include "frame/AppPasswordPrompt.h"
 #include "frame/AppShellState.h"
@@ -29,6 +27,8 @@
 #include "frame/AppStartCommandServices.h"
 #include "frame/AppPageCycleServices.h"
 #include "frame/AppLogFileServices.h"
+#include "frame/AppPageDisplayServices.h"
+#include "frame/FramePageCycle.h"
 #include "frame/CMainFrame.h"
 #include "frame/CommandChannel.h"
 #include "frame/CZentavialColorSchemes.h"
@@ -47,7 +47,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,48 +108,13 @@ bool TakeScreenshotOptions(std::vector<std::string>& arguments, ScreenshotReques
 
 // Pages by number open in the main window's MDI area, fed by the server
 // connection and the station settings.
-std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& frame, platform::IMessageBox& messageBox,
-                                            IPasswordPrompt* passwordPrompt)
+std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& frame, AppPageDisplayServices& pageServices,
+                                            IPageCyclePositions& pageCycle, IPasswordPrompt* passwordPrompt)
 {
     ShellLifecycle* lifecycle = app.GetLifecycle();
     if (lifecycle == nullptr || lifecycle->Folders() == nullptr)
         return nullptr;
     const StationSettings& settings = lifecycle->Settings();
-    CServerConnection* connection = lifecycle->Connection();
-
-    PageDisplayServices services;
-    services.getFileName = [connection](bool alt, int32_t page, std::u16string& name, int32_t& kind) {
-        if (connection == nullptr)
-            return PageDisplay::kStatusNoServer;
-        std::array<char16_t, PageDisplay::kMaxFileNameLength> buffer{};
-        const int32_t status = connection->GetMimicFilename(alt ? 1 : 0, page, buffer.data(), kind);
-        const std::u16string_view text(buffer.data(), buffer.size());
-        name.assign(text.substr(0, text.find(u'\0')));
-        return status;
-    };
-    services.useAltLanguage = [&settings] { return settings.useAltLanguage != 0; };
-    services.startItem = [&settings] { return settings.startItem; };
-    services.startPage = [&settings] { return settings.startPage; };
-    services.easFileName = [&settings] { return platform::ToUtf16(settings.easMimicFileName); };
-    services.alarmPageSettings = [&settings] {
-        return AlarmPageSettings{settings.enableAlarmPage != 0, settings.enableAlarmPageSort != 0,
-                                 settings.defaultAlarmPage != 0, settings.defaultAlarmPageSort != 0};
-    };
-    services.pageCyclePage = [&frame](int32_t position) {
-        return frame.GetPageCycle() != nullptr ? frame.GetPageCycle()->PageAt(position) : 0;
-    };
-    services.findNearestPageIndex = [&frame](int32_t page, int32_t& index) { frame.FindNearestPageIndex(page, index); };
-    services.pageNotFound = [&frame] {
-        if (frame.GetPageCycle() != nullptr)
-            frame.GetPageCycle()->SetCarouselOn(false);
-    };
-    services.hasActiveServer = [connection] { return connection != nullptr && connection->HasActiveServer(kSelectActive); };
-    services.showWarning = [&messageBox](const std::u16string& text) {
-        messageBox.Show(text, platform::kMbOk | platform::kMbIconExclamation);
-    };
-    services.logError = [](const std::u16string& text) {
-        CQORLog::AddLog(platform::ToUtf8(text), CQORLog::kReportError, "CMainFrame::OnDisplayMimic");
-    };
 
     Drawing::ProjectServices projectServices;
     projectServices.channelCollector = app.GetChannelCollector();
@@ -173,9 +137,8 @@ std::unique_ptr<MimicPageWindows> WirePages(CZentavialApp& app, CMainFrame& fram
     auto windows = std::make_unique<MimicPageWindows>(frame.MdiArea(), &app, std::move(projectServices), nullptr,
                                                       passwordPrompt,
                                                       [&settings] { return settings.useAltLanguage != 0; });
-    MimicPageWindows* opener = windows.get();
-    services.openCurrentFormatPage = [opener](const std::filesystem::path& path) { return opener->Open(path); };
-    auto display = std::make_unique<PageDisplay>(lifecycle->Folders()->Mimics(), std::move(services));
+    auto display = std::make_unique<PageDisplay>(lifecycle->Folders()->Mimics(),
+                                                 pageServices.Services(pageCycle, *windows));
     windows->SetNavigation(display.get());
     frame.SetPageDisplay(std::move(display));
     return windows;
@@ -221,6 +184,12 @@ int main(int argc, char** argv)
         return app.GetLifecycle() != nullptr ? dynamic_cast<QWidget*>(app.GetLifecycle()->MainFrame()) : nullptr;
     });
 
+    // What the frame's text pages read; they end with the frame, in ExitInstance.
+    AppTextPageServices textPageServices(app, &passwordPrompt);
+    AppLogFileServices logFileServices(app, &messageBox);
+    AppPageDisplayServices pageDisplayServices(app, messageBox);
+    AppPageCycleServices pageCycleServices(app, messageBox);
+
     ShellEnvironment environment;
     environment.passwordPrompt = &passwordPrompt;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -237,7 +206,8 @@ int main(int argc, char** argv)
     AppFrameCommandServices frameCommandServices(app);
     AppStartCommandServices startCommandServices(app);
     environment.mainFrameFactory = [&app, &soundPlayer, &messageBox, &passwordPrompt, &shellState, &frameTimerServices,
-                                    &frameCommandServices, &startCommandServices]() -> std::unique_ptr<IMainFrame> {
+                                    &frameCommandServices, &startCommandServices, &textPageServices,
+                                    &logFileServices]() -> std::unique_ptr<IMainFrame> {
         CMainFrame::Services services{.settings = shellState,
                                       .shell = shellState,
                                       .texts = shellState,
@@ -261,8 +231,8 @@ int main(int argc, char** argv)
         AddAppDeviceMirrorServices(app, services.deviceMirrors);
         auto frame = std::make_unique<CMainFrame>(std::move(services));
         frame->SetBarServices(MakeAppBarServices(app));
-        frame->SetTextPageServices(MakeAppTextPageServices(app, &passwordPrompt));
-        frame->SetLogFileServices(MakeAppLogFileServices(app, &messageBox));
+        frame->SetTextPageServices(textPageServices.Services());
+        frame->SetLogFileServices(logFileServices.Services());
         if (const ShellLifecycle* lifecycle = app.GetLifecycle())
             frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
         return frame;
@@ -288,13 +258,15 @@ int main(int argc, char** argv)
         return exitCode;
     }
 
+    std::unique_ptr<FramePageCycle> framePageCycle;
     std::unique_ptr<MimicPageWindows> pages;
     AppPageViewShell pageViewShell(app);
     auto* frame = app.GetLifecycle() != nullptr ? dynamic_cast<CMainFrame*>(app.GetLifecycle()->MainFrame()) : nullptr;
     if (frame != nullptr) {
-        WireAppPageCycle(app, *frame, messageBox);
+        WireAppPageCycle(app, *frame, pageCycleServices);
         // The frame's first tick after start-up shows the start page.
-        pages = WirePages(app, *frame, messageBox, &passwordPrompt);
+        framePageCycle = std::make_unique<FramePageCycle>(*frame);
+        pages = WirePages(app, *frame, pageDisplayServices, *framePageCycle, &passwordPrompt);
         // Function keys run their operator actions on the frame.
         app.GetLifecycle()->Keys()->SetOperatorAction([frame](int32_t action) { frame->ExecuteKeyFunction(action); });
         if (pages != nullptr)

@@ -1,5 +1,9 @@
 #include "frame/CommandChannel.h"
 
+#include "frame/IConfigTool.h"
+#include "frame/IMouseMoveState.h"
+#include "frame/IRegisteredMessageHost.h"
+#include "frame/IShellLog.h"
 #include "frame/RegisteredMessages.h"
 #include "TestSupport/QtApplication.h"
 
@@ -230,7 +234,7 @@ TEST_F(CommandChannelTest, AnOverlongLineEndsTheConnection)
 
 // --- what the messages do ---
 
-struct RecordingMessages {
+struct RecordingMessages : IRegisteredMessageHost, IConfigTool, IMouseMoveState, IShellLog {
     int64_t toolPid = 0;
     int32_t mouseChannel = 0;
     bool mouseMoving = false;
@@ -239,20 +243,20 @@ struct RecordingMessages {
 
     RegisteredMessages Make()
     {
-        return RegisteredMessages({
-            .runStartSwitches = [this](const std::string& text) { calls.push_back("start " + text); },
-            .configToolProcessId = [this] { return toolPid; },
-            .forgetConfigTool = [this] { calls.emplace_back("forget"); },
-            .lockConfig = [this] { calls.emplace_back("lock"); },
-            .unlockConfig = [this] { calls.emplace_back("unlock"); },
-            .startEditedPageCountdown = [this] { calls.emplace_back("countdown"); },
-            .checkMouseMoveChannel = [this] { return mouseChannel; },
-            .mouseMoving = [this] { return mouseMoving; },
-            .setMouseMoving = [this](bool moving) { calls.push_back(moving ? "moving" : "still"); },
-            .markMouseMoveChange = [this] { calls.emplace_back("mark"); },
-            .log = [this](const std::string& text) { logs.push_back(text); },
-        });
+        return RegisteredMessages({.host = *this, .configTool = *this, .mouseMove = *this, .log = *this});
     }
+
+    void RunStartSwitches(const std::string& text) override { calls.push_back("start " + text); }
+    void StartEditedPageCountdown() override { calls.emplace_back("countdown"); }
+    int64_t ConfigToolProcessId() const override { return toolPid; }
+    void ForgetConfigTool() override { calls.emplace_back("forget"); }
+    void LockConfig() override { calls.emplace_back("lock"); }
+    void UnlockConfig() override { calls.emplace_back("unlock"); }
+    int32_t CheckMouseMoveChannel() const override { return mouseChannel; }
+    bool MouseMoving() const override { return mouseMoving; }
+    void SetMouseMoving(bool moving) override { calls.push_back(moving ? "moving" : "still"); }
+    void MarkMouseMoveChange() override { calls.emplace_back("mark"); }
+    void Log(const std::string& text) override { logs.push_back(text); }
 };
 
 TEST(RegisteredMessagesTest, ConfigurationToolMessagesCountOnlyFromTheToolsProcess)

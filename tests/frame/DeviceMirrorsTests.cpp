@@ -134,16 +134,32 @@ protected:
     void SetPluginRunning(int running) { PluginCall<void (*)(int)>("testMirrorSetRunning")(running); }
     void ClearOutputs() { PluginCall<void (*)()>("testMirrorClearOutputs")(); }
 
+    // The fixture's settings, server, addresses and devices.
+    class FixtureDevices : public IStationSettingsSource, public IMirrorServer, public ILocalDeviceSource {
+    public:
+        explicit FixtureDevices(DeviceMirrorsTest& test)
+            : _test(test)
+        {
+        }
+        const StationSettings* Settings() const override { return &_test.settings; }
+        CServerConnection* Connection() const override { return _test.connection.get(); }
+        std::array<std::string, 2> ServerAddresses() const override { return _test.addresses; }
+        std::unique_ptr<Joystick> CreateJoystick() override
+        {
+            return std::make_unique<Joystick>(std::make_unique<FakeJoystickDevices>(_test.controller),
+                                              std::vector<std::string>{"zentavial"});
+        }
+        DpKeyboardPlugin* DeskKeyboard() const override { return _test._plugin.get(); }
+        IPanelPcDevice* PanelPc() const override { return &_test.panel; }
+
+    private:
+        DeviceMirrorsTest& _test;
+    };
+
     DeviceMirrors::Services MirrorServices()
     {
-        return DeviceMirrors::Services{
-            .settings = [this] { return &settings; },
-            .connection = [this] { return connection.get(); },
-            .createJoystick = [this] { return std::make_unique<Joystick>(std::make_unique<FakeJoystickDevices>(controller),
-                                                                         std::vector<std::string>{"zentavial"}); },
-            .deskKeyboard = [this] { return _plugin.get(); },
-            .panelPc = [this] { return &panel; },
-            .serverAddresses = [this] { return addresses; }};
+        const auto devices = std::make_shared<FixtureDevices>(*this);
+        return DeviceMirrors::Services{.settings = devices, .server = devices, .devices = devices};
     }
 
     DeviceMirrors& Mirrors()

@@ -14,6 +14,7 @@
 #include "frame/FrameKeyFilter.h"
 #include "frame/ITextPageView.h"
 #include "frame/PageDisplay.h"
+#include "frame/PageDisplayFake.h"
 #include "platform/HeadlessMessageBox.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
@@ -84,14 +85,13 @@ protected:
         frame->resize(1280, 1024);
         frame->show();
 
-        PageDisplayServices pageServices;
         pageServices.getFileName = [this](bool, int32_t page, std::u16string&, int32_t& kind) {
             if (requestedPages.empty() || requestedPages.back() != page)
                 requestedPages.push_back(page);
             kind = page;
             return 5;
         };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", std::move(pageServices)));
+        frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", pageServices.Services()));
 
         BarServices bars;
         bars.canAcknowledge = [this] { return canAcknowledge; };
@@ -129,6 +129,7 @@ protected:
 
     StationSettings settings;
     FrameFakes::Services fakes;
+    PageDisplayFake pageServices;
     std::unique_ptr<CMainFrame> frame;
     platform::HeadlessMessageBox& messageBox = fakes.messageBox;
     CZentavialDoc document{nullptr};

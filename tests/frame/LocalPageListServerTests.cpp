@@ -2,6 +2,7 @@
 #include "connection/RoleMethodsFixture.h"
 
 #include "frame/PageDisplay.h"
+#include "frame/PageDisplayFake.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(LocalPageListServerTest, NamesAskedOfTheServerShowPagesWhenItIsAway)
 {
     bool serverReachable = true;
     std::vector<std::string> opened;
-    PageDisplayServices services;
+    PageDisplayFake services;
     services.getFileName = [this, &serverReachable](bool alt, int32_t page, std::u16string& name, int32_t& kind) {
         if (!serverReachable)
             return PageDisplay::kStatusNoServer;
@@ -63,7 +64,7 @@ TEST_F(LocalPageListServerTest, NamesAskedOfTheServerShowPagesWhenItIsAway)
         opened.push_back(path.filename().string());
         return true;
     };
-    PageDisplay display(folder, std::move(services));
+    PageDisplay display(folder, services.Services());
     display.BuildLocalPageList();
     const std::vector<LocalPageList::Entry>& entries = display.GetLocalPageList().Entries();
     ASSERT_EQ(entries.size(), 2u);

@@ -90,6 +90,57 @@ std::string EventLog(int rows)
     return text;
 }
 
+// Warnings recorded instead of shown.
+class RecordingWarnings : public IWarnings {
+public:
+    explicit RecordingWarnings(std::vector<std::u16string>& warnings)
+        : _warnings(warnings)
+    {
+    }
+    void ShowWarning(const std::u16string& text) override { _warnings.push_back(text); }
+    void LogError(const std::string&) override {}
+
+private:
+    std::vector<std::u16string>& _warnings;
+};
+
+// The decimal separator and the language as the test sets them.
+class TestLocale : public IScreenFormat, public IAltLanguage {
+public:
+    TestLocale(const std::u16string& separator, const int32_t& useAltLanguage)
+        : _separator(separator)
+        , _useAltLanguage(useAltLanguage)
+    {
+    }
+    int32_t LogPixels() const override { return 96; }
+    std::u16string DecimalSeparator() const override { return _separator; }
+    int32_t UseAltLanguage() const override { return _useAltLanguage; }
+    std::u16string AltFontFace() const override { return {}; }
+
+private:
+    const std::u16string& _separator;
+    const int32_t& _useAltLanguage;
+};
+
+// The server's folder, and the test's own folder for the station's.
+class LocalFolder : public IGroupLogFolders {
+public:
+    LocalFolder(const IGroupLogFolders& server, std::filesystem::path local)
+        : _server(server)
+        , _local(std::move(local))
+    {
+    }
+    bool ServerGroupLogFolder(std::filesystem::path& folder) const override
+    {
+        return _server.ServerGroupLogFolder(folder);
+    }
+    std::filesystem::path LocalGroupLogFolder() const override { return _local; }
+
+private:
+    const IGroupLogFolders& _server;
+    std::filesystem::path _local;
+};
+
 // The main window over one simulated server (slot 1) whose group-log folder
 // (path 0) is a folder of the test.
 class LogFilePageTest : public RoleMethodsFixture {
@@ -118,6 +169,7 @@ protected:
                                                                       .serverCalls = serverCalls.get(),
                                                                       .printTexts = printTexts.get()});
         fakes.settings.value = &settings;
+        appServices = std::make_unique<AppLogFileServices>(*app, nullptr);
         frame = std::make_unique<CMainFrame>(fakes.Frame());
         frame->SetLogFileServices(Services());
         frame->resize(1280, 1024);
@@ -131,6 +183,7 @@ protected:
     {
         TextPrinter::SetPdfOutput({});
         frame.reset();
+        appServices.reset();
         app.reset();
         serverCalls.reset();
         printTexts.reset();
@@ -139,14 +192,19 @@ protected:
     }
 
     // The application's services with the warnings, the decimal separator
-    // and the language under the test's control.
-    LogFileServices Services()
+    // and the language under the test's control; folders replaces the
+    // application's group-log folders.
+    LogFileServices Services(const IGroupLogFolders* folders = nullptr)
     {
-        LogFileServices services = MakeAppLogFileServices(*app, nullptr);
-        services.showWarning = [this](const std::u16string& text) { warnings.push_back(text); };
-        services.decimalSeparator = [this] { return separator; };
-        services.useAltLanguage = [this] { return useAltLanguage; };
-        return services;
+        const LogFileServices services = appServices->Services();
+        return LogFileServices{.settings = services.settings,
+                               .folders = folders != nullptr ? *folders : services.folders,
+                               .server = services.server,
+                               .texts = services.texts,
+                               .language = locale,
+                               .screen = locale,
+                               .printing = services.printing,
+                               .warnings = recordingWarnings};
     }
 
     CLogFileView& Open(const std::string& name, const std::string& text)
@@ -166,10 +224,13 @@ protected:
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<CZentavialApp> app;
     FrameFakes::Services fakes;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<AppLogFileServices> appServices;
     std::vector<std::u16string> warnings;
     std::u16string separator = u".";
     int32_t useAltLanguage = 0;
+    RecordingWarnings recordingWarnings{warnings};
+    TestLocale locale{separator, useAltLanguage};
+    std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(LogFilePageTest, ChooserListsOnlyTheCsvFilesLyingInTheServersFolder)
@@ -244,8 +305,8 @@ TEST_F(LogFilePageTest, FolderFromTheServerElseTheStationsOwnElseAWarning)
                                                                          : "[paths]\n0 = " + c.serverPath + "\n",
                                                     error))
             << error;
-        LogFileServices services = Services();
-        services.localGroupLogFolder = [&local] { return local; };
+        const LocalFolder folders(appServices->Services().folders, local);
+        const LogFileServices services = Services(&folders);
         warnings.clear();
         CDialogSelectLogFile chooser(services, {});
         EXPECT_EQ(chooser.Folder(), c.folder) << c.serverPath;

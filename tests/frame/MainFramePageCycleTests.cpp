@@ -5,6 +5,7 @@
 #include "frame/CSplashView.h"
 #include "frame/CZentavialDoc.h"
 #include "FakeFrameServices.h"
+#include "frame/PageDisplayFake.h"
 #include "TestSupport/QtApplication.h"
 
 #include <QMdiArea>
@@ -59,7 +60,6 @@ protected:
         };
         frame = std::make_unique<CMainFrame>(fakes.Frame());
 
-        PageDisplayServices pageServices;
         pageServices.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
             const std::string file = "P" + std::to_string(page) + ".vemx";
@@ -74,8 +74,8 @@ protected:
         pageServices.findNearestPageIndex = [this](int32_t page, int32_t& index) {
             frame->FindNearestPageIndex(page, index);
         };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, std::move(pageServices)));
-        frame->SetPageCycleTables(pages, groups, {}, [this] { return closing; });
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, pageServices.Services()));
+        frame->SetPageCycleTables(pages, groups, nullptr, [this] { return closing; });
 
         document = new CZentavialDoc(frame.get());
         frame->MdiArea()->addSubWindow(new FakePageView(*document));
@@ -94,6 +94,7 @@ protected:
     PageCycle::GroupPositions groups{};
     bool closing = false;
     std::vector<std::string> shown;
+    PageDisplayFake pageServices;
     std::unique_ptr<CMainFrame> frame;
     CZentavialDoc* document = nullptr;
 };

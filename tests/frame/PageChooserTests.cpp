@@ -2,6 +2,14 @@
 
 #include "app/ConfigDatabase.h"
 #include "app/IPasswordPrompt.h"
+#include "frame/IAltLanguage.h"
+#include "frame/IChooserAccess.h"
+#include "frame/IChooserDatabase.h"
+#include "frame/IChooserDialogRunner.h"
+#include "frame/IChooserFrame.h"
+#include "frame/IChooserLists.h"
+#include "frame/ITextSource.h"
+#include "frame/IWarnings.h"
 #include "TestSupport/QtApplication.h"
 
 #include <QComboBox>
@@ -61,45 +69,82 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
+    // The fixture's answers to everything the chooser asks, recorded in events.
+    class Recorder : public IChooserAccess,
+                     public IChooserLists,
+                     public IChooserDatabase,
+                     public ITextSource,
+                     public IAltLanguage,
+                     public IWarnings,
+                     public IChooserFrame,
+                     public IChooserDialogRunner {
+    public:
+        explicit Recorder(PageChooserTest& test)
+            : _test(test)
+        {
+        }
+        bool CheckConfigDatabase() override
+        {
+            _test.events.push_back("check");
+            return _test.checkPasses;
+        }
+        bool AskPassword(int32_t action, bool& refusalShown) override
+        {
+            return _test.withPrompt && _test.prompt.Ask(action, refusalShown);
+        }
+        void ShowNotAllowed() override { _test.events.push_back("not allowed"); }
+        bool EnumMimics(std::vector<CChooseItemDlg::Item>& items) override
+        {
+            items = {{5, 1, 0, u"Boiler"}, {3, 1, 0, u"Pumps"}, {9, 1, 0, u"Fuel"}};
+            return _test.listsRead;
+        }
+        bool EnumGroups(std::vector<CChooseItemDlg::Item>& items) override
+        {
+            items = {{3, 1, 6, u"Engine"}, {9, 1, 0, u"Deck"}, {12, 1, 4, u"Bridge"}};
+            return _test.listsRead;
+        }
+        fs::path DatabasePath() const override { return _test.database; }
+        int32_t ClientId() const override { return kClientId; }
+        int32_t ScreenNumber() const override { return kScreen; }
+        void ClearPendingConfiguration() override { _test.events.push_back("pending cleared"); }
+        void ReloadGroupTables(const fs::path& file) override
+        {
+            _test.events.push_back(file == _test.database ? "groups reloaded" : "groups reloaded elsewhere");
+        }
+        std::u16string Text(int32_t) const override { return {}; }
+        int32_t UseAltLanguage() const override { return 0; }
+        std::u16string AltFontFace() const override { return {}; }
+        void ShowWarning(const std::u16string& text) override
+        {
+            _test.events.push_back("message: " + fs::path(text).string());
+        }
+        void LogError(const std::string&) override {}
+        int32_t CurrentPageKind() const override { return _test.kind; }
+        void DisplayPage(int32_t page) override { _test.events.push_back("display " + std::to_string(page)); }
+        void RunLayout() override { _test.events.push_back("layout"); }
+        bool Run(CChooseItemDlg& dialog) override
+        {
+            _test.events.push_back("dialog");
+            _test.caption = dialog.windowTitle().toStdString();
+            _test.opened = dialog.Records();
+            if (_test.edit)
+                _test.edit(dialog);
+            return _test.accept;
+        }
+
+    private:
+        PageChooserTest& _test;
+    };
+
     PageChooser Make()
     {
-        PageChooser::Services services;
-        services.checkConfigDatabase = [this] {
-            events.push_back("check");
-            return checkPasses;
-        };
-        services.passwordPrompt = withPrompt ? &prompt : nullptr;
-        services.showNotAllowed = [this] { events.push_back("not allowed"); };
-        services.enumMimics = [this](std::vector<CChooseItemDlg::Item>& items) {
-            items = {{5, 1, 0, u"Boiler"}, {3, 1, 0, u"Pumps"}, {9, 1, 0, u"Fuel"}};
-            return listsRead;
-        };
-        services.enumGroups = [this](std::vector<CChooseItemDlg::Item>& items) {
-            items = {{3, 1, 6, u"Engine"}, {9, 1, 0, u"Deck"}, {12, 1, 4, u"Bridge"}};
-            return listsRead;
-        };
-        services.databasePath = [this] { return database; };
-        services.clientId = [] { return kClientId; };
-        services.screenNumber = [] { return kScreen; };
-        services.showMessage = [this](const std::u16string& text) {
-            events.push_back("message: " + fs::path(text).string());
-        };
-        services.clearPendingConfiguration = [this] { events.push_back("pending cleared"); };
-        services.reloadGroupTables = [this](const fs::path& file) {
-            events.push_back(file == database ? "groups reloaded" : "groups reloaded elsewhere");
-        };
-        services.currentPageKind = [this] { return kind; };
-        services.displayPage = [this](int32_t page) { events.push_back("display " + std::to_string(page)); };
-        services.runLayout = [this] { events.push_back("layout"); };
-        services.runDialog = [this](CChooseItemDlg& dialog) {
-            events.push_back("dialog");
-            caption = dialog.windowTitle().toStdString();
-            opened = dialog.Records();
-            if (edit)
-                edit(dialog);
-            return accept;
-        };
-        return PageChooser(pages, groups, std::move(services));
+        const PageChooser::Services services{.access = recorder,
+                                             .lists = recorder,
+                                             .database = recorder,
+                                             .texts = recorder,
+                                             .language = recorder,
+                                             .warnings = recorder};
+        return PageChooser(pages, groups, services, recorder, nullptr, &recorder);
     }
 
     std::vector<ConfigDatabase::MimicRow> MimicRows(int32_t clientId)
@@ -133,6 +178,7 @@ protected:
     std::vector<std::string> events;
     std::string caption;
     std::vector<PageCycleEntry> opened;
+    Recorder recorder{*this};
 };
 
 TEST_F(PageChooserTest, NoChooserOpensWithoutTheChecks)

@@ -1,8 +1,13 @@
 #include "frame/PageCycle.h"
 
+#include "app/ITickSource.h"
 #include "app/StationSettings.h"
+#include "frame/IChannelIntReader.h"
+#include "frame/ICyclePages.h"
+#include "frame/IStationSettingsSource.h"
 #include "frame/ITextPageView.h"
 #include "frame/PageDisplay.h"
+#include "frame/PageDisplayFake.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +53,6 @@ protected:
         settings.refreshTimeCarousel = 2;
         settings.minimumReactivateMimicMs = 15000;
 
-        PageDisplayServices pageServices;
         pageServices.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
             const std::string file = "P" + std::to_string(page) + ".vemx";
@@ -66,47 +70,68 @@ protected:
             cycle->FindNearestPageIndex(page, index);
         };
         pageServices.pageNotFound = [this] { cycle->SetCarouselOn(false); };
-        display = std::make_unique<PageDisplay>(root, std::move(pageServices));
+        display = std::make_unique<PageDisplay>(root, pageServices.Services());
         MakeCycle();
         for (GroupOverviewRecord& group : groups)
             group.number = -1;
     }
     ~PageCycleTest() override { fs::remove_all(root); }
 
-    // A new cycle over the fixture's tables and state.
-    void MakeCycle()
-    {
-        PageCycle::Services services;
-        services.tickCount = [this] { return now; };
-        services.settings = [this] { return &settings; };
-        services.activeView = [this] { return view; };
-        services.takeUserAction = [this] { return std::exchange(userAction, false); };
-        services.noteUserAction = [this] { userAction = true; };
-        services.pageIndex = [this] { return display->GetPageIndex(); };
-        services.setPageIndex = [this](int32_t index) { display->SetPageIndex(index); };
-        services.displayPage = [this](int32_t page) { display->DisplayPage(page, false); };
-        services.currentPageKind = [this] { return kind; };
-        services.easPageShown = [this] { return easShown; };
-        services.stepCurrentButton = [this](bool pageDown) {
-            if (!buttonCurrent)
+    // The fixture's clock, settings, frame state, display and channels.
+    class CycleFake : public ITickSource,
+                      public IStationSettingsSource,
+                      public ICycleFrame,
+                      public ICyclePages,
+                      public IChannelIntReader {
+    public:
+        explicit CycleFake(PageCycleTest& test)
+            : _test(test)
+        {
+        }
+        uint32_t GetTickCount() const override { return _test.now; }
+        const StationSettings* Settings() const override { return &_test.settings; }
+        ActiveView CurrentView() const override { return _test.view; }
+        bool TakeUserAction() override { return std::exchange(_test.userAction, false); }
+        void NoteUserAction() override { _test.userAction = true; }
+        bool StepCurrentButton(bool pageDown) override
+        {
+            if (!_test.buttonCurrent)
                 return false;
-            buttonSteps.push_back(pageDown);
+            _test.buttonSteps.push_back(pageDown);
             return true;
-        };
-        services.showGroupPage = [this](int32_t group) {
-            shownGroups.push_back(group);
-            groupShown = group;
-        };
-        services.groupPageGroup = [this] { return groupShown; };
-        services.activeTextPage = [this]() -> ITextPageView* { return textPage; };
-        services.readChannelInt = [this](int32_t channel, int32_t& value) {
-            const auto found = channels.find(channel);
-            if (found == channels.end())
+        }
+        ITextPageView* ActiveTextPage() const override { return _test.textPage; }
+        int32_t PageIndex() const override { return _test.display->GetPageIndex(); }
+        void SetPageIndex(int32_t index) override { _test.display->SetPageIndex(index); }
+        void DisplayPage(int32_t page) override { _test.display->DisplayPage(page, false); }
+        int32_t CurrentPageKind() const override { return _test.kind; }
+        bool EasPageShown() const override { return _test.easShown; }
+        void ShowGroupPage(int32_t group) override
+        {
+            _test.shownGroups.push_back(group);
+            _test.groupShown = group;
+        }
+        int32_t GroupPageGroup() const override { return _test.groupShown; }
+        bool ReadChannelInt(int32_t channel, int32_t& value) override
+        {
+            const auto found = _test.channels.find(channel);
+            if (found == _test.channels.end())
                 return false;
             value = found->second;
             return true;
-        };
-        cycle = std::make_unique<PageCycle>(pages, groups, std::move(services));
+        }
+
+    private:
+        PageCycleTest& _test;
+    };
+
+    // A new cycle over the fixture's tables and state.
+    void MakeCycle()
+    {
+        cycle = std::make_unique<PageCycle>(
+            pages, groups,
+            PageCycle::Services{
+                .ticks = cycleFake, .settings = cycleFake, .frame = cycleFake, .pages = cycleFake, .channels = cycleFake});
     }
 
     void SetPages(const std::vector<int32_t>& numbers)
@@ -145,6 +170,8 @@ protected:
     std::map<int32_t, int32_t> channels;
     std::set<int32_t> missingPages;
     std::vector<int32_t> shown;
+    PageDisplayFake pageServices;
+    CycleFake cycleFake{*this};
     std::unique_ptr<PageDisplay> display;
     std::unique_ptr<PageCycle> cycle;
 };

@@ -1,5 +1,7 @@
 #include "frame/PageDisplay.h"
 
+#include "frame/PageDisplayFake.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -133,7 +135,7 @@ protected:
 
     PageDisplay Make()
     {
-        PageDisplayServices services;
+        PageDisplayFake& services = Fake();
         services.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
             auto answer = answers.find(page);
@@ -152,8 +154,15 @@ protected:
             return openSucceeds;
         };
         services.showWarning = [this](const std::u16string& text) { warnings.push_back(Narrow(text)); };
-        services.logError = [this](const std::u16string& text) { logs.push_back(Narrow(text)); };
-        return PageDisplay(mimics, std::move(services));
+        services.logError = [this](const std::string& text) { logs.push_back(text); };
+        return PageDisplay(mimics, services.Services());
+    }
+
+    // The services of the display made next; a display reads them while it lives.
+    PageDisplayFake& Fake()
+    {
+        fake = PageDisplayFake{};
+        return fake;
     }
 
     fs::path root;
@@ -163,6 +172,7 @@ protected:
     std::vector<std::string> warnings;
     std::vector<std::string> logs;
     bool openSucceeds = true;
+    PageDisplayFake fake;
 };
 
 TEST_F(PageDisplayTest, PageNumberOpensTheServersFileInThePageFolder)
@@ -274,9 +284,9 @@ TEST_F(PageDisplayTest, OlderFormatPagesAndFailedOpensWarn)
 class PageCommandTest : public PageDisplayTest {
 protected:
     // Every page asked for answers its one file.
-    PageDisplayServices Services()
+    PageDisplayFake& Services()
     {
-        PageDisplayServices services;
+        PageDisplayFake& services = Fake();
         services.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
             const auto answer = answers.find(page);
@@ -396,10 +406,10 @@ TEST_F(PageCommandTest, CommandLineSwitchesChooseTheStartPage)
         SCOPED_TRACE(test.commandLine);
         opened.clear();
         int32_t button = 0;
-        PageDisplayServices services = Services();
+        PageDisplayFake& services = Services();
         // The page cycle: position 1 holds page 4.
         services.pageCyclePage = [](int32_t position) { return position == 1 ? 4 : 0; };
-        PageDisplay display(mimics, std::move(services));
+        PageDisplay display(mimics, services.Services());
         EXPECT_EQ(display.ParseCommandLine(test.commandLine,
                                            [&button, &display](int32_t pressed) {
                                                button = pressed;
@@ -420,7 +430,7 @@ TEST_F(PageCommandTest, AlarmSwitchOnAnAlarmPageCountsButShowsNothing)
     AnswerEveryPage({-3, -4, -5});
     for (const int32_t kind : {-3, -4}) {
         SCOPED_TRACE(kind);
-        PageDisplay display(mimics, Services());
+        PageDisplay display(mimics, Services().Services());
         display.DisplayPage(kind, false);
         ASSERT_EQ(display.GetCurrentPageKind(), kind);
         opened.clear();
@@ -436,7 +446,7 @@ TEST_F(PageCommandTest, LocalPageListStandsInWhileThePreferredServerIsAway)
     AnswerEveryPage({4, 9});
     Touch(mimics / "P4alt.vemx");
     bool serverAnswers = true;
-    PageDisplayServices services = Services();
+    PageDisplayFake& services = Services();
     const auto answer = services.getFileName;
     services.getFileName = [&serverAnswers, answer](bool alt, int32_t page, std::u16string& name, int32_t& kind) {
         if (!serverAnswers)
@@ -462,7 +472,7 @@ TEST_F(PageCommandTest, LocalPageListStandsInWhileThePreferredServerIsAway)
     };
     bool alt = false;
     services.useAltLanguage = [&alt] { return alt; };
-    PageDisplay display(mimics, std::move(services));
+    PageDisplay display(mimics, services.Services());
     display.BuildLocalPageList();
     const std::vector<LocalPageList::Entry>& entries = display.GetLocalPageList().Entries();
     ASSERT_EQ(entries.size(), 3u);
@@ -489,10 +499,10 @@ TEST_F(PageCommandTest, LocalPageListStandsInWhileThePreferredServerIsAway)
 TEST_F(PageCommandTest, GroupStartPageShowsTheGroupOfItem)
 {
     AnswerEveryPage({-7});
-    PageDisplayServices services = Services();
+    PageDisplayFake& services = Services();
     services.startPage = [] { return std::string("grouppage"); };
     services.startItem = [] { return 5; };
-    PageDisplay display(mimics, std::move(services));
+    PageDisplay display(mimics, services.Services());
     display.ShowStartPage();
     EXPECT_EQ(OpenedNames(), std::vector<std::string>{"P7n.vemx"});
     EXPECT_EQ(display.GetGroupPageGroup(), 5);

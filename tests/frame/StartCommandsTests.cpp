@@ -10,6 +10,10 @@
 #include "frame/ClientSettingsCommands.h"
 #include "frame/ConnectionStateHandler.h"
 #include "frame/PageDisplay.h"
+#include "frame/PageDisplayFake.h"
+#include "frame/IIndependentServerChannels.h"
+#include "frame/IPreferredServer.h"
+#include "frame/IServerSwitchFollowUp.h"
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
 #include "FakeFrameServices.h"
@@ -89,7 +93,6 @@ protected:
         };
         frame->SetBarServices(std::move(bars));
 
-        PageDisplayServices pages;
         pages.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
             const auto found = answers.find(page);
@@ -107,7 +110,7 @@ protected:
         pages.pageCyclePage = [](int32_t position) { return position == 1 ? 4 : 0; };
         pages.startPage = [this] { return startPage; };
         pages.hasActiveServer = [] { return true; };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>(root / "MIMICS", std::move(pages)));
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root / "MIMICS", pages.Services()));
 
     }
 
@@ -137,6 +140,7 @@ protected:
     FrameFakes::Services fakes;
     int32_t& preferred = fakes.servers.preferred;
     std::vector<std::string>& logs = fakes.log.lines;
+    PageDisplayFake pages;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -319,40 +323,46 @@ TEST(ServerSelectionTest, SwitchOverGoesToTheNextServer)
     }
 }
 
-struct RecordingServers {
+struct RecordingServers : IPreferredServer, IServerSwitchFollowUp, IIndependentServerChannels {
     int32_t preferred = 0;
     bool local = false;
+    int32_t switchChannel = 0;
+    int32_t statusChannel = 0;
     std::map<int32_t, int32_t> channels;
     std::vector<std::string> calls;
 
-    ServerSelection Make(int32_t switchChannel = 0, int32_t statusChannel = 0)
+    ServerSelection Make(int32_t switchChannelNumber = 0, int32_t statusChannelNumber = 0)
     {
-        return ServerSelection({
-            .preferredServer = [this] { return preferred; },
-            .setPreferredServer = [this](int32_t server) {
-                preferred = server;
-                calls.push_back("prefer " + std::to_string(server));
-            },
-            .hasLocalServer = [this] { return local; },
-            .readDeskKeyboardSection = [this](int32_t server) { calls.push_back("keyboard " + std::to_string(server)); },
-            .runTimerPart4 = [this] { calls.emplace_back("timer 4"); },
-            .switchChannel = [switchChannel] { return switchChannel; },
-            .statusChannel = [statusChannel] { return statusChannel; },
-            .readChannelInt =
-                [this](int32_t channel, int32_t& value) {
-                    const auto found = channels.find(channel);
-                    if (found == channels.end())
-                        return false;
-                    value = found->second;
-                    return true;
-                },
-            .setChannelData =
-                [this](int32_t channel, double value) {
-                    channels[channel] = static_cast<int32_t>(value);
-                    calls.push_back("status " + std::to_string(static_cast<int32_t>(value)));
-                    return true;
-                },
-        });
+        switchChannel = switchChannelNumber;
+        statusChannel = statusChannelNumber;
+        return ServerSelection({.server = *this, .followUp = *this, .channels = *this});
+    }
+
+    int32_t PreferredServer() const override { return preferred; }
+    void SetPreferredServer(int32_t server) override
+    {
+        preferred = server;
+        calls.push_back("prefer " + std::to_string(server));
+    }
+    bool HasLocalServer() const override { return local; }
+    std::u16string ServerAddress(int32_t) const override { return {}; }
+    void ReadDeskKeyboardSection(int32_t server) override { calls.push_back("keyboard " + std::to_string(server)); }
+    void RunTimerPart4() override { calls.emplace_back("timer 4"); }
+    int32_t SwitchChannel() const override { return switchChannel; }
+    int32_t StatusChannel() const override { return statusChannel; }
+    bool ReadChannelInt(int32_t channel, int32_t& value) override
+    {
+        const auto found = channels.find(channel);
+        if (found == channels.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    bool SetChannelData(int32_t channel, double value) override
+    {
+        channels[channel] = static_cast<int32_t>(value);
+        calls.push_back("status " + std::to_string(static_cast<int32_t>(value)));
+        return true;
     }
 };
 

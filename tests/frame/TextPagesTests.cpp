@@ -5,6 +5,7 @@
 #include "app/StationPermissions.h"
 #include "app/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
+#include "app/IPasswordPrompt.h"
 #include "frame/AppTextPageServices.h"
 #include "frame/CAlarmXXXListDlg.h"
 #include "frame/CLastAlarmView.h"
@@ -37,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +72,48 @@ std::u16string DateText(uint64_t ms)
     return U16(text);
 }
 
+// The test's own station settings.
+class FixedSettings : public IStationSettingsSource {
+public:
+    explicit FixedSettings(const StationSettings& settings)
+        : _settings(settings)
+    {
+    }
+    const StationSettings* Settings() const override { return &_settings; }
+
+private:
+    const StationSettings& _settings;
+};
+
+class ClockFake : public IWallClock {
+public:
+    int64_t NowMs() const override { return now(); }
+    std::function<int64_t()> now;
+};
+
+// The rights a case sets; the config tool's launches recorded.
+class ChannelActionsFake : public IChannelUtilActions {
+public:
+    bool IsConfigAllowed() const override { return config; }
+    bool IsSkipChannelAllowed() const override { return skip; }
+    void LaunchConfigTool(int32_t channel) override { launched.push_back(channel); }
+    bool SkipChannel(int32_t) override { return false; }
+    bool config = false;
+    bool skip = false;
+    std::vector<int32_t> launched;
+};
+
+// Accepts every password, recording the access asked for.
+class PasswordPromptFake : public IPasswordPrompt {
+public:
+    bool Ask(int32_t accessIndex, bool&) override
+    {
+        asked.push_back(accessIndex);
+        return true;
+    }
+    std::vector<int32_t> asked;
+};
+
 // The text pages over one simulated server (slot 1) whose channels the
 // tests generate; the station shows group 0, so every channel is listed.
 class TextPagesTest : public RoleMethodsFixture {
@@ -101,9 +145,17 @@ protected:
                                                                       .serverCalls = serverCalls.get(),
                                                                       .acknowledge = acknowledge.get(),
                                                                       .printTexts = printTexts.get()});
-        services = MakeAppTextPageServices(*app);
-        services.settings = [this] { return &settings; };
-        services.nowMs = [this] { return Server(1).ClockMs(); };
+        appServices = std::make_unique<AppTextPageServices>(*app);
+        clock.now = [this] { return Server(1).ClockMs(); };
+        services.emplace(TextPageServices{.settings = fixedSettings,
+                                          .lists = *appServices,
+                                          .channels = *appServices,
+                                          .acknowledge = *appServices,
+                                          .channelActions = channelActions,
+                                          .texts = appServices->Texts(),
+                                          .printing = appServices->Printing(),
+                                          .options = *appServices,
+                                          .clock = clock});
         host = std::make_unique<QWidget>();
         host->resize(1200, 900);
         pdf = std::filesystem::temp_directory_path()
@@ -117,6 +169,8 @@ protected:
         TextPrinter::SetPdfOutput({});
         std::filesystem::remove(pdf);
         host.reset();
+        services.reset();
+        appServices.reset();
         app.reset();
         acknowledge.reset();
         permissions.reset();
@@ -157,7 +211,7 @@ protected:
     Page& Open(int32_t mode = 0)
     {
         auto* document = new CZentavialDoc(host.get());
-        auto* view = new Page(*document, services, LineSettings(mode), host.get());
+        auto* view = new Page(*document, *services, LineSettings(mode), host.get());
         view->resize(host->size());
         return *view;
     }
@@ -204,7 +258,11 @@ protected:
     std::unique_ptr<AcknowledgeRequests> acknowledge;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<CZentavialApp> app;
-    TextPageServices services;
+    std::unique_ptr<AppTextPageServices> appServices;
+    FixedSettings fixedSettings{settings};
+    ClockFake clock;
+    ChannelActionsFake channelActions;
+    std::optional<TextPageServices> services;
     std::unique_ptr<QWidget> host;
     std::filesystem::path pdf;
 };
@@ -511,14 +569,11 @@ TEST_F(TextPagesTest, FilterPanelRequestsGoOutWithTheirListTypes)
     // The removals need the password; without one nothing is asked for.
     panel.RequestRemoveAll();
     EXPECT_FALSE(panel.IsRequestSet(2));
-    std::vector<int32_t> asked;
-    services.askPassword = [&asked](int32_t access) {
-        asked.push_back(access);
-        return true;
-    };
+    PasswordPromptFake prompt;
+    services->passwordPrompt = &prompt;
     panel.RequestRemoveSelection();
     panel.RequestRemoveAll();
-    EXPECT_EQ(asked, (std::vector<int32_t>{24, 25}));
+    EXPECT_EQ(prompt.asked, (std::vector<int32_t>{24, 25}));
     view.OnRefreshTick();
     view.OnRefreshTick();
     view.OnRefreshTick();
@@ -609,8 +664,6 @@ TEST_F(TextPagesTest, ContextMenuFollowsTheChannelAndTheRights)
         {1001, true, false, {ChannelUtilMenu::kCommandConfig}},
         {1001, false, false, {}},
     };
-    std::vector<int32_t> launched;
-    services.launchConfigTool = [&launched](int32_t channel) { launched.push_back(channel); };
     CLastAlarmView& view = Open<CLastAlarmView>();
     // The page's channels start at 1000 unless the operator widens them.
     view.OnRefreshTick();
@@ -624,8 +677,8 @@ TEST_F(TextPagesTest, ContextMenuFollowsTheChannelAndTheRights)
     ASSERT_EQ(view.TotalCount(), 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.channel << " " << c.config << c.skip);
-        services.isConfigAllowed = [&c] { return c.config; };
-        services.isSkipChannelAllowed = [&c] { return c.skip; };
+        channelActions.config = c.config;
+        channelActions.skip = c.skip;
         const int line = view.LineEntry(0).channelNumber == c.channel ? 0 : 1;
         std::vector<int32_t> commands;
         for (const ChannelUtilMenu::Item& item : view.ContextMenuItems(line))
@@ -634,11 +687,11 @@ TEST_F(TextPagesTest, ContextMenuFollowsTheChannelAndTheRights)
     }
     // An empty line offers nothing.
     EXPECT_TRUE(view.ContextMenuItems(2).empty());
-    services.isConfigAllowed = [] { return true; };
+    channelActions.config = true;
     const int line1001 = view.LineEntry(0).channelNumber == 1001 ? 0 : 1;
     view.RunContextCommand(line1001, ChannelUtilMenu::kCommandConfig);
     view.RunContextCommand(1 - line1001, ChannelUtilMenu::kCommandConfig);
-    EXPECT_EQ(launched, (std::vector<int32_t>{1001}));
+    EXPECT_EQ(channelActions.launched, (std::vector<int32_t>{1001}));
 }
 
 TEST_F(TextPagesTest, TooltipsNameWhatTheLineLeavesOut)
@@ -691,7 +744,7 @@ TEST_F(TextPagesTest, TimeRangeAtOpeningReachesAMonthOrAYearBack)
             return static_cast<int64_t>(std::mktime(&parts));
         };
         const int64_t now = local(c.now);
-        services.nowMs = [now] { return now * 1000; };
+        clock.now = [now] { return now * 1000; };
         CLastAlarmXXXView& view = c.report ? static_cast<CLastAlarmXXXView&>(Open<CReportNoAlarmsView>())
                                            : static_cast<CLastAlarmXXXView&>(Open<CLastAlarmView>());
         EXPECT_EQ(view.Filter().fromTime, local(c.from));
@@ -705,7 +758,7 @@ TEST_F(TextPagesTest, MainFrameOpensThePagesAndPassesItsPageButtons)
     LoadAlarms(40);
     FrameFakes::Services fakes(&settings);
     auto frame = std::make_unique<CMainFrame>(fakes.Frame());
-    frame->SetTextPageServices(services);
+    frame->SetTextPageServices(*services);
     frame->resize(1280, 1024);
     frame->show();
     QCoreApplication::processEvents();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// What the command channel's messages start in the frame's start work. GUI
+// thread.
+class IRegisteredMessageHost {
+public:
+    virtual ~IRegisteredMessageHost() = default;
+    // Parses the start switches as the command line's.
+    virtual void RunStartSwitches(const std::string& text) = 0;
+    // The edited-page countdown starts (timer 1 touches the page file).
+    virtual void StartEditedPageCountdown() = 0;
+};

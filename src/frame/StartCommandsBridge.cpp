@@ -1,0 +1,108 @@
+#include "frame/StartCommandsBridge.h"
+
+#include "app/StationSettings.h"
+#include "frame/IChannelValues.h"
+#include "frame/IConfigToolLink.h"
+#include "frame/IFrameLog.h"
+#include "frame/IServerPreference.h"
+#include "frame/IStartCommandTarget.h"
+#include "frame/IStationSettingsSource.h"
+#include "frame/PageDisplay.h"
+#include "platform/IMessageBox.h"
+
+StartCommandsBridge::StartCommandsBridge(IStartCommandTarget& frame, StartCommands& start,
+                                         const StartCommands::Services& services)
+    : _frame(frame)
+    , _start(start)
+    , _services(services)
+{
+}
+
+bool StartCommandsBridge::FirstTickPending() const { return _frame.IsFirstTickPending(); }
+
+void StartCommandsBridge::RunLayout() { _frame.RecalcLayout(); }
+
+void StartCommandsBridge::RedisplayLastPage()
+{
+    const CZentavialView::ViewKind kind = _frame.ActiveViewKind();
+    if (kind != CZentavialView::ViewKind::CurrentPage && kind != CZentavialView::ViewKind::OlderPage)
+        return;
+    const PageDisplay* display = _frame.GetPageDisplay();
+    _frame.DisplayPage(display != nullptr ? display->GetLastPage() : 0, false);
+}
+
+bool StartCommandsBridge::UsingLocalPageList() const
+{
+    const PageDisplay* display = _frame.GetPageDisplay();
+    return display != nullptr && display->IsUsingLocalPageList();
+}
+
+void StartCommandsBridge::UseLocalPageList(bool use)
+{
+    if (PageDisplay* display = _frame.GetPageDisplay())
+        display->SetUseLocalPageList(use);
+}
+
+int32_t StartCommandsBridge::ConnectionState() const { return _frame.ConnectionState(); }
+
+void StartCommandsBridge::SetConnectionState(int32_t state) { _frame.SetConnectionState(state); }
+
+std::u16string StartCommandsBridge::Text(int32_t textId) const { return _frame.GetCaption(textId); }
+
+int32_t StartCommandsBridge::PreferredServer() const { return _services.servers.PreferredServer(); }
+
+void StartCommandsBridge::SetPreferredServer(int32_t server) { _services.servers.SetPreferredServer(server); }
+
+bool StartCommandsBridge::HasLocalServer() const { return _services.servers.HasLocalServer(); }
+
+std::u16string StartCommandsBridge::ServerAddress(int32_t slot) const { return _services.servers.ServerAddress(slot); }
+
+void StartCommandsBridge::RaisePanelPcAlarm() { _services.servers.RaisePanelPcAlarm(); }
+
+bool StartCommandsBridge::AskYesNo(const std::u16string& text)
+{
+    return _services.messageBox.Show(text, platform::kMbYesNo | platform::kMbIconError) == platform::kIdYes;
+}
+
+void StartCommandsBridge::ReadDeskKeyboardSection(int32_t server) { _services.servers.ReadDeskKeyboardSection(server); }
+
+void StartCommandsBridge::RunTimerPart4() { _frame.HandleTimerPart4(); }
+
+int32_t StartCommandsBridge::SwitchChannel() const
+{
+    const StationSettings* settings = _services.settings.Settings();
+    return settings != nullptr ? settings->independentServersSwitchChannel : 0;
+}
+
+int32_t StartCommandsBridge::StatusChannel() const
+{
+    const StationSettings* settings = _services.settings.Settings();
+    return settings != nullptr ? settings->independentServersStatusChannel : 0;
+}
+
+bool StartCommandsBridge::ReadChannelInt(int32_t channel, int32_t& value)
+{
+    return _services.channels.ReadChannelInt(channel, value);
+}
+
+bool StartCommandsBridge::SetChannelData(int32_t channel, double value)
+{
+    return _services.channels.WriteChannelValue(channel, value);
+}
+
+void StartCommandsBridge::RunStartSwitches(const std::string& text) { _start.RunStartSwitches(text); }
+
+void StartCommandsBridge::StartEditedPageCountdown()
+{
+    _start.SetEditedPageCountdown(StartCommands::kEditedPageCountdownStartMs);
+}
+
+int64_t StartCommandsBridge::ConfigToolProcessId() const { return _services.configTool.ConfigToolProcessId(); }
+
+void StartCommandsBridge::ForgetConfigTool() { _services.configTool.ForgetConfigTool(); }
+
+void StartCommandsBridge::LockConfig() { _services.configTool.LockConfig(); }
+
+void StartCommandsBridge::UnlockConfig() { _services.configTool.UnlockConfig(); }
+
+void StartCommandsBridge::Log(const std::string& text) { _services.log.LogInformation(text); }

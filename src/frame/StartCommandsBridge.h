@@ -1,0 +1,64 @@
+#pragma once
+
+#include "frame/IConfigTool.h"
+#include "frame/IConnectionAlerts.h"
+#include "frame/IConnectionStateFrame.h"
+#include "frame/IIndependentServerChannels.h"
+#include "frame/IPreferredServer.h"
+#include "frame/IRegisteredMessageHost.h"
+#include "frame/IServerSwitchFollowUp.h"
+#include "frame/IShellLog.h"
+#include "frame/ITextSource.h"
+#include "frame/StartCommands.h"
+
+class IStartCommandTarget;
+
+// The services of the connection-state message, the server selection and
+// the command channel's messages over the main frame, the start work and
+// the start work's services. Owned by the start work; the frame and the
+// services outlive it. GUI thread.
+class StartCommandsBridge : public IConnectionStateFrame,
+                            public ITextSource,
+                            public IPreferredServer,
+                            public IConnectionAlerts,
+                            public IServerSwitchFollowUp,
+                            public IIndependentServerChannels,
+                            public IRegisteredMessageHost,
+                            public IConfigTool,
+                            public IShellLog {
+public:
+    StartCommandsBridge(IStartCommandTarget& frame, StartCommands& start, const StartCommands::Services& services);
+
+    bool FirstTickPending() const override;
+    void RunLayout() override;
+    void RedisplayLastPage() override;
+    bool UsingLocalPageList() const override;
+    void UseLocalPageList(bool use) override;
+    int32_t ConnectionState() const override;
+    void SetConnectionState(int32_t state) override;
+    std::u16string Text(int32_t textId) const override;
+    int32_t PreferredServer() const override;
+    void SetPreferredServer(int32_t server) override;
+    bool HasLocalServer() const override;
+    std::u16string ServerAddress(int32_t slot) const override;
+    void RaisePanelPcAlarm() override;
+    bool AskYesNo(const std::u16string& text) override;
+    void ReadDeskKeyboardSection(int32_t server) override;
+    void RunTimerPart4() override;
+    int32_t SwitchChannel() const override;
+    int32_t StatusChannel() const override;
+    bool ReadChannelInt(int32_t channel, int32_t& value) override;
+    bool SetChannelData(int32_t channel, double value) override;
+    void RunStartSwitches(const std::string& text) override;
+    void StartEditedPageCountdown() override;
+    int64_t ConfigToolProcessId() const override;
+    void ForgetConfigTool() override;
+    void LockConfig() override;
+    void UnlockConfig() override;
+    void Log(const std::string& text) override;
+
+private:
+    IStartCommandTarget& _frame;
+    StartCommands& _start;
+    StartCommands::Services _services;
+};
