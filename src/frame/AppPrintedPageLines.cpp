@@ -17,17 +17,21 @@ AppPrintedPageLines::AppPrintedPageLines(CZentavialApp& app)
 std::vector<std::u16string> AppPrintedPageLines::Header(std::u16string_view title, int32_t page, int32_t pages,
                                                         int32_t width) const
 {
+    const PrintTexts* texts = _app.GetServices().printTexts;
+    if (texts == nullptr)
+        return {};
     std::vector<std::u16string> lines(kDecorationLines);
-    if (const PrintTexts* texts = _app.GetServices().printTexts)
-        texts->PrintPageHeader(title, page, pages, width, lines[0], lines[1], lines[2]);
+    texts->PrintPageHeader(title, page, pages, width, lines[0], lines[1], lines[2]);
     return lines;
 }
 
 std::vector<std::u16string> AppPrintedPageLines::Footer(std::u16string_view title, int32_t page, int32_t pages,
                                                         int32_t width) const
 {
+    const PrintTexts* texts = _app.GetServices().printTexts;
+    if (texts == nullptr)
+        return {};
     std::vector<std::u16string> lines(kDecorationLines);
-    if (const PrintTexts* texts = _app.GetServices().printTexts)
-        texts->PrintPageFooter(title, page, pages, width, lines[0], lines[1], lines[2]);
+    texts->PrintPageFooter(title, page, pages, width, lines[0], lines[1], lines[2]);
     return lines;
 }

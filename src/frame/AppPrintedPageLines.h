@@ -5,7 +5,7 @@
 class CZentavialApp;
 
 // The printed pages' header and footer lines from the application's
-// printing texts; three empty lines while it has none. app must outlive it.
+// printing texts; no lines while it has none. app must outlive it.
 class AppPrintedPageLines : public IPrintedPageLines {
 public:
     explicit AppPrintedPageLines(CZentavialApp& app);

@@ -90,3 +90,11 @@ void AppShellState::LogInformation(const std::string& text)
 {
     CQORLog::AddLog(text, CQORLog::kReportInformation, "CMainFrame");
 }
+
+void AppShellState::LogRefusedCommand(int32_t command, int32_t argument)
+{
+    // The timer's and the settings commands' refusals have always been
+    // logged under the timer's name.
+    CQORLog::AddLog("The server refused the command", CQORLog::kReportError, "CMainFrame::HandleTimerPart3", command,
+                    argument);
+}

@@ -30,6 +30,7 @@ public:
     bool AltLanguageOffered() const override;
 
     void LogInformation(const std::string& text) override;
+    void LogRefusedCommand(int32_t command, int32_t argument) override;
 
 private:
     CZentavialApp& _app;

@@ -248,8 +248,8 @@ void CMainFrame::OnTimer(int timerId)
         break;
     case 1:
         ActivePageWatchTick();
-        if (const std::optional<int32_t> page = std::exchange(_pageOnNextTick, std::nullopt))
-            DisplayPage(*page, false);
+        if (const std::function<int32_t()> choosePage = std::exchange(_pageOnNextTick, nullptr))
+            DisplayPage(choosePage(), false);
         CarouselStep();
         HandleIndependentServerChannels();
         HandleActivateMimicChannel();
@@ -640,7 +640,7 @@ void CMainFrame::HandleTimerPart3()
 void CMainFrame::ForceLogging(int32_t on)
 {
     if (!_services.server.ForceCommand(kLoggingCommand, on))
-        _services.log.LogInformation("The server refused the logging command (" + std::to_string(on) + ")");
+        _services.log.LogRefusedCommand(kLoggingCommand, on);
 }
 
 void CMainFrame::DimmingSync()

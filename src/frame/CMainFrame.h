@@ -163,8 +163,15 @@ public:
     // The application allows acknowledging now.
     bool CanAcknowledge() const override { return _barServices.canAcknowledge && _barServices.canAcknowledge(); }
     FrameCommands& Commands() const { return *_commands; }
-    void RequestPageOnNextTick(int32_t page) override { _pageOnNextTick = page; }
-    std::optional<int32_t> PageOnNextTick() const { return _pageOnNextTick; }
+    void RequestPageOnNextTick(std::function<int32_t()> choosePage) override
+    {
+        _pageOnNextTick = std::move(choosePage);
+    }
+    // The page the next tick would show now, if one was requested.
+    std::optional<int32_t> PageOnNextTick() const
+    {
+        return _pageOnNextTick ? std::optional<int32_t>(_pageOnNextTick()) : std::nullopt;
+    }
     // The configurable buttons' states from the alarm-group table (timer 2).
     void UpdateButtonAlarmStates(const AlarmGroupTable& groups);
 
@@ -398,7 +405,7 @@ private:
     bool _userAction = false;
     int32_t _currentButton = 0;
     bool _skipDimmingSync = false;
-    std::optional<int32_t> _pageOnNextTick;
+    std::function<int32_t()> _pageOnNextTick;
     // Shared with the poller thread; the thread object stays until joined
     // on the GUI thread.
     std::atomic<bool> _clusterTimerRunning{false};

@@ -22,8 +22,7 @@ ClientSettingsCommands::ClientSettingsCommands(IClientSettingsTarget& frame, Ser
 void ClientSettingsCommands::ForceCommand(int32_t command, int32_t argument)
 {
     if (!_services.server.ForceCommand(command, argument))
-        _services.log.LogInformation("The server refused the command " + std::to_string(command) + " ("
-                                     + std::to_string(argument) + ")");
+        _services.log.LogRefusedCommand(command, argument);
 }
 
 void ClientSettingsCommands::OnUseAlternativeLanguage()

@@ -564,9 +564,8 @@ void FrameCommands::RequestEasPage()
 {
     const PageDisplay* pages = _frame.GetPageDisplay();
     const int32_t kind = pages != nullptr ? pages->GetCurrentPageKind() : _frame.CurrentPageKind();
-    const int32_t page = RequestedEasPage();
-    if (kind != page)
-        _frame.RequestPageOnNextTick(page);
+    if (kind != RequestedEasPage())
+        _frame.RequestPageOnNextTick([this] { return RequestedEasPage(); });
 }
 
 void FrameCommands::OnDemandLog()

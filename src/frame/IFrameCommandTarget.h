@@ -3,6 +3,7 @@
 #include "frame/CZentavialView.h"
 
 #include <cstdint>
+#include <functional>
 
 class CBottomAlarmLine;
 class CBottomBarDlg;
@@ -46,8 +47,9 @@ public:
     virtual void OnChooseMimics() = 0;
     virtual void OnChooseGroups() = 0;
     virtual void OnCarousel() = 0;
-    // The EAS page the frame shows on its next tick.
-    virtual void RequestPageOnNextTick(int32_t page) = 0;
+    // The frame shows an EAS page on its next tick; choosePage names it then,
+    // as the cabin panel may have come or gone since the request.
+    virtual void RequestPageOnNextTick(std::function<int32_t()> choosePage) = 0;
     virtual int32_t CurrentPageKind() const = 0;
 
     virtual void OnSelectColorScheme(int32_t commandId) = 0;

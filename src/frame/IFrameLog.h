@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The diagnostic log of the main frame's work. GUI thread.
@@ -7,4 +8,6 @@ class IFrameLog {
 public:
     virtual ~IFrameLog() = default;
     virtual void LogInformation(const std::string& text) = 0;
+    // A command the server refused or that could not reach it: an error.
+    virtual void LogRefusedCommand(int32_t command, int32_t argument) = 0;
 };

@@ -6,7 +6,8 @@
 #include <vector>
 
 // The three header and the three footer lines of a printed page, width
-// characters wide. GUI thread.
+// characters wide; none when there is nothing to print them from. GUI
+// thread.
 class IPrintedPageLines {
 public:
     virtual ~IPrintedPageLines() = default;

@@ -69,6 +69,10 @@ public:
     void OnChannelMessage(const CommandChannel::Message& message);
     // Listens for other programs of this user; false (logged) when it cannot.
     bool OpenCommandChannel(const std::filesystem::path& socketPath);
+    // The program calls it once start-up is over: until then start-up owns
+    // the alarms, so the connection messages raise none.
+    void EnableServices() noexcept { _servicesEnabled = true; }
+    bool ServicesEnabled() const noexcept { return _servicesEnabled; }
     CommandChannel* Channel() const noexcept { return _channel.get(); }
     // Clock changes run OnTimeChange.
     void StartTimeChangeWatch();
@@ -122,4 +126,5 @@ private:
     std::unique_ptr<TimeChangeWatch> _timeWatch;
     std::string _command;
     int32_t _editedPageCountdown = 0;
+    bool _servicesEnabled = false;
 };

@@ -57,7 +57,11 @@ bool StartCommandsBridge::HasLocalServer() const { return _services.servers.HasL
 
 std::u16string StartCommandsBridge::ServerAddress(int32_t slot) const { return _services.servers.ServerAddress(slot); }
 
-void StartCommandsBridge::RaisePanelPcAlarm() { _services.servers.RaisePanelPcAlarm(); }
+void StartCommandsBridge::RaisePanelPcAlarm()
+{
+    if (_start.ServicesEnabled())
+        _services.servers.RaisePanelPcAlarm();
+}
 
 bool StartCommandsBridge::AskYesNo(const std::u16string& text)
 {

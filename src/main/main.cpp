@@ -274,6 +274,7 @@ int main(int argc, char** argv)
         // The language reaches the active page; start switches from other
         // programs, the configuration tool's messages, clock changes.
         startCommandServices.SetPageWindows(pages.get());
+        frame->GetStartCommands().EnableServices();
         const int32_t screenNumber = ScreenSwitchNumber(app.GetLifecycle()->Screen());
         frame->GetStartCommands().OpenCommandChannel(CommandChannel::DefaultSocketPath(screenNumber));
         frame->GetStartCommands().StartTimeChangeWatch();

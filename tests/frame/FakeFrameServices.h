@@ -87,7 +87,9 @@ public:
 class FrameLog : public IFrameLog {
 public:
     void LogInformation(const std::string& text) override { lines.push_back(text); }
+    void LogRefusedCommand(int32_t command, int32_t argument) override { refused.emplace_back(command, argument); }
     std::vector<std::string> lines;
+    std::vector<std::pair<int32_t, int32_t>> refused;
 };
 
 class AlarmState : public IAlarmState {
@@ -216,7 +218,7 @@ public:
     bool ForceCommand(int32_t command, int32_t argument) override
     {
         forced.emplace_back(command, argument);
-        return true;
+        return !refuse;
     }
     bool ReadLoggingState(bool& replay, bool& logging) override
     {
@@ -231,6 +233,7 @@ public:
 
     bool activeServer = false;
     bool serverMachine = false;
+    bool refuse = false;
     std::vector<std::pair<int32_t, int32_t>> forced;
     bool loggingKnown = false;
     bool loggingOn = false;
@@ -264,9 +267,10 @@ public:
     bool HasLocalServer() const override { return false; }
     std::u16string ServerAddress(int32_t slot) const override { return serverAddress ? serverAddress(slot) : u""; }
     void ReadDeskKeyboardSection(int32_t) override {}
-    void RaisePanelPcAlarm() override {}
+    void RaisePanelPcAlarm() override { panelPcAlarm = true; }
 
     int32_t preferred = 0;
+    bool panelPcAlarm = false;
     std::function<std::u16string(int32_t)> serverAddress;
 };
 

@@ -510,6 +510,15 @@ TEST_F(FrameCommandsTest, ExitActsOnlyWithExitOnFunctionKey)
     EXPECT_EQ(exitRequests, 1);
 }
 
+TEST_F(FrameCommandsTest, TheEasPageIsChosenOnTheTickThatShowsIt)
+{
+    fakes.eas.available = true;
+    frame->OnCommand(1020);
+    cabinPanel = true;
+    frame->OnTimer(1);
+    EXPECT_EQ(ShownPage(), FrameCommands::kEasCabinPage);
+}
+
 TEST_F(FrameCommandsTest, EasButtonsAskForTheEasPageOnce)
 {
     fakes.eas.available = true;

@@ -85,6 +85,21 @@ protected:
     RecordingSound sound;
 };
 
+TEST_F(MainFrameTimerTest, ARefusedLoggingCommandIsLoggedAsARefusal)
+{
+    settings.startStopLogChannel = 502;
+    fakes.server.loggingKnown = true;
+    fakes.server.refuse = true;
+    fakes.channels.readChannelInt = [](int32_t, int32_t& value) {
+        value = 1;
+        return true;
+    };
+    auto frame = MakeFrame();
+    frame->HandleTimerPart3();
+    EXPECT_EQ(fakes.log.refused, (std::vector<std::pair<int32_t, int32_t>>{{CMainFrame::kLoggingCommand, 1}}));
+    EXPECT_TRUE(fakes.log.lines.empty());
+}
+
 TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
 {
     settings.operateLocalHorn = 1;

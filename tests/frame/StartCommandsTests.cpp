@@ -221,6 +221,31 @@ TEST_F(StartCommandsTest, ConnectionProblemsWaitForTheFirstTickExceptAConfigurat
     }
 }
 
+TEST_F(StartCommandsTest, AConfigurationErrorDuringStartUpRaisesNoPanelPcAlarm)
+{
+    const struct {
+        bool enabled;
+        bool started;
+        bool alarm;
+    } cases[] = {
+        {false, false, false},
+        {true, false, true},
+        {true, true, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.enabled) + " " + std::to_string(test.started));
+        MakeFrame();
+        fakes.servers.panelPcAlarm = false;
+        if (test.enabled)
+            frame->GetStartCommands().EnableServices();
+        if (test.started)
+            StartUp();
+        frame->OnServerStatusMessage(ConnectionStateHandler::kStatusConfigError, 1);
+        ASSERT_NE(Notice(), nullptr);
+        EXPECT_EQ(fakes.servers.panelPcAlarm, test.alarm);
+    }
+}
+
 TEST_F(StartCommandsTest, TheQuitButtonOfALostConnectionStaysAfterReconnecting)
 {
     bottomButtons[0].state = 1;
@@ -589,6 +614,16 @@ TEST(ClientSettingsCommandsTest, TheLanguageCommandNeedsTheServersPermission)
         commands.OnUseAlternativeLanguage();
         EXPECT_EQ(use, 0);
     }
+}
+
+TEST(ClientSettingsCommandsTest, ARefusedCommandIsLoggedAsARefusal)
+{
+    SettingsCommandsRig rig;
+    rig.fakes.server.refuse = true;
+    ClientSettingsCommands commands = rig.Make();
+    commands.OnDisplayLocalTime();
+    EXPECT_EQ(rig.fakes.log.refused, (std::vector<std::pair<int32_t, int32_t>>{{21, 1}}));
+    EXPECT_TRUE(rig.fakes.log.lines.empty());
 }
 
 TEST(ClientSettingsCommandsTest, TheTimeDisplayTogglesAndTellsTheServers)

@@ -1,0 +1,29 @@
+#include "frame/AppPrintedPageLines.h"
+
+#include "app/CZentavialApp.h"
+#include "app/PrintTexts.h"
+#include "app/StationSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(AppPrintedPageLinesTest, ThreeLinesEachFromThePrintingTextsAndNoneWithout)
+{
+    StationSettings settings;
+    PrintTexts printTexts(settings, PrintTexts::Services{});
+    for (const bool withTexts : {false, true}) {
+        SCOPED_TRACE(withTexts);
+        CZentavialApp app(CZentavialApp::Services{.printTexts = withTexts ? &printTexts : nullptr});
+        const AppPrintedPageLines lines(app);
+        const std::size_t expected = withTexts ? 3 : 0;
+        EXPECT_EQ(lines.Header(u"Alarms", 1, 2, 80).size(), expected);
+        EXPECT_EQ(lines.Footer(u"Alarms", 1, 2, 80).size(), expected);
+    }
+}
+
+} // namespace
