@@ -331,12 +331,13 @@ TEST_F(ChildProgramsTest, PagePathWithSpacesAndQuotesReachesTheEditorUnchanged)
     WriteText(folders->Mimics() / name, "<page/>");
     ChildPrograms programs(MakeServices());
     ASSERT_EQ(programs.LaunchMimicEditor(std::filesystem::path("/elsewhere") / name), ChildPrograms::Result::Started);
+    // Before any event is processed: the editor may end as soon as it wrote its arguments.
+    EXPECT_NE(programs.EditorProcessId(), 0);
     EXPECT_EQ(password.askedIndexes, std::vector<int32_t>{ChildPrograms::kEditorAccessIndex});
     EXPECT_EQ(WaitForArgs(ChildPrograms::kPageEditorFile),
               (std::vector<std::string>{"[" + (folders->Mimics() / name).string() + "]", "[/db]",
                                         "[" + (folders->Setup() / std::string(ConfigDatabase::kFileName)).string()
                                             + "]"}));
-    EXPECT_NE(programs.EditorProcessId(), 0);
     EXPECT_TRUE(ProcessEventsUntil([&] { return !programs.IsEditorRunning(); }));
     EXPECT_EQ(programs.EditorProcessId(), 0);
 }
