@@ -1,6 +1,6 @@
 #include "frame/RegisteredMessages.h"
 
-#include "frame/IConfigTool.h"
+#include "frame/IConfigToolLink.h"
 #include "frame/IMouseMoveState.h"
 #include "frame/IRegisteredMessageHost.h"
 #include "frame/IShellLog.h"

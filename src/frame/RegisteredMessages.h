@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-class IConfigTool;
+class IConfigToolLink;
 class IMouseMoveState;
 class IRegisteredMessageHost;
 class IShellLog;
@@ -26,7 +26,7 @@ public:
     // Every service outlives the handler.
     struct Services {
         IRegisteredMessageHost& host;
-        IConfigTool& configTool;
+        IConfigToolLink& configTool;
         IMouseMoveState& mouseMove;
         IShellLog& log;
     };

@@ -64,7 +64,7 @@ StartCommands::StartCommands(IStartCommandTarget& frame, Services services)
                                                 .log = _services.log});
 
     _messages = std::make_unique<RegisteredMessages>(RegisteredMessages::Services{
-        .host = bridge, .configTool = bridge, .mouseMove = _services.mouse, .log = bridge});
+        .host = bridge, .configTool = _services.configTool, .mouseMove = _services.mouse, .log = bridge});
 }
 
 StartCommands::~StartCommands() = default;

@@ -2,7 +2,6 @@
 
 #include "app/StationSettings.h"
 #include "frame/IChannelValues.h"
-#include "frame/IConfigToolLink.h"
 #include "frame/IFrameLog.h"
 #include "frame/IServerPreference.h"
 #include "frame/IStartCommandTarget.h"
@@ -100,13 +99,5 @@ void StartCommandsBridge::StartEditedPageCountdown()
 {
     _start.SetEditedPageCountdown(StartCommands::kEditedPageCountdownStartMs);
 }
-
-int64_t StartCommandsBridge::ConfigToolProcessId() const { return _services.configTool.ConfigToolProcessId(); }
-
-void StartCommandsBridge::ForgetConfigTool() { _services.configTool.ForgetConfigTool(); }
-
-void StartCommandsBridge::LockConfig() { _services.configTool.LockConfig(); }
-
-void StartCommandsBridge::UnlockConfig() { _services.configTool.UnlockConfig(); }
 
 void StartCommandsBridge::Log(const std::string& text) { _services.log.LogInformation(text); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "frame/IConfigTool.h"
 #include "frame/IConnectionAlerts.h"
 #include "frame/IConnectionStateFrame.h"
 #include "frame/IIndependentServerChannels.h"
@@ -24,7 +23,6 @@ class StartCommandsBridge : public IConnectionStateFrame,
                             public IServerSwitchFollowUp,
                             public IIndependentServerChannels,
                             public IRegisteredMessageHost,
-                            public IConfigTool,
                             public IShellLog {
 public:
     StartCommandsBridge(IStartCommandTarget& frame, StartCommands& start, const StartCommands::Services& services);
@@ -51,10 +49,6 @@ public:
     bool SetChannelData(int32_t channel, double value) override;
     void RunStartSwitches(const std::string& text) override;
     void StartEditedPageCountdown() override;
-    int64_t ConfigToolProcessId() const override;
-    void ForgetConfigTool() override;
-    void LockConfig() override;
-    void UnlockConfig() override;
     void Log(const std::string& text) override;
 
 private:

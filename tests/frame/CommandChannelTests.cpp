@@ -1,6 +1,6 @@
 #include "frame/CommandChannel.h"
 
-#include "frame/IConfigTool.h"
+#include "frame/IConfigToolLink.h"
 #include "frame/IMouseMoveState.h"
 #include "frame/IRegisteredMessageHost.h"
 #include "frame/IShellLog.h"
@@ -234,7 +234,7 @@ TEST_F(CommandChannelTest, AnOverlongLineEndsTheConnection)
 
 // --- what the messages do ---
 
-struct RecordingMessages : IRegisteredMessageHost, IConfigTool, IMouseMoveState, IShellLog {
+struct RecordingMessages : IRegisteredMessageHost, IConfigToolLink, IMouseMoveState, IShellLog {
     int64_t toolPid = 0;
     int32_t mouseChannel = 0;
     bool mouseMoving = false;
