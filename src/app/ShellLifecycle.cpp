@@ -14,10 +14,13 @@
 #include "app/DpKeyboardPlugin.h"
 #include "app/GdiHooks.h"
 #include "app/EasState.h"
+#include "app/IColorSchemeLoader.h"
 #include "app/IComponentInfoReader.h"
 #include "app/IMainFrame.h"
+#include "app/IMainFrameFactory.h"
 #include "app/InstanceLock.h"
 #include "app/IPasswordPrompt.h"
+#include "app/IQuitRequest.h"
 #include "app/IShellApplication.h"
 #include "app/KeyAssignment.h"
 #include "app/LanguageSettings.h"
@@ -192,8 +195,8 @@ bool ShellLifecycle::InitInstance()
 
     _serverSlots = ServerList::ReadSlots(*_ini, _settings.independentServersLogin != 0);
     if (!ServerList::IsAnySet(_serverSlots) && !ServerList::AskForServers(*_ini, _serverSlots, _env.connectDialog)) {
-        if (_env.postQuit)
-            _env.postQuit(kCancelledServerDialogExitCode);
+        if (_env.quitRequest != nullptr)
+            _env.quitRequest->PostQuit(kCancelledServerDialogExitCode);
     }
     CreateComputers();
 
@@ -258,9 +261,9 @@ bool ShellLifecycle::InitInstance()
     _dpKeyboard->ReadDpKeyboardSection(0);
     _dpKeyboard->LoadDpKeyboardPlugin(false);
 
-    if (!_env.mainFrameFactory)
+    if (_env.mainFrameFactory == nullptr)
         return false;
-    _mainFrame = _env.mainFrameFactory();
+    _mainFrame = _env.mainFrameFactory->CreateMainFrame();
     if (_mainFrame == nullptr)
         return false;
     CreateServices();
@@ -501,8 +504,8 @@ void ShellLifecycle::CreateServices()
         .ownServerAddress = [this] { return OwnServerAddress(); },
         .programRunning = [](std::string_view programFile) { return CountRunningInstances(programFile, 1); }});
     // The colour schemes are built once, before the factors made from them.
-    if (_env.colorSchemes)
-        _colorSchemes = _env.colorSchemes(*_ini, _settings.defaultColorSchema);
+    if (_env.colorSchemes != nullptr)
+        _colorSchemes = _env.colorSchemes->LoadColorSchemes(*_ini, _settings.defaultColorSchema);
     _colorDimming = std::make_unique<ColorDimming>(
         _settings, ColorDimming::Services{
                        .ini = _ini.get(),
@@ -665,8 +668,8 @@ void ShellLifecycle::OpenStartupDialog()
     services.quit = [this](int exitCode) {
         if (exitCode == 0) {
             QuitApplication();
-        } else if (_env.postQuit) {
-            _env.postQuit(exitCode);
+        } else if (_env.quitRequest != nullptr) {
+            _env.quitRequest->PostQuit(exitCode);
         }
     };
     services.log = [](const std::string& line) {

@@ -24,6 +24,7 @@ class CLocalTCP;
 class CMPCEASPanel;
 class ColorDimming;
 class ConfigDatabaseAccess;
+class IColorSchemeLoader;
 class IColorSchemeStore;
 class IShellApplication;
 class CServerConnection;
@@ -35,10 +36,12 @@ class DpKeyboardPlugin;
 class GdiHooks;
 class EasState;
 class IMainFrame;
+class IMainFrameFactory;
 class IMonitorClock;
 class InstanceLock;
 class IPasswordPrompt;
 class IPinger;
+class IQuitRequest;
 class IScreenSaverDesktop;
 class ITimeZoneSystem;
 class KeyboardFilter;
@@ -74,8 +77,8 @@ struct ShellEnvironment {
     platform::IMessageBox* messageBox = nullptr;
     // The operator's password dialog; without one no password is confirmed.
     IPasswordPrompt* passwordPrompt = nullptr;
-    // Creates the main window (start-up fails when it answers null).
-    std::function<std::unique_ptr<IMainFrame>()> mainFrameFactory;
+    // Creates the main window; start-up fails without one or when it makes none.
+    IMainFrameFactory* mainFrameFactory = nullptr;
     // The server connection dialog; without one it counts as cancelled.
     ServerList::ConnectDialog connectDialog;
     // Connects a server slot; gRPC at the default port when empty.
@@ -91,13 +94,13 @@ struct ShellEnvironment {
     std::string computerName;
     // Where "\\server\share\..." paths lie on this machine.
     std::filesystem::path shareRoot;
-    // Ends the event loop with the exit code once it runs (a posted quit).
-    std::function<void(int exitCode)> postQuit;
-    // Builds the process's colour schemes from the station INI
-    // (DEFAULTCOLORSCHEMA picks tinted or built-in ones) and answers the
-    // store; without it there are no schemes.
-    std::function<const IColorSchemeStore*(StationIni& ini, int32_t defaultColorSchema)> colorSchemes;
-    // The GUI thread's short waits of start-up completion.
+    // Ends the event loop with an exit code once it runs; without it the
+    // loop is not told.
+    IQuitRequest* quitRequest = nullptr;
+    // Builds the process's colour schemes; without it there are no schemes.
+    IColorSchemeLoader* colorSchemes = nullptr;
+    // The GUI thread's short waits of start-up completion; tests leave them
+    // out, the program sleeps.
     std::function<void(std::chrono::milliseconds)> sleep;
     // The program shows the start-up dialog, which runs the servers'
     // initialisation sequence; without it the servers' monitors bring them

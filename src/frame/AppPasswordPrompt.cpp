@@ -5,15 +5,15 @@
 #include "app/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "frame/CPasswordDlg.h"
+#include "frame/IDialogParent.h"
 #include "platform/IMessageBox.h"
 
-#include <utility>
 
 AppPasswordPrompt::AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox,
-                                     std::function<QWidget*()> parent)
+                                     const IDialogParent* parent)
     : _app(app)
     , _messageBox(messageBox)
-    , _parent(std::move(parent))
+    , _parent(parent)
 {
 }
 
@@ -34,7 +34,7 @@ bool AppPasswordPrompt::Ask(int32_t accessIndex, bool& refusalShown)
     services.showError = [this](const std::u16string& text) {
         _messageBox.Show(text, platform::kMbOk | platform::kMbIconError);
     };
-    CPasswordDlg dialog(accessIndex, std::move(services), _parent ? _parent() : nullptr);
+    CPasswordDlg dialog(accessIndex, std::move(services), _parent != nullptr ? _parent->DialogParent() : nullptr);
     dialog.exec();
     // A cancelled prompt needs no further word to the operator.
     refusalShown = dialog.IsCancelled();

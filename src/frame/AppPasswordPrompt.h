@@ -2,10 +2,8 @@
 
 #include "app/IPasswordPrompt.h"
 
-#include <functional>
-
 class CZentavialApp;
-class QWidget;
+class IDialogParent;
 
 namespace platform {
 class IMessageBox;
@@ -15,13 +13,14 @@ class IMessageBox;
 // connection and texts. GUI thread.
 class AppPasswordPrompt : public IPasswordPrompt {
 public:
-    // parent gives the window the dialog belongs to (may answer null).
-    AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox, std::function<QWidget*()> parent = {});
+    // parent gives the window the dialog belongs to; without it the dialog
+    // stands alone.
+    AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox, const IDialogParent* parent = nullptr);
 
     bool Ask(int32_t accessIndex, bool& refusalShown) override;
 
 private:
     CZentavialApp& _app;
     platform::IMessageBox& _messageBox;
-    std::function<QWidget*()> _parent;
+    const IDialogParent* _parent;
 };

@@ -99,12 +99,6 @@ void AppStartCommandServices::UnlockConfig()
         CQORLog::AddLog("The server configuration cannot be unlocked", CQORLog::kReportError, kSource);
 }
 
-int32_t AppStartCommandServices::CheckMouseMoveChannel() const
-{
-    const ShellLifecycle* shell = Lifecycle();
-    return shell != nullptr ? shell->Settings().checkMouseMoveChannel : 0;
-}
-
 bool AppStartCommandServices::MouseMoving() const
 {
     const StationServices* station = _app.GetServices().stationServices;

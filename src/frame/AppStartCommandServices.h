@@ -36,7 +36,6 @@ public:
     void LockConfig() override;
     void UnlockConfig() override;
 
-    int32_t CheckMouseMoveChannel() const override;
     bool MouseMoving() const override;
     void SetMouseMoving(bool moving) override;
     void MarkMouseMoveChange() override;

@@ -5,7 +5,7 @@
 #include "frame/CConnLostDlg.h"
 #include "frame/IConnectionAlerts.h"
 #include "frame/IConnectionStateFrame.h"
-#include "frame/IPreferredServer.h"
+#include "frame/IServerPreference.h"
 #include "frame/IServerSwitch.h"
 #include "frame/ITextSource.h"
 #include "frame/ServerSelection.h"

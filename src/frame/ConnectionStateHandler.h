@@ -8,7 +8,7 @@ class CBottomBarDlg;
 class CConnLostDlg;
 class IConnectionAlerts;
 class IConnectionStateFrame;
-class IPreferredServer;
+class IServerPreference;
 class IServerSwitch;
 class ITextSource;
 class QWidget;
@@ -34,7 +34,7 @@ public:
         IConnectionStateFrame& frame;
         // Caption texts by id; empty when it has none.
         const ITextSource& texts;
-        IPreferredServer& server;
+        IServerPreference& server;
         IConnectionAlerts& alerts;
         // The switch-over to the next server.
         IServerSwitch& servers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // What the command channel's messages start in the frame's start work. GUI
@@ -11,4 +12,6 @@ public:
     virtual void RunStartSwitches(const std::string& text) = 0;
     // The edited-page countdown starts (timer 1 touches the page file).
     virtual void StartEditedPageCountdown() = 0;
+    // CHECKMOUSEMOVECHANNEL; 0 for none.
+    virtual int32_t MouseMoveChannel() const = 0;
 };

@@ -6,6 +6,7 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "frame/CChildD2DFrame.h"
+#include "frame/IPageSettings.h"
 
 #include <QMdiArea>
 
@@ -19,13 +20,13 @@ struct MimicPageWindows::Page {
 
 MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialApplication* host,
                                    Drawing::ProjectServices services, IPageNavigation* navigation,
-                                   IPasswordPrompt* passwordPrompt, std::function<bool()> useAlternativeLanguage)
+                                   IPasswordPrompt* passwordPrompt, const IPageSettings& settings)
     : _area(area)
     , _host(host)
     , _services(std::move(services))
     , _navigation(navigation)
     , _passwordPrompt(passwordPrompt)
-    , _useAlternativeLanguage(std::move(useAlternativeLanguage))
+    , _settings(settings)
 {
 }
 
@@ -39,7 +40,7 @@ MimicPageWindows::~MimicPageWindows()
 bool MimicPageWindows::Open(const std::filesystem::path& path)
 {
     auto page = std::make_unique<Page>();
-    const bool alternative = _useAlternativeLanguage ? _useAlternativeLanguage() : false;
+    const bool alternative = _settings.UseAltLanguage();
     page->document = std::make_unique<CMimicDocNew>(_host, _services, alternative);
     if (!page->document->OnOpenDocument(Drawing::StringBuffer(path.generic_u16string())))
         return false;

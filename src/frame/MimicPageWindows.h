@@ -6,7 +6,6 @@
 #include <QPointer>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@ class CChildD2DFrame;
 class CMimicDocNew;
 class CMimicViewNew;
 class IPageNavigation;
+class IPageSettings;
 class IPageViewShell;
 class IPasswordPrompt;
 class QMdiArea;
@@ -29,8 +29,7 @@ class IEditorZentavialApplication;
 class MimicPageWindows : public IPageOpener {
 public:
     MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialApplication* host, Drawing::ProjectServices services,
-                     IPageNavigation* navigation, IPasswordPrompt* passwordPrompt,
-                     std::function<bool()> useAlternativeLanguage);
+                     IPageNavigation* navigation, IPasswordPrompt* passwordPrompt, const IPageSettings& settings);
     ~MimicPageWindows();
     MimicPageWindows(const MimicPageWindows&) = delete;
     MimicPageWindows& operator=(const MimicPageWindows&) = delete;
@@ -56,6 +55,6 @@ private:
     IPageNavigation* _navigation;
     IPasswordPrompt* _passwordPrompt;
     IPageViewShell* _shell = nullptr;
-    std::function<bool()> _useAlternativeLanguage;
+    const IPageSettings& _settings;
     std::unique_ptr<Page> _current;
 };

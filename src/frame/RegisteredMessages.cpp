@@ -52,7 +52,7 @@ void RegisteredMessages::OnMessage(const CommandChannel::Message& message)
         const std::string& argument = message.argument;
         std::from_chars(argument.data(), argument.data() + argument.size(), state);
         const bool moving = state != 0;
-        const int32_t channel = _services.mouseMove.CheckMouseMoveChannel();
+        const int32_t channel = _services.host.MouseMoveChannel();
         const bool current = _services.mouseMove.MouseMoving();
         if (channel > 0 && moving != current) {
             _services.mouseMove.SetMouseMoving(moving);

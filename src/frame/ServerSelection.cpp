@@ -1,7 +1,7 @@
 #include "frame/ServerSelection.h"
 
 #include "frame/IIndependentServerChannels.h"
-#include "frame/IPreferredServer.h"
+#include "frame/IServerPreference.h"
 #include "frame/IServerSwitchFollowUp.h"
 
 ServerSelection::ServerSelection(const Services& services)

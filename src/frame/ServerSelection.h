@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class IIndependentServerChannels;
-class IPreferredServer;
+class IServerPreference;
 class IServerSwitchFollowUp;
 
 // The preferred IO server: the operator's choice or switch-over, and in
@@ -20,7 +20,7 @@ public:
 
     // Every service outlives the selection.
     struct Services {
-        IPreferredServer& server;
+        IServerPreference& server;
         IServerSwitchFollowUp& followUp;
         IIndependentServerChannels& channels;
     };

@@ -43,11 +43,11 @@ StartCommands::StartCommands(IStartCommandTarget& frame, Services services)
     _bridge = std::make_unique<StartCommandsBridge>(frame, *this, _services);
     StartCommandsBridge& bridge = *_bridge;
     _servers = std::make_unique<ServerSelection>(
-        ServerSelection::Services{.server = bridge, .followUp = bridge, .channels = bridge});
+        ServerSelection::Services{.server = _services.servers, .followUp = bridge, .channels = bridge});
     _connection = std::make_unique<ConnectionStateHandler>(&frame.Window(), frame.GetBottomBar(),
                                                            ConnectionStateHandler::Services{.frame = bridge,
                                                                                             .texts = bridge,
-                                                                                            .server = bridge,
+                                                                                            .server = _services.servers,
                                                                                             .alerts = bridge,
                                                                                             .servers = *_servers});
 

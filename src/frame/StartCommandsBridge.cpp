@@ -48,14 +48,6 @@ void StartCommandsBridge::SetConnectionState(int32_t state) { _frame.SetConnecti
 
 std::u16string StartCommandsBridge::Text(int32_t textId) const { return _frame.GetCaption(textId); }
 
-int32_t StartCommandsBridge::PreferredServer() const { return _services.servers.PreferredServer(); }
-
-void StartCommandsBridge::SetPreferredServer(int32_t server) { _services.servers.SetPreferredServer(server); }
-
-bool StartCommandsBridge::HasLocalServer() const { return _services.servers.HasLocalServer(); }
-
-std::u16string StartCommandsBridge::ServerAddress(int32_t slot) const { return _services.servers.ServerAddress(slot); }
-
 void StartCommandsBridge::RaisePanelPcAlarm()
 {
     if (_start.ServicesEnabled())
@@ -98,6 +90,12 @@ void StartCommandsBridge::RunStartSwitches(const std::string& text) { _start.Run
 void StartCommandsBridge::StartEditedPageCountdown()
 {
     _start.SetEditedPageCountdown(StartCommands::kEditedPageCountdownStartMs);
+}
+
+int32_t StartCommandsBridge::MouseMoveChannel() const
+{
+    const StationSettings* settings = _services.settings.Settings();
+    return settings != nullptr ? settings->checkMouseMoveChannel : 0;
 }
 
 void StartCommandsBridge::Log(const std::string& text) { _services.log.LogInformation(text); }

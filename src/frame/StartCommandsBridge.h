@@ -3,7 +3,6 @@
 #include "frame/IConnectionAlerts.h"
 #include "frame/IConnectionStateFrame.h"
 #include "frame/IIndependentServerChannels.h"
-#include "frame/IPreferredServer.h"
 #include "frame/IRegisteredMessageHost.h"
 #include "frame/IServerSwitchFollowUp.h"
 #include "frame/IShellLog.h"
@@ -14,11 +13,11 @@ class IStartCommandTarget;
 
 // The services of the connection-state message, the server selection and
 // the command channel's messages over the main frame, the start work and
-// the start work's services. Owned by the start work; the frame and the
+// the start work's services (the preferred server itself they take from
+// the services). Owned by the start work; the frame and the
 // services outlive it. GUI thread.
 class StartCommandsBridge : public IConnectionStateFrame,
                             public ITextSource,
-                            public IPreferredServer,
                             public IConnectionAlerts,
                             public IServerSwitchFollowUp,
                             public IIndependentServerChannels,
@@ -35,10 +34,6 @@ public:
     int32_t ConnectionState() const override;
     void SetConnectionState(int32_t state) override;
     std::u16string Text(int32_t textId) const override;
-    int32_t PreferredServer() const override;
-    void SetPreferredServer(int32_t server) override;
-    bool HasLocalServer() const override;
-    std::u16string ServerAddress(int32_t slot) const override;
     void RaisePanelPcAlarm() override;
     bool AskYesNo(const std::u16string& text) override;
     void ReadDeskKeyboardSection(int32_t server) override;
@@ -49,6 +44,7 @@ public:
     bool SetChannelData(int32_t channel, double value) override;
     void RunStartSwitches(const std::string& text) override;
     void StartEditedPageCountdown() override;
+    int32_t MouseMoveChannel() const override;
     void Log(const std::string& text) override;
 
 private:

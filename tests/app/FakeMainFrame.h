@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/IMainFrame.h"
+#include "app/IMainFrameFactory.h"
 #include "connection/ServerRecords.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,4 +130,19 @@ public:
         }
         return result;
     }
+};
+
+// Makes FakeMainFrames; the last one made stays reachable.
+class FakeMainFrameFactory : public IMainFrameFactory {
+public:
+    std::unique_ptr<IMainFrame> CreateMainFrame() override
+    {
+        auto frame = std::make_unique<FakeMainFrame>();
+        lastFrame = frame.get();
+        ++framesMade;
+        return frame;
+    }
+
+    FakeMainFrame* lastFrame = nullptr;
+    int framesMade = 0;
 };

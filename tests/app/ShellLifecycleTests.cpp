@@ -1,5 +1,6 @@
 #include "app/ShellTestRoot.h"
 
+#include "app/IColorSchemeLoader.h"
 #include "app/IColorSchemeStore.h"
 #include "app/IPasswordPrompt.h"
 #include "app/IScreenSaverDesktop.h"
@@ -358,12 +359,23 @@ TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
         FixedSchemeStore store(7, 3);
         std::vector<int32_t> builds;
         std::string dawn;
+        struct Loader : IColorSchemeLoader {
+            Loader(IColorSchemeStore& store, std::vector<int32_t>& builds, std::string& dawn)
+                : store(store), builds(builds), dawn(dawn)
+            {
+            }
+            const IColorSchemeStore* LoadColorSchemes(StationIni& ini, int32_t defaultColorSchema) override
+            {
+                builds.push_back(defaultColorSchema);
+                dawn = ini.GetProfileString("Settings", "DAWNRGB", "", false);
+                return &store;
+            }
+            IColorSchemeStore& store;
+            std::vector<int32_t>& builds;
+            std::string& dawn;
+        } loader(store, builds, dawn);
         ShellEnvironment environment = QuietEnvironment();
-        environment.colorSchemes = [&](StationIni& ini, int32_t defaultColorSchema) -> const IColorSchemeStore* {
-            builds.push_back(defaultColorSchema);
-            dawn = ini.GetProfileString("Settings", "DAWNRGB", "", false);
-            return &store;
-        };
+        environment.colorSchemes = &loader;
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
         EXPECT_EQ(builds, std::vector<int32_t>{c.defaultColorSchema});
@@ -483,7 +495,6 @@ TEST(ShellLifecycleChild, DISABLED_RunsBothPhasesAndQuits)
     FakeClientTimeZoneSystem timeZones;
     ScriptedPasswordPrompt prompt;
     prompt.answers = {{false, false}, {true, false}};
-    FakeMainFrame* frame = nullptr;
 
     ShellEnvironment environment;
     environment.messageBox = &messageBox;
@@ -496,15 +507,13 @@ TEST(ShellLifecycleChild, DISABLED_RunsBothPhasesAndQuits)
     environment.timeZoneSystem = &timeZones;
     environment.serverFactory = GrpcServerFactory(
         [ports](int32_t slot) { return ports[static_cast<std::size_t>(slot - 1) % ports.size()]; }, 5000);
-    environment.mainFrameFactory = [&frame] {
-        auto made = std::make_unique<FakeMainFrame>();
-        frame = made.get();
-        return std::unique_ptr<IMainFrame>(std::move(made));
-    };
+    FakeMainFrameFactory frames;
+    environment.mainFrameFactory = &frames;
     environment.sleep = [](std::chrono::milliseconds) {};
 
     CZentavialApp app;
     ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    FakeMainFrame* const frame = frames.lastFrame;
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->splashOpen);
     EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());

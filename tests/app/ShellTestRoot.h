@@ -3,6 +3,8 @@
 #include "app/AppTestFolder.h"
 #include "app/CZentavialApp.h"
 #include "app/FakeMainFrame.h"
+#include "app/IMainFrameFactory.h"
+#include "app/IQuitRequest.h"
 #include "app/ShellLifecycle.h"
 #include "platform/HeadlessMessageBox.h"
 #include "SystemUtilities/IniFile.h"
@@ -17,8 +19,9 @@
 
 // A station root folder for start-up tests: the registry names it, BIN
 // holds versions.csv, and the instance slots lie in a folder of their own.
-// The registry variable is put back afterwards.
-class ShellTestRoot : public AppTestFolder {
+// The registry variable is put back afterwards. The fixture makes the main
+// frames and records the posted quits.
+class ShellTestRoot : public AppTestFolder, public IMainFrameFactory, public IQuitRequest {
 protected:
     static constexpr const char* kComputerName = "TESTPC";
 
@@ -77,16 +80,21 @@ protected:
         environment.runtimeFolder = runtime;
         environment.computerName = kComputerName;
         environment.shareRoot = _dir / "share";
-        environment.mainFrameFactory = [this] {
-            auto frame = std::make_unique<FakeMainFrame>();
-            lastFrame = frame.get();
-            ++framesMade;
-            return std::unique_ptr<IMainFrame>(std::move(frame));
-        };
-        environment.postQuit = [this](int exitCode) { quitCodes.push_back(exitCode); };
+        environment.mainFrameFactory = this;
+        environment.quitRequest = this;
         environment.sleep = [](std::chrono::milliseconds) {};
         return environment;
     }
+
+    std::unique_ptr<IMainFrame> CreateMainFrame() override
+    {
+        auto frame = std::make_unique<FakeMainFrame>();
+        lastFrame = frame.get();
+        ++framesMade;
+        return frame;
+    }
+
+    void PostQuit(int exitCode) override { quitCodes.push_back(exitCode); }
 
     std::vector<std::u16string> ShownTexts() const
     {

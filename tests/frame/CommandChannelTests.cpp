@@ -248,11 +248,11 @@ struct RecordingMessages : IRegisteredMessageHost, IConfigToolLink, IMouseMoveSt
 
     void RunStartSwitches(const std::string& text) override { calls.push_back("start " + text); }
     void StartEditedPageCountdown() override { calls.emplace_back("countdown"); }
+    int32_t MouseMoveChannel() const override { return mouseChannel; }
     int64_t ConfigToolProcessId() const override { return toolPid; }
     void ForgetConfigTool() override { calls.emplace_back("forget"); }
     void LockConfig() override { calls.emplace_back("lock"); }
     void UnlockConfig() override { calls.emplace_back("unlock"); }
-    int32_t CheckMouseMoveChannel() const override { return mouseChannel; }
     bool MouseMoving() const override { return mouseMoving; }
     void SetMouseMoving(bool moving) override { calls.push_back(moving ? "moving" : "still"); }
     void MarkMouseMoveChange() override { calls.emplace_back("mark"); }

@@ -284,11 +284,9 @@ public:
 
 class MouseMoveState : public IMouseMoveState {
 public:
-    int32_t CheckMouseMoveChannel() const override { return channel; }
     bool MouseMoving() const override { return moving; }
     void SetMouseMoving(bool value) override { moving = value; }
     void MarkMouseMoveChange() override {}
-    int32_t channel = 0;
     bool moving = false;
 };
 

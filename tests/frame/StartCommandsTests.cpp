@@ -12,7 +12,7 @@
 #include "frame/PageDisplay.h"
 #include "frame/PageDisplayFake.h"
 #include "frame/IIndependentServerChannels.h"
-#include "frame/IPreferredServer.h"
+#include "frame/IServerPreference.h"
 #include "frame/IServerSwitchFollowUp.h"
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
@@ -348,7 +348,7 @@ TEST(ServerSelectionTest, SwitchOverGoesToTheNextServer)
     }
 }
 
-struct RecordingServers : IPreferredServer, IServerSwitchFollowUp, IIndependentServerChannels {
+struct RecordingServers : IServerPreference, IServerSwitchFollowUp, IIndependentServerChannels {
     int32_t preferred = 0;
     bool local = false;
     int32_t switchChannel = 0;
@@ -372,6 +372,7 @@ struct RecordingServers : IPreferredServer, IServerSwitchFollowUp, IIndependentS
     bool HasLocalServer() const override { return local; }
     std::u16string ServerAddress(int32_t) const override { return {}; }
     void ReadDeskKeyboardSection(int32_t server) override { calls.push_back("keyboard " + std::to_string(server)); }
+    void RaisePanelPcAlarm() override { calls.emplace_back("panel alarm"); }
     void RunTimerPart4() override { calls.emplace_back("timer 4"); }
     int32_t SwitchChannel() const override { return switchChannel; }
     int32_t StatusChannel() const override { return statusChannel; }

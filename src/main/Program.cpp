@@ -1,0 +1,209 @@
+#include "main/Program.h"
+
+#include "MimicServer/Project.h"
+#include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
+#include "app/AppFolders.h"
+#include "app/KeyAssignment.h"
+#include "app/ShellLifecycle.h"
+#include "app/StationIni.h"
+#include "frame/AppBarServices.h"
+#include "frame/AppDeviceMirrorServices.h"
+#include "frame/CMainFrame.h"
+#include "frame/CZentavialColorSchemes.h"
+#include "frame/CommandChannel.h"
+#include "frame/FramePageCycle.h"
+#include "frame/MimicPageWindows.h"
+#include "frame/PageDisplay.h"
+#include "frame/StartCommands.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+#include <utility>
+
+namespace {
+
+// The screen (1..3) a /SCREENn switch chose, 0 without one.
+int32_t ScreenSwitchNumber(const ScreenInstance& screen)
+{
+    return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
+}
+
+} // namespace
+
+Program::Program(std::vector<std::string> arguments, ScreenshotRequest screenshot)
+    : _arguments(std::move(arguments))
+    , _screenshot(std::move(screenshot))
+    , _cameraService(&Drawing::Windows::CreateQORONVIFUser)
+    , _cameraServiceInstallation(&_cameraService)
+    , _passwordPrompt(_app, _messageBox, this)
+    , _textPageServices(_app, &_passwordPrompt)
+    , _logFileServices(_app, &_messageBox)
+    , _pageDisplayServices(_app, _messageBox)
+    , _pageCycleServices(_app, _messageBox)
+    , _shellState(_app)
+    , _frameTimerServices(_app)
+    , _frameCommandServices(_app)
+    , _startCommandServices(_app)
+    , _pageViewShell(_app)
+{
+}
+
+Program::~Program() = default;
+
+int Program::Run()
+{
+    if (!Start()) {
+        const int exitCode = _app.ExitInstance(0);
+        DestroyColorSchemes();
+        return exitCode;
+    }
+    CMainFrame* frame = MainFrame();
+    if (frame != nullptr)
+        WireMainFrame(*frame);
+    if (_screenshot.IsRequested())
+        _screenshot.Schedule(frame, _pages.get(), _screenshotResult);
+    const int exitCode = Shutdown(QApplication::exec());
+    return _screenshotResult != 0 ? _screenshotResult : exitCode;
+}
+
+bool Program::Start()
+{
+    ShellEnvironment environment;
+    environment.passwordPrompt = &_passwordPrompt;
+    for (std::size_t i = 0; i < _arguments.size(); ++i) {
+        if (i > 0)
+            environment.commandLine += ' ';
+        environment.commandLine += _arguments[i];
+    }
+    environment.messageBox = &_messageBox;
+    environment.startupDialog = true;
+    environment.mainFrameFactory = this;
+    environment.colorSchemes = this;
+    environment.quitRequest = this;
+    return _app.InitInstance(std::move(environment));
+}
+
+std::unique_ptr<IMainFrame> Program::CreateMainFrame()
+{
+    CMainFrame::Services services{.settings = _shellState,
+                                  .shell = _shellState,
+                                  .texts = _shellState,
+                                  .language = _startCommandServices,
+                                  .log = _shellState,
+                                  .alarms = _frameTimerServices,
+                                  .reloads = _frameTimerServices,
+                                  .channels = _frameTimerServices,
+                                  .schemes = _frameTimerServices,
+                                  .localTime = _frameTimerServices,
+                                  .server = _frameTimerServices,
+                                  .servers = _startCommandServices,
+                                  .configTool = _startCommandServices,
+                                  .mouse = _startCommandServices,
+                                  .messageBox = _messageBox,
+                                  .password = _passwordPrompt,
+                                  .actions = _frameCommandServices,
+                                  .eas = _frameCommandServices,
+                                  .buttons = _frameCommandServices,
+                                  .sound = &_soundPlayer};
+    AddAppDeviceMirrorServices(_app, services.deviceMirrors);
+    auto frame = std::make_unique<CMainFrame>(std::move(services));
+    frame->SetBarServices(MakeAppBarServices(_app));
+    frame->SetTextPageServices(_textPageServices.Services());
+    frame->SetLogFileServices(_logFileServices.Services());
+    if (const ShellLifecycle* lifecycle = _app.GetLifecycle())
+        frame->setWindowTitle(QString::fromStdString(lifecycle->Screen().ApplicationName()));
+    return frame;
+}
+
+const IColorSchemeStore* Program::LoadColorSchemes(StationIni& ini, int32_t defaultColorSchema)
+{
+    const SchemeSettingReader read = [&ini](std::string_view key) {
+        return ini.GetProfileString("Settings", key, "", false);
+    };
+    if (defaultColorSchema != 0)
+        LoadTintedColorSchemes(read);
+    else
+        LoadBuiltInColorSchemes(read);
+    return &GetColorSchemes();
+}
+
+void Program::PostQuit(int exitCode)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+QWidget* Program::DialogParent() const { return MainFrame(); }
+
+CMainFrame* Program::MainFrame() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    return lifecycle != nullptr ? dynamic_cast<CMainFrame*>(lifecycle->MainFrame()) : nullptr;
+}
+
+void Program::WireMainFrame(CMainFrame& frame)
+{
+    WireAppPageCycle(_app, frame, _pageCycleServices);
+    // The frame's first tick after start-up shows the start page.
+    _framePageCycle = std::make_unique<FramePageCycle>(frame);
+    _pages = WirePages(frame);
+    // Function keys run their operator actions on the frame.
+    _app.GetLifecycle()->Keys()->SetOperatorAction([&frame](int32_t action) { frame.ExecuteKeyFunction(action); });
+    if (_pages != nullptr)
+        _pages->SetPageViewShell(&_pageViewShell);
+    // The language reaches the active page; start switches from other
+    // programs, the configuration tool's messages, clock changes.
+    _startCommandServices.SetPageWindows(_pages.get());
+    StartCommands& start = frame.GetStartCommands();
+    start.EnableServices();
+    start.OpenCommandChannel(CommandChannel::DefaultSocketPath(ScreenSwitchNumber(_app.GetLifecycle()->Screen())));
+    start.StartTimeChangeWatch();
+}
+
+std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (lifecycle == nullptr || lifecycle->Folders() == nullptr)
+        return nullptr;
+
+    Drawing::ProjectServices projectServices;
+    projectServices.channelCollector = _app.GetChannelCollector();
+    projectServices.watchFile = [this](const Drawing::StringBuffer& path,
+                                       Drawing::IDrawingApplication::FileChangedCallback callback, void* context) {
+        return _app.WatchFile(path, callback, context, true);
+    };
+    QPointer<CMainFrame> framePointer(&frame);
+    // Later: the page that noticed its file change is replaced by the redisplay.
+    projectServices.onPageFileChanged = [framePointer] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [framePointer] {
+                if (framePointer != nullptr && framePointer->GetPageDisplay() != nullptr)
+                    framePointer->GetPageDisplay()->RedisplayCurrentPage();
+            },
+            Qt::QueuedConnection);
+    };
+
+    auto windows = std::make_unique<MimicPageWindows>(frame.MdiArea(), &_app, std::move(projectServices), nullptr,
+                                                      &_passwordPrompt, _pageDisplayServices);
+    auto display = std::make_unique<PageDisplay>(lifecycle->Folders()->Mimics(),
+                                                 _pageDisplayServices.Services(*_framePageCycle, *windows));
+    windows->SetNavigation(display.get());
+    frame.SetPageDisplay(std::move(display));
+    return windows;
+}
+
+int Program::Shutdown(int loopExitCode)
+{
+    // The pages' bindings leave the channel collector before the
+    // application's exit; the colour schemes go after it.
+    _startCommandServices.SetPageWindows(nullptr);
+    _pages.reset();
+    const int exitCode = _app.ExitInstance(loopExitCode);
+    DestroyColorSchemes();
+    return exitCode;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "MimicServer/AppPageViewShell.h"
+#include "Mimics/DrawingD2D/WindowsElements/Camera/CameraService.h"
+#include "app/CZentavialApp.h"
+#include "app/IColorSchemeLoader.h"
+#include "app/IMainFrameFactory.h"
+#include "app/IQuitRequest.h"
+#include "app/QtSoundPlayer.h"
+#include "frame/AppFrameCommandServices.h"
+#include "frame/AppFrameTimerServices.h"
+#include "frame/AppLogFileServices.h"
+#include "frame/AppPageCycleServices.h"
+#include "frame/AppPageDisplayServices.h"
+#include "frame/AppPasswordPrompt.h"
+#include "frame/AppShellState.h"
+#include "frame/AppStartCommandServices.h"
+#include "frame/AppTextPageServices.h"
+#include "frame/IDialogParent.h"
+#include "main/ScreenshotRequest.h"
+#include "platform/QtPlatform/QtMessageBox.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class FramePageCycle;
+class MimicPageWindows;
+
+// The program's object graph: the services the shell needs, the application
+// object over them, the main frame it makes at start-up and the page
+// windows on it. Members go in the reverse of their order here, after Run
+// has shut the application down. Needs the QApplication. GUI thread.
+class Program final : private IMainFrameFactory,
+                      private IColorSchemeLoader,
+                      private IQuitRequest,
+                      private IDialogParent {
+public:
+    // arguments: the command line after the program name, without the
+    // screenshot options.
+    Program(std::vector<std::string> arguments, ScreenshotRequest screenshot);
+    ~Program() override;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Starts the shell, wires the main frame's pages and start work, runs the
+    // event loop and shuts down; answers the exit code.
+    int Run();
+
+private:
+    bool Start();
+    void WireMainFrame(CMainFrame& frame);
+    // Pages by number in the main window's MDI area; null without folders.
+    std::unique_ptr<MimicPageWindows> WirePages(CMainFrame& frame);
+    int Shutdown(int loopExitCode);
+    CMainFrame* MainFrame() const;
+
+    std::unique_ptr<IMainFrame> CreateMainFrame() override;
+    const IColorSchemeStore* LoadColorSchemes(StationIni& ini, int32_t defaultColorSchema) override;
+    void PostQuit(int exitCode) override;
+    QWidget* DialogParent() const override;
+
+    std::vector<std::string> _arguments;
+    ScreenshotRequest _screenshot;
+    int _screenshotResult = 0;
+
+    platform::QtMessageBox _messageBox;
+    QtSoundPlayer _soundPlayer;
+    CZentavialApp _app;
+    // Camera feeds reach the service through the installation; it ends
+    // before the application object, after the pages have unsubscribed.
+    Drawing::Windows::CameraService _cameraService;
+    const Drawing::Windows::CameraServiceInstallation _cameraServiceInstallation;
+    AppPasswordPrompt _passwordPrompt;
+
+    // What the frame's text pages, log files, page display and page cycle
+    // read; they end with the frame, in the application's exit.
+    AppTextPageServices _textPageServices;
+    AppLogFileServices _logFileServices;
+    AppPageDisplayServices _pageDisplayServices;
+    AppPageCycleServices _pageCycleServices;
+    // What the main frame asks of the application; each looks it up when
+    // called. They outlive the frame.
+    AppShellState _shellState;
+    AppFrameTimerServices _frameTimerServices;
+    AppFrameCommandServices _frameCommandServices;
+    AppStartCommandServices _startCommandServices;
+
+    std::unique_ptr<FramePageCycle> _framePageCycle;
+    std::unique_ptr<MimicPageWindows> _pages;
+    AppPageViewShell _pageViewShell;
+};
