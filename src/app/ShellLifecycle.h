@@ -99,8 +99,8 @@ struct ShellEnvironment {
     IQuitRequest* quitRequest = nullptr;
     // Builds the process's colour schemes; without it there are no schemes.
     IColorSchemeLoader* colorSchemes = nullptr;
-    // The GUI thread's short waits of start-up completion; tests leave them
-    // out, the program sleeps.
+    // The GUI thread's short waits of start-up completion; empty, the thread
+    // sleeps (tests wait no time).
     std::function<void(std::chrono::milliseconds)> sleep;
     // The program shows the start-up dialog, which runs the servers'
     // initialisation sequence; without it the servers' monitors bring them

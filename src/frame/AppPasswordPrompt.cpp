@@ -10,7 +10,7 @@
 
 
 AppPasswordPrompt::AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox,
-                                     const IDialogParent* parent)
+                                     const IDialogParent& parent)
     : _app(app)
     , _messageBox(messageBox)
     , _parent(parent)
@@ -34,7 +34,7 @@ bool AppPasswordPrompt::Ask(int32_t accessIndex, bool& refusalShown)
     services.showError = [this](const std::u16string& text) {
         _messageBox.Show(text, platform::kMbOk | platform::kMbIconError);
     };
-    CPasswordDlg dialog(accessIndex, std::move(services), _parent != nullptr ? _parent->DialogParent() : nullptr);
+    CPasswordDlg dialog(accessIndex, std::move(services), _parent.DialogParent());
     dialog.exec();
     // A cancelled prompt needs no further word to the operator.
     refusalShown = dialog.IsCancelled();

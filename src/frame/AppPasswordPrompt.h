@@ -13,14 +13,13 @@ class IMessageBox;
 // connection and texts. GUI thread.
 class AppPasswordPrompt : public IPasswordPrompt {
 public:
-    // parent gives the window the dialog belongs to; without it the dialog
-    // stands alone.
-    AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox, const IDialogParent* parent = nullptr);
+    // parent gives the window the dialog belongs to; all three outlive the prompt.
+    AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox, const IDialogParent& parent);
 
     bool Ask(int32_t accessIndex, bool& refusalShown) override;
 
 private:
     CZentavialApp& _app;
     platform::IMessageBox& _messageBox;
-    const IDialogParent* _parent;
+    const IDialogParent& _parent;
 };

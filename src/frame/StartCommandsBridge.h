@@ -13,9 +13,9 @@ class IStartCommandTarget;
 
 // The services of the connection-state message, the server selection and
 // the command channel's messages over the main frame, the start work and
-// the start work's services (the preferred server itself they take from
-// the services). Owned by the start work; the frame and the
-// services outlive it. GUI thread.
+// the start work's services (the preferred server they take from the
+// services themselves). Owned by the start work; the frame and the services
+// outlive it. GUI thread.
 class StartCommandsBridge : public IConnectionStateFrame,
                             public ITextSource,
                             public IConnectionAlerts,

@@ -39,7 +39,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _screenshot(std::move(screenshot))
     , _cameraService(&Drawing::Windows::CreateQORONVIFUser)
     , _cameraServiceInstallation(&_cameraService)
-    , _passwordPrompt(_app, _messageBox, this)
+    , _passwordPrompt(_app, _messageBox, *this)
     , _textPageServices(_app, &_passwordPrompt)
     , _logFileServices(_app, &_messageBox)
     , _pageDisplayServices(_app, _messageBox)

@@ -187,6 +187,24 @@ TEST_F(StartCommandsTest, AStartSwitchFromASecondProcessOpensThePage)
     EXPECT_EQ(opened, std::vector<std::string>{"Engine.vemx"});
 }
 
+// Another program's mouse-move switch counts only while the station's
+// settings name a mouse-move channel.
+TEST_F(StartCommandsTest, TheMouseMoveSwitchFollowsTheChannelOfTheStationSettings)
+{
+    MakeFrame();
+    const struct {
+        int32_t channel;
+        const char* argument;
+        bool moving;
+    } cases[] = {{0, "1", false}, {5, "1", true}, {0, "0", true}, {5, "0", false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.channel) + " " + test.argument);
+        settings.checkMouseMoveChannel = test.channel;
+        frame->GetStartCommands().OnChannelMessage({"WM_SWITCHMOUSEMOVE", test.argument, {77, 0}});
+        EXPECT_EQ(fakes.mouse.moving, test.moving);
+    }
+}
+
 TEST_F(StartCommandsTest, ConnectionProblemsWaitForTheFirstTickExceptAConfigurationError)
 {
     const struct {
