@@ -1,5 +1,6 @@
 #include "app/CSplashDlg.h"
 
+#include "app/IStartupShell.h"
 #include "platform/IMessageBox.h"
 
 #include <QGuiApplication>
@@ -16,20 +17,23 @@
 #include <chrono>
 #include <utility>
 
-CSplashDlg::CSplashDlg(IServerInitTarget& target, ServerInitSequence::Settings settings, Services services,
-                       QWidget* parent)
+CSplashDlg::CSplashDlg(IServerInitTarget& target, ServerInitSequence::Settings settings, IStartupShell& shell,
+                       IStartupFrame& frame, platform::IMessageBox* messageBox, Options options, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint)
-    , _services(std::move(services))
+    , _shell(shell)
+    , _frame(frame)
+    , _messageBox(messageBox)
+    , _options(std::move(options))
     , _progress(new QProgressBar(this))
     , _status(new QLabel(this))
     , _info(new QLabel(this))
     , _quitButton(new QPushButton(QStringLiteral("Quit"), this))
 {
     setModal(false);
-    _picture.load(QString::fromStdString((_services.logoFolder / kSplashPictureFile).string()));
+    _picture.load(QString::fromStdString((_options.logoFolder / kSplashPictureFile).string()));
     _progress->setRange(0, ServerInitSequence::kStepCount - 1);
     _progress->setValue(0);
-    _info->setText(QString::fromStdString(_services.copyright.empty() ? kNoFileInfo : _services.copyright));
+    _info->setText(QString::fromStdString(_options.copyright.empty() ? kNoFileInfo : _options.copyright));
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addWidget(_progress);
@@ -39,51 +43,42 @@ CSplashDlg::CSplashDlg(IServerInitTarget& target, ServerInitSequence::Settings s
     QObject::connect(_quitButton, &QPushButton::clicked, this, [this] { Quit(); });
     QObject::connect(&_timer, &QTimer::timeout, this, [this] { OnTimer(); });
 
-    ServerInitSequence::Hooks hooks;
-    hooks.status = [this](const std::string& text) {
-        if (_services.log)
-            _services.log(text);
-        QMetaObject::invokeMethod(this, [this, line = QString::fromStdString(text)] { _status->setText(line); },
-                                  Qt::QueuedConnection);
-    };
-    hooks.setProgress = [this](int32_t value) {
-        QMetaObject::invokeMethod(this, [this, value] { _progress->setValue(value); }, Qt::QueuedConnection);
-    };
-    hooks.stepProgress = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { _progress->setValue(std::min(_progress->value() + 1, _progress->maximum())); },
-            Qt::QueuedConnection);
-    };
-    hooks.sleep = [this](int32_t milliseconds) { Sleep(milliseconds); };
-    // The main frame's work belongs to the GUI thread.
-    hooks.startOperation = [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (_services.startOperation)
-                    _services.startOperation();
-            },
-            Qt::QueuedConnection);
-    };
-    hooks.setLastAlarmLines = [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (_services.setLastAlarmLines)
-                    _services.setLastAlarmLines();
-            },
-            Qt::QueuedConnection);
-    };
-    hooks.ownServer = [this](int32_t slot) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, slot] {
-                if (_services.ownServer)
-                    _services.ownServer(slot);
-            },
-            Qt::QueuedConnection);
-    };
-    _sequence = std::make_unique<ServerInitSequence>(target, std::move(settings), std::move(hooks));
+    _sequence = std::make_unique<ServerInitSequence>(target, std::move(settings), *this, *this);
+}
+
+void CSplashDlg::ShowStatus(const std::string& text)
+{
+    _shell.LogStartup(text);
+    QMetaObject::invokeMethod(this, [this, line = QString::fromStdString(text)] { _status->setText(line); },
+                              Qt::QueuedConnection);
+}
+
+void CSplashDlg::SetProgress(int32_t value)
+{
+    QMetaObject::invokeMethod(this, [this, value] { _progress->setValue(value); }, Qt::QueuedConnection);
+}
+
+void CSplashDlg::StepProgress()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { _progress->setValue(std::min(_progress->value() + 1, _progress->maximum())); },
+        Qt::QueuedConnection);
+}
+
+// The main frame's work belongs to the GUI thread.
+void CSplashDlg::StartOperation()
+{
+    QMetaObject::invokeMethod(this, [this] { _frame.StartOperation(); }, Qt::QueuedConnection);
+}
+
+void CSplashDlg::SetLastAlarmLines()
+{
+    QMetaObject::invokeMethod(this, [this] { _frame.SetLastAlarmLines(); }, Qt::QueuedConnection);
+}
+
+void CSplashDlg::OwnServer(int32_t slot)
+{
+    QMetaObject::invokeMethod(this, [this, slot] { _frame.OwnServer(slot); }, Qt::QueuedConnection);
 }
 
 CSplashDlg::~CSplashDlg() { StopWorker(); }
@@ -93,17 +88,16 @@ bool CSplashDlg::Start()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen != nullptr ? screen->size() : QSize();
     if (size.width() < kMinimumScreenWidthPx || size.height() < kMinimumScreenHeightPx) {
-        if (_services.messageBox != nullptr)
-            _services.messageBox->Show(kScreenTooSmallText, platform::kMbOk | platform::kMbIconError);
-        if (_services.quit)
-            _services.quit(kScreenTooSmallExitCode);
+        if (_messageBox != nullptr)
+            _messageBox->Show(kScreenTooSmallText, platform::kMbOk | platform::kMbIconError);
+        _shell.QuitStartup(kScreenTooSmallExitCode);
         return false;
     }
     _worker = std::thread([this] {
         _sequence->Run();
         _done = true;
     });
-    _timer.start(_services.refreshTimeMs);
+    _timer.start(_options.refreshTimeMs);
     return true;
 }
 
@@ -111,10 +105,8 @@ void CSplashDlg::Quit()
 {
     _timer.stop();
     StopWorker();
-    if (_services.log)
-        _services.log("Start-up quit by the operator");
-    if (_services.quit)
-        _services.quit(0);
+    _shell.LogStartup("Start-up quit by the operator");
+    _shell.QuitStartup(0);
     close();
 }
 
@@ -133,7 +125,7 @@ void CSplashDlg::StopWorker()
 
 void CSplashDlg::Sleep(int32_t milliseconds)
 {
-    const auto wait = std::chrono::duration<double, std::milli>(milliseconds * _services.waitScale);
+    const auto wait = std::chrono::duration<double, std::milli>(milliseconds * _options.waitScale);
     std::unique_lock lock(_waitMutex);
     _waitWake.wait_for(lock, wait, [this] { return _stopWaiting; });
 }
@@ -146,8 +138,7 @@ void CSplashDlg::OnTimer()
     _timer.stop();
     if (_worker.joinable())
         _worker.join();
-    if (_services.completeStartup)
-        _services.completeStartup();
+    _shell.CompleteStartup();
     close();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/IInitProgress.h"
+#include "app/IStartupFrame.h"
 #include "app/ServerInitSequence.h"
 
 #include <QDialog>
@@ -10,7 +12,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 
 class QLabel;
 class QProgressBar;
+class IStartupShell;
 class QPushButton;
 
 namespace platform {
@@ -29,8 +31,9 @@ class IMessageBox;
 // initialisation. When the worker is done, the next tick of the dialog's
 // timer completes the application's start-up and closes the dialog. The
 // operator may quit at any time: the worker's waits end at once and the
-// program ends. GUI thread, except the worker.
-class CSplashDlg : public QDialog {
+// program ends. The dialog is the sequence's progress and hands its calls on
+// the main frame to the GUI thread. GUI thread, except the worker.
+class CSplashDlg : public QDialog, public IInitProgress, public IStartupFrame {
 public:
     static constexpr int kMinimumScreenWidthPx = 800;
     static constexpr int kMinimumScreenHeightPx = 600;
@@ -40,30 +43,19 @@ public:
     static constexpr const char16_t* kScreenTooSmallText
         = u"Zentavial runs on a screen \r\nresolution of minimal 800x600 pixels.\r\nChange resolution and restart the Zentavial.";
 
-    struct Services {
-        platform::IMessageBox* messageBox = nullptr;
-        // The application's second start-up phase.
-        std::function<void()> completeStartup;
-        // Ends the program with the exit code (the operator's quit, a too
-        // small screen).
-        std::function<void(int exitCode)> quit;
-        // Each status line, for the log (tests read them there).
-        std::function<void(const std::string& text)> log;
-        // The main frame's periodic work and its bottom alarm line, run on
-        // the GUI thread.
-        std::function<void()> startOperation;
-        std::function<void()> setLastAlarmLines;
-        std::function<void(int32_t slot)> ownServer;
-        std::filesystem::path logoFolder;
+    struct Options {
+        std::filesystem::path logoFolder{};
         // The program's copyright text; empty when it cannot be read.
-        std::string copyright;
+        std::string copyright{};
         int32_t refreshTimeMs = 500;
         // Multiplies every wait of the sequence (1 in the program).
         double waitScale = 1.0;
     };
 
-    CSplashDlg(IServerInitTarget& target, ServerInitSequence::Settings settings, Services services,
-               QWidget* parent = nullptr);
+    // shell and frame must outlive the dialog; without a message box a too
+    // small screen only ends the program.
+    CSplashDlg(IServerInitTarget& target, ServerInitSequence::Settings settings, IStartupShell& shell,
+               IStartupFrame& frame, platform::IMessageBox* messageBox, Options options, QWidget* parent = nullptr);
     // Ends the worker (its waits end at once) before the dialog goes.
     ~CSplashDlg() override;
     CSplashDlg(const CSplashDlg&) = delete;
@@ -84,11 +76,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Sleep(int32_t milliseconds);
+    // The sequence's calls, from the worker.
+    void ShowStatus(const std::string& text) override;
+    void SetProgress(int32_t value) override;
+    void StepProgress() override;
+    void Sleep(int32_t milliseconds) override;
+    void StartOperation() override;
+    void SetLastAlarmLines() override;
+    void OwnServer(int32_t slot) override;
+
     void OnTimer();
     void StopWorker();
 
-    Services _services;
+    IStartupShell& _shell;
+    IStartupFrame& _frame;
+    platform::IMessageBox* _messageBox;
+    Options _options;
     QImage _picture;
     QProgressBar* _progress;
     QLabel* _status;

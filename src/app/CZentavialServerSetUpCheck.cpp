@@ -1,8 +1,11 @@
 #include "app/CZentavialServerSetUpCheck.h"
 
+#include "app/IConfigToolHolder.h"
+#include "app/IFullScreenBarTimer.h"
+#include "app/IRunningPrograms.h"
+#include "app/IServerLocks.h"
 #include "connection/ConfigurationRecords.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/RunningInstances.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 
 #include <algorithm>
@@ -19,18 +22,24 @@ std::string HolderText(const char16_t* text, std::size_t capacity)
 
 } // namespace
 
-CZentavialServerSetUpCheck::CZentavialServerSetUpCheck(Services services)
-    : CZentavialServerSetUpCheck(std::move(services), Options{})
+CZentavialServerSetUpCheck::CZentavialServerSetUpCheck(Station station, const IRunningPrograms& programs,
+                                                       IServerLocks& locks, IFullScreenBarTimer& barTimer,
+                                                       IConfigToolHolder* toolHolder)
+    : CZentavialServerSetUpCheck(std::move(station), programs, locks, barTimer, toolHolder, Options{})
 {
 }
 
-CZentavialServerSetUpCheck::CZentavialServerSetUpCheck(Services services, Options options)
-    : _services(std::move(services)),
+CZentavialServerSetUpCheck::CZentavialServerSetUpCheck(Station station, const IRunningPrograms& programs,
+                                                       IServerLocks& locks, IFullScreenBarTimer& barTimer,
+                                                       IConfigToolHolder* toolHolder, Options options)
+    : _station(std::move(station)),
+      _programs(programs),
+      _locks(locks),
+      _barTimer(barTimer),
+      _toolHolder(toolHolder),
       _options(options),
-      _log(_services.logFolder / std::string(kLogFileName), _services.logFolder / std::string(kBackupFileName), true)
+      _log(_station.logFolder / std::string(kLogFileName), _station.logFolder / std::string(kBackupFileName), true)
 {
-    if (!_services.isToolRunning)
-        _services.isToolRunning = [] { return CountRunningInstances(kToolProgram, 1); };
     if (_options.startThread)
         StartThread();
 }
@@ -66,14 +75,13 @@ void CZentavialServerSetUpCheck::Log(const std::string& message)
 
 void CZentavialServerSetUpCheck::RunCheck()
 {
-    if (_services.runBarTimer)
-        _services.runBarTimer();
-    const bool running = _services.isToolRunning();
+    _barTimer.CheckBarTimeout();
+    const bool running = _programs.IsRunning(kToolProgram);
     if (!_seen) {
         if (!running) {
             _count = 0;
         } else if (++_count >= kSeenAfterChecks) {
-            _announced = _services.holdsTool && _services.holdsTool();
+            _announced = HoldsTool();
             _seen = true;
         }
     } else if (running) {
@@ -94,13 +102,12 @@ void CZentavialServerSetUpCheck::RunCheck()
 void CZentavialServerSetUpCheck::HandleVanishedTool()
 {
     LockingStatusRecord status{};
-    if (_services.readLockStatus && _services.readLockStatus(status)
-        && (status.remoteLocks > 0 || status.localLocks > 0)) {
+    if (_locks.ReadLockStatus(status) && (status.remoteLocks > 0 || status.localLocks > 0)) {
         bool logged = false;
         if (status.remoteLocks > 0) {
             const std::string owner = HolderText(status.remoteHolder, std::size(status.remoteHolder));
             // The one lock this client holds itself is its own business.
-            if (!(status.remoteLocks == 1 && owner == _services.clientName)) {
+            if (!(status.remoteLocks == 1 && owner == _station.clientName)) {
                 Log("Server is Remote Locked: " + std::to_string(status.remoteLocks) + " Times By: '" + owner + "'");
                 logged = true;
             }
@@ -110,15 +117,16 @@ void CZentavialServerSetUpCheck::HandleVanishedTool()
             Log("Server is Local Locked: " + std::to_string(status.localLocks) + " Times By: '" + owner + "'");
             logged = true;
         }
-        if (logged && _services.unlockDatabase && _services.unlockDatabase())
+        if (logged && _locks.UnlockDatabase())
             Log("Unlocked Database");
     }
-    if (_services.holdsTool && _services.holdsTool()) {
+    if (HoldsTool()) {
         Log("YOQ Stop NOT detected by this Zentavial");
-        if (_services.completeToolCancel)
-            _services.completeToolCancel();
+        _toolHolder->CompleteToolCancel();
     }
 }
+
+bool CZentavialServerSetUpCheck::HoldsTool() const { return _toolHolder != nullptr && _toolHolder->HoldsTool(); }
 
 void CZentavialServerSetUpCheck::Worker()
 {

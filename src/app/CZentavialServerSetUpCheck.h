@@ -7,13 +7,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 
-struct LockingStatusRecord;
+class IConfigToolHolder;
+class IFullScreenBarTimer;
+class IRunningPrograms;
+class IServerLocks;
 
 // Watches for the configuration tool on this PC once a second. When a tool
 // that ran for five checks has been gone for five checks and had announced
@@ -33,24 +35,10 @@ public:
     static constexpr int32_t kTimeFormatChecks = 600;
     static constexpr int32_t kUnlockDatabaseCommand = 25;
 
-    struct Services {
-        std::filesystem::path logFolder;
+    struct Station {
+        std::filesystem::path logFolder{};
         // This client's name ("<computer>/SCREENn").
-        std::string clientName;
-        // Whether the tool runs on this PC; the process list when empty.
-        std::function<bool()> isToolRunning;
-        // The full-screen bar timer; may be empty.
-        std::function<void()> runBarTimer;
-        // Whether the application holds the tool's process or identifier;
-        // may be empty (never).
-        std::function<bool()> holdsTool;
-        // Completes the tool's cancel: closes what the application holds and
-        // clears its bookkeeping; may be empty.
-        std::function<void()> completeToolCancel;
-        // _GetLockingStatus; may be empty (the read fails).
-        std::function<bool(LockingStatusRecord& status)> readLockStatus;
-        // _ForceCommand 25 (0, 0); true when a server accepted it.
-        std::function<bool()> unlockDatabase;
+        std::string clientName{};
     };
 
     struct Options {
@@ -59,8 +47,12 @@ public:
         bool startThread = true;
     };
 
-    CZentavialServerSetUpCheck(Services services, Options options);
-    explicit CZentavialServerSetUpCheck(Services services);
+    // Every reference must outlive this object. Without a tool holder the
+    // application never holds the tool, so no vanished tool is handled.
+    CZentavialServerSetUpCheck(Station station, const IRunningPrograms& programs, IServerLocks& locks,
+                               IFullScreenBarTimer& barTimer, IConfigToolHolder* toolHolder, Options options);
+    CZentavialServerSetUpCheck(Station station, const IRunningPrograms& programs, IServerLocks& locks,
+                               IFullScreenBarTimer& barTimer, IConfigToolHolder* toolHolder);
     virtual ~CZentavialServerSetUpCheck();
     CZentavialServerSetUpCheck(const CZentavialServerSetUpCheck&) = delete;
     CZentavialServerSetUpCheck& operator=(const CZentavialServerSetUpCheck&) = delete;
@@ -76,9 +68,14 @@ public:
 private:
     void Worker();
     void HandleVanishedTool();
+    bool HoldsTool() const;
     void Log(const std::string& message);
 
-    Services _services;
+    Station _station;
+    const IRunningPrograms& _programs;
+    IServerLocks& _locks;
+    IFullScreenBarTimer& _barTimer;
+    IConfigToolHolder* _toolHolder;
     Options _options;
     SyncTextLog _log;
     std::atomic<bool> _running{false};

@@ -2,8 +2,11 @@
 
 #include "app/AppFolders.h"
 #include "app/ConfigDatabase.h"
+#include "app/IChildProgramServer.h"
 #include "app/IMainFrame.h"
 #include "app/IPasswordPrompt.h"
+#include "app/IRunningPrograms.h"
+#include "app/ITextItems.h"
 #include "app/StationPermissions.h"
 #include "app/StationSettings.h"
 #include "platform/IMessageBox.h"
@@ -64,7 +67,23 @@ bool Exists(const std::filesystem::path& path)
 
 } // namespace
 
-ChildPrograms::ChildPrograms(Services services) : _services(std::move(services)) {}
+ChildPrograms::ChildPrograms(const AppFolders& folders, const StationSettings& settings,
+                             const StationPermissions& permissions, IMainFrame& mainFrame,
+                             const IChildProgramServer& server, const ITextItems& texts,
+                             const IRunningPrograms& programs, platform::IMessageBox* messageBox,
+                             IPasswordPrompt* passwordPrompt, Station station)
+    : _folders(folders)
+    , _settings(settings)
+    , _permissions(permissions)
+    , _mainFrame(mainFrame)
+    , _server(server)
+    , _texts(texts)
+    , _programs(programs)
+    , _messageBox(messageBox)
+    , _passwordPrompt(passwordPrompt)
+    , _station(std::move(station))
+{
+}
 
 ChildPrograms::~ChildPrograms() { TerminateChildren(); }
 
@@ -123,10 +142,9 @@ std::string ChildPrograms::FormatConfigToolTitle(std::string_view fileDescriptio
 
 std::filesystem::path ChildPrograms::AllowedServerFolder(std::string_view serverText) const
 {
-    const std::filesystem::path folder = PathMapping::ToNative(serverText, _services.shareRoot).lexically_normal();
-    const bool allowed = IsBelow(folder, _services.shareRoot)
-        || (_services.folders != nullptr
-            && (IsBelow(folder, _services.folders->Mimics()) || IsBelow(folder, _services.folders->Setup())));
+    const std::filesystem::path folder = PathMapping::ToNative(serverText, _station.shareRoot).lexically_normal();
+    const bool allowed = IsBelow(folder, _station.shareRoot) || IsBelow(folder, _folders.Mimics())
+        || IsBelow(folder, _folders.Setup());
     if (allowed)
         return folder;
     CQORLog::AddLog("A server folder outside the mimic, set-up and share folders was refused: " + std::string(serverText),
@@ -139,14 +157,14 @@ bool ChildPrograms::ChooseFolder(int32_t pathNumber, bool localWhenOwnShare, con
 {
     std::string text;
     // An empty answer names no folder: as good as a failed query.
-    if (!_services.serverPath || !_services.serverPath(pathNumber, text) || text.empty()) {
+    if (!_server.ServerPath(pathNumber, text) || text.empty()) {
         folder = local;
         return true;
     }
     if (serverText != nullptr)
         *serverText = text;
     if (localWhenOwnShare) {
-        const std::string own = _services.ownServerAddress ? _services.ownServerAddress() : std::string();
+        const std::string own = _server.OwnServerAddress();
         if (!own.empty() && text.rfind("\\\\" + own + "\\", 0) == 0) {
             folder = local;
             return true;
@@ -158,28 +176,22 @@ bool ChildPrograms::ChooseFolder(int32_t pathNumber, bool localWhenOwnShare, con
 
 ChildPrograms::Result ChildPrograms::LaunchConfigTool(int32_t channelNumber, int32_t groupNumber)
 {
-    if (_services.permissions == nullptr || !_services.permissions->IsConfigAllowed())
+    if (!_permissions.IsConfigAllowed() || _server.InverseMode())
         return Result::NotAllowed;
-    if (_services.inverseMode && _services.inverseMode())
-        return Result::NotAllowed;
-    const StationSettings* settings = _services.settings;
-    if (_services.mainFrame != nullptr && _services.mainFrame->IsChannelPageShown()
-        && (settings == nullptr || settings->allowYoqFullConfigFromChannelPage == 0))
-        channelNumber = _services.mainFrame->GetSelectedChannel();
+    if (_mainFrame.IsChannelPageShown() && _settings.allowYoqFullConfigFromChannelPage == 0)
+        channelNumber = _mainFrame.GetSelectedChannel();
 
     // The running tool keeps its own selection: a second one would fight it
     // over the database.
-    if (IsConfigToolRunning() || (_services.programRunning && _services.programRunning(kConfigToolFile)))
+    if (IsConfigToolRunning() || _programs.IsRunning(kConfigToolFile))
         return Result::AlreadyRunning;
 
-    const bool usePrimaryScreen = settings != nullptr && settings->usePrimaryScreenForConfig != 0;
+    const bool usePrimaryScreen = _settings.usePrimaryScreenForConfig != 0;
     std::vector<std::string> arguments
-        = ConfigToolArguments(channelNumber, groupNumber, usePrimaryScreen, _services.screenNumber);
+        = ConfigToolArguments(channelNumber, groupNumber, usePrimaryScreen, _station.screenNumber);
 
-    if (_services.folders == nullptr)
-        return Result::FileMissing;
     std::filesystem::path databaseFolder;
-    if (!ChooseFolder(kServerSetupPath, false, _services.folders->Setup(), databaseFolder))
+    if (!ChooseFolder(kServerSetupPath, false, _folders.Setup(), databaseFolder))
         return Result::PathRefused;
     const std::filesystem::path database
         = PathMapping::FindCaseInsensitive(databaseFolder / std::string(ConfigDatabase::kFileName));
@@ -196,7 +208,7 @@ ChildPrograms::Result ChildPrograms::LaunchConfigTool(int32_t channelNumber, int
 
     arguments.push_back("/DB" + databaseFolder.string());
     std::unique_ptr<QProcess> process
-        = Start(_services.folders->FormatBinPath(kConfigToolFile), arguments, "CZentavialApp::LaunchConfigTool");
+        = Start(_folders.FormatBinPath(kConfigToolFile), arguments, "CZentavialApp::LaunchConfigTool");
     if (process == nullptr)
         return Result::StartFailed;
     // A start over an ignored lock is not remembered, so that the next
@@ -209,23 +221,22 @@ bool ChildPrograms::WaitForLockDecision(bool& lockIgnored)
 {
     lockIgnored = false;
     std::u16string holder;
-    if (!_services.configLock || !_services.configLock(holder))
+    if (!_server.ConfigLock(holder))
         holder.clear();
     while (_configTool == nullptr && !holder.empty()) {
         // Nobody can decide without a box: starting over a held lock is
         // worse than not starting.
-        if (_services.messageBox == nullptr)
+        if (_messageBox == nullptr)
             return false;
         const std::u16string text = Text(kTextLockedBy) + u" '//" + holder + u"'.\r\n" + Text(kTextLockedAdvice);
-        const int answer
-            = _services.messageBox->Show(text, platform::kMbAbortRetryIgnore | platform::kMbIconInformation);
+        const int answer = _messageBox->Show(text, platform::kMbAbortRetryIgnore | platform::kMbIconInformation);
         if (answer == platform::kIdIgnore) {
             lockIgnored = true;
             return true;
         }
         if (answer != platform::kIdRetry)
             return false;
-        if (!_services.configLock(holder))
+        if (!_server.ConfigLock(holder))
             holder.clear();
     }
     return true;
@@ -233,12 +244,8 @@ bool ChildPrograms::WaitForLockDecision(bool& lockIgnored)
 
 ChildPrograms::Result ChildPrograms::LaunchMimicEditor(const std::filesystem::path& mimicFile)
 {
-    if (_services.permissions == nullptr || !_services.permissions->IsEditorAllowed())
+    if (!_permissions.IsEditorAllowed() || _server.InverseMode())
         return Result::NotAllowed;
-    if (_services.inverseMode && _services.inverseMode())
-        return Result::NotAllowed;
-    if (_services.folders == nullptr)
-        return Result::FileMissing;
     // Only the name counts: the folder is the station's or the server's.
     const std::filesystem::path fileName = mimicFile.filename();
     if (fileName.empty())
@@ -246,10 +253,10 @@ ChildPrograms::Result ChildPrograms::LaunchMimicEditor(const std::filesystem::pa
     const bool currentFormat = fileName.extension() == kCurrentPageExtension;
 
     std::filesystem::path pageFolder;
-    if (!ChooseFolder(kServerMimicsPath, currentFormat, _services.folders->Mimics(), pageFolder))
+    if (!ChooseFolder(kServerMimicsPath, currentFormat, _folders.Mimics(), pageFolder))
         return Result::PathRefused;
     std::filesystem::path databaseFolder;
-    if (!ChooseFolder(kServerSetupPath, currentFormat, _services.folders->Setup(), databaseFolder))
+    if (!ChooseFolder(kServerSetupPath, currentFormat, _folders.Setup(), databaseFolder))
         return Result::PathRefused;
     std::filesystem::path page = PathMapping::FindCaseInsensitive(pageFolder / fileName);
     const std::filesystem::path database
@@ -273,16 +280,16 @@ ChildPrograms::Result ChildPrograms::LaunchMimicEditor(const std::filesystem::pa
     std::filesystem::path program;
     std::vector<std::string> arguments;
     if (currentFormat) {
-        program = _services.folders->FormatBinPath(kPageEditorFile);
+        program = _folders.FormatBinPath(kPageEditorFile);
         arguments = {page.string(), "/db", database.string()};
     } else {
         // The older editor takes page and database as one argument.
-        program = _services.folders->FormatBinPath(kOlderPageEditorFile);
+        program = _folders.FormatBinPath(kOlderPageEditorFile);
         arguments = {page.string() + " /db " + database.string()};
     }
 
     bool refusalShown = false;
-    if (_services.passwordPrompt == nullptr || !_services.passwordPrompt->Ask(kEditorAccessIndex, refusalShown)) {
+    if (_passwordPrompt == nullptr || !_passwordPrompt->Ask(kEditorAccessIndex, refusalShown)) {
         if (!refusalShown)
             ShowText(Text(kTextPasswordRefused), platform::kMbOk);
         return Result::PasswordRefused;
@@ -375,13 +382,13 @@ int64_t ChildPrograms::EditorProcessId() const { return _editor != nullptr ? _ed
 
 void ChildPrograms::ShowText(const std::u16string& text, unsigned style)
 {
-    if (_services.messageBox != nullptr)
-        _services.messageBox->Show(text, style);
+    if (_messageBox != nullptr)
+        _messageBox->Show(text, style);
     else
         CQORLog::AddLog(platform::ToUtf8(text), CQORLog::kReportError, "CZentavialApp::ChildPrograms");
 }
 
-std::u16string ChildPrograms::Text(int32_t id) const { return _services.text ? _services.text(id) : std::u16string(); }
+std::u16string ChildPrograms::Text(int32_t id) const { return _texts.TextItem(id); }
 
 void ChildPrograms::ForgetConfigTool()
 {

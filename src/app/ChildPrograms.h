@@ -2,15 +2,17 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class AppFolders;
+class IChildProgramServer;
 class IMainFrame;
 class IPasswordPrompt;
+class IRunningPrograms;
+class ITextItems;
 class QProcess;
 class StationPermissions;
 struct StationSettings;
@@ -54,32 +56,19 @@ public:
         PasswordRefused,
     };
 
-    // Every member may be empty or null; what needs it then refuses.
-    struct Services {
-        const AppFolders* folders = nullptr;
-        const StationSettings* settings = nullptr;
-        const StationPermissions* permissions = nullptr;
-        IMainFrame* mainFrame = nullptr;
-        platform::IMessageBox* messageBox = nullptr;
-        IPasswordPrompt* passwordPrompt = nullptr;
+    struct Station {
         // Where "\\server\share\..." lies on this machine.
-        std::filesystem::path shareRoot;
+        std::filesystem::path shareRoot{};
         int32_t screenNumber = 1;
-        std::function<std::u16string(int32_t textId)> text;
-        // The IO-server client's inverse mode.
-        std::function<bool()> inverseMode;
-        // A server folder by number as the server writes it; false when the
-        // query failed.
-        std::function<bool(int32_t pathNumber, std::string& path)> serverPath;
-        // True when the configuration is locked; holder: who holds it.
-        std::function<bool(std::u16string& holder)> configLock;
-        // The address of the IO server on this PC; empty on a client PC.
-        std::function<std::string()> ownServerAddress;
-        // Another process of that program file runs (not one of ours).
-        std::function<bool(std::string_view programFile)> programRunning;
     };
 
-    explicit ChildPrograms(Services services);
+    // Every reference must outlive this object. Without a message box the
+    // texts go to the log and a held lock refuses the start; without a
+    // password prompt no editor starts.
+    ChildPrograms(const AppFolders& folders, const StationSettings& settings, const StationPermissions& permissions,
+                  IMainFrame& mainFrame, const IChildProgramServer& server, const ITextItems& texts,
+                  const IRunningPrograms& programs, platform::IMessageBox* messageBox, IPasswordPrompt* passwordPrompt,
+                  Station station);
     // Ends the children still running.
     ~ChildPrograms();
     ChildPrograms(const ChildPrograms&) = delete;
@@ -126,7 +115,16 @@ private:
     void ShowText(const std::u16string& text, unsigned style);
     std::u16string Text(int32_t id) const;
 
-    Services _services;
+    const AppFolders& _folders;
+    const StationSettings& _settings;
+    const StationPermissions& _permissions;
+    IMainFrame& _mainFrame;
+    const IChildProgramServer& _server;
+    const ITextItems& _texts;
+    const IRunningPrograms& _programs;
+    platform::IMessageBox* _messageBox;
+    IPasswordPrompt* _passwordPrompt;
+    Station _station;
     std::unique_ptr<QProcess> _configTool;
     std::unique_ptr<QProcess> _editor;
     // Started but not remembered: ended at shutdown all the same.

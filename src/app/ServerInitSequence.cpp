@@ -1,5 +1,7 @@
 #include "app/ServerInitSequence.h"
 
+#include "app/IInitProgress.h"
+#include "app/IStartupFrame.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -21,8 +23,9 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 
 } // namespace
 
-ServerInitSequence::ServerInitSequence(IServerInitTarget& target, Settings settings, Hooks hooks)
-    : _target(target), _settings(std::move(settings)), _hooks(std::move(hooks))
+ServerInitSequence::ServerInitSequence(IServerInitTarget& target, Settings settings, IInitProgress& progress,
+                                       IStartupFrame& frame)
+    : _target(target), _settings(std::move(settings)), _progress(progress), _frame(frame)
 {
 }
 
@@ -33,16 +36,15 @@ std::string ServerInitSequence::Name(int32_t slot)
 
 void ServerInitSequence::Show(const std::string& text, int32_t waitMs)
 {
-    if (_hooks.status)
-        _hooks.status(text);
+    _progress.ShowStatus(text);
     if (waitMs > 0)
         Wait(waitMs);
 }
 
 void ServerInitSequence::Wait(int32_t milliseconds)
 {
-    if (!_cancelled && _hooks.sleep)
-        _hooks.sleep(milliseconds);
+    if (!_cancelled)
+        _progress.Sleep(milliseconds);
 }
 
 void ServerInitSequence::StartOperationOnce()
@@ -50,15 +52,13 @@ void ServerInitSequence::StartOperationOnce()
     if (_operationStarted)
         return;
     _operationStarted = true;
-    if (_hooks.startOperation)
-        _hooks.startOperation();
+    _frame.StartOperation();
 }
 
 void ServerInitSequence::Run()
 {
     const std::array<Server, 3>& servers = _settings.servers;
-    if (_hooks.setLastAlarmLines)
-        _hooks.setLastAlarmLines();
+    _frame.SetLastAlarmLines();
 
     if (_settings.uptimeMs < kDelayedStartUptimeMs && _settings.delayedStartMs > 0) {
         const int64_t seconds = _settings.delayedStartMs / 1000;
@@ -77,8 +77,7 @@ void ServerInitSequence::Run()
     for (int32_t slot = kMain; slot <= kLocal; ++slot) {
         const Server& server = servers[static_cast<std::size_t>(slot - 1)];
         if (server.configured && EqualNoCase(server.hostName, _settings.computerName)) {
-            if (_hooks.ownServer)
-                _hooks.ownServer(slot);
+            _frame.OwnServer(slot);
             _target.SetTimeZoneCheckSlot(slot);
             break;
         }
@@ -119,8 +118,8 @@ void ServerInitSequence::Run()
             } else {
                 InitializeServer(kMain, false);
             }
-            if (backupConnected && _hooks.setProgress)
-                _hooks.setProgress(0);
+            if (backupConnected)
+                _progress.SetProgress(0);
         }
     }
     if (_cancelled)
@@ -170,8 +169,7 @@ void ServerInitSequence::Run()
     if (_cancelled)
         return;
 
-    if (_hooks.setProgress)
-        _hooks.setProgress(kStepCount - 1);
+    _progress.SetProgress(kStepCount - 1);
     _target.SetStartupDone(kFinishMainAndBackup);
 
     if (!_activeFound) {
@@ -192,8 +190,8 @@ bool ServerInitSequence::ConnectFirst(int32_t slot, int32_t failedWaitMs, bool r
 {
     const Server& server = _settings.servers[static_cast<std::size_t>(slot - 1)];
     Show("Connect " + Name(slot) + ": " + server.address, 500);
-    if (resetProgress && _hooks.setProgress)
-        _hooks.setProgress(0);
+    if (resetProgress)
+        _progress.SetProgress(0);
     if (!_target.PingServer(slot)) {
         _target.SetInitialized(slot, false);
         Show("Ping to " + Name(slot) + " failed", 1000);
@@ -226,8 +224,7 @@ void ServerInitSequence::InitializeServer(int32_t slot, bool watchActive)
             _activeFound = true;
             StartOperationOnce();
         }
-        if (_hooks.stepProgress)
-            _hooks.stepProgress();
+        _progress.StepProgress();
     }
     if (allSucceeded && !_cancelled) {
         _target.SetInitialized(slot, true);

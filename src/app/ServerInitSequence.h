@@ -3,9 +3,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+class IInitProgress;
+class IStartupFrame;
 
 // What the start-up sequence asks of the IO-server client for one slot
 // (1 Server_1, 2 Server_2, 3 Server_L). Called from the sequence's thread.
@@ -36,8 +38,8 @@ public:
 // and Server_L pinged, connected and initialised in this order, the
 // databases of two servers waited for until they agree, and at most
 // kActiveServerWaits seconds for an active server. Runs on a worker thread;
-// every wait goes through the sleep hook, which a cancelled run makes end
-// at once. The sequence always reaches its end.
+// every wait goes through the progress's Sleep, which a cancelled run makes
+// end at once. The sequence always reaches its end.
 class ServerInitSequence {
 public:
     static constexpr int32_t kStepCount = 22;
@@ -67,23 +69,8 @@ public:
         bool independentServers = false;
     };
 
-    struct Hooks {
-        // The status line.
-        std::function<void(const std::string& text)> status;
-        // The progress bar: set to a value, or advanced by one step.
-        std::function<void(int32_t value)> setProgress;
-        std::function<void()> stepProgress;
-        // Interruptible wait.
-        std::function<void(int32_t milliseconds)> sleep;
-        // The main frame's periodic work starts (called once).
-        std::function<void()> startOperation;
-        // The slot (1..3) of the server on this PC.
-        std::function<void(int32_t slot)> ownServer;
-        // The main frame sizes its bottom alarm line.
-        std::function<void()> setLastAlarmLines;
-    };
-
-    ServerInitSequence(IServerInitTarget& target, Settings settings, Hooks hooks);
+    // progress and frame must outlive the sequence.
+    ServerInitSequence(IServerInitTarget& target, Settings settings, IInitProgress& progress, IStartupFrame& frame);
 
     void Run();
     // Ends the waits early; the remaining calls are skipped.
@@ -101,7 +88,8 @@ private:
 
     IServerInitTarget& _target;
     Settings _settings;
-    Hooks _hooks;
+    IInitProgress& _progress;
+    IStartupFrame& _frame;
     std::atomic<bool> _cancelled{false};
     bool _activeFound = false;
     bool _operationStarted = false;

@@ -8,6 +8,7 @@
 #include "app/ComponentVersionCheck.h"
 #include "app/ConfigDatabase.h"
 #include "app/ConfigDatabaseAccess.h"
+#include "app/ConnectionServerLocks.h"
 #include "app/CSplashDlg.h"
 #include "app/CZentavialMimicSync.h"
 #include "app/CZentavialServerSetUpCheck.h"
@@ -268,19 +269,10 @@ bool ShellLifecycle::InitInstance()
         return false;
     CreateServices();
     // Started once the bar timer it runs exists.
-    _setUpCheck = std::make_unique<CZentavialServerSetUpCheck>(CZentavialServerSetUpCheck::Services{
-        .logFolder = _folders->DiagnosticLog(),
-        .clientName = _ini->ClientName(),
-        .isToolRunning = {},
-        .runBarTimer = [services = _stationServices.get()] { services->CheckBarTimeout(); },
-        .holdsTool = {},
-        .completeToolCancel = {},
-        .readLockStatus = [connection = _connection.get()](LockingStatusRecord& status) {
-            return connection->GetLockingStatus(status);
-        },
-        .unlockDatabase = [connection = _connection.get()] {
-            return connection->ForceCommand(CZentavialServerSetUpCheck::kUnlockDatabaseCommand, 0, 0);
-        }});
+    _serverLocks = std::make_unique<ConnectionServerLocks>(*_connection);
+    _setUpCheck = std::make_unique<CZentavialServerSetUpCheck>(
+        CZentavialServerSetUpCheck::Station{.logFolder = _folders->DiagnosticLog(), .clientName = _ini->ClientName()},
+        _runningPrograms, *_serverLocks, *_stationServices, nullptr);
     _mainFrame->LoadTexts();
     _machineServices->DetectStationAddress();
     PublishServices();
@@ -469,40 +461,12 @@ void ShellLifecycle::CreateServices()
                     return index < _serverSlots.size() ? _serverSlots[index].address : std::string();
                 },
             .functionKeyAssign = {}});
-    _childPrograms = std::make_unique<ChildPrograms>(ChildPrograms::Services{
-        .folders = _folders.get(),
-        .settings = &_settings,
-        .permissions = _permissions.get(),
-        .mainFrame = frame,
-        .messageBox = _env.messageBox,
-        .passwordPrompt = _env.passwordPrompt,
-        .shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot) : _env.shareRoot,
-        .screenNumber = _screen.ScreenNumber(),
-        .text = [this](int32_t id) { return _textTable->GetTextItem(id); },
-        .inverseMode = [connection] { return connection != nullptr && connection->GetInverseMode(); },
-        .serverPath =
-            [connection](int32_t pathNumber, std::string& path) {
-                std::array<char16_t, 256> text{};
-                if (connection == nullptr || !connection->GetGroupLogPath(pathNumber, text.data()))
-                    return false;
-                path = platform::ToUtf8(std::u16string_view(text.data()));
-                return true;
-            },
-        .configLock =
-            [connection](std::u16string& holder) {
-                LockingStatusRecord status{};
-                if (connection == nullptr || !connection->GetLockingStatus(status))
-                    return false;
-                const char16_t* name = status.remoteLocks != 0 ? status.remoteHolder
-                    : status.localLocks != 0                  ? status.localHolder
-                                                              : nullptr;
-                if (name == nullptr)
-                    return false;
-                holder.assign(name, std::char_traits<char16_t>::length(name));
-                return true;
-            },
-        .ownServerAddress = [this] { return OwnServerAddress(); },
-        .programRunning = [](std::string_view programFile) { return CountRunningInstances(programFile, 1); }});
+    _childPrograms = std::make_unique<ChildPrograms>(
+        *_folders, _settings, *_permissions, *frame, *this, *_textTable, _runningPrograms, _env.messageBox,
+        _env.passwordPrompt,
+        ChildPrograms::Station{.shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot)
+                                                                   : _env.shareRoot,
+                               .screenNumber = _screen.ScreenNumber()});
     // The colour schemes are built once, before the factors made from them.
     if (_env.colorSchemes != nullptr)
         _colorSchemes = _env.colorSchemes->LoadColorSchemes(*_ini, _settings.defaultColorSchema);
@@ -544,6 +508,31 @@ void ShellLifecycle::CreateServices()
         MessagePreFilter::Services{.mainWindow = [this] { return dynamic_cast<QWidget*>(_mainFrame.get()); },
                                    .mainFrame = [this] { return _mainFrame.get(); },
                                    .ticks = _ticks.get()});
+}
+
+bool ShellLifecycle::InverseMode() const { return _connection != nullptr && _connection->GetInverseMode(); }
+
+bool ShellLifecycle::ServerPath(int32_t pathNumber, std::string& path) const
+{
+    std::array<char16_t, 256> text{};
+    if (_connection == nullptr || !_connection->GetGroupLogPath(pathNumber, text.data()))
+        return false;
+    path = platform::ToUtf8(std::u16string_view(text.data()));
+    return true;
+}
+
+bool ShellLifecycle::ConfigLock(std::u16string& holder) const
+{
+    LockingStatusRecord status{};
+    if (_connection == nullptr || !_connection->GetLockingStatus(status))
+        return false;
+    const char16_t* name = status.remoteLocks != 0 ? status.remoteHolder
+        : status.localLocks != 0                  ? status.localHolder
+                                                  : nullptr;
+    if (name == nullptr)
+        return false;
+    holder.assign(name, std::char_traits<char16_t>::length(name));
+    return true;
 }
 
 std::string ShellLifecycle::OwnServerAddress() const
@@ -662,35 +651,43 @@ void ShellLifecycle::OpenStartupDialog()
     sequence.uptimeMs = MachineUptimeMs();
     sequence.independentServers = _settings.independentServersLogin != 0;
 
-    CSplashDlg::Services services;
-    services.messageBox = _env.messageBox;
-    services.completeStartup = [this] { CompleteStartup(); };
-    services.quit = [this](int exitCode) {
-        if (exitCode == 0) {
-            QuitApplication();
-        } else if (_env.quitRequest != nullptr) {
-            _env.quitRequest->PostQuit(exitCode);
-        }
-    };
-    services.log = [](const std::string& line) {
-        CQORLog::AddLog(line, CQORLog::kReportInformation, "CSplashDlg::HandleServerInit");
-    };
-    services.logoFolder = _folders->Logo();
-    services.refreshTimeMs = _settings.refreshTime;
-    services.startOperation = [this] {
-        if (_mainFrame != nullptr)
-            _mainFrame->StartOperation();
-    };
-    services.setLastAlarmLines = [this] {
-        if (_mainFrame != nullptr)
-            _mainFrame->SetLastAlarmLines(_settings.maxLinesLastAlarm, true);
-    };
     _initTarget = std::make_unique<ServerConnectionInitTarget>(*_connection);
-    _startupDialog = std::make_unique<CSplashDlg>(*_initTarget, std::move(sequence), std::move(services),
-                                                  dynamic_cast<QWidget*>(_mainFrame.get()));
+    _startupDialog = std::make_unique<CSplashDlg>(
+        *_initTarget, std::move(sequence), *this, *this, _env.messageBox,
+        CSplashDlg::Options{.logoFolder = _folders->Logo(), .refreshTimeMs = _settings.refreshTime},
+        dynamic_cast<QWidget*>(_mainFrame.get()));
     if (_startupDialog->Start())
         _startupDialog->show();
 }
+
+void ShellLifecycle::QuitStartup(int exitCode)
+{
+    if (exitCode == 0) {
+        QuitApplication();
+    } else if (_env.quitRequest != nullptr) {
+        _env.quitRequest->PostQuit(exitCode);
+    }
+}
+
+void ShellLifecycle::LogStartup(const std::string& line)
+{
+    CQORLog::AddLog(line, CQORLog::kReportInformation, "CSplashDlg::HandleServerInit");
+}
+
+void ShellLifecycle::StartOperation()
+{
+    if (_mainFrame != nullptr)
+        _mainFrame->StartOperation();
+}
+
+void ShellLifecycle::SetLastAlarmLines()
+{
+    if (_mainFrame != nullptr)
+        _mainFrame->SetLastAlarmLines(_settings.maxLinesLastAlarm, true);
+}
+
+// Start-up marked the servers on this PC from the computers already.
+void ShellLifecycle::OwnServer(int32_t) {}
 
 ShellLifecycle::TableWait ShellLifecycle::OpenClientMimicTable()
 {
@@ -893,6 +890,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
         _stationServices->StopReplayInput();
     _dpKeyboard.reset();
     _setUpCheck.reset();
+    _serverLocks.reset();
     if (_gdiHooks != nullptr)
         _gdiHooks->RemoveGdiHooks();
     _gdiHooks.reset();

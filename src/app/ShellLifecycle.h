@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/IChildProgramServer.h"
+#include "app/IStartupFrame.h"
+#include "app/IStartupShell.h"
 #include "app/ScreenInstance.h"
 #include "app/ServerList.h"
 #include "app/ServerMachineFlags.h"
 #include "app/StationSettings.h"
+#include "app/SystemRunningPrograms.h"
 #include "connection/IoServerFactory.h"
 
 #include <array>
@@ -24,6 +28,7 @@ class CLocalTCP;
 class CMPCEASPanel;
 class ColorDimming;
 class ConfigDatabaseAccess;
+class ConnectionServerLocks;
 class IColorSchemeLoader;
 class IColorSchemeStore;
 class IShellApplication;
@@ -110,8 +115,9 @@ struct ShellEnvironment {
 
 // Start-up, completion, quit and shutdown of the shell: creates and owns
 // the services the application object forwards to, in start-up's order,
-// and releases them in shutdown's. GUI thread.
-class ShellLifecycle {
+// and releases them in shutdown's. It is itself what the start-up dialog
+// and the outside programs ask of the application. GUI thread.
+class ShellLifecycle : public IStartupShell, public IStartupFrame, public IChildProgramServer {
 public:
     static constexpr int32_t kClientMimicTableRetries = 60;
     static constexpr int32_t kClientMimicRetryWaitMs = 1000;
@@ -132,7 +138,7 @@ public:
     ShellLifecycle& operator=(const ShellLifecycle&) = delete;
 
     bool InitInstance();
-    void CompleteStartup();
+    void CompleteStartup() override;
     void QuitApplication();
     void OnAppExit();
     // Releases every service; answers the event loop's exit code.
@@ -174,7 +180,7 @@ public:
     CZentavialMimicSync* MimicSync() const { return _mimicSync.get(); }
     CZentavialServerSetUpCheck* SetUpCheck() const { return _setUpCheck.get(); }
     // The address of the IO server that runs on this PC; empty on a client PC.
-    std::string OwnServerAddress() const;
+    std::string OwnServerAddress() const override;
     ChildPrograms* Children() const { return _childPrograms.get(); }
     // The function-key assignment and the configurable buttons' functions,
     // read from the station's configuration database at start-up and at
@@ -206,6 +212,15 @@ public:
     void SwitchScreenSaverOff();
 
 private:
+    void QuitStartup(int exitCode) override;
+    void LogStartup(const std::string& line) override;
+    void StartOperation() override;
+    void SetLastAlarmLines() override;
+    void OwnServer(int32_t slot) override;
+    bool InverseMode() const override;
+    bool ServerPath(int32_t pathNumber, std::string& path) const override;
+    bool ConfigLock(std::u16string& holder) const override;
+
     bool CheckComponentVersions();
     void CreateServerClient();
     // The port of a server slot (1..3) as its setting gives it.
@@ -275,6 +290,7 @@ private:
     std::unique_ptr<StationServices> _stationServices;
     std::unique_ptr<StationMachineServices> _machineServices;
     std::unique_ptr<ConfigDatabaseAccess> _configDatabase;
+    SystemRunningPrograms _runningPrograms;
     std::unique_ptr<ChildPrograms> _childPrograms;
     const IColorSchemeStore* _colorSchemes = nullptr;
     std::unique_ptr<ColorDimming> _colorDimming;
@@ -289,6 +305,7 @@ private:
 
     std::unique_ptr<IPinger> _syncPinger;
     std::unique_ptr<CZentavialMimicSync> _mimicSync;
+    std::unique_ptr<ConnectionServerLocks> _serverLocks;
     std::unique_ptr<CZentavialServerSetUpCheck> _setUpCheck;
     std::unique_ptr<DpKeyboardPlugin> _dpKeyboard;
     std::unique_ptr<GdiHooks> _gdiHooks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/IFullScreenBarTimer.h"
 #include "app/SystemTickSource.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ class IMessageBox;
 // setting and the replay input. GUI thread, except CheckBarTimeout, which the
 // server set-up check thread calls: the bar flags and their time are shared
 // under one lock.
-class StationServices {
+class StationServices : public IFullScreenBarTimer {
 public:
     static constexpr int32_t kAcknowledgeAccessIndex = 19;
     static constexpr int32_t kSkipChannelAccessIndex = 21;
@@ -79,7 +80,7 @@ public:
 
     void WriteBarSettings(bool bottom, bool top);
     void MarkUserActivity();
-    void CheckBarTimeout();
+    void CheckBarTimeout() override;
     BarFlags GetBarFlags() const;
 
     bool IsServerMachine() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ITextItems.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +19,7 @@ class IMessageBox;
 // alternative language, as the IO server delivers them. Kept in ascending
 // ID order whatever order they arrive in, since the lookup halves its way
 // through the IDs. GUI thread.
-class TextTable {
+class TextTable : public ITextItems {
 public:
     static constexpr int32_t kTextsPerBlock = 241;
     static constexpr int32_t kPasswordRefusedTextId = 10803;
@@ -36,6 +38,7 @@ public:
     // The text of the ID in the language in use; for an ID not held,
     // "ITEM <id> NOT FOUND", or the empty text when noPlaceholder is set.
     std::u16string GetTextItem(int32_t textId, bool noPlaceholder = false) const;
+    std::u16string TextItem(int32_t textId) const override { return GetTextItem(textId); }
     void AddTextItem(int32_t textId, std::u16string text, std::u16string altText);
     void ClearTextTables();
     // Replaces the table with the active server's texts, then lets the main

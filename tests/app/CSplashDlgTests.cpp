@@ -1,5 +1,8 @@
 #include "app/CSplashDlg.h"
 
+#include "app/IStartupFrame.h"
+#include "app/IStartupShell.h"
+
 #include "TestSupport/QtApplication.h"
 #include "platform/HeadlessMessageBox.h"
 
@@ -38,33 +41,34 @@ public:
     void SetStartupDone(int32_t) override {}
 };
 
-struct Recorder {
+// The application's and the main frame's side: the log lines from the
+// worker, the events on the GUI thread.
+class Recorder final : public IStartupShell, public IStartupFrame {
+public:
     std::mutex mutex;
     std::vector<std::string> lines;
     std::vector<std::string> events;
     int quitCode = 1000;
-    void Log(const std::string& line)
+
+    void CompleteStartup() override { events.emplace_back("complete"); }
+    void QuitStartup(int code) override
+    {
+        events.emplace_back("quit");
+        quitCode = code;
+    }
+    void LogStartup(const std::string& line) override
     {
         std::lock_guard lock(mutex);
         lines.push_back(line);
     }
+    void StartOperation() override { events.emplace_back("operation"); }
+    void SetLastAlarmLines() override { events.emplace_back("alarm lines"); }
+    void OwnServer(int32_t) override {}
 };
 
-CSplashDlg::Services MakeServices(Recorder& recorder, platform::IMessageBox& box, double waitScale)
+CSplashDlg::Options FastOptions(double waitScale)
 {
-    CSplashDlg::Services services;
-    services.messageBox = &box;
-    services.completeStartup = [&recorder] { recorder.events.emplace_back("complete"); };
-    services.quit = [&recorder](int code) {
-        recorder.events.emplace_back("quit");
-        recorder.quitCode = code;
-    };
-    services.log = [&recorder](const std::string& line) { recorder.Log(line); };
-    services.startOperation = [&recorder] { recorder.events.emplace_back("operation"); };
-    services.setLastAlarmLines = [&recorder] { recorder.events.emplace_back("alarm lines"); };
-    services.refreshTimeMs = 10;
-    services.waitScale = waitScale;
-    return services;
+    return CSplashDlg::Options{.refreshTimeMs = 10, .waitScale = waitScale};
 }
 
 ServerInitSequence::Settings TwoServers()
@@ -82,7 +86,7 @@ TEST(CSplashDlg, RunsTheSequenceThenCompletesStartupOnItsTimer)
     SimpleTarget target;
     Recorder recorder;
     platform::HeadlessMessageBox box;
-    CSplashDlg dialog(target, TwoServers(), MakeServices(recorder, box, 0.0));
+    CSplashDlg dialog(target, TwoServers(), recorder, recorder, &box, FastOptions(0.0));
     EXPECT_EQ(dialog.InfoText(), QString::fromLatin1(CSplashDlg::kNoFileInfo));
     ASSERT_TRUE(dialog.Start());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -105,7 +109,7 @@ TEST(CSplashDlg, OperatorQuitEndsAWaitWithoutEnd)
     target.databasesAgree = false;
     Recorder recorder;
     platform::HeadlessMessageBox box;
-    CSplashDlg dialog(target, TwoServers(), MakeServices(recorder, box, 1.0));
+    CSplashDlg dialog(target, TwoServers(), recorder, recorder, &box, FastOptions(1.0));
     ASSERT_TRUE(dialog.Start());
     // Wait until the servers' databases are being compared.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

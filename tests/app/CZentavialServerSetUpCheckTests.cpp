@@ -1,4 +1,9 @@
 #include "app/CZentavialServerSetUpCheck.h"
+#include "app/IConfigToolHolder.h"
+#include "app/IFullScreenBarTimer.h"
+#include "app/IRunningPrograms.h"
+#include "app/IServerLocks.h"
+#include "app/SystemRunningPrograms.h"
 #include "connection/ConfigurationRecords.h"
 
 #include "AppTestFolder.h"
@@ -24,30 +29,35 @@ void SetHolder(char16_t* target, std::u16string_view text)
 
 // Drives the check by hand: the tool's presence, the application's
 // bookkeeping and the server's locks are the test's.
-class SetUpCheckTest : public AppTestFolder {
+class SetUpCheckTest : public AppTestFolder,
+                       public IRunningPrograms,
+                       public IServerLocks,
+                       public IFullScreenBarTimer,
+                       public IConfigToolHolder {
 protected:
     std::unique_ptr<CZentavialServerSetUpCheck> MakeCheck()
     {
-        CZentavialServerSetUpCheck::Services services;
-        services.logFolder = _dir;
-        services.clientName = "PC1/SCREEN1";
-        services.isToolRunning = [this] { return toolRunning; };
-        services.runBarTimer = [this] { ++barTimerRuns; };
-        services.holdsTool = [this] { return holdsTool; };
-        services.completeToolCancel = [this] {
-            ++cancels;
-            holdsTool = false;
-        };
-        services.readLockStatus = [this](LockingStatusRecord& status) {
-            status = locks;
-            return lockReadWorks;
-        };
-        services.unlockDatabase = [this] {
-            ++unlocks;
-            return unlockAccepted;
-        };
-        return std::make_unique<CZentavialServerSetUpCheck>(std::move(services),
-                                                            CZentavialServerSetUpCheck::Options{.startThread = false});
+        return std::make_unique<CZentavialServerSetUpCheck>(
+            CZentavialServerSetUpCheck::Station{.logFolder = _dir, .clientName = "PC1/SCREEN1"}, *this, *this, *this,
+            this, CZentavialServerSetUpCheck::Options{.startThread = false});
+    }
+    bool IsRunning(std::string_view) const override { return toolRunning; }
+    void CheckBarTimeout() override { ++barTimerRuns; }
+    bool HoldsTool() const override { return holdsTool; }
+    void CompleteToolCancel() override
+    {
+        ++cancels;
+        holdsTool = false;
+    }
+    bool ReadLockStatus(LockingStatusRecord& status) override
+    {
+        status = locks;
+        return lockReadWorks;
+    }
+    bool UnlockDatabase() override
+    {
+        ++unlocks;
+        return unlockAccepted;
     }
     void Run(CZentavialServerSetUpCheck& check, bool running, int checks)
     {
@@ -198,9 +208,9 @@ TEST_F(SetUpCheckTest, ToolIsFoundInTheProcessList)
 {
     const std::filesystem::path tool = _dir / std::string(CZentavialServerSetUpCheck::kToolProgram);
     std::filesystem::copy_file("/bin/sleep", tool);
-    CZentavialServerSetUpCheck::Services services;
-    services.logFolder = _dir;
-    CZentavialServerSetUpCheck check(std::move(services), CZentavialServerSetUpCheck::Options{.startThread = false});
+    SystemRunningPrograms programs;
+    CZentavialServerSetUpCheck check(CZentavialServerSetUpCheck::Station{.logFolder = _dir}, programs, *this, *this,
+                                     nullptr, CZentavialServerSetUpCheck::Options{.startThread = false});
     for (int i = 0; i < 5; ++i)
         check.RunCheck();
     EXPECT_FALSE(check.IsToolSeen());
@@ -217,20 +227,24 @@ TEST_F(SetUpCheckTest, ToolIsFoundInTheProcessList)
     EXPECT_TRUE(check.IsToolSeen());
 }
 
+// Counts the thread's checks; the tool never runs.
+class CountingBarTimer final : public IFullScreenBarTimer, public IRunningPrograms {
+public:
+    std::atomic<int> runs{0};
+    void CheckBarTimeout() override { ++runs; }
+    bool IsRunning(std::string_view) const override { return false; }
+};
+
 TEST_F(SetUpCheckTest, ThreadStopsPromptlyWhenDestroyed)
 {
-    CZentavialServerSetUpCheck::Services services;
-    services.logFolder = _dir;
-    services.isToolRunning = [] { return false; };
-    std::atomic<int> runs{0};
-    services.runBarTimer = [&runs] { ++runs; };
+    CountingBarTimer counter;
     {
-        CZentavialServerSetUpCheck check(std::move(services),
-                                         CZentavialServerSetUpCheck::Options{.checkPauseMs = 60000});
-        while (runs.load() == 0)
+        CZentavialServerSetUpCheck check(CZentavialServerSetUpCheck::Station{.logFolder = _dir}, counter, *this,
+                                         counter, nullptr, CZentavialServerSetUpCheck::Options{.checkPauseMs = 60000});
+        while (counter.runs.load() == 0)
             std::this_thread::yield();
     }
-    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(counter.runs.load(), 1);
 }
 
 } // namespace

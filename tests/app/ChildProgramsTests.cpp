@@ -6,8 +6,11 @@
 #include "app/AppFolders.h"
 #include "app/ConfigDatabase.h"
 #include "app/FixedRootRegistry.h"
+#include "app/IChildProgramServer.h"
 #include "app/IFolderRegistry.h"
 #include "app/IPasswordPrompt.h"
+#include "app/IRunningPrograms.h"
+#include "app/ITextItems.h"
 #include "app/StationPermissions.h"
 #include "app/StationSettings.h"
 #include "platform/HeadlessMessageBox.h"
@@ -18,6 +21,7 @@
 #include <QEventLoop>
 
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -70,7 +74,11 @@ void WriteChildScript(const std::filesystem::path& path)
     std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 
-class ChildProgramsTest : public AppTestFolder {
+// The fixture is the servers, the texts and the process list.
+class ChildProgramsTest : public AppTestFolder,
+                          public IChildProgramServer,
+                          public ITextItems,
+                          public IRunningPrograms {
 protected:
     void SetUp() override
     {
@@ -97,36 +105,40 @@ protected:
                  {ChildPrograms::kTextLockedAdvice, u"Try later"}};
     }
 
-    ChildPrograms::Services MakeServices()
+    ChildPrograms MakePrograms()
     {
-        ChildPrograms::Services services;
-        services.folders = folders.get();
-        services.settings = &settings;
-        services.permissions = permissions.get();
-        services.mainFrame = &mainFrame;
-        services.messageBox = &messageBox;
-        services.passwordPrompt = &password;
-        services.shareRoot = shareRoot;
-        services.screenNumber = screenNumber;
-        services.text = [this](int32_t id) {
-            const auto found = texts.find(id);
-            return found != texts.end() ? found->second : std::u16string();
-        };
-        services.serverPath = [this](int32_t number, std::string& path) {
-            const auto found = serverPaths.find(number);
-            if (found == serverPaths.end())
-                return false;
-            path = found->second;
-            return true;
-        };
-        services.configLock = [this](std::u16string& holder) {
-            ++lockReads;
-            holder = lockHolder;
-            return !holder.empty();
-        };
-        services.ownServerAddress = [this] { return ownAddress; };
-        services.programRunning = [](std::string_view) { return false; };
-        return services;
+        return ChildPrograms(*folders, settings, *permissions, mainFrame, *this, *this, *this, &messageBox, &password,
+                             ChildPrograms::Station{.shareRoot = shareRoot, .screenNumber = screenNumber});
+    }
+
+    bool InverseMode() const override { return inverseMode; }
+    bool ServerPath(int32_t number, std::string& path) const override
+    {
+        const auto found = serverPaths.find(number);
+        if (found == serverPaths.end())
+            return false;
+        path = found->second;
+        return true;
+    }
+    // The queued answers first, then the holder.
+    bool ConfigLock(std::u16string& holder) const override
+    {
+        ++lockReads;
+        holder = lockAnswers.empty() ? lockHolder : lockAnswers.front();
+        if (!lockAnswers.empty())
+            lockAnswers.pop_front();
+        return !holder.empty();
+    }
+    std::string OwnServerAddress() const override { return ownAddress; }
+    std::u16string TextItem(int32_t id) const override
+    {
+        const auto found = texts.find(id);
+        return found != texts.end() ? found->second : std::u16string();
+    }
+    bool IsRunning(std::string_view programFile) const override
+    {
+        askedProgram = programFile;
+        return otherToolRunning;
     }
 
     std::filesystem::path ArgsFile(std::string_view program) const
@@ -157,8 +169,12 @@ protected:
     std::map<int32_t, std::u16string> texts;
     std::map<int32_t, std::string> serverPaths;
     std::u16string lockHolder;
-    int lockReads = 0;
+    mutable std::deque<std::u16string> lockAnswers;
+    mutable int lockReads = 0;
     std::string ownAddress;
+    bool inverseMode = false;
+    bool otherToolRunning = false;
+    mutable std::string askedProgram;
 };
 
 TEST(ChildProgramsArguments, ChannelGroupAndScreenArgumentsFollowTheToolsConvention)
@@ -199,7 +215,7 @@ TEST(ChildProgramsArguments, UpdateTagOfFileVersions)
 TEST_F(ChildProgramsTest, ConfigToolStartsWithArgumentVectorAndItsExitIsSeen)
 {
     screenNumber = 2;
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     ASSERT_EQ(programs.LaunchConfigTool(123, 0), ChildPrograms::Result::Started);
     EXPECT_NE(programs.ConfigToolProcessId(), 0);
 
@@ -216,14 +232,14 @@ TEST_F(ChildProgramsTest, ChannelPageSelectionWinsUnlessFullConfigIsAllowed)
     mainFrame.selectedChannel = 42;
     settings.usePrimaryScreenForConfig = 1;
     {
-        ChildPrograms programs(MakeServices());
+        ChildPrograms programs(MakePrograms());
         ASSERT_EQ(programs.LaunchConfigTool(123, 0), ChildPrograms::Result::Started);
         EXPECT_EQ(WaitForArgs(ChildPrograms::kConfigToolFile).front(), "[/*Channel00042]");
         ASSERT_TRUE(ProcessEventsUntil([&] { return !programs.IsConfigToolRunning(); }));
     }
     std::filesystem::remove(ArgsFile(ChildPrograms::kConfigToolFile));
     settings.allowYoqFullConfigFromChannelPage = 1;
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     ASSERT_EQ(programs.LaunchConfigTool(123, 0), ChildPrograms::Result::Started);
     EXPECT_EQ(WaitForArgs(ChildPrograms::kConfigToolFile).front(), "[/*Channel00123]");
 }
@@ -231,7 +247,7 @@ TEST_F(ChildProgramsTest, ChannelPageSelectionWinsUnlessFullConfigIsAllowed)
 TEST_F(ChildProgramsTest, RunningToolIsNotStartedTwice)
 {
     WriteText(folders->Bin() / "hold", "");
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     ASSERT_EQ(programs.LaunchConfigTool(1, 0), ChildPrograms::Result::Started);
     WaitForArgs(ChildPrograms::kConfigToolFile);
     const int64_t first = programs.ConfigToolProcessId();
@@ -251,22 +267,17 @@ TEST_F(ChildProgramsTest, RunningToolIsNotStartedTwice)
 
 TEST_F(ChildProgramsTest, ToolOfAnotherProcessCountsAsRunning)
 {
-    ChildPrograms::Services services = MakeServices();
-    std::string asked;
-    services.programRunning = [&asked](std::string_view program) {
-        asked = program;
-        return true;
-    };
-    ChildPrograms programs(std::move(services));
+    otherToolRunning = true;
+    ChildPrograms programs(MakePrograms());
     EXPECT_EQ(programs.LaunchConfigTool(1, 0), ChildPrograms::Result::AlreadyRunning);
-    EXPECT_EQ(asked, ChildPrograms::kConfigToolFile);
+    EXPECT_EQ(askedProgram, ChildPrograms::kConfigToolFile);
     EXPECT_FALSE(std::filesystem::exists(ArgsFile(ChildPrograms::kConfigToolFile)));
 }
 
 TEST_F(ChildProgramsTest, HeldLockAbortStartsNothingAndIgnoreStartsUnremembered)
 {
     lockHolder = u"OTHER/SCREEN1";
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
 
     messageBox.QueueAnswer(platform::kIdAbort);
     EXPECT_EQ(programs.LaunchConfigTool(5, 0), ChildPrograms::Result::Aborted);
@@ -284,13 +295,9 @@ TEST_F(ChildProgramsTest, HeldLockAbortStartsNothingAndIgnoreStartsUnremembered)
     // again and a released lock lets the tool start remembered.
     messageBox.QueueAnswer(platform::kIdRetry);
     const int readsBefore = lockReads;
-    ChildPrograms::Services services = MakeServices();
-    services.configLock = [&](std::u16string& holder) {
-        ++lockReads;
-        holder = lockReads == readsBefore + 1 ? u"OTHER/SCREEN1" : u"";
-        return !holder.empty();
-    };
-    ChildPrograms second(std::move(services));
+    lockAnswers = {u"OTHER/SCREEN1"};
+    lockHolder.clear();
+    ChildPrograms second(MakePrograms());
     EXPECT_EQ(second.LaunchConfigTool(5, 0), ChildPrograms::Result::Started);
     EXPECT_EQ(lockReads, readsBefore + 2);
     EXPECT_EQ(messageBox.ShownBoxes().size(), 3U);
@@ -300,7 +307,7 @@ TEST_F(ChildProgramsTest, HeldLockAbortStartsNothingAndIgnoreStartsUnremembered)
 TEST_F(ChildProgramsTest, MissingDatabaseIsReportedAndNothingStarts)
 {
     std::filesystem::remove(folders->Setup() / std::string(ConfigDatabase::kFileName));
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     EXPECT_EQ(programs.LaunchConfigTool(5, 0), ChildPrograms::Result::FileMissing);
     ASSERT_EQ(messageBox.ShownBoxes().size(), 1U);
     EXPECT_EQ(messageBox.ShownBoxes()[0].text, u"Database missing");
@@ -311,15 +318,14 @@ TEST_F(ChildProgramsTest, NothingStartsWithoutPermissionOrInInverseMode)
 {
     settings.allowConfig = 0;
     settings.allowEditor = 0;
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     EXPECT_EQ(programs.LaunchConfigTool(5, 0), ChildPrograms::Result::NotAllowed);
     EXPECT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::NotAllowed);
 
     settings.allowConfig = 1;
     settings.allowEditor = 1;
-    ChildPrograms::Services services = MakeServices();
-    services.inverseMode = [] { return true; };
-    ChildPrograms inverse(std::move(services));
+    inverseMode = true;
+    ChildPrograms inverse(MakePrograms());
     EXPECT_EQ(inverse.LaunchConfigTool(5, 0), ChildPrograms::Result::NotAllowed);
     EXPECT_EQ(inverse.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::NotAllowed);
     EXPECT_TRUE(password.askedIndexes.empty());
@@ -329,7 +335,7 @@ TEST_F(ChildProgramsTest, PagePathWithSpacesAndQuotesReachesTheEditorUnchanged)
 {
     const std::string name = "Deck 1 \"main\" 'aft' $HOME; *.vemx";
     WriteText(folders->Mimics() / name, "<page/>");
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     ASSERT_EQ(programs.LaunchMimicEditor(std::filesystem::path("/elsewhere") / name), ChildPrograms::Result::Started);
     // Before any event is processed: the editor may end as soon as it wrote its arguments.
     EXPECT_NE(programs.EditorProcessId(), 0);
@@ -345,7 +351,7 @@ TEST_F(ChildProgramsTest, PagePathWithSpacesAndQuotesReachesTheEditorUnchanged)
 TEST_F(ChildProgramsTest, UpperCaseExtensionOpensTheOlderEditorWithOneArgument)
 {
     WriteText(folders->Mimics() / "P1.VEMX", "<page/>");
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     ASSERT_EQ(programs.LaunchMimicEditor("P1.VEMX"), ChildPrograms::Result::Started);
     EXPECT_EQ(WaitForArgs(ChildPrograms::kOlderPageEditorFile),
               std::vector<std::string>{"[" + (folders->Mimics() / "P1.VEMX").string() + " /db "
@@ -363,7 +369,7 @@ TEST_F(ChildProgramsTest, ServerFoldersOutsideTheAllowedOnesAreRefused)
     };
     for (const auto& [number, text] : cases) {
         serverPaths = {{number, text}};
-        ChildPrograms programs(MakeServices());
+        ChildPrograms programs(MakePrograms());
         EXPECT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::PathRefused) << text;
         if (number == ChildPrograms::kServerSetupPath) {
             EXPECT_EQ(programs.LaunchConfigTool(1, 0), ChildPrograms::Result::PathRefused) << text;
@@ -382,7 +388,7 @@ TEST_F(ChildProgramsTest, ServerPagesComeFromTheShareAndMissingOnesFromTheTempla
     const std::filesystem::path database = shareRoot / "srv" / "Setup" / std::string(ConfigDatabase::kFileName);
     WriteText(templatePage, "<page/>");
     WriteText(database, "db");
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     ASSERT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::Started);
     EXPECT_EQ(WaitForArgs(ChildPrograms::kPageEditorFile),
               (std::vector<std::string>{"[" + templatePage.string() + "]", "[/db]", "[" + database.string() + "]"}));
@@ -394,14 +400,14 @@ TEST_F(ChildProgramsTest, OwnServersShareOrAnEmptyAnswerMeansTheLocalFolders)
     serverPaths = {{ChildPrograms::kServerMimicsPath, "\\\\10.0.0.5\\Setup\\Mimics\\"},
                    {ChildPrograms::kServerSetupPath, ""}};
     WriteText(folders->Mimics() / "P1.vemx", "<page/>");
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     ASSERT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::Started);
     EXPECT_EQ(WaitForArgs(ChildPrograms::kPageEditorFile).front(), "[" + (folders->Mimics() / "P1.vemx").string() + "]");
 }
 
 TEST_F(ChildProgramsTest, MissingPageOrRefusedPasswordIsReported)
 {
-    ChildPrograms programs(MakeServices());
+    ChildPrograms programs(MakePrograms());
     EXPECT_EQ(programs.LaunchMimicEditor("None.vemx"), ChildPrograms::Result::FileMissing);
     ASSERT_EQ(messageBox.ShownBoxes().size(), 1U);
     EXPECT_EQ(messageBox.ShownBoxes()[0].text, u"Page missing");

@@ -1,5 +1,8 @@
 #include "app/ServerInitSequence.h"
 
+#include "app/IInitProgress.h"
+#include "app/IStartupFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,30 +76,32 @@ public:
     void SetStartupDone(int32_t which) override { calls.push_back("done " + std::to_string(which)); }
 };
 
-struct Recorded {
+// The dialog's side and the main frame's: every message with the wait that
+// followed it; cancels the sequence after cancelAfterWaits waits (0: never).
+class Recorded final : public IInitProgress, public IStartupFrame {
+public:
     std::vector<std::string> messages;
     std::vector<std::pair<std::string, int32_t>> waits; // message before the wait, ms
     int operationStarts = 0;
     std::vector<int32_t> progress;
     int steps = 0;
     std::vector<int32_t> ownSlots;
-};
+    ServerInitSequence** sequence = nullptr;
+    int cancelAfterWaits = 0;
 
-ServerInitSequence::Hooks RecordingHooks(Recorded& run, ServerInitSequence** sequence = nullptr, int cancelAfterWaits = 0)
-{
-    ServerInitSequence::Hooks hooks;
-    hooks.status = [&run](const std::string& text) { run.messages.push_back(text); };
-    hooks.setProgress = [&run](int32_t value) { run.progress.push_back(value); };
-    hooks.stepProgress = [&run] { ++run.steps; };
-    hooks.sleep = [&run, sequence, cancelAfterWaits](int32_t ms) {
-        run.waits.emplace_back(run.messages.empty() ? std::string() : run.messages.back(), ms);
-        if (sequence != nullptr && cancelAfterWaits != 0 && static_cast<int>(run.waits.size()) >= cancelAfterWaits)
+    void ShowStatus(const std::string& text) override { messages.push_back(text); }
+    void SetProgress(int32_t value) override { progress.push_back(value); }
+    void StepProgress() override { ++steps; }
+    void Sleep(int32_t ms) override
+    {
+        waits.emplace_back(messages.empty() ? std::string() : messages.back(), ms);
+        if (sequence != nullptr && cancelAfterWaits != 0 && static_cast<int>(waits.size()) >= cancelAfterWaits)
             (*sequence)->Cancel();
-    };
-    hooks.startOperation = [&run] { ++run.operationStarts; };
-    hooks.ownServer = [&run](int32_t slot) { run.ownSlots.push_back(slot); };
-    return hooks;
-}
+    }
+    void StartOperation() override { ++operationStarts; }
+    void SetLastAlarmLines() override {}
+    void OwnServer(int32_t slot) override { ownSlots.push_back(slot); }
+};
 
 ServerInitSequence::Settings TwoServers()
 {
@@ -121,7 +126,7 @@ TEST(ServerInitSequence, DelayedStartCountsDownOnlyShortlyAfterBoot)
         ServerInitSequence::Settings settings;
         settings.delayedStartMs = 10000;
         settings.uptimeMs = uptime;
-        ServerInitSequence(target, settings, RecordingHooks(run)).Run();
+        ServerInitSequence(target, settings, run, run).Run();
         std::vector<std::string> countdown;
         for (const auto& [message, ms] : run.waits) {
             if (message.rfind("Start in: ", 0) == 0) {
@@ -145,7 +150,7 @@ TEST(ServerInitSequence, WithoutServersTheMainFrameStartsAtTheEndWithoutWaiting)
     Recorded run;
     ServerInitSequence::Settings settings;
     settings.uptimeMs = 10 * 60 * 1000;
-    ServerInitSequence(target, settings, RecordingHooks(run)).Run();
+    ServerInitSequence(target, settings, run, run).Run();
     EXPECT_EQ(run.waits, (std::vector<std::pair<std::string, int32_t>>{{"No Server_1 configured...", 2000},
                                                                        {"No Server_2 configured...", 2000}}));
     EXPECT_FALSE(Contains(run.messages, "Wait for Active IOServer"));
@@ -166,7 +171,7 @@ TEST(ServerInitSequence, BackupAnsweringDuringMainIsPingedOnceAndInitialisedWith
     Recorded run;
     ServerInitSequence::Settings settings = TwoServers();
     settings.servers[1].hostName = "CLIENT7";
-    ServerInitSequence(target, settings, RecordingHooks(run)).Run();
+    ServerInitSequence(target, settings, run, run).Run();
 
     EXPECT_EQ(std::count(target.calls.begin(), target.calls.end(), "ping 2"), 1);
     EXPECT_EQ(target.steps[1], ServerInitSequence::kStepCount);
@@ -191,7 +196,7 @@ TEST(ServerInitSequence, FailedStepRunsTheRestWithoutPausesAndLeavesTheServerUni
     Recorded run;
     ServerInitSequence::Settings settings = TwoServers();
     settings.servers[1] = {};
-    ServerInitSequence(target, settings, RecordingHooks(run)).Run();
+    ServerInitSequence(target, settings, run, run).Run();
 
     EXPECT_EQ(target.steps[1], ServerInitSequence::kStepCount);
     EXPECT_FALSE(target.initialized[1]);
@@ -212,7 +217,7 @@ TEST(ServerInitSequence, ServerWithItsFlagSetSkipsTheStepsAndTheActiveWaitIsBoun
     Recorded run;
     ServerInitSequence::Settings settings = TwoServers();
     settings.servers[1] = {};
-    ServerInitSequence(target, settings, RecordingHooks(run)).Run();
+    ServerInitSequence(target, settings, run, run).Run();
 
     EXPECT_EQ(target.steps[1], 0);
     EXPECT_TRUE(target.initialized[1]);
@@ -231,7 +236,7 @@ TEST(ServerInitSequence, UnreachableServersCostTheirWaitsAndMessages)
     Recorded run;
     ServerInitSequence::Settings settings = TwoServers();
     settings.servers[2] = {true, "10.0.0.3", "LOCAL"};
-    ServerInitSequence(target, settings, RecordingHooks(run)).Run();
+    ServerInitSequence(target, settings, run, run).Run();
     const std::vector<std::pair<std::string, int32_t>> expected{
         {"Server_L: used!!!", 500},        {"Connect Server_1: 10.0.0.1", 500}, {"Ping to Server_1 failed", 1000},
         {"Server_1 failed...", 5000},      {"Connect Server_2: 10.0.0.2", 500}, {"Ping to Server_2 failed", 1000},
@@ -249,7 +254,7 @@ TEST(ServerInitSequence, ErrorTextAfterConnectIsShownAndTheServerStaysUninitiali
     Recorded run;
     ServerInitSequence::Settings settings = TwoServers();
     settings.servers[1] = {};
-    ServerInitSequence(target, settings, RecordingHooks(run)).Run();
+    ServerInitSequence(target, settings, run, run).Run();
     EXPECT_TRUE(Contains(run.messages, "Server_1: Access denied"));
     EXPECT_FALSE(target.initialized[1]);
     EXPECT_EQ(target.steps[1], 0);
@@ -263,7 +268,7 @@ TEST(ServerInitSequence, DatabasesAreWaitedForUntilTheyAgreeAndQuitEndsAnEndless
         target.lastChanges[1] = {{u"A", 0}, {u"A", 0}, {u"B", 1}};
         target.lastChanges[2] = {{u"B", 0}, {u"C", 0}, {u"B", 1}};
         Recorded run;
-        ServerInitSequence(target, TwoServers(), RecordingHooks(run)).Run();
+        ServerInitSequence(target, TwoServers(), run, run).Run();
         const auto rounds = std::count(run.messages.begin(), run.messages.end(),
                                        "Waiting to Synchronize Databases between Server_1 and Server_2");
         EXPECT_EQ(rounds, 2);
@@ -277,7 +282,9 @@ TEST(ServerInitSequence, DatabasesAreWaitedForUntilTheyAgreeAndQuitEndsAnEndless
         target.lastChanges[2] = {{u"B", 0}};
         Recorded run;
         ServerInitSequence* self = nullptr;
-        ServerInitSequence sequence(target, TwoServers(), RecordingHooks(run, &self, 50));
+        run.sequence = &self;
+        run.cancelAfterWaits = 50;
+        ServerInitSequence sequence(target, TwoServers(), run, run);
         self = &sequence;
         sequence.Run();
         EXPECT_TRUE(sequence.IsCancelled());
@@ -295,7 +302,7 @@ TEST(ServerInitSequence, IndependentServersSkipTheDatabaseWait)
     Recorded run;
     ServerInitSequence::Settings settings = TwoServers();
     settings.independentServers = true;
-    ServerInitSequence(target, settings, RecordingHooks(run)).Run();
+    ServerInitSequence(target, settings, run, run).Run();
     EXPECT_FALSE(Contains(run.messages, "Retrieve Database Version Server_1"));
 }
 

@@ -1,0 +1,11 @@
+#include "app/ConnectionServerLocks.h"
+
+#include "app/CZentavialServerSetUpCheck.h"
+#include "connection/CServerConnection.h"
+
+bool ConnectionServerLocks::ReadLockStatus(LockingStatusRecord& status) { return _connection.GetLockingStatus(status); }
+
+bool ConnectionServerLocks::UnlockDatabase()
+{
+    return _connection.ForceCommand(CZentavialServerSetUpCheck::kUnlockDatabaseCommand, 0, 0);
+}

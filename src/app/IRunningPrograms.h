@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+// Whether a program runs on this PC, by its file name, as the process list
+// shows it. Any thread.
+class IRunningPrograms {
+public:
+    virtual ~IRunningPrograms() = default;
+    virtual bool IsRunning(std::string_view programFile) const = 0;
+};
