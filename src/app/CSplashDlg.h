@@ -17,9 +17,10 @@
 #include <string>
 #include <thread>
 
+class IServerInitTarget;
+class IStartupShell;
 class QLabel;
 class QProgressBar;
-class IStartupShell;
 class QPushButton;
 
 namespace platform {

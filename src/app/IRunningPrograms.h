@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-// Whether a program runs on this PC, by its file name, as the process list
-// shows it. Any thread.
+// Whether another process on this PC runs a program, by its file name, as
+// the process list shows it. Any thread.
 class IRunningPrograms {
 public:
     virtual ~IRunningPrograms() = default;

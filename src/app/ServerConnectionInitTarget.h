@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ServerInitSequence.h"
+#include "app/IServerInitTarget.h"
 
 class CServerConnection;
 

@@ -212,6 +212,7 @@ public:
     void SwitchScreenSaverOff();
 
 private:
+    // What the start-up dialog and the outside programs ask of the application.
     void QuitStartup(int exitCode) override;
     void LogStartup(const std::string& line) override;
     void StartOperation() override;

@@ -1,8 +1,8 @@
 #include "app/CSplashDlg.h"
 
+#include "app/IServerInitTarget.h"
 #include "app/IStartupFrame.h"
 #include "app/IStartupShell.h"
-
 #include "TestSupport/QtApplication.h"
 #include "platform/HeadlessMessageBox.h"
 

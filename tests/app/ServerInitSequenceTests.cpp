@@ -1,6 +1,7 @@
 #include "app/ServerInitSequence.h"
 
 #include "app/IInitProgress.h"
+#include "app/IServerInitTarget.h"
 #include "app/IStartupFrame.h"
 
 #include <gtest/gtest.h>
