@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/BarServices.h"
 #include "frame/ColorItemHandle.h"
+#include "frame/IServerState.h"
 
 #include <QImage>
 #include <QRect>
@@ -14,6 +14,14 @@
 
 class CZEVButton;
 class CZEVToolTip;
+class IBarActivity;
+class IBarCommands;
+class IBarDisplay;
+class IEasDisplay;
+class IFullScreenBars;
+class IServerCommands;
+class IStationInformation;
+class IStationSettingsSource;
 class QTimer;
 
 // The bar across the top of the main window: 14 configurable buttons in two
@@ -45,8 +53,21 @@ public:
     static std::filesystem::path FindLogoFile(const std::filesystem::path& logoFolder,
                                               const std::filesystem::path& programFolder, int32_t screen);
 
-    // services must outlive the bar.
-    explicit CRebarCtrl(const BarServices& services, QWidget* parent = nullptr);
+    // What the bar reads and asks; each outlives the bar.
+    struct Services {
+        IStationSettingsSource& settings;
+        IBarCommands& commands;
+        IBarDisplay& display;
+        IServerState& server;
+        // Whether this station is a server machine (the date and time are its hot spot).
+        IServerCommands& serverCommands;
+        IBarActivity& activity;
+        IStationInformation& station;
+        IEasDisplay& eas;
+        IFullScreenBars& fullScreen;
+    };
+
+    explicit CRebarCtrl(Services services, QWidget* parent = nullptr);
     ~CRebarCtrl() override;
 
     void SetButtonState(int button, int32_t state);
@@ -102,7 +123,7 @@ private:
     void UpdateTimeZoneTip();
     std::u16string Caption(int32_t textId, std::u16string_view fallback) const;
 
-    const BarServices& _services;
+    Services _services;
     std::array<CZEVButton*, kButtonCount> _buttons{};
     CZEVToolTip* _toolTip;
     QTimer* _timer;
@@ -125,7 +146,7 @@ private:
     uint32_t _serverColor = 0;
     bool _serverItalic = false;
     bool _serverKnown = false;
-    BarServices::ActiveServer _lastServer;
+    IServerState::ActiveServer _lastServer;
     bool _flash = false;
     bool _jobRed = false;
     int _easTick = 0;
