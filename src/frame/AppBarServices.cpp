@@ -78,6 +78,7 @@ BarServices AppBarServices::Services()
                        .station = this,
                        .eas = this,
                        .fullScreen = nullptr,
+                       .commands = nullptr,
                        .owner = nullptr};
 }
 

@@ -40,6 +40,7 @@ public:
     const AppStationSettings& Settings() const { return _settings; }
     const AppTexts& Texts() const { return _texts; }
     const AppPrintedPageLines& Printing() const { return _printing; }
+    AppChannelRecords& Channels() { return _channels; }
 
 private:
     CZentavialApp& _app;

@@ -152,3 +152,20 @@ std::pair<bool, bool> BarServiceRelay::FullScreenBars() const
 {
     return _services.fullScreen != nullptr ? _services.fullScreen->FullScreenBars() : std::pair<bool, bool>{};
 }
+
+std::u16string BarServiceRelay::Text(int32_t textId) const
+{
+    return _services.commands != nullptr ? _services.commands->Text(textId) : std::u16string();
+}
+
+void BarServiceRelay::RunCommand(int32_t commandId)
+{
+    if (_services.commands != nullptr)
+        _services.commands->RunCommand(commandId);
+}
+
+void BarServiceRelay::ShowSystemInformation()
+{
+    if (_services.commands != nullptr)
+        _services.commands->ShowSystemInformation();
+}

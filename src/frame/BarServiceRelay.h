@@ -4,6 +4,7 @@
 #include "frame/IAcknowledgeAll.h"
 #include "frame/IAlarmPopupHost.h"
 #include "frame/IBarActivity.h"
+#include "frame/IBarCommands.h"
 #include "frame/IBarDisplay.h"
 #include "frame/IChannelAcknowledger.h"
 #include "frame/IChannelRecordSource.h"
@@ -27,7 +28,8 @@ class BarServiceRelay final : public IStationSettingsSource,
                               public IAlarmPopupHost,
                               public IStationInformation,
                               public IEasDisplay,
-                              public IFullScreenBars {
+                              public IFullScreenBars,
+                              public IBarCommands {
 public:
     void Set(BarServices services) { _services = std::move(services); }
 
@@ -61,6 +63,9 @@ public:
     bool EasButtonCaption(int32_t index, std::u16string& caption, int32_t& stateByte) const override;
     bool PageFullScreen() const override;
     std::pair<bool, bool> FullScreenBars() const override;
+    std::u16string Text(int32_t textId) const override;
+    void RunCommand(int32_t commandId) override;
+    void ShowSystemInformation() override;
 
 private:
     BarServices _services;

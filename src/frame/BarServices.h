@@ -5,6 +5,7 @@
 class IAcknowledgeAll;
 class IAlarmPopupHost;
 class IBarActivity;
+class IBarCommands;
 class IBarDisplay;
 class IChannelAcknowledger;
 class IChannelRecordSource;
@@ -15,8 +16,8 @@ class IStationInformation;
 class IStationSettingsSource;
 
 // What the main window's bars are given of the application, by concern. A
-// service left null reads nothing and does nothing; fullScreen left null is
-// the frame's own.
+// service left null reads nothing and does nothing; commands and fullScreen
+// left null are the frame's own.
 struct BarServices {
     IStationSettingsSource* settings = nullptr;
     IChannelRecordSource* channels = nullptr;
@@ -29,6 +30,7 @@ struct BarServices {
     IStationInformation* station = nullptr;
     IEasDisplay* eas = nullptr;
     IFullScreenBars* fullScreen = nullptr;
+    IBarCommands* commands = nullptr;
     // Keeps the services above alive; empty when their maker keeps them.
     std::shared_ptr<void> owner;
 };

@@ -116,7 +116,7 @@ CMainFrame::CMainFrame(Services services)
     , _mdiArea(new QMdiArea(this))
     , _ownBarServices(*this, _services.shell)
     , _statusBar(new CRebarCtrl(CRebarCtrl::Services{.settings = _barServices,
-                                                     .commands = _ownBarServices,
+                                                     .commands = _barServices,
                                                      .display = _barServices,
                                                      .server = _barServices,
                                                      .serverCommands = _services.server,
@@ -126,7 +126,7 @@ CMainFrame::CMainFrame(Services services)
                                                      .fullScreen = _barServices},
                                 this))
     , _bottomBar(new CBottomBarDlg(CBottomBarDlg::Services{.settings = _barServices,
-                                                           .commands = _ownBarServices,
+                                                           .commands = _barServices,
                                                            .display = _barServices,
                                                            .server = _barServices,
                                                            .activity = _barServices,
@@ -954,6 +954,8 @@ void CMainFrame::SetBarServices(BarServices services)
 {
     if (services.fullScreen == nullptr)
         services.fullScreen = &_ownBarServices;
+    if (services.commands == nullptr)
+        services.commands = &_ownBarServices;
     _barServices.Set(std::move(services));
     CChanLines::Settings& lines = _alarmLine->GetPainter().GetSettings();
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;

@@ -149,8 +149,8 @@ protected:
         clock.now = [this] { return Server(1).ClockMs(); };
         services.emplace(TextPageServices{.settings = fixedSettings,
                                           .lists = *appServices,
-                                          .channels = *appServices,
-                                          .acknowledge = *appServices,
+                                          .channels = appServices->Channels(),
+                                          .acknowledge = appServices->Channels(),
                                           .channelActions = channelActions,
                                           .texts = appServices->Texts(),
                                           .printing = appServices->Printing(),
