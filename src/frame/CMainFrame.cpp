@@ -114,7 +114,7 @@ std::array<char, 20> TimerActivityName(int timerId)
 CMainFrame::CMainFrame(Services services)
     : _services(std::move(services))
     , _mdiArea(new QMdiArea(this))
-    , _ownBarServices(*this, _services.shell)
+    , _ownBarServices(*this, _services.shell, _barServices)
     , _statusBar(new CRebarCtrl(CRebarCtrl::Services{.settings = _barServices,
                                                      .commands = _barServices,
                                                      .display = _barServices,
@@ -904,9 +904,7 @@ CChanLines::Settings CMainFrame::AlarmLineSettings()
 {
     CChanLines::Settings lines;
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
-    lines.flashOn = [this] { return _flashState != 0; };
-    lines.dateText = [this](uint64_t ms) { return FormatBarTime(ms, _statusBar->GetDateFormat()); };
-    lines.timeText = [this](uint64_t ms) { return FormatTimeOfDayTenths(ms); };
+    lines.format = &_ownBarServices;
     lines.status.dimColor = [this](uint32_t color) { return _barServices.DimColor(color); };
     return lines;
 }
@@ -915,39 +913,6 @@ std::u16string CMainFrame::BarText(int32_t textId, std::u16string_view fallback)
 {
     std::u16string text = GetCaption(textId);
     return text.empty() ? std::u16string(fallback) : text;
-}
-
-bool CMainFrame::DisplaysLocalTime() const
-{
-    return _barServices.DisplayLocalTime();
-}
-
-std::u16string CMainFrame::FormatBarTime(uint64_t ms, const std::u16string& format) const
-{
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts{};
-    if (DisplaysLocalTime())
-        localtime_r(&seconds, &parts);
-    else
-        gmtime_r(&seconds, &parts);
-    const std::string narrow(format.begin(), format.end());
-    std::array<char, 64> text{};
-    std::strftime(text.data(), text.size(), narrow.c_str(), &parts);
-    return std::u16string(text.data(), text.data() + std::char_traits<char>::length(text.data()));
-}
-
-std::u16string CMainFrame::FormatTimeOfDayTenths(uint64_t ms) const
-{
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts{};
-    if (DisplaysLocalTime())
-        localtime_r(&seconds, &parts);
-    else
-        gmtime_r(&seconds, &parts);
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%02d:%02d:%02d.%d", parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(ms % 1000 / 100));
-    return std::u16string(text.data(), text.data() + std::char_traits<char>::length(text.data()));
 }
 
 void CMainFrame::SetBarServices(BarServices services)

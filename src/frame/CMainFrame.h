@@ -354,9 +354,6 @@ private:
     void BuildLayout();
     CChanLines::Settings AlarmLineSettings();
     std::u16string BarText(int32_t textId, std::u16string_view fallback) const;
-    bool DisplaysLocalTime() const;
-    std::u16string FormatBarTime(uint64_t ms, const std::u16string& format) const;
-    std::u16string FormatTimeOfDayTenths(uint64_t ms) const;
     QMdiSubWindow* ActiveChild() const;
     void RunFirstTick();
     void FlashTick();
