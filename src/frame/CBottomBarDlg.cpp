@@ -53,9 +53,7 @@ CBottomBarDlg::CBottomBarDlg(Services services, QWidget* parent)
 {
     setObjectName(QStringLiteral("BottomBar"));
     for (int i = 0; i < kFunctionButtonCount; ++i) {
-        auto* button = new CZEVButton(kFirstFunctionButtonId + i, this);
-        button->SetFlashSource([this] { return _flash; });
-        button->SetReleaseHandler([this] { _services.activity.MarkUserActivity(); });
+        auto* button = new CZEVButton(kFirstFunctionButtonId + i, *this, this);
         button->hide();
         connect(button, &QAbstractButton::clicked, this, [this, button] {
             if (button->IsButtonEnabled())
@@ -82,6 +80,8 @@ CBottomBarDlg::CBottomBarDlg(Services services, QWidget* parent)
 }
 
 CBottomBarDlg::~CBottomBarDlg() = default;
+
+void CBottomBarDlg::ButtonReleased() { _services.activity.MarkUserActivity(); }
 
 void CBottomBarDlg::ShowMainWindow(bool shown) { window()->setVisible(shown); }
 

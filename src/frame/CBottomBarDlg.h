@@ -3,6 +3,7 @@
 #include "connection/TextRecords.h"
 #include "frame/ColorItemHandle.h"
 #include "frame/IAlarmPopupWindow.h"
+#include "frame/IBarButtonOwner.h"
 
 #include <QImage>
 #include <QWidget>
@@ -29,7 +30,7 @@ class QToolButton;
 // captions and functions the IO server supplies, and the icon buttons (page
 // down, page up, print, demand log, page lock, clear printer buffer, extra
 // program).
-class CBottomBarDlg : public QWidget, private IAlarmPopupWindow {
+class CBottomBarDlg : public QWidget, private IAlarmPopupWindow, private IBarButtonOwner {
 public:
     static constexpr int kFunctionButtonCount = 8;
     static constexpr int32_t kFirstFunctionButtonId = 1021;
@@ -92,6 +93,8 @@ private:
     void ApplyButtonColors();
     void LoadIcons();
     void FollowAlarmLine();
+    bool ButtonFlashOn() const override { return _flash; }
+    void ButtonReleased() override;
     void ShowMainWindow(bool shown) override;
     void OtherProgramToFront() override;
 

@@ -74,9 +74,7 @@ CRebarCtrl::CRebarCtrl(Services services, QWidget* parent)
     setObjectName(QStringLiteral("StatusBar"));
     setMouseTracking(true);
     for (int i = 0; i < kButtonCount; ++i) {
-        auto* button = new CZEVButton(kFirstButtonId + i, this);
-        button->SetFlashSource([this] { return _flash; });
-        button->SetReleaseHandler([this] { _services.activity.MarkUserActivity(); });
+        auto* button = new CZEVButton(kFirstButtonId + i, *this, this);
         connect(button, &QAbstractButton::clicked, this, [this, button] {
             if (button->IsButtonEnabled())
                 _services.commands.RunCommand(button->ControlId());
@@ -100,6 +98,8 @@ CRebarCtrl::CRebarCtrl(Services services, QWidget* parent)
 }
 
 CRebarCtrl::~CRebarCtrl() = default;
+
+void CRebarCtrl::ButtonReleased() { _services.activity.MarkUserActivity(); }
 
 void CRebarCtrl::SetFormats(int order, const std::u16string& dateSeparator, const std::u16string& timeSeparator)
 {

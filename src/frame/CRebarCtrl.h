@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/ColorItemHandle.h"
+#include "frame/IBarButtonOwner.h"
 #include "frame/IServerState.h"
 
 #include <QImage>
@@ -27,7 +28,7 @@ class QTimer;
 // The bar across the top of the main window: 14 configurable buttons in two
 // rows, the job-message line, the date and time, the active-server indicator
 // and the station logo, in the named colours of the current scheme.
-class CRebarCtrl : public QWidget {
+class CRebarCtrl : public QWidget, private IBarButtonOwner {
 public:
     static constexpr int kButtonCount = 14;
     static constexpr int32_t kFirstButtonId = 1007;
@@ -113,6 +114,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    bool ButtonFlashOn() const override { return _flash; }
+    void ButtonReleased() override;
     void LayoutBar();
     void UpdateJobMessage(bool forced);
     void UpdateEasButtons(bool forced);
