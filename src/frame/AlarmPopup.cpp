@@ -1,11 +1,12 @@
 #include "frame/AlarmPopup.h"
 
 #include "frame/IAlarmPopupBox.h"
+#include "frame/IAlarmPopupHost.h"
+#include "frame/IAlarmPopupWindow.h"
 
-#include <utility>
-
-AlarmPopup::AlarmPopup(Services services)
-    : _services(std::move(services))
+AlarmPopup::AlarmPopup(IAlarmPopupHost& host, IAlarmPopupWindow& window)
+    : _host(host)
+    , _window(window)
 {
 }
 
@@ -39,14 +40,13 @@ void AlarmPopup::Tick(bool hasAlarm, bool otherProgramInForeground, const std::u
             _shownBox->SetText(text);
         return;
     }
-    IAlarmPopupBox* box = Box();
+    IAlarmPopupBox* box = _host.AlarmPopupBox();
     if (box == nullptr)
         return;
     _open = true;
     _showing = true;
     _shownBox = box;
-    if (_services.showMainWindow)
-        _services.showMainWindow(false);
+    _window.ShowMainWindow(false);
     const std::shared_ptr<bool> alive = _alive;
     const int32_t result = box->ShowModal(std::u16string(kCaption), text);
     if (!*alive)
@@ -54,9 +54,8 @@ void AlarmPopup::Tick(bool hasAlarm, bool otherProgramInForeground, const std::u
     _shownBox = nullptr;
     _showing = false;
     _open = false;
-    if (_services.showMainWindow)
-        _services.showMainWindow(true);
+    _window.ShowMainWindow(true);
     // After the window came back, so that the other program stays in front.
-    if (result == 1 && _services.otherProgramToFront)
-        _services.otherProgramToFront();
+    if (result == 1)
+        _window.OtherProgramToFront();
 }

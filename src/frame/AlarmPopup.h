@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 class IAlarmPopupBox;
+class IAlarmPopupHost;
+class IAlarmPopupWindow;
 
 // The bottom bar's alarm pop-up: while the alarm line holds an alarm and
 // another program has the foreground, the alarm's text is shown once in a
@@ -15,15 +16,8 @@ class AlarmPopup {
 public:
     static constexpr std::u16string_view kCaption = u"Zentavial";
 
-    struct Services {
-        // The box to show; null shows nothing.
-        std::function<IAlarmPopupBox*()> box;
-        std::function<void(bool shown)> showMainWindow;
-        // The operator confirmed: the other program comes back to the front.
-        std::function<void()> otherProgramToFront;
-    };
-
-    explicit AlarmPopup(Services services);
+    // host gives the box, window is the main window; both outlive the pop-up.
+    AlarmPopup(IAlarmPopupHost& host, IAlarmPopupWindow& window);
     // An open box is ended by its owner (the box may go first).
     ~AlarmPopup();
     AlarmPopup(const AlarmPopup&) = delete;
@@ -41,9 +35,8 @@ public:
     const std::u16string& RememberedText() const { return _text; }
 
 private:
-    IAlarmPopupBox* Box() const { return _services.box ? _services.box() : nullptr; }
-
-    Services _services;
+    IAlarmPopupHost& _host;
+    IAlarmPopupWindow& _window;
     // The box on screen.
     IAlarmPopupBox* _shownBox = nullptr;
     std::u16string _text;

@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "app/AcknowledgeRequests.h"
 #include "app/AppFolders.h"
 #include "app/CZentavialApp.h"
@@ -15,11 +16,11 @@
 #include "app/ShellLifecycle.h"
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
-#include "app/StationSettings.h"
 #include "connection/CServerConnection.h"
 #include "platform/ProgramInfo.h"
 
-#include <algorithm>
+#include <QGuiApplication>
+
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,12 @@ const LanguageSettings* Language(const CZentavialApp& app)
     return app.GetServices().language;
 }
 
+const ColorDimming* Dimming(const CZentavialApp& app)
+{
+    const ShellLifecycle* lifecycle = app.GetLifecycle();
+    return lifecycle != nullptr ? lifecycle->Dimming() : nullptr;
+}
+
 std::u16string SlotState(const CServerConnection* connection, int32_t slot)
 {
     if (connection == nullptr)
@@ -49,181 +56,216 @@ std::u16string SlotState(const CServerConnection* connection, int32_t slot)
     return u"Not connected";
 }
 
-void AddEasServices(CZentavialApp& app, BarServices& services)
+} // namespace
+
+AppBarServices::AppBarServices(CZentavialApp& app)
+    : _app(app)
+    , _settings(app)
+    , _channels(app)
 {
-    services.easFunctionAvailable = [&app] {
-        const LanguageSettings* language = Language(app);
-        return language != nullptr && language->GetJobMessage().cabinTextsFromServer != 0;
-    };
-    services.fetchEasGlobalData = [&app] {
-        CServerConnection* connection = app.GetServices().connection;
-        EasGlobalRecord record{};
-        const bool fetched = connection != nullptr && connection->GetEASGlobalData(record);
-        if (!fetched)
-            record = EasGlobalRecord{};
-        if (EasState* eas = app.GetServices().eas)
-            eas->SetEasGlobalData(record);
-        return fetched;
-    };
-    services.easRemainingTime = [&app](std::u16string& text) {
-        const LanguageSettings* language = Language(app);
-        EasState* eas = app.GetServices().eas;
-        if (eas == nullptr || language == nullptr || language->GetJobMessage().attendanceCountdownShown == 0)
-            return false;
-        int32_t warning = 0;
-        eas->FormatAttendanceCountdown(text, warning);
-        return true;
-    };
-    services.easDeadManReset = [&app]() -> int32_t {
-        const EasState* eas = app.GetServices().eas;
-        const StationPermissions* permissions = app.GetServices().permissions;
-        if (eas == nullptr || permissions == nullptr || !permissions->IsResetKubAllowed())
-            return 0;
-        return eas->IsFirstDeadManAlarm() ? 1 : eas->IsSecondDeadManAlarm() ? 2 : 0;
-    };
-    services.easButtonCaption = [&app](int32_t index, std::u16string& caption, int32_t& stateByte) {
-        const EasState* eas = app.GetServices().eas;
-        return eas != nullptr && eas->GetCabinTextRemote(index, caption, stateByte);
-    };
 }
 
-} // namespace
+BarServices AppBarServices::Services()
+{
+    return BarServices{.settings = &_settings,
+                       .channels = &_channels,
+                       .acknowledge = &_channels,
+                       .acknowledgeAll = this,
+                       .server = this,
+                       .display = this,
+                       .activity = this,
+                       .popup = this,
+                       .station = this,
+                       .eas = this,
+                       .fullScreen = nullptr,
+                       .commands = nullptr,
+                       .owner = nullptr};
+}
+
+void AppBarServices::AcknowledgeAllOrPanel()
+{
+    if (AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge)
+        acknowledge->AcknowledgeAllOrPanel();
+}
+
+IServerState::ActiveServer AppBarServices::ReadActiveServer() const
+{
+    ActiveServer server;
+    const ServerCallWrappers* calls = _app.GetServices().serverCalls;
+    if (calls == nullptr)
+        return server;
+    int32_t slot = 1;
+    int32_t active = 0;
+    int32_t inverse = 0;
+    std::u16string designation;
+    int32_t number = 0;
+    calls->GetActiveServerName(slot, active, inverse, designation, &number);
+    server.active = active != 0;
+    server.index = slot;
+    server.name = designation.empty() ? std::u16string(u"X") : designation;
+    server.state = active;
+    server.inverseMode = inverse != 0;
+    return server;
+}
+
+void AppBarServices::ClearInverseMode()
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    if (connection != nullptr && connection->GetInverseMode())
+        connection->ToggleInverseMode();
+}
+
+bool AppBarServices::ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>& buttons)
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    return connection != nullptr && connection->GetBotButtonsDesc(UseAltLanguage(_app), buttons.data());
+}
+
+std::u16string AppBarServices::ButtonCaption(int32_t button) const
+{
+    const Drawing::StringBuffer text = _app.GetTopButtonDescription(button);
+    return std::u16string(text.View());
+}
+
+bool AppBarServices::DisplayLocalTime() const
+{
+    const PrintTexts* texts = _app.GetServices().printTexts;
+    return texts != nullptr && texts->LocalTime();
+}
+
+uint32_t AppBarServices::DimColor(uint32_t color) const
+{
+    const ColorDimming* dimming = Dimming(_app);
+    return dimming != nullptr ? dimming->DimColorRef(color) : color;
+}
+
+bool AppBarServices::DimmingBeyondDefault() const
+{
+    const ColorDimming* dimming = Dimming(_app);
+    return dimming != nullptr && dimming->IsDimmingSchemeBeyondDefault();
+}
+
+void AppBarServices::MarkUserActivity()
+{
+    if (StationServices* station = _app.GetServices().stationServices)
+        station->MarkUserActivity();
+}
+
+void AppBarServices::WakeScreenSaver() { _app.WakeScreenSaver(); }
+
+void AppBarServices::WriteBarSettings(bool bottom, bool top)
+{
+    if (StationServices* station = _app.GetServices().stationServices)
+        station->WriteBarSettings(bottom, top);
+}
+
+bool AppBarServices::OtherProgramInForeground() const
+{
+    return QGuiApplication::applicationState() != Qt::ApplicationActive;
+}
+
+IAlarmPopupBox* AppBarServices::AlarmPopupBox() { return &_popupBox; }
+
+std::filesystem::path AppBarServices::LogoFolder() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const AppFolders* folders = lifecycle != nullptr ? lifecycle->Folders() : _app.GetServices().folders;
+    return folders != nullptr ? folders->Logo() : std::filesystem::path();
+}
+
+std::filesystem::path AppBarServices::ProgramFolder() const
+{
+    return platform::ProgramInfo::ProgramPath().parent_path();
+}
+
+int32_t AppBarServices::ScreenNumber() const { return _app.GetServices().screenNumber; }
+
+void AppBarServices::OpenDateTimeSettings()
+{
+    // This desktop has no date and time panel of its own to open.
+    CQORLog::AddLog("The date and time settings are not available on this system", CQORLog::kReportInformation,
+                    "CMainFrame");
+}
+
+IStationInformation::SystemInformation AppBarServices::ReadSystemInformation() const
+{
+    SystemInformation information;
+    const platform::VersionNumber version = platform::ProgramInfo::FileVersion();
+    for (std::size_t i = 0; i < version.size(); ++i) {
+        if (i > 0)
+            information.version += u'.';
+        information.version += platform::ToUtf16(std::to_string(version[i]));
+    }
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    information.station = platform::ToUtf16(lifecycle != nullptr ? lifecycle->Screen().ApplicationName()
+                                                                 : std::string(ScreenInstance::kApplicationName));
+    const CServerConnection* connection = _app.GetServices().connection;
+    if (lifecycle != nullptr) {
+        const ServerList::Slots& slots = lifecycle->ServerSlots();
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!slots[i].set)
+                continue;
+            information.servers.push_back({platform::ToUtf16(slots[i].name), platform::ToUtf16(slots[i].address),
+                                           SlotState(connection, static_cast<int32_t>(i + 1))});
+        }
+    } else if (connection != nullptr) {
+        for (int32_t slot = 1; slot <= static_cast<int32_t>(ServerList::kSlotCount); ++slot) {
+            if (connection->HasInterface(slot))
+                information.servers.push_back(
+                    {connection->GetServerDesignation(slot), std::u16string(), SlotState(connection, slot)});
+        }
+    }
+    return information;
+}
+
+bool AppBarServices::EasFunctionAvailable() const
+{
+    const LanguageSettings* language = Language(_app);
+    return language != nullptr && language->GetJobMessage().cabinTextsFromServer != 0;
+}
+
+bool AppBarServices::FetchEasGlobalData()
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    EasGlobalRecord record{};
+    const bool fetched = connection != nullptr && connection->GetEASGlobalData(record);
+    if (!fetched)
+        record = EasGlobalRecord{};
+    if (EasState* eas = _app.GetServices().eas)
+        eas->SetEasGlobalData(record);
+    return fetched;
+}
+
+bool AppBarServices::EasRemainingTime(std::u16string& text)
+{
+    const LanguageSettings* language = Language(_app);
+    EasState* eas = _app.GetServices().eas;
+    if (eas == nullptr || language == nullptr || language->GetJobMessage().attendanceCountdownShown == 0)
+        return false;
+    int32_t warning = 0;
+    eas->FormatAttendanceCountdown(text, warning);
+    return true;
+}
+
+int32_t AppBarServices::EasDeadManReset() const
+{
+    const EasState* eas = _app.GetServices().eas;
+    const StationPermissions* permissions = _app.GetServices().permissions;
+    if (eas == nullptr || permissions == nullptr || !permissions->IsResetKubAllowed())
+        return 0;
+    return eas->IsFirstDeadManAlarm() ? 1 : eas->IsSecondDeadManAlarm() ? 2 : 0;
+}
+
+bool AppBarServices::EasButtonCaption(int32_t index, std::u16string& caption, int32_t& stateByte) const
+{
+    const EasState* eas = _app.GetServices().eas;
+    return eas != nullptr && eas->GetCabinTextRemote(index, caption, stateByte);
+}
 
 BarServices MakeAppBarServices(CZentavialApp& app)
 {
-    BarServices services;
-    services.settings = [&app]() -> const StationSettings* {
-        if (const ShellLifecycle* lifecycle = app.GetLifecycle())
-            return &lifecycle->Settings();
-        return app.GetServices().settings;
-    };
-    services.readConfigurations = [&app](const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) {
-        CServerConnection* connection = app.GetServices().connection;
-        if (connection == nullptr)
-            return false;
-        records.assign(channels.size(), _CHANTEXTRECORD{});
-        int32_t answered = 0;
-        return connection->GetBlockChannelData(UseAltLanguage(app), static_cast<int32_t>(channels.size()),
-                                               channels.data(), records.data(), answered);
-    };
-    services.readValues = [&app](const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) {
-        CServerConnection* connection = app.GetServices().connection;
-        if (connection == nullptr)
-            return false;
-        records.assign(channels.size(), _CHANUPDATERECORD{});
-        int32_t answered = 0;
-        return connection->UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), answered,
-                                                  records.data());
-    };
-    services.canAcknowledge = [&app] {
-        const AcknowledgeRequests* acknowledge = app.GetServices().acknowledge;
-        return acknowledge != nullptr && acknowledge->CanAcknowledge();
-    };
-    services.acknowledgeChannels = [&app](const std::vector<int32_t>& channels, const std::vector<uint16_t>& masks) {
-        AcknowledgeRequests* acknowledge = app.GetServices().acknowledge;
-        return acknowledge != nullptr && channels.size() == masks.size()
-            && acknowledge->AcknowledgeChannelBlock(static_cast<int32_t>(channels.size()), channels.data(),
-                                                    masks.data());
-    };
-    services.acknowledgeAll = [&app] {
-        if (AcknowledgeRequests* acknowledge = app.GetServices().acknowledge)
-            acknowledge->AcknowledgeAllOrPanel();
-    };
-    services.readBottomButtons = [&app](std::array<BottomButtonDescription, kBottomButtonCount>& buttons) {
-        CServerConnection* connection = app.GetServices().connection;
-        return connection != nullptr && connection->GetBotButtonsDesc(UseAltLanguage(app), buttons.data());
-    };
-    services.buttonCaption = [&app](int32_t button) {
-        const Drawing::StringBuffer text = app.GetTopButtonDescription(button);
-        return std::u16string(text.View());
-    };
-    services.activeServer = [&app] {
-        BarServices::ActiveServer server;
-        const ServerCallWrappers* calls = app.GetServices().serverCalls;
-        if (calls == nullptr)
-            return server;
-        int32_t slot = 1;
-        int32_t active = 0;
-        int32_t inverse = 0;
-        std::u16string designation;
-        int32_t number = 0;
-        calls->GetActiveServerName(slot, active, inverse, designation, &number);
-        server.active = active != 0;
-        server.index = slot;
-        server.name = designation.empty() ? std::u16string(u"X") : designation;
-        server.state = active;
-        server.inverseMode = inverse != 0;
-        return server;
-    };
-    services.clearInverseMode = [&app] {
-        CServerConnection* connection = app.GetServices().connection;
-        if (connection != nullptr && connection->GetInverseMode())
-            connection->ToggleInverseMode();
-    };
-    services.displayLocalTime = [&app] {
-        const PrintTexts* texts = app.GetServices().printTexts;
-        return texts != nullptr && texts->LocalTime();
-    };
-
-    services.dimColor = [&app](uint32_t color) {
-        const ShellLifecycle* lifecycle = app.GetLifecycle();
-        const ColorDimming* dimming = lifecycle != nullptr ? lifecycle->Dimming() : nullptr;
-        return dimming != nullptr ? dimming->DimColorRef(color) : color;
-    };
-    services.dimmingBeyondDefault = [&app] {
-        const ShellLifecycle* lifecycle = app.GetLifecycle();
-        const ColorDimming* dimming = lifecycle != nullptr ? lifecycle->Dimming() : nullptr;
-        return dimming != nullptr && dimming->IsDimmingSchemeBeyondDefault();
-    };
-    services.markUserActivity = [&app] {
-        if (StationServices* station = app.GetServices().stationServices)
-            station->MarkUserActivity();
-    };
-    services.writeBarSettings = [&app](bool bottom, bool top) {
-        if (StationServices* station = app.GetServices().stationServices)
-            station->WriteBarSettings(bottom, top);
-    };
-    services.wakeScreenSaver = [&app] { app.WakeScreenSaver(); };
-    services.logoFolder = [&app] {
-        const ShellLifecycle* lifecycle = app.GetLifecycle();
-        const AppFolders* folders = lifecycle != nullptr ? lifecycle->Folders() : app.GetServices().folders;
-        return folders != nullptr ? folders->Logo() : std::filesystem::path();
-    };
-    services.programFolder = [] { return platform::ProgramInfo::ProgramPath().parent_path(); };
-    services.screenNumber = [&app] { return app.GetServices().screenNumber; };
-    services.isServerMachine = [&app] {
-        const StationServices* station = app.GetServices().stationServices;
-        return station != nullptr && station->IsServerMachine();
-    };
-    services.systemInformation = [&app] {
-        BarServices::SystemInformation information;
-        const platform::VersionNumber version = platform::ProgramInfo::FileVersion();
-        for (std::size_t i = 0; i < version.size(); ++i) {
-            if (i > 0)
-                information.version += u'.';
-            information.version += platform::ToUtf16(std::to_string(version[i]));
-        }
-        const ShellLifecycle* lifecycle = app.GetLifecycle();
-        information.station = platform::ToUtf16(lifecycle != nullptr ? lifecycle->Screen().ApplicationName()
-                                                         : std::string(ScreenInstance::kApplicationName));
-        const CServerConnection* connection = app.GetServices().connection;
-        if (lifecycle != nullptr) {
-            const ServerList::Slots& slots = lifecycle->ServerSlots();
-            for (std::size_t i = 0; i < slots.size(); ++i) {
-                if (!slots[i].set)
-                    continue;
-                information.servers.push_back({platform::ToUtf16(slots[i].name), platform::ToUtf16(slots[i].address),
-                                               SlotState(connection, static_cast<int32_t>(i + 1))});
-            }
-        } else if (connection != nullptr) {
-            for (int32_t slot = 1; slot <= static_cast<int32_t>(ServerList::kSlotCount); ++slot) {
-                if (connection->HasInterface(slot))
-                    information.servers.push_back(
-                        {connection->GetServerDesignation(slot), std::u16string(), SlotState(connection, slot)});
-            }
-        }
-        return information;
-    };
-    AddEasServices(app, services);
+    auto owner = std::make_shared<AppBarServices>(app);
+    BarServices services = owner->Services();
+    services.owner = std::move(owner);
     return services;
 }

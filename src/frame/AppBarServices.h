@@ -1,9 +1,67 @@
 #pragma once
 
+#include "frame/AppChannelRecords.h"
+#include "frame/AppStationSettings.h"
 #include "frame/BarServices.h"
+#include "frame/IAcknowledgeAll.h"
+#include "frame/IAlarmPopupHost.h"
+#include "frame/IBarActivity.h"
+#include "frame/IBarDisplay.h"
+#include "frame/IEasDisplay.h"
+#include "frame/IServerState.h"
+#include "frame/IStationInformation.h"
+#include "frame/QtAlarmPopupBox.h"
 
 class CZentavialApp;
 
-// The bars' services over the application object and its IO-server client.
-// app must outlive what is returned.
+// The bars' services over the application object and its IO-server client;
+// each looks the application's part up when called. app must outlive it.
+// GUI thread.
+class AppBarServices : public IAcknowledgeAll,
+                       public IServerState,
+                       public IBarDisplay,
+                       public IBarActivity,
+                       public IAlarmPopupHost,
+                       public IStationInformation,
+                       public IEasDisplay {
+public:
+    explicit AppBarServices(CZentavialApp& app);
+    AppBarServices(const AppBarServices&) = delete;
+    AppBarServices& operator=(const AppBarServices&) = delete;
+
+    // Its services, by concern; they do not keep it.
+    BarServices Services();
+
+    void AcknowledgeAllOrPanel() override;
+    ActiveServer ReadActiveServer() const override;
+    void ClearInverseMode() override;
+    bool ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>& buttons) override;
+    std::u16string ButtonCaption(int32_t button) const override;
+    bool DisplayLocalTime() const override;
+    uint32_t DimColor(uint32_t color) const override;
+    bool DimmingBeyondDefault() const override;
+    void MarkUserActivity() override;
+    void WakeScreenSaver() override;
+    void WriteBarSettings(bool bottom, bool top) override;
+    bool OtherProgramInForeground() const override;
+    IAlarmPopupBox* AlarmPopupBox() override;
+    std::filesystem::path LogoFolder() const override;
+    std::filesystem::path ProgramFolder() const override;
+    int32_t ScreenNumber() const override;
+    void OpenDateTimeSettings() override;
+    SystemInformation ReadSystemInformation() const override;
+    bool EasFunctionAvailable() const override;
+    bool FetchEasGlobalData() override;
+    bool EasRemainingTime(std::u16string& text) override;
+    int32_t EasDeadManReset() const override;
+    bool EasButtonCaption(int32_t index, std::u16string& caption, int32_t& stateByte) const override;
+
+private:
+    CZentavialApp& _app;
+    AppStationSettings _settings;
+    AppChannelRecords _channels;
+    QtAlarmPopupBox _popupBox;
+};
+
+// The bars' services over the application, owning what they point at.
 BarServices MakeAppBarServices(CZentavialApp& app);

@@ -1,8 +1,6 @@
 #include "frame/AppTextPageServices.h"
 
-#include "app/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
-#include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
 #include "app/StationPermissions.h"
@@ -23,6 +21,7 @@ constexpr uint16_t kReleaseMinor = 1000;
 AppTextPageServices::AppTextPageServices(CZentavialApp& app, IPasswordPrompt* passwordPrompt)
     : _app(app)
     , _passwordPrompt(passwordPrompt)
+    , _channels(app)
     , _settings(app)
     , _texts(app)
     , _printing(app)
@@ -33,8 +32,8 @@ TextPageServices AppTextPageServices::Services()
 {
     return TextPageServices{.settings = _settings,
                             .lists = *this,
-                            .channels = *this,
-                            .acknowledge = *this,
+                            .channels = _channels,
+                            .acknowledge = _channels,
                             .channelActions = *this,
                             .texts = _texts,
                             .printing = _printing,
@@ -63,44 +62,6 @@ bool AppTextPageServices::ReadList(int32_t listType, int32_t first, int32_t capa
     }
     entries.resize(static_cast<std::size_t>(std::clamp(count, 0, std::max(capacity, 0))));
     return true;
-}
-
-bool AppTextPageServices::ReadConfigurations(const std::vector<int32_t>& channels,
-                                             std::vector<_CHANTEXTRECORD>& records)
-{
-    CServerConnection* connection = _app.GetServices().connection;
-    if (connection == nullptr)
-        return false;
-    const LanguageSettings* language = _app.GetServices().language;
-    records.assign(channels.size(), _CHANTEXTRECORD{});
-    int32_t answered = 0;
-    return connection->GetBlockChannelData(language != nullptr ? language->UseAltLanguage() : 0,
-                                           static_cast<int32_t>(channels.size()), channels.data(), records.data(),
-                                           answered);
-}
-
-bool AppTextPageServices::ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records)
-{
-    CServerConnection* connection = _app.GetServices().connection;
-    if (connection == nullptr)
-        return false;
-    records.assign(channels.size(), _CHANUPDATERECORD{});
-    int32_t answered = 0;
-    return connection->UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), answered,
-                                              records.data());
-}
-
-bool AppTextPageServices::CanAcknowledge() const
-{
-    const AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge;
-    return acknowledge != nullptr && acknowledge->CanAcknowledge();
-}
-
-bool AppTextPageServices::AcknowledgeChannels(const std::vector<int32_t>& channels, const std::vector<uint16_t>& masks)
-{
-    AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge;
-    return acknowledge != nullptr && channels.size() == masks.size()
-        && acknowledge->AcknowledgeChannelBlock(static_cast<int32_t>(channels.size()), channels.data(), masks.data());
 }
 
 bool AppTextPageServices::IsConfigAllowed() const

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "frame/AppChannelRecords.h"
 #include "frame/AppPrintedPageLines.h"
 #include "frame/AppStationSettings.h"
 #include "frame/AppTexts.h"
 #include "frame/IAlarmListSource.h"
-#include "frame/IChannelAcknowledger.h"
-#include "frame/IChannelRecordSource.h"
 #include "frame/IChannelUtilActions.h"
 #include "frame/ITextPageOptions.h"
 #include "frame/IWallClock.h"
@@ -18,8 +17,6 @@ class IPasswordPrompt;
 // client. app (and passwordPrompt, which may be null: then no protected
 // request is confirmed) must outlive it and the pages given its services.
 class AppTextPageServices : public IAlarmListSource,
-                            public IChannelRecordSource,
-                            public IChannelAcknowledger,
                             public IChannelUtilActions,
                             public ITextPageOptions,
                             public IWallClock {
@@ -32,10 +29,6 @@ public:
 
     bool ReadList(int32_t listType, int32_t first, int32_t capacity, const TextPageFilter& filter,
                   AlarmListSummary& summary, std::vector<AlarmListEntry>& entries) override;
-    bool ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) override;
-    bool ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) override;
-    bool CanAcknowledge() const override;
-    bool AcknowledgeChannels(const std::vector<int32_t>& channels, const std::vector<uint16_t>& masks) override;
     bool IsConfigAllowed() const override;
     bool IsSkipChannelAllowed() const override;
     void LaunchConfigTool(int32_t channel) override;
@@ -47,10 +40,12 @@ public:
     const AppStationSettings& Settings() const { return _settings; }
     const AppTexts& Texts() const { return _texts; }
     const AppPrintedPageLines& Printing() const { return _printing; }
+    AppChannelRecords& Channels() { return _channels; }
 
 private:
     CZentavialApp& _app;
     IPasswordPrompt* _passwordPrompt;
+    AppChannelRecords _channels;
     AppStationSettings _settings;
     AppTexts _texts;
     AppPrintedPageLines _printing;

@@ -1,7 +1,10 @@
 #include "frame/CBottomAlarmLine.h"
 
 #include "app/StationSettings.h"
-#include "frame/BarServices.h"
+#include "frame/IAcknowledgeAll.h"
+#include "frame/IChannelAcknowledger.h"
+#include "frame/IChannelRecordSource.h"
+#include "frame/IStationSettingsSource.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,7 +12,7 @@
 
 #include <algorithm>
 
-CBottomAlarmLine::CBottomAlarmLine(const BarServices& services, CChanLines::Settings lineSettings, QWidget* parent)
+CBottomAlarmLine::CBottomAlarmLine(Services services, CChanLines::Settings lineSettings, QWidget* parent)
     : QWidget(parent)
     , _services(services)
     , _painter(std::move(lineSettings))
@@ -28,7 +31,7 @@ void CBottomAlarmLine::ApplyColors()
 
 int CBottomAlarmLine::ShownLineCount() const
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     const int lines = settings != nullptr ? settings->maxLinesLastAlarm : 1;
     return std::clamp(lines, 0, kMaxLines);
 }
@@ -96,7 +99,7 @@ void CBottomAlarmLine::SetAlarms(int count, const std::vector<AlarmListEntry>& e
     const bool full = _fullRepaint;
     if (full && !channels.empty()) {
         std::vector<_CHANTEXTRECORD> configs(channels.size());
-        if (_services.readConfigurations && _services.readConfigurations(channels, configs)) {
+        if (_services.channels.ReadConfigurations(channels, configs)) {
             std::copy(configs.begin(), configs.end(), _configs.begin());
             _fullRepaint = false;
         }
@@ -104,7 +107,7 @@ void CBottomAlarmLine::SetAlarms(int count, const std::vector<AlarmListEntry>& e
         _fullRepaint = false;
     }
     std::vector<_CHANUPDATERECORD> values(channels.size());
-    const bool read = !channels.empty() && _services.readValues && _services.readValues(channels, values);
+    const bool read = !channels.empty() && _services.channels.ReadValues(channels, values);
     if (!channels.empty() && !read) {
         // The old values stay on screen; the next feed reads everything again.
         _fullRepaint = true;
@@ -169,7 +172,7 @@ void CBottomAlarmLine::RedrawAll()
 
 void CBottomAlarmLine::AcknowledgeShownAlarms()
 {
-    if (!isVisible() || !_services.canAcknowledge || !_services.canAcknowledge())
+    if (!isVisible() || !_services.acknowledge.CanAcknowledge())
         return;
     std::vector<int32_t> channels;
     std::vector<uint16_t> masks;
@@ -182,10 +185,8 @@ void CBottomAlarmLine::AcknowledgeShownAlarms()
             masks.push_back(m);
         }
     }
-    if (!channels.empty()) {
-        if (_services.acknowledgeChannels)
-            _services.acknowledgeChannels(channels, masks);
-    } else if (_services.acknowledgeAll) {
-        _services.acknowledgeAll();
-    }
+    if (!channels.empty())
+        _services.acknowledge.AcknowledgeChannels(channels, masks);
+    else
+        _services.acknowledgeAll.AcknowledgeAllOrPanel();
 }

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
-struct BarServices;
+class IAcknowledgeAll;
+class IChannelAcknowledger;
+class IChannelRecordSource;
+class IStationSettingsSource;
 
 // The line under the pages that shows the installation's newest alarms, one
 // channel line each, whatever page is open. The main frame feeds it, drives
@@ -22,8 +25,15 @@ class CBottomAlarmLine : public QWidget {
 public:
     static constexpr int kMaxLines = 4;
 
-    // services must outlive the line.
-    CBottomAlarmLine(const BarServices& services, CChanLines::Settings lineSettings, QWidget* parent = nullptr);
+    // What the line reads and asks; each outlives the line.
+    struct Services {
+        IStationSettingsSource& settings;
+        IChannelRecordSource& channels;
+        IChannelAcknowledger& acknowledge;
+        IAcknowledgeAll& acknowledgeAll;
+    };
+
+    CBottomAlarmLine(Services services, CChanLines::Settings lineSettings, QWidget* parent = nullptr);
     ~CBottomAlarmLine() override;
 
     void SetAlarms(int count, const std::vector<AlarmListEntry>& entries);
@@ -52,7 +62,7 @@ private:
     std::array<AlarmListEntry, kMaxLines> _entries{};
     std::array<_CHANUPDATERECORD, kMaxLines> _values{};
     bool _fullRepaint = true;
-    const BarServices& _services;
+    Services _services;
     CChanLines _painter;
     ColorItemHandle _textColor{u"LastAlarmLine.textcolor"};
     ColorItemHandle _background{u"LastAlarmLine.background"};

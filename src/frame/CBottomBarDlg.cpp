@@ -5,6 +5,13 @@
 #include "frame/CBottomAlarmLine.h"
 #include "frame/CZEVButton.h"
 #include "frame/ColorItemHandle.h"
+#include "frame/HideBarOnFullScreen.h"
+#include "frame/IAlarmPopupHost.h"
+#include "frame/IBarActivity.h"
+#include "frame/IBarCommands.h"
+#include "frame/IBarDisplay.h"
+#include "frame/IServerState.h"
+#include "frame/IStationSettingsSource.h"
 #include "frame/TimerActivity.h"
 #include "platform/Utf.h"
 
@@ -39,23 +46,18 @@ constexpr int kIconSizePx = 32;
 
 } // namespace
 
-CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
+CBottomBarDlg::CBottomBarDlg(Services services, QWidget* parent)
     : QWidget(parent)
     , _services(services)
     , _timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("BottomBar"));
     for (int i = 0; i < kFunctionButtonCount; ++i) {
-        auto* button = new CZEVButton(kFirstFunctionButtonId + i, this);
-        button->SetFlashSource([this] { return _flash; });
-        button->SetReleaseHandler([this] {
-            if (_services.markUserActivity)
-                _services.markUserActivity();
-        });
+        auto* button = new CZEVButton(kFirstFunctionButtonId + i, *this, this);
         button->hide();
         connect(button, &QAbstractButton::clicked, this, [this, button] {
-            if (button->IsButtonEnabled() && _services.runCommand)
-                _services.runCommand(button->ControlId());
+            if (button->IsButtonEnabled())
+                _services.commands.RunCommand(button->ControlId());
         });
         _buttons[static_cast<std::size_t>(i)] = button;
     }
@@ -64,19 +66,14 @@ CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
         const int32_t id = kIconButtons[i].id;
         icon->setProperty("controlId", id);
         icon->setAutoRaise(true);
-        connect(icon, &QToolButton::clicked, this, [this, id] {
-            if (_services.runCommand)
-                _services.runCommand(id);
-        });
+        connect(icon, &QToolButton::clicked, this, [this, id] { _services.commands.RunCommand(id); });
         _icons[i] = icon;
     }
     LoadIcons();
     ApplyButtonColors();
-    _alarmPopup = std::make_unique<AlarmPopup>(AlarmPopup::Services{
-        .box = [this] { return _services.alarmPopupBox; },
-        .showMainWindow = [this](bool shown) { window()->setVisible(shown); },
-        .otherProgramToFront = [this] { window()->lower(); }});
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    IAlarmPopupWindow& popupWindow = *this;
+    _alarmPopup = std::make_unique<AlarmPopup>(_services.popup, popupWindow);
+    const StationSettings* settings = _services.settings.Settings();
     const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : 500;
     connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(); });
     _timer->start(refresh);
@@ -84,9 +81,15 @@ CBottomBarDlg::CBottomBarDlg(const BarServices& services, QWidget* parent)
 
 CBottomBarDlg::~CBottomBarDlg() = default;
 
+void CBottomBarDlg::ButtonReleased() { _services.activity.MarkUserActivity(); }
+
+void CBottomBarDlg::ShowMainWindow(bool shown) { window()->setVisible(shown); }
+
+void CBottomBarDlg::OtherProgramToFront() { window()->lower(); }
+
 void CBottomBarDlg::LoadIcons()
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
         QIcon icon = style()->standardIcon(kIconButtons[i].icon);
         // The extra program's icon is the station's own when it names one.
@@ -100,11 +103,9 @@ void CBottomBarDlg::LoadIcons()
     }
 }
 
-QImage CBottomBarDlg::DimImage(const QImage& image, const std::function<uint32_t(uint32_t)>& dimColor)
+QImage CBottomBarDlg::DimImage(const QImage& image, const IBarDisplay& display)
 {
     QImage dimmed = image.convertToFormat(QImage::Format_ARGB32);
-    if (!dimColor)
-        return dimmed;
     for (int y = 0; y < dimmed.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(dimmed.scanLine(y));
         for (int x = 0; x < dimmed.width(); ++x) {
@@ -113,7 +114,7 @@ QImage CBottomBarDlg::DimImage(const QImage& image, const std::function<uint32_t
                 continue;
             const uint32_t colorRef = static_cast<uint32_t>(qRed(pixel)) | (static_cast<uint32_t>(qGreen(pixel)) << 8)
                                     | (static_cast<uint32_t>(qBlue(pixel)) << 16);
-            const uint32_t result = dimColor(colorRef);
+            const uint32_t result = display.DimColor(colorRef);
             line[x] = qRgba(static_cast<int>(result & 0xFFu), static_cast<int>((result >> 8) & 0xFFu),
                             static_cast<int>((result >> 16) & 0xFFu), qAlpha(pixel));
         }
@@ -158,7 +159,7 @@ QToolButton* CBottomBarDlg::IconButton(int32_t controlId) const
 void CBottomBarDlg::RefreshButtonTexts()
 {
     std::array<BottomButtonDescription, kBottomButtonCount> descriptions{};
-    if (!_services.readBottomButtons || !_services.readBottomButtons(descriptions))
+    if (!_services.server.ReadBottomButtons(descriptions))
         return;
     for (int i = 0; i < kFunctionButtonCount; ++i)
         SetButton(i, descriptions[static_cast<std::size_t>(i)]);
@@ -239,9 +240,9 @@ void CBottomBarDlg::ReloadButtonIcons()
     LoadIcons();
     RedrawButtons();
     ApplyButtonColors();
-    const bool dimmed = _services.dimmingBeyondDefault && _services.dimmingBeyondDefault() && _services.dimColor;
+    const bool dimmed = _services.display.DimmingBeyondDefault();
     for (std::size_t i = 0; i < _icons.size(); ++i) {
-        const QImage image = dimmed ? DimImage(_iconImages[i], _services.dimColor) : _iconImages[i];
+        const QImage image = dimmed ? DimImage(_iconImages[i], _services.display) : _iconImages[i];
         _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
     }
 }
@@ -249,7 +250,7 @@ void CBottomBarDlg::ReloadButtonIcons()
 void CBottomBarDlg::OnTimerTick(bool easPageShown)
 {
     const TimerActivity activity("bottombar timer");
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     const auto show = [](QToolButton* button, bool visible) {
         if (button->isVisibleTo(button->parentWidget()) != visible)
             button->setVisible(visible);
@@ -268,12 +269,12 @@ void CBottomBarDlg::OnTimerTick(bool easPageShown)
 
 void CBottomBarDlg::FollowAlarmLine()
 {
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     if (settings == nullptr || _alarmLine == nullptr)
         return;
     const bool hasAlarm = _alarmLine->HasLine(0);
     if (settings->enableAlarmPopup != 0) {
-        const bool otherInFront = _services.otherProgramInForeground && _services.otherProgramInForeground();
+        const bool otherInFront = _services.popup.OtherProgramInForeground();
         std::u16string text;
         if (hasAlarm && otherInFront) {
             const _CHANTEXTRECORD& record = _alarmLine->GetLineConfiguration(0);
@@ -283,13 +284,13 @@ void CBottomBarDlg::FollowAlarmLine()
         _alarmPopup->Tick(hasAlarm, otherInFront, text);
     }
     // No screen saver starts while an alarm is shown.
-    if (settings->useScreenSaver != 0 && hasAlarm && _services.wakeScreenSaver)
-        _services.wakeScreenSaver();
+    if (settings->useScreenSaver != 0 && hasAlarm)
+        _services.activity.WakeScreenSaver();
 }
 
 void CBottomBarDlg::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (HideBarOnFullScreen(_services, false))
+    if (HideBarOnFullScreen(_services.settings, _services.fullScreen, _services.activity, false))
         event->accept();
     else
         QWidget::contextMenuEvent(event);

@@ -1,21 +1,28 @@
 #pragma once
 
 #include "connection/TextRecords.h"
-#include "frame/BarServices.h"
 #include "frame/ColorItemHandle.h"
+#include "frame/IAlarmPopupWindow.h"
+#include "frame/IBarButtonOwner.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 class AlarmPopup;
 class CBottomAlarmLine;
 class CZEVButton;
+class IAlarmPopupHost;
+class IBarActivity;
+class IBarCommands;
+class IBarDisplay;
+class IFullScreenBars;
+class IServerState;
+class IStationSettingsSource;
 class QTimer;
 class QToolButton;
 
@@ -23,7 +30,7 @@ class QToolButton;
 // captions and functions the IO server supplies, and the icon buttons (page
 // down, page up, print, demand log, page lock, clear printer buffer, extra
 // program).
-class CBottomBarDlg : public QWidget {
+class CBottomBarDlg : public QWidget, private IAlarmPopupWindow, private IBarButtonOwner {
 public:
     static constexpr int kFunctionButtonCount = 8;
     static constexpr int32_t kFirstFunctionButtonId = 1021;
@@ -39,8 +46,19 @@ public:
     static constexpr uint8_t kFunctionAlarmPage = 3;
     static constexpr uint8_t kFunctionMenu = 7;
 
-    // services must outlive the bar.
-    explicit CBottomBarDlg(const BarServices& services, QWidget* parent = nullptr);
+    // What the bar reads and asks; each outlives the bar.
+    struct Services {
+        IStationSettingsSource& settings;
+        IBarCommands& commands;
+        IBarDisplay& display;
+        // The bottom buttons' descriptions.
+        IServerState& server;
+        IBarActivity& activity;
+        IAlarmPopupHost& popup;
+        IFullScreenBars& fullScreen;
+    };
+
+    explicit CBottomBarDlg(Services services, QWidget* parent = nullptr);
     ~CBottomBarDlg() override;
 
     void RefreshButtonTexts();
@@ -59,7 +77,7 @@ public:
     void SetAlarmLine(const CBottomAlarmLine* alarmLine) { _alarmLine = alarmLine; }
     const AlarmPopup& GetAlarmPopup() const { return *_alarmPopup; }
     // Each non-black pixel of an image through the scheme's dimming.
-    static QImage DimImage(const QImage& image, const std::function<uint32_t(uint32_t)>& dimColor);
+    static QImage DimImage(const QImage& image, const IBarDisplay& display);
 
     CZEVButton* FunctionButton(int index) const;
     // The icon button of a control id; null for another id.
@@ -75,8 +93,12 @@ private:
     void ApplyButtonColors();
     void LoadIcons();
     void FollowAlarmLine();
+    bool ButtonFlashOn() const override { return _flash; }
+    void ButtonReleased() override;
+    void ShowMainWindow(bool shown) override;
+    void OtherProgramToFront() override;
 
-    const BarServices& _services;
+    Services _services;
     std::array<CZEVButton*, kFunctionButtonCount> _buttons{};
     std::array<QToolButton*, kIconButtonCount> _icons{};
     QTimer* _timer;

@@ -3,6 +3,7 @@
 #include "platform/QtPlatform/QtStrings.h"
 
 #include "connection/ChannelState.h"
+#include "frame/IChannelLineFormat.h"
 #include "platform/Utf.h"
 
 #include <QFontMetrics>
@@ -81,6 +82,16 @@ CChanLines::CChanLines(Settings settings)
     : _settings(std::move(settings))
 {
     MakeFonts();
+}
+
+std::u16string CChanLines::DateText(uint64_t ms) const
+{
+    return _settings.format != nullptr ? _settings.format->DateText(ms) : std::u16string();
+}
+
+std::u16string CChanLines::TimeText(uint64_t ms) const
+{
+    return _settings.format != nullptr ? _settings.format->TimeText(ms) : std::u16string();
 }
 
 void CChanLines::SetColorSets(const ColorSet& even, const ColorSet& odd) { _sets = {even, odd}; }
@@ -307,8 +318,8 @@ void CChanLines::DrawChannelLine(QPainter& painter, bool& statusPainted, bool da
         PaintCell(painter, line, kNumber, CellRect(line, kNumber, dateAndTime), FormatChannelNumber(channelNumber),
                   Qt::AlignRight, set.text, set.background, false);
     if (dateAndTime && (full || update.timeStamp != oldUpdate.timeStamp)) {
-        const std::u16string date = _settings.dateText ? _settings.dateText(update.timeStamp) : std::u16string();
-        const std::u16string time = _settings.timeText ? _settings.timeText(update.timeStamp) : std::u16string();
+        const std::u16string date = DateText(update.timeStamp);
+        const std::u16string time = TimeText(update.timeStamp);
         PaintCell(painter, line, kDate, CellRect(line, kDate, dateAndTime), date, Qt::AlignHCenter, set.text,
                   set.background, false);
         PaintCell(painter, line, kTime, CellRect(line, kTime, dateAndTime),
@@ -498,7 +509,7 @@ void CChanLines::DrawStatusCell(QPainter& painter, int line, const _CHANTEXTRECO
     const ColorSet& set = SetOf(line);
     uint32_t background = set.background;
     uint32_t textColor = set.text;
-    const bool flashOn = _settings.flashOn && _settings.flashOn();
+    const bool flashOn = _settings.format != nullptr && _settings.format->FlashOn();
     const std::u16string text =
         GetChannelStatusTextAndColor(flashOn, config, update, background, textColor, _settings.status);
     PaintCell(painter, line, kStatus, CellRect(line, kStatus, true), text, Qt::AlignHCenter, textColor, background,
@@ -522,10 +533,8 @@ std::vector<CChanLines::PrintField> CChanLines::SummaryLineFields(bool dateAndTi
     if (ShowsNumber(mode))
         fields.push_back({FormatChannelNumber(channelNumber), 8});
     if (dateAndTime) {
-        fields.push_back({_settings.dateText ? _settings.dateText(update.timeStamp) : std::u16string(), 12});
-        fields.push_back({ApplyDecimalSeparator(_settings.timeText ? _settings.timeText(update.timeStamp)
-                                                                   : std::u16string(),
-                                                _settings.decimalPoint, _settings.separator),
+        fields.push_back({DateText(update.timeStamp), 12});
+        fields.push_back({ApplyDecimalSeparator(TimeText(update.timeStamp), _settings.decimalPoint, _settings.separator),
                           12});
     } else {
         fields.push_back({{}, 2});

@@ -10,11 +10,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+class IChannelLineFormat;
 class QPainter;
 class QPoint;
 
@@ -40,10 +40,9 @@ public:
         std::u16string averageText = u"Average:";
         std::u16string sensorFailText = u"Sensfail";
         std::u16string fontFamily = u"Liberation Sans";
-        std::function<bool()> flashOn;
-        // Date and time texts of an event time (milliseconds since 1970 UTC).
-        std::function<std::u16string(uint64_t)> dateText;
-        std::function<std::u16string(uint64_t)> timeText;
+        // The flash phase and the event times' texts; null: no flash phase
+        // and no date and time texts. It outlives the lines.
+        const IChannelLineFormat* format = nullptr;
         // How a logged new alarm prints: PRINTNEWALARMBOLD, PRINTNEWALARMCOLOR
         // and PRINTLALARMCOLOR (a COLORREF).
         bool printNewAlarmBold = false;
@@ -150,6 +149,8 @@ private:
                                               const _CHANUPDATERECORD& update, int32_t channelNumber) const;
     static std::u16string JoinFields(const std::vector<PrintField>& fields);
 
+    std::u16string DateText(uint64_t ms) const;
+    std::u16string TimeText(uint64_t ms) const;
     void MakeFonts();
     const ColorSet& SetOf(int line) const { return _sets[static_cast<std::size_t>(line & 1)]; }
     QRect CellRect(int line, int column, bool dateAndTime) const;

@@ -12,7 +12,6 @@
 #include "frame/ITextPageView.h"
 #include "frame/ConnectionStateHandler.h"
 #include "frame/StartCommands.h"
-#include "frame/QtAlarmPopupBox.h"
 #include "frame/SystemInformationDialog.h"
 #include "frame/LogFileWindows.h"
 #include "frame/MainFrameCycleServices.h"
@@ -40,7 +39,6 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -116,9 +114,30 @@ std::array<char, 20> TimerActivityName(int timerId)
 CMainFrame::CMainFrame(Services services)
     : _services(std::move(services))
     , _mdiArea(new QMdiArea(this))
-    , _statusBar(new CRebarCtrl(_barServices, this))
-    , _bottomBar(new CBottomBarDlg(_barServices, this))
-    , _alarmLine(new CBottomAlarmLine(_barServices, AlarmLineSettings(), this))
+    , _ownBarServices(*this, _services.shell, _barServices)
+    , _statusBar(new CRebarCtrl(CRebarCtrl::Services{.settings = _barServices,
+                                                     .commands = _barServices,
+                                                     .display = _barServices,
+                                                     .server = _barServices,
+                                                     .serverCommands = _services.server,
+                                                     .activity = _barServices,
+                                                     .station = _barServices,
+                                                     .eas = _barServices,
+                                                     .fullScreen = _barServices},
+                                this))
+    , _bottomBar(new CBottomBarDlg(CBottomBarDlg::Services{.settings = _barServices,
+                                                           .commands = _barServices,
+                                                           .display = _barServices,
+                                                           .server = _barServices,
+                                                           .activity = _barServices,
+                                                           .popup = _barServices,
+                                                           .fullScreen = _barServices},
+                                   this))
+    , _alarmLine(new CBottomAlarmLine(CBottomAlarmLine::Services{.settings = _barServices,
+                                                                 .channels = _barServices,
+                                                                 .acknowledge = _barServices,
+                                                                 .acknowledgeAll = _barServices},
+                                      AlarmLineSettings(), this))
     , _deviceMirrors(_services.deviceMirrors)
 {
     const StationSettings& settings = Settings();
@@ -862,8 +881,7 @@ void CMainFrame::OnSystemInformation()
         return;
     }
     _systemInformation = new SystemInformationDialog(this);
-    if (_barServices.systemInformation)
-        _systemInformation->SetInformation(_barServices.systemInformation());
+    _systemInformation->SetInformation(_barServices.ReadSystemInformation());
     _systemInformation->show();
 }
 
@@ -886,12 +904,8 @@ CChanLines::Settings CMainFrame::AlarmLineSettings()
 {
     CChanLines::Settings lines;
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
-    lines.flashOn = [this] { return _flashState != 0; };
-    lines.dateText = [this](uint64_t ms) { return FormatBarTime(ms, _statusBar->GetDateFormat()); };
-    lines.timeText = [this](uint64_t ms) { return FormatTimeOfDayTenths(ms); };
-    lines.status.dimColor = [this](uint32_t color) {
-        return _barServices.dimColor ? _barServices.dimColor(color) : color;
-    };
+    lines.format = &_ownBarServices;
+    lines.status.dimColor = [this](uint32_t color) { return _barServices.DimColor(color); };
     return lines;
 }
 
@@ -901,69 +915,13 @@ std::u16string CMainFrame::BarText(int32_t textId, std::u16string_view fallback)
     return text.empty() ? std::u16string(fallback) : text;
 }
 
-bool CMainFrame::DisplaysLocalTime() const
-{
-    return _barServices.displayLocalTime && _barServices.displayLocalTime();
-}
-
-std::u16string CMainFrame::FormatBarTime(uint64_t ms, const std::u16string& format) const
-{
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts{};
-    if (DisplaysLocalTime())
-        localtime_r(&seconds, &parts);
-    else
-        gmtime_r(&seconds, &parts);
-    const std::string narrow(format.begin(), format.end());
-    std::array<char, 64> text{};
-    std::strftime(text.data(), text.size(), narrow.c_str(), &parts);
-    return std::u16string(text.data(), text.data() + std::char_traits<char>::length(text.data()));
-}
-
-std::u16string CMainFrame::FormatTimeOfDayTenths(uint64_t ms) const
-{
-    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts{};
-    if (DisplaysLocalTime())
-        localtime_r(&seconds, &parts);
-    else
-        gmtime_r(&seconds, &parts);
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%02d:%02d:%02d.%d", parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  static_cast<int>(ms % 1000 / 100));
-    return std::u16string(text.data(), text.data() + std::char_traits<char>::length(text.data()));
-}
-
 void CMainFrame::SetBarServices(BarServices services)
 {
-    _barServices = std::move(services);
-    if (!_barServices.text)
-        _barServices.text = [this](int32_t textId) { return GetCaption(textId); };
-    if (!_barServices.flashState)
-        _barServices.flashState = [this] { return _flashState; };
-    if (!_barServices.runCommand)
-        _barServices.runCommand = [this](int32_t commandId) { OnBarCommand(commandId); };
-    if (!_barServices.showSystemInformation)
-        _barServices.showSystemInformation = [this] { OnSystemInformation(); };
-    if (!_barServices.pageFullScreen)
-        _barServices.pageFullScreen = [this] { return IsActiveViewReady(); };
-    if (!_barServices.fullScreenBars)
-        _barServices.fullScreenBars = [this] { return FullScreenBars(); };
-    if (!_barServices.otherProgramInForeground)
-        _barServices.otherProgramInForeground = [] {
-            return QGuiApplication::applicationState() != Qt::ApplicationActive;
-        };
-    if (_barServices.alarmPopupBox == nullptr) {
-        if (_alarmPopupBox == nullptr)
-            _alarmPopupBox = std::make_unique<QtAlarmPopupBox>();
-        _barServices.alarmPopupBox = _alarmPopupBox.get();
-    }
-    if (!_barServices.openDateTimeSettings) {
-        // This desktop has no date and time panel of its own to open.
-        _barServices.openDateTimeSettings = [this] {
-            _services.log.LogInformation("The date and time settings are not available on this system");
-        };
-    }
+    if (services.fullScreen == nullptr)
+        services.fullScreen = &_ownBarServices;
+    if (services.commands == nullptr)
+        services.commands = &_ownBarServices;
+    _barServices.Set(std::move(services));
     CChanLines::Settings& lines = _alarmLine->GetPainter().GetSettings();
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
     lines.markerText = BarText(10124, u"m");

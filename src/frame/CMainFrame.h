@@ -3,7 +3,7 @@
 #include "app/IMainFrame.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ConfigurationRecords.h"
-#include "frame/BarServices.h"
+#include "frame/BarServiceRelay.h"
 #include "frame/CChanLines.h"
 #include "frame/CMDIChildStack.h"
 #include "app/SystemTickSource.h"
@@ -11,6 +11,7 @@
 #include "frame/PageChooser.h"
 #include "frame/PageCycle.h"
 #include "frame/LogFileServices.h"
+#include "frame/MainFrameBarServices.h"
 #include "frame/DeviceMirrors.h"
 #include "frame/PageDisplay.h"
 #include "frame/TextPageServices.h"
@@ -67,7 +68,6 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
 class StartCommands;
-class QtAlarmPopupBox;
 class SystemInformationDialog;
 struct StationSettings;
 class TextTable;
@@ -161,7 +161,7 @@ public:
     // The active child's view widget, or null.
     QWidget* ActiveView() const override;
     // The application allows acknowledging now.
-    bool CanAcknowledge() const override { return _barServices.canAcknowledge && _barServices.canAcknowledge(); }
+    bool CanAcknowledge() const override { return _barServices.CanAcknowledge(); }
     FrameCommands& Commands() const { return *_commands; }
     void RequestPageOnNextTick(std::function<int32_t()> choosePage) override
     {
@@ -354,9 +354,6 @@ private:
     void BuildLayout();
     CChanLines::Settings AlarmLineSettings();
     std::u16string BarText(int32_t textId, std::u16string_view fallback) const;
-    bool DisplaysLocalTime() const;
-    std::u16string FormatBarTime(uint64_t ms, const std::u16string& format) const;
-    std::u16string FormatTimeOfDayTenths(uint64_t ms) const;
     QMdiSubWindow* ActiveChild() const;
     void RunFirstTick();
     void FlashTick();
@@ -374,7 +371,8 @@ private:
 
     Services _services;
     QMdiArea* _mdiArea;
-    BarServices _barServices;
+    BarServiceRelay _barServices;
+    MainFrameBarServices _ownBarServices;
     CRebarCtrl* _statusBar;
     CBottomBarDlg* _bottomBar;
     CBottomAlarmLine* _alarmLine;
@@ -419,7 +417,6 @@ private:
     std::unique_ptr<LogFileWindows> _logFileWindows;
 
     // The bars: the alarm pop-up's box and the open system information dialog.
-    std::unique_ptr<QtAlarmPopupBox> _alarmPopupBox;
     QPointer<SystemInformationDialog> _systemInformation;
 
     // --- alarm text pages ---

@@ -7,6 +7,14 @@
 #include "app/StationSettings.h"
 #include "frame/CZEVButton.h"
 #include "frame/CZEVToolTip.h"
+#include "frame/HideBarOnFullScreen.h"
+#include "frame/IBarActivity.h"
+#include "frame/IBarCommands.h"
+#include "frame/IBarDisplay.h"
+#include "frame/IEasDisplay.h"
+#include "frame/IServerCommands.h"
+#include "frame/IStationInformation.h"
+#include "frame/IStationSettingsSource.h"
 #include "frame/TimerActivity.h"
 
 #include <QContextMenuEvent>
@@ -57,7 +65,7 @@ bool SmallScreen(const QWidget& widget)
 
 } // namespace
 
-CRebarCtrl::CRebarCtrl(const BarServices& services, QWidget* parent)
+CRebarCtrl::CRebarCtrl(Services services, QWidget* parent)
     : QWidget(parent)
     , _services(services)
     , _toolTip(new CZEVToolTip(this))
@@ -66,15 +74,10 @@ CRebarCtrl::CRebarCtrl(const BarServices& services, QWidget* parent)
     setObjectName(QStringLiteral("StatusBar"));
     setMouseTracking(true);
     for (int i = 0; i < kButtonCount; ++i) {
-        auto* button = new CZEVButton(kFirstButtonId + i, this);
-        button->SetFlashSource([this] { return _flash; });
-        button->SetReleaseHandler([this] {
-            if (_services.markUserActivity)
-                _services.markUserActivity();
-        });
+        auto* button = new CZEVButton(kFirstButtonId + i, *this, this);
         connect(button, &QAbstractButton::clicked, this, [this, button] {
-            if (button->IsButtonEnabled() && _services.runCommand)
-                _services.runCommand(button->ControlId());
+            if (button->IsButtonEnabled())
+                _services.commands.RunCommand(button->ControlId());
         });
         _buttons[static_cast<std::size_t>(i)] = button;
     }
@@ -88,13 +91,15 @@ CRebarCtrl::CRebarCtrl(const BarServices& services, QWidget* parent)
     _toolTip->AddTool(u"Switch to Day Vision", _logoRect, kLogoTool);
     _toolTip->AddTool(u"Undefined timezone", _dateTimeRect, kTimeZoneTool);
     _toolTip->Activate(true);
-    const StationSettings* settings = _services.settings ? _services.settings() : nullptr;
+    const StationSettings* settings = _services.settings.Settings();
     const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : 500;
     connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(); });
     _timer->start(refresh);
 }
 
 CRebarCtrl::~CRebarCtrl() = default;
+
+void CRebarCtrl::ButtonReleased() { _services.activity.MarkUserActivity(); }
 
 void CRebarCtrl::SetFormats(int order, const std::u16string& dateSeparator, const std::u16string& timeSeparator)
 {
@@ -159,7 +164,7 @@ std::array<ColorItemHandle, 8> ColorItems(std::u16string_view normalSet, std::u1
 
 bool CRebarCtrl::EasFunctionAvailable() const
 {
-    return _services.easFunctionAvailable && _services.easFunctionAvailable();
+    return _services.eas.EasFunctionAvailable();
 }
 
 bool CRebarCtrl::IsEasButton(int button) const
@@ -170,8 +175,8 @@ bool CRebarCtrl::IsEasButton(int button) const
 void CRebarCtrl::RefreshButtons()
 {
     for (int i = 1; i <= kButtonCount; ++i) {
-        if (_services.buttonCaption && !IsEasButton(i))
-            Button(i)->SetButtonText(_services.buttonCaption(i));
+        if (!IsEasButton(i))
+            Button(i)->SetButtonText(_services.display.ButtonCaption(i));
     }
     if (EasFunctionAvailable())
         UpdateEasButtons(true);
@@ -252,32 +257,32 @@ void CRebarCtrl::ShowEasButton(int button, const std::u16string& caption, EasLoo
 
 void CRebarCtrl::UpdateEasButtons(bool forced)
 {
-    const int32_t reset = _services.easDeadManReset ? _services.easDeadManReset() : 0;
+    const int32_t reset = _services.eas.EasDeadManReset();
     std::u16string caption;
     int32_t stateByte = 0;
     if (reset == 1) {
         ShowEasButton(kEasButton, Caption(kCaptionResetDeadMan, u"Reset D.man"), EasLook::AlarmSteady, forced);
     } else if (reset == 2) {
         ShowEasButton(kEasButton, Caption(kCaptionResetKub, u"Reset KUB"), EasLook::AlarmSteady, forced);
-    } else if (_services.easButtonCaption && _services.easButtonCaption(kEasButton - 1, caption, stateByte)) {
+    } else if (_services.eas.EasButtonCaption(kEasButton - 1, caption, stateByte)) {
         ShowEasButton(kEasButton, caption, EasLookOf(kEasButton, stateByte), forced);
     }
     caption.clear();
     stateByte = 0;
-    if (_services.easButtonCaption && _services.easButtonCaption(kEasSecondButton - 1, caption, stateByte))
+    if (_services.eas.EasButtonCaption(kEasSecondButton - 1, caption, stateByte))
         ShowEasButton(kEasSecondButton, caption, EasLookOf(kEasSecondButton, stateByte), forced);
 }
 
 uint32_t CRebarCtrl::JobMessageColor() const
 {
     if (_jobRed)
-        return _services.dimColor ? _services.dimColor(kRemainingTimeRed) : kRemainingTimeRed;
+        return _services.display.DimColor(kRemainingTimeRed);
     return _jobColor.Color();
 }
 
 void CRebarCtrl::UpdateJobMessage(bool forced)
 {
-    const bool fetched = _services.fetchEasGlobalData && _services.fetchEasGlobalData();
+    const bool fetched = _services.eas.FetchEasGlobalData();
     std::u16string text = _jobMessage;
     bool red = _jobRed;
     if (EasFunctionAvailable()) {
@@ -286,7 +291,7 @@ void CRebarCtrl::UpdateJobMessage(bool forced)
         if (fetched) {
             UpdateEasButtons(forced || forceButtons);
             std::u16string remaining;
-            if (_services.easRemainingTime && _services.easRemainingTime(remaining)) {
+            if (_services.eas.EasRemainingTime(remaining)) {
                 text = remaining;
                 red = _flash;
             } else {
@@ -323,25 +328,24 @@ std::filesystem::path CRebarCtrl::FindLogoFile(const std::filesystem::path& logo
 
 void CRebarCtrl::LoadLogo()
 {
-    const std::filesystem::path logoFolder = _services.logoFolder ? _services.logoFolder() : std::filesystem::path();
-    const std::filesystem::path programFolder
-        = _services.programFolder ? _services.programFolder() : std::filesystem::path();
+    const std::filesystem::path logoFolder = _services.station.LogoFolder();
+    const std::filesystem::path programFolder = _services.station.ProgramFolder();
     if (logoFolder.empty() && programFolder.empty()) {
         _logo = QImage();
         return;
     }
-    const int32_t screen = _services.screenNumber ? _services.screenNumber() : 1;
+    const int32_t screen = _services.station.ScreenNumber();
     const std::filesystem::path file = FindLogoFile(logoFolder, programFolder, screen);
     QImage logo(QString::fromStdU16String(file.u16string()));
     // A palettised logo follows the colour scheme; a true-colour one is
     // drawn as it is.
-    if (!logo.isNull() && logo.format() == QImage::Format_Indexed8 && _services.dimColor) {
+    if (!logo.isNull() && logo.format() == QImage::Format_Indexed8) {
         QList<QRgb> table = logo.colorTable();
         table.resize(256, qRgb(0, 0, 0));
         for (QRgb& entry : table) {
             const uint32_t colorRef = static_cast<uint32_t>(qRed(entry)) | (static_cast<uint32_t>(qGreen(entry)) << 8)
                                     | (static_cast<uint32_t>(qBlue(entry)) << 16);
-            const uint32_t dimmed = _services.dimColor(colorRef);
+            const uint32_t dimmed = _services.display.DimColor(colorRef);
             entry = qRgb(static_cast<int>(dimmed & 0xFFu), static_cast<int>((dimmed >> 8) & 0xFFu),
                          static_cast<int>((dimmed >> 16) & 0xFFu));
         }
@@ -353,7 +357,7 @@ void CRebarCtrl::LoadLogo()
 
 std::u16string CRebarCtrl::Caption(int32_t textId, std::u16string_view fallback) const
 {
-    std::u16string text = _services.text ? _services.text(textId) : std::u16string();
+    std::u16string text = _services.commands.Text(textId);
     return text.empty() ? std::u16string(fallback) : text;
 }
 
@@ -386,7 +390,7 @@ void CRebarCtrl::resizeEvent(QResizeEvent* event)
 
 void CRebarCtrl::UpdateTimeZoneTip()
 {
-    const bool local = _services.displayLocalTime && _services.displayLocalTime();
+    const bool local = _services.display.DisplayLocalTime();
     if (!local) {
         _toolTip->SetToolText(kTimeZoneTool, u"GMT Time");
         return;
@@ -401,7 +405,7 @@ void CRebarCtrl::UpdateTimeZoneTip()
 
 void CRebarCtrl::RefreshTime()
 {
-    const bool local = _services.displayLocalTime && _services.displayLocalTime();
+    const bool local = _services.display.DisplayLocalTime();
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
     if (local)
@@ -422,7 +426,7 @@ void CRebarCtrl::RefreshTime()
 
 void CRebarCtrl::UpdateServer(bool forced)
 {
-    const BarServices::ActiveServer server = _services.activeServer ? _services.activeServer() : BarServices::ActiveServer{};
+    const IServerState::ActiveServer server = _services.server.ReadActiveServer();
     const bool changed = forced || !_serverKnown || server.name != _lastServer.name || server.active != _lastServer.active
                       || server.inverseMode != _lastServer.inverseMode || server.state != _lastServer.state;
     if (!changed)
@@ -437,8 +441,8 @@ void CRebarCtrl::UpdateServer(bool forced)
         const int index = std::clamp(server.index, 1, 3);
         _toolTip->SetToolText(kServerTool, std::u16string(kActive[static_cast<std::size_t>(index - 1)]));
     } else {
-        if (server.inverseMode && _services.clearInverseMode)
-            _services.clearInverseMode();
+        if (server.inverseMode)
+            _services.server.ClearInverseMode();
         _serverColor = _noServerColor.Color();
         if (!server.inverseMode)
             _toolTip->SetToolText(kServerTool, Caption(10859, u"Connection to server(s) lost."));
@@ -497,23 +501,19 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
 void CRebarCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    const bool serverMachine = _services.isServerMachine && _services.isServerMachine();
-    if (_logoRect.contains(point)) {
-        if (_services.runCommand)
-            _services.runCommand(kDayVisionCommand);
-    } else if (_serverRect.contains(point)) {
-        if (_services.showSystemInformation)
-            _services.showSystemInformation();
-    } else if (_dateTimeRect.contains(point) && serverMachine) {
-        if (_services.openDateTimeSettings)
-            _services.openDateTimeSettings();
-    }
+    const bool serverMachine = _services.serverCommands.IsServerMachine();
+    if (_logoRect.contains(point))
+        _services.commands.RunCommand(kDayVisionCommand);
+    else if (_serverRect.contains(point))
+        _services.commands.ShowSystemInformation();
+    else if (_dateTimeRect.contains(point) && serverMachine)
+        _services.station.OpenDateTimeSettings();
     QWidget::mouseDoubleClickEvent(event);
 }
 
 void CRebarCtrl::mouseMoveEvent(QMouseEvent* event)
 {
-    const bool serverMachine = _services.isServerMachine && _services.isServerMachine();
+    const bool serverMachine = _services.serverCommands.IsServerMachine();
     const bool lit = serverMachine && _dateTimeRect.contains(event->position().toPoint());
     if (lit != _timeHotSpot) {
         _timeHotSpot = lit;
@@ -533,7 +533,7 @@ void CRebarCtrl::leaveEvent(QEvent* event)
 
 void CRebarCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (HideBarOnFullScreen(_services, true))
+    if (HideBarOnFullScreen(_services.settings, _services.fullScreen, _services.activity, true))
         event->accept();
     else
         QWidget::contextMenuEvent(event);

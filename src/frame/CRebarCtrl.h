@@ -1,7 +1,8 @@
 #pragma once
 
-#include "frame/BarServices.h"
 #include "frame/ColorItemHandle.h"
+#include "frame/IBarButtonOwner.h"
+#include "frame/IServerState.h"
 
 #include <QImage>
 #include <QRect>
@@ -14,12 +15,20 @@
 
 class CZEVButton;
 class CZEVToolTip;
+class IBarActivity;
+class IBarCommands;
+class IBarDisplay;
+class IEasDisplay;
+class IFullScreenBars;
+class IServerCommands;
+class IStationInformation;
+class IStationSettingsSource;
 class QTimer;
 
 // The bar across the top of the main window: 14 configurable buttons in two
 // rows, the job-message line, the date and time, the active-server indicator
 // and the station logo, in the named colours of the current scheme.
-class CRebarCtrl : public QWidget {
+class CRebarCtrl : public QWidget, private IBarButtonOwner {
 public:
     static constexpr int kButtonCount = 14;
     static constexpr int32_t kFirstButtonId = 1007;
@@ -45,8 +54,21 @@ public:
     static std::filesystem::path FindLogoFile(const std::filesystem::path& logoFolder,
                                               const std::filesystem::path& programFolder, int32_t screen);
 
-    // services must outlive the bar.
-    explicit CRebarCtrl(const BarServices& services, QWidget* parent = nullptr);
+    // What the bar reads and asks; each outlives the bar.
+    struct Services {
+        IStationSettingsSource& settings;
+        IBarCommands& commands;
+        IBarDisplay& display;
+        IServerState& server;
+        // Whether this station is a server machine (the date and time are its hot spot).
+        IServerCommands& serverCommands;
+        IBarActivity& activity;
+        IStationInformation& station;
+        IEasDisplay& eas;
+        IFullScreenBars& fullScreen;
+    };
+
+    explicit CRebarCtrl(Services services, QWidget* parent = nullptr);
     ~CRebarCtrl() override;
 
     void SetButtonState(int button, int32_t state);
@@ -92,6 +114,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    bool ButtonFlashOn() const override { return _flash; }
+    void ButtonReleased() override;
     void LayoutBar();
     void UpdateJobMessage(bool forced);
     void UpdateEasButtons(bool forced);
@@ -102,7 +126,7 @@ private:
     void UpdateTimeZoneTip();
     std::u16string Caption(int32_t textId, std::u16string_view fallback) const;
 
-    const BarServices& _services;
+    Services _services;
     std::array<CZEVButton*, kButtonCount> _buttons{};
     CZEVToolTip* _toolTip;
     QTimer* _timer;
@@ -125,7 +149,7 @@ private:
     uint32_t _serverColor = 0;
     bool _serverItalic = false;
     bool _serverKnown = false;
-    BarServices::ActiveServer _lastServer;
+    IServerState::ActiveServer _lastServer;
     bool _flash = false;
     bool _jobRed = false;
     int _easTick = 0;

@@ -1,12 +1,15 @@
 #include "frame/CZEVButton.h"
 
+#include "frame/IBarButtonOwner.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
-CZEVButton::CZEVButton(int32_t controlId, QWidget* parent)
+CZEVButton::CZEVButton(int32_t controlId, IBarButtonOwner& owner, QWidget* parent)
     : QAbstractButton(parent)
     , _controlId(controlId)
+    , _owner(owner)
 {
     setProperty("controlId", controlId);
     FitFont();
@@ -54,7 +57,6 @@ void CZEVButton::PaintFace(bool flash)
     const Colors colors = _enabled ? ColorsFor(flash) : Read(0);
     if (colors.face == _lastFace && colors.text == _lastText)
         return;
-    _paintFlash = flash;
     _lastFace = colors.face;
     _lastText = colors.text;
     repaint();
@@ -96,7 +98,7 @@ void CZEVButton::resizeEvent(QResizeEvent* event)
 void CZEVButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool flash = _flashOn ? _flashOn() : _paintFlash;
+    const bool flash = _owner.ButtonFlashOn();
     const QRect area = rect();
     QRect textRect = area;
     if (!_enabled) {
@@ -148,8 +150,7 @@ void CZEVButton::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     _pressed = false;
-    if (_released)
-        _released();
+    _owner.ButtonReleased();
     QAbstractButton::mouseReleaseEvent(event);
 }
 

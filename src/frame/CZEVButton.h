@@ -6,8 +6,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+class IBarButtonOwner;
 
 // A bar button that paints itself from named colours of the current colour
 // scheme and shows a steady or flashing alarm state.
@@ -21,7 +22,8 @@ public:
         uint32_t border = 0;
     };
 
-    CZEVButton(int32_t controlId, QWidget* parent = nullptr);
+    // owner: the bar, which outlives its buttons.
+    CZEVButton(int32_t controlId, IBarButtonOwner& owner, QWidget* parent = nullptr);
 
     int32_t ControlId() const { return _controlId; }
     // The normal set, then the alarm set, each text, face, dark border, border.
@@ -38,10 +40,6 @@ public:
     bool IsButtonEnabled() const { return _enabled; }
     uint8_t GetFunction() const { return _function; }
     void SetFunction(uint8_t function) { _function = function; }
-    // The application's flash phase for painting outside PaintFace.
-    void SetFlashSource(std::function<bool()> flashOn) { _flashOn = std::move(flashOn); }
-    // Called on every release of an enabled button: the operator was active.
-    void SetReleaseHandler(std::function<void()> released) { _released = std::move(released); }
     // The set a paint with this flash phase uses.
     Colors ColorsFor(bool flash) const;
     uint32_t LastFace() const { return _lastFace; }
@@ -57,15 +55,13 @@ private:
     Colors Read(std::size_t first) const;
 
     int32_t _controlId;
+    IBarButtonOwner& _owner;
     uint8_t _function = 0;
     bool _pressed = false;
     bool _enabled = true;
     bool _flashingAlarm = false;
     bool _steadyAlarm = false;
-    bool _paintFlash = false;
     std::array<ColorItemHandle, 8> _items{};
     uint32_t _lastFace = 0xFFFFFFFFu;
     uint32_t _lastText = 0xFFFFFFFFu;
-    std::function<bool()> _flashOn;
-    std::function<void()> _released;
 };

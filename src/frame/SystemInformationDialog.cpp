@@ -34,7 +34,7 @@ SystemInformationDialog::SystemInformationDialog(QWidget* parent)
     layout->addWidget(buttons);
 }
 
-void SystemInformationDialog::SetInformation(const BarServices::SystemInformation& information)
+void SystemInformationDialog::SetInformation(const IStationInformation::SystemInformation& information)
 {
     _version->setText(ToQString(information.version));
     _station->setText(ToQString(information.station));

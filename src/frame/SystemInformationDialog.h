@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/BarServices.h"
+#include "frame/IStationInformation.h"
 
 #include <QDialog>
 
@@ -15,7 +15,7 @@ public:
 
     explicit SystemInformationDialog(QWidget* parent = nullptr);
 
-    void SetInformation(const BarServices::SystemInformation& information);
+    void SetInformation(const IStationInformation::SystemInformation& information);
 
     QString VersionText() const;
     QString StationText() const;

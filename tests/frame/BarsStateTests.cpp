@@ -18,7 +18,9 @@
 #include "frame/CZEVButton.h"
 #include "frame/CZentavialColorSchemes.h"
 #include "frame/IAlarmPopupBox.h"
+#include "frame/IAlarmPopupWindow.h"
 #include "frame/SystemInformationDialog.h"
+#include "FakeBarServices.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
@@ -43,6 +45,22 @@ constexpr char16_t kAlarmText[] = u"ALARM MSG : 'TT1001 - Cooling water temperat
 
 // Halves every component: the colours of a darker scheme.
 uint32_t HalfColor(uint32_t color) { return (color >> 1) & 0x007F7F7Fu; }
+
+// Records how the pop-up moved the main window.
+class MainWindowMoves : public IAlarmPopupWindow {
+public:
+    MainWindowMoves(std::vector<bool>& shown, bool& toFront)
+        : _shown(shown)
+        , _toFront(toFront)
+    {
+    }
+    void ShowMainWindow(bool shown) override { _shown.push_back(shown); }
+    void OtherProgramToFront() override { _toFront = true; }
+
+private:
+    std::vector<bool>& _shown;
+    bool& _toFront;
+};
 
 // Records what the pop-up asked of it; whileOpen runs inside the modal call.
 class FakePopupBox : public IAlarmPopupBox {
@@ -154,13 +172,15 @@ protected:
     }
 
     // The application's bar services with the test's own changes.
-    void SetBars(const std::function<void(BarServices&)>& change = {})
+    void SetBars(const std::function<void(FrameFakes::BarServicesOverride&)>& change = {})
     {
-        BarServices services = MakeAppBarServices(*app);
-        services.alarmPopupBox = &box;
+        auto services = std::make_unique<FrameFakes::BarServicesOverride>();
+        services->SetBase(MakeAppBarServices(*app));
+        services->alarmPopupBox = &box;
         if (change)
-            change(services);
-        frame->SetBarServices(std::move(services));
+            change(*services);
+        frame->SetBarServices(services->Services());
+        overrides = std::move(services);
     }
 
     void TearDown() override
@@ -201,6 +221,7 @@ protected:
     std::unique_ptr<EasState> eas;
     std::unique_ptr<CZentavialApp> app;
     FrameFakes::Services fakes;
+    std::unique_ptr<FrameFakes::BarServicesOverride> overrides;
     std::unique_ptr<CMainFrame> frame;
     FakePopupBox box;
 };
@@ -229,7 +250,7 @@ TEST_F(BarsStateTest, AlarmPopupOnlyWhileAnotherProgramIsInFrontWithAnAlarm)
         bool mainWindowHidden = false;
         box.whileOpen = [this, &mainWindowHidden] { mainWindowHidden = !frame->isVisible(); };
         bool otherInFront = c.otherInFront;
-        SetBars([&otherInFront](BarServices& services) {
+        SetBars([&otherInFront](FrameFakes::BarServicesOverride& services) {
             services.otherProgramInForeground = [&otherInFront] { return otherInFront; };
         });
         if (c.alarm)
@@ -255,9 +276,10 @@ TEST(AlarmPopupTest, TicksWhileTheBoxIsOpenChangeNothingButANewAlarmAfterAnEmpty
     FakePopupBox box;
     bool toFront = false;
     std::vector<bool> mainWindow;
-    AlarmPopup popup(AlarmPopup::Services{.box = [&box] { return &box; },
-                                          .showMainWindow = [&mainWindow](bool shown) { mainWindow.push_back(shown); },
-                                          .otherProgramToFront = [&toFront] { toFront = true; }});
+    FrameFakes::BarServicesOverride host;
+    host.alarmPopupBox = &box;
+    MainWindowMoves window(mainWindow, toFront);
+    AlarmPopup popup(host, window);
     box.whileOpen = [&popup] {
         EXPECT_TRUE(popup.IsOpen());
         popup.Tick(true, true, u"second");
@@ -299,7 +321,7 @@ TEST_F(BarsStateTest, ScreenSaverWakesOnEveryTickWhileTheLineHoldsAnAlarm)
         settings.useScreenSaver = c.useScreenSaver;
         MakeFrame();
         bool woken = false;
-        SetBars([&woken](BarServices& services) { services.wakeScreenSaver = [&woken] { woken = true; }; });
+        SetBars([&woken](FrameFakes::BarServicesOverride& services) { services.wakeScreenSaver = [&woken] { woken = true; }; });
         if (c.alarm)
             RaiseAlarm();
         BottomBar().OnTimerTick();
@@ -311,7 +333,7 @@ TEST_F(BarsStateTest, IconsAreDimmedOnlyForSchemesBeyondTheDefault)
 {
     MakeFrame();
     bool beyondDefault = false;
-    SetBars([&beyondDefault](BarServices& services) {
+    SetBars([&beyondDefault](FrameFakes::BarServicesOverride& services) {
         services.dimColor = HalfColor;
         services.dimmingBeyondDefault = [&beyondDefault] { return beyondDefault; };
     });
@@ -353,7 +375,9 @@ TEST(BottomBarIconTest, DimmingKeepsBlackAndTransparency)
     image.setPixel(0, 0, qRgba(0, 0, 0, 255));
     image.setPixel(1, 0, qRgba(200, 100, 50, 255));
     image.setPixel(2, 0, qRgba(80, 40, 20, 0));
-    const QImage dimmed = CBottomBarDlg::DimImage(image, HalfColor);
+    FrameFakes::BarServicesOverride display;
+    display.dimColor = HalfColor;
+    const QImage dimmed = CBottomBarDlg::DimImage(image, display);
     EXPECT_EQ(dimmed.pixel(0, 0), qRgba(0, 0, 0, 255));
     EXPECT_EQ(dimmed.pixel(1, 0), qRgba(100, 50, 25, 255));
     EXPECT_EQ(qAlpha(dimmed.pixel(2, 0)), 0);
@@ -378,7 +402,7 @@ TEST_F(BarsStateTest, EasButtonsAndRemainingTimeFollowTheServersEasData)
     MakeFrame();
     language->CheckLanguageJobMessage(true);
     uint32_t flashColor = 0;
-    SetBars([&flashColor](BarServices& services) {
+    SetBars([&flashColor](FrameFakes::BarServicesOverride& services) {
         services.dimColor = [&flashColor](uint32_t color) {
             flashColor = color;
             return HalfColor(color);
@@ -512,7 +536,7 @@ TEST_F(BarsStateTest, PalettisedLogoFollowsTheSchemesDimming)
     logo.fill(1);
     ASSERT_TRUE(logo.save(QString::fromStdString((logos / "logo.bmp").string()), "BMP"));
     MakeFrame();
-    SetBars([&logos](BarServices& services) {
+    SetBars([&logos](FrameFakes::BarServicesOverride& services) {
         services.logoFolder = [logos] { return logos; };
         services.dimColor = HalfColor;
     });
@@ -550,7 +574,7 @@ TEST_F(BarsStateTest, RightClickHidesTheBarOfAFullScreenPage)
         settings.useTopDlgBarOnFsm = 1;
         MakeFrame();
         const bool fullScreen = c.fullScreen;
-        SetBars([this, fullScreen](BarServices& services) {
+        SetBars([this, fullScreen](FrameFakes::BarServicesOverride& services) {
             services.pageFullScreen = [fullScreen] { return fullScreen; };
             services.fullScreenBars = [this] {
                 const StationServices::BarFlags flags = station->GetBarFlags();
@@ -580,7 +604,7 @@ TEST_F(BarsStateTest, ReleasingAnEnabledBarButtonRecordsActivity)
 {
     MakeFrame();
     bool active = false;
-    SetBars([&active](BarServices& services) { services.markUserActivity = [&active] { active = true; }; });
+    SetBars([&active](FrameFakes::BarServicesOverride& services) { services.markUserActivity = [&active] { active = true; }; });
     struct Case {
         const char* name;
         CZEVButton* button;
@@ -609,8 +633,8 @@ TEST_F(BarsStateTest, DoubleClicksOnTheStatusBarOpenTheirTargets)
         SCOPED_TRACE(serverMachine);
         MakeFrame();
         bool dateTime = false;
-        SetBars([&dateTime, serverMachine](BarServices& services) {
-            services.isServerMachine = [serverMachine] { return serverMachine; };
+        fakes.server.serverMachine = serverMachine;
+        SetBars([&dateTime](FrameFakes::BarServicesOverride& services) {
             services.openDateTimeSettings = [&dateTime] { dateTime = true; };
         });
         CRebarCtrl& bar = StatusBar();

@@ -6,6 +6,7 @@
 #include "app/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
 #include "frame/AppBarServices.h"
+#include "frame/BarServiceRelay.h"
 #include "frame/CBottomAlarmLine.h"
 #include "frame/CBottomBarDlg.h"
 #include "frame/CChanLines.h"
@@ -14,6 +15,7 @@
 #include "frame/CZEVButton.h"
 #include "frame/CZEVToolTip.h"
 #include "frame/CZentavialColorSchemes.h"
+#include "FakeBarServices.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
@@ -127,6 +129,7 @@ protected:
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<CZentavialApp> app;
     FrameFakes::Services fakes;
+    FrameFakes::BarServicesOverride overrides;
     std::unique_ptr<CMainFrame> frame;
 };
 
@@ -226,9 +229,9 @@ TEST_F(BarsTest, BottomBarTakesTheServersButtonsAndRunsTheirCommands)
 TEST_F(BarsTest, BarButtonsHandTheirCommandIds)
 {
     std::vector<int32_t> commands;
-    BarServices services = MakeAppBarServices(*app);
-    services.runCommand = [&commands](int32_t id) { commands.push_back(id); };
-    frame->SetBarServices(std::move(services));
+    overrides.SetBase(MakeAppBarServices(*app));
+    overrides.runCommand = [&commands](int32_t id) { commands.push_back(id); };
+    frame->SetBarServices(overrides.Services());
     frame->GetBottomBar()->IconButton(CBottomBarDlg::kPageDownId)->click();
     frame->GetBottomBar()->IconButton(CBottomBarDlg::kPrintId)->click();
     frame->GetBottomBar()->FunctionButton(1)->click();
@@ -266,8 +269,16 @@ TEST_F(BarsTest, AlarmButtonStatesFollowTheFlashPhase)
 TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
 {
     {
-        const BarServices none;
-        CRebarCtrl alone(none);
+        BarServiceRelay none;
+        CRebarCtrl alone(CRebarCtrl::Services{.settings = none,
+                                              .commands = none,
+                                              .display = none,
+                                              .server = none,
+                                              .serverCommands = fakes.server,
+                                              .activity = none,
+                                              .station = none,
+                                              .eas = none,
+                                              .fullScreen = none});
         alone.resize(1280, 60);
         alone.show();
         QCoreApplication::processEvents();
@@ -292,9 +303,9 @@ TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
     EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kLogoTool), u"DoubleClick Here to switch to Day Vision");
 
     // The server gone: its name in the no-server colour, the lost text.
-    BarServices services = MakeAppBarServices(*app);
-    services.activeServer = [] { return BarServices::ActiveServer{}; };
-    frame->SetBarServices(std::move(services));
+    overrides.SetBase(MakeAppBarServices(*app));
+    overrides.activeServer = [] { return IServerState::ActiveServer{}; };
+    frame->SetBarServices(overrides.Services());
     bar.OnTimerTick();
     EXPECT_EQ(bar.ServerText(), u"X");
     EXPECT_EQ(bar.ServerTextColor(), ColorItemHandle(u"Status.noserver.textcolor").Color());

@@ -1,5 +1,6 @@
 #include "frame/CChanLines.h"
 
+#include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +82,12 @@ namespace {
 TEST(ChanLinesTest, PrintedSummaryLineKeepsItsCharacterColumns)
 {
     TestSupport::EnsureQtApplication();
+    FrameFakes::ChannelLineFormat format;
+    format.dateText = [](uint64_t) { return std::u16string(u"01/02/2024"); };
+    format.timeText = [](uint64_t) { return std::u16string(u"08:00:00.5"); };
     CChanLines::Settings settings;
     settings.tagNumberMode = 2;
-    settings.dateText = [](uint64_t) { return std::u16string(u"01/02/2024"); };
-    settings.timeText = [](uint64_t) { return std::u16string(u"08:00:00.5"); };
+    settings.format = &format;
     settings.decimalPoint = false;
     settings.separator = std::u16string(1, u',');
     CChanLines lines(settings);

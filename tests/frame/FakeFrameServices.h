@@ -4,6 +4,7 @@
 #include "app/StationSettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/IAlarmState.h"
+#include "frame/IChannelLineFormat.h"
 #include "frame/IChannelValues.h"
 #include "frame/IColorSchemes.h"
 #include "frame/IConfigToolLink.h"
@@ -357,6 +358,18 @@ public:
 };
 
 // One of each, and the frame's services over them.
+// The channel lines' flash phase and event times as a test sets them.
+class ChannelLineFormat : public IChannelLineFormat {
+public:
+    bool FlashOn() const override { return flashOn; }
+    std::u16string DateText(uint64_t ms) const override { return dateText ? dateText(ms) : std::u16string(); }
+    std::u16string TimeText(uint64_t ms) const override { return timeText ? timeText(ms) : std::u16string(); }
+
+    bool flashOn = false;
+    std::function<std::u16string(uint64_t)> dateText;
+    std::function<std::u16string(uint64_t)> timeText;
+};
+
 struct Services {
     Services() = default;
     explicit Services(const StationSettings* stationSettings) { settings.value = stationSettings; }

@@ -8,7 +8,6 @@
 #include "frame/CMainFrame.h"
 #include "frame/CRebarCtrl.h"
 #include "frame/CZEVButton.h"
-#include "frame/BarServices.h"
 #include "frame/CZentavialDoc.h"
 #include "frame/CZentavialView.h"
 #include "frame/FrameKeyFilter.h"
@@ -16,6 +15,7 @@
 #include "frame/PageDisplay.h"
 #include "frame/PageDisplayFake.h"
 #include "platform/HeadlessMessageBox.h"
+#include "FakeBarServices.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
@@ -93,9 +93,8 @@ protected:
         };
         frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", pageServices.Services()));
 
-        BarServices bars;
         bars.canAcknowledge = [this] { return canAcknowledge; };
-        frame->SetBarServices(std::move(bars));
+        frame->SetBarServices(bars.Services());
         keys.SetOperatorAction([this](int32_t action) { frame->ExecuteKeyFunction(action); });
     }
 
@@ -130,6 +129,7 @@ protected:
     StationSettings settings;
     FrameFakes::Services fakes;
     PageDisplayFake pageServices;
+    FrameFakes::BarServicesOverride bars;
     std::unique_ptr<CMainFrame> frame;
     platform::HeadlessMessageBox& messageBox = fakes.messageBox;
     CZentavialDoc document{nullptr};

@@ -16,6 +16,7 @@
 #include "frame/IServerSwitchFollowUp.h"
 #include "frame/ServerSelection.h"
 #include "frame/TimeChangeWatch.h"
+#include "FakeBarServices.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
@@ -86,12 +87,11 @@ protected:
         };
         frame = std::make_unique<CMainFrame>(fakes.Frame());
 
-        BarServices bars;
         bars.readBottomButtons = [this](std::array<BottomButtonDescription, kBottomButtonCount>& buttons) {
             buttons = bottomButtons;
             return true;
         };
-        frame->SetBarServices(std::move(bars));
+        frame->SetBarServices(bars.Services());
 
         pages.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
@@ -141,6 +141,7 @@ protected:
     int32_t& preferred = fakes.servers.preferred;
     std::vector<std::string>& logs = fakes.log.lines;
     PageDisplayFake pages;
+    FrameFakes::BarServicesOverride bars;
     std::unique_ptr<CMainFrame> frame;
 };
 

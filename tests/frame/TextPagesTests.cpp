@@ -149,8 +149,8 @@ protected:
         clock.now = [this] { return Server(1).ClockMs(); };
         services.emplace(TextPageServices{.settings = fixedSettings,
                                           .lists = *appServices,
-                                          .channels = *appServices,
-                                          .acknowledge = *appServices,
+                                          .channels = appServices->Channels(),
+                                          .acknowledge = appServices->Channels(),
                                           .channelActions = channelActions,
                                           .texts = appServices->Texts(),
                                           .printing = appServices->Printing(),
@@ -202,8 +202,9 @@ protected:
     {
         CChanLines::Settings lines;
         lines.tagNumberMode = mode;
-        lines.dateText = [](uint64_t ms) { return DateText(ms); };
-        lines.timeText = [](uint64_t) { return std::u16string(u"12:00:00.0"); };
+        lineFormat.dateText = [](uint64_t ms) { return DateText(ms); };
+        lineFormat.timeText = [](uint64_t) { return std::u16string(u"12:00:00.0"); };
+        lines.format = &lineFormat;
         return lines;
     }
 
@@ -262,6 +263,7 @@ protected:
     FixedSettings fixedSettings{settings};
     ClockFake clock;
     ChannelActionsFake channelActions;
+    FrameFakes::ChannelLineFormat lineFormat;
     std::optional<TextPageServices> services;
     std::unique_ptr<QWidget> host;
     std::filesystem::path pdf;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// How the bars draw what they show: the configurable buttons' captions,
+// local time or GMT, and the colour scheme's dimming. GUI thread.
+class IBarDisplay {
+public:
+    virtual ~IBarDisplay() = default;
+    // The caption of configurable button 1..14.
+    virtual std::u16string ButtonCaption(int32_t button) const = 0;
+    virtual bool DisplayLocalTime() const = 0;
+    virtual uint32_t DimColor(uint32_t color) const = 0;
+    // The scheme in use is beyond the default one (its icons are dimmed).
+    virtual bool DimmingBeyondDefault() const = 0;
+};
