@@ -121,7 +121,8 @@ public:
     bool HasActivePage() const noexcept { return !_currentFile.empty(); }
     const std::filesystem::path& GetCurrentFile() const noexcept { return _currentFile; }
     bool IsPageMessageGiven() const noexcept { return _pageMessageGiven; }
-    // The EAS page was the last page shown; any page change ends it.
+    // The last page asked for was the EAS page and its file was found; the
+    // next page change ends it.
     bool IsEasPageShown() const noexcept { return _easPageShown; }
 
 private:
