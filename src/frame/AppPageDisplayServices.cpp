@@ -24,10 +24,15 @@ AppPageDisplayServices::AppPageDisplayServices(CZentavialApp& app, platform::IMe
 {
 }
 
-PageDisplayServices AppPageDisplayServices::Services(IPageCyclePositions& cycle, IPageOpener& opener)
+PageDisplayServices AppPageDisplayServices::Services(IPageCyclePositions& cycle, IPageOpener& opener,
+                                                     IPageDisplayFrame& frame)
 {
-    return PageDisplayServices{
-        .files = *this, .settings = *this, .cycle = cycle, .opener = opener, .warnings = _warnings};
+    return PageDisplayServices{.files = *this,
+                               .settings = *this,
+                               .cycle = cycle,
+                               .opener = opener,
+                               .warnings = _warnings,
+                               .frame = &frame};
 }
 
 const StationSettings& AppPageDisplayServices::Settings() const

@@ -8,6 +8,7 @@
 
 class CZentavialApp;
 class IPageCyclePositions;
+class IPageDisplayFrame;
 class IPageOpener;
 
 namespace platform {
@@ -23,8 +24,9 @@ public:
     AppPageDisplayServices(const AppPageDisplayServices&) = delete;
     AppPageDisplayServices& operator=(const AppPageDisplayServices&) = delete;
 
-    // With the frame's page cycle and the page windows.
-    PageDisplayServices Services(IPageCyclePositions& cycle, IPageOpener& opener);
+    // With the frame's page cycle, the page windows and what the frame does
+    // around a page change.
+    PageDisplayServices Services(IPageCyclePositions& cycle, IPageOpener& opener, IPageDisplayFrame& frame);
 
     int32_t GetFileName(bool useAltLanguage, int32_t page, std::u16string& fileName, int32_t& kind) override;
     bool HasActiveServer() const override;

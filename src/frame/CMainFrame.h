@@ -195,6 +195,8 @@ public:
     int32_t FlashCounter() const { return _flashCounter; }
     int32_t FlashState() const { return _flashState; }
     int32_t RemindCounter() const { return _remindCounter; }
+    // A page change starts the count towards forgetting the page kind anew.
+    void RestartRemindCount() { _remindCounter = 0; }
     int32_t CurrentPageKind() const override { return _currentPageKind; }
     void SetCurrentPageKind(int32_t kind) { _currentPageKind = kind; }
     bool IsFirstTickPending() const override { return _firstTickPending; }

@@ -6,7 +6,8 @@ public:
     virtual ~IPageDisplayFrame() = default;
     // The frame runs its layout.
     virtual void RunLayout() = 0;
-    // Before every built-in page: the EAS-page-shown flag and the idle
-    // counters are cleared.
+    // Before every page change (each built-in page and every page shown by
+    // number): the frame's idle counts start anew. The display clears its
+    // EAS-page-shown flag itself.
     virtual void PrepareForPageChange() = 0;
 };

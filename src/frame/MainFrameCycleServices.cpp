@@ -42,12 +42,10 @@ int32_t MainFrameCycleServices::CurrentPageKind() const
     return display != nullptr ? display->GetCurrentPageKind() : _frame.CurrentPageKind();
 }
 
-// The EAS page stays shown until another page is asked for.
 bool MainFrameCycleServices::EasPageShown() const
 {
     const PageDisplay* display = _frame.GetPageDisplay();
-    return display != nullptr
-        && (display->GetLastPage() == PageDisplay::kEasPage || display->GetLastPage() == PageDisplay::kEasCabinPage);
+    return display != nullptr && display->IsEasPageShown();
 }
 
 void MainFrameCycleServices::ShowGroupPage(int32_t group)

@@ -337,6 +337,7 @@ void PageDisplay::RedisplayCurrentPage()
 
 bool PageDisplay::OnDisplayMimic(bool startFlag)
 {
+    PrepareForPageChange();
     if (_pageNumber == 0) {
         // Nothing asked for: the default page.
         _pageNumber = kDefaultPage;
@@ -412,6 +413,8 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
     }
     if (page != kEasPage && page != kEasCabinPage)
         _services.cycle.FindNearestPageIndex(page, _pageIndex);
+    else
+        _easPageShown = true;
     if (!IsCurrentFormat(path->filename().u16string())) {
         // Older-format pages have no renderer here.
         Warn(kOpenErrorText);
@@ -454,8 +457,9 @@ void PageDisplay::RunLayout() const
         _services.frame->RunLayout();
 }
 
-void PageDisplay::PrepareForPageChange() const
+void PageDisplay::PrepareForPageChange()
 {
+    _easPageShown = false;
     if (_services.frame != nullptr)
         _services.frame->PrepareForPageChange();
 }

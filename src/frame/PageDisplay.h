@@ -121,12 +121,15 @@ public:
     bool HasActivePage() const noexcept { return !_currentFile.empty(); }
     const std::filesystem::path& GetCurrentFile() const noexcept { return _currentFile; }
     bool IsPageMessageGiven() const noexcept { return _pageMessageGiven; }
+    // The last page asked for was the EAS page and its file was found; the
+    // next page change ends it.
+    bool IsEasPageShown() const noexcept { return _easPageShown; }
 
 private:
     void ShowPageNotFound(int32_t page, const std::u16string& pathText);
     void Warn(const std::u16string& text) const;
     void RunLayout() const;
-    void PrepareForPageChange() const;
+    void PrepareForPageChange();
 
     std::filesystem::path _mimicFolder;
     PageDisplayServices _services;
@@ -135,6 +138,7 @@ private:
     int32_t _lastPage = 0;
     int32_t _currentPageKind = 0;
     bool _pageMessageGiven = false;
+    bool _easPageShown = false;
     int32_t _wantedGroup = 0;
     int32_t _groupPageGroup = 0;
     std::filesystem::path _currentFile;

@@ -12,6 +12,7 @@
 #include "frame/CZentavialColorSchemes.h"
 #include "frame/CommandChannel.h"
 #include "frame/FramePageCycle.h"
+#include "frame/FramePageDisplayFrame.h"
 #include "frame/MimicPageWindows.h"
 #include "frame/PageDisplay.h"
 #include "frame/StartCommands.h"
@@ -150,6 +151,7 @@ void Program::WireMainFrame(CMainFrame& frame)
     WireAppPageCycle(_app, frame, _pageCycleServices);
     // The frame's first tick after start-up shows the start page.
     _framePageCycle = std::make_unique<FramePageCycle>(frame);
+    _framePageDisplayFrame = std::make_unique<FramePageDisplayFrame>(frame);
     _pages = WirePages(frame);
     // Function keys run their operator actions on the frame.
     _app.GetLifecycle()->Keys()->SetOperatorAction([&frame](int32_t action) { frame.ExecuteKeyFunction(action); });
@@ -190,8 +192,9 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
 
     auto windows = std::make_unique<MimicPageWindows>(frame.MdiArea(), &_app, std::move(projectServices), nullptr,
                                                       &_passwordPrompt, _pageDisplayServices);
-    auto display = std::make_unique<PageDisplay>(lifecycle->Folders()->Mimics(),
-                                                 _pageDisplayServices.Services(*_framePageCycle, *windows));
+    auto display = std::make_unique<PageDisplay>(
+        lifecycle->Folders()->Mimics(),
+        _pageDisplayServices.Services(*_framePageCycle, *windows, *_framePageDisplayFrame));
     windows->SetNavigation(display.get());
     frame.SetPageDisplay(std::move(display));
     return windows;

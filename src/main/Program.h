@@ -26,6 +26,7 @@
 
 class CMainFrame;
 class FramePageCycle;
+class FramePageDisplayFrame;
 class MimicPageWindows;
 
 // The program's object graph: the services the shell needs, the application
@@ -88,6 +89,7 @@ private:
     AppStartCommandServices _startCommandServices;
 
     std::unique_ptr<FramePageCycle> _framePageCycle;
+    std::unique_ptr<FramePageDisplayFrame> _framePageDisplayFrame;
     std::unique_ptr<MimicPageWindows> _pages;
     AppPageViewShell _pageViewShell;
 };

@@ -34,7 +34,7 @@ public:
     int32_t StartItem() const override { return startItem ? startItem() : 0; }
     std::string StartPage() const override { return startPage ? startPage() : std::string(); }
     std::u16string EasFileName() const override { return {}; }
-    AlarmPageSettings AlarmPages() const override { return {}; }
+    AlarmPageSettings AlarmPages() const override { return alarmPages ? alarmPages() : AlarmPageSettings{}; }
     int32_t PageCyclePage(int32_t position) const override { return pageCyclePage ? pageCyclePage(position) : 0; }
     void FindNearestPageIndex(int32_t page, int32_t& index) const override
     {
@@ -63,6 +63,7 @@ public:
     std::function<bool()> useAltLanguage;
     std::function<int32_t()> startItem;
     std::function<std::string()> startPage;
+    std::function<AlarmPageSettings()> alarmPages;
     std::function<int32_t(int32_t position)> pageCyclePage;
     std::function<void(int32_t page, int32_t& index)> findNearestPageIndex;
     std::function<void()> pageNotFound;

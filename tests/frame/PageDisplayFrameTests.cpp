@@ -1,0 +1,189 @@
+#include "frame/FramePageDisplayFrame.h"
+
+#include "app/StationSettings.h"
+#include "frame/CChildFrame.h"
+#include "frame/CMainFrame.h"
+#include "frame/CSplashView.h"
+#include "frame/CZentavialDoc.h"
+#include "frame/CZentavialView.h"
+#include "frame/PageDisplay.h"
+#include "FakeFrameServices.h"
+#include "frame/PageDisplayFake.h"
+#include "TestSupport/QtApplication.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PageKindView : public CZentavialView {
+public:
+    PageKindView(CZentavialDoc& document, ViewKind kind)
+        : CZentavialView(document)
+        , _kind(kind)
+    {
+    }
+    ViewKind Kind() const override { return _kind; }
+
+private:
+    ViewKind _kind;
+};
+
+// The main frame with its page display wired as the program wires it: every
+// page the display opens becomes a full-screen page in the MDI area.
+class PageDisplayFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        CSplashView::SetStartupDialogPending(true);
+        root = fs::temp_directory_path()
+            / ("page-display-frame-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        settings.refreshTime = 500;
+        settings.remindPageSec = 10;
+        settings.maxLinesLastAlarm = 1;
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        frame = std::make_unique<CMainFrame>(fakes.Frame());
+        frame->resize(1280, 1024);
+        frame->show();
+        frameSide = std::make_unique<FramePageDisplayFrame>(*frame);
+
+        pageServices.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
+            kind = page;
+            const std::string file = "P" + std::to_string(page) + ".vemx";
+            std::ofstream(root / file) << "<ProjectRootElement/>";
+            name = fs::path(file).u16string();
+            return 0;
+        };
+        pageServices.openCurrentFormatPage = [this](const fs::path&) {
+            AddView(CZentavialView::ViewKind::CurrentPage);
+            return true;
+        };
+        PageDisplayServices services = pageServices.Services();
+        services.frame = frameSide.get();
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, services));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        fs::remove_all(root);
+    }
+
+    void AddView(CZentavialView::ViewKind kind)
+    {
+        auto* child = new CChildFrame(frame->MdiArea());
+        child->setWidget(new PageKindView(document, kind));
+        frame->MdiArea()->addSubWindow(child);
+        child->show();
+        frame->MdiArea()->setActiveSubWindow(child);
+    }
+
+    // A text page in front with its bars laid out, counted towards
+    // forgetting the page kind.
+    void ShowTextPage()
+    {
+        AddView(CZentavialView::ViewKind::TextPage);
+        frame->RecalcLayout();
+        frame->OnTimer(1);
+        frame->OnTimer(1);
+    }
+
+    PageDisplay& Display() { return *frame->GetPageDisplay(); }
+
+    fs::path root;
+    StationSettings settings;
+    FrameFakes::Services fakes;
+    PageDisplayFake pageServices;
+    CZentavialDoc document{nullptr};
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<FramePageDisplayFrame> frameSide;
+};
+
+TEST_F(PageDisplayFrameTest, APageShownGetsTheFramesLayout)
+{
+    ShowTextPage();
+    ASSERT_TRUE(frame->StatusBar()->isVisible());
+    ASSERT_TRUE(frame->BottomBar()->isVisible());
+
+    frame->DisplayPage(5, false);
+    EXPECT_FALSE(frame->StatusBar()->isVisible());
+    EXPECT_FALSE(frame->BottomBar()->isVisible());
+    EXPECT_FALSE(frame->BottomAlarmLine()->isVisible());
+}
+
+TEST_F(PageDisplayFrameTest, EveryBuiltInPageEndsTheEasPageAndTheIdleCount)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> request;
+    };
+    const auto command = [this](int32_t type) {
+        return [this, type] { Display().ExecutePageCommand(type); };
+    };
+    const Case cases[] = {
+        {"alarm page", [this] { frame->ShowAlarmPage(); }},
+        {"alarm page command", command(0)},
+        {"group overview command", command(1)},
+        {"group page",
+         [this] {
+             Display().SetWantedGroup(4);
+             Display().ShowGroupPage();
+         }},
+        {"channel page", command(4)},
+        {"page -10", command(5)},
+        {"skip page", command(6)},
+        {"inhibit page", command(7)},
+        {"active inhibit page", command(8)},
+        {"unavailable page", command(9)},
+        {"channel page by number", [this] { frame->DisplayPage(-9, false); }},
+        {"page of the page cycle", [this] { frame->DisplayPage(5, false); }},
+        // The alarm page variant that shows nothing still leaves the EAS page.
+        {"alarm page showing nothing",
+         [this] {
+             pageServices.alarmPages = [] { return AlarmPageSettings{true, true, false, false}; };
+             frame->ShowAlarmPage();
+         }},
+    };
+    for (const Case& c : cases) {
+        pageServices.alarmPages = nullptr;
+        frame->DisplayPage(PageDisplay::kEasPage, false);
+        ASSERT_TRUE(Display().IsEasPageShown()) << c.name;
+        ShowTextPage();
+        ASSERT_NE(frame->RemindCounter(), 0) << c.name;
+
+        c.request();
+        EXPECT_FALSE(Display().IsEasPageShown()) << c.name;
+        EXPECT_EQ(frame->RemindCounter(), 0) << c.name;
+    }
+}
+
+TEST_F(PageDisplayFrameTest, TheEasPageCountsAsShownUntilAnotherPageIsAskedFor)
+{
+    frame->DisplayPage(PageDisplay::kEasCabinPage, false);
+    EXPECT_TRUE(Display().IsEasPageShown());
+    // Its file changed: shown again, still the EAS page.
+    Display().RedisplayCurrentPage();
+    EXPECT_TRUE(Display().IsEasPageShown());
+    // A page whose file the server cannot name leaves it as well.
+    pageServices.getFileName = nullptr;
+    frame->DisplayPage(7, false);
+    EXPECT_FALSE(Display().IsEasPageShown());
+}
+
+} // namespace
