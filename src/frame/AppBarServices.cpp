@@ -67,19 +67,18 @@ AppBarServices::AppBarServices(CZentavialApp& app)
 
 BarServices AppBarServices::Services()
 {
-    return BarServices{.settings = &_settings,
-                       .channels = &_channels,
-                       .acknowledge = &_channels,
-                       .acknowledgeAll = this,
-                       .server = this,
-                       .display = this,
-                       .activity = this,
-                       .popup = this,
-                       .station = this,
-                       .eas = this,
+    return BarServices{.settings = _settings,
+                       .channels = _channels,
+                       .acknowledge = _channels,
+                       .acknowledgeAll = *this,
+                       .server = *this,
+                       .display = *this,
+                       .activity = *this,
+                       .popup = *this,
+                       .station = *this,
+                       .eas = *this,
                        .fullScreen = nullptr,
-                       .commands = nullptr,
-                       .owner = nullptr};
+                       .commands = nullptr};
 }
 
 void AppBarServices::AcknowledgeAllOrPanel()
@@ -260,12 +259,4 @@ bool AppBarServices::EasButtonCaption(int32_t index, std::u16string& caption, in
 {
     const EasState* eas = _app.GetServices().eas;
     return eas != nullptr && eas->GetCabinTextRemote(index, caption, stateByte);
-}
-
-BarServices MakeAppBarServices(CZentavialApp& app)
-{
-    auto owner = std::make_shared<AppBarServices>(app);
-    BarServices services = owner->Services();
-    services.owner = std::move(owner);
-    return services;
 }

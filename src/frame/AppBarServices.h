@@ -15,8 +15,8 @@
 class CZentavialApp;
 
 // The bars' services over the application object and its IO-server client;
-// each looks the application's part up when called. app must outlive it.
-// GUI thread.
+// each looks the application's part up when called, so it may be made before
+// app is. app must outlive it, and it the frame. GUI thread.
 class AppBarServices : public IAcknowledgeAll,
                        public IServerState,
                        public IBarDisplay,
@@ -29,7 +29,7 @@ public:
     AppBarServices(const AppBarServices&) = delete;
     AppBarServices& operator=(const AppBarServices&) = delete;
 
-    // Its services, by concern; they do not keep it.
+    // Its services, by concern; the frame's own commands and full-screen state.
     BarServices Services();
 
     void AcknowledgeAllOrPanel() override;
@@ -62,6 +62,3 @@ private:
     AppChannelRecords _channels;
     QtAlarmPopupBox _popupBox;
 };
-
-// The bars' services over the application, owning what they point at.
-BarServices MakeAppBarServices(CZentavialApp& app);

@@ -18,6 +18,9 @@
 
 #include "app/ButtonFunctions.h"
 #include "app/ISoundPlayer.h"
+#include "frame/IBarDisplay.h"
+#include "frame/IChannelAcknowledger.h"
+#include "frame/IStationInformation.h"
 #include "frame/IAlarmState.h"
 #include "frame/IChannelValues.h"
 #include "frame/IColorSchemes.h"
@@ -114,29 +117,31 @@ std::array<char, 20> TimerActivityName(int timerId)
 CMainFrame::CMainFrame(Services services)
     : _services(std::move(services))
     , _mdiArea(new QMdiArea(this))
-    , _ownBarServices(*this, _services.shell, _barServices)
-    , _statusBar(new CRebarCtrl(CRebarCtrl::Services{.settings = _barServices,
-                                                     .commands = _barServices,
-                                                     .display = _barServices,
-                                                     .server = _barServices,
+    , _ownBarServices(*this, _services.shell, _services.bars.display)
+    , _barCommands(_services.bars.commands != nullptr ? *_services.bars.commands : _ownBarServices)
+    , _fullScreenBars(_services.bars.fullScreen != nullptr ? *_services.bars.fullScreen : _ownBarServices)
+    , _statusBar(new CRebarCtrl(CRebarCtrl::Services{.settings = _services.bars.settings,
+                                                     .commands = _barCommands,
+                                                     .display = _services.bars.display,
+                                                     .server = _services.bars.server,
                                                      .serverCommands = _services.server,
-                                                     .activity = _barServices,
-                                                     .station = _barServices,
-                                                     .eas = _barServices,
-                                                     .fullScreen = _barServices},
+                                                     .activity = _services.bars.activity,
+                                                     .station = _services.bars.station,
+                                                     .eas = _services.bars.eas,
+                                                     .fullScreen = _fullScreenBars},
                                 this))
-    , _bottomBar(new CBottomBarDlg(CBottomBarDlg::Services{.settings = _barServices,
-                                                           .commands = _barServices,
-                                                           .display = _barServices,
-                                                           .server = _barServices,
-                                                           .activity = _barServices,
-                                                           .popup = _barServices,
-                                                           .fullScreen = _barServices},
+    , _bottomBar(new CBottomBarDlg(CBottomBarDlg::Services{.settings = _services.bars.settings,
+                                                           .commands = _barCommands,
+                                                           .display = _services.bars.display,
+                                                           .server = _services.bars.server,
+                                                           .activity = _services.bars.activity,
+                                                           .popup = _services.bars.popup,
+                                                           .fullScreen = _fullScreenBars},
                                    this))
-    , _alarmLine(new CBottomAlarmLine(CBottomAlarmLine::Services{.settings = _barServices,
-                                                                 .channels = _barServices,
-                                                                 .acknowledge = _barServices,
-                                                                 .acknowledgeAll = _barServices},
+    , _alarmLine(new CBottomAlarmLine(CBottomAlarmLine::Services{.settings = _services.bars.settings,
+                                                                 .channels = _services.bars.channels,
+                                                                 .acknowledge = _services.bars.acknowledge,
+                                                                 .acknowledgeAll = _services.bars.acknowledgeAll},
                                       AlarmLineSettings(), this))
     , _deviceMirrors(_services.deviceMirrors)
 {
@@ -169,6 +174,7 @@ CMainFrame::CMainFrame(Services services)
     setWindowState(windowState() | Qt::WindowMaximized);
     PlaceOnScreen();
     _startCommands = std::make_unique<StartCommands>(*this, StartCommandServicesOf(_services));
+    ApplyBarTexts();
 }
 
 // The pages' frames go while the MDI area is whole: a page frame puts the
@@ -881,7 +887,7 @@ void CMainFrame::OnSystemInformation()
         return;
     }
     _systemInformation = new SystemInformationDialog(this);
-    _systemInformation->SetInformation(_barServices.ReadSystemInformation());
+    _systemInformation->SetInformation(_services.bars.station.ReadSystemInformation());
     _systemInformation->show();
 }
 
@@ -905,7 +911,7 @@ CChanLines::Settings CMainFrame::AlarmLineSettings()
     CChanLines::Settings lines;
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
     lines.format = &_ownBarServices;
-    lines.status.dimColor = [this](uint32_t color) { return _barServices.DimColor(color); };
+    lines.status.dimColor = [this](uint32_t color) { return _services.bars.display.DimColor(color); };
     return lines;
 }
 
@@ -915,15 +921,12 @@ std::u16string CMainFrame::BarText(int32_t textId, std::u16string_view fallback)
     return text.empty() ? std::u16string(fallback) : text;
 }
 
-void CMainFrame::SetBarServices(BarServices services)
+bool CMainFrame::CanAcknowledge() const { return _services.bars.acknowledge.CanAcknowledge(); }
+
+// Once the frame is whole: the texts are members after the bars.
+void CMainFrame::ApplyBarTexts()
 {
-    if (services.fullScreen == nullptr)
-        services.fullScreen = &_ownBarServices;
-    if (services.commands == nullptr)
-        services.commands = &_ownBarServices;
-    _barServices.Set(std::move(services));
     CChanLines::Settings& lines = _alarmLine->GetPainter().GetSettings();
-    lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
     lines.markerText = BarText(10124, u"m");
     lines.rocText = BarText(10702, u"Roc");
     lines.averageText = BarText(10701, u"Average:");

@@ -3,7 +3,7 @@
 #include "app/IMainFrame.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ConfigurationRecords.h"
-#include "frame/BarServiceRelay.h"
+#include "frame/BarServices.h"
 #include "frame/CChanLines.h"
 #include "frame/CMDIChildStack.h"
 #include "app/SystemTickSource.h"
@@ -122,6 +122,8 @@ public:
         IOperatorActions& actions;
         IEasFunctions& eas;
         IOperatorButtons& buttons;
+        // What the bars read of the application.
+        BarServices bars;
         // The cluster horn's sound; null plays none.
         ISoundPlayer* sound = nullptr;
 
@@ -146,8 +148,6 @@ public:
     CBottomAlarmLine* GetBottomAlarmLine() const override { return _alarmLine; }
     QWidget& Window() override { return *this; }
 
-    // What the bars read of the application; the bars see a change at once.
-    void SetBarServices(BarServices services);
     // The bars' share of a timer tick: flashing, the newest alarms.
     void UpdateBars(int timerId);
     // A bar button's command.
@@ -161,7 +161,7 @@ public:
     // The active child's view widget, or null.
     QWidget* ActiveView() const override;
     // The application allows acknowledging now.
-    bool CanAcknowledge() const override { return _barServices.CanAcknowledge(); }
+    bool CanAcknowledge() const override;
     FrameCommands& Commands() const { return *_commands; }
     void RequestPageOnNextTick(std::function<int32_t()> choosePage) override
     {
@@ -356,6 +356,8 @@ private:
     void BuildLayout();
     CChanLines::Settings AlarmLineSettings();
     std::u16string BarText(int32_t textId, std::u16string_view fallback) const;
+    // The alarm line's texts and the bar buttons' captions and icons.
+    void ApplyBarTexts();
     QMdiSubWindow* ActiveChild() const;
     void RunFirstTick();
     void FlashTick();
@@ -373,8 +375,9 @@ private:
 
     Services _services;
     QMdiArea* _mdiArea;
-    BarServiceRelay _barServices;
     MainFrameBarServices _ownBarServices;
+    IBarCommands& _barCommands;
+    IFullScreenBars& _fullScreenBars;
     CRebarCtrl* _statusBar;
     CBottomBarDlg* _bottomBar;
     CBottomAlarmLine* _alarmLine;

@@ -6,7 +6,6 @@
 #include "app/KeyAssignment.h"
 #include "app/ShellLifecycle.h"
 #include "app/StationIni.h"
-#include "frame/AppBarServices.h"
 #include "frame/AppDeviceMirrorServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/CZentavialColorSchemes.h"
@@ -38,6 +37,7 @@ int32_t ScreenSwitchNumber(const ScreenInstance& screen)
 Program::Program(std::vector<std::string> arguments, ScreenshotRequest screenshot)
     : _arguments(std::move(arguments))
     , _screenshot(std::move(screenshot))
+    , _barServices(_app)
     , _cameraService(&Drawing::Windows::CreateQORONVIFUser)
     , _cameraServiceInstallation(&_cameraService)
     , _passwordPrompt(_app, _messageBox, *this)
@@ -109,10 +109,10 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .actions = _frameCommandServices,
                                   .eas = _frameCommandServices,
                                   .buttons = _frameCommandServices,
+                                  .bars = _barServices.Services(),
                                   .sound = &_soundPlayer};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));
-    frame->SetBarServices(MakeAppBarServices(_app));
     frame->SetTextPageServices(_textPageServices.Services());
     frame->SetLogFileServices(_logFileServices.Services());
     if (const ShellLifecycle* lifecycle = _app.GetLifecycle())

@@ -7,6 +7,7 @@
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
 #include "app/QtSoundPlayer.h"
+#include "frame/AppBarServices.h"
 #include "frame/AppFrameCommandServices.h"
 #include "frame/AppFrameTimerServices.h"
 #include "frame/AppLogFileServices.h"
@@ -68,6 +69,9 @@ private:
 
     platform::QtMessageBox _messageBox;
     QtSoundPlayer _soundPlayer;
+    // What the main frame's bars read of the application from their start;
+    // it outlives the frame, which the application object holds.
+    AppBarServices _barServices;
     CZentavialApp _app;
     // Camera feeds reach the service through the installation; it ends
     // before the application object, after the pages have unsubscribed.
