@@ -80,7 +80,8 @@ protected:
                                                                   .password = fakes.password,
                                                                   .actions = fakes.actions,
                                                                   .eas = fakes.eas,
-                                                                  .buttons = fakes.buttons});
+                                                                  .buttons = fakes.buttons,
+                                                                  .bars = fakes.noBars.Services()});
     }
 
     void TearDown() override

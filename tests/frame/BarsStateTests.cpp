@@ -133,6 +133,8 @@ protected:
     void MakeFrame()
     {
         frame.reset();
+        overrides = std::make_unique<FrameFakes::BarServicesOverride>();
+        appBars.reset();
         app.reset();
         eas.reset();
         StationServices::Services stationServices;
@@ -150,7 +152,8 @@ protected:
             entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
             return true;
         };
-        frame = std::make_unique<CMainFrame>(fakes.Frame());
+        frame = std::make_unique<CMainFrame>(fakes.Frame(overrides->Services(true)));
+        overrides->FollowFrame(*frame, fakes.shell);
         EasState::Services easServices;
         easServices.language = language.get();
         easServices.mainFrame = frame.get();
@@ -166,26 +169,29 @@ protected:
                                                                       .language = language.get(),
                                                                       .printTexts = printTexts.get(),
                                                                       .stationServices = station.get()});
+        appBars = std::make_unique<AppBarServices>(*app);
         frame->resize(1280, 1024);
         frame->show();
         QCoreApplication::processEvents();
     }
 
-    // The application's bar services with the test's own changes.
+    // The application's bar services with the test's own changes; the bars
+    // read their buttons again.
     void SetBars(const std::function<void(FrameFakes::BarServicesOverride&)>& change = {})
     {
-        auto services = std::make_unique<FrameFakes::BarServicesOverride>();
-        services->SetBase(MakeAppBarServices(*app));
-        services->alarmPopupBox = &box;
+        overrides->SetBase(appBars->Services());
+        overrides->alarmPopupBox = &box;
         if (change)
-            change(*services);
-        frame->SetBarServices(services->Services());
-        overrides = std::move(services);
+            change(*overrides);
+        StatusBar().RefreshButtons();
+        BottomBar().RefreshButtonTexts();
+        BottomBar().ReloadButtonIcons();
     }
 
     void TearDown() override
     {
         frame.reset();
+        appBars.reset();
         app.reset();
         eas.reset();
         station.reset();
@@ -220,6 +226,7 @@ protected:
     std::unique_ptr<StationServices> station;
     std::unique_ptr<EasState> eas;
     std::unique_ptr<CZentavialApp> app;
+    std::unique_ptr<AppBarServices> appBars;
     FrameFakes::Services fakes;
     std::unique_ptr<FrameFakes::BarServicesOverride> overrides;
     std::unique_ptr<CMainFrame> frame;

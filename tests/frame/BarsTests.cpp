@@ -6,7 +6,6 @@
 #include "app/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
 #include "frame/AppBarServices.h"
-#include "frame/BarServiceRelay.h"
 #include "frame/CBottomAlarmLine.h"
 #include "frame/CBottomBarDlg.h"
 #include "frame/CChanLines.h"
@@ -86,8 +85,10 @@ protected:
             entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
             return true;
         };
-        frame = std::make_unique<CMainFrame>(fakes.Frame());
-        frame->SetBarServices(MakeAppBarServices(*app));
+        appBars = std::make_unique<AppBarServices>(*app);
+        overrides.SetBase(appBars->Services());
+        frame = std::make_unique<CMainFrame>(fakes.Frame(overrides.Services(true)));
+        overrides.FollowFrame(*frame, fakes.shell);
         frame->resize(1280, 1024);
         frame->show();
         QCoreApplication::processEvents();
@@ -96,6 +97,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
+        appBars.reset();
         app.reset();
         acknowledge.reset();
         permissions.reset();
@@ -128,6 +130,7 @@ protected:
     std::unique_ptr<AcknowledgeRequests> acknowledge;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<CZentavialApp> app;
+    std::unique_ptr<AppBarServices> appBars;
     FrameFakes::Services fakes;
     FrameFakes::BarServicesOverride overrides;
     std::unique_ptr<CMainFrame> frame;
@@ -229,9 +232,7 @@ TEST_F(BarsTest, BottomBarTakesTheServersButtonsAndRunsTheirCommands)
 TEST_F(BarsTest, BarButtonsHandTheirCommandIds)
 {
     std::vector<int32_t> commands;
-    overrides.SetBase(MakeAppBarServices(*app));
     overrides.runCommand = [&commands](int32_t id) { commands.push_back(id); };
-    frame->SetBarServices(overrides.Services());
     frame->GetBottomBar()->IconButton(CBottomBarDlg::kPageDownId)->click();
     frame->GetBottomBar()->IconButton(CBottomBarDlg::kPrintId)->click();
     frame->GetBottomBar()->FunctionButton(1)->click();
@@ -269,7 +270,7 @@ TEST_F(BarsTest, AlarmButtonStatesFollowTheFlashPhase)
 TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
 {
     {
-        BarServiceRelay none;
+        FrameFakes::NoBarServices none;
         CRebarCtrl alone(CRebarCtrl::Services{.settings = none,
                                               .commands = none,
                                               .display = none,
@@ -303,9 +304,7 @@ TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
     EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kLogoTool), u"DoubleClick Here to switch to Day Vision");
 
     // The server gone: its name in the no-server colour, the lost text.
-    overrides.SetBase(MakeAppBarServices(*app));
     overrides.activeServer = [] { return IServerState::ActiveServer{}; };
-    frame->SetBarServices(overrides.Services());
     bar.OnTimerTick();
     EXPECT_EQ(bar.ServerText(), u"X");
     EXPECT_EQ(bar.ServerTextColor(), ColorItemHandle(u"Status.noserver.textcolor").Color());

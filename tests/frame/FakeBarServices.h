@@ -1,52 +1,141 @@
 #pragma once
 
-#include "frame/BarServiceRelay.h"
 #include "frame/BarServices.h"
+#include "frame/IAcknowledgeAll.h"
+#include "frame/IAlarmPopupHost.h"
+#include "frame/IBarActivity.h"
+#include "frame/IBarCommands.h"
+#include "frame/IBarDisplay.h"
+#include "frame/IChannelAcknowledger.h"
+#include "frame/IChannelRecordSource.h"
+#include "frame/IEasDisplay.h"
+#include "frame/IFullScreenBars.h"
+#include "frame/IServerState.h"
+#include "frame/IStationInformation.h"
+#include "frame/IStationSettingsSource.h"
+#include "frame/MainFrameBarServices.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
+
+class CMainFrame;
+class IShellState;
 
 namespace FrameFakes {
 
+// The bars' services of an application that has none to give: nothing is
+// read, nothing is done; only the station settings are what a test sets.
+class NoBarServices final : public IStationSettingsSource,
+                            public IChannelRecordSource,
+                            public IChannelAcknowledger,
+                            public IAcknowledgeAll,
+                            public IServerState,
+                            public IBarDisplay,
+                            public IBarActivity,
+                            public IAlarmPopupHost,
+                            public IStationInformation,
+                            public IEasDisplay,
+                            public IFullScreenBars,
+                            public IBarCommands {
+public:
+    // Commands and full-screen state left to the frame.
+    BarServices Services()
+    {
+        return BarServices{.settings = *this,
+                           .channels = *this,
+                           .acknowledge = *this,
+                           .acknowledgeAll = *this,
+                           .server = *this,
+                           .display = *this,
+                           .activity = *this,
+                           .popup = *this,
+                           .station = *this,
+                           .eas = *this,
+                           .fullScreen = nullptr,
+                           .commands = nullptr};
+    }
+
+    const StationSettings* Settings() const override { return settings; }
+    bool ReadConfigurations(const std::vector<int32_t>&, std::vector<_CHANTEXTRECORD>&) override { return false; }
+    bool ReadValues(const std::vector<int32_t>&, std::vector<_CHANUPDATERECORD>&) override { return false; }
+    bool CanAcknowledge() const override { return false; }
+    bool AcknowledgeChannels(const std::vector<int32_t>&, const std::vector<uint16_t>&) override { return false; }
+    void AcknowledgeAllOrPanel() override {}
+    ActiveServer ReadActiveServer() const override { return {}; }
+    void ClearInverseMode() override {}
+    bool ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>&) override { return false; }
+    std::u16string ButtonCaption(int32_t) const override { return {}; }
+    bool DisplayLocalTime() const override { return false; }
+    uint32_t DimColor(uint32_t color) const override { return color; }
+    bool DimmingBeyondDefault() const override { return false; }
+    void MarkUserActivity() override {}
+    void WakeScreenSaver() override {}
+    void WriteBarSettings(bool, bool) override {}
+    bool OtherProgramInForeground() const override { return false; }
+    IAlarmPopupBox* AlarmPopupBox() override { return nullptr; }
+    std::filesystem::path LogoFolder() const override { return {}; }
+    std::filesystem::path ProgramFolder() const override { return {}; }
+    int32_t ScreenNumber() const override { return 1; }
+    void OpenDateTimeSettings() override {}
+    SystemInformation ReadSystemInformation() const override { return {}; }
+    bool EasFunctionAvailable() const override { return false; }
+    bool FetchEasGlobalData() override { return false; }
+    bool EasRemainingTime(std::u16string&) override { return false; }
+    int32_t EasDeadManReset() const override { return 0; }
+    bool EasButtonCaption(int32_t, std::u16string&, int32_t&) const override { return false; }
+    bool PageFullScreen() const override { return false; }
+    std::pair<bool, bool> FullScreenBars() const override { return {}; }
+    std::u16string Text(int32_t) const override { return {}; }
+    void RunCommand(int32_t) override {}
+    void ShowSystemInformation() override {}
+
+    const StationSettings* settings = nullptr;
+};
+
 // The bars' services with a test's own answers: each call a test sets is
 // answered here, the others go on to the base services (the application's,
-// or none). Services() points only the concerns a test changed here.
-class BarServicesOverride final : public IChannelAcknowledger,
+// or none). The frame is given these at construction; a test may set its
+// answers and base later.
+class BarServicesOverride final : public IStationSettingsSource,
+                                  public IChannelRecordSource,
+                                  public IChannelAcknowledger,
+                                  public IAcknowledgeAll,
                                   public IServerState,
                                   public IBarDisplay,
                                   public IBarActivity,
                                   public IAlarmPopupHost,
                                   public IStationInformation,
+                                  public IEasDisplay,
                                   public IFullScreenBars,
                                   public IBarCommands {
 public:
     // The services the calls a test leaves go on to.
-    void SetBase(BarServices base)
+    void SetBase(BarServices base) { _base.emplace(base); }
+
+    // frameParts: the commands and full-screen state come here too, and what
+    // a test leaves of them goes to the frame given by FollowFrame.
+    BarServices Services(bool frameParts = false)
     {
-        _base = base;
-        _relay.Set(std::move(base));
+        return BarServices{.settings = *this,
+                           .channels = *this,
+                           .acknowledge = *this,
+                           .acknowledgeAll = *this,
+                           .server = *this,
+                           .display = *this,
+                           .activity = *this,
+                           .popup = *this,
+                           .station = *this,
+                           .eas = *this,
+                           .fullScreen = frameParts ? this : nullptr,
+                           .commands = frameParts ? this : nullptr};
     }
 
-    BarServices Services()
+    // The frame's own commands and full-screen state, for Services(true).
+    void FollowFrame(CMainFrame& frame, const IShellState& shell)
     {
-        BarServices services = _base;
-        if (canAcknowledge)
-            services.acknowledge = this;
-        if (activeServer || readBottomButtons)
-            services.server = this;
-        if (dimColor || dimmingBeyondDefault)
-            services.display = this;
-        if (markUserActivity || wakeScreenSaver)
-            services.activity = this;
-        if (otherProgramInForeground || alarmPopupBox != nullptr)
-            services.popup = this;
-        if (logoFolder || openDateTimeSettings)
-            services.station = this;
-        if (pageFullScreen || fullScreenBars)
-            services.fullScreen = this;
-        if (runCommand)
-            services.commands = this;
-        return services;
+        _frame = std::make_unique<MainFrameBarServices>(frame, shell, *this);
     }
 
     std::function<bool()> canAcknowledge;
@@ -64,58 +153,102 @@ public:
     std::function<std::pair<bool, bool>()> fullScreenBars;
     std::function<void(int32_t)> runCommand;
 
-    bool CanAcknowledge() const override { return canAcknowledge ? canAcknowledge() : _relay.CanAcknowledge(); }
+    const StationSettings* Settings() const override { return Base().settings.Settings(); }
+    bool ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) override
+    {
+        return Base().channels.ReadConfigurations(channels, records);
+    }
+    bool ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) override
+    {
+        return Base().channels.ReadValues(channels, records);
+    }
+    bool CanAcknowledge() const override
+    {
+        return canAcknowledge ? canAcknowledge() : Base().acknowledge.CanAcknowledge();
+    }
     bool AcknowledgeChannels(const std::vector<int32_t>& channels, const std::vector<uint16_t>& masks) override
     {
-        return _relay.AcknowledgeChannels(channels, masks);
+        return Base().acknowledge.AcknowledgeChannels(channels, masks);
     }
+    void AcknowledgeAllOrPanel() override { Base().acknowledgeAll.AcknowledgeAllOrPanel(); }
     ActiveServer ReadActiveServer() const override
     {
-        return activeServer ? activeServer() : _relay.ReadActiveServer();
+        return activeServer ? activeServer() : Base().server.ReadActiveServer();
     }
-    void ClearInverseMode() override { _relay.ClearInverseMode(); }
+    void ClearInverseMode() override { Base().server.ClearInverseMode(); }
     bool ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>& buttons) override
     {
-        return readBottomButtons ? readBottomButtons(buttons) : _relay.ReadBottomButtons(buttons);
+        return readBottomButtons ? readBottomButtons(buttons) : Base().server.ReadBottomButtons(buttons);
     }
-    std::u16string ButtonCaption(int32_t button) const override { return _relay.ButtonCaption(button); }
-    bool DisplayLocalTime() const override { return _relay.DisplayLocalTime(); }
-    uint32_t DimColor(uint32_t color) const override { return dimColor ? dimColor(color) : _relay.DimColor(color); }
+    std::u16string ButtonCaption(int32_t button) const override { return Base().display.ButtonCaption(button); }
+    bool DisplayLocalTime() const override { return Base().display.DisplayLocalTime(); }
+    uint32_t DimColor(uint32_t color) const override
+    {
+        return dimColor ? dimColor(color) : Base().display.DimColor(color);
+    }
     bool DimmingBeyondDefault() const override
     {
-        return dimmingBeyondDefault ? dimmingBeyondDefault() : _relay.DimmingBeyondDefault();
+        return dimmingBeyondDefault ? dimmingBeyondDefault() : Base().display.DimmingBeyondDefault();
     }
-    void MarkUserActivity() override { markUserActivity ? markUserActivity() : _relay.MarkUserActivity(); }
-    void WakeScreenSaver() override { wakeScreenSaver ? wakeScreenSaver() : _relay.WakeScreenSaver(); }
-    void WriteBarSettings(bool bottom, bool top) override { _relay.WriteBarSettings(bottom, top); }
+    void MarkUserActivity() override { markUserActivity ? markUserActivity() : Base().activity.MarkUserActivity(); }
+    void WakeScreenSaver() override { wakeScreenSaver ? wakeScreenSaver() : Base().activity.WakeScreenSaver(); }
+    void WriteBarSettings(bool bottom, bool top) override { Base().activity.WriteBarSettings(bottom, top); }
     bool OtherProgramInForeground() const override
     {
-        return otherProgramInForeground ? otherProgramInForeground() : _relay.OtherProgramInForeground();
+        return otherProgramInForeground ? otherProgramInForeground() : Base().popup.OtherProgramInForeground();
     }
     IAlarmPopupBox* AlarmPopupBox() override
     {
-        return alarmPopupBox != nullptr ? alarmPopupBox : _relay.AlarmPopupBox();
+        return alarmPopupBox != nullptr ? alarmPopupBox : Base().popup.AlarmPopupBox();
     }
-    std::filesystem::path LogoFolder() const override { return logoFolder ? logoFolder() : _relay.LogoFolder(); }
-    std::filesystem::path ProgramFolder() const override { return _relay.ProgramFolder(); }
-    int32_t ScreenNumber() const override { return _relay.ScreenNumber(); }
+    std::filesystem::path LogoFolder() const override { return logoFolder ? logoFolder() : Base().station.LogoFolder(); }
+    std::filesystem::path ProgramFolder() const override { return Base().station.ProgramFolder(); }
+    int32_t ScreenNumber() const override { return Base().station.ScreenNumber(); }
     void OpenDateTimeSettings() override
     {
-        openDateTimeSettings ? openDateTimeSettings() : _relay.OpenDateTimeSettings();
+        openDateTimeSettings ? openDateTimeSettings() : Base().station.OpenDateTimeSettings();
     }
-    SystemInformation ReadSystemInformation() const override { return _relay.ReadSystemInformation(); }
-    bool PageFullScreen() const override { return pageFullScreen ? pageFullScreen() : _relay.PageFullScreen(); }
+    SystemInformation ReadSystemInformation() const override { return Base().station.ReadSystemInformation(); }
+    bool EasFunctionAvailable() const override { return Base().eas.EasFunctionAvailable(); }
+    bool FetchEasGlobalData() override { return Base().eas.FetchEasGlobalData(); }
+    bool EasRemainingTime(std::u16string& text) override { return Base().eas.EasRemainingTime(text); }
+    int32_t EasDeadManReset() const override { return Base().eas.EasDeadManReset(); }
+    bool EasButtonCaption(int32_t index, std::u16string& caption, int32_t& stateByte) const override
+    {
+        return Base().eas.EasButtonCaption(index, caption, stateByte);
+    }
+    bool PageFullScreen() const override { return pageFullScreen ? pageFullScreen() : FrameFullScreen().PageFullScreen(); }
     std::pair<bool, bool> FullScreenBars() const override
     {
-        return fullScreenBars ? fullScreenBars() : _relay.FullScreenBars();
+        return fullScreenBars ? fullScreenBars() : FrameFullScreen().FullScreenBars();
     }
-    std::u16string Text(int32_t textId) const override { return _relay.Text(textId); }
-    void RunCommand(int32_t commandId) override { runCommand ? runCommand(commandId) : _relay.RunCommand(commandId); }
-    void ShowSystemInformation() override { _relay.ShowSystemInformation(); }
+    std::u16string Text(int32_t textId) const override { return FrameCommands().Text(textId); }
+    void RunCommand(int32_t commandId) override
+    {
+        runCommand ? runCommand(commandId) : FrameCommands().RunCommand(commandId);
+    }
+    void ShowSystemInformation() override { FrameCommands().ShowSystemInformation(); }
 
 private:
-    BarServices _base;
-    BarServiceRelay _relay;
+    const BarServices& Base() const { return _base.has_value() ? *_base : _noneServices; }
+    // The base's own, else the frame's, else none while the frame is built.
+    IBarCommands& FrameCommands() const
+    {
+        if (Base().commands != nullptr)
+            return *Base().commands;
+        return _frame != nullptr ? static_cast<IBarCommands&>(*_frame) : _none;
+    }
+    IFullScreenBars& FrameFullScreen() const
+    {
+        if (Base().fullScreen != nullptr)
+            return *Base().fullScreen;
+        return _frame != nullptr ? static_cast<IFullScreenBars&>(*_frame) : _none;
+    }
+
+    mutable NoBarServices _none;
+    BarServices _noneServices = _none.Services();
+    std::optional<BarServices> _base;
+    std::unique_ptr<MainFrameBarServices> _frame;
 };
 
 } // namespace FrameFakes

@@ -23,6 +23,8 @@
 #include "frame/IStationSettingsSource.h"
 #include "platform/HeadlessMessageBox.h"
 
+#include "FakeBarServices.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -376,7 +378,10 @@ struct Services {
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
-    CMainFrame::Services Frame(ISoundPlayer* sound = nullptr)
+    // The bars with no services of the application.
+    CMainFrame::Services Frame(ISoundPlayer* sound = nullptr) { return Frame(noBars.Services(), sound); }
+
+    CMainFrame::Services Frame(BarServices bars, ISoundPlayer* sound = nullptr)
     {
         return CMainFrame::Services{.settings = settings,
                                     .shell = shell,
@@ -397,11 +402,13 @@ struct Services {
                                     .actions = actions,
                                     .eas = eas,
                                     .buttons = buttons,
+                                    .bars = bars,
                                     .sound = sound};
     }
 
     StationSettingsSource settings;
     ShellState shell{settings};
+    NoBarServices noBars;
     LanguageTexts texts;
     FrameLog log;
     AlarmState alarms;

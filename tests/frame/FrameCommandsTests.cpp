@@ -81,7 +81,8 @@ protected:
         fakes.alarms.alarmGroups = &groups;
         fakes.buttons.buttons = &buttons;
         fakes.buttons.keys = &keys;
-        frame = std::make_unique<CMainFrame>(fakes.Frame());
+        bars.canAcknowledge = [this] { return canAcknowledge; };
+        frame = std::make_unique<CMainFrame>(fakes.Frame(bars.Services()));
         frame->resize(1280, 1024);
         frame->show();
 
@@ -93,8 +94,6 @@ protected:
         };
         frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", pageServices.Services()));
 
-        bars.canAcknowledge = [this] { return canAcknowledge; };
-        frame->SetBarServices(bars.Services());
         keys.SetOperatorAction([this](int32_t action) { frame->ExecuteKeyFunction(action); });
     }
 

@@ -85,13 +85,11 @@ protected:
         fakes.servers.serverAddress = [](int32_t slot) {
             return u"10.0.0." + fs::path(std::to_string(slot)).u16string();
         };
-        frame = std::make_unique<CMainFrame>(fakes.Frame());
-
         bars.readBottomButtons = [this](std::array<BottomButtonDescription, kBottomButtonCount>& buttons) {
             buttons = bottomButtons;
             return true;
         };
-        frame->SetBarServices(bars.Services());
+        frame = std::make_unique<CMainFrame>(fakes.Frame(bars.Services()));
 
         pages.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
             kind = page;
