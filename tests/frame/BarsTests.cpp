@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -135,6 +136,32 @@ protected:
     FrameFakes::BarServicesOverride overrides;
     std::unique_ptr<CMainFrame> frame;
 };
+
+// The bars' own timers, of the status bar and of the bottom bar.
+std::vector<int> BarTimerIntervals(const CMainFrame& frame)
+{
+    std::vector<int> intervals;
+    for (const QWidget* bar : {frame.StatusBar(), frame.BottomBar()}) {
+        for (const QTimer* timer : bar->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+            if (timer->isActive())
+                intervals.push_back(timer->interval());
+        }
+    }
+    return intervals;
+}
+
+// The bars read REFRESHTIME when they are built, so the application's
+// settings must reach them then.
+TEST_F(BarsTest, BarsRunTheirTimersAtTheRefreshTime)
+{
+    for (const int refreshTime : {500, 1000, 2500}) {
+        SCOPED_TRACE(refreshTime);
+        settings.refreshTime = refreshTime;
+        AppBarServices bars(*app);
+        const CMainFrame built(fakes.Frame(bars.Services()));
+        EXPECT_EQ(BarTimerIntervals(built), (std::vector<int>{refreshTime, refreshTime}));
+    }
+}
 
 TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
 {
