@@ -1,7 +1,5 @@
 #include "frame/CZentavialDoc.h"
 
-#include "frame/CZentavialView.h"
-
 #include <algorithm>
 
 CZentavialDoc::CZentavialDoc(QObject* owner)
@@ -9,17 +7,16 @@ CZentavialDoc::CZentavialDoc(QObject* owner)
 {
 }
 
-void CZentavialDoc::AddView(CZentavialView* view)
+void CZentavialDoc::AddView(CZentavialView* view, QObject& viewObject)
 {
     _views.push_back(view);
-    QObject::connect(view, &QObject::destroyed, this, [this](QObject* gone) { RemoveView(gone); });
+    // Only the address is compared once the view is going: its parts are gone.
+    QObject::connect(&viewObject, &QObject::destroyed, this, [this, view] { RemoveView(view); });
 }
 
-void CZentavialDoc::RemoveView(QObject* view)
+void CZentavialDoc::RemoveView(const CZentavialView* view)
 {
-    _views.erase(std::remove_if(_views.begin(), _views.end(),
-                                [view](const CZentavialView* held) { return static_cast<const QObject*>(held) == view; }),
-                 _views.end());
+    _views.erase(std::remove(_views.begin(), _views.end(), view), _views.end());
     if (_views.empty())
         deleteLater();
 }

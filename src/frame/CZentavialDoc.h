@@ -12,11 +12,12 @@ class CZentavialDoc : public QObject {
 public:
     explicit CZentavialDoc(QObject* owner);
 
-    void AddView(CZentavialView* view);
+    // viewObject: the view itself, which tells when it goes.
+    void AddView(CZentavialView* view, QObject& viewObject);
     const std::vector<CZentavialView*>& Views() const { return _views; }
 
 private:
-    void RemoveView(QObject* view);
+    void RemoveView(const CZentavialView* view);
 
     std::vector<CZentavialView*> _views;
 };

@@ -7,7 +7,7 @@ CZentavialView::CZentavialView(CZentavialDoc& document, QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    document.AddView(this);
+    document.AddView(this, *this);
 }
 
 void CZentavialView::paintEvent(QPaintEvent*) {}

@@ -2,6 +2,8 @@
 
 #include "frame/CommandChannel.h"
 #include "frame/IClientSettingsTarget.h"
+#include "frame/IStartWork.h"
+#include "frame/StartCommandServices.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -10,53 +12,22 @@
 
 class ClientSettingsCommands;
 class ConnectionStateHandler;
-class IChannelValues;
-class IColorSchemes;
-class IConfigToolLink;
-class IConfigurationReloads;
-class IFrameLog;
-class ILanguageChoice;
-class ILanguageTexts;
-class ILocalTimeDisplay;
-class IMouseMoveState;
-class IServerCommands;
-class IServerPreference;
 class IStartCommandTarget;
-class IStationSettingsSource;
 class RegisteredMessages;
 class ServerSelection;
 class StartCommandsBridge;
 class TimeChangeWatch;
 struct StationSettings;
 
-namespace platform {
-class IMessageBox;
-}
-
 // The main frame's start and settings work: start switches (command line
 // and command channel), the connection-state message, the preferred server,
 // the configuration tool's messages and the language, time and colour
 // commands, joined to the frame and the application. GUI thread.
-class StartCommands : private IClientSettingsTarget {
+class StartCommands : public IStartWork, private IClientSettingsTarget {
 public:
     static constexpr int32_t kEditedPageCountdownStartMs = 1000;
 
-    struct Services {
-        IStationSettingsSource& settings;
-        ILanguageTexts& texts;
-        ILanguageChoice& language;
-        IChannelValues& channels;
-        ILocalTimeDisplay& localTime;
-        IServerCommands& server;
-        IServerPreference& servers;
-        IConfigurationReloads& reloads;
-        IColorSchemes& schemes;
-        IConfigToolLink& configTool;
-        IMouseMoveState& mouse;
-        // The connection-lost question.
-        platform::IMessageBox& messageBox;
-        IFrameLog& log;
-    };
+    using Services = StartCommandServices;
 
     StartCommands(IStartCommandTarget& frame, Services services);
     ~StartCommands() override;
@@ -65,14 +36,14 @@ public:
 
     // The start switches of a command line or the command channel; true when
     // one selected a page. An empty text runs nothing.
-    bool RunStartSwitches(const std::string& text);
+    bool RunStartSwitches(const std::string& text) override;
     void OnChannelMessage(const CommandChannel::Message& message);
     // Listens for other programs of this user; false (logged) when it cannot.
     bool OpenCommandChannel(const std::filesystem::path& socketPath);
     // The program calls it once start-up is over: until then start-up owns
     // the alarms, so the connection messages raise none.
     void EnableServices() noexcept { _servicesEnabled = true; }
-    bool ServicesEnabled() const noexcept { return _servicesEnabled; }
+    bool ServicesEnabled() const noexcept override { return _servicesEnabled; }
     CommandChannel* Channel() const noexcept { return _channel.get(); }
     // Clock changes run OnTimeChange.
     void StartTimeChangeWatch();
@@ -98,6 +69,7 @@ public:
     // while it does not run.
     int32_t EditedPageCountdown() const noexcept { return _editedPageCountdown; }
     void SetEditedPageCountdown(int32_t value) noexcept { _editedPageCountdown = value; }
+    void StartEditedPageCountdown() noexcept override { _editedPageCountdown = kEditedPageCountdownStartMs; }
 
 private:
     void Log(const std::string& text) const;

@@ -5,12 +5,13 @@
 #include "frame/IFrameLog.h"
 #include "frame/IServerPreference.h"
 #include "frame/IStartCommandTarget.h"
+#include "frame/IStartWork.h"
 #include "frame/IStationSettingsSource.h"
 #include "frame/PageDisplay.h"
 #include "platform/IMessageBox.h"
 
-StartCommandsBridge::StartCommandsBridge(IStartCommandTarget& frame, StartCommands& start,
-                                         const StartCommands::Services& services)
+StartCommandsBridge::StartCommandsBridge(IStartCommandTarget& frame, IStartWork& start,
+                                         const StartCommandServices& services)
     : _frame(frame)
     , _start(start)
     , _services(services)
@@ -89,7 +90,7 @@ void StartCommandsBridge::RunStartSwitches(const std::string& text) { _start.Run
 
 void StartCommandsBridge::StartEditedPageCountdown()
 {
-    _start.SetEditedPageCountdown(StartCommands::kEditedPageCountdownStartMs);
+    _start.StartEditedPageCountdown();
 }
 
 int32_t StartCommandsBridge::MouseMoveChannel() const

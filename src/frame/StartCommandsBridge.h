@@ -7,9 +7,10 @@
 #include "frame/IServerSwitchFollowUp.h"
 #include "frame/IShellLog.h"
 #include "frame/ITextSource.h"
-#include "frame/StartCommands.h"
+#include "frame/StartCommandServices.h"
 
 class IStartCommandTarget;
+class IStartWork;
 
 // The services of the connection-state message, the server selection and
 // the command channel's messages over the main frame, the start work and
@@ -24,7 +25,7 @@ class StartCommandsBridge : public IConnectionStateFrame,
                             public IRegisteredMessageHost,
                             public IShellLog {
 public:
-    StartCommandsBridge(IStartCommandTarget& frame, StartCommands& start, const StartCommands::Services& services);
+    StartCommandsBridge(IStartCommandTarget& frame, IStartWork& start, const StartCommandServices& services);
 
     bool FirstTickPending() const override;
     void RunLayout() override;
@@ -49,6 +50,6 @@ public:
 
 private:
     IStartCommandTarget& _frame;
-    StartCommands& _start;
-    StartCommands::Services _services;
+    IStartWork& _start;
+    StartCommandServices _services;
 };
