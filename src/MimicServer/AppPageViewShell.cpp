@@ -11,7 +11,7 @@
 
 ChannelUtilMenu::Rights AppPageViewShell::GetMenuRights() const
 {
-    const CZentavialApp::Services& services = _app.GetServices();
+    const CZentavialApp::ServicePointers services = _app.GetServices();
     ChannelUtilMenu::Rights rights;
     if (const StationPermissions* permissions = services.permissions) {
         rights.editorAllowed = permissions->IsEditorAllowed();
@@ -29,7 +29,7 @@ ChannelUtilMenu::Rights AppPageViewShell::GetMenuRights() const
 
 ChannelUtilMenu::Bars AppPageViewShell::GetBars() const
 {
-    const CZentavialApp::Services& services = _app.GetServices();
+    const CZentavialApp::ServicePointers services = _app.GetServices();
     ChannelUtilMenu::Bars bars;
     if (services.settings == nullptr || services.stationServices == nullptr)
         return bars;
@@ -42,7 +42,7 @@ ChannelUtilMenu::Bars AppPageViewShell::GetBars() const
 
 void AppPageViewShell::WriteBarSettings(bool bottom, bool top)
 {
-    const CZentavialApp::Services& services = _app.GetServices();
+    const CZentavialApp::ServicePointers services = _app.GetServices();
     if (services.stationServices != nullptr)
         services.stationServices->WriteBarSettings(bottom, top);
     if (services.mainFrame != nullptr)

@@ -60,9 +60,35 @@ Drawing::StringBuffer FolderText(const std::filesystem::path& folder) { return T
 
 CZentavialApp::CZentavialApp() = default;
 
-CZentavialApp::CZentavialApp(Services services)
-    : _services(services)
+CZentavialApp::CZentavialApp(const Services& services, const AppFolders* folders)
+    : _started(services)
+    , _folders(folders)
 {
+}
+
+CZentavialApp::ServicePointers CZentavialApp::GetServices() const
+{
+    ServicePointers pointers;
+    pointers.folders = _folders;
+    if (!_started)
+        return pointers;
+    const Services& s = *_started;
+    pointers.connection = &s.connection;
+    pointers.mainFrame = &s.mainFrame;
+    pointers.settings = &s.settings;
+    pointers.permissions = &s.permissions;
+    pointers.serverCalls = &s.serverCalls;
+    pointers.eas = &s.eas;
+    pointers.acknowledge = &s.acknowledge;
+    pointers.language = &s.language;
+    pointers.printTexts = &s.printTexts;
+    pointers.schemes = s.schemes;
+    pointers.stationServices = &s.stationServices;
+    pointers.configDatabase = &s.configDatabase;
+    pointers.removableDrives = s.removableDrives;
+    pointers.childPrograms = &s.childPrograms;
+    pointers.screenNumber = s.screenNumber;
+    return pointers;
 }
 
 CZentavialApp::~CZentavialApp() = default;
@@ -70,29 +96,29 @@ CZentavialApp::~CZentavialApp() = default;
 const StationSettings& CZentavialApp::Settings() const
 {
     static const StationSettings kDefaults;
-    return _services.settings != nullptr ? *_services.settings : kDefaults;
+    return _started ? _started->settings : kDefaults;
 }
 
 int32_t CZentavialApp::UseAltLanguage() const
 {
-    return _services.language != nullptr ? _services.language->UseAltLanguage() : Settings().useAltLanguage;
+    return _started ? _started->language.UseAltLanguage() : Settings().useAltLanguage;
 }
 
 bool CZentavialApp::IsSkipAllowed() const
 {
-    return _services.permissions != nullptr && _services.permissions->IsSkipChannelAllowed();
+    return _started && _started->permissions.IsSkipChannelAllowed();
 }
 
 bool CZentavialApp::IsAcknowledgeMenuAllowed() const
 {
     const StationSettings& settings = Settings();
-    return _services.permissions != nullptr && _services.permissions->IsAcknowledgeAllowed()
-        && settings.disableAckMouseMenu == 0 && settings.disableAckLeftClick == 0;
+    return _started && _started->permissions.IsAcknowledgeAllowed() && settings.disableAckMouseMenu == 0
+        && settings.disableAckLeftClick == 0;
 }
 
 bool CZentavialApp::IsResetKubAllowed() const
 {
-    return _services.permissions != nullptr && _services.permissions->IsResetKubAllowed();
+    return _started && _started->permissions.IsResetKubAllowed();
 }
 
 void CZentavialApp::SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values)
@@ -111,33 +137,32 @@ int32_t CZentavialApp::UnsupportedOperation()
 
 HRESULT CZentavialApp::AcknowledgeChannel(int32_t channelNumber)
 {
-    if (_services.acknowledge == nullptr || !_services.acknowledge->CanAcknowledge())
+    if (!_started || !_started->acknowledge.CanAcknowledge())
         return E_FAIL;
-    return FromResult(_services.acknowledge->AcknowledgeChannelRemote(channelNumber, kAcknowledgeAllAlarms));
+    return FromResult(_started->acknowledge.AcknowledgeChannelRemote(channelNumber, kAcknowledgeAllAlarms));
 }
 
 HRESULT CZentavialApp::CallCabinPanelDefault() { return CallCabinPanel(kDefaultCabinPanel); }
 
 HRESULT CZentavialApp::CallCabinPanel(int32_t panel)
 {
-    return FromResult(_services.serverCalls != nullptr && _services.serverCalls->SendCabinCall(panel) != 0);
+    return FromResult(_started && _started->serverCalls.SendCabinCall(panel) != 0);
 }
 
 HRESULT CZentavialApp::SelectCabinPanel(int32_t mode, int32_t cabin)
 {
-    return FromResult(_services.serverCalls != nullptr && _services.serverCalls->SendCabinSelect(mode, cabin) != 0);
+    return FromResult(_started && _started->serverCalls.SendCabinSelect(mode, cabin) != 0);
 }
 
 HRESULT CZentavialApp::AcceptUnattendedCabin(int32_t value)
 {
-    return FromResult(_services.serverCalls != nullptr && _services.serverCalls->SendAcceptUnattended(value) != 0);
+    return FromResult(_started && _started->serverCalls.SendAcceptUnattended(value) != 0);
 }
 
 bool CZentavialApp::EnumGroups(int32_t flag, int32_t& count, GroupListEntry* entries)
 {
     if (flag == 0) {
-        return _services.connection != nullptr
-            && _services.connection->EnumGroups(0, UseAltLanguage(), entries, count);
+        return _started && _started->connection.EnumGroups(0, UseAltLanguage(), entries, count);
     }
     return HostConfiguration::EnumLocalGroups(_localGroups, count, entries);
 }
@@ -158,9 +183,9 @@ bool CZentavialApp::IsChannelOperationAllowed(int32_t kind)
 
 int32_t CZentavialApp::GetDimmingThemeIndex()
 {
-    if (_services.schemes == nullptr)
+    if (!_started || _started->schemes == nullptr)
         return 0;
-    const int32_t index = _services.schemes->GetCurrentColorSchemeIndex();
+    const int32_t index = _started->schemes->GetCurrentColorSchemeIndex();
     // The station's own schemes have no entry for the built-in day scheme.
     if (Settings().defaultColorSchema != 0 && index > 1)
         return index - 1;
@@ -169,27 +194,27 @@ int32_t CZentavialApp::GetDimmingThemeIndex()
 
 bool CZentavialApp::TestGroupFlag(int32_t index, int32_t kind)
 {
-    return _services.eas != nullptr && _services.eas->TestGroupFlagBits(kind, index);
+    return _started && _started->eas.TestGroupFlagBits(kind, index);
 }
 
 Drawing::StringBuffer CZentavialApp::GetCabinDescription(int32_t cabin)
 {
-    if (_services.eas == nullptr)
+    if (!_started)
         return {};
-    return ToBuffer(_services.eas->GetCabinDescriptionText(cabin));
+    return ToBuffer(_started->eas.GetCabinDescriptionText(cabin));
 }
 
 bool CZentavialApp::IsKubDeadManActive()
 {
-    if (_services.eas == nullptr || !IsResetKubAllowed())
+    if (!IsResetKubAllowed())
         return false;
-    return _services.eas->IsFirstDeadManAlarm() || _services.eas->IsSecondDeadManAlarm();
+    return _started->eas.IsFirstDeadManAlarm() || _started->eas.IsSecondDeadManAlarm();
 }
 
 bool CZentavialApp::GetGroupLogPath(int32_t group, Drawing::StringBuffer& path)
 {
     std::u16string text;
-    if (_services.serverCalls == nullptr || !_services.serverCalls->GetGroupLogPathRemote(group, text))
+    if (!_started || !_started->serverCalls.GetGroupLogPathRemote(group, text))
         return false;
     path = ToBuffer(text);
     return true;
@@ -197,11 +222,11 @@ bool CZentavialApp::GetGroupLogPath(int32_t group, Drawing::StringBuffer& path)
 
 Drawing::StringBuffer CZentavialApp::GetKubDeadManDescription()
 {
-    if (_services.eas != nullptr && _services.mainFrame != nullptr && IsResetKubAllowed()) {
-        if (_services.eas->IsFirstDeadManAlarm())
-            return ToBuffer(_services.mainFrame->GetCaption(kCaptionFirstDeadMan));
-        if (_services.eas->IsSecondDeadManAlarm())
-            return ToBuffer(_services.mainFrame->GetCaption(kCaptionSecondDeadMan));
+    if (IsResetKubAllowed()) {
+        if (_started->eas.IsFirstDeadManAlarm())
+            return ToBuffer(_started->mainFrame.GetCaption(kCaptionFirstDeadMan));
+        if (_started->eas.IsSecondDeadManAlarm())
+            return ToBuffer(_started->mainFrame.GetCaption(kCaptionSecondDeadMan));
     }
     return Drawing::StringBuffer(u"KUB DeadMan");
 }
@@ -209,35 +234,35 @@ Drawing::StringBuffer CZentavialApp::GetKubDeadManDescription()
 int32_t CZentavialApp::GetGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
                                     int32_t& count)
 {
-    if (_services.connection == nullptr)
+    if (!_started)
         return 0;
-    return _services.connection->GetGroupData(UseAltLanguage(), group, firstPosition, capacity, records, count) ? 1
-                                                                                                              : 0;
+    return _started->connection.GetGroupData(UseAltLanguage(), group, firstPosition, capacity, records, count) ? 1
+                                                                                                             : 0;
 }
 
 int32_t CZentavialApp::GetGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value,
                                       int32_t* layout, int32_t& count)
 {
-    if (_services.connection == nullptr)
+    if (!_started)
         return 0;
-    return _services.connection->GetGroupLayout(group, firstPosition, capacity, value, layout, count) ? 1 : 0;
+    return _started->connection.GetGroupLayout(group, firstPosition, capacity, value, layout, count) ? 1 : 0;
 }
 
 Drawing::StringBuffer CZentavialApp::GetMiscellaneousString(int32_t kind, int32_t)
 {
     if (kind != 0 && kind != 1)
         return Drawing::StringBuffer(u"Not Implemented");
-    if (_services.printTexts == nullptr)
+    if (!_started)
         return {};
     // The status bar's form already starts with the label.
-    return ToBuffer(_services.printTexts->FormatDateTime(kind == 0 ? kTimeLabelKind : kStatusBarTimeKind, 0));
+    return ToBuffer(_started->printTexts.FormatDateTime(kind == 0 ? kTimeLabelKind : kStatusBarTimeKind, 0));
 }
 
 Drawing::StringBuffer CZentavialApp::GetDataFolder(int32_t kind)
 {
     if (kind == 2)
         return ToBuffer(platform::ToUtf16(Settings().defaultDirFileSelect));
-    const AppFolders* folders = _services.folders;
+    const AppFolders* folders = _folders;
     if (folders == nullptr)
         return {};
     switch (kind) {
@@ -282,10 +307,10 @@ int32_t CZentavialApp::GetLogStorageData(int32_t source, int32_t firstValue, int
         else
             valueCount = kLogStorageValues - firstValue;
     }
-    if (_services.connection == nullptr)
+    if (!_started)
         return 0;
-    return _services.connection->GetLogStorageData(source, firstValue, valueCount, fourth, from, to, result,
-                                                   capacity, rows, count)
+    return _started->connection.GetLogStorageData(source, firstValue, valueCount, fourth, from, to, result, capacity,
+                                                  rows, count)
         ? 1
         : 0;
 }
@@ -293,82 +318,80 @@ int32_t CZentavialApp::GetLogStorageData(int32_t source, int32_t firstValue, int
 int32_t CZentavialApp::GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                                           TrendRowRecord* rows, int32_t& count)
 {
-    if (_services.connection == nullptr)
+    if (!_started)
         return 0;
-    return _services.connection->GetTrendMemoryData(source, from, capacity, valid, rows, count) ? 1 : 0;
+    return _started->connection.GetTrendMemoryData(source, from, capacity, valid, rows, count) ? 1 : 0;
 }
 
 HRESULT CZentavialApp::ExecutePageCommand(int32_t command)
 {
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->ExecutePageCommand(command);
+    if (_started)
+        _started->mainFrame.ExecutePageCommand(command);
     return S_OK;
 }
 
 HRESULT CZentavialApp::PressTopButton(int32_t button)
 {
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->OnBarButton(IMainFrame::kCommandFirstBarButton + button);
+    if (_started)
+        _started->mainFrame.OnBarButton(IMainFrame::kCommandFirstBarButton + button);
     return S_OK;
 }
 
 HRESULT CZentavialApp::ResetKubDeadMan()
 {
-    const bool cabinTextsInUse =
-        _services.language != nullptr && _services.language->GetJobMessage().cabinTextsFromServer != 0;
-    if (!cabinTextsInUse || !IsResetKubAllowed())
+    if (!_started || _started->language.GetJobMessage().cabinTextsFromServer == 0 || !IsResetKubAllowed())
         return E_FAIL;
-    if (_services.eas == nullptr || _services.acknowledge == nullptr)
-        return S_OK;
     // The dead-man channels themselves, whatever the channel page selected.
-    if (_services.eas->IsFirstDeadManAlarm())
-        _services.acknowledge->AcknowledgeChannelRemote(kFirstDeadManChannel, kDeadManAcknowledgeMask, false);
-    else if (_services.eas->IsSecondDeadManAlarm())
-        _services.acknowledge->AcknowledgeChannelRemote(kSecondDeadManChannel, kDeadManAcknowledgeMask, false);
+    if (_started->eas.IsFirstDeadManAlarm())
+        _started->acknowledge.AcknowledgeChannelRemote(kFirstDeadManChannel, kDeadManAcknowledgeMask, false);
+    else if (_started->eas.IsSecondDeadManAlarm())
+        _started->acknowledge.AcknowledgeChannelRemote(kSecondDeadManChannel, kDeadManAcknowledgeMask, false);
     return S_OK;
 }
 
 HRESULT CZentavialApp::AcknowledgeAlarmListAlarms()
 {
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->HandleAckButton();
+    if (_started)
+        _started->mainFrame.HandleAckButton();
     return S_OK;
 }
 
 HRESULT CZentavialApp::GetChannelByTagName(int32_t first, const char16_t* tagName, int32_t tagLength,
                                            int32_t* channelNumbers, int32_t& count)
 {
-    if (_services.connection == nullptr)
+    if (!_started)
         return kNoServerClient;
     std::u16string_view name;
     if (tagName != nullptr)
         name = tagLength < 0 ? std::u16string_view(tagName)
                              : std::u16string_view(tagName, static_cast<std::size_t>(tagLength));
-    _services.connection->GetChannelByTagName(first, name, channelNumbers, count);
+    _started->connection.GetChannelByTagName(first, name, channelNumbers, count);
     return 1;
 }
 
 HRESULT CZentavialApp::GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record)
 {
-    if (_services.connection == nullptr)
+    if (!_started)
         return kNoServerClient;
-    return _services.connection->GetChannelData(useAltLanguage, channelNumber, record) ? 1 : 0;
+    return _started->connection.GetChannelData(useAltLanguage, channelNumber, record) ? 1 : 0;
 }
 
 HRESULT CZentavialApp::SetDimmingTheme(int32_t scheme)
 {
-    const int32_t schemeCount =
-        _services.schemes != nullptr ? static_cast<int32_t>(_services.schemes->GetColorSchemes().size()) : 0;
+    if (!_started)
+        return S_OK;
+    const IColorSchemeStore* schemes = _started->schemes;
+    const int32_t schemeCount = schemes != nullptr ? static_cast<int32_t>(schemes->GetColorSchemes().size()) : 0;
     if (scheme < 0 || scheme >= schemeCount)
         scheme = 0;
-    if (scheme != GetDimmingThemeIndex() && _services.mainFrame != nullptr)
-        _services.mainFrame->OnSelectColorScheme(IMainFrame::kCommandFirstColorScheme + scheme);
+    if (scheme != GetDimmingThemeIndex())
+        _started->mainFrame.OnSelectColorScheme(IMainFrame::kCommandFirstColorScheme + scheme);
     return S_OK;
 }
 
 HRESULT CZentavialApp::PrintPages(int32_t kind, int32_t& job, int32_t first, int32_t second)
 {
-    if (_services.connection == nullptr)
+    if (!_started)
         return E_FAIL;
     const StationSettings& settings = Settings();
     // The show-group table and the demand-log group set went as the caller's
@@ -386,20 +409,20 @@ HRESULT CZentavialApp::PrintPages(int32_t kind, int32_t& job, int32_t first, int
         0,
         second,
     };
-    return FromResult(_services.connection->PrintPages(values, job));
+    return FromResult(_started->connection.PrintPages(values, job));
 }
 
 HRESULT CZentavialApp::SetChannelSkip(int32_t channelNumber, int32_t skip)
 {
-    if (!IsSkipAllowed() || _services.stationServices == nullptr)
+    if (!IsSkipAllowed())
         return E_FAIL;
-    return FromResult(_services.stationServices->SetChannelSkipWithPassword(channelNumber, skip & 0xFF));
+    return FromResult(_started->stationServices.SetChannelSkipWithPassword(channelNumber, skip & 0xFF));
 }
 
 HRESULT CZentavialApp::RequestStopHorn()
 {
-    if (_services.serverCalls != nullptr)
-        _services.serverCalls->RequestStopHornRemote();
+    if (_started)
+        _started->serverCalls.RequestStopHornRemote();
     return S_OK;
 }
 
@@ -407,7 +430,7 @@ Drawing::StringBuffer CZentavialApp::GetTopButtonDescription(int32_t button)
 {
     std::u16string text;
     int32_t flag = 0;
-    if (_services.eas == nullptr || !_services.eas->GetCabinTextRemote(button - 1, text, flag))
+    if (!_started || !_started->eas.GetCabinTextRemote(button - 1, text, flag))
         return {};
     return ToBuffer(text);
 }
@@ -415,7 +438,7 @@ Drawing::StringBuffer CZentavialApp::GetTopButtonDescription(int32_t button)
 bool CZentavialApp::GetTopButtonState(int32_t button, int32_t kind)
 {
     IMainFrame::TopButtonFlags flags{};
-    if (_services.mainFrame == nullptr || !_services.mainFrame->GetTopButtonPageRecord(button - 1, flags))
+    if (!_started || !_started->mainFrame.GetTopButtonPageRecord(button - 1, flags))
         return false;
     switch (kind) {
     case 0:
@@ -433,18 +456,18 @@ const CZentavialApp::LockedChannelMap& CZentavialApp::GetLockedChannels() { retu
 
 void CZentavialApp::CancelGroupPageRequest()
 {
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->SetCurrentGroupNumber(0);
+    if (_started)
+        _started->mainFrame.SetCurrentGroupNumber(0);
 }
 
 std::vector<int32_t> CZentavialApp::ReturnEmptyList(int32_t) { return {}; }
 
 int32_t CZentavialApp::GetClientId()
 {
-    return _services.configDatabase != nullptr ? _services.configDatabase->ClientID() : 0;
+    return _started ? _started->configDatabase.ClientID() : 0;
 }
 
-int32_t CZentavialApp::GetScreenNumber() { return _services.screenNumber; }
+int32_t CZentavialApp::GetScreenNumber() { return _started ? _started->screenNumber : 1; }
 
 int32_t CZentavialApp::GetApplicationNumber() { return Settings().zentavialApplicationNumber; }
 
@@ -458,13 +481,14 @@ const char16_t* CZentavialApp::GetLanguageName(int32_t flag)
 void CZentavialApp::RequestGroupPage(int32_t group, int32_t value, bool post)
 {
     _groupPageArgument = value;
-    if (post) {
+    if (post)
         _pendingGroupPage = group;
-        if (_services.mainFrame != nullptr)
-            _services.mainFrame->PostCommand(IMainFrame::kCommandGroupPage);
-    } else if (_services.mainFrame != nullptr) {
-        _services.mainFrame->SetCurrentGroupNumber(group);
-    }
+    if (!_started)
+        return;
+    if (post)
+        _started->mainFrame.PostCommand(IMainFrame::kCommandGroupPage);
+    else
+        _started->mainFrame.SetCurrentGroupNumber(group);
 }
 
 bool CZentavialApp::GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t)
@@ -486,14 +510,14 @@ void CZentavialApp::ResetChannelListEntry(float key)
 void CZentavialApp::SetSelectedChannel(int32_t channelNumber)
 {
     _selectedChannel = channelNumber;
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->SetSelectedChannel(channelNumber);
+    if (_started)
+        _started->mainFrame.SetSelectedChannel(channelNumber);
 }
 
 bool CZentavialApp::GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives)
 {
     std::vector<std::u16string> roots;
-    if (_services.removableDrives == nullptr || !_services.removableDrives->List(roots))
+    if (!_started || _started->removableDrives == nullptr || !_started->removableDrives->List(roots))
         return false;
     for (const std::u16string& root : roots)
         drives.push_back(ToBuffer(root));
@@ -505,33 +529,35 @@ Drawing::ILoginSession* CZentavialApp::GetLoginSession() { return nullptr; }
 // Acknowledges, commands, time values, channel writes and lock countdowns,
 // tick events, the translation table and channel lists.
 
-HostAcknowledge CZentavialApp::Acknowledge() { return HostAcknowledge(_services.acknowledge); }
+HostAcknowledge CZentavialApp::Acknowledge() { return HostAcknowledge(GetServices().acknowledge); }
 
 HostCommands CZentavialApp::Commands()
 {
+    const ServicePointers services = GetServices();
     return HostCommands(HostCommands::Services{.settings = &Settings(),
-                                               .connection = _services.connection,
-                                               .mainFrame = _services.mainFrame,
-                                               .eas = _services.eas,
-                                               .serverCalls = _services.serverCalls,
-                                               .stationServices = _services.stationServices,
-                                               .language = _services.language,
-                                               .printTexts = _services.printTexts,
+                                               .connection = services.connection,
+                                               .mainFrame = services.mainFrame,
+                                               .eas = services.eas,
+                                               .serverCalls = services.serverCalls,
+                                               .stationServices = services.stationServices,
+                                               .language = services.language,
+                                               .printTexts = services.printTexts,
                                                .hooks = &_commandHooks});
 }
 
 HostTimeValues CZentavialApp::TimeValues()
 {
-    const PrintTexts* printTexts = _services.printTexts;
+    const ServicePointers services = GetServices();
+    const PrintTexts* printTexts = services.printTexts;
     return HostTimeValues(HostTimeValues::Services{
-        .serverCalls = _services.serverCalls,
+        .serverCalls = services.serverCalls,
         .localTimeShown = [printTexts] { return printTexts == nullptr || printTexts->LocalTime(); },
         .nowMs = {}});
 }
 
 ChannelValueWrites CZentavialApp::ValueWrites()
 {
-    return ChannelValueWrites(ChannelValueWrites::Services{.connection = _services.connection,
+    return ChannelValueWrites(ChannelValueWrites::Services{.connection = GetServices().connection,
                                                            .applicationNumber = Settings().zentavialApplicationNumber,
                                                            .writtenValue = _writtenValue});
 }
@@ -585,9 +611,9 @@ HRESULT CZentavialApp::SetChannelLock(int32_t channelNumber, int32_t seconds)
 
 void CZentavialApp::LoadTranslationTable()
 {
-    if (_services.folders == nullptr || _services.folders->Mimics().empty())
+    if (_folders == nullptr || _folders->Mimics().empty())
         return;
-    const std::filesystem::path path = _services.folders->Mimics() / HostTranslationTable::kFileName;
+    const std::filesystem::path path = _folders->Mimics() / HostTranslationTable::kFileName;
     _translationTable.Load(ToBuffer(path.u16string()));
 }
 
@@ -595,8 +621,8 @@ void CZentavialApp::ReleaseTranslationTable() { _translationTable.Release(); }
 
 void CZentavialApp::ApplyReloadedTranslations()
 {
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->ApplyLanguageToActiveView(UseAltLanguage());
+    if (_started)
+        _started->mainFrame.ApplyLanguageToActiveView(UseAltLanguage());
 }
 
 CZentavialApp::ChannelListEntries::mapped_type::iterator CZentavialApp::UpdateChannelListEntries(float key,
@@ -621,12 +647,13 @@ void CZentavialApp::RaiseFlashEvent(int32_t flashCounter) { _tickEvents.RaiseFla
 
 HostConfiguration::Services CZentavialApp::ConfigurationServices()
 {
-    return HostConfiguration::Services{.connection = _services.connection,
+    const ServicePointers services = GetServices();
+    return HostConfiguration::Services{.connection = services.connection,
                                        .localGroups = &_localGroups,
-                                       .configDatabase = _services.configDatabase,
-                                       .serverCalls = _services.serverCalls,
-                                       .acknowledge = _services.acknowledge,
-                                       .screenNumber = _services.screenNumber,
+                                       .configDatabase = services.configDatabase,
+                                       .serverCalls = services.serverCalls,
+                                       .acknowledge = services.acknowledge,
+                                       .screenNumber = services.screenNumber,
                                        .useAltLanguage = UseAltLanguage()};
 }
 
@@ -671,13 +698,14 @@ HRESULT CZentavialApp::EnumMimics(MimicMap& pages)
 
 HostListReads CZentavialApp::ListReads()
 {
+    const ServicePointers services = GetServices();
     return HostListReads(HostListReads::Services{
-        .connection = _services.connection,
-        .serverCalls = _services.serverCalls,
+        .connection = services.connection,
+        .serverCalls = services.serverCalls,
         .channelReader = this,
         .useAltLanguage = UseAltLanguage(),
-        .localDisplay = _services.printTexts != nullptr && _services.printTexts->LocalTime(),
-        .currentGroup = _services.mainFrame != nullptr ? _services.mainFrame->GetCurrentGroupNumber() : 0,
+        .localDisplay = _started && _started->printTexts.LocalTime(),
+        .currentGroup = _started ? _started->mainFrame.GetCurrentGroupNumber() : 0,
         .localGroups = _localGroups,
         .stationAddress = _stationAddress ? _stationAddress() : 0,
     });
@@ -728,7 +756,7 @@ HRESULT CZentavialApp::GetOperatorLog(int32_t a0, int32_t maximumCount, std::vec
 int32_t CZentavialApp::AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,
                                         std::vector<int32_t>& rights)
 {
-    return HostAuthentication(_services.connection)
+    return HostAuthentication(GetServices().connection)
         .AuthenticateUser(std::u16string_view(userName.c_str(), userName.GetStrLen()),
                           std::u16string_view(password.c_str(), password.GetStrLen()), rights);
 }
@@ -750,7 +778,7 @@ HRESULT CZentavialApp::GetPanelEasPageData(int32_t pageSelector, int32_t capacit
 HRESULT CZentavialApp::SetGroupLogging(int32_t group, int32_t enable, Drawing::StringBuffer& message)
 {
     std::u16string text;
-    const HRESULT result = HostGroupLogging(_services.connection, _textTable).SetGroupLogging(group, enable, text);
+    const HRESULT result = HostGroupLogging(GetServices().connection, _textTable).SetGroupLogging(group, enable, text);
     if (result != S_OK)
         message = ToBuffer(text);
     return result;
@@ -758,7 +786,7 @@ HRESULT CZentavialApp::SetGroupLogging(int32_t group, int32_t enable, Drawing::S
 
 int32_t CZentavialApp::GetAlarmCount(int32_t index, int32_t category, int32_t kind)
 {
-    return _alarmCounters.GetAlarmCount(_services.eas, index, category, kind);
+    return _alarmCounters.GetAlarmCount(GetServices().eas, index, category, kind);
 }
 
 // Start-up, completion, quit, the guarded exit and shutdown.
@@ -911,14 +939,14 @@ void CZentavialApp::WakeScreenSaver()
 
 void CZentavialApp::LaunchConfigTool(int32_t channelNumber, int32_t groupNumber)
 {
-    if (_services.childPrograms != nullptr)
-        _services.childPrograms->LaunchConfigTool(channelNumber, groupNumber);
+    if (_started)
+        _started->childPrograms.LaunchConfigTool(channelNumber, groupNumber);
 }
 
 void CZentavialApp::LaunchMimicEditor(const std::filesystem::path& mimicFile)
 {
-    if (_services.childPrograms != nullptr)
-        _services.childPrograms->LaunchMimicEditor(mimicFile);
+    if (_started)
+        _started->childPrograms.LaunchMimicEditor(mimicFile);
 }
 
 void CZentavialApp::SendServerRoleMessages()

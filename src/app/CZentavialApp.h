@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class AcknowledgeRequests;
@@ -61,6 +62,26 @@ class CZentavialApp : public DrawingHost,
                       public IShellApplication {
 public:
     using Services = CZentavialAppServices;
+    // The services as the frame's adapters read them until they take the
+    // started services themselves: all null before start and after exit.
+    struct ServicePointers {
+        CServerConnection* connection = nullptr;
+        IMainFrame* mainFrame = nullptr;
+        const StationSettings* settings = nullptr;
+        const StationPermissions* permissions = nullptr;
+        ServerCallWrappers* serverCalls = nullptr;
+        EasState* eas = nullptr;
+        AcknowledgeRequests* acknowledge = nullptr;
+        const LanguageSettings* language = nullptr;
+        PrintTexts* printTexts = nullptr;
+        const IColorSchemeStore* schemes = nullptr;
+        StationServices* stationServices = nullptr;
+        const ConfigDatabaseAccess* configDatabase = nullptr;
+        const AppFolders* folders = nullptr;
+        const IRemovableDrives* removableDrives = nullptr;
+        ChildPrograms* childPrograms = nullptr;
+        int32_t screenNumber = 1;
+    };
 
     static constexpr int32_t kDefaultCabinPanel = 24;
     static constexpr int32_t kLogStorageValues = 12;
@@ -68,12 +89,18 @@ public:
     static constexpr int32_t kSecondDeadManChannel = 999;
     static constexpr int32_t kPatrolTimerValues = 3;
 
+    // Not started: every host call answers as before start-up.
     CZentavialApp();
-    explicit CZentavialApp(Services services);
+    // Started with these services, and the folders when not null.
+    explicit CZentavialApp(const Services& services, const AppFolders* folders = nullptr);
     ~CZentavialApp() override;
 
-    void SetServices(Services services) override { _services = services; }
-    const Services& GetServices() const { return _services; }
+    void StartServices(const Services& services) override { _started.emplace(services); }
+    void StopServices() override { _started.reset(); }
+    void SetFolders(const AppFolders* folders) override { _folders = folders; }
+    // Null before start and after exit.
+    const Services* Started() const { return _started ? &*_started : nullptr; }
+    ServicePointers GetServices() const;
     Drawing::IEditorZentavialApplication& Host() override { return *this; }
     Drawing::IChannelReader& ChannelReader() override { return *this; }
     void SetAccessorContext(const AccessorContext& context) override { HostAccessors::SetAccessorContext(context); }
@@ -300,7 +327,8 @@ private:
     bool IsSkipAllowed() const;
     bool IsResetKubAllowed() const;
 
-    Services _services;
+    std::optional<Services> _started;
+    const AppFolders* _folders = nullptr;
     int32_t _patrolTimerStatus = 0;
     std::array<int32_t, kPatrolTimerValues> _patrolTimerValues{};
     int32_t _pendingGroupPage = 0;

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 class AcknowledgeRequests;
-class AppFolders;
 class ChildPrograms;
 class CServerConnection;
 class ConfigDatabaseAccess;
@@ -18,24 +17,25 @@ class StationPermissions;
 class StationServices;
 struct StationSettings;
 
-// What the application object forwards to. Every pointer may be null (the
-// operation then refuses or answers empty); each must outlive the
-// application object or be replaced before it goes.
+// The services a started shell has: start-up makes them all before it hands
+// them over, exit takes them back before they go. The application object
+// holds them only in between; each must outlive that span.
 struct CZentavialAppServices {
-    CServerConnection* connection = nullptr;
-    IMainFrame* mainFrame = nullptr;
-    const StationSettings* settings = nullptr;
-    const StationPermissions* permissions = nullptr;
-    ServerCallWrappers* serverCalls = nullptr;
-    EasState* eas = nullptr;
-    AcknowledgeRequests* acknowledge = nullptr;
-    const LanguageSettings* language = nullptr;
-    PrintTexts* printTexts = nullptr;
+    CServerConnection& connection;
+    IMainFrame& mainFrame;
+    const StationSettings& settings;
+    const StationPermissions& permissions;
+    ServerCallWrappers& serverCalls;
+    EasState& eas;
+    AcknowledgeRequests& acknowledge;
+    const LanguageSettings& language;
+    PrintTexts& printTexts;
+    StationServices& stationServices;
+    const ConfigDatabaseAccess& configDatabase;
+    ChildPrograms& childPrograms;
+    // Optional even while started: the program may bring no colour schemes
+    // and no list of removable drives.
     const IColorSchemeStore* schemes = nullptr;
-    StationServices* stationServices = nullptr;
-    const ConfigDatabaseAccess* configDatabase = nullptr;
-    const AppFolders* folders = nullptr;
     const IRemovableDrives* removableDrives = nullptr;
-    ChildPrograms* childPrograms = nullptr;
     int32_t screenNumber = 1;
 };

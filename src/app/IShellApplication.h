@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+class AppFolders;
 class TextTable;
 namespace Drawing {
 class IChannelReader;
@@ -25,7 +26,11 @@ public:
     virtual Drawing::IEditorZentavialApplication& Host() = 0;
     virtual Drawing::IChannelReader& ChannelReader() = 0;
 
-    virtual void SetServices(CZentavialAppServices services) = 0;
+    // The started shell's services, from the end of start-up until exit.
+    virtual void StartServices(const CZentavialAppServices& services) = 0;
+    virtual void StopServices() = 0;
+    // The shell's folders, from the start of start-up until exit; may be null.
+    virtual void SetFolders(const AppFolders* folders) = 0;
     virtual void SetAccessorContext(const HostAccessors::AccessorContext& context) = 0;
     // May be null.
     virtual void SetTextTable(const TextTable* texts) = 0;

@@ -188,7 +188,8 @@ bool ShellLifecycle::InitInstance()
     // A page's own translation workbook is read through the same host.
     Drawing::Dictionary::Instance().SetArchiveMemberReader(Drawing::Application);
     _ownsDrawingApplication = true;
-    PublishServices();
+    _app.SetFolders(_folders.get());
+    PublishAccessorContext();
     _app.Host().LoadTranslationTable();
 
     if (_settings.independentServersLogin != 0)
@@ -559,23 +560,21 @@ void ShellLifecycle::PublishAccessorContext()
 
 void ShellLifecycle::PublishServices()
 {
-    CZentavialAppServices services;
-    services.connection = _connection.get();
-    services.mainFrame = _mainFrame.get();
-    services.settings = &_settings;
-    services.permissions = _permissions.get();
-    services.serverCalls = _serverCalls.get();
-    services.eas = _eas.get();
-    services.acknowledge = _acknowledge.get();
-    services.language = _language.get();
-    services.printTexts = _printTexts.get();
-    services.stationServices = _stationServices.get();
-    services.configDatabase = _configDatabase.get();
-    services.childPrograms = _childPrograms.get();
-    services.folders = _folders.get();
-    services.schemes = _colorSchemes;
-    services.screenNumber = _screen.ScreenNumber();
-    _app.SetServices(services);
+    _app.StartServices(CZentavialAppServices{.connection = *_connection,
+                                             .mainFrame = *_mainFrame,
+                                             .settings = _settings,
+                                             .permissions = *_permissions,
+                                             .serverCalls = *_serverCalls,
+                                             .eas = *_eas,
+                                             .acknowledge = *_acknowledge,
+                                             .language = *_language,
+                                             .printTexts = *_printTexts,
+                                             .stationServices = *_stationServices,
+                                             .configDatabase = *_configDatabase,
+                                             .childPrograms = *_childPrograms,
+                                             .schemes = _colorSchemes,
+                                             .removableDrives = nullptr,
+                                             .screenNumber = _screen.ScreenNumber()});
     PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
     if (_machineServices != nullptr) {
@@ -901,7 +900,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     // the client goes.
     if (_connection != nullptr)
         _connection->Shutdown();
-    _app.SetServices(CZentavialAppServices{});
+    _app.StopServices();
+    _app.SetFolders(nullptr);
     _app.SetTextTable(nullptr);
     _app.SetStationAddressSource({});
 

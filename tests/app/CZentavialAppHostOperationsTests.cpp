@@ -5,6 +5,7 @@
 #include "app/ServerCallFakes.h"
 #include "app/StationPermissions.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 
@@ -36,11 +37,12 @@ protected:
                                                     .mainFrame = &mainFrame,
                                                     .permissions = permissions.get(),
                                                     .acknowledgePassword = {}});
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .mainFrame = &mainFrame,
-                                                                      .settings = &settings,
-                                                                      .permissions = permissions.get(),
-                                                                      .acknowledge = acknowledge.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->mainFrame = &mainFrame;
+        startedServices->settings = &settings;
+        startedServices->permissions = permissions.get();
+        startedServices->acknowledge = acknowledge.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         Start({1});
         ClearCallLogs();
     }
@@ -58,6 +60,7 @@ protected:
     LanguageMainFrame mainFrame;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> acknowledge;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/AcknowledgeRequests.h"
 #include "app/AppFolders.h"
+#include "app/ChildPrograms.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
 #include "app/FixedRootRegistry.h"
@@ -111,7 +112,7 @@ T ValueAt(const std::vector<uint8_t>& request, std::size_t offset)
     return value;
 }
 
-// Every service the host forwards to, over one IO-server client (or none).
+// Every service the host forwards to, over one IO-server client.
 struct HostServices {
     HostServices(StationSettings& settings, CServerConnection* connection, RecordingMainFrame& mainFrame,
                  const std::filesystem::path& root)
@@ -143,21 +144,23 @@ struct HostServices {
                                                                                          .functionKeyAssign = {}})
         , registry(root.string())
         , folders(registry, 1, root, root / "shares")
-        , app(CZentavialApp::Services{.connection = connection,
-                                      .mainFrame = &mainFrame,
-                                      .settings = &settings,
-                                      .permissions = &permissions,
-                                      .serverCalls = &serverCalls,
-                                      .eas = &eas,
-                                      .acknowledge = &acknowledge,
-                                      .language = &language,
-                                      .printTexts = &printTexts,
+        , childPrograms(ChildPrograms::Services{})
+        , app(CZentavialApp::Services{.connection = *connection,
+                                      .mainFrame = mainFrame,
+                                      .settings = settings,
+                                      .permissions = permissions,
+                                      .serverCalls = serverCalls,
+                                      .eas = eas,
+                                      .acknowledge = acknowledge,
+                                      .language = language,
+                                      .printTexts = printTexts,
+                                      .stationServices = stationServices,
+                                      .configDatabase = configDatabase,
+                                      .childPrograms = childPrograms,
                                       .schemes = &schemes,
-                                      .stationServices = &stationServices,
-                                      .configDatabase = &configDatabase,
-                                      .folders = &folders,
                                       .removableDrives = &drives,
-                                      .screenNumber = 2})
+                                      .screenNumber = 2},
+              &folders)
     {
         folders.ReadRootPath();
     }
@@ -175,6 +178,7 @@ struct HostServices {
     AppFolders folders;
     FakeSchemes schemes;
     FakeRemovableDrives drives;
+    ChildPrograms childPrograms;
     CZentavialApp app;
 };
 
@@ -195,11 +199,12 @@ protected:
 
     // The host as the page engine sees it.
     Drawing::IEditorZentavialApplication& Host() { return full->app; }
+    // Without an IO-server client the shell has not started.
     Drawing::IEditorZentavialApplication& HostWithoutClient()
     {
         if (!withoutClient)
-            withoutClient = std::make_unique<HostServices>(settings, nullptr, mainFrame, folder / "root");
-        return withoutClient->app;
+            withoutClient = std::make_unique<CZentavialApp>();
+        return *withoutClient;
     }
 
     void FailOnEveryServer(int32_t position)
@@ -230,7 +235,7 @@ protected:
     StationSettings settings;
     RecordingMainFrame mainFrame;
     std::unique_ptr<HostServices> full;
-    std::unique_ptr<HostServices> withoutClient;
+    std::unique_ptr<CZentavialApp> withoutClient;
 };
 
 TEST_F(CZentavialAppTest, ConstantsAndStationValues)
@@ -805,6 +810,93 @@ TEST_F(CZentavialAppTest, RemovableDrives)
     EXPECT_FALSE(Host().GetRemovableDrives(drives));
     CZentavialApp bare;
     EXPECT_FALSE(static_cast<Drawing::IEditorZentavialApplication&>(bare).GetRemovableDrives(drives));
+}
+
+} // namespace
+
+namespace {
+
+// Before start-up hands its services over, and after exit takes them back,
+// every host call answers as it would with nothing to ask; only the folders
+// come and go on their own.
+TEST_F(CZentavialAppTest, BeforeStartAndAfterExitEveryCallAnswersAsWithNothingToAsk)
+{
+    settings.allowSkipChannel = 1;
+    settings.allowAck = 1;
+    settings.allowCall = 1;
+    mainFrame.topButtons[0] = {1, 1, 1};
+    full->drives.roots = {u"/media/usb0"};
+    CZentavialApp notStarted;
+    CZentavialApp stopped(*full->app.Started(), &full->folders);
+    stopped.StopServices();
+    stopped.SetFolders(nullptr);
+    ASSERT_NE(full->app.Started(), nullptr);
+    EXPECT_EQ(notStarted.Started(), nullptr);
+    EXPECT_EQ(stopped.Started(), nullptr);
+
+    for (CZentavialApp* app : {&notStarted, &stopped}) {
+        SCOPED_TRACE(app == &notStarted ? "not started" : "stopped");
+        Drawing::IEditorZentavialApplication& host = *app;
+        mainFrame.calls.clear();
+        std::array<GroupListEntry, kGroupListCapacity> groups{};
+        std::array<int32_t, 4> numbers{};
+        std::vector<Drawing::StringBuffer> drives;
+        _CHANTEXTRECORD record{};
+        int32_t count = 0;
+        int32_t job = 0;
+        Drawing::StringBuffer path;
+
+        EXPECT_EQ(host.GetScreenNumber(), 1);
+        EXPECT_EQ(host.GetClientId(), 0);
+        EXPECT_EQ(host.GetDimmingThemeIndex(), 0);
+        EXPECT_FALSE(host.IsChannelOperationAllowed(2));
+        EXPECT_EQ(host.AcknowledgeChannel(1001), E_FAIL);
+        EXPECT_EQ(host.CallCabinPanel(5), E_FAIL);
+        EXPECT_EQ(host.SelectCabinPanel(0, 6), E_FAIL);
+        EXPECT_EQ(host.AcceptUnattendedCabin(1), E_FAIL);
+        EXPECT_FALSE(host.EnumGroups(0, count, groups.data()));
+        EXPECT_FALSE(host.TestGroupFlag(1, 0));
+        EXPECT_TRUE(host.GetCabinDescription(1).View().empty());
+        EXPECT_FALSE(host.IsKubDeadManActive());
+        EXPECT_EQ(std::u16string(host.GetKubDeadManDescription().View()), u"KUB DeadMan");
+        EXPECT_FALSE(host.GetGroupLogPath(3, path));
+        EXPECT_EQ(host.GetGroupData(3, 0, 1, &record, count), 0);
+        EXPECT_TRUE(host.GetMiscellaneousString(0, 0).View().empty());
+        EXPECT_TRUE(host.GetDataFolder(3).View().empty());
+        EXPECT_EQ(host.ExecutePageCommand(4), S_OK);
+        EXPECT_EQ(host.PressTopButton(1), S_OK);
+        EXPECT_EQ(host.ResetKubDeadMan(), E_FAIL);
+        EXPECT_EQ(host.AcknowledgeAlarmListAlarms(), S_OK);
+        EXPECT_EQ(host.GetChannelByTagName(0, u"TT1001", -1, numbers.data(), count), kNoServerClient);
+        EXPECT_EQ(host.GetChannelData(0, 1001, record), kNoServerClient);
+        EXPECT_EQ(host.SetDimmingTheme(1), S_OK);
+        EXPECT_EQ(host.PrintPages(3, job, 0, 0), E_FAIL);
+        EXPECT_EQ(host.SetChannelSkip(1001, 1), E_FAIL);
+        EXPECT_EQ(host.RequestStopHorn(), S_OK);
+        EXPECT_TRUE(host.GetTopButtonDescription(1).View().empty());
+        EXPECT_FALSE(host.GetTopButtonState(1, 0));
+        host.RequestGroupPage(5, 2, true);
+        EXPECT_EQ(app->PendingGroupPage(), 5);
+        EXPECT_EQ(app->GroupPageArgument(), 2);
+        host.SetSelectedChannel(1003);
+        EXPECT_EQ(app->SelectedChannel(), 1003);
+        EXPECT_FALSE(host.GetRemovableDrives(drives));
+        EXPECT_TRUE(drives.empty());
+        EXPECT_EQ(mainFrame.calls, std::vector<std::string>{});
+        EXPECT_EQ(app->GetServices().connection, nullptr);
+        EXPECT_EQ(app->GetServices().folders, nullptr);
+    }
+}
+
+// The folders are there from the start of start-up, before the services.
+TEST_F(CZentavialAppTest, FoldersBeforeTheServices)
+{
+    CZentavialApp app;
+    app.SetFolders(&full->folders);
+    Drawing::IEditorZentavialApplication& host = app;
+    EXPECT_EQ(std::u16string(host.GetDataFolder(3).View()), full->folders.Mimics().u16string());
+    EXPECT_EQ(app.GetServices().folders, &full->folders);
+    EXPECT_EQ(app.GetServices().connection, nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/CZentavialApp.h"
 #include "app/EasState.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ protected:
         counts.entries[2] = {6, 200, 7};
         counts.entries[4] = {0, 0, 9};
         eas.SetAlarmCounts(counts);
+        services.eas = &eas;
+        app.StartServices(services.Started());
         app.SetAlarmGroups(groups);
     }
 
@@ -33,7 +36,8 @@ protected:
 
     StationSettings settings;
     EasState eas{settings, EasState::Services{}};
-    CZentavialApp app{CZentavialApp::Services{.eas = &eas}};
+    TestAppServices services;
+    CZentavialApp app;
 };
 
 TEST_F(HostAlarmCountersTest, KindsOfGroupsAndCategories)

@@ -1,6 +1,7 @@
 #include "app/HostAuthentication.h"
 
 #include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
 #include "connection/IoCallArgs.h"
 #include "connection/PasswordScrambler.h"
 #include "connection/RoleMethodsFixture.h"
@@ -70,7 +71,8 @@ protected:
         ASSERT_TRUE(recording->LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error)) << error;
         servers[0] = recording;
         Start({1});
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
     }
     void TearDown() override
     {
@@ -85,6 +87,7 @@ protected:
     }
 
     std::shared_ptr<CredentialsRecordingSimulator> recording;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
 };
 

@@ -6,6 +6,7 @@
 #include "app/ConfigDatabaseAccess.h"
 #include "app/ServerCallWrappers.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include <sqlite3.h>
@@ -220,7 +221,9 @@ TEST_F(HostConfigurationTest, TableConfigReloadGivesUpAfterFiveFailedReads)
 TEST_F(HostConfigurationTest, ServerGroupsFillTheLocalListThatLocalEnumGroupsReads)
 {
     LoadGroups("[group 3]\nchannels = 1001\n[group 7]\nchannels = 1002 1003\n[group 9]\nchannels = 1004\n");
-    CZentavialApp app(CZentavialApp::Services{.connection = connection.get(), .screenNumber = kScreen});
+    TestAppServices services(connection.get());
+    services.screenNumber = kScreen;
+    CZentavialApp app(services.Started());
     std::array<GroupListEntry, kGroupListCapacity> entries{};
     int32_t count = -1;
     EXPECT_FALSE(app.EnumGroups(1, count, entries.data())) << "nothing loaded yet";
@@ -431,7 +434,8 @@ TEST_F(HostConfigurationTest, GroupOverviewAfterFailedReadsHoldsZeroes)
     localGroups[0] = GroupListEntry{3, 1, 1, u"Three"};
     FailOnEveryServer(IoPosition::GetAlarmGroups);
     FailOnEveryServer(IoPosition::GetCurrentGroupLogging);
-    CZentavialApp app(CZentavialApp::Services{.connection = connection.get()});
+    const TestAppServices services(connection.get());
+    CZentavialApp app(services.Started());
     app.GetLocalGroupTable() = localGroups;
     Drawing::IEditorZentavialApplication& host = app;
 
@@ -456,7 +460,8 @@ TEST_F(HostConfigurationTest, PageListKeepsAtMost256Pages)
     for (int page = 1; page <= 300; ++page)
         pages += "[page " + std::to_string(page * 2) + "]\ntitle = Page " + std::to_string(page) + "\n";
     LoadConfiguration(pages);
-    CZentavialApp app(CZentavialApp::Services{.connection = connection.get()});
+    const TestAppServices services(connection.get());
+    CZentavialApp app(services.Started());
     Drawing::IEditorZentavialApplication& host = app;
 
     HostConfiguration::MimicMap map;

@@ -1,6 +1,7 @@
 #include "app/HostGroupLogging.h"
 
 #include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
 #include "app/TextTable.h"
 #include "connection/RoleMethodsFixture.h"
 
@@ -42,7 +43,8 @@ protected:
         texts.AddTextItem(HostGroupLogging::kTextLoggingRunning, u"Logging runs", u"");
         texts.AddTextItem(HostGroupLogging::kTextLoggingRunningHint, u"Stop it first", u"");
         texts.AddTextItem(HostGroupLogging::kTextLoggingBusy, u"is busy", u"");
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetTextTable(&texts);
     }
     void TearDown() override
@@ -74,6 +76,7 @@ protected:
     }
 
     TextTable texts;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
 };
 

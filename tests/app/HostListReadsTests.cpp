@@ -5,6 +5,7 @@
 #include "app/ServerCallFakes.h"
 #include "app/ServerCallWrappers.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ChannelRecords.h"
 #include "connection/RoleMethodsFixture.h"
@@ -65,11 +66,12 @@ protected:
         serverCalls->SetShowGroups(showGroups);
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
         printTexts->SetLocalTime(false);
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .mainFrame = &mainFrame,
-                                                                      .settings = &settings,
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .printTexts = printTexts.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->mainFrame = &mainFrame;
+        startedServices->settings = &settings;
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->printTexts = printTexts.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 0, 1, 0});
     }
     void TearDown() override
@@ -100,6 +102,7 @@ protected:
     GroupPageMainFrame mainFrame;
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/CZentavialApp.h"
 #include "app/ChannelWriteLog.h"
+#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/RecordingFatalReporter.h"
@@ -22,7 +23,8 @@ protected:
     void SetUp() override
     {
         RoleMethodsFixture::SetUp();
-        host = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        host = std::make_unique<CZentavialApp>(startedServices->Started());
         countdown = std::make_unique<LockChannelCountdown>(scheduler, *host);
         Start({1});
         ClearCallLogs();
@@ -35,6 +37,7 @@ protected:
     }
 
     TestSupport::ManualScheduler scheduler;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> host;
     std::unique_ptr<LockChannelCountdown> countdown;
 };

@@ -9,6 +9,7 @@
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/CSplashView.h"
 #include "FakeFrameServices.h"
@@ -53,12 +54,13 @@ protected:
         serverCalls->SetShowGroups(showGroups);
         eas = std::make_unique<EasState>(settings, EasState::Services{.connection = connection.get()});
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .settings = &settings,
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .eas = eas.get(),
-                                                                      .printTexts = printTexts.get(),
-                                                                      .schemes = &schemes});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->settings = &settings;
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->eas = eas.get();
+        startedServices->printTexts = printTexts.get();
+        startedServices->schemes = &schemes;
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         timerServices = std::make_unique<AppFrameTimerServices>(*app);
         fakes.settings.value = &settings;
         fakes.shell.startupComplete = true;
@@ -107,6 +109,7 @@ protected:
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<EasState> eas;
     std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     FrameFakes::Services fakes;
     std::unique_ptr<AppFrameTimerServices> timerServices;

@@ -3,6 +3,7 @@
 #include "app/CZentavialApp.h"
 #include "app/PrintTexts.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,13 @@ TEST(AppPrintedPageLinesTest, ThreeLinesEachFromThePrintingTextsAndNoneWithout)
 {
     StationSettings settings;
     PrintTexts printTexts(settings, PrintTexts::Services{});
+    TestAppServices services;
+    services.printTexts = &printTexts;
     for (const bool withTexts : {false, true}) {
         SCOPED_TRACE(withTexts);
-        CZentavialApp app(CZentavialApp::Services{.printTexts = withTexts ? &printTexts : nullptr});
+        CZentavialApp app;
+        if (withTexts)
+            app.StartServices(services.Started());
         const AppPrintedPageLines lines(app);
         const std::size_t expected = withTexts ? 3 : 0;
         EXPECT_EQ(lines.Header(u"Alarms", 1, 2, 80).size(), expected);

@@ -8,6 +8,7 @@
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 #include "frame/AlarmPopup.h"
 #include "frame/AppBarServices.h"
@@ -160,15 +161,16 @@ protected:
         easServices.permissions = permissions.get();
         easServices.connection = connection.get();
         eas = std::make_unique<EasState>(settings, std::move(easServices));
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .settings = &settings,
-                                                                      .permissions = permissions.get(),
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .eas = eas.get(),
-                                                                      .acknowledge = acknowledge.get(),
-                                                                      .language = language.get(),
-                                                                      .printTexts = printTexts.get(),
-                                                                      .stationServices = station.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->settings = &settings;
+        startedServices->permissions = permissions.get();
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->eas = eas.get();
+        startedServices->acknowledge = acknowledge.get();
+        startedServices->language = language.get();
+        startedServices->printTexts = printTexts.get();
+        startedServices->stationServices = station.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         appBars = std::make_unique<AppBarServices>(*app);
         frame->resize(1280, 1024);
         frame->show();
@@ -225,6 +227,7 @@ protected:
     std::unique_ptr<LanguageSettings> language;
     std::unique_ptr<StationServices> station;
     std::unique_ptr<EasState> eas;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     std::unique_ptr<AppBarServices> appBars;
     FrameFakes::Services fakes;

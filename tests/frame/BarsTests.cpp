@@ -4,6 +4,7 @@
 #include "app/ServerCallWrappers.h"
 #include "app/StationPermissions.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 #include "frame/AppBarServices.h"
 #include "frame/CBottomAlarmLine.h"
@@ -69,11 +70,12 @@ protected:
             settings, AcknowledgeRequests::Services{.connection = connection.get(), .permissions = permissions.get(), .acknowledgePassword = {}});
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
         printTexts->SetLocalTime(false);
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .settings = &settings,
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .acknowledge = acknowledge.get(),
-                                                                      .printTexts = printTexts.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->settings = &settings;
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->acknowledge = acknowledge.get();
+        startedServices->printTexts = printTexts.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         fakes.settings.value = &settings;
         fakes.shell.startupComplete = true;
         fakes.alarms.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
@@ -130,6 +132,7 @@ protected:
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> acknowledge;
     std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     std::unique_ptr<AppBarServices> appBars;
     FrameFakes::Services fakes;

@@ -2,6 +2,7 @@
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 #include "frame/AppLogFileServices.h"
 #include "frame/CDialogSelectLogFile.h"
@@ -164,10 +165,11 @@ protected:
             settings, ServerCallWrappers::Services{.connection = connection.get()});
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
         printTexts->SetLocalTime(false);
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .settings = &settings,
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .printTexts = printTexts.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->settings = &settings;
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->printTexts = printTexts.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         fakes.settings.value = &settings;
         appServices = std::make_unique<AppLogFileServices>(*app, nullptr);
         frame = std::make_unique<CMainFrame>(fakes.Frame());
@@ -222,6 +224,7 @@ protected:
     StationSettings settings;
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     FrameFakes::Services fakes;
     std::unique_ptr<AppLogFileServices> appServices;

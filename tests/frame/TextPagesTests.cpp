@@ -4,6 +4,7 @@
 #include "app/ServerCallWrappers.h"
 #include "app/StationPermissions.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 #include "app/IPasswordPrompt.h"
 #include "frame/AppTextPageServices.h"
@@ -139,12 +140,13 @@ protected:
                           .connection = connection.get(), .permissions = permissions.get(), .acknowledgePassword = {}});
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
         printTexts->SetLocalTime(false);
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .settings = &settings,
-                                                                      .permissions = permissions.get(),
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .acknowledge = acknowledge.get(),
-                                                                      .printTexts = printTexts.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->settings = &settings;
+        startedServices->permissions = permissions.get();
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->acknowledge = acknowledge.get();
+        startedServices->printTexts = printTexts.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         appServices = std::make_unique<AppTextPageServices>(*app);
         clock.now = [this] { return Server(1).ClockMs(); };
         services.emplace(TextPageServices{.settings = fixedSettings,
@@ -258,6 +260,7 @@ protected:
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> acknowledge;
     std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     std::unique_ptr<AppTextPageServices> appServices;
     FixedSettings fixedSettings{settings};

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 
 #include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
 #include "connection/ChannelRecords.h"
 #include "connection/RoleMethodsFixture.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollectorTestObjects.h"
@@ -44,7 +45,8 @@ protected:
     {
         TestSupport::EnsureQtApplication();
         RoleMethodsFixture::SetUp();
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 7, 2, 0});
         Start({1});
     }
@@ -59,6 +61,7 @@ protected:
     }
 
     TestSupport::RecordingFatalReporter reports;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     std::unique_ptr<ChannelCollector> collector;
 };

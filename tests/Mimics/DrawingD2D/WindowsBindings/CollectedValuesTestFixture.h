@@ -3,6 +3,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelBindingTestSupport.h"
 
 #include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 #include "Mimics/DrawingLib/Bindings/BackgroundDataProvider.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -61,7 +62,8 @@ protected:
         RoleMethodsFixture::SetUp();
         std::string error;
         ASSERT_TRUE(Server(1).LoadConfigurationText(kCollectedValuesConfiguration, error)) << error;
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 7, 2, 0});
         Start({1});
     }
@@ -88,6 +90,7 @@ protected:
 
     TestSupport::RecordingFatalReporter reports;
     TestSupport::FakeDrawingApplication host;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     Drawing::ObjectRef<Drawing::BackgroundDataProvider> provider = Drawing::BackgroundDataProvider::Create(nullptr);
     std::vector<Drawing::ObjectRef<BindingTarget>> targets;

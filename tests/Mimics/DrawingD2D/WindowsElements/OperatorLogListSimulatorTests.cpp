@@ -1,5 +1,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
 
+#include "app/TestAppServices.h"
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
@@ -59,13 +60,14 @@ protected:
                                                     .easPanel = &panel,
                                                     .permissions = permissions.get(),
                                                     .acknowledgePassword = {}});
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .mainFrame = &mainFrame,
-                                                                      .settings = &settings,
-                                                                      .permissions = permissions.get(),
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .acknowledge = requests.get(),
-                                                                      .printTexts = printTexts.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->mainFrame = &mainFrame;
+        startedServices->settings = &settings;
+        startedServices->permissions = permissions.get();
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->acknowledge = requests.get();
+        startedServices->printTexts = printTexts.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 0, 1, 0});
         application = std::make_unique<TestSupport::FakeDrawingApplication>();
         application->getOperatorLogPage = [this](auto&&... args) {
@@ -136,6 +138,7 @@ protected:
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> requests;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     std::unique_ptr<TestSupport::FakeDrawingApplication> application;
     TestSupport::FakePlayWindow window;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TestAppServices.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -76,13 +77,14 @@ protected:
                                                     .permissions = permissions.get(),
                                                     .acknowledgePassword = {}});
         panel.running = false;
-        app = std::make_unique<CZentavialApp>(CZentavialApp::Services{.connection = connection.get(),
-                                                                      .mainFrame = &mainFrame,
-                                                                      .settings = &settings,
-                                                                      .permissions = permissions.get(),
-                                                                      .serverCalls = serverCalls.get(),
-                                                                      .acknowledge = requests.get(),
-                                                                      .printTexts = printTexts.get()});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->mainFrame = &mainFrame;
+        startedServices->settings = &settings;
+        startedServices->permissions = permissions.get();
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->acknowledge = requests.get();
+        startedServices->printTexts = printTexts.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 0, 1, 0});
         page = std::make_unique<Page>();
         Drawing::IEditorZentavialApplication* host = app.get();
@@ -169,6 +171,7 @@ protected:
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> requests;
+    std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     std::unique_ptr<Page> page;
 };

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/AcknowledgeRequests.h"
+#include "app/CZentavialAppServices.h"
+#include "app/ChildPrograms.h"
+#include "app/ConfigDatabaseAccess.h"
+#include "app/EasState.h"
+#include "app/FakeMainFrame.h"
+#include "app/LanguageSettings.h"
+#include "app/PrintTexts.h"
+#include "app/ServerCallWrappers.h"
+#include "app/StationPermissions.h"
+#include "app/StationServices.h"
+#include "app/StationSettings.h"
+#include "connection/CServerConnection.h"
+
+#include <cstdint>
+
+// A started shell's services for the tests that need an application object:
+// every service a test brings replaces a default one, which reaches no
+// server and no window. Must outlive the application objects it starts.
+class TestAppServices {
+public:
+    explicit TestAppServices(CServerConnection* serverClient = nullptr)
+    {
+        if (serverClient != nullptr)
+            connection = serverClient;
+    }
+    TestAppServices(const TestAppServices&) = delete;
+    TestAppServices& operator=(const TestAppServices&) = delete;
+
+    CZentavialAppServices Started() const
+    {
+        return CZentavialAppServices{.connection = *connection,
+                                     .mainFrame = *mainFrame,
+                                     .settings = *settings,
+                                     .permissions = *permissions,
+                                     .serverCalls = *serverCalls,
+                                     .eas = *eas,
+                                     .acknowledge = *acknowledge,
+                                     .language = *language,
+                                     .printTexts = *printTexts,
+                                     .stationServices = *stationServices,
+                                     .configDatabase = *configDatabase,
+                                     .childPrograms = *childPrograms,
+                                     .schemes = schemes,
+                                     .removableDrives = removableDrives,
+                                     .screenNumber = screenNumber};
+    }
+
+private:
+    // The defaults; declared first so the pointers below can start on them.
+    StationSettings _settings;
+    CServerConnection _connection{0, 0, CServerConnection::Services{}};
+    FakeMainFrame _mainFrame;
+    StationPermissions _permissions{_settings, nullptr};
+    LanguageSettings _language{LanguageSettings::Services{}};
+    ServerCallWrappers _serverCalls{_settings, ServerCallWrappers::Services{}};
+    EasState _eas{_settings, EasState::Services{}};
+    AcknowledgeRequests _acknowledge{_settings, AcknowledgeRequests::Services{}};
+    PrintTexts _printTexts{_settings, PrintTexts::Services{}};
+    StationServices _stationServices{_settings, StationServices::Services{}};
+    ConfigDatabaseAccess _configDatabase{ConfigDatabaseAccess::Station{}, ConfigDatabaseAccess::Services{}};
+    ChildPrograms _childPrograms{ChildPrograms::Services{}};
+
+public:
+    CServerConnection* connection = &_connection;
+    IMainFrame* mainFrame = &_mainFrame;
+    const StationSettings* settings = &_settings;
+    const StationPermissions* permissions = &_permissions;
+    ServerCallWrappers* serverCalls = &_serverCalls;
+    EasState* eas = &_eas;
+    AcknowledgeRequests* acknowledge = &_acknowledge;
+    const LanguageSettings* language = &_language;
+    PrintTexts* printTexts = &_printTexts;
+    StationServices* stationServices = &_stationServices;
+    const ConfigDatabaseAccess* configDatabase = &_configDatabase;
+    ChildPrograms* childPrograms = &_childPrograms;
+    const IColorSchemeStore* schemes = nullptr;
+    const IRemovableDrives* removableDrives = nullptr;
+    int32_t screenNumber = 1;
+};
