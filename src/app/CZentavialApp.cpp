@@ -14,6 +14,7 @@
 #include "app/IColorSchemeStore.h"
 #include "app/IMainFrame.h"
 #include "app/IRemovableDrives.h"
+#include "app/IStationAddress.h"
 #include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
@@ -559,7 +560,16 @@ ChannelValueWrites CZentavialApp::ValueWrites()
 {
     return ChannelValueWrites(ChannelValueWrites::Services{.connection = GetServices().connection,
                                                            .applicationNumber = Settings().zentavialApplicationNumber,
-                                                           .writtenValue = _writtenValue});
+                                                           .writtenValue = WrittenValueSink()});
+}
+
+// The channel collector shows a written value before the server's next read.
+std::function<void(int32_t, double)> CZentavialApp::WrittenValueSink() const
+{
+    Drawing::Windows::ChannelCollector* collector = _channelCollector;
+    if (collector == nullptr)
+        return {};
+    return [collector](int32_t channelNumber, double value) { collector->SetWrittenValue(channelNumber, value); };
 }
 
 HRESULT CZentavialApp::AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
@@ -707,7 +717,7 @@ HostListReads CZentavialApp::ListReads()
         .localDisplay = _started && _started->printTexts.LocalTime(),
         .currentGroup = _started ? _started->mainFrame.GetCurrentGroupNumber() : 0,
         .localGroups = _localGroups,
-        .stationAddress = _stationAddress ? _stationAddress() : 0,
+        .stationAddress = _started ? static_cast<int32_t>(_started->stationAddress.StationIpv4()) : 0,
     });
 }
 
@@ -863,11 +873,6 @@ void CZentavialApp::SetChannelCollector(Drawing::Windows::ChannelCollector* coll
             collector->Control(mode);
             return static_cast<int32_t>(S_OK);
         };
-        SetWrittenValueSink([collector](int32_t channelNumber, double value) {
-            collector->SetWrittenValue(channelNumber, value);
-        });
-    } else {
-        SetWrittenValueSink(nullptr);
     }
     SetDrawingServices(std::move(services));
 }

@@ -200,11 +200,6 @@ public:
     // Called by the main frame's flash timer.
     void RaiseFlashEvent(int32_t flashCounter);
     void SetGeneralCommandHooks(HostCommands::Hooks hooks) { _commandHooks = std::move(hooks); }
-    // The channel collector's value update after a successful SetChannelValue.
-    void SetWrittenValueSink(std::function<void(int32_t channelNumber, double value)> sink)
-    {
-        _writtenValue = std::move(sink);
-    }
     // The channel collector made at start-up: the host's collector operations,
     // its collection pause and its written values go to it. Set before the
     // first page loads; null detaches it.
@@ -264,8 +259,6 @@ public:
 
     // The application texts of the group-logging refusals; may be null.
     void SetTextTable(const TextTable* texts) override { _textTable = texts; }
-    // The station's IPv4 address (network order) for the EAS page reads.
-    void SetStationAddressSource(std::function<int32_t()> source) override { _stationAddress = std::move(source); }
     // The alarm-group table as the main frame's status update last saw it.
     void SetAlarmGroups(const AlarmGroupTable& table) { _alarmCounters.SetAlarmGroups(table); }
     const AlarmGroupTable& AlarmGroups() const { return _alarmCounters.AlarmGroups(); }
@@ -301,10 +294,10 @@ private:
     HostCommands Commands();
     HostTimeValues TimeValues();
     ChannelValueWrites ValueWrites();
+    std::function<void(int32_t, double)> WrittenValueSink() const;
     void ApplyReloadedTranslations();
 
     HostCommands::Hooks _commandHooks;
-    std::function<void(int32_t, double)> _writtenValue;
     Drawing::Windows::ChannelCollector* _channelCollector = nullptr;
     std::unique_ptr<Drawing::Windows::SymbolCollector> _symbolCollector;
     std::unique_ptr<Drawing::Windows::VariableManager> _variableManager;
@@ -339,7 +332,6 @@ private:
     ChannelListEntries _channelListEntries;
     SharedObjectMap _sharedObjects;
     const TextTable* _textTable = nullptr;
-    std::function<int32_t()> _stationAddress;
     HostAlarmCounters _alarmCounters;
     // Goes first: its services are in use by everything above.
     std::unique_ptr<ShellLifecycle> _lifecycle;

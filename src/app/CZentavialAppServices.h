@@ -10,6 +10,7 @@ class EasState;
 class IColorSchemeStore;
 class IMainFrame;
 class IRemovableDrives;
+class IStationAddress;
 class LanguageSettings;
 class PrintTexts;
 class ServerCallWrappers;
@@ -33,6 +34,7 @@ struct CZentavialAppServices {
     StationServices& stationServices;
     const ConfigDatabaseAccess& configDatabase;
     ChildPrograms& childPrograms;
+    const IStationAddress& stationAddress;
     // Optional even while started: the program may bring no colour schemes
     // and no list of removable drives.
     const IColorSchemeStore* schemes = nullptr;

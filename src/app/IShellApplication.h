@@ -34,8 +34,6 @@ public:
     virtual void SetAccessorContext(const HostAccessors::AccessorContext& context) = 0;
     // May be null.
     virtual void SetTextTable(const TextTable* texts) = 0;
-    // May be empty.
-    virtual void SetStationAddressSource(std::function<int32_t()> source) = 0;
     // Null detaches it.
     virtual void SetChannelCollector(Drawing::Windows::ChannelCollector* collector) = 0;
     virtual void StartTickEvents() = 0;

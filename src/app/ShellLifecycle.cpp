@@ -572,15 +572,12 @@ void ShellLifecycle::PublishServices()
                                              .stationServices = *_stationServices,
                                              .configDatabase = *_configDatabase,
                                              .childPrograms = *_childPrograms,
+                                             .stationAddress = *_machineServices,
                                              .schemes = _colorSchemes,
                                              .removableDrives = nullptr,
                                              .screenNumber = _screen.ScreenNumber()});
     PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
-    if (_machineServices != nullptr) {
-        StationMachineServices* machine = _machineServices.get();
-        _app.SetStationAddressSource([machine] { return static_cast<int32_t>(machine->GetStationAddress().ipv4); });
-    }
 }
 
 // The page engine's channel collector is created here, once, with the host,
@@ -903,7 +900,6 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _app.StopServices();
     _app.SetFolders(nullptr);
     _app.SetTextTable(nullptr);
-    _app.SetStationAddressSource({});
 
     _activity.reset();
     _colorDimming.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/IStationAddress.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,7 +19,7 @@ struct StationSettings;
 // and the shutdown driven by a channel. GUI thread, except
 // DetectStationAddress and GetStationAddress, which any thread may call: the
 // address text and number share one lock (_addressMutex).
-class StationMachineServices {
+class StationMachineServices : public IStationAddress {
 public:
     static constexpr std::string_view kStationNet = "192.168.1.";
     static constexpr int32_t kFirstStationHost = 101;
@@ -56,6 +58,7 @@ public:
     // Nothing changes when the adapters cannot be listed or none matches.
     void DetectStationAddress();
     StationAddress GetStationAddress() const;
+    uint32_t StationIpv4() const override { return GetStationAddress().ipv4; }
 
     // COREAFFINITY in upper case: "ALL" or empty leave the affinity alone.
     // True when nothing was to be done or the mask was applied.

@@ -17,6 +17,7 @@
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/ChannelRecords.h"
 #include "connection/RoleMethodsFixture.h"
 #include "connection/TimeRecords.h"
@@ -157,6 +158,7 @@ struct HostServices {
                                       .stationServices = stationServices,
                                       .configDatabase = configDatabase,
                                       .childPrograms = childPrograms,
+                                      .stationAddress = stationAddress,
                                       .schemes = &schemes,
                                       .removableDrives = &drives,
                                       .screenNumber = 2},
@@ -179,6 +181,7 @@ struct HostServices {
     FakeSchemes schemes;
     FakeRemovableDrives drives;
     ChildPrograms childPrograms;
+    TestAppServices::FixedStationAddress stationAddress;
     CZentavialApp app;
 };
 

@@ -308,7 +308,7 @@ TEST_F(HostListReadsTest, EasPagesAreAskedForTheStationAndEmptiedOnFailure)
     std::string error;
     ASSERT_TRUE(Server(1).LoadConfigurationText("[eas panel 21]\npage = 1 Overview\npage = 4 Alarm summary\n", error))
         << error;
-    app->SetStationAddressSource([] { return kEasPanel; });
+    startedServices->fixedAddress.ipv4 = kEasPanel;
     std::vector<EasPageEntry> entries;
     int32_t value = 0;
     EXPECT_EQ(Host().GetPanelEasPageData(0, 8, value, entries), S_OK);

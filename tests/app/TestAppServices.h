@@ -6,6 +6,7 @@
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
 #include "app/FakeMainFrame.h"
+#include "app/IStationAddress.h"
 #include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
@@ -43,6 +44,7 @@ public:
                                      .stationServices = *stationServices,
                                      .configDatabase = *configDatabase,
                                      .childPrograms = *childPrograms,
+                                     .stationAddress = *stationAddress,
                                      .schemes = schemes,
                                      .removableDrives = removableDrives,
                                      .screenNumber = screenNumber};
@@ -64,6 +66,13 @@ private:
     ChildPrograms _childPrograms{ChildPrograms::Services{}};
 
 public:
+    class FixedStationAddress : public IStationAddress {
+    public:
+        uint32_t StationIpv4() const override { return ipv4; }
+        uint32_t ipv4 = 0;
+    };
+    FixedStationAddress fixedAddress;
+
     CServerConnection* connection = &_connection;
     IMainFrame* mainFrame = &_mainFrame;
     const StationSettings* settings = &_settings;
@@ -76,6 +85,7 @@ public:
     StationServices* stationServices = &_stationServices;
     const ConfigDatabaseAccess* configDatabase = &_configDatabase;
     ChildPrograms* childPrograms = &_childPrograms;
+    const IStationAddress* stationAddress = &fixedAddress;
     const IColorSchemeStore* schemes = nullptr;
     const IRemovableDrives* removableDrives = nullptr;
     int32_t screenNumber = 1;
