@@ -532,19 +532,7 @@ Drawing::ILoginSession* CZentavialApp::GetLoginSession() { return nullptr; }
 
 HostAcknowledge CZentavialApp::Acknowledge() { return HostAcknowledge(GetServices().acknowledge); }
 
-HostCommands CZentavialApp::Commands()
-{
-    const ServicePointers services = GetServices();
-    return HostCommands(HostCommands::Services{.settings = &Settings(),
-                                               .connection = services.connection,
-                                               .mainFrame = services.mainFrame,
-                                               .eas = services.eas,
-                                               .serverCalls = services.serverCalls,
-                                               .stationServices = services.stationServices,
-                                               .language = services.language,
-                                               .printTexts = services.printTexts,
-                                               .hooks = &_commandHooks});
-}
+HostCommands CZentavialApp::Commands() { return HostCommands(Started(), _commandHooks); }
 
 HostTimeValues CZentavialApp::TimeValues()
 {

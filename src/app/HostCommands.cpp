@@ -1,5 +1,6 @@
 #include "app/HostCommands.h"
 
+#include "app/CZentavialAppServices.h"
 #include "app/EasState.h"
 #include "app/IMainFrame.h"
 #include "app/LanguageSettings.h"
@@ -18,96 +19,79 @@ constexpr int32_t kCommandAcceptUnattendedState = 0;
 
 } // namespace
 
-bool HostCommands::UseAltLanguage() const
-{
-    if (_services.language != nullptr)
-        return _services.language->UseAltLanguage() != 0;
-    return _services.settings != nullptr && _services.settings->useAltLanguage != 0;
-}
+bool HostCommands::UseAltLanguage() const { return _started->language.UseAltLanguage() != 0; }
 
-bool HostCommands::LocalTimeShown() const
-{
-    return _services.printTexts == nullptr || _services.printTexts->LocalTime();
-}
+bool HostCommands::LocalTimeShown() const { return _started->printTexts.LocalTime(); }
 
-void HostCommands::ToggleLanguage()
-{
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->OnUseAlternativeLanguage();
-}
+void HostCommands::ToggleLanguage() { _started->mainFrame.OnUseAlternativeLanguage(); }
 
-void HostCommands::ToggleLocalTime()
-{
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->OnDisplayLocalTime();
-}
+void HostCommands::ToggleLocalTime() { _started->mainFrame.OnDisplayLocalTime(); }
 
 HRESULT HostCommands::ExecuteGeneralCommand(int32_t command)
 {
-    switch (command) {
-    case kCommandAbout:
-        if (_services.hooks != nullptr && _services.hooks->aboutBox)
-            _services.hooks->aboutBox();
+    if (command < kCommandAbout || command > kCommandSelectLastServer)
+        return E_FAIL;
+    if (command == kCommandAbout) {
+        if (_hooks.aboutBox)
+            _hooks.aboutBox();
         return S_OK;
+    }
+    // The rest needs the started shell; before start-up and after exit it does nothing.
+    if (_started == nullptr)
+        return S_OK;
+    switch (command) {
     case kCommandToggleLanguage:
         ToggleLanguage();
-        return S_OK;
+        break;
     case kCommandMainLanguage:
         if (UseAltLanguage())
             ToggleLanguage();
-        return S_OK;
+        break;
     case kCommandAltLanguage:
         if (!UseAltLanguage())
             ToggleLanguage();
-        return S_OK;
+        break;
     case kCommandToggleLocalTime:
         ToggleLocalTime();
-        return S_OK;
+        break;
     case kCommandLocalTime:
         if (!LocalTimeShown())
             ToggleLocalTime();
-        return S_OK;
+        break;
     case kCommandGmt:
         if (LocalTimeShown())
             ToggleLocalTime();
-        return S_OK;
+        break;
     case kCommandDateTimePanel:
-        if (_services.stationServices != nullptr && _services.stationServices->IsServerMachine()
-            && _services.hooks != nullptr && _services.hooks->dateTimePanel)
-            _services.hooks->dateTimePanel();
-        return S_OK;
+        if (_started->stationServices.IsServerMachine() && _hooks.dateTimePanel)
+            _hooks.dateTimePanel();
+        break;
     case kCommandSwitchServer:
-        if (_services.settings != nullptr && _services.settings->independentServersLogin != 0) {
-            if (_services.mainFrame != nullptr)
-                _services.mainFrame->SelectServer(kToggleServers);
-        } else if (_services.connection != nullptr) {
-            _services.connection->ToggleInverseMode();
-        }
-        return S_OK;
+        if (_started->settings.independentServersLogin != 0)
+            _started->mainFrame.SelectServer(kToggleServers);
+        else
+            _started->connection.ToggleInverseMode();
+        break;
     default:
-        if (command < kCommandSelectFirstServer || command > kCommandSelectLastServer)
-            return E_FAIL;
-        if (_services.mainFrame != nullptr)
-            _services.mainFrame->SelectServer(command - kCommandSelectFirstServer);
-        return S_OK;
+        _started->mainFrame.SelectServer(command - kCommandSelectFirstServer);
+        break;
     }
+    return S_OK;
 }
 
 HRESULT HostCommands::SendEasCommand(int32_t value)
 {
-    const bool acceptUnattended = _services.settings != nullptr && _services.settings->acceptUnattended != 0;
-    if (acceptUnattended && value == 0 && _services.eas != nullptr
-        && _services.eas->EasGlobalData().flags[kUnattendedRequestFlag] != 0) {
-        EasGlobalRecord record = _services.eas->EasGlobalData();
+    if (_started == nullptr)
+        return E_FAIL;
+    EasState& eas = _started->eas;
+    if (_started->settings.acceptUnattended != 0 && value == 0
+        && eas.EasGlobalData().flags[kUnattendedRequestFlag] != 0) {
+        EasGlobalRecord record = eas.EasGlobalData();
         record.flags[kUnattendedRequestFlag] = 0;
-        _services.eas->SetEasGlobalData(record);
-        if (_services.connection != nullptr)
-            _services.connection->ForceCommand(kCommandAcceptUnattendedState, 0, 0);
-        if (_services.mainFrame != nullptr)
-            _services.mainFrame->StopClusterTimer();
+        eas.SetEasGlobalData(record);
+        _started->connection.ForceCommand(kCommandAcceptUnattendedState, 0, 0);
+        _started->mainFrame.StopClusterTimer();
         return S_OK;
     }
-    if (_services.serverCalls == nullptr)
-        return E_FAIL;
-    return _services.serverCalls->SendSetAttended(value) != 0 ? S_OK : E_FAIL;
+    return _started->serverCalls.SendSetAttended(value) != 0 ? S_OK : E_FAIL;
 }

@@ -5,14 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-class CServerConnection;
-class EasState;
-class IMainFrame;
-class LanguageSettings;
-class PrintTexts;
-class ServerCallWrappers;
-class StationServices;
-struct StationSettings;
+struct CZentavialAppServices;
 
 // The general commands that pages send to the host by code, and the
 // attended command of the EAS cabin panel. GUI thread.
@@ -37,21 +30,13 @@ public:
         std::function<void()> dateTimePanel;   // the system's date-and-time panel
     };
 
-    // Every pointer may be null: the command then does without it. Each
-    // must outlive this object.
-    struct Services {
-        const StationSettings* settings = nullptr;
-        CServerConnection* connection = nullptr;
-        IMainFrame* mainFrame = nullptr;
-        EasState* eas = nullptr;
-        ServerCallWrappers* serverCalls = nullptr;
-        const StationServices* stationServices = nullptr;
-        const LanguageSettings* language = nullptr;
-        const PrintTexts* printTexts = nullptr;
-        const Hooks* hooks = nullptr;
-    };
-
-    explicit HostCommands(Services services) : _services(services) {}
+    // started: null before start-up and after exit, when only the about box
+    // does anything. Both must outlive this object.
+    HostCommands(const CZentavialAppServices* started, const Hooks& hooks)
+        : _started(started)
+        , _hooks(hooks)
+    {
+    }
 
     HRESULT ExecuteGeneralCommand(int32_t command);
     HRESULT SendEasCommand(int32_t value);
@@ -62,5 +47,6 @@ private:
     void ToggleLanguage();
     void ToggleLocalTime();
 
-    Services _services;
+    const CZentavialAppServices* _started;
+    const Hooks& _hooks;
 };

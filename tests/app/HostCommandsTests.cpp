@@ -9,6 +9,7 @@
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
 #include "app/StationSettings.h"
+#include "app/TestAppServices.h"
 #include "connection/CServerConnection.h"
 #include "connection/RoleMethodsFixture.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,16 @@ protected:
                                                 .textLookup = {},
                                                 .serverMachine = &serverMachine,
                                                 .replayInputFactory = {}});
+        appServices = std::make_unique<TestAppServices>(connection.get());
+        appServices->mainFrame = &mainFrame;
+        appServices->settings = &settings;
+        appServices->permissions = permissions.get();
+        appServices->serverCalls = serverCalls.get();
+        appServices->eas = eas.get();
+        appServices->language = language.get();
+        appServices->printTexts = printTexts.get();
+        appServices->stationServices = stationServices.get();
+        started.emplace(appServices->Started());
         hooks.aboutBox = [this] { mainFrame.calls.emplace_back("about"); };
         hooks.dateTimePanel = [this] { mainFrame.calls.emplace_back("date and time"); };
         Start({1});
@@ -70,6 +82,8 @@ protected:
     }
     void TearDown() override
     {
+        started.reset();
+        appServices.reset();
         stationServices.reset();
         printTexts.reset();
         eas.reset();
@@ -81,15 +95,7 @@ protected:
 
     HostCommands Commands()
     {
-        return HostCommands(HostCommands::Services{.settings = &settings,
-                                                   .connection = connection.get(),
-                                                   .mainFrame = &mainFrame,
-                                                   .eas = eas.get(),
-                                                   .serverCalls = serverCalls.get(),
-                                                   .stationServices = stationServices.get(),
-                                                   .language = language.get(),
-                                                   .printTexts = printTexts.get(),
-                                                   .hooks = &hooks});
+        return HostCommands(&*started, hooks);
     }
     std::vector<SentCommand> SentCommands()
     {
@@ -114,6 +120,8 @@ protected:
     std::unique_ptr<EasState> eas;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<StationServices> stationServices;
+    std::unique_ptr<TestAppServices> appServices;
+    std::optional<CZentavialAppServices> started;
 };
 
 TEST_F(HostCommandsTest, GeneralCommandsByCode)
@@ -226,6 +234,34 @@ TEST_F(HostCommandsTest, AttendedCommandOtherwiseSetsAttended)
         EXPECT_EQ(eas->EasGlobalData().flags[6], c.pending);
         EXPECT_TRUE(mainFrame.calls.empty());
     }
+}
+
+// Before start-up and after exit only the about box opens; the attended
+// command fails.
+TEST_F(HostCommandsTest, WithoutTheStartedShellOnlyTheAboutBox)
+{
+    struct Case {
+        int32_t code;
+        HRESULT result;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0, S_OK, {"about"}}, {1, S_OK, {}},  {4, S_OK, {}},    {7, S_OK, {}},
+        {8, S_OK, {}},        {9, S_OK, {}},  {12, E_FAIL, {}}, {-1, E_FAIL, {}},
+    };
+    serverMachine.mainServerPc = true;
+    const bool inverse = connection->GetInverseMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        mainFrame.calls.clear();
+        EXPECT_EQ(HostCommands(nullptr, hooks).ExecuteGeneralCommand(c.code), c.result);
+        EXPECT_EQ(mainFrame.calls, c.calls);
+    }
+    EXPECT_EQ(connection->GetInverseMode(), inverse);
+    ClearCallLogs();
+    settings.allowSetAtt = 1;
+    EXPECT_EQ(HostCommands(nullptr, hooks).SendEasCommand(1), E_FAIL);
+    EXPECT_EQ(SentCommands(), std::vector<SentCommand>{});
 }
 
 } // namespace
