@@ -500,10 +500,7 @@ void ShellLifecycle::CreateServices()
         UserActivity::Switches{.tracking = _settings.userActionZentavialOnly != 0 && _settings.checkMouseMoveChannel > 0,
                                .keys = _settings.userActionCheckKeyPressZentavialOnly != 0,
                                .mouse = _settings.userActionCheckMouseMoveZentavialOnly != 0},
-        [this](bool active) {
-            _stationServices->SetMouseMoving(active);
-            _stationServices->MarkMouseMoveChange();
-        });
+        *_stationServices);
     _preFilter = std::make_unique<MessagePreFilter>(
         *_activity, _settings.useDpKeyboard != 0,
         MessagePreFilter::Services{.mainWindow = [this] { return dynamic_cast<QWidget*>(_mainFrame.get()); },

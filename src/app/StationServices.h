@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IFullScreenBarTimer.h"
+#include "app/IUserActivitySink.h"
 #include "app/SystemTickSource.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class IMessageBox;
 // setting and the replay input. GUI thread, except CheckBarTimeout, which the
 // server set-up check thread calls: the bar flags and their time are shared
 // under one lock.
-class StationServices : public IFullScreenBarTimer {
+class StationServices : public IFullScreenBarTimer, public IUserActivitySink {
 public:
     static constexpr int32_t kAcknowledgeAccessIndex = 19;
     static constexpr int32_t kSkipChannelAccessIndex = 21;
@@ -76,6 +77,12 @@ public:
     void SetMouseMoving(bool moving) { _mouseMoving = moving; }
     bool IsMouseMoving() const { return _mouseMoving; }
     void MarkMouseMoveChange() { _mouseMoveChangeMarked = true; }
+    // The operator's activity marks the mouse moving and its change.
+    void OnUserActivity(bool active) override
+    {
+        SetMouseMoving(active);
+        MarkMouseMoveChange();
+    }
     void UpdateMouseMoveChannel();
 
     void WriteBarSettings(bool bottom, bool top);

@@ -1,12 +1,13 @@
 #include "app/UserActivity.h"
 
 #include "app/ElapsedTime.h"
+#include "app/IUserActivitySink.h"
 
 #include <cstdlib>
-#include <utility>
 
-UserActivity::UserActivity(Switches switches, std::function<void(bool active)> report)
-    : _switches(switches), _report(std::move(report))
+UserActivity::UserActivity(Switches switches, IUserActivitySink& sink)
+    : _switches(switches)
+    , _sink(sink)
 {
 }
 
@@ -14,8 +15,7 @@ void UserActivity::MarkActive(uint32_t nowMs)
 {
     _active = true;
     _lastActivityMs = nowMs;
-    if (_report)
-        _report(true);
+    _sink.OnUserActivity(true);
 }
 
 void UserActivity::CheckIdle(uint32_t nowMs)
@@ -23,8 +23,7 @@ void UserActivity::CheckIdle(uint32_t nowMs)
     if (!_active || !IsElapsedMilliseconds(_lastActivityMs, kIdlePeriodMs, nowMs))
         return;
     _active = false;
-    if (_report)
-        _report(false);
+    _sink.OnUserActivity(false);
 }
 
 void UserActivity::OnKeyOrWheel(uint32_t nowMs)

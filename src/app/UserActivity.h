@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+
+class IUserActivitySink;
 
 // Whether the operator is active at this station: key presses and wheel
 // turns, and cursor moves of more than kMoveThresholdPx, count as activity;
@@ -21,8 +22,8 @@ public:
         bool mouse = false;
     };
 
-    // report(active): true at every activity, false when it ended.
-    UserActivity(Switches switches, std::function<void(bool active)> report);
+    // The sink must outlive this object.
+    UserActivity(Switches switches, IUserActivitySink& sink);
 
     // A key press, system key press or wheel turn at tick nowMs.
     void OnKeyOrWheel(uint32_t nowMs);
@@ -40,7 +41,7 @@ private:
     void CheckIdle(uint32_t nowMs);
 
     Switches _switches;
-    std::function<void(bool)> _report;
+    IUserActivitySink& _sink;
     bool _active = false;
     uint32_t _lastActivityMs = 0;
     int32_t _lastX = 0;

@@ -432,6 +432,25 @@ TEST_F(StationServicesServerTest, MouseActivityReachesTheChannelOnChangeOrPeriod
     EXPECT_EQ(CallsOf(1, IoPosition::SetChannelData), 0);
 }
 
+// The operator's activity reaches the channel at the next update, without
+// waiting for the period.
+TEST_F(StationServicesServerTest, UserActivityMarksTheChannelForTheNextUpdate)
+{
+    Start({1});
+    constexpr int32_t kChannel = 1003; // digital
+    ASSERT_TRUE(Server(1).SetChannelValue(kChannel, 0));
+    settings.checkMouseMoveChannel = kChannel;
+    auto services = Make();
+    IUserActivitySink& sink = *services;
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        sink.OnUserActivity(active);
+        EXPECT_EQ(services->IsMouseMoving(), active);
+        services->UpdateMouseMoveChannel();
+        EXPECT_EQ(StatusOf(kChannel) & kChannelStatusDigitalStateMask, active ? 1 : 0);
+    }
+}
+
 TEST_F(StationServicesServerTest, MouseActivityChannelIsNotUsedWithoutTheSetting)
 {
     Start({1});

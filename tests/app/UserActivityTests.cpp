@@ -2,6 +2,7 @@
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
 
 #include "app/FakeMainFrame.h"
+#include "app/IUserActivitySink.h"
 #include "app/MessagePreFilter.h"
 #include "app/ServerStatusForwarder.h"
 #include "TestSupport/QtApplication.h"
@@ -17,12 +18,10 @@
 
 namespace {
 
-struct Recorder {
+struct Recorder : IUserActivitySink {
+    void OnUserActivity(bool active) override { reports.push_back(active); }
     std::vector<bool> reports;
-    UserActivity Make(UserActivity::Switches switches)
-    {
-        return UserActivity(switches, [this](bool active) { reports.push_back(active); });
-    }
+    UserActivity Make(UserActivity::Switches switches) { return UserActivity(switches, *this); }
 };
 
 constexpr UserActivity::Switches kAll{true, true, true};
@@ -127,7 +126,8 @@ TEST(MessagePreFilter, KeyEventsReachTheMainFrameOnceAndAreNotConsumed)
 {
     TestSupport::EnsureQtApplication();
     FakeMainFrame frame;
-    UserActivity activity(kAll, {});
+    Recorder recorder;
+    UserActivity activity(kAll, recorder);
     MessagePreFilter filter(activity, true, {.mainWindow = {}, .mainFrame = [&frame] { return &frame; }, .ticks = nullptr});
     QObject target;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier);
