@@ -1,6 +1,7 @@
 #include "app/ConfigDatabaseAccess.h"
 
 #include "app/ConfigDatabase.h"
+#include "app/ITextItems.h"
 #include "app/StationIni.h"
 #include "connection/CServerConnection.h"
 #include "platform/IMessageBox.h"
@@ -52,8 +53,10 @@ bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
 
 } // namespace
 
-ConfigDatabaseAccess::ConfigDatabaseAccess(Station station, Services services)
-    : _station(std::move(station)), _services(std::move(services))
+ConfigDatabaseAccess::ConfigDatabaseAccess(Station station, const ITextItems& texts, Services services)
+    : _station(std::move(station))
+    , _texts(texts)
+    , _services(std::move(services))
 {
 }
 
@@ -149,7 +152,7 @@ std::filesystem::path ConfigDatabaseAccess::LocalDatabasePath() const
 
 std::u16string ConfigDatabaseAccess::Text(int32_t id) const
 {
-    return _services.textItem ? _services.textItem(id) : std::u16string();
+    return _texts.TextItem(id);
 }
 
 std::u16string ConfigDatabaseAccess::ClientName16() const { return platform::ToUtf16(_station.clientName); }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 class CServerConnection;
+class ITextItems;
 
 namespace platform {
 class IMessageBox;
@@ -39,8 +40,6 @@ public:
     struct Services {
         CServerConnection* connection = nullptr;
         platform::IMessageBox* messageBox = nullptr;
-        // Application texts by id.
-        std::function<std::u16string(int32_t)> textItem;
         // The configured address text of server slot 1 (main) or 2 (back-up).
         std::function<std::string(int32_t slotNumber)> serverAddress;
         // The function-key assignment the menu command runs.
@@ -57,7 +56,8 @@ public:
         std::filesystem::path shareRoot;
     };
 
-    ConfigDatabaseAccess(Station station, Services services);
+    // texts must outlive this object.
+    ConfigDatabaseAccess(Station station, const ITextItems& texts, Services services);
 
     // Start-up's connection sequence tells which server runs on this PC.
     void SetServerMachineFlags(const ServerMachineFlags& flags) { _serverPc = flags; }
@@ -106,6 +106,7 @@ private:
     std::u16string ClientName16() const;
 
     Station _station;
+    const ITextItems& _texts;
     Services _services;
     ServerMachineFlags _serverPc;
     int32_t _clientId = 0;

@@ -418,21 +418,21 @@ void ShellLifecycle::CreateServices()
                                                                     .connection = connection,
                                                                     .nowMs = {}});
     _stationServices = std::make_unique<StationServices>(
-        _settings, StationServices::Services{.ini = _ini.get(),
-                                             .connection = connection,
-                                             .passwordPrompt = _env.passwordPrompt,
-                                             .messageBox = _env.messageBox,
-                                             .textLookup = [this](int32_t id) { return _textTable->GetTextItem(id); },
-                                             .ticks = _ticks.get(),
-                                             .easPanel = _easPanel.get(),
-                                             .serverMachine = &_serverMachine,
-                                             .replayInputFactory = [this]() -> std::unique_ptr<IReplayInput> {
-                                                 if (_replayCommands == nullptr)
-                                                     _replayCommands = std::make_unique<ServerReplayCommands>(*_connection);
-                                                 CNMEA_inReplayLogHandler::Settings replay;
-                                                 replay.comPort = _settings.nmeaInReplayServerComPort;
-                                                 return std::make_unique<CNMEA_inReplayLogHandler>(*_replayCommands, replay);
-                                             }});
+        _settings, *_textTable,
+        StationServices::Services{.ini = _ini.get(),
+                                  .connection = connection,
+                                  .passwordPrompt = _env.passwordPrompt,
+                                  .messageBox = _env.messageBox,
+                                  .ticks = _ticks.get(),
+                                  .easPanel = _easPanel.get(),
+                                  .serverMachine = &_serverMachine,
+                                  .replayInputFactory = [this]() -> std::unique_ptr<IReplayInput> {
+                                      if (_replayCommands == nullptr)
+                                          _replayCommands = std::make_unique<ServerReplayCommands>(*_connection);
+                                      CNMEA_inReplayLogHandler::Settings replay;
+                                      replay.comPort = _settings.nmeaInReplayServerComPort;
+                                      return std::make_unique<CNMEA_inReplayLogHandler>(*_replayCommands, replay);
+                                  }});
     _acknowledge = std::make_unique<AcknowledgeRequests>(
         _settings, AcknowledgeRequests::Services{.connection = connection,
                                                  .mainFrame = frame,
@@ -452,10 +452,10 @@ void ShellLifecycle::CreateServices()
                                       .localSetupFolder = _folders->Setup(),
                                       .stationIniFile = _ini->FilePath(),
                                       .shareRoot = _env.shareRoot},
+        *_textTable,
         ConfigDatabaseAccess::Services{
             .connection = connection,
             .messageBox = _env.messageBox,
-            .textItem = [this](int32_t id) { return _textTable->GetTextItem(id); },
             .serverAddress =
                 [this](int32_t slotNumber) {
                     const std::size_t index = static_cast<std::size_t>(slotNumber - 1);

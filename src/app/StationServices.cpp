@@ -3,6 +3,7 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/ElapsedTime.h"
 #include "app/IPasswordPrompt.h"
+#include "app/ITextItems.h"
 #include "app/ServerMachineFlags.h"
 #include "app/StationIni.h"
 #include "app/StationSettings.h"
@@ -14,8 +15,10 @@
 #include <algorithm>
 #include <utility>
 
-StationServices::StationServices(const StationSettings& settings, Services services)
-    : _settings(settings), _services(std::move(services))
+StationServices::StationServices(const StationSettings& settings, const ITextItems& texts, Services services)
+    : _settings(settings)
+    , _texts(texts)
+    , _services(std::move(services))
 {
     _bars.bottom = settings.useBottomBarOnFsm != 0;
     _bars.top = settings.useTopDlgBarOnFsm != 0;
@@ -44,9 +47,7 @@ bool StationServices::ConfirmPassword(uint32_t& lastAcceptedTick, int32_t refres
             _services.passwordPrompt != nullptr && _services.passwordPrompt->Ask(accessIndex, refusalShown);
         if (!accepted) {
             if (!refusalShown && _services.messageBox != nullptr) {
-                const std::u16string text =
-                    _services.textLookup ? _services.textLookup(kPasswordRefusedTextId) : std::u16string();
-                _services.messageBox->Show(text, platform::kMbOk);
+                _services.messageBox->Show(_texts.TextItem(kPasswordRefusedTextId), platform::kMbOk);
             }
             lastAcceptedTick = 0;
             return false;

@@ -14,6 +14,7 @@ class CServerConnection;
 class IEasPanel;
 class IPasswordPrompt;
 class IReplayInput;
+class ITextItems;
 class ITickSource;
 class StationIni;
 struct ServerMachineFlags;
@@ -39,7 +40,6 @@ public:
     // automatic login; off unless present and non-zero.
     static constexpr const char* kAutoLoginKey = "AUTOLOGIN";
 
-    using TextLookup = std::function<std::u16string(int32_t textId)>;
     using ReplayInputFactory = std::function<std::unique_ptr<IReplayInput>()>;
 
     // Every pointer may be null and must outlive this object.
@@ -48,7 +48,6 @@ public:
         CServerConnection* connection = nullptr;
         IPasswordPrompt* passwordPrompt = nullptr;
         platform::IMessageBox* messageBox = nullptr;
-        TextLookup textLookup;
         // The system's tick count when null.
         const ITickSource* ticks = nullptr;
         IEasPanel* easPanel = nullptr;
@@ -61,8 +60,8 @@ public:
         bool top = false;
     };
 
-    // The bars start as start-up read them.
-    StationServices(const StationSettings& settings, Services services);
+    // The bars start as start-up read them. texts must outlive this object.
+    StationServices(const StationSettings& settings, const ITextItems& texts, Services services);
     // Stops the replay input if it still runs.
     ~StationServices();
     StationServices(const StationServices&) = delete;
@@ -104,6 +103,7 @@ private:
     uint32_t Now() const;
 
     const StationSettings& _settings;
+    const ITextItems& _texts;
     Services _services;
     SystemTickSource _systemTicks;
 

@@ -5,6 +5,7 @@
 #include "app/ChildPrograms.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
+#include "app/FakeTextItems.h"
 #include "app/FixedRootRegistry.h"
 #include "app/IColorSchemeStore.h"
 #include "app/IFolderRegistry.h"
@@ -135,14 +136,12 @@ struct HostServices {
                                                     .mainFrame = &mainFrame,
                                                     .serverCalls = &serverCalls,
                                                     .nowMs = [] { return int64_t{0}; }})
-        , stationServices(settings, StationServices::Services{.connection = connection,
-                                                              .passwordPrompt = &prompt,
-                                                              .textLookup = {},
-                                                              .replayInputFactory = {}})
-        , configDatabase(ConfigDatabaseAccess::Station{}, ConfigDatabaseAccess::Services{.connection = connection,
-                                                                                         .textItem = {},
-                                                                                         .serverAddress = {},
-                                                                                         .functionKeyAssign = {}})
+        , stationServices(settings, texts,
+                          StationServices::Services{
+                              .connection = connection, .passwordPrompt = &prompt, .replayInputFactory = {}})
+        , configDatabase(ConfigDatabaseAccess::Station{}, texts,
+                         ConfigDatabaseAccess::Services{
+                             .connection = connection, .serverAddress = {}, .functionKeyAssign = {}})
         , registry(root.string())
         , folders(registry, 1, root, root / "shares")
         , childPrograms(ChildPrograms::Services{})
@@ -174,6 +173,7 @@ struct HostServices {
     AcknowledgeRequests acknowledge;
     PrintTexts printTexts;
     FakePasswordPrompt prompt;
+    FakeTextItems texts;
     StationServices stationServices;
     ConfigDatabaseAccess configDatabase;
     FixedRootRegistry registry;

@@ -1,6 +1,7 @@
 #include "app/ConfigDatabaseAccess.h"
 
 #include "app/ConfigDatabase.h"
+#include "app/ITextItems.h"
 #include "connection/IoStatus.h"
 #include "connection/ServerConnectionFixture.h"
 #include "platform/IMessageBox.h"
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace {
+
+// Every text is "T" and its id.
+class NumberedTexts : public ITextItems {
+public:
+    std::u16string TextItem(int32_t textId) const override { return u"T" + platform::ToUtf16(std::to_string(textId)); }
+};
 
 // Answers in turn, each answer after running its action (for example a
 // lock released while the operator reads the box).
@@ -102,12 +109,11 @@ protected:
         ConfigDatabaseAccess::Services services;
         services.connection = connection.get();
         services.messageBox = &messageBox;
-        services.textItem = [](int32_t id) { return u"T" + platform::ToUtf16(std::to_string(id)); };
         services.serverAddress = [backupAddress](int32_t slot) {
             return slot == 1 ? AddressText(1) : backupAddress;
         };
         services.functionKeyAssign = [this] { ++keyAssignRuns; };
-        auto access = std::make_unique<ConfigDatabaseAccess>(std::move(station), std::move(services));
+        auto access = std::make_unique<ConfigDatabaseAccess>(std::move(station), texts, std::move(services));
         access->SetServerMachineFlags(flags);
         return access;
     }
@@ -154,6 +160,7 @@ protected:
     std::filesystem::path stationIni;
     ScriptedMessageBox messageBox;
     int keyAssignRuns = 0;
+    NumberedTexts texts;
 };
 
 TEST_F(ConfigDatabaseAccessTest, ServerMachinesTakeTheirFixedIdsAndCopyNothing)

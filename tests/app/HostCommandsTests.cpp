@@ -1,6 +1,7 @@
 #include "app/HostCommands.h"
 
 #include "app/EasState.h"
+#include "app/FakeTextItems.h"
 #include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
 #include "app/ServerCallFakes.h"
@@ -61,10 +62,9 @@ protected:
                                                                                  .serverCalls = serverCalls.get(),
                                                                                  .nowMs = {}});
         stationServices = std::make_unique<StationServices>(
-            settings, StationServices::Services{.connection = connection.get(),
-                                                .textLookup = {},
-                                                .serverMachine = &serverMachine,
-                                                .replayInputFactory = {}});
+            settings, texts,
+            StationServices::Services{
+                .connection = connection.get(), .serverMachine = &serverMachine, .replayInputFactory = {}});
         appServices = std::make_unique<TestAppServices>(connection.get());
         appServices->mainFrame = &mainFrame;
         appServices->settings = &settings;
@@ -111,6 +111,7 @@ protected:
     }
 
     StationSettings settings;
+    FakeTextItems texts;
     CommandMainFrame mainFrame;
     ServerMachineFlags serverMachine;
     HostCommands::Hooks hooks;

@@ -4,6 +4,7 @@
 #include "app/CZentavialApp.h"
 #include "app/ConfigDatabase.h"
 #include "app/ConfigDatabaseAccess.h"
+#include "app/FakeTextItems.h"
 #include "app/ServerCallWrappers.h"
 #include "app/StationSettings.h"
 #include "app/TestAppServices.h"
@@ -60,7 +61,7 @@ protected:
                                           .localSetupFolder = folder / "SETUP",
                                           .stationIniFile = folder / "station.ini",
                                           .shareRoot = folder / "shares"},
-            ConfigDatabaseAccess::Services{});
+            texts, ConfigDatabaseAccess::Services{});
         database->SetServerMachineFlags(ServerMachineFlags{.mainServerPc = true});
         database->SetClientID();
         serverCalls = std::make_unique<ServerCallWrappers>(settings, ServerCallWrappers::Services{});
@@ -137,6 +138,7 @@ protected:
 
     StationSettings settings;
     HostConfiguration::LocalGroupTable localGroups{};
+    FakeTextItems texts;
     std::unique_ptr<ConfigDatabaseAccess> database;
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<AcknowledgeRequests> acknowledge;

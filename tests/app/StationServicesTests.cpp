@@ -1,5 +1,6 @@
-#include "app/ITickSource.h"
+#include "app/FakeTextItems.h"
 #include "app/IPasswordPrompt.h"
+#include "app/ITickSource.h"
 #include "app/ServerMachineFlags.h"
 #include "app/StationIni.h"
 #include "app/StationServices.h"
@@ -103,18 +104,22 @@ protected:
         services.ini = ini.get();
         services.passwordPrompt = &prompt;
         services.messageBox = &messageBox;
-        services.textLookup = [](int32_t id) { return id == 10803 ? std::u16string(u"Password refused") : u""; };
         services.ticks = &ticks;
         services.easPanel = &easPanel;
         services.replayInputFactory = [this] { return std::make_unique<FakeReplayInput>(replayLog); };
         return services;
     }
 
-    std::unique_ptr<StationServices> Make() { return std::make_unique<StationServices>(settings, BaseServices()); }
+    std::unique_ptr<StationServices> Make()
+    {
+        texts.texts[10803] = u"Password refused";
+        return std::make_unique<StationServices>(settings, texts, BaseServices());
+    }
 
     std::string IniText() const { return ReadText(ini->FilePath()); }
 
     StationSettings settings;
+    FakeTextItems texts;
     FakeTicks ticks;
     FakePasswordPrompt prompt;
     platform::HeadlessMessageBox messageBox;
@@ -360,7 +365,7 @@ protected:
         services.messageBox = &messageBox;
         services.ticks = &ticks;
         services.serverMachine = &machine;
-        return std::make_unique<StationServices>(settings, services);
+        return std::make_unique<StationServices>(settings, texts, services);
     }
 
     uint16_t StatusOf(int32_t channel)
@@ -371,6 +376,7 @@ protected:
     }
 
     StationSettings settings;
+    FakeTextItems texts;
     FakeTicks ticks;
     FakePasswordPrompt prompt;
     platform::HeadlessMessageBox messageBox;

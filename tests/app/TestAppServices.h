@@ -6,6 +6,7 @@
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
 #include "app/FakeMainFrame.h"
+#include "app/FakeTextItems.h"
 #include "app/IStationAddress.h"
 #include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
@@ -61,8 +62,9 @@ private:
     EasState _eas{_settings, EasState::Services{}};
     AcknowledgeRequests _acknowledge{_settings, AcknowledgeRequests::Services{}};
     PrintTexts _printTexts{_settings, PrintTexts::Services{}};
-    StationServices _stationServices{_settings, StationServices::Services{}};
-    ConfigDatabaseAccess _configDatabase{ConfigDatabaseAccess::Station{}, ConfigDatabaseAccess::Services{}};
+    FakeTextItems _texts;
+    StationServices _stationServices{_settings, _texts, StationServices::Services{}};
+    ConfigDatabaseAccess _configDatabase{ConfigDatabaseAccess::Station{}, _texts, ConfigDatabaseAccess::Services{}};
     ChildPrograms _childPrograms{ChildPrograms::Services{}};
 
 public:

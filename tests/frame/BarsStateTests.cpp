@@ -1,6 +1,7 @@
 #include "app/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
 #include "app/EasState.h"
+#include "app/FakeTextItems.h"
 #include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
 #include "app/ServerCallWrappers.h"
@@ -140,7 +141,7 @@ protected:
         eas.reset();
         StationServices::Services stationServices;
         stationServices.ini = ini.get();
-        station = std::make_unique<StationServices>(settings, std::move(stationServices));
+        station = std::make_unique<StationServices>(settings, texts, std::move(stationServices));
         fakes.settings.value = &settings;
         fakes.shell.startupComplete = true;
         fakes.alarms.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
@@ -225,6 +226,7 @@ protected:
     std::unique_ptr<AcknowledgeRequests> acknowledge;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<LanguageSettings> language;
+    FakeTextItems texts;
     std::unique_ptr<StationServices> station;
     std::unique_ptr<EasState> eas;
     std::unique_ptr<TestAppServices> startedServices;
