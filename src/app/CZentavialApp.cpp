@@ -617,7 +617,13 @@ void CZentavialApp::LoadTranslationTable()
 
 void CZentavialApp::ReleaseTranslationTable() { _translationTable.Release(); }
 
-void CZentavialApp::ApplyReloadedTranslations()
+std::unique_ptr<Drawing::IFileWatchHandle> CZentavialApp::WatchTranslationTable(
+    const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback, void* context)
+{
+    return WatchFile(path, callback, context, true);
+}
+
+void CZentavialApp::OnTranslationTableReloaded()
 {
     if (_started)
         _started->mainFrame.ApplyLanguageToActiveView(UseAltLanguage());

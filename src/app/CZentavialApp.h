@@ -9,6 +9,7 @@
 #include "app/HostTickEvents.h"
 #include "app/HostTranslationTable.h"
 #include "app/IShellApplication.h"
+#include "app/ITranslationTableOwner.h"
 #include "app/LockChannelCountdown.h"
 #include "app/ServerRoleMessages.h"
 #include "connection/ConfigurationRecords.h"
@@ -59,7 +60,8 @@ class CZentavialApp : public DrawingHost,
                       public HostAccessors,
                       public Drawing::IChannelValueWriter,
                       public Drawing::IVariableManagerHost,
-                      public IShellApplication {
+                      public IShellApplication,
+                      private ITranslationTableOwner {
 public:
     using Services = CZentavialAppServices;
     // The services as the frame's adapters read them until they take the
@@ -295,7 +297,10 @@ private:
     HostTimeValues TimeValues();
     ChannelValueWrites ValueWrites();
     std::function<void(int32_t, double)> WrittenValueSink() const;
-    void ApplyReloadedTranslations();
+    std::unique_ptr<Drawing::IFileWatchHandle> WatchTranslationTable(
+        const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback,
+        void* context) override;
+    void OnTranslationTableReloaded() override;
 
     HostCommands::Hooks _commandHooks;
     Drawing::Windows::ChannelCollector* _channelCollector = nullptr;
@@ -305,12 +310,7 @@ private:
     bool _collectedValuesReleased = false;
     LockChannelCountdown _lockCountdown{*GetScheduler(), *this};
     HostTickEvents _tickEvents{*GetScheduler(), *this};
-    HostTranslationTable _translationTable{
-        Drawing::Dictionary::Instance(), *this,
-        [this](const Drawing::StringBuffer& path, FileChangedCallback callback, void* context) {
-            return WatchFile(path, callback, context, true);
-        },
-        [this] { ApplyReloadedTranslations(); }};
+    HostTranslationTable _translationTable{Drawing::Dictionary::Instance(), *this, *this};
     HostConfiguration::Services ConfigurationServices();
     HostConfiguration _hostConfiguration;
 

@@ -1,12 +1,12 @@
 #include "app/HostTranslationTable.h"
 
+#include "app/ITranslationTableOwner.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "platform/Utf.h"
 #include "SystemUtilities/CQORLog.h"
 
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -15,8 +15,10 @@ constexpr const char* kLogSource = "CZentavialApp::LoadTranslationTable";
 } // namespace
 
 HostTranslationTable::HostTranslationTable(Drawing::Dictionary& dictionary, Drawing::IArchiveMemberReader& reader,
-                                           WatchFunction watch, std::function<void()> reloaded)
-    : _dictionary(dictionary), _reader(reader), _startWatch(std::move(watch)), _reloaded(std::move(reloaded))
+                                           ITranslationTableOwner& owner)
+    : _dictionary(dictionary)
+    , _reader(reader)
+    , _owner(owner)
 {
 }
 
@@ -45,14 +47,13 @@ bool HostTranslationTable::Load(const Drawing::StringBuffer& path)
     // The new watch replaces the old one, which must end first: one callback
     // and context watch a file once.
     _watch.reset();
-    if (_startWatch)
-        _watch = _startWatch(path, &HostTranslationTable::OnTableChanged, this);
+    _watch = _owner.WatchTranslationTable(path, &HostTranslationTable::OnTableChanged, this);
     return true;
 }
 
 void HostTranslationTable::OnTableChanged(void* context)
 {
     auto* self = static_cast<HostTranslationTable*>(context);
-    if (self->Read(self->_path, true) && self->_reloaded)
-        self->_reloaded();
+    if (self->Read(self->_path, true))
+        self->_owner.OnTranslationTableReloaded();
 }

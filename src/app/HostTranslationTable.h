@@ -1,15 +1,15 @@
 #pragma once
 
-#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IFileWatchHandle.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
-#include <functional>
 #include <memory>
 
+class ITranslationTableOwner;
 namespace Drawing {
 class Dictionary;
-}
+class IArchiveMemberReader;
+} // namespace Drawing
 
 // The translation workbook of the pages: loaded into the dictionary and,
 // once loaded, reloaded whenever the file changes, until released. GUI thread.
@@ -17,14 +17,10 @@ class HostTranslationTable {
 public:
     static constexpr const char16_t* kFileName = u"TranslationTable.xlsx";
 
-    using WatchFunction = std::function<std::unique_ptr<Drawing::IFileWatchHandle>(
-        const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback, void* context)>;
-
-    // watch starts a watch that waits until the file is readable; reloaded
-    // runs after each successful reload. dictionary and reader must outlive
-    // this object.
-    HostTranslationTable(Drawing::Dictionary& dictionary, Drawing::IArchiveMemberReader& reader, WatchFunction watch,
-                         std::function<void()> reloaded);
+    // The owner watches the loaded table and hears of each successful
+    // reload. dictionary, reader and owner must outlive this object.
+    HostTranslationTable(Drawing::Dictionary& dictionary, Drawing::IArchiveMemberReader& reader,
+                         ITranslationTableOwner& owner);
     ~HostTranslationTable();
     HostTranslationTable(const HostTranslationTable&) = delete;
     HostTranslationTable& operator=(const HostTranslationTable&) = delete;
@@ -40,8 +36,7 @@ private:
 
     Drawing::Dictionary& _dictionary;
     Drawing::IArchiveMemberReader& _reader;
-    WatchFunction _startWatch;
-    std::function<void()> _reloaded;
+    ITranslationTableOwner& _owner;
     Drawing::StringBuffer _path;
     std::unique_ptr<Drawing::IFileWatchHandle> _watch;
 };

@@ -1,5 +1,6 @@
 #include "app/HostTranslationTable.h"
 
+#include "app/ITranslationTableOwner.h"
 #include "Mimics/DrawingLib/Host/IArchiveMemberReader.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 
@@ -49,7 +50,7 @@ public:
     std::map<std::u16string, std::string> members;
 };
 
-class HostTranslationTableTest : public testing::Test {
+class HostTranslationTableTest : public testing::Test, public ITranslationTableOwner {
 protected:
     // A live watch as the host keeps it; destroying it ends it.
     class Watch : public Drawing::IFileWatchHandle {
@@ -68,16 +69,17 @@ protected:
         bool alive = true;
     };
 
+    std::unique_ptr<Drawing::IFileWatchHandle> WatchTranslationTable(
+        const StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback, void* context) override
+    {
+        watches.push_back({std::u16string(path.View()), callback, context, true});
+        return std::make_unique<Watch>(*this, watches.size() - 1);
+    }
+    void OnTranslationTableReloaded() override { ++reloads; }
+
     std::unique_ptr<HostTranslationTable> MakeTable()
     {
-        return std::make_unique<HostTranslationTable>(
-            dictionary, workbook,
-            [this](const StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback,
-                   void* context) -> std::unique_ptr<Drawing::IFileWatchHandle> {
-                watches.push_back({std::u16string(path.View()), callback, context, true});
-                return std::make_unique<Watch>(*this, watches.size() - 1);
-            },
-            [this] { ++reloads; });
+        return std::make_unique<HostTranslationTable>(dictionary, workbook, *this);
     }
     std::u16string Translated()
     {
