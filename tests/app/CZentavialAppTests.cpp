@@ -144,7 +144,8 @@ struct HostServices {
                              .connection = connection, .serverAddress = {}, .functionKeyAssign = {}})
         , registry(root.string())
         , folders(registry, 1, root, root / "shares")
-        , childPrograms(ChildPrograms::Services{})
+        , childPrograms(folders, settings, permissions, mainFrame, noServer, texts, noServer, nullptr, nullptr,
+                        ChildPrograms::Station{})
         , app(CZentavialApp::Services{.connection = *connection,
                                       .mainFrame = mainFrame,
                                       .settings = settings,
@@ -180,6 +181,7 @@ struct HostServices {
     AppFolders folders;
     FakeSchemes schemes;
     FakeRemovableDrives drives;
+    TestAppServices::NoServer noServer;
     ChildPrograms childPrograms;
     TestAppServices::FixedStationAddress stationAddress;
     CZentavialApp app;

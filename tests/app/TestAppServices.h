@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/AcknowledgeRequests.h"
+#include "app/AppFolders.h"
 #include "app/CZentavialAppServices.h"
 #include "app/ChildPrograms.h"
 #include "app/ConfigDatabaseAccess.h"
 #include "app/EasState.h"
 #include "app/FakeMainFrame.h"
 #include "app/FakeTextItems.h"
+#include "app/FixedRootRegistry.h"
+#include "app/IChildProgramServer.h"
+#include "app/IRunningPrograms.h"
 #include "app/IStationAddress.h"
 #include "app/LanguageSettings.h"
 #include "app/PrintTexts.h"
@@ -17,12 +21,29 @@
 #include "connection/CServerConnection.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // A started shell's services for the tests that need an application object:
 // every service a test brings replaces a default one, which reaches no
 // server and no window. Must outlive the application objects it starts.
 class TestAppServices {
 public:
+    // No server answers and no other program runs.
+    class NoServer : public IChildProgramServer, public IRunningPrograms {
+    public:
+        bool InverseMode() const override { return false; }
+        bool ServerPath(int32_t, std::string&) const override { return false; }
+        bool ConfigLock(std::u16string&) const override { return false; }
+        std::string OwnServerAddress() const override { return {}; }
+        bool IsRunning(std::string_view) const override { return false; }
+    };
+    class FixedStationAddress : public IStationAddress {
+    public:
+        uint32_t StationIpv4() const override { return ipv4; }
+        uint32_t ipv4 = 0;
+    };
+
     explicit TestAppServices(CServerConnection* serverClient = nullptr)
     {
         if (serverClient != nullptr)
@@ -65,16 +86,14 @@ private:
     FakeTextItems _texts;
     StationServices _stationServices{_settings, _texts, StationServices::Services{}};
     ConfigDatabaseAccess _configDatabase{ConfigDatabaseAccess::Station{}, _texts, ConfigDatabaseAccess::Services{}};
-    ChildPrograms _childPrograms{ChildPrograms::Services{}};
+    NoServer _noServer;
+    FixedRootRegistry _registry{std::string(AppFolders::kNotSet)};
+    AppFolders _folders{_registry, 1, {}, {}};
+    ChildPrograms _childPrograms{_folders, _settings, _permissions, _mainFrame, _noServer,
+                                 _texts,   _noServer, nullptr,      nullptr,    ChildPrograms::Station{}};
 
 public:
-    class FixedStationAddress : public IStationAddress {
-    public:
-        uint32_t StationIpv4() const override { return ipv4; }
-        uint32_t ipv4 = 0;
-    };
     FixedStationAddress fixedAddress;
-
     CServerConnection* connection = &_connection;
     IMainFrame* mainFrame = &_mainFrame;
     const StationSettings* settings = &_settings;
