@@ -38,6 +38,7 @@
 #include "app/StationPermissions.h"
 #include "app/StationServices.h"
 #include "app/SystemAdapterAddressList.h"
+#include "app/SystemRemovableDrives.h"
 #include "app/SystemScreenSaverDesktop.h"
 #include "app/SystemTickSource.h"
 #include "app/TextTable.h"
@@ -468,6 +469,7 @@ void ShellLifecycle::CreateServices()
         ChildPrograms::Station{.shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot)
                                                                    : _env.shareRoot,
                                .screenNumber = _screen.ScreenNumber()});
+    _removableDrives = std::make_unique<SystemRemovableDrives>();
     // The colour schemes are built once, before the factors made from them.
     if (_env.colorSchemes != nullptr)
         _colorSchemes = _env.colorSchemes->LoadColorSchemes(*_ini, _settings.defaultColorSchema);
@@ -571,7 +573,7 @@ void ShellLifecycle::PublishServices()
                                              .childPrograms = *_childPrograms,
                                              .stationAddress = *_machineServices,
                                              .schemes = _colorSchemes,
-                                             .removableDrives = nullptr,
+                                             .removableDrives = _removableDrives.get(),
                                              .screenNumber = _screen.ScreenNumber()});
     PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
@@ -915,6 +917,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _mainFrame.reset();
     _machineServices.reset();
     _adapters.reset();
+    _removableDrives.reset();
     _easPanel.reset();
     _panelPc.reset();
     for (auto& computer : _computers)

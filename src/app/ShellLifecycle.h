@@ -64,6 +64,7 @@ class StationMachineServices;
 class StationPermissions;
 class StationServices;
 class SystemAdapterAddressList;
+class SystemRemovableDrives;
 class SystemTickSource;
 class TextTable;
 class UserActivity;
@@ -294,6 +295,7 @@ private:
     SystemRunningPrograms _runningPrograms;
     std::unique_ptr<ChildPrograms> _childPrograms;
     const IColorSchemeStore* _colorSchemes = nullptr;
+    std::unique_ptr<SystemRemovableDrives> _removableDrives;
     std::unique_ptr<ColorDimming> _colorDimming;
     std::unique_ptr<Drawing::Windows::ChannelCollector> _channelCollector;
 

@@ -283,6 +283,18 @@ TEST_F(ShellLifecycleTest, CompletionWithoutServerStillBringsTheMainWindowUp)
     }
 }
 
+// The pages' list of removable drives reads the system's list once the shell
+// has started, until exit.
+TEST_F(ShellLifecycleTest, StartedShellHandsOverTheRemovableDrives)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    ASSERT_NE(app.Started(), nullptr);
+    EXPECT_NE(app.Started()->removableDrives, nullptr);
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_EQ(app.Started(), nullptr);
+}
+
 // A store of n schemes with a fixed selection, as the frame's store answers.
 class FixedSchemeStore : public IColorSchemeStore {
 public:
