@@ -4,7 +4,6 @@
 #include "app/HostAccessors.h"
 
 #include <cstdint>
-#include <functional>
 
 class AppFolders;
 class TextTable;
