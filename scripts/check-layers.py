@@ -115,7 +115,7 @@ def read_table(architecture):
     folder_col, target_col = column("folder"), column("target")
     builds_col, outside_col = column("builds on"), column("outside")
 
-    rows, by_name = [], {}
+    rows, by_name, by_folder = [], {}, {}
     for number, cells in table[2:]:
         if len(cells) != len(header):
             raise TableError(f"{architecture}:{number}: expected {len(header)} cells")
@@ -127,13 +127,37 @@ def read_table(architecture):
                   bool(STANDARD_ONLY_RE.search(cells[outside_col])))
         row.line = number
         rows.append(row)
+        by_folder[row.folder] = row
         for name in row.names:
-            by_name[name] = row
+            by_name.setdefault(name, []).append(row)
+
+    # A subfolder row naming its parent's target is a part of that library:
+    # the parent sits on its parts, and each part on what the parent builds
+    # on plus the sibling parts its row names.
+    for row in rows:
+        row.parts, row.owner = [], None
+    for row in rows:
+        for other in rows:
+            if other is not row and row.folder.startswith(other.folder + "/") and set(row.names) & set(other.names):
+                if row.owner is None or len(other.folder) > len(row.owner.folder):
+                    row.owner = other
+    for row in rows:
+        if row.owner:
+            row.owner.parts.append(row)
+
+    def direct(row):
+        built = []
+        for name in row.builds_on:
+            if name in by_folder:
+                built.append(by_folder[name])
+            elif name in by_name:
+                built.extend(by_name[name])
+            else:
+                raise TableError(f"{architecture}:{row.line}: `{name}` is no target or folder of the table")
+        return built
 
     for row in rows:
-        for name in row.builds_on:
-            if name not in by_name:
-                raise TableError(f"{architecture}:{row.line}: `{name}` is no target of the table")
+        row.direct = direct(row)
     for row in rows:
         pending = [row]
         while pending:
@@ -141,10 +165,14 @@ def read_table(architecture):
             if current.folder in row.reach:
                 continue
             row.reach.add(current.folder)
-            pending.extend(by_name[name] for name in current.builds_on)
-        for name in row.builds_on:
-            if row.folder in by_name[name].reach:
-                raise TableError(f"{architecture}:{row.line}: {row.folder} and `{name}` build on each other")
+            pending.extend(current.direct)
+            pending.extend(current.parts)
+            if current.owner:
+                pending.extend(current.owner.direct)
+    for row in rows:
+        for built in row.direct:
+            if row.folder in built.reach or built is row:
+                raise TableError(f"{architecture}:{row.line}: {row.folder} and {built.folder} build on each other")
     return rows
 
 
