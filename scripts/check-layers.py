@@ -456,6 +456,9 @@ CLEAN_TREE = {
     "src/app/Host/HostRecord.h": "#pragma once\n",
     "src/app/Host/HostRecord.cpp": '#include "app/Host/HostRecord.h"\n#include "app/App.h"\n',
     "src/Mimics/DrawingLib/Xml/XmlReader.h": "#pragma once\n",
+    "src/app/system/NativeSystem.h": "#pragma once\n",
+    "src/app/station/StationIni.h": '#pragma once\n#include "app/system/NativeSystem.h"\n',
+    "tests/app/station/StationIniTests.cpp": '#include "app/station/StationIni.h"\n#include "app/App.h"\n',
     "tools/ioserver-sim/Simulator.h": '#pragma once\n#include "connection/IIoServer.h"\n#include <grpcpp/grpcpp.h>\n',
     "tests/TestSupport/RecordingRenderer.h":
         '#pragma once\n#include "Mimics/DrawingLib/ObjectModel/Object.h"\n#include <QApplication>\n',
@@ -490,6 +493,9 @@ PLANTED = [
     ("src/Mimics/DrawingD2D/Extra/CMakeLists.txt", "zv_add_library(Extra)",
      "a nested library the table does not know"),
     ("src/app/App.h", '#include "app/Host/HostRecord.h"', "an include cycle between two folders"),
+    ("src/app/station/StationIni.h", '#include "app/App.h"', "a part of a library reaching up to its parent folder"),
+    ("src/app/system/NativeSystem.h", '#include "app/station/StationIni.h"',
+     "a part reaching a sibling part its row does not build on"),
 ]
 
 # (file, planted line, what it shows, the cycle --cycles must list); the

@@ -1,11 +1,11 @@
 #include "MimicServer/AppPageViewShell.h"
 
-#include "app/AcknowledgeRequests.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
-#include "app/IMainFrame.h"
-#include "app/StationPermissions.h"
-#include "app/StationServices.h"
-#include "app/StationSettings.h"
+#include "app/desktop/IMainFrame.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationServices.h"
+#include "app/station/StationSettings.h"
 
 #include <QWidget>
 

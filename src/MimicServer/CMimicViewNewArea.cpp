@@ -7,7 +7,7 @@
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
-#include "app/IPasswordPrompt.h"
+#include "app/desktop/IPasswordPrompt.h"
 
 CMimicViewNewArea::CMimicViewNewArea(QWidget* parent, const Drawing::PixelRect& rect,
                                      Drawing::IEditorZentavialApplication* host, Drawing::Project* project,

@@ -1,7 +1,7 @@
 #include "app/DpKeyboardPlugin.h"
 
-#include "app/StationIni.h"
-#include "app/StationSettings.h"
+#include "app/station/StationIni.h"
+#include "app/station/StationSettings.h"
 #include "platform/IMessageBox.h"
 #include "platform/Utf.h"
 #include "SystemUtilities/CQORLog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SharedLibrary.h"
+#include "app/system/SharedLibrary.h"
 
 #include <array>
 #include <cstdint>

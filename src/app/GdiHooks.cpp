@@ -1,6 +1,6 @@
 #include "app/GdiHooks.h"
 
-#include "app/StationSettings.h"
+#include "app/station/StationSettings.h"
 #include "SystemUtilities/CQORLog.h"
 
 GdiHooks::GdiHooks(const StationSettings& settings) : _settings(settings) {}

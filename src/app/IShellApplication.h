@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CZentavialAppServices.h"
-#include "app/HostAccessors.h"
+#include "app/host/CZentavialAppServices.h"
+#include "app/host/HostAccessors.h"
 
 #include <cstdint>
 

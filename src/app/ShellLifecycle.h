@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/IChildProgramServer.h"
-#include "app/IStartupFrame.h"
-#include "app/IStartupShell.h"
-#include "app/ScreenInstance.h"
-#include "app/ServerList.h"
-#include "app/ServerMachineFlags.h"
-#include "app/StationSettings.h"
-#include "app/SystemRunningPrograms.h"
+#include "app/servers/IChildProgramServer.h"
+#include "app/servers/IStartupFrame.h"
+#include "app/servers/IStartupShell.h"
+#include "app/station/ScreenInstance.h"
+#include "app/servers/ServerList.h"
+#include "app/station/ServerMachineFlags.h"
+#include "app/station/StationSettings.h"
+#include "app/system/SystemRunningPrograms.h"
 #include "connection/IoServerFactory.h"
 
 #include <array>

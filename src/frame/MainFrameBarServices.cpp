@@ -1,9 +1,9 @@
 #include "frame/MainFrameBarServices.h"
 
 #include "frame/CMainFrame.h"
-#include "frame/CRebarCtrl.h"
-#include "frame/IBarDisplay.h"
-#include "frame/IShellState.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/IBarDisplay.h"
+#include "frame/services/IShellState.h"
 
 #include <array>
 #include <cstdio>

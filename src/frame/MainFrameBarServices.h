@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frame/IBarCommands.h"
-#include "frame/IChannelLineFormat.h"
-#include "frame/IFullScreenBars.h"
+#include "frame/bars/IBarCommands.h"
+#include "frame/bars/IChannelLineFormat.h"
+#include "frame/bars/IFullScreenBars.h"
 
 #include <ctime>
 

@@ -1,8 +1,8 @@
 #include "frame/MainFrameCycleServices.h"
 
 #include "frame/CMainFrame.h"
-#include "frame/IChannelValues.h"
-#include "frame/PageDisplay.h"
+#include "frame/services/IChannelValues.h"
+#include "frame/pages/PageDisplay.h"
 
 MainFrameCycleServices::MainFrameCycleServices(CMainFrame& frame, IChannelValues& channels)
     : _frame(frame)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/SystemTickSource.h"
-#include "frame/IChannelIntReader.h"
-#include "frame/IChooserFrame.h"
-#include "frame/ICycleFrame.h"
-#include "frame/ICyclePages.h"
-#include "frame/IStationSettingsSource.h"
+#include "app/system/SystemTickSource.h"
+#include "frame/pages/IChannelIntReader.h"
+#include "frame/pages/IChooserFrame.h"
+#include "frame/pages/ICycleFrame.h"
+#include "frame/pages/ICyclePages.h"
+#include "frame/services/IStationSettingsSource.h"
 
 class CMainFrame;
 class IChannelValues;

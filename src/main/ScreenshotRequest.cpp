@@ -1,6 +1,6 @@
 #include "main/ScreenshotRequest.h"
 
-#include "frame/MimicPageWindows.h"
+#include "frame/pages/MimicPageWindows.h"
 #include "platform/Utf.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/QtApplication.h"
-#include "app/IPasswordPrompt.h"
+#include "app/desktop/IPasswordPrompt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "app/CZentavialApp.h"
 
-#include "app/AcknowledgeRequests.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/ChannelWriteLog.h"
 #include "app/ServerCallFakes.h"
-#include "app/StationPermissions.h"
-#include "app/StationSettings.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationSettings.h"
 #include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"

@@ -1,6 +1,6 @@
 #include "app/DpKeyboardPlugin.h"
-#include "app/StationIni.h"
-#include "app/StationSettings.h"
+#include "app/station/StationIni.h"
+#include "app/station/StationSettings.h"
 #include "platform/HeadlessMessageBox.h"
 #include "platform/IMessageBox.h"
 

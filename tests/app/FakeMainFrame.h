@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IMainFrame.h"
+#include "app/desktop/IMainFrame.h"
 #include "app/IMainFrameFactory.h"
 #include "connection/ServerRecords.h"
 

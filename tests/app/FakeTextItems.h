@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ITextItems.h"
+#include "app/station/ITextItems.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppFolders.h"
-#include "app/IFolderRegistry.h"
+#include "app/station/AppFolders.h"
+#include "app/station/IFolderRegistry.h"
 
 #include <string>
 #include <string_view>

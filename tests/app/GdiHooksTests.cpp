@@ -1,5 +1,5 @@
 #include "app/GdiHooks.h"
-#include "app/StationSettings.h"
+#include "app/station/StationSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IShellFonts.h"
+#include "app/desktop/IShellFonts.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/ServerRecords.h"

@@ -1,6 +1,6 @@
 #include "app/ShellTestRoot.h"
 
-#include "app/IPasswordPrompt.h"
+#include "app/desktop/IPasswordPrompt.h"
 #include "platform/Utf.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"

@@ -2,8 +2,8 @@
 
 #include "MimicServer/CMimicDocNew.h"
 #include "MimicServer/CMimicViewNew.h"
-#include "app/StationSettings.h"
-#include "frame/CSplashView.h"
+#include "app/station/StationSettings.h"
+#include "frame/windows/CSplashView.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakeLoginSession.h"

@@ -1,9 +1,9 @@
 #include "frame/CMainFrame.h"
 
-#include "app/StationSettings.h"
-#include "frame/CBottomBarDlg.h"
-#include "frame/CSplashView.h"
-#include "frame/CZentavialDoc.h"
+#include "app/station/StationSettings.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/windows/CSplashView.h"
+#include "frame/windows/CZentavialDoc.h"
 #include "FakeFrameServices.h"
 #include "frame/PageDisplayFake.h"
 #include "TestSupport/QtApplication.h"

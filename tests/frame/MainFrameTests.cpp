@@ -1,11 +1,11 @@
 #include "frame/CMainFrame.h"
 
-#include "app/StationSettings.h"
-#include "app/TextTable.h"
-#include "frame/CChildFrame.h"
-#include "frame/CSplashView.h"
-#include "frame/CZentavialDoc.h"
-#include "frame/CZentavialView.h"
+#include "app/station/StationSettings.h"
+#include "app/station/TextTable.h"
+#include "frame/windows/CChildFrame.h"
+#include "frame/windows/CSplashView.h"
+#include "frame/windows/CZentavialDoc.h"
+#include "frame/windows/CZentavialView.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 

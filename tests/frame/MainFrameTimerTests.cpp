@@ -1,8 +1,8 @@
 #include "frame/CMainFrame.h"
 
-#include "app/ISoundPlayer.h"
-#include "app/StationSettings.h"
-#include "frame/CSplashView.h"
+#include "app/desktop/ISoundPlayer.h"
+#include "app/station/StationSettings.h"
+#include "frame/windows/CSplashView.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 

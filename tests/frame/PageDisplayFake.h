@@ -1,11 +1,11 @@
 #pragma once
 
-#include "frame/IPageCyclePositions.h"
-#include "frame/IPageFileSource.h"
-#include "frame/IPageOpener.h"
-#include "frame/IPageSettings.h"
-#include "frame/IWarnings.h"
-#include "frame/PageDisplay.h"
+#include "frame/pages/IPageCyclePositions.h"
+#include "frame/pages/IPageFileSource.h"
+#include "frame/pages/IPageOpener.h"
+#include "frame/pages/IPageSettings.h"
+#include "frame/services/IWarnings.h"
+#include "frame/pages/PageDisplay.h"
 
 #include <cstdint>
 #include <filesystem>

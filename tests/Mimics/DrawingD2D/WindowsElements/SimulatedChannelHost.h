@@ -7,13 +7,13 @@
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
 #include "TestSupport/ManualScheduler.h"
-#include "app/AcknowledgeRequests.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
-#include "app/PrintTexts.h"
+#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
-#include "app/ServerCallWrappers.h"
-#include "app/StationPermissions.h"
-#include "app/StationSettings.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include <memory>

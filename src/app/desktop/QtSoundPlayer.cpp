@@ -1,0 +1,98 @@
+#include "app/desktop/QtSoundPlayer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <QSoundEffect>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kStopPollMs = 50;
+
+bool IsPlayable(const std::string& file)
+{
+    std::error_code error;
+    return !file.empty() && std::filesystem::is_regular_file(file, error)
+        && QCoreApplication::instance() != nullptr;
+}
+
+QUrl FileUrl(const std::string& file)
+{
+    return QUrl::fromLocalFile(QString::fromStdString(file));
+}
+
+} // namespace
+
+QtSoundPlayer::QtSoundPlayer() : _guiContext(std::make_unique<QObject>()) {}
+
+QtSoundPlayer::~QtSoundPlayer()
+{
+    _guiContext.reset();
+    _current.reset();
+}
+
+void QtSoundPlayer::Play(const std::string& file)
+{
+    Start(file, false);
+}
+
+void QtSoundPlayer::PlayLooping(const std::string& file)
+{
+    Start(file, true);
+}
+
+void QtSoundPlayer::Start(const std::string& file, bool looping)
+{
+    QMetaObject::invokeMethod(
+        _guiContext.get(), [this, file, looping] { StartOnGuiThread(file, looping); }, Qt::AutoConnection);
+}
+
+void QtSoundPlayer::StartOnGuiThread(const std::string& file, bool looping)
+{
+    _current.reset();
+    if (!IsPlayable(file))
+        return;
+    _current = std::make_unique<QSoundEffect>();
+    _current->setSource(FileUrl(file));
+    _current->setLoopCount(looping ? QSoundEffect::Infinite : 1);
+    _current->play(); // starts once loaded
+}
+
+void QtSoundPlayer::PlayToEnd(const std::string& file, std::stop_token stop)
+{
+    Start(std::string(), false); // ends the sound playing now
+    if (!IsPlayable(file))
+        return;
+    QSoundEffect effect;
+    QEventLoop loop;
+    bool started = false;
+    QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
+        if (effect.status() == QSoundEffect::Error)
+            loop.quit();
+    });
+    QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
+        if (effect.isPlaying())
+            started = true;
+        else if (started)
+            loop.quit();
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (stop.stop_requested() || elapsed.elapsed() > kMaxPlayToEndMs)
+            loop.quit();
+    });
+    poll.start(kStopPollMs);
+    effect.setSource(FileUrl(file));
+    effect.play();
+    if (effect.status() != QSoundEffect::Error)
+        loop.exec();
+    effect.stop();
+}

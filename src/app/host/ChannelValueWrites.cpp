@@ -1,0 +1,101 @@
+#include "app/host/ChannelValueWrites.h"
+
+#include "connection/CServerConnection.h"
+#include "connection/ChannelRecords.h"
+
+namespace {
+
+constexpr uint16_t kDigitalStateBit = 0x0001;
+constexpr double kDigitalOneLow = 0.9999;
+constexpr double kDigitalOneHigh = 1.0001;
+constexpr double kPercent = 100.0;
+constexpr int32_t kConfigurationInFirstLanguage = 0;
+
+} // namespace
+
+bool ChannelValueWrites::IsDigitalOne(double value) { return value > kDigitalOneLow && value < kDigitalOneHigh; }
+
+HRESULT ChannelValueWrites::Write(int32_t channelNumber, double value)
+{
+    if (_services.connection == nullptr)
+        return E_FAIL;
+    _CHANUPDATERECORD record{};
+    if (!_services.connection->UpdateChannelData(channelNumber, record))
+        return E_FAIL;
+    return WriteRecord(channelNumber, record, value);
+}
+
+HRESULT ChannelValueWrites::WriteRecord(int32_t channelNumber, _CHANUPDATERECORD& record, double value)
+{
+    record.value = value;
+    if (IsDigitalOne(value))
+        record.status |= kDigitalStateBit;
+    else
+        record.status &= static_cast<uint16_t>(~kDigitalStateBit);
+    return _services.connection->SetChannelData(channelNumber, record) ? S_OK : E_FAIL;
+}
+
+HRESULT ChannelValueWrites::SetChannelValueDouble(int32_t channelNumber, double value)
+{
+    return Write(channelNumber, value);
+}
+
+HRESULT ChannelValueWrites::SetChannelValue(int32_t channelNumber, float value)
+{
+    const double widened = static_cast<double>(value);
+    const HRESULT hr = Write(channelNumber, widened);
+    if (hr == S_OK && _services.writtenValue)
+        _services.writtenValue(channelNumber, widened);
+    return hr;
+}
+
+HRESULT ChannelValueWrites::ChangeChannelValue(int32_t mode, int32_t channelNumber, float amount)
+{
+    if (_services.connection == nullptr)
+        return E_FAIL;
+    _CHANUPDATERECORD record{};
+    if (!_services.connection->UpdateChannelData(channelNumber, record))
+        return E_FAIL;
+    const double current = record.value;
+    const double a = static_cast<double>(amount);
+    double value = a;
+    switch (mode) {
+    case kModeAdd:
+        value = current + a;
+        break;
+    case kModeSubtract:
+        value = current - a;
+        break;
+    case kModeAddPercent:
+    case kModeSubtractPercent: {
+        _CHANTEXTRECORD configuration{};
+        value = current;
+        if (_services.connection->GetChannelData(kConfigurationInFirstLanguage, channelNumber, configuration)) {
+            const double step = a * (configuration.rangeHigh - configuration.rangeLow) / kPercent;
+            value = mode == kModeAddPercent ? current + step : current - step;
+        }
+        break;
+    }
+    case kModeToggle:
+        value = current != 0.0 ? 0.0 : 1.0;
+        break;
+    case kModeApplicationNumber:
+        value = static_cast<double>(_services.applicationNumber);
+        break;
+    default:
+        break;
+    }
+    return WriteRecord(channelNumber, record, value);
+}
+
+HRESULT ChannelValueWrites::SetChannelLock(int32_t channelNumber, int32_t seconds, LockedChannelMap& lockedChannels)
+{
+    const HRESULT hr = SetChannelValue(channelNumber, static_cast<float>(seconds));
+    if (hr != S_OK)
+        return hr;
+    if (seconds > 0)
+        lockedChannels.emplace(channelNumber, seconds);
+    else if (seconds == 0)
+        lockedChannels.erase(channelNumber);
+    return S_OK;
+}

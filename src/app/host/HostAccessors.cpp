@@ -1,0 +1,356 @@
+#include "app/host/HostAccessors.h"
+
+#include "connection/CServerConnection.h"
+#include "connection/ChannelRecords.h"
+#include "connection/VariableRecords.h"
+#include "platform/FatalErrorReporter.h"
+#include "platform/RunOnThreadPoolAndWait.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+using Drawing::StringBuffer;
+using Drawing::VariableValueType;
+
+namespace {
+
+constexpr std::size_t kValueTextUnits = sizeof(VariableValueBlock) / sizeof(char16_t);
+constexpr std::size_t kSystemValueTextUnits = sizeof(SystemVariableBlock) / sizeof(char16_t);
+constexpr std::size_t kShortAnswerTextUnits = sizeof(MimicVariableShort) / sizeof(char16_t);
+// The request's name field holds one unit more than the name field of the
+// record the server answers with; a name must fit both whole.
+constexpr std::size_t kVariableNameUnits = sizeof(_MIMICVARIABLE::name) / sizeof(char16_t);
+static_assert(kVariableNameUnits <= sizeof(VariableRequestEntry::name) / sizeof(char16_t));
+static_assert(kVariableNameUnits <= sizeof(AddVariableRecord::name) / sizeof(char16_t));
+
+bool KeepGoing(const std::atomic<bool>* keepGoing)
+{
+    return keepGoing == nullptr || keepGoing->load();
+}
+
+// Hands batch() at most batchSize keys at a time, in the set's order, while
+// the caller's flag stays set.
+template <class Set, class Batch>
+void ForEachBatch(const Set& keys, std::size_t batchSize, const std::atomic<bool>* keepGoing, const Batch& batch)
+{
+    std::vector<typename Set::value_type> taken;
+    taken.reserve(std::min(batchSize, keys.size()));
+    for (auto next = keys.begin(); next != keys.end();) {
+        if (!KeepGoing(keepGoing))
+            return;
+        taken.clear();
+        for (; next != keys.end() && taken.size() < batchSize; ++next)
+            taken.push_back(*next);
+        batch(taken);
+    }
+}
+
+HRESULT ResultOf(bool answered)
+{
+    return answered ? S_OK : E_FAIL;
+}
+
+std::size_t CountAnswered(int32_t answered, std::size_t asked)
+{
+    return std::min(static_cast<std::size_t>(std::max(answered, 0)), asked);
+}
+
+// Keys below the count answered get the call's result and their record,
+// the rest E_FAIL and what noRecord() gives.
+template <class Key, class Record, class Callback, class NoRecord>
+void ReportCounted(const std::vector<Key>& keys, const std::vector<Record>& records, bool ok, int32_t answered,
+                   const Callback& callback, const NoRecord& noRecord)
+{
+    const std::size_t count = CountAnswered(ok ? answered : 0, keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k < count)
+            callback(ResultOf(ok), keys[k], &records[k]);
+        else
+            callback(E_FAIL, keys[k], noRecord());
+    }
+}
+
+// Copies the whole text with its NUL into the field, or nothing when it
+// does not fit.
+bool CopyWhole(const StringBuffer& text, char16_t* field, std::size_t fieldUnits)
+{
+    const std::size_t length = text.GetStrLen();
+    if (length + 1 > fieldUnits)
+        return false;
+    std::copy_n(text.c_str(), length, field);
+    field[length] = u'\0';
+    return true;
+}
+
+StringBuffer TextOfField(const char16_t* field, std::size_t fieldUnits)
+{
+    const char16_t* end = std::find(field, field + fieldUnits, u'\0');
+    return StringBuffer(field, end);
+}
+
+StringBuffer TextOfBytes(const uint8_t* bytes, std::size_t units)
+{
+    std::vector<char16_t> text(units);
+    std::memcpy(text.data(), bytes, units * sizeof(char16_t));
+    return TextOfField(text.data(), units);
+}
+
+} // namespace
+
+HostAccessors::HostAccessors() = default;
+HostAccessors::~HostAccessors() = default;
+
+void HostAccessors::SetAccessorContext(const AccessorContext& context)
+{
+    std::lock_guard lock(_contextMutex);
+    _context = context;
+}
+
+void HostAccessors::SetAccessorUseAltLanguage(int32_t useAltLanguage)
+{
+    std::lock_guard lock(_contextMutex);
+    _context.useAltLanguage = useAltLanguage;
+}
+
+HostAccessors::AccessorContext HostAccessors::Context() const
+{
+    std::lock_guard lock(_contextMutex);
+    return _context;
+}
+
+int32_t HostAccessors::VariableKeyOf(const VariableRequestEntry& request)
+{
+    uint8_t bytes[sizeof(VariableRequestEntry)];
+    std::memcpy(bytes, &request, sizeof bytes);
+    uint32_t hash = 2166136261u;
+    for (const uint8_t byte : bytes) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return static_cast<int32_t>(hash);
+}
+
+// --- channels ---
+
+void HostAccessors::UpdateBlockChannelData(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
+                                           ChannelUpdateCallback callback)
+{
+    const AccessorContext context = Context();
+    ForEachBatch(channels, kChannelUpdatesPerCall, keepGoing, [&](const std::vector<int32_t>& batch) {
+        std::vector<_CHANUPDATERECORD> records(batch.size());
+        int32_t answered = 0;
+        const bool ok = context.connection != nullptr
+            && context.connection->UpdateBlockChannelData(static_cast<int32_t>(batch.size()), batch.data(), answered,
+                                                          records.data());
+        ReportCounted(batch, records, ok, answered, callback,
+                      [] { return static_cast<const _CHANUPDATERECORD*>(nullptr); });
+    });
+}
+
+void HostAccessors::GetBlockChannelData(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
+                                        ChannelConfigurationCallback callback)
+{
+    const AccessorContext context = Context();
+    ForEachBatch(channels, kChannelConfigurationsPerCall, keepGoing, [&](const std::vector<int32_t>& batch) {
+        std::vector<_CHANTEXTRECORD> records(batch.size());
+        int32_t answered = 0;
+        const bool ok = context.connection != nullptr
+            && context.connection->GetBlockChannelData(context.useAltLanguage, static_cast<int32_t>(batch.size()),
+                                                       batch.data(), records.data(), answered);
+        ReportCounted(batch, records, ok, answered, callback,
+                      [] { return static_cast<const _CHANTEXTRECORD*>(nullptr); });
+    });
+}
+
+void HostAccessors::GetChannelTextValue(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
+                                        ChannelTextCallback callback)
+{
+    const AccessorContext context = Context();
+    ForEachBatch(channels, kChannelTextsPerCall, keepGoing, [&](const std::vector<int32_t>& batch) {
+        std::vector<_CHANNELRDTEXT> texts(batch.size());
+        const bool ok = context.connection != nullptr
+            && context.connection->GetChannelTextValue(static_cast<int32_t>(batch.size()), batch.data(),
+                                                       texts.data());
+        for (std::size_t k = 0; k < batch.size(); ++k)
+            callback(ResultOf(ok), batch[k], &texts[k]);
+    });
+}
+
+// --- variables ---
+
+namespace {
+
+// The request of one name for this station, or nothing when the name does
+// not fit.
+bool MakeRequest(const HostAccessors::AccessorContext& context, const StringBuffer& name,
+                 VariableRequestEntry& request)
+{
+    request = VariableRequestEntry{};
+    request.clientId = static_cast<uint16_t>(context.clientId);
+    request.screenNumber = static_cast<uint16_t>(context.screenNumber);
+    return CopyWhole(name, request.name, kVariableNameUnits);
+}
+
+// Requests of the names that fit; the others are reported failed at once.
+template <class Refuse>
+std::vector<StringBuffer> RequestsOf(const HostAccessors::AccessorContext& context,
+                                     const std::vector<StringBuffer>& batch,
+                                     std::vector<VariableRequestEntry>& requests, const Refuse& refuse)
+{
+    std::vector<StringBuffer> sent;
+    requests.clear();
+    for (const StringBuffer& name : batch) {
+        VariableRequestEntry request;
+        if (MakeRequest(context, name, request)) {
+            requests.push_back(request);
+            sent.push_back(name);
+        } else {
+            refuse(name);
+        }
+    }
+    return sent;
+}
+
+} // namespace
+
+HRESULT HostAccessors::AddVariable(const StringBuffer& varName, VariableValueType valueType, bool flag1, bool flag2)
+{
+    DRAWING_CHECK_OR_RETURN(valueType == Drawing::VariableValueType::System && !varName.IsEmpty(), E_FAIL);
+    const AccessorContext context = Context();
+    AddVariableRecord record{};
+    if (context.connection == nullptr || !CopyWhole(varName, record.name, kVariableNameUnits))
+        return E_FAIL;
+    record.valueType = static_cast<uint8_t>(valueType);
+    record.flag1 = flag1 ? 1 : 0;
+    record.flag2 = flag2 ? 1 : 0;
+    bool accepted = false;
+    platform::RunOnThreadPoolAndWait([&] { accepted = context.connection->AddVariable(record); });
+    return ResultOf(accepted);
+}
+
+void HostAccessors::GetVariablesByName(const Drawing::IVariableAccessor::NameSet& names,
+                                       const std::atomic<bool>* keepGoing, VariableRecordCallback callback)
+{
+    const AccessorContext context = Context();
+    ForEachBatch(names, kVariablesPerCall, keepGoing, [&](const std::vector<StringBuffer>& batch) {
+        std::vector<VariableRequestEntry> requests;
+        const std::vector<StringBuffer> sent = RequestsOf(
+            context, batch, requests, [&](const StringBuffer& name) { callback(E_FAIL, name, nullptr); });
+        if (sent.empty())
+            return;
+        std::vector<_MIMICVARIABLE> records(sent.size());
+        int32_t answered = 0;
+        const bool ok = context.connection != nullptr
+            && context.connection->GetVariables(static_cast<int32_t>(requests.size()), requests.data(),
+                                                records.data(), answered);
+        ReportCounted(sent, records, ok, answered, callback,
+                      [] { return static_cast<const _MIMICVARIABLE*>(nullptr); });
+    });
+}
+
+void HostAccessors::GetVariablesById(const Drawing::IVariableAccessor::NameSet& names,
+                                     const std::atomic<bool>* keepGoing, VariableTextCallback callback)
+{
+    const AccessorContext context = Context();
+    ForEachBatch(names, kVariablesPerCall, keepGoing, [&](const std::vector<StringBuffer>& batch) {
+        std::vector<VariableRequestEntry> requests;
+        const std::vector<StringBuffer> sent = RequestsOf(
+            context, batch, requests, [&](const StringBuffer& name) { callback(E_FAIL, name, StringBuffer()); });
+        if (sent.empty())
+            return;
+        std::vector<MimicVariableShort> answers(sent.size());
+        int32_t answered = 0;
+        const bool ok = context.connection != nullptr
+            && context.connection->GetVariablesShort(static_cast<int32_t>(requests.size()), requests.data(),
+                                                     answers.data(), answered);
+        const std::size_t count = CountAnswered(ok ? answered : 0, sent.size());
+        for (std::size_t k = 0; k < sent.size(); ++k) {
+            if (k < count)
+                callback(S_OK, sent[k], TextOfBytes(answers[k].data, kShortAnswerTextUnits));
+            else
+                callback(E_FAIL, sent[k], StringBuffer());
+        }
+    });
+}
+
+void HostAccessors::GetVariableValues(const StringBuffer& name, VariableValueType valueType,
+                                      VariableTextCallback callback)
+{
+    const AccessorContext context = Context();
+    VariableRequestEntry request;
+    if (context.connection == nullptr || !MakeRequest(context, name, request)) {
+        callback(E_FAIL, name, StringBuffer());
+        return;
+    }
+    if (valueType == VariableValueType::System) {
+        std::vector<SystemVariableBlock> block(1);
+        const bool ok = context.connection->GetSystemVariableValue(VariableKeyOf(request), block.front());
+        callback(ResultOf(ok), name, ok ? TextOfBytes(block.front().data, kSystemValueTextUnits) : StringBuffer());
+        return;
+    }
+    MimicVariableShort answer{};
+    int32_t answered = 0;
+    const bool ok = context.connection->GetVariablesShort(1, &request, &answer, answered) && answered >= 1;
+    callback(ResultOf(ok), name, ok ? TextOfBytes(answer.data, kShortAnswerTextUnits) : StringBuffer());
+}
+
+int32_t HostAccessors::SetVariableValue(const StringBuffer& name, VariableValueType valueType,
+                                        const StringBuffer& value)
+{
+    const AccessorContext context = Context();
+    VariableRequestEntry request;
+    if (context.connection == nullptr || !MakeRequest(context, name, request))
+        return 0;
+    bool accepted = false;
+    if (valueType == VariableValueType::System) {
+        std::vector<char16_t> text(kSystemValueTextUnits, u'\0');
+        if (!CopyWhole(value, text.data(), text.size()))
+            return 0;
+        std::vector<SystemVariableBlock> block(1);
+        std::memcpy(block.front().data, text.data(), sizeof(SystemVariableBlock));
+        accepted = context.connection->SetSystemVariableValue(VariableKeyOf(request), block.front());
+    } else {
+        char16_t text[kValueTextUnits] = {};
+        if (!CopyWhole(value, text, std::size(text)))
+            return 0;
+        VariableValueBlock block{};
+        std::memcpy(block.data, text, sizeof(block.data));
+        accepted = context.connection->SetVariableValue(VariableKeyOf(request), block);
+    }
+    return accepted ? 1 : 0;
+}
+
+void HostAccessors::Reserved()
+{
+}
+
+// --- symbols ---
+
+void HostAccessors::GetSymbolValues(const Drawing::ISymbolAccessor::NameSet& names,
+                                    const std::atomic<bool>* keepGoing, SymbolCallback callback)
+{
+    const AccessorContext context = Context();
+    ForEachBatch(names, kSymbolsPerCall, keepGoing, [&](const std::vector<StringBuffer>& batch) {
+        std::vector<SymbolNameEntry> entries;
+        std::vector<StringBuffer> sent;
+        for (const StringBuffer& name : batch) {
+            SymbolNameEntry entry{};
+            if (CopyWhole(name, entry.name, std::size(entry.name))) {
+                entries.push_back(entry);
+                sent.push_back(name);
+            } else {
+                callback(E_FAIL, name, nullptr);
+            }
+        }
+        if (sent.empty())
+            return;
+        std::vector<_SYMBOLVALUE> values(sent.size());
+        int32_t answered = 0;
+        const bool ok = context.connection != nullptr
+            && context.connection->GetSymbolValues(static_cast<int32_t>(entries.size()), entries.data(),
+                                                   values.data(), answered);
+        ReportCounted(sent, values, ok, answered, callback, [] { return static_cast<const _SYMBOLVALUE*>(nullptr); });
+    });
+}

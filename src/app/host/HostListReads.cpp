@@ -1,0 +1,221 @@
+#include "app/host/HostListReads.h"
+
+#include "app/servers/ServerCallWrappers.h"
+#include "connection/AlarmRecords.h"
+#include "connection/CServerConnection.h"
+#include "connection/ChannelRecords.h"
+#include "connection/ServerRecords.h"
+#include "connection/VariableRecords.h"
+#include "SystemUtilities/TimeConversions.h"
+#include "platform/RunOnThreadPoolAndWait.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr int64_t kMsPerSecond = 1000;
+
+std::size_t SizeOf(int32_t count) { return static_cast<std::size_t>(std::max(count, 0)); }
+
+// The vector cut to what the server answered, or emptied when it failed.
+template <class T>
+void KeepAnswered(bool ok, int32_t count, std::vector<T>& items)
+{
+    if (!ok) {
+        items.clear();
+        return;
+    }
+    items.resize(std::min(SizeOf(count), items.size()));
+}
+
+template <class T>
+T* DataOrNull(std::vector<T>& items)
+{
+    return items.empty() ? nullptr : items.data();
+}
+
+Drawing::IChannelReader::ChannelSet NonZeroChannels(const std::vector<int32_t>& channels)
+{
+    Drawing::IChannelReader::ChannelSet set;
+    for (const int32_t channel : channels) {
+        if (channel != 0)
+            set.insert(channel);
+    }
+    return set;
+}
+
+} // namespace
+
+HostListReads::HostListReads(Services services) : _services(services) {}
+
+int64_t HostListReads::DisplayToServerSeconds(int64_t seconds)
+{
+    // The inverse of the display shift: the wall-clock reading taken as
+    // local time and counted from UTC.
+    const SystemTime wallClock = MillisecondsToLocalSystemTime(seconds * kMsPerSecond);
+    return SystemTimeToUnixMs(false, LocalSystemTimeToUtc(wallClock)) / kMsPerSecond;
+}
+
+int64_t HostListReads::ServerSeconds(int64_t seconds) const
+{
+    return _services.localDisplay ? DisplayToServerSeconds(seconds) : seconds;
+}
+
+void HostListReads::ReadRecords(const Drawing::IChannelReader::ChannelSet& channels, ChannelUpdateRecords& values,
+                                ChannelConfigurationRecords& configurations) const
+{
+    if (_services.channelReader == nullptr || channels.empty())
+        return;
+    const std::atomic<bool> keepGoing{true};
+    _services.channelReader->UpdateBlockChannelData(
+        channels, &keepGoing, [&values](HRESULT result, int32_t channel, const _CHANUPDATERECORD* record) {
+            if (result == S_OK && record != nullptr)
+                values[channel] = *record;
+        });
+    _services.channelReader->GetBlockChannelData(
+        channels, &keepGoing, [&configurations](HRESULT result, int32_t channel, const _CHANTEXTRECORD* record) {
+            if (result == S_OK && record != nullptr)
+                configurations[channel] = *record;
+        });
+}
+
+void HostListReads::ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount,
+                                    const AlarmListFilter* filter, std::vector<AlarmListEntry>& entries,
+                                    ChannelUpdateRecords& values, ChannelConfigurationRecords& configurations,
+                                    AlarmListSummary& summary)
+{
+    entries.assign(SizeOf(maximumCount), AlarmListEntry{});
+    values.clear();
+    configurations.clear();
+    const std::optional<AlarmListFilter> ownFilter =
+        filter != nullptr ? std::optional<AlarmListFilter>(*filter) : std::nullopt;
+    platform::RunOnThreadPoolAndWait([&] {
+        const bool ok = _services.serverCalls != nullptr
+            && _services.serverCalls->GetAlarmListRemote(listKind, firstIndex, static_cast<int32_t>(entries.size()),
+                                                         summary, DataOrNull(entries),
+                                                         ownFilter ? &*ownFilter : nullptr);
+        KeepAnswered(ok, summary.answerEntries, entries);
+        Drawing::IChannelReader::ChannelSet channels;
+        for (const AlarmListEntry& entry : entries) {
+            if (entry.channelNumber != 0)
+                channels.insert(entry.channelNumber);
+        }
+        ReadRecords(channels, values, configurations);
+    });
+}
+
+void HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
+                                          std::vector<AlarmSummaryRecord>& records, int32_t& value,
+                                          const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
+                                          int32_t rangeCount, const ChannelRange* ranges)
+{
+    records.assign(SizeOf(maximumCount), AlarmSummaryRecord{});
+    std::optional<int64_t> from;
+    std::optional<int64_t> to;
+    if (fromTime != nullptr)
+        from = ServerSeconds(*fromTime);
+    if (toTime != nullptr)
+        to = ServerSeconds(*toTime);
+    platform::RunOnThreadPoolAndWait([&] {
+        const ChannelRange allChannels{kFirstSummaryChannel, kLastSummaryChannel};
+        if (ranges == nullptr || rangeCount <= 0) {
+            ranges = &allChannels;
+            rangeCount = 1;
+        }
+        GroupTable showGroups{};
+        if (groups == nullptr) {
+            if (_services.serverCalls != nullptr)
+                showGroups = _services.serverCalls->ShowGroups();
+            groups = &showGroups;
+        }
+        int32_t count = 0;
+        const bool ok = _services.connection != nullptr
+            && _services.connection->GetSummaryListDetails(
+                _services.useAltLanguage, second, static_cast<int32_t>(records.size()), groups,
+                from ? &*from : nullptr, to ? &*to : nullptr, rangeCount, ranges, value, DataOrNull(records), count);
+        KeepAnswered(ok, count, records);
+    });
+}
+
+void HostListReads::GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
+                                   std::vector<AlarmSummaryRecord>& records)
+{
+    // The server writes no more records than the caller made room for.
+    const int32_t size = static_cast<int32_t>(std::min(SizeOf(capacity), records.size()));
+    platform::RunOnThreadPoolAndWait([&] {
+        int32_t count = 0;
+        const bool ok = _services.connection != nullptr
+            && _services.connection->GetSummaryList(_services.useAltLanguage, second, size, value,
+                                                    DataOrNull(records), count);
+        KeepAnswered(ok, count, records);
+    });
+}
+
+void HostListReads::GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
+                                     std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                                     ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName)
+{
+    channels.assign(SizeOf(maximumCount), 0);
+    values.clear();
+    configurations.clear();
+    if (group == 0)
+        group = _services.currentGroup;
+    platform::RunOnThreadPoolAndWait([&] {
+        int32_t count = 0;
+        const bool ok = _services.connection != nullptr
+            && _services.connection->GetGroupLayout(group, firstPosition, static_cast<int32_t>(channels.size()),
+                                                    value, DataOrNull(channels), count);
+        KeepAnswered(ok, count, channels);
+        ReadRecords(NonZeroChannels(channels), values, configurations);
+        const auto named = std::find_if(
+            _services.localGroups.begin(), _services.localGroups.end(),
+            [group](const GroupListEntry& entry) { return entry.holdsGroup != 0 && entry.groupNumber == group; });
+        if (named != _services.localGroups.end()) {
+            const std::u16string_view name(named->name,
+                                           std::find(std::begin(named->name), std::end(named->name), u'\0'));
+            groupName = Drawing::StringBuffer(name);
+        }
+    });
+}
+
+void HostListReads::GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
+                                   int32_t a3, int32_t fromTime, int32_t toTime, int32_t a6)
+{
+    entries.assign(SizeOf(maximumCount), OperatorLogReadEntry{});
+    // The method carries 32-bit second counts.
+    const auto from = static_cast<int32_t>(ServerSeconds(fromTime));
+    const auto to = static_cast<int32_t>(ServerSeconds(toTime));
+    platform::RunOnThreadPoolAndWait([&] {
+        int32_t count = 0;
+        const bool ok = _services.connection != nullptr
+            && _services.connection->GetOperatorLog(a0, static_cast<int32_t>(entries.size()), a3, count,
+                                                    DataOrNull(entries), from, to, a6);
+        KeepAnswered(ok, count, entries);
+    });
+}
+
+void HostListReads::ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
+                                      ChannelConfigurationRecords& configurations)
+{
+    values.clear();
+    configurations.clear();
+    const Drawing::IChannelReader::ChannelSet set(channels.begin(), channels.end());
+    platform::RunOnThreadPoolAndWait([&] { ReadRecords(set, values, configurations); });
+}
+
+void HostListReads::GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
+                                        std::vector<EasPageEntry>& entries)
+{
+    entries.assign(SizeOf(capacity), EasPageEntry{});
+    platform::RunOnThreadPoolAndWait([&] {
+        int32_t count = 0;
+        const bool ok = _services.connection != nullptr
+            && _services.connection->GetPanelEASPageData(_services.stationAddress, _services.useAltLanguage,
+                                                         pageSelector, static_cast<int32_t>(entries.size()), value,
+                                                         DataOrNull(entries), count);
+        KeepAnswered(ok, count, entries);
+    });
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/station/StationIni.h"
+#include "connection/IoServerAddress.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The station's three IO servers (main, back-up, local) as the station INI
+// names them in section ServerConnection: each slot from its entry, an
+// older single-key form converted to the entry on the way, the connect
+// dialog when none is set, and the removal of the older keys. GUI thread.
+class ServerList {
+public:
+    static constexpr std::string_view kSection = "ServerConnection";
+    static constexpr std::size_t kSlotCount = 3;
+
+    struct Slot {
+        bool set = false;
+        std::string name;
+        // The IPv4 address; a setting "a.b.c.d:port" gives the port.
+        std::string address;
+        uint16_t port = IoServerAddress::kDefaultPort;
+    };
+    using Slots = std::array<Slot, kSlotCount>;
+    using Entries = std::array<StationIni::ServerEntry, kSlotCount>;
+    // Shows the three names; on OK answers true with three addresses
+    // ("a.b.c.d" or "none") and three names.
+    using ConnectDialog = std::function<bool(Entries& entries)>;
+
+    // independentServers: INDEPENDENT_SERVERS_LOGIN.
+    static Slots ReadSlots(StationIni& ini, bool independentServers);
+    static bool IsAnySet(const Slots& slots);
+    // When no slot is set: asks the dialog and writes the confirmed
+    // addresses as the entries MAINSERVER, BACKUPSERVER and CLIENT01.
+    // False when the dialog was not confirmed (or there is none).
+    static bool AskForServers(StationIni& ini, Slots& slots, const ConnectDialog& dialog);
+    // Deletes the older keys once MAINSERVER still holds a value; true when
+    // it did.
+    static bool RemoveLegacyKeys(StationIni& ini);
+
+    // A set slot from a setting's name and address text.
+    static Slot MakeSlot(const std::string& name, const std::string& addressText);
+
+private:
+    static Slot FromEntry(StationIni& ini, std::string_view entry, std::string_view legacyAddressKey,
+                          std::string_view legacyNameKey, std::string_view legacyEntry);
+};

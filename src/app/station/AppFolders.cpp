@@ -1,0 +1,183 @@
+#include "app/station/AppFolders.h"
+
+#include "app/station/IFolderRegistry.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/PathMapping.h"
+#include "platform/Utf.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
+// UTF-16 units, as the profile functions' 255-character buffer holds them.
+constexpr std::size_t kMaxValueLength = 254;
+
+bool IsDirectory(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// A server given as an IPv4 address is taken without touching the network.
+bool IsNumericUncServer(std::string_view value)
+{
+    const std::string server = PathMapping::UncServer(value);
+    if (server.empty())
+        return false;
+    int dots = 0;
+    int digits = 0;
+    for (char c : server) {
+        if (c == '.')
+            ++dots;
+        else if (c >= '0' && c <= '9')
+            ++digits;
+        else
+            return false;
+    }
+    return dots == 3 && digits > 3;
+}
+
+} // namespace
+
+AppFolders::AppFolders(IFolderRegistry& registry, int screenNumber, std::filesystem::path defaultRoot,
+                       std::filesystem::path shareRoot)
+    : _registry(registry),
+      _screenNumber(screenNumber),
+      _defaultRoot(std::move(defaultRoot)),
+      _shareRoot(std::move(shareRoot))
+{
+}
+
+std::filesystem::path AppFolders::DefaultRootFolder()
+{
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : "/") / "Software" / "System";
+}
+
+std::filesystem::path AppFolders::ReadRootPath()
+{
+    const std::string value = _registry.RegisterAndRead(kRootSetting, kRegistryKey, kRootSetting, kNotSet);
+    if (value == kNotSet) {
+        _registry.Write(kRootSetting, _defaultRoot.string());
+        _root = _defaultRoot;
+    } else {
+        _root = PathMapping::ToNative(value, _shareRoot);
+    }
+    DeriveFolders();
+    return _root;
+}
+
+std::filesystem::path AppFolders::Below(std::initializer_list<const char*> parts) const
+{
+    std::filesystem::path path = _root;
+    for (const char* part : parts)
+        path /= part;
+    return PathMapping::FindCaseInsensitive(path);
+}
+
+void AppFolders::DeriveFolders()
+{
+    _bin = Below({"BIN"});
+    _diagnosticLog = Below({"Data", "DIAGNOSTICLOG"});
+    _mimics = Below({"SETUP", "MIMICS"});
+    _logo = Below({"Logo"});
+    _setup = Below({"SETUP"});
+    _groupLog = Below({"Data", "GROUPLOG"});
+    _hourCounter = Below({"Data"});
+    _pathsIni = Below({"PATHS.ini"});
+    _iniFiles = Below({"SETUP", "SysConfig"});
+    _snapshots = Below({"Data", "SNAPSHOTS"});
+    _yoqMekt = Below({"YOQMEKT"});
+    _trendingLog = Below({"Data", "TRENDINGLOG"});
+}
+
+void AppFolders::ReadPathsIniLocation()
+{
+    const std::string value
+        = _registry.RegisterAndRead(kPathsIniSetting, kRegistryKey, kPathsIniSetting, kNotSet);
+    if (value == kNotSet)
+        return;
+    const std::filesystem::path file = PathMapping::FindCaseInsensitive(PathMapping::ToNative(value, _shareRoot));
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error))
+        _pathsIni = file;
+}
+
+std::string AppFolders::ReadScreenPathSection(std::string_view key) const
+{
+    const IniFile ini(_pathsIni);
+    std::string value;
+    const auto read = [&](std::string_view section) {
+        value = ini.GetString(section, key, kSentinel);
+        value.resize(platform::CutUtf8ToUtf16Units(value, kMaxValueLength).size());
+        return value != kSentinel;
+    };
+    if (_screenNumber == 2 && read("CLIENT_2"))
+        return value;
+    if (_screenNumber == 3 && read("CLIENT_3"))
+        return value;
+    return read("Path") ? value : std::string();
+}
+
+void AppFolders::ReadPathsIni()
+{
+    ReadPathsIniLocation();
+    std::error_code error;
+    const bool exists = std::filesystem::is_regular_file(_pathsIni, error);
+    const std::pair<const char*, std::filesystem::path*> folders[] = {
+        {"DIAGNOSTICLOG", &_diagnosticLog}, {"GROUPLOG", &_groupLog},
+        {"HOURCOUNTER", &_hourCounter},     {"INIFILES", &_iniFiles},
+        {"MIMICS", &_mimics},               {"SETUP", &_setup},
+        {"SNAPSHOTS", &_snapshots},         {"TRENDINGLOG", &_trendingLog},
+    };
+    for (const auto& [key, folder] : folders)
+        ApplyValue(*folder, exists ? ReadScreenPathSection(key) : std::string());
+}
+
+void AppFolders::ApplyValue(std::filesystem::path& folder, const std::string& value) const
+{
+    if (value.empty()) {
+        EnsureFolder(folder);
+        return;
+    }
+    const std::filesystem::path path = PathMapping::ToNative(value, _shareRoot);
+    if (IsNumericUncServer(value)) {
+        folder = path;
+        return;
+    }
+    const std::filesystem::path found = PathMapping::FindCaseInsensitive(path);
+    if (IsDirectory(found)) {
+        folder = found;
+        return;
+    }
+    if (EnsureFolder(path)) {
+        folder = path;
+        return;
+    }
+    EnsureFolder(folder);
+}
+
+std::filesystem::path AppFolders::FormatBinPath(std::string_view fileName) const
+{
+    return _bin / std::string(fileName);
+}
+
+std::filesystem::path AppFolders::FormatPluginPath(std::string_view fileName) const
+{
+    std::string folder = _bin.string();
+    constexpr std::string_view kFrom = "/BIN";
+    constexpr std::string_view kTo = "/Plugins";
+    for (std::size_t at = folder.find(kFrom); at != std::string::npos; at = folder.find(kFrom, at + kTo.size()))
+        folder.replace(at, kFrom.size(), kTo);
+    return std::filesystem::path(folder) / std::string(fileName);
+}
+
+bool AppFolders::EnsureFolder(const std::filesystem::path& path)
+{
+    if (IsDirectory(path))
+        return true;
+    std::error_code error;
+    return std::filesystem::create_directory(path, error) && !error;
+}

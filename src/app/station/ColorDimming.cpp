@@ -1,0 +1,365 @@
+#include "app/station/ColorDimming.h"
+
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/IniFile.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/desktop/IMainFrame.h"
+#include "app/desktop/ISoundPlayer.h"
+#include "app/desktop/ISystemColors.h"
+#include "app/station/LanguageSettings.h"
+#include "app/station/StationIni.h"
+#include "app/station/StationSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+struct SystemColorName {
+    std::string_view name;
+    int32_t element;
+};
+
+// Index order of the stored colours; names lower case without spaces.
+constexpr std::array<SystemColorName, ColorDimming::kSystemColorCount> kSystemColorNames = {{
+    {"activeborder", 10},
+    {"activetitle", 2},
+    {"appworkspace", 12},
+    {"background", 1},
+    {"buttonalternateface", 31},
+    {"buttondkshadow", 21},
+    {"buttonface", 15},
+    {"buttonhilight", 20},
+    {"buttonlight", 22},
+    {"buttonshadow", 16},
+    {"buttontext", 18},
+    {"gradientactivetitle", 27},
+    {"gradientinactivetitle", 28},
+    {"graytext", 17},
+    {"hilight", 13},
+    {"hilighttext", 14},
+    {"hottrackingcolor", 26},
+    {"inactiveborder", 11},
+    {"inactivetitle", 3},
+    {"inactivetitletext", 19},
+    {"infotext", 23},
+    {"infowindow", 24},
+    {"menu", 4},
+    {"menutext", 7},
+    {"scrollbar", 0},
+    {"titletext", 9},
+    {"window", 5},
+    {"windowframe", 6},
+    {"windowtext", 8},
+    {"menuhilight", 29},
+    {"menubar", 30},
+}};
+
+// The registry functions' buffers: longer names or data are not read.
+constexpr std::size_t kMaxValueNameChars = 510;
+constexpr std::size_t kMaxValueDataBytes = 510;
+
+constexpr uint32_t kRgbMask = 0x00FFFFFF;
+
+uint32_t MakeColorRef(int32_t red, int32_t green, int32_t blue)
+{
+    return static_cast<uint32_t>(red & 0xFF) | (static_cast<uint32_t>(green & 0xFF) << 8)
+        | (static_cast<uint32_t>(blue & 0xFF) << 16);
+}
+
+int32_t Factor(uint32_t component)
+{
+    return static_cast<int32_t>(component) - 128;
+}
+
+// x + x * f, the product rounded half away from zero, kept to 0..255.
+int32_t DimComponent(int32_t x, double factor)
+{
+    const double t = static_cast<double>(x) * factor;
+    const auto rounded = static_cast<int32_t>(t > 0.0 ? t + 0.5 : t - 0.5);
+    return std::clamp(x + rounded, 0, 255);
+}
+
+std::string NormalisedName(std::string_view name)
+{
+    std::string result;
+    for (const char c : name) {
+        if (c != ' ')
+            result.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return result;
+}
+
+int32_t SystemColorIndex(std::string_view name)
+{
+    const std::string wanted = NormalisedName(name);
+    for (std::size_t i = 0; i < kSystemColorNames.size(); ++i) {
+        if (kSystemColorNames[i].name == wanted)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+// "R G B": three decimal numbers 0..255 separated by single spaces.
+bool ParseRgbText(std::string_view text, uint32_t& color)
+{
+    int32_t parts[3] = {};
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (p == end || *p != ' ')
+                return false;
+            ++p;
+        }
+        const auto result = std::from_chars(p, end, parts[i]);
+        if (result.ec != std::errc() || parts[i] < 0 || parts[i] > 255)
+            return false;
+        p = result.ptr;
+    }
+    if (p != end)
+        return false;
+    color = MakeColorRef(parts[0], parts[1], parts[2]);
+    return true;
+}
+
+bool IsEmptyRow(const ColorDimming::ColorTableRow& row)
+{
+    return std::all_of(row.begin(), row.end(), [](uint32_t value) { return value == 0; });
+}
+
+} // namespace
+
+ColorDimming::ColorDimming(const StationSettings& settings, Services services)
+    : _settings(settings), _services(std::move(services))
+{
+}
+
+ColorDimming::~ColorDimming() = default;
+
+void ColorDimming::BuildSchemeFactors()
+{
+    _factors.clear();
+    if (_services.schemes == nullptr)
+        return;
+    for (const IColorSchemeStore::Scheme& scheme : _services.schemes->GetColorSchemes()) {
+        SchemeFactors factors;
+        factors.red = Factor(scheme.baseColor & 0xFF) / 128.0;
+        factors.green = Factor((scheme.baseColor >> 8) & 0xFF) / 128.0;
+        factors.blue = Factor((scheme.baseColor >> 16) & 0xFF) / 128.0;
+        factors.backlightOff = scheme.backlightOff;
+        _factors.push_back(factors);
+    }
+}
+
+ColorDimming::SchemeFactors ColorDimming::CurrentFactors() const
+{
+    if (_services.schemes == nullptr)
+        return {};
+    const int32_t index = _services.schemes->GetCurrentColorSchemeIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= _factors.size())
+        return {}; // no factors: colours stay as they are
+    return _factors[static_cast<std::size_t>(index)];
+}
+
+uint32_t ColorDimming::DimColor(int32_t red, int32_t green, int32_t blue) const
+{
+    const SchemeFactors factors = CurrentFactors();
+    return MakeColorRef(DimComponent(red, factors.red), DimComponent(green, factors.green),
+                        DimComponent(blue, factors.blue));
+}
+
+uint32_t ColorDimming::DimColorRef(uint32_t color) const
+{
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t blue = 0;
+    SplitColorRef(color, red, green, blue);
+    return DimColor(red, green, blue);
+}
+
+void ColorDimming::SplitColorRef(uint32_t color, int32_t& red, int32_t& green, int32_t& blue)
+{
+    red = static_cast<int32_t>(color & 0xFF);
+    green = static_cast<int32_t>((color >> 8) & 0xFF);
+    blue = static_cast<int32_t>((color >> 16) & 0xFF);
+}
+
+bool ColorDimming::IsDimmingSchemeBeyondDefault() const
+{
+    if (_services.schemes == nullptr)
+        return false;
+    const int32_t firstBeyond = _settings.defaultColorSchema != 0 ? 2 : 1;
+    return _services.schemes->GetCurrentColorSchemeIndex() >= firstBeyond;
+}
+
+uint32_t ColorDimming::GetSchemeColor(uint32_t color) const
+{
+    if (IsDimmingSchemeBeyondDefault() && _settings.useMimicColorTableDimming != 0) {
+        const int32_t row = FindColorRow(color & kRgbMask);
+        if (row >= 0) {
+            int32_t column = _services.schemes->GetCurrentColorSchemeIndex();
+            if (_settings.defaultColorSchema != 0 && column > 1)
+                --column;
+            column = std::min(column, kColorTableColumns - 1);
+            return _colorTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+        }
+    }
+    return DimColorRef(color);
+}
+
+// The halving search of the text table; it assumes ascending first columns
+// and turns to a linear search when it meets an empty row.
+int32_t ColorDimming::FindColorRow(uint32_t rgb) const
+{
+    const auto count = static_cast<int32_t>(_colorTable.size());
+    int32_t index = count / 2;
+    int32_t step = count / 2;
+    while (index >= 0 && index < count) {
+        const ColorTableRow& row = _colorTable[static_cast<std::size_t>(index)];
+        if (IsEmptyRow(row))
+            return FindColorRowLinear(rgb);
+        const uint32_t stored = row[0] & kRgbMask;
+        if (stored == rgb)
+            return index;
+        if (step == 0)
+            break;
+        const int32_t move = (step + 1) / 2;
+        index += stored > rgb ? -move : move;
+        step /= 2;
+    }
+    return -1;
+}
+
+int32_t ColorDimming::FindColorRowLinear(uint32_t rgb) const
+{
+    for (std::size_t i = 0; i < _colorTable.size(); ++i) {
+        if (!IsEmptyRow(_colorTable[i]) && (_colorTable[i][0] & kRgbMask) == rgb)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void ColorDimming::ReadSystemColors()
+{
+    const std::string section =
+        IniRegistry::SectionName(IniRegistry::Root::kCurrentUser, kSystemColorsKey);
+    const IniFile file(_services.registry.Path());
+    if (!_services.registry.KeyExists(IniRegistry::Root::kCurrentUser, kSystemColorsKey)) {
+        CQORLog::AddLog("The user has no colour settings: the display colours stay as they are",
+                        CQORLog::kReportInformation, "ColorDimming::ReadSystemColors");
+        return;
+    }
+    for (const auto& [name, data] : file.ReadSection(section)) {
+        if (name.size() > kMaxValueNameChars || data.size() > kMaxValueDataBytes)
+            continue;
+        const int32_t index = SystemColorIndex(name);
+        if (index < 0)
+            continue;
+        uint32_t color = 0;
+        if (!ParseRgbText(data, color)) {
+            CQORLog::AddLog("Colour value " + name + " is not three numbers: " + data, CQORLog::kReportError,
+                            "ColorDimming::ReadSystemColors");
+            continue;
+        }
+        _systemColors[static_cast<std::size_t>(index)] = color;
+        _systemColorRead[static_cast<std::size_t>(index)] = true;
+    }
+}
+
+uint32_t ColorDimming::GetSystemColor(int32_t index) const
+{
+    if (index < 0 || index >= kSystemColorCount)
+        return 0;
+    return _systemColors[static_cast<std::size_t>(index)];
+}
+
+int32_t ColorDimming::SystemColorElement(int32_t index)
+{
+    if (index < 0 || index >= kSystemColorCount)
+        return -1;
+    return kSystemColorNames[static_cast<std::size_t>(index)].element;
+}
+
+void ColorDimming::ApplyDimmedSystemColors()
+{
+    if (_settings.changeSysColors == 0 || _services.systemColors == nullptr)
+        return;
+    // A colour never read would turn its element black.
+    std::vector<int32_t> elements;
+    std::vector<uint32_t> dimmed;
+    for (std::size_t i = 0; i < kSystemColorNames.size(); ++i) {
+        if (!_systemColorRead[i])
+            continue;
+        elements.push_back(kSystemColorNames[i].element);
+        dimmed.push_back(DimColorRef(_systemColors[i]));
+    }
+    if (!elements.empty())
+        _services.systemColors->SetSysColors(elements, dimmed);
+}
+
+bool ColorDimming::LoadConfigTables()
+{
+    if (_settings.useMimicColorTableDimming == 0)
+        return true;
+    _colorTable.clear();
+    std::vector<ColorTableRow> rows;
+    if (!_services.colorTable || !_services.colorTable(kColorTableClientId, kColorTableClientIndex, rows)) {
+        CQORLog::AddLog("The mimic colour table cannot be read", CQORLog::kReportError,
+                        "ColorDimming::LoadConfigTables");
+        return false;
+    }
+    _colorTable = std::move(rows);
+    return true;
+}
+
+int32_t ColorDimming::ReadDimmingSetting() const
+{
+    if (_services.ini == nullptr)
+        return _settings.dimming;
+    return _services.ini->GetProfileIntNoWrite("Settings", "DIMMING");
+}
+
+uint32_t ColorDimming::GetDimmedColorOrRaw(bool dim) const
+{
+    const uint32_t color =
+        _services.language != nullptr ? static_cast<uint32_t>(_services.language->GetJobMessage().colour) : 0;
+    return dim ? DimColorRef(color) : color;
+}
+
+void ColorDimming::PlaySchemeChangeSound()
+{
+    if (_services.schemes == nullptr)
+        return;
+    const int32_t index = _services.schemes->GetCurrentColorSchemeIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= _factors.size())
+        return;
+    const int32_t backlightOff = _factors[static_cast<std::size_t>(index)].backlightOff;
+    if (backlightOff == _lastBacklightOff)
+        return;
+    _lastBacklightOff = backlightOff;
+    if (_services.sound == nullptr)
+        return;
+    const std::string& backlightSound =
+        backlightOff != 0 ? _settings.waveFileBacklightOff : _settings.waveFileBacklightOn;
+    if (_settings.operateLocalHorn != 0 && _services.mainFrame != nullptr
+        && _services.mainFrame->IsLocalHornSounding()) {
+        // The backlight sound interrupts the horn, which then sounds again.
+        // A worker still playing ends first, so two never overlap.
+        if (_soundWorker.joinable()) {
+            _soundWorker.request_stop();
+            _soundWorker.join();
+        }
+        _soundWorker = std::jthread(
+            [sound = _services.sound, backlightSound, hornSound = _settings.waveFile](std::stop_token stop) {
+                sound->PlayToEnd(backlightSound, stop);
+                if (!stop.stop_requested())
+                    sound->PlayLooping(hornSound);
+            });
+        return;
+    }
+    _services.sound->Play(backlightSound);
+}

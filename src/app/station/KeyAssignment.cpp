@@ -1,0 +1,126 @@
+#include "app/station/KeyAssignment.h"
+
+#include "platform/Utf.h"
+
+#include "app/station/ConfigDatabase.h"
+#include "SystemUtilities/CQORLog.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+namespace {
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+std::u16string Trimmed(std::u16string_view text)
+{
+    const auto first = text.find_first_not_of(u" \t");
+    if (first == std::u16string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(u" \t");
+    return std::u16string(text.substr(first, last - first + 1));
+}
+
+bool ToInt(const std::u16string& text, int32_t& value)
+{
+    std::string narrow;
+    for (char16_t c : text) {
+        if (c > 0x7f)
+            return false;
+        narrow.push_back(static_cast<char>(c));
+    }
+    const char* end = narrow.data() + narrow.size();
+    const auto [ptr, error] = std::from_chars(narrow.data(), end, value);
+    return error == std::errc() && ptr == end && !narrow.empty();
+}
+
+} // namespace
+
+int32_t KeyAssignment::CreateUniqueCode(int32_t virtualKey, bool shift, bool ctrl)
+{
+    return (virtualKey & 0xffff) | (shift ? kShiftCodeBit : 0) | (ctrl ? kControlCodeBit : 0);
+}
+
+std::map<std::u16string, std::u16string> KeyAssignment::ParseParameters(std::u16string_view text)
+{
+    std::map<std::u16string, std::u16string> parameters;
+    while (!text.empty()) {
+        const auto end = text.find(u';');
+        const std::u16string_view pair = text.substr(0, end);
+        const auto equals = pair.find(u'=');
+        if (equals != std::u16string_view::npos) {
+            std::u16string name = Trimmed(pair.substr(0, equals));
+            for (char16_t& c : name)
+                c = Lower(c);
+            if (!name.empty())
+                parameters[name] = Trimmed(pair.substr(equals + 1));
+        }
+        if (end == std::u16string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return parameters;
+}
+
+bool KeyAssignment::LoadKeyAssignments(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex)
+{
+    _keys.clear();
+    ConfigDatabase db;
+    std::vector<ConfigDatabase::KeyAssignRow> rows;
+    if (!db.Open(database) || !db.ReadKeyAssignRows(clientId, clientIndex, kMaxRows, rows)) {
+        CQORLog::AddLog("The key assignments cannot be read: " + db.LastError(), CQORLog::kReportError,
+                        "KeyAssignment::LoadKeyAssignments");
+        return false;
+    }
+    for (const ConfigDatabase::KeyAssignRow& row : rows) {
+        if (!platform::IsUtf8(row.parameters)) {
+            // Parameters with replaced characters could name another action.
+            CQORLog::AddLog("Key " + std::to_string(row.keyCode)
+                                + ": the parameters are not UTF-8 text and are left out.",
+                            CQORLog::kReportError, "KeyAssignment::LoadKeyAssignments");
+            Assign(row.keyCode, row.functionCode, std::u16string());
+            continue;
+        }
+        Assign(row.keyCode, row.functionCode, platform::ToUtf16(row.parameters));
+    }
+    return true;
+}
+
+void KeyAssignment::Assign(int32_t keyCode, int32_t functionCode, std::u16string parameters)
+{
+    _keys[keyCode] = Entry{functionCode, std::move(parameters)};
+}
+
+int32_t KeyAssignment::ParseKey(int32_t keyCode)
+{
+    const auto found = _keys.find(keyCode);
+    if (found == _keys.end())
+        return keyCode;
+    // Copied: the function may reload the assignment.
+    const Entry entry = found->second;
+    return RunFunction(entry.functionCode, entry.parameters) ? 0 : keyCode;
+}
+
+bool KeyAssignment::RunFunction(int32_t functionCode, std::u16string_view parameters)
+{
+    if (functionCode != kOperatorActionFunction) {
+        CQORLog::AddLog("The key function is not available", CQORLog::kReportInformation, "KeyAssignment::RunFunction",
+                        functionCode);
+        return false;
+    }
+    const auto values = ParseParameters(parameters);
+    std::u16string name(kActionParameter);
+    for (char16_t& c : name)
+        c = Lower(c);
+    const auto action = values.find(name);
+    int32_t number = 0;
+    if (action == values.end() || !ToInt(action->second, number)) {
+        CQORLog::AddLog("The operator action has no action number", CQORLog::kReportInformation,
+                        "KeyAssignment::RunFunction", functionCode);
+        return false;
+    }
+    if (_operatorAction)
+        _operatorAction(number);
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/station/IFolderRegistry.h"
+#include "SystemUtilities/IniRegistry.h"
+
+// The folder registry values as named registry settings in the process-wide
+// named-setting table, so %NAME% references expand.
+class NamedSettingsFolderRegistry : public IFolderRegistry {
+public:
+    explicit NamedSettingsFolderRegistry(IniRegistry registry = IniRegistry());
+
+    std::string RegisterAndRead(std::string_view name, std::string_view keyPath,
+                                std::string_view valueName, std::string_view defaultText) override;
+    void Write(std::string_view name, std::string_view value) override;
+
+private:
+    IniRegistry _registry;
+};

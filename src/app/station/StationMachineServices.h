@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/station/IStationAddress.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+class CServerConnection;
+class IAdapterAddressList;
+class IMachinePower;
+class IniRegistry;
+class IScreenSaverDesktop;
+struct StationSettings;
+
+// The station's own network address, processor affinity, the screen saver
+// and the shutdown driven by a channel. GUI thread, except
+// DetectStationAddress and GetStationAddress, which any thread may call: the
+// address text and number share one lock (_addressMutex).
+class StationMachineServices : public IStationAddress {
+public:
+    static constexpr std::string_view kStationNet = "192.168.1.";
+    static constexpr int32_t kFirstStationHost = 101;
+    static constexpr int32_t kShutdownCommand = 26;
+    static constexpr uint16_t kStateBits = 0x000F;
+    static constexpr uint16_t kShutdownBlockedBit = 0x0200;
+    static constexpr std::string_view kDesktopKey = "Control Panel\\Desktop";
+    static constexpr std::string_view kScreenSaverValue = "SCRNSAVE.EXE";
+    // The value's 510-byte buffer holds 254 UTF-16 units and the end.
+    static constexpr std::size_t kMaxScreenSaverNameUnits = 254;
+    static constexpr std::chrono::milliseconds kScreenSaverCloseWait{500};
+
+    // Every pointer may be null; what needs it is then skipped.
+    struct Services {
+        CServerConnection* connection = nullptr;
+        IAdapterAddressList* adapters = nullptr;
+        IMachinePower* power = nullptr;
+        IScreenSaverDesktop* desktop = nullptr;
+        IniRegistry* registry = nullptr;
+        // Binds the process to a processor mask; ApplyProcessAffinityMask
+        // when empty.
+        std::function<bool(uint32_t mask)> setProcessAffinity;
+        // std::this_thread::sleep_for when empty.
+        std::function<void(std::chrono::milliseconds)> sleep;
+    };
+
+    struct StationAddress {
+        std::string text;
+        uint32_t ipv4 = 0; // network order; 0 when none was found
+    };
+
+    StationMachineServices(const StationSettings& settings, Services services);
+
+    // The last unicast IPv4 address in adapter order on 192.168.1.x with
+    // x from 101 on; loopback adapters and other addresses are skipped.
+    // Nothing changes when the adapters cannot be listed or none matches.
+    void DetectStationAddress();
+    StationAddress GetStationAddress() const;
+    uint32_t StationIpv4() const override { return GetStationAddress().ipv4; }
+
+    // COREAFFINITY in upper case: "ALL" or empty leave the affinity alone.
+    // True when nothing was to be done or the mask was applied.
+    bool ApplyCoreAffinity(std::string coreAffinity);
+
+    void SaveScreenSaverName();
+    const std::string& SavedScreenSaverName() const { return _screenSaverName; }
+    void InterruptScreenSaver();
+    bool RestoreScreenSaver();
+
+    bool ShutdownSystem();
+    // state: 0 watch, 1 send the command next, 2 shut down next; the main
+    // frame keeps it between calls.
+    void WatchShutdownChannel(int32_t& state);
+    bool IsShutdownRequested() const { return _shutdownRequested; }
+
+private:
+    void Sleep(std::chrono::milliseconds duration);
+
+    const StationSettings& _settings;
+    Services _services;
+
+    mutable std::mutex _addressMutex;
+    StationAddress _stationAddress;
+
+    std::string _screenSaverName;
+    bool _shutdownRequested = false;
+    bool _shutdownFailureLogged = false;
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/station/IFullScreenBarTimer.h"
+#include "app/desktop/IUserActivitySink.h"
+#include "app/system/SystemTickSource.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CServerConnection;
+class IEasPanel;
+class IPasswordPrompt;
+class IReplayInput;
+class ITextItems;
+class ITickSource;
+class StationIni;
+struct ServerMachineFlags;
+struct StationSettings;
+
+namespace platform {
+class IMessageBox;
+}
+
+// Small services of the station that other parts of the shell call: the
+// timed password re-confirmation, the mouse-activity channel, the time-out
+// of the full-screen bars, server and EAS state queries, the automatic-login
+// setting and the replay input. GUI thread, except CheckBarTimeout, which the
+// server set-up check thread calls: the bar flags and their time are shared
+// under one lock.
+class StationServices : public IFullScreenBarTimer, public IUserActivitySink {
+public:
+    static constexpr int32_t kAcknowledgeAccessIndex = 19;
+    static constexpr int32_t kSkipChannelAccessIndex = 21;
+    static constexpr int32_t kPasswordRefusedTextId = 10803;
+    static constexpr uint32_t kMouseMoveCheckPeriodMs = 2500;
+    // Station setting (section Settings) that marks the station for
+    // automatic login; off unless present and non-zero.
+    static constexpr const char* kAutoLoginKey = "AUTOLOGIN";
+
+    using ReplayInputFactory = std::function<std::unique_ptr<IReplayInput>()>;
+
+    // Every pointer may be null and must outlive this object.
+    struct Services {
+        StationIni* ini = nullptr;
+        CServerConnection* connection = nullptr;
+        IPasswordPrompt* passwordPrompt = nullptr;
+        platform::IMessageBox* messageBox = nullptr;
+        // The system's tick count when null.
+        const ITickSource* ticks = nullptr;
+        IEasPanel* easPanel = nullptr;
+        const ServerMachineFlags* serverMachine = nullptr;
+        ReplayInputFactory replayInputFactory;
+    };
+
+    struct BarFlags {
+        bool bottom = false;
+        bool top = false;
+    };
+
+    // The bars start as start-up read them. texts must outlive this object.
+    StationServices(const StationSettings& settings, const ITextItems& texts, Services services);
+    // Stops the replay input if it still runs.
+    ~StationServices();
+    StationServices(const StationServices&) = delete;
+    StationServices& operator=(const StationServices&) = delete;
+
+    bool CheckAcknowledgePassword();
+    // The server result, false when the password was refused.
+    bool SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState);
+
+    // The message filter's view of the operator: moving or still, and the
+    // mark that the state must reach the channel at the next check.
+    void SetMouseMoving(bool moving) { _mouseMoving = moving; }
+    bool IsMouseMoving() const { return _mouseMoving; }
+    void MarkMouseMoveChange() { _mouseMoveChangeMarked = true; }
+    // The operator's activity marks the mouse moving and its change.
+    void OnUserActivity(bool active) override
+    {
+        SetMouseMoving(active);
+        MarkMouseMoveChange();
+    }
+    void UpdateMouseMoveChannel();
+
+    void WriteBarSettings(bool bottom, bool top);
+    void MarkUserActivity();
+    void CheckBarTimeout() override;
+    BarFlags GetBarFlags() const;
+
+    bool IsServerMachine() const;
+    bool IsEasPanelActive() const;
+    void StartStopEasPanel();
+    // Reads the setting; logs when it is on (start-up asks once).
+    bool IsAutoLoginMarked() const;
+    void StartReplayInput();
+    void StopReplayInput();
+    bool HasReplayInput() const { return _replayInput != nullptr; }
+
+private:
+    bool ConfirmPassword(uint32_t& lastAcceptedTick, int32_t refreshSeconds, int32_t accessIndex);
+    uint32_t Now() const;
+
+    const StationSettings& _settings;
+    const ITextItems& _texts;
+    Services _services;
+    SystemTickSource _systemTicks;
+
+    uint32_t _lastAckPasswordTick = 0; // 0: never
+    uint32_t _lastSkipPasswordTick = 0;
+
+    bool _mouseMoving = false;
+    bool _mouseMoveChangeMarked = false;
+    uint32_t _lastMouseMoveCheckTick = 0;
+
+    mutable std::mutex _barMutex; // guards the three below
+    BarFlags _bars;
+    bool _barsTimeNoted = false;
+    uint32_t _barsShownTick = 0;
+
+    std::unique_ptr<IReplayInput> _replayInput;
+};

@@ -1,0 +1,232 @@
+#include "app/sync/CZentavialMimicSync.h"
+
+#include "connection/IPinger.h"
+#include "SystemUtilities/AsciiText.h"
+#include "SystemUtilities/PathMapping.h"
+#include "SystemUtilities/ThreadActivityScope.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <chrono>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kFirstServerNumber = 111;
+constexpr int32_t kLastServerNumber = 129;
+constexpr int32_t kMainSlot = 1;
+constexpr int32_t kBackupSlot = 2;
+
+bool IsSet(const std::string& address)
+{
+    return !address.empty() && !AsciiText::EqualsNoCase(address, "none");
+}
+
+} // namespace
+
+CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services)
+    : CZentavialMimicSync(logEnabled, std::move(services), Options{})
+{
+}
+
+CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Options options)
+    : _services(std::move(services)),
+      _options(options),
+      _log(_services.logFolder / std::string(kLogFileName), _services.logFolder / std::string(kBackupFileName),
+           logEnabled)
+{
+    if (_services.pinger != nullptr)
+        _services.pinger->SetTimeout(kPingReplyWaitMs);
+    for (WatchPair& pair : _pairs)
+        pair.handler = std::make_unique<CDirectoryChangeHandler_Sync>(*this, _services.mimicsFolder);
+    if (_options.startThread)
+        StartThread();
+    else
+        _running = true;
+}
+
+CZentavialMimicSync::~CZentavialMimicSync()
+{
+    StopThread();
+    StopWatches();
+}
+
+void CZentavialMimicSync::StartThread()
+{
+    if (_running || _thread.joinable())
+        return;
+    _running = true;
+    _thread = std::thread([this] { Worker(); });
+    Log(kSourceName, "StartZentavialMimicSyncThread ", SyncTextLog::kInfo);
+}
+
+void CZentavialMimicSync::StopThread()
+{
+    if (!_running)
+        return;
+    {
+        std::lock_guard lock(_pauseMutex);
+        _running = false;
+    }
+    _pauseWake.notify_all();
+    // The worker looks at the flag between files and wakes from every pause,
+    // so it ends well within the bounded wait of the original design.
+    if (_thread.joinable())
+        _thread.join();
+    Log(kSourceName, "StopZentavialMimicSyncThread ", SyncTextLog::kInfo);
+}
+
+void CZentavialMimicSync::Log(std::string_view source, std::string_view message, int32_t kind)
+{
+    _log.Log(source, message, kind);
+}
+
+void CZentavialMimicSync::LogSync(std::string_view message, int32_t kind) { Log(kSourceName, message, kind); }
+
+bool CZentavialMimicSync::Pause(int32_t milliseconds)
+{
+    if (_options.sleep) {
+        _options.sleep(std::chrono::milliseconds(milliseconds));
+        return _running;
+    }
+    std::unique_lock lock(_pauseMutex);
+    _pauseWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !_running; });
+    return _running;
+}
+
+bool CZentavialMimicSync::IsWatching(int32_t pair) const
+{
+    return pair >= 0 && pair < static_cast<int32_t>(_pairs.size()) && _pairs[static_cast<std::size_t>(pair)].started;
+}
+
+CZentavialMimicSync::ServerAddresses CZentavialMimicSync::CandidateAddresses(const std::string& stationAddress,
+                                                                             const std::string& configuredMain,
+                                                                             const std::string& configuredBackup)
+{
+    const std::size_t dot = stationAddress.rfind('.');
+    int32_t last = 0;
+    const char* first = dot == std::string::npos ? nullptr : stationAddress.data() + dot + 1;
+    const char* end = stationAddress.data() + stationAddress.size();
+    if (first == nullptr || std::from_chars(first, end, last).ptr != end)
+        return {configuredMain, configuredBackup};
+    const int32_t main = (last % 2 != 0) ? last - 2 : last - 3;
+    const int32_t backup = main + 1;
+    if ((main < kFirstServerNumber && backup < kFirstServerNumber)
+        || (main > kLastServerNumber && backup > kLastServerNumber))
+        return {configuredMain, configuredBackup};
+    const std::string prefix = stationAddress.substr(0, dot + 1);
+    return {prefix + std::to_string(main), prefix + std::to_string(backup)};
+}
+
+CZentavialMimicSync::ServerAddresses CZentavialMimicSync::ConfiguredOnly(ServerAddresses candidates,
+                                                                         const std::string& configuredMain,
+                                                                         const std::string& configuredBackup)
+{
+    auto configured = [&](const std::string& address) {
+        return IsSet(address) && (address == configuredMain || address == configuredBackup);
+    };
+    if (configured(candidates.main) && configured(candidates.backup))
+        return candidates;
+    return {IsSet(configuredMain) ? configuredMain : std::string(),
+            IsSet(configuredBackup) ? configuredBackup : std::string()};
+}
+
+std::filesystem::path CZentavialMimicSync::SharePath(const std::string& address) const
+{
+    return PathMapping::ToNative("\\\\" + address + "\\Mimics", _services.shareRoot);
+}
+
+bool CZentavialMimicSync::Ping(const std::string& address)
+{
+    in_addr parsed{};
+    if (_services.pinger == nullptr || ::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+        return false;
+    return _services.pinger->Ping(parsed.s_addr, kPingAttempts);
+}
+
+bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pair)
+{
+    if (!IsSet(address) || _stationAddress.empty() || address == _stationAddress)
+        return false;
+    if (!Ping(address)) {
+        if (pair.started)
+            pair.watcher.StopAll();
+        pair.started = false;
+        pair.gaveUp = false;
+        return false;
+    }
+    if (pair.gaveUp)
+        return false;
+    if (pair.started) {
+        pair.watcher.Poll();
+        return true;
+    }
+    pair.started = true;
+    const std::filesystem::path source = SharePath(address);
+    if (pair.watcher.IsWatching())
+        pair.watcher.StopAll();
+    pair.handler->SetSourceRoot(source);
+    const bool serverPc = _serverPc;
+    pair.handler->SetServerPcCopyMode(serverPc);
+    pair.handler->SetPropagateRemovals(serverPc);
+    pair.watcher.Start(source, *pair.handler);
+    if (!pair.handler->InitialCopyDone()) {
+        pair.watcher.StopAll();
+        pair.started = false;
+        pair.gaveUp = _running;
+        return false;
+    }
+    return true;
+}
+
+void CZentavialMimicSync::RunCycle()
+{
+    if (_stationAddress.empty() && _services.stationAddress) {
+        _stationAddress = _services.stationAddress();
+        if (!_stationAddress.empty())
+            _candidates = ConfiguredOnly(
+                CandidateAddresses(_stationAddress, _services.configuredMain, _services.configuredBackup),
+                _services.configuredMain, _services.configuredBackup);
+    }
+    if (_mode == 0) {
+        const bool main = AttemptWatch(_candidates.main, _pairs[0]);
+        const bool backup = AttemptWatch(_candidates.backup, _pairs[1]);
+        if (!main && !backup)
+            _mode = 1;
+        return;
+    }
+    int32_t state = 0;
+    if (_services.activeServerState && _services.activeServerState(kMainSlot, state) && state != 0)
+        AttemptWatch(_services.configuredMain, _pairs[0]);
+    state = 0;
+    if (_services.activeServerState && _services.activeServerState(kBackupSlot, state) && state != 0)
+        AttemptWatch(_services.configuredBackup, _pairs[1]);
+    if ((IsSet(_candidates.main) && _candidates.main != _stationAddress && Ping(_candidates.main))
+        || (IsSet(_candidates.backup) && _candidates.backup != _stationAddress && Ping(_candidates.backup))) {
+        _pairs[0].started = false;
+        _pairs[1].started = false;
+        _mode = 0;
+    }
+}
+
+void CZentavialMimicSync::StopWatches()
+{
+    for (WatchPair& pair : _pairs) {
+        pair.watcher.StopAll();
+        pair.started = false;
+    }
+}
+
+void CZentavialMimicSync::Worker()
+{
+    ThreadActivityScope activity(kActivityName);
+    while (_running) {
+        activity.SetActive();
+        RunCycle();
+        activity.SetSleep();
+        Pause(_options.cyclePauseMs);
+    }
+    StopWatches();
+    activity.Finish();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/sync/CDirectoryChangeHandler_Sync.h"
+#include "app/sync/IMimicSyncOwner.h"
+#include "app/sync/MimicSyncOptions.h"
+#include "app/sync/ShareFolderWatcher.h"
+#include "app/sync/SyncTextLog.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+class IPinger;
+
+// Keeps the local MIMICS folder in step with the mimic share of the main or
+// back-up IO server: a worker thread finds a server that answers, mirrors
+// its share once and then repeats the share's changes locally. Only the
+// configured servers' shares are read. Created at start-up when
+// ENABLEMIMICFOLDERSYNC is set; the thread starts in the constructor and
+// stops in the destructor.
+class CZentavialMimicSync : public IMimicSyncOwner {
+public:
+    static constexpr std::string_view kSourceName = "CZentavialMimicSync::HandleZentavialMimicSync";
+    static constexpr std::string_view kLogFileName = "ZEVMimicSync.log";
+    static constexpr std::string_view kBackupFileName = "ZEVMimicSync.bak";
+    static constexpr const char* kActivityName = "HndlZentavialMmcSnc";
+    static constexpr int32_t kPingAttempts = 3;
+    static constexpr int32_t kPingReplyWaitMs = 200;
+    static constexpr int32_t kStopWaitMs = 10000;
+
+    using Options = MimicSyncOptions;
+
+    struct Services {
+        // Must outlive the synchroniser; the reply wait is set on it.
+        IPinger* pinger = nullptr;
+        std::filesystem::path mimicsFolder;
+        std::filesystem::path logFolder;
+        // Where "\\server\share" paths lie on this machine.
+        std::filesystem::path shareRoot;
+        // The station's own IPv4 address text; empty while none is known.
+        std::function<std::string()> stationAddress;
+        // The configured main and back-up server addresses (empty or "none"
+        // when not configured).
+        std::string configuredMain;
+        std::string configuredBackup;
+        // The server's state as _GetActiveServer answers it for slot 1 or 2;
+        // false when the call failed. May be empty (mode 1 then watches none).
+        std::function<bool(int32_t slot, int32_t& state)> activeServerState;
+    };
+
+    struct ServerAddresses {
+        std::string main;
+        std::string backup;
+    };
+
+    CZentavialMimicSync(bool logEnabled, Services services, Options options);
+    explicit CZentavialMimicSync(bool logEnabled, Services services);
+    ~CZentavialMimicSync() override;
+    CZentavialMimicSync(const CZentavialMimicSync&) = delete;
+    CZentavialMimicSync& operator=(const CZentavialMimicSync&) = delete;
+
+    void StartThread();
+    void StopThread();
+
+    void Log(std::string_view source, std::string_view message, int32_t kind);
+    // Under kSourceName.
+    void LogSync(std::string_view message, int32_t kind) override;
+
+    // This PC is the main or back-up server's machine: the first copy then
+    // deletes nothing and removals on the share are repeated at once. Set by
+    // start-up once the server list is matched; any thread.
+    void SetServerPc(bool serverPc) { _serverPc = serverPc; }
+
+    // One pass of the worker's loop (the thread calls it once a cycle).
+    void RunCycle();
+    // Waits up to the time unless the synchroniser stops first; false when
+    // it stopped.
+    bool Pause(int32_t milliseconds) override;
+    bool IsRunning() const override { return _running; }
+    const Options& GetOptions() const override { return _options; }
+    int32_t Mode() const { return _mode; }
+    bool IsWatching(int32_t pair) const;
+    const std::filesystem::path& LogFile() const { return _log.File(); }
+
+    // The two candidate server addresses next to the station address (the
+    // two numbers below an odd last number, the second and third below an
+    // even one), or the configured addresses when both candidates lie below
+    // 111 or above 129.
+    static ServerAddresses CandidateAddresses(const std::string& stationAddress, const std::string& configuredMain,
+                                              const std::string& configuredBackup);
+    // The candidates when both are configured servers' addresses, else the
+    // configured addresses: only configured servers' shares are read.
+    static ServerAddresses ConfiguredOnly(ServerAddresses candidates, const std::string& configuredMain,
+                                          const std::string& configuredBackup);
+    // "\\<address>\Mimics" below the share root.
+    std::filesystem::path SharePath(const std::string& address) const;
+
+private:
+    struct WatchPair {
+        ShareFolderWatcher watcher;
+        std::unique_ptr<CDirectoryChangeHandler_Sync> handler;
+        bool started = false;
+        bool gaveUp = false;
+    };
+
+    void Worker();
+    bool AttemptWatch(const std::string& address, WatchPair& pair);
+    bool Ping(const std::string& address);
+    void StopWatches();
+
+    Services _services;
+    Options _options;
+    SyncTextLog _log;
+    std::atomic<bool> _running{false};
+    std::atomic<bool> _serverPc{false};
+    std::mutex _pauseMutex;
+    std::condition_variable _pauseWake;
+    std::thread _thread;
+
+    // Worker state.
+    std::array<WatchPair, 2> _pairs;
+    std::string _stationAddress;
+    ServerAddresses _candidates;
+    std::atomic<int32_t> _mode{0};
+};

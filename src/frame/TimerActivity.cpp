@@ -1,8 +1,0 @@
-#include "frame/TimerActivity.h"
-
-TimerActivity::TimerActivity(const char* routine)
-    : _scope(routine)
-{
-}
-
-TimerActivity::~TimerActivity() { _scope.Finish(); }

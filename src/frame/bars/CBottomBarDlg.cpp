@@ -1,0 +1,324 @@
+#include "frame/bars/CBottomBarDlg.h"
+
+#include "app/station/StationSettings.h"
+#include "frame/bars/AlarmPopup.h"
+#include "frame/bars/CBottomAlarmLine.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/colors/ColorItemHandle.h"
+#include "frame/bars/HideBarOnFullScreen.h"
+#include "frame/bars/IAlarmPopupHost.h"
+#include "frame/bars/IBarActivity.h"
+#include "frame/bars/IBarCommands.h"
+#include "frame/bars/IBarDisplay.h"
+#include "frame/bars/IServerState.h"
+#include "frame/services/IStationSettingsSource.h"
+#include "frame/services/TimerActivity.h"
+#include "platform/Utf.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPainter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct IconButtonPlace {
+    int32_t id;
+    // Position from the right edge in button widths.
+    int slot;
+    QStyle::StandardPixmap icon;
+};
+
+constexpr std::array<IconButtonPlace, CBottomBarDlg::kIconButtonCount> kIconButtons{{
+    {CBottomBarDlg::kPageDownId, 1, QStyle::SP_ArrowDown},
+    {CBottomBarDlg::kPageUpId, 2, QStyle::SP_ArrowUp},
+    {CBottomBarDlg::kPrintId, 3, QStyle::SP_FileIcon},
+    {CBottomBarDlg::kDemandLogId, 4, QStyle::SP_FileDialogDetailedView},
+    {CBottomBarDlg::kPageLockId, 5, QStyle::SP_DialogNoButton},
+    {CBottomBarDlg::kClearPrinterBufferId, 6, QStyle::SP_TrashIcon},
+    {CBottomBarDlg::kExtraProgramId, 7, QStyle::SP_ComputerIcon},
+}};
+
+constexpr int kIconSizePx = 32;
+
+} // namespace
+
+CBottomBarDlg::CBottomBarDlg(Services services, QWidget* parent)
+    : QWidget(parent)
+    , _services(services)
+    , _timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("BottomBar"));
+    for (int i = 0; i < kFunctionButtonCount; ++i) {
+        auto* button = new CZEVButton(kFirstFunctionButtonId + i, *this, this);
+        button->hide();
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            if (button->IsButtonEnabled())
+                _services.commands.RunCommand(button->ControlId());
+        });
+        _buttons[static_cast<std::size_t>(i)] = button;
+    }
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        auto* icon = new QToolButton(this);
+        const int32_t id = kIconButtons[i].id;
+        icon->setProperty("controlId", id);
+        icon->setAutoRaise(true);
+        connect(icon, &QToolButton::clicked, this, [this, id] { _services.commands.RunCommand(id); });
+        _icons[i] = icon;
+    }
+    LoadIcons();
+    ApplyButtonColors();
+    IAlarmPopupWindow& popupWindow = *this;
+    _alarmPopup = std::make_unique<AlarmPopup>(_services.popup, popupWindow);
+    const StationSettings* settings = _services.settings.Settings();
+    const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : 500;
+    connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(); });
+    _timer->start(refresh);
+}
+
+CBottomBarDlg::~CBottomBarDlg() = default;
+
+void CBottomBarDlg::ButtonReleased() { _services.activity.MarkUserActivity(); }
+
+void CBottomBarDlg::ShowMainWindow(bool shown) { window()->setVisible(shown); }
+
+void CBottomBarDlg::OtherProgramToFront() { window()->lower(); }
+
+void CBottomBarDlg::LoadIcons()
+{
+    const StationSettings* settings = _services.settings.Settings();
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        QIcon icon = style()->standardIcon(kIconButtons[i].icon);
+        // The extra program's icon is the station's own when it names one.
+        if (kIconButtons[i].id == kExtraProgramId && settings != nullptr && !settings->cfgIconIcon.empty()) {
+            const QString file = QString::fromStdString(settings->cfgIconIcon);
+            if (QFileInfo::exists(file))
+                icon = QIcon(file);
+        }
+        _iconImages[i] = icon.pixmap(kIconSizePx, kIconSizePx).toImage().convertToFormat(QImage::Format_ARGB32);
+        _icons[i]->setIcon(QIcon(QPixmap::fromImage(_iconImages[i])));
+    }
+}
+
+QImage CBottomBarDlg::DimImage(const QImage& image, const IBarDisplay& display)
+{
+    QImage dimmed = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < dimmed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(dimmed.scanLine(y));
+        for (int x = 0; x < dimmed.width(); ++x) {
+            const QRgb pixel = line[x];
+            if ((pixel & 0x00FFFFFFu) == 0)
+                continue;
+            const uint32_t colorRef = static_cast<uint32_t>(qRed(pixel)) | (static_cast<uint32_t>(qGreen(pixel)) << 8)
+                                    | (static_cast<uint32_t>(qBlue(pixel)) << 16);
+            const uint32_t result = display.DimColor(colorRef);
+            line[x] = qRgba(static_cast<int>(result & 0xFFu), static_cast<int>((result >> 8) & 0xFFu),
+                            static_cast<int>((result >> 16) & 0xFFu), qAlpha(pixel));
+        }
+    }
+    return dimmed;
+}
+
+void CBottomBarDlg::ApplyButtonColors()
+{
+    for (CZEVButton* button : _buttons) {
+        button->SetColorItems({ColorItemHandle(u"Button.normal.textcolor"), ColorItemHandle(u"Button.normal.facecolor"),
+                               ColorItemHandle(u"Button.normal.darkbordercolor"),
+                               ColorItemHandle(u"Button.normal.bordercolor"), ColorItemHandle(u"Button.alarm.textcolor"),
+                               ColorItemHandle(u"Button.alarm.facecolor"),
+                               ColorItemHandle(u"Button.alarm.darkbordercolor"),
+                               ColorItemHandle(u"Button.alarm.bordercolor")});
+    }
+    const ColorItemHandle face(u"Button.normal.facecolor");
+    for (QToolButton* icon : _icons) {
+        QPalette palette = icon->palette();
+        palette.setColor(QPalette::Button, face.ToQColor());
+        icon->setPalette(palette);
+    }
+}
+
+CZEVButton* CBottomBarDlg::FunctionButton(int index) const
+{
+    if (index < 0 || index >= kFunctionButtonCount)
+        return nullptr;
+    return _buttons[static_cast<std::size_t>(index)];
+}
+
+QToolButton* CBottomBarDlg::IconButton(int32_t controlId) const
+{
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        if (kIconButtons[i].id == controlId)
+            return _icons[i];
+    }
+    return nullptr;
+}
+
+void CBottomBarDlg::RefreshButtonTexts()
+{
+    std::array<BottomButtonDescription, kBottomButtonCount> descriptions{};
+    if (!_services.server.ReadBottomButtons(descriptions))
+        return;
+    for (int i = 0; i < kFunctionButtonCount; ++i)
+        SetButton(i, descriptions[static_cast<std::size_t>(i)]);
+}
+
+void CBottomBarDlg::SetButton(int index, const BottomButtonDescription& description)
+{
+    CZEVButton* button = FunctionButton(index);
+    if (button == nullptr)
+        return;
+    // A button that became "Quit" on a lost connection keeps it.
+    if (description.state == 0 && button->GetFunction() == kFunctionMenu)
+        return;
+    button->SetButtonText(std::u16string(platform::TextOfField(description.text)));
+    if (description.state != button->GetFunction()) {
+        button->SetFunction(description.state);
+        button->setVisible(description.state != 0);
+    }
+}
+
+uint8_t CBottomBarDlg::GetButtonFunction(int index) const
+{
+    const CZEVButton* button = FunctionButton(index);
+    return button != nullptr ? button->GetFunction() : 0;
+}
+
+bool CBottomBarDlg::FindMenuButtonRect(QRect& rect) const
+{
+    for (const CZEVButton* button : _buttons) {
+        if (button->GetFunction() == kFunctionMenu) {
+            rect = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            return true;
+        }
+    }
+    return false;
+}
+
+void CBottomBarDlg::SetAlarmButtonState(int32_t state)
+{
+    for (CZEVButton* button : _buttons) {
+        if (button->GetFunction() == kFunctionAlarmPage) {
+            button->SetButtonState(state);
+            return;
+        }
+    }
+}
+
+void CBottomBarDlg::EnableFunctionButtons(bool enable)
+{
+    for (int i = 0; i < kFunctionButtonCount; ++i) {
+        // Disabling leaves the eighth button usable: it quits on a lost connection.
+        const bool buttonEnabled = enable || i == kFunctionButtonCount - 1;
+        _buttons[static_cast<std::size_t>(i)]->EnableButton(buttonEnabled);
+    }
+    IconButton(kPageUpId)->setVisible(enable);
+    IconButton(kPageDownId)->setVisible(enable);
+}
+
+void CBottomBarDlg::SetFlashState(bool flash)
+{
+    _flash = flash;
+    if (!isVisible())
+        return;
+    for (CZEVButton* button : _buttons)
+        button->PaintFace(flash);
+}
+
+void CBottomBarDlg::RedrawButtons()
+{
+    for (CZEVButton* button : _buttons) {
+        button->FitFont();
+        button->Redraw();
+    }
+}
+
+void CBottomBarDlg::ReloadButtonIcons()
+{
+    LoadIcons();
+    RedrawButtons();
+    ApplyButtonColors();
+    const bool dimmed = _services.display.DimmingBeyondDefault();
+    for (std::size_t i = 0; i < _icons.size(); ++i) {
+        const QImage image = dimmed ? DimImage(_iconImages[i], _services.display) : _iconImages[i];
+        _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
+    }
+}
+
+void CBottomBarDlg::OnTimerTick(bool easPageShown)
+{
+    const TimerActivity activity("bottombar timer");
+    const StationSettings* settings = _services.settings.Settings();
+    const auto show = [](QToolButton* button, bool visible) {
+        if (button->isVisibleTo(button->parentWidget()) != visible)
+            button->setVisible(visible);
+    };
+    show(IconButton(kPageUpId), !easPageShown);
+    show(IconButton(kPageDownId), !easPageShown);
+    show(IconButton(kPrintId), settings != nullptr && settings->allowPrint != 0);
+    show(IconButton(kDemandLogId), settings != nullptr && settings->allowDemandLog != 0);
+    show(IconButton(kClearPrinterBufferId), settings != nullptr && settings->allowPrintBufferClear != 0);
+    show(IconButton(kExtraProgramId), settings != nullptr && settings->useExtraIconButton != 0);
+    // The page lock belongs to the older renderer's pages, which this client
+    // does not show.
+    show(IconButton(kPageLockId), false);
+    FollowAlarmLine();
+}
+
+void CBottomBarDlg::FollowAlarmLine()
+{
+    const StationSettings* settings = _services.settings.Settings();
+    if (settings == nullptr || _alarmLine == nullptr)
+        return;
+    const bool hasAlarm = _alarmLine->HasLine(0);
+    if (settings->enableAlarmPopup != 0) {
+        const bool otherInFront = _services.popup.OtherProgramInForeground();
+        std::u16string text;
+        if (hasAlarm && otherInFront) {
+            const _CHANTEXTRECORD& record = _alarmLine->GetLineConfiguration(0);
+            text = AlarmPopup::FormatText(platform::TextOfField(record.tagName),
+                                          platform::TextOfField(record.description));
+        }
+        _alarmPopup->Tick(hasAlarm, otherInFront, text);
+    }
+    // No screen saver starts while an alarm is shown.
+    if (settings->useScreenSaver != 0 && hasAlarm)
+        _services.activity.WakeScreenSaver();
+}
+
+void CBottomBarDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (HideBarOnFullScreen(_services.settings, _services.fullScreen, _services.activity, false))
+        event->accept();
+    else
+        QWidget::contextMenuEvent(event);
+}
+
+void CBottomBarDlg::LayoutBar()
+{
+    const int w = width();
+    const int h = height();
+    const int area = w * 30 / 40;
+    const int c = (area - 3) / 8;
+    for (int i = 0; i < kFunctionButtonCount; ++i)
+        _buttons[static_cast<std::size_t>(i)]->setGeometry(i * c + 3, 0, c, h);
+    const int b = w / 28;
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        _icons[i]->setGeometry(w - kIconButtons[i].slot * b, 0, b, h);
+        _icons[i]->setIconSize(QSize(std::min(b, h) - 6, std::min(b, h) - 6));
+    }
+}
+
+void CBottomBarDlg::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutBar();
+}
+
+void CBottomBarDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), _emptySpace.ToQColor());
+}

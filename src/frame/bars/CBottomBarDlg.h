@@ -1,0 +1,111 @@
+#pragma once
+
+#include "connection/TextRecords.h"
+#include "frame/colors/ColorItemHandle.h"
+#include "frame/bars/IAlarmPopupWindow.h"
+#include "frame/bars/IBarButtonOwner.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class AlarmPopup;
+class CBottomAlarmLine;
+class CZEVButton;
+class IAlarmPopupHost;
+class IBarActivity;
+class IBarCommands;
+class IBarDisplay;
+class IFullScreenBars;
+class IServerState;
+class IStationSettingsSource;
+class QTimer;
+class QToolButton;
+
+// The bar along the bottom of the main window: eight function buttons whose
+// captions and functions the IO server supplies, and the icon buttons (page
+// down, page up, print, demand log, page lock, clear printer buffer, extra
+// program).
+class CBottomBarDlg : public QWidget, private IAlarmPopupWindow, private IBarButtonOwner {
+public:
+    static constexpr int kFunctionButtonCount = 8;
+    static constexpr int32_t kFirstFunctionButtonId = 1021;
+    static constexpr int32_t kPageDownId = 1076;
+    static constexpr int32_t kPageUpId = 1075;
+    static constexpr int32_t kPrintId = 57607;
+    static constexpr int32_t kDemandLogId = 1077;
+    static constexpr int32_t kPageLockId = 1078;
+    static constexpr int32_t kClearPrinterBufferId = 1259;
+    static constexpr int32_t kExtraProgramId = 1260;
+    static constexpr int kIconButtonCount = 7;
+    // Function codes of the function buttons.
+    static constexpr uint8_t kFunctionAlarmPage = 3;
+    static constexpr uint8_t kFunctionMenu = 7;
+
+    // What the bar reads and asks; each outlives the bar.
+    struct Services {
+        IStationSettingsSource& settings;
+        IBarCommands& commands;
+        IBarDisplay& display;
+        // The bottom buttons' descriptions.
+        IServerState& server;
+        IBarActivity& activity;
+        IAlarmPopupHost& popup;
+        IFullScreenBars& fullScreen;
+    };
+
+    explicit CBottomBarDlg(Services services, QWidget* parent = nullptr);
+    ~CBottomBarDlg() override;
+
+    void RefreshButtonTexts();
+    void SetButton(int index, const BottomButtonDescription& description);
+    uint8_t GetButtonFunction(int index) const;
+    bool FindMenuButtonRect(QRect& rect) const;
+    void SetAlarmButtonState(int32_t state);
+    void EnableFunctionButtons(bool enable);
+    void SetFlashState(bool flash);
+    void RedrawButtons();
+    void ReloadButtonIcons();
+    // One tick of the bar's own timer; easPageShown: the EAS page is shown.
+    void OnTimerTick(bool easPageShown = false);
+    // The alarm line whose first line the alarm pop-up and the screen-saver
+    // wake follow; it must outlive the bar or be set back to null.
+    void SetAlarmLine(const CBottomAlarmLine* alarmLine) { _alarmLine = alarmLine; }
+    const AlarmPopup& GetAlarmPopup() const { return *_alarmPopup; }
+    // Each non-black pixel of an image through the scheme's dimming.
+    static QImage DimImage(const QImage& image, const IBarDisplay& display);
+
+    CZEVButton* FunctionButton(int index) const;
+    // The icon button of a control id; null for another id.
+    QToolButton* IconButton(int32_t controlId) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void LayoutBar();
+    void ApplyButtonColors();
+    void LoadIcons();
+    void FollowAlarmLine();
+    bool ButtonFlashOn() const override { return _flash; }
+    void ButtonReleased() override;
+    void ShowMainWindow(bool shown) override;
+    void OtherProgramToFront() override;
+
+    Services _services;
+    std::array<CZEVButton*, kFunctionButtonCount> _buttons{};
+    std::array<QToolButton*, kIconButtonCount> _icons{};
+    QTimer* _timer;
+    ColorItemHandle _emptySpace{u"Application.emptyspace"};
+    bool _flash = false;
+    // The icons as loaded, before any dimming.
+    std::array<QImage, kIconButtonCount> _iconImages{};
+    const CBottomAlarmLine* _alarmLine = nullptr;
+    std::unique_ptr<AlarmPopup> _alarmPopup;
+};

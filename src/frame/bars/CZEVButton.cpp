@@ -1,0 +1,161 @@
+#include "frame/bars/CZEVButton.h"
+
+#include "frame/bars/IBarButtonOwner.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+CZEVButton::CZEVButton(int32_t controlId, IBarButtonOwner& owner, QWidget* parent)
+    : QAbstractButton(parent)
+    , _controlId(controlId)
+    , _owner(owner)
+{
+    setProperty("controlId", controlId);
+    FitFont();
+}
+
+void CZEVButton::SetColorItems(std::array<ColorItemHandle, 8> items)
+{
+    _items = std::move(items);
+    _lastFace = 0xFFFFFFFFu;
+    update();
+}
+
+CZEVButton::Colors CZEVButton::Read(std::size_t first) const
+{
+    return Colors{_items[first].Color(), _items[first + 1].Color(), _items[first + 2].Color(),
+                  _items[first + 3].Color()};
+}
+
+CZEVButton::Colors CZEVButton::ColorsFor(bool flash) const
+{
+    return _steadyAlarm || (_flashingAlarm && flash) ? Read(4) : Read(0);
+}
+
+void CZEVButton::SetButtonState(int32_t state)
+{
+    _flashingAlarm = state == 1;
+    _steadyAlarm = state == 2;
+    update();
+}
+
+void CZEVButton::SetButtonText(const std::u16string& text)
+{
+    const QString caption = QString::fromStdU16String(text);
+    if (caption == this->text())
+        return;
+    setText(caption);
+    _lastFace = 0xFFFFFFFFu;
+    update();
+}
+
+std::u16string CZEVButton::GetButtonText() const { return text().toStdU16String(); }
+
+void CZEVButton::PaintFace(bool flash)
+{
+    const Colors colors = _enabled ? ColorsFor(flash) : Read(0);
+    if (colors.face == _lastFace && colors.text == _lastText)
+        return;
+    _lastFace = colors.face;
+    _lastText = colors.text;
+    repaint();
+}
+
+void CZEVButton::FitFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    const QScreen* screen = this->screen();
+    const QSize screenSize = screen != nullptr ? screen->size() : QSize(1280, 1024);
+    const double dpi = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+    double tenths = 0;
+    if (screenSize.width() < 1025 || screenSize.height() < 769)
+        tenths = dpi >= 111 ? 70 : 80;
+    else
+        tenths = height() * 29.0 / 6.0 * (dpi > 110 ? 96.0 / dpi : 1.0);
+    font.setBold(true);
+    font.setPointSizeF(std::max(tenths / 10.0, 1.0));
+    setFont(font);
+    _lastFace = 0xFFFFFFFFu;
+}
+
+void CZEVButton::Redraw() { repaint(); }
+
+void CZEVButton::EnableButton(bool enable)
+{
+    _enabled = enable;
+    _pressed = false;
+    _lastFace = 0xFFFFFFFFu;
+    repaint();
+}
+
+void CZEVButton::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    FitFont();
+}
+
+void CZEVButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool flash = _owner.ButtonFlashOn();
+    const QRect area = rect();
+    QRect textRect = area;
+    if (!_enabled) {
+        const Colors normal = Read(0);
+        painter.fillRect(area, ColorItemHandle::ToQColor(normal.face));
+        painter.setPen(ColorItemHandle::ToQColor(normal.darkBorder));
+        painter.drawLine(area.topLeft(), area.topRight());
+        painter.drawLine(area.topLeft(), area.bottomLeft());
+        painter.setPen(ColorItemHandle::ToQColor(normal.border));
+        painter.drawLine(area.bottomLeft(), area.bottomRight());
+        painter.drawLine(area.topRight(), area.bottomRight());
+        painter.setPen(ColorItemHandle::ToQColor(normal.darkBorder));
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+        _lastFace = normal.face;
+        return;
+    }
+    const Colors colors = ColorsFor(flash);
+    painter.fillRect(area, ColorItemHandle::ToQColor(colors.face));
+    _lastFace = colors.face;
+    _lastText = colors.text;
+    const uint32_t topLeft = _pressed ? colors.darkBorder : colors.border;
+    const uint32_t bottomRight = _pressed ? colors.border : colors.darkBorder;
+    painter.setPen(ColorItemHandle::ToQColor(topLeft));
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawLine(area.topLeft(), area.bottomLeft());
+    painter.setPen(ColorItemHandle::ToQColor(bottomRight));
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.drawLine(area.topRight(), area.bottomRight());
+    if (_pressed)
+        textRect.translate(1, 1);
+    painter.setPen(ColorItemHandle::ToQColor(colors.text));
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void CZEVButton::mousePressEvent(QMouseEvent* event)
+{
+    if (!_enabled) {
+        event->ignore();
+        return;
+    }
+    _pressed = true;
+    QAbstractButton::mousePressEvent(event);
+}
+
+void CZEVButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!_enabled) {
+        event->ignore();
+        return;
+    }
+    _pressed = false;
+    _owner.ButtonReleased();
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+void CZEVButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (_enabled)
+        QAbstractButton::mouseDoubleClickEvent(event);
+}

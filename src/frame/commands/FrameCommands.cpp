@@ -1,0 +1,736 @@
+#include "frame/commands/FrameCommands.h"
+
+#include "platform/Utf.h"
+
+#include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "app/station/ButtonFunctions.h"
+#include "app/station/KeyAssignment.h"
+#include "app/station/StationSettings.h"
+#include "frame/bars/CBottomAlarmLine.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/windows/CZentavialView.h"
+#include "frame/services/IAlarmState.h"
+#include "frame/services/IColorSchemes.h"
+#include "frame/commands/IEasFunctions.h"
+#include "frame/commands/IFrameCommandTarget.h"
+#include "frame/services/IFrameLog.h"
+#include "frame/services/ILanguageTexts.h"
+#include "frame/services/ILocalTimeDisplay.h"
+#include "frame/commands/IOperatorActions.h"
+#include "frame/commands/IOperatorButtons.h"
+#include "frame/services/IServerCommands.h"
+#include "frame/services/IStationSettingsSource.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "frame/pages/PageCycle.h"
+#include "frame/commands/GeneralPageMenu.h"
+#include "frame/services/ITextPageView.h"
+#include "frame/pages/PageDisplay.h"
+#include "platform/IMessageBox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr unsigned kMbOkCancel = 0x1;
+
+const StationSettings kNoSettings{};
+
+bool IsFunctionKeyButton(int32_t commandId)
+{
+    return commandId >= FrameCommands::kFirstFunctionKeyButton
+        && commandId < FrameCommands::kFirstFunctionKeyButton + FrameCommands::kBarButtonCount;
+}
+
+} // namespace
+
+FrameCommands::FrameCommands(IFrameCommandTarget& frame, Services services)
+    : _frame(frame)
+    , _services(services)
+{
+}
+
+FrameCommands::~FrameCommands()
+{
+    if (_onScreenKeyboard != nullptr && _onScreenKeyboard->state() != QProcess::NotRunning) {
+        _onScreenKeyboard->terminate();
+        if (!_onScreenKeyboard->waitForFinished(kProgramStopWaitMs))
+            _onScreenKeyboard->kill();
+        _onScreenKeyboard->waitForFinished(kProgramStopWaitMs);
+    }
+}
+
+const StationSettings& FrameCommands::Settings() const
+{
+    const StationSettings* settings = _services.settings.Settings();
+    return settings != nullptr ? *settings : kNoSettings;
+}
+
+void FrameCommands::Log(const std::string& text) const { _services.log.LogInformation(text); }
+
+void FrameCommands::NotAvailable(const char* what) const { Log(std::string("The ") + what + " is not available"); }
+
+std::u16string FrameCommands::Text(int32_t textId, std::u16string_view fallback) const
+{
+    std::u16string text = _services.texts.Text(textId);
+    return text.empty() ? std::u16string(fallback) : text;
+}
+
+void FrameCommands::ShowMessage(const std::u16string& text, unsigned style) const
+{
+    _services.messageBox.Show(text, style);
+}
+
+bool FrameCommands::CheckPassword(int32_t action)
+{
+    // The dialog tells a refusal itself, as it does a cancel.
+    bool refusalShown = false;
+    if (_services.password.Ask(action, refusalShown))
+        return true;
+    if (!refusalShown)
+        ShowMessage(Text(kTextNotAllowed, u"Wrong Password!"), platform::kMbOk | platform::kMbIconError);
+    Log("A protected command was refused (action " + std::to_string(action) + ")");
+    return false;
+}
+
+const AlarmGroupTable& FrameCommands::AlarmGroups() const
+{
+    static const AlarmGroupTable kNoAlarms{};
+    const AlarmGroupTable* table = _services.alarms.AlarmGroups();
+    return table != nullptr ? *table : kNoAlarms;
+}
+
+void FrameCommands::ShowPage(int32_t page) { _frame.DisplayPage(page, false); }
+
+int32_t FrameCommands::BarButtonOfCommand(int32_t commandId)
+{
+    if (commandId >= kFirstBarButton && commandId < kFirstBarButton + kBarButtonCount)
+        return commandId - kFirstBarButton + 1;
+    if (commandId >= kFirstBarButtonCommand && commandId < kFirstBarButtonCommand + kBarButtonCount)
+        return commandId - kFirstBarButtonCommand + 1;
+    if (commandId >= kFirstFunctionKeyButton && commandId < kFirstFunctionKeyButton + kBarButtonCount)
+        return commandId - kFirstFunctionKeyButton + 1;
+    return 0;
+}
+
+bool FrameCommands::OnCommand(int32_t commandId)
+{
+    if (commandId >= kFirstBottomButton && commandId < kFirstBottomButton + kBottomButtonCount) {
+        OnFunctionButton(commandId - kFirstBottomButton);
+        return true;
+    }
+    if (BarButtonOfCommand(commandId) != 0 && !IsFunctionKeyButton(commandId)) {
+        OnBarButton(commandId);
+        return true;
+    }
+    if (commandId >= kFirstColorScheme && commandId <= kLastColorScheme) {
+        _frame.OnSelectColorScheme(commandId);
+        return true;
+    }
+    PageDisplay* pages = _frame.GetPageDisplay();
+    switch (commandId) {
+    case kFirstFunctionButton:
+        ExecuteKeyFunction(0);
+        return true;
+    case kStopHorn:
+        StopHorn();
+        return true;
+    case kAlarmPage:
+        _frame.ClearCurrentButton();
+        _frame.ShowAlarmPage();
+        return true;
+    case kGroupPage:
+        _frame.ClearCurrentButton();
+        if (pages != nullptr)
+            pages->ShowGroupPage();
+        return true;
+    case kChannelPage:
+        _frame.ClearCurrentButton();
+        ShowPage(PageDisplay::kChannelPage);
+        return true;
+    case kRequestedPage:
+        _frame.ClearCurrentButton();
+        if (pages != nullptr)
+            pages->OnDisplayMimic(false);
+        return true;
+    case kSkipPage:
+        ShowPage(PageDisplay::kSkipPage);
+        return true;
+    case kInhibitPage:
+        ShowPage(PageDisplay::kInhibitPage);
+        return true;
+    case kActiveInhibitPage:
+        ShowPage(PageDisplay::kActiveInhibitPage);
+        return true;
+    case kUnavailablePage:
+        ShowPage(PageDisplay::kUnavailablePage);
+        return true;
+    case kLastAlarmsPage:
+        _frame.OpenTextPage(IFrameCommandTarget::TextPage::LastAlarms);
+        return true;
+    case kLastSensorFailsPage:
+        _frame.OpenTextPage(IFrameCommandTarget::TextPage::LastSensorFailures);
+        return true;
+    case kReportNoAlarmsPage:
+        _frame.OpenTextPage(IFrameCommandTarget::TextPage::ReportNoAlarms);
+        return true;
+    case kReportNoSensorFailsPage:
+        _frame.OpenTextPage(IFrameCommandTarget::TextPage::ReportNoSensorFailures);
+        return true;
+    case kClientProperties:
+        if (CheckPassword(kPasswordClientProperties))
+            NotAvailable("Client Properties sheet");
+        return true;
+    case kButtonBarConfiguration:
+    case kButtonBarConfigurationKey:
+        if (_services.actions.CheckConfigDatabase() && CheckPassword(kPasswordButtonBar))
+            NotAvailable("button-bar configuration");
+        return true;
+    case kDebugConsole:
+        if (CheckPassword(kPasswordDebugConsole))
+            NotAvailable("debug console");
+        return true;
+    case kReplayLog:
+        if (CheckPassword(kPasswordReplayLog))
+            NotAvailable("replay-server dialog");
+        return true;
+    case kReplayPlayer:
+        if (CheckPassword(kPasswordReplayPlayer))
+            NotAvailable("replay player");
+        return true;
+    case kSetup:
+        _services.actions.LaunchConfigTool();
+        return true;
+    case kDemandLog:
+    case kDemandLogButton:
+        OnDemandLog();
+        return true;
+    case kClearPrinterBuffer:
+        OnClearPrinterBuffer();
+        return true;
+    case kPrint:
+    case kFilePrint:
+        OnPrint();
+        return true;
+    case kOnScreenKeyboard:
+        RunConfigIconApplication(true);
+        return true;
+    case kPageLockInformation:
+        OnPageLockInformation();
+        return true;
+    case kPageUp:
+        _frame.OnPageUp();
+        return true;
+    case kPageDown:
+        _frame.OnPageDown();
+        return true;
+    case kWatchResponsibility:
+        if (_services.eas.EasFunctionAvailable())
+            ExecuteKeyFunction(8 + kWatchButton - 1);
+        return true;
+    case kLogFileChooser:
+        _frame.OnSelectLogFile();
+        return true;
+    case kDisplayLocalTime:
+        _frame.OnDisplayLocalTime();
+        return true;
+    case kAlternativeLanguage:
+        _frame.OnUseAlternativeLanguage();
+        return true;
+    case kExit:
+        OnExit();
+        return true;
+    case kSystemInformation:
+        _frame.OnSystemInformation();
+        return true;
+    case kFunctionKeyAssign:
+        if (!_services.actions.FunctionKeyAssign())
+            NotAvailable("function-key assignment");
+        return true;
+    case kPreviousLine:
+    case kNextLine:
+        if (ITextPageView* page = _frame.ActiveTextPage()) {
+            if (commandId == kNextLine)
+                page->ShowNextLine();
+            else
+                page->ShowPreviousLine();
+            return true;
+        }
+        return false;
+    case kGroupChooser:
+        _frame.OnChooseGroups();
+        return true;
+    case kPageChooser:
+        _frame.OnChooseMimics();
+        return true;
+    case kCarousel:
+        _frame.OnCarousel();
+        return true;
+    case kCancel:
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FrameCommands::OnBarCommand(int32_t commandId)
+{
+    if (commandId >= CBottomBarDlg::kFirstFunctionButtonId
+        && commandId < CBottomBarDlg::kFirstFunctionButtonId + CBottomBarDlg::kFunctionButtonCount) {
+        OnFunctionButton(commandId - CBottomBarDlg::kFirstFunctionButtonId);
+        return;
+    }
+    if (commandId >= CRebarCtrl::kFirstButtonId && commandId < CRebarCtrl::kFirstButtonId + CRebarCtrl::kButtonCount) {
+        OnBarButton(commandId);
+        return;
+    }
+    switch (commandId) {
+    case CBottomBarDlg::kPageUpId:
+        _frame.OnPageUp();
+        break;
+    case CBottomBarDlg::kPageDownId:
+        _frame.OnPageDown();
+        break;
+    case CBottomBarDlg::kPrintId:
+        OnPrint();
+        break;
+    case CBottomBarDlg::kDemandLogId:
+        OnDemandLog();
+        break;
+    case CBottomBarDlg::kPageLockId:
+        OnPageLockInformation();
+        break;
+    case CBottomBarDlg::kClearPrinterBufferId:
+        OnClearPrinterBuffer();
+        break;
+    case CBottomBarDlg::kExtraProgramId:
+        RunConfigIconApplication(true);
+        break;
+    case CRebarCtrl::kDayVisionCommand:
+        _frame.OnSelectColorScheme(commandId);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrameCommands::OnFunctionButton(int32_t index)
+{
+    _frame.NoteUserAction();
+    const CBottomBarDlg* bar = _frame.GetBottomBar();
+    switch (bar != nullptr ? bar->GetButtonFunction(index) : 0) {
+    case 1:
+        HandleAckButton();
+        break;
+    case 2:
+        StopHorn();
+        break;
+    case 3:
+        OnCommand(kAlarmPage);
+        break;
+    case 4:
+        OnCommand(kGroupPage);
+        break;
+    case 5:
+        _frame.ClearCurrentButton();
+        if (PageDisplay* pages = _frame.GetPageDisplay())
+            pages->OnDisplayMimic(false);
+        break;
+    case 6:
+        OnCommand(kChannelPage);
+        break;
+    case 7:
+        OnGeneralPageMenu();
+        break;
+    case 8:
+        _frame.ClearCurrentButton();
+        ShowPage(PageDisplay::kFunctionEightPage);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrameCommands::ExecuteKeyFunction(int32_t action)
+{
+    if (action < 0 || action >= kActionCount)
+        return;
+    _frame.NoteUserAction();
+    if (action < kBottomButtonCount) {
+        OnFunctionButton(action);
+        return;
+    }
+    if (action < kBottomButtonCount + kBarButtonCount) {
+        OnBarButton(kFirstFunctionKeyButton + action - kBottomButtonCount);
+        return;
+    }
+    switch (action) {
+    case kActionDemandLog:
+        OnDemandLog();
+        break;
+    case kActionPrint:
+        OnPrint();
+        break;
+    case kActionPageUp:
+        _frame.OnPageUp();
+        break;
+    case kActionPageDown:
+        _frame.OnPageDown();
+        break;
+    case kActionServerSwitch:
+        if (Settings().independentServersLogin != 0)
+            _frame.SelectServer(-1);
+        else
+            _services.server.ToggleInverseMode();
+        break;
+    case kActionLocalTime:
+        _frame.OnDisplayLocalTime();
+        break;
+    case kActionAltLanguage:
+        _frame.OnUseAlternativeLanguage();
+        break;
+    default:
+        _frame.SelectServer(action - kActionSelectMain);
+        break;
+    }
+}
+
+void FrameCommands::OnBarButton(int32_t commandId)
+{
+    // A start switch may name a bottom-bar button.
+    if (commandId >= kFirstBottomButton && commandId < kFirstBottomButton + kBottomButtonCount) {
+        OnFunctionButton(commandId - kFirstBottomButton);
+        return;
+    }
+    const int32_t button = BarButtonOfCommand(commandId);
+    if (button == 0)
+        return;
+    _frame.NoteUserAction();
+    _lastButtonId = commandId;
+    const bool eas = _services.eas.EasFunctionAvailable();
+    if (eas && button == kEasButton) {
+        const std::array<uint8_t, 2> status = _services.eas.EasStatusBytes();
+        const bool resetAllowed = _services.eas.ResetKubAllowed();
+        if ((status[0] & 1u) != 0 && resetAllowed) {
+            _services.eas.AcknowledgeDeadMan(kFirstDeadManChannel);
+        } else if ((status[1] & 1u) != 0 && resetAllowed) {
+            _services.eas.AcknowledgeDeadMan(kSecondDeadManChannel);
+        } else if (Settings().acceptUnattended != 0 && _services.eas.AttendedResetPending()) {
+            _services.eas.ClearAttendedReset();
+            if (!_services.server.ForceCommand(kAttendedResetCommand, 0))
+                Log("The server refused the attended reset");
+            _frame.StopClusterTimer();
+        } else {
+            RequestEasPage();
+        }
+        return;
+    }
+    if (eas && button == kWatchButton) {
+        RequestEasPage();
+        return;
+    }
+    const ButtonFunctions* buttons = _services.buttons.Buttons();
+    if (buttons == nullptr)
+        return;
+    const int32_t number = buttons->ChooseFunction(button, AlarmGroups());
+    if (number >= 0)
+        RunButtonFunction(button, number, IsFunctionKeyButton(commandId));
+}
+
+void FrameCommands::RunButtonFunction(int32_t button, int32_t number, bool functionKey)
+{
+    ButtonFunctions* buttons = _services.buttons.Buttons();
+    if (buttons == nullptr)
+        return;
+    _frame.SetCurrentButton(button);
+    buttons->SetLastRun(button, number);
+    const ButtonFunctions::Function function = buttons->GetFunction(button, number);
+    PageDisplay* pages = _frame.GetPageDisplay();
+    switch (function.type) {
+    case ButtonFunctions::kGroupPage:
+        if (pages != nullptr) {
+            pages->SetWantedGroup(0);
+            if (function.data == 0) {
+                ShowPage(PageDisplay::kGroupOverviewPage);
+            } else {
+                pages->SetWantedGroup(function.data);
+                pages->ShowGroupPage();
+            }
+        }
+        break;
+    case ButtonFunctions::kPageNumber:
+        // Older pages, which a function key would restart, have no renderer
+        // here: both show the page.
+        static_cast<void>(functionKey);
+        ShowPage(function.data);
+        break;
+    case ButtonFunctions::kGroupOverview:
+        ShowPage(PageDisplay::kGroupOverviewPage);
+        break;
+    case ButtonFunctions::kDefaultPage:
+        ShowPage(0);
+        break;
+    case ButtonFunctions::kAlarmPage:
+        _frame.ShowAlarmPage();
+        break;
+    case ButtonFunctions::kChannelPage:
+        ShowPage(PageDisplay::kChannelPage);
+        break;
+    case ButtonFunctions::kSkipPage:
+        ShowPage(PageDisplay::kSkipPage);
+        break;
+    case ButtonFunctions::kInhibitPage:
+        ShowPage(PageDisplay::kInhibitPage);
+        break;
+    case ButtonFunctions::kActiveInhibitPage:
+        ShowPage(PageDisplay::kActiveInhibitPage);
+        break;
+    case ButtonFunctions::kPageMinusTen:
+        ShowPage(PageDisplay::kFunctionEightPage);
+        break;
+    case ButtonFunctions::kLibraryFunction: {
+        KeyAssignment* keys = _services.buttons.Keys();
+        if (keys == nullptr || !keys->RunFunction(function.data, function.parameters))
+            Log("The button function " + std::to_string(function.data) + " did not run");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool FrameCommands::StepCurrentButton(bool pageDown)
+{
+    const int32_t button = _frame.CurrentButton();
+    if (button == 0)
+        return false;
+    const ButtonFunctions* buttons = _services.buttons.Buttons();
+    if (buttons == nullptr)
+        return false;
+    const int32_t number = buttons->StepFunction(button, pageDown, AlarmGroups());
+    if (number >= 0)
+        RunButtonFunction(button, number, false);
+    return true;
+}
+
+void FrameCommands::HandleAckButton()
+{
+    if (!_frame.CanAcknowledge()) {
+        if (_services.eas.EasCabinPanelInUse())
+            _services.eas.SwitchOnEasCommandChannel();
+        return;
+    }
+    if (CBottomAlarmLine* line = _frame.GetBottomAlarmLine())
+        line->AcknowledgeShownAlarms();
+    QWidget* view = _frame.ActiveView();
+    if (view == nullptr)
+        return;
+    if (ITextPageView* page = _frame.ActiveTextPage()) {
+        page->AcknowledgePage();
+        return;
+    }
+    if (auto* page = dynamic_cast<CMimicViewNew*>(view)) {
+        page->AcknowledgeShownAlarms();
+        return;
+    }
+    const auto* shellView = dynamic_cast<const CZentavialView*>(view);
+    if (shellView != nullptr && shellView->Kind() == CZentavialView::ViewKind::OlderPage) {
+        NotAvailable("older page acknowledge");
+        return;
+    }
+    ShowMessage(platform::ToUtf16(std::string(kUnknownViewText)), platform::kMbOk);
+}
+
+int32_t FrameCommands::RequestedEasPage() const
+{
+    return _services.eas.EasCabinPanelInUse() ? kEasCabinPage : kEasPage;
+}
+
+void FrameCommands::RequestEasPage()
+{
+    const PageDisplay* pages = _frame.GetPageDisplay();
+    const int32_t kind = pages != nullptr ? pages->GetCurrentPageKind() : _frame.CurrentPageKind();
+    if (kind != RequestedEasPage())
+        _frame.RequestPageOnNextTick([this] { return RequestedEasPage(); });
+}
+
+void FrameCommands::OnDemandLog()
+{
+    _frame.NoteUserAction();
+    if (_services.messageBox.Show(Text(kTextStartDemandLog, u"Start Demand Log?"), kMbOkCancel) != platform::kIdOk)
+        return;
+    if (!_services.actions.PrintPages(kDemandLogPrintKind))
+        Log("The demand log print request failed");
+}
+
+void FrameCommands::OnClearPrinterBuffer()
+{
+    _frame.NoteUserAction();
+    if (_services.messageBox.Show(Text(kTextClearPrinterBuffer, u"Clear Alarm Printer Buffer?"), kMbOkCancel)
+        != platform::kIdOk)
+        return;
+    if (!_services.server.ForceCommand(kClearBufferCommand, Settings().clearBufferPrinterNr))
+        Log("The server refused to clear the printer buffer");
+}
+
+void FrameCommands::OnPageLockInformation()
+{
+    _frame.NoteUserAction();
+    if (_frame.ActiveViewKind() != CZentavialView::ViewKind::OlderPage)
+        return;
+    bool controllable = false;
+    bool held = false;
+    std::u16string holder;
+    if (!_services.actions.OlderPageLock(controllable, held, holder)) {
+        NotAvailable("page lock state");
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (!controllable)
+        ShowMessage(Text(kTextNotControllable, u"You are not allowed to controll this Mimic."), platform::kMbOk);
+    else if (held && holder == u"-1")
+        ShowMessage(Text(kTextPageLocked, u"This Mimic is locked."), platform::kMbOk);
+    else if (held)
+        ShowMessage(Text(kTextPageInUseBy, u"This Mimic is in use by") + u" " + holder + u".", platform::kMbOk);
+    else
+        ShowMessage(Text(kTextPageFree, u"This Mimic is free to use."), platform::kMbOk);
+    if (focus != nullptr && dynamic_cast<QAbstractButton*>(focus) == nullptr)
+        focus->show();
+}
+
+std::string FrameCommands::OnScreenKeyboardProgram(const std::string& setting)
+{
+    std::string lower = setting;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.find("osk.exe") != std::string::npos)
+        return std::string(kOnScreenKeyboardProgram);
+    std::string program = setting;
+    std::replace(program.begin(), program.end(), '\\', '/');
+    return program;
+}
+
+bool FrameCommands::IsOnScreenKeyboardRunning() const
+{
+    return _onScreenKeyboard != nullptr && _onScreenKeyboard->state() != QProcess::NotRunning;
+}
+
+void FrameCommands::RunConfigIconApplication(bool start)
+{
+    _frame.NoteUserAction();
+    // Another program's window cannot be raised or moved from here: the
+    // running keyboard stays where its own window manager keeps it.
+    if (IsOnScreenKeyboardRunning() || !start)
+        return;
+    const StationSettings& settings = Settings();
+    if (settings.usePasswordExtraIcon != 0 && !CheckPassword(kPasswordExtraProgram))
+        return;
+    const std::string setting = settings.cfgIconApp.empty() ? std::string("osk.exe") : settings.cfgIconApp;
+    const std::string name = OnScreenKeyboardProgram(setting);
+    const std::string program = _services.actions.FindProgram(name);
+    if (program.empty()) {
+        ShowMessage(u"The program \"" + platform::ToUtf16(name) + u"\" cannot be found.", platform::kMbOk | platform::kMbIconError);
+        Log("The extra program " + name + " cannot be found");
+        return;
+    }
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(QString::fromStdString(program));
+    process->setArguments(QStringList());
+    process->start();
+    if (!process->waitForStarted()) {
+        ShowMessage(u"The program \"" + platform::ToUtf16(program) + u"\" cannot be started.",
+                    platform::kMbOk | platform::kMbIconError);
+        Log("The extra program " + program + " cannot be started");
+        return;
+    }
+    _onScreenKeyboard = std::move(process);
+}
+
+void FrameCommands::StopHorn()
+{
+    _frame.NoteUserAction();
+    _services.actions.RequestStopHorn();
+}
+
+void FrameCommands::OnPrint()
+{
+    _frame.NoteUserAction();
+    if (auto* view = dynamic_cast<CZentavialView*>(_frame.ActiveView()))
+        view->OnFilePrint();
+}
+
+void FrameCommands::OnExit()
+{
+    if (Settings().exitOnFKey == 0)
+        return;
+    _services.actions.ExitApplication();
+}
+
+// The replay player has no window here, so there is none to stop.
+void FrameCommands::CloseReplayPlayer() {}
+
+void FrameCommands::OnKeyboardFilterCommand()
+{
+    if (!CheckPassword(kPasswordClientProperties))
+        return;
+    _services.actions.ToggleKeyboardFilter();
+}
+
+void FrameCommands::TakeScreenshot()
+{
+    auto* view = dynamic_cast<CMimicViewNew*>(_frame.ActiveView());
+    if (view == nullptr || view->GetPlayArea() == nullptr)
+        return;
+    const std::string folder = _services.actions.SnapshotFolder().string();
+    const std::u16string folder16 = platform::ToUtf16(folder);
+    try {
+        view->GetPlayArea()->TakeScreenshot(Drawing::StringBuffer(folder16.data(), folder16.data() + folder16.size()));
+    } catch (const Drawing::Exception& error) {
+        Log(std::string("The screenshot failed: ") + error.what());
+    }
+}
+
+void FrameCommands::OnGeneralPageMenu()
+{
+    QRect rect;
+    const CBottomBarDlg* bar = _frame.GetBottomBar();
+    if (bar == nullptr || !bar->FindMenuButtonRect(rect))
+        return;
+    const StationSettings& settings = Settings();
+    GeneralPageMenu::State state;
+    state.flags = settings.generalPageMenu;
+    state.flags.resize(GeneralPageMenu::FlagCount);
+    state.defaultColorSchema = settings.defaultColorSchema != 0;
+    state.activeServer = _services.server.HasActiveServer();
+    state.lastPagesAvailable = _services.eas.LastPagesAvailable();
+    state.carouselRunning = _frame.GetPageCycle() != nullptr && _frame.GetPageCycle()->IsCarouselOn();
+    state.useRgb = {settings.useDayRgb,    settings.useDawnRgb,    settings.useDuskRgb,
+                    settings.useNightRgb,  settings.useDuskInvRgb, settings.useNightInvRgb};
+    state.schemeIndex = _services.schemes.CurrentIndex();
+    state.schemeNames = _services.schemes.Names();
+    state.easFunctionAvailable = _services.eas.EasFunctionAvailable();
+    state.displayLocalTime = _services.localTime.DisplayLocalTime() != 0;
+    state.altLanguageOffered = _services.texts.AltLanguageOffered();
+    state.useAltLanguage = _services.texts.UseAltLanguage() != 0;
+    state.exitOnFKey = settings.exitOnFKey != 0;
+    state.text = [this](int32_t textId) { return _services.texts.Text(textId); };
+    const std::unique_ptr<QMenu> menu =
+        GeneralPageMenu::CreateMenu(GeneralPageMenu::BuildItems(state), &_frame.Window());
+    const QAction* chosen = menu->exec(rect.topLeft());
+    if (chosen != nullptr && chosen->data().isValid())
+        OnCommand(chosen->data().toInt());
+}

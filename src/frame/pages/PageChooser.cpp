@@ -1,0 +1,219 @@
+#include "frame/pages/PageChooser.h"
+
+#include "platform/Utf.h"
+
+#include "app/station/ConfigDatabase.h"
+#include "frame/services/IAltLanguage.h"
+#include "frame/pages/IChooserAccess.h"
+#include "frame/pages/IChooserDatabase.h"
+#include "frame/pages/IChooserDialogRunner.h"
+#include "frame/pages/IChooserFrame.h"
+#include "frame/pages/IChooserLists.h"
+#include "frame/services/ITextSource.h"
+#include "frame/services/IWarnings.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The name the server gives a number; empty when it does not list it.
+std::u16string ListedName(const std::vector<CChooseItemDlg::Item>& items, int32_t number, bool groups)
+{
+    const auto found = std::find_if(items.begin(), items.end(), [number, groups](const CChooseItemDlg::Item& item) {
+        return item.number == number && (!groups || item.firstFlag != 0);
+    });
+    return found != items.end() ? found->name : std::u16string();
+}
+
+} // namespace
+
+PageChooser::PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups, const Services& services,
+                         IChooserFrame& frame, QWidget* parent, IChooserDialogRunner* runner)
+    : _pages(pages)
+    , _groups(groups)
+    , _services(services)
+    , _frame(frame)
+    , _parent(parent)
+    , _runner(runner)
+{
+}
+
+std::u16string PageChooser::Text(int32_t textId, const char16_t* fallback) const
+{
+    std::u16string text = _services.texts.Text(textId);
+    return text.empty() ? std::u16string(fallback) : text;
+}
+
+CChooseItemDlg::Services PageChooser::DialogServices() const
+{
+    const ITextSource& texts = _services.texts;
+    IWarnings& warnings = _services.warnings;
+    return CChooseItemDlg::Services{
+        .text = [&texts](int32_t textId) { return texts.Text(textId); },
+        .showMessage = [&warnings](const std::u16string& text) { warnings.ShowWarning(text); },
+        .altFontFace = _services.language.AltFontFace()};
+}
+
+void PageChooser::Report(const std::string& what, const std::string& reason)
+{
+    const std::string text = what + ": " + reason;
+    _services.warnings.LogError(text);
+    _services.warnings.ShowWarning(platform::ToUtf16(text));
+}
+
+bool PageChooser::MayEdit(int32_t action)
+{
+    if (!_services.access.CheckConfigDatabase())
+        return false;
+    bool refusalShown = false;
+    if (_services.access.AskPassword(action, refusalShown))
+        return true;
+    if (!refusalShown)
+        _services.access.ShowNotAllowed();
+    return false;
+}
+
+bool PageChooser::RunDialog(CChooseItemDlg& dialog)
+{
+    if (_runner != nullptr)
+        return _runner->Run(dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void PageChooser::Finish(bool accepted)
+{
+    if (!accepted)
+        _services.database.ClearPendingConfiguration();
+    _frame.RunLayout();
+}
+
+void PageChooser::OnChooseMimics()
+{
+    if (!MayEdit(kPageChooserAction))
+        return;
+    // Without the server's list every position would show empty, and the
+    // first change would clear them all.
+    std::vector<CChooseItemDlg::Item> items;
+    if (!_services.lists.EnumMimics(items)) {
+        Report("Choose Mimics", "the server's page list could not be read");
+        return;
+    }
+    const std::filesystem::path file = _services.database.DatabasePath();
+    const int32_t clientId = _services.database.ClientId();
+    const int32_t screen = _services.database.ScreenNumber();
+    ConfigDatabase database;
+    std::vector<ConfigDatabase::MimicRow> rows;
+    // A table only partly read would be written back short.
+    if (!database.Open(file) || !database.ReadMimicRows(clientId, screen, PageCycle::kPagePositions, rows)) {
+        Report("read [CL_Mimics]", database.LastError());
+        return;
+    }
+    database.Close();
+
+    std::vector<PageCycleEntry> records(PageCycle::kPagePositions, PageCycleEntry{});
+    std::vector<std::u16string> titles(PageCycle::kPagePositions);
+    for (std::size_t slot = 0; slot < rows.size() && slot < records.size(); ++slot) {
+        if (rows[slot].mimicNumber == 0)
+            continue;
+        records[slot].number = rows[slot].mimicNumber;
+        records[slot].allowControl = rows[slot].allowControl;
+        records[slot].level = rows[slot].level;
+        records[slot].lockChannel = rows[slot].lockChannel;
+        if (records[slot].number > 0)
+            titles[slot] = ListedName(items, records[slot].number, false);
+    }
+
+    CChooseItemDlg dialog(CChooseItemDlg::Mode::Pages, DialogServices(), _parent);
+    dialog.SetItems(items);
+    dialog.SetRecords(records, titles);
+    dialog.SetCaption(Text(kTextChooseMimics, u"Choose Mimics"));
+    const bool accepted = RunDialog(dialog);
+    if (accepted) {
+        const std::vector<PageCycleEntry>& chosen = dialog.Records();
+        std::vector<ConfigDatabase::MimicRow> written;
+        for (const PageCycleEntry& record : chosen) {
+            written.push_back(ConfigDatabase::MimicRow{.mimicNumber = record.number,
+                                                       .allowControl = record.allowControl,
+                                                       .level = record.level,
+                                                       .lockChannel = record.lockChannel});
+        }
+        if (!database.Open(file) || !database.WriteMimicRows(clientId, screen, written))
+            Report("write [CL_Mimics]", database.LastError());
+        database.Close();
+        std::copy_n(chosen.begin(), std::min(chosen.size(), _pages.size()), _pages.begin());
+        if (_frame.CurrentPageKind() == kDefaultPageKind)
+            _frame.DisplayPage(kDefaultPageKind);
+    }
+    Finish(accepted);
+}
+
+void PageChooser::OnChooseGroups()
+{
+    if (!MayEdit(kGroupChooserAction))
+        return;
+    std::vector<CChooseItemDlg::Item> items;
+    if (!_services.lists.EnumGroups(items)) {
+        Report("Choose Groups", "the server's group list could not be read");
+        return;
+    }
+    const std::filesystem::path file = _services.database.DatabasePath();
+    const int32_t clientId = _services.database.ClientId();
+    const int32_t screen = _services.database.ScreenNumber();
+    ConfigDatabase database;
+    std::vector<ConfigDatabase::GroupRow> rows;
+    if (!database.Open(file) || !database.ReadGroupRows(clientId, screen, PageCycle::kGroupPositions, rows)) {
+        Report("read [CL_Groups]", database.LastError());
+        return;
+    }
+    database.Close();
+
+    PageCycleEntry free{};
+    free.number = -1;
+    std::vector<PageCycleEntry> records(PageCycle::kGroupPositions, free);
+    std::vector<std::u16string> titles(PageCycle::kGroupPositions);
+    for (std::size_t slot = 0; slot < rows.size() && slot < records.size(); ++slot) {
+        PageCycleEntry& record = records[slot];
+        record.number = rows[slot].groupNumber;
+        record.showMode = rows[slot].showGroup;
+        record.demandLog = rows[slot].addGroupToDemandLog;
+        record.showChannel = rows[slot].showGroupChannel;
+        record.ackMode = rows[slot].ackGroup;
+        record.ackChannel = rows[slot].ackGroupChannel;
+        if (record.number >= 0)
+            titles[slot] = ListedName(items, record.number, true);
+    }
+    // The working copy's present word is the list's second flag word.
+    for (const CChooseItemDlg::Item& item : items) {
+        for (PageCycleEntry& record : records) {
+            if (record.number == item.number)
+                record.present = item.secondFlag;
+        }
+    }
+
+    CChooseItemDlg dialog(CChooseItemDlg::Mode::Groups, DialogServices(), _parent);
+    dialog.SetItems(items);
+    dialog.SetRecords(records, titles);
+    dialog.SetCaption(Text(kTextChooseGroups, u"Choose Groups"));
+    const bool accepted = RunDialog(dialog);
+    if (accepted) {
+        const std::vector<PageCycleEntry>& chosen = dialog.Records();
+        std::copy_n(chosen.begin(), std::min(chosen.size(), _groups.size()), _groups.begin());
+        std::vector<ConfigDatabase::GroupRow> written;
+        for (const PageCycleEntry& record : chosen) {
+            written.push_back(ConfigDatabase::GroupRow{.groupNumber = record.number,
+                                                       .showGroup = record.showMode,
+                                                       .addGroupToDemandLog = record.demandLog,
+                                                       .showGroupChannel = record.showChannel,
+                                                       .ackGroup = record.ackMode,
+                                                       .ackGroupChannel = record.ackChannel});
+        }
+        if (!database.Open(file) || !database.WriteGroupRows(clientId, screen, written))
+            Report("write [CL_Groups]", database.LastError());
+        database.Close();
+        _services.database.ReloadGroupTables(file);
+        if (_frame.CurrentPageKind() == kGroupOverviewKind)
+            _frame.DisplayPage(kGroupOverviewKind);
+    }
+    Finish(accepted);
+}

@@ -1,0 +1,262 @@
+#include "main/wiring/AppBarServices.h"
+
+#include "platform/Utf.h"
+
+#include "SystemUtilities/CQORLog.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/station/AppFolders.h"
+#include "app/CZentavialApp.h"
+#include "app/station/ColorDimming.h"
+#include "app/servers/EasState.h"
+#include "app/station/LanguageSettings.h"
+#include "app/servers/PrintTexts.h"
+#include "app/station/ScreenInstance.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/servers/ServerList.h"
+#include "app/ShellLifecycle.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationServices.h"
+#include "connection/CServerConnection.h"
+#include "platform/ProgramInfo.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+int32_t UseAltLanguage(const CZentavialApp& app)
+{
+    const LanguageSettings* language = app.GetServices().language;
+    return language != nullptr ? language->UseAltLanguage() : 0;
+}
+
+const LanguageSettings* Language(const CZentavialApp& app)
+{
+    if (const ShellLifecycle* lifecycle = app.GetLifecycle())
+        return lifecycle->Language();
+    return app.GetServices().language;
+}
+
+const ColorDimming* Dimming(const CZentavialApp& app)
+{
+    const ShellLifecycle* lifecycle = app.GetLifecycle();
+    return lifecycle != nullptr ? lifecycle->Dimming() : nullptr;
+}
+
+std::u16string SlotState(const CServerConnection* connection, int32_t slot)
+{
+    if (connection == nullptr)
+        return u"Unknown";
+    if (connection->IsSlotActive(slot))
+        return u"Active";
+    if (connection->IsSlotConnected(slot))
+        return u"Connected";
+    return u"Not connected";
+}
+
+} // namespace
+
+AppBarServices::AppBarServices(CZentavialApp& app)
+    : _app(app)
+    , _settings(app)
+    , _channels(app)
+{
+}
+
+BarServices AppBarServices::Services()
+{
+    return BarServices{.settings = _settings,
+                       .channels = _channels,
+                       .acknowledge = _channels,
+                       .acknowledgeAll = *this,
+                       .server = *this,
+                       .display = *this,
+                       .activity = *this,
+                       .popup = *this,
+                       .station = *this,
+                       .eas = *this,
+                       .fullScreen = nullptr,
+                       .commands = nullptr};
+}
+
+void AppBarServices::AcknowledgeAllOrPanel()
+{
+    if (AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge)
+        acknowledge->AcknowledgeAllOrPanel();
+}
+
+IServerState::ActiveServer AppBarServices::ReadActiveServer() const
+{
+    ActiveServer server;
+    const ServerCallWrappers* calls = _app.GetServices().serverCalls;
+    if (calls == nullptr)
+        return server;
+    int32_t slot = 1;
+    int32_t active = 0;
+    int32_t inverse = 0;
+    std::u16string designation;
+    int32_t number = 0;
+    calls->GetActiveServerName(slot, active, inverse, designation, &number);
+    server.active = active != 0;
+    server.index = slot;
+    server.name = designation.empty() ? std::u16string(u"X") : designation;
+    server.state = active;
+    server.inverseMode = inverse != 0;
+    return server;
+}
+
+void AppBarServices::ClearInverseMode()
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    if (connection != nullptr && connection->GetInverseMode())
+        connection->ToggleInverseMode();
+}
+
+bool AppBarServices::ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>& buttons)
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    return connection != nullptr && connection->GetBotButtonsDesc(UseAltLanguage(_app), buttons.data());
+}
+
+std::u16string AppBarServices::ButtonCaption(int32_t button) const
+{
+    const Drawing::StringBuffer text = _app.GetTopButtonDescription(button);
+    return std::u16string(text.View());
+}
+
+bool AppBarServices::DisplayLocalTime() const
+{
+    const PrintTexts* texts = _app.GetServices().printTexts;
+    return texts != nullptr && texts->LocalTime();
+}
+
+uint32_t AppBarServices::DimColor(uint32_t color) const
+{
+    const ColorDimming* dimming = Dimming(_app);
+    return dimming != nullptr ? dimming->DimColorRef(color) : color;
+}
+
+bool AppBarServices::DimmingBeyondDefault() const
+{
+    const ColorDimming* dimming = Dimming(_app);
+    return dimming != nullptr && dimming->IsDimmingSchemeBeyondDefault();
+}
+
+void AppBarServices::MarkUserActivity()
+{
+    if (StationServices* station = _app.GetServices().stationServices)
+        station->MarkUserActivity();
+}
+
+void AppBarServices::WakeScreenSaver() { _app.WakeScreenSaver(); }
+
+void AppBarServices::WriteBarSettings(bool bottom, bool top)
+{
+    if (StationServices* station = _app.GetServices().stationServices)
+        station->WriteBarSettings(bottom, top);
+}
+
+bool AppBarServices::OtherProgramInForeground() const
+{
+    return QGuiApplication::applicationState() != Qt::ApplicationActive;
+}
+
+IAlarmPopupBox* AppBarServices::AlarmPopupBox() { return &_popupBox; }
+
+std::filesystem::path AppBarServices::LogoFolder() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const AppFolders* folders = lifecycle != nullptr ? lifecycle->Folders() : _app.GetServices().folders;
+    return folders != nullptr ? folders->Logo() : std::filesystem::path();
+}
+
+std::filesystem::path AppBarServices::ProgramFolder() const
+{
+    return platform::ProgramInfo::ProgramPath().parent_path();
+}
+
+int32_t AppBarServices::ScreenNumber() const { return _app.GetServices().screenNumber; }
+
+void AppBarServices::OpenDateTimeSettings()
+{
+    // This desktop has no date and time panel of its own to open.
+    CQORLog::AddLog("The date and time settings are not available on this system", CQORLog::kReportInformation,
+                    "CMainFrame");
+}
+
+IStationInformation::SystemInformation AppBarServices::ReadSystemInformation() const
+{
+    SystemInformation information;
+    const platform::VersionNumber version = platform::ProgramInfo::FileVersion();
+    for (std::size_t i = 0; i < version.size(); ++i) {
+        if (i > 0)
+            information.version += u'.';
+        information.version += platform::ToUtf16(std::to_string(version[i]));
+    }
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    information.station = platform::ToUtf16(lifecycle != nullptr ? lifecycle->Screen().ApplicationName()
+                                                                 : std::string(ScreenInstance::kApplicationName));
+    const CServerConnection* connection = _app.GetServices().connection;
+    if (lifecycle != nullptr) {
+        const ServerList::Slots& slots = lifecycle->ServerSlots();
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!slots[i].set)
+                continue;
+            information.servers.push_back({platform::ToUtf16(slots[i].name), platform::ToUtf16(slots[i].address),
+                                           SlotState(connection, static_cast<int32_t>(i + 1))});
+        }
+    } else if (connection != nullptr) {
+        for (int32_t slot = 1; slot <= static_cast<int32_t>(ServerList::kSlotCount); ++slot) {
+            if (connection->HasInterface(slot))
+                information.servers.push_back(
+                    {connection->GetServerDesignation(slot), std::u16string(), SlotState(connection, slot)});
+        }
+    }
+    return information;
+}
+
+bool AppBarServices::EasFunctionAvailable() const
+{
+    const LanguageSettings* language = Language(_app);
+    return language != nullptr && language->GetJobMessage().cabinTextsFromServer != 0;
+}
+
+bool AppBarServices::FetchEasGlobalData()
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    EasGlobalRecord record{};
+    const bool fetched = connection != nullptr && connection->GetEASGlobalData(record);
+    if (!fetched)
+        record = EasGlobalRecord{};
+    if (EasState* eas = _app.GetServices().eas)
+        eas->SetEasGlobalData(record);
+    return fetched;
+}
+
+bool AppBarServices::EasRemainingTime(std::u16string& text)
+{
+    const LanguageSettings* language = Language(_app);
+    EasState* eas = _app.GetServices().eas;
+    if (eas == nullptr || language == nullptr || language->GetJobMessage().attendanceCountdownShown == 0)
+        return false;
+    int32_t warning = 0;
+    eas->FormatAttendanceCountdown(text, warning);
+    return true;
+}
+
+int32_t AppBarServices::EasDeadManReset() const
+{
+    const EasState* eas = _app.GetServices().eas;
+    const StationPermissions* permissions = _app.GetServices().permissions;
+    if (eas == nullptr || permissions == nullptr || !permissions->IsResetKubAllowed())
+        return 0;
+    return eas->IsFirstDeadManAlarm() ? 1 : eas->IsSecondDeadManAlarm() ? 2 : 0;
+}
+
+bool AppBarServices::EasButtonCaption(int32_t index, std::u16string& caption, int32_t& stateByte) const
+{
+    const EasState* eas = _app.GetServices().eas;
+    return eas != nullptr && eas->GetCabinTextRemote(index, caption, stateByte);
+}

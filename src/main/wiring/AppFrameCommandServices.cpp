@@ -1,0 +1,118 @@
+#include "main/wiring/AppFrameCommandServices.h"
+
+#include "SystemUtilities/CQORLog.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/station/AppFolders.h"
+#include "app/CZentavialApp.h"
+#include "app/servers/EasState.h"
+#include "app/ShellLifecycle.h"
+#include "app/station/StationServices.h"
+#include "connection/LocalDevices/CMPCEASPanel.h"
+#include "connection/LocalDevices/KeyboardFilter.h"
+
+#include <QStandardPaths>
+#include <QString>
+
+namespace {
+
+// Nothing is acknowledged beyond the alarm itself.
+constexpr uint16_t kDeadManAcknowledgeMask = 0;
+
+} // namespace
+
+AppFrameCommandServices::AppFrameCommandServices(CZentavialApp& app)
+    : _app(app)
+{
+}
+
+void AppFrameCommandServices::RequestStopHorn() { _app.RequestStopHorn(); }
+
+bool AppFrameCommandServices::PrintPages(int32_t kind)
+{
+    int32_t job = 0;
+    return _app.PrintPages(kind, job, 0, 0) == S_OK;
+}
+
+void AppFrameCommandServices::LaunchConfigTool() { _app.LaunchConfigTool(0, 0); }
+
+void AppFrameCommandServices::ExitApplication() { _app.OnAppExit(); }
+
+// The application offers no check of its own: the password decides.
+bool AppFrameCommandServices::CheckConfigDatabase() { return true; }
+
+// The application has no assignment dialog: the command says so.
+bool AppFrameCommandServices::FunctionKeyAssign() { return false; }
+
+void AppFrameCommandServices::ToggleKeyboardFilter()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    KeyboardFilter* filter = lifecycle != nullptr ? lifecycle->GetKeyboardFilter() : nullptr;
+    if (filter != nullptr)
+        filter->ToggleKeyboardFilter();
+}
+
+// Older pages have no renderer here, so none holds a lock.
+bool AppFrameCommandServices::OlderPageLock(bool&, bool&, std::u16string&) { return false; }
+
+std::filesystem::path AppFrameCommandServices::SnapshotFolder() const
+{
+    const AppFolders* folders = _app.GetServices().folders;
+    return folders != nullptr ? folders->Snapshots() : std::filesystem::path();
+}
+
+std::string AppFrameCommandServices::FindProgram(const std::string& program) const
+{
+    return QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
+}
+
+// The application does not offer the command table the EAS function, the
+// last pages, the KUB reset or the attended reset: those commands stay off.
+bool AppFrameCommandServices::EasFunctionAvailable() const { return false; }
+
+bool AppFrameCommandServices::LastPagesAvailable() const { return false; }
+
+std::array<uint8_t, 2> AppFrameCommandServices::EasStatusBytes() const
+{
+    const EasState* eas = _app.GetServices().eas;
+    if (eas == nullptr)
+        return {};
+    return {static_cast<uint8_t>(eas->IsFirstDeadManAlarm() ? 1 : 0),
+            static_cast<uint8_t>(eas->IsSecondDeadManAlarm() ? 1 : 0)};
+}
+
+bool AppFrameCommandServices::ResetKubAllowed() const { return false; }
+
+void AppFrameCommandServices::AcknowledgeDeadMan(int32_t channel)
+{
+    if (AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge)
+        acknowledge->AcknowledgeChannelRemote(channel, kDeadManAcknowledgeMask, false);
+}
+
+bool AppFrameCommandServices::AttendedResetPending() const { return false; }
+
+void AppFrameCommandServices::ClearAttendedReset() {}
+
+bool AppFrameCommandServices::EasCabinPanelInUse() const
+{
+    const StationServices* station = _app.GetServices().stationServices;
+    return station != nullptr && station->IsEasPanelActive();
+}
+
+void AppFrameCommandServices::SwitchOnEasCommandChannel()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    CMPCEASPanel* panel = lifecycle != nullptr ? lifecycle->EasPanel() : nullptr;
+    if (panel != nullptr && !panel->SwitchOnCommandChannel())
+        CQORLog::AddLog("The EAS panel's command channel cannot be switched on", CQORLog::kReportError,
+                        "CMainFrame::HandleAckButton");
+}
+
+ButtonFunctions* AppFrameCommandServices::Buttons() const
+{
+    return _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->Buttons() : nullptr;
+}
+
+KeyAssignment* AppFrameCommandServices::Keys() const
+{
+    return _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->Keys() : nullptr;
+}

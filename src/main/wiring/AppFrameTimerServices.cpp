@@ -1,0 +1,258 @@
+#include "main/wiring/AppFrameTimerServices.h"
+
+#include "platform/Utf.h"
+
+#include "app/CZentavialApp.h"
+#include "app/servers/EasState.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/station/LanguageSettings.h"
+#include "app/servers/PrintTexts.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/ShellLifecycle.h"
+#include "app/station/StationServices.h"
+#include "app/station/TextTable.h"
+#include "SystemUtilities/CQORLog.h"
+#include "connection/CServerConnection.h"
+#include "connection/ChannelRecords.h"
+#include "connection/ServerRecords.h"
+#include "connection/ServerSelector.h"
+#include "frame/colors/CZentavialColorSchemes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+AppFrameTimerServices::AppFrameTimerServices(CZentavialApp& app)
+    : _app(app)
+{
+}
+
+CServerConnection* AppFrameTimerServices::Connection() const
+{
+    if (_app.GetLifecycle() != nullptr)
+        return _app.GetLifecycle()->Connection();
+    return _app.GetServices().connection;
+}
+
+ServerCallWrappers* AppFrameTimerServices::ServerCalls() const
+{
+    if (_app.GetLifecycle() != nullptr)
+        return _app.GetLifecycle()->ServerCalls();
+    return _app.GetServices().serverCalls;
+}
+
+GroupTable AppFrameTimerServices::FilterGroups() const
+{
+    const ServerCallWrappers* calls = ServerCalls();
+    return calls != nullptr ? calls->AlarmFilterGroups() : GroupTable{};
+}
+
+bool AppFrameTimerServices::GetAlarmGroups(AlarmGroupTable& table)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->GetAlarmGroups(table);
+}
+
+void AppFrameTimerServices::StoreAlarmGroups(const AlarmGroupTable& table) { _app.SetAlarmGroups(table); }
+
+const AlarmGroupTable* AppFrameTimerServices::AlarmGroups() const { return &_app.AlarmGroups(); }
+
+bool AppFrameTimerServices::CountAlarms(AlarmCountRecord& counts)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->CountAlarms(FilterGroups(), counts);
+}
+
+void AppFrameTimerServices::StoreAlarmCounts(const AlarmCountRecord& counts)
+{
+    if (EasState* eas = _app.GetServices().eas)
+        eas->SetAlarmCounts(counts);
+}
+
+bool AppFrameTimerServices::GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
+                                          uint8_t& flagsB)
+{
+    CServerConnection* server = Connection();
+    int32_t count = 0;
+    entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
+    if (server == nullptr || !server->GetLastAlarms(FilterGroups(), capacity, count, entries.data(), flagsA, flagsB))
+        return false;
+    entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
+    return true;
+}
+
+void AppFrameTimerServices::StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB)
+{
+    if (EasState* eas = _app.GetServices().eas)
+        eas->SetLastAlarmFlags(flagsA, flagsB);
+}
+
+bool AppFrameTimerServices::GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->GetClusterStopHornOff(platform::ToUtf16(clusterName), stopped);
+}
+
+void AppFrameTimerServices::CheckJobAndRoleMessages()
+{
+    LanguageSettings* language = _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->Language() : nullptr;
+    if (language != nullptr) {
+        language->CheckLanguageJobMessage(false);
+        language->LoadAltLanguageFont(false);
+    }
+    _app.SendServerRoleMessages();
+}
+
+bool AppFrameTimerServices::GetSaveChangesStatus(SaveChangesStatus& status)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->GetSaveChangesStatus(status);
+}
+
+int32_t AppFrameTimerServices::LoadTextTablesFromServer()
+{
+    TextTable* texts = _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->Texts() : nullptr;
+    return texts != nullptr ? texts->LoadTextTablesFromServer() : 0;
+}
+
+void AppFrameTimerServices::RebuildTextTables() { LoadTextTablesFromServer(); }
+
+void AppFrameTimerServices::ReloadTableConfiguration() { _app.ReloadTableConfig(); }
+
+void AppFrameTimerServices::ReloadGroups()
+{
+    _app.LoadServerGroups();
+    _app.LoadGroupConfig();
+}
+
+void AppFrameTimerServices::ReloadPageCycle() { _app.LoadPageConfig(); }
+
+bool AppFrameTimerServices::ReloadServerConfiguration()
+{
+    return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->ReloadServerConfiguration();
+}
+
+void AppFrameTimerServices::FollowEasPanelSetting()
+{
+    if (StationServices* station = _app.GetServices().stationServices)
+        station->StartStopEasPanel();
+}
+
+bool AppFrameTimerServices::ReadChannelInt(int32_t channel, int32_t& value)
+{
+    CServerConnection* server = Connection();
+    _CHANUPDATERECORD record{};
+    if (server == nullptr || !server->UpdateChannelData(channel, record) || !std::isfinite(record.value))
+        return false;
+    // A value beyond the integer range is no scheme or switch value.
+    constexpr double kLowest = std::numeric_limits<int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<int32_t>::max();
+    value = static_cast<int32_t>(std::clamp(record.value, kLowest, kHighest));
+    return true;
+}
+
+bool AppFrameTimerServices::WriteChannelValue(int32_t channel, double value)
+{
+    return _app.SetChannelValueDouble(channel, value) == S_OK;
+}
+
+int32_t AppFrameTimerServices::CurrentIndex() const
+{
+    const IColorSchemeStore* schemes = _app.GetServices().schemes;
+    return schemes != nullptr ? schemes->GetCurrentColorSchemeIndex() : 0;
+}
+
+int32_t AppFrameTimerServices::Count() const
+{
+    const IColorSchemeStore* schemes = _app.GetServices().schemes;
+    return schemes != nullptr ? static_cast<int32_t>(schemes->GetColorSchemes().size()) : 0;
+}
+
+std::vector<std::u16string> AppFrameTimerServices::Names() const
+{
+    const LanguageSettings* language = _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->Language() : nullptr;
+    std::vector<std::u16string> names;
+    GetColorSchemeNames(names, language != nullptr && language->UseAltLanguage() != 0);
+    return names;
+}
+
+void AppFrameTimerServices::Select(int32_t index)
+{
+    if (!SelectColorScheme(index))
+        CQORLog::AddLog("No colour scheme with this index", CQORLog::kReportError, "CMainFrame::OnSelectColorScheme",
+                        index);
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->ReloadColorTables();
+}
+
+void AppFrameTimerServices::WriteDimming(int32_t value)
+{
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->WriteDimming(value);
+}
+
+void AppFrameTimerServices::ReapplySystemColors()
+{
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->ApplyDimmedSystemColors();
+}
+
+bool AppFrameTimerServices::ServerDisplayLocalTime(int32_t& flag)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->GetDisplayLocalTime(flag);
+}
+
+// The application shows local time unless its print texts say otherwise.
+int32_t AppFrameTimerServices::DisplayLocalTime() const
+{
+    const PrintTexts* printTexts = _app.GetServices().printTexts;
+    return printTexts == nullptr || printTexts->LocalTime() ? 1 : 0;
+}
+
+void AppFrameTimerServices::SetDisplayLocalTime(int32_t flag)
+{
+    if (PrintTexts* printTexts = _app.GetServices().printTexts)
+        printTexts->SetLocalTime(flag != 0);
+}
+
+void AppFrameTimerServices::RequestTimeZoneCheck()
+{
+    if (CServerConnection* server = Connection())
+        server->ForceTimeZoneCheck();
+}
+
+bool AppFrameTimerServices::HasActiveServer() const
+{
+    const CServerConnection* server = Connection();
+    return server != nullptr && server->HasActiveServer(kSelectActive);
+}
+
+bool AppFrameTimerServices::ForceCommand(int32_t command, int32_t argument)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->ForceCommand(command, argument, 0);
+}
+
+bool AppFrameTimerServices::ReadLoggingState(bool& replay, bool& logging)
+{
+    ServerCallWrappers* calls = ServerCalls();
+    IoServerDetails details{};
+    if (calls == nullptr || !calls->RefreshServerDetails(details))
+        return false;
+    replay = details.replayFlag != 0;
+    logging = details.carried8 != 0;
+    return true;
+}
+
+void AppFrameTimerServices::ToggleInverseMode()
+{
+    if (CServerConnection* server = Connection())
+        server->ToggleInverseMode();
+}
+
+bool AppFrameTimerServices::IsServerMachine() const
+{
+    const StationServices* station = _app.GetServices().stationServices;
+    return station != nullptr && station->IsServerMachine();
+}

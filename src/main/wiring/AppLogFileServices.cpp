@@ -1,0 +1,110 @@
+#include "main/wiring/AppLogFileServices.h"
+
+#include "platform/Utf.h"
+
+#include "SystemUtilities/PathMapping.h"
+#include "app/station/AppFolders.h"
+#include "app/CZentavialApp.h"
+#include "app/station/LanguageSettings.h"
+#include "app/servers/PrintTexts.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/ShellLifecycle.h"
+#include "app/station/StationSettings.h"
+#include "connection/CServerConnection.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int32_t kDefaultLogPixels = 96;
+
+} // namespace
+
+AppLogFileServices::AppLogFileServices(CZentavialApp& app, platform::IMessageBox* messageBox)
+    : _app(app)
+    , _settings(app)
+    , _texts(app)
+    , _printing(app)
+    , _warnings(messageBox, "CLogFileView", "CDialogSelectLogFile")
+{
+}
+
+LogFileServices AppLogFileServices::Services()
+{
+    return LogFileServices{.settings = _settings,
+                           .folders = *this,
+                           .server = *this,
+                           .texts = _texts,
+                           .language = *this,
+                           .screen = *this,
+                           .printing = _printing,
+                           .warnings = _warnings};
+}
+
+bool AppLogFileServices::ServerGroupLogFolder(std::filesystem::path& folder) const
+{
+    ServerCallWrappers* calls = _app.GetServices().serverCalls;
+    std::u16string text;
+    if (calls == nullptr || !calls->GetGroupLogPathRemote(0, text) || text.empty())
+        return false;
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
+                                              ? lifecycle->ShareRoot()
+                                              : std::filesystem::path(PathMapping::kDefaultShareRoot);
+    folder = PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(text), shareRoot));
+    return true;
+}
+
+std::filesystem::path AppLogFileServices::LocalGroupLogFolder() const
+{
+    const AppFolders* folders = _app.GetServices().folders;
+    return folders != nullptr ? folders->GroupLog() : std::filesystem::path();
+}
+
+bool AppLogFileServices::EnumGroups(int32_t useAltLanguage, std::vector<GroupListEntry>& groups)
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    groups.assign(kGroupListCapacity, GroupListEntry{});
+    int32_t count = 0;
+    if (connection == nullptr || !connection->EnumGroups(1, useAltLanguage, groups.data(), count)) {
+        groups.clear();
+        return false;
+    }
+    groups.resize(static_cast<std::size_t>(std::clamp(count, 0, kGroupListCapacity)));
+    return true;
+}
+
+bool AppLogFileServices::FillSummaryRecords(int32_t useAltLanguage, const SummaryTextLines& lines,
+                                            EventRecords& records)
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    return connection != nullptr && connection->FillSummaryRecords(useAltLanguage, lines, records.data());
+}
+
+int32_t AppLogFileServices::UseAltLanguage() const
+{
+    if (const LanguageSettings* language = _app.GetServices().language)
+        return language->UseAltLanguage();
+    const StationSettings* settings = _app.GetServices().settings;
+    return settings != nullptr ? settings->useAltLanguage : 0;
+}
+
+std::u16string AppLogFileServices::AltFontFace() const
+{
+    const LanguageSettings* language = _app.GetServices().language;
+    return language != nullptr ? language->AltFaceName() : std::u16string();
+}
+
+int32_t AppLogFileServices::LogPixels() const
+{
+    const PrintTexts* texts = _app.GetServices().printTexts;
+    return texts != nullptr ? texts->LogPixels() : kDefaultLogPixels;
+}
+
+std::u16string AppLogFileServices::DecimalSeparator() const
+{
+    return QLocale::system().decimalPoint().toStdU16String();
+}

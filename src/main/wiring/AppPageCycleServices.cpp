@@ -1,0 +1,146 @@
+#include "main/wiring/AppPageCycleServices.h"
+
+#include "platform/Utf.h"
+
+#include "app/CZentavialApp.h"
+#include "app/station/ConfigDatabaseAccess.h"
+#include "app/host/HostConfiguration.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "app/station/LanguageSettings.h"
+#include "app/ShellLifecycle.h"
+#include "app/station/TextTable.h"
+#include "connection/CServerConnection.h"
+#include "connection/ConfigurationRecords.h"
+#include "frame/CMainFrame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+AppPageCycleServices::AppPageCycleServices(CZentavialApp& app, platform::IMessageBox& messageBox)
+    : _app(app)
+    , _texts(app)
+    , _warnings(&messageBox, "CMainFrame::OnChooseItems")
+{
+}
+
+PageChooser::Services AppPageCycleServices::ChooserServices()
+{
+    return PageChooser::Services{.access = *this,
+                                 .lists = *this,
+                                 .database = *this,
+                                 .texts = _texts,
+                                 .language = *this,
+                                 .warnings = _warnings};
+}
+
+bool AppPageCycleServices::CheckConfigDatabase()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr && access->CheckConfigDatabase();
+}
+
+bool AppPageCycleServices::AskPassword(int32_t action, bool& refusalShown)
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    IPasswordPrompt* prompt = lifecycle != nullptr ? lifecycle->PasswordPrompt() : nullptr;
+    return prompt != nullptr && prompt->Ask(action, refusalShown);
+}
+
+void AppPageCycleServices::ShowNotAllowed()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr)
+        texts->ShowTextItemMessage();
+}
+
+bool AppPageCycleServices::EnumMimics(std::vector<CChooseItemDlg::Item>& items)
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
+    std::vector<MimicListEntry> entries(kMimicListCapacity);
+    int32_t count = 0;
+    if (connection == nullptr || !connection->EnumMimics(UseAltLanguage(), entries.data(), count))
+        return false;
+    for (int32_t i = 0; i < std::clamp(count, 0, kMimicListCapacity); ++i) {
+        const MimicListEntry& entry = entries[static_cast<std::size_t>(i)];
+        char16_t name[sizeof entry.carried / sizeof(char16_t)] = {};
+        std::memcpy(name, entry.carried, sizeof name);
+        items.push_back(
+            CChooseItemDlg::Item{.number = entry.pageNumber, .name = std::u16string(platform::TextOfField(name))});
+    }
+    return true;
+}
+
+bool AppPageCycleServices::EnumGroups(std::vector<CChooseItemDlg::Item>& items)
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
+    std::vector<GroupListEntry> entries(kGroupListCapacity);
+    int32_t count = 0;
+    if (connection == nullptr
+        || !connection->EnumGroups(HostConfiguration::kLocalCopySelector, UseAltLanguage(), entries.data(), count))
+        return false;
+    for (int32_t i = 0; i < std::clamp(count, 0, kGroupListCapacity); ++i) {
+        const GroupListEntry& entry = entries[static_cast<std::size_t>(i)];
+        items.push_back(CChooseItemDlg::Item{.number = entry.groupNumber,
+                                             .firstFlag = entry.holdsGroup,
+                                             .secondFlag = entry.carried,
+                                             .name = std::u16string(platform::TextOfField(entry.name))});
+    }
+    return true;
+}
+
+std::filesystem::path AppPageCycleServices::DatabasePath() const
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr ? std::filesystem::path(access->GetODBCConnectionString()) : std::filesystem::path();
+}
+
+int32_t AppPageCycleServices::ClientId() const
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr ? access->ClientID() : 0;
+}
+
+int32_t AppPageCycleServices::ScreenNumber() const { return _app.GetServices().screenNumber; }
+
+void AppPageCycleServices::ClearPendingConfiguration()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr)
+        access->EndServerDatabaseUse();
+}
+
+void AppPageCycleServices::ReloadGroupTables(const std::filesystem::path& database)
+{
+    _app.LoadGroupConfigFrom(database);
+}
+
+int32_t AppPageCycleServices::UseAltLanguage() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
+    return language != nullptr ? language->UseAltLanguage() : 0;
+}
+
+std::u16string AppPageCycleServices::AltFontFace() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
+    return language != nullptr ? language->AltFaceName() : std::u16string();
+}
+
+void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, AppPageCycleServices& services)
+{
+    ShellLifecycle* lifecycle = app.GetLifecycle();
+    if (lifecycle == nullptr)
+        return;
+    const PageChooser::Services chooser = services.ChooserServices();
+    HostConfiguration& configuration = app.GetHostConfiguration();
+    frame.SetPageCycleTables(configuration.GetPagePositions(), configuration.GetGroupPositions(), &chooser,
+                             [lifecycle] { return lifecycle->IsQuitting(); });
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "frame/services/IPrintedPageLines.h"
+
+class CZentavialApp;
+
+// The printed pages' header and footer lines from the application's
+// printing texts; no lines while it has none. app must outlive it.
+class AppPrintedPageLines : public IPrintedPageLines {
+public:
+    explicit AppPrintedPageLines(CZentavialApp& app);
+
+    std::vector<std::u16string> Header(std::u16string_view title, int32_t page, int32_t pages,
+                                       int32_t width) const override;
+    std::vector<std::u16string> Footer(std::u16string_view title, int32_t page, int32_t pages,
+                                       int32_t width) const override;
+
+private:
+    CZentavialApp& _app;
+};

@@ -1,0 +1,100 @@
+#include "main/wiring/AppShellState.h"
+
+#include "SystemUtilities/CQORLog.h"
+#include "app/CZentavialApp.h"
+#include "app/station/LanguageSettings.h"
+#include "app/station/ScreenInstance.h"
+#include "app/ShellLifecycle.h"
+#include "app/station/StationServices.h"
+#include "app/station/StationSettings.h"
+#include "app/station/TextTable.h"
+
+AppShellState::AppShellState(CZentavialApp& app)
+    : _app(app)
+{
+}
+
+const StationSettings* AppShellState::Settings() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    return lifecycle != nullptr ? &lifecycle->Settings() : nullptr;
+}
+
+bool AppShellState::IsStartupComplete() const
+{
+    return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsStartupComplete();
+}
+
+// The screen (1..3) a /SCREENn switch chose, 0 without one.
+int32_t AppShellState::ScreenNumber() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (lifecycle == nullptr)
+        return 0;
+    const ScreenInstance& screen = lifecycle->Screen();
+    return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
+}
+
+std::string AppShellState::CommandLine() const
+{
+    return _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->CommandLine() : std::string();
+}
+
+std::pair<bool, bool> AppShellState::FullScreenBars() const
+{
+    const StationServices* station = _app.GetServices().stationServices;
+    if (station == nullptr) {
+        const StationSettings* settings = Settings();
+        if (settings == nullptr)
+            return {false, false};
+        return {settings->useBottomBarOnFsm != 0, settings->useTopDlgBarOnFsm != 0};
+    }
+    const StationServices::BarFlags flags = station->GetBarFlags();
+    return {flags.bottom, flags.top};
+}
+
+void AppShellState::RaiseFlashEvent(int32_t counter) { _app.RaiseFlashEvent(counter); }
+
+void AppShellState::SwitchScreenSaverOff()
+{
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->SwitchScreenSaverOff();
+}
+
+TextTable* AppShellState::Texts() const
+{
+    return _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->Texts() : nullptr;
+}
+
+std::u16string AppShellState::Text(int32_t textId) const
+{
+    const TextTable* texts = Texts();
+    return texts != nullptr ? texts->GetTextItem(textId, true) : std::u16string();
+}
+
+int32_t AppShellState::UseAltLanguage() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
+    return language != nullptr ? language->UseAltLanguage() : 0;
+}
+
+bool AppShellState::AltLanguageOffered() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
+    return language != nullptr && language->GetJobMessage().alternativeLanguage != 0;
+}
+
+void AppShellState::LogInformation(const std::string& text)
+{
+    CQORLog::AddLog(text, CQORLog::kReportInformation, "CMainFrame");
+}
+
+void AppShellState::LogRefusedCommand(int32_t command, int32_t argument)
+{
+    // The timer's and the settings commands' refusals have always been
+    // logged under the timer's name.
+    CQORLog::AddLog("The server refused the command", CQORLog::kReportError, "CMainFrame::HandleTimerPart3", command,
+                    argument);
+}

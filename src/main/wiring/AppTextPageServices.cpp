@@ -1,0 +1,103 @@
+#include "main/wiring/AppTextPageServices.h"
+
+#include "app/CZentavialApp.h"
+#include "app/servers/PrintTexts.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationServices.h"
+#include "platform/ProgramInfo.h"
+#include "connection/CServerConnection.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Below version 0.1000 a build counts as pre-release.
+constexpr uint16_t kReleaseMinor = 1000;
+
+} // namespace
+
+AppTextPageServices::AppTextPageServices(CZentavialApp& app, IPasswordPrompt* passwordPrompt)
+    : _app(app)
+    , _passwordPrompt(passwordPrompt)
+    , _channels(app)
+    , _settings(app)
+    , _texts(app)
+    , _printing(app)
+{
+}
+
+TextPageServices AppTextPageServices::Services()
+{
+    return TextPageServices{.settings = _settings,
+                            .lists = *this,
+                            .channels = _channels,
+                            .acknowledge = _channels,
+                            .channelActions = *this,
+                            .texts = _texts,
+                            .printing = _printing,
+                            .options = *this,
+                            .clock = *this,
+                            .passwordPrompt = _passwordPrompt};
+}
+
+bool AppTextPageServices::ReadList(int32_t listType, int32_t first, int32_t capacity, const TextPageFilter& filter,
+                                   AlarmListSummary& summary, std::vector<AlarmListEntry>& entries)
+{
+    CServerConnection* connection = _app.GetServices().connection;
+    const ServerCallWrappers* calls = _app.GetServices().serverCalls;
+    summary = AlarmListSummary{};
+    entries.clear();
+    if (connection == nullptr || calls == nullptr)
+        return false;
+    const GroupTable groups = calls->AlarmFilterGroups();
+    const ChannelRange range{filter.fromChannel, filter.toChannel};
+    entries.assign(static_cast<std::size_t>(std::max(capacity, 0)), AlarmListEntry{});
+    int32_t count = 0;
+    if (!connection->GetAlarmXXXListCG(listType, first, capacity, &groups, &filter.fromTime, &filter.toTime, 1, &range,
+                                       summary, entries.data(), count)) {
+        entries.clear();
+        return false;
+    }
+    entries.resize(static_cast<std::size_t>(std::clamp(count, 0, std::max(capacity, 0))));
+    return true;
+}
+
+bool AppTextPageServices::IsConfigAllowed() const
+{
+    const StationPermissions* permissions = _app.GetServices().permissions;
+    return permissions != nullptr && permissions->IsConfigAllowed();
+}
+
+bool AppTextPageServices::IsSkipChannelAllowed() const
+{
+    const StationPermissions* permissions = _app.GetServices().permissions;
+    return permissions != nullptr && permissions->IsSkipChannelAllowed();
+}
+
+void AppTextPageServices::LaunchConfigTool(int32_t channel) { _app.LaunchConfigTool(channel, 0); }
+
+bool AppTextPageServices::SkipChannel(int32_t channel)
+{
+    StationServices* station = _app.GetServices().stationServices;
+    return station != nullptr && station->SetChannelSkipWithPassword(channel, 1);
+}
+
+bool AppTextPageServices::DisplayLocalTime() const
+{
+    const PrintTexts* texts = _app.GetServices().printTexts;
+    return texts != nullptr && texts->LocalTime();
+}
+
+bool AppTextPageServices::PreRelease() const
+{
+    const platform::VersionNumber version = platform::ProgramInfo::FileVersion();
+    return version[0] == 0 && version[1] < kReleaseMinor;
+}
+
+int64_t AppTextPageServices::NowMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}

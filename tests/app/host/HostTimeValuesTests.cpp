@@ -1,0 +1,119 @@
+#include "app/host/HostTimeValues.h"
+
+#include "app/ServerCallFakes.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationSettings.h"
+#include "connection/CServerConnection.h"
+#include "connection/RoleMethodsFixture.h"
+#include "connection/ServerRecords.h"
+#include "TestSupport/TimeZoneGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kZoneWithDaylightSaving = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr int64_t kWinterNoon = 1705320000; // 2024-01-15 12:00:00 UTC
+constexpr int64_t kSummerNoon = 1721044800; // 2024-07-15 12:00:00 UTC
+constexpr int64_t kSimulatorClock = IoServerSimulator::kDefaultClockMs / 1000; // 2024-01-01 00:00:00 UTC
+constexpr int32_t kCommandReplayMode = 28;
+
+class HostTimeValuesTest : public RoleMethodsFixture {
+protected:
+    void SetUp() override
+    {
+        RoleMethodsFixture::SetUp();
+        serverCalls = std::make_unique<ServerCallWrappers>(
+            settings, ServerCallWrappers::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+        Start({1});
+    }
+    void TearDown() override
+    {
+        serverCalls.reset();
+        RoleMethodsFixture::TearDown();
+    }
+
+    HostTimeValues Values(int64_t nowSeconds, bool withServer = true)
+    {
+        return HostTimeValues(HostTimeValues::Services{
+            .serverCalls = withServer ? serverCalls.get() : nullptr,
+            .localTimeShown = [this] { return localTimeShown; },
+            .nowMs = [nowSeconds] { return nowSeconds * 1000 + 750; }});
+    }
+
+    StationSettings settings;
+    servercalls_test::FakeMainFrame mainFrame;
+    std::unique_ptr<ServerCallWrappers> serverCalls;
+    bool localTimeShown = false;
+};
+
+TEST_F(HostTimeValuesTest, OffsetAndDisplayTimeFollowDaylightSaving)
+{
+    TestSupport::TimeZoneGuard zone(kZoneWithDaylightSaving);
+    struct Case {
+        int64_t now;
+        int32_t offsetMinutes;
+    };
+    const Case cases[] = {{kWinterNoon, -60}, {kSummerNoon, -120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now);
+        localTimeShown = false;
+        EXPECT_EQ(Values(c.now).GetTimeZoneOffsetMinutes(), c.offsetMinutes);
+        EXPECT_EQ(Values(c.now).ToDisplayTime(c.now), c.now);
+        localTimeShown = true;
+        EXPECT_EQ(Values(c.now).GetTimeZoneOffsetMinutes(), c.offsetMinutes);
+        EXPECT_EQ(Values(c.now).ToDisplayTime(c.now), c.now - c.offsetMinutes * 60);
+    }
+}
+
+TEST_F(HostTimeValuesTest, CurrentTimeFromTheSystemClock)
+{
+    TestSupport::TimeZoneGuard zone(kZoneWithDaylightSaving);
+    struct Case {
+        int64_t now;
+        bool local;
+        int64_t expected;
+    };
+    // The UTC breakdown read back as local time; shown as local time, the moment itself.
+    const Case cases[] = {
+        {kWinterNoon, false, kWinterNoon - 3600},
+        {kWinterNoon, true, kWinterNoon},
+        {kSummerNoon, false, kSummerNoon - 7200},
+        {kSummerNoon, true, kSummerNoon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.now << (c.local ? " local" : " GMT"));
+        localTimeShown = c.local;
+        EXPECT_EQ(Values(c.now).GetCurrentTime(), c.expected);
+        EXPECT_EQ(Values(c.now, false).GetCurrentTime(), c.expected);
+    }
+    {
+        TestSupport::TimeZoneGuard utc("UTC0");
+        localTimeShown = false;
+        EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), kSummerNoon);
+        EXPECT_EQ(Values(kSummerNoon).GetTimeZoneOffsetMinutes(), 0);
+    }
+}
+
+TEST_F(HostTimeValuesTest, CurrentTimeFromTheServersReplay)
+{
+    TestSupport::TimeZoneGuard zone(kZoneWithDaylightSaving);
+    ASSERT_TRUE(connection->ForceCommand(kCommandReplayMode, 1, 0));
+    IoServerDetails details{};
+    ASSERT_TRUE(serverCalls->RefreshServerDetails(details));
+    ASSERT_NE(details.replayFlag, 0);
+    ASSERT_EQ(static_cast<int64_t>(details.replayClock) / 1000, kSimulatorClock);
+
+    localTimeShown = false;
+    EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), kSimulatorClock);
+    localTimeShown = true;
+    EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), kSimulatorClock + 3600);
+
+    // A failed details read falls back to the system clock.
+    Server(1).SetForcedStatus(IoPosition::GetIOServerDetails, 5);
+    EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), kSummerNoon);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+#include "app/servers/ServerCallWrappers.h"
+
+#include "app/station/StationPermissions.h"
+#include "app/station/StationSettings.h"
+#include "app/ServerCallFakes.h"
+#include "connection/RoleMethodsFixture.h"
+#include "TestSupport/TimeZoneGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using servercalls_test::FakeEasPanel;
+using servercalls_test::FakeMainFrame;
+using servercalls_test::FakePanelPc;
+
+struct SentCommand {
+    int32_t command;
+    int32_t first;
+    int32_t second;
+    friend bool operator==(const SentCommand&, const SentCommand&) = default;
+};
+
+class ServerCallWrappersTest : public RoleMethodsFixture {
+protected:
+    ServerCallWrappers MakeWrappers(bool withPanel = false)
+    {
+        return ServerCallWrappers(settings, ServerCallWrappers::Services{connection.get(), &mainFrame,
+                                                                         withPanel ? &easPanel : nullptr,
+                                                                         &panelPc, &permissions});
+    }
+
+    // Every command the servers received, in order, from every slot.
+    std::vector<SentCommand> Commands(int32_t slot)
+    {
+        std::vector<SentCommand> commands;
+        for (const auto& call : Server(slot).CallLog()) {
+            if (call.position != IoPosition::ForceCommand)
+                continue;
+            SentCommand sent{};
+            EXPECT_EQ(call.request.size(), 12u);
+            std::memcpy(&sent, call.request.data(), sizeof(sent));
+            commands.push_back(sent);
+        }
+        return commands;
+    }
+
+    int ForceCommandsAnywhere()
+    {
+        return CallsOf(1, IoPosition::ForceCommand) + CallsOf(2, IoPosition::ForceCommand)
+            + CallsOf(3, IoPosition::ForceCommand);
+    }
+
+    HornRequest SentHornRequest()
+    {
+        const std::vector<uint8_t> request = LastRequest(1, IoPosition::StopHorn);
+        HornRequest sent{};
+        EXPECT_EQ(request.size(), sizeof(sent));
+        if (request.size() == sizeof(sent))
+            std::memcpy(&sent, request.data(), sizeof(sent));
+        return sent;
+    }
+
+    StationSettings settings;
+    StationPermissions permissions{settings, nullptr};
+    FakeMainFrame mainFrame;
+    FakeEasPanel easPanel;
+    FakePanelPc panelPc;
+};
+
+TEST_F(ServerCallWrappersTest, ActiveServerNameWithoutAndWithAnAnsweringServer)
+{
+    ServerCallWrappers wrappers = MakeWrappers();
+    int32_t slot = -1;
+    int32_t active = -1;
+    int32_t inverse = -1;
+    int32_t number = -1;
+    std::u16string designation;
+    wrappers.GetActiveServerName(slot, active, inverse, designation, &number);
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(inverse, 0);
+    EXPECT_EQ(designation, u"X");
+    EXPECT_EQ(number, 0);
+
+    Start({1});
+    connection->ToggleInverseMode();
+    wrappers.GetActiveServerName(slot, active, inverse, designation);
+    EXPECT_EQ(slot, 1);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(inverse, 1);
+    wrappers.GetActiveServerName(slot, active, inverse, designation, &number);
+    EXPECT_EQ(designation, u"A");
+    EXPECT_EQ(number, 1);
+}
+
+TEST_F(ServerCallWrappersTest, CabinCommandsNeedTheirPermission)
+{
+    struct Case {
+        const char* name;
+        int StationSettings::*permission;
+        std::function<int32_t(ServerCallWrappers&)> send;
+        SentCommand expected;
+    };
+    settings.callFrom = 3;
+    const Case cases[] = {
+        {"call", &StationSettings::allowCall, [](ServerCallWrappers& w) { return w.SendCabinCall(5); },
+         {1, 5, 3}},
+        {"select on duty", &StationSettings::allowSelection,
+         [](ServerCallWrappers& w) { return w.SendCabinSelect(0, 6); }, {13, 6, 0}},
+        {"select standby", &StationSettings::allowSelection,
+         [](ServerCallWrappers& w) { return w.SendCabinSelect(1, 7); }, {14, 7, 0}},
+        {"accept unattended", &StationSettings::acceptUnattended,
+         [](ServerCallWrappers& w) { return w.SendAcceptUnattended(1); }, {16, 1, 0}},
+        {"set attended", &StationSettings::allowSetAtt,
+         [](ServerCallWrappers& w) { return w.SendSetAttended(1); }, {17, 1, 0}},
+    };
+    Start({1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCallLogs();
+        ServerCallWrappers wrappers = MakeWrappers();
+        settings.*c.permission = 0;
+        EXPECT_EQ(c.send(wrappers), 0);
+        EXPECT_EQ(ForceCommandsAnywhere(), 0);
+        settings.*c.permission = 1;
+        EXPECT_EQ(c.send(wrappers), 1);
+        EXPECT_EQ(Commands(1), std::vector<SentCommand>{c.expected});
+        settings.*c.permission = 0;
+    }
+}
+
+TEST_F(ServerCallWrappersTest, CabinSelectOfAnotherModeSendsNothing)
+{
+    settings.allowSelection = 1;
+    Start({1});
+    ServerCallWrappers wrappers = MakeWrappers();
+    EXPECT_EQ(wrappers.SendCabinSelect(2, 4), 0);
+    EXPECT_EQ(wrappers.SendCabinSelect(-1, 4), 0);
+    EXPECT_EQ(ForceCommandsAnywhere(), 0);
+}
+
+TEST_F(ServerCallWrappersTest, StopHornRecord)
+{
+    Start({1});
+    ServerCallWrappers wrappers = MakeWrappers();
+    ASSERT_TRUE(wrappers.RequestStopHornRemote());
+    EXPECT_EQ(mainFrame.localHornStops, 1);
+    HornRequest sent = SentHornRequest();
+    // No cluster, no reset permission, RESETATTENDEDSTOPHORN 0.
+    EXPECT_EQ(sent.hornFlags, kHornFlagNotAttendedStopHorn);
+    EXPECT_EQ(sent.clusterName[0], u'\0');
+
+    settings.resetGlobalHorn = {1, 0, 1, 1};
+    settings.resetAttendedStopHorn = 1;
+    settings.clusterName = "Bridge";
+    ASSERT_TRUE(wrappers.RequestStopHornRemote());
+    sent = SentHornRequest();
+    EXPECT_EQ(sent.hornFlags, kHornFlagCluster | 0b1101u);
+    EXPECT_EQ(std::u16string(sent.clusterName), u"Bridge");
+
+    settings.clusterName = "none";
+    EXPECT_EQ(wrappers.MakeHornRequest().hornFlags & kHornFlagCluster, 0u);
+
+    // The name is cut so that its terminator fits.
+    settings.clusterName = std::string(40, 'C');
+    const HornRequest longName = wrappers.MakeHornRequest();
+    EXPECT_EQ(std::u16string(longName.clusterName, 29), std::u16string(29, u'C'));
+    EXPECT_EQ(longName.clusterName[29], u'\0');
+}
+
+TEST_F(ServerCallWrappersTest, StopHornThroughTheEasPanel)
+{
+    settings.useMpcEasPanel = 1;
+    Start({1});
+    ServerCallWrappers wrappers = MakeWrappers(true);
+    EXPECT_TRUE(wrappers.RequestStopHornRemote());
+    EXPECT_EQ(easPanel.stopHornSwitches, 1);
+    EXPECT_EQ(CallsOf(1, IoPosition::StopHorn), 0);
+    EXPECT_EQ(mainFrame.localHornStops, 0);
+    EXPECT_TRUE(panelPc.hornOutputs.empty());
+
+    // The switch fails while a server is usable: the horn is left alone.
+    easPanel.switchResult = false;
+    settings.ppcChannels[1] = 4001;
+    EXPECT_FALSE(wrappers.RequestStopHornRemote());
+    EXPECT_TRUE(panelPc.hornOutputs.empty());
+
+    // The poller stopped: the ordinary request.
+    easPanel.running = false;
+    EXPECT_TRUE(wrappers.RequestStopHornRemote());
+    EXPECT_EQ(CallsOf(1, IoPosition::StopHorn), 1);
+}
+
+TEST_F(ServerCallWrappersTest, PanelPcCutOffSilencesItsOwnHorn)
+{
+    settings.useMpcEasPanel = 1;
+    easPanel.switchResult = false;
+    ServerCallWrappers wrappers = MakeWrappers(true);
+    // Not a Panel-PC: nothing.
+    EXPECT_FALSE(wrappers.RequestStopHornRemote());
+    EXPECT_TRUE(panelPc.hornOutputs.empty());
+
+    settings.ppcChannels[5] = 4006;
+    EXPECT_TRUE(wrappers.RequestStopHornRemote());
+    EXPECT_EQ(panelPc.hornOutputs, std::vector<int32_t>{0});
+    EXPECT_EQ(mainFrame.localHornStops, 0);
+}
+
+TEST_F(ServerCallWrappersTest, ReplayFlagChangesAreTold)
+{
+    Start({1});
+    ServerCallWrappers wrappers = MakeWrappers();
+    IoServerDetails details{};
+    ASSERT_TRUE(wrappers.RefreshServerDetails(details));
+    EXPECT_TRUE(mainFrame.detailsChanges.empty());
+
+    ASSERT_TRUE(connection->ForceCommand(28, 1, 0)); // replay on
+    ASSERT_TRUE(wrappers.RefreshServerDetails(details));
+    ASSERT_TRUE(wrappers.RefreshServerDetails(details));
+    ASSERT_EQ(mainFrame.detailsChanges.size(), 1u);
+    EXPECT_EQ(mainFrame.detailsChanges[0].replayFlag, 1);
+
+    ASSERT_TRUE(connection->ForceCommand(28, 0, 0));
+    ASSERT_TRUE(wrappers.RefreshServerDetails(details));
+    ASSERT_EQ(mainFrame.detailsChanges.size(), 2u);
+    EXPECT_EQ(mainFrame.detailsChanges[1].replayFlag, 0);
+}
+
+TEST_F(ServerCallWrappersTest, AlarmListGroupsComeFromTheEasPanelInUse)
+{
+    Start({1});
+    GroupTable own{};
+    own.entries[1] = 11;
+    GroupTable cabins{};
+    cabins.entries[2] = 3;
+    easPanel.cabinStates = cabins;
+    AlarmListSummary summary{};
+    std::vector<AlarmListEntry> entries(8);
+    const auto sentGroups = [this] {
+        const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetAlarmXXXListCG);
+        GroupTable groups{};
+        EXPECT_GE(request.size(), 12 + sizeof(groups));
+        if (request.size() >= 12 + sizeof(groups))
+            std::memcpy(&groups, request.data() + 12, sizeof(groups));
+        return groups;
+    };
+
+    ServerCallWrappers wrappers = MakeWrappers(true);
+    wrappers.SetShowGroups(own);
+    ASSERT_TRUE(wrappers.GetAlarmListRemote(0, 0, 8, summary, entries.data(), nullptr));
+    EXPECT_EQ(sentGroups().entries[1], 11); // USEMPCEASPANEL is off
+
+    settings.useMpcEasPanel = 1;
+    ASSERT_TRUE(wrappers.GetAlarmListRemote(0, 0, 8, summary, entries.data(), nullptr));
+    EXPECT_EQ(sentGroups().entries[1], 0);
+    EXPECT_EQ(sentGroups().entries[2], 3);
+
+    const AlarmListFilter filter{};
+    ASSERT_TRUE(wrappers.GetAlarmListRemote(0, 0, 8, summary, entries.data(), &filter));
+    EXPECT_EQ(CallsOf(1, IoPosition::GetAlarmXXXList), 1);
+    EXPECT_EQ(CallsOf(1, IoPosition::GetAlarmXXXListCG), 2);
+}
+
+TEST_F(ServerCallWrappersTest, GroupLogPath)
+{
+    ServerCallWrappers wrappers = MakeWrappers();
+    std::u16string path = u"stale";
+    EXPECT_FALSE(wrappers.GetGroupLogPathRemote(4, path));
+    EXPECT_EQ(path, u"");
+
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[paths]\n4 = \\\\server\\MIMICS\n", error)) << error;
+    Start({1});
+    ASSERT_TRUE(wrappers.GetGroupLogPathRemote(4, path));
+    EXPECT_EQ(path, u"\\\\server\\MIMICS");
+}
+
+TEST_F(ServerCallWrappersTest, AutoReplayStartsOnlyWithItsSwitch)
+{
+    Start({1});
+    ServerCallWrappers wrappers = MakeWrappers();
+    wrappers.StartAutoReplay();
+    EXPECT_EQ(CallsOf(1, IoPosition::GetReplayTime), 0);
+    EXPECT_TRUE(Commands(1).empty());
+
+    wrappers.SetAutoReplay(true);
+    wrappers.StartAutoReplay();
+    EXPECT_EQ(CallsOf(1, IoPosition::GetReplayTime), 1);
+    const std::vector<SentCommand> expected{{28, 0, 0}, {30, 0, 0}, {32, 1, 0}, {28, 1, 0}};
+    EXPECT_EQ(Commands(1), expected);
+}
+
+TEST_F(ServerCallWrappersTest, AutoReplayWithoutAServerSendsNothing)
+{
+    ServerCallWrappers wrappers = MakeWrappers();
+    wrappers.SetAutoReplay(true);
+    wrappers.StartAutoReplay();
+    EXPECT_EQ(ForceCommandsAnywhere(), 0);
+}
+
+TEST(ServerCallWrappersTimeShift, MovesServerTimesByTheZoneOffset)
+{
+    {
+        TestSupport::TimeZoneGuard zone("UTC0");
+        EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalSeconds(1704067200), 1704067200);
+        EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(1704067200123), 1704067200123);
+    }
+    TestSupport::TimeZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalSeconds(1704067200), 1704067200 + 3600);
+    EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(1704067200123), 1704067200123 + 3600000);
+    // 2024-07-01 00:00:00 UTC, in summer time.
+    EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalSeconds(1719792000), 1719792000 + 7200);
+}
+
+TEST(GroupBitSetTest, SetsBitsOfTheRightWord)
+{
+    GroupBitSet set{};
+    for (const int32_t n : {0, 31, 32, 255, 256, -1})
+        SetGroupBit(n, set);
+    const GroupBitSet expected{0x80000001u, 1u, 0, 0, 0, 0, 0, 0x80000000u};
+    EXPECT_EQ(set, expected);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "app/servers/ServerList.h"
+
+#include "app/AppTestFolder.h"
+#include "app/station/StationIni.h"
+#include "SystemUtilities/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ServerListTest : public AppTestFolder {
+protected:
+    StationIni Ini(const std::string& content)
+    {
+        WriteText(_dir / "PC1_ZENTAVIAL.INI", content);
+        return StationIni(_dir, "PC1", 1);
+    }
+    std::string Value(const std::string& key)
+    {
+        return IniFile(_dir / "PC1_ZENTAVIAL.INI").GetString("ServerConnection", key, "<absent>");
+    }
+};
+
+TEST_F(ServerListTest, SlotsComeFromTheirEntries)
+{
+    struct Case {
+        std::string name;
+        std::string content;
+        bool independent;
+        std::vector<std::string> addresses; // "" for a slot left empty
+    };
+    const std::vector<Case> cases = {
+        {"entries", "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\nBACKUPSERVER_IP=10.0.0.2\n", false,
+         {"10.0.0.1", "10.0.0.2", ""}},
+        {"none in any case is not set", "[ServerConnection]\nMAINSERVER_IP=NONE\nBACKUPSERVER_IP=None\n", false,
+         {"", "", ""}},
+        {"independent servers", "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\nSERVER1_IP=10.0.1.1\nSERVER3_IP=10.0.1.3\n",
+         true, {"10.0.1.1", "", "10.0.1.3"}},
+        {"own client entry", "[ServerConnection]\nCLIENT01_IP=10.0.2.1\nCLIENT01_NAME=OTHER\nCLIENT02_IP=10.0.2.2\n"
+                             "CLIENT02_NAME=pc1\n", false, {"", "", "10.0.2.2"}},
+        {"client entry without address", "[ServerConnection]\nCLIENT01_IP=none\nCLIENT01_NAME=PC1\n", false,
+         {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationIni ini = Ini(c.content);
+        const ServerList::Slots slots = ServerList::ReadSlots(ini, c.independent);
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_EQ(slots[i].set, !c.addresses[i].empty()) << i;
+            EXPECT_EQ(slots[i].address, slots[i].set ? c.addresses[i] : slots[i].address) << i;
+        }
+    }
+}
+
+TEST_F(ServerListTest, AnAddressMayNameItsPort)
+{
+    StationIni ini = Ini("[ServerConnection]\nMAINSERVER_IP=127.0.0.1:40123\nBACKUPSERVER_IP=10.0.0.2\n"
+                         "CLIENT01_IP=10.0.2.1:0\nCLIENT01_NAME=PC1\n");
+    const ServerList::Slots slots = ServerList::ReadSlots(ini, false);
+    EXPECT_EQ(slots[0].address, "127.0.0.1");
+    EXPECT_EQ(slots[0].port, 40123);
+    EXPECT_EQ(slots[1].address, "10.0.0.2");
+    EXPECT_EQ(slots[1].port, IoServerAddress::kDefaultPort);
+    // A port out of range leaves the text whole, which names no server.
+    EXPECT_TRUE(slots[2].set);
+    EXPECT_EQ(slots[2].address, "10.0.2.1:0");
+    // The setting itself is left as it was written.
+    EXPECT_EQ(Value("MAINSERVER_IP"), "127.0.0.1:40123");
+}
+
+TEST_F(ServerListTest, OlderKeysBecomeTheEntryAndAreRemoved)
+{
+    StationIni ini = Ini("[ServerConnection]\nMAINSERVER=10.0.0.7\nMAINSERVERNAME=SRV\nMAINSERVERPORTNR=135\n"
+                         "BACKUPSERVER=10.0.0.8\nBACKUPSERVERNAME=\n[Settings]\nPROCESSORCORENR=3\n");
+    const ServerList::Slots slots = ServerList::ReadSlots(ini, false);
+    EXPECT_EQ(slots[0].address, "10.0.0.7");
+    EXPECT_EQ(slots[0].name, "SRV");
+    EXPECT_EQ(slots[1].address, "10.0.0.8");
+    EXPECT_EQ(Value("MAINSERVER_IP"), "10.0.0.7");
+    EXPECT_EQ(Value("MAINSERVER_NAME"), "SRV");
+    EXPECT_EQ(Value("BACKUPSERVER_IP"), "10.0.0.8");
+
+    EXPECT_TRUE(ServerList::RemoveLegacyKeys(ini));
+    for (const char* key : {"MAINSERVER", "MAINSERVERNAME", "MAINSERVERPORTNR", "BACKUPSERVER", "BACKUPSERVERNAME"})
+        EXPECT_EQ(Value(key), "<absent>") << key;
+    EXPECT_EQ(IniFile(_dir / "PC1_ZENTAVIAL.INI").GetString("Settings", "PROCESSORCORENR", "<absent>"), "<absent>");
+    EXPECT_EQ(Value("MAINSERVER_IP"), "10.0.0.7");
+    EXPECT_FALSE(ServerList::RemoveLegacyKeys(ini));
+}
+
+TEST_F(ServerListTest, EntryWinsOverTheOlderKey)
+{
+    StationIni ini = Ini("[ServerConnection]\nMAINSERVER_IP=10.0.0.1\nMAINSERVER=10.0.0.9\n");
+    EXPECT_EQ(ServerList::ReadSlots(ini, false)[0].address, "10.0.0.1");
+}
+
+TEST_F(ServerListTest, ConfirmedDialogFillsAndWritesTheSetAddresses)
+{
+    StationIni ini = Ini("[ServerConnection]\n");
+    ServerList::Slots slots = ServerList::ReadSlots(ini, false);
+    ASSERT_FALSE(ServerList::IsAnySet(slots));
+    const bool confirmed = ServerList::AskForServers(ini, slots, [](ServerList::Entries& entries) {
+        entries[0] = {"MAIN", "10.0.0.1"};
+        entries[1] = {"BACK", "none"};
+        entries[2] = {"LOCAL", "10.0.0.3"};
+        return true;
+    });
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(slots[0].set);
+    EXPECT_FALSE(slots[1].set);
+    EXPECT_EQ(slots[2].address, "10.0.0.3");
+    EXPECT_EQ(Value("MAINSERVER_IP"), "10.0.0.1");
+    EXPECT_EQ(Value("CLIENT01_IP"), "10.0.0.3");
+    EXPECT_EQ(Value("CLIENT01_NAME"), "LOCAL");
+
+    ServerList::Slots none = ServerList::ReadSlots(ini, true);
+    EXPECT_FALSE(ServerList::AskForServers(ini, none, {}));
+    EXPECT_FALSE(ServerList::AskForServers(ini, none, [](ServerList::Entries&) { return false; }));
+}
+
+} // namespace

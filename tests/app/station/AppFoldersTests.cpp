@@ -1,0 +1,183 @@
+#include "app/station/AppFolders.h"
+#include "app/station/NamedSettingsFolderRegistry.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/NamedSettings.h"
+
+#include "app/AppTestFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppFoldersTest : public AppTestFolder {
+protected:
+    void SetUp() override
+    {
+        AppTestFolder::SetUp();
+        _root = _dir / "root";
+        fs::create_directories(_root / "BIN");
+        fs::create_directories(_root / "Data");
+        fs::create_directories(_root / "SETUP" / "SysConfig");
+        fs::create_directories(_root / "SETUP" / "MIMICS");
+        IniFile(_dir / "registry.ini").WriteString("Software\\Halvex", "TALVO_ES-PathRoot", _root.string());
+    }
+    void TearDown() override
+    {
+        DestroyNamedSettings();
+        AppTestFolder::TearDown();
+    }
+    AppFolders Read(NamedSettingsFolderRegistry& registry, int screen)
+    {
+        AppFolders folders(registry, screen, _dir / "default-root", _dir / "shares");
+        folders.ReadRootPath();
+        folders.ReadPathsIni();
+        return folders;
+    }
+    static std::string WindowsStyle(const fs::path& path)
+    {
+        std::string text = path.string();
+        for (char& c : text) {
+            if (c == '/')
+                c = '\\';
+        }
+        return text;
+    }
+
+    fs::path _root;
+};
+
+TEST_F(AppFoldersTest, MissingRootValueGetsTheDefaultAndIsStored)
+{
+    fs::remove(_dir / "registry.ini");
+    fs::create_directories(_dir / "default-root");
+    NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
+    AppFolders folders(registry, 1, _dir / "default-root", _dir / "shares");
+    EXPECT_EQ(folders.ReadRootPath(), _dir / "default-root");
+    EXPECT_EQ(IniFile(_dir / "registry.ini").GetString("Software\\Halvex", "TALVO_ES-PathRoot", ""),
+              (_dir / "default-root").string());
+    EXPECT_EQ(folders.IniFiles(), _dir / "default-root" / "SETUP" / "SysConfig");
+    EXPECT_EQ(folders.PathsIni(), _dir / "default-root" / "PATHS.ini");
+}
+
+TEST_F(AppFoldersTest, StandardFoldersAndCaseInsensitiveFallback)
+{
+    fs::rename(_root / "SETUP", _root / "setup");
+    fs::rename(_root / "setup" / "SysConfig", _root / "setup" / "sysconfig");
+    NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
+    const AppFolders folders = Read(registry, 1);
+    EXPECT_EQ(folders.Root(), _root);
+    EXPECT_EQ(folders.Bin(), _root / "BIN");
+    EXPECT_EQ(folders.IniFiles(), _root / "setup" / "sysconfig");
+    EXPECT_EQ(folders.Setup(), _root / "setup");
+    EXPECT_EQ(folders.HourCounter(), _root / "Data");
+    EXPECT_EQ(folders.Logo(), _root / "Logo");
+    EXPECT_EQ(folders.YoqMekt(), _root / "YOQMEKT");
+    // Without PATHS.ini the defaults are made, one level deep only.
+    EXPECT_TRUE(fs::is_directory(_root / "Data" / "DIAGNOSTICLOG"));
+    EXPECT_TRUE(fs::is_directory(_root / "Data" / "TRENDINGLOG"));
+    EXPECT_EQ(folders.FormatBinPath("versions.csv"), _root / "BIN" / "versions.csv");
+}
+
+TEST_F(AppFoldersTest, PathsIniOverridesPerScreenInstance)
+{
+    fs::create_directories(_dir / "snap-all");
+    fs::create_directories(_dir / "snap-2");
+    fs::create_directories(_dir / "mimics");
+    WriteText(_root / "PATHS.ini",
+              "[Path]\r\n"
+              "SNAPSHOTS=" + WindowsStyle(_dir / "snap-all") + "\r\n"
+              "MIMICS=" + WindowsStyle(_dir / "mimics") + "\r\n"
+              "GROUPLOG=\\\\192.168.1.10\\logs\\GROUPLOG\r\n"
+              "TRENDINGLOG=\\\\fileserver\\logs\\TRENDINGLOG\r\n"
+              "INIFILES=" + WindowsStyle(_dir / "a" / "b" / "c") + "\r\n"
+              "HOURCOUNTER=" + WindowsStyle(_dir / "hours") + "\r\n"
+              "[CLIENT_2]\r\nSNAPSHOTS=" + WindowsStyle(_dir / "snap-2") + "\r\n"
+              "[CLIENT_3]\r\n");
+    struct Case {
+        int screen;
+        fs::path snapshots;
+    };
+    const Case cases[] = {{1, _dir / "snap-all"}, {2, _dir / "snap-2"}, {3, _dir / "snap-all"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
+        const AppFolders folders = Read(registry, c.screen);
+        EXPECT_EQ(folders.Snapshots(), c.snapshots);
+        EXPECT_EQ(folders.Mimics(), _dir / "mimics");
+        // A server given by address is taken without any check.
+        EXPECT_EQ(folders.GroupLog(), _dir / "shares" / "192.168.1.10" / "logs" / "GROUPLOG");
+        // Neither reachable nor creatable: the defaults stay.
+        EXPECT_EQ(folders.TrendingLog(), _root / "Data" / "TRENDINGLOG");
+        EXPECT_EQ(folders.IniFiles(), _root / "SETUP" / "SysConfig");
+        EXPECT_FALSE(fs::exists(_dir / "a"));
+        // One missing level is created.
+        EXPECT_EQ(folders.HourCounter(), _dir / "hours");
+        EXPECT_TRUE(fs::is_directory(_dir / "hours"));
+    }
+}
+
+TEST_F(AppFoldersTest, PathsIniValuesAreCutByCharacters)
+{
+    const std::string e = "\xC3\xA9";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    std::string twoByte;
+    for (int i = 0; i < 300; ++i)
+        twoByte += e;
+    struct Case {
+        const char* key;
+        std::string value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"SNAPSHOTS", twoByte, twoByte.substr(0, 254 * e.size())},
+        {"MIMICS", std::string(253, 'x') + smile, std::string(253, 'x')},
+        {"SETUP", std::string(252, 'x') + smile + "y", std::string(252, 'x') + smile},
+        {"GROUPLOG", std::string(300, 'x'), std::string(254, 'x')},
+    };
+    std::string text = "[Path]\r\n";
+    for (const Case& c : cases)
+        text += std::string(c.key) + "=" + c.value + "\r\n";
+    WriteText(_root / "PATHS.ini", text);
+    NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
+    AppFolders folders(registry, 1, _dir / "default-root", _dir / "shares");
+    folders.ReadRootPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(folders.ReadScreenPathSection(c.key), c.expected);
+    }
+}
+
+TEST_F(AppFoldersTest, PathsIniLocationFromTheRegistry)
+{
+    fs::create_directories(_root / "conf");
+    fs::create_directories(_dir / "elsewhere");
+    WriteText(_root / "conf" / "PATHS.ini", "[Path]\r\nMIMICS=" + (_dir / "elsewhere").string() + "\r\n");
+    struct Case {
+        std::string value;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"%TALVO_ES-PathRoot%\\conf\\PATHS.ini", _root / "conf" / "PATHS.ini"},
+        {"%NOT_REGISTERED%\\conf\\PATHS.ini", _root / "PATHS.ini"},
+        {(_dir / "missing.ini").string(), _root / "PATHS.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        IniFile(_dir / "registry.ini").WriteString("Software\\Halvex", "PathIni_ES", c.value);
+        NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
+        const AppFolders folders = Read(registry, 1);
+        EXPECT_EQ(folders.PathsIni(), c.expected);
+    }
+}
+
+TEST_F(AppFoldersTest, PluginPathReplacesEveryBin)
+{
+    IniFile(_dir / "registry.ini").WriteString("Software\\Halvex", "TALVO_ES-PathRoot", "D:\\BIN");
+    NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
+    AppFolders folders(registry, 1, _dir / "default-root", _dir / "shares");
+    folders.ReadRootPath();
+    EXPECT_EQ(folders.Bin(), fs::path("/BIN/BIN"));
+    EXPECT_EQ(folders.FormatPluginPath("DPKeyboard.so"), fs::path("/Plugins/Plugins/DPKeyboard.so"));
+}
+
+} // namespace

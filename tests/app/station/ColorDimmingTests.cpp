@@ -1,0 +1,503 @@
+#include "app/station/ColorDimming.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/desktop/IMainFrame.h"
+#include "app/desktop/ISoundPlayer.h"
+#include "app/desktop/ISystemColors.h"
+#include "app/station/LanguageSettings.h"
+#include "app/desktop/QtPaletteSystemColors.h"
+#include "app/station/StationIni.h"
+#include "app/station/StationSettings.h"
+
+#include "app/AppTestFolder.h"
+#include "app/FakeMainFrame.h"
+
+#include <QColor>
+#include <QPalette>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue)
+{
+    return red | (green << 8) | (blue << 16);
+}
+
+class FakeSchemes : public IColorSchemeStore {
+public:
+    std::vector<Scheme> GetColorSchemes() const override { return schemes; }
+    int32_t GetCurrentColorSchemeIndex() const override { return current; }
+
+    std::vector<Scheme> schemes;
+    int32_t current = 0;
+};
+
+class RecordingSystemColors : public ISystemColors {
+public:
+    void SetSysColors(std::span<const int32_t> elements, std::span<const uint32_t> colors) override
+    {
+        ASSERT_EQ(elements.size(), colors.size());
+        std::vector<std::pair<int32_t, uint32_t>> call;
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            call.emplace_back(elements[i], colors[i]);
+        calls.push_back(call);
+    }
+    // The colour the last call gave the element; -1 when it set none.
+    int64_t LastColorOf(int32_t element) const
+    {
+        if (calls.empty())
+            return -1;
+        for (const auto& [e, color] : calls.back()) {
+            if (e == element)
+                return color;
+        }
+        return -1;
+    }
+
+    std::vector<std::vector<std::pair<int32_t, uint32_t>>> calls;
+};
+
+// Records what was played; PlayToEnd can be held until a stop is requested.
+class RecordingSound : public ISoundPlayer {
+public:
+    void Play(const std::string& file) override { Record("play " + file); }
+    void PlayLooping(const std::string& file) override { Record("loop " + file); }
+    void PlayToEnd(const std::string& file, std::stop_token stop) override
+    {
+        Record("to end " + file);
+        if (!holdToEnd)
+            return;
+        std::stop_callback wake(stop, [this] {
+            std::lock_guard inner(mutex);
+            changed.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stop.stop_requested(); });
+        events.push_back("stopped " + file);
+    }
+    std::vector<std::string> Events()
+    {
+        std::lock_guard lock(mutex);
+        return events;
+    }
+    bool WaitForEvents(std::size_t count)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return events.size() >= count; });
+    }
+
+    bool holdToEnd = false;
+
+private:
+    void Record(std::string event)
+    {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(event));
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+};
+
+class ColorDimmingTest : public AppTestFolder {
+protected:
+    void SetUp() override
+    {
+        AppTestFolder::SetUp();
+        ini = std::make_unique<StationIni>(_dir, "PC1", 1);
+        registryPath = _dir / "registry.ini";
+    }
+
+    std::unique_ptr<ColorDimming> Make()
+    {
+        ColorDimming::Services services;
+        services.ini = ini.get();
+        services.schemes = &schemes;
+        services.language = &language;
+        services.mainFrame = &mainFrame;
+        services.systemColors = &systemColors;
+        services.sound = &sound;
+        services.colorTable = [this](int32_t clientId, int32_t clientIndex,
+                                     std::vector<ColorDimming::ColorTableRow>& rows) {
+            askedClient = {clientId, clientIndex};
+            rows = tableRows;
+            return tableReadable;
+        };
+        services.registry = IniRegistry(registryPath);
+        auto dimming = std::make_unique<ColorDimming>(settings, std::move(services));
+        dimming->BuildSchemeFactors();
+        return dimming;
+    }
+
+    // Schemes whose base colours give the factors; the first is the day
+    // scheme with all factors 0.
+    void SetSchemes(std::initializer_list<IColorSchemeStore::Scheme> list) { schemes.schemes = list; }
+
+    StationSettings settings;
+    FakeSchemes schemes;
+    LanguageSettings language;
+    FakeMainFrame mainFrame;
+    RecordingSystemColors systemColors;
+    RecordingSound sound;
+    std::vector<ColorDimming::ColorTableRow> tableRows;
+    bool tableReadable = true;
+    std::pair<int32_t, int32_t> askedClient{0, 0};
+    std::unique_ptr<StationIni> ini;
+    std::filesystem::path registryPath;
+};
+
+TEST_F(ColorDimmingTest, FactorsComeFromTheBaseColour)
+{
+    SetSchemes({{Rgb(128, 128, 128), 0}, {Rgb(64, 128, 255), 1}});
+    auto dimming = Make();
+    ASSERT_EQ(dimming->GetSchemeFactors().size(), 2u);
+    EXPECT_EQ(dimming->GetSchemeFactors()[1].red, -0.5);
+    EXPECT_EQ(dimming->GetSchemeFactors()[1].green, 0.0);
+    EXPECT_EQ(dimming->GetSchemeFactors()[1].blue, 127.0 / 128.0);
+    EXPECT_EQ(dimming->GetSchemeFactors()[1].backlightOff, 1);
+
+    schemes.current = 1;
+    // Red halves, green stays, blue nearly doubles and stops at 255.
+    EXPECT_EQ(dimming->DimColor(100, 100, 200), Rgb(50, 100, 255));
+    EXPECT_EQ(dimming->DimColor(100, 100, 100), Rgb(50, 100, 199));
+    EXPECT_EQ(dimming->DimColorRef(Rgb(100, 100, 200) | 0xFF000000u), Rgb(50, 100, 255));
+
+    schemes.current = 0;
+    EXPECT_EQ(dimming->DimColor(12, 34, 56), Rgb(12, 34, 56));
+    // A scheme the factors do not know leaves colours alone.
+    schemes.current = 5;
+    EXPECT_EQ(dimming->DimColor(12, 34, 56), Rgb(12, 34, 56));
+}
+
+TEST_F(ColorDimmingTest, ProductIsRoundedHalfAwayFromZero)
+{
+    struct Case {
+        uint32_t base; // red component of the scheme's base colour
+        int32_t red;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {60, 3, 1},     // -0.53125 * 3 = -1.59 -> -2
+        {60, 1, 0},     // -0.53 -> -1
+        {64, 3, 1},     // -1.5 -> -2
+        {64, 1, 0},     // -0.5 -> -1
+        {192, 3, 5},    // 1.5 -> 2
+        {192, 1, 2},    // 0.5 -> 1
+        {0, 200, 0},    // factor -1 clears
+        {255, 250, 255} // limited to 255
+    };
+    for (const Case& c : cases) {
+        SetSchemes({{Rgb(c.base, 128, 128), 0}});
+        auto dimming = Make();
+        int32_t red = 0;
+        int32_t green = 0;
+        int32_t blue = 0;
+        ColorDimming::SplitColorRef(dimming->DimColor(c.red, 0, 0), red, green, blue);
+        EXPECT_EQ(static_cast<uint32_t>(red), c.expected) << "base " << c.base << ", red " << c.red;
+    }
+}
+
+TEST_F(ColorDimmingTest, DefaultSchemeSettingMovesTheFirstSchemeBeyondDefault)
+{
+    struct Case {
+        int defaultColorSchema;
+        int32_t index;
+        bool beyond;
+    };
+    const Case cases[] = {{0, 0, false}, {0, 1, true}, {0, 2, true}, {1, 0, false}, {1, 1, false}, {1, 2, true}};
+    auto dimming = Make();
+    for (const Case& c : cases) {
+        settings.defaultColorSchema = c.defaultColorSchema;
+        schemes.current = c.index;
+        EXPECT_EQ(dimming->IsDimmingSchemeBeyondDefault(), c.beyond)
+            << "DEFAULTCOLORSCHEMA " << c.defaultColorSchema << ", index " << c.index;
+    }
+}
+
+class MimicColorTableTest : public ColorDimmingTest {
+protected:
+    void SetUp() override
+    {
+        ColorDimmingTest::SetUp();
+        settings.useMimicColorTableDimming = 1;
+        // Ten schemes, each dimming red a little more.
+        SetSchemes({});
+        for (uint32_t i = 0; i < 10; ++i)
+            schemes.schemes.push_back({Rgb(128 - 10 * i, 128, 128), 0});
+        for (uint32_t i = 1; i <= 8; ++i)
+            tableRows.push_back(Row(Rgb(i * 16, 0, 0)));
+    }
+    // The first column, then the replacements numbered 2..7.
+    static ColorDimming::ColorTableRow Row(uint32_t color)
+    {
+        return {color, color + 2, color + 3, color + 4, color + 5, color + 6, color + 7};
+    }
+};
+
+TEST_F(MimicColorTableTest, RowsAreReadForTheSharedClientInTheirOrder)
+{
+    auto dimming = Make();
+    ASSERT_TRUE(dimming->LoadConfigTables());
+    EXPECT_EQ(askedClient, std::make_pair(int32_t{101}, int32_t{1}));
+    EXPECT_EQ(dimming->GetColorTable(), tableRows);
+
+    // A failed read leaves no rows behind.
+    tableReadable = false;
+    EXPECT_FALSE(dimming->LoadConfigTables());
+    EXPECT_TRUE(dimming->GetColorTable().empty());
+
+    // Without the setting nothing is read and all is well.
+    settings.useMimicColorTableDimming = 0;
+    askedClient = {0, 0};
+    EXPECT_TRUE(dimming->LoadConfigTables());
+    EXPECT_EQ(askedClient, std::make_pair(int32_t{0}, int32_t{0}));
+}
+
+TEST_F(MimicColorTableTest, SchemeIndexChoosesTheColumn)
+{
+    auto dimming = Make();
+    ASSERT_TRUE(dimming->LoadConfigTables());
+    const uint32_t color = Rgb(48, 0, 0);
+    struct Case {
+        int defaultColorSchema;
+        int32_t index;
+        uint32_t expected; // 0: dimmed instead
+    };
+    const Case cases[] = {
+        {0, 1, color + 2}, {0, 2, color + 3}, {0, 6, color + 7}, {0, 9, color + 7},
+        {1, 1, 0},         {1, 2, color + 2}, {1, 3, color + 3}, {1, 9, color + 7},
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        settings.defaultColorSchema = c.defaultColorSchema;
+        schemes.current = c.index;
+        const uint32_t expected = c.expected != 0 ? c.expected : dimming->DimColorRef(color);
+        EXPECT_EQ(dimming->GetSchemeColor(color), expected)
+            << "DEFAULTCOLORSCHEMA " << c.defaultColorSchema << ", index " << c.index;
+    }
+    // The dimmed fall-back differs from the table's colour here.
+    schemes.current = 1;
+    settings.defaultColorSchema = 1;
+    EXPECT_EQ(dimming->GetSchemeColor(color), Rgb(44, 0, 0));
+}
+
+TEST_F(MimicColorTableTest, EveryRowOfAnAscendingTableIsFoundAndOthersAreDimmed)
+{
+    schemes.current = 1;
+    settings.defaultColorSchema = 0;
+    for (std::size_t count = 1; count <= tableRows.size(); ++count) {
+        const std::vector<ColorDimming::ColorTableRow> all = tableRows;
+        tableRows.resize(count);
+        auto dimming = Make();
+        ASSERT_TRUE(dimming->LoadConfigTables());
+        for (const auto& row : tableRows)
+            EXPECT_EQ(dimming->GetSchemeColor(row[0]), row[1]) << count << " rows, colour " << row[0];
+        for (const uint32_t missing : {Rgb(1, 0, 0), Rgb(20, 0, 0), Rgb(255, 255, 255)})
+            EXPECT_EQ(dimming->GetSchemeColor(missing), dimming->DimColorRef(missing)) << count << " rows";
+        tableRows = all;
+    }
+}
+
+TEST_F(MimicColorTableTest, TableIsSearchedAsStoredAndLinearlyPastAnEmptyRow)
+{
+    schemes.current = 1;
+    settings.defaultColorSchema = 0;
+    const uint32_t high = Rgb(0x30, 0, 0);
+    const uint32_t low = Rgb(0x10, 0, 0);
+    const uint32_t middle = Rgb(0x20, 0, 0);
+
+    // Not sorted: the halving search steps past the first row and misses it.
+    tableRows = {Row(high), Row(low), Row(middle)};
+    auto unsorted = Make();
+    ASSERT_TRUE(unsorted->LoadConfigTables());
+    EXPECT_EQ(unsorted->GetSchemeColor(low), low + 2);
+    EXPECT_EQ(unsorted->GetSchemeColor(high), unsorted->DimColorRef(high));
+
+    // An empty row on the way turns the search into a linear one.
+    tableRows = {Row(high), Row(low), ColorDimming::ColorTableRow{}, Row(middle)};
+    auto withEmptyRow = Make();
+    ASSERT_TRUE(withEmptyRow->LoadConfigTables());
+    EXPECT_EQ(withEmptyRow->GetSchemeColor(high), high + 2);
+    EXPECT_EQ(withEmptyRow->GetSchemeColor(middle), middle + 2);
+    EXPECT_EQ(withEmptyRow->GetSchemeColor(Rgb(0x40, 0, 0)), withEmptyRow->DimColorRef(Rgb(0x40, 0, 0)));
+}
+
+TEST_F(MimicColorTableTest, TableIsNotUsedWithoutTheSetting)
+{
+    auto dimming = Make();
+    ASSERT_TRUE(dimming->LoadConfigTables());
+    settings.useMimicColorTableDimming = 0;
+    schemes.current = 3;
+    const uint32_t color = Rgb(48, 0, 0);
+    EXPECT_EQ(dimming->GetSchemeColor(color), dimming->DimColorRef(color));
+}
+
+TEST_F(ColorDimmingTest, SystemColorsAreReadByNameAndAppliedDimmed)
+{
+    WriteText(registryPath,
+              "[Control Panel\\Colors]\n"
+              "Window=128 64 32\n"
+              "NewColorName=1 2 3\n"
+              "Button Face=10 20 30\n"
+              "HilightText=255 255 255\n"
+              "Menu=1 2\n"
+              "MenuText=1  2 3\n"
+              "[Control Panel\\Desktop]\n"
+              "Scrollbar=7 7 7\n");
+    settings.changeSysColors = 1;
+    SetSchemes({{Rgb(128, 128, 128), 0}, {Rgb(64, 64, 64), 1}});
+    auto dimming = Make();
+    dimming->ReadSystemColors();
+
+    dimming->ApplyDimmedSystemColors();
+    ASSERT_EQ(systemColors.calls.size(), 1u);
+    EXPECT_EQ(systemColors.LastColorOf(5), Rgb(128, 64, 32));
+    EXPECT_EQ(systemColors.LastColorOf(15), Rgb(10, 20, 30));
+    EXPECT_EQ(systemColors.LastColorOf(14), Rgb(255, 255, 255));
+    // Malformed values and other keys leave their elements alone.
+    EXPECT_EQ(systemColors.calls[0].size(), 3u);
+    EXPECT_EQ(systemColors.LastColorOf(4), -1);
+    EXPECT_EQ(systemColors.LastColorOf(7), -1);
+    EXPECT_EQ(systemColors.LastColorOf(0), -1);
+
+    schemes.current = 1;
+    dimming->ApplyDimmedSystemColors();
+    EXPECT_EQ(systemColors.LastColorOf(5), Rgb(64, 32, 16));
+
+    // Factors of 0 bring back the colours read at start-up.
+    schemes.current = 0;
+    dimming->ApplyDimmedSystemColors();
+    EXPECT_EQ(systemColors.LastColorOf(5), Rgb(128, 64, 32));
+    EXPECT_EQ(systemColors.LastColorOf(15), Rgb(10, 20, 30));
+}
+
+TEST_F(ColorDimmingTest, SystemColorsStayAloneWithoutTheSetting)
+{
+    WriteText(registryPath, "[Control Panel\\Colors]\nWindow=128 64 32\n");
+    settings.changeSysColors = 0;
+    auto dimming = Make();
+    dimming->ReadSystemColors();
+    EXPECT_EQ(dimming->GetSystemColor(26), Rgb(128, 64, 32));
+    dimming->ApplyDimmedSystemColors();
+    EXPECT_TRUE(systemColors.calls.empty());
+}
+
+TEST_F(ColorDimmingTest, NoColourSettingsLeaveTheDisplayAlone)
+{
+    WriteText(registryPath, "[Control Panel\\Desktop]\nWallpaper=none\n");
+    settings.changeSysColors = 1;
+    auto dimming = Make();
+    dimming->ReadSystemColors();
+    dimming->ApplyDimmedSystemColors();
+    EXPECT_TRUE(systemColors.calls.empty());
+}
+
+TEST_F(ColorDimmingTest, DimmingSettingIsReadWithoutWritingIt)
+{
+    auto dimming = Make();
+    EXPECT_EQ(dimming->ReadDimmingSetting(), 0);
+    EXPECT_FALSE(std::filesystem::exists(ini->FilePath()));
+    ASSERT_TRUE(ini->WriteProfileInt("Settings", "DIMMING", 3));
+    EXPECT_EQ(dimming->ReadDimmingSetting(), 3);
+}
+
+TEST_F(ColorDimmingTest, JobNameColourIsDimmedWhenAsked)
+{
+    JobMessageList message{};
+    message.colour = static_cast<int32_t>(Rgb(200, 100, 50));
+    language.SetJobMessage(message);
+    SetSchemes({{Rgb(128, 128, 128), 0}, {Rgb(64, 64, 64), 0}});
+    schemes.current = 1;
+    auto dimming = Make();
+    EXPECT_EQ(dimming->GetDimmedColorOrRaw(false), Rgb(200, 100, 50));
+    EXPECT_EQ(dimming->GetDimmedColorOrRaw(true), Rgb(100, 50, 25));
+}
+
+class BacklightSoundTest : public ColorDimmingTest {
+protected:
+    void SetUp() override
+    {
+        ColorDimmingTest::SetUp();
+        settings.waveFile = "horn.wav";
+        settings.waveFileBacklightOff = "off.wav";
+        settings.waveFileBacklightOn = "on.wav";
+        SetSchemes({{Rgb(128, 128, 128), 0}, {Rgb(64, 64, 64), 1}, {Rgb(32, 32, 32), 1}, {Rgb(96, 96, 96), 0}});
+    }
+};
+
+TEST_F(BacklightSoundTest, OnlyAChangedBacklightFlagPlays)
+{
+    auto dimming = Make();
+    dimming->PlaySchemeChangeSound(); // day: backlight on as before
+    for (const int32_t index : {1, 2, 3, 0}) {
+        schemes.current = index;
+        dimming->PlaySchemeChangeSound();
+    }
+    EXPECT_EQ(sound.Events(), (std::vector<std::string>{"play off.wav", "play on.wav"}));
+}
+
+TEST_F(BacklightSoundTest, SoundingHornIsInterruptedAndRestarted)
+{
+    settings.operateLocalHorn = 1;
+    mainFrame.hornSounding = true;
+    auto dimming = Make();
+    schemes.current = 1;
+    dimming->PlaySchemeChangeSound();
+    ASSERT_TRUE(sound.WaitForEvents(2));
+    dimming.reset();
+    EXPECT_EQ(sound.Events(), (std::vector<std::string>{"to end off.wav", "loop horn.wav"}));
+}
+
+TEST_F(BacklightSoundTest, HornSettingAloneDoesNotUseTheWorker)
+{
+    settings.operateLocalHorn = 1;
+    mainFrame.hornSounding = false;
+    auto dimming = Make();
+    schemes.current = 1;
+    dimming->PlaySchemeChangeSound();
+    EXPECT_EQ(sound.Events(), (std::vector<std::string>{"play off.wav"}));
+}
+
+TEST_F(BacklightSoundTest, OwnerEndsAWorkerStillPlaying)
+{
+    settings.operateLocalHorn = 1;
+    mainFrame.hornSounding = true;
+    sound.holdToEnd = true;
+    auto dimming = Make();
+    schemes.current = 1;
+    dimming->PlaySchemeChangeSound();
+    ASSERT_TRUE(sound.WaitForEvents(1));
+    // A second change ends the first worker before its own starts.
+    schemes.current = 0;
+    dimming->PlaySchemeChangeSound();
+    ASSERT_TRUE(sound.WaitForEvents(3));
+    dimming.reset();
+    EXPECT_EQ(sound.Events(),
+              (std::vector<std::string>{"to end off.wav", "stopped off.wav", "to end on.wav", "stopped on.wav"}));
+}
+
+TEST(QtPaletteSystemColorsTest, ElementsSetTheirPaletteRoles)
+{
+    const int32_t elements[] = {17, 5, 8, 15, 1};
+    const uint32_t colors[] = {Rgb(1, 1, 1), Rgb(128, 64, 32), Rgb(2, 2, 2), Rgb(3, 3, 3), Rgb(4, 4, 4)};
+    const QPalette before(QColor(200, 200, 200));
+    const QPalette palette = QtPaletteSystemColors::BuildPalette(before, elements, colors);
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Base), QColor(128, 64, 32));
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Text), QColor(2, 2, 2));
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::WindowText), QColor(2, 2, 2));
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Window), QColor(3, 3, 3));
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Button), QColor(3, 3, 3));
+    // Grey text is the disabled text, whatever order the elements come in.
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text), QColor(1, 1, 1));
+    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::WindowText), QColor(1, 1, 1));
+    // The desktop has no role here.
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Highlight), before.color(QPalette::Active, QPalette::Highlight));
+}
+
+} // namespace

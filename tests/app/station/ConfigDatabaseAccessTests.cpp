@@ -1,0 +1,456 @@
+#include "app/station/ConfigDatabaseAccess.h"
+
+#include "app/station/ConfigDatabase.h"
+#include "app/station/ITextItems.h"
+#include "connection/IoStatus.h"
+#include "connection/ServerConnectionFixture.h"
+#include "platform/IMessageBox.h"
+#include "platform/Utf.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Every text is "T" and its id.
+class NumberedTexts : public ITextItems {
+public:
+    std::u16string TextItem(int32_t textId) const override { return u"T" + platform::ToUtf16(std::to_string(textId)); }
+};
+
+// Answers in turn, each answer after running its action (for example a
+// lock released while the operator reads the box).
+class ScriptedMessageBox : public platform::IMessageBox {
+public:
+    struct Step {
+        int answer = platform::kIdOk;
+        std::function<void()> action;
+    };
+    struct Shown {
+        std::u16string text;
+        unsigned style = 0;
+    };
+
+    int Show(std::u16string_view text, unsigned style) override
+    {
+        shown.push_back({std::u16string(text), style});
+        if (steps.empty())
+            return platform::kIdAbort;
+        Step step = std::move(steps.front());
+        steps.erase(steps.begin());
+        if (step.action)
+            step.action();
+        return step.answer;
+    }
+
+    std::vector<Step> steps;
+    std::vector<Shown> shown;
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& content)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+TEST(ClientIdTest, TrailingNumberOfTheComputerName)
+{
+    const std::pair<const char*, int32_t> cases[] = {
+        {"PC07", 117}, {"WS3", 113},  {"OPERATOR", 111}, {"STATION5X", 111}, {"BRIDGE12", 122},
+        {"7", 117},    {"", 111},     {"A99", 209},      {"X0", 110},
+    };
+    for (const auto& [name, id] : cases)
+        EXPECT_EQ(ConfigDatabaseAccess::ClientIdFromComputerName(name), id) << name;
+}
+
+// Main (10.0.0.1) and back-up (10.0.0.2) servers whose shares lie below
+// share/, and a station folder with its own SETUP folder.
+class ConfigDatabaseAccessTest : public LoggedServerConnectionFixture {
+protected:
+    void SetUp() override
+    {
+        LoggedServerConnectionFixture::SetUp();
+        shareRoot = folder / "share";
+        localSetup = folder / "station" / "SETUP";
+        stationIni = folder / "station" / "INIFILES" / "PC07_ZENTAVIAL.INI";
+        std::filesystem::create_directories(localSetup);
+        WriteFile(stationIni, "[Settings]\nREFRESHTIME=1000\n");
+        for (int32_t slot = 1; slot <= 2; ++slot) {
+            const std::string share = "\\\\" + AddressText(slot) + "\\";
+            std::string error;
+            ASSERT_TRUE(Server(slot).LoadConfigurationText("[paths]\n7 = " + share + "SETUP\n9 = " + share
+                                                               + "INI\\\n10 = " + share + "INI2\\\n",
+                                                           error))
+                << error;
+        }
+    }
+
+    std::unique_ptr<ConfigDatabaseAccess> MakeAccess(ServerMachineFlags flags = {},
+                                                     std::string backupAddress = AddressText(2))
+    {
+        ConfigDatabaseAccess::Station station;
+        station.computerName = "PC07";
+        station.clientName = "PC07/SCREEN1";
+        station.localSetupFolder = localSetup;
+        station.stationIniFile = stationIni;
+        station.shareRoot = shareRoot;
+        ConfigDatabaseAccess::Services services;
+        services.connection = connection.get();
+        services.messageBox = &messageBox;
+        services.serverAddress = [backupAddress](int32_t slot) {
+            return slot == 1 ? AddressText(1) : backupAddress;
+        };
+        services.functionKeyAssign = [this] { ++keyAssignRuns; };
+        auto access = std::make_unique<ConfigDatabaseAccess>(std::move(station), texts, std::move(services));
+        access->SetServerMachineFlags(flags);
+        return access;
+    }
+
+    std::filesystem::path ServerSetup(int32_t slot) const { return shareRoot / AddressText(slot) / "SETUP"; }
+    std::filesystem::path LocalDatabase() const { return localSetup / "Config.db"; }
+
+    void PutServerDatabases()
+    {
+        WriteFile(ServerSetup(1) / "Config.db", "main copy");
+        WriteFile(ServerSetup(2) / "Config.db", "back-up copy");
+    }
+
+    // Takes the configuration lock of the main server for another station.
+    void HoldLock(const std::u16string& station)
+    {
+        char16_t name[40] = {};
+        char16_t holder[40] = {};
+        std::copy(station.begin(), station.end(), name);
+        ASSERT_EQ(Server(1).LockConfig(name, holder), kIoStatusOk);
+    }
+    void ReleaseLock(const std::u16string& station)
+    {
+        char16_t name[40] = {};
+        std::copy(station.begin(), station.end(), name);
+        ASSERT_EQ(Server(1).UnlockConfig(name), kIoStatusOk);
+    }
+    int32_t RemoteLocks()
+    {
+        LockingStatusRecord status{};
+        EXPECT_EQ(Server(1).GetLockingStatus(&status), kIoStatusOk);
+        return status.remoteLocks;
+    }
+    int LockCalls()
+    {
+        int calls = 0;
+        for (const auto& call : Server(1).CallLog())
+            calls += call.position == IoPosition::LockConfig ? 1 : 0;
+        return calls;
+    }
+
+    std::filesystem::path shareRoot;
+    std::filesystem::path localSetup;
+    std::filesystem::path stationIni;
+    ScriptedMessageBox messageBox;
+    int keyAssignRuns = 0;
+    NumberedTexts texts;
+};
+
+TEST_F(ConfigDatabaseAccessTest, ServerMachinesTakeTheirFixedIdsAndCopyNothing)
+{
+    PutServerDatabases();
+    Start({1, 2});
+    ServerMachineFlags main;
+    main.mainServerPc = true;
+    auto access = MakeAccess(main);
+    access->SetClientID();
+    EXPECT_EQ(access->ClientID(), 101);
+    EXPECT_FALSE(std::filesystem::exists(LocalDatabase()));
+
+    ServerMachineFlags backup;
+    backup.backupServerPc = true;
+    access = MakeAccess(backup);
+    access->SetClientID();
+    EXPECT_EQ(access->ClientID(), 102);
+    EXPECT_FALSE(std::filesystem::exists(LocalDatabase())) << "the main server is reachable, yet nothing is copied";
+
+    ServerMachineFlags local;
+    local.localServerPc = true;
+    access = MakeAccess(local);
+    access->SetClientID();
+    EXPECT_EQ(access->ClientID(), 117);
+    EXPECT_FALSE(std::filesystem::exists(LocalDatabase()));
+}
+
+TEST_F(ConfigDatabaseAccessTest, ClientCopiesFromTheServerThatIsActive)
+{
+    PutServerDatabases();
+    Server(1).SetServerState(1);
+    Server(2).SetServerState(3);
+    Start({1, 2});
+    auto access = MakeAccess();
+    access->SetClientID();
+    EXPECT_EQ(access->ClientID(), 117);
+    EXPECT_EQ(ReadFile(LocalDatabase()), "back-up copy");
+
+    Server(1).SetServerState(3);
+    access->SetClientID();
+    EXPECT_EQ(ReadFile(LocalDatabase()), "main copy");
+}
+
+TEST_F(ConfigDatabaseAccessTest, NoActiveServerOrFailedCopyKeepsTheLocalCopy)
+{
+    WriteFile(LocalDatabase(), "old local copy");
+    Server(1).SetServerState(1);
+    Server(2).SetServerState(1);
+    Start({1, 2});
+    auto access = MakeAccess();
+    access->SetClientID();
+    EXPECT_EQ(ReadFile(LocalDatabase()), "old local copy");
+    EXPECT_EQ(LogText().find("CopyFile("), std::string::npos);
+
+    // Active main server without a database in its share.
+    Server(1).SetServerState(3);
+    access->SetClientID();
+    EXPECT_EQ(access->ClientID(), 117);
+    EXPECT_EQ(ReadFile(LocalDatabase()), "old local copy");
+    const std::string log = LogText();
+    const std::string expected = "CopyFile(" + (ServerSetup(1) / "Config.db").string() + ", "
+        + LocalDatabase().string() + ", FALSE)";
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    EXPECT_NE(log.find("CZentavialApp::SetClientID"), std::string::npos) << log;
+    for (const auto& entry : std::filesystem::directory_iterator(localSetup))
+        EXPECT_EQ(entry.path().filename(), "Config.db") << "no partial copy is left behind";
+}
+
+TEST_F(ConfigDatabaseAccessTest, CopyFromTheActiveServersSetupFolder)
+{
+    ServerMachineFlags main;
+    main.mainServerPc = true;
+    EXPECT_TRUE(MakeAccess(main)->CopyConfigFileFromActiveIOServer()) << "server machines need no copy";
+    EXPECT_FALSE(std::filesystem::exists(LocalDatabase()));
+
+    auto access = MakeAccess();
+    EXPECT_FALSE(access->CopyConfigFileFromActiveIOServer()) << "no server answers the folder";
+
+    Start({1});
+    EXPECT_FALSE(access->CopyConfigFileFromActiveIOServer()) << "no database in the folder";
+    EXPECT_NE(LogText().find("CZentavialApp::CopyConfigFileFromActiveIOServer"), std::string::npos);
+
+    PutServerDatabases();
+    EXPECT_TRUE(access->CopyConfigFileFromActiveIOServer());
+    EXPECT_EQ(ReadFile(LocalDatabase()), "main copy");
+    WriteFile(ServerSetup(1) / "Config.db", "changed");
+    EXPECT_TRUE(access->CopyConfigFileFromActiveIOServer());
+    EXPECT_EQ(ReadFile(LocalDatabase()), "changed");
+}
+
+TEST_F(ConfigDatabaseAccessTest, LockTestWithoutServerDatabaseWarns)
+{
+    auto access = MakeAccess();
+    EXPECT_FALSE(access->CheckConfigDatabase()) << "no server answers the folder";
+    EXPECT_TRUE(messageBox.shown.empty());
+
+    Start({1});
+    EXPECT_FALSE(access->CheckConfigDatabase());
+    ASSERT_EQ(messageBox.shown.size(), 1u);
+    EXPECT_EQ(messageBox.shown[0].text, u"T10842");
+    EXPECT_EQ(messageBox.shown[0].style, platform::kMbOk | platform::kMbIconExclamation);
+    EXPECT_EQ(LockCalls(), 0);
+    EXPECT_FALSE(access->UsesServerDatabase());
+}
+
+TEST_F(ConfigDatabaseAccessTest, FreeLockIsTakenAndReleasedAtOnce)
+{
+    PutServerDatabases();
+    Start({1});
+    auto access = MakeAccess();
+    EXPECT_TRUE(access->CheckConfigDatabase());
+    EXPECT_TRUE(messageBox.shown.empty());
+    EXPECT_EQ(LockCalls(), 1);
+    EXPECT_EQ(RemoteLocks(), 0);
+    EXPECT_TRUE(access->UsesServerDatabase());
+}
+
+TEST_F(ConfigDatabaseAccessTest, LockHeldElsewhereAsksAbortRetryIgnore)
+{
+    PutServerDatabases();
+    Start({1});
+    HoldLock(u"OTHER/SCREEN2");
+    const std::u16string question = u"T10863 '//OTHER/SCREEN2'.\r\nT10864";
+    const unsigned style = platform::kMbAbortRetryIgnore | platform::kMbIconInformation;
+
+    auto access = MakeAccess();
+    messageBox.steps = {{platform::kIdAbort, {}}};
+    EXPECT_FALSE(access->CheckConfigDatabase());
+    ASSERT_EQ(messageBox.shown.size(), 1u);
+    EXPECT_EQ(messageBox.shown[0].text, question);
+    EXPECT_EQ(messageBox.shown[0].style, style);
+    EXPECT_FALSE(access->UsesServerDatabase());
+
+    messageBox.shown.clear();
+    messageBox.steps = {{platform::kIdRetry, {}}, {platform::kIdIgnore, {}}};
+    EXPECT_TRUE(access->CheckConfigDatabase()) << "Ignore goes on without the lock";
+    EXPECT_EQ(messageBox.shown.size(), 2u);
+    EXPECT_TRUE(access->UsesServerDatabase());
+    EXPECT_EQ(RemoteLocks(), 1) << "the other station keeps its lock";
+
+    access = MakeAccess();
+    messageBox.shown.clear();
+    Server(1).ClearCallLog();
+    messageBox.steps = {{platform::kIdRetry, [this] { ReleaseLock(u"OTHER/SCREEN2"); }}};
+    EXPECT_TRUE(access->CheckConfigDatabase()) << "Retry after the release takes the lock";
+    EXPECT_EQ(messageBox.shown.size(), 1u);
+    EXPECT_EQ(LockCalls(), 2);
+    EXPECT_EQ(RemoteLocks(), 0);
+    EXPECT_TRUE(access->UsesServerDatabase());
+}
+
+TEST_F(ConfigDatabaseAccessTest, ConnectionStringNamesTheDatabaseInUse)
+{
+    PutServerDatabases();
+    auto access = MakeAccess();
+    EXPECT_EQ(access->GetODBCConnectionString(), LocalDatabase().string());
+    EXPECT_NE(LogText().find(LocalDatabase().string()), std::string::npos);
+    EXPECT_NE(LogText().find("CZentavialApp::GetODBCConnectionString"), std::string::npos);
+
+    Start({1});
+    ASSERT_TRUE(access->CheckConfigDatabase());
+    EXPECT_EQ(access->GetODBCConnectionString(), (ServerSetup(1) / "Config.db").string());
+
+    // The server's folder unknown: back to the local copy for good.
+    Server(1).SetForcedStatus(IoPosition::GetGroupLogPath, 5);
+    EXPECT_EQ(access->GetODBCConnectionString(), LocalDatabase().string());
+    EXPECT_FALSE(access->UsesServerDatabase());
+    Server(1).ClearForcedStatus(IoPosition::GetGroupLogPath);
+    EXPECT_EQ(access->GetODBCConnectionString(), LocalDatabase().string());
+}
+
+TEST_F(ConfigDatabaseAccessTest, ChangeMarkerRowIsAddedOnce)
+{
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(LocalDatabase().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    auto access = MakeAccess();
+    ASSERT_TRUE(access->OpenSetupChanges());
+    ASSERT_TRUE(access->OpenSetupChanges());
+    EXPECT_TRUE(messageBox.shown.empty());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(LocalDatabase().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT count(*), min(Type), max(Number + LinkNumber + JyxunitNumber + BoardNumber"
+                                 " + TypeNumber) FROM Changes",
+                                 -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
+    EXPECT_EQ(sqlite3_column_int(statement, 1), 56);
+    EXPECT_EQ(sqlite3_column_int(statement, 2), 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+TEST_F(ConfigDatabaseAccessTest, MissingDatabaseFailsTheMarkerWithAMessage)
+{
+    auto access = MakeAccess();
+    EXPECT_FALSE(access->OpenSetupChanges());
+    ASSERT_EQ(messageBox.shown.size(), 1u);
+    EXPECT_EQ(messageBox.shown[0].text.rfind(u"Exception: (SaveToTableChanges) ", 0), 0u);
+    EXPECT_EQ(messageBox.shown[0].text.substr(messageBox.shown[0].text.size() - 2), u"\r\n");
+    EXPECT_EQ(messageBox.shown[0].style, platform::kMbOk);
+    EXPECT_FALSE(std::filesystem::exists(LocalDatabase()));
+}
+
+TEST_F(ConfigDatabaseAccessTest, KeyAssignmentRunsOnlyAfterThePassedLockTest)
+{
+    auto access = MakeAccess();
+    Start({1});
+    access->OnFunctionKeyAssign();
+    EXPECT_EQ(keyAssignRuns, 0) << "no server database";
+
+    PutServerDatabases();
+    HoldLock(u"OTHER/SCREEN2");
+    messageBox.steps = {{platform::kIdAbort, {}}};
+    access->OnFunctionKeyAssign();
+    EXPECT_EQ(keyAssignRuns, 0);
+
+    ReleaseLock(u"OTHER/SCREEN2");
+    access->OnFunctionKeyAssign();
+    EXPECT_EQ(keyAssignRuns, 1);
+}
+
+TEST_F(ConfigDatabaseAccessTest, UploadMarksFollowTheServerMachines)
+{
+    struct Case {
+        const char* name;
+        bool mainPc;
+        bool backupPc;
+        std::string backupAddress;
+        bool main;
+        bool backup;
+    };
+    const Case cases[] = {
+        {"client", false, false, AddressText(2), true, true},
+        {"client without back-up", false, false, "none", true, false},
+        {"main server machine", true, false, AddressText(2), false, true},
+        {"back-up server machine", false, true, AddressText(2), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerMachineFlags flags;
+        flags.mainServerPc = c.mainPc;
+        flags.backupServerPc = c.backupPc;
+        auto access = MakeAccess(flags, c.backupAddress);
+        EXPECT_FALSE(access->IsMainUploadPending());
+        access->MarkStationIniUpload();
+        EXPECT_EQ(access->IsMainUploadPending(), c.main);
+        EXPECT_EQ(access->IsBackupUploadPending(), c.backup);
+    }
+}
+
+TEST_F(ConfigDatabaseAccessTest, UploadCopiesTheStationIniUntilItSucceeds)
+{
+    Server(2).SetServerState(1);
+    auto access = MakeAccess();
+    access->MarkStationIniUpload();
+    access->RunStationIniUpload();
+    EXPECT_TRUE(access->IsMainUploadPending()) << "no server yet";
+    EXPECT_TRUE(access->IsBackupUploadPending());
+
+    Start({1, 2});
+    // The folders do not exist yet: the copies fail and the marks stay;
+    // the log tells it once, not at every run.
+    access->RunStationIniUpload();
+    access->RunStationIniUpload();
+    EXPECT_TRUE(access->IsMainUploadPending());
+    EXPECT_TRUE(access->IsBackupUploadPending());
+    const std::string log = LogText();
+    const std::size_t first = log.find("CZentavialApp::RunStationIniUpload");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("CZentavialApp::RunStationIniUpload", first + 1), std::string::npos) << log;
+
+    const std::filesystem::path own = shareRoot / AddressText(1) / "INI";
+    const std::filesystem::path other = shareRoot / AddressText(1) / "INI2";
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(other);
+    access->RunStationIniUpload();
+    EXPECT_FALSE(access->IsMainUploadPending());
+    EXPECT_FALSE(access->IsBackupUploadPending());
+    // Main active: its own file through path 9, the back-up's through path 10.
+    EXPECT_EQ(ReadFile(own / "PC07_ZENTAVIAL.INI"), ReadFile(stationIni));
+    EXPECT_EQ(ReadFile(other / "PC07_ZENTAVIAL.INI"), ReadFile(stationIni));
+}
+
+} // namespace

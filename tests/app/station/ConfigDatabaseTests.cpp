@@ -1,0 +1,278 @@
+#include "app/station/ConfigDatabase.h"
+
+#include "app/ConfigDatabaseTestFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class ConfigDatabaseTest : public ConfigDatabaseTestFolder {
+protected:
+    std::filesystem::path File() const { return _dir / "SETUP" / "Config.db"; }
+};
+
+TEST_F(ConfigDatabaseTest, OpeningCreatesEveryTableWithItsColumns)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    for (const ConfigDatabase::Table& table : ConfigDatabase::Tables()) {
+        SCOPED_TRACE(std::string(table.name));
+        EXPECT_TRUE(database.HasTable(table.name));
+        for (const ConfigDatabase::Column& column : table.columns) {
+            const std::string sql = "SELECT count(*) FROM pragma_table_info('" + std::string(table.name)
+                + "') WHERE name = '" + std::string(column.name) + "'";
+            EXPECT_EQ(QueryNumber(File(), sql), 1) << column.name;
+        }
+    }
+    EXPECT_FALSE(database.HasTable("cl_groups")) << "table names keep their letter case";
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('CL_ColorTable')"), 9);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('CL_Groups')"), 9);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('Changes')"), 6);
+}
+
+TEST_F(ConfigDatabaseTest, TablesAlreadyThereKeepTheirRows)
+{
+    MakeEmptyDatabase(File());
+    ExecuteSql(File(), "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber, AllowControl, Level,"
+                       " LockChannel); INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    database.Close();
+    EXPECT_EQ(QueryNumber(File(), "SELECT MimicNumber FROM CL_Mimics WHERE ClientID = 117"), 12);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM sqlite_master WHERE name = 'CL_KeyAssign'"), 1);
+}
+
+TEST_F(ConfigDatabaseTest, MissingOrUnreadableFilesDoNotOpen)
+{
+    ConfigDatabase database;
+    EXPECT_FALSE(database.Open(File()));
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_FALSE(database.LastError().empty());
+    EXPECT_FALSE(std::filesystem::exists(File())) << "a missing database is never made";
+
+    WriteText(File(), std::string(4096, 'x'));
+    EXPECT_FALSE(database.Open(File()));
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_FALSE(database.LastError().empty());
+
+    std::vector<ConfigDatabase::ColorRow> rows;
+    EXPECT_FALSE(database.ReadColorTable(101, 1, rows));
+    EXPECT_FALSE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0));
+}
+
+// Root writes a file of mode 0444 all the same: the read-only open stands
+// for it, and the mode is tried too where it binds.
+TEST_F(ConfigDatabaseTest, ReadOnlyFileWithoutTablesDoesNotOpenAndOneWithTablesOnlyReads)
+{
+    struct Case {
+        const char* name;
+        bool byFileMode;
+    };
+    const Case cases[] = {{"opened read-only", false}, {"file mode 0444", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.byFileMode && ::geteuid() == 0)
+            continue;
+        std::filesystem::remove(File());
+        MakeEmptyDatabase(File());
+        const auto access = c.byFileMode ? ConfigDatabase::Access::ReadWrite : ConfigDatabase::Access::ReadOnly;
+        if (c.byFileMode) {
+            ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+        }
+        ConfigDatabase database;
+        EXPECT_FALSE(database.Open(File(), access));
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_NE(database.LastError().find("readonly"), std::string::npos) << database.LastError();
+        EXPECT_TRUE(database.LastOpenFailureLasts());
+
+        // Every table there: it opens, reads, and writes nothing.
+        ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+        ASSERT_TRUE(database.Open(File())) << database.LastError();
+        database.Close();
+        ExecuteSql(File(), "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1) VALUES (101, 1, 7)");
+        if (c.byFileMode) {
+            ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+        }
+        ASSERT_TRUE(database.Open(File(), access)) << database.LastError();
+        std::vector<ConfigDatabase::ColorRow> rows;
+        EXPECT_TRUE(database.ReadColorTable(101, 1, rows)) << database.LastError();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], 7u);
+        EXPECT_FALSE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0));
+        database.Close();
+        ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+        EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes"), 0);
+    }
+}
+
+// Start-up waits for a database that may still come (copied, locked), not
+// for one that waiting cannot cure.
+TEST_F(ConfigDatabaseTest, FailuresThatLastAreToldFromOnesThatMayPass)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool lasts;
+    };
+    const auto copyOf = [](const char* fixture) {
+        return [fixture](const std::filesystem::path& to) {
+            std::filesystem::copy_file(std::filesystem::path(ZV_TEST_DATA_DIR) / "app" / "config" / fixture, to);
+        };
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, false},
+        {"random bytes", copyOf("garbage-Config.db"), true},
+        {"damaged header", copyOf("damaged-header-Config.db"), true},
+        {"a folder", [](const std::filesystem::path& to) { std::filesystem::create_directories(to); }, true},
+        {"empty file", [](const std::filesystem::path& to) { WriteText(to, ""); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(File());
+        std::filesystem::create_directories(File().parent_path());
+        c.make(File());
+        ConfigDatabase database;
+        const bool opened = database.Open(File());
+        EXPECT_EQ(opened, !c.lasts && std::filesystem::exists(File()));
+        EXPECT_EQ(database.LastOpenFailureLasts(), c.lasts) << database.LastError();
+    }
+
+    // Read-only without its tables: no wait gives it them.
+    std::filesystem::remove_all(File());
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    EXPECT_FALSE(database.Open(File(), ConfigDatabase::Access::ReadOnly));
+    EXPECT_TRUE(database.LastOpenFailureLasts());
+    ASSERT_TRUE(database.Open(File()));
+    EXPECT_FALSE(database.LastOpenFailureLasts());
+}
+
+TEST_F(ConfigDatabaseTest, TheChangeMarkerIsAddedOnce)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File()));
+    ASSERT_TRUE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0)) << database.LastError();
+    ASSERT_TRUE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0)) << database.LastError();
+    ASSERT_TRUE(database.SaveToTableChanges(56, 3, 0, 0, 0, 0)) << database.LastError();
+    database.Close();
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes WHERE Type = 56 AND Number = 0 AND LinkNumber = 0"
+                                  " AND JyxunitNumber = 0 AND BoardNumber = 0 AND TypeNumber = 0"),
+              1);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes"), 2);
+}
+
+TEST_F(ConfigDatabaseTest, ChangeMarkerArgumentsGoToTheirColumns)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File()));
+    ASSERT_TRUE(database.SaveToTableChanges(1, 2, 3, 4, 5, 6));
+    database.Close();
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes WHERE Type = 1 AND Number = 2 AND BoardNumber = 3"
+                                  " AND JyxunitNumber = 4 AND LinkNumber = 5 AND TypeNumber = 6"),
+              1);
+}
+
+TEST_F(ConfigDatabaseTest, ColourRowsOfOneClientInTableOrder)
+{
+    MakeEmptyDatabase(File());
+    {
+        ConfigDatabase database;
+        ASSERT_TRUE(database.Open(File()));
+    }
+    ExecuteSql(File(),
+               "INSERT INTO CL_ColorTable VALUES (101, 1, 16777215, 2, 3, 4, 5, 6, 7);"
+               "INSERT INTO CL_ColorTable VALUES (117, 1, 9, 9, 9, 9, 9, 9, 9);"
+               "INSERT INTO CL_ColorTable VALUES (101, 2, 8, 8, 8, 8, 8, 8, 8);"
+               "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1) VALUES (101, 1, 255);");
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File()));
+    std::vector<ConfigDatabase::ColorRow> rows{ConfigDatabase::ColorRow{}};
+    ASSERT_TRUE(database.ReadColorTable(101, 1, rows)) << database.LastError();
+    const std::vector<ConfigDatabase::ColorRow> expected = {
+        {0, 0, 0, 0, 0, 0, 0},
+        {16777215, 2, 3, 4, 5, 6, 7},
+        {255, 0, 0, 0, 0, 0, 0},
+    };
+    EXPECT_EQ(rows, expected) << "rows are appended to what the caller holds";
+
+    rows.clear();
+    ASSERT_TRUE(database.ReadColorTable(150, 1, rows));
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(ConfigDatabaseTest, FilterValuesAreBoundNotPasted)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File()));
+    ASSERT_TRUE(database.HasTable("CL_Groups"));
+    EXPECT_FALSE(database.HasTable("CL_Groups' OR '1' = '1"));
+    EXPECT_TRUE(database.LastError().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConfigDatabaseTest, WrittenPositionsReplaceTheClientsRowsInOrder)
+{
+    MakeEmptyDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    ASSERT_TRUE(database.WriteMimicRows(117, 1, {{12, 1, 2, 0}, {13, 0, 100, 1001}, {14, 0, 0, 0}}));
+    ASSERT_TRUE(database.WriteMimicRows(117, 2, {{40, 0, 0, 0}}));
+    ASSERT_TRUE(database.WriteMimicRows(117, 1, {{20, 1, 3, 7}, {0, 0, 100, 0}}));
+    std::vector<ConfigDatabase::MimicRow> pages;
+    ASSERT_TRUE(database.ReadMimicRows(117, 1, 640, pages));
+    ASSERT_EQ(pages.size(), 2u) << "the earlier rows of the client are gone";
+    EXPECT_EQ(pages[0].mimicNumber, 20);
+    EXPECT_EQ(pages[0].allowControl, 1);
+    EXPECT_EQ(pages[0].level, 3);
+    EXPECT_EQ(pages[0].lockChannel, 7);
+    EXPECT_EQ(pages[1].mimicNumber, 0);
+    EXPECT_EQ(pages[1].level, ConfigDatabase::kEmptyLevel);
+    EXPECT_EQ(QueryNumber(File(), "SELECT Number FROM CL_Mimics WHERE ClientID = 117 AND MimicNumber = 0"), 1);
+    pages.clear();
+    ASSERT_TRUE(database.ReadMimicRows(117, 2, 640, pages));
+    ASSERT_EQ(pages.size(), 1u) << "another screen keeps its rows";
+    EXPECT_EQ(pages[0].mimicNumber, 40);
+
+    ASSERT_TRUE(database.WriteGroupRows(117, 1, {{3, 4, 1, 1005, 2, 0}, {-1, 0, 0, 0, 0, 0}}));
+    std::vector<ConfigDatabase::GroupRow> groups;
+    ASSERT_TRUE(database.ReadGroupRows(117, 1, 256, groups));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].groupNumber, 3);
+    EXPECT_EQ(groups[0].showGroup, 4);
+    EXPECT_EQ(groups[0].addGroupToDemandLog, 1);
+    EXPECT_EQ(groups[0].showGroupChannel, 1005);
+    EXPECT_EQ(groups[0].ackGroup, 2);
+    EXPECT_EQ(groups[1].groupNumber, -1);
+}
+
+TEST_F(ConfigDatabaseTest, AFailedWriteLeavesTheRowsAsTheyWere)
+{
+    MakeEmptyDatabase(File());
+    ExecuteSql(File(), "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber CHECK (MimicNumber < 1000),"
+                       " AllowControl, Level, LockChannel);"
+                       " INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    EXPECT_FALSE(database.WriteMimicRows(117, 1, {{5, 0, 0, 0}, {2000, 0, 0, 0}}));
+    EXPECT_NE(database.LastError().find("write [CL_Mimics]"), std::string::npos) << database.LastError();
+    std::vector<ConfigDatabase::MimicRow> pages;
+    ASSERT_TRUE(database.ReadMimicRows(117, 1, 640, pages));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].mimicNumber, 12);
+    ConfigDatabase closed;
+    EXPECT_FALSE(closed.WriteGroupRows(117, 1, {}));
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "app/station/KeyAssignment.h"
+
+#include "app/station/ConfigDatabase.h"
+#include "app/ConfigDatabaseTestFolder.h"
+
+#include <set>
+#include <vector>
+
+namespace {
+
+class KeyAssignmentTest : public ConfigDatabaseTestFolder {
+protected:
+    std::filesystem::path File() const { return _dir / "SETUP" / "Config.db"; }
+
+    void MakeDatabase(const std::string& rows)
+    {
+        MakeEmptyDatabase(File());
+        {
+            ConfigDatabase database;
+            ASSERT_TRUE(database.Open(File()));
+        }
+        ExecuteSql(File(), rows);
+    }
+};
+
+TEST_F(KeyAssignmentTest, EveryShiftStateGivesItsOwnCode)
+{
+    constexpr int32_t kF5 = 0x74;
+    std::set<int32_t> codes;
+    for (bool shift : {false, true}) {
+        for (bool ctrl : {false, true})
+            codes.insert(KeyAssignment::CreateUniqueCode(kF5, shift, ctrl));
+    }
+    EXPECT_EQ(codes.size(), 4u);
+    EXPECT_NE(KeyAssignment::CreateUniqueCode(0x75, false, false), KeyAssignment::CreateUniqueCode(kF5, false, false));
+}
+
+TEST_F(KeyAssignmentTest, ParameterTextsBecomeNamedValues)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string name;
+        std::u16string value; // empty: not present
+    };
+    const Case cases[] = {
+        {u"Action=5", u"action", u"5"},
+        {u" ACTION = 12 ;Other=x", u"action", u"12"},
+        {u"Other=x;Action=3", u"action", u"3"},
+        {u"Action", u"action", u""},
+        {u"", u"action", u""},
+        {u"=4;Action=", u"action", u""},
+    };
+    for (const Case& c : cases) {
+        const auto values = KeyAssignment::ParseParameters(c.text);
+        const auto found = values.find(c.name);
+        const std::u16string value = found != values.end() ? found->second : std::u16string();
+        EXPECT_EQ(value, c.value) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+TEST_F(KeyAssignmentTest, AnAssignedKeyRunsItsOperatorActionAndIsTaken)
+{
+    KeyAssignment keys;
+    std::vector<int32_t> actions;
+    keys.SetOperatorAction([&actions](int32_t action) { actions.push_back(action); });
+    const int32_t f3 = KeyAssignment::CreateUniqueCode(0x72, false, false);
+    const int32_t shiftF3 = KeyAssignment::CreateUniqueCode(0x72, true, false);
+    const int32_t ctrlF3 = KeyAssignment::CreateUniqueCode(0x72, false, true);
+    keys.Assign(f3, KeyAssignment::kOperatorActionFunction, u"Action=22");
+    keys.Assign(shiftF3, 99, u"Action=1");                              // no such function
+    keys.Assign(ctrlF3, KeyAssignment::kOperatorActionFunction, u"Act=1"); // no action number
+
+    EXPECT_EQ(keys.ParseKey(f3), 0);
+    EXPECT_EQ(actions, std::vector<int32_t>{22});
+    // Keys the assignment cannot use stay with the frame.
+    EXPECT_EQ(keys.ParseKey(shiftF3), shiftF3);
+    EXPECT_EQ(keys.ParseKey(ctrlF3), ctrlF3);
+    const int32_t unassigned = KeyAssignment::CreateUniqueCode(0x41, false, true);
+    EXPECT_EQ(keys.ParseKey(unassigned), unassigned);
+    EXPECT_EQ(actions, std::vector<int32_t>{22});
+}
+
+TEST_F(KeyAssignmentTest, LoadsTheClientsRowsAndReplacesTheOldOnes)
+{
+    MakeDatabase("INSERT INTO CL_KeyAssign VALUES (117, 1, 116, 1, 'Action=24');"
+                 "INSERT INTO CL_KeyAssign VALUES (117, 2, 117, 1, 'Action=25');"
+                 "INSERT INTO CL_KeyAssign VALUES (118, 1, 118, 1, 'Action=26');"
+                 "INSERT INTO CL_KeyAssign VALUES (117, 1, 65652, 1, 'Action=8');");
+    KeyAssignment keys;
+    keys.Assign(1, KeyAssignment::kOperatorActionFunction, u"Action=0");
+    ASSERT_TRUE(keys.LoadKeyAssignments(File(), 117, 1));
+    ASSERT_EQ(keys.Entries().size(), 2u);
+    EXPECT_EQ(keys.Entries().at(116).parameters, u"Action=24");
+    EXPECT_EQ(keys.Entries().at(65652).parameters, u"Action=8");
+    EXPECT_EQ(keys.Entries().count(1), 0u);
+
+    EXPECT_FALSE(keys.LoadKeyAssignments(_dir / "missing.db", 117, 1));
+    EXPECT_TRUE(keys.Entries().empty());
+}
+
+// Parameter bytes that are not UTF-8 are refused with a log line: the key
+// stays assigned but runs no action it might misread.
+TEST_F(KeyAssignmentTest, ParametersThatAreNotUtf8AreLeftOut)
+{
+    struct Case {
+        const char* name;
+        const char* hexBytes;
+        std::u16string parameters;
+    };
+    const Case cases[] = {
+        {"stray byte", "416374696F6E3DFF", u""},
+        {"replaced digit would read as another action", "416374696F6E3D3280", u""},
+        {"UTF-8", "416374696F6E3D3234", u"Action=24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File());
+        MakeDatabase(std::string("INSERT INTO CL_KeyAssign VALUES (117, 1, 116, 1, CAST(X'") + c.hexBytes
+                     + "' AS TEXT));");
+        KeyAssignment keys;
+        ASSERT_TRUE(keys.LoadKeyAssignments(File(), 117, 1));
+        ASSERT_EQ(keys.Entries().count(116), 1u);
+        EXPECT_EQ(keys.Entries().at(116).parameters, c.parameters);
+    }
+}
+
+} // namespace

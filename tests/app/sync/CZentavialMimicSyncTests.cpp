@@ -1,0 +1,287 @@
+#include "app/sync/CDirectoryChangeHandler_Sync.h"
+#include "app/sync/CZentavialMimicSync.h"
+#include "app/sync/MimicFolderCopy.h"
+
+#include "app/AppTestFolder.h"
+#include "connection/FakePinger.h"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStation = "192.168.1.107";
+constexpr const char* kMain = "192.168.1.105";
+constexpr const char* kBackup = "192.168.1.106";
+
+uint32_t Address(const char* text)
+{
+    in_addr parsed{};
+    ::inet_pton(AF_INET, text, &parsed);
+    return parsed.s_addr;
+}
+
+void SetTime(const fs::path& path, int secondsFromNow)
+{
+    fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(secondsFromNow));
+}
+
+TEST(MimicSyncAddresses, CandidatesLieBesideTheStationOrComeFromTheConfiguration)
+{
+    struct Case {
+        const char* station;
+        const char* main;
+        const char* backup;
+    };
+    // 107 and 108 give 105 and 106, 102 gives 99 and 100: all below 111.
+    for (const Case& c : {Case{"192.168.1.107", "10.0.0.1", "10.0.0.2"},
+                          Case{"192.168.1.108", "10.0.0.1", "10.0.0.2"},
+                          Case{"192.168.1.102", "10.0.0.1", "10.0.0.2"},
+                          Case{"192.168.1.113", "192.168.1.111", "192.168.1.112"},
+                          Case{"192.168.1.114", "192.168.1.111", "192.168.1.112"},
+                          Case{"192.168.1.131", "192.168.1.129", "192.168.1.130"},
+                          Case{"192.168.1.133", "10.0.0.1", "10.0.0.2"},
+                          Case{"no address", "10.0.0.1", "10.0.0.2"}}) {
+        const auto addresses = CZentavialMimicSync::CandidateAddresses(c.station, "10.0.0.1", "10.0.0.2");
+        EXPECT_EQ(addresses.main, c.main) << c.station;
+        EXPECT_EQ(addresses.backup, c.backup) << c.station;
+    }
+}
+
+// A neighbour address that is no configured server is never read.
+TEST(MimicSyncAddresses, OnlyConfiguredServersAreKept)
+{
+    auto kept = CZentavialMimicSync::ConfiguredOnly({"192.168.1.111", "192.168.1.112"}, "192.168.1.112", "none");
+    EXPECT_EQ(kept.main, "192.168.1.112");
+    EXPECT_EQ(kept.backup, "");
+    kept = CZentavialMimicSync::ConfiguredOnly({"192.168.1.111", "192.168.1.112"}, "192.168.1.120", "192.168.1.111");
+    EXPECT_EQ(kept.main, "192.168.1.120");
+    EXPECT_EQ(kept.backup, "192.168.1.111");
+    kept = CZentavialMimicSync::ConfiguredOnly({"192.168.1.111", "192.168.1.112"}, "192.168.1.112", "192.168.1.111");
+    EXPECT_EQ(kept.main, "192.168.1.111");
+    EXPECT_EQ(kept.backup, "192.168.1.112");
+}
+
+class MimicSyncTest : public AppTestFolder {
+protected:
+    void SetUp() override
+    {
+        AppTestFolder::SetUp();
+        _share = _dir / "net";
+        _local = _dir / "MIMICS";
+        _logs = _dir / "logs";
+        fs::create_directories(_logs);
+    }
+
+    std::unique_ptr<CZentavialMimicSync> MakeSync(const std::string& station = kStation)
+    {
+        CZentavialMimicSync::Services services;
+        services.pinger = &_pinger;
+        services.mimicsFolder = _local;
+        services.logFolder = _logs;
+        services.shareRoot = _share;
+        services.stationAddress = [station] { return station; };
+        services.configuredMain = kMain;
+        services.configuredBackup = kBackup;
+        services.activeServerState = [](int32_t, int32_t& state) {
+            state = 0;
+            return false;
+        };
+        CZentavialMimicSync::Options options;
+        options.startThread = false;
+        options.copyAttempts = 3;
+        options.copyRetryPauseMs = 30000;
+        options.sleep = [this](std::chrono::milliseconds pause) { _pauses.push_back(pause.count()); };
+        return std::make_unique<CZentavialMimicSync>(true, std::move(services), options);
+    }
+    fs::path Share(const char* address) const { return _share / address / "Mimics"; }
+    std::string Log() const { return ReadText(_logs / "ZEVMimicSync.log"); }
+    static int Count(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+
+    FakePinger _pinger;
+    fs::path _share;
+    fs::path _local;
+    fs::path _logs;
+    std::vector<int64_t> _pauses;
+};
+
+// A client station: the first copy mirrors the share (subfolders too,
+// stale local pages removed); later new and changed pages follow, a page
+// removed on the share stays until the next first copy.
+TEST_F(MimicSyncTest, ClientStationMirrorsNewChangedAndRemovedPages)
+{
+    WriteText(Share(kMain) / "page1.xml", "one");
+    WriteText(Share(kMain) / "sub" / "page2.xml", "two");
+    WriteText(_local / "stale.xml", "old");
+    _pinger.SetReachable(Address(kMain), true);
+    auto sync = MakeSync();
+
+    sync->RunCycle();
+    EXPECT_TRUE(sync->IsWatching(0));
+    EXPECT_FALSE(sync->IsWatching(1));
+    EXPECT_EQ(ReadText(_local / "page1.xml"), "one");
+    EXPECT_EQ(ReadText(_local / "sub" / "page2.xml"), "two");
+    EXPECT_FALSE(fs::exists(_local / "stale.xml"));
+    EXPECT_TRUE(_pauses.empty());
+
+    WriteText(Share(kMain) / "page3.xml", "three");
+    WriteText(Share(kMain) / "page1.xml", "one, changed");
+    SetTime(Share(kMain) / "page1.xml", 10);
+    sync->RunCycle();
+    EXPECT_EQ(ReadText(_local / "page3.xml"), "three");
+    EXPECT_EQ(ReadText(_local / "page1.xml"), "one, changed");
+    // The changed page waited for the writer to settle.
+    EXPECT_EQ(_pauses, std::vector<int64_t>{5000});
+
+    fs::remove(Share(kMain) / "page3.xml");
+    sync->RunCycle();
+    EXPECT_TRUE(fs::exists(_local / "page3.xml"));
+
+    const std::string log = Log();
+    EXPECT_NE(log.find("CZentavialMimicSync::HandleZentavialMimicSync *INIT*: Synchronisation finished"),
+              std::string::npos);
+    EXPECT_NE(log.find("*ADD*: Copy: " + (Share(kMain) / "page3.xml").string() + " to: "
+                       + (_local / "page3.xml").string()),
+              std::string::npos);
+    EXPECT_NE(log.find("*CHANGE*: Copy: "), std::string::npos);
+    EXPECT_EQ(log.find("Remove: "), std::string::npos);
+    // No temporary file is left behind.
+    for (const auto& entry : fs::recursive_directory_iterator(_local))
+        EXPECT_FALSE(MimicFolderCopy::IsTemporaryName(entry.path().filename().string())) << entry.path();
+}
+
+// On a server's own PC the first copy deletes nothing and removals follow
+// at once.
+TEST_F(MimicSyncTest, ServerPcKeepsLocalExtrasAndRepeatsRemovals)
+{
+    WriteText(Share(kMain) / "page1.xml", "one");
+    WriteText(Share(kMain) / "page2.xml", "two");
+    WriteText(_local / "extra.xml", "mine");
+    _pinger.SetReachable(Address(kMain), true);
+    auto sync = MakeSync();
+    sync->SetServerPc(true);
+
+    sync->RunCycle();
+    EXPECT_EQ(ReadText(_local / "page2.xml"), "two");
+    EXPECT_TRUE(fs::exists(_local / "extra.xml"));
+
+    fs::remove(Share(kMain) / "page2.xml");
+    sync->RunCycle();
+    EXPECT_FALSE(fs::exists(_local / "page2.xml"));
+    EXPECT_TRUE(fs::exists(_local / "page1.xml"));
+    EXPECT_NE(Log().find("*DELETE*: Remove: " + (Share(kMain) / "page2.xml").string()), std::string::npos);
+}
+
+// The server answers but its share cannot be read: the first copy is tried
+// a bounded number of times with a pause between, then given up until the
+// server has been away and back.
+TEST_F(MimicSyncTest, UnreachableShareIsRetriedWithPausesAndGivenUp)
+{
+    _pinger.SetReachable(Address(kMain), true);
+    auto sync = MakeSync();
+    sync->RunCycle();
+    EXPECT_EQ(_pauses, (std::vector<int64_t>{30000, 30000}));
+    EXPECT_FALSE(sync->IsWatching(0));
+    EXPECT_EQ(Count(Log(), "*INIT*: Synchronisation started"), 3);
+    EXPECT_EQ(Count(Log(), "Synchronisation given up after 3 attempts"), 1);
+
+    for (int i = 0; i < 5; ++i)
+        sync->RunCycle();
+    EXPECT_EQ(Count(Log(), "*INIT*: Synchronisation started"), 3);
+    EXPECT_EQ(_pauses.size(), 2u);
+
+    // Away, then back with its share.
+    _pinger.SetReachable(Address(kMain), false);
+    sync->RunCycle();
+    _pinger.SetReachable(Address(kMain), true);
+    WriteText(Share(kMain) / "page1.xml", "one");
+    while (sync->Mode() != 0)
+        sync->RunCycle();
+    sync->RunCycle();
+    EXPECT_TRUE(sync->IsWatching(0));
+    EXPECT_EQ(ReadText(_local / "page1.xml"), "one");
+}
+
+TEST_F(MimicSyncTest, ServerThatStopsAnsweringEndsItsWatch)
+{
+    WriteText(Share(kBackup) / "page1.xml", "one");
+    _pinger.SetReachable(Address(kBackup), true);
+    auto sync = MakeSync();
+    sync->RunCycle();
+    EXPECT_TRUE(sync->IsWatching(1));
+    _pinger.SetReachable(Address(kBackup), false);
+    sync->RunCycle();
+    EXPECT_FALSE(sync->IsWatching(1));
+    EXPECT_NE(Log().find("Watch " + Share(kBackup).string() + " Stopped"), std::string::npos);
+}
+
+TEST_F(MimicSyncTest, OwnAddressIsNeverWatched)
+{
+    WriteText(Share(kMain) / "page1.xml", "one");
+    _pinger.SetReachable(Address(kMain), true);
+    auto sync = MakeSync(kMain);
+    for (int i = 0; i < 3; ++i)
+        sync->RunCycle();
+    EXPECT_EQ(_pinger.Pings(Address(kMain)), 0);
+    EXPECT_FALSE(fs::exists(_local / "page1.xml"));
+}
+
+// A page still being written on the share is not taken: the local copy
+// keeps its old content and no part of the new one appears.
+TEST_F(MimicSyncTest, FileBeingWrittenIsNeverTakenHalfWay)
+{
+    WriteText(_dir / "source.xml", "first half");
+    WriteText(_dir / "target.xml", "old page");
+    std::string error;
+    const auto result = MimicFolderCopy::CopyFileAtomic(_dir / "source.xml", _dir / "target.xml", error, [this] {
+        std::ofstream(_dir / "source.xml", std::ios::app) << ", second half";
+    });
+    EXPECT_EQ(result, MimicFolderCopy::CopyResult::SourceChanged);
+    EXPECT_EQ(ReadText(_dir / "target.xml"), "old page");
+    for (const auto& entry : fs::directory_iterator(_dir))
+        EXPECT_FALSE(MimicFolderCopy::IsTemporaryName(entry.path().filename().string())) << entry.path();
+
+    EXPECT_EQ(MimicFolderCopy::CopyFileAtomic(_dir / "source.xml", _dir / "target.xml", error),
+              MimicFolderCopy::CopyResult::Copied)
+        << error;
+    EXPECT_EQ(ReadText(_dir / "target.xml"), "first half, second half");
+    EXPECT_EQ(fs::last_write_time(_dir / "target.xml"), fs::last_write_time(_dir / "source.xml"));
+}
+
+// Changes never reach a path outside the local folder.
+TEST_F(MimicSyncTest, PathsOutsideTheShareAreRefused)
+{
+    fs::path local;
+    EXPECT_TRUE(MimicFolderCopy::MapToLocal("/s/Mimics/a/b.xml", "/s/Mimics", "/l", local));
+    EXPECT_EQ(local, fs::path("/l/a/b.xml"));
+    for (const char* outside : {"/s/Mimics", "/s/Other/x.xml", "/s/Mimics/../x.xml", "/s/Mimics/a/../../x.xml"})
+        EXPECT_FALSE(MimicFolderCopy::MapToLocal(outside, "/s/Mimics", "/l", local)) << outside;
+
+    WriteText(Share(kMain) / "page1.xml", "one");
+    WriteText(_dir / "outside.xml", "keep");
+    auto sync = MakeSync();
+    CDirectoryChangeHandler_Sync handler(*sync, _local);
+    handler.SetSourceRoot(Share(kMain));
+    handler.SetPropagateRemovals(true);
+    handler.On_FileAdded(Share(kMain) / ".." / ".." / "outside.xml");
+    handler.On_FileRemoved(Share(kMain) / ".." / ".." / ".." / "outside.xml");
+    handler.On_FileAdded(Share(kMain) / "page1.xml");
+    handler.On_FileNameChanged(Share(kMain) / "page1.xml", Share(kMain) / "renamed.xml");
+    EXPECT_EQ(ReadText(_dir / "outside.xml"), "keep");
+    EXPECT_FALSE(fs::exists(_local / "page1.xml"));
+    EXPECT_EQ(ReadText(_local / "renamed.xml"), "one");
+    EXPECT_EQ(Count(Log(), "Refused, not below the share"), 2);
+}
+
+} // namespace

@@ -1,0 +1,369 @@
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/CZentavialApp.h"
+#include "app/servers/PrintTexts.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationSettings.h"
+#include "app/TestAppServices.h"
+#include "connection/RoleMethodsFixture.h"
+#include "main/wiring/AppBarServices.h"
+#include "frame/bars/CBottomAlarmLine.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CChanLines.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/bars/CZEVToolTip.h"
+#include "frame/colors/CZentavialColorSchemes.h"
+#include "frame/FakeBarServices.h"
+#include "frame/FakeFrameServices.h"
+#include "TestSupport/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kAlarmLineBackground = 0x804000;
+constexpr uint32_t kAlarmRedColor = 0x0000E6;
+
+// The main window over one simulated server (slot 1) that shows group 1
+// (channels 1001..1003); 1002 and 1003 are held still so that only the alarms
+// a test raises are listed.
+class BarsTest : public RoleMethodsFixture {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        DestroyColorSchemes();
+        InitColorSchemeStore();
+        RoleMethodsFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(Server(1).LoadConfigurationText("[bottom buttons 0]\n"
+                                                    "1 = 1 Acknowledge\n"
+                                                    "2 = 3 Alarms\n"
+                                                    "3 = 0 Hidden\n"
+                                                    "8 = 8 Back\n",
+                                                    error))
+            << error;
+        ASSERT_TRUE(Server(1).SetChannelValue(1002, 5));
+        ASSERT_TRUE(Server(1).SetChannelValue(1003, 0));
+        Start({1});
+        settings.refreshTime = 500;
+        settings.maxLinesLastAlarm = 1;
+        settings.allowAck = 1;
+        settings.allowPrint = 1;
+        serverCalls = std::make_unique<ServerCallWrappers>(
+            settings, ServerCallWrappers::Services{.connection = connection.get()});
+        GroupTable showGroups{};
+        showGroups.entries[1] = 1;
+        serverCalls->SetShowGroups(showGroups);
+        permissions = std::make_unique<StationPermissions>(settings, connection.get());
+        acknowledge = std::make_unique<AcknowledgeRequests>(
+            settings, AcknowledgeRequests::Services{.connection = connection.get(), .permissions = permissions.get(), .acknowledgePassword = {}});
+        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        printTexts->SetLocalTime(false);
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->settings = &settings;
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->acknowledge = acknowledge.get();
+        startedServices->printTexts = printTexts.get();
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        fakes.alarms.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
+                                        uint8_t& flagsB) {
+            int32_t count = 0;
+            entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
+            if (!connection->GetLastAlarms(serverCalls->AlarmFilterGroups(), capacity, count, entries.data(), flagsA,
+                                           flagsB))
+                return false;
+            entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
+            return true;
+        };
+        appBars = std::make_unique<AppBarServices>(*app);
+        overrides.SetBase(appBars->Services());
+        frame = std::make_unique<CMainFrame>(fakes.Frame(overrides.Services(true)));
+        overrides.FollowFrame(*frame, fakes.shell);
+        frame->resize(1280, 1024);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        appBars.reset();
+        app.reset();
+        acknowledge.reset();
+        permissions.reset();
+        serverCalls.reset();
+        printTexts.reset();
+        RoleMethodsFixture::TearDown();
+        DestroyColorSchemes();
+    }
+
+    void RaiseAlarm()
+    {
+        ASSERT_TRUE(Server(1).SetChannelValue(1001, 90));
+        Server(1).AdvanceClockMs(1000);
+    }
+
+    // Flash ticks until the frame's flash phase is the one asked.
+    void FlashUntil(int32_t state)
+    {
+        for (int i = 0; i < 4 && frame->FlashState() != state; ++i)
+            frame->OnTimer(0);
+        ASSERT_EQ(frame->FlashState(), state);
+    }
+
+    CBottomAlarmLine& Line() { return *frame->GetBottomAlarmLine(); }
+    CChanLines::PaintedCell Cell(int column) { return Line().GetPainter().GetPaintedCell(0, column); }
+
+    StationSettings settings;
+    std::unique_ptr<ServerCallWrappers> serverCalls;
+    std::unique_ptr<StationPermissions> permissions;
+    std::unique_ptr<AcknowledgeRequests> acknowledge;
+    std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<TestAppServices> startedServices;
+    std::unique_ptr<CZentavialApp> app;
+    std::unique_ptr<AppBarServices> appBars;
+    FrameFakes::Services fakes;
+    FrameFakes::BarServicesOverride overrides;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+// The bars' own timers, of the status bar and of the bottom bar.
+std::vector<int> BarTimerIntervals(const CMainFrame& frame)
+{
+    std::vector<int> intervals;
+    for (const QWidget* bar : {frame.StatusBar(), frame.BottomBar()}) {
+        for (const QTimer* timer : bar->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+            if (timer->isActive())
+                intervals.push_back(timer->interval());
+        }
+    }
+    return intervals;
+}
+
+// The bars read REFRESHTIME when they are built, so the application's
+// settings must reach them then.
+TEST_F(BarsTest, BarsRunTheirTimersAtTheRefreshTime)
+{
+    for (const int refreshTime : {500, 1000, 2500}) {
+        SCOPED_TRACE(refreshTime);
+        settings.refreshTime = refreshTime;
+        AppBarServices bars(*app);
+        const CMainFrame built(fakes.Frame(bars.Services()));
+        EXPECT_EQ(BarTimerIntervals(built), (std::vector<int>{refreshTime, refreshTime}));
+    }
+}
+
+TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
+{
+    frame->HandleTimerPart2();
+    EXPECT_FALSE(Line().HasLine(0));
+
+    RaiseAlarm();
+    FlashUntil(1);
+    frame->HandleTimerPart2();
+    ASSERT_TRUE(Line().HasLine(0));
+    EXPECT_EQ(Cell(CChanLines::kTag).text, u"TT1001");
+    EXPECT_EQ(Cell(CChanLines::kDescription).text, u"Cooling water temperature");
+    EXPECT_EQ(Cell(CChanLines::kValue).text, u"90.0");
+    EXPECT_EQ(Cell(CChanLines::kUnits).text, u"°C");
+    EXPECT_EQ(Cell(CChanLines::kDelay).text, u" 12");
+    // The first limit is the one reached: bold, with the second beside it.
+    EXPECT_EQ(Cell(CChanLines::kLimits).text, u"HIGH\tHIGH HIGH");
+    EXPECT_TRUE(Cell(CChanLines::kLimits).bold);
+    // Unacknowledged and the phase on: the status cell is inverted.
+    EXPECT_EQ(Cell(CChanLines::kStatus).text, u"Alarm");
+    EXPECT_EQ(Cell(CChanLines::kStatus).background, kAlarmRedColor);
+    EXPECT_EQ(Cell(CChanLines::kStatus).textColor, kAlarmLineBackground);
+
+    FlashUntil(0);
+    EXPECT_EQ(Cell(CChanLines::kStatus).text, u"Alarm");
+    EXPECT_EQ(Cell(CChanLines::kStatus).background, kAlarmLineBackground);
+    FlashUntil(1);
+    EXPECT_EQ(Cell(CChanLines::kStatus).background, kAlarmRedColor);
+
+    // The acknowledge button acknowledges exactly what the line shows.
+    frame->HandleAckButton();
+    EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 1);
+    frame->HandleTimerPart2();
+    FlashUntil(0);
+    FlashUntil(1);
+    EXPECT_EQ(Cell(CChanLines::kStatus).text, u"Alarm");
+    EXPECT_EQ(Cell(CChanLines::kStatus).background, kAlarmLineBackground);
+
+    // Nothing left to acknowledge: the general acknowledge runs instead.
+    ClearCallLogs();
+    frame->HandleAckButton();
+    EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 0);
+}
+
+TEST_F(BarsTest, FailedValueReadKeepsTheLineAndReadsEverythingNextTime)
+{
+    RaiseAlarm();
+    frame->HandleTimerPart2();
+    ASSERT_EQ(Cell(CChanLines::kTag).text, u"TT1001");
+    EXPECT_FALSE(Line().IsFullRepaintPending());
+
+    Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5);
+    frame->HandleTimerPart2();
+    EXPECT_TRUE(Line().IsFullRepaintPending());
+    EXPECT_EQ(Cell(CChanLines::kValue).text, u"90.0");
+
+    Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 0);
+    ClearCallLogs();
+    frame->HandleTimerPart2();
+    EXPECT_EQ(CallsOf(1, IoPosition::GetBlockChannelData), 1);
+    EXPECT_FALSE(Line().IsFullRepaintPending());
+}
+
+TEST_F(BarsTest, BottomBarTakesTheServersButtonsAndRunsTheirCommands)
+{
+    CBottomBarDlg& bar = *frame->GetBottomBar();
+    EXPECT_EQ(bar.GetButtonFunction(0), 1);
+    EXPECT_EQ(bar.FunctionButton(0)->GetButtonText(), u"Acknowledge");
+    EXPECT_TRUE(bar.FunctionButton(0)->isVisible());
+    EXPECT_FALSE(bar.FunctionButton(2)->isVisible());
+    EXPECT_EQ(bar.GetButtonFunction(7), 8);
+
+    // The acknowledge function acknowledges the alarm line's alarm.
+    RaiseAlarm();
+    frame->HandleTimerPart2();
+    bar.FunctionButton(0)->click();
+    EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 1);
+
+    // A description without function hides its button, except one that
+    // became the menu button.
+    bar.SetButton(0, BottomButtonDescription{0, 0, u"Gone"});
+    EXPECT_FALSE(bar.FunctionButton(0)->isVisibleTo(&bar));
+    bar.SetButton(7, BottomButtonDescription{CBottomBarDlg::kFunctionMenu, 0, u"Quit"});
+    bar.SetButton(7, BottomButtonDescription{0, 0, u"Back"});
+    EXPECT_EQ(bar.GetButtonFunction(7), CBottomBarDlg::kFunctionMenu);
+    EXPECT_EQ(bar.FunctionButton(7)->GetButtonText(), u"Quit");
+
+    // Disabling leaves the eighth button usable and hides the page keys.
+    bar.EnableFunctionButtons(false);
+    EXPECT_FALSE(bar.FunctionButton(1)->IsButtonEnabled());
+    EXPECT_TRUE(bar.FunctionButton(7)->IsButtonEnabled());
+    EXPECT_FALSE(bar.IconButton(CBottomBarDlg::kPageUpId)->isVisibleTo(&bar));
+}
+
+TEST_F(BarsTest, BarButtonsHandTheirCommandIds)
+{
+    std::vector<int32_t> commands;
+    overrides.runCommand = [&commands](int32_t id) { commands.push_back(id); };
+    frame->GetBottomBar()->IconButton(CBottomBarDlg::kPageDownId)->click();
+    frame->GetBottomBar()->IconButton(CBottomBarDlg::kPrintId)->click();
+    frame->GetBottomBar()->FunctionButton(1)->click();
+    frame->GetStatusBar()->Button(3)->click();
+    EXPECT_EQ(commands, (std::vector<int32_t>{1076, 57607, 1022, 1009}));
+
+    // A disabled button runs nothing.
+    commands.clear();
+    frame->GetBottomBar()->FunctionButton(1)->EnableButton(false);
+    frame->GetBottomBar()->FunctionButton(1)->click();
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(BarsTest, AlarmButtonStatesFollowTheFlashPhase)
+{
+    CZEVButton& alarms = *frame->GetBottomBar()->FunctionButton(1);
+    ASSERT_EQ(alarms.GetFunction(), CBottomBarDlg::kFunctionAlarmPage);
+    const uint32_t alarmFace = ColorItemHandle(u"Button.alarm.facecolor").Color();
+    const uint32_t normalFace = ColorItemHandle(u"Button.normal.facecolor").Color();
+    ASSERT_NE(alarmFace, normalFace);
+
+    frame->GetBottomBar()->SetAlarmButtonState(1);
+    EXPECT_EQ(alarms.ColorsFor(true).face, alarmFace);
+    EXPECT_EQ(alarms.ColorsFor(false).face, normalFace);
+    FlashUntil(1);
+    EXPECT_EQ(alarms.LastFace(), alarmFace);
+    FlashUntil(0);
+    EXPECT_EQ(alarms.LastFace(), normalFace);
+
+    frame->GetBottomBar()->SetAlarmButtonState(2);
+    EXPECT_EQ(alarms.ColorsFor(false).face, alarmFace);
+    EXPECT_EQ(alarms.ColorsFor(true).face, alarmFace);
+}
+
+TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
+{
+    {
+        FrameFakes::NoBarServices none;
+        CRebarCtrl alone(CRebarCtrl::Services{.settings = none,
+                                              .commands = none,
+                                              .display = none,
+                                              .server = none,
+                                              .serverCommands = fakes.server,
+                                              .activity = none,
+                                              .station = none,
+                                              .eas = none,
+                                              .fullScreen = none});
+        alone.resize(1280, 60);
+        alone.show();
+        QCoreApplication::processEvents();
+        // Seven buttons a row, 118 pixels wide from x 3; the logo at the right.
+        EXPECT_EQ(alone.Button(1)->geometry(), QRect(3, 0, 118, 30));
+        EXPECT_EQ(alone.Button(9)->geometry(), QRect(3 + 118, 30, 118, 30));
+        EXPECT_EQ(alone.LogoRect().left(), 1120);
+        EXPECT_EQ(alone.LogoRect().right(), 1280);
+    }
+
+    CRebarCtrl& bar = *frame->GetStatusBar();
+
+    bar.OnTimerTick();
+    EXPECT_EQ(bar.ServerText(), u"A");
+    EXPECT_EQ(bar.ServerTextColor(), ColorItemHandle(u"Status.activeserver.textcolor").Color());
+    EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kServerTool), u"Server_1 Active");
+    EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kTimeZoneTool), u"GMT Time");
+    EXPECT_EQ(bar.ToolTip().TextAt(bar.DateTimeRect().center()), u"GMT Time");
+    EXPECT_FALSE(bar.DateTimeText().empty());
+
+    bar.repaint();
+    EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kLogoTool), u"DoubleClick Here to switch to Day Vision");
+
+    // The server gone: its name in the no-server colour, the lost text.
+    overrides.activeServer = [] { return IServerState::ActiveServer{}; };
+    bar.OnTimerTick();
+    EXPECT_EQ(bar.ServerText(), u"X");
+    EXPECT_EQ(bar.ServerTextColor(), ColorItemHandle(u"Status.noserver.textcolor").Color());
+    EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kServerTool), u"Connection to server(s) lost.");
+}
+
+TEST_F(BarsTest, DateFormatsFollowTheDateOrder)
+{
+    CRebarCtrl& bar = *frame->GetStatusBar();
+    struct Case {
+        int order;
+        std::u16string date;
+    };
+    for (const Case& c : {Case{0, u"%m/%d/%Y"}, Case{1, u"%d/%m/%Y"}, Case{2, u"%Y/%m/%d"}, Case{7, u"%Y/%m/%d"}}) {
+        bar.SetFormats(c.order, u"/", u":");
+        EXPECT_EQ(bar.GetDateFormat(), c.date) << c.order;
+        EXPECT_EQ(bar.GetTimeFormat(), u"%H:%M:%S");
+        EXPECT_EQ(bar.GetDateTimeFormat(), u": " + c.date + u"  %H:%M:%S");
+    }
+}
+
+TEST_F(BarsTest, BottomBarLayoutAt1280)
+{
+    CBottomBarDlg& bar = *frame->GetBottomBar();
+    bar.resize(1280, 40);
+    EXPECT_EQ(bar.FunctionButton(0)->geometry().left(), 3);
+    EXPECT_EQ(bar.FunctionButton(0)->geometry().right(), 121);
+    EXPECT_EQ(bar.IconButton(CBottomBarDlg::kPageDownId)->geometry().left(), 1235);
+    EXPECT_EQ(bar.IconButton(CBottomBarDlg::kPageUpId)->geometry().left(), 1190);
+}
+
+} // namespace

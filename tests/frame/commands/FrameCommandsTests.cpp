@@ -1,0 +1,533 @@
+#include "frame/commands/FrameCommands.h"
+
+#include "app/station/ButtonFunctions.h"
+#include "app/station/KeyAssignment.h"
+#include "app/station/StationSettings.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/windows/CChildFrame.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/windows/CZentavialDoc.h"
+#include "frame/windows/CZentavialView.h"
+#include "frame/commands/FrameKeyFilter.h"
+#include "frame/services/ITextPageView.h"
+#include "frame/pages/PageDisplay.h"
+#include "frame/PageDisplayFake.h"
+#include "platform/HeadlessMessageBox.h"
+#include "frame/FakeBarServices.h"
+#include "frame/FakeFrameServices.h"
+#include "TestSupport/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kVkF2 = 0x71;
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+class KindView : public CZentavialView {
+public:
+    KindView(CZentavialDoc& document, ViewKind kind)
+        : CZentavialView(document)
+        , _kind(kind)
+    {
+    }
+    ViewKind Kind() const override { return _kind; }
+
+private:
+    ViewKind _kind;
+};
+
+// A text page that records what the frame asks of it.
+class RecordingTextPage : public CZentavialView, public ITextPageView {
+public:
+    explicit RecordingTextPage(CZentavialDoc& document)
+        : CZentavialView(document)
+    {
+    }
+    ViewKind Kind() const override { return ViewKind::TextPage; }
+    void ShowNextPage() override { calls.push_back("next page"); }
+    void ShowPreviousPage() override { calls.push_back("previous page"); }
+    void ShowNextLine() override { calls.push_back("next line"); }
+    void ShowPreviousLine() override { calls.push_back("previous line"); }
+    void AcknowledgePage() override { calls.push_back("acknowledge"); }
+    void OnFilePrint() override { calls.push_back("print"); }
+
+    std::vector<std::string> calls;
+};
+
+class FrameCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        settings.refreshTime = 500;
+        settings.maxLinesLastAlarm = 1;
+        settings.exitOnFKey = 1;
+        settings.generalPageMenu.assign(GeneralPageMenuFlags, 1);
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        fakes.server.activeServer = true;
+        fakes.alarms.alarmGroups = &groups;
+        fakes.buttons.buttons = &buttons;
+        fakes.buttons.keys = &keys;
+        bars.canAcknowledge = [this] { return canAcknowledge; };
+        frame = std::make_unique<CMainFrame>(fakes.Frame(bars.Services()));
+        frame->resize(1280, 1024);
+        frame->show();
+
+        pageServices.getFileName = [this](bool, int32_t page, std::u16string&, int32_t& kind) {
+            if (requestedPages.empty() || requestedPages.back() != page)
+                requestedPages.push_back(page);
+            kind = page;
+            return 5;
+        };
+        frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", pageServices.Services()));
+
+        keys.SetOperatorAction([this](int32_t action) { frame->ExecuteKeyFunction(action); });
+    }
+
+    static constexpr std::size_t GeneralPageMenuFlags = 16;
+
+    // The eight bottom-bar buttons with these function codes.
+    void SetBottomFunctions(const std::array<uint8_t, 8>& functions)
+    {
+        for (int i = 0; i < 8; ++i) {
+            BottomButtonDescription description{};
+            description.state = functions[static_cast<std::size_t>(i)];
+            description.text[0] = u'A' + i;
+            frame->GetBottomBar()->SetButton(i, description);
+        }
+    }
+
+    template <class View>
+    View* AddView(std::unique_ptr<View> owned)
+    {
+        View* view = owned.release();
+        auto* child = new CChildFrame(frame->MdiArea());
+        child->setWidget(view);
+        frame->MdiArea()->addSubWindow(child);
+        child->show();
+        frame->MdiArea()->setActiveSubWindow(child);
+        return view;
+    }
+
+    // The page last asked for (the page folder holds none).
+    int32_t ShownPage() const { return requestedPages.empty() ? 0 : requestedPages.back(); }
+
+    StationSettings settings;
+    FrameFakes::Services fakes;
+    PageDisplayFake pageServices;
+    FrameFakes::BarServicesOverride bars;
+    std::unique_ptr<CMainFrame> frame;
+    platform::HeadlessMessageBox& messageBox = fakes.messageBox;
+    CZentavialDoc document{nullptr};
+    ButtonFunctions buttons;
+    KeyAssignment keys;
+    AlarmGroupTable groups{};
+    bool& passwordPasses = fakes.password.passes;
+    bool& passwordCancelled = fakes.password.cancelled;
+    bool canAcknowledge = true;
+    bool& cabinPanel = fakes.eas.cabinPanel;
+    std::vector<int32_t> requestedPages;
+    std::vector<int32_t>& passwordActions = fakes.password.asked;
+    std::vector<std::string>& logs = fakes.log.lines;
+    std::vector<int32_t>& printKinds = fakes.actions.printKinds;
+    std::vector<std::pair<int32_t, int32_t>>& forcedCommands = fakes.server.forced;
+    std::vector<std::string>& programsLookedUp = fakes.actions.programsLookedUp;
+    int& stopHornRequests = fakes.actions.stopHornRequests;
+    int& exitRequests = fakes.actions.exitRequests;
+    int& filterToggles = fakes.actions.filterToggles;
+    int& commandChannelSwitches = fakes.eas.commandChannelSwitches;
+};
+
+TEST_F(FrameCommandsTest, FunctionKeysPressTheirBottomButtonsWhateverTheyCarry)
+{
+    struct Case {
+        int key;
+        int button;
+    };
+    const Case cases[] = {{Qt::Key_F1, 0}, {Qt::Key_F7, 6}, {Qt::Key_F8, 7}};
+    FrameKeyFilter filter(*frame, frame->Commands());
+    for (const Case& c : cases) {
+        // Only the key's own button stops the horn; every other one would
+        // show page -10.
+        std::array<uint8_t, 8> functions{};
+        functions.fill(8);
+        functions[static_cast<std::size_t>(c.button)] = 2;
+        SetBottomFunctions(functions);
+        stopHornRequests = 0;
+        frame->GetPageDisplay()->DisplayPage(5, false);
+        EXPECT_TRUE(filter.HandleKey(true, c.key, Qt::NoModifier, false));
+        EXPECT_EQ(stopHornRequests, 1) << c.key;
+        EXPECT_EQ(ShownPage(), 5) << c.key;
+
+        // Function 0 hides the button; its key still reaches it, and it
+        // does nothing but count as an operator action.
+        functions[static_cast<std::size_t>(c.button)] = 0;
+        SetBottomFunctions(functions);
+        EXPECT_TRUE(frame->GetBottomBar()->FunctionButton(c.button)->isHidden());
+        stopHornRequests = 0;
+        frame->ClearCurrentButton();
+        EXPECT_TRUE(filter.HandleKey(true, c.key, Qt::NoModifier, false));
+        EXPECT_EQ(stopHornRequests, 0);
+        EXPECT_EQ(ShownPage(), 5) << c.key;
+        EXPECT_TRUE(frame->IsUserActionNoted());
+    }
+}
+
+TEST_F(FrameCommandsTest, BottomFunctionCodesRunTheirCommands)
+{
+    struct Case {
+        uint8_t function;
+        int32_t page; // shown afterwards
+        int stopHorns;
+    };
+    const Case cases[] = {
+        {2, 5, 1},
+        {4, PageDisplay::kGroupOverviewPage, 0},
+        {6, PageDisplay::kChannelPage, 0},
+        {8, PageDisplay::kFunctionEightPage, 0},
+        {0, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SetBottomFunctions({c.function, 0, 0, 0, 0, 0, 0, 0});
+        frame->GetPageDisplay()->DisplayPage(5, false);
+        stopHornRequests = 0;
+        frame->OnCommand(FrameCommands::kFirstBottomButton);
+        EXPECT_EQ(ShownPage(), c.page) << int(c.function);
+        EXPECT_EQ(stopHornRequests, c.stopHorns) << int(c.function);
+    }
+}
+
+TEST_F(FrameCommandsTest, ConfigurableButtonWithoutFunctionsDoesNothing)
+{
+    frame->GetPageDisplay()->DisplayPage(5, false);
+    for (int32_t id : {1007, 1020, 32793, 32806}) {
+        frame->OnCommand(id);
+        EXPECT_EQ(frame->CurrentButton(), 0) << id;
+        EXPECT_EQ(ShownPage(), 5) << id;
+        EXPECT_EQ(frame->Commands().LastButtonId(), id);
+        EXPECT_TRUE(frame->IsUserActionNoted());
+    }
+}
+
+TEST_F(FrameCommandsTest, AlarmedGroupIsChosenAndStaysSilentOnceItsAlarmsWent)
+{
+    // Button 3: page 40, group 5, group 9.
+    buttons.SetFunction(3, 0, {ButtonFunctions::kPageNumber, 40, u""});
+    buttons.SetFunction(3, 1, {ButtonFunctions::kGroupPage, 5, u""});
+    buttons.SetFunction(3, 2, {ButtonFunctions::kGroupPage, 9, u""});
+
+    frame->OnCommand(1009);
+    EXPECT_EQ(ShownPage(), 40) << "without alarms the first function runs";
+    EXPECT_EQ(frame->CurrentButton(), 3);
+
+    groups.groups[9] = {2, 0, 0};
+    frame->UpdateButtonAlarmStates(groups);
+    std::array<uint8_t, 3> info{};
+    ASSERT_TRUE(frame->GetStatusBar()->GetButtonInfo(3, info));
+    EXPECT_EQ(info[2], 1) << "unacknowledged alarms flash the button";
+    frame->OnCommand(32795);
+    EXPECT_EQ(ShownPage(), PageDisplay::kGroupPage);
+    EXPECT_EQ(frame->GetPageDisplay()->GetGroupPageGroup(), 9);
+    EXPECT_EQ(buttons.LastRun(3), 2);
+
+    // The group lost its alarms after the last timer tick.
+    frame->GetPageDisplay()->DisplayPage(5, false);
+    groups.groups[9] = {0, 0, 0};
+    frame->OnCommand(1009);
+    EXPECT_EQ(ShownPage(), 5);
+}
+
+TEST_F(FrameCommandsTest, PageStepsWalkTheCurrentButtonUntilAPageCommand)
+{
+    buttons.SetFunction(2, 0, {ButtonFunctions::kPageNumber, 40, u""});
+    buttons.SetFunction(2, 1, {0, 0, u""});
+    buttons.SetFunction(2, 2, {ButtonFunctions::kPageNumber, 42, u""});
+    buttons.SetFunction(2, 3, {ButtonFunctions::kSkipPage, 0, u""});
+
+    EXPECT_FALSE(frame->StepCurrentButton(true)) << "no button is current";
+    frame->OnCommand(1008);
+    ASSERT_EQ(frame->CurrentButton(), 2);
+    const int32_t pagesDown[] = {42, PageDisplay::kSkipPage, 40, 42};
+    for (int32_t page : pagesDown) {
+        EXPECT_TRUE(frame->StepCurrentButton(true));
+        EXPECT_EQ(ShownPage(), page);
+    }
+    EXPECT_TRUE(frame->StepCurrentButton(false));
+    EXPECT_EQ(ShownPage(), 40);
+
+    frame->OnCommand(FrameCommands::kAlarmPage);
+    EXPECT_EQ(frame->CurrentButton(), 0);
+    EXPECT_FALSE(frame->StepCurrentButton(true));
+}
+
+TEST_F(FrameCommandsTest, KeyActionsReachTheirButtonsAndNothingBeyond)
+{
+    struct Case {
+        int32_t action;
+        int32_t lastButtonId; // 0: no configurable button
+        bool userAction;
+    };
+    const Case cases[] = {
+        {8, 1340, true}, {21, 1353, true}, {32, 0, false}, {-1, 0, false}, {1000, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto fresh = std::make_unique<CMainFrame>(fakes.Frame());
+        fresh->ExecuteKeyFunction(c.action);
+        EXPECT_EQ(fresh->Commands().LastButtonId(), c.lastButtonId) << c.action;
+        EXPECT_EQ(fresh->IsUserActionNoted(), c.userAction) << c.action;
+    }
+    frame->ExecuteKeyFunction(FrameCommands::kActionDemandLog);
+    EXPECT_EQ(messageBox.ShownBoxes().size(), 1u);
+}
+
+TEST_F(FrameCommandsTest, AcceleratorsNameTheirCommands)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t command;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::ControlModifier, 32786},
+        {Qt::Key_S, Qt::ControlModifier, 32833},
+        {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, 32807},
+        {Qt::Key_F1, Qt::NoModifier, 32789},
+        {Qt::Key_F10, Qt::NoModifier, 57607},
+        {Qt::Key_F11, Qt::NoModifier, 32799},
+        {Qt::Key_F6, Qt::ShiftModifier, 32798},
+        {Qt::Key_F7, Qt::ShiftModifier, 32800},
+        {Qt::Key_F12, Qt::ShiftModifier, 32805},
+        {Qt::Key_F12, Qt::AltModifier, 32806},
+        {Qt::Key_F6, Qt::AltModifier, 57681},
+        {Qt::Key_PageDown, Qt::NoModifier, 1076},
+        {Qt::Key_Up, Qt::NoModifier, 32817},
+        {Qt::Key_Enter, Qt::KeypadModifier, 32843},
+        {Qt::Key_A, Qt::NoModifier, 0},
+        {Qt::Key_F1, Qt::ControlModifier, 0},
+        {Qt::Key_Q, Qt::ControlModifier, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameKeyFilter::AcceleratorCommand(c.key, c.modifiers), c.command) << c.key;
+}
+
+TEST_F(FrameCommandsTest, AcceleratorsReachTheirCommands)
+{
+    FrameKeyFilter filter(*frame, frame->Commands());
+    frame->GetPageDisplay()->DisplayPage(5, false);
+
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F2, Qt::NoModifier, false));
+    EXPECT_EQ(stopHornRequests, 1);
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, false));
+    EXPECT_EQ(ShownPage(), PageDisplay::kSkipPage);
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F6, Qt::NoModifier, false));
+    EXPECT_EQ(ShownPage(), PageDisplay::kChannelPage);
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F3, Qt::ShiftModifier, false));
+    EXPECT_EQ(frame->Commands().LastButtonId(), 32795);
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F12, Qt::AltModifier, false));
+    EXPECT_EQ(frame->Commands().LastButtonId(), 32806);
+
+    // Line keys go to a text page; without one they stay with the widget.
+    EXPECT_FALSE(filter.HandleKey(true, Qt::Key_Down, Qt::NoModifier, false));
+    auto* page = AddView(std::make_unique<RecordingTextPage>(document));
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_Down, Qt::NoModifier, false));
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_Up, Qt::NoModifier, false));
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F10, Qt::NoModifier, false));
+    EXPECT_EQ(page->calls, (std::vector<std::string>{"next line", "previous line", "print"}));
+    // Keys the frame does not handle are left to the focused widget.
+    EXPECT_FALSE(filter.HandleKey(true, Qt::Key_Left, Qt::NoModifier, false));
+    EXPECT_FALSE(filter.HandleKey(true, Qt::Key_A, Qt::NoModifier, false));
+}
+
+TEST_F(FrameCommandsTest, TheKeyAssignmentComesBeforeTheAccelerators)
+{
+    FrameKeyFilter filter(*frame, frame->Commands());
+    // F2 now runs operator action 8 (configurable button 1), not the horn.
+    keys.Assign(KeyAssignment::CreateUniqueCode(kVkF2, false, false), KeyAssignment::kOperatorActionFunction,
+                u"Action=8");
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F2, Qt::NoModifier, false));
+    EXPECT_EQ(stopHornRequests, 0);
+    EXPECT_EQ(frame->Commands().LastButtonId(), 1340);
+    // With Alt held the assignment is not asked; Shift+F2 has its own code.
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F2, Qt::ShiftModifier, false));
+    EXPECT_EQ(frame->Commands().LastButtonId(), 32794);
+}
+
+TEST_F(FrameCommandsTest, KeysSentToTheWindowTakeTheFramesRoute)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus != nullptr && focus->window() == frame.get() ? focus : frame.get();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(stopHornRequests, 1);
+}
+
+TEST_F(FrameCommandsTest, ProtectedCommandsDoNothingWithoutTheirPassword)
+{
+    struct Case {
+        int32_t command;
+        int32_t action;
+        const char* standIn;
+    };
+    const Case cases[] = {
+        {32786, 9, "Client Properties sheet"},
+        {32819, 7, "button-bar configuration"},
+        {32779, 5, "debug console"},
+        {32780, 22, "replay-server dialog"},
+        {32840, 23, "replay player"},
+    };
+    for (bool cancelled : {false, true}) {
+        for (const Case& c : cases) {
+            passwordPasses = false;
+            passwordCancelled = cancelled;
+            passwordActions.clear();
+            logs.clear();
+            const std::size_t boxes = messageBox.ShownBoxes().size();
+            frame->OnCommand(c.command);
+            EXPECT_EQ(passwordActions, std::vector<int32_t>{c.action}) << c.command;
+            for (const std::string& line : logs) {
+                EXPECT_EQ(line.find(c.standIn), std::string::npos) << line;
+            }
+            ASSERT_EQ(messageBox.ShownBoxes().size(), boxes + (cancelled ? 0 : 1)) << c.command;
+            if (!cancelled) {
+                EXPECT_EQ(Narrow(messageBox.ShownBoxes().back().text), "Wrong Password!");
+            }
+
+            passwordPasses = true;
+            logs.clear();
+            frame->OnCommand(c.command);
+            ASSERT_FALSE(logs.empty()) << c.command;
+            EXPECT_NE(logs.back().find(c.standIn), std::string::npos) << logs.back();
+        }
+    }
+
+    // Ctrl+Q switches the keyboard filter only after password 9.
+    FrameKeyFilter filter(*frame, frame->Commands());
+    passwordPasses = false;
+    passwordCancelled = true;
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_Q, Qt::ControlModifier, false));
+    EXPECT_EQ(filterToggles, 0);
+    passwordPasses = true;
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_Q, Qt::ControlModifier, false));
+    EXPECT_EQ(filterToggles, 1);
+
+    // The extra program asks password 20 when the station wants it.
+    settings.usePasswordExtraIcon = 1;
+    passwordPasses = false;
+    frame->OnCommand(FrameCommands::kOnScreenKeyboard);
+    EXPECT_TRUE(programsLookedUp.empty());
+    passwordPasses = true;
+    frame->OnCommand(FrameCommands::kOnScreenKeyboard);
+    EXPECT_EQ(programsLookedUp, std::vector<std::string>{"onboard"});
+}
+
+TEST_F(FrameCommandsTest, MissingOnScreenKeyboardIsToldPlainly)
+{
+    settings.cfgIconApp = "osk.exe";
+    frame->OnCommand(FrameCommands::kOnScreenKeyboard);
+    ASSERT_EQ(messageBox.ShownBoxes().size(), 1u);
+    EXPECT_EQ(Narrow(messageBox.ShownBoxes().back().text), "The program \"onboard\" cannot be found.");
+    EXPECT_FALSE(frame->Commands().IsOnScreenKeyboardRunning());
+
+    struct Case {
+        std::string setting;
+        std::string program;
+    };
+    const Case cases[] = {
+        {"osk.exe", "onboard"},
+        {"C:\\Windows\\System32\\OSK.EXE", "onboard"},
+        {"/usr/bin/florence", "/usr/bin/florence"},
+        {"tools\\kbd", "tools/kbd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameCommands::OnScreenKeyboardProgram(c.setting), c.program);
+}
+
+TEST_F(FrameCommandsTest, DemandLogAndPrinterBufferAskFirst)
+{
+    settings.clearBufferPrinterNr = 3;
+    messageBox.QueueAnswer(platform::kIdCancel);
+    messageBox.QueueAnswer(platform::kIdOk);
+    frame->OnCommand(FrameCommands::kDemandLog);
+    frame->OnCommand(FrameCommands::kDemandLogButton);
+    EXPECT_EQ(printKinds, std::vector<int32_t>{FrameCommands::kDemandLogPrintKind});
+
+    messageBox.QueueAnswer(platform::kIdCancel);
+    messageBox.QueueAnswer(platform::kIdOk);
+    frame->OnCommand(FrameCommands::kClearPrinterBuffer);
+    frame->OnCommand(FrameCommands::kClearPrinterBuffer);
+    EXPECT_EQ(forcedCommands, (std::vector<std::pair<int32_t, int32_t>>{{FrameCommands::kClearBufferCommand, 3}}));
+
+    const auto shown = messageBox.ShownBoxes();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(Narrow(shown[0].text), "Start Demand Log?");
+    EXPECT_EQ(Narrow(shown[2].text), "Clear Alarm Printer Buffer?");
+}
+
+TEST_F(FrameCommandsTest, AcknowledgeGoesToTheActiveView)
+{
+    auto* page = AddView(std::make_unique<RecordingTextPage>(document));
+    frame->HandleAckButton();
+    EXPECT_EQ(page->calls, std::vector<std::string>{"acknowledge"});
+
+    AddView(std::make_unique<KindView>(document, CZentavialView::ViewKind::Other));
+    frame->HandleAckButton();
+    ASSERT_EQ(messageBox.ShownBoxes().size(), 1u);
+    EXPECT_EQ(Narrow(messageBox.ShownBoxes()[0].text),
+              "Huh, a new View-class has been created?\n\rTake a look at CMainFrame::HandleAckButton()");
+
+    // Not allowed now: the cabin panel's command channel instead.
+    canAcknowledge = false;
+    AddView(std::make_unique<RecordingTextPage>(document));
+    frame->HandleAckButton();
+    EXPECT_EQ(commandChannelSwitches, 0);
+    cabinPanel = true;
+    frame->HandleAckButton();
+    EXPECT_EQ(commandChannelSwitches, 1);
+    EXPECT_EQ(messageBox.ShownBoxes().size(), 1u);
+}
+
+TEST_F(FrameCommandsTest, ExitActsOnlyWithExitOnFunctionKey)
+{
+    settings.exitOnFKey = 0;
+    frame->OnCommand(FrameCommands::kExit);
+    EXPECT_EQ(exitRequests, 0);
+    settings.exitOnFKey = 1;
+    frame->OnCommand(FrameCommands::kExit);
+    EXPECT_EQ(exitRequests, 1);
+}
+
+TEST_F(FrameCommandsTest, TheEasPageIsChosenOnTheTickThatShowsIt)
+{
+    fakes.eas.available = true;
+    frame->OnCommand(1020);
+    cabinPanel = true;
+    frame->OnTimer(1);
+    EXPECT_EQ(ShownPage(), FrameCommands::kEasCabinPage);
+}
+
+TEST_F(FrameCommandsTest, EasButtonsAskForTheEasPageOnce)
+{
+    fakes.eas.available = true;
+    frame->OnCommand(1020);
+    EXPECT_EQ(frame->PageOnNextTick(), std::optional<int32_t>(FrameCommands::kEasPage));
+    frame->GetPageDisplay()->DisplayPage(5, false);
+    frame->OnCommand(1013);
+    frame->OnTimer(1);
+    EXPECT_EQ(ShownPage(), FrameCommands::kEasPage);
+    EXPECT_EQ(frame->PageOnNextTick(), std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,312 @@
+#include "frame/pages/PageChooser.h"
+
+#include "app/station/ConfigDatabase.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "frame/services/IAltLanguage.h"
+#include "frame/pages/IChooserAccess.h"
+#include "frame/pages/IChooserDatabase.h"
+#include "frame/pages/IChooserDialogRunner.h"
+#include "frame/pages/IChooserFrame.h"
+#include "frame/pages/IChooserLists.h"
+#include "frame/services/ITextSource.h"
+#include "frame/services/IWarnings.h"
+#include "TestSupport/QtApplication.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kClientId = 117;
+constexpr int32_t kScreen = 2;
+
+class ScriptedPrompt : public IPasswordPrompt {
+public:
+    bool Ask(int32_t accessIndex, bool& refusalShown) override
+    {
+        asked.push_back(accessIndex);
+        refusalShown = showsRefusal;
+        return accepts;
+    }
+    bool accepts = true;
+    bool showsRefusal = false;
+    std::vector<int32_t> asked;
+};
+
+// A scratch configuration database, the server's lists and a recording
+// of what the chooser does to the frame.
+class PageChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        folder = fs::temp_directory_path()
+            / ("page-chooser-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        database = folder / "Config.db";
+        std::ofstream(database).flush();
+        ConfigDatabase db;
+        ASSERT_TRUE(db.Open(database)) << db.LastError();
+        ASSERT_TRUE(db.WriteMimicRows(kClientId, kScreen, {{5, 1, 2, 0}, {0, 0, 0, 0}, {3, 0, 100, 1001}}));
+        ASSERT_TRUE(db.WriteMimicRows(kClientId + 1, kScreen, {{44, 1, 0, 0}}));
+        ASSERT_TRUE(db.WriteGroupRows(kClientId, kScreen, {{3, 1, 1, 0, 2, 0}, {9, 3, 0, 0, 3, 0}}));
+        for (GroupOverviewRecord& group : groups)
+            group.number = -1;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // The fixture's answers to everything the chooser asks, recorded in events.
+    class Recorder : public IChooserAccess,
+                     public IChooserLists,
+                     public IChooserDatabase,
+                     public ITextSource,
+                     public IAltLanguage,
+                     public IWarnings,
+                     public IChooserFrame,
+                     public IChooserDialogRunner {
+    public:
+        explicit Recorder(PageChooserTest& test)
+            : _test(test)
+        {
+        }
+        bool CheckConfigDatabase() override
+        {
+            _test.events.push_back("check");
+            return _test.checkPasses;
+        }
+        bool AskPassword(int32_t action, bool& refusalShown) override
+        {
+            return _test.withPrompt && _test.prompt.Ask(action, refusalShown);
+        }
+        void ShowNotAllowed() override { _test.events.push_back("not allowed"); }
+        bool EnumMimics(std::vector<CChooseItemDlg::Item>& items) override
+        {
+            items = {{5, 1, 0, u"Boiler"}, {3, 1, 0, u"Pumps"}, {9, 1, 0, u"Fuel"}};
+            return _test.listsRead;
+        }
+        bool EnumGroups(std::vector<CChooseItemDlg::Item>& items) override
+        {
+            items = {{3, 1, 6, u"Engine"}, {9, 1, 0, u"Deck"}, {12, 1, 4, u"Bridge"}};
+            return _test.listsRead;
+        }
+        fs::path DatabasePath() const override { return _test.database; }
+        int32_t ClientId() const override { return kClientId; }
+        int32_t ScreenNumber() const override { return kScreen; }
+        void ClearPendingConfiguration() override { _test.events.push_back("pending cleared"); }
+        void ReloadGroupTables(const fs::path& file) override
+        {
+            _test.events.push_back(file == _test.database ? "groups reloaded" : "groups reloaded elsewhere");
+        }
+        std::u16string Text(int32_t) const override { return {}; }
+        int32_t UseAltLanguage() const override { return 0; }
+        std::u16string AltFontFace() const override { return {}; }
+        void ShowWarning(const std::u16string& text) override
+        {
+            _test.events.push_back("message: " + fs::path(text).string());
+        }
+        void LogError(const std::string&) override {}
+        int32_t CurrentPageKind() const override { return _test.kind; }
+        void DisplayPage(int32_t page) override { _test.events.push_back("display " + std::to_string(page)); }
+        void RunLayout() override { _test.events.push_back("layout"); }
+        bool Run(CChooseItemDlg& dialog) override
+        {
+            _test.events.push_back("dialog");
+            _test.caption = dialog.windowTitle().toStdString();
+            _test.opened = dialog.Records();
+            if (_test.edit)
+                _test.edit(dialog);
+            return _test.accept;
+        }
+
+    private:
+        PageChooserTest& _test;
+    };
+
+    PageChooser Make()
+    {
+        const PageChooser::Services services{.access = recorder,
+                                             .lists = recorder,
+                                             .database = recorder,
+                                             .texts = recorder,
+                                             .language = recorder,
+                                             .warnings = recorder};
+        return PageChooser(pages, groups, services, recorder, nullptr, &recorder);
+    }
+
+    std::vector<ConfigDatabase::MimicRow> MimicRows(int32_t clientId)
+    {
+        ConfigDatabase db;
+        std::vector<ConfigDatabase::MimicRow> rows;
+        EXPECT_TRUE(db.Open(database));
+        EXPECT_TRUE(db.ReadMimicRows(clientId, kScreen, 1000, rows));
+        return rows;
+    }
+    std::vector<ConfigDatabase::GroupRow> GroupRows()
+    {
+        ConfigDatabase db;
+        std::vector<ConfigDatabase::GroupRow> rows;
+        EXPECT_TRUE(db.Open(database));
+        EXPECT_TRUE(db.ReadGroupRows(kClientId, kScreen, 1000, rows));
+        return rows;
+    }
+
+    fs::path folder;
+    fs::path database;
+    PageCycle::PageTable pages{};
+    PageCycle::GroupPositions groups{};
+    ScriptedPrompt prompt;
+    bool withPrompt = true;
+    bool checkPasses = true;
+    bool listsRead = true;
+    bool accept = true;
+    int32_t kind = 0;
+    std::function<void(CChooseItemDlg&)> edit;
+    std::vector<std::string> events;
+    std::string caption;
+    std::vector<PageCycleEntry> opened;
+    Recorder recorder{*this};
+};
+
+TEST_F(PageChooserTest, NoChooserOpensWithoutTheChecks)
+{
+    const struct {
+        const char* name;
+        bool checkPasses;
+        bool withPrompt;
+        bool accepts;
+        bool showsRefusal;
+        bool listsRead;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"database check fails", false, true, true, false, true, {"check"}},
+        {"no password dialog", true, false, true, false, true, {"check", "not allowed"}},
+        {"password refused", true, true, false, false, true, {"check", "not allowed"}},
+        {"refusal already shown", true, true, false, true, true, {"check"}},
+        {"server list unreadable", true, true, true, false, false,
+         {"check", "message: Choose Mimics: the server's page list could not be read"}},
+        {"passed", true, true, true, false, true, {"check", "dialog", "pending cleared", "layout"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        checkPasses = test.checkPasses;
+        withPrompt = test.withPrompt;
+        prompt.accepts = test.accepts;
+        prompt.showsRefusal = test.showsRefusal;
+        listsRead = test.listsRead;
+        accept = false;
+        events.clear();
+        prompt.asked.clear();
+        Make().OnChooseMimics();
+        EXPECT_EQ(events, test.events);
+        if (test.checkPasses && test.withPrompt) {
+            EXPECT_EQ(prompt.asked, std::vector<int32_t>{PageChooser::kPageChooserAction});
+        }
+    }
+    // The group chooser asks for its own action.
+    prompt.asked.clear();
+    prompt.accepts = false;
+    Make().OnChooseGroups();
+    EXPECT_EQ(prompt.asked, std::vector<int32_t>{PageChooser::kGroupChooserAction});
+}
+
+TEST_F(PageChooserTest, PageChooserOpensOnTheStoredPositionsAndWritesThemOnOk)
+{
+    kind = PageChooser::kDefaultPageKind;
+    edit = [](CChooseItemDlg& dialog) {
+        dialog.SelectItems({2});
+        dialog.AddSelectedItems(); // page 9 into the first empty position
+    };
+    Make().OnChooseMimics();
+    EXPECT_EQ(caption, "Choose Mimics");
+    ASSERT_EQ(opened.size(), 640u);
+    EXPECT_EQ(opened[0].number, 5);
+    EXPECT_EQ(opened[0].level, 2);
+    EXPECT_EQ(opened[2].number, 3);
+    EXPECT_EQ(opened[2].lockChannel, 1001);
+    EXPECT_EQ(events, (std::vector<std::string>{"check", "dialog", "display -8", "layout"}));
+
+    const std::vector<ConfigDatabase::MimicRow> rows = MimicRows(kClientId);
+    ASSERT_EQ(rows.size(), 640u);
+    EXPECT_EQ(rows[0].mimicNumber, 5);
+    EXPECT_EQ(rows[0].allowControl, 1);
+    EXPECT_EQ(rows[0].level, 2);
+    EXPECT_EQ(rows[1].mimicNumber, 9);
+    EXPECT_EQ(rows[1].allowControl, 1);
+    EXPECT_EQ(rows[1].level, ConfigDatabase::kEmptyLevel);
+    EXPECT_EQ(rows[2].mimicNumber, 3);
+    EXPECT_EQ(rows[2].lockChannel, 1001);
+    EXPECT_EQ(rows[3].mimicNumber, 0);
+    EXPECT_EQ(pages[1].number, 9) << "the application's table takes the positions";
+    EXPECT_EQ(pages[2].number, 3);
+    EXPECT_EQ(MimicRows(kClientId + 1).size(), 1u) << "other stations keep their rows";
+}
+
+TEST_F(PageChooserTest, CancelledChooserWritesNothing)
+{
+    accept = false;
+    edit = [](CChooseItemDlg& dialog) { dialog.RemoveAllRows(); };
+    pages[0].number = 42;
+    Make().OnChooseMimics();
+    EXPECT_EQ(events, (std::vector<std::string>{"check", "dialog", "pending cleared", "layout"}));
+    EXPECT_EQ(MimicRows(kClientId).size(), 3u);
+    EXPECT_EQ(pages[0].number, 42);
+}
+
+TEST_F(PageChooserTest, GroupChooserTakesThePresenceFromTheServerAndReloadsTheGroups)
+{
+    kind = PageChooser::kGroupOverviewKind;
+    edit = [](CChooseItemDlg& dialog) {
+        dialog.SelectRows({1});
+        dialog.ShowAlarmsBox()->setCurrentIndex(1); // group 9: attended
+        dialog.SelectRows({});
+        dialog.SelectItems({2});
+        dialog.AddSelectedItems(); // group 12 into position 2
+    };
+    Make().OnChooseGroups();
+    EXPECT_EQ(caption, "Choose Groups");
+    ASSERT_EQ(opened.size(), 256u);
+    EXPECT_EQ(opened[0].number, 3);
+    EXPECT_EQ(opened[0].present, 6) << "the list's second flag word";
+    EXPECT_EQ(opened[1].present, 0);
+    EXPECT_EQ(opened[2].number, -1);
+    EXPECT_EQ(events, (std::vector<std::string>{"check", "dialog", "groups reloaded", "display -6", "layout"}));
+
+    const std::vector<ConfigDatabase::GroupRow> rows = GroupRows();
+    ASSERT_EQ(rows.size(), 256u);
+    EXPECT_EQ(rows[0].groupNumber, 3);
+    EXPECT_EQ(rows[0].showGroup, 1);
+    EXPECT_EQ(rows[0].addGroupToDemandLog, 1);
+    EXPECT_EQ(rows[0].ackGroup, 2);
+    EXPECT_EQ(rows[1].groupNumber, 9);
+    EXPECT_EQ(rows[1].showGroup, 1);
+    EXPECT_EQ(rows[1].ackGroup, 3);
+    EXPECT_EQ(rows[2].groupNumber, 12);
+    EXPECT_EQ(rows[2].showGroup, 0);
+    EXPECT_EQ(rows[3].groupNumber, -1);
+    EXPECT_EQ(groups[2].number, 12);
+}
+
+TEST_F(PageChooserTest, UnreadableDatabaseOpensNoChooser)
+{
+    database = folder / "missing" / "Config.db";
+    Make().OnChooseGroups();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], "check");
+    EXPECT_EQ(events[1].rfind("message: read [CL_Groups]", 0), 0u) << events[1];
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// The simulator fixture goes before Qt, whose "slots" it would otherwise meet.
+#include "connection/RoleMethodsFixture.h"
+
+#include "main/wiring/AppFrameTimerServices.h"
+
+#include "app/CZentavialApp.h"
+#include "app/servers/EasState.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/servers/PrintTexts.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationSettings.h"
+#include "app/TestAppServices.h"
+#include "frame/CMainFrame.h"
+#include "frame/windows/CSplashView.h"
+#include "frame/FakeFrameServices.h"
+#include "TestSupport/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class FixedSchemes : public IColorSchemeStore {
+public:
+    std::vector<Scheme> GetColorSchemes() const override { return std::vector<Scheme>(4); }
+    int32_t GetCurrentColorSchemeIndex() const override { return current; }
+
+    int32_t current = 0;
+};
+
+// The main window's timers wired to the application object over one
+// simulated server (slot 1) showing group 1 (channels 1001..1003).
+class AppFrameTimerServicesTest : public RoleMethodsFixture {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        CSplashView::SetStartupDialogPending(true);
+        RoleMethodsFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(Server(1).LoadConfigurationText("[server]\ndisplaylocaltime = 1\n", error)) << error;
+        ASSERT_TRUE(Server(1).SetChannelValue(1002, 5));
+        ASSERT_TRUE(Server(1).SetChannelValue(1003, 3));
+        Start({1});
+        settings.refreshTime = 500;
+        settings.maxLinesLastAlarm = 2;
+        serverCalls = std::make_unique<ServerCallWrappers>(
+            settings, ServerCallWrappers::Services{.connection = connection.get()});
+        GroupTable showGroups{};
+        showGroups.entries[1] = 1;
+        serverCalls->SetShowGroups(showGroups);
+        eas = std::make_unique<EasState>(settings, EasState::Services{.connection = connection.get()});
+        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        startedServices = std::make_unique<TestAppServices>(connection.get());
+        startedServices->settings = &settings;
+        startedServices->serverCalls = serverCalls.get();
+        startedServices->eas = eas.get();
+        startedServices->printTexts = printTexts.get();
+        startedServices->schemes = &schemes;
+        app = std::make_unique<CZentavialApp>(startedServices->Started());
+        timerServices = std::make_unique<AppFrameTimerServices>(*app);
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        frame = std::make_unique<CMainFrame>(CMainFrame::Services{.settings = fakes.settings,
+                                                                  .shell = fakes.shell,
+                                                                  .texts = fakes.texts,
+                                                                  .language = fakes.language,
+                                                                  .log = fakes.log,
+                                                                  .alarms = *timerServices,
+                                                                  .reloads = *timerServices,
+                                                                  .channels = *timerServices,
+                                                                  .schemes = *timerServices,
+                                                                  .localTime = *timerServices,
+                                                                  .server = *timerServices,
+                                                                  .servers = fakes.servers,
+                                                                  .configTool = fakes.configTool,
+                                                                  .mouse = fakes.mouse,
+                                                                  .messageBox = fakes.messageBox,
+                                                                  .password = fakes.password,
+                                                                  .actions = fakes.actions,
+                                                                  .eas = fakes.eas,
+                                                                  .buttons = fakes.buttons,
+                                                                  .bars = fakes.noBars.Services()});
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        app.reset();
+        printTexts.reset();
+        eas.reset();
+        serverCalls.reset();
+        RoleMethodsFixture::TearDown();
+        CSplashView::SetStartupDialogPending(true);
+    }
+
+    double ChannelValue(int32_t channel)
+    {
+        _CHANUPDATERECORD record{};
+        EXPECT_TRUE(connection->UpdateChannelData(channel, record));
+        return record.value;
+    }
+
+    StationSettings settings;
+    FixedSchemes schemes;
+    std::unique_ptr<ServerCallWrappers> serverCalls;
+    std::unique_ptr<EasState> eas;
+    std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<TestAppServices> startedServices;
+    std::unique_ptr<CZentavialApp> app;
+    FrameFakes::Services fakes;
+    std::unique_ptr<AppFrameTimerServices> timerServices;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(AppFrameTimerServicesTest, AlarmRefreshStoresTheCountsInTheApplication)
+{
+    ASSERT_TRUE(Server(1).SetChannelValue(1001, 90));
+    AlarmCountRecord expected{};
+    ASSERT_TRUE(connection->CountAlarms(serverCalls->AlarmFilterGroups(), expected));
+    ASSERT_NE(expected.entries[0].unacknowledged, 0);
+
+    frame->HandleTimerPart2();
+
+    AlarmGroupCounts stored{};
+    eas->GetAlarmCountEntry(0, stored);
+    EXPECT_EQ(stored.unacknowledged, expected.entries[0].unacknowledged);
+    EXPECT_EQ(stored.acknowledgedActive, expected.entries[0].acknowledgedActive);
+}
+
+TEST_F(AppFrameTimerServicesTest, LocalTimeLoggingAndDimmingReachTheApplicationAndServer)
+{
+    printTexts->SetLocalTime(false);
+    settings.startStopLogChannel = 1002; // non-zero while the server does not log
+    settings.dimmingChannel = 1003;
+    settings.dimming = 1; // scheme 0 wanted while scheme 2 is shown
+    schemes.current = 2;
+    ClearCallLogs();
+
+    frame->HandleTimerPart3();
+
+    EXPECT_TRUE(printTexts->LocalTime()) << "the server's local-time flag did not reach the application";
+    const std::vector<uint8_t> request = LastRequest(1, IoPosition::ForceCommand);
+    int32_t sent[3] = {};
+    ASSERT_EQ(request.size(), sizeof(sent));
+    std::memcpy(sent, request.data(), sizeof(sent));
+    EXPECT_EQ(sent[0], CMainFrame::kLoggingCommand);
+    EXPECT_EQ(sent[1], 1);
+    EXPECT_DOUBLE_EQ(ChannelValue(1003), 0.0) << "the wanted scheme was not written to the dimming channel";
+
+    // A zero channel while the server reports no logging sends nothing.
+    ASSERT_TRUE(Server(1).SetChannelValue(1002, 0));
+    ClearCallLogs();
+    frame->HandleTimerPart3();
+    EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
+}
+
+TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTheServer)
+{
+    AppFrameTimerServices services(*app);
+    EXPECT_TRUE(services.HasActiveServer());
+    SaveChangesStatus sent{};
+    std::memset(&sent, 0x11, sizeof(sent));
+    Server(1).SetSaveChangesStatus(sent);
+    SaveChangesStatus read{};
+    ASSERT_TRUE(services.GetSaveChangesStatus(read));
+    EXPECT_EQ(std::memcmp(&read, &sent, sizeof(read)), 0);
+    // Without the lifecycle the reloads that need it refuse rather than fail.
+    EXPECT_FALSE(services.ReloadServerConfiguration());
+}
+
+} // namespace
