@@ -407,11 +407,11 @@ void ShellLifecycle::CreateServices()
     // Always there; started and stopped only when a PPC_ channel is set.
     _panelPc = std::make_unique<CLocalTCP>();
     _serverCalls = std::make_unique<ServerCallWrappers>(
-        _settings, ServerCallWrappers::Services{.connection = connection,
-                                                .mainFrame = frame,
-                                                .easPanel = _easPanel.get(),
-                                                .panelPc = _panelPc.get(),
-                                                .permissions = _permissions.get()});
+        _settings, ServerCallWrappers::Services{.connection = *connection,
+                                                .mainFrame = *frame,
+                                                .easPanel = *_easPanel,
+                                                .panelPc = *_panelPc,
+                                                .permissions = *_permissions});
     _serverCalls->SetAutoReplay(_screen.AutoReplay());
     _eas = std::make_unique<EasState>(_settings, EasState::Services{.language = _language.get(),
                                                                     .mainFrame = frame,
@@ -435,13 +435,11 @@ void ShellLifecycle::CreateServices()
                                       return std::make_unique<CNMEA_inReplayLogHandler>(*_replayCommands, replay);
                                   }});
     _acknowledge = std::make_unique<AcknowledgeRequests>(
-        _settings, AcknowledgeRequests::Services{.connection = connection,
-                                                 .mainFrame = frame,
-                                                 .easPanel = _easPanel.get(),
-                                                 .permissions = _permissions.get(),
-                                                 .acknowledgePassword = [this] {
-                                                     return _stationServices->CheckAcknowledgePassword();
-                                                 }});
+        _settings, AcknowledgeRequests::Services{.connection = *connection,
+                                                 .mainFrame = *frame,
+                                                 .easPanel = *_easPanel,
+                                                 .permissions = *_permissions,
+                                                 .acknowledgePassword = *_stationServices});
     _printTexts = std::make_unique<PrintTexts>(_settings, PrintTexts::Services{.language = _language.get(),
                                                                                .mainFrame = frame,
                                                                                .fonts = _fonts.get(),

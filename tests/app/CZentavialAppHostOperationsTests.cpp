@@ -33,10 +33,8 @@ protected:
         settings.allowAck = 1;
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{.connection = connection.get(),
-                                                    .mainFrame = &mainFrame,
-                                                    .permissions = permissions.get(),
-                                                    .acknowledgePassword = {}});
+            settings, AcknowledgeRequests::Services{*connection, mainFrame, unwatched.easPanel, *permissions,
+                                                    unwatched.password});
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->mainFrame = &mainFrame;
         startedServices->settings = &settings;
@@ -58,6 +56,7 @@ protected:
 
     StationSettings settings;
     LanguageMainFrame mainFrame;
+    servercalls_test::UnwatchedServices unwatched;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> acknowledge;
     std::unique_ptr<TestAppServices> startedServices;

@@ -120,18 +120,21 @@ struct HostServices {
                  const std::filesystem::path& root)
         : permissions(settings, connection)
         , language(LanguageSettings::Services{.connection = connection, .mainFrame = &mainFrame})
-        , serverCalls(settings, ServerCallWrappers::Services{.connection = connection,
-                                                             .mainFrame = &mainFrame,
-                                                             .permissions = &permissions})
+        , serverCalls(settings, ServerCallWrappers::Services{.connection = *connection,
+                                                             .mainFrame = mainFrame,
+                                                             .easPanel = unwatched.easPanel,
+                                                             .panelPc = unwatched.panelPc,
+                                                             .permissions = permissions})
         , eas(settings, EasState::Services{.language = &language,
                                            .mainFrame = &mainFrame,
                                            .permissions = &permissions,
                                            .connection = connection,
                                            .nowMs = {}})
-        , acknowledge(settings, AcknowledgeRequests::Services{.connection = connection,
-                                                              .mainFrame = &mainFrame,
-                                                              .permissions = &permissions,
-                                                              .acknowledgePassword = {}})
+        , acknowledge(settings, AcknowledgeRequests::Services{.connection = *connection,
+                                                              .mainFrame = mainFrame,
+                                                              .easPanel = unwatched.easPanel,
+                                                              .permissions = permissions,
+                                                              .acknowledgePassword = unwatched.password})
         , printTexts(settings, PrintTexts::Services{.language = &language,
                                                     .mainFrame = &mainFrame,
                                                     .serverCalls = &serverCalls,
@@ -167,6 +170,7 @@ struct HostServices {
         folders.ReadRootPath();
     }
 
+    servercalls_test::UnwatchedServices unwatched;
     StationPermissions permissions;
     LanguageSettings language;
     ServerCallWrappers serverCalls;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desktop/IShellFonts.h"
+#include "app/station/IAcknowledgePassword.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/ServerRecords.h"
@@ -14,8 +15,8 @@
 #include <string>
 #include <vector>
 
-// Doubles of the main frame, the EAS panel, the Panel-PC device and the font
-// maker for the tests of the server-call, acknowledge and printing services.
+// Doubles of the main frame, the EAS panel, the Panel-PC device, the
+// acknowledge password test and the font maker for the tests of the server-call, acknowledge and printing services.
 namespace servercalls_test {
 
 using FakeMainFrame = ::FakeMainFrame;
@@ -60,6 +61,19 @@ public:
     std::vector<int32_t> hornOutputs;
 };
 
+// Answers the acknowledge password test as told; counts the tests.
+class FakeAcknowledgePassword : public IAcknowledgePassword {
+public:
+    bool CheckAcknowledgePassword() override
+    {
+        ++checks;
+        return passes;
+    }
+
+    bool passes = true;
+    int checks = 0;
+};
+
 // Makes every font except the faces listed as missing; records each request.
 class FakeShellFonts : public IShellFonts {
 public:
@@ -89,6 +103,18 @@ public:
     std::vector<PointRequest> pointRequests;
     std::vector<platform::LogFont> indirect;
     std::map<std::u16string, bool> missingFaces;
+};
+
+// The window, the station's devices and the password test for the cases
+// that do not look at them: the EAS panel is not running and the password
+// passes.
+struct UnwatchedServices {
+    UnwatchedServices() { easPanel.running = false; }
+
+    FakeMainFrame mainFrame;
+    FakeEasPanel easPanel;
+    FakePanelPc panelPc;
+    FakeAcknowledgePassword password;
 };
 
 } // namespace servercalls_test

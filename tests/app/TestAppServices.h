@@ -9,6 +9,7 @@
 #include "app/FakeMainFrame.h"
 #include "app/FakeTextItems.h"
 #include "app/FixedRootRegistry.h"
+#include "app/ServerCallFakes.h"
 #include "app/servers/IChildProgramServer.h"
 #include "app/system/IRunningPrograms.h"
 #include "app/station/IStationAddress.h"
@@ -79,9 +80,12 @@ private:
     FakeMainFrame _mainFrame;
     StationPermissions _permissions{_settings, nullptr};
     LanguageSettings _language{LanguageSettings::Services{}};
-    ServerCallWrappers _serverCalls{_settings, ServerCallWrappers::Services{}};
+    servercalls_test::UnwatchedServices _station;
+    ServerCallWrappers _serverCalls{_settings, ServerCallWrappers::Services{_connection, _mainFrame, _station.easPanel,
+                                                                            _station.panelPc, _permissions}};
     EasState _eas{_settings, EasState::Services{}};
-    AcknowledgeRequests _acknowledge{_settings, AcknowledgeRequests::Services{}};
+    AcknowledgeRequests _acknowledge{_settings, AcknowledgeRequests::Services{_connection, _mainFrame, _station.easPanel,
+                                                                              _permissions, _station.password}};
     PrintTexts _printTexts{_settings, PrintTexts::Services{}};
     FakeTextItems _texts;
     StationServices _stationServices{_settings, _texts, StationServices::Services{}};

@@ -4,8 +4,8 @@
 #include "connection/CServerConnection.h"
 
 #include <cstdint>
-#include <functional>
 
+class IAcknowledgePassword;
 class IEasPanel;
 class IMainFrame;
 class StationPermissions;
@@ -17,14 +17,14 @@ class AcknowledgeRequests {
 public:
     static constexpr int32_t kCommandAcknowledgeAll = 15;
 
-    // Every pointer may be null; each must outlive this object.
-    // acknowledgePassword: the acknowledge password test (true passes).
+    // Each must outlive this object. The EAS panel is there on every
+    // station; USEMPCEASPANEL says whether it is used.
     struct Services {
-        CServerConnection* connection = nullptr;
-        IMainFrame* mainFrame = nullptr;
-        IEasPanel* easPanel = nullptr;
-        const StationPermissions* permissions = nullptr;
-        std::function<bool()> acknowledgePassword;
+        CServerConnection& connection;
+        IMainFrame& mainFrame;
+        IEasPanel& easPanel;
+        const StationPermissions& permissions;
+        IAcknowledgePassword& acknowledgePassword;
     };
 
     AcknowledgeRequests(const StationSettings& settings, Services services);

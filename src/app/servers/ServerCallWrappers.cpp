@@ -41,13 +41,13 @@ ServerCallWrappers::ServerCallWrappers(const StationSettings& settings, Services
 
 bool ServerCallWrappers::IsEasPanelActive() const
 {
-    return _settings.useMpcEasPanel != 0 && _services.easPanel != nullptr && _services.easPanel->IsRunning();
+    return _settings.useMpcEasPanel != 0 && _services.easPanel.IsRunning();
 }
 
 bool ServerCallWrappers::GetGroupLogPathRemote(int32_t pathNumber, std::u16string& path)
 {
     std::array<char16_t, kGroupLogPathUnits> answer{};
-    if (_services.connection == nullptr || !_services.connection->GetGroupLogPath(pathNumber, answer.data())) {
+    if (!_services.connection.GetGroupLogPath(pathNumber, answer.data())) {
         path.clear();
         return false;
     }
@@ -58,19 +58,17 @@ bool ServerCallWrappers::GetGroupLogPathRemote(int32_t pathNumber, std::u16strin
 void ServerCallWrappers::GetActiveServerName(int32_t& slot, int32_t& active, int32_t& inverse,
                                              std::u16string& designation, int32_t* serverNumber) const
 {
-    CServerConnection* connection = _services.connection;
-    inverse = connection != nullptr && connection->GetInverseMode() ? 1 : 0;
-    if (connection != nullptr) {
-        for (int32_t n = CServerConnection::kMainSlot; n <= CServerConnection::kLocalSlot; ++n) {
-            if (!connection->HasActiveServer(n))
-                continue;
-            slot = n;
-            active = 1;
-            designation = connection->GetServerDesignation(n);
-            if (serverNumber != nullptr)
-                *serverNumber = connection->GetServerNumber(n);
-            return;
-        }
+    CServerConnection& connection = _services.connection;
+    inverse = connection.GetInverseMode() ? 1 : 0;
+    for (int32_t n = CServerConnection::kMainSlot; n <= CServerConnection::kLocalSlot; ++n) {
+        if (!connection.HasActiveServer(n))
+            continue;
+        slot = n;
+        active = 1;
+        designation = connection.GetServerDesignation(n);
+        if (serverNumber != nullptr)
+            *serverNumber = connection.GetServerNumber(n);
+        return;
     }
     slot = CServerConnection::kMainSlot;
     active = 0;
@@ -81,15 +79,10 @@ void ServerCallWrappers::GetActiveServerName(int32_t& slot, int32_t& active, int
 
 bool ServerCallWrappers::RefreshServerDetails(IoServerDetails& details)
 {
-    if (_services.connection == nullptr) {
-        details = IoServerDetails{};
-        return false;
-    }
-    const bool ok = _services.connection->GetIOServerDetails(details);
+    const bool ok = _services.connection.GetIOServerDetails(details);
     if (ok && details.replayFlag != _replayFlag) {
         _replayFlag = details.replayFlag;
-        if (_services.mainFrame != nullptr)
-            _services.mainFrame->OnServerDetailsChanged(details);
+        _services.mainFrame.OnServerDetailsChanged(details);
     }
     return ok;
 }
@@ -98,29 +91,22 @@ bool ServerCallWrappers::GetAlarmListRemote(int32_t listKind, int32_t firstIndex
                                             AlarmListSummary& summary, AlarmListEntry* entries,
                                             const AlarmListFilter* filter)
 {
-    if (_services.connection == nullptr) {
-        summary = AlarmListSummary{};
-        return false;
-    }
     int32_t count = 0;
     if (filter != nullptr)
-        return _services.connection->GetAlarmXXXList(listKind, firstIndex, capacity, filter, summary, entries,
-                                                     count);
+        return _services.connection.GetAlarmXXXList(listKind, firstIndex, capacity, filter, summary, entries, count);
     const GroupTable groups = AlarmFilterGroups();
-    return _services.connection->GetAlarmXXXListCG(listKind, firstIndex, capacity, &groups, nullptr, nullptr, 0,
-                                                   nullptr, summary, entries, count);
+    return _services.connection.GetAlarmXXXListCG(listKind, firstIndex, capacity, &groups, nullptr, nullptr, 0,
+                                                  nullptr, summary, entries, count);
 }
 
 GroupTable ServerCallWrappers::AlarmFilterGroups() const
 {
-    return IsEasPanelActive() ? _services.easPanel->GetCabinStateTable() : _showGroups;
+    return IsEasPanelActive() ? _services.easPanel.GetCabinStateTable() : _showGroups;
 }
 
 int32_t ServerCallWrappers::SendCommand(int32_t command, int32_t firstArgument, int32_t secondArgument)
 {
-    if (_services.connection == nullptr)
-        return 0;
-    return _services.connection->ForceCommand(command, firstArgument, secondArgument) ? 1 : 0;
+    return _services.connection.ForceCommand(command, firstArgument, secondArgument) ? 1 : 0;
 }
 
 int32_t ServerCallWrappers::SendCabinCall(int32_t cabin)
@@ -160,11 +146,9 @@ bool ServerCallWrappers::IsPanelPc() const
 HornRequest ServerCallWrappers::MakeHornRequest() const
 {
     HornRequest request{};
-    if (_services.permissions != nullptr) {
-        for (int32_t i = 0; i < kResetGlobalHornPermissions; ++i) {
-            if (_services.permissions->IsResetGlobalHornAllowed(i))
-                request.hornFlags |= 1u << i;
-        }
+    for (int32_t i = 0; i < kResetGlobalHornPermissions; ++i) {
+        if (_services.permissions.IsResetGlobalHornAllowed(i))
+            request.hornFlags |= 1u << i;
     }
     if (!_settings.clusterName.empty() && _settings.clusterName != "none")
         request.hornFlags |= kHornFlagCluster;
@@ -182,29 +166,24 @@ bool ServerCallWrappers::RequestStopHornRemote()
     if (IsEasPanelActive()) {
         // The panel's stop-horn channel is switched through the servers; a
         // Panel-PC cut off from them silences its own horn output.
-        const bool switched = _services.easPanel->SwitchOnStopHornChannel();
-        if (!switched && IsPanelPc()
-            && (_services.connection == nullptr || !_services.connection->IsServerUsable(kSelectActive))
-            && _services.panelPc != nullptr) {
-            _services.panelPc->SetHornOutput(0);
+        const bool switched = _services.easPanel.SwitchOnStopHornChannel();
+        if (!switched && IsPanelPc() && !_services.connection.IsServerUsable(kSelectActive)) {
+            _services.panelPc.SetHornOutput(0);
             return true;
         }
         return switched;
     }
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->StopLocalHorn();
-    if (_services.connection == nullptr)
-        return false;
-    return _services.connection->StopHorn(MakeHornRequest());
+    _services.mainFrame.StopLocalHorn();
+    return _services.connection.StopHorn(MakeHornRequest());
 }
 
 void ServerCallWrappers::StartAutoReplay()
 {
-    if (!_autoReplay || _services.connection == nullptr)
+    if (!_autoReplay)
         return;
     int64_t value = 0;
     int32_t state = 0;
-    if (!_services.connection->GetReplayTime(kReplayAutoStartItem, value, state))
+    if (!_services.connection.GetReplayTime(kReplayAutoStartItem, value, state))
         return;
     SendCommand(kCommandReplay28, 0, 0);
     SendCommand(kCommandReplay30, 0, 0);

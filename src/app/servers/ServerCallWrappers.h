@@ -29,13 +29,14 @@ public:
     static constexpr int32_t kReplayAutoStartItem = 3;
     static constexpr std::size_t kClusterNameUnits = 30;
 
-    // Every pointer may be null; each must outlive this object.
+    // Each must outlive this object. The EAS panel and the Panel-PC device
+    // are there on every station; the settings say whether they are used.
     struct Services {
-        CServerConnection* connection = nullptr;
-        IMainFrame* mainFrame = nullptr;
-        IEasPanel* easPanel = nullptr;
-        IPanelPcDevice* panelPc = nullptr;
-        const StationPermissions* permissions = nullptr;
+        CServerConnection& connection;
+        IMainFrame& mainFrame;
+        IEasPanel& easPanel;
+        IPanelPcDevice& panelPc;
+        const StationPermissions& permissions;
     };
 
     ServerCallWrappers(const StationSettings& settings, Services services);

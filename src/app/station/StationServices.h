@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/station/IAcknowledgePassword.h"
 #include "app/station/IFullScreenBarTimer.h"
 #include "app/desktop/IUserActivitySink.h"
 #include "app/system/SystemTickSource.h"
@@ -30,7 +31,7 @@ class IMessageBox;
 // setting and the replay input. GUI thread, except CheckBarTimeout, which the
 // server set-up check thread calls: the bar flags and their time are shared
 // under one lock.
-class StationServices : public IFullScreenBarTimer, public IUserActivitySink {
+class StationServices : public IFullScreenBarTimer, public IUserActivitySink, public IAcknowledgePassword {
 public:
     static constexpr int32_t kAcknowledgeAccessIndex = 19;
     static constexpr int32_t kSkipChannelAccessIndex = 21;
@@ -67,7 +68,7 @@ public:
     StationServices(const StationServices&) = delete;
     StationServices& operator=(const StationServices&) = delete;
 
-    bool CheckAcknowledgePassword();
+    bool CheckAcknowledgePassword() override;
     // The server result, false when the password was refused.
     bool SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState);
 

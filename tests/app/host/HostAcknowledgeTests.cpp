@@ -27,11 +27,7 @@ protected:
         settings.allowAck = 1;
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         requests = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{.connection = connection.get(),
-                                                    .mainFrame = &mainFrame,
-                                                    .easPanel = &panel,
-                                                    .permissions = permissions.get(),
-                                                    .acknowledgePassword = {}});
+            settings, AcknowledgeRequests::Services{*connection, mainFrame, panel, *permissions, password});
         panel.running = false;
         Start({1});
         ClearCallLogs();
@@ -89,6 +85,8 @@ protected:
     StationSettings settings;
     servercalls_test::FakeMainFrame mainFrame;
     servercalls_test::FakeEasPanel panel;
+    servercalls_test::FakePanelPc panelPc;
+    servercalls_test::FakeAcknowledgePassword password;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> requests;
 };

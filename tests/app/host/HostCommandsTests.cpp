@@ -51,7 +51,7 @@ protected:
         language = std::make_unique<LanguageSettings>(
             LanguageSettings::Services{.connection = connection.get(), .mainFrame = &mainFrame});
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, *permissions});
         eas = std::make_unique<EasState>(settings, EasState::Services{.language = language.get(),
                                                                       .mainFrame = &mainFrame,
                                                                       .permissions = permissions.get(),
@@ -115,6 +115,7 @@ protected:
     CommandMainFrame mainFrame;
     ServerMachineFlags serverMachine;
     HostCommands::Hooks hooks;
+    servercalls_test::UnwatchedServices unwatched;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<LanguageSettings> language;
     std::unique_ptr<ServerCallWrappers> serverCalls;

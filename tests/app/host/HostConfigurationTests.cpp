@@ -5,7 +5,9 @@
 #include "app/station/ConfigDatabase.h"
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/FakeTextItems.h"
+#include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
@@ -64,8 +66,12 @@ protected:
             texts, ConfigDatabaseAccess::Services{});
         database->SetServerMachineFlags(ServerMachineFlags{.mainServerPc = true});
         database->SetClientID();
-        serverCalls = std::make_unique<ServerCallWrappers>(settings, ServerCallWrappers::Services{});
-        acknowledge = std::make_unique<AcknowledgeRequests>(settings, AcknowledgeRequests::Services{});
+        serverCalls = std::make_unique<ServerCallWrappers>(
+            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
+                                                   unwatched.panelPc, permissions});
+        acknowledge = std::make_unique<AcknowledgeRequests>(
+            settings, AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, permissions,
+                                                    unwatched.password});
     }
     void TearDown() override
     {
@@ -140,6 +146,8 @@ protected:
     HostConfiguration::LocalGroupTable localGroups{};
     FakeTextItems texts;
     std::unique_ptr<ConfigDatabaseAccess> database;
+    servercalls_test::UnwatchedServices unwatched;
+    StationPermissions permissions{settings, nullptr};
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<AcknowledgeRequests> acknowledge;
     HostConfiguration configuration;

@@ -4,6 +4,7 @@
 #include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "app/TestAppServices.h"
 #include "connection/AlarmRecords.h"
@@ -60,7 +61,7 @@ protected:
         }
         Start({1});
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
@@ -100,6 +101,8 @@ protected:
 
     StationSettings settings;
     GroupPageMainFrame mainFrame;
+    servercalls_test::UnwatchedServices unwatched;
+    StationPermissions permissions{settings, nullptr};
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<TestAppServices> startedServices;

@@ -2,6 +2,7 @@
 
 #include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
 #include "connection/RoleMethodsFixture.h"
@@ -26,7 +27,7 @@ protected:
     {
         RoleMethodsFixture::SetUp();
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
         Start({1});
     }
     void TearDown() override
@@ -45,6 +46,8 @@ protected:
 
     StationSettings settings;
     servercalls_test::FakeMainFrame mainFrame;
+    servercalls_test::UnwatchedServices unwatched;
+    StationPermissions permissions{settings, nullptr};
     std::unique_ptr<ServerCallWrappers> serverCalls;
     bool localTimeShown = false;
 };

@@ -1,7 +1,9 @@
 #include "app/servers/AcknowledgeRequests.h"
 
 #include "app/station/StationPermissions.h"
+#include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
+#include "app/FakeTextItems.h"
 #include "app/ServerCallFakes.h"
 #include "connection/RoleMethodsFixture.h"
 
@@ -12,16 +14,18 @@
 
 namespace {
 
+using servercalls_test::FakeAcknowledgePassword;
 using servercalls_test::FakeEasPanel;
 using servercalls_test::FakeMainFrame;
 
 class AcknowledgeRequestsTest : public RoleMethodsFixture {
 protected:
-    AcknowledgeRequests MakeRequests(std::function<bool()> password = {})
+    AcknowledgeRequests MakeRequests(IAcknowledgePassword& passwordTest)
     {
-        return AcknowledgeRequests(settings, AcknowledgeRequests::Services{connection.get(), &mainFrame, &easPanel,
-                                                                           &permissions, std::move(password)});
+        return AcknowledgeRequests(settings, AcknowledgeRequests::Services{*connection, mainFrame, easPanel,
+                                                                           permissions, passwordTest});
     }
+    AcknowledgeRequests MakeRequests() { return MakeRequests(password); }
 
     // The arguments that follow the caller's in a request: three int32 and
     // the group table.
@@ -50,6 +54,7 @@ protected:
     StationPermissions permissions{settings, nullptr};
     FakeMainFrame mainFrame;
     FakeEasPanel easPanel;
+    FakeAcknowledgePassword password;
 };
 
 TEST_F(AcknowledgeRequestsTest, SingleAcknowledgeCarriesTheStationSettings)
@@ -151,27 +156,26 @@ TEST_F(AcknowledgeRequestsTest, AcknowledgeAllWithoutThePanelSendsCommand15)
 
 TEST_F(AcknowledgeRequestsTest, CanAcknowledgeAsksThePasswordOnlyWhenAllowed)
 {
-    int passwordChecks = 0;
-    bool passwordPasses = false;
-    AcknowledgeRequests requests = MakeRequests([&] {
-        ++passwordChecks;
-        return passwordPasses;
-    });
+    password.passes = false;
+    AcknowledgeRequests requests = MakeRequests();
     settings.allowAck = 0;
     EXPECT_FALSE(requests.CanAcknowledge());
-    EXPECT_EQ(passwordChecks, 0);
+    EXPECT_EQ(password.checks, 0);
 
     settings.allowAck = 1;
     EXPECT_FALSE(requests.CanAcknowledge());
-    passwordPasses = true;
+    password.passes = true;
     EXPECT_TRUE(requests.CanAcknowledge());
-    EXPECT_EQ(passwordChecks, 2);
+    EXPECT_EQ(password.checks, 2);
 }
 
-TEST_F(AcknowledgeRequestsTest, WithoutAPasswordTestOnlyStationsWithoutAPasswordMayAcknowledge)
+// The station's own password test: no password asked, or none given.
+TEST_F(AcknowledgeRequestsTest, WithoutAPasswordPromptOnlyStationsWithoutAPasswordMayAcknowledge)
 {
     settings.allowAck = 1;
-    AcknowledgeRequests requests = MakeRequests();
+    FakeTextItems texts;
+    StationServices station(settings, texts, StationServices::Services{});
+    AcknowledgeRequests requests = MakeRequests(station);
     EXPECT_TRUE(requests.CanAcknowledge());
     settings.passwordAcknowledge = 1;
     EXPECT_FALSE(requests.CanAcknowledge());

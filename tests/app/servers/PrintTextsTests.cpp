@@ -2,6 +2,7 @@
 
 #include "app/station/LanguageSettings.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "app/ServerCallFakes.h"
 #include "connection/RoleMethodsFixture.h"
@@ -223,12 +224,15 @@ protected:
     StationSettings settings;
     LanguageSettings language;
     FakeMainFrame mainFrame;
+    servercalls_test::UnwatchedServices unwatched;
+    StationPermissions permissions{settings, nullptr};
 };
 
 TEST_F(PrintTextsReplayTest, ReplayTimeWithItsPrefix)
 {
     Start({1});
-    ServerCallWrappers serverCalls(settings, ServerCallWrappers::Services{connection.get(), &mainFrame});
+    ServerCallWrappers serverCalls(
+        settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
     PrintTexts texts(settings, PrintTexts::Services{&language, &mainFrame, nullptr, &serverCalls,
                                                     [] { return kNowMs; }});
     EXPECT_EQ(texts.FormatDateTime(0, 0), u"07:08:09");

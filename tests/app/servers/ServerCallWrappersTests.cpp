@@ -28,11 +28,10 @@ struct SentCommand {
 
 class ServerCallWrappersTest : public RoleMethodsFixture {
 protected:
-    ServerCallWrappers MakeWrappers(bool withPanel = false)
+    ServerCallWrappers MakeWrappers()
     {
-        return ServerCallWrappers(settings, ServerCallWrappers::Services{connection.get(), &mainFrame,
-                                                                         withPanel ? &easPanel : nullptr,
-                                                                         &panelPc, &permissions});
+        return ServerCallWrappers(settings,
+                                  ServerCallWrappers::Services{*connection, mainFrame, easPanel, panelPc, permissions});
     }
 
     // Every command the servers received, in order, from every slot.
@@ -178,7 +177,7 @@ TEST_F(ServerCallWrappersTest, StopHornThroughTheEasPanel)
 {
     settings.useMpcEasPanel = 1;
     Start({1});
-    ServerCallWrappers wrappers = MakeWrappers(true);
+    ServerCallWrappers wrappers = MakeWrappers();
     EXPECT_TRUE(wrappers.RequestStopHornRemote());
     EXPECT_EQ(easPanel.stopHornSwitches, 1);
     EXPECT_EQ(CallsOf(1, IoPosition::StopHorn), 0);
@@ -201,7 +200,7 @@ TEST_F(ServerCallWrappersTest, PanelPcCutOffSilencesItsOwnHorn)
 {
     settings.useMpcEasPanel = 1;
     easPanel.switchResult = false;
-    ServerCallWrappers wrappers = MakeWrappers(true);
+    ServerCallWrappers wrappers = MakeWrappers();
     // Not a Panel-PC: nothing.
     EXPECT_FALSE(wrappers.RequestStopHornRemote());
     EXPECT_TRUE(panelPc.hornOutputs.empty());
@@ -251,7 +250,7 @@ TEST_F(ServerCallWrappersTest, AlarmListGroupsComeFromTheEasPanelInUse)
         return groups;
     };
 
-    ServerCallWrappers wrappers = MakeWrappers(true);
+    ServerCallWrappers wrappers = MakeWrappers();
     wrappers.SetShowGroups(own);
     ASSERT_TRUE(wrappers.GetAlarmListRemote(0, 0, 8, summary, entries.data(), nullptr));
     EXPECT_EQ(sentGroups().entries[1], 11); // USEMPCEASPANEL is off

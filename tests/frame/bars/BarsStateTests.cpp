@@ -4,6 +4,7 @@
 #include "app/FakeTextItems.h"
 #include "app/station/LanguageSettings.h"
 #include "app/servers/PrintTexts.h"
+#include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationPermissions.h"
@@ -117,15 +118,16 @@ protected:
         settings.allowAck = 1;
         settings.resetKub = 1;
         ini = std::make_unique<StationIni>(std::filesystem::path(folder.path().toStdString()), "PC1", 1);
+        permissions = std::make_unique<StationPermissions>(settings, connection.get());
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get()});
+            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
+                                                   unwatched.panelPc, *permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
-        permissions = std::make_unique<StationPermissions>(settings, connection.get());
         acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{
-                          .connection = connection.get(), .permissions = permissions.get(), .acknowledgePassword = {}});
+            settings, AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
+                                                    *permissions, unwatched.password});
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
         printTexts->SetLocalTime(false);
         language = std::make_unique<LanguageSettings>(LanguageSettings::Services{.connection = connection.get()});
@@ -221,6 +223,7 @@ protected:
     QTemporaryDir folder;
     StationSettings settings;
     std::unique_ptr<StationIni> ini;
+    servercalls_test::UnwatchedServices unwatched;
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> acknowledge;

@@ -1,6 +1,7 @@
 #include "app/servers/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
 #include "app/servers/PrintTexts.h"
+#include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
@@ -60,14 +61,16 @@ protected:
         settings.maxLinesLastAlarm = 1;
         settings.allowAck = 1;
         settings.allowPrint = 1;
+        permissions = std::make_unique<StationPermissions>(settings, connection.get());
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get()});
+            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
+                                                   unwatched.panelPc, *permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
-        permissions = std::make_unique<StationPermissions>(settings, connection.get());
         acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{.connection = connection.get(), .permissions = permissions.get(), .acknowledgePassword = {}});
+            settings, AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
+                                                    *permissions, unwatched.password});
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
@@ -128,6 +131,7 @@ protected:
     CChanLines::PaintedCell Cell(int column) { return Line().GetPainter().GetPaintedCell(0, column); }
 
     StationSettings settings;
+    servercalls_test::UnwatchedServices unwatched;
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<AcknowledgeRequests> acknowledge;

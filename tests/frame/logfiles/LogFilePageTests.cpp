@@ -1,6 +1,8 @@
 #include "app/CZentavialApp.h"
 #include "app/servers/PrintTexts.h"
+#include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
@@ -162,7 +164,8 @@ protected:
         Start({1});
         settings.printNewAlarmBold = 1;
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get()});
+            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
+                                                   unwatched.panelPc, permissions});
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
@@ -222,6 +225,8 @@ protected:
     std::filesystem::path groupLog;
     std::filesystem::path pdf;
     StationSettings settings;
+    servercalls_test::UnwatchedServices unwatched;
+    StationPermissions permissions{settings, nullptr};
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<TestAppServices> startedServices;

@@ -7,7 +7,9 @@
 #include "app/servers/EasState.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/servers/PrintTexts.h"
+#include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "app/TestAppServices.h"
 #include "frame/CMainFrame.h"
@@ -48,7 +50,8 @@ protected:
         settings.refreshTime = 500;
         settings.maxLinesLastAlarm = 2;
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get()});
+            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
+                                                   unwatched.panelPc, permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
@@ -106,6 +109,8 @@ protected:
 
     StationSettings settings;
     FixedSchemes schemes;
+    servercalls_test::UnwatchedServices unwatched;
+    StationPermissions permissions{settings, nullptr};
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<EasState> eas;
     std::unique_ptr<PrintTexts> printTexts;

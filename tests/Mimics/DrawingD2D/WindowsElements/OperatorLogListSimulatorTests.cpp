@@ -49,17 +49,13 @@ protected:
                                   std::chrono::system_clock::now().time_since_epoch())
                                   .count();
         Server(1).SetClockMs(nowMs);
+        permissions = std::make_unique<StationPermissions>(settings, connection.get());
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+            settings, ServerCallWrappers::Services{*connection, mainFrame, panel, panelPc, *permissions});
         printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
         printTexts->SetLocalTime(false);
-        permissions = std::make_unique<StationPermissions>(settings, connection.get());
         requests = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{.connection = connection.get(),
-                                                    .mainFrame = &mainFrame,
-                                                    .easPanel = &panel,
-                                                    .permissions = permissions.get(),
-                                                    .acknowledgePassword = {}});
+            settings, AcknowledgeRequests::Services{*connection, mainFrame, panel, *permissions, password});
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->mainFrame = &mainFrame;
         startedServices->settings = &settings;
@@ -134,6 +130,8 @@ protected:
     StationSettings settings;
     servercalls_test::FakeMainFrame mainFrame;
     servercalls_test::FakeEasPanel panel;
+    servercalls_test::FakePanelPc panelPc;
+    servercalls_test::FakeAcknowledgePassword password;
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<PrintTexts> printTexts;
     std::unique_ptr<StationPermissions> permissions;
