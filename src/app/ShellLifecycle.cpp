@@ -440,11 +440,11 @@ void ShellLifecycle::CreateServices()
                                                  .easPanel = *_easPanel,
                                                  .permissions = *_permissions,
                                                  .acknowledgePassword = *_stationServices});
-    _printTexts = std::make_unique<PrintTexts>(_settings, PrintTexts::Services{.language = _language.get(),
-                                                                               .mainFrame = frame,
-                                                                               .fonts = _fonts.get(),
-                                                                               .serverCalls = _serverCalls.get(),
-                                                                               .nowMs = {}});
+    _printTexts = std::make_unique<PrintTexts>(_settings, PrintTexts::Services{.language = *_language,
+                                                                               .mainFrame = *frame,
+                                                                               .fonts = *_fonts,
+                                                                               .serverDetails = *_serverCalls,
+                                                                               .clock = nullptr});
     _configDatabase = std::make_unique<ConfigDatabaseAccess>(
         ConfigDatabaseAccess::Station{.computerName = _computerName,
                                       .clientName = _ini->ClientName(),

@@ -135,10 +135,11 @@ struct HostServices {
                                                               .easPanel = unwatched.easPanel,
                                                               .permissions = permissions,
                                                               .acknowledgePassword = unwatched.password})
-        , printTexts(settings, PrintTexts::Services{.language = &language,
-                                                    .mainFrame = &mainFrame,
-                                                    .serverCalls = &serverCalls,
-                                                    .nowMs = [] { return int64_t{0}; }})
+        , printTexts(settings, PrintTexts::Services{.language = language,
+                                                    .mainFrame = mainFrame,
+                                                    .fonts = unwatched.fonts,
+                                                    .serverDetails = serverCalls,
+                                                    .clock = &clock})
         , stationServices(settings, texts,
                           StationServices::Services{
                               .connection = connection, .passwordPrompt = &prompt, .replayInputFactory = {}})
@@ -171,6 +172,7 @@ struct HostServices {
     }
 
     servercalls_test::UnwatchedServices unwatched;
+    servercalls_test::FixedClock clock;
     StationPermissions permissions;
     LanguageSettings language;
     ServerCallWrappers serverCalls;

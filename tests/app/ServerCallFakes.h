@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/desktop/IShellFonts.h"
+#include "app/servers/IServerDetails.h"
 #include "app/station/IAcknowledgePassword.h"
+#include "app/station/LanguageSettings.h"
+#include "app/system/IUtcClock.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/ServerRecords.h"
@@ -105,13 +108,37 @@ public:
     std::map<std::u16string, bool> missingFaces;
 };
 
-// The window, the station's devices and the password test for the cases
-// that do not look at them: the EAS panel is not running and the password
-// passes.
+// A machine that makes no font.
+class NoShellFonts : public IShellFonts {
+public:
+    bool CreatePointFont(int32_t, std::u16string_view, platform::LogFont&) override { return false; }
+    bool CreateFontIndirect(const platform::LogFont&) override { return false; }
+};
+
+// No server answers.
+class NoServerDetails : public IServerDetails {
+public:
+    bool RefreshServerDetails(IoServerDetails&) override { return false; }
+};
+
+class FixedClock : public IUtcClock {
+public:
+    explicit FixedClock(int64_t ms = 0) : nowMs(ms) {}
+    int64_t NowMs() const override { return nowMs; }
+
+    int64_t nowMs;
+};
+
+// The window, the station's devices, fonts and language, and the password
+// test for the cases that do not look at them: the EAS panel is not
+// running, no font is made, no server answers and the password passes.
 struct UnwatchedServices {
     UnwatchedServices() { easPanel.running = false; }
 
     FakeMainFrame mainFrame;
+    LanguageSettings language;
+    NoShellFonts fonts;
+    NoServerDetails serverDetails;
     FakeEasPanel easPanel;
     FakePanelPc panelPc;
     FakeAcknowledgePassword password;

@@ -84,9 +84,11 @@ private:
     ServerCallWrappers _serverCalls{_settings, ServerCallWrappers::Services{_connection, _mainFrame, _station.easPanel,
                                                                             _station.panelPc, _permissions}};
     EasState _eas{_settings, EasState::Services{}};
-    AcknowledgeRequests _acknowledge{_settings, AcknowledgeRequests::Services{_connection, _mainFrame, _station.easPanel,
-                                                                              _permissions, _station.password}};
-    PrintTexts _printTexts{_settings, PrintTexts::Services{}};
+    AcknowledgeRequests _acknowledge{
+        _settings, AcknowledgeRequests::Services{_connection, _mainFrame, _station.easPanel, _permissions,
+                                                 _station.password}};
+    PrintTexts _printTexts{_settings,
+                           PrintTexts::Services{_station.language, _mainFrame, _station.fonts, _serverCalls}};
     FakeTextItems _texts;
     StationServices _stationServices{_settings, _texts, StationServices::Services{}};
     ConfigDatabaseAccess _configDatabase{ConfigDatabaseAccess::Station{}, _texts, ConfigDatabaseAccess::Services{}};

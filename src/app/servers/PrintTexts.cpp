@@ -3,8 +3,9 @@
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/IShellFonts.h"
 #include "app/station/LanguageSettings.h"
-#include "app/servers/ServerCallWrappers.h"
+#include "app/servers/IServerDetails.h"
 #include "app/station/StationSettings.h"
+#include "app/system/IUtcClock.h"
 #include "connection/ServerRecords.h"
 #include "platform/Utf.h"
 
@@ -97,7 +98,7 @@ const char* DateTimePattern(int32_t kind, int32_t variant)
 } // namespace
 
 PrintTexts::PrintTexts(const StationSettings& settings, Services services)
-    : _settings(settings), _services(std::move(services))
+    : _settings(settings), _services(services)
 {
 }
 
@@ -121,8 +122,8 @@ std::u16string PrintTexts::Ruler(int32_t width)
 
 int64_t PrintTexts::NowMs() const
 {
-    if (_services.nowMs)
-        return _services.nowMs();
+    if (_services.clock != nullptr)
+        return _services.clock->NowMs();
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -130,16 +131,12 @@ int64_t PrintTexts::NowMs() const
 
 std::u16string PrintTexts::TimeLabel() const
 {
-    if (_services.mainFrame == nullptr)
-        return {};
-    return _services.mainFrame->GetCaption(_localTime ? kCaptionLocalTime : kCaptionUniversalTime);
+    return _services.mainFrame.GetCaption(_localTime ? kCaptionLocalTime : kCaptionUniversalTime);
 }
 
 bool PrintTexts::UseAltFace() const
 {
-    const int32_t useAlt =
-        _services.language != nullptr ? _services.language->UseAltLanguage() : _settings.useAltLanguage;
-    return useAlt != 0 && _services.language != nullptr && !_services.language->AltFaceName().empty();
+    return _services.language.UseAltLanguage() != 0 && !_services.language.AltFaceName().empty();
 }
 
 void PrintTexts::PrintPageHeader(std::u16string_view title, int32_t page, int32_t pages, int32_t width,
@@ -147,9 +144,7 @@ void PrintTexts::PrintPageHeader(std::u16string_view title, int32_t page, int32_
                                  std::u16string& rulerBelow) const
 {
     const std::tm now = BreakDown(NowMs(), _localTime);
-    const int32_t useAlt =
-        _services.language != nullptr ? _services.language->UseAltLanguage() : _settings.useAltLanguage;
-    if (useAlt != 0) {
+    if (_services.language.UseAltLanguage() != 0) {
         header = u"  " + FormatTime(now, "%Y-%m-%d") + u" " + TimeLabel() + u" " + FormatTime(now, "%H:%M:%S")
             + u"  ";
     } else {
@@ -187,8 +182,8 @@ void PrintTexts::CreatePrintFonts(platform::LogFont& normal, platform::LogFont& 
     font.height = MulDiv(100, verticalPixelsPerInch, 600);
     font.width = MulDiv(factor, horizontalPixelsPerInch, 600);
     if (UseAltFace()) {
-        TakeAltCharacteristics(font, _services.language->AltLogFont());
-        SetFace(font, _services.language->AltFaceName());
+        TakeAltCharacteristics(font, _services.language.AltLogFont());
+        SetFace(font, _services.language.AltFaceName());
     } else {
         font.charSet = platform::kDefaultCharSet;
         font.pitchAndFamily = kFixedPitchModern;
@@ -202,28 +197,26 @@ void PrintTexts::CreatePrintFonts(platform::LogFont& normal, platform::LogFont& 
 
 bool PrintTexts::CreateScreenFont(platform::LogFont& font, int32_t pointSizeTenths, bool bold, bool italic)
 {
-    if (_services.fonts == nullptr)
-        return false;
     platform::LogFont made{};
     bool altUsed = false;
     if (UseAltFace()) {
-        altUsed = _services.fonts->CreatePointFont(pointSizeTenths, _services.language->AltFaceName(), made);
+        altUsed = _services.fonts.CreatePointFont(pointSizeTenths, _services.language.AltFaceName(), made);
         // A face the system cannot give is not asked for again.
         if (!altUsed)
-            _services.language->ClearAltFaceName();
+            _services.language.ClearAltFaceName();
     }
     bool ok = altUsed;
     if (!altUsed) {
         made = platform::LogFont{};
-        ok = _services.fonts->CreatePointFont(pointSizeTenths, kListFace, made);
+        ok = _services.fonts.CreatePointFont(pointSizeTenths, kListFace, made);
     }
     if (ok && (altUsed || bold || italic)) {
         made.italic = italic ? 1 : 0;
         if (bold)
             made.weight = platform::kFontWeightHeavy;
         if (altUsed)
-            TakeAltCharacteristics(made, _services.language->AltLogFont());
-        ok = _services.fonts->CreateFontIndirect(made);
+            TakeAltCharacteristics(made, _services.language.AltLogFont());
+        ok = _services.fonts.CreateFontIndirect(made);
     }
     font = made;
     return ok;
@@ -242,11 +235,10 @@ bool PrintTexts::CreateDialogFont(platform::LogFont& font, int32_t pointSizeTent
 
 bool PrintTexts::CreateScaledFont(platform::LogFont& font, int32_t pixelsPerInch) const
 {
-    platform::LogFont scaled =
-        _services.language != nullptr ? _services.language->AltLogFont() : platform::LogFont{};
+    platform::LogFont scaled = _services.language.AltLogFont();
     scaled.height = -MulDiv(scaled.height, pixelsPerInch, 72);
     font = scaled;
-    return _services.fonts != nullptr && _services.fonts->CreateFontIndirect(scaled);
+    return _services.fonts.CreateFontIndirect(scaled);
 }
 
 std::u16string PrintTexts::FormatDateTime(int32_t kind, int32_t variant)
@@ -254,8 +246,7 @@ std::u16string PrintTexts::FormatDateTime(int32_t kind, int32_t variant)
     std::u16string text;
     int64_t timeMs = NowMs();
     IoServerDetails details{};
-    if (_services.serverCalls != nullptr && _services.serverCalls->RefreshServerDetails(details)
-        && details.replayFlag != 0) {
+    if (_services.serverDetails.RefreshServerDetails(details) && details.replayFlag != 0) {
         text = kReplayPrefix;
         timeMs = static_cast<int64_t>(details.replayClock);
     }
@@ -263,8 +254,7 @@ std::u16string PrintTexts::FormatDateTime(int32_t kind, int32_t variant)
     if (const char* pattern = DateTimePattern(kind, variant))
         return text + FormatTime(parts, pattern);
     if (kind == 3 && variant == 0) {
-        const std::u16string format =
-            _services.mainFrame != nullptr ? _services.mainFrame->GetDateTimeFormat() : std::u16string();
+        const std::u16string format = _services.mainFrame.GetDateTimeFormat();
         return text + TimeLabel() + u" " + FormatTime(parts, platform::ToUtf8(format));
     }
     if (kind == 4)

@@ -3,14 +3,14 @@
 #include "platform/LogFont.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 class IMainFrame;
+class IServerDetails;
 class IShellFonts;
+class IUtcClock;
 class LanguageSettings;
-class ServerCallWrappers;
 struct StationSettings;
 
 // Header and footer lines of printed lists, the printer and screen fonts that
@@ -22,14 +22,13 @@ public:
     static constexpr int32_t kCaptionUniversalTime = 10601;
     static constexpr int32_t kCaptionLocalTime = 10602;
 
-    // Every pointer may be null; each must outlive this object. nowMs gives
-    // milliseconds since 1970 UTC (the system clock when empty).
+    // Each must outlive this object; the system clock when clock is null.
     struct Services {
-        LanguageSettings* language = nullptr;
-        IMainFrame* mainFrame = nullptr;
-        IShellFonts* fonts = nullptr;
-        ServerCallWrappers* serverCalls = nullptr;
-        std::function<int64_t()> nowMs;
+        LanguageSettings& language;
+        IMainFrame& mainFrame;
+        IShellFonts& fonts;
+        IServerDetails& serverDetails;
+        const IUtcClock* clock = nullptr;
     };
 
     PrintTexts(const StationSettings& settings, Services services);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/servers/IServerDetails.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ServerRecords.h"
 
@@ -23,7 +24,7 @@ void SetGroupBit(int32_t n, GroupBitSet& set);
 
 // IO-server calls that take the station's settings, the EAS panel or the
 // local Panel-PC device into account. GUI thread.
-class ServerCallWrappers {
+class ServerCallWrappers : public IServerDetails {
 public:
     static constexpr int32_t kGroupLogPathUnits = 255;
     static constexpr int32_t kReplayAutoStartItem = 3;
@@ -57,7 +58,7 @@ public:
     // serverNumber may be null.
     void GetActiveServerName(int32_t& slot, int32_t& active, int32_t& inverse, std::u16string& designation,
                              int32_t* serverNumber = nullptr) const;
-    bool RefreshServerDetails(IoServerDetails& details);
+    bool RefreshServerDetails(IoServerDetails& details) override;
     // filter null: the show groups of the EAS panel in use, else the client's.
     // entries holds capacity entries; the count received is in the summary.
     bool GetAlarmListRemote(int32_t listKind, int32_t firstIndex, int32_t capacity, AlarmListSummary& summary,

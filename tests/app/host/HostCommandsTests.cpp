@@ -51,16 +51,18 @@ protected:
         language = std::make_unique<LanguageSettings>(
             LanguageSettings::Services{.connection = connection.get(), .mainFrame = &mainFrame});
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, *permissions});
+            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel,
+                                                   unwatched.panelPc, *permissions});
         eas = std::make_unique<EasState>(settings, EasState::Services{.language = language.get(),
                                                                       .mainFrame = &mainFrame,
                                                                       .permissions = permissions.get(),
                                                                       .connection = connection.get(),
                                                                       .nowMs = {}});
-        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{.language = language.get(),
-                                                                                 .mainFrame = &mainFrame,
-                                                                                 .serverCalls = serverCalls.get(),
-                                                                                 .nowMs = {}});
+        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{.language = *language,
+                                                                                 .mainFrame = mainFrame,
+                                                                                 .fonts = unwatched.fonts,
+                                                                                 .serverDetails = *serverCalls,
+                                                                                 .clock = nullptr});
         stationServices = std::make_unique<StationServices>(
             settings, texts,
             StationServices::Services{

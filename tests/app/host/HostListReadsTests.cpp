@@ -61,11 +61,14 @@ protected:
         }
         Start({1});
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
+            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel,
+                                                   unwatched.panelPc, permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
-        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        printTexts = std::make_unique<PrintTexts>(
+            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
+                                           unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->mainFrame = &mainFrame;

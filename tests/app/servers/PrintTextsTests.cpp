@@ -23,10 +23,9 @@ constexpr int64_t kNowMs = 1709622489250;
 
 class PrintTextsTest : public ::testing::Test {
 protected:
-    PrintTexts MakeTexts(ServerCallWrappers* serverCalls = nullptr)
+    PrintTexts MakeTexts()
     {
-        return PrintTexts(settings, PrintTexts::Services{&language, &mainFrame, &fonts, serverCalls,
-                                                         [this] { return nowMs; }});
+        return PrintTexts(settings, PrintTexts::Services{language, mainFrame, fonts, noServer, &clock});
     }
 
     TestSupport::TimeZoneGuard zone{"CET-1CEST,M3.5.0,M10.5.0/3"};
@@ -34,7 +33,8 @@ protected:
     LanguageSettings language;
     FakeMainFrame mainFrame;
     FakeShellFonts fonts;
-    int64_t nowMs = kNowMs;
+    servercalls_test::NoServerDetails noServer;
+    servercalls_test::FixedClock clock{kNowMs};
 };
 
 TEST_F(PrintTextsTest, FooterWithTheDefaultRuler)
@@ -232,9 +232,11 @@ TEST_F(PrintTextsReplayTest, ReplayTimeWithItsPrefix)
 {
     Start({1});
     ServerCallWrappers serverCalls(
-        settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
-    PrintTexts texts(settings, PrintTexts::Services{&language, &mainFrame, nullptr, &serverCalls,
-                                                    [] { return kNowMs; }});
+        settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel,
+                                                   unwatched.panelPc, permissions});
+    const servercalls_test::FixedClock clock{kNowMs};
+    PrintTexts texts(settings,
+                     PrintTexts::Services{language, mainFrame, unwatched.fonts, serverCalls, &clock});
     EXPECT_EQ(texts.FormatDateTime(0, 0), u"07:08:09");
     EXPECT_EQ(texts.FormatDateTime(1, 9), u"");
 

@@ -71,7 +71,9 @@ protected:
         acknowledge = std::make_unique<AcknowledgeRequests>(
             settings, AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
                                                     *permissions, unwatched.password});
-        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        printTexts = std::make_unique<PrintTexts>(
+            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
+                                           unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->settings = &settings;

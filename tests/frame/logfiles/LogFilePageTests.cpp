@@ -166,7 +166,9 @@ protected:
         serverCalls = std::make_unique<ServerCallWrappers>(
             settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
                                                    unwatched.panelPc, permissions});
-        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        printTexts = std::make_unique<PrintTexts>(
+            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
+                                           unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->settings = &settings;

@@ -56,7 +56,9 @@ protected:
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
         eas = std::make_unique<EasState>(settings, EasState::Services{.connection = connection.get()});
-        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        printTexts = std::make_unique<PrintTexts>(
+            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
+                                           unwatched.serverDetails});
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->settings = &settings;
         startedServices->serverCalls = serverCalls.get();

@@ -16,7 +16,9 @@ namespace {
 TEST(AppPrintedPageLinesTest, ThreeLinesEachFromThePrintingTextsAndNoneWithout)
 {
     StationSettings settings;
-    PrintTexts printTexts(settings, PrintTexts::Services{});
+    servercalls_test::UnwatchedServices unwatched;
+    PrintTexts printTexts(settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
+                                                         unwatched.serverDetails});
     TestAppServices services;
     services.printTexts = &printTexts;
     for (const bool withTexts : {false, true}) {

@@ -68,7 +68,9 @@ protected:
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         serverCalls = std::make_unique<ServerCallWrappers>(
             settings, ServerCallWrappers::Services{*connection, mainFrame, panel, panelPc, *permissions});
-        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{});
+        printTexts = std::make_unique<PrintTexts>(
+            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
+                                           unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         requests = std::make_unique<AcknowledgeRequests>(
             settings, AcknowledgeRequests::Services{*connection, mainFrame, panel, *permissions, password});
@@ -163,6 +165,7 @@ protected:
     StationSettings settings;
     servercalls_test::FakeMainFrame mainFrame;
     servercalls_test::FakeEasPanel panel;
+    servercalls_test::UnwatchedServices unwatched;
     servercalls_test::FakePanelPc panelPc;
     servercalls_test::FakeAcknowledgePassword password;
     std::unique_ptr<ServerCallWrappers> serverCalls;
