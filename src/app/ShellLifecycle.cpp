@@ -452,15 +452,10 @@ void ShellLifecycle::CreateServices()
                                       .stationIniFile = _ini->FilePath(),
                                       .shareRoot = _env.shareRoot},
         *_textTable,
-        ConfigDatabaseAccess::Services{
-            .connection = connection,
-            .messageBox = _env.messageBox,
-            .serverAddress =
-                [this](int32_t slotNumber) {
-                    const std::size_t index = static_cast<std::size_t>(slotNumber - 1);
-                    return index < _serverSlots.size() ? _serverSlots[index].address : std::string();
-                },
-            .functionKeyAssign = {}});
+        ConfigDatabaseAccess::Services{.connection = *connection,
+                                       .serverAddresses = _serverAddresses,
+                                       .messageBox = _env.messageBox,
+                                       .functionKeyAssign = {}});
     _childPrograms = std::make_unique<ChildPrograms>(
         *_folders, _settings, *_permissions, *frame, *this, *_textTable, _runningPrograms, _env.messageBox,
         _env.passwordPrompt,

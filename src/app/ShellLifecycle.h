@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/servers/ConfiguredServerAddresses.h"
 #include "app/servers/IChildProgramServer.h"
 #include "app/servers/IStartupFrame.h"
 #include "app/servers/IStartupShell.h"
@@ -262,6 +263,7 @@ private:
     std::unique_ptr<StationIni> _ini;
     StationSettings _settings;
     ServerList::Slots _serverSlots;
+    ConfiguredServerAddresses _serverAddresses{_serverSlots};
     ServerMachineFlags _serverMachine;
 
     std::unique_ptr<SystemTickSource> _ticks;

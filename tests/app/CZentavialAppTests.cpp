@@ -144,8 +144,10 @@ struct HostServices {
                           StationServices::Services{
                               .connection = connection, .passwordPrompt = &prompt, .replayInputFactory = {}})
         , configDatabase(ConfigDatabaseAccess::Station{}, texts,
-                         ConfigDatabaseAccess::Services{
-                             .connection = connection, .serverAddress = {}, .functionKeyAssign = {}})
+                         ConfigDatabaseAccess::Services{.connection = *connection,
+                                                        .serverAddresses = unwatched.serverAddresses,
+                                                        .messageBox = nullptr,
+                                                        .functionKeyAssign = {}})
         , registry(root.string())
         , folders(registry, 1, root, root / "shares")
         , childPrograms(folders, settings, permissions, mainFrame, noServer, texts, noServer, nullptr, nullptr,

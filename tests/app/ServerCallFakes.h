@@ -3,6 +3,7 @@
 #include "app/desktop/IShellFonts.h"
 #include "app/servers/IServerDetails.h"
 #include "app/station/IAcknowledgePassword.h"
+#include "app/station/IServerAddresses.h"
 #include "app/station/LanguageSettings.h"
 #include "app/system/IUtcClock.h"
 #include "connection/LocalDevices/IEasPanel.h"
@@ -129,9 +130,22 @@ public:
     int64_t nowMs;
 };
 
-// The window, the station's devices, fonts and language, and the password
-// test for the cases that do not look at them: the EAS panel is not
-// running, no font is made, no server answers and the password passes.
+// The slots' addresses as a case sets them; none set by default.
+class FakeServerAddresses : public IServerAddresses {
+public:
+    std::string ConfiguredAddress(int32_t slotNumber) const override
+    {
+        const auto found = addresses.find(slotNumber);
+        return found != addresses.end() ? found->second : std::string();
+    }
+
+    std::map<int32_t, std::string> addresses;
+};
+
+// The window, the station's devices, fonts, language and server addresses,
+// and the password test for the cases that do not look at them: the EAS
+// panel is not running, no font is made, no server answers, no server
+// address is set and the password passes.
 struct UnwatchedServices {
     UnwatchedServices() { easPanel.running = false; }
 
@@ -139,6 +153,7 @@ struct UnwatchedServices {
     LanguageSettings language;
     NoShellFonts fonts;
     NoServerDetails serverDetails;
+    FakeServerAddresses serverAddresses;
     FakeEasPanel easPanel;
     FakePanelPc panelPc;
     FakeAcknowledgePassword password;

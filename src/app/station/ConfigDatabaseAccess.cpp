@@ -1,6 +1,7 @@
 #include "app/station/ConfigDatabaseAccess.h"
 
 #include "app/station/ConfigDatabase.h"
+#include "app/station/IServerAddresses.h"
 #include "app/station/ITextItems.h"
 #include "app/station/StationIni.h"
 #include "connection/CServerConnection.h"
@@ -99,12 +100,10 @@ void ConfigDatabaseAccess::SetClientID()
 
 std::string ConfigDatabaseAccess::ActiveServerAddress(int32_t slotNumber)
 {
-    if (_services.connection == nullptr || !_services.serverAddress)
-        return {};
     int32_t state = 0;
-    if (!_services.connection->GetActiveServer(slotNumber, state, nullptr, nullptr) || state != kActiveServerState)
+    if (!_services.connection.GetActiveServer(slotNumber, state, nullptr, nullptr) || state != kActiveServerState)
         return {};
-    return _services.serverAddress(slotNumber);
+    return _services.serverAddresses.ConfiguredAddress(slotNumber);
 }
 
 bool ConfigDatabaseAccess::CopyDatabase(const std::filesystem::path& fromFolder, std::string_view source)
@@ -131,10 +130,8 @@ bool ConfigDatabaseAccess::CopyConfigFileFromActiveIOServer()
 bool ConfigDatabaseAccess::QueryServerPath(int32_t pathNumber, std::string& path)
 {
     path.clear();
-    if (_services.connection == nullptr)
-        return false;
     std::array<char16_t, 256> text{};
-    if (!_services.connection->GetGroupLogPath(pathNumber, text.data()))
+    if (!_services.connection.GetGroupLogPath(pathNumber, text.data()))
         return false;
     path = platform::ToUtf8(std::u16string_view(text.data()));
     return true;
@@ -160,17 +157,15 @@ std::u16string ConfigDatabaseAccess::ClientName16() const { return platform::ToU
 bool ConfigDatabaseAccess::LockServerConfig(std::u16string& holder)
 {
     holder.clear();
-    if (_services.connection == nullptr)
-        return false;
     std::array<char16_t, CServerConnection::kClientNameUnits + 1> text{};
-    const bool locked = _services.connection->LockConfig(ClientName16(), text.data());
+    const bool locked = _services.connection.LockConfig(ClientName16(), text.data());
     holder = std::u16string(text.data());
     return locked;
 }
 
 bool ConfigDatabaseAccess::UnlockServerConfig()
 {
-    return _services.connection != nullptr && _services.connection->UnlockConfig(ClientName16());
+    return _services.connection.UnlockConfig(ClientName16());
 }
 
 bool ConfigDatabaseAccess::CheckConfigDatabase()
@@ -246,25 +241,22 @@ void ConfigDatabaseAccess::MarkStationIniUpload()
 {
     if (!_serverPc.mainServerPc)
         _uploadToMain = true;
-    const std::string backup
-        = _services.serverAddress ? _services.serverAddress(CServerConnection::kBackupSlot) : std::string();
+    const std::string backup = _services.serverAddresses.ConfiguredAddress(CServerConnection::kBackupSlot);
     if (!_serverPc.backupServerPc && StationIni::IsAddressSet(backup))
         _uploadToBackup = true;
 }
 
 void ConfigDatabaseAccess::RunStationIniUpload()
 {
-    CServerConnection* connection = _services.connection;
-    if (connection == nullptr)
-        return;
-    const bool mainActive = connection->IsSlotActive(CServerConnection::kMainSlot);
-    const bool backupActive = connection->IsSlotActive(CServerConnection::kBackupSlot);
-    if (_uploadToMain && connection->IsServerUsable(CServerConnection::kMainSlot)) {
+    CServerConnection& connection = _services.connection;
+    const bool mainActive = connection.IsSlotActive(CServerConnection::kMainSlot);
+    const bool backupActive = connection.IsSlotActive(CServerConnection::kBackupSlot);
+    if (_uploadToMain && connection.IsServerUsable(CServerConnection::kMainSlot)) {
         const int32_t path = mainActive ? kStationIniPathOwn : backupActive ? kStationIniPathOther : 0;
         if (path != 0 && UploadStationIni(path))
             _uploadToMain = false;
     }
-    if (_uploadToBackup && connection->IsServerUsable(CServerConnection::kBackupSlot)) {
+    if (_uploadToBackup && connection.IsServerUsable(CServerConnection::kBackupSlot)) {
         const int32_t path = mainActive ? kStationIniPathOther : backupActive ? kStationIniPathOwn : 0;
         if (path != 0 && UploadStationIni(path))
             _uploadToBackup = false;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 class CServerConnection;
+class IServerAddresses;
 class ITextItems;
 
 namespace platform {
@@ -36,12 +37,12 @@ public:
     static constexpr int32_t kTextLockedBy = 10863;
     static constexpr int32_t kTextLockedAdvice = 10864;
 
-    // Every pointer may be null; what needs it then fails or is skipped.
+    // Each must outlive this object. Without a message box nothing is
+    // shown and a question counts as answered with Abort.
     struct Services {
-        CServerConnection* connection = nullptr;
+        CServerConnection& connection;
+        const IServerAddresses& serverAddresses;
         platform::IMessageBox* messageBox = nullptr;
-        // The configured address text of server slot 1 (main) or 2 (back-up).
-        std::function<std::string(int32_t slotNumber)> serverAddress;
         // The function-key assignment the menu command runs.
         std::function<void()> functionKeyAssign;
     };

@@ -63,7 +63,7 @@ protected:
                                           .localSetupFolder = folder / "SETUP",
                                           .stationIniFile = folder / "station.ini",
                                           .shareRoot = folder / "shares"},
-            texts, ConfigDatabaseAccess::Services{});
+            texts, ConfigDatabaseAccess::Services{*connection, unwatched.serverAddresses, nullptr, {}});
         database->SetServerMachineFlags(ServerMachineFlags{.mainServerPc = true});
         database->SetClientID();
         serverCalls = std::make_unique<ServerCallWrappers>(

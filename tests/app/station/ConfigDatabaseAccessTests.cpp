@@ -2,6 +2,7 @@
 
 #include "app/station/ConfigDatabase.h"
 #include "app/station/ITextItems.h"
+#include "app/ServerCallFakes.h"
 #include "connection/IoStatus.h"
 #include "connection/ServerConnectionFixture.h"
 #include "platform/IMessageBox.h"
@@ -106,14 +107,13 @@ protected:
         station.localSetupFolder = localSetup;
         station.stationIniFile = stationIni;
         station.shareRoot = shareRoot;
-        ConfigDatabaseAccess::Services services;
-        services.connection = connection.get();
-        services.messageBox = &messageBox;
-        services.serverAddress = [backupAddress](int32_t slot) {
-            return slot == 1 ? AddressText(1) : backupAddress;
-        };
-        services.functionKeyAssign = [this] { ++keyAssignRuns; };
-        auto access = std::make_unique<ConfigDatabaseAccess>(std::move(station), texts, std::move(services));
+        serverAddresses.addresses = {{1, AddressText(1)}, {2, backupAddress}, {3, backupAddress}};
+        auto access = std::make_unique<ConfigDatabaseAccess>(
+            std::move(station), texts,
+            ConfigDatabaseAccess::Services{.connection = *connection,
+                                           .serverAddresses = serverAddresses,
+                                           .messageBox = &messageBox,
+                                           .functionKeyAssign = [this] { ++keyAssignRuns; }});
         access->SetServerMachineFlags(flags);
         return access;
     }
@@ -160,6 +160,7 @@ protected:
     std::filesystem::path stationIni;
     ScriptedMessageBox messageBox;
     int keyAssignRuns = 0;
+    servercalls_test::FakeServerAddresses serverAddresses;
     NumberedTexts texts;
 };
 
