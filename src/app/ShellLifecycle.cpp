@@ -35,6 +35,7 @@
 #include "app/servers/StartupConnection.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationMachineServices.h"
+#include "app/station/ServerReplayInputFactory.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/system/SystemAdapterAddressList.h"
@@ -51,8 +52,6 @@
 #include "connection/IoServerProxy.h"
 #include "connection/LocalDevices/CLocalTCP.h"
 #include "connection/LocalDevices/CMPCEASPanel.h"
-#include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
-#include "connection/LocalDevices/ServerReplayCommands.h"
 #include "connection/LocalDevices/KeyboardFilter.h"
 #include "connection/ServerRecords.h"
 #include "connection/SleepingMonitorClock.h"
@@ -418,6 +417,7 @@ void ShellLifecycle::CreateServices()
                                                                     .permissions = _permissions.get(),
                                                                     .connection = connection,
                                                                     .nowMs = {}});
+    _replayInputs = std::make_unique<ServerReplayInputFactory>(*_connection, _settings);
     _stationServices = std::make_unique<StationServices>(
         _settings, *_textTable,
         StationServices::Services{.ini = _ini.get(),
@@ -427,13 +427,7 @@ void ShellLifecycle::CreateServices()
                                   .ticks = _ticks.get(),
                                   .easPanel = _easPanel.get(),
                                   .serverMachine = &_serverMachine,
-                                  .replayInputFactory = [this]() -> std::unique_ptr<IReplayInput> {
-                                      if (_replayCommands == nullptr)
-                                          _replayCommands = std::make_unique<ServerReplayCommands>(*_connection);
-                                      CNMEA_inReplayLogHandler::Settings replay;
-                                      replay.comPort = _settings.nmeaInReplayServerComPort;
-                                      return std::make_unique<CNMEA_inReplayLogHandler>(*_replayCommands, replay);
-                                  }});
+                                  .replayInputs = _replayInputs.get()});
     _acknowledge = std::make_unique<AcknowledgeRequests>(
         _settings, AcknowledgeRequests::Services{.connection = *connection,
                                                  .mainFrame = *frame,
@@ -900,7 +894,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _printTexts.reset();
     _acknowledge.reset();
     _stationServices.reset();
-    _replayCommands.reset();
+    _replayInputs.reset();
     _eas.reset();
     _serverCalls.reset();
     _textTable.reset();

@@ -57,7 +57,7 @@ class NamedSettingsFolderRegistry;
 class PrintTexts;
 class QtShellFonts;
 class ServerCallWrappers;
-class ServerReplayCommands;
+class ServerReplayInputFactory;
 class ServerStatusForwarder;
 class StartupConnection;
 class StationIni;
@@ -290,7 +290,7 @@ private:
     std::unique_ptr<EasState> _eas;
     std::unique_ptr<AcknowledgeRequests> _acknowledge;
     std::unique_ptr<PrintTexts> _printTexts;
-    std::unique_ptr<ServerReplayCommands> _replayCommands;
+    std::unique_ptr<ServerReplayInputFactory> _replayInputs;
     std::unique_ptr<StationServices> _stationServices;
     std::unique_ptr<StationMachineServices> _machineServices;
     std::unique_ptr<ConfigDatabaseAccess> _configDatabase;

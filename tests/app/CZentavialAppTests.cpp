@@ -142,7 +142,7 @@ struct HostServices {
                                                     .clock = &clock})
         , stationServices(settings, texts,
                           StationServices::Services{
-                              .connection = connection, .passwordPrompt = &prompt, .replayInputFactory = {}})
+                              .connection = connection, .passwordPrompt = &prompt, .replayInputs = nullptr})
         , configDatabase(ConfigDatabaseAccess::Station{}, texts,
                          ConfigDatabaseAccess::Services{.connection = *connection,
                                                         .serverAddresses = unwatched.serverAddresses,

@@ -9,6 +9,7 @@
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
 #include "connection/LocalDevices/IEasPanel.h"
+#include "app/station/IReplayInputFactory.h"
 #include "connection/LocalDevices/IReplayInput.h"
 #include "platform/IMessageBox.h"
 
@@ -204,9 +205,9 @@ void StationServices::StartReplayInput()
 {
     if (_settings.nmeaInReplayServerComPort == 0 || _replayInput != nullptr)
         return;
-    if (!_services.replayInputFactory)
+    if (_services.replayInputs == nullptr)
         return;
-    _replayInput = _services.replayInputFactory();
+    _replayInput = _services.replayInputs->CreateReplayInput();
     if (_replayInput != nullptr && !_replayInput->Start()) {
         CQORLog::AddLog("The replay input did not start", CQORLog::kReportError,
                         "StationServices::StartReplayInput");

@@ -6,7 +6,6 @@
 #include "app/system/SystemTickSource.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@ class CServerConnection;
 class IEasPanel;
 class IPasswordPrompt;
 class IReplayInput;
+class IReplayInputFactory;
 class ITextItems;
 class ITickSource;
 class StationIni;
@@ -41,8 +41,6 @@ public:
     // automatic login; off unless present and non-zero.
     static constexpr const char* kAutoLoginKey = "AUTOLOGIN";
 
-    using ReplayInputFactory = std::function<std::unique_ptr<IReplayInput>()>;
-
     // Every pointer may be null and must outlive this object.
     struct Services {
         StationIni* ini = nullptr;
@@ -53,7 +51,8 @@ public:
         const ITickSource* ticks = nullptr;
         IEasPanel* easPanel = nullptr;
         const ServerMachineFlags* serverMachine = nullptr;
-        ReplayInputFactory replayInputFactory;
+        // Without it there is no replay input.
+        IReplayInputFactory* replayInputs = nullptr;
     };
 
     struct BarFlags {

@@ -66,7 +66,7 @@ protected:
         stationServices = std::make_unique<StationServices>(
             settings, texts,
             StationServices::Services{
-                .connection = connection.get(), .serverMachine = &serverMachine, .replayInputFactory = {}});
+                .connection = connection.get(), .serverMachine = &serverMachine, .replayInputs = nullptr});
         appServices = std::make_unique<TestAppServices>(connection.get());
         appServices->mainFrame = &mainFrame;
         appServices->settings = &settings;

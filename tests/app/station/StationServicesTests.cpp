@@ -1,5 +1,6 @@
 #include "app/FakeTextItems.h"
 #include "app/desktop/IPasswordPrompt.h"
+#include "app/station/IReplayInputFactory.h"
 #include "app/system/ITickSource.h"
 #include "app/station/ServerMachineFlags.h"
 #include "app/station/StationIni.h"
@@ -90,6 +91,15 @@ private:
     ReplayLog& _log;
 };
 
+class FakeReplayInputFactory : public IReplayInputFactory {
+public:
+    explicit FakeReplayInputFactory(ReplayLog& log) : _log(log) {}
+    std::unique_ptr<IReplayInput> CreateReplayInput() override { return std::make_unique<FakeReplayInput>(_log); }
+
+private:
+    ReplayLog& _log;
+};
+
 class StationServicesTest : public AppTestFolder {
 protected:
     void SetUp() override
@@ -106,7 +116,7 @@ protected:
         services.messageBox = &messageBox;
         services.ticks = &ticks;
         services.easPanel = &easPanel;
-        services.replayInputFactory = [this] { return std::make_unique<FakeReplayInput>(replayLog); };
+        services.replayInputs = &replayInputs;
         return services;
     }
 
@@ -125,6 +135,7 @@ protected:
     platform::HeadlessMessageBox messageBox;
     FakeEasPanel easPanel;
     ReplayLog replayLog;
+    FakeReplayInputFactory replayInputs{replayLog};
     std::unique_ptr<StationIni> ini;
 };
 
