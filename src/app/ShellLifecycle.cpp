@@ -211,13 +211,13 @@ bool ShellLifecycle::InitInstance()
         _screenSaverDesktop = _ownScreenSaverDesktop.get();
     }
     _machineServices = std::make_unique<StationMachineServices>(
-        _settings, StationMachineServices::Services{.connection = _connection.get(),
-                                                   .adapters = _adapters.get(),
+        _settings, StationMachineServices::Services{.connection = *_connection,
+                                                   .adapters = *_adapters,
+                                                   .desktop = *_screenSaverDesktop,
                                                    .power = nullptr,
-                                                   .desktop = _screenSaverDesktop,
                                                    .registry = nullptr,
-                                                   .setProcessAffinity = {},
-                                                   .sleep = {}});
+                                                   .processAffinity = nullptr,
+                                                   .sleep = nullptr});
     _machineServices->ApplyCoreAffinity(_settings.coreAffinity);
 
     int32_t pingTries = _settings.pingTries;

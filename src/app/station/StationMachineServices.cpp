@@ -2,6 +2,8 @@
 
 #include "app/system/IAdapterAddressList.h"
 #include "app/system/IMachinePower.h"
+#include "app/system/IProcessAffinity.h"
+#include "app/system/IThreadSleep.h"
 #include "app/desktop/IScreenSaverDesktop.h"
 #include "app/system/ProcessAffinity.h"
 #include "app/station/StationSettings.h"
@@ -41,24 +43,22 @@ int32_t LastNumber(std::string_view text)
 } // namespace
 
 StationMachineServices::StationMachineServices(const StationSettings& settings, Services services)
-    : _settings(settings), _services(std::move(services))
+    : _settings(settings), _services(services)
 {
 }
 
 void StationMachineServices::Sleep(std::chrono::milliseconds duration)
 {
-    if (_services.sleep)
-        _services.sleep(duration);
+    if (_services.sleep != nullptr)
+        _services.sleep->Sleep(duration);
     else
         std::this_thread::sleep_for(duration);
 }
 
 void StationMachineServices::DetectStationAddress()
 {
-    if (_services.adapters == nullptr)
-        return;
     std::vector<AdapterAddress> addresses;
-    if (!_services.adapters->ListAddresses(addresses))
+    if (!_services.adapters.ListAddresses(addresses))
         return;
     StationAddress found;
     for (const AdapterAddress& address : addresses) {
@@ -92,8 +92,8 @@ bool StationMachineServices::ApplyCoreAffinity(std::string coreAffinity)
     if (coreAffinity.empty() || coreAffinity.find("ALL") != std::string::npos)
         return true;
     const uint32_t mask = SetAffinityFromMask(coreAffinity);
-    const bool applied
-        = _services.setProcessAffinity ? _services.setProcessAffinity(mask) : ApplyProcessAffinityMask(mask);
+    const bool applied = _services.processAffinity != nullptr ? _services.processAffinity->SetProcessAffinity(mask)
+                                                               : ApplyProcessAffinityMask(mask);
     if (!applied) {
         CQORLog::AddLog("SetProcessAffinityMask(" + std::to_string(mask) + ") for COREAFFINITY " + coreAffinity,
                         CQORLog::kReportError, "CZentavialApp::InitInstance");
@@ -114,17 +114,15 @@ void StationMachineServices::SaveScreenSaverName()
 
 void StationMachineServices::InterruptScreenSaver()
 {
-    IScreenSaverDesktop* desktop = _services.desktop;
-    if (desktop == nullptr)
-        return;
-    if (desktop->IsScreenSaverRunning()) {
-        desktop->CloseForegroundWindow();
+    IScreenSaverDesktop& desktop = _services.desktop;
+    if (desktop.IsScreenSaverRunning()) {
+        desktop.CloseForegroundWindow();
         Sleep(kScreenSaverCloseWait);
         return;
     }
     bool active = false;
-    if (desktop->GetScreenSaverActive(active))
-        desktop->SetScreenSaverActive(active, false);
+    if (desktop.GetScreenSaverActive(active))
+        desktop.SetScreenSaverActive(active, false);
 }
 
 bool StationMachineServices::RestoreScreenSaver()
@@ -133,7 +131,7 @@ bool StationMachineServices::RestoreScreenSaver()
         || !_services.registry->WriteString(IniRegistry::Root::kCurrentUser, kDesktopKey, kScreenSaverValue,
                                             _screenSaverName))
         return false;
-    return _services.desktop != nullptr && _services.desktop->SetScreenSaverActive(true, true);
+    return _services.desktop.SetScreenSaverActive(true, true);
 }
 
 bool StationMachineServices::ShutdownSystem()
@@ -152,7 +150,7 @@ void StationMachineServices::WatchShutdownChannel(int32_t& state)
     switch (state) {
     case 0: {
         ChannelStatusAnswer answer{};
-        if (_services.connection != nullptr && _services.connection->GetChannelDataTest(channel, answer)
+        if (_services.connection.GetChannelDataTest(channel, answer)
             && (answer.alarmStatus & kStateBits) != 0 && (answer.alarmStatus & kShutdownBlockedBit) == 0) {
             _shutdownRequested = true;
             state = 1;
@@ -160,7 +158,7 @@ void StationMachineServices::WatchShutdownChannel(int32_t& state)
         break;
     }
     case 1:
-        if (_services.connection == nullptr || !_services.connection->ForceCommand(kShutdownCommand, 0, 0))
+        if (!_services.connection.ForceCommand(kShutdownCommand, 0, 0))
             CQORLog::AddLog("ForceCommand(26, 0, 0)", CQORLog::kReportError, kSourceWatch);
         state = 2;
         break;

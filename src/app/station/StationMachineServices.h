@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 
@@ -12,7 +11,9 @@ class CServerConnection;
 class IAdapterAddressList;
 class IMachinePower;
 class IniRegistry;
+class IProcessAffinity;
 class IScreenSaverDesktop;
+class IThreadSleep;
 struct StationSettings;
 
 // The station's own network address, processor affinity, the screen saver
@@ -32,18 +33,18 @@ public:
     static constexpr std::size_t kMaxScreenSaverNameUnits = 254;
     static constexpr std::chrono::milliseconds kScreenSaverCloseWait{500};
 
-    // Every pointer may be null; what needs it is then skipped.
+    // Each must outlive this object. Without the power switch there is no
+    // shutdown, without the registry no saved screen saver to restore;
+    // ApplyProcessAffinityMask and std::this_thread::sleep_for stand in for
+    // the last two when null.
     struct Services {
-        CServerConnection* connection = nullptr;
-        IAdapterAddressList* adapters = nullptr;
+        CServerConnection& connection;
+        IAdapterAddressList& adapters;
+        IScreenSaverDesktop& desktop;
         IMachinePower* power = nullptr;
-        IScreenSaverDesktop* desktop = nullptr;
         IniRegistry* registry = nullptr;
-        // Binds the process to a processor mask; ApplyProcessAffinityMask
-        // when empty.
-        std::function<bool(uint32_t mask)> setProcessAffinity;
-        // std::this_thread::sleep_for when empty.
-        std::function<void(std::chrono::milliseconds)> sleep;
+        IProcessAffinity* processAffinity = nullptr;
+        IThreadSleep* sleep = nullptr;
     };
 
     struct StationAddress {

@@ -2,6 +2,8 @@
 
 #include "app/system/IAdapterAddressList.h"
 #include "app/system/IMachinePower.h"
+#include "app/system/IProcessAffinity.h"
+#include "app/system/IThreadSleep.h"
 #include "app/desktop/IScreenSaverDesktop.h"
 #include "app/system/ProcessAffinity.h"
 #include "app/station/StationSettings.h"
@@ -75,20 +77,47 @@ public:
 
 using Services = StationMachineServices::Services;
 
-Services WithAdapters(IAdapterAddressList* adapters)
+// What a case does not look at: no server answers, no adapter is listed and
+// the screen saver stays as it is.
+struct QuietMachine {
+    CServerConnection connection{0, 0, CServerConnection::Services{}};
+    FakeAdapters adapters;
+    FakeDesktop desktop;
+};
+
+Services WithAdapters(QuietMachine& machine, IAdapterAddressList& adapters)
 {
-    Services services;
-    services.adapters = adapters;
-    return services;
+    return Services{.connection = machine.connection, .adapters = adapters, .desktop = machine.desktop};
 }
 
-Services WithPower(IMachinePower* power, CServerConnection* connection = nullptr)
+Services WithPower(QuietMachine& machine, IMachinePower* power, CServerConnection& connection)
 {
-    Services services;
-    services.power = power;
-    services.connection = connection;
-    return services;
+    return Services{
+        .connection = connection, .adapters = machine.adapters, .desktop = machine.desktop, .power = power};
 }
+
+Services WithPower(QuietMachine& machine, IMachinePower* power)
+{
+    return WithPower(machine, power, machine.connection);
+}
+
+class RecordingAffinity : public IProcessAffinity {
+public:
+    bool SetProcessAffinity(uint32_t mask) override
+    {
+        applied.push_back(mask);
+        return true;
+    }
+
+    std::vector<uint32_t> applied;
+};
+
+class RecordingSleep : public IThreadSleep {
+public:
+    void Sleep(std::chrono::milliseconds duration) override { sleeps.push_back(duration); }
+
+    std::vector<std::chrono::milliseconds> sleeps;
+};
 
 AdapterAddress V4(std::string adapter, std::string text, bool loopback = false)
 {
@@ -106,7 +135,8 @@ TEST(StationAddressTest, LastAddressOnTheStationNetFromHost101Wins)
 {
     StationSettings settings;
     FakeAdapters adapters;
-    StationMachineServices services(settings, WithAdapters(&adapters));
+    QuietMachine machine;
+    StationMachineServices services(settings, WithAdapters(machine, adapters));
 
     adapters.addresses = {
         V4("eth0", "192.168.1.120"), V4("eth0", "192.168.1.50"), V4("eth1", "10.0.0.5"),
@@ -135,7 +165,8 @@ TEST(StationAddressTest, ReadersOnOtherThreadsSeeWholeAddresses)
     StationSettings settings;
     FakeAdapters adapters;
     adapters.addresses = {V4("eth0", "192.168.1.101")};
-    StationMachineServices services(settings, WithAdapters(&adapters));
+    QuietMachine machine;
+    StationMachineServices services(settings, WithAdapters(machine, adapters));
     services.DetectStationAddress();
 
     std::atomic<bool> stop = false;
@@ -169,13 +200,12 @@ TEST(AffinityTest, MaskFromTheSettingText)
 TEST(AffinityTest, OnlyANamedSetOfProcessorsIsApplied)
 {
     StationSettings settings;
-    std::vector<uint32_t> applied;
-    Services fake;
-    fake.setProcessAffinity = [&applied](uint32_t mask) {
-        applied.push_back(mask);
-        return true;
-    };
+    QuietMachine machine;
+    RecordingAffinity affinity;
+    Services fake = WithAdapters(machine, machine.adapters);
+    fake.processAffinity = &affinity;
     StationMachineServices services(settings, fake);
+    const std::vector<uint32_t>& applied = affinity.applied;
     EXPECT_TRUE(services.ApplyCoreAffinity("all"));
     EXPECT_TRUE(services.ApplyCoreAffinity("ALL"));
     EXPECT_TRUE(services.ApplyCoreAffinity(""));
@@ -212,18 +242,20 @@ protected:
 
     StationMachineServices Make()
     {
-        StationMachineServices::Services services;
-        services.registry = &*registry;
-        services.desktop = &desktop;
-        services.sleep = [this](std::chrono::milliseconds duration) { sleeps.push_back(duration); };
-        return StationMachineServices(settings, services);
+        return StationMachineServices(settings, Services{.connection = machine.connection,
+                                                         .adapters = machine.adapters,
+                                                         .desktop = desktop,
+                                                         .registry = &*registry,
+                                                         .sleep = &sleep});
     }
 
     std::filesystem::path path;
     std::optional<IniRegistry> registry;
     StationSettings settings;
+    QuietMachine machine;
     FakeDesktop desktop;
-    std::vector<std::chrono::milliseconds> sleeps;
+    RecordingSleep sleep;
+    const std::vector<std::chrono::milliseconds>& sleeps = sleep.sleeps;
 };
 
 TEST_F(ScreenSaverTest, SavedNameIsWrittenBackAndSwitchedOn)
@@ -273,14 +305,15 @@ TEST(ShutdownSystemTest, PowerOffOnlyWithThePrivilege)
 {
     StationSettings settings;
     FakePower power;
-    StationMachineServices services(settings, WithPower(&power));
+    QuietMachine machine;
+    StationMachineServices services(settings, WithPower(machine, &power));
     EXPECT_TRUE(services.ShutdownSystem());
     EXPECT_EQ(power.shutdowns, 1);
     power.privilege = false;
     EXPECT_FALSE(services.ShutdownSystem());
     EXPECT_EQ(power.shutdowns, 1);
 
-    StationMachineServices without(settings, {});
+    StationMachineServices without(settings, WithPower(machine, nullptr));
     EXPECT_FALSE(without.ShutdownSystem());
 }
 
@@ -310,12 +343,13 @@ protected:
     }
 
     StationSettings settings;
+    QuietMachine machine;
     FakePower power;
 };
 
 TEST_F(ShutdownChannelTest, StatusStartsTheCommandThenTheShutdown)
 {
-    StationMachineServices services(settings, WithPower(&power, connection.get()));
+    StationMachineServices services(settings, WithPower(machine, &power, *connection));
     int32_t state = 0;
     // Channel 1001 goes past its first limit at 80 (state 1 in the low bits).
     ASSERT_TRUE(Server(1).SetChannelValue(1001, 50));
@@ -351,7 +385,7 @@ TEST_F(ShutdownChannelTest, StatusStartsTheCommandThenTheShutdown)
 TEST_F(ShutdownChannelTest, NothingWithoutTheSettingOrAnAnswer)
 {
     settings.systemShutdownChannel = 0;
-    StationMachineServices services(settings, WithPower(&power, connection.get()));
+    StationMachineServices services(settings, WithPower(machine, &power, *connection));
     ASSERT_TRUE(Server(1).SetChannelValue(1001, 90));
     int32_t state = 0;
     services.WatchShutdownChannel(state);
