@@ -36,6 +36,7 @@
 #include "app/station/StationIni.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/ServerReplayInputFactory.h"
+#include "app/servers/MimicSyncStation.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/system/SystemAdapterAddressList.h"
@@ -229,18 +230,18 @@ bool ShellLifecycle::InitInstance()
     if (_settings.enableMimicFolderSync != 0) {
         if (_env.pinger == nullptr)
             _syncPinger = std::make_unique<CPing>(GrpcIoTransport::kDefaultPort);
-        CZentavialMimicSync::Services sync;
-        sync.pinger = _env.pinger != nullptr ? _env.pinger : _syncPinger.get();
-        sync.mimicsFolder = _folders->Mimics();
-        sync.logFolder = _folders->DiagnosticLog();
-        sync.shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot) : _env.shareRoot;
-        sync.stationAddress = [machine = _machineServices.get()] { return machine->GetStationAddress().text; };
-        sync.configuredMain = _serverSlots[0].set ? _serverSlots[0].address : std::string();
-        sync.configuredBackup = _serverSlots[1].set ? _serverSlots[1].address : std::string();
-        sync.activeServerState = [connection = _connection.get()](int32_t slot, int32_t& state) {
-            return connection->GetActiveServer(slot, state, nullptr, nullptr);
-        };
-        _mimicSync = std::make_unique<CZentavialMimicSync>(_settings.enableMimicFolderSyncLog != 0, std::move(sync));
+        _syncStation = std::make_unique<MimicSyncStation>(*_machineServices, *_connection);
+        _mimicSync = std::make_unique<CZentavialMimicSync>(
+            _settings.enableMimicFolderSyncLog != 0,
+            CZentavialMimicSync::Services{
+                .pinger = _env.pinger != nullptr ? *_env.pinger : *_syncPinger,
+                .station = *_syncStation,
+                .mimicsFolder = _folders->Mimics(),
+                .logFolder = _folders->DiagnosticLog(),
+                .shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot)
+                                                    : _env.shareRoot,
+                .configuredMain = _serverSlots[0].set ? _serverSlots[0].address : std::string(),
+                .configuredBackup = _serverSlots[1].set ? _serverSlots[1].address : std::string()});
     }
 
     if (!_screen.IsScreen2() && !_screen.IsScreen3())

@@ -53,6 +53,7 @@ class ITimeZoneSystem;
 class KeyboardFilter;
 class LanguageSettings;
 class MessagePreFilter;
+class MimicSyncStation;
 class NamedSettingsFolderRegistry;
 class PrintTexts;
 class QtShellFonts;
@@ -309,6 +310,7 @@ private:
     std::unique_ptr<KeyboardFilter> _keyboardFilter;
 
     std::unique_ptr<IPinger> _syncPinger;
+    std::unique_ptr<MimicSyncStation> _syncStation;
     std::unique_ptr<CZentavialMimicSync> _mimicSync;
     std::unique_ptr<ConnectionServerLocks> _serverLocks;
     std::unique_ptr<CZentavialServerSetUpCheck> _setUpCheck;

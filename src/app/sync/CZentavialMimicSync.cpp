@@ -1,5 +1,6 @@
 #include "app/sync/CZentavialMimicSync.h"
 
+#include "app/sync/IMimicSyncStation.h"
 #include "connection/IPinger.h"
 #include "SystemUtilities/AsciiText.h"
 #include "SystemUtilities/PathMapping.h"
@@ -36,8 +37,7 @@ CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Opt
       _log(_services.logFolder / std::string(kLogFileName), _services.logFolder / std::string(kBackupFileName),
            logEnabled)
 {
-    if (_services.pinger != nullptr)
-        _services.pinger->SetTimeout(kPingReplyWaitMs);
+    _services.pinger.SetTimeout(kPingReplyWaitMs);
     for (WatchPair& pair : _pairs)
         pair.handler = std::make_unique<CDirectoryChangeHandler_Sync>(*this, _services.mimicsFolder);
     if (_options.startThread)
@@ -140,9 +140,9 @@ std::filesystem::path CZentavialMimicSync::SharePath(const std::string& address)
 bool CZentavialMimicSync::Ping(const std::string& address)
 {
     in_addr parsed{};
-    if (_services.pinger == nullptr || ::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+    if (::inet_pton(AF_INET, address.c_str(), &parsed) != 1)
         return false;
-    return _services.pinger->Ping(parsed.s_addr, kPingAttempts);
+    return _services.pinger.Ping(parsed.s_addr, kPingAttempts);
 }
 
 bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pair)
@@ -182,8 +182,8 @@ bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pa
 
 void CZentavialMimicSync::RunCycle()
 {
-    if (_stationAddress.empty() && _services.stationAddress) {
-        _stationAddress = _services.stationAddress();
+    if (_stationAddress.empty()) {
+        _stationAddress = _services.station.StationAddress();
         if (!_stationAddress.empty())
             _candidates = ConfiguredOnly(
                 CandidateAddresses(_stationAddress, _services.configuredMain, _services.configuredBackup),
@@ -197,10 +197,10 @@ void CZentavialMimicSync::RunCycle()
         return;
     }
     int32_t state = 0;
-    if (_services.activeServerState && _services.activeServerState(kMainSlot, state) && state != 0)
+    if (_services.station.ActiveServerState(kMainSlot, state) && state != 0)
         AttemptWatch(_services.configuredMain, _pairs[0]);
     state = 0;
-    if (_services.activeServerState && _services.activeServerState(kBackupSlot, state) && state != 0)
+    if (_services.station.ActiveServerState(kBackupSlot, state) && state != 0)
         AttemptWatch(_services.configuredBackup, _pairs[1]);
     if ((IsSet(_candidates.main) && _candidates.main != _stationAddress && Ping(_candidates.main))
         || (IsSet(_candidates.backup) && _candidates.backup != _stationAddress && Ping(_candidates.backup))) {

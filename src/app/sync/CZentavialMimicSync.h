@@ -12,13 +12,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 
+class IMimicSyncStation;
 class IPinger;
 
 // Keeps the local MIMICS folder in step with the mimic share of the main or
@@ -40,21 +40,18 @@ public:
     using Options = MimicSyncOptions;
 
     struct Services {
-        // Must outlive the synchroniser; the reply wait is set on it.
-        IPinger* pinger = nullptr;
+        // Both must outlive the synchroniser; the reply wait is set on the
+        // pinger.
+        IPinger& pinger;
+        const IMimicSyncStation& station;
         std::filesystem::path mimicsFolder;
         std::filesystem::path logFolder;
         // Where "\\server\share" paths lie on this machine.
         std::filesystem::path shareRoot;
-        // The station's own IPv4 address text; empty while none is known.
-        std::function<std::string()> stationAddress;
         // The configured main and back-up server addresses (empty or "none"
         // when not configured).
         std::string configuredMain;
         std::string configuredBackup;
-        // The server's state as _GetActiveServer answers it for slot 1 or 2;
-        // false when the call failed. May be empty (mode 1 then watches none).
-        std::function<bool(int32_t slot, int32_t& state)> activeServerState;
     };
 
     struct ServerAddresses {

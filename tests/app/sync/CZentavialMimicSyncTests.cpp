@@ -1,5 +1,6 @@
 #include "app/sync/CDirectoryChangeHandler_Sync.h"
 #include "app/sync/CZentavialMimicSync.h"
+#include "app/sync/IMimicSyncStation.h"
 #include "app/sync/MimicFolderCopy.h"
 
 #include "app/AppTestFolder.h"
@@ -14,6 +15,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The station at its address; no server answers for its state.
+class FakeSyncStation : public IMimicSyncStation {
+public:
+    std::string StationAddress() const override { return address; }
+    bool ActiveServerState(int32_t, int32_t& state) const override
+    {
+        state = 0;
+        return false;
+    }
+
+    std::string address;
+};
 
 constexpr const char* kStation = "192.168.1.107";
 constexpr const char* kMain = "192.168.1.105";
@@ -80,18 +94,14 @@ protected:
 
     std::unique_ptr<CZentavialMimicSync> MakeSync(const std::string& station = kStation)
     {
-        CZentavialMimicSync::Services services;
-        services.pinger = &_pinger;
-        services.mimicsFolder = _local;
-        services.logFolder = _logs;
-        services.shareRoot = _share;
-        services.stationAddress = [station] { return station; };
-        services.configuredMain = kMain;
-        services.configuredBackup = kBackup;
-        services.activeServerState = [](int32_t, int32_t& state) {
-            state = 0;
-            return false;
-        };
+        _station.address = station;
+        CZentavialMimicSync::Services services{.pinger = _pinger,
+                                               .station = _station,
+                                               .mimicsFolder = _local,
+                                               .logFolder = _logs,
+                                               .shareRoot = _share,
+                                               .configuredMain = kMain,
+                                               .configuredBackup = kBackup};
         CZentavialMimicSync::Options options;
         options.startThread = false;
         options.copyAttempts = 3;
@@ -110,6 +120,7 @@ protected:
     }
 
     FakePinger _pinger;
+    FakeSyncStation _station;
     fs::path _share;
     fs::path _local;
     fs::path _logs;
