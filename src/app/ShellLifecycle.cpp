@@ -5,6 +5,7 @@
 #include "app/station/ButtonFunctions.h"
 #include "app/servers/ChildPrograms.h"
 #include "app/station/ColorDimming.h"
+#include "app/station/ConfigColorTable.h"
 #include "app/station/ComponentVersionCheck.h"
 #include "app/station/ConfigDatabase.h"
 #include "app/station/ConfigDatabaseAccess.h"
@@ -461,29 +462,16 @@ void ShellLifecycle::CreateServices()
     // The colour schemes are built once, before the factors made from them.
     if (_env.colorSchemes != nullptr)
         _colorSchemes = _env.colorSchemes->LoadColorSchemes(*_ini, _settings.defaultColorSchema);
+    _colorTable = std::make_unique<ConfigColorTable>(*_configDatabase);
     _colorDimming = std::make_unique<ColorDimming>(
-        _settings, ColorDimming::Services{
-                       .ini = _ini.get(),
-                       .schemes = _colorSchemes,
-                       .language = _language.get(),
-                       .mainFrame = frame,
-                       .colorTable =
-                           [this](int32_t clientId, int32_t clientIndex,
-                                  std::vector<ColorDimming::ColorTableRow>& rows) {
-                               ConfigDatabase database;
-                               if (!database.Open(_configDatabase->LocalDatabasePath()))
-                                   return false;
-                               std::vector<ConfigDatabase::ColorRow> read;
-                               if (!database.ReadColorTable(clientId, clientIndex, read))
-                                   return false;
-                               for (const ConfigDatabase::ColorRow& row : read) {
-                                   ColorDimming::ColorTableRow converted{};
-                                   std::copy_n(row.begin(), std::min(row.size(), converted.size()), converted.begin());
-                                   rows.push_back(converted);
-                               }
-                               return true;
-                           },
-                       .registry = IniRegistry()});
+        _settings, ColorDimming::Services{.ini = *_ini,
+                                          .language = *_language,
+                                          .mainFrame = *frame,
+                                          .colorTable = *_colorTable,
+                                          .schemes = _colorSchemes,
+                                          .systemColors = nullptr,
+                                          .sound = nullptr,
+                                          .registry = IniRegistry()});
     _colorDimming->BuildSchemeFactors();
 
     _activity = std::make_unique<UserActivity>(

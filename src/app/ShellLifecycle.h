@@ -28,6 +28,7 @@ class CComputer;
 class CLocalTCP;
 class CMPCEASPanel;
 class ColorDimming;
+class ConfigColorTable;
 class ConfigDatabaseAccess;
 class ConnectionServerLocks;
 class IColorSchemeLoader;
@@ -299,6 +300,7 @@ private:
     std::unique_ptr<ChildPrograms> _childPrograms;
     const IColorSchemeStore* _colorSchemes = nullptr;
     std::unique_ptr<SystemRemovableDrives> _removableDrives;
+    std::unique_ptr<ConfigColorTable> _colorTable;
     std::unique_ptr<ColorDimming> _colorDimming;
     std::unique_ptr<Drawing::Windows::ChannelCollector> _channelCollector;
 

@@ -307,7 +307,7 @@ bool ColorDimming::LoadConfigTables()
         return true;
     _colorTable.clear();
     std::vector<ColorTableRow> rows;
-    if (!_services.colorTable || !_services.colorTable(kColorTableClientId, kColorTableClientIndex, rows)) {
+    if (!_services.colorTable.ReadColorTable(kColorTableClientId, kColorTableClientIndex, rows)) {
         CQORLog::AddLog("The mimic colour table cannot be read", CQORLog::kReportError,
                         "ColorDimming::LoadConfigTables");
         return false;
@@ -318,15 +318,12 @@ bool ColorDimming::LoadConfigTables()
 
 int32_t ColorDimming::ReadDimmingSetting() const
 {
-    if (_services.ini == nullptr)
-        return _settings.dimming;
-    return _services.ini->GetProfileIntNoWrite("Settings", "DIMMING");
+    return _services.ini.GetProfileIntNoWrite("Settings", "DIMMING");
 }
 
 uint32_t ColorDimming::GetDimmedColorOrRaw(bool dim) const
 {
-    const uint32_t color =
-        _services.language != nullptr ? static_cast<uint32_t>(_services.language->GetJobMessage().colour) : 0;
+    const uint32_t color = static_cast<uint32_t>(_services.language.GetJobMessage().colour);
     return dim ? DimColorRef(color) : color;
 }
 
@@ -345,8 +342,7 @@ void ColorDimming::PlaySchemeChangeSound()
         return;
     const std::string& backlightSound =
         backlightOff != 0 ? _settings.waveFileBacklightOff : _settings.waveFileBacklightOn;
-    if (_settings.operateLocalHorn != 0 && _services.mainFrame != nullptr
-        && _services.mainFrame->IsLocalHornSounding()) {
+    if (_settings.operateLocalHorn != 0 && _services.mainFrame.IsLocalHornSounding()) {
         // The backlight sound interrupts the horn, which then sounds again.
         // A worker still playing ends first, so two never overlap.
         if (_soundWorker.joinable()) {

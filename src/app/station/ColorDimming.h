@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/station/IColorTableReader.h"
 #include "SystemUtilities/IniRegistry.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,16 +26,11 @@ struct StationSettings;
 class ColorDimming {
 public:
     static constexpr int kSystemColorCount = 31;
-    static constexpr int kColorTableColumns = 7;
+    static constexpr int kColorTableColumns = IColorTableReader::kColumns;
     static constexpr int32_t kColorTableClientId = 101;
     static constexpr int32_t kColorTableClientIndex = 1;
 
-    using ColorTableRow = std::array<uint32_t, kColorTableColumns>;
-    // Fills rows with the CL_ColorTable rows of the client id and index in
-    // the order the database returns them; false when the table cannot be
-    // read.
-    using ColorTableReader =
-        std::function<bool(int32_t clientId, int32_t clientIndex, std::vector<ColorTableRow>& rows)>;
+    using ColorTableRow = IColorTableReader::Row;
 
     struct SchemeFactors {
         double red = 0.0;
@@ -44,15 +39,17 @@ public:
         int32_t backlightOff = 0;
     };
 
-    // Every pointer may be null and must outlive this object.
+    // Each must outlive this object. Without colour schemes nothing is
+    // dimmed; without the system colours or the sound player those are
+    // left alone.
     struct Services {
-        StationIni* ini = nullptr;
+        StationIni& ini;
+        const LanguageSettings& language;
+        const IMainFrame& mainFrame;
+        IColorTableReader& colorTable;
         const IColorSchemeStore* schemes = nullptr;
-        const LanguageSettings* language = nullptr;
-        const IMainFrame* mainFrame = nullptr;
         ISystemColors* systemColors = nullptr;
         ISoundPlayer* sound = nullptr;
-        ColorTableReader colorTable;
         // Where the user's colour settings are read from.
         IniRegistry registry;
     };

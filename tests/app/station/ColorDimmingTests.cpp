@@ -105,6 +105,20 @@ private:
     std::vector<std::string> events;
 };
 
+class FakeColorTable : public IColorTableReader {
+public:
+    bool ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<Row>& read) override
+    {
+        asked = {clientId, clientIndex};
+        read = rows;
+        return readable;
+    }
+
+    std::vector<Row> rows;
+    bool readable = true;
+    std::pair<int32_t, int32_t> asked{0, 0};
+};
+
 class ColorDimmingTest : public AppTestFolder {
 protected:
     void SetUp() override
@@ -116,21 +130,15 @@ protected:
 
     std::unique_ptr<ColorDimming> Make()
     {
-        ColorDimming::Services services;
-        services.ini = ini.get();
-        services.schemes = &schemes;
-        services.language = &language;
-        services.mainFrame = &mainFrame;
-        services.systemColors = &systemColors;
-        services.sound = &sound;
-        services.colorTable = [this](int32_t clientId, int32_t clientIndex,
-                                     std::vector<ColorDimming::ColorTableRow>& rows) {
-            askedClient = {clientId, clientIndex};
-            rows = tableRows;
-            return tableReadable;
-        };
-        services.registry = IniRegistry(registryPath);
-        auto dimming = std::make_unique<ColorDimming>(settings, std::move(services));
+        auto dimming = std::make_unique<ColorDimming>(
+            settings, ColorDimming::Services{.ini = *ini,
+                                             .language = language,
+                                             .mainFrame = mainFrame,
+                                             .colorTable = colorTable,
+                                             .schemes = &schemes,
+                                             .systemColors = &systemColors,
+                                             .sound = &sound,
+                                             .registry = IniRegistry(registryPath)});
         dimming->BuildSchemeFactors();
         return dimming;
     }
@@ -145,9 +153,10 @@ protected:
     FakeMainFrame mainFrame;
     RecordingSystemColors systemColors;
     RecordingSound sound;
-    std::vector<ColorDimming::ColorTableRow> tableRows;
-    bool tableReadable = true;
-    std::pair<int32_t, int32_t> askedClient{0, 0};
+    FakeColorTable colorTable;
+    std::vector<ColorDimming::ColorTableRow>& tableRows = colorTable.rows;
+    bool& tableReadable = colorTable.readable;
+    std::pair<int32_t, int32_t>& askedClient = colorTable.asked;
     std::unique_ptr<StationIni> ini;
     std::filesystem::path registryPath;
 };
