@@ -91,8 +91,9 @@ private:
                            PrintTexts::Services{_station.language, _mainFrame, _station.fonts, _serverCalls}};
     FakeTextItems _texts;
     StationServices _stationServices{_settings, _texts, StationServices::Services{}};
-    ConfigDatabaseAccess _configDatabase{ConfigDatabaseAccess::Station{}, _texts,
-                                         ConfigDatabaseAccess::Services{_connection, _station.serverAddresses, nullptr, {}}};
+    ConfigDatabaseAccess _configDatabase{
+        ConfigDatabaseAccess::Station{}, _texts,
+        ConfigDatabaseAccess::Services{_connection, _station.serverAddresses, nullptr, {}}};
     NoServer _noServer;
     FixedRootRegistry _registry{std::string(AppFolders::kNotSet)};
     AppFolders _folders{_registry, 1, {}, {}};

@@ -27,7 +27,8 @@ protected:
     {
         RoleMethodsFixture::SetUp();
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
+            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc,
+                                                   permissions});
         Start({1});
     }
     void TearDown() override
