@@ -74,7 +74,7 @@ protected:
         pageServices.findNearestPageIndex = [this](int32_t page, int32_t& index) {
             frame->FindNearestPageIndex(page, index);
         };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, pageServices.Services()));
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, pageServices.Services(), frame.get()));
         frame->SetPageCycleTables(pages, groups, nullptr, [this] { return closing; });
 
         document = new CZentavialDoc(frame.get());

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class ICommandChannelListener;
 class QLocalServer;
 class QLocalSocket;
 
@@ -36,12 +37,11 @@ public:
         std::string argument;
         Peer peer;
     };
-    using Handler = std::function<void(const Message& message)>;
-    using Log = std::function<void(const std::string& text)>;
     // The credentials of the peer of a connected socket descriptor.
     using CredentialsReader = std::function<std::optional<Peer>(intptr_t descriptor)>;
 
-    CommandChannel(Handler handler, Log log, QObject* parent = nullptr);
+    // listener outlives the channel.
+    explicit CommandChannel(ICommandChannelListener& listener, QObject* parent = nullptr);
     ~CommandChannel() override;
     CommandChannel(const CommandChannel&) = delete;
     CommandChannel& operator=(const CommandChannel&) = delete;
@@ -75,8 +75,7 @@ private:
     void OnNewConnection();
     void OnReadable(QLocalSocket* socket, const Peer& peer);
 
-    Handler _handler;
-    Log _log;
+    ICommandChannelListener& _listener;
     CredentialsReader _credentials;
     uint32_t _ownUid;
     QLocalServer* _server;
