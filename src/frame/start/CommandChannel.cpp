@@ -1,6 +1,7 @@
 #include "frame/start/CommandChannel.h"
 
 #include "frame/start/ICommandChannelListener.h"
+#include "frame/start/IPeerCredentialsReader.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -153,7 +154,8 @@ void CommandChannel::OnNewConnection()
     while (QLocalSocket* socket = _server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         const intptr_t descriptor = socket->socketDescriptor();
-        const std::optional<Peer> peer = _credentials ? _credentials(descriptor) : ReadPeerCredentials(descriptor);
+        const std::optional<Peer> peer =
+            _credentials != nullptr ? _credentials->Read(descriptor) : ReadPeerCredentials(descriptor);
         if (!peer || !IsPeerAllowed(*peer, _ownUid)) {
             _listener.LogCommandChannel(
                 peer ? "Command channel: refused a connection of user " + std::to_string(peer->uid) + " (process "

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 class ICommandChannelListener;
+class IPeerCredentialsReader;
 class QLocalServer;
 class QLocalSocket;
 
@@ -37,8 +37,6 @@ public:
         std::string argument;
         Peer peer;
     };
-    // The credentials of the peer of a connected socket descriptor.
-    using CredentialsReader = std::function<std::optional<Peer>(intptr_t descriptor)>;
 
     // listener outlives the channel.
     explicit CommandChannel(ICommandChannelListener& listener, QObject* parent = nullptr);
@@ -54,8 +52,9 @@ public:
     bool IsListening() const;
     const std::filesystem::path& SocketPath() const noexcept { return _socketPath; }
 
-    // Tests replace the peer credentials and this process's user.
-    void SetCredentialsReader(CredentialsReader reader) { _credentials = std::move(reader); }
+    // Tests replace the peer credentials (null: the kernel's; the reader
+    // outlives the channel) and this process's user.
+    void SetCredentialsReader(const IPeerCredentialsReader* reader) noexcept { _credentials = reader; }
     void SetOwnUid(uint32_t uid) noexcept { _ownUid = uid; }
 
     // The peer credentials the kernel recorded for the connection.
@@ -76,7 +75,7 @@ private:
     void OnReadable(QLocalSocket* socket, const Peer& peer);
 
     ICommandChannelListener& _listener;
-    CredentialsReader _credentials;
+    const IPeerCredentialsReader* _credentials = nullptr;
     uint32_t _ownUid;
     QLocalServer* _server;
     std::filesystem::path _socketPath;

@@ -2,6 +2,7 @@
 
 #include "frame/start/ICommandChannelListener.h"
 #include "frame/start/IConfigToolLink.h"
+#include "frame/start/IPeerCredentialsReader.h"
 #include "frame/start/IMouseMoveState.h"
 #include "frame/start/IRegisteredMessageHost.h"
 #include "frame/services/IShellLog.h"
@@ -175,14 +176,18 @@ TEST_F(CommandChannelTest, TheClientFunctionSendsALine)
 
 TEST_F(CommandChannelTest, APeerOfAnotherUserIsRefusedAndLogged)
 {
-    auto channel = Open();
     // The kernel names another user for the peer.
-    channel->SetCredentialsReader([](intptr_t descriptor) {
-        std::optional<CommandChannel::Peer> peer = CommandChannel::ReadPeerCredentials(descriptor);
-        if (peer)
-            peer->uid += 1;
-        return peer;
-    });
+    struct AnotherUser : IPeerCredentialsReader {
+        std::optional<CommandChannel::Peer> Read(intptr_t descriptor) const override
+        {
+            std::optional<CommandChannel::Peer> peer = CommandChannel::ReadPeerCredentials(descriptor);
+            if (peer)
+                peer->uid += 1;
+            return peer;
+        }
+    } anotherUser;
+    auto channel = Open();
+    channel->SetCredentialsReader(&anotherUser);
     EXPECT_EQ(SendFromHelper(socket, "COMMAND /ALARMPAGE"), 0);
     ASSERT_TRUE(ProcessEventsUntil([this] { return LogMentions("refused"); }));
     QCoreApplication::processEvents();
