@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/start/CommandChannelMessage.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -28,15 +30,8 @@ public:
     // The start switches of a command line ("COMMAND /GROUPPAGE=12").
     static constexpr std::string_view kStartSwitches = "COMMAND";
 
-    struct Peer {
-        int64_t pid = 0;
-        uint32_t uid = 0;
-    };
-    struct Message {
-        std::string name;
-        std::string argument;
-        Peer peer;
-    };
+    using Peer = CommandChannelPeer;
+    using Message = CommandChannelMessage;
 
     // listener outlives the channel.
     explicit CommandChannel(ICommandChannelListener& listener, QObject* parent = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/start/CommandChannel.h"
+#include "frame/start/CommandChannelMessage.h"
 
 #include <string>
 
@@ -10,6 +10,6 @@
 class ICommandChannelListener {
 public:
     virtual ~ICommandChannelListener() = default;
-    virtual void OnChannelMessage(const CommandChannel::Message& message) = 0;
+    virtual void OnChannelMessage(const CommandChannelMessage& message) = 0;
     virtual void LogCommandChannel(const std::string& text) = 0;
 };

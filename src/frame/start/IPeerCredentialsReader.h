@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/start/CommandChannel.h"
+#include "frame/start/CommandChannelMessage.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,5 +10,5 @@
 class IPeerCredentialsReader {
 public:
     virtual ~IPeerCredentialsReader() = default;
-    virtual std::optional<CommandChannel::Peer> Read(intptr_t descriptor) const = 0;
+    virtual std::optional<CommandChannelPeer> Read(intptr_t descriptor) const = 0;
 };
