@@ -43,5 +43,6 @@ bool AppChannelRecords::AcknowledgeChannels(const std::vector<int32_t>& channels
 {
     const CZentavialAppServices* started = _app.Started();
     return started != nullptr && channels.size() == masks.size()
-        && started->acknowledge.AcknowledgeChannelBlock(static_cast<int32_t>(channels.size()), channels.data(), masks.data());
+        && started->acknowledge.AcknowledgeChannelBlock(static_cast<int32_t>(channels.size()), channels.data(),
+                                                        masks.data());
 }
