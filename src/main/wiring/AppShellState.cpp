@@ -42,14 +42,14 @@ std::string AppShellState::CommandLine() const
 
 std::pair<bool, bool> AppShellState::FullScreenBars() const
 {
-    const StationServices* station = _app.GetServices().stationServices;
-    if (station == nullptr) {
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr) {
         const StationSettings* settings = Settings();
         if (settings == nullptr)
             return {false, false};
         return {settings->useBottomBarOnFsm != 0, settings->useTopDlgBarOnFsm != 0};
     }
-    const StationServices::BarFlags flags = station->GetBarFlags();
+    const StationServices::BarFlags flags = started->stationServices.GetBarFlags();
     return {flags.bottom, flags.top};
 }
 
