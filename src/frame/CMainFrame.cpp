@@ -983,9 +983,8 @@ void CMainFrame::InvertSaveChangesWord(int index)
 // --- page cycle and chooser ---
 
 void CMainFrame::SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
-                                    const PageChooser::Services* chooser, std::function<bool()> closing)
+                                    const PageChooser::Services* chooser)
 {
-    _closing = std::move(closing);
     _pageChooser.reset();
     _pageCycle.reset();
     _cycleServices = std::make_unique<MainFrameCycleServices>(*this, _services.channels);
@@ -1021,7 +1020,7 @@ void CMainFrame::CarouselStep()
 {
     if (_pageCycle == nullptr)
         return;
-    if (_closing && _closing())
+    if (_services.shell.IsQuitting())
         _pageCycle->SetCarouselOn(false);
     _pageCycle->CarouselStep();
 }

@@ -340,10 +340,10 @@ public:
     const StationSettings& GetSettings() const { return Settings(); }
     // --- page cycle and chooser ---
     // The application's page and group positions, which the page cycle
-    // and the choosers work on; closing tells that the application closes.
-    // Without chooser services the choosers open nothing.
+    // and the choosers work on. Without chooser services the choosers open
+    // nothing.
     void SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
-                            const PageChooser::Services* chooser, std::function<bool()> closing);
+                            const PageChooser::Services* chooser);
     PageCycle::ActiveView CycleActiveView() const;
     // Reads and clears the operator-action flag.
     bool TakeUserAction() { return std::exchange(_userAction, false); }
@@ -440,7 +440,6 @@ private:
     std::unique_ptr<StartCommands> _startCommands;
 
     // --- page cycle and chooser ---
-    std::function<bool()> _closing;
     std::unique_ptr<MainFrameCycleServices> _cycleServices;
     std::unique_ptr<PageCycle> _pageCycle;
     std::unique_ptr<PageChooser> _pageChooser;

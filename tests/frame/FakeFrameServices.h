@@ -50,6 +50,7 @@ public:
     {
     }
     bool IsStartupComplete() const override { return startupComplete; }
+    bool IsQuitting() const override { return quitting; }
     int32_t ScreenNumber() const override { return screenNumber; }
     std::string CommandLine() const override { return commandLine ? commandLine() : std::string(); }
     // Without a choice of the operator the station settings tell.
@@ -66,6 +67,7 @@ public:
     void SwitchScreenSaverOff() override { ++screenSaverOffs; }
 
     bool startupComplete = false;
+    bool quitting = false;
     int32_t screenNumber = 0;
     std::function<std::string()> commandLine;
     std::function<std::pair<bool, bool>()> fullScreenBars;

@@ -145,6 +145,5 @@ void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, AppPageCycleService
         return;
     const PageChooser::Services chooser = services.ChooserServices();
     HostConfiguration& configuration = app.GetHostConfiguration();
-    frame.SetPageCycleTables(configuration.GetPagePositions(), configuration.GetGroupPositions(), &chooser,
-                             [lifecycle] { return lifecycle->IsQuitting(); });
+    frame.SetPageCycleTables(configuration.GetPagePositions(), configuration.GetGroupPositions(), &chooser);
 }

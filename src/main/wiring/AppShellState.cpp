@@ -25,6 +25,11 @@ bool AppShellState::IsStartupComplete() const
     return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsStartupComplete();
 }
 
+bool AppShellState::IsQuitting() const
+{
+    return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsQuitting();
+}
+
 // The screen (1..3) a /SCREENn switch chose, 0 without one.
 int32_t AppShellState::ScreenNumber() const
 {
