@@ -11,30 +11,27 @@
 
 ChannelUtilMenu::Rights AppPageViewShell::GetMenuRights() const
 {
-    const CZentavialApp::ServicePointers services = _app.GetServices();
     ChannelUtilMenu::Rights rights;
-    if (const StationPermissions* permissions = services.permissions) {
-        rights.editorAllowed = permissions->IsEditorAllowed();
-        rights.configAllowed = permissions->IsConfigAllowed();
-        rights.acknowledgeAllowed = permissions->IsAcknowledgeAllowed();
-    }
-    if (services.settings != nullptr)
-        rights.acknowledgeMenuDisabled = services.settings->disableAckMouseMenu != 0;
-    if (services.mainFrame != nullptr) {
-        rights.channelPageShown = services.mainFrame->IsChannelPageShown();
-        rights.selectedChannel = services.mainFrame->GetSelectedChannel();
-    }
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
+        return rights;
+    rights.editorAllowed = started->permissions.IsEditorAllowed();
+    rights.configAllowed = started->permissions.IsConfigAllowed();
+    rights.acknowledgeAllowed = started->permissions.IsAcknowledgeAllowed();
+    rights.acknowledgeMenuDisabled = started->settings.disableAckMouseMenu != 0;
+    rights.channelPageShown = started->mainFrame.IsChannelPageShown();
+    rights.selectedChannel = started->mainFrame.GetSelectedChannel();
     return rights;
 }
 
 ChannelUtilMenu::Bars AppPageViewShell::GetBars() const
 {
-    const CZentavialApp::ServicePointers services = _app.GetServices();
     ChannelUtilMenu::Bars bars;
-    if (services.settings == nullptr || services.stationServices == nullptr)
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
         return bars;
-    bars.enabled = services.settings->useButtomBarsOnFsm != 0;
-    const StationServices::BarFlags flags = services.stationServices->GetBarFlags();
+    bars.enabled = started->settings.useButtomBarsOnFsm != 0;
+    const StationServices::BarFlags flags = started->stationServices.GetBarFlags();
     bars.top = flags.top;
     bars.bottom = flags.bottom;
     return bars;
@@ -42,16 +39,17 @@ ChannelUtilMenu::Bars AppPageViewShell::GetBars() const
 
 void AppPageViewShell::WriteBarSettings(bool bottom, bool top)
 {
-    const CZentavialApp::ServicePointers services = _app.GetServices();
-    if (services.stationServices != nullptr)
-        services.stationServices->WriteBarSettings(bottom, top);
-    if (services.mainFrame != nullptr)
-        services.mainFrame->RecalcLayout();
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
+        return;
+    started->stationServices.WriteBarSettings(bottom, top);
+    started->mainFrame.RecalcLayout();
 }
 
 int AppPageViewShell::GetMainClientHeight() const
 {
-    const auto* window = dynamic_cast<const QWidget*>(_app.GetServices().mainFrame);
+    const CZentavialAppServices* started = _app.Started();
+    const auto* window = started != nullptr ? dynamic_cast<const QWidget*>(&started->mainFrame) : nullptr;
     return window != nullptr ? window->height() : 0;
 }
 
@@ -59,10 +57,10 @@ void AppPageViewShell::LaunchConfigTool(int32_t channelNumber) { _app.LaunchConf
 
 void AppPageViewShell::AcknowledgeSelectedChannel()
 {
-    AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge;
+    const CZentavialAppServices* started = _app.Started();
     // Channel 0: the channel page's selection.
-    if (acknowledge != nullptr && acknowledge->CanAcknowledge())
-        acknowledge->AcknowledgeChannelRemote(0, kMenuAcknowledgeMask);
+    if (started != nullptr && started->acknowledge.CanAcknowledge())
+        started->acknowledge.AcknowledgeChannelRemote(0, kMenuAcknowledgeMask);
 }
 
 void AppPageViewShell::LaunchMimicEditor(const std::filesystem::path& page) { _app.LaunchMimicEditor(page); }

@@ -67,32 +67,10 @@ CZentavialApp::CZentavialApp(const Services& services, const AppFolders* folders
 {
 }
 
-CZentavialApp::ServicePointers CZentavialApp::GetServices() const
-{
-    ServicePointers pointers;
-    pointers.folders = _folders;
-    if (!_started)
-        return pointers;
-    const Services& s = *_started;
-    pointers.connection = &s.connection;
-    pointers.mainFrame = &s.mainFrame;
-    pointers.settings = &s.settings;
-    pointers.permissions = &s.permissions;
-    pointers.serverCalls = &s.serverCalls;
-    pointers.eas = &s.eas;
-    pointers.acknowledge = &s.acknowledge;
-    pointers.language = &s.language;
-    pointers.printTexts = &s.printTexts;
-    pointers.schemes = s.schemes;
-    pointers.stationServices = &s.stationServices;
-    pointers.configDatabase = &s.configDatabase;
-    pointers.removableDrives = s.removableDrives;
-    pointers.childPrograms = &s.childPrograms;
-    pointers.screenNumber = s.screenNumber;
-    return pointers;
-}
-
 CZentavialApp::~CZentavialApp() = default;
+
+// The host helpers take no connection before start and after exit.
+CServerConnection* CZentavialApp::Connection() const { return _started ? &_started->connection : nullptr; }
 
 const StationSettings& CZentavialApp::Settings() const
 {
@@ -530,23 +508,22 @@ Drawing::ILoginSession* CZentavialApp::GetLoginSession() { return nullptr; }
 // Acknowledges, commands, time values, channel writes and lock countdowns,
 // tick events, the translation table and channel lists.
 
-HostAcknowledge CZentavialApp::Acknowledge() { return HostAcknowledge(GetServices().acknowledge); }
+HostAcknowledge CZentavialApp::Acknowledge() { return HostAcknowledge(_started ? &_started->acknowledge : nullptr); }
 
 HostCommands CZentavialApp::Commands() { return HostCommands(Started(), _commandHooks); }
 
 HostTimeValues CZentavialApp::TimeValues()
 {
-    const ServicePointers services = GetServices();
-    const PrintTexts* printTexts = services.printTexts;
+    const PrintTexts* printTexts = _started ? &_started->printTexts : nullptr;
     return HostTimeValues(HostTimeValues::Services{
-        .serverCalls = services.serverCalls,
+        .serverCalls = _started ? &_started->serverCalls : nullptr,
         .localTimeShown = [printTexts] { return printTexts == nullptr || printTexts->LocalTime(); },
         .nowMs = {}});
 }
 
 ChannelValueWrites CZentavialApp::ValueWrites()
 {
-    return ChannelValueWrites(ChannelValueWrites::Services{.connection = GetServices().connection,
+    return ChannelValueWrites(ChannelValueWrites::Services{.connection = Connection(),
                                                            .applicationNumber = Settings().zentavialApplicationNumber,
                                                            .writtenValue = WrittenValueSink()});
 }
@@ -651,13 +628,14 @@ void CZentavialApp::RaiseFlashEvent(int32_t flashCounter) { _tickEvents.RaiseFla
 
 HostConfiguration::Services CZentavialApp::ConfigurationServices()
 {
-    const ServicePointers services = GetServices();
-    return HostConfiguration::Services{.connection = services.connection,
+    if (!_started)
+        return HostConfiguration::Services{.localGroups = &_localGroups, .useAltLanguage = UseAltLanguage()};
+    return HostConfiguration::Services{.connection = &_started->connection,
                                        .localGroups = &_localGroups,
-                                       .configDatabase = services.configDatabase,
-                                       .serverCalls = services.serverCalls,
-                                       .acknowledge = services.acknowledge,
-                                       .screenNumber = services.screenNumber,
+                                       .configDatabase = &_started->configDatabase,
+                                       .serverCalls = &_started->serverCalls,
+                                       .acknowledge = &_started->acknowledge,
+                                       .screenNumber = _started->screenNumber,
                                        .useAltLanguage = UseAltLanguage()};
 }
 
@@ -702,10 +680,9 @@ HRESULT CZentavialApp::EnumMimics(MimicMap& pages)
 
 HostListReads CZentavialApp::ListReads()
 {
-    const ServicePointers services = GetServices();
     return HostListReads(HostListReads::Services{
-        .connection = services.connection,
-        .serverCalls = services.serverCalls,
+        .connection = Connection(),
+        .serverCalls = _started ? &_started->serverCalls : nullptr,
         .channelReader = this,
         .useAltLanguage = UseAltLanguage(),
         .localDisplay = _started && _started->printTexts.LocalTime(),
@@ -760,7 +737,7 @@ HRESULT CZentavialApp::GetOperatorLog(int32_t a0, int32_t maximumCount, std::vec
 int32_t CZentavialApp::AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,
                                         std::vector<int32_t>& rights)
 {
-    return HostAuthentication(GetServices().connection)
+    return HostAuthentication(Connection())
         .AuthenticateUser(std::u16string_view(userName.c_str(), userName.GetStrLen()),
                           std::u16string_view(password.c_str(), password.GetStrLen()), rights);
 }
@@ -782,7 +759,7 @@ HRESULT CZentavialApp::GetPanelEasPageData(int32_t pageSelector, int32_t capacit
 HRESULT CZentavialApp::SetGroupLogging(int32_t group, int32_t enable, Drawing::StringBuffer& message)
 {
     std::u16string text;
-    const HRESULT result = HostGroupLogging(GetServices().connection, _textTable).SetGroupLogging(group, enable, text);
+    const HRESULT result = HostGroupLogging(Connection(), _textTable).SetGroupLogging(group, enable, text);
     if (result != S_OK)
         message = ToBuffer(text);
     return result;
@@ -790,7 +767,7 @@ HRESULT CZentavialApp::SetGroupLogging(int32_t group, int32_t enable, Drawing::S
 
 int32_t CZentavialApp::GetAlarmCount(int32_t index, int32_t category, int32_t kind)
 {
-    return _alarmCounters.GetAlarmCount(GetServices().eas, index, category, kind);
+    return _alarmCounters.GetAlarmCount(_started ? &_started->eas : nullptr, index, category, kind);
 }
 
 // Start-up, completion, quit, the guarded exit and shutdown.

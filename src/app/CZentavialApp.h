@@ -64,26 +64,6 @@ class CZentavialApp : public DrawingHost,
                       private ITranslationTableOwner {
 public:
     using Services = CZentavialAppServices;
-    // The services as the frame's adapters read them until they take the
-    // started services themselves: all null before start and after exit.
-    struct ServicePointers {
-        CServerConnection* connection = nullptr;
-        IMainFrame* mainFrame = nullptr;
-        const StationSettings* settings = nullptr;
-        const StationPermissions* permissions = nullptr;
-        ServerCallWrappers* serverCalls = nullptr;
-        EasState* eas = nullptr;
-        AcknowledgeRequests* acknowledge = nullptr;
-        const LanguageSettings* language = nullptr;
-        PrintTexts* printTexts = nullptr;
-        const IColorSchemeStore* schemes = nullptr;
-        StationServices* stationServices = nullptr;
-        const ConfigDatabaseAccess* configDatabase = nullptr;
-        const AppFolders* folders = nullptr;
-        const IRemovableDrives* removableDrives = nullptr;
-        ChildPrograms* childPrograms = nullptr;
-        int32_t screenNumber = 1;
-    };
 
     static constexpr int32_t kDefaultCabinPanel = 24;
     static constexpr int32_t kLogStorageValues = 12;
@@ -100,9 +80,11 @@ public:
     void StartServices(const Services& services) override { _started.emplace(services); }
     void StopServices() override { _started.reset(); }
     void SetFolders(const AppFolders* folders) override { _folders = folders; }
-    // Null before start and after exit.
+    // Null before start and after exit: callers ask once, then use the
+    // references.
     const Services* Started() const { return _started ? &*_started : nullptr; }
-    ServicePointers GetServices() const;
+    // Set from early start-up on, before the services; may stay null.
+    const AppFolders* Folders() const { return _folders; }
     Drawing::IEditorZentavialApplication& Host() override { return *this; }
     Drawing::IChannelReader& ChannelReader() override { return *this; }
     void SetAccessorContext(const AccessorContext& context) override { HostAccessors::SetAccessorContext(context); }
@@ -314,6 +296,7 @@ private:
     HostConfiguration::Services ConfigurationServices();
     HostConfiguration _hostConfiguration;
 
+    CServerConnection* Connection() const;
     const StationSettings& Settings() const;
     int32_t UseAltLanguage() const;
     bool IsAcknowledgeMenuAllowed() const;

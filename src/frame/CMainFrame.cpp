@@ -740,8 +740,8 @@ void CMainFrame::StartClusterTimer()
     JoinClusterThread();
     const StationSettings& settings = Settings();
     const bool operateLocalHorn = settings.operateLocalHorn != 0;
-    if (operateLocalHorn && _services.sound != nullptr)
-        _services.sound->PlayLooping(settings.waveFile);
+    if (operateLocalHorn)
+        _services.sound.PlayLooping(settings.waveFile);
     _clusterTimerRunning = true;
     const std::string cluster = settings.clusterName.substr(0, kClusterNameMaxLength);
     if (!IsNoCluster(cluster))
@@ -754,8 +754,8 @@ void CMainFrame::ClusterPoll(std::string clusterName, bool operateLocalHorn)
     while (_clusterTimerRunning.load()) {
         int32_t stopped = 0;
         if (_services.alarms.GetClusterStopHornOff(clusterName, stopped) && stopped != 0) {
-            if (operateLocalHorn && _services.sound != nullptr)
-                _services.sound->Play(std::string()); // ends the horn
+            if (operateLocalHorn)
+                _services.sound.Play(std::string()); // ends the horn
             _clusterTimerRunning = false;
             break;
         }
@@ -777,8 +777,7 @@ void CMainFrame::StopClusterTimer()
     // The poller checks the flag at least every poll interval; a call of its
     // own ends with the call's time-out.
     JoinClusterThread();
-    if (_services.sound != nullptr)
-        _services.sound->Play(std::string());
+    _services.sound.Play(std::string());
 }
 
 void CMainFrame::JoinClusterThread()
@@ -797,8 +796,8 @@ bool CMainFrame::OpenSplashPage()
 {
     auto* document = new CZentavialDoc(this);
     auto* frame = new CChildD2DFrame(_mdiArea);
-    auto* view = new CSplashView(*document, nullptr, static_cast<uint32_t>(Settings().splashBackgroundColor),
-                                 [this] { StartTimers(); });
+    auto* view = new CSplashView(*document, static_cast<IStartupDialogOpener&>(*this), nullptr,
+                                 static_cast<uint32_t>(Settings().splashBackgroundColor));
     frame->setWidget(view);
     _mdiArea->addSubWindow(frame);
     frame->showMaximized();
@@ -845,7 +844,7 @@ void CMainFrame::SetLogFileServices(const LogFileServices& services) { LogFiles(
 LogFileWindows& CMainFrame::LogFiles()
 {
     if (_logFileWindows == nullptr)
-        _logFileWindows = std::make_unique<LogFileWindows>(_mdiArea, this, [this] { RecalcLayout(); });
+        _logFileWindows = std::make_unique<LogFileWindows>(_mdiArea, this, static_cast<ILogFilePageListener&>(*this));
     return *_logFileWindows;
 }
 
@@ -854,8 +853,6 @@ LogFileWindows& CMainFrame::LogFiles()
 void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay)
 {
     _pageDisplay = std::move(pageDisplay);
-    if (_pageDisplay != nullptr)
-        _pageDisplay->SetStartRetry([this] { _firstTickPending = true; });
 }
 
 bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
@@ -986,9 +983,8 @@ void CMainFrame::InvertSaveChangesWord(int index)
 // --- page cycle and chooser ---
 
 void CMainFrame::SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
-                                    const PageChooser::Services* chooser, std::function<bool()> closing)
+                                    const PageChooser::Services* chooser)
 {
-    _closing = std::move(closing);
     _pageChooser.reset();
     _pageCycle.reset();
     _cycleServices = std::make_unique<MainFrameCycleServices>(*this, _services.channels);
@@ -1024,7 +1020,7 @@ void CMainFrame::CarouselStep()
 {
     if (_pageCycle == nullptr)
         return;
-    if (_closing && _closing())
+    if (_services.shell.IsQuitting())
         _pageCycle->SetCarouselOn(false);
     _pageCycle->CarouselStep();
 }

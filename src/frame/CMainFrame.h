@@ -8,11 +8,14 @@
 #include "frame/windows/CMDIChildStack.h"
 #include "app/system/SystemTickSource.h"
 #include "frame/windows/CZentavialView.h"
+#include "frame/windows/IStartupDialogOpener.h"
 #include "frame/pages/PageChooser.h"
 #include "frame/pages/PageCycle.h"
+#include "frame/logfiles/ILogFilePageListener.h"
 #include "frame/logfiles/LogFileServices.h"
 #include "frame/MainFrameBarServices.h"
 #include "frame/devices/DeviceMirrors.h"
+#include "frame/pages/IStartPageRetry.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/textpages/TextPageServices.h"
 #include "frame/commands/IFrameCommandTarget.h"
@@ -83,7 +86,10 @@ class IMessageBox;
 class CMainFrame : public QMainWindow,
                    public IMainFrame,
                    public IFrameCommandTarget,
-                   public IStartCommandTarget {
+                   public IStartCommandTarget,
+                   public IStartPageRetry,
+                   private IStartupDialogOpener,
+                   private ILogFilePageListener {
 public:
     static constexpr int kTimerCount = 7;
     static constexpr int kFlashIntervalMs = 500;
@@ -124,8 +130,8 @@ public:
         IOperatorButtons& buttons;
         // What the bars read of the application.
         BarServices bars;
-        // The cluster horn's sound; null plays none.
-        ISoundPlayer* sound = nullptr;
+        // The cluster horn's sound.
+        ISoundPlayer& sound;
 
         // Joystick, desk keyboard, Panel-PC device and server address channels.
         DeviceMirrors::Services deviceMirrors{};
@@ -315,6 +321,8 @@ public:
     CMDIChildStack& ChildStack() { return _childStack; }
 
     void SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay);
+    // The start page's file was not found: the next tick runs the start logic again.
+    void RetryStartPage() override { _firstTickPending = true; }
     PageDisplay* GetPageDisplay() const override { return _pageDisplay.get(); }
     bool DisplayPage(int32_t pageNumber, bool startFlag) override;
     void ShowAlarmPage() override;
@@ -332,10 +340,10 @@ public:
     const StationSettings& GetSettings() const { return Settings(); }
     // --- page cycle and chooser ---
     // The application's page and group positions, which the page cycle
-    // and the choosers work on; closing tells that the application closes.
-    // Without chooser services the choosers open nothing.
+    // and the choosers work on. Without chooser services the choosers open
+    // nothing.
     void SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups,
-                            const PageChooser::Services* chooser, std::function<bool()> closing);
+                            const PageChooser::Services* chooser);
     PageCycle::ActiveView CycleActiveView() const;
     // Reads and clears the operator-action flag.
     bool TakeUserAction() { return std::exchange(_userAction, false); }
@@ -353,6 +361,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void OpenStartupDialog() override { StartTimers(); }
+    void OnLogFilePageOpened() override { RecalcLayout(); }
     void BuildLayout();
     CChanLines::Settings AlarmLineSettings();
     std::u16string BarText(int32_t textId, std::u16string_view fallback) const;
@@ -430,7 +440,6 @@ private:
     std::unique_ptr<StartCommands> _startCommands;
 
     // --- page cycle and chooser ---
-    std::function<bool()> _closing;
     std::unique_ptr<MainFrameCycleServices> _cycleServices;
     std::unique_ptr<PageCycle> _pageCycle;
     std::unique_ptr<PageChooser> _pageChooser;

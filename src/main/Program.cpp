@@ -110,7 +110,7 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .eas = _frameCommandServices,
                                   .buttons = _frameCommandServices,
                                   .bars = _barServices.Services(),
-                                  .sound = &_soundPlayer};
+                                  .sound = _soundPlayer};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));
     frame->SetTextPageServices(_textPageServices.Services());
@@ -194,7 +194,7 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
                                                       &_passwordPrompt, _pageDisplayServices);
     auto display = std::make_unique<PageDisplay>(
         lifecycle->Folders()->Mimics(),
-        _pageDisplayServices.Services(*_framePageCycle, *windows, *_framePageDisplayFrame));
+        _pageDisplayServices.Services(*_framePageCycle, *windows, *_framePageDisplayFrame), &frame);
     windows->SetNavigation(display.get());
     frame.SetPageDisplay(std::move(display));
     return windows;

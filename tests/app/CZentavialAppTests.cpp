@@ -896,8 +896,8 @@ TEST_F(CZentavialAppTest, BeforeStartAndAfterExitEveryCallAnswersAsWithNothingTo
         EXPECT_FALSE(host.GetRemovableDrives(drives));
         EXPECT_TRUE(drives.empty());
         EXPECT_EQ(mainFrame.calls, std::vector<std::string>{});
-        EXPECT_EQ(app->GetServices().connection, nullptr);
-        EXPECT_EQ(app->GetServices().folders, nullptr);
+        EXPECT_EQ(app->Started(), nullptr);
+        EXPECT_EQ(app->Folders(), nullptr);
     }
 }
 
@@ -908,8 +908,8 @@ TEST_F(CZentavialAppTest, FoldersBeforeTheServices)
     app.SetFolders(&full->folders);
     Drawing::IEditorZentavialApplication& host = app;
     EXPECT_EQ(std::u16string(host.GetDataFolder(3).View()), full->folders.Mimics().u16string());
-    EXPECT_EQ(app.GetServices().folders, &full->folders);
-    EXPECT_EQ(app.GetServices().connection, nullptr);
+    EXPECT_EQ(app.Folders(), &full->folders);
+    EXPECT_EQ(app.Started(), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desktop/IPasswordPrompt.h"
+#include "app/desktop/ISoundPlayer.h"
 #include "app/station/StationSettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/services/IAlarmState.h"
@@ -26,6 +27,7 @@
 #include "FakeBarServices.h"
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,7 @@ public:
     {
     }
     bool IsStartupComplete() const override { return startupComplete; }
+    bool IsQuitting() const override { return quitting; }
     int32_t ScreenNumber() const override { return screenNumber; }
     std::string CommandLine() const override { return commandLine ? commandLine() : std::string(); }
     // Without a choice of the operator the station settings tell.
@@ -64,6 +67,7 @@ public:
     void SwitchScreenSaverOff() override { ++screenSaverOffs; }
 
     bool startupComplete = false;
+    bool quitting = false;
     int32_t screenNumber = 0;
     std::function<std::string()> commandLine;
     std::function<std::pair<bool, bool>()> fullScreenBars;
@@ -359,6 +363,14 @@ public:
     KeyAssignment* keys = nullptr;
 };
 
+// The cluster horn of a test that does not listen for it.
+class QuietSound : public ISoundPlayer {
+public:
+    void Play(const std::string&) override {}
+    void PlayLooping(const std::string&) override {}
+    void PlayToEnd(const std::string&, std::stop_token) override {}
+};
+
 // One of each, and the frame's services over them.
 // The channel lines' flash phase and event times as a test sets them.
 class ChannelLineFormat : public IChannelLineFormat {
@@ -378,7 +390,8 @@ struct Services {
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
-    // The bars with no services of the application.
+    // The bars with no services of the application; without a sound player
+    // the horn is quiet.
     CMainFrame::Services Frame(ISoundPlayer* sound = nullptr) { return Frame(noBars.Services(), sound); }
 
     CMainFrame::Services Frame(BarServices bars, ISoundPlayer* sound = nullptr)
@@ -403,9 +416,10 @@ struct Services {
                                     .eas = eas,
                                     .buttons = buttons,
                                     .bars = bars,
-                                    .sound = sound};
+                                    .sound = sound != nullptr ? *sound : quietSound};
     }
 
+    QuietSound quietSound;
     StationSettingsSource settings;
     ShellState shell{settings};
     NoBarServices noBars;

@@ -74,8 +74,8 @@ protected:
         pageServices.findNearestPageIndex = [this](int32_t page, int32_t& index) {
             frame->FindNearestPageIndex(page, index);
         };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, pageServices.Services()));
-        frame->SetPageCycleTables(pages, groups, nullptr, [this] { return closing; });
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, pageServices.Services(), frame.get()));
+        frame->SetPageCycleTables(pages, groups, nullptr);
 
         document = new CZentavialDoc(frame.get());
         frame->MdiArea()->addSubWindow(new FakePageView(*document));
@@ -92,7 +92,6 @@ protected:
     std::map<int32_t, int32_t> channels;
     PageCycle::PageTable pages{};
     PageCycle::GroupPositions groups{};
-    bool closing = false;
     std::vector<std::string> shown;
     PageDisplayFake pageServices;
     std::unique_ptr<CMainFrame> frame;
@@ -139,7 +138,7 @@ TEST_F(MainFramePageCycleTest, ClosingSwitchesTheCarouselOff)
     EXPECT_TRUE(frame->GetPageCycle()->IsCarouselOn());
     frame->OnTimer(1);
     EXPECT_TRUE(frame->GetPageCycle()->IsCarouselOn());
-    closing = true;
+    fakes.shell.quitting = true;
     frame->OnTimer(1);
     EXPECT_FALSE(frame->GetPageCycle()->IsCarouselOn());
 }

@@ -6,6 +6,7 @@
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
+#include "frame/windows/IStartupDialogOpener.h"
 #include "FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
 
@@ -315,12 +316,16 @@ TEST_F(MainFrameTest, SplashPageStartsTheTimersOnceAndPaintsItsColour)
 
 TEST_F(MainFrameTest, SecondSplashViewOpensNoSecondStartupDialog)
 {
-    int dialogs = 0;
-    CSplashView first(_document, nullptr, 0, [&dialogs] { ++dialogs; });
+    struct CountingOpener : IStartupDialogOpener {
+        void OpenStartupDialog() override { ++dialogs; }
+        int dialogs = 0;
+    } opener;
+    const int& dialogs = opener.dialogs;
+    CSplashView first(_document, opener, nullptr, 0);
     first.OnInitialUpdate();
     EXPECT_EQ(dialogs, 1);
     first.OnInitialUpdate();
-    CSplashView second(_document, nullptr, 0, [&dialogs] { ++dialogs; });
+    CSplashView second(_document, opener, nullptr, 0);
     second.OnInitialUpdate();
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(CSplashView::IsStartupDialogPending());

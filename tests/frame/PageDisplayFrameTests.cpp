@@ -77,7 +77,7 @@ protected:
         };
         PageDisplayServices services = pageServices.Services();
         services.frame = frameSide.get();
-        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, services));
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root, services, frame.get()));
     }
     void TearDown() override
     {

@@ -73,6 +73,8 @@ FrameCommands::~FrameCommands()
     }
 }
 
+KeyAssignment* FrameCommands::Keys() const { return _services.buttons.Keys(); }
+
 const StationSettings& FrameCommands::Settings() const
 {
     const StationSettings* settings = _services.settings.Settings();

@@ -20,6 +20,7 @@ class IOperatorButtons;
 class IPasswordPrompt;
 class IServerCommands;
 class IStationSettingsSource;
+class KeyAssignment;
 class QProcess;
 struct StationSettings;
 
@@ -153,7 +154,8 @@ public:
     FrameCommands(const FrameCommands&) = delete;
     FrameCommands& operator=(const FrameCommands&) = delete;
 
-    const Services& GetServices() const { return _services; }
+    // The function-key table, while the buttons have one.
+    KeyAssignment* Keys() const;
     // True when the id belongs to the frame's command table.
     bool OnCommand(int32_t commandId);
     // A bar control's command: function buttons, configurable buttons, the

@@ -118,7 +118,7 @@ bool FrameKeyFilter::HandleKey(bool press, int qtKey, Qt::KeyboardModifiers modi
     if (IsModifierKey(qtKey))
         return false;
     if (!alt) {
-        KeyAssignment* keys = _commands.GetServices().buttons.Keys();
+        KeyAssignment* keys = _commands.Keys();
         const int32_t virtualKey =
             Drawing::Windows::VirtualKeyFromQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier));
         if (keys != nullptr && virtualKey != 0

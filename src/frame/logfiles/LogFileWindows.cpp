@@ -3,6 +3,7 @@
 #include "frame/windows/CChildFrame.h"
 #include "frame/logfiles/CDialogSelectLogFile.h"
 #include "frame/logfiles/CLogFileView.h"
+#include "frame/logfiles/ILogFilePageListener.h"
 #include "frame/windows/CZentavialDoc.h"
 
 #include <QMdiArea>
@@ -10,8 +11,8 @@
 
 #include <utility>
 
-LogFileWindows::LogFileWindows(QMdiArea* area, QWidget* dialogParent, std::function<void()> pageOpened)
-    : _area(area), _dialogParent(dialogParent), _pageOpened(std::move(pageOpened))
+LogFileWindows::LogFileWindows(QMdiArea* area, QWidget* dialogParent, ILogFilePageListener& listener)
+    : _area(area), _dialogParent(dialogParent), _listener(listener)
 {
 }
 
@@ -74,7 +75,6 @@ CLogFileView* LogFileWindows::OpenLogFilePage(const std::filesystem::path& file)
     }
     _frame = frame;
     _view = view;
-    if (_pageOpened)
-        _pageOpened();
+    _listener.OnLogFilePageOpened();
     return view;
 }

@@ -5,13 +5,13 @@
 #include <QPointer>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <utility>
 
 class CChildFrame;
 class CDialogSelectLogFile;
 class CLogFileView;
+class ILogFilePageListener;
 class QMdiArea;
 class QWidget;
 
@@ -20,8 +20,9 @@ class QWidget;
 // window of the MDI area. GUI thread.
 class LogFileWindows {
 public:
-    // area and dialogParent may be null; pageOpened runs after a page opened.
-    LogFileWindows(QMdiArea* area, QWidget* dialogParent, std::function<void()> pageOpened = {});
+    // area and dialogParent may be null; listener hears of each page opened
+    // and outlives the windows.
+    LogFileWindows(QMdiArea* area, QWidget* dialogParent, ILogFilePageListener& listener);
     ~LogFileWindows();
     LogFileWindows(const LogFileWindows&) = delete;
     LogFileWindows& operator=(const LogFileWindows&) = delete;
@@ -45,7 +46,7 @@ private:
 
     QMdiArea* _area;
     QWidget* _dialogParent;
-    std::function<void()> _pageOpened;
+    ILogFilePageListener& _listener;
     std::optional<LogFileServices> _services;
     QPointer<CDialogSelectLogFile> _chooser;
     QPointer<CChildFrame> _frame;

@@ -1,5 +1,8 @@
 #include "frame/pages/CChooseItemDlg.h"
 
+#include "frame/services/ITextSource.h"
+#include "frame/services/IWarnings.h"
+
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
@@ -145,7 +148,7 @@ CChooseItemDlg::~CChooseItemDlg() = default;
 
 std::u16string CChooseItemDlg::Text(int32_t textId, const char16_t* fallback) const
 {
-    std::u16string text = _services.text ? _services.text(textId) : std::u16string();
+    std::u16string text = _services.texts.Text(textId);
     return text.empty() ? std::u16string(fallback) : text;
 }
 
@@ -526,8 +529,7 @@ void CChooseItemDlg::AddSelectedItems()
                 ++next;
         }
         if (next >= rows) {
-            if (_services.showMessage)
-                _services.showMessage(Text(kTextNoMoreEntries, u"No more group entries available"));
+            _services.warnings.ShowWarning(Text(kTextNoMoreEntries, u"No more group entries available"));
             break;
         }
         PutItem(next, index);
@@ -579,8 +581,7 @@ void CChooseItemDlg::MoveSelectedRow(int delta)
     if (selected.empty())
         return;
     if (selected.size() > 1) {
-        if (_services.showMessage)
-            _services.showMessage(Text(kTextTooManySelected, u"Too many selected items to perform move"));
+        _services.warnings.ShowWarning(Text(kTextTooManySelected, u"Too many selected items to perform move"));
         return;
     }
     const int row = selected.front();

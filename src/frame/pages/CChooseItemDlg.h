@@ -5,10 +5,11 @@
 #include <QDialog>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+class ITextSource;
+class IWarnings;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -70,10 +71,12 @@ public:
         std::u16string name;
     };
 
+    // Both services outlive the dialog.
     struct Services {
-        // The application's text of an id; empty takes the built-in text.
-        std::function<std::u16string(int32_t textId)> text;
-        std::function<void(const std::u16string& text)> showMessage;
+        // The application's texts; an empty one takes the built-in text.
+        const ITextSource& texts;
+        // Its warning box shows the dialog's messages.
+        IWarnings& warnings;
         // The alternative-language font face; empty for none.
         std::u16string altFontFace;
     };

@@ -1,18 +1,20 @@
 #include "frame/pages/LocalPageList.h"
 
-void LocalPageList::Build(const PageAt& pageAt, const AskName& askName)
+#include "frame/pages/IPageCyclePositions.h"
+#include "frame/pages/IPageFileSource.h"
+
+void LocalPageList::Build(const IPageCyclePositions& cycle, IPageFileSource& files)
 {
     _entries.clear();
-    if (!pageAt || !askName)
-        return;
-    const auto ask = [&askName](bool alt, int32_t page) {
+    const auto ask = [&files](bool alt, int32_t page) {
         std::u16string name;
-        if (askName(alt, page, name) != 0 || name.size() < kMinNameLength)
+        int32_t kind = 0;
+        if (files.GetFileName(alt, page, name, kind) != 0 || name.size() < kMinNameLength)
             return std::u16string();
         return name;
     };
     for (int32_t position = 0; position < kPageCyclePositions; ++position) {
-        const int32_t page = pageAt(position);
+        const int32_t page = cycle.PageCyclePage(position);
         if (page <= 0)
             continue;
         Entry entry{static_cast<uint32_t>(page), ask(false, page), ask(true, page)};

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+class IPageCyclePositions;
+class IPageFileSource;
 
 // The page file names of the page cycle's pages, asked of the server while
 // it answered, so that pages can still be shown by number while the
@@ -19,14 +21,10 @@ public:
         std::u16string altName;
     };
 
-    // The page at a page-cycle position (0 for none).
-    using PageAt = std::function<int32_t(int32_t position)>;
-    // The server's name for a page in one language: 0 on success.
-    using AskName = std::function<int32_t(bool useAltLanguage, int32_t page, std::u16string& name)>;
-
-    // Empties the list, then appends every position's positive page for
-    // which at least one language gave a name (once per position).
-    void Build(const PageAt& pageAt, const AskName& askName);
+    // Empties the list, then appends every position's positive page of the
+    // cycle for which the server gave a name in at least one language (once
+    // per position).
+    void Build(const IPageCyclePositions& cycle, IPageFileSource& files);
     // The first entry's name for the page; empty when there is none.
     std::u16string Find(bool useAltLanguage, int32_t page) const;
     bool IsEmpty() const noexcept { return _entries.empty(); }

@@ -47,12 +47,9 @@ std::u16string PageChooser::Text(int32_t textId, const char16_t* fallback) const
 
 CChooseItemDlg::Services PageChooser::DialogServices() const
 {
-    const ITextSource& texts = _services.texts;
-    IWarnings& warnings = _services.warnings;
-    return CChooseItemDlg::Services{
-        .text = [&texts](int32_t textId) { return texts.Text(textId); },
-        .showMessage = [&warnings](const std::u16string& text) { warnings.ShowWarning(text); },
-        .altFontFace = _services.language.AltFontFace()};
+    return CChooseItemDlg::Services{.texts = _services.texts,
+                                    .warnings = _services.warnings,
+                                    .altFontFace = _services.language.AltFontFace()};
 }
 
 void PageChooser::Report(const std::string& what, const std::string& reason)

@@ -6,6 +6,7 @@
 #include "frame/pages/IPageDisplayFrame.h"
 #include "frame/pages/IPageFileSource.h"
 #include "frame/pages/IPageOpener.h"
+#include "frame/pages/IStartPageRetry.h"
 #include "frame/services/IWarnings.h"
 
 #include <algorithm>
@@ -44,9 +45,11 @@ bool Exists(const std::filesystem::path& path)
 
 } // namespace
 
-PageDisplay::PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services)
+PageDisplay::PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services,
+                         IStartPageRetry* startRetry)
     : _mimicFolder(std::move(mimicFolder))
     , _services(services)
+    , _startRetry(startRetry)
 {
 }
 
@@ -312,11 +315,7 @@ bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::fu
 
 void PageDisplay::BuildLocalPageList()
 {
-    _localPageList.Build([this](int32_t position) { return _services.cycle.PageCyclePage(position); },
-                         [this](bool alt, int32_t page, std::u16string& name) {
-                             int32_t kind = 0;
-                             return _services.files.GetFileName(alt, page, name, kind);
-                         });
+    _localPageList.Build(_services.cycle, _services.files);
 }
 
 int32_t PageDisplay::PageAtCyclePosition(int32_t position) const
@@ -379,8 +378,8 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
             ShowPageNotFound(page, name);
         if (startFlag) {
             _pageMessageGiven = true;
-            if (_startRetry)
-                _startRetry();
+            if (_startRetry != nullptr)
+                _startRetry->RetryStartPage();
         }
         return false;
     }

@@ -14,6 +14,7 @@ class IPageCyclePositions;
 class IPageDisplayFrame;
 class IPageFileSource;
 class IPageOpener;
+class IStartPageRetry;
 class IWarnings;
 
 // What the page display asks of the shell. Every service outlives the
@@ -27,9 +28,6 @@ struct PageDisplayServices {
     // Null: nothing runs around a page change.
     IPageDisplayFrame* frame = nullptr;
 };
-
-// A start page whose file was not found is tried again: the frame runs its
-// start logic on its next tick.
 
 // Shows pages by number: asks the server for a page's file name, finds the
 // file in the page folder or the matching template folder, and opens it.
@@ -58,7 +56,11 @@ public:
     static constexpr int32_t kFileNameTries = 3;
     static constexpr std::size_t kMaxFileNameLength = 255;
 
-    PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services);
+    // A start page whose file was not found is tried again through
+    // startRetry (the frame runs its start logic on its next tick); null:
+    // it is not.
+    PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services,
+                IStartPageRetry* startRetry = nullptr);
 
     bool DisplayPage(int32_t pageNumber, bool startFlag) override;
     void ShowAlarmPage() override;
@@ -111,8 +113,6 @@ public:
     // The page the alarm-page command shows, 0 for none.
     static int32_t ChooseAlarmPage(int32_t currentKind, bool hasActivePage, const AlarmPageSettings& settings);
 
-    void SetStartRetry(std::function<void()> retry) { _startRetry = std::move(retry); }
-
     int32_t GetPageNumber() const noexcept { return _pageNumber; }
     int32_t GetLastPage() const noexcept { return _lastPage; }
     int32_t GetCurrentPageKind() const noexcept { return _currentPageKind; }
@@ -142,7 +142,7 @@ private:
     int32_t _wantedGroup = 0;
     int32_t _groupPageGroup = 0;
     std::filesystem::path _currentFile;
-    std::function<void()> _startRetry;
+    IStartPageRetry* _startRetry;
     bool _useLocalPageList = false;
     LocalPageList _localPageList;
 };

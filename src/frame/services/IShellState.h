@@ -10,6 +10,8 @@ class IShellState {
 public:
     virtual ~IShellState() = default;
     virtual bool IsStartupComplete() const = 0;
+    // The program is closing: the carousel stops.
+    virtual bool IsQuitting() const = 0;
     // 0 or the screen (1..3) the window belongs on.
     virtual int32_t ScreenNumber() const = 0;
     // The process command line (its start-page switches).

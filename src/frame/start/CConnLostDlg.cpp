@@ -1,5 +1,7 @@
 #include "frame/start/CConnLostDlg.h"
 
+#include "frame/services/ITextSource.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,17 +9,17 @@
 
 namespace {
 
-std::u16string TextOr(const std::function<std::u16string(int32_t)>& text, int32_t id, std::u16string_view fallback)
+std::u16string TextOr(const ITextSource& texts, int32_t id, std::u16string_view fallback)
 {
-    std::u16string found = text ? text(id) : std::u16string();
+    std::u16string found = texts.Text(id);
     return found.empty() ? std::u16string(fallback) : found;
 }
 
 } // namespace
 
-CConnLostDlg::CConnLostDlg(std::function<std::u16string(int32_t textId)> text, QWidget* parent)
+CConnLostDlg::CConnLostDlg(const ITextSource& texts, QWidget* parent)
     : QDialog(parent)
-    , _text(std::move(text))
+    , _texts(texts)
     , _label(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("ZEV_Client"));
@@ -32,21 +34,20 @@ CConnLostDlg::CConnLostDlg(std::function<std::u16string(int32_t textId)> text, Q
     layout->addWidget(_label, 1);
 }
 
-std::u16string CConnLostDlg::StateText(int32_t kind, int32_t slot,
-                                       const std::function<std::u16string(int32_t textId)>& text)
+std::u16string CConnLostDlg::StateText(int32_t kind, int32_t slot, const ITextSource& texts)
 {
     switch (kind) {
     case 0:
         return u"Connection to server(s) OK???.";
     case 1:
-        return TextOr(text, kTextLost, u"Connection to server(s) lost.");
+        return TextOr(texts, kTextLost, u"Connection to server(s) lost.");
     case 2:
-        return TextOr(text, kTextNoActiveServer, u"NO Connection with Active Server.");
+        return TextOr(texts, kTextNoActiveServer, u"NO Connection with Active Server.");
     case 3:
         if (slot == 1)
-            return TextOr(text, kTextServer1ConfigError, u"Server_1 Has Error Loading Config.mdb.");
+            return TextOr(texts, kTextServer1ConfigError, u"Server_1 Has Error Loading Config.mdb.");
         if (slot == 2)
-            return TextOr(text, kTextServer2ConfigError, u"Server_2 Has Error Loading Config.mdb.");
+            return TextOr(texts, kTextServer2ConfigError, u"Server_2 Has Error Loading Config.mdb.");
         return u"??? Server Has Error Loading Config.mdb.";
     default:
         return {};
@@ -55,7 +56,7 @@ std::u16string CConnLostDlg::StateText(int32_t kind, int32_t slot,
 
 void CConnLostDlg::SetState(int32_t kind, int32_t slot)
 {
-    const std::u16string text = StateText(kind, slot, _text);
+    const std::u16string text = StateText(kind, slot, _texts);
     if (!text.empty())
         _label->setText(QString::fromStdU16String(text));
 }

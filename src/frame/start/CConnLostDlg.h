@@ -3,10 +3,10 @@
 #include <QDialog>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
+class ITextSource;
 class QLabel;
 
 // The connection-lost notice the main frame keeps on screen, modeless,
@@ -19,8 +19,8 @@ public:
     static constexpr int32_t kTextServer1ConfigError = 10860;
     static constexpr int32_t kTextServer2ConfigError = 10861;
 
-    // text: the caption text of an id, empty when it has none.
-    explicit CConnLostDlg(std::function<std::u16string(int32_t textId)> text, QWidget* parent = nullptr);
+    // texts outlives the notice.
+    explicit CConnLostDlg(const ITextSource& texts, QWidget* parent = nullptr);
 
     // The notice's text for the server status kind and the server's slot;
     // other kinds leave it.
@@ -28,14 +28,13 @@ public:
     std::u16string Text() const;
 
     // What the notice says for a kind and slot; nothing for other kinds.
-    static std::u16string StateText(int32_t kind, int32_t slot,
-                                    const std::function<std::u16string(int32_t textId)>& text);
+    static std::u16string StateText(int32_t kind, int32_t slot, const ITextSource& texts);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
-    std::function<std::u16string(int32_t textId)> _text;
+    const ITextSource& _texts;
     QLabel* _label;
 };

@@ -1,5 +1,8 @@
 #include "frame/start/CommandChannel.h"
 
+#include "frame/start/ICommandChannelListener.h"
+#include "frame/start/IPeerCredentialsReader.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -43,10 +46,9 @@ bool EnsurePrivateFolder(const std::filesystem::path& folder, std::string& reaso
 
 } // namespace
 
-CommandChannel::CommandChannel(Handler handler, Log log, QObject* parent)
+CommandChannel::CommandChannel(ICommandChannelListener& listener, QObject* parent)
     : QObject(parent)
-    , _handler(std::move(handler))
-    , _log(std::move(log))
+    , _listener(listener)
     , _ownUid(static_cast<uint32_t>(::geteuid()))
     , _server(new QLocalServer(this))
 {
@@ -65,8 +67,7 @@ bool CommandChannel::Listen(const std::filesystem::path& socketPath)
 {
     std::string reason;
     if (!EnsurePrivateFolder(socketPath.parent_path(), reason)) {
-        if (_log)
-            _log("Command channel not opened: " + reason);
+        _listener.LogCommandChannel("Command channel not opened: " + reason);
         return false;
     }
     const QString name = QString::fromStdString(socketPath.string());
@@ -76,8 +77,8 @@ bool CommandChannel::Listen(const std::filesystem::path& socketPath)
         probe.connectToServer(name);
         if (probe.waitForConnected(kProbeTimeoutMs)) {
             probe.abort();
-            if (_log)
-                _log("Command channel not opened: another instance listens at " + socketPath.string());
+            _listener.LogCommandChannel("Command channel not opened: another instance listens at "
+                                        + socketPath.string());
             return false;
         }
     }
@@ -85,8 +86,8 @@ bool CommandChannel::Listen(const std::filesystem::path& socketPath)
     QLocalServer::removeServer(name);
     _server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!_server->listen(name)) {
-        if (_log)
-            _log("Command channel not opened at " + socketPath.string() + ": " + _server->errorString().toStdString());
+        _listener.LogCommandChannel("Command channel not opened at " + socketPath.string() + ": "
+                                    + _server->errorString().toStdString());
         return false;
     }
     ::chmod(socketPath.c_str(), kSocketMode);
@@ -153,13 +154,13 @@ void CommandChannel::OnNewConnection()
     while (QLocalSocket* socket = _server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         const intptr_t descriptor = socket->socketDescriptor();
-        const std::optional<Peer> peer = _credentials ? _credentials(descriptor) : ReadPeerCredentials(descriptor);
+        const std::optional<Peer> peer =
+            _credentials != nullptr ? _credentials->Read(descriptor) : ReadPeerCredentials(descriptor);
         if (!peer || !IsPeerAllowed(*peer, _ownUid)) {
-            if (_log) {
-                _log(peer ? "Command channel: refused a connection of user " + std::to_string(peer->uid) + " (process "
-                                + std::to_string(peer->pid) + ")"
-                          : std::string("Command channel: refused a connection without peer credentials"));
-            }
+            _listener.LogCommandChannel(
+                peer ? "Command channel: refused a connection of user " + std::to_string(peer->uid) + " (process "
+                           + std::to_string(peer->pid) + ")"
+                     : std::string("Command channel: refused a connection without peer credentials"));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -176,8 +177,8 @@ void CommandChannel::OnReadable(QLocalSocket* socket, const Peer& peer)
     while (alive != nullptr && socket->canReadLine()) {
         const QByteArray bytes = socket->readLine(static_cast<qint64>(kMaxLineBytes) + 2);
         if (!bytes.endsWith('\n')) {
-            if (_log)
-                _log("Command channel: a line of process " + std::to_string(peer.pid) + " is too long");
+            _listener.LogCommandChannel("Command channel: a line of process " + std::to_string(peer.pid)
+                                        + " is too long");
             socket->abort();
             return;
         }
@@ -185,12 +186,11 @@ void CommandChannel::OnReadable(QLocalSocket* socket, const Peer& peer)
         if (!message)
             continue;
         message->peer = peer;
-        if (_handler)
-            _handler(*message);
+        _listener.OnChannelMessage(*message);
     }
     if (alive != nullptr && socket->bytesAvailable() > static_cast<qint64>(kMaxLineBytes)) {
-        if (_log)
-            _log("Command channel: a line of process " + std::to_string(peer.pid) + " is too long");
+        _listener.LogCommandChannel("Command channel: a line of process " + std::to_string(peer.pid)
+                                    + " is too long");
         socket->abort();
     }
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "frame/start/CommandChannelMessage.h"
+
 #include <QObject>
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+class ICommandChannelListener;
+class IPeerCredentialsReader;
 class QLocalServer;
 class QLocalSocket;
 
@@ -27,21 +30,11 @@ public:
     // The start switches of a command line ("COMMAND /GROUPPAGE=12").
     static constexpr std::string_view kStartSwitches = "COMMAND";
 
-    struct Peer {
-        int64_t pid = 0;
-        uint32_t uid = 0;
-    };
-    struct Message {
-        std::string name;
-        std::string argument;
-        Peer peer;
-    };
-    using Handler = std::function<void(const Message& message)>;
-    using Log = std::function<void(const std::string& text)>;
-    // The credentials of the peer of a connected socket descriptor.
-    using CredentialsReader = std::function<std::optional<Peer>(intptr_t descriptor)>;
+    using Peer = CommandChannelPeer;
+    using Message = CommandChannelMessage;
 
-    CommandChannel(Handler handler, Log log, QObject* parent = nullptr);
+    // listener outlives the channel.
+    explicit CommandChannel(ICommandChannelListener& listener, QObject* parent = nullptr);
     ~CommandChannel() override;
     CommandChannel(const CommandChannel&) = delete;
     CommandChannel& operator=(const CommandChannel&) = delete;
@@ -54,8 +47,9 @@ public:
     bool IsListening() const;
     const std::filesystem::path& SocketPath() const noexcept { return _socketPath; }
 
-    // Tests replace the peer credentials and this process's user.
-    void SetCredentialsReader(CredentialsReader reader) { _credentials = std::move(reader); }
+    // Tests replace the peer credentials (null: the kernel's; the reader
+    // outlives the channel) and this process's user.
+    void SetCredentialsReader(const IPeerCredentialsReader* reader) noexcept { _credentials = reader; }
     void SetOwnUid(uint32_t uid) noexcept { _ownUid = uid; }
 
     // The peer credentials the kernel recorded for the connection.
@@ -75,9 +69,8 @@ private:
     void OnNewConnection();
     void OnReadable(QLocalSocket* socket, const Peer& peer);
 
-    Handler _handler;
-    Log _log;
-    CredentialsReader _credentials;
+    ICommandChannelListener& _listener;
+    const IPeerCredentialsReader* _credentials = nullptr;
     uint32_t _ownUid;
     QLocalServer* _server;
     std::filesystem::path _socketPath;

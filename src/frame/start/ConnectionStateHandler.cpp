@@ -49,8 +49,7 @@ void ConnectionStateHandler::OnProblem(uint32_t status, int32_t slot)
 {
     _services.alerts.RaisePanelPcAlarm();
     if (_notice == nullptr) {
-        const ITextSource& texts = _services.texts;
-        _notice = std::make_unique<CConnLostDlg>([&texts](int32_t textId) { return texts.Text(textId); }, _frame);
+        _notice = std::make_unique<CConnLostDlg>(_services.texts, _frame);
         _notice->SetState(static_cast<int32_t>(status), slot);
         if (_frame != nullptr) {
             _notice->adjustSize();

@@ -127,8 +127,7 @@ void StartCommands::OnChannelMessage(const CommandChannel::Message& message) { _
 
 bool StartCommands::OpenCommandChannel(const std::filesystem::path& socketPath)
 {
-    _channel = std::make_unique<CommandChannel>([this](const CommandChannel::Message& message) { OnChannelMessage(message); },
-                                                [this](const std::string& text) { Log(text); });
+    _channel = std::make_unique<CommandChannel>(static_cast<ICommandChannelListener&>(*this));
     if (_channel->Listen(socketPath))
         return true;
     _channel.reset();
@@ -137,7 +136,7 @@ bool StartCommands::OpenCommandChannel(const std::filesystem::path& socketPath)
 
 void StartCommands::StartTimeChangeWatch()
 {
-    _timeWatch = std::make_unique<TimeChangeWatch>([this] { OnTimeChange(); }, [this](const std::string& text) { Log(text); });
+    _timeWatch = std::make_unique<TimeChangeWatch>(static_cast<ITimeChangeListener&>(*this));
 }
 
 void StartCommands::OnConnectionState(uint32_t status, int32_t slot) { _connection->OnConnectionState(status, slot); }

@@ -2,7 +2,9 @@
 
 #include "frame/start/CommandChannel.h"
 #include "frame/start/IClientSettingsTarget.h"
+#include "frame/start/ICommandChannelListener.h"
 #include "frame/start/IStartWork.h"
+#include "frame/start/ITimeChangeListener.h"
 #include "frame/start/StartCommandServices.h"
 
 #include <cstdint>
@@ -23,7 +25,10 @@ struct StationSettings;
 // and command channel), the connection-state message, the preferred server,
 // the configuration tool's messages and the language, time and colour
 // commands, joined to the frame and the application. GUI thread.
-class StartCommands : public IStartWork, private IClientSettingsTarget {
+class StartCommands : public IStartWork,
+                      private IClientSettingsTarget,
+                      private ICommandChannelListener,
+                      private ITimeChangeListener {
 public:
     static constexpr int32_t kEditedPageCountdownStartMs = 1000;
 
@@ -37,7 +42,7 @@ public:
     // The start switches of a command line or the command channel; true when
     // one selected a page. An empty text runs nothing.
     bool RunStartSwitches(const std::string& text) override;
-    void OnChannelMessage(const CommandChannel::Message& message);
+    void OnChannelMessage(const CommandChannel::Message& message) override;
     // Listens for other programs of this user; false (logged) when it cannot.
     bool OpenCommandChannel(const std::filesystem::path& socketPath);
     // The program calls it once start-up is over: until then start-up owns
@@ -86,6 +91,9 @@ private:
     void SkipNextDimmingSync() override;
     void RecolourBars() override;
     int32_t OlderPageToRedisplay() const override;
+    void LogCommandChannel(const std::string& text) override { Log(text); }
+    void OnClockChanged() override { OnTimeChange(); }
+    void LogClockWatch(const std::string& text) override { Log(text); }
 
     IStartCommandTarget& _frame;
     Services _services;

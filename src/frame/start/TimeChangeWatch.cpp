@@ -1,25 +1,25 @@
 #include "frame/start/TimeChangeWatch.h"
 
+#include "frame/start/ITimeChangeListener.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-TimeChangeWatch::TimeChangeWatch(std::function<void()> onChange, std::function<void(const std::string&)> log,
-                                 QObject* parent)
+TimeChangeWatch::TimeChangeWatch(ITimeChangeListener& listener, QObject* parent)
     : QObject(parent)
-    , _onChange(std::move(onChange))
-    , _log(std::move(log))
+    , _listener(listener)
 {
     _descriptor = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (_descriptor < 0 || !Arm()) {
-        if (_log)
-            _log(std::string("The clock-change watch cannot start: ") + std::strerror(errno));
+        _listener.LogClockWatch(std::string("The clock-change watch cannot start: ") + std::strerror(errno));
         if (_descriptor >= 0)
             ::close(_descriptor);
         _descriptor = -1;
@@ -55,9 +55,8 @@ bool TimeChangeWatch::OnReadResult(long bytesRead, int error)
 {
     if (bytesRead >= 0 || error != ECANCELED)
         return false;
-    if (_descriptor >= 0 && !Arm() && _log)
-        _log(std::string("The clock-change watch cannot be armed again: ") + std::strerror(errno));
-    if (_onChange)
-        _onChange();
+    if (_descriptor >= 0 && !Arm())
+        _listener.LogClockWatch(std::string("The clock-change watch cannot be armed again: ") + std::strerror(errno));
+    _listener.OnClockChanged();
     return true;
 }

@@ -2,9 +2,7 @@
 
 #include <QObject>
 
-#include <functional>
-#include <string>
-
+class ITimeChangeListener;
 class QSocketNotifier;
 
 // Tells when the system clock is set: a real-time timer armed far in the
@@ -13,10 +11,9 @@ class QSocketNotifier;
 // change. GUI thread.
 class TimeChangeWatch : public QObject {
 public:
-    // onChange runs on every clock change; log takes the reason when the
-    // watch cannot start.
-    TimeChangeWatch(std::function<void()> onChange, std::function<void(const std::string&)> log,
-                    QObject* parent = nullptr);
+    // listener hears of every clock change, and why the watch cannot start;
+    // it outlives the watch.
+    explicit TimeChangeWatch(ITimeChangeListener& listener, QObject* parent = nullptr);
     ~TimeChangeWatch() override;
     TimeChangeWatch(const TimeChangeWatch&) = delete;
     TimeChangeWatch& operator=(const TimeChangeWatch&) = delete;
@@ -30,8 +27,7 @@ private:
     bool Arm();
     void OnReadable();
 
-    std::function<void()> _onChange;
-    std::function<void(const std::string&)> _log;
+    ITimeChangeListener& _listener;
     int _descriptor = -1;
     QSocketNotifier* _notifier = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "frame/windows/CSplashView.h"
 
+#include "frame/windows/IStartupDialogOpener.h"
+
 #include <QColor>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,11 +16,11 @@ bool& StartupDialogPending()
 
 } // namespace
 
-CSplashView::CSplashView(CZentavialDoc& document, QWidget* parent, uint32_t backgroundColor,
-                         std::function<void()> openStartupDialog)
+CSplashView::CSplashView(CZentavialDoc& document, IStartupDialogOpener& opener, QWidget* parent,
+                         uint32_t backgroundColor)
     : CZentavialView(document, parent)
     , _backgroundColor(backgroundColor)
-    , _openStartupDialog(std::move(openStartupDialog))
+    , _opener(opener)
 {
     setObjectName(kObjectName);
 }
@@ -28,8 +30,7 @@ void CSplashView::OnInitialUpdate()
     if (!StartupDialogPending())
         return;
     StartupDialogPending() = false;
-    if (_openStartupDialog)
-        _openStartupDialog();
+    _opener.OpenStartupDialog();
 }
 
 QColor CSplashView::BackgroundColor() const

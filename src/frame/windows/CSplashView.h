@@ -3,7 +3,8 @@
 #include "frame/windows/CZentavialView.h"
 
 #include <cstdint>
-#include <functional>
+
+class IStartupDialogOpener;
 
 // The first page after start: an empty page in one colour that, the first
 // time in the process, opens the start-up dialog which brings the servers
@@ -13,11 +14,10 @@ public:
     static constexpr const char* kObjectName = "CSplashView";
     static constexpr uint32_t kDefaultBackgroundColor = 2631206;
 
-    // backgroundColor is a COLORREF (red in the low byte); openStartupDialog
-    // may be empty.
-    explicit CSplashView(CZentavialDoc& document, QWidget* parent = nullptr,
-                         uint32_t backgroundColor = kDefaultBackgroundColor,
-                         std::function<void()> openStartupDialog = {});
+    // backgroundColor is a COLORREF (red in the low byte); opener outlives
+    // the view.
+    CSplashView(CZentavialDoc& document, IStartupDialogOpener& opener, QWidget* parent = nullptr,
+                uint32_t backgroundColor = kDefaultBackgroundColor);
 
     ViewKind Kind() const override { return ViewKind::Splash; }
     // Opens the start-up dialog when no splash view of this process did yet.
@@ -33,5 +33,5 @@ protected:
 
 private:
     uint32_t _backgroundColor;
-    std::function<void()> _openStartupDialog;
+    IStartupDialogOpener& _opener;
 };

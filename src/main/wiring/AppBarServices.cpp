@@ -28,15 +28,16 @@ namespace {
 
 int32_t UseAltLanguage(const CZentavialApp& app)
 {
-    const LanguageSettings* language = app.GetServices().language;
-    return language != nullptr ? language->UseAltLanguage() : 0;
+    const CZentavialAppServices* started = app.Started();
+    return started != nullptr ? started->language.UseAltLanguage() : 0;
 }
 
 const LanguageSettings* Language(const CZentavialApp& app)
 {
     if (const ShellLifecycle* lifecycle = app.GetLifecycle())
         return lifecycle->Language();
-    return app.GetServices().language;
+    const CZentavialAppServices* started = app.Started();
+    return started != nullptr ? &started->language : nullptr;
 }
 
 const ColorDimming* Dimming(const CZentavialApp& app)
@@ -83,22 +84,22 @@ BarServices AppBarServices::Services()
 
 void AppBarServices::AcknowledgeAllOrPanel()
 {
-    if (AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge)
-        acknowledge->AcknowledgeAllOrPanel();
+    if (const CZentavialAppServices* started = _app.Started())
+        started->acknowledge.AcknowledgeAllOrPanel();
 }
 
 IServerState::ActiveServer AppBarServices::ReadActiveServer() const
 {
     ActiveServer server;
-    const ServerCallWrappers* calls = _app.GetServices().serverCalls;
-    if (calls == nullptr)
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
         return server;
     int32_t slot = 1;
     int32_t active = 0;
     int32_t inverse = 0;
     std::u16string designation;
     int32_t number = 0;
-    calls->GetActiveServerName(slot, active, inverse, designation, &number);
+    started->serverCalls.GetActiveServerName(slot, active, inverse, designation, &number);
     server.active = active != 0;
     server.index = slot;
     server.name = designation.empty() ? std::u16string(u"X") : designation;
@@ -109,15 +110,15 @@ IServerState::ActiveServer AppBarServices::ReadActiveServer() const
 
 void AppBarServices::ClearInverseMode()
 {
-    CServerConnection* connection = _app.GetServices().connection;
-    if (connection != nullptr && connection->GetInverseMode())
-        connection->ToggleInverseMode();
+    const CZentavialAppServices* started = _app.Started();
+    if (started != nullptr && started->connection.GetInverseMode())
+        started->connection.ToggleInverseMode();
 }
 
 bool AppBarServices::ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>& buttons)
 {
-    CServerConnection* connection = _app.GetServices().connection;
-    return connection != nullptr && connection->GetBotButtonsDesc(UseAltLanguage(_app), buttons.data());
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->connection.GetBotButtonsDesc(UseAltLanguage(_app), buttons.data());
 }
 
 std::u16string AppBarServices::ButtonCaption(int32_t button) const
@@ -128,8 +129,8 @@ std::u16string AppBarServices::ButtonCaption(int32_t button) const
 
 bool AppBarServices::DisplayLocalTime() const
 {
-    const PrintTexts* texts = _app.GetServices().printTexts;
-    return texts != nullptr && texts->LocalTime();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->printTexts.LocalTime();
 }
 
 uint32_t AppBarServices::DimColor(uint32_t color) const
@@ -146,16 +147,16 @@ bool AppBarServices::DimmingBeyondDefault() const
 
 void AppBarServices::MarkUserActivity()
 {
-    if (StationServices* station = _app.GetServices().stationServices)
-        station->MarkUserActivity();
+    if (const CZentavialAppServices* started = _app.Started())
+        started->stationServices.MarkUserActivity();
 }
 
 void AppBarServices::WakeScreenSaver() { _app.WakeScreenSaver(); }
 
 void AppBarServices::WriteBarSettings(bool bottom, bool top)
 {
-    if (StationServices* station = _app.GetServices().stationServices)
-        station->WriteBarSettings(bottom, top);
+    if (const CZentavialAppServices* started = _app.Started())
+        started->stationServices.WriteBarSettings(bottom, top);
 }
 
 bool AppBarServices::OtherProgramInForeground() const
@@ -168,7 +169,7 @@ IAlarmPopupBox* AppBarServices::AlarmPopupBox() { return &_popupBox; }
 std::filesystem::path AppBarServices::LogoFolder() const
 {
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    const AppFolders* folders = lifecycle != nullptr ? lifecycle->Folders() : _app.GetServices().folders;
+    const AppFolders* folders = lifecycle != nullptr ? lifecycle->Folders() : _app.Folders();
     return folders != nullptr ? folders->Logo() : std::filesystem::path();
 }
 
@@ -177,7 +178,11 @@ std::filesystem::path AppBarServices::ProgramFolder() const
     return platform::ProgramInfo::ProgramPath().parent_path();
 }
 
-int32_t AppBarServices::ScreenNumber() const { return _app.GetServices().screenNumber; }
+int32_t AppBarServices::ScreenNumber() const
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->screenNumber : 1;
+}
 
 void AppBarServices::OpenDateTimeSettings()
 {
@@ -198,7 +203,8 @@ IStationInformation::SystemInformation AppBarServices::ReadSystemInformation() c
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
     information.station = platform::ToUtf16(lifecycle != nullptr ? lifecycle->Screen().ApplicationName()
                                                                  : std::string(ScreenInstance::kApplicationName));
-    const CServerConnection* connection = _app.GetServices().connection;
+    const CZentavialAppServices* started = _app.Started();
+    const CServerConnection* connection = started != nullptr ? &started->connection : nullptr;
     if (lifecycle != nullptr) {
         const ServerList::Slots& slots = lifecycle->ServerSlots();
         for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -225,38 +231,38 @@ bool AppBarServices::EasFunctionAvailable() const
 
 bool AppBarServices::FetchEasGlobalData()
 {
-    CServerConnection* connection = _app.GetServices().connection;
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
+        return false;
     EasGlobalRecord record{};
-    const bool fetched = connection != nullptr && connection->GetEASGlobalData(record);
+    const bool fetched = started->connection.GetEASGlobalData(record);
     if (!fetched)
         record = EasGlobalRecord{};
-    if (EasState* eas = _app.GetServices().eas)
-        eas->SetEasGlobalData(record);
+    started->eas.SetEasGlobalData(record);
     return fetched;
 }
 
 bool AppBarServices::EasRemainingTime(std::u16string& text)
 {
     const LanguageSettings* language = Language(_app);
-    EasState* eas = _app.GetServices().eas;
-    if (eas == nullptr || language == nullptr || language->GetJobMessage().attendanceCountdownShown == 0)
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr || language == nullptr || language->GetJobMessage().attendanceCountdownShown == 0)
         return false;
     int32_t warning = 0;
-    eas->FormatAttendanceCountdown(text, warning);
+    started->eas.FormatAttendanceCountdown(text, warning);
     return true;
 }
 
 int32_t AppBarServices::EasDeadManReset() const
 {
-    const EasState* eas = _app.GetServices().eas;
-    const StationPermissions* permissions = _app.GetServices().permissions;
-    if (eas == nullptr || permissions == nullptr || !permissions->IsResetKubAllowed())
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr || !started->permissions.IsResetKubAllowed())
         return 0;
-    return eas->IsFirstDeadManAlarm() ? 1 : eas->IsSecondDeadManAlarm() ? 2 : 0;
+    return started->eas.IsFirstDeadManAlarm() ? 1 : started->eas.IsSecondDeadManAlarm() ? 2 : 0;
 }
 
 bool AppBarServices::EasButtonCaption(int32_t index, std::u16string& caption, int32_t& stateByte) const
 {
-    const EasState* eas = _app.GetServices().eas;
-    return eas != nullptr && eas->GetCabinTextRemote(index, caption, stateByte);
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->eas.GetCabinTextRemote(index, caption, stateByte);
 }

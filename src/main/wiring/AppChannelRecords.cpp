@@ -12,37 +12,37 @@ AppChannelRecords::AppChannelRecords(CZentavialApp& app)
 
 bool AppChannelRecords::ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records)
 {
-    CServerConnection* connection = _app.GetServices().connection;
-    if (connection == nullptr)
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
         return false;
-    const LanguageSettings* language = _app.GetServices().language;
     records.assign(channels.size(), _CHANTEXTRECORD{});
     int32_t answered = 0;
-    return connection->GetBlockChannelData(language != nullptr ? language->UseAltLanguage() : 0,
-                                           static_cast<int32_t>(channels.size()), channels.data(), records.data(),
-                                           answered);
+    return started->connection.GetBlockChannelData(started->language.UseAltLanguage(),
+                                                   static_cast<int32_t>(channels.size()), channels.data(),
+                                                   records.data(), answered);
 }
 
 bool AppChannelRecords::ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records)
 {
-    CServerConnection* connection = _app.GetServices().connection;
-    if (connection == nullptr)
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
         return false;
     records.assign(channels.size(), _CHANUPDATERECORD{});
     int32_t answered = 0;
-    return connection->UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), answered,
+    return started->connection.UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), answered,
                                               records.data());
 }
 
 bool AppChannelRecords::CanAcknowledge() const
 {
-    const AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge;
-    return acknowledge != nullptr && acknowledge->CanAcknowledge();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->acknowledge.CanAcknowledge();
 }
 
 bool AppChannelRecords::AcknowledgeChannels(const std::vector<int32_t>& channels, const std::vector<uint16_t>& masks)
 {
-    AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge;
-    return acknowledge != nullptr && channels.size() == masks.size()
-        && acknowledge->AcknowledgeChannelBlock(static_cast<int32_t>(channels.size()), channels.data(), masks.data());
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && channels.size() == masks.size()
+        && started->acknowledge.AcknowledgeChannelBlock(static_cast<int32_t>(channels.size()), channels.data(),
+                                                        masks.data());
 }

@@ -56,7 +56,7 @@ bool AppFrameCommandServices::OlderPageLock(bool&, bool&, std::u16string&) { ret
 
 std::filesystem::path AppFrameCommandServices::SnapshotFolder() const
 {
-    const AppFolders* folders = _app.GetServices().folders;
+    const AppFolders* folders = _app.Folders();
     return folders != nullptr ? folders->Snapshots() : std::filesystem::path();
 }
 
@@ -73,19 +73,19 @@ bool AppFrameCommandServices::LastPagesAvailable() const { return false; }
 
 std::array<uint8_t, 2> AppFrameCommandServices::EasStatusBytes() const
 {
-    const EasState* eas = _app.GetServices().eas;
-    if (eas == nullptr)
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
         return {};
-    return {static_cast<uint8_t>(eas->IsFirstDeadManAlarm() ? 1 : 0),
-            static_cast<uint8_t>(eas->IsSecondDeadManAlarm() ? 1 : 0)};
+    return {static_cast<uint8_t>(started->eas.IsFirstDeadManAlarm() ? 1 : 0),
+            static_cast<uint8_t>(started->eas.IsSecondDeadManAlarm() ? 1 : 0)};
 }
 
 bool AppFrameCommandServices::ResetKubAllowed() const { return false; }
 
 void AppFrameCommandServices::AcknowledgeDeadMan(int32_t channel)
 {
-    if (AcknowledgeRequests* acknowledge = _app.GetServices().acknowledge)
-        acknowledge->AcknowledgeChannelRemote(channel, kDeadManAcknowledgeMask, false);
+    if (const CZentavialAppServices* started = _app.Started())
+        started->acknowledge.AcknowledgeChannelRemote(channel, kDeadManAcknowledgeMask, false);
 }
 
 bool AppFrameCommandServices::AttendedResetPending() const { return false; }
@@ -94,8 +94,8 @@ void AppFrameCommandServices::ClearAttendedReset() {}
 
 bool AppFrameCommandServices::EasCabinPanelInUse() const
 {
-    const StationServices* station = _app.GetServices().stationServices;
-    return station != nullptr && station->IsEasPanelActive();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->stationServices.IsEasPanelActive();
 }
 
 void AppFrameCommandServices::SwitchOnEasCommandChannel()

@@ -31,14 +31,23 @@ CServerConnection* AppFrameTimerServices::Connection() const
 {
     if (_app.GetLifecycle() != nullptr)
         return _app.GetLifecycle()->Connection();
-    return _app.GetServices().connection;
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? &started->connection : nullptr;
 }
 
 ServerCallWrappers* AppFrameTimerServices::ServerCalls() const
 {
     if (_app.GetLifecycle() != nullptr)
         return _app.GetLifecycle()->ServerCalls();
-    return _app.GetServices().serverCalls;
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? &started->serverCalls : nullptr;
+}
+
+// Optional even while started: the program may bring no colour schemes.
+const IColorSchemeStore* AppFrameTimerServices::Schemes() const
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->schemes : nullptr;
 }
 
 GroupTable AppFrameTimerServices::FilterGroups() const
@@ -65,8 +74,8 @@ bool AppFrameTimerServices::CountAlarms(AlarmCountRecord& counts)
 
 void AppFrameTimerServices::StoreAlarmCounts(const AlarmCountRecord& counts)
 {
-    if (EasState* eas = _app.GetServices().eas)
-        eas->SetAlarmCounts(counts);
+    if (const CZentavialAppServices* started = _app.Started())
+        started->eas.SetAlarmCounts(counts);
 }
 
 bool AppFrameTimerServices::GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
@@ -83,8 +92,8 @@ bool AppFrameTimerServices::GetLastAlarms(int32_t capacity, std::vector<AlarmLis
 
 void AppFrameTimerServices::StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB)
 {
-    if (EasState* eas = _app.GetServices().eas)
-        eas->SetLastAlarmFlags(flagsA, flagsB);
+    if (const CZentavialAppServices* started = _app.Started())
+        started->eas.SetLastAlarmFlags(flagsA, flagsB);
 }
 
 bool AppFrameTimerServices::GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped)
@@ -134,8 +143,8 @@ bool AppFrameTimerServices::ReloadServerConfiguration()
 
 void AppFrameTimerServices::FollowEasPanelSetting()
 {
-    if (StationServices* station = _app.GetServices().stationServices)
-        station->StartStopEasPanel();
+    if (const CZentavialAppServices* started = _app.Started())
+        started->stationServices.StartStopEasPanel();
 }
 
 bool AppFrameTimerServices::ReadChannelInt(int32_t channel, int32_t& value)
@@ -158,13 +167,13 @@ bool AppFrameTimerServices::WriteChannelValue(int32_t channel, double value)
 
 int32_t AppFrameTimerServices::CurrentIndex() const
 {
-    const IColorSchemeStore* schemes = _app.GetServices().schemes;
+    const IColorSchemeStore* schemes = Schemes();
     return schemes != nullptr ? schemes->GetCurrentColorSchemeIndex() : 0;
 }
 
 int32_t AppFrameTimerServices::Count() const
 {
-    const IColorSchemeStore* schemes = _app.GetServices().schemes;
+    const IColorSchemeStore* schemes = Schemes();
     return schemes != nullptr ? static_cast<int32_t>(schemes->GetColorSchemes().size()) : 0;
 }
 
@@ -206,14 +215,14 @@ bool AppFrameTimerServices::ServerDisplayLocalTime(int32_t& flag)
 // The application shows local time unless its print texts say otherwise.
 int32_t AppFrameTimerServices::DisplayLocalTime() const
 {
-    const PrintTexts* printTexts = _app.GetServices().printTexts;
-    return printTexts == nullptr || printTexts->LocalTime() ? 1 : 0;
+    const CZentavialAppServices* started = _app.Started();
+    return started == nullptr || started->printTexts.LocalTime() ? 1 : 0;
 }
 
 void AppFrameTimerServices::SetDisplayLocalTime(int32_t flag)
 {
-    if (PrintTexts* printTexts = _app.GetServices().printTexts)
-        printTexts->SetLocalTime(flag != 0);
+    if (const CZentavialAppServices* started = _app.Started())
+        started->printTexts.SetLocalTime(flag != 0);
 }
 
 void AppFrameTimerServices::RequestTimeZoneCheck()
@@ -253,6 +262,6 @@ void AppFrameTimerServices::ToggleInverseMode()
 
 bool AppFrameTimerServices::IsServerMachine() const
 {
-    const StationServices* station = _app.GetServices().stationServices;
-    return station != nullptr && station->IsServerMachine();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->stationServices.IsServerMachine();
 }

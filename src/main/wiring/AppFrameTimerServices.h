@@ -9,6 +9,7 @@
 
 class CServerConnection;
 class CZentavialApp;
+class IColorSchemeStore;
 class ServerCallWrappers;
 
 // The main frame's timed services (alarm refresh, dimming, logging channel,
@@ -70,6 +71,7 @@ public:
 private:
     CServerConnection* Connection() const;
     ServerCallWrappers* ServerCalls() const;
+    const IColorSchemeStore* Schemes() const;
     GroupTable FilterGroups() const;
 
     CZentavialApp& _app;

@@ -46,9 +46,9 @@ LogFileServices AppLogFileServices::Services()
 
 bool AppLogFileServices::ServerGroupLogFolder(std::filesystem::path& folder) const
 {
-    ServerCallWrappers* calls = _app.GetServices().serverCalls;
+    const CZentavialAppServices* started = _app.Started();
     std::u16string text;
-    if (calls == nullptr || !calls->GetGroupLogPathRemote(0, text) || text.empty())
+    if (started == nullptr || !started->serverCalls.GetGroupLogPathRemote(0, text) || text.empty())
         return false;
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
     const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
@@ -60,16 +60,16 @@ bool AppLogFileServices::ServerGroupLogFolder(std::filesystem::path& folder) con
 
 std::filesystem::path AppLogFileServices::LocalGroupLogFolder() const
 {
-    const AppFolders* folders = _app.GetServices().folders;
+    const AppFolders* folders = _app.Folders();
     return folders != nullptr ? folders->GroupLog() : std::filesystem::path();
 }
 
 bool AppLogFileServices::EnumGroups(int32_t useAltLanguage, std::vector<GroupListEntry>& groups)
 {
-    CServerConnection* connection = _app.GetServices().connection;
+    const CZentavialAppServices* started = _app.Started();
     groups.assign(kGroupListCapacity, GroupListEntry{});
     int32_t count = 0;
-    if (connection == nullptr || !connection->EnumGroups(1, useAltLanguage, groups.data(), count)) {
+    if (started == nullptr || !started->connection.EnumGroups(1, useAltLanguage, groups.data(), count)) {
         groups.clear();
         return false;
     }
@@ -80,28 +80,26 @@ bool AppLogFileServices::EnumGroups(int32_t useAltLanguage, std::vector<GroupLis
 bool AppLogFileServices::FillSummaryRecords(int32_t useAltLanguage, const SummaryTextLines& lines,
                                             EventRecords& records)
 {
-    CServerConnection* connection = _app.GetServices().connection;
-    return connection != nullptr && connection->FillSummaryRecords(useAltLanguage, lines, records.data());
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->connection.FillSummaryRecords(useAltLanguage, lines, records.data());
 }
 
 int32_t AppLogFileServices::UseAltLanguage() const
 {
-    if (const LanguageSettings* language = _app.GetServices().language)
-        return language->UseAltLanguage();
-    const StationSettings* settings = _app.GetServices().settings;
-    return settings != nullptr ? settings->useAltLanguage : 0;
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->language.UseAltLanguage() : 0;
 }
 
 std::u16string AppLogFileServices::AltFontFace() const
 {
-    const LanguageSettings* language = _app.GetServices().language;
-    return language != nullptr ? language->AltFaceName() : std::u16string();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->language.AltFaceName() : std::u16string();
 }
 
 int32_t AppLogFileServices::LogPixels() const
 {
-    const PrintTexts* texts = _app.GetServices().printTexts;
-    return texts != nullptr ? texts->LogPixels() : kDefaultLogPixels;
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->printTexts.LogPixels() : kDefaultLogPixels;
 }
 
 std::u16string AppLogFileServices::DecimalSeparator() const

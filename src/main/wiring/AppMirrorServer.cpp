@@ -12,7 +12,8 @@ CServerConnection* AppMirrorServer::Connection() const
 {
     if (const ShellLifecycle* lifecycle = _app.GetLifecycle())
         return lifecycle->Connection();
-    return _app.GetServices().connection;
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? &started->connection : nullptr;
 }
 
 std::array<std::string, 2> AppMirrorServer::ServerAddresses() const

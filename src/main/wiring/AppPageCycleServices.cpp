@@ -106,7 +106,11 @@ int32_t AppPageCycleServices::ClientId() const
     return access != nullptr ? access->ClientID() : 0;
 }
 
-int32_t AppPageCycleServices::ScreenNumber() const { return _app.GetServices().screenNumber; }
+int32_t AppPageCycleServices::ScreenNumber() const
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->screenNumber : 1;
+}
 
 void AppPageCycleServices::ClearPendingConfiguration()
 {
@@ -141,6 +145,5 @@ void WireAppPageCycle(CZentavialApp& app, CMainFrame& frame, AppPageCycleService
         return;
     const PageChooser::Services chooser = services.ChooserServices();
     HostConfiguration& configuration = app.GetHostConfiguration();
-    frame.SetPageCycleTables(configuration.GetPagePositions(), configuration.GetGroupPositions(), &chooser,
-                             [lifecycle] { return lifecycle->IsQuitting(); });
+    frame.SetPageCycleTables(configuration.GetPagePositions(), configuration.GetGroupPositions(), &chooser);
 }

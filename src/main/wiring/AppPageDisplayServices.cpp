@@ -41,11 +41,18 @@ const StationSettings& AppPageDisplayServices::Settings() const
     return settings != nullptr ? *settings : kDefaultSettings;
 }
 
+CServerConnection* AppPageDisplayServices::Connection() const
+{
+    if (const ShellLifecycle* lifecycle = _app.GetLifecycle())
+        return lifecycle->Connection();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? &started->connection : nullptr;
+}
+
 int32_t AppPageDisplayServices::GetFileName(bool useAltLanguage, int32_t page, std::u16string& fileName,
                                             int32_t& kind)
 {
-    const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : _app.GetServices().connection;
+    CServerConnection* connection = Connection();
     if (connection == nullptr)
         return PageDisplay::kStatusNoServer;
     std::array<char16_t, PageDisplay::kMaxFileNameLength> buffer{};
@@ -57,8 +64,7 @@ int32_t AppPageDisplayServices::GetFileName(bool useAltLanguage, int32_t page, s
 
 bool AppPageDisplayServices::HasActiveServer() const
 {
-    const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : _app.GetServices().connection;
+    CServerConnection* connection = Connection();
     return connection != nullptr && connection->HasActiveServer(kSelectActive);
 }
 

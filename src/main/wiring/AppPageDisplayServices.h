@@ -6,6 +6,7 @@
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/PageDisplay.h"
 
+class CServerConnection;
 class CZentavialApp;
 class IPageCyclePositions;
 class IPageDisplayFrame;
@@ -37,6 +38,7 @@ public:
     AlarmPageSettings AlarmPages() const override;
 
 private:
+    CServerConnection* Connection() const;
     const StationSettings& Settings() const;
 
     CZentavialApp& _app;

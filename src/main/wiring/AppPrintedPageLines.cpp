@@ -17,21 +17,21 @@ AppPrintedPageLines::AppPrintedPageLines(CZentavialApp& app)
 std::vector<std::u16string> AppPrintedPageLines::Header(std::u16string_view title, int32_t page, int32_t pages,
                                                         int32_t width) const
 {
-    const PrintTexts* texts = _app.GetServices().printTexts;
-    if (texts == nullptr)
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
         return {};
     std::vector<std::u16string> lines(kDecorationLines);
-    texts->PrintPageHeader(title, page, pages, width, lines[0], lines[1], lines[2]);
+    started->printTexts.PrintPageHeader(title, page, pages, width, lines[0], lines[1], lines[2]);
     return lines;
 }
 
 std::vector<std::u16string> AppPrintedPageLines::Footer(std::u16string_view title, int32_t page, int32_t pages,
                                                         int32_t width) const
 {
-    const PrintTexts* texts = _app.GetServices().printTexts;
-    if (texts == nullptr)
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
         return {};
     std::vector<std::u16string> lines(kDecorationLines);
-    texts->PrintPageFooter(title, page, pages, width, lines[0], lines[1], lines[2]);
+    started->printTexts.PrintPageFooter(title, page, pages, width, lines[0], lines[1], lines[2]);
     return lines;
 }

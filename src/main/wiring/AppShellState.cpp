@@ -25,6 +25,11 @@ bool AppShellState::IsStartupComplete() const
     return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsStartupComplete();
 }
 
+bool AppShellState::IsQuitting() const
+{
+    return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsQuitting();
+}
+
 // The screen (1..3) a /SCREENn switch chose, 0 without one.
 int32_t AppShellState::ScreenNumber() const
 {
@@ -42,14 +47,14 @@ std::string AppShellState::CommandLine() const
 
 std::pair<bool, bool> AppShellState::FullScreenBars() const
 {
-    const StationServices* station = _app.GetServices().stationServices;
-    if (station == nullptr) {
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr) {
         const StationSettings* settings = Settings();
         if (settings == nullptr)
             return {false, false};
         return {settings->useBottomBarOnFsm != 0, settings->useTopDlgBarOnFsm != 0};
     }
-    const StationServices::BarFlags flags = station->GetBarFlags();
+    const StationServices::BarFlags flags = started->stationServices.GetBarFlags();
     return {flags.bottom, flags.top};
 }
 

@@ -18,6 +18,7 @@ public:
     const StationSettings* Settings() const override;
 
     bool IsStartupComplete() const override;
+    bool IsQuitting() const override;
     int32_t ScreenNumber() const override;
     std::string CommandLine() const override;
     std::pair<bool, bool> FullScreenBars() const override;

@@ -101,20 +101,20 @@ void AppStartCommandServices::UnlockConfig()
 
 bool AppStartCommandServices::MouseMoving() const
 {
-    const StationServices* station = _app.GetServices().stationServices;
-    return station != nullptr && station->IsMouseMoving();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->stationServices.IsMouseMoving();
 }
 
 void AppStartCommandServices::SetMouseMoving(bool moving)
 {
-    if (StationServices* station = _app.GetServices().stationServices)
-        station->SetMouseMoving(moving);
+    if (const CZentavialAppServices* started = _app.Started())
+        started->stationServices.SetMouseMoving(moving);
 }
 
 void AppStartCommandServices::MarkMouseMoveChange()
 {
-    if (StationServices* station = _app.GetServices().stationServices)
-        station->MarkMouseMoveChange();
+    if (const CZentavialAppServices* started = _app.Started())
+        started->stationServices.MarkMouseMoveChange();
 }
 
 void AppStartCommandServices::WriteUseAltLanguage(int32_t value)

@@ -12,5 +12,6 @@ const StationSettings* AppStationSettings::Settings() const
 {
     if (const ShellLifecycle* lifecycle = _app.GetLifecycle())
         return &lifecycle->Settings();
-    return _app.GetServices().settings;
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? &started->settings : nullptr;
 }

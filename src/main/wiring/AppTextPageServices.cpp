@@ -45,18 +45,17 @@ TextPageServices AppTextPageServices::Services()
 bool AppTextPageServices::ReadList(int32_t listType, int32_t first, int32_t capacity, const TextPageFilter& filter,
                                    AlarmListSummary& summary, std::vector<AlarmListEntry>& entries)
 {
-    CServerConnection* connection = _app.GetServices().connection;
-    const ServerCallWrappers* calls = _app.GetServices().serverCalls;
+    const CZentavialAppServices* started = _app.Started();
     summary = AlarmListSummary{};
     entries.clear();
-    if (connection == nullptr || calls == nullptr)
+    if (started == nullptr)
         return false;
-    const GroupTable groups = calls->AlarmFilterGroups();
+    const GroupTable groups = started->serverCalls.AlarmFilterGroups();
     const ChannelRange range{filter.fromChannel, filter.toChannel};
     entries.assign(static_cast<std::size_t>(std::max(capacity, 0)), AlarmListEntry{});
     int32_t count = 0;
-    if (!connection->GetAlarmXXXListCG(listType, first, capacity, &groups, &filter.fromTime, &filter.toTime, 1, &range,
-                                       summary, entries.data(), count)) {
+    if (!started->connection.GetAlarmXXXListCG(listType, first, capacity, &groups, &filter.fromTime, &filter.toTime, 1,
+                                               &range, summary, entries.data(), count)) {
         entries.clear();
         return false;
     }
@@ -66,28 +65,28 @@ bool AppTextPageServices::ReadList(int32_t listType, int32_t first, int32_t capa
 
 bool AppTextPageServices::IsConfigAllowed() const
 {
-    const StationPermissions* permissions = _app.GetServices().permissions;
-    return permissions != nullptr && permissions->IsConfigAllowed();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->permissions.IsConfigAllowed();
 }
 
 bool AppTextPageServices::IsSkipChannelAllowed() const
 {
-    const StationPermissions* permissions = _app.GetServices().permissions;
-    return permissions != nullptr && permissions->IsSkipChannelAllowed();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->permissions.IsSkipChannelAllowed();
 }
 
 void AppTextPageServices::LaunchConfigTool(int32_t channel) { _app.LaunchConfigTool(channel, 0); }
 
 bool AppTextPageServices::SkipChannel(int32_t channel)
 {
-    StationServices* station = _app.GetServices().stationServices;
-    return station != nullptr && station->SetChannelSkipWithPassword(channel, 1);
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->stationServices.SetChannelSkipWithPassword(channel, 1);
 }
 
 bool AppTextPageServices::DisplayLocalTime() const
 {
-    const PrintTexts* texts = _app.GetServices().printTexts;
-    return texts != nullptr && texts->LocalTime();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->printTexts.LocalTime();
 }
 
 bool AppTextPageServices::PreRelease() const

@@ -92,7 +92,8 @@ protected:
             kind = page;
             return 5;
         };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>("/nonexistent-page-folder", pageServices.Services()));
+        frame->SetPageDisplay(
+            std::make_unique<PageDisplay>("/nonexistent-page-folder", pageServices.Services(), frame.get()));
 
         keys.SetOperatorAction([this](int32_t action) { frame->ExecuteKeyFunction(action); });
     }

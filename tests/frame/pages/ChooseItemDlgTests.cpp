@@ -1,5 +1,8 @@
 #include "frame/pages/CChooseItemDlg.h"
 
+#include "frame/services/ITextSource.h"
+#include "frame/services/IWarnings.h"
+
 #include "TestSupport/QtApplication.h"
 
 #include <QComboBox>
@@ -43,19 +46,21 @@ PageCycleEntry Group(int32_t number, int32_t present, int32_t demand, int32_t sh
     return entry;
 }
 
-class ChooseItemDlgTest : public ::testing::Test {
+class ChooseItemDlgTest : public ::testing::Test, public ITextSource, public IWarnings {
 protected:
     void SetUp() override { TestSupport::EnsureQtApplication(); }
 
+    std::u16string Text(int32_t id) const override
+    {
+        const auto found = texts.find(id);
+        return found != texts.end() ? found->second : std::u16string();
+    }
+    void ShowWarning(const std::u16string& text) override { messages.push_back(Narrow(text)); }
+    void LogError(const std::string&) override {}
+
     CChooseItemDlg::Services Services()
     {
-        return CChooseItemDlg::Services{
-            .text = [this](int32_t id) {
-                const auto found = texts.find(id);
-                return found != texts.end() ? found->second : std::u16string();
-            },
-            .showMessage = [this](const std::u16string& text) { messages.push_back(Narrow(text)); },
-            .altFontFace = u""};
+        return CChooseItemDlg::Services{.texts = *this, .warnings = *this, .altFontFace = u""};
     }
 
     // Pages 5 and 3 listed, 77 not; the server also lists 9 and a record

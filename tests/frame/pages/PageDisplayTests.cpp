@@ -1,6 +1,7 @@
 #include "frame/pages/PageDisplay.h"
 
 #include "frame/PageDisplayFake.h"
+#include "frame/pages/IStartPageRetry.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ protected:
 
     void Touch(const fs::path& path) { std::ofstream(path) << "<ProjectRootElement/>"; }
 
-    PageDisplay Make()
+    PageDisplay Make(IStartPageRetry* startRetry = nullptr)
     {
         PageDisplayFake& services = Fake();
         services.getFileName = [this](bool, int32_t page, std::u16string& name, int32_t& kind) {
@@ -155,7 +156,7 @@ protected:
         };
         services.showWarning = [this](const std::u16string& text) { warnings.push_back(Narrow(text)); };
         services.logError = [this](const std::string& text) { logs.push_back(text); };
-        return PageDisplay(mimics, services.Services());
+        return PageDisplay(mimics, services.Services(), startRetry);
     }
 
     // The services of the display made next; a display reads them while it lives.
@@ -239,9 +240,12 @@ TEST_F(PageDisplayTest, TimeOutsAreRetriedWithoutALogLine)
 TEST_F(PageDisplayTest, NoServerEndsTheTriesAndAFailingStartPageWarnsOnce)
 {
     answers[1] = {{1, u""}};
-    PageDisplay display = Make();
-    int retries = 0;
-    display.SetStartRetry([&retries] { ++retries; });
+    struct CountingRetry : IStartPageRetry {
+        void RetryStartPage() override { ++retries; }
+        int retries = 0;
+    } retry;
+    PageDisplay display = Make(&retry);
+    const int& retries = retry.retries;
     EXPECT_TRUE(display.DisplayPage(1, true));
     EXPECT_TRUE(display.DisplayPage(1, true));
     EXPECT_EQ(retries, 2);

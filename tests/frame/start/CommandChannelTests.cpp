@@ -1,6 +1,8 @@
 #include "frame/start/CommandChannel.h"
 
+#include "frame/start/ICommandChannelListener.h"
 #include "frame/start/IConfigToolLink.h"
+#include "frame/start/IPeerCredentialsReader.h"
 #include "frame/start/IMouseMoveState.h"
 #include "frame/start/IRegisteredMessageHost.h"
 #include "frame/services/IShellLog.h"
@@ -58,8 +60,11 @@ int SendFromHelper(const fs::path& socket, const std::string& line, int64_t* pid
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-class CommandChannelTest : public ::testing::Test {
+class CommandChannelTest : public ::testing::Test, public ICommandChannelListener {
 protected:
+    void OnChannelMessage(const CommandChannel::Message& message) override { messages.push_back(message); }
+    void LogCommandChannel(const std::string& text) override { logs.push_back(text); }
+
     void SetUp() override
     {
         TestSupport::EnsureQtApplication();
@@ -73,9 +78,7 @@ protected:
 
     std::unique_ptr<CommandChannel> Open()
     {
-        auto channel = std::make_unique<CommandChannel>(
-            [this](const CommandChannel::Message& message) { messages.push_back(message); },
-            [this](const std::string& text) { logs.push_back(text); });
+        auto channel = std::make_unique<CommandChannel>(*this);
         EXPECT_TRUE(channel->Listen(socket));
         return channel;
     }
@@ -131,7 +134,7 @@ TEST_F(CommandChannelTest, TheSocketIsTheOwnersAloneAndEachScreenHasItsOwn)
     EXPECT_NE(CommandChannel::DefaultSocketPath(1), CommandChannel::DefaultSocketPath(2));
     EXPECT_NE(CommandChannel::DefaultSocketPath(2), CommandChannel::DefaultSocketPath(3));
     // A second instance on the same socket does not take it over.
-    CommandChannel second({}, [this](const std::string& text) { logs.push_back(text); });
+    CommandChannel second(*this);
     EXPECT_FALSE(second.Listen(socket));
     EXPECT_EQ(SendFromHelper(socket, "COMMAND /ALARMPAGE"), 0);
     ASSERT_TRUE(ProcessEventsUntil([this] { return !messages.empty(); }));
@@ -141,7 +144,7 @@ TEST_F(CommandChannelTest, AFolderOthersMayWriteIsRefused)
 {
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::all);
-    CommandChannel channel({}, [this](const std::string& text) { logs.push_back(text); });
+    CommandChannel channel(*this);
     EXPECT_FALSE(channel.Listen(socket));
     EXPECT_TRUE(LogMentions("not a private folder"));
 }
@@ -173,14 +176,18 @@ TEST_F(CommandChannelTest, TheClientFunctionSendsALine)
 
 TEST_F(CommandChannelTest, APeerOfAnotherUserIsRefusedAndLogged)
 {
-    auto channel = Open();
     // The kernel names another user for the peer.
-    channel->SetCredentialsReader([](intptr_t descriptor) {
-        std::optional<CommandChannel::Peer> peer = CommandChannel::ReadPeerCredentials(descriptor);
-        if (peer)
-            peer->uid += 1;
-        return peer;
-    });
+    struct AnotherUser : IPeerCredentialsReader {
+        std::optional<CommandChannel::Peer> Read(intptr_t descriptor) const override
+        {
+            std::optional<CommandChannel::Peer> peer = CommandChannel::ReadPeerCredentials(descriptor);
+            if (peer)
+                peer->uid += 1;
+            return peer;
+        }
+    } anotherUser;
+    auto channel = Open();
+    channel->SetCredentialsReader(&anotherUser);
     EXPECT_EQ(SendFromHelper(socket, "COMMAND /ALARMPAGE"), 0);
     ASSERT_TRUE(ProcessEventsUntil([this] { return LogMentions("refused"); }));
     QCoreApplication::processEvents();
@@ -259,6 +266,20 @@ struct RecordingMessages : IRegisteredMessageHost, IConfigToolLink, IMouseMoveSt
     void Log(const std::string& text) override { logs.push_back(text); }
 };
 
+// A channel's messages handled as the start work handles them.
+struct HandlingListener : ICommandChannelListener {
+    HandlingListener(RegisteredMessages& handling, std::vector<std::string>& logs)
+        : handling(handling)
+        , logs(logs)
+    {
+    }
+    void OnChannelMessage(const CommandChannel::Message& message) override { handling.OnMessage(message); }
+    void LogCommandChannel(const std::string& text) override { logs.push_back(text); }
+
+    RegisteredMessages& handling;
+    std::vector<std::string>& logs;
+};
+
 TEST(RegisteredMessagesTest, ConfigurationToolMessagesCountOnlyFromTheToolsProcess)
 {
     const struct {
@@ -326,8 +347,8 @@ TEST_F(CommandChannelTest, TheToolsMessagesAreCheckedAgainstTheSendersRealProces
 {
     RecordingMessages recorder;
     RegisteredMessages handling = recorder.Make();
-    CommandChannel channel([&handling](const CommandChannel::Message& message) { handling.OnMessage(message); },
-                           [this](const std::string& text) { logs.push_back(text); });
+    HandlingListener listener(handling, logs);
+    CommandChannel channel(listener);
     ASSERT_TRUE(channel.Listen(socket));
 
     // Not the remembered tool: this test's own process id is remembered.

@@ -15,6 +15,7 @@
 #include "frame/start/IServerPreference.h"
 #include "frame/start/IServerSwitchFollowUp.h"
 #include "frame/start/ServerSelection.h"
+#include "frame/start/ITimeChangeListener.h"
 #include "frame/start/TimeChangeWatch.h"
 #include "frame/FakeBarServices.h"
 #include "frame/FakeFrameServices.h"
@@ -108,7 +109,7 @@ protected:
         pages.pageCyclePage = [](int32_t position) { return position == 1 ? 4 : 0; };
         pages.startPage = [this] { return startPage; };
         pages.hasActiveServer = [] { return true; };
-        frame->SetPageDisplay(std::make_unique<PageDisplay>(root / "MIMICS", pages.Services()));
+        frame->SetPageDisplay(std::make_unique<PageDisplay>(root / "MIMICS", pages.Services(), frame.get()));
 
     }
 
@@ -670,7 +671,18 @@ TEST(TimeChangeWatchTest, OnlyACancelledReadIsAClockChange)
     TestSupport::EnsureQtApplication();
     int changes = 0;
     std::vector<std::string> logs;
-    TimeChangeWatch watch([&changes] { ++changes; }, [&logs](const std::string& text) { logs.push_back(text); });
+    struct Listener : ITimeChangeListener {
+        Listener(int& changes, std::vector<std::string>& logs)
+            : changes(changes)
+            , logs(logs)
+        {
+        }
+        void OnClockChanged() override { ++changes; }
+        void LogClockWatch(const std::string& text) override { logs.push_back(text); }
+        int& changes;
+        std::vector<std::string>& logs;
+    } listener(changes, logs);
+    TimeChangeWatch watch(listener);
     ASSERT_TRUE(watch.IsWatching()) << (logs.empty() ? "" : logs.front());
     EXPECT_FALSE(watch.OnReadResult(8, 0));
     EXPECT_FALSE(watch.OnReadResult(-1, EAGAIN));

@@ -88,7 +88,8 @@ protected:
                                                                   .actions = fakes.actions,
                                                                   .eas = fakes.eas,
                                                                   .buttons = fakes.buttons,
-                                                                  .bars = fakes.noBars.Services()});
+                                                                  .bars = fakes.noBars.Services(),
+                                                                  .sound = fakes.quietSound});
     }
 
     void TearDown() override
