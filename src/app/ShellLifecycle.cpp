@@ -398,8 +398,12 @@ void ShellLifecycle::CreateServices()
     CServerConnection* connection = _connection.get();
     _fonts = std::make_unique<QtShellFonts>();
     _permissions = std::make_unique<StationPermissions>(_settings, connection);
-    _language = std::make_unique<LanguageSettings>(LanguageSettings::Services{
-        .ini = _ini.get(), .connection = connection, .mainFrame = frame, .fonts = _fonts.get(), .dictionary = &Drawing::Dictionary::Instance()});
+    _language = std::make_unique<LanguageSettings>(
+        LanguageSettings::Services{.ini = *_ini,
+                                   .connection = *connection,
+                                   .mainFrame = *frame,
+                                   .fonts = *_fonts,
+                                   .dictionary = Drawing::Dictionary::Instance()});
     _language->SetUseAltLanguage(_settings.useAltLanguage);
     if (_settings.useAltLanguage != 0)
         Drawing::Dictionary::Instance().SetCurrentLanguage(kAlternativeLanguage);

@@ -119,7 +119,11 @@ struct HostServices {
     HostServices(StationSettings& settings, CServerConnection* connection, RecordingMainFrame& mainFrame,
                  const std::filesystem::path& root)
         : permissions(settings, connection)
-        , language(LanguageSettings::Services{.connection = connection, .mainFrame = &mainFrame})
+        , language(LanguageSettings::Services{.ini = unwatched.quietLanguage.ini,
+                                              .connection = *connection,
+                                              .mainFrame = mainFrame,
+                                              .fonts = unwatched.fonts,
+                                              .dictionary = unwatched.quietLanguage.dictionary})
         , serverCalls(settings, ServerCallWrappers::Services{.connection = *connection,
                                                              .mainFrame = mainFrame,
                                                              .easPanel = unwatched.easPanel,

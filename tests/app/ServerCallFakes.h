@@ -5,16 +5,20 @@
 #include "app/station/IAcknowledgePassword.h"
 #include "app/station/IServerAddresses.h"
 #include "app/station/LanguageSettings.h"
+#include "app/station/StationIni.h"
 #include "app/system/IUtcClock.h"
+#include "connection/CServerConnection.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/ServerRecords.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 
 #include "FakeMainFrame.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,6 +146,18 @@ public:
     std::map<int32_t, std::string> addresses;
 };
 
+// A language for the cases that only read or set its state: no server
+// answers, no window or font is there, and the dictionary and the INI
+// (in a folder nobody makes) are its own.
+struct QuietLanguage {
+    CServerConnection connection{0, 0, CServerConnection::Services{}};
+    FakeMainFrame mainFrame;
+    NoShellFonts fonts;
+    Drawing::Dictionary dictionary;
+    StationIni ini{std::filesystem::path("quiet-language-ini-folder"), "PC1", 1};
+    LanguageSettings language{LanguageSettings::Services{ini, connection, mainFrame, fonts, dictionary}};
+};
+
 // The window, the station's devices, fonts, language and server addresses,
 // and the password test for the cases that do not look at them: the EAS
 // panel is not running, no font is made, no server answers, no server
@@ -150,7 +166,8 @@ struct UnwatchedServices {
     UnwatchedServices() { easPanel.running = false; }
 
     FakeMainFrame mainFrame;
-    LanguageSettings language;
+    QuietLanguage quietLanguage;
+    LanguageSettings& language = quietLanguage.language;
     NoShellFonts fonts;
     NoServerDetails serverDetails;
     FakeServerAddresses serverAddresses;

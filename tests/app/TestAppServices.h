@@ -79,7 +79,8 @@ private:
     CServerConnection _connection{0, 0, CServerConnection::Services{}};
     FakeMainFrame _mainFrame;
     StationPermissions _permissions{_settings, nullptr};
-    LanguageSettings _language{LanguageSettings::Services{}};
+    servercalls_test::QuietLanguage _quietLanguage;
+    LanguageSettings& _language = _quietLanguage.language;
     servercalls_test::UnwatchedServices _station;
     ServerCallWrappers _serverCalls{_settings, ServerCallWrappers::Services{_connection, _mainFrame, _station.easPanel,
                                                                             _station.panelPc, _permissions}};

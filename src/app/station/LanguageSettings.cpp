@@ -28,15 +28,12 @@ uint8_t LowByte(int32_t value)
 
 } // namespace
 
-LanguageSettings::LanguageSettings() = default;
-
 LanguageSettings::LanguageSettings(Services services) : _services(services) {}
 
 void LanguageSettings::CheckLanguageJobMessage(bool force)
 {
     JobMessageList received{};
-    const bool answered = _services.connection != nullptr
-        && _services.connection->GetJobMessageList(_useAltLanguage, received);
+    const bool answered = _services.connection.GetJobMessageList(_useAltLanguage, received);
     if (!answered) {
         received = JobMessageList{};
         received.colour = kJobMessageFailedColour;
@@ -45,8 +42,7 @@ void LanguageSettings::CheckLanguageJobMessage(bool force)
     const int32_t previousLanguage = _useAltLanguage;
     if (received.alternativeLanguage != _jobMessage.alternativeLanguage || force) {
         if (received.alternativeLanguage != 0) {
-            if (_services.ini != nullptr)
-                _useAltLanguage = _services.ini->GetProfileInt("Settings", "USEALTLANGUAGE", 0);
+            _useAltLanguage = _services.ini.GetProfileInt("Settings", "USEALTLANGUAGE", 0);
         } else {
             // The INI keeps the operator's choice for when the server permits it again.
             _useAltLanguage = 0;
@@ -54,27 +50,20 @@ void LanguageSettings::CheckLanguageJobMessage(bool force)
     }
 
     const bool languageChanged = _useAltLanguage != previousLanguage;
-    IMainFrame* mainFrame = _services.mainFrame;
+    IMainFrame& mainFrame = _services.mainFrame;
     if (languageChanged || received.cabinTextsFromServer != _jobMessage.cabinTextsFromServer || force) {
-        if (mainFrame != nullptr)
-            mainFrame->RefreshBarsAndView();
+        mainFrame.RefreshBarsAndView();
         if (languageChanged) {
-            if (mainFrame != nullptr)
-                mainFrame->LoadTexts();
-            if (_services.dictionary != nullptr)
-                _services.dictionary->SetCurrentLanguage(_useAltLanguage != 0 ? kAlternativeLanguage
-                                                                               : kMainLanguage);
-            if (mainFrame != nullptr)
-                mainFrame->ApplyLanguageToActiveView(_useAltLanguage);
+            mainFrame.LoadTexts();
+            _services.dictionary.SetCurrentLanguage(_useAltLanguage != 0 ? kAlternativeLanguage : kMainLanguage);
+            mainFrame.ApplyLanguageToActiveView(_useAltLanguage);
         }
     }
 
-    if (mainFrame != nullptr) {
-        std::array<std::u16string, IMainFrame::kCabinTextCount> cabinTexts;
-        for (std::size_t i = 0; i < cabinTexts.size(); ++i)
-            cabinTexts[i] = std::u16string(platform::TextOfField(received.texts[i]));
-        mainFrame->SetJobTexts(std::u16string(platform::TextOfField(received.text)), cabinTexts);
-    }
+    std::array<std::u16string, IMainFrame::kCabinTextCount> cabinTexts;
+    for (std::size_t i = 0; i < cabinTexts.size(); ++i)
+        cabinTexts[i] = std::u16string(platform::TextOfField(received.texts[i]));
+    mainFrame.SetJobTexts(std::u16string(platform::TextOfField(received.text)), cabinTexts);
     _jobMessage = received;
 }
 
@@ -82,11 +71,9 @@ void LanguageSettings::LoadAltLanguageFont(bool force)
 {
     if (_useAltLanguage == 0 && !force)
         return;
-    if (_services.connection == nullptr)
-        return;
     AltFontValues values;
     std::array<char16_t, kFontDataFaceUnits> face{};
-    if (!_services.connection->GetAltFontData(values, face.data()))
+    if (!_services.connection.GetAltFontData(values, face.data()))
         return;
 
     platform::LogFont font{};
@@ -105,10 +92,9 @@ void LanguageSettings::LoadAltLanguageFont(bool force)
     _altLogFont = font;
     const std::u16string faceName(platform::TextOfField(font.faceName));
     platform::LogFont made{};
-    if (_services.fonts != nullptr && _services.fonts->CreatePointFont(font.height, faceName, made))
+    if (_services.fonts.CreatePointFont(font.height, faceName, made))
         _altFaceName = faceName;
     else
         _altFaceName.clear();
-    if (_services.mainFrame != nullptr)
-        _services.mainFrame->RefreshBarsAndView();
+    _services.mainFrame.RefreshBarsAndView();
 }

@@ -21,20 +21,19 @@ class Dictionary;
 // GUI thread.
 class LanguageSettings {
 public:
-    // Every pointer may be null; each must outlive this object.
+    // Each must outlive this object.
     struct Services {
-        StationIni* ini = nullptr;
-        CServerConnection* connection = nullptr;
-        IMainFrame* mainFrame = nullptr;
-        IShellFonts* fonts = nullptr;
+        StationIni& ini;
+        CServerConnection& connection;
+        IMainFrame& mainFrame;
+        IShellFonts& fonts;
         // The page engine's translation dictionary.
-        Drawing::Dictionary* dictionary = nullptr;
+        Drawing::Dictionary& dictionary;
     };
 
     // The job-name colour (a COLORREF) while the server's job message cannot be had.
     static constexpr int32_t kJobMessageFailedColour = 0x00FF00FF;
 
-    LanguageSettings();
     explicit LanguageSettings(Services services);
 
     int32_t UseAltLanguage() const { return _useAltLanguage; }

@@ -49,7 +49,11 @@ protected:
         RoleMethodsFixture::SetUp();
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         language = std::make_unique<LanguageSettings>(
-            LanguageSettings::Services{.connection = connection.get(), .mainFrame = &mainFrame});
+            LanguageSettings::Services{.ini = unwatched.quietLanguage.ini,
+                                       .connection = *connection,
+                                       .mainFrame = mainFrame,
+                                       .fonts = unwatched.fonts,
+                                       .dictionary = unwatched.quietLanguage.dictionary});
         serverCalls = std::make_unique<ServerCallWrappers>(
             settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel,
                                                    unwatched.panelPc, *permissions});

@@ -34,7 +34,8 @@ protected:
     }
 
     StationSettings settings;
-    LanguageSettings language;
+    servercalls_test::QuietLanguage quietLanguage;
+    LanguageSettings& language = quietLanguage.language;
     FakeMainFrame mainFrame;
     StationPermissions permissions{settings, nullptr};
     int64_t nowMs = 1704067200000; // an even second
@@ -279,7 +280,8 @@ TEST_F(EasStateTest, AlarmCountEntriesAndCabinDescriptions)
 class EasStateServerTest : public RoleMethodsFixture {
 protected:
     StationSettings settings;
-    LanguageSettings language;
+    servercalls_test::QuietLanguage quietLanguage;
+    LanguageSettings& language = quietLanguage.language;
     FakeMainFrame mainFrame;
     StationPermissions permissions{settings, nullptr};
 };

@@ -30,7 +30,8 @@ protected:
 
     TestSupport::TimeZoneGuard zone{"CET-1CEST,M3.5.0,M10.5.0/3"};
     StationSettings settings;
-    LanguageSettings language;
+    servercalls_test::QuietLanguage quietLanguage;
+    LanguageSettings& language = quietLanguage.language;
     FakeMainFrame mainFrame;
     FakeShellFonts fonts;
     servercalls_test::NoServerDetails noServer;
@@ -222,7 +223,8 @@ class PrintTextsReplayTest : public RoleMethodsFixture {
 protected:
     TestSupport::TimeZoneGuard zone{"UTC0"};
     StationSettings settings;
-    LanguageSettings language;
+    servercalls_test::QuietLanguage quietLanguage;
+    LanguageSettings& language = quietLanguage.language;
     FakeMainFrame mainFrame;
     servercalls_test::UnwatchedServices unwatched;
     StationPermissions permissions{settings, nullptr};

@@ -3,6 +3,7 @@
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/ISoundPlayer.h"
 #include "app/desktop/ISystemColors.h"
+#include "app/ServerCallFakes.h"
 #include "app/station/LanguageSettings.h"
 #include "app/desktop/QtPaletteSystemColors.h"
 #include "app/station/StationIni.h"
@@ -149,7 +150,8 @@ protected:
 
     StationSettings settings;
     FakeSchemes schemes;
-    LanguageSettings language;
+    servercalls_test::QuietLanguage quietLanguage;
+    LanguageSettings& language = quietLanguage.language;
     FakeMainFrame mainFrame;
     RecordingSystemColors systemColors;
     RecordingSound sound;

@@ -49,7 +49,7 @@ protected:
         ServerConnectionFixture::SetUp();
         ini = std::make_unique<StationIni>(folder, "PC1", 1);
         language = std::make_unique<LanguageSettings>(
-            LanguageSettings::Services{ini.get(), connection.get(), &mainFrame, &fonts, &dictionary});
+            LanguageSettings::Services{*ini, *connection, mainFrame, fonts, dictionary});
         Serve(JobMessageText(1, 0) + kFontText);
         Start({1});
     }

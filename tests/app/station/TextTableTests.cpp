@@ -1,6 +1,7 @@
 #include "app/station/TextTable.h"
 
 #include "app/FakeMainFrame.h"
+#include "app/ServerCallFakes.h"
 #include "app/station/LanguageSettings.h"
 #include "connection/IoMethodTable.h"
 #include "connection/ServerConnectionFixture.h"
@@ -86,7 +87,8 @@ TEST(TextTableLookup, AStoredEmptyTextIsEmptyNotThePlaceholder)
 
 TEST(TextTableLookup, TheAlternativeTextOnlyWhileInUseAndNotEmpty)
 {
-    LanguageSettings language;
+    servercalls_test::QuietLanguage quietLanguage;
+    LanguageSettings& language = quietLanguage.language;
     TextTable table(TextTable::Services{.language = &language});
     table.AddTextItem(10, u"Yes", u"Ja");
     table.AddTextItem(20, u"Horn", u"");
@@ -175,7 +177,8 @@ protected:
     }
 
     FakeMainFrame mainFrame;
-    LanguageSettings language;
+    servercalls_test::QuietLanguage quietLanguage;
+    LanguageSettings& language = quietLanguage.language;
     TextTable table;
 };
 

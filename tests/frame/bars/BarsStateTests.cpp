@@ -132,7 +132,12 @@ protected:
             settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
                                            unwatched.serverDetails});
         printTexts->SetLocalTime(false);
-        language = std::make_unique<LanguageSettings>(LanguageSettings::Services{.connection = connection.get()});
+        language = std::make_unique<LanguageSettings>(
+            LanguageSettings::Services{.ini = unwatched.quietLanguage.ini,
+                                       .connection = *connection,
+                                       .mainFrame = unwatched.mainFrame,
+                                       .fonts = unwatched.fonts,
+                                       .dictionary = unwatched.quietLanguage.dictionary});
     }
 
     // The frame comes after the settings a case sets.

@@ -1,5 +1,6 @@
 #include "frame/windows/CMultiLingText.h"
 
+#include "app/ServerCallFakes.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/TextTable.h"
 
@@ -32,7 +33,8 @@ protected:
     }
 
     int32_t _useAlt = 0;
-    LanguageSettings _language;
+    servercalls_test::QuietLanguage _quietLanguage;
+    LanguageSettings& _language = _quietLanguage.language;
     TextTable _table{TextTable::Services{.language = &_language}};
 };
 
