@@ -44,10 +44,10 @@ struct Setup {
         if (QGuiApplication::instance() == nullptr)
             qtApplication = std::make_unique<QGuiApplication>(argc, argv);
         application = std::make_unique<TestSupport::FakeDrawingApplication>();
-        application->textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth,
-                                            bool multiLine) {
-            return ObjectRef<ITextLayout>::Adopt(CreateTextLayout(text.c_str(), -1, font, maxWidth, multiLine));
-        };
+        application->textLayoutFactory
+            = [](const StringBuffer& text, const Font& font, float maxWidth, bool multiLine) {
+                  return ObjectRef<ITextLayout>::Adopt(CreateTextLayout(text.c_str(), -1, font, maxWidth, multiLine));
+              };
         host = std::make_unique<WindowsElementsTests::ScriptedAlarmHost>(*application);
         host->Fill(kAlarmCount);
         list = MakeObject<AlarmList>();
@@ -93,8 +93,8 @@ void PaintReference(Setup& s, uint32_t first, bool flashOn)
     int y = rowHeight;
     for (uint32_t row = first; row < first + s.visibleRows && row < s.host->alarms.size(); ++row, y += rowHeight) {
         const WindowsElementsTests::ScriptedAlarm& alarm = s.host->alarms[row];
-        const QString texts[] = {QString::fromUtf16(alarm.config.tagName),
-                                 QString::fromUtf16(alarm.config.description), QStringLiteral("Alarm")};
+        const QString texts[] = {QString::fromUtf16(alarm.config.tagName), QString::fromUtf16(alarm.config.description),
+                                 QStringLiteral("Alarm")};
         int x = 1;
         for (int cell = 0; cell < 3; ++cell) {
             const bool inverted = flashOn && cell == 2;

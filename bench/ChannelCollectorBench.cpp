@@ -2,12 +2,12 @@
 // one thread) over 10,000 channels bound to 10,000 properties with 1 % of
 // the values changing, beside a bare hash-map update of the same records.
 
-#include "connection/ChannelRecords.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "Mimics/DrawingLib/Bindings/IBindingToIoServerChannel.h"
 #include "Mimics/DrawingLib/Bindings/ICollectedChannelCollection.h"
 #include "Mimics/DrawingLib/Bindings/TypedBinding.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptors.h"
+#include "connection/ChannelRecords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,8 @@ constexpr int32_t kChangedPerCycle = kChannelCount / 100;
 // The server's side: every record, and 1 % of them changing per cycle.
 class Records {
 public:
-    Records() : _records(kChannelCount)
+    Records()
+        : _records(kChannelCount)
     {
         for (int32_t i = 0; i < kChannelCount; ++i) {
             _records[static_cast<std::size_t>(i)].value = i;
@@ -52,7 +53,9 @@ private:
 
 class BenchReader final : public Drawing::IChannelReader {
 public:
-    explicit BenchReader(const Records& records) : _records(records) {}
+    explicit BenchReader(const Records& records)
+        : _records(records)
+    {}
     void UpdateBlockChannelData(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
                                 ChannelUpdateCallback callback) override
     {
@@ -81,7 +84,9 @@ class BenchBinding final : public Drawing::TypedBinding<Drawing::FloatPDTraits>,
 public:
     static Drawing::StaticValuePropertyDescriptor<Drawing::ChannelNumberPDTraits> ChannelNumberPD;
 
-    explicit BenchBinding(uint32_t channel) : _channelNumber(channel) {}
+    explicit BenchBinding(uint32_t channel)
+        : _channelNumber(channel)
+    {}
     uint32_t GetChannelNumber() const { return _channelNumber; }
     void SetChannelNumber(uint32_t number) { _channelNumber = number; }
     float GetValue() const { return _value; }

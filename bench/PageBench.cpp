@@ -162,7 +162,8 @@ std::vector<uint8_t> MakePageBytes(int count)
 // elements carry attributes no class knows, as files from newer editors do.
 class MixedPage {
 public:
-    explicit MixedPage(int count) : _root(MakeObject<ProjectRootElement>())
+    explicit MixedPage(int count)
+        : _root(MakeObject<ProjectRootElement>())
     {
         _root->SetWidth(1920.0f);
         _root->SetHeight(1080.0f);
@@ -183,7 +184,7 @@ private:
     Color PickColor(int salt) const
     {
         static const char16_t* const kColors[] = {
-            u"AlarmRed", u"NoAlarmGreen", u"Background",     u"Foreground",     u"Gray", u"Blue",
+            u"AlarmRed", u"NoAlarmGreen",   u"Background",     u"Foreground",     u"Gray", u"Blue",
             u"Black",    u"Color_FF336699", u"Color_80FF0000", u"Color_FF00A0E0", u"Pump", u"Valve open",
         };
         return Color::FromName(kColors[(_i / kClassCount + salt * 5) % std::size(kColors)]);
@@ -472,9 +473,8 @@ void PageWrite(benchmark::State& state)
 {
     const PageFile& file = PageOf(kKind, static_cast<int>(state.range(0)));
     const ObjectRef<ProjectRootElement> root = LoadPage(file.read);
-    const auto write = [&root] {
-        return kKind == PageKind::Rectangles ? WritePage(root.Get()) : WriteProjectPage(root.Get());
-    };
+    const auto write
+        = [&root] { return kKind == PageKind::Rectangles ? WritePage(root.Get()) : WriteProjectPage(root.Get()); };
     write();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

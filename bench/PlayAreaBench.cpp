@@ -19,8 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
@@ -55,7 +55,8 @@ std::vector<Cell> Cells(int count)
     std::vector<Cell> cells;
     cells.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        cells.push_back({2.0f + kCell * static_cast<float>(i % kColumns), 2.0f + kCell * static_cast<float>(i / kColumns)});
+        cells.push_back(
+            {2.0f + kCell * static_cast<float>(i % kColumns), 2.0f + kCell * static_cast<float>(i / kColumns)});
     return cells;
 }
 
@@ -64,9 +65,9 @@ std::string PageText(int count)
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"1920\" "
                        "Height=\"1080\"><Children>";
     for (const Cell& cell : Cells(count))
-        text += "<Rectangle X=\"" + std::to_string(cell.x) + "\" Y=\"" + std::to_string(cell.y) + "\" Width=\"" +
-                std::to_string(kSize) + "\" Height=\"" + std::to_string(kSize) +
-                "\" BorderWidth=\"1\" FillColor=\"AlarmRed\"/>";
+        text += "<Rectangle X=\"" + std::to_string(cell.x) + "\" Y=\"" + std::to_string(cell.y) + "\" Width=\""
+            + std::to_string(kSize) + "\" Height=\"" + std::to_string(kSize)
+            + "\" BorderWidth=\"1\" FillColor=\"AlarmRed\"/>";
     text += "</Children></ProjectRootElement>";
     return text;
 }
@@ -116,21 +117,22 @@ QApplication& Application()
 struct Host {
     Host()
     {
-        application.textLayoutFactory = [](const StringBuffer& value, const Font& font, float maxWidth,
-                                           bool multiLine) {
-            return ObjectRef<ITextLayout>::Adopt(
-                Windows::CreateTextLayout(value.c_str(), -1, font, maxWidth, multiLine));
-        };
+        application.textLayoutFactory
+            = [](const StringBuffer& value, const Font& font, float maxWidth, bool multiLine) {
+                  return ObjectRef<ITextLayout>::Adopt(
+                      Windows::CreateTextLayout(value.c_str(), -1, font, maxWidth, multiLine));
+              };
     }
     TestSupport::FakeDrawingApplication application;
 };
 
 // One page in one shown play area, the whole page in view at zoom 1.
 struct Page {
-    explicit Page(const std::string& text) : project(text)
+    explicit Page(const std::string& text)
+        : project(text)
     {
         parent.resize(kWidth, kHeight);
-        area.reset(new BenchPlayArea(&parent, PixelRect {0, 0, kWidth, kHeight}, &application, &project));
+        area.reset(new BenchPlayArea(&parent, PixelRect{0, 0, kWidth, kHeight}, &application, &project));
         parent.show();
         area->ZoomToRect(Rect(0, 0, kWidth, kHeight), 0, 0, false);
         area->PaintNow(nullptr);
@@ -149,8 +151,8 @@ struct Page {
 void PaintOurs(benchmark::State& state, bool partial, int count)
 {
     Page page(PageText(count));
-    const EdgeRect area {static_cast<float>(kPartialArea.left()), static_cast<float>(kPartialArea.top()),
-                         static_cast<float>(kPartialArea.right() + 1), static_cast<float>(kPartialArea.bottom() + 1)};
+    const EdgeRect area{static_cast<float>(kPartialArea.left()), static_cast<float>(kPartialArea.top()),
+                        static_cast<float>(kPartialArea.right() + 1), static_cast<float>(kPartialArea.bottom() + 1)};
     for (auto _ : state) {
         page.area->PaintNow(partial ? &area : nullptr);
         benchmark::DoNotOptimize(page.area->GetBackBuffer().constBits());
@@ -196,7 +198,8 @@ constexpr float kTextHeight = 18.0f;
 
 Cell TextCell(int i)
 {
-    return {kTextCellWidth * static_cast<float>(i % kTextColumns), kTextCellHeight * static_cast<float>(i / kTextColumns)};
+    return {kTextCellWidth * static_cast<float>(i % kTextColumns),
+            kTextCellHeight * static_cast<float>(i / kTextColumns)};
 }
 
 std::string TextPageText()
@@ -205,9 +208,9 @@ std::string TextPageText()
                        "Height=\"1080\"><Children>";
     for (int i = 0; i < kTexts; ++i) {
         const Cell cell = TextCell(i);
-        text += "<TextBox X=\"" + std::to_string(cell.x) + "\" Y=\"" + std::to_string(cell.y) + "\" Width=\"" +
-                std::to_string(kTextWidth) + "\" Height=\"" + std::to_string(kTextHeight) +
-                "\" BorderWidth=\"0\" FillColor=\"Transparent\" Text=\"-\"/>";
+        text += "<TextBox X=\"" + std::to_string(cell.x) + "\" Y=\"" + std::to_string(cell.y) + "\" Width=\""
+            + std::to_string(kTextWidth) + "\" Height=\"" + std::to_string(kTextHeight)
+            + "\" BorderWidth=\"0\" FillColor=\"Transparent\" Text=\"-\"/>";
     }
     text += "</Children></ProjectRootElement>";
     return text;
@@ -272,29 +275,30 @@ void TextValuesReference(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("page paint full 5k|ours", [](benchmark::State& s) { PaintOurs(s, false, kElements); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("page paint full 5k|reference", [](benchmark::State& s) { PaintReference(s, false); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("page paint partial 5k|ours",
-                                 [](benchmark::State& s) { PaintOurs(s, true, kElements); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("page paint partial 5k|reference",
-                                 [](benchmark::State& s) { PaintReference(s, true); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("page paint full 5k|ours", [](benchmark::State& s) {
+        PaintOurs(s, false, kElements);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("page paint full 5k|reference", [](benchmark::State& s) {
+        PaintReference(s, false);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("page paint partial 5k|ours", [](benchmark::State& s) {
+        PaintOurs(s, true, kElements);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("page paint partial 5k|reference", [](benchmark::State& s) {
+        PaintReference(s, true);
+    })->Unit(benchmark::kMicrosecond);
     // The same small area with ten times the rectangles, the others beyond
     // the window: its cost beside the 5k one's.
-    benchmark::RegisterBenchmark("page paint partial 50k / 5k|ours",
-                                 [](benchmark::State& s) { PaintOurs(s, true, 10 * kElements); })
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("page paint partial 50k / 5k|reference",
-                                 [](benchmark::State& s) { PaintOurs(s, true, kElements); })
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("page paint partial 50k / 5k|ours", [](benchmark::State& s) {
+        PaintOurs(s, true, 10 * kElements);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("page paint partial 50k / 5k|reference", [](benchmark::State& s) {
+        PaintOurs(s, true, kElements);
+    })->Unit(benchmark::kMicrosecond);
     // One collector cycle of 2,000 changing values; divided by the 250 ms
     // cycle it is the share of a core the values take.
     benchmark::RegisterBenchmark("text values 2k cycle|ours", TextValuesOurs)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("text values 2k cycle|reference", TextValuesReference)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("text values 2k cycle|reference", TextValuesReference)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -16,10 +16,7 @@ namespace {
 
 constexpr int kKeyCount = 20000;
 
-std::u16string Utf16(const std::string& text)
-{
-    return std::u16string(text.begin(), text.end());
-}
+std::u16string Utf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 // Channel tags as a plant names them: area, unit, a number and a signal.
 std::vector<std::u16string> TagNames()
@@ -29,8 +26,8 @@ std::vector<std::u16string> TagNames()
     std::vector<std::u16string> names;
     for (int i = 0; i < kKeyCount; ++i) {
         const std::string number = std::to_string(1000 + i / 40);
-        names.push_back(Utf16(std::string(kAreas[i % 5]) + std::to_string(i / 5 % 8) + "-" + number + "." +
-                              kSignals[i % 8]));
+        names.push_back(
+            Utf16(std::string(kAreas[i % 5]) + std::to_string(i / 5 % 8) + "-" + number + "." + kSignals[i % 8]));
     }
     return names;
 }
@@ -40,8 +37,8 @@ std::vector<std::u16string> Paths()
 {
     std::vector<std::u16string> paths;
     for (int i = 0; i < kKeyCount; ++i) {
-        paths.push_back(Utf16("\\\\server\\mimics\\station" + std::to_string(i) +
-                              "\\pages\\overview\\alarm-summary-of-the-whole-plant.vemx"));
+        paths.push_back(Utf16("\\\\server\\mimics\\station" + std::to_string(i)
+                              + "\\pages\\overview\\alarm-summary-of-the-whole-plant.vemx"));
     }
     return paths;
 }

@@ -1,8 +1,8 @@
 #include "MimicServer/AppPageViewShell.h"
 
-#include "app/servers/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
 #include "app/desktop/IMainFrame.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"

@@ -11,7 +11,9 @@ public:
     // The acknowledge mask of the menu's acknowledge command.
     static constexpr uint16_t kMenuAcknowledgeMask = 115;
 
-    explicit AppPageViewShell(CZentavialApp& app) : _app(app) {}
+    explicit AppPageViewShell(CZentavialApp& app)
+        : _app(app)
+    {}
 
     ChannelUtilMenu::Rights GetMenuRights() const override;
     ChannelUtilMenu::Bars GetBars() const override;

@@ -6,8 +6,7 @@ CMimicDocNew::CMimicDocNew(Drawing::IEditorZentavialApplication* host, Drawing::
                            bool useAlternativeLanguage)
     : _project(Drawing::Project::Create(host, std::move(services)))
     , _useAlternativeLanguage(useAlternativeLanguage)
-{
-}
+{}
 
 CMimicDocNew::~CMimicDocNew()
 {
@@ -23,7 +22,4 @@ bool CMimicDocNew::OnOpenDocument(const Drawing::StringBuffer& path)
     return true;
 }
 
-void CMimicDocNew::DeleteContents()
-{
-    _project->Clear();
-}
+void CMimicDocNew::DeleteContents() { _project->Clear(); }

@@ -21,10 +21,7 @@
 
 namespace {
 
-bool IsFunctionKey(int key)
-{
-    return key >= Qt::Key_F1 && key <= Qt::Key_F12;
-}
+bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F12; }
 
 } // namespace
 
@@ -102,7 +99,8 @@ std::unique_ptr<QMenu> CMimicViewNew::CreateChannelUtilMenu()
     auto menu = std::make_unique<QMenu>(window());
     menu->setTitle(QStringLiteral("Channel Util"));
     for (const ChannelUtilMenu::Item& item : ChannelUtilMenu::Items(rights)) {
-        QAction* action = menu->addAction(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+        QAction* action
+            = menu->addAction(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
         action->setData(item.command);
         QObject::connect(action, &QAction::triggered, this,
                          [this, command = item.command] { OnChannelUtilCommand(command); });
@@ -156,9 +154,8 @@ bool CMimicViewNew::eventFilter(QObject* watched, QEvent* event)
 {
     // An element that takes keyboard input gets every key but the function
     // keys before any shortcut of the main window sees it.
-    if (event->type() == QEvent::ShortcutOverride && watched == _playArea->GetHwnd() &&
-        _playArea->GetKeyboardInputElement() != nullptr &&
-        !IsFunctionKey(static_cast<QKeyEvent*>(event)->key())) {
+    if (event->type() == QEvent::ShortcutOverride && watched == _playArea->GetHwnd()
+        && _playArea->GetKeyboardInputElement() != nullptr && !IsFunctionKey(static_cast<QKeyEvent*>(event)->key())) {
         event->accept();
         return true;
     }

@@ -16,8 +16,7 @@ CMimicViewNewArea::CMimicViewNewArea(QWidget* parent, const Drawing::PixelRect& 
     , _host(host)
     , _navigation(navigation)
     , _passwordPrompt(passwordPrompt)
-{
-}
+{}
 
 int32_t CMimicViewNewArea::CheckUserActionPermission(Drawing::IContainer* container, Drawing::Element* element)
 {

@@ -79,8 +79,8 @@ bool Project::Load(const StringBuffer& path, bool useAlternativeLanguage)
     if (!_host->ReadFileBytes(path, bytes, &reason)) {
         // The shell tells that the page did not open; the log tells why (a
         // file too large to show, for one).
-        CQORLog::AddLog(platform::ToUtf8(path.View()) + ": " + platform::ToUtf8(reason.View()),
-                        CQORLog::kReportError, "Project::Load");
+        CQORLog::AddLog(platform::ToUtf8(path.View()) + ": " + platform::ToUtf8(reason.View()), CQORLog::kReportError,
+                        "Project::Load");
         return false;
     }
     _host->SetChannelCollectionPause(kCollectionPause);
@@ -163,15 +163,9 @@ void Project::UnregisterBinding(Binding* binding)
     _registeredBindings.erase(it);
 }
 
-bool Project::AnyBindingRegistered() const
-{
-    return !_registeredBindings.empty() || !_unresolved.empty();
-}
+bool Project::AnyBindingRegistered() const { return !_registeredBindings.empty() || !_unresolved.empty(); }
 
-RootElement* Project::GetRootElement()
-{
-    return _rootElement.Get();
-}
+RootElement* Project::GetRootElement() { return _rootElement.Get(); }
 
 void Project::InvalidatePolygon(const Vector* points, uint32_t count, float margin, IPlayWindow* window)
 {
@@ -191,15 +185,9 @@ ColorTable* Project::GetColorTable()
     return _host->GetColorTable();
 }
 
-void Project::AddPlayWindow(IPlayWindow* window)
-{
-    _playWindows.Add(window, _rootElement.Get());
-}
+void Project::AddPlayWindow(IPlayWindow* window) { _playWindows.Add(window, _rootElement.Get()); }
 
-void Project::RemovePlayWindow(IPlayWindow* window)
-{
-    _playWindows.Remove(window, _rootElement.Get());
-}
+void Project::RemovePlayWindow(IPlayWindow* window) { _playWindows.Remove(window, _rootElement.Get()); }
 
 const std::vector<IProject::UnresolvedName>& Project::GetUnresolvedNames()
 {

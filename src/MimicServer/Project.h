@@ -32,8 +32,7 @@ struct ProjectServices {
     Windows::ChannelCollector* channelCollector = nullptr;
     // Watches the page file; empty: the host's own watch.
     std::function<std::unique_ptr<IFileWatchHandle>(const StringBuffer& path,
-                                                    IDrawingApplication::FileChangedCallback callback,
-                                                    void* context)>
+                                                    IDrawingApplication::FileChangedCallback callback, void* context)>
         watchFile;
     // The page file changed on disk: the shell shows the current page again.
     std::function<void()> onPageFileChanged;

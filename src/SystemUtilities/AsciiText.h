@@ -6,10 +6,7 @@
 // compare without case the way the platform did, whatever the process locale.
 namespace AsciiText {
 
-constexpr char ToUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+constexpr char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr bool EqualsNoCase(std::string_view a, std::string_view b)
 {

@@ -11,7 +11,10 @@ public:
     static constexpr int32_t kText = 0;
     static constexpr int32_t kNumber = 1;
 
-    CQORSettingBase(std::string value, int32_t kind) : _value(std::move(value)), _kind(kind) {}
+    CQORSettingBase(std::string value, int32_t kind)
+        : _value(std::move(value))
+        , _kind(kind)
+    {}
     virtual ~CQORSettingBase() = default;
     CQORSettingBase(const CQORSettingBase&) = delete;
     CQORSettingBase& operator=(const CQORSettingBase&) = delete;

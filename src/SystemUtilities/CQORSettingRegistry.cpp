@@ -8,7 +8,8 @@
 
 CQORSettingRegistry::CQORSettingRegistry(std::string defaultValue, int32_t kind, std::string_view registryPath,
                                          IniRegistry registry)
-    : CQORSettingBase(std::move(defaultValue), kind), _registry(std::move(registry))
+    : CQORSettingBase(std::move(defaultValue), kind)
+    , _registry(std::move(registry))
 {
     const std::size_t separator = registryPath.rfind('\\');
     if (separator == std::string_view::npos) {

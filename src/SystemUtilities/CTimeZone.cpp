@@ -19,8 +19,7 @@ constexpr int64_t kMsPerDay = 86400000;
 unsigned DaysInMonth(int64_t year, unsigned month)
 {
     const unsigned next = month == 12 ? 1 : month + 1;
-    return static_cast<unsigned>(DaysFromCivil(month == 12 ? year + 1 : year, next, 1)
-                                 - DaysFromCivil(year, month, 1));
+    return static_cast<unsigned>(DaysFromCivil(month == 12 ? year + 1 : year, next, 1) - DaysFromCivil(year, month, 1));
 }
 
 // The moment of a change-over rule in the given year, in the zone's local time.
@@ -45,8 +44,8 @@ int64_t TransitionMs(const SystemTime& rule, int64_t year)
 std::string FormatDate(const SystemTime& t)
 {
     std::string text;
-    for (int value : {int(t.year), int(t.month), int(t.dayOfWeek), int(t.day), int(t.hour),
-                      int(t.minute), int(t.second), int(t.milliseconds)}) {
+    for (int value : {int(t.year), int(t.month), int(t.dayOfWeek), int(t.day), int(t.hour), int(t.minute),
+                      int(t.second), int(t.milliseconds)}) {
         text += std::to_string(value);
         text += ',';
     }
@@ -65,26 +64,24 @@ SystemTime ParseDate(std::string_view text)
             text.remove_prefix(comma + 1);
         }
     }
-    return SystemTime{values[0], values[1], values[2], values[3],
-                      values[4], values[5], values[6], values[7]};
+    return SystemTime{values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]};
 }
 
 std::string LogLine(const std::string& label, int32_t bias, int64_t utcMs)
 {
     const SystemTime t = CivilFromMs(utcMs);
     char text[160];
-    std::snprintf(text, sizeof(text), "%s TZ Update: TimeBias: %d %04d-%02d-%02d %02d:%02d:%02d",
-                  label.c_str(), static_cast<int>(bias), t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(text, sizeof(text), "%s TZ Update: TimeBias: %d %04d-%02d-%02d %02d:%02d:%02d", label.c_str(),
+                  static_cast<int>(bias), t.year, t.month, t.day, t.hour, t.minute, t.second);
     return text;
 }
 
 } // namespace
 
 CTimeZone::CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSystem& system)
-    : _path(PathMapping::FindCaseInsensitive(sysConfigFolder / "TIMEZONE.ini")), _system(system)
-{
-}
+    : _path(PathMapping::FindCaseInsensitive(sysConfigFolder / "TIMEZONE.ini"))
+    , _system(system)
+{}
 
 int64_t CTimeZone::UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs)
 {
@@ -93,8 +90,7 @@ int64_t CTimeZone::UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs)
         return standardLocal;
     const int64_t year = CivilFromMs(standardLocal).year;
     const int64_t start = TransitionMs(zone.daylightDate, year);
-    const int64_t end = TransitionMs(zone.standardDate, year)
-        + (zone.daylightBias - zone.standardBias) * kMsPerMinute;
+    const int64_t end = TransitionMs(zone.standardDate, year) + (zone.daylightBias - zone.standardBias) * kMsPerMinute;
     const bool daylight = start < end ? (standardLocal >= start && standardLocal < end)
                                       : !(standardLocal >= end && standardLocal < start);
     return utcMs - (zone.bias + (daylight ? zone.daylightBias : zone.standardBias)) * kMsPerMinute;
@@ -107,9 +103,8 @@ std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
     const auto daylightDate = ini.Find(kSection, "DAYLIGHTDATE");
     if (!standardDate || !daylightDate)
         return std::nullopt;
-    const auto number = [&](const char* key) {
-        return static_cast<int32_t>(IniFile::ParseInt64(ini.GetString(kSection, key, "")));
-    };
+    const auto number
+        = [&](const char* key) { return static_cast<int32_t>(IniFile::ParseInt64(ini.GetString(kSection, key, ""))); };
     const auto name = [&](const char* key) {
         std::string text = ini.GetString(kSection, key, "");
         if (text.size() > kMaxNameLength)
@@ -159,8 +154,7 @@ void CTimeZone::SaveIfChanged(const TimeZoneRecord& zone, int32_t state)
 {
     const auto stored = ReadZone();
     if (stored && stored->second == state && stored->first.bias == zone.bias
-        && stored->first.standardBias == zone.standardBias
-        && stored->first.daylightBias == zone.daylightBias) {
+        && stored->first.standardBias == zone.standardBias && stored->first.daylightBias == zone.daylightBias) {
         return;
     }
     WriteZone(zone, state);
@@ -171,20 +165,14 @@ int64_t CTimeZone::ReadStartupTzId() const
     return IniFile::ParseInt64(IniFile(_path).GetString(kSection, "STARTUPTZID", ""));
 }
 
-void CTimeZone::WriteStartupTzId(int64_t value)
-{
-    IniFile(_path).WriteInt64(kSection, "STARTUPTZID", value);
-}
+void CTimeZone::WriteStartupTzId(int64_t value) { IniFile(_path).WriteInt64(kSection, "STARTUPTZID", value); }
 
 int64_t CTimeZone::ReadUpdateTime() const
 {
     return IniFile::ParseInt64(IniFile(_path).GetString(kSection, "UPDATE_TIME", ""));
 }
 
-void CTimeZone::WriteUpdateTime(int64_t value)
-{
-    IniFile(_path).WriteInt64(kSection, "UPDATE_TIME", value);
-}
+void CTimeZone::WriteUpdateTime(int64_t value) { IniFile(_path).WriteInt64(kSection, "UPDATE_TIME", value); }
 
 bool CTimeZone::CheckAtStartup(bool apply)
 {

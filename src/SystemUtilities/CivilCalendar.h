@@ -42,10 +42,7 @@ constexpr CivilDate CivilFromDays(int64_t days)
 }
 
 // 0 = Sunday; 1970-01-01 was a Thursday.
-constexpr unsigned DayOfWeekFromDays(int64_t days)
-{
-    return static_cast<unsigned>(((days % 7) + 11) % 7);
-}
+constexpr unsigned DayOfWeekFromDays(int64_t days) { return static_cast<unsigned>(((days % 7) + 11) % 7); }
 
 // Milliseconds since 1970 broken down with no zone applied.
 constexpr SystemTime CivilFromMs(int64_t ms)

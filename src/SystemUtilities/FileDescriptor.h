@@ -3,7 +3,9 @@
 // Owns a POSIX file descriptor and closes it when it goes.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : _fd(fd) {}
+    explicit FileDescriptor(int fd)
+        : _fd(fd)
+    {}
     ~FileDescriptor();
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;

@@ -23,7 +23,7 @@ bool GetFileModifiedText(const std::filesystem::path& path, std::string& text)
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
         return false;
-    std::tm parts {};
+    std::tm parts{};
     char buffer[32];
     if (localtime_r(&status.st_mtime, &parts) == nullptr
         || std::strftime(buffer, sizeof(buffer), "%Y-%m-%d %H:%M", &parts) == 0)

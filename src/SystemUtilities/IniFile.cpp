@@ -23,10 +23,7 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kCrLf = "\r\n";
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
 
 std::string_view Trim(std::string_view text)
 {
@@ -74,10 +71,7 @@ std::optional<KeyLine> KeyLineOf(std::string_view line)
     return result;
 }
 
-bool HasLineBreak(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // Holds the folder's lock for a read-modify-write, so two writers (threads or
 // screen instances) do not lose each other's change.
@@ -245,9 +239,9 @@ struct IniFileStamp {
     }
     friend bool operator==(const IniFileStamp& a, const IniFileStamp& b)
     {
-        return a.device == b.device && a.inode == b.inode && a.size == b.size
-            && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec
-            && a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+        return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec
+            && a.modified.tv_nsec == b.modified.tv_nsec && a.changed.tv_sec == b.changed.tv_sec
+            && a.changed.tv_nsec == b.changed.tv_nsec;
     }
 };
 
@@ -274,8 +268,8 @@ struct IniFile::Snapshot {
         auto snapshot = std::make_shared<Snapshot>();
         snapshot->stamp = IniFileStamp::Of(info);
         const auto readAt = std::chrono::system_clock::now();
-        const auto modifiedAt = std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        const auto modifiedAt
+            = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
         snapshot->reusable = readAt - modifiedAt >= kStampGranularity;
 
@@ -366,7 +360,10 @@ struct IniFile::Pending {
     }
 };
 
-IniFile::IniFile(std::filesystem::path path) : _path(std::move(path)), _readCache(std::make_shared<ReadCache>()) {}
+IniFile::IniFile(std::filesystem::path path)
+    : _path(std::move(path))
+    , _readCache(std::make_shared<ReadCache>())
+{}
 
 namespace {
 
@@ -442,15 +439,13 @@ std::optional<std::string> IniFile::Find(std::string_view section, std::string_v
     return found->entries[entry->second].second;
 }
 
-std::string IniFile::GetString(std::string_view section, std::string_view key,
-                               std::string_view defaultValue) const
+std::string IniFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     auto value = Find(section, key);
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
-std::int64_t IniFile::GetInt64(std::string_view section, std::string_view key,
-                               std::int64_t defaultValue) const
+std::int64_t IniFile::GetInt64(std::string_view section, std::string_view key, std::int64_t defaultValue) const
 {
     const auto value = Find(section, key);
     return value ? ParseInt64(*value) : defaultValue;
@@ -459,14 +454,12 @@ std::int64_t IniFile::GetInt64(std::string_view section, std::string_view key,
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     // A line break would let a value add lines (keys, sections) of its own.
-    if (Trim(section).empty() || Trim(key).empty() || HasLineBreak(section) || HasLineBreak(key)
-        || HasLineBreak(value) || section.find(']') != std::string_view::npos
-        || key.find('=') != std::string_view::npos) {
+    if (Trim(section).empty() || Trim(key).empty() || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)
+        || section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) {
         return false;
     }
     // The change owns its texts: a batch makes it again later.
-    return Modify([section = std::string(section), key = std::string(key),
-                   value = std::string(value)](Document& doc) {
+    return Modify([section = std::string(section), key = std::string(key), value = std::string(value)](Document& doc) {
         const auto range = doc.FindSection(section);
         if (!range) {
             doc.Append("[" + std::string(section) + "]");
@@ -624,14 +617,15 @@ bool IniFile::CommitBatch()
     const FolderLock lock(FolderOf(_path));
     _pending->Follow(ReadWholeFile(_path));
     // Changes that leave the file as it is need no replacement.
-    const bool ok = !_pending->content || _pending->content == _pending->base
-        || WriteFileAtomically(_path, *_pending->content);
+    const bool ok
+        = !_pending->content || _pending->content == _pending->base || WriteFileAtomically(_path, *_pending->content);
     _pending->followed = false;
     _pending->changes.clear();
     return ok;
 }
 
-IniFile::Batch::Batch(IniFile& ini) : _ini(&ini)
+IniFile::Batch::Batch(IniFile& ini)
+    : _ini(&ini)
 {
     if (_ini->_pending == nullptr)
         _ini->_pending = std::make_unique<Pending>();
@@ -646,10 +640,7 @@ IniFile::Batch::~Batch()
     }
 }
 
-bool IniFile::Batch::Commit()
-{
-    return _ini->_pending->depth > 1 || _ini->CommitBatch();
-}
+bool IniFile::Batch::Commit() { return _ini->_pending->depth > 1 || _ini->CommitBatch(); }
 
 std::int64_t IniFile::ParseInt64(std::string_view text)
 {

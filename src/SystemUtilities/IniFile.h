@@ -62,11 +62,9 @@ public:
     // A key written with nothing after its equals sign is present and empty.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     // GetPrivateProfileString: the value, or the default when absent.
-    std::string GetString(std::string_view section, std::string_view key,
-                          std::string_view defaultValue) const;
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     // The value parsed as a 64-bit decimal (ParseInt64), or the default when absent.
-    std::int64_t GetInt64(std::string_view section, std::string_view key,
-                          std::int64_t defaultValue) const;
+    std::int64_t GetInt64(std::string_view section, std::string_view key, std::int64_t defaultValue) const;
 
     // WritePrivateProfileString: replaces the key's value or adds the key at
     // the end of its section (the section is appended when missing).

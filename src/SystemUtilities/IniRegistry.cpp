@@ -21,7 +21,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 
 std::optional<uint32_t> ParseDword(std::string_view text)
 {
-    if (text.size() != kDwordPrefix.size() + 8 || !EqualsIgnoringCase(text.substr(0, kDwordPrefix.size()), kDwordPrefix))
+    if (text.size() != kDwordPrefix.size() + 8
+        || !EqualsIgnoringCase(text.substr(0, kDwordPrefix.size()), kDwordPrefix))
         return std::nullopt;
     uint32_t value = 0;
     const char* first = text.data() + kDwordPrefix.size();
@@ -55,9 +56,13 @@ std::filesystem::path IniRegistry::DefaultPath()
     return folder / "halvex" / "registry.ini";
 }
 
-IniRegistry::IniRegistry() : _path(DefaultPath()) {}
+IniRegistry::IniRegistry()
+    : _path(DefaultPath())
+{}
 
-IniRegistry::IniRegistry(std::filesystem::path path) : _path(std::move(path)) {}
+IniRegistry::IniRegistry(std::filesystem::path path)
+    : _path(std::move(path))
+{}
 
 std::string IniRegistry::SectionName(Root root, std::string_view keyPath)
 {

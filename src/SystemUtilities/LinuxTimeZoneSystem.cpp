@@ -20,7 +20,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 
 long OffsetAt(time_t when, bool* daylight = nullptr)
 {
-    tm local {};
+    tm local{};
     localtime_r(&when, &local);
     if (daylight)
         *daylight = local.tm_isdst > 0;
@@ -31,7 +31,7 @@ long OffsetAt(time_t when, bool* daylight = nullptr)
 // that happens on the given local day.
 SystemTime RuleOf(time_t when)
 {
-    tm local {};
+    tm local{};
     localtime_r(&when, &local);
     SystemTime rule;
     rule.month = static_cast<uint16_t>(local.tm_mon + 1);
@@ -47,15 +47,14 @@ SystemTime RuleOf(time_t when)
 
 LinuxTimeZoneSystem::LinuxTimeZoneSystem(bool allowMachineChanges)
     : _allowMachineChanges(allowMachineChanges)
-{
-}
+{}
 
 int32_t LinuxTimeZoneSystem::GetTimeZoneInformation(TimeZoneRecord& zone)
 {
     tzset();
     zone = TimeZoneRecord{};
     const time_t now = std::time(nullptr);
-    tm local {};
+    tm local{};
     localtime_r(&now, &local);
     const time_t yearStart = now - (local.tm_yday * kSecondsPerDay) - local.tm_hour * 3600;
 
@@ -97,15 +96,14 @@ int32_t LinuxTimeZoneSystem::GetTimeZoneInformation(TimeZoneRecord& zone)
 
 uint64_t LinuxTimeZoneSystem::TickCountMs()
 {
-    timespec up {};
+    timespec up{};
     clock_gettime(CLOCK_BOOTTIME, &up);
     return static_cast<uint64_t>(up.tv_sec) * 1000 + static_cast<uint64_t>(up.tv_nsec / 1000000);
 }
 
 int64_t LinuxTimeZoneSystem::UtcNowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -161,7 +159,4 @@ void LinuxTimeZoneSystem::Log(int type, std::string_view source, std::string_vie
                  static_cast<int>(text.size()), text.data());
 }
 
-std::string LinuxTimeZoneSystem::ComputerName()
-{
-    return ::ComputerName::Read();
-}
+std::string LinuxTimeZoneSystem::ComputerName() { return ::ComputerName::Read(); }

@@ -6,10 +6,7 @@
 
 namespace {
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 } // namespace
 
@@ -59,8 +56,7 @@ std::filesystem::path PathMapping::FindCaseInsensitive(const std::filesystem::pa
         if (!std::filesystem::exists(next, error)) {
             const std::filesystem::path folder = found.empty() ? std::filesystem::path(".") : found;
             bool matched = false;
-            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-                 it.increment(error)) {
+            for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
                 const std::string name = it->path().filename().string();
                 if (AsciiText::EqualsNoCase(name, part.string())) {
                     next = found / name;

@@ -11,9 +11,8 @@ class PathMapping {
 public:
     static constexpr std::string_view kDefaultShareRoot = "/net";
 
-    static std::filesystem::path ToNative(std::string_view text,
-                                          const std::filesystem::path& shareRoot
-                                          = std::filesystem::path(kDefaultShareRoot));
+    static std::filesystem::path
+    ToNative(std::string_view text, const std::filesystem::path& shareRoot = std::filesystem::path(kDefaultShareRoot));
     // "\\server\..." or "//server/...".
     static bool IsUnc(std::string_view text);
     // The server part of a UNC path, else empty.

@@ -28,8 +28,7 @@ void RegistryKey::Open(IniRegistry::Root root, std::string_view subKey)
 
 std::string RegistryKey::ReadString(std::string_view valueName) const
 {
-    const std::optional<RegistryValue> value =
-        _section ? _registry.Read(_root, *_section, valueName) : std::nullopt;
+    const std::optional<RegistryValue> value = _section ? _registry.Read(_root, *_section, valueName) : std::nullopt;
     if (!value)
         throw RegistryError("Cannot read string from registry", kErrorFileNotFound);
     return value->text;
@@ -41,8 +40,7 @@ void RegistryKey::Close() { _section.reset(); }
 
 std::string ReadRegistryStringHKLM(std::string_view keyPath, std::string_view valueName)
 {
-    const std::optional<RegistryValue> value =
-        IniRegistry().Read(IniRegistry::Root::kLocalMachine, keyPath, valueName);
+    const std::optional<RegistryValue> value = IniRegistry().Read(IniRegistry::Root::kLocalMachine, keyPath, valueName);
     if (!value)
         return {};
     return value->text.substr(0, kMaxOneShotBytes);
@@ -50,7 +48,7 @@ std::string ReadRegistryStringHKLM(std::string_view keyPath, std::string_view va
 
 uint32_t ReadRegistryDwordHKCC(std::string_view keyPath, std::string_view valueName)
 {
-    const std::optional<RegistryValue> value =
-        IniRegistry().Read(IniRegistry::Root::kCurrentConfig, keyPath, valueName);
+    const std::optional<RegistryValue> value
+        = IniRegistry().Read(IniRegistry::Root::kCurrentConfig, keyPath, valueName);
     return value && value->type == RegistryValue::Type::kDword ? value->dword : 0;
 }

@@ -11,10 +11,10 @@
 SharedMemoryMapping::~SharedMemoryMapping() { Close(); }
 
 SharedMemoryMapping::SharedMemoryMapping(SharedMemoryMapping&& other) noexcept
-    : _data(std::exchange(other._data, nullptr)), _size(std::exchange(other._size, 0)),
-      _created(std::exchange(other._created, false))
-{
-}
+    : _data(std::exchange(other._data, nullptr))
+    , _size(std::exchange(other._size, 0))
+    , _created(std::exchange(other._created, false))
+{}
 
 SharedMemoryMapping& SharedMemoryMapping::operator=(SharedMemoryMapping&& other) noexcept
 {
@@ -46,7 +46,8 @@ bool SharedMemoryMapping::Open(const std::string& name, std::size_t size, OpenMo
         return false;
 
     struct stat status {};
-    if (fstat(fd, &status) != 0 || (static_cast<std::size_t>(status.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
+    if (fstat(fd, &status) != 0
+        || (static_cast<std::size_t>(status.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
         const int error = errno;
         close(fd);
         if (created)

@@ -52,7 +52,8 @@ static_assert(sizeof(TaskAppEntry) * kTaskAppEntryCount == 480);
 // Holds the registry mutex; a holder that died leaves it to the next one.
 class TaskAppRegistry::MutexLock {
 public:
-    explicit MutexLock(pthread_mutex_t* mutex) : _mutex(mutex)
+    explicit MutexLock(pthread_mutex_t* mutex)
+        : _mutex(mutex)
     {
         const int result = pthread_mutex_lock(_mutex);
         if (result == EOWNERDEAD)
@@ -73,7 +74,9 @@ private:
     bool _locked = false;
 };
 
-TaskAppRegistry::TaskAppRegistry(ThreadActivityOptions options) : _options(std::move(options)) {}
+TaskAppRegistry::TaskAppRegistry(ThreadActivityOptions options)
+    : _options(std::move(options))
+{}
 
 TaskAppRegistry::~TaskAppRegistry()
 {
@@ -88,10 +91,7 @@ TaskAppRegistry::Shared* TaskAppRegistry::SharedData() const
     return static_cast<Shared*>(_registry.Data());
 }
 
-const TaskAppEntry* TaskAppRegistry::Entries() const
-{
-    return _registry.IsOpen() ? SharedData()->entries : nullptr;
-}
+const TaskAppEntry* TaskAppRegistry::Entries() const { return _registry.IsOpen() ? SharedData()->entries : nullptr; }
 
 std::string TaskAppRegistry::RegistryObjectName() const { return "/" + _options.namePrefix + kRegistryName; }
 
@@ -146,7 +146,7 @@ bool TaskAppRegistry::Open()
         return false;
     }
     bool ready = flock(_usersLockFd, LOCK_SH) == 0
-                 && _registry.Open(RegistryObjectName(), sizeof(Shared), SharedMemoryMapping::OpenMode::kCreateOrOpen);
+        && _registry.Open(RegistryObjectName(), sizeof(Shared), SharedMemoryMapping::OpenMode::kCreateOrOpen);
     if (ready && SharedData()->readyMagic != kRegistryReadyMagic) {
         pthread_mutexattr_t attributes;
         pthread_mutexattr_init(&attributes);
@@ -260,8 +260,7 @@ void TaskAppRegistry::Unregister()
     {
         MutexLock lock(&shared->mutex);
         if (_ownEntry != nullptr && lock.IsLocked()) {
-            if (_ownEntry->processId == static_cast<int32_t>(getpid())
-                && InstanceName(*_ownEntry) == _ownInstanceName)
+            if (_ownEntry->processId == static_cast<int32_t>(getpid()) && InstanceName(*_ownEntry) == _ownInstanceName)
                 _ownEntry->programName[0] = 0;
             // Removed before the lock goes, so no one finds the flag unlocked.
             RemoveProgramObjects(_ownInstanceName);

@@ -37,7 +37,7 @@ std::string_view FieldText(const char* field, std::size_t size) { return {field,
 std::string LocalTimeText(int64_t seconds)
 {
     const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts {};
+    std::tm parts{};
     char text[32];
     if (localtime_r(&time, &parts) != nullptr && std::strftime(text, sizeof(text), "%Y-%m-%d,%H:%M:%S", &parts) != 0)
         return text;

@@ -10,8 +10,8 @@ struct ThreadActivityRecord {
     char routine[20];
     char status[20];
     int32_t progress;
-    int64_t creationTime;     // seconds since 1970 UTC
-    int32_t delta;            // earlier claims of this process within the same second
+    int64_t creationTime; // seconds since 1970 UTC
+    int32_t delta;        // earlier claims of this process within the same second
     int32_t reserved1;
     int64_t modificationTime; // seconds since 1970 UTC
     int32_t state;

@@ -19,12 +19,14 @@ void CopyText(char (&target)[Size], const char* text)
 
 } // namespace
 
-ThreadActivityScope::ThreadActivityScope(const char* routine) : _table(ThreadActivityTable::ProcessTable())
+ThreadActivityScope::ThreadActivityScope(const char* routine)
+    : _table(ThreadActivityTable::ProcessTable())
 {
     Begin(routine);
 }
 
-ThreadActivityScope::ThreadActivityScope(ThreadActivityTable* table, const char* routine) : _table(table)
+ThreadActivityScope::ThreadActivityScope(ThreadActivityTable* table, const char* routine)
+    : _table(table)
 {
     Begin(routine);
 }

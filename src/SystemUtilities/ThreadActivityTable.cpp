@@ -28,11 +28,13 @@ std::optional<ThreadActivityOptions>& ProcessOptions()
 } // namespace
 
 ThreadActivityTable::ThreadActivityTable(ThreadActivityOptions options)
-    : _options(std::move(options)), _registry(_options)
+    : _options(std::move(options))
+    , _registry(_options)
 {
     if (!_registry.Open())
         return;
-    const std::string programName = (_options.programName.empty() ? ModuleBaseName() : _options.programName).substr(0, 19);
+    const std::string programName
+        = (_options.programName.empty() ? ModuleBaseName() : _options.programName).substr(0, 19);
     const TaskAppEntry* entry = _registry.Register(programName.c_str());
     if (entry == nullptr)
         return;
@@ -55,7 +57,8 @@ int64_t ThreadActivityTable::Now() const
 {
     if (_options.clock)
         return _options.clock();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 ThreadActivityRecord* ThreadActivityTable::ClaimRecord()

@@ -26,7 +26,7 @@ SystemTime FromTm(const std::tm& parts, uint16_t milliseconds)
 
 std::tm ToTm(const SystemTime& time)
 {
-    std::tm parts {};
+    std::tm parts{};
     parts.tm_year = time.year - 1900;
     parts.tm_mon = time.month - 1;
     parts.tm_mday = time.day;
@@ -49,7 +49,7 @@ bool YearFitsSystemTime(const std::tm& parts)
 SystemTime BreakDownLocal(int64_t seconds)
 {
     const std::time_t value = static_cast<std::time_t>(seconds);
-    std::tm parts {};
+    std::tm parts{};
     if (localtime_r(&value, &parts) == nullptr || !YearFitsSystemTime(parts))
         return {};
     return FromTm(parts, 0);
@@ -58,7 +58,7 @@ SystemTime BreakDownLocal(int64_t seconds)
 SystemTime BreakDownUtc(int64_t seconds)
 {
     const std::time_t value = static_cast<std::time_t>(seconds);
-    std::tm parts {};
+    std::tm parts{};
     if (gmtime_r(&value, &parts) == nullptr || !YearFitsSystemTime(parts))
         return {};
     return FromTm(parts, 0);
@@ -140,7 +140,7 @@ std::string FormatTimeStampText(int64_t milliseconds, const char* pattern, bool 
     if (local)
         time = UtcToLocal(time);
     const std::time_t seconds = static_cast<std::time_t>(RebuildLocal(time));
-    std::tm parts {};
+    std::tm parts{};
     char text[128];
     if (localtime_r(&seconds, &parts) == nullptr)
         return {};
@@ -170,15 +170,14 @@ double YearPositionSeconds(int64_t time, int64_t reference)
 {
     const std::time_t timeValue = static_cast<std::time_t>(time);
     const std::time_t referenceValue = static_cast<std::time_t>(reference);
-    std::tm parts {};
-    std::tm referenceParts {};
+    std::tm parts{};
+    std::tm referenceParts{};
     if (localtime_r(&timeValue, &parts) == nullptr)
-        parts = std::tm {};
+        parts = std::tm{};
     // In 64 bits: the C library's years reach INT_MAX + 1900.
-    const int64_t referenceYear = localtime_r(&referenceValue, &referenceParts) != nullptr
-                                      ? int64_t {referenceParts.tm_year} + kTmYearBase
-                                      : 0;
-    const int64_t year = int64_t {parts.tm_year} + kTmYearBase;
+    const int64_t referenceYear
+        = localtime_r(&referenceValue, &referenceParts) != nullptr ? int64_t{referenceParts.tm_year} + kTmYearBase : 0;
+    const int64_t year = int64_t{parts.tm_year} + kTmYearBase;
 
     uint32_t days = static_cast<uint32_t>(parts.tm_yday);
     if (year <= referenceYear)
@@ -186,9 +185,9 @@ double YearPositionSeconds(int64_t time, int64_t reference)
     else
         days += referenceYear % 4 != 0 ? 366 : 367; // only divisibility by 4 counts here
     // Kept in 32 bits, as the trend axes expect.
-    const uint32_t seconds = ((days * 24u + static_cast<uint32_t>(parts.tm_hour)) * 60u
-                              + static_cast<uint32_t>(parts.tm_min)) * 60u
-                             + static_cast<uint32_t>(parts.tm_sec);
+    const uint32_t seconds
+        = ((days * 24u + static_cast<uint32_t>(parts.tm_hour)) * 60u + static_cast<uint32_t>(parts.tm_min)) * 60u
+        + static_cast<uint32_t>(parts.tm_sec);
     return static_cast<double>(seconds);
 }
 

@@ -1,36 +1,36 @@
 #include "app/CZentavialApp.h"
 
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/station/AppFolders.h"
-#include "app/servers/ChildPrograms.h"
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "Mimics/DrawingD2D/WindowsBindings/LocalRetainServices.h"
+#include "Mimics/DrawingD2D/WindowsBindings/SymbolCollector.h"
+#include "Mimics/DrawingD2D/WindowsBindings/VariableManager.h"
+#include "app/ShellLifecycle.h"
+#include "app/desktop/IMainFrame.h"
 #include "app/host/ChannelValueWrites.h"
-#include "app/station/ConfigDatabaseAccess.h"
-#include "app/servers/EasState.h"
 #include "app/host/HostAcknowledge.h"
 #include "app/host/HostAuthentication.h"
 #include "app/host/HostGroupLogging.h"
 #include "app/host/HostListReads.h"
 #include "app/host/HostTimeValues.h"
-#include "app/station/IColorSchemeStore.h"
-#include "app/desktop/IMainFrame.h"
-#include "app/system/IRemovableDrives.h"
-#include "app/station/IStationAddress.h"
-#include "app/station/LanguageSettings.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/ChildPrograms.h"
+#include "app/servers/EasState.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
-#include "app/ShellLifecycle.h"
+#include "app/station/AppFolders.h"
+#include "app/station/ConfigDatabaseAccess.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/station/IStationAddress.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
+#include "app/system/IRemovableDrives.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/TimeRecords.h"
 #include "connection/VariableRecords.h"
-#include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
-#include "Mimics/DrawingD2D/WindowsBindings/LocalRetainServices.h"
-#include "Mimics/DrawingD2D/WindowsBindings/SymbolCollector.h"
-#include "Mimics/DrawingD2D/WindowsBindings/VariableManager.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/Utf.h"
 
@@ -64,8 +64,7 @@ CZentavialApp::CZentavialApp() = default;
 CZentavialApp::CZentavialApp(const Services& services, const AppFolders* folders)
     : _started(services)
     , _folders(folders)
-{
-}
+{}
 
 CZentavialApp::~CZentavialApp() = default;
 
@@ -83,10 +82,7 @@ int32_t CZentavialApp::UseAltLanguage() const
     return _started ? _started->language.UseAltLanguage() : Settings().useAltLanguage;
 }
 
-bool CZentavialApp::IsSkipAllowed() const
-{
-    return _started && _started->permissions.IsSkipChannelAllowed();
-}
+bool CZentavialApp::IsSkipAllowed() const { return _started && _started->permissions.IsSkipChannelAllowed(); }
 
 bool CZentavialApp::IsAcknowledgeMenuAllowed() const
 {
@@ -95,10 +91,7 @@ bool CZentavialApp::IsAcknowledgeMenuAllowed() const
         && settings.disableAckLeftClick == 0;
 }
 
-bool CZentavialApp::IsResetKubAllowed() const
-{
-    return _started && _started->permissions.IsResetKubAllowed();
-}
+bool CZentavialApp::IsResetKubAllowed() const { return _started && _started->permissions.IsResetKubAllowed(); }
 
 void CZentavialApp::SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values)
 {
@@ -215,8 +208,7 @@ int32_t CZentavialApp::GetGroupData(int32_t group, int32_t firstPosition, int32_
 {
     if (!_started)
         return 0;
-    return _started->connection.GetGroupData(UseAltLanguage(), group, firstPosition, capacity, records, count) ? 1
-                                                                                                             : 0;
+    return _started->connection.GetGroupData(UseAltLanguage(), group, firstPosition, capacity, records, count) ? 1 : 0;
 }
 
 int32_t CZentavialApp::GetGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value,
@@ -441,10 +433,7 @@ void CZentavialApp::CancelGroupPageRequest()
 
 std::vector<int32_t> CZentavialApp::ReturnEmptyList(int32_t) { return {}; }
 
-int32_t CZentavialApp::GetClientId()
-{
-    return _started ? _started->configDatabase.ClientID() : 0;
-}
+int32_t CZentavialApp::GetClientId() { return _started ? _started->configDatabase.ClientID() : 0; }
 
 int32_t CZentavialApp::GetScreenNumber() { return _started ? _started->screenNumber : 1; }
 
@@ -594,8 +583,9 @@ void CZentavialApp::LoadTranslationTable()
 
 void CZentavialApp::ReleaseTranslationTable() { _translationTable.Release(); }
 
-std::unique_ptr<Drawing::IFileWatchHandle> CZentavialApp::WatchTranslationTable(
-    const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback, void* context)
+std::unique_ptr<Drawing::IFileWatchHandle>
+CZentavialApp::WatchTranslationTable(const Drawing::StringBuffer& path,
+                                     Drawing::IDrawingApplication::FileChangedCallback callback, void* context)
 {
     return WatchFile(path, callback, context, true);
 }
@@ -607,7 +597,7 @@ void CZentavialApp::OnTranslationTableReloaded()
 }
 
 CZentavialApp::ChannelListEntries::mapped_type::iterator CZentavialApp::UpdateChannelListEntries(float key,
-                                                                                                  int32_t channelNumber)
+                                                                                                 int32_t channelNumber)
 {
     std::vector<int32_t>& channels = _channelListEntries[key];
     channels.push_back(channelNumber);
@@ -664,8 +654,7 @@ int32_t CZentavialApp::GetMimicOverviewEntries(std::vector<PageCycleEntry>& entr
     return _hostConfiguration.GetMimicOverviewEntries(entries);
 }
 
-HRESULT CZentavialApp::GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups,
-                                        GroupLoggingMap& logging)
+HRESULT CZentavialApp::GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups, GroupLoggingMap& logging)
 {
     HostConfiguration::GetGroupOverview(ConfigurationServices(), groups, alarmGroups, logging);
     return S_OK;
@@ -849,7 +838,7 @@ void CZentavialApp::SetChannelCollector(Drawing::Windows::ChannelCollector* coll
 }
 
 Drawing::ObjectRef<Drawing::IChannelValueHistory> CZentavialApp::GetChannelValueHistory(int32_t channelNumber,
-                                                                                      int64_t spanMs)
+                                                                                        int64_t spanMs)
 {
     if (_channelCollector == nullptr)
         return nullptr;
@@ -881,8 +870,8 @@ bool FilterKeeps(int32_t count, const int32_t* slots, int32_t capacity, int32_t 
 } // namespace
 
 HRESULT CZentavialApp::GetOperatorLogPage(int32_t firstRow, int32_t rowCount,
-                                          std::vector<OperatorLogReadEntry>& entries, int32_t& total,
-                                          int64_t fromTime, int64_t toTime, const OperatorLogFilter& filter)
+                                          std::vector<OperatorLogReadEntry>& entries, int32_t& total, int64_t fromTime,
+                                          int64_t toTime, const OperatorLogFilter& filter)
 {
     // The server lists the window whole; the filter and the page are cut here.
     std::vector<OperatorLogReadEntry> day;

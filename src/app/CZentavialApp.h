@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
+#include "app/IShellApplication.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/host/DrawingHost.h"
 #include "app/host/HostAccessors.h"
@@ -8,14 +12,10 @@
 #include "app/host/HostConfiguration.h"
 #include "app/host/HostTickEvents.h"
 #include "app/host/HostTranslationTable.h"
-#include "app/IShellApplication.h"
 #include "app/host/ITranslationTableOwner.h"
 #include "app/host/LockChannelCountdown.h"
 #include "app/servers/ServerRoleMessages.h"
 #include "connection/ConfigurationRecords.h"
-#include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
-#include "Mimics/DrawingLib/Text/Dictionary.h"
-#include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
 
 #include <array>
 #include <cstdint>
@@ -279,9 +279,9 @@ private:
     HostTimeValues TimeValues();
     ChannelValueWrites ValueWrites();
     std::function<void(int32_t, double)> WrittenValueSink() const;
-    std::unique_ptr<Drawing::IFileWatchHandle> WatchTranslationTable(
-        const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback,
-        void* context) override;
+    std::unique_ptr<Drawing::IFileWatchHandle>
+    WatchTranslationTable(const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback,
+                          void* context) override;
     void OnTranslationTableReloaded() override;
 
     HostCommands::Hooks _commandHooks;

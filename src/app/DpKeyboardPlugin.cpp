@@ -1,10 +1,10 @@
 #include "app/DpKeyboardPlugin.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 #include "platform/IMessageBox.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/CQORLog.h"
 
 #include <string>
 #include <utility>
@@ -13,17 +13,14 @@ namespace {
 
 constexpr std::string_view kSource = "CZentavialApp::LoadDpKeyboardPlugin";
 
-int32_t At(const std::vector<int>& values, std::size_t index)
-{
-    return index < values.size() ? values[index] : 0;
-}
+int32_t At(const std::vector<int>& values, std::size_t index) { return index < values.size() ? values[index] : 0; }
 
 } // namespace
 
 DpKeyboardPlugin::DpKeyboardPlugin(const StationSettings& settings, Services services)
-    : _settings(settings), _services(std::move(services))
-{
-}
+    : _settings(settings)
+    , _services(std::move(services))
+{}
 
 DpKeyboardPlugin::~DpKeyboardPlugin() { Unload(); }
 

@@ -1,9 +1,11 @@
 #include "app/GdiHooks.h"
 
-#include "app/station/StationSettings.h"
 #include "SystemUtilities/CQORLog.h"
+#include "app/station/StationSettings.h"
 
-GdiHooks::GdiHooks(const StationSettings& settings) : _settings(settings) {}
+GdiHooks::GdiHooks(const StationSettings& settings)
+    : _settings(settings)
+{}
 
 void GdiHooks::InstallGdiHooks()
 {

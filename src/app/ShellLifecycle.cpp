@@ -1,55 +1,69 @@
 #include "app/ShellLifecycle.h"
 
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/station/AppFolders.h"
-#include "app/station/ButtonFunctions.h"
-#include "app/servers/ChildPrograms.h"
-#include "app/station/ColorDimming.h"
-#include "app/station/ConfigColorTable.h"
-#include "app/station/ComponentVersionCheck.h"
-#include "app/station/ConfigDatabase.h"
-#include "app/station/ConfigDatabaseAccess.h"
-#include "app/servers/ConnectionServerLocks.h"
-#include "app/servers/CSplashDlg.h"
-#include "app/sync/CZentavialMimicSync.h"
-#include "app/servers/CZentavialServerSetUpCheck.h"
+#include "Mimics/DrawingD2D/D2DWindow.h"
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "Mimics/DrawingLib/Host/BackgroundElements.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "SystemUtilities/AsciiText.h"
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/CTimeZone.h"
+#include "SystemUtilities/ComputerName.h"
+#include "SystemUtilities/IniRegistry.h"
+#include "SystemUtilities/LinuxTimeZoneSystem.h"
+#include "SystemUtilities/PathMapping.h"
+#include "SystemUtilities/RunningInstances.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/GdiHooks.h"
-#include "app/servers/EasState.h"
 #include "app/IColorSchemeLoader.h"
-#include "app/station/IComponentInfoReader.h"
-#include "app/desktop/IMainFrame.h"
 #include "app/IMainFrameFactory.h"
-#include "app/station/InstanceLock.h"
-#include "app/desktop/IPasswordPrompt.h"
 #include "app/IQuitRequest.h"
 #include "app/IShellApplication.h"
-#include "app/station/KeyAssignment.h"
-#include "app/station/LanguageSettings.h"
+#include "app/desktop/IMainFrame.h"
+#include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/MessagePreFilter.h"
-#include "app/station/NamedSettingsFolderRegistry.h"
-#include "app/servers/PrintTexts.h"
 #include "app/desktop/QtShellFonts.h"
+#include "app/desktop/SystemScreenSaverDesktop.h"
+#include "app/desktop/UserActivity.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/CSplashDlg.h"
+#include "app/servers/CZentavialServerSetUpCheck.h"
+#include "app/servers/ChildPrograms.h"
+#include "app/servers/ConnectionServerLocks.h"
+#include "app/servers/EasState.h"
+#include "app/servers/MimicSyncStation.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/servers/ServerConnectionInitTarget.h"
 #include "app/servers/ServerStatusForwarder.h"
 #include "app/servers/StartupConnection.h"
+#include "app/station/AppFolders.h"
+#include "app/station/ButtonFunctions.h"
+#include "app/station/ColorDimming.h"
+#include "app/station/ComponentVersionCheck.h"
+#include "app/station/ConfigColorTable.h"
+#include "app/station/ConfigDatabase.h"
+#include "app/station/ConfigDatabaseAccess.h"
+#include "app/station/IComponentInfoReader.h"
+#include "app/station/InstanceLock.h"
+#include "app/station/KeyAssignment.h"
+#include "app/station/LanguageSettings.h"
+#include "app/station/NamedSettingsFolderRegistry.h"
+#include "app/station/ServerReplayInputFactory.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationMachineServices.h"
-#include "app/station/ServerReplayInputFactory.h"
-#include "app/servers/MimicSyncStation.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
+#include "app/station/TextTable.h"
+#include "app/sync/CZentavialMimicSync.h"
 #include "app/system/SystemAdapterAddressList.h"
 #include "app/system/SystemRemovableDrives.h"
-#include "app/desktop/SystemScreenSaverDesktop.h"
 #include "app/system/SystemTickSource.h"
-#include "app/station/TextTable.h"
-#include "app/desktop/UserActivity.h"
 #include "connection/CComputer.h"
 #include "connection/CPing.h"
-#include "connection/ConfigurationRecords.h"
 #include "connection/CServerConnection.h"
+#include "connection/ConfigurationRecords.h"
 #include "connection/GrpcIoTransport.h"
 #include "connection/IoServerProxy.h"
 #include "connection/LocalDevices/CLocalTCP.h"
@@ -57,24 +71,10 @@
 #include "connection/LocalDevices/KeyboardFilter.h"
 #include "connection/ServerRecords.h"
 #include "connection/SleepingMonitorClock.h"
-#include "Mimics/DrawingD2D/D2DWindow.h"
-#include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
-#include "Mimics/DrawingLib/Host/BackgroundElements.h"
-#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
-#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
-#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/IMessageBox.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/AsciiText.h"
-#include "SystemUtilities/ComputerName.h"
-#include "SystemUtilities/CQORLog.h"
-#include "SystemUtilities/CTimeZone.h"
-#include "SystemUtilities/IniRegistry.h"
-#include "SystemUtilities/LinuxTimeZoneSystem.h"
-#include "SystemUtilities/PathMapping.h"
-#include "SystemUtilities/RunningInstances.h"
 
 #include <QWidget>
 
@@ -102,8 +102,7 @@ class BuiltComponentInfoReader : public IComponentInfoReader {
 public:
     explicit BuiltComponentInfoReader(std::string ownExecutable)
         : _ownExecutable(std::move(ownExecutable))
-    {
-    }
+    {}
     ComponentInfo Read(const std::string& name) override
     {
         ComponentInfo info;
@@ -134,10 +133,11 @@ bool IsPanelPcInUse(const StationSettings& settings)
 } // namespace
 
 ShellLifecycle::ShellLifecycle(IShellApplication& app, ShellEnvironment environment)
-    : _app(app), _env(std::move(environment)), _keys(std::make_unique<KeyAssignment>()),
-      _buttons(std::make_unique<ButtonFunctions>())
-{
-}
+    : _app(app)
+    , _env(std::move(environment))
+    , _keys(std::make_unique<KeyAssignment>())
+    , _buttons(std::make_unique<ButtonFunctions>())
+{}
 
 ShellLifecycle::~ShellLifecycle() { ExitInstance(0); }
 
@@ -160,8 +160,8 @@ void ShellLifecycle::ShowError(const std::string& text)
 bool ShellLifecycle::InitInstance()
 {
     _screen.ParseCommandLineSwitches(_env.commandLine);
-    _instanceLock = std::make_unique<InstanceLock>(
-        _env.runtimeFolder.empty() ? InstanceLock::DefaultRuntimeFolder() : _env.runtimeFolder);
+    _instanceLock = std::make_unique<InstanceLock>(_env.runtimeFolder.empty() ? InstanceLock::DefaultRuntimeFolder()
+                                                                              : _env.runtimeFolder);
     if (!_instanceLock->Acquire(_screen.InstanceLimit())) {
         ShowError(std::string(InstanceLock::kAlreadyStartedMessage));
         return false;
@@ -212,14 +212,15 @@ bool ShellLifecycle::InitInstance()
         _ownScreenSaverDesktop = std::make_unique<SystemScreenSaverDesktop>(false);
         _screenSaverDesktop = _ownScreenSaverDesktop.get();
     }
-    _machineServices = std::make_unique<StationMachineServices>(
-        _settings, StationMachineServices::Services{.connection = *_connection,
-                                                   .adapters = *_adapters,
-                                                   .desktop = *_screenSaverDesktop,
-                                                   .power = nullptr,
-                                                   .registry = nullptr,
-                                                   .processAffinity = nullptr,
-                                                   .sleep = nullptr});
+    _machineServices
+        = std::make_unique<StationMachineServices>(_settings,
+                                                   StationMachineServices::Services{.connection = *_connection,
+                                                                                    .adapters = *_adapters,
+                                                                                    .desktop = *_screenSaverDesktop,
+                                                                                    .power = nullptr,
+                                                                                    .registry = nullptr,
+                                                                                    .processAffinity = nullptr,
+                                                                                    .sleep = nullptr});
     _machineServices->ApplyCoreAffinity(_settings.coreAffinity);
 
     int32_t pingTries = _settings.pingTries;
@@ -239,8 +240,8 @@ bool ShellLifecycle::InitInstance()
                 .station = *_syncStation,
                 .mimicsFolder = _folders->Mimics(),
                 .logFolder = _folders->DiagnosticLog(),
-                .shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot)
-                                                    : _env.shareRoot,
+                .shareRoot
+                = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot) : _env.shareRoot,
                 .configuredMain = _serverSlots[0].set ? _serverSlots[0].address : std::string(),
                 .configuredBackup = _serverSlots[1].set ? _serverSlots[1].address : std::string()});
     }
@@ -257,11 +258,11 @@ bool ShellLifecycle::InitInstance()
     _gdiHooks = std::make_unique<GdiHooks>(_settings);
     _gdiHooks->InstallGdiHooks();
     _dpKeyboard = std::make_unique<DpKeyboardPlugin>(
-        _settings, DpKeyboardPlugin::Services{
-                       .ini = _ini.get(),
-                       .messageBox = _env.messageBox,
-                       .libraryPath = _folders->FormatPluginPath(DpKeyboardPlugin::kLibraryFileName),
-                       .restartKeyboardTimer = {}});
+        _settings,
+        DpKeyboardPlugin::Services{.ini = _ini.get(),
+                                   .messageBox = _env.messageBox,
+                                   .libraryPath = _folders->FormatPluginPath(DpKeyboardPlugin::kLibraryFileName),
+                                   .restartKeyboardTimer = {}});
     _dpKeyboard->ReadDpKeyboardSection(0);
     _dpKeyboard->LoadDpKeyboardPlugin(false);
 
@@ -321,7 +322,10 @@ void ShellLifecycle::CreateServerClient()
         factory = [this, callTimeoutMs](int32_t slotNumber, const std::string& address,
                                         std::shared_ptr<IIoServer>& server) {
             struct Link {
-                explicit Link(GrpcIoTransport::Settings settings) : transport(std::move(settings)), proxy(transport) {}
+                explicit Link(GrpcIoTransport::Settings settings)
+                    : transport(std::move(settings))
+                    , proxy(transport)
+                {}
                 GrpcIoTransport transport;
                 IoServerProxy proxy;
             };
@@ -340,7 +344,9 @@ void ShellLifecycle::CreateServerClient()
         _connection->SetServerFactory(slot, factory);
     _easPanel = std::make_unique<CMPCEASPanel>(
         *_connection, _settings.refreshTime,
-        [this] { return _machineServices != nullptr ? static_cast<int32_t>(_machineServices->GetStationAddress().ipv4) : 0; },
+        [this] {
+            return _machineServices != nullptr ? static_cast<int32_t>(_machineServices->GetStationAddress().ipv4) : 0;
+        },
         [] { return false; });
 }
 
@@ -398,12 +404,12 @@ void ShellLifecycle::CreateServices()
     CServerConnection* connection = _connection.get();
     _fonts = std::make_unique<QtShellFonts>();
     _permissions = std::make_unique<StationPermissions>(_settings, connection);
-    _language = std::make_unique<LanguageSettings>(
-        LanguageSettings::Services{.ini = *_ini,
-                                   .connection = *connection,
-                                   .mainFrame = *frame,
-                                   .fonts = *_fonts,
-                                   .dictionary = Drawing::Dictionary::Instance()});
+    _language
+        = std::make_unique<LanguageSettings>(LanguageSettings::Services{.ini = *_ini,
+                                                                        .connection = *connection,
+                                                                        .mainFrame = *frame,
+                                                                        .fonts = *_fonts,
+                                                                        .dictionary = Drawing::Dictionary::Instance()});
     _language->SetUseAltLanguage(_settings.useAltLanguage);
     if (_settings.useAltLanguage != 0)
         Drawing::Dictionary::Instance().SetCurrentLanguage(kAlternativeLanguage);
@@ -411,75 +417,80 @@ void ShellLifecycle::CreateServices()
         .connection = connection, .mainFrame = frame, .language = _language.get(), .messageBox = _env.messageBox});
     // Always there; started and stopped only when a PPC_ channel is set.
     _panelPc = std::make_unique<CLocalTCP>();
-    _serverCalls = std::make_unique<ServerCallWrappers>(
-        _settings, ServerCallWrappers::Services{.connection = *connection,
-                                                .mainFrame = *frame,
-                                                .easPanel = *_easPanel,
-                                                .panelPc = *_panelPc,
-                                                .permissions = *_permissions});
+    _serverCalls = std::make_unique<ServerCallWrappers>(_settings,
+                                                        ServerCallWrappers::Services{.connection = *connection,
+                                                                                     .mainFrame = *frame,
+                                                                                     .easPanel = *_easPanel,
+                                                                                     .panelPc = *_panelPc,
+                                                                                     .permissions = *_permissions});
     _serverCalls->SetAutoReplay(_screen.AutoReplay());
-    _eas = std::make_unique<EasState>(_settings, EasState::Services{.language = _language.get(),
-                                                                    .mainFrame = frame,
-                                                                    .permissions = _permissions.get(),
-                                                                    .connection = connection,
-                                                                    .nowMs = {}});
+    _eas = std::make_unique<EasState>(_settings,
+                                      EasState::Services{.language = _language.get(),
+                                                         .mainFrame = frame,
+                                                         .permissions = _permissions.get(),
+                                                         .connection = connection,
+                                                         .nowMs = {}});
     _replayInputs = std::make_unique<ServerReplayInputFactory>(*_connection, _settings);
-    _stationServices = std::make_unique<StationServices>(
-        _settings, *_textTable,
-        StationServices::Services{.ini = _ini.get(),
-                                  .connection = connection,
-                                  .passwordPrompt = _env.passwordPrompt,
-                                  .messageBox = _env.messageBox,
-                                  .ticks = _ticks.get(),
-                                  .easPanel = _easPanel.get(),
-                                  .serverMachine = &_serverMachine,
-                                  .replayInputs = _replayInputs.get()});
+    _stationServices
+        = std::make_unique<StationServices>(_settings, *_textTable,
+                                            StationServices::Services{.ini = _ini.get(),
+                                                                      .connection = connection,
+                                                                      .passwordPrompt = _env.passwordPrompt,
+                                                                      .messageBox = _env.messageBox,
+                                                                      .ticks = _ticks.get(),
+                                                                      .easPanel = _easPanel.get(),
+                                                                      .serverMachine = &_serverMachine,
+                                                                      .replayInputs = _replayInputs.get()});
     _acknowledge = std::make_unique<AcknowledgeRequests>(
-        _settings, AcknowledgeRequests::Services{.connection = *connection,
-                                                 .mainFrame = *frame,
-                                                 .easPanel = *_easPanel,
-                                                 .permissions = *_permissions,
-                                                 .acknowledgePassword = *_stationServices});
-    _printTexts = std::make_unique<PrintTexts>(_settings, PrintTexts::Services{.language = *_language,
-                                                                               .mainFrame = *frame,
-                                                                               .fonts = *_fonts,
-                                                                               .serverDetails = *_serverCalls,
-                                                                               .clock = nullptr});
-    _configDatabase = std::make_unique<ConfigDatabaseAccess>(
-        ConfigDatabaseAccess::Station{.computerName = _computerName,
-                                      .clientName = _ini->ClientName(),
-                                      .localSetupFolder = _folders->Setup(),
-                                      .stationIniFile = _ini->FilePath(),
-                                      .shareRoot = _env.shareRoot},
-        *_textTable,
-        ConfigDatabaseAccess::Services{.connection = *connection,
-                                       .serverAddresses = _serverAddresses,
-                                       .messageBox = _env.messageBox,
-                                       .functionKeyAssign = {}});
+        _settings,
+        AcknowledgeRequests::Services{.connection = *connection,
+                                      .mainFrame = *frame,
+                                      .easPanel = *_easPanel,
+                                      .permissions = *_permissions,
+                                      .acknowledgePassword = *_stationServices});
+    _printTexts = std::make_unique<PrintTexts>(_settings,
+                                               PrintTexts::Services{.language = *_language,
+                                                                    .mainFrame = *frame,
+                                                                    .fonts = *_fonts,
+                                                                    .serverDetails = *_serverCalls,
+                                                                    .clock = nullptr});
+    _configDatabase
+        = std::make_unique<ConfigDatabaseAccess>(ConfigDatabaseAccess::Station{.computerName = _computerName,
+                                                                               .clientName = _ini->ClientName(),
+                                                                               .localSetupFolder = _folders->Setup(),
+                                                                               .stationIniFile = _ini->FilePath(),
+                                                                               .shareRoot = _env.shareRoot},
+                                                 *_textTable,
+                                                 ConfigDatabaseAccess::Services{.connection = *connection,
+                                                                                .serverAddresses = _serverAddresses,
+                                                                                .messageBox = _env.messageBox,
+                                                                                .functionKeyAssign = {}});
     _childPrograms = std::make_unique<ChildPrograms>(
         *_folders, _settings, *_permissions, *frame, *this, *_textTable, _runningPrograms, _env.messageBox,
         _env.passwordPrompt,
-        ChildPrograms::Station{.shareRoot = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot)
-                                                                   : _env.shareRoot,
+        ChildPrograms::Station{.shareRoot = _env.shareRoot.empty()
+                                   ? std::filesystem::path(PathMapping::kDefaultShareRoot)
+                                   : _env.shareRoot,
                                .screenNumber = _screen.ScreenNumber()});
     _removableDrives = std::make_unique<SystemRemovableDrives>();
     // The colour schemes are built once, before the factors made from them.
     if (_env.colorSchemes != nullptr)
         _colorSchemes = _env.colorSchemes->LoadColorSchemes(*_ini, _settings.defaultColorSchema);
     _colorTable = std::make_unique<ConfigColorTable>(*_configDatabase);
-    _colorDimming = std::make_unique<ColorDimming>(
-        _settings, ColorDimming::Services{.ini = *_ini,
-                                          .language = *_language,
-                                          .mainFrame = *frame,
-                                          .colorTable = *_colorTable,
-                                          .schemes = _colorSchemes,
-                                          .systemColors = nullptr,
-                                          .sound = nullptr,
-                                          .registry = IniRegistry()});
+    _colorDimming = std::make_unique<ColorDimming>(_settings,
+                                                   ColorDimming::Services{.ini = *_ini,
+                                                                          .language = *_language,
+                                                                          .mainFrame = *frame,
+                                                                          .colorTable = *_colorTable,
+                                                                          .schemes = _colorSchemes,
+                                                                          .systemColors = nullptr,
+                                                                          .sound = nullptr,
+                                                                          .registry = IniRegistry()});
     _colorDimming->BuildSchemeFactors();
 
     _activity = std::make_unique<UserActivity>(
-        UserActivity::Switches{.tracking = _settings.userActionZentavialOnly != 0 && _settings.checkMouseMoveChannel > 0,
+        UserActivity::Switches{.tracking
+                               = _settings.userActionZentavialOnly != 0 && _settings.checkMouseMoveChannel > 0,
                                .keys = _settings.userActionCheckKeyPressZentavialOnly != 0,
                                .mouse = _settings.userActionCheckMouseMoveZentavialOnly != 0},
         *_stationServices);
@@ -507,8 +518,8 @@ bool ShellLifecycle::ConfigLock(std::u16string& holder) const
     if (_connection == nullptr || !_connection->GetLockingStatus(status))
         return false;
     const char16_t* name = status.remoteLocks != 0 ? status.remoteHolder
-        : status.localLocks != 0                  ? status.localHolder
-                                                  : nullptr;
+        : status.localLocks != 0                   ? status.localHolder
+                                                   : nullptr;
     if (name == nullptr)
         return false;
     holder.assign(name, std::char_traits<char16_t>::length(name));
@@ -530,11 +541,11 @@ std::string ShellLifecycle::OwnServerAddress() const
 // this client.
 void ShellLifecycle::PublishAccessorContext()
 {
-    _app.SetAccessorContext(HostAccessors::AccessorContext{
-        .connection = _connection.get(),
-        .clientId = _configDatabase != nullptr ? _configDatabase->ClientID() : 0,
-        .screenNumber = _screen.ScreenNumber(),
-        .useAltLanguage = _language != nullptr ? _language->UseAltLanguage() : 0});
+    _app.SetAccessorContext(
+        HostAccessors::AccessorContext{.connection = _connection.get(),
+                                       .clientId = _configDatabase != nullptr ? _configDatabase->ClientID() : 0,
+                                       .screenNumber = _screen.ScreenNumber(),
+                                       .useAltLanguage = _language != nullptr ? _language->UseAltLanguage() : 0});
 }
 
 void ShellLifecycle::PublishServices()
@@ -580,7 +591,9 @@ void ShellLifecycle::StartServerConnection()
             _connection->StartServer(slotNumber, address);
         if (_computers[i] == nullptr || !_computers[i]->IsHostName(_computerName))
             continue;
-        (i == 0 ? _serverMachine.mainServerPc : i == 1 ? _serverMachine.backupServerPc : _serverMachine.localServerPc)
+        (i == 0       ? _serverMachine.mainServerPc
+             : i == 1 ? _serverMachine.backupServerPc
+                      : _serverMachine.localServerPc)
             = true;
         if (!ownServerFound && !_env.startupDialog)
             _connection->SetTimeZoneCheckSlot(slotNumber);
@@ -966,7 +979,10 @@ bool ShellLifecycle::LockServerConfig()
     return _configDatabase != nullptr && _configDatabase->LockServerConfig(holder);
 }
 
-bool ShellLifecycle::UnlockServerConfig() { return _configDatabase != nullptr && _configDatabase->UnlockServerConfig(); }
+bool ShellLifecycle::UnlockServerConfig()
+{
+    return _configDatabase != nullptr && _configDatabase->UnlockServerConfig();
+}
 void ShellLifecycle::SwitchScreenSaverOff()
 {
     if (_screenSaverDesktop == nullptr)

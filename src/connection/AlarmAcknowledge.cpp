@@ -11,8 +11,7 @@ public:
         : _connection(connection)
         , _size(size)
         , _arguments(arguments)
-    {
-    }
+    {}
 
     void Add(int32_t channel, uint16_t mask)
     {
@@ -66,9 +65,8 @@ int32_t AlarmAcknowledge::AcknowledgeEntries(CServerConnection& connection, std:
     for (const AlarmListEntry& entry : entries) {
         if (entry.channelNumber == 0)
             continue;
-        const uint16_t mask = entry.alarmState != 0 && entry.alarmBit < 16
-            ? static_cast<uint16_t>(1u << entry.alarmBit)
-            : kWholeChannelMask;
+        const uint16_t mask = entry.alarmState != 0 && entry.alarmBit < 16 ? static_cast<uint16_t>(1u << entry.alarmBit)
+                                                                           : kWholeChannelMask;
         if (NeedsAcknowledge(known, entry.channelNumber, mask))
             batch.Add(entry.channelNumber, mask);
     }

@@ -37,7 +37,7 @@ static_assert(offsetof(AlarmCountRecord, entries[0].acknowledgedActive) == 8);
 
 // One alarm event of a list, 16 bytes.
 struct AlarmListEntry {
-    uint64_t eventTime; // milliseconds since 1970-01-01 UTC
+    uint64_t eventTime;    // milliseconds since 1970-01-01 UTC
     int32_t channelNumber; // 0 marks an empty entry
     uint16_t alarmState;
     uint8_t alarmBit;

@@ -25,13 +25,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
 
 CComputer::CComputer()
     : _resolver(&CComputer::LookUpHostName)
-{
-}
+{}
 
 CComputer::CComputer(Resolver resolver)
     : _resolver(std::move(resolver))
-{
-}
+{}
 
 std::string CComputer::LookUpHostName(uint32_t ipv4Address)
 {

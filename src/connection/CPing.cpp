@@ -11,8 +11,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -22,8 +22,7 @@ class Socket {
 public:
     explicit Socket(int fd)
         : _fd(fd)
-    {
-    }
+    {}
     ~Socket()
     {
         if (_fd >= 0)
@@ -61,8 +60,7 @@ CPing::CPing(uint16_t serverPort, Mode mode, Seams seams)
     : _serverPort(serverPort)
     , _mode(mode)
     , _seams(std::move(seams))
-{
-}
+{}
 
 void CPing::SetTimeout(int32_t milliseconds) { _timeoutMs = milliseconds; }
 
@@ -71,10 +69,10 @@ bool CPing::Ping(uint32_t ipv4Address, int32_t attempts)
     if (ipv4Address == 0)
         return false;
     const auto nowMs = [this] {
-        return _seams.nowMs ? _seams.nowMs()
-                            : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now().time_since_epoch())
-                                  .count();
+        return _seams.nowMs
+            ? _seams.nowMs()
+            : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
     };
     for (int32_t attempt = 0; attempt < attempts; ++attempt) {
         const int64_t start = nowMs();
@@ -140,8 +138,7 @@ bool CPing::IcmpEcho(int fd, bool raw, uint32_t ipv4Address) const
         uint8_t reply[128];
         sockaddr_in from{};
         socklen_t fromLength = sizeof(from);
-        const ssize_t length
-            = ::recvfrom(fd, reply, sizeof(reply), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const ssize_t length = ::recvfrom(fd, reply, sizeof(reply), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (length <= 0)
             continue;
         std::size_t offset = 0;

@@ -1,5 +1,6 @@
 #include "connection/CServerConnection.h"
 
+#include "SystemUtilities/ThreadActivityScope.h"
 #include "connection/IMonitorClock.h"
 #include "connection/IoCallTimeout.h"
 #include "connection/IoServerCalls.h"
@@ -8,7 +9,6 @@
 #include "connection/RemoteCallContext.h"
 #include "connection/ServerCallOutputs.h"
 #include "platform/SystemMessages.h"
-#include "SystemUtilities/ThreadActivityScope.h"
 
 #include <arpa/inet.h>
 
@@ -65,8 +65,7 @@ CServerConnection::CServerConnection(int64_t callTimeoutMs, int32_t pingTimeoutM
     , _calls(std::make_unique<IoServerCalls>(*this))
     , _timeSync(services.timeZoneSystem)
     , _monitors(*this, _slots, _timeSync, services.pinger, services.statusSink, services.monitorClock, pingTimeoutMs)
-{
-}
+{}
 
 // The monitors, the last member, stop and join first.
 CServerConnection::~CServerConnection() = default;
@@ -86,7 +85,6 @@ std::mutex& CServerConnection::MethodLock(int32_t position)
     position = std::clamp(position, kIoFirstPosition, kIoLastPosition);
     return _methodLocks[static_cast<std::size_t>(position - kIoFirstPosition)];
 }
-
 
 CServerConnection::SlotOutcome CServerConnection::AskSlot(int32_t slotNumber, int32_t position, int64_t timeoutMs,
                                                           std::function<int32_t(IIoServer&)> call)
@@ -109,8 +107,8 @@ CServerConnection::SlotOutcome CServerConnection::AskSlot(int32_t slotNumber, in
         ~InFlight() { --counter; }
     } inFlight(slot->callsInFlight);
 
-    const bool queued = Executor().Submit(
-        [context, method, call = std::move(call)] { RunWorkItem(*context, *method, call); });
+    const bool queued
+        = Executor().Submit([context, method, call = std::move(call)] { RunWorkItem(*context, *method, call); });
     if (!queued || !context->WaitFor(timeoutMs))
         return {};
     return {true, context->Result()};
@@ -160,8 +158,7 @@ void CServerConnection::SetTimeSyncOptions(bool dateTimeSync, bool timeZoneSync,
     _timeSync.SetOptions(dateTimeSync, timeZoneSync, logTimeChanges);
 }
 
-void CServerConnection::GetTimeSyncOptions(int32_t& dateTimeSync, int32_t& timeZoneSync,
-                                           int32_t& logTimeChanges) const
+void CServerConnection::GetTimeSyncOptions(int32_t& dateTimeSync, int32_t& timeZoneSync, int32_t& logTimeChanges) const
 {
     _timeSync.GetOptions(dateTimeSync, timeZoneSync, logTimeChanges);
 }
@@ -485,8 +482,7 @@ void CServerConnection::InitializeServer(int32_t slotNumber)
         int32_t backupCounter = 0;
         const bool mainAnswered = GetConfigLastChange(kSelectMain, mainStamp, mainCounter);
         const bool backupAnswered = GetConfigLastChange(kSelectBackup, backupStamp, backupCounter);
-        if (!mainAnswered || !backupAnswered
-            || std::u16string_view(mainStamp) == std::u16string_view(backupStamp)
+        if (!mainAnswered || !backupAnswered || std::u16string_view(mainStamp) == std::u16string_view(backupStamp)
             || (mainCounter != 0 && backupCounter != 0)) {
             break;
         }

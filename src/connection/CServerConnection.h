@@ -42,7 +42,7 @@ public:
     static constexpr int32_t kMainSlot = 1;
     static constexpr int32_t kBackupSlot = 2;
     static constexpr int32_t kLocalSlot = 3;
-    static constexpr int32_t kAllSlots = 5; // ReleaseInterfaces
+    static constexpr int32_t kAllSlots = 5;      // ReleaseInterfaces
     static constexpr int32_t kMainAndBackup = 4; // EnableSlotMonitoring
 
     static constexpr int32_t kInitializeSteps = 22;
@@ -205,8 +205,7 @@ public:
     // No ranges (or a count of 0) asks for channels 998 to 119999.
     bool GetSummaryListDetails(int32_t useAltLanguage, int32_t second, int32_t capacity, const GroupTable* groups,
                                const int64_t* timeFrom, const int64_t* timeTo, int32_t rangeCount,
-                               const ChannelRange* ranges, int32_t& value, AlarmSummaryRecord* records,
-                               int32_t& count);
+                               const ChannelRange* ranges, int32_t& value, AlarmSummaryRecord* records, int32_t& count);
     bool AcknowledgeChannel(int32_t channelNumber, uint16_t mask, const AcknowledgeArguments& arguments);
     bool AcknowledgeBlChnn(int32_t count, const int32_t* channelNumbers, const uint16_t* masks,
                            const AcknowledgeArguments& arguments);
@@ -360,8 +359,8 @@ public:
     bool CallReader(int32_t selector, ServerTestKind kind, int32_t position, int64_t timeoutMs, const Call& call,
                     Answer& answer);
     template <class Answer, class Call>
-    bool CallSingleReader(int32_t selector, ServerTestKind kind, int32_t position, int64_t timeoutMs,
-                          const Call& call, Answer& answer);
+    bool CallSingleReader(int32_t selector, ServerTestKind kind, int32_t position, int64_t timeoutMs, const Call& call,
+                          Answer& answer);
     template <class Call>
     bool CallWriter(int32_t position, int64_t timeoutMs, const Call& call, bool withLocal = true);
     template <class Call>
@@ -403,10 +402,9 @@ bool CServerConnection::CallSlot(int32_t slotNumber, int32_t position, int64_t t
                                  bool anyStatus)
 {
     auto result = std::make_shared<Answer>();
-    const SlotOutcome outcome = AskSlot(slotNumber, position, timeoutMs,
-                                        [result, call = std::move(call)](IIoServer& server) mutable {
-                                            return call(server, *result);
-                                        });
+    const SlotOutcome outcome
+        = AskSlot(slotNumber, position, timeoutMs,
+                  [result, call = std::move(call)](IIoServer& server) mutable { return call(server, *result); });
     if (outcome.inTime)
         answer = std::move(*result);
     return outcome.inTime && (anyStatus || outcome.status == 0);
@@ -480,8 +478,8 @@ bool CServerConnection::CallWriter(int32_t position, int64_t timeoutMs, const Ca
 {
     NoAnswer none;
     return AskWriter(withLocal, [&](int32_t slot) {
-        return CallSlot(slot, position, timeoutMs, [call](IIoServer& server, NoAnswer&) { return call(server); },
-                        none);
+        return CallSlot(
+            slot, position, timeoutMs, [call](IIoServer& server, NoAnswer&) { return call(server); }, none);
     });
 }
 
@@ -491,7 +489,7 @@ bool CServerConnection::CallBroadcast(int32_t selector, ServerTestKind kind, int
 {
     NoAnswer none;
     return AskBroadcast(selector, kind, [&](int32_t slot) {
-        return CallSlot(slot, position, timeoutMs, [call](IIoServer& server, NoAnswer&) { return call(server); },
-                        none, anyStatus);
+        return CallSlot(
+            slot, position, timeoutMs, [call](IIoServer& server, NoAnswer&) { return call(server); }, none, anyStatus);
     });
 }

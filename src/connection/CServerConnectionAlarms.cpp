@@ -35,8 +35,8 @@ bool TakeAlarmList(bool ok, const AlarmListSummary& answerSummary, const std::ve
 
 // A summary list to its caller; on failure value and count 0 and the
 // capacity zeroed.
-bool TakeSummaryList(bool ok, int32_t answerValue, const std::vector<AlarmSummaryRecord>& answer,
-                     int32_t answerCount, int32_t size, int32_t& value, AlarmSummaryRecord* records, int32_t& count)
+bool TakeSummaryList(bool ok, int32_t answerValue, const std::vector<AlarmSummaryRecord>& answer, int32_t answerCount,
+                     int32_t size, int32_t& value, AlarmSummaryRecord* records, int32_t& count)
 {
     if (!ok) {
         value = 0;
@@ -131,8 +131,8 @@ bool CServerConnection::GetAlarmXXXList(int32_t listKind, int32_t firstIndex, in
     int32_t answerCount = 0;
     const bool ok = (size == 0 || entries != nullptr)
         && _calls
-               ->GetAlarmXXXList(listKind, firstIndex, size, &filterBlock, &noTime, &noTime, 0, nullptr,
-                                 &answerSummary, answer.data(), &answerCount)
+               ->GetAlarmXXXList(listKind, firstIndex, size, &filterBlock, &noTime, &noTime, 0, nullptr, &answerSummary,
+                                 answer.data(), &answerCount)
                .ok;
     return TakeAlarmList(ok, answerSummary, answer, answerCount, size, summary, entries, count);
 }
@@ -182,9 +182,9 @@ bool CServerConnection::GetSummaryList(int32_t useAltLanguage, int32_t second, i
 
 // No ranges (or a count of 0) asks for channels 998 to 119999.
 bool CServerConnection::GetSummaryListDetails(int32_t useAltLanguage, int32_t second, int32_t capacity,
-                                              const GroupTable* groups, const int64_t* timeFrom,
-                                              const int64_t* timeTo, int32_t rangeCount, const ChannelRange* ranges,
-                                              int32_t& value, AlarmSummaryRecord* records, int32_t& count)
+                                              const GroupTable* groups, const int64_t* timeFrom, const int64_t* timeTo,
+                                              int32_t rangeCount, const ChannelRange* ranges, int32_t& value,
+                                              AlarmSummaryRecord* records, int32_t& count)
 {
     const int32_t size = std::max(0, capacity);
     std::vector<ChannelRange> rangeList = CopyOf(ranges, rangeCount);
@@ -205,8 +205,7 @@ bool CServerConnection::GetSummaryListDetails(int32_t useAltLanguage, int32_t se
     return TakeSummaryList(ok, answerValue, answer, answerCount, size, value, records, count);
 }
 
-bool CServerConnection::AcknowledgeChannel(int32_t channelNumber, uint16_t mask,
-                                           const AcknowledgeArguments& arguments)
+bool CServerConnection::AcknowledgeChannel(int32_t channelNumber, uint16_t mask, const AcknowledgeArguments& arguments)
 {
     return _calls
         ->AcknowledgeChannel(channelNumber, mask, arguments.deadManResetPermission, arguments.resetAttended,
@@ -237,8 +236,8 @@ bool CServerConnection::GetClusterStopHornOff(std::u16string_view clusterName, i
 bool CServerConnection::ForceCommand(int32_t command, int32_t firstArgument, int32_t secondArgument)
 {
     const auto callOn = [&](int32_t slot) {
-        const IoServerCalls::SlotAnswer answer = _calls->ForceCommandAtSlot(slot, command, firstArgument,
-                                                                            secondArgument);
+        const IoServerCalls::SlotAnswer answer
+            = _calls->ForceCommandAtSlot(slot, command, firstArgument, secondArgument);
         return answer.inTime && answer.status == 0;
     };
 

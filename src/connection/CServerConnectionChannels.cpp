@@ -118,8 +118,8 @@ bool CServerConnection::GetPickTempDlg(std::string_view templateName, int32_t te
     return ClearUnless(_calls->GetPickTempDlg(name.data(), templateNumber, &record).ok, record);
 }
 
-bool CServerConnection::GetPickTempCtrl(int32_t templateNumber, int32_t& itemCount,
-                                        PickTemplateControlRecord* records, int32_t& count)
+bool CServerConnection::GetPickTempCtrl(int32_t templateNumber, int32_t& itemCount, PickTemplateControlRecord* records,
+                                        int32_t& count)
 {
     if (records == nullptr)
         return false;

@@ -96,8 +96,8 @@ bool CServerConnection::GetCurrentGroupLogging(GroupLoggingStates& states)
     return ClearUnless(_calls->GetCurrentGroupLogging(&states).ok, states);
 }
 
-bool CServerConnection::GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity,
-                                           int32_t& valid, TrendRowRecord* rows, int32_t& count)
+bool CServerConnection::GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                                           TrendRowRecord* rows, int32_t& count)
 {
     const int32_t size = std::max(0, capacity);
     if (size > 0 && rows == nullptr)
@@ -134,19 +134,19 @@ bool CServerConnection::GetLogStorageData(int32_t source, int32_t firstValue, in
     return call.ok;
 }
 
-bool CServerConnection::GetTableConfigData(int32_t clientId, int32_t screenNumber, int32_t firstIndex,
-                                           int32_t& total, TableConfigEntry* entries, int32_t& count)
+bool CServerConnection::GetTableConfigData(int32_t clientId, int32_t screenNumber, int32_t firstIndex, int32_t& total,
+                                           TableConfigEntry* entries, int32_t& count)
 {
     if (entries == nullptr)
         return false;
     int32_t answerTotal = 0;
     std::vector<TableConfigEntry> answer(kTableConfigEntriesPerCall);
     int32_t answerCount = 0;
-    const bool ok = _calls
-                        ->GetTableConfigData(clientId, screenNumber, kTableConfigKind, firstIndex,
-                                             kTableConfigEntriesPerCall, kTableConfigEntrySize, &answerTotal,
-                                             answer.data(), &answerCount)
-                        .ok;
+    const bool ok
+        = _calls
+              ->GetTableConfigData(clientId, screenNumber, kTableConfigKind, firstIndex, kTableConfigEntriesPerCall,
+                                   kTableConfigEntrySize, &answerTotal, answer.data(), &answerCount)
+              .ok;
     if (!ok) {
         total = 0;
         count = 0;

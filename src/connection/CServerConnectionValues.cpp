@@ -54,8 +54,8 @@ bool CServerConnection::UpdateGroupData(int32_t group, int32_t& count, _CHANUPDA
 {
     std::vector<_CHANUPDATERECORD> answer(kGroupUpdateRecords);
     int32_t answerCount = 0;
-    const bool ok = records != nullptr
-        && _calls->UpdateGroupData(group, 0, kGroupUpdateRecords, answer.data(), &answerCount).ok;
+    const bool ok
+        = records != nullptr && _calls->UpdateGroupData(group, 0, kGroupUpdateRecords, answer.data(), &answerCount).ok;
     if (!ok) {
         count = 0;
         ZeroRecords(records, kGroupUpdateRecords);

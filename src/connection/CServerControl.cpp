@@ -33,10 +33,7 @@ int32_t UnavailableText(int32_t setupCode, std::string& text)
 }
 
 // Unit n (from 1) is bit (n - 1) mod 32 of word (n - 1) / 32.
-bool IsBitSet(const uint32_t* words, int32_t bit)
-{
-    return (words[bit / 32] >> (bit % 32) & 1u) != 0;
-}
+bool IsBitSet(const uint32_t* words, int32_t bit) { return (words[bit / 32] >> (bit % 32) & 1u) != 0; }
 
 void AppendNumber(std::string& text, int32_t value, int width)
 {
@@ -53,8 +50,7 @@ CServerControl::CServerControl(int32_t serverIndex, CServerConnection& connectio
     : _serverIndex(serverIndex)
     , _connection(connection)
     , _computer(computer)
-{
-}
+{}
 
 int32_t CServerControl::SelectByServerIndex(int32_t mainValue, int32_t backupValue, int32_t localValue) const
 {
@@ -67,7 +63,7 @@ int32_t CServerControl::SelectByServerIndex(int32_t mainValue, int32_t backupVal
 
 const char* CServerControl::ServerTag() const
 {
-    return _serverIndex == CServerConnection::kMainSlot     ? "Server_1"
+    return _serverIndex == CServerConnection::kMainSlot  ? "Server_1"
         : _serverIndex == CServerConnection::kBackupSlot ? "Server_2"
                                                          : "Server_L";
 }
@@ -84,9 +80,8 @@ bool CServerControl::FetchRecord()
 {
     if (_fetched)
         return true;
-    const int32_t selector
-        = SelectByServerIndex(CServerConnection::kMainSlot, CServerConnection::kBackupSlot,
-                              CServerConnection::kLocalSlot);
+    const int32_t selector = SelectByServerIndex(CServerConnection::kMainSlot, CServerConnection::kBackupSlot,
+                                                 CServerConnection::kLocalSlot);
     _fetched = _connection.GetSystemHealthStatus(_record, selector);
     return _fetched;
 }

@@ -121,27 +121,23 @@ uint8_t StateColorNumber(const _CHANTEXTRECORD& config, int index)
     return reinterpret_cast<const uint8_t*>(&config)[kStateColorOffset + static_cast<std::size_t>(index)];
 }
 
-bool HasMarker(const _CHANTEXTRECORD& config)
-{
-    return reinterpret_cast<const uint8_t*>(&config)[kMarkerOffset] != 0;
-}
+bool HasMarker(const _CHANTEXTRECORD& config) { return reinterpret_cast<const uint8_t*>(&config)[kMarkerOffset] != 0; }
 
 std::u16string GetChannelStatusTextAndColor(bool flashOn, const _CHANTEXTRECORD& config,
-                                            const _CHANUPDATERECORD& update, uint32_t& background,
-                                            uint32_t& textColor, const ChannelStatusContext& context)
+                                            const _CHANUPDATERECORD& update, uint32_t& background, uint32_t& textColor,
+                                            const ChannelStatusContext& context)
 {
     const uint16_t s = update.status;
     const int k = update.alarmBit;
     const uint32_t m = 1u << (k & 15);
     const bool notAvailable = (s & kChannelStatusNotAvailable) != 0;
     const bool inhibitShown = (s & kChannelStatusInhibited) != 0 && (s & 0x33) != 0 && k != 6;
-    const int32_t displayState =
-        ((!notAvailable && config.limitType != 0) || k >= 4) ? GetChannelAlarmDisplayState(update) : 0;
+    const int32_t displayState
+        = ((!notAvailable && config.limitType != 0) || k >= 4) ? GetChannelAlarmDisplayState(update) : 0;
     const uint32_t alarmColor = context.Dim(kAlarmRed);
     const auto colorOf = [&](int index) { return context.Dim(ChannelColorOfNumber(StateColorNumber(config, index))); };
-    const auto stateText = [&](int index) {
-        return std::u16string(platform::TextOfField(StateText(config, index), kStateTextLength));
-    };
+    const auto stateText
+        = [&](int index) { return std::u16string(platform::TextOfField(StateText(config, index), kStateTextLength)); };
 
     std::u16string text;
     if (inhibitShown || (s & kChannelStatusSkipped) != 0) {

@@ -48,5 +48,5 @@ bool HasMarker(const _CHANTEXTRECORD& config);
 // The status text of a line; background is the cell's background on entry
 // and the one to paint on return (inverted while flashing on).
 std::u16string GetChannelStatusTextAndColor(bool flashOn, const _CHANTEXTRECORD& config,
-                                            const _CHANUPDATERECORD& update, uint32_t& background,
-                                            uint32_t& textColor, const ChannelStatusContext& context);
+                                            const _CHANUPDATERECORD& update, uint32_t& background, uint32_t& textColor,
+                                            const ChannelStatusContext& context);

@@ -16,8 +16,7 @@ const _CHANTEXTRECORD kNoConfiguration{};
 ChannelState::ChannelState(const _CHANUPDATERECORD& update, const _CHANTEXTRECORD* configuration)
     : _update(update)
     , _configuration(configuration != nullptr ? *configuration : kNoConfiguration)
-{
-}
+{}
 
 bool ChannelState::IsInAlarm() const
 {
@@ -29,15 +28,12 @@ bool ChannelState::AreAllAlarmsAcknowledged() const
     return (_update.acknowledge & kChannelAcknowledgeAll) == kChannelAcknowledgeAll;
 }
 
-bool ChannelState::IsNotAcknowledged() const
-{
-    return !IsNotAvailable() && !AreAllAlarmsAcknowledged();
-}
+bool ChannelState::IsNotAcknowledged() const { return !IsNotAvailable() && !AreAllAlarmsAcknowledged(); }
 
 bool ChannelState::IsInhibited() const
 {
-    return (_update.status & kChannelStatusInhibited) != 0 && (_update.status & 0x33) != 0 &&
-           _update.alarmBit != kAlarmBitSensorFailure;
+    return (_update.status & kChannelStatusInhibited) != 0 && (_update.status & 0x33) != 0
+        && _update.alarmBit != kAlarmBitSensorFailure;
 }
 
 bool ChannelState::IsSensorFailureShown() const
@@ -45,10 +41,7 @@ bool ChannelState::IsSensorFailureShown() const
     return (_update.status & kChannelStatusSensorFailure) != 0 && _configuration.sensorFailIndication != 0;
 }
 
-bool ChannelState::IsNotAvailable() const
-{
-    return (_update.status & kChannelStatusNotAvailable) != 0;
-}
+bool ChannelState::IsNotAvailable() const { return (_update.status & kChannelStatusNotAvailable) != 0; }
 
 ChannelState::FlashState ChannelState::GetFlashState() const
 {
@@ -105,8 +98,8 @@ void ChannelState::SetValue(_CHANUPDATERECORD& record, double value)
 
 void ChannelState::SetDigitalState(_CHANUPDATERECORD& record, uint16_t state)
 {
-    record.status = static_cast<uint16_t>((record.status & ~kChannelStatusDigitalStateMask) |
-                                          (state & kChannelStatusDigitalStateMask));
+    record.status = static_cast<uint16_t>((record.status & ~kChannelStatusDigitalStateMask)
+                                          | (state & kChannelStatusDigitalStateMask));
 }
 
 std::u16string ChannelState::FormatFixed(double value, int32_t width, int32_t precision)
@@ -118,8 +111,8 @@ std::u16string ChannelState::FormatFixed(double value, int32_t width, int32_t pr
         digits = value < 0 ? "-inf" : "inf";
     } else {
         std::array<char, 400> buffer{};
-        const auto result =
-            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
+        const auto result
+            = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
         digits.assign(buffer.data(), result.ptr);
     }
     std::u16string text;

@@ -35,13 +35,9 @@ struct GrpcIoTransport::Link {
 
 GrpcIoTransport::GrpcIoTransport(Settings settings)
     : _settings(std::move(settings))
-{
-}
+{}
 
-GrpcIoTransport::~GrpcIoTransport()
-{
-    StopWatcher();
-}
+GrpcIoTransport::~GrpcIoTransport() { StopWatcher(); }
 
 bool GrpcIoTransport::IsIpv4Address(const std::string& address)
 {
@@ -140,8 +136,8 @@ bool GrpcIoTransport::Connect()
         const grpc_connectivity_state state = link->channel->GetState(true);
         if (state == GRPC_CHANNEL_READY)
             break;
-        if (state == GRPC_CHANNEL_TRANSIENT_FAILURE || state == GRPC_CHANNEL_SHUTDOWN ||
-            !link->channel->WaitForStateChange(state, deadline)) {
+        if (state == GRPC_CHANNEL_TRANSIENT_FAILURE || state == GRPC_CHANNEL_SHUTDOWN
+            || !link->channel->WaitForStateChange(state, deadline)) {
             ChangeState(IoLinkState::Refused, generation);
             return false;
         }
@@ -182,9 +178,9 @@ void GrpcIoTransport::Disconnect()
 
 int32_t GrpcIoTransport::Call(int32_t position, std::span<const uint8_t> request, std::vector<uint8_t>& reply)
 {
-    return CallWithTimeout(position, request, reply,
-                           IoCallTimeout::ForCall(position, request, _settings.callTimeoutMs,
-                                                  _settings.connectTimeoutMs));
+    return CallWithTimeout(
+        position, request, reply,
+        IoCallTimeout::ForCall(position, request, _settings.callTimeoutMs, _settings.connectTimeoutMs));
 }
 
 int32_t GrpcIoTransport::CallWithTimeout(int32_t position, std::span<const uint8_t> request,

@@ -20,8 +20,7 @@ class IIoServer {
 public:
     virtual ~IIoServer() = default;
 
-#define IO_METHOD(position, label, operation, call, timeout, parameters, ...) \
-    virtual int32_t operation parameters = 0;
+#define IO_METHOD(position, label, operation, call, timeout, parameters, ...) virtual int32_t operation parameters = 0;
 #define IO_RESERVED(position, operation) virtual int32_t operation() = 0;
 #include "connection/IoMethods.def"
 };

@@ -8,8 +8,7 @@ InProcessIoTransport::InProcessIoTransport(IoServerDispatcher& dispatcher, IIoCo
     : _dispatcher(dispatcher)
     , _gate(gate)
     , _connected(gate == nullptr)
-{
-}
+{}
 
 bool InProcessIoTransport::Connect()
 {

@@ -14,8 +14,7 @@ public:
     IoCallArgs(const IoMethodSpec& method, void* const* pointers)
         : _method(&method)
         , _pointers(pointers)
-    {
-    }
+    {}
 
     const IoMethodSpec& Method() const { return *_method; }
     const IoParamSpec& Param(int32_t index) const { return _method->params[static_cast<size_t>(index)]; }

@@ -66,9 +66,11 @@ private:
 template <auto Operation, class... Params>
 int32_t CallIoServerWith(IIoServer& server, IoCallFrame& frame, int32_t (IIoServer::*)(Params...))
 {
-    return [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+    return [&]<std::size_t... Index>(std::index_sequence<Index...>)
+    {
         return (server.*Operation)(frame.Arg<Params>(static_cast<int32_t>(Index))...);
-    }(std::index_sequence_for<Params...>{});
+    }
+    (std::index_sequence_for<Params...>{});
 }
 
 template <auto Operation>

@@ -57,10 +57,10 @@ struct IoCallRule {
 };
 
 enum class IoTimeoutKind : uint8_t {
-    Call,            // the station's per-call time-out
-    Connect,         // the connect time-out
-    Fixed,           // ms
-    LongForFirstIn,  // ms when the first in int32 equals firstIn, else the per-call time-out
+    Call,           // the station's per-call time-out
+    Connect,        // the connect time-out
+    Fixed,          // ms
+    LongForFirstIn, // ms when the first in int32 equals firstIn, else the per-call time-out
 };
 
 struct IoTimeoutRule {
@@ -200,7 +200,7 @@ inline constexpr std::array<IoMethodSpec, kIoMethodCount> kIoMethodTable = [] {
     constexpr int32_t kChannels = kIoMaxChannelList;
     constexpr int32_t kCapacity = kIoMaxCapacity;
     return std::array<IoMethodSpec, kIoMethodCount>{{
-#define IO_METHOD(position, label, operation, call, timeout, parameters, arguments, wire) \
+#define IO_METHOD(position, label, operation, call, timeout, parameters, arguments, wire)                              \
     Method(position, label, #operation, {IO_UNPAREN wire}, call, timeout),
 #define IO_RESERVED(position, operation) Reserved(position, #operation),
 #define IO_UNPAREN(...) __VA_ARGS__
@@ -243,8 +243,8 @@ consteval bool IoArgMatches(const IoParamSpec& param)
             return std::is_same_v<Element, char>;
         return std::is_trivially_copyable_v<Element> && sizeof(Element) == static_cast<std::size_t>(param.elementSize);
     } else {
-        return param.kind == IoParamKind::Value && param.direction == IoParamDirection::In &&
-               std::is_trivially_copyable_v<Arg> && sizeof(Arg) == static_cast<std::size_t>(param.elementSize);
+        return param.kind == IoParamKind::Value && param.direction == IoParamDirection::In
+            && std::is_trivially_copyable_v<Arg> && sizeof(Arg) == static_cast<std::size_t>(param.elementSize);
     }
 }
 
@@ -289,8 +289,8 @@ consteval bool IoMethodTableIsConsistent()
                 return false;
             }
             if (param.countsParam >= 0) {
-                if (param.countsParam >= method.paramCount || param.direction != IoParamDirection::Out ||
-                    param.elementSize != 4)
+                if (param.countsParam >= method.paramCount || param.direction != IoParamDirection::Out
+                    || param.elementSize != 4)
                     return false;
                 const IoParamSpec& array = method.params[static_cast<std::size_t>(param.countsParam)];
                 if (array.direction != IoParamDirection::Out || array.kind != IoParamKind::Block)

@@ -72,7 +72,8 @@ bool IoRequestFrame::Parse(const IoMethodSpec& method, std::span<const uint8_t> 
         int64_t count = 0;
         if (!countOf(param, count))
             return false;
-        _buffers[static_cast<size_t>(i)].assign(std::max(static_cast<size_t>(count * param.elementSize), kMinimumBufferBytes), 0);
+        _buffers[static_cast<size_t>(i)].assign(
+            std::max(static_cast<size_t>(count * param.elementSize), kMinimumBufferBytes), 0);
     }
     for (int32_t i = 0; i < method.paramCount; ++i)
         _pointers[static_cast<size_t>(i)] = _buffers[static_cast<size_t>(i)].data();

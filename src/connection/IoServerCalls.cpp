@@ -6,8 +6,7 @@
 
 IoServerCalls::IoServerCalls(CServerConnection& connection)
     : _connection(connection)
-{
-}
+{}
 
 IoServerCalls::Result IoServerCalls::Route(const IoMethodSpec& method, int32_t selector, void* const* pointers,
                                            IoCallFrame::Caller caller)
@@ -43,8 +42,8 @@ IoServerCalls::Result IoServerCalls::Route(const IoMethodSpec& method, int32_t s
     return result;
 }
 
-IoServerCalls::SlotAnswer IoServerCalls::AttemptAtSlot(const IoMethodSpec& method, int32_t slot,
-                                                       void* const* pointers, IoCallFrame::Caller caller)
+IoServerCalls::SlotAnswer IoServerCalls::AttemptAtSlot(const IoMethodSpec& method, int32_t slot, void* const* pointers,
+                                                       IoCallFrame::Caller caller)
 {
     const int64_t timeoutMs = _connection.TimeoutMs(method.position, IoCallFrame::FirstIn(method, pointers));
     return Attempt(method, slot, timeoutMs, pointers, caller);

@@ -43,21 +43,21 @@ public:
     explicit IoServerCalls(CServerConnection& connection);
 
 #define IO_CALL_UNPAREN(...) __VA_ARGS__
-#define IO_METHOD(position, label, operation, call, timeout, parameters, arguments, wire)                           \
-    template <int32_t P = position>                                                                                 \
-    Result operation parameters                                                                                     \
-    {                                                                                                               \
-        return Run<P, &IIoServer::operation>(IO_CALL_UNPAREN arguments);                                            \
-    }                                                                                                               \
-    template <int32_t P = position>                                                                                 \
-    Result operation##On(int32_t selector, IO_CALL_UNPAREN parameters)                                              \
-    {                                                                                                               \
-        return RunOn<P, &IIoServer::operation>(selector, IO_CALL_UNPAREN arguments);                                \
-    }                                                                                                               \
-    template <int32_t P = position>                                                                                 \
-    SlotAnswer operation##AtSlot(int32_t slot, IO_CALL_UNPAREN parameters)                                          \
-    {                                                                                                               \
-        return RunAtSlot<P, &IIoServer::operation>(slot, IO_CALL_UNPAREN arguments);                                \
+#define IO_METHOD(position, label, operation, call, timeout, parameters, arguments, wire)                              \
+    template <int32_t P = position>                                                                                    \
+    Result operation parameters                                                                                        \
+    {                                                                                                                  \
+        return Run<P, &IIoServer::operation>(IO_CALL_UNPAREN arguments);                                               \
+    }                                                                                                                  \
+    template <int32_t P = position>                                                                                    \
+    Result operation##On(int32_t selector, IO_CALL_UNPAREN parameters)                                                 \
+    {                                                                                                                  \
+        return RunOn<P, &IIoServer::operation>(selector, IO_CALL_UNPAREN arguments);                                   \
+    }                                                                                                                  \
+    template <int32_t P = position>                                                                                    \
+    SlotAnswer operation##AtSlot(int32_t slot, IO_CALL_UNPAREN parameters)                                             \
+    {                                                                                                                  \
+        return RunAtSlot<P, &IIoServer::operation>(slot, IO_CALL_UNPAREN arguments);                                   \
     }
 #define IO_RESERVED(position, operation)
 #include "connection/IoMethods.def"

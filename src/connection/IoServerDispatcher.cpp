@@ -16,7 +16,7 @@ consteval bool MemberMatches(int32_t (IIoServer::*)(Args...))
 {
     return IoSignatureMatches<Position, Args...>();
 }
-#define IO_METHOD(position, label, operation, ...) \
+#define IO_METHOD(position, label, operation, ...)                                                                     \
     static_assert(MemberMatches<position>(&IIoServer::operation), "IIoServer does not follow the method table");
 #define IO_RESERVED(position, operation) IO_METHOD(position, "", operation)
 #include "connection/IoMethods.def"
@@ -61,8 +61,8 @@ std::vector<uint8_t> IoServerDispatcher::Dispatch(int32_t position, std::span<co
 int32_t IoServerDispatcher::Invoke(IIoServer& server, const IoCallArgs& args)
 {
     switch (args.Method().position) {
-#define IO_METHOD(position, label, operation, ...) \
-    case position:                                 \
+#define IO_METHOD(position, label, operation, ...)                                                                     \
+    case position:                                                                                                     \
         return InvokeMember(server, &IIoServer::operation, args);
 #define IO_RESERVED(position, operation) IO_METHOD(position, "", operation)
 #include "connection/IoMethods.def"

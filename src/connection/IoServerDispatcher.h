@@ -16,8 +16,7 @@ class IoServerDispatcher {
 public:
     explicit IoServerDispatcher(IIoServer& server)
         : _server(server)
-    {
-    }
+    {}
 
     std::vector<uint8_t> Dispatch(int32_t position, std::span<const uint8_t> request);
 

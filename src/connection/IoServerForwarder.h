@@ -11,9 +11,9 @@
 // the table at compile time.
 class IoServerForwarder : public IIoServer {
 public:
-#define IO_METHOD(position, label, operation, call, timeout, parameters, arguments, wire) \
+#define IO_METHOD(position, label, operation, call, timeout, parameters, arguments, wire)                              \
     int32_t operation parameters override { return Forward<position> arguments; }
-#define IO_RESERVED(position, operation) \
+#define IO_RESERVED(position, operation)                                                                               \
     int32_t operation() override { return Forward<position>(); }
 #include "connection/IoMethods.def"
 

@@ -13,8 +13,7 @@ class IoServerProxy : public IoServerForwarder {
 public:
     explicit IoServerProxy(IIoTransport& transport)
         : _transport(transport)
-    {
-    }
+    {}
 
 protected:
     int32_t HandleCall(const IoCallArgs& args) override;

@@ -12,7 +12,7 @@ struct PageCycleEntry {
     int32_t level;
     int32_t lockChannel;
     int32_t showMode; // 0 none, 1 attended, 2 unattended, 3 both, 4 by channel
-    int32_t present; // 1 while the server's group list holds the group
+    int32_t present;  // 1 while the server's group list holds the group
     int32_t demandLog;
     int32_t showChannel;
     int32_t ackMode; // coded as showMode

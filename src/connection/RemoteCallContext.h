@@ -18,8 +18,7 @@ public:
     RemoteCallContext(std::shared_ptr<ServerSlot> slot, std::shared_ptr<IIoServer> snapshot)
         : _slot(std::move(slot))
         , _snapshot(std::move(snapshot))
-    {
-    }
+    {}
 
     // The interface to call: the slot's current one while it is still the
     // one the call was queued with, else null.

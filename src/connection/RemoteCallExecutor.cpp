@@ -19,8 +19,7 @@ struct RemoteCallExecutor::State {
 
 RemoteCallExecutor::RemoteCallExecutor()
     : _state(std::make_shared<State>())
-{
-}
+{}
 
 RemoteCallExecutor::~RemoteCallExecutor()
 {
@@ -71,8 +70,8 @@ void RemoteCallExecutor::Worker(std::shared_ptr<State> state)
     std::unique_lock lock(state->mutex);
     for (;;) {
         ++state->waiting;
-        const bool woke = state->wake.wait_for(lock, kIdleLifetime,
-                                               [&] { return !state->queue.empty() || state->stopping; });
+        const bool woke
+            = state->wake.wait_for(lock, kIdleLifetime, [&] { return !state->queue.empty() || state->stopping; });
         --state->waiting;
         if (!woke || state->queue.empty())
             break;

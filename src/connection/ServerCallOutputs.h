@@ -89,8 +89,7 @@ int32_t CopyCounted(int32_t answerCount, const std::vector<T>& items, T* target,
 // A list of a fixed capacity to its caller; on failure the count is 0 and
 // the first entry cleared.
 template <class T>
-bool TakeList(bool ok, int32_t answerCount, const std::vector<T>& items, T* entries, int32_t capacity,
-              int32_t& count)
+bool TakeList(bool ok, int32_t answerCount, const std::vector<T>& items, T* entries, int32_t capacity, int32_t& count)
 {
     if (!ok) {
         entries[0] = T{};

@@ -1,14 +1,14 @@
 #include "connection/ServerMonitor.h"
 
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/ThreadActivityRecord.h"
+#include "SystemUtilities/ThreadActivityScope.h"
 #include "connection/CServerConnection.h"
 #include "connection/IMonitorClock.h"
 #include "connection/IServerStatusSink.h"
 #include "connection/ServerSlot.h"
 #include "connection/TimeSynchronisation.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/CQORLog.h"
-#include "SystemUtilities/ThreadActivityRecord.h"
-#include "SystemUtilities/ThreadActivityScope.h"
 
 #include <string>
 
@@ -40,8 +40,7 @@ ServerMonitor::ServerMonitor(CServerConnection& connection, ServerSlot& own, Ser
     , _statusSink(statusSink)
     , _clock(clock)
     , _slotNumber(own.slotNumber)
-{
-}
+{}
 
 const char* ServerMonitor::RoutineName() const
 {
@@ -225,15 +224,13 @@ void ServerMonitor::PostStatus(bool connected)
         return;
     const ServerSlot& slot = Own();
     if (!_connection.IsRedundancyMode()) {
-        const bool othersConnected
-            = Other(0).connectedThisCycle.load() != 0 || Other(1).connectedThisCycle.load() != 0;
+        const bool othersConnected = Other(0).connectedThisCycle.load() != 0 || Other(1).connectedThisCycle.load() != 0;
         if (!connected) {
             if (!othersConnected)
                 sink->Post(IServerStatusSink::kNoneConnected, _slotNumber);
             return;
         }
-        const bool someActive
-            = slot.active.load() != 0 || Other(0).active.load() != 0 || Other(1).active.load() != 0;
+        const bool someActive = slot.active.load() != 0 || Other(0).active.load() != 0 || Other(1).active.load() != 0;
         if (!someActive) {
             sink->Post(_lastReportedState == kStateNotInitialised
                            ? IServerStatusSink::kConnectedNoneActiveNotInitialised

@@ -72,8 +72,7 @@ void ServerMonitors::Stop()
         if (!_threads[index].joinable())
             continue;
         std::unique_lock lock(_endMutex);
-        const bool ended
-            = _end.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [&] { return _ended[index]; });
+        const bool ended = _end.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [&] { return _ended[index]; });
         lock.unlock();
         if (ended)
             _threads[index].join();

@@ -30,8 +30,8 @@ public:
     // pinger, statusSink and clock may be null: no server answers a ping,
     // no status is posted, the monitors do not pause.
     ServerMonitors(CServerConnection& connection, const std::array<std::shared_ptr<ServerSlot>, 3>& slots,
-                   TimeSynchronisation& timeSync, IPinger* pinger, IServerStatusSink* statusSink,
-                   IMonitorClock* clock, int32_t pingTimeoutMs);
+                   TimeSynchronisation& timeSync, IPinger* pinger, IServerStatusSink* statusSink, IMonitorClock* clock,
+                   int32_t pingTimeoutMs);
     ~ServerMonitors();
     ServerMonitors(const ServerMonitors&) = delete;
     ServerMonitors& operator=(const ServerMonitors&) = delete;

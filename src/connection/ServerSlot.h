@@ -14,8 +14,7 @@
 struct ServerSlot {
     explicit ServerSlot(int32_t number)
         : slotNumber(number)
-    {
-    }
+    {}
 
     bool HasInterface() const { return interface.load() != nullptr; }
 

@@ -1,10 +1,10 @@
 #include "connection/TimeSynchronisation.h"
 
-#include "platform/Utf.h"
-#include "SystemUtilities/CivilCalendar.h"
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/CTimeZone.h"
+#include "SystemUtilities/CivilCalendar.h"
 #include "SystemUtilities/ITimeZoneSystem.h"
+#include "platform/Utf.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -17,8 +17,7 @@ int64_t CalendarSeconds(const IoSystemTime& time)
 {
     if (time.year < 1900 || time.month < 1 || time.month > 12)
         return 0;
-    return DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 + time.minute * 60
-        + time.second;
+    return DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
 }
 
 int64_t CalendarSecondsOfMs(int64_t utcMs)
@@ -56,8 +55,7 @@ TimeZoneRecord ToTimeZoneRecord(const IoTimeZoneInformation& zone)
 
 TimeSynchronisation::TimeSynchronisation(ITimeZoneSystem* timeZoneSystem)
     : _timeZoneSystem(timeZoneSystem)
-{
-}
+{}
 
 void TimeSynchronisation::SetOptions(bool dateTimeSync, bool timeZoneSync, bool logTimeChanges)
 {

@@ -1,44 +1,44 @@
 #include "frame/CMainFrame.h"
 
-#include "frame/textpages/AlarmTextPageWindows.h"
+#include "frame/MainFrameCycleServices.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
-#include "frame/windows/CChildD2DFrame.h"
 #include "frame/bars/CRebarCtrl.h"
-#include "frame/windows/CSplashView.h"
-#include "frame/windows/CZentavialDoc.h"
+#include "frame/bars/SystemInformationDialog.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/commands/FrameKeyFilter.h"
+#include "frame/logfiles/LogFileWindows.h"
 #include "frame/services/ITextPageView.h"
 #include "frame/start/ConnectionStateHandler.h"
 #include "frame/start/StartCommands.h"
-#include "frame/bars/SystemInformationDialog.h"
-#include "frame/logfiles/LogFileWindows.h"
-#include "frame/MainFrameCycleServices.h"
+#include "frame/textpages/AlarmTextPageWindows.h"
+#include "frame/windows/CChildD2DFrame.h"
+#include "frame/windows/CSplashView.h"
+#include "frame/windows/CZentavialDoc.h"
 
-#include "app/station/ButtonFunctions.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/ISoundPlayer.h"
+#include "app/station/ButtonFunctions.h"
+#include "app/station/StationSettings.h"
 #include "frame/bars/IBarDisplay.h"
-#include "frame/services/IChannelAcknowledger.h"
 #include "frame/bars/IStationInformation.h"
+#include "frame/commands/IEasFunctions.h"
+#include "frame/commands/IOperatorButtons.h"
 #include "frame/services/IAlarmState.h"
+#include "frame/services/IChannelAcknowledger.h"
 #include "frame/services/IChannelValues.h"
 #include "frame/services/IColorSchemes.h"
 #include "frame/services/IConfigurationReloads.h"
-#include "frame/commands/IEasFunctions.h"
 #include "frame/services/IFrameLog.h"
 #include "frame/services/ILanguageTexts.h"
 #include "frame/services/ILocalTimeDisplay.h"
-#include "frame/commands/IOperatorButtons.h"
 #include "frame/services/IServerCommands.h"
 #include "frame/services/IShellState.h"
 #include "frame/services/IStationSettingsSource.h"
-#include "app/station/StationSettings.h"
-#include "SystemUtilities/ThreadActivityScope.h"
+#include "frame/services/TimerActivity.h"
 #include "frame/windows/CMonitors.h"
 #include "frame/windows/CMultiLingText.h"
-#include "frame/services/TimerActivity.h"
-#include "MimicServer/CMimicViewNew.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -155,19 +155,19 @@ CMainFrame::CMainFrame(Services services)
         connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
         _timers[static_cast<std::size_t>(id)] = timer;
     }
-    _commands = std::make_unique<FrameCommands>(
-        *this, FrameCommands::Services{.settings = _services.settings,
-                                       .messageBox = _services.messageBox,
-                                       .password = _services.password,
-                                       .texts = _services.texts,
-                                       .log = _services.log,
-                                       .actions = _services.actions,
-                                       .server = _services.server,
-                                       .eas = _services.eas,
-                                       .alarms = _services.alarms,
-                                       .buttons = _services.buttons,
-                                       .schemes = _services.schemes,
-                                       .localTime = _services.localTime});
+    _commands = std::make_unique<FrameCommands>(*this,
+                                                FrameCommands::Services{.settings = _services.settings,
+                                                                        .messageBox = _services.messageBox,
+                                                                        .password = _services.password,
+                                                                        .texts = _services.texts,
+                                                                        .log = _services.log,
+                                                                        .actions = _services.actions,
+                                                                        .server = _services.server,
+                                                                        .eas = _services.eas,
+                                                                        .alarms = _services.alarms,
+                                                                        .buttons = _services.buttons,
+                                                                        .schemes = _services.schemes,
+                                                                        .localTime = _services.localTime});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -850,10 +850,7 @@ LogFileWindows& CMainFrame::LogFiles()
 
 // --- pages by number ---
 
-void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay)
-{
-    _pageDisplay = std::move(pageDisplay);
-}
+void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay) { _pageDisplay = std::move(pageDisplay); }
 
 bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
 {
@@ -962,9 +959,6 @@ void CMainFrame::RepaintActiveView()
 }
 
 // --- start page, command channel, connection messages, settings commands ---
-
-
-
 
 void CMainFrame::OnConnectionState(uint32_t status, int32_t slot) { _startCommands->OnConnectionState(status, slot); }
 

@@ -1,25 +1,25 @@
 #pragma once
 
 #include "app/desktop/IMainFrame.h"
+#include "app/system/SystemTickSource.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ConfigurationRecords.h"
+#include "frame/MainFrameBarServices.h"
 #include "frame/bars/BarServices.h"
 #include "frame/bars/CChanLines.h"
-#include "frame/windows/CMDIChildStack.h"
-#include "app/system/SystemTickSource.h"
-#include "frame/windows/CZentavialView.h"
-#include "frame/windows/IStartupDialogOpener.h"
-#include "frame/pages/PageChooser.h"
-#include "frame/pages/PageCycle.h"
+#include "frame/commands/IFrameCommandTarget.h"
+#include "frame/devices/DeviceMirrors.h"
 #include "frame/logfiles/ILogFilePageListener.h"
 #include "frame/logfiles/LogFileServices.h"
-#include "frame/MainFrameBarServices.h"
-#include "frame/devices/DeviceMirrors.h"
 #include "frame/pages/IStartPageRetry.h"
+#include "frame/pages/PageChooser.h"
+#include "frame/pages/PageCycle.h"
 #include "frame/pages/PageDisplay.h"
-#include "frame/textpages/TextPageServices.h"
-#include "frame/commands/IFrameCommandTarget.h"
 #include "frame/start/IStartCommandTarget.h"
+#include "frame/textpages/TextPageServices.h"
+#include "frame/windows/CMDIChildStack.h"
+#include "frame/windows/CZentavialView.h"
+#include "frame/windows/IStartupDialogOpener.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -206,7 +206,10 @@ public:
     int32_t CurrentPageKind() const override { return _currentPageKind; }
     void SetCurrentPageKind(int32_t kind) { _currentPageKind = kind; }
     bool IsFirstTickPending() const override { return _firstTickPending; }
-    int32_t SaveChangesSnapshotWord(int index) const { return _saveChangesSnapshot.at(static_cast<std::size_t>(index)); }
+    int32_t SaveChangesSnapshotWord(int index) const
+    {
+        return _saveChangesSnapshot.at(static_cast<std::size_t>(index));
+    }
     const CMultiLingText* Texts() const { return _texts.get(); }
 
     int32_t LastRequestedPage() const { return _lastPage; }

@@ -13,8 +13,7 @@ MainFrameBarServices::MainFrameBarServices(CMainFrame& frame, const IShellState&
     : _frame(frame)
     , _shell(shell)
     , _display(display)
-{
-}
+{}
 
 std::u16string MainFrameBarServices::Text(int32_t textId) const { return _frame.GetCaption(textId); }
 

@@ -1,14 +1,13 @@
 #include "frame/MainFrameCycleServices.h"
 
 #include "frame/CMainFrame.h"
-#include "frame/services/IChannelValues.h"
 #include "frame/pages/PageDisplay.h"
+#include "frame/services/IChannelValues.h"
 
 MainFrameCycleServices::MainFrameCycleServices(CMainFrame& frame, IChannelValues& channels)
     : _frame(frame)
     , _channels(channels)
-{
-}
+{}
 
 const StationSettings* MainFrameCycleServices::Settings() const { return &_frame.GetSettings(); }
 

@@ -2,19 +2,19 @@
 
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
+#include "app/ShellLifecycle.h"
 #include "app/station/AppFolders.h"
 #include "app/station/KeyAssignment.h"
-#include "app/ShellLifecycle.h"
 #include "app/station/StationIni.h"
-#include "main/wiring/AppDeviceMirrorServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/colors/CZentavialColorSchemes.h"
-#include "frame/start/CommandChannel.h"
-#include "main/wiring/FramePageCycle.h"
-#include "main/wiring/FramePageDisplayFrame.h"
 #include "frame/pages/MimicPageWindows.h"
 #include "frame/pages/PageDisplay.h"
+#include "frame/start/CommandChannel.h"
 #include "frame/start/StartCommands.h"
+#include "main/wiring/AppDeviceMirrorServices.h"
+#include "main/wiring/FramePageCycle.h"
+#include "main/wiring/FramePageDisplayFrame.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,8 +50,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _frameCommandServices(_app)
     , _startCommandServices(_app)
     , _pageViewShell(_app)
-{
-}
+{}
 
 Program::~Program() = default;
 
@@ -122,9 +121,8 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
 
 const IColorSchemeStore* Program::LoadColorSchemes(StationIni& ini, int32_t defaultColorSchema)
 {
-    const SchemeSettingReader read = [&ini](std::string_view key) {
-        return ini.GetProfileString("Settings", key, "", false);
-    };
+    const SchemeSettingReader read
+        = [&ini](std::string_view key) { return ini.GetProfileString("Settings", key, "", false); };
     if (defaultColorSchema != 0)
         LoadTintedColorSchemes(read);
     else
@@ -174,10 +172,9 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
 
     Drawing::ProjectServices projectServices;
     projectServices.channelCollector = _app.GetChannelCollector();
-    projectServices.watchFile = [this](const Drawing::StringBuffer& path,
-                                       Drawing::IDrawingApplication::FileChangedCallback callback, void* context) {
-        return _app.WatchFile(path, callback, context, true);
-    };
+    projectServices.watchFile
+        = [this](const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback,
+                 void* context) { return _app.WatchFile(path, callback, context, true); };
     QPointer<CMainFrame> framePointer(&frame);
     // Later: the page that noticed its file change is replaced by the redisplay.
     projectServices.onPageFileChanged = [framePointer] {

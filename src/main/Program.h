@@ -7,6 +7,8 @@
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
 #include "app/desktop/QtSoundPlayer.h"
+#include "frame/IDialogParent.h"
+#include "main/ScreenshotRequest.h"
 #include "main/wiring/AppBarServices.h"
 #include "main/wiring/AppFrameCommandServices.h"
 #include "main/wiring/AppFrameTimerServices.h"
@@ -17,8 +19,6 @@
 #include "main/wiring/AppShellState.h"
 #include "main/wiring/AppStartCommandServices.h"
 #include "main/wiring/AppTextPageServices.h"
-#include "frame/IDialogParent.h"
-#include "main/ScreenshotRequest.h"
 #include "platform/QtPlatform/QtMessageBox.h"
 
 #include <memory>

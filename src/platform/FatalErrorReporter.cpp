@@ -77,10 +77,7 @@ void AppendVersion(std::u16string& out, const platform::VersionNumber& version)
     }
 }
 
-std::u16string_view OrEmpty(const char16_t* text)
-{
-    return text ? std::u16string_view(text) : std::u16string_view();
-}
+std::u16string_view OrEmpty(const char16_t* text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 // The versions stand in for the executable's version block.
 void GetExeFileVersion(platform::VersionNumber& fileVersion, platform::VersionNumber& productVersion)
@@ -267,8 +264,8 @@ std::u16string BuildFatalErrorDetail(int32_t kind, uint32_t code)
     return detail;
 }
 
-std::u16string BuildFatalErrorReport(const char16_t* expression, const char16_t* sourceFile, int32_t line,
-                                     int32_t kind, uint32_t code)
+std::u16string BuildFatalErrorReport(const char16_t* expression, const char16_t* sourceFile, int32_t line, int32_t kind,
+                                     uint32_t code)
 {
     platform::VersionNumber fileVersion{};
     platform::VersionNumber productVersion{};
@@ -305,8 +302,7 @@ std::filesystem::path FatalErrorLogPath(const std::filesystem::path& programPath
     return std::filesystem::path(path.substr(0, extension) + ".error.log");
 }
 
-void ReportFatalError(const char16_t* expression, const char16_t* sourceFile, int32_t line, int32_t kind,
-                      uint32_t code)
+void ReportFatalError(const char16_t* expression, const char16_t* sourceFile, int32_t line, int32_t kind, uint32_t code)
 {
     bool expected = false;
     if (!FatalReportActive.compare_exchange_strong(expected, true))

@@ -46,9 +46,9 @@ constexpr int kFatalErrorCloseButtonId = 10;
 constexpr int kFatalErrorIgnoreButtonId = 11;
 constexpr int kFatalErrorDebugButtonId = 12;
 
-inline constexpr char16_t kFatalErrorPreface[] =
-    u"A copy of this error message has been placed to clipboard. Please paste it in an email and send "
-    u"it to the application developers.\r\n\r\n";
+inline constexpr char16_t kFatalErrorPreface[]
+    = u"A copy of this error message has been placed to clipboard. Please paste it in an email and send "
+      u"it to the application developers.\r\n\r\n";
 
 // The exit code a report ends the process with (before the system cuts it
 // to the 8 bits of a process exit status).
@@ -56,7 +56,7 @@ uint32_t FatalErrorExitCode(int32_t kind, uint32_t code);
 // The line(s) naming the error code, empty for assertions.
 std::u16string BuildFatalErrorDetail(int32_t kind, uint32_t code);
 // The whole report text, with the program's command line and versions.
-std::u16string BuildFatalErrorReport(const char16_t* expression, const char16_t* sourceFile, int32_t line,
-                                     int32_t kind, uint32_t code);
+std::u16string BuildFatalErrorReport(const char16_t* expression, const char16_t* sourceFile, int32_t line, int32_t kind,
+                                     uint32_t code);
 // The log file that belongs to a program path; empty when none does.
 std::filesystem::path FatalErrorLogPath(const std::filesystem::path& programPath);

@@ -2,7 +2,9 @@
 
 namespace platform {
 
-HeadlessMessageBox::HeadlessMessageBox(int defaultAnswer) : _defaultAnswer(defaultAnswer) {}
+HeadlessMessageBox::HeadlessMessageBox(int defaultAnswer)
+    : _defaultAnswer(defaultAnswer)
+{}
 
 int HeadlessMessageBox::Show(std::u16string_view text, unsigned style)
 {

@@ -4,8 +4,7 @@ namespace platform {
 
 HeadlessTaskDialog::HeadlessTaskDialog(int choice)
     : _choice(choice)
-{
-}
+{}
 
 int HeadlessTaskDialog::Show(const TaskDialogConfig& config)
 {

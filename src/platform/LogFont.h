@@ -23,10 +23,7 @@ struct LogFont {
     uint8_t pitchAndFamily = 0;
     char16_t faceName[32] = {};
 
-    friend bool operator==(const LogFont& a, const LogFont& b)
-    {
-        return std::memcmp(&a, &b, sizeof(LogFont)) == 0;
-    }
+    friend bool operator==(const LogFont& a, const LogFont& b) { return std::memcmp(&a, &b, sizeof(LogFont)) == 0; }
 };
 static_assert(sizeof(LogFont) == 92);
 

@@ -31,9 +31,9 @@ namespace platform {
 
 namespace {
 
-constexpr VersionNumber kBuildVersion = {
-    static_cast<uint16_t>(ZV_VERSION_MAJOR + 0), static_cast<uint16_t>(ZV_VERSION_MINOR + 0),
-    static_cast<uint16_t>(ZV_VERSION_PATCH + 0), static_cast<uint16_t>(ZV_VERSION_TWEAK + 0)};
+constexpr VersionNumber kBuildVersion
+    = {static_cast<uint16_t>(ZV_VERSION_MAJOR + 0), static_cast<uint16_t>(ZV_VERSION_MINOR + 0),
+       static_cast<uint16_t>(ZV_VERSION_PATCH + 0), static_cast<uint16_t>(ZV_VERSION_TWEAK + 0)};
 
 struct State {
     std::mutex mutex;
@@ -104,10 +104,7 @@ std::u16string ProgramInfo::JoinArguments(int argc, const char* const* argv)
     return line;
 }
 
-void ProgramInfo::SetFromArguments(int argc, const char* const* argv)
-{
-    SetCommandLine(JoinArguments(argc, argv));
-}
+void ProgramInfo::SetFromArguments(int argc, const char* const* argv) { SetCommandLine(JoinArguments(argc, argv)); }
 
 void ProgramInfo::SetCommandLine(std::u16string commandLine)
 {

@@ -14,8 +14,7 @@ class SignalOnExit {
 public:
     explicit SignalOnExit(AutoResetEvent& event)
         : _event(event)
-    {
-    }
+    {}
     ~SignalOnExit() { _event.Set(); }
     SignalOnExit(const SignalOnExit&) = delete;
     SignalOnExit& operator=(const SignalOnExit&) = delete;
@@ -40,8 +39,7 @@ void RunOnThreadPoolAndWait(const std::function<void()>& function)
 void RunOnThreadPoolAndWait(const std::function<void()>& function, platform::ThreadPool& pool)
 {
     AutoResetEvent done;
-    const bool bRes = pool.Submit(
-        [&done, &function] { ThreadPoolStartRoutine(done, function); });
+    const bool bRes = pool.Submit([&done, &function] { ThreadPoolStartRoutine(done, function); });
     DRAWING_ASSERT(bRes);
     // Never wait for a work item that was not queued (the operator may have
     // chosen to ignore the report above).

@@ -6,7 +6,6 @@ namespace platform {
 
 class ThreadPool;
 
-
 // Runs the function once on the process's thread pool and returns when it
 // has finished, without pumping messages: the function must not need the
 // calling thread. Results travel back through what the function writes.

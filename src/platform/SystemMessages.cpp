@@ -2,7 +2,6 @@
 
 #include "platform/Win32Constants.h"
 
-
 namespace platform {
 
 namespace {

@@ -20,10 +20,7 @@ ThreadPool::ThreadPool(size_t workerCount)
         _workers.emplace_back([this] { WorkerLoop(); });
 }
 
-ThreadPool::~ThreadPool()
-{
-    Shutdown();
-}
+ThreadPool::~ThreadPool() { Shutdown(); }
 
 bool ThreadPool::Submit(std::function<void()> work)
 {

@@ -103,8 +103,8 @@ std::string ToUtf8(std::u16string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            const char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10)
-                                + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            const char32_t cp
+                = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
             AppendUtf8(out, cp);
             ++i;
         } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {

@@ -60,8 +60,8 @@ constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 constexpr HRESULT HRESULT_FROM_WIN32(DWORD code)
 {
     return static_cast<int32_t>(code) <= 0
-               ? static_cast<HRESULT>(code)
-               : static_cast<HRESULT>((code & 0x0000FFFFu) | (FACILITY_WIN32 << 16) | 0x80000000u);
+        ? static_cast<HRESULT>(code)
+        : static_cast<HRESULT>((code & 0x0000FFFFu) | (FACILITY_WIN32 << 16) | 0x80000000u);
 }
 
 static_assert(HRESULT_FROM_WIN32(ERROR_ASSERTION_FAILURE) == static_cast<HRESULT>(0x8007029Cu));

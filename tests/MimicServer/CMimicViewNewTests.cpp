@@ -100,7 +100,10 @@ public:
         bars.top = top;
     }
     int GetMainClientHeight() const override { return mainClientHeight; }
-    void LaunchConfigTool(int32_t channelNumber) override { calls.push_back("config " + std::to_string(channelNumber)); }
+    void LaunchConfigTool(int32_t channelNumber) override
+    {
+        calls.push_back("config " + std::to_string(channelNumber));
+    }
     void AcknowledgeSelectedChannel() override { calls.emplace_back("acknowledge"); }
     void LaunchMimicEditor(const std::filesystem::path& page) override
     {

@@ -35,16 +35,13 @@ using Usage = std::map<int32_t, uint32_t>;
 
 constexpr char16_t kPagePath[] = u"/pages/Overview.vemx";
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string Page(const std::string& children)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"200\" Height=\"100\">"
-           "<Children>" +
-           children + "</Children></ProjectRootElement>";
+           "<Children>"
+        + children + "</Children></ProjectRootElement>";
 }
 
 const std::string kTwoRectangles = "<Rectangle Width=\"10\" Height=\"10\"/><Rectangle Width=\"20\" Height=\"20\"/>";
@@ -105,9 +102,11 @@ private:
     float _float = 0.0f;
 };
 StaticValuePropertyDescriptor<ChannelNumberPDTraits> ChannelTarget::ChannelPD(
-    PropertyInfo{u"Channel"}, MemberAccessors<ChannelNumberPDTraits, &ChannelTarget::GetChannel, &ChannelTarget::SetChannel>());
-StaticValuePropertyDescriptor<FloatPDTraits> ChannelTarget::FloatPD(
-    PropertyInfo{u"Float"}, MemberAccessors<FloatPDTraits, &ChannelTarget::GetFloat, &ChannelTarget::SetFloat>());
+    PropertyInfo{u"Channel"},
+    MemberAccessors<ChannelNumberPDTraits, &ChannelTarget::GetChannel, &ChannelTarget::SetChannel>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    ChannelTarget::FloatPD(PropertyInfo{u"Float"},
+                           MemberAccessors<FloatPDTraits, &ChannelTarget::GetFloat, &ChannelTarget::SetFloat>());
 PropertyDescriptor* const kTargetPDs[] = {&ChannelTarget::ChannelPD, &ChannelTarget::FloatPD};
 const TypeDescriptor ChannelTarget::StaticType(u"ProjectTestTarget", u"Target", &BindableObject::StaticType,
                                                &CreateObject<ChannelTarget>, kTargetPDs);
@@ -186,8 +185,7 @@ TEST_F(ProjectTest, UnreadableFileLogsTheHostsReason)
         std::ifstream file(entry.path(), std::ios::binary);
         logs.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    EXPECT_NE(logs.find("/pages/Overview.vemx: The system cannot find the file specified."), std::string::npos)
-        << logs;
+    EXPECT_NE(logs.find("/pages/Overview.vemx: The system cannot find the file specified."), std::string::npos) << logs;
 }
 
 TEST_F(ProjectTest, LoadPausesCollectionReadsThePageRefreshesAndWatchesTheFile)

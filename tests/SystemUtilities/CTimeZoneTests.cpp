@@ -168,7 +168,8 @@ TEST_F(CTimeZoneTest, StartupCheckCases)
         _system.zone.bias = -60;
         _system.state = c.currentState;
         _system.tick = c.tick;
-        _system.known = {{"Etc/GMT+5", "Etc/GMT+5", "Etc/GMT+5", 300, 0}, {"Etc/GMT-1", "Etc/GMT-1", "Etc/GMT-1", -60, 0}};
+        _system.known
+            = {{"Etc/GMT+5", "Etc/GMT+5", "Etc/GMT+5", 300, 0}, {"Etc/GMT-1", "Etc/GMT-1", "Etc/GMT-1", -60, 0}};
 
         EXPECT_TRUE(Zone().CheckAtStartup(true));
         if (!c.applies) {

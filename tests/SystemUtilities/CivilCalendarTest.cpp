@@ -30,7 +30,7 @@ TEST(CivilCalendar, AgreesWithUtcBreakDown)
             --seconds;
         }
         const std::time_t value = static_cast<std::time_t>(seconds);
-        std::tm parts {};
+        std::tm parts{};
         ASSERT_NE(gmtime_r(&value, &parts), nullptr);
 
         const SystemTime time = CivilFromMs(ms);

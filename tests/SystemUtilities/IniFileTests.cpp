@@ -51,20 +51,19 @@ protected:
     fs::path _dir;
 };
 
-const std::string kWindowsFile =
-    "\xEF\xBB\xBF"
-    "INI File ZENTAVIAL: PC1\r\n"
-    "\r\n"
-    "; kept as it is\r\n"
-    "[Settings]\r\n"
-    "REFRESHTIME=500\r\n"
-    "  CfgIconIcon = Icons\\osk.ico  \r\n"
-    "QUOTED=\"with blanks \"\r\n"
-    "EMPTY=\r\n"
-    "not a key line\r\n"
-    "\r\n"
-    "[startup]\r\n"
-    "PAGE=ALARMPAGE\r\n";
+const std::string kWindowsFile = "\xEF\xBB\xBF"
+                                 "INI File ZENTAVIAL: PC1\r\n"
+                                 "\r\n"
+                                 "; kept as it is\r\n"
+                                 "[Settings]\r\n"
+                                 "REFRESHTIME=500\r\n"
+                                 "  CfgIconIcon = Icons\\osk.ico  \r\n"
+                                 "QUOTED=\"with blanks \"\r\n"
+                                 "EMPTY=\r\n"
+                                 "not a key line\r\n"
+                                 "\r\n"
+                                 "[startup]\r\n"
+                                 "PAGE=ALARMPAGE\r\n";
 
 TEST_F(IniFileTest, ReadsWindowsFileWithoutRegardToCase)
 {
@@ -178,7 +177,9 @@ TEST_F(IniFileTest, BatchWritesTheSameContentOnce)
         [](IniFile& ini) { EXPECT_TRUE(ini.DeleteKey("Settings", "EMPTY")); },
         [](IniFile& ini) { EXPECT_FALSE(ini.Find("Settings", "EMPTY")); },
         [](IniFile& ini) { EXPECT_TRUE(ini.DeleteKey("Settings", "ABSENT")); },
-        [](IniFile& ini) { EXPECT_TRUE(ini.WriteSection("DPKeyboard", {"USEDPKEYBOARD=0", ""})); },
+        [](IniFile& ini) {
+            EXPECT_TRUE(ini.WriteSection("DPKeyboard", {"USEDPKEYBOARD=0", ""}));
+        },
         [](IniFile& ini) { EXPECT_EQ(ini.ReadSection("dpkeyboard").size(), 1u); },
         [](IniFile& ini) { EXPECT_TRUE(ini.DeleteSection("Joystick")); },
         [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("Startup", "PAGE", "GRAPHPAGE")); },
@@ -360,17 +361,17 @@ TEST_F(IniFileTest, FileOfOverlongLinesIsReadOnceForManyKeys)
     const std::string lines[] = {
         "[Settings]",
         "REFRESHTIME=500",
-        huge,                                  // no key, no section
-        "LONGVALUE=" + huge,                   // a key whose value is huge
-        std::string(kHugeLength, ' ') + "\r",  // blanks only
-        "; " + huge,                           // a comment
+        huge,                                 // no key, no section
+        "LONGVALUE=" + huge,                  // a key whose value is huge
+        std::string(kHugeLength, ' ') + "\r", // blanks only
+        "; " + huge,                          // a comment
         "AFTER=1",
-        "[" + std::string(kHugeLength, 's'),   // a header without its ']'
+        "[" + std::string(kHugeLength, 's'), // a header without its ']'
         "INSIDE=2",
-        huge + "=3",                           // a huge key
+        huge + "=3", // a huge key
         "[startup]",
         "PAGE=ALARMPAGE",
-        std::string(kHugeLength, '['),         // brackets only
+        std::string(kHugeLength, '['), // brackets only
         "[Last]",
         "KEY=last",
     };
@@ -389,14 +390,9 @@ TEST_F(IniFileTest, FileOfOverlongLinesIsReadOnceForManyKeys)
         std::optional<std::string> value;
     };
     const Lookup lookups[] = {
-        {"Settings", "REFRESHTIME", "500"},
-        {"settings", "after", "1"},
-        {"Settings", "INSIDE", std::nullopt},
-        {"startup", "PAGE", "ALARMPAGE"},
-        {"Last", "KEY", "last"},
-        {"Last", "MISSING", std::nullopt},
-        {"Nowhere", "KEY", std::nullopt},
-        {"s", "INSIDE", std::nullopt},
+        {"Settings", "REFRESHTIME", "500"}, {"settings", "after", "1"},    {"Settings", "INSIDE", std::nullopt},
+        {"startup", "PAGE", "ALARMPAGE"},   {"Last", "KEY", "last"},       {"Last", "MISSING", std::nullopt},
+        {"Nowhere", "KEY", std::nullopt},   {"s", "INSIDE", std::nullopt},
     };
     // Start-up reads a few hundred keys, many of them more than once.
     for (int round = 0; round < 500; ++round) {

@@ -1,7 +1,7 @@
+#include "SystemUtilities/NamedSettings.h"
 #include "SystemUtilities/CQORSettingRegistry.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/IniRegistry.h"
-#include "SystemUtilities/NamedSettings.h"
 #include "SystemUtilities/RegistryError.h"
 #include "SystemUtilities/RegistryKey.h"
 
@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         static int counter = 0;
-        _folder = fs::temp_directory_path() / ("zv-registry-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        _folder
+            = fs::temp_directory_path() / ("zv-registry-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         _path = _folder / "halvex" / "registry.ini";
         const char* previous = std::getenv("HALVEX_REGISTRY");
         if (previous != nullptr)
@@ -57,14 +58,16 @@ TEST_F(RegistryFileTest, RegistrySettingKeepsTextAndNumbers)
     IniRegistry registry(_path);
     EXPECT_EQ(IniRegistry::DefaultPath(), _path);
     ASSERT_TRUE(registry.WriteDword(IniRegistry::Root::kCurrentUser, "Software\\Halvex\\Client", "Count", 42));
-    ASSERT_TRUE(registry.WriteDword(IniRegistry::Root::kCurrentUser, "Software\\Halvex\\Client", "Negative", 0xFFFFFFFFu));
+    ASSERT_TRUE(
+        registry.WriteDword(IniRegistry::Root::kCurrentUser, "Software\\Halvex\\Client", "Negative", 0xFFFFFFFFu));
 
     CQORSettingRegistry count("7", CQORSettingBase::kNumber, "Software\\Halvex\\Client\\Count", registry);
-    EXPECT_EQ(count.GetValue(), (SettingValue {"42", 1}));
+    EXPECT_EQ(count.GetValue(), (SettingValue{"42", 1}));
     CQORSettingRegistry negative("0", CQORSettingBase::kNumber, "Software\\Halvex\\Client\\Negative", registry);
     EXPECT_EQ(negative.GetValue().text, "-1");
-    CQORSettingRegistry missing("D:\\Software\\System", CQORSettingBase::kText, "Software\\Halvex\\Client\\Root", registry);
-    EXPECT_EQ(missing.GetValue(), (SettingValue {"D:\\Software\\System", 0}));
+    CQORSettingRegistry missing("D:\\Software\\System", CQORSettingBase::kText, "Software\\Halvex\\Client\\Root",
+                                registry);
+    EXPECT_EQ(missing.GetValue(), (SettingValue{"D:\\Software\\System", 0}));
 
     count.SetValue("  19xyz");
     const auto stored = registry.Read(IniRegistry::Root::kCurrentUser, "software\\halvex\\client", "count");
@@ -106,26 +109,27 @@ TEST_F(RegistryFileTest, NamedSettingExpansion)
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.text);
-        EXPECT_EQ(ExpandNamedSettingValue({item.text, 0}), (SettingValue {item.expected, 0}));
+        EXPECT_EQ(ExpandNamedSettingValue({item.text, 0}), (SettingValue{item.expected, 0}));
     }
-    EXPECT_EQ(ExpandNamedSettingValue({"%A%", 1}), (SettingValue {"%A%", 1}));
-    EXPECT_EQ(GetNamedSettingValue("Nested"), (SettingValue {"C:\\Nested", 0}));
-    EXPECT_EQ(GetNamedSettingValue("Self"), (SettingValue {"x%Self%y", 0}));
-    EXPECT_EQ(GetNamedSettingValue("Missing"), (SettingValue {"-1", 1}));
+    EXPECT_EQ(ExpandNamedSettingValue({"%A%", 1}), (SettingValue{"%A%", 1}));
+    EXPECT_EQ(GetNamedSettingValue("Nested"), (SettingValue{"C:\\Nested", 0}));
+    EXPECT_EQ(GetNamedSettingValue("Self"), (SettingValue{"x%Self%y", 0}));
+    EXPECT_EQ(GetNamedSettingValue("Missing"), (SettingValue{"-1", 1}));
     SetNamedSettingValue("Missing", {"ignored", 0});
     EXPECT_EQ(GetNamedSettingValue("Missing").flag, 1);
 
     Register("A", "E:");
     EXPECT_EQ(GetNamedSettingValue("Nested").text, "E:\\Nested");
     DestroyNamedSettings();
-    EXPECT_EQ(GetNamedSettingValue("A"), (SettingValue {"-1", 1}));
+    EXPECT_EQ(GetNamedSettingValue("A"), (SettingValue{"-1", 1}));
 }
 
 TEST_F(RegistryFileTest, SetNamedSettingWritesThroughItsSetting)
 {
     IniRegistry registry(_path);
-    RegisterNamedSetting("RootFolder", std::make_unique<CQORSettingRegistry>(
-                                           "default", CQORSettingBase::kText, "Software\\Halvex\\RootFolder", registry));
+    RegisterNamedSetting("RootFolder",
+                         std::make_unique<CQORSettingRegistry>("default", CQORSettingBase::kText,
+                                                               "Software\\Halvex\\RootFolder", registry));
     SetNamedSettingValue("RootFolder", {"/data/root", 0});
     EXPECT_EQ(GetNamedSettingValue("RootFolder").text, "/data/root");
     EXPECT_EQ(registry.Read(IniRegistry::Root::kCurrentUser, "Software\\Halvex", "RootFolder")->text, "/data/root");
@@ -136,7 +140,8 @@ TEST_F(RegistryFileTest, RegistryKeyReadsStringsAndThrows)
     IniRegistry registry(_path);
     registry.WriteString(IniRegistry::Root::kCurrentUser, "Control Panel\\International", "sDecimal", ",");
     registry.WriteString(IniRegistry::Root::kCurrentUser, "Control Panel\\International", "sEmpty", "");
-    registry.WriteString(IniRegistry::Root::kLocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", "ACP", "1252");
+    registry.WriteString(IniRegistry::Root::kLocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", "ACP",
+                         "1252");
     registry.WriteDword(IniRegistry::Root::kCurrentConfig, "Software\\Fonts", "LogPixels", 96);
 
     Config::Windows::RegistryKey key(IniRegistry::Root::kCurrentUser, "Control Panel\\International", registry);

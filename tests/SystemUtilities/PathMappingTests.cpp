@@ -40,8 +40,7 @@ TEST(PathMapping, FindsFilesThatDifferOnlyInCase)
     std::ofstream(dir / "setup" / "SYSCONFIG" / "timezone.INI") << "";
     EXPECT_EQ(PathMapping::FindCaseInsensitive(dir / "SETUP" / "SysConfig" / "TIMEZONE.ini"),
               dir / "setup" / "SYSCONFIG" / "timezone.INI");
-    EXPECT_EQ(PathMapping::FindCaseInsensitive(dir / "SETUP" / "Missing" / "x"),
-              dir / "SETUP" / "Missing" / "x");
+    EXPECT_EQ(PathMapping::FindCaseInsensitive(dir / "SETUP" / "Missing" / "x"), dir / "SETUP" / "Missing" / "x");
     fs::remove_all(dir);
 }
 

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 TEST(FlagWordsTest, BitNumbering)
 {
     uint32_t words[28] = {};
-    words[0] = 0x1;        // bit 0
-    words[27] = 1u << 27;  // bit 891
+    words[0] = 0x1;       // bit 0
+    words[27] = 1u << 27; // bit 891
     struct Case {
         const char* name;
         bool actual;
@@ -86,7 +86,7 @@ TEST(TextBuffersTest, BoundedCopies)
     EXPECT_EQ(NarrowToString16("short"), u"short");
 
     EXPECT_TRUE(EqualNarrowWide("abcdef", u"abc", 10));
-    EXPECT_TRUE(EqualNarrowWide("abX", u"abc", 3));   // size 3 compares two characters
+    EXPECT_TRUE(EqualNarrowWide("abX", u"abc", 3)); // size 3 compares two characters
     EXPECT_FALSE(EqualNarrowWide("abX", u"abc", 4));
     EXPECT_TRUE(EqualNarrowWide("anything", u"", 10));
     EXPECT_FALSE(EqualNarrowWide("ab", u"abc", 10));
@@ -100,7 +100,8 @@ TEST(FileInfoTest, VersionAndModificationTime)
     TestSupport::TimeZoneGuard zone("UTC");
     const fs::path file = fs::temp_directory_path() / ("zv-modified-" + std::to_string(getpid()));
     std::ofstream(file) << "x";
-    fs::last_write_time(file, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1700000000))));
+    fs::last_write_time(
+        file, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1700000000))));
     std::string text;
     EXPECT_TRUE(GetFileModifiedText(file, text));
     EXPECT_EQ(text, "2023-11-14 22:13");

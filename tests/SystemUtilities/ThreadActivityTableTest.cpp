@@ -1,7 +1,7 @@
+#include "SystemUtilities/ThreadActivityTable.h"
 #include "SystemUtilities/TaskAppRegistry.h"
 #include "SystemUtilities/ThreadActivityRecord.h"
 #include "SystemUtilities/ThreadActivityScope.h"
-#include "SystemUtilities/ThreadActivityTable.h"
 #include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +79,8 @@ private:
     std::vector<Saved> _saved;
 };
 
-const std::string kHeader =
-    "\"program\";\"creation time\";\"delta\";\"modification time\";\"thread\";\"routine\";\"status\";\"progress\";\"state\"";
+const std::string kHeader = "\"program\";\"creation time\";\"delta\";\"modification "
+                            "time\";\"thread\";\"routine\";\"status\";\"progress\";\"state\"";
 
 // Every test gets its own object names and folders, so it never meets a
 // real installation or a parallel test run.
@@ -88,7 +88,7 @@ class ThreadActivityTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter {0};
+        static std::atomic<int> counter{0};
         _prefix = "zvtest-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-";
         char folderTemplate[] = "/tmp/zv-activity-XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
@@ -153,7 +153,7 @@ protected:
 
     std::string _prefix;
     fs::path _folder;
-    std::atomic<int64_t> _now {1700000000};
+    std::atomic<int64_t> _now{1700000000};
 };
 
 TEST_F(ThreadActivityTableTest, ScopeWritesItsRecord)
@@ -181,7 +181,8 @@ TEST_F(ThreadActivityTableTest, ScopeWritesItsRecord)
     const Case cases[] = {
         {"sleep", [](ThreadActivityScope& s) { s.SetSleep(); }, kActivitySleeping, "sleep", 0},
         {"active", [](ThreadActivityScope& s) { s.SetActive(); }, kActivityActive, "active", 0},
-        {"own sleep text", [](ThreadActivityScope& s) { s.SetSleep("COMPort Error"); }, kActivitySleeping, "COMPort Error", 0},
+        {"own sleep text", [](ThreadActivityScope& s) { s.SetSleep("COMPort Error"); }, kActivitySleeping,
+         "COMPort Error", 0},
         {"wait", [](ThreadActivityScope& s) { s.SetWait(); }, kActivityWaiting, "wait", 0},
         {"long status", [](ThreadActivityScope& s) { s.SetState(kActivityActive, "GetFullDataAndMoreText"); },
          kActivityActive, "GetFullDataAndMoreT", 0},
@@ -283,8 +284,8 @@ TEST_F(ThreadActivityTableTest, FullRegistryRunsWithoutTable)
     for (std::size_t i = 0; i < kTaskAppEntryCount; ++i) {
         entries[i].processId = 100000 + static_cast<int32_t>(i);
         std::snprintf(entries[i].programName, sizeof(entries[i].programName), "Other");
-        const int fd = open(registry.AliveFlagPath(TaskAppRegistry::InstanceName(entries[i])).c_str(),
-                            O_RDWR | O_CREAT, 0600);
+        const int fd
+            = open(registry.AliveFlagPath(TaskAppRegistry::InstanceName(entries[i])).c_str(), O_RDWR | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(flock(fd, LOCK_EX), 0);
         aliveFlags.push_back(fd);
@@ -407,11 +408,12 @@ TEST_F(ThreadActivityTableTest, CrashFileIsAppendedUpToTwoMegabytes)
     record.modificationTime = 20;
     record.state = kActivityActive;
     records[6].state = kActivityFinished; // free records are left out
-    const std::string line = "\"Prog 12\";\"1970-01-01,00:00:10\";2;\"1970-01-01,00:00:20\";77;\"Routine\";\"Reading\";5;4";
+    const std::string line
+        = "\"Prog 12\";\"1970-01-01,00:00:10\";2;\"1970-01-01,00:00:20\";77;\"Routine\";\"Reading\";5;4";
 
     ThreadActivityTable::DumpCsv(records.data(), "Prog 12", CrashFile());
     ThreadActivityTable::DumpCsv(records.data(), "Prog 12", CrashFile());
-    EXPECT_EQ(ReadLines(CrashFile()), (std::vector<std::string> {kHeader, line, line}));
+    EXPECT_EQ(ReadLines(CrashFile()), (std::vector<std::string>{kHeader, line, line}));
 
     // A table that no longer exists adds nothing to an existing file.
     ThreadActivityTable::DumpCsv(nullptr, "Gone 1", CrashFile());
@@ -422,7 +424,7 @@ TEST_F(ThreadActivityTableTest, CrashFileIsAppendedUpToTwoMegabytes)
     EXPECT_GT(fs::file_size(CrashFile()), 2097152u);
     fs::resize_file(CrashFile(), 2097153);
     ThreadActivityTable::DumpCsv(records.data(), "Prog 12", CrashFile());
-    EXPECT_EQ(ReadLines(CrashFile()), (std::vector<std::string> {kHeader, line}));
+    EXPECT_EQ(ReadLines(CrashFile()), (std::vector<std::string>{kHeader, line}));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ void ExpectTime(const SystemTime& actual, const SystemTime& expected)
 
 int64_t LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
-    std::tm parts {};
+    std::tm parts{};
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;
@@ -69,7 +69,7 @@ protected:
         if (!std::filesystem::exists(std::string("/usr/share/zoneinfo/") + GetParam().name))
             GTEST_SKIP() << "time zone data missing (package tzdata)";
     }
-    TestSupport::TimeZoneGuard _zone {GetParam().name};
+    TestSupport::TimeZoneGuard _zone{GetParam().name};
 };
 
 TEST_P(TimeConversionsTest, ZoneIndependentConversions)
@@ -173,13 +173,13 @@ TEST(TimeConversionsLimitsTest, YearsBeyondSystemTimeBreakDownToZero)
     };
     const Case cases[] = {
         {"last second of year 65535", UtcSeconds(65535, 12, 31, kLastSecond), MakeTime(65535, 12, 31, 23, 59, 59)},
-        {"first second of year 65536", UtcSeconds(65536, 1, 1, 0), SystemTime {}},
-        {"first second of year 2^31", UtcSeconds(kIntMaxYear + 1, 1, 1, 0), SystemTime {}},
-        {"last year the C library breaks down", UtcSeconds(kIntMaxYear + 1900, 6, 1, 0), SystemTime {}},
-        {"year -1", UtcSeconds(-1, 12, 31, kLastSecond), SystemTime {}},
-        {"first second the C library breaks down", UtcSeconds(std::numeric_limits<int32_t>::min() + int64_t {1900}, 1, 1, 0),
-         SystemTime {}},
-        {"largest time", std::numeric_limits<int64_t>::max(), SystemTime {}},
+        {"first second of year 65536", UtcSeconds(65536, 1, 1, 0), SystemTime{}},
+        {"first second of year 2^31", UtcSeconds(kIntMaxYear + 1, 1, 1, 0), SystemTime{}},
+        {"last year the C library breaks down", UtcSeconds(kIntMaxYear + 1900, 6, 1, 0), SystemTime{}},
+        {"year -1", UtcSeconds(-1, 12, 31, kLastSecond), SystemTime{}},
+        {"first second the C library breaks down",
+         UtcSeconds(std::numeric_limits<int32_t>::min() + int64_t{1900}, 1, 1, 0), SystemTime{}},
+        {"largest time", std::numeric_limits<int64_t>::max(), SystemTime{}},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
@@ -196,14 +196,14 @@ TEST(TimeConversionsLimitsTest, YearPositionOfAYearBeyondAnInt)
     TestSupport::TimeZoneGuard zone("UTC");
     const int64_t reference = UtcSeconds(2021, 6, 1, 0);
     // Any later year counts from the end of the reference's common year.
-    EXPECT_EQ(YearPositionSeconds(UtcSeconds(int64_t {std::numeric_limits<int32_t>::max()} + 1, 1, 1, 10), reference),
+    EXPECT_EQ(YearPositionSeconds(UtcSeconds(int64_t{std::numeric_limits<int32_t>::max()} + 1, 1, 1, 10), reference),
               366 * 86400.0 + 10);
-    EXPECT_EQ(YearPositionSeconds(UtcSeconds(int64_t {std::numeric_limits<int32_t>::max()} + 1900, 1, 1, 10), reference),
+    EXPECT_EQ(YearPositionSeconds(UtcSeconds(int64_t{std::numeric_limits<int32_t>::max()} + 1900, 1, 1, 10), reference),
               366 * 86400.0 + 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, TimeConversionsTest,
-                         ::testing::Values(Zone {"UTC", 0, 0}, Zone {"Europe/Amsterdam", 1, 2}),
+                         ::testing::Values(Zone{"UTC", 0, 0}, Zone{"Europe/Amsterdam", 1, 2}),
                          [](const ::testing::TestParamInfo<Zone>& info) {
                              return std::string(info.param.name) == "UTC" ? "Utc" : "DaylightSaving";
                          });

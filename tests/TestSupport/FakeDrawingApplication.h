@@ -13,11 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -53,8 +53,8 @@ public:
         bool multiLine = false;
     };
     std::vector<TextFormatRequest> textFormatRequests;
-    std::function<Drawing::ObjectRef<Drawing::ITextLayout>(const Drawing::StringBuffer& text,
-                                                           const Drawing::Font& font, float maxWidth, bool multiLine)>
+    std::function<Drawing::ObjectRef<Drawing::ITextLayout>(const Drawing::StringBuffer& text, const Drawing::Font& font,
+                                                           float maxWidth, bool multiLine)>
         textLayoutFactory;
     bool leftMouseButtonDown = false;
     uint64_t tickCountMs = 0;
@@ -72,7 +72,11 @@ public:
     std::vector<std::pair<int32_t, double>> channelWrites;
     HRESULT channelWriteResult = S_OK;
 
-    FakeDrawingApplication() : _previous(Drawing::Application) { Drawing::Application = this; }
+    FakeDrawingApplication()
+        : _previous(Drawing::Application)
+    {
+        Drawing::Application = this;
+    }
     ~FakeDrawingApplication() override { Drawing::Application = _previous; }
     FakeDrawingApplication(const FakeDrawingApplication&) = delete;
     FakeDrawingApplication& operator=(const FakeDrawingApplication&) = delete;
@@ -99,8 +103,8 @@ public:
     HRESULT CreateTextFormat(Drawing::ObjectRef<Drawing::ITextLayout>& layout, const char16_t* text, int32_t length,
                              const Drawing::Font& font, float maxWidth, bool multiLine) override
     {
-        const Drawing::StringBuffer value = length < 0 ? Drawing::StringBuffer(text)
-                                                       : Drawing::StringBuffer(std::u16string_view(text, length));
+        const Drawing::StringBuffer value
+            = length < 0 ? Drawing::StringBuffer(text) : Drawing::StringBuffer(std::u16string_view(text, length));
         textFormatRequests.push_back({std::u16string(value.View()), font, maxWidth, multiLine});
         if (textLayoutFactory)
             layout = textLayoutFactory(value, font, maxWidth, multiLine);
@@ -326,8 +330,8 @@ public:
     std::function<HRESULT(int32_t, int32_t, int32_t, const AlarmListFilter*, std::vector<AlarmListEntry>&,
                           ChannelUpdateRecords&, ChannelConfigurationRecords&, AlarmListSummary&)>
         readChannelList;
-    std::function<HRESULT(int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&, const int64_t*,
-                          const int64_t*, const GroupTable*, int32_t, const ChannelRange*)>
+    std::function<HRESULT(int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&, const int64_t*, const int64_t*,
+                          const GroupTable*, int32_t, const ChannelRange*)>
         getSummaryListDetails;
     std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<AlarmSummaryRecord>&)> getSummaryList;
     std::function<HRESULT(const std::vector<int32_t>&, ChannelUpdateRecords&, ChannelConfigurationRecords&)>
@@ -387,8 +391,9 @@ public:
                             std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
                             ChannelConfigurationRecords& configurations, AlarmListSummary& summary) override
     {
-        return readChannelList ? readChannelList(listKind, first, count, filter, entries, values, configurations, summary)
-                               : S_OK;
+        return readChannelList
+            ? readChannelList(listKind, first, count, filter, entries, values, configurations, summary)
+            : S_OK;
     }
     HRESULT GetSummaryListDetails(int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records,
                                   int32_t& total, const int64_t* from, const int64_t* to, const GroupTable* groups,
@@ -457,10 +462,7 @@ public:
     {
         return nullptr;
     }
-    HRESULT AddCollectorChannels(const Drawing::StringBuffer&, const std::vector<int32_t>&) override
-    {
-        return E_FAIL;
-    }
+    HRESULT AddCollectorChannels(const Drawing::StringBuffer&, const std::vector<int32_t>&) override { return E_FAIL; }
 
     // EAS and dead-man state: the (index, kind) group flags that are set,
     // every flag request in order, cabin texts by cabin; the dimming index.
@@ -514,7 +516,10 @@ public:
 private:
     class WatchHandle final : public Drawing::IFileWatchHandle {
     public:
-        WatchHandle(FakeDrawingApplication* owner, uint64_t id) : _owner(owner), _id(id) {}
+        WatchHandle(FakeDrawingApplication* owner, uint64_t id)
+            : _owner(owner)
+            , _id(id)
+        {}
         ~WatchHandle() override
         {
             auto& watches = _owner->fileWatches;

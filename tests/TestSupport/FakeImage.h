@@ -9,7 +9,10 @@ namespace TestSupport {
 // holds one reference.
 class FakeImage final : public Drawing::IImage {
 public:
-    FakeImage(float width, float height, uint32_t frameCount = 1) : _size(width, height), _frameCount(frameCount) {}
+    FakeImage(float width, float height, uint32_t frameCount = 1)
+        : _size(width, height)
+        , _frameCount(frameCount)
+    {}
 
     static Drawing::ObjectRef<FakeImage> Make(float width, float height, uint32_t frameCount = 1)
     {

@@ -63,7 +63,8 @@ public:
     {
         std::vector<Drawing::Rect> result;
         for (const Invalidation& entry : invalidations) {
-            Drawing::Rect box = Drawing::Rect::FromPoints(entry.points.data(), static_cast<uint32_t>(entry.points.size()));
+            Drawing::Rect box
+                = Drawing::Rect::FromPoints(entry.points.data(), static_cast<uint32_t>(entry.points.size()));
             box.Inflate(entry.margin);
             result.push_back(box);
         }

@@ -31,7 +31,8 @@ public:
     int32_t refCount = 1;
 
     // The page text is a whole page file ("<ProjectRootElement ...>").
-    explicit FakeProject(std::string_view pageXml, bool playing = true) : _playing(playing)
+    explicit FakeProject(std::string_view pageXml, bool playing = true)
+        : _playing(playing)
     {
         const std::vector<uint8_t> bytes(pageXml.begin(), pageXml.end());
         _root = Drawing::MakeObject<Drawing::ProjectRootElement>();
@@ -40,10 +41,7 @@ public:
         reader.ReadProject(file);
         _root->AttachProjectOrFrame(this);
     }
-    ~FakeProject()
-    {
-        _root->DetachProjectOrFrame(this);
-    }
+    ~FakeProject() { _root->DetachProjectOrFrame(this); }
     FakeProject(const FakeProject&) = delete;
     FakeProject& operator=(const FakeProject&) = delete;
 

@@ -17,7 +17,8 @@ namespace TestSupport {
 class FileReplacementWatch {
 public:
     explicit FileReplacementWatch(const std::filesystem::path& file)
-        : _name(file.filename().string()), _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        : _name(file.filename().string())
+        , _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (_fd >= 0)
             _watch = ::inotify_add_watch(_fd, file.parent_path().c_str(), IN_MOVED_FROM | IN_MOVED_TO);

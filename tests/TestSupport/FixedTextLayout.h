@@ -21,10 +21,13 @@ public:
     explicit FixedTextLayout(Drawing::StringBuffer text, Drawing::Font font = Drawing::Font(), float maxWidth = 0.0f,
                              float charWidth = kDefaultCharWidth, float lineHeight = kDefaultLineHeight,
                              float baseline = kDefaultBaseline)
-        : _text(std::move(text)), _font(std::move(font)), _maxWidth(maxWidth), _charWidth(charWidth),
-          _lineHeight(lineHeight), _baseline(baseline)
-    {
-    }
+        : _text(std::move(text))
+        , _font(std::move(font))
+        , _maxWidth(maxWidth)
+        , _charWidth(charWidth)
+        , _lineHeight(lineHeight)
+        , _baseline(baseline)
+    {}
 
     static Drawing::ObjectRef<FixedTextLayout> Make(const char16_t* text, Drawing::Font font = Drawing::Font(),
                                                     float maxWidth = 0.0f)

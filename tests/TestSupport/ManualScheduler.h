@@ -15,7 +15,9 @@ namespace TestSupport {
 // the scheduler (or Shutdown) makes the final calls like the real one.
 class ManualScheduler final : public Drawing::IScheduler {
 public:
-    ManualScheduler() : _state(std::make_shared<State>()) {}
+    ManualScheduler()
+        : _state(std::make_shared<State>())
+    {}
     ~ManualScheduler() override { Shutdown(); }
     ManualScheduler(const ManualScheduler&) = delete;
     ManualScheduler& operator=(const ManualScheduler&) = delete;
@@ -46,7 +48,8 @@ public:
         for (;;) {
             auto next = _state->timers.end();
             for (auto it = _state->timers.begin(); it != _state->timers.end(); ++it) {
-                if (it->second.dueMs <= target && (next == _state->timers.end() || it->second.dueMs < next->second.dueMs))
+                if (it->second.dueMs <= target
+                    && (next == _state->timers.end() || it->second.dueMs < next->second.dueMs))
                     next = it;
             }
             if (next == _state->timers.end())
@@ -96,7 +99,10 @@ private:
 
     class Handle final : public Drawing::ITimerHandle {
     public:
-        Handle(std::weak_ptr<State> state, uint64_t id) : _state(std::move(state)), _id(id) {}
+        Handle(std::weak_ptr<State> state, uint64_t id)
+            : _state(std::move(state))
+            , _id(id)
+        {}
         ~Handle() override
         {
             if (auto state = _state.lock())

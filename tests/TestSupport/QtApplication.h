@@ -24,7 +24,9 @@ inline void EnsureQtApplication()
 
     class ApplicationOwner final : public ::testing::Environment {
     public:
-        ApplicationOwner() : _application(std::make_unique<QApplication>(argc, argv)) {}
+        ApplicationOwner()
+            : _application(std::make_unique<QApplication>(argc, argv))
+        {}
         void TearDown() override { _application.reset(); }
 
     private:

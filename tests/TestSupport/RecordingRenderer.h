@@ -64,8 +64,8 @@ public:
     // Names of the drawing calls, without transform, clip and update-region queries.
     std::vector<std::string> DrawingCallNames() const
     {
-        static const char* const kBookkeeping[] = {"GetTransform", "SetTransform", "MultiplyTransform",
-                                                   "PushClipRect",  "PopClip",      "IsInUpdateRegion"};
+        static const char* const kBookkeeping[]
+            = {"GetTransform", "SetTransform", "MultiplyTransform", "PushClipRect", "PopClip", "IsInUpdateRegion"};
         std::vector<std::string> result;
         for (const RendererCall& call : calls) {
             bool bookkeeping = false;
@@ -94,12 +94,11 @@ public:
         call.points = {p0, p1};
         call.end0 = end0;
         call.end1 = end1;
-        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pt(p0) + ", " +
-                     End(end0) + ", " + Pt(p1) + ", " + End(end1) + ")";
+        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pt(p0) + ", " + End(end0)
+            + ", " + Pt(p1) + ", " + End(end1) + ")";
     }
-    void DrawLine(uint32_t argb, Drawing::LineStyle style, float width, float x0, float y0,
-                  Drawing::CapStyle startCap, float startCapSize, float x1, float y1, Drawing::CapStyle endCap,
-                  float endCapSize) override
+    void DrawLine(uint32_t argb, Drawing::LineStyle style, float width, float x0, float y0, Drawing::CapStyle startCap,
+                  float startCapSize, float x1, float y1, Drawing::CapStyle endCap, float endCapSize) override
     {
         RendererCall& call = Add("DrawLine");
         call.argb = argb;
@@ -108,8 +107,8 @@ public:
         call.points = {{x0, y0}, {x1, y1}};
         call.end0 = {startCap, startCapSize};
         call.end1 = {endCap, endCapSize};
-        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pt({x0, y0}) + ", " +
-                     End(call.end0) + ", " + Pt({x1, y1}) + ", " + End(call.end1) + ")";
+        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pt({x0, y0}) + ", "
+            + End(call.end0) + ", " + Pt({x1, y1}) + ", " + End(call.end1) + ")";
     }
     void DrawPlainLine(uint32_t argb, float x1, float y1, float x2, float y2, float width) override
     {
@@ -128,8 +127,8 @@ public:
         call.width = width;
         call.rect = rect;
         call.radius = cornerRadius;
-        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Rc(rect) + ", " +
-                     Num(cornerRadius) + ")";
+        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Rc(rect) + ", "
+            + Num(cornerRadius) + ")";
     }
     void DrawPolyline(uint32_t argb, Drawing::LineStyle style, float width, const Drawing::Vector* points,
                       uint32_t count, bool closed, Drawing::LineEnd end0, Drawing::LineEnd end1) override
@@ -142,11 +141,11 @@ public:
         call.closed = closed;
         call.end0 = end0;
         call.end1 = end1;
-        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pts(call.points) + ", " +
-                     Int(closed) + ", " + End(end0) + ", " + End(end1) + ")";
+        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pts(call.points) + ", "
+            + Int(closed) + ", " + End(end0) + ", " + End(end1) + ")";
     }
-    void DrawBezier(uint32_t argb, Drawing::LineStyle style, float width, const Drawing::Vector* points,
-                    uint32_t count, bool closed) override
+    void DrawBezier(uint32_t argb, Drawing::LineStyle style, float width, const Drawing::Vector* points, uint32_t count,
+                    bool closed) override
     {
         RendererCall& call = Add("DrawBezier");
         call.argb = argb;
@@ -154,8 +153,8 @@ public:
         call.width = width;
         call.points.assign(points, points + count);
         call.closed = closed;
-        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pts(call.points) + ", " +
-                     Int(closed) + ")";
+        call.text += Hex(argb) + ", " + Int(call.lineStyle) + ", " + Num(width) + ", " + Pts(call.points) + ", "
+            + Int(closed) + ")";
     }
     void FillRectangle(uint32_t fillArgb, Drawing::LightingStyle lighting, uint8_t lightingAlpha,
                        Drawing::FillPattern pattern, uint32_t patternArgb, const Drawing::Rect& rect,
@@ -169,8 +168,8 @@ public:
         call.patternArgb = patternArgb;
         call.rect = rect;
         call.radius = cornerRadius;
-        call.text += Hex(fillArgb) + ", " + Int(call.lighting) + ", " + Int(lightingAlpha) + ", " +
-                     Int(call.pattern) + ", " + Hex(patternArgb) + ", " + Rc(rect) + ", " + Num(cornerRadius) + ")";
+        call.text += Hex(fillArgb) + ", " + Int(call.lighting) + ", " + Int(lightingAlpha) + ", " + Int(call.pattern)
+            + ", " + Hex(patternArgb) + ", " + Rc(rect) + ", " + Num(cornerRadius) + ")";
     }
     void FillRectangleWithGradient(const Drawing::Gradient& gradient, const Drawing::Rect& rect,
                                    float cornerRadius) override
@@ -179,8 +178,8 @@ public:
         call.gradient = gradient;
         call.rect = rect;
         call.radius = cornerRadius;
-        call.text += "direction " + Int(gradient.GetDirection()) + " stops " + Int(static_cast<int>(gradient.GetStops().size())) +
-                     ", " + Rc(rect) + ", " + Num(cornerRadius) + ")";
+        call.text += "direction " + Int(gradient.GetDirection()) + " stops "
+            + Int(static_cast<int>(gradient.GetStops().size())) + ", " + Rc(rect) + ", " + Num(cornerRadius) + ")";
     }
     void FillRectangleGradient(const Drawing::Gradient& gradient, const Drawing::Rect& rect,
                                float cornerRadius) override
@@ -189,9 +188,8 @@ public:
         call.gradient = gradient;
         call.rect = rect;
         call.radius = cornerRadius;
-        call.text += "direction " + Int(gradient.GetDirection()) + " stops " +
-                     Int(static_cast<int>(gradient.GetStops().size())) + ", " + Rc(rect) + ", " + Num(cornerRadius) +
-                     ")";
+        call.text += "direction " + Int(gradient.GetDirection()) + " stops "
+            + Int(static_cast<int>(gradient.GetStops().size())) + ", " + Rc(rect) + ", " + Num(cornerRadius) + ")";
     }
     void FillPath(uint32_t fillArgb, int32_t unused, Drawing::FillPattern pattern, uint32_t patternArgb,
                   const Drawing::Vector* points, uint32_t count) override
@@ -208,9 +206,8 @@ public:
     {
         RecordFill("FillPolygon", fillArgb, unused, pattern, patternArgb, points, count);
     }
-    void DrawTextLayout(Drawing::ITextLayout* layout, float x, float y, uint32_t argb,
-                        const Drawing::Matrix& transform, const Drawing::Rect* clip,
-                        Drawing::HorzAlignment alignment) override
+    void DrawTextLayout(Drawing::ITextLayout* layout, float x, float y, uint32_t argb, const Drawing::Matrix& transform,
+                        const Drawing::Rect* clip, Drawing::HorzAlignment alignment) override
     {
         RendererCall& call = Add("DrawTextLayout");
         call.layout = layout;
@@ -222,8 +219,8 @@ public:
         call.pattern = static_cast<int>(alignment);
         if (layout)
             call.string = std::u16string(layout->GetText().View());
-        call.text += Narrow(call.string) + ", " + Pt({x, y}) + ", " + Hex(argb) + ", " + Mx(transform) + ", " +
-                     (clip ? Rc(*clip) : std::string("none")) + ", " + Int(call.pattern) + ")";
+        call.text += Narrow(call.string) + ", " + Pt({x, y}) + ", " + Hex(argb) + ", " + Mx(transform) + ", "
+            + (clip ? Rc(*clip) : std::string("none")) + ", " + Int(call.pattern) + ")";
     }
     void DrawImage(Drawing::IImage* image, uint32_t frameIndex, float x, float y, float width, float height,
                    float opacity) override
@@ -271,8 +268,8 @@ public:
         call.rect = rect;
         call.text += Rc(rect) + ")";
         const float angle = _transform.GetRotationAngle();
-        const bool aligned = axisAligned != nullptr &&
-                             (angle == 0.0f || angle == 90.0f || angle == -90.0f || angle == -179.99998f);
+        const bool aligned
+            = axisAligned != nullptr && (angle == 0.0f || angle == 90.0f || angle == -90.0f || angle == -179.99998f);
         if (axisAligned)
             *axisAligned = aligned;
         _clips.push_back(aligned);
@@ -299,8 +296,8 @@ public:
         const Drawing::Rect box = Drawing::Rect::FromPoints(mapped.data(), count);
         const Drawing::Rect pixels = Drawing::Rect::FromCorners(std::floor(box.x), std::floor(box.y),
                                                                 std::ceil(box.GetRight()), std::ceil(box.GetBottom()));
-        return pixels.x < _updateRegion->GetRight() && _updateRegion->x < pixels.GetRight() &&
-               pixels.y < _updateRegion->GetBottom() && _updateRegion->y < pixels.GetBottom();
+        return pixels.x < _updateRegion->GetRight() && _updateRegion->x < pixels.GetRight()
+            && pixels.y < _updateRegion->GetBottom() && _updateRegion->y < pixels.GetBottom();
     }
 
     void FillEllipse(Drawing::Vector center, float radiusX, float radiusY, const Drawing::Brush& brush) override
@@ -320,8 +317,8 @@ public:
         call.argb = brush.argb;
         call.width = width;
         call.stroke = stroke;
-        call.text += Pt(center) + ", " + Pt({radiusX, radiusY}) + ", " + Br(brush) + ", " + Num(width) + ", " +
-                     St(stroke) + ")";
+        call.text += Pt(center) + ", " + Pt({radiusX, radiusY}) + ", " + Br(brush) + ", " + Num(width) + ", "
+            + St(stroke) + ")";
     }
     void FillGeometry(const Drawing::PathGeometry& geometry, const Drawing::Brush& brush) override
     {
@@ -340,15 +337,15 @@ public:
         call.argb = brush.argb;
         call.width = width;
         call.stroke = stroke;
-        call.text += "figures " + Int(static_cast<int>(geometry.GetFigures().size())) + ", " + Br(brush) + ", " +
-                     Num(width) + ", " + St(stroke) + ")";
+        call.text += "figures " + Int(static_cast<int>(geometry.GetFigures().size())) + ", " + Br(brush) + ", "
+            + Num(width) + ", " + St(stroke) + ")";
     }
 
     Drawing::Brush CreateFillBrush(uint32_t fillArgb, Drawing::FillPattern pattern, uint32_t patternArgb) override
     {
         const Drawing::Brush brush = pattern == Drawing::FillPattern::Solid
-                                         ? Drawing::Brush::MakeSolid(fillArgb)
-                                         : Drawing::Brush::MakePattern(fillArgb, pattern, patternArgb);
+            ? Drawing::Brush::MakeSolid(fillArgb)
+            : Drawing::Brush::MakePattern(fillArgb, pattern, patternArgb);
         RendererCall& call = Add("CreateFillBrush");
         call.argb = fillArgb;
         call.pattern = static_cast<int>(pattern);
@@ -413,8 +410,8 @@ public:
     }
     Drawing::EdgeRect PixelsToDipsRect(const Drawing::PixelRect& rect) override
     {
-        Add("PixelsToDipsRect").text += Int(rect.left) + " " + Int(rect.top) + " " + Int(rect.right) + " " +
-                                        Int(rect.bottom) + ")";
+        Add("PixelsToDipsRect").text
+            += Int(rect.left) + " " + Int(rect.top) + " " + Int(rect.right) + " " + Int(rect.bottom) + ")";
         const float f = 96.0f / dpi;
         return {rect.left * f, rect.top * f, rect.right * f, rect.bottom * f};
     }
@@ -443,8 +440,8 @@ private:
         call.pattern = static_cast<int>(pattern);
         call.patternArgb = patternArgb;
         call.points.assign(points, points + count);
-        call.text += Hex(fillArgb) + ", " + Int(unused) + ", " + Int(call.pattern) + ", " + Hex(patternArgb) + ", " +
-                     Pts(call.points) + ")";
+        call.text += Hex(fillArgb) + ", " + Int(unused) + ", " + Int(call.pattern) + ", " + Hex(patternArgb) + ", "
+            + Pts(call.points) + ")";
     }
 
     // Shortest round-trip form, whatever the process locale.
@@ -481,8 +478,8 @@ private:
     }
     static std::string Mx(const Drawing::Matrix& m)
     {
-        return "[" + Num(m.m11) + " " + Num(m.m12) + " " + Num(m.m21) + " " + Num(m.m22) + " " + Num(m.dx) + " " +
-               Num(m.dy) + "]";
+        return "[" + Num(m.m11) + " " + Num(m.m12) + " " + Num(m.m21) + " " + Num(m.m22) + " " + Num(m.dx) + " "
+            + Num(m.dy) + "]";
     }
     static std::string End(const Drawing::LineEnd& end)
     {
@@ -491,7 +488,8 @@ private:
     static std::string Br(const Drawing::Brush& b)
     {
         switch (b.kind) {
-        case Drawing::Brush::Kind::Solid: return "solid " + Hex(b.argb);
+        case Drawing::Brush::Kind::Solid:
+            return "solid " + Hex(b.argb);
         case Drawing::Brush::Kind::Pattern:
             return "pattern " + Hex(b.argb) + " " + Int(static_cast<int>(b.pattern)) + " " + Hex(b.patternArgb);
         case Drawing::Brush::Kind::Sphere:

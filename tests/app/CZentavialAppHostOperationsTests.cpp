@@ -1,13 +1,13 @@
 #include "app/CZentavialApp.h"
 
-#include "app/servers/AcknowledgeRequests.h"
+#include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "app/ChannelWriteLog.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
-#include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,9 @@ protected:
         settings.allowAck = 1;
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{*connection, mainFrame, unwatched.easPanel, *permissions,
-                                                    unwatched.password});
+            settings,
+            AcknowledgeRequests::Services{*connection, mainFrame, unwatched.easPanel, *permissions,
+                                          unwatched.password});
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->mainFrame = &mainFrame;
         startedServices->settings = &settings;

@@ -1,29 +1,29 @@
 #include "app/CZentavialApp.h"
 
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/station/AppFolders.h"
-#include "app/servers/ChildPrograms.h"
-#include "app/station/ConfigDatabaseAccess.h"
-#include "app/servers/EasState.h"
+#include "TestSupport/RecordingFatalReporter.h"
+#include "TestSupport/TimeZoneGuard.h"
 #include "app/FakeTextItems.h"
 #include "app/FixedRootRegistry.h"
+#include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/ChildPrograms.h"
+#include "app/servers/EasState.h"
+#include "app/servers/PrintTexts.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/AppFolders.h"
+#include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/IFolderRegistry.h"
-#include "app/desktop/IPasswordPrompt.h"
-#include "app/system/IRemovableDrives.h"
 #include "app/station/LanguageSettings.h"
-#include "app/servers/PrintTexts.h"
-#include "app/ServerCallFakes.h"
-#include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
+#include "app/system/IRemovableDrives.h"
 #include "connection/ChannelRecords.h"
 #include "connection/RoleMethodsFixture.h"
 #include "connection/TimeRecords.h"
-#include "TestSupport/RecordingFatalReporter.h"
-#include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -124,29 +124,33 @@ struct HostServices {
                                               .mainFrame = mainFrame,
                                               .fonts = unwatched.fonts,
                                               .dictionary = unwatched.quietLanguage.dictionary})
-        , serverCalls(settings, ServerCallWrappers::Services{.connection = *connection,
-                                                             .mainFrame = mainFrame,
-                                                             .easPanel = unwatched.easPanel,
-                                                             .panelPc = unwatched.panelPc,
-                                                             .permissions = permissions})
-        , eas(settings, EasState::Services{.language = &language,
-                                           .mainFrame = &mainFrame,
-                                           .permissions = &permissions,
-                                           .connection = connection,
-                                           .nowMs = {}})
-        , acknowledge(settings, AcknowledgeRequests::Services{.connection = *connection,
-                                                              .mainFrame = mainFrame,
-                                                              .easPanel = unwatched.easPanel,
-                                                              .permissions = permissions,
-                                                              .acknowledgePassword = unwatched.password})
-        , printTexts(settings, PrintTexts::Services{.language = language,
+        , serverCalls(settings,
+                      ServerCallWrappers::Services{.connection = *connection,
+                                                   .mainFrame = mainFrame,
+                                                   .easPanel = unwatched.easPanel,
+                                                   .panelPc = unwatched.panelPc,
+                                                   .permissions = permissions})
+        , eas(settings,
+              EasState::Services{.language = &language,
+                                 .mainFrame = &mainFrame,
+                                 .permissions = &permissions,
+                                 .connection = connection,
+                                 .nowMs = {}})
+        , acknowledge(settings,
+                      AcknowledgeRequests::Services{.connection = *connection,
                                                     .mainFrame = mainFrame,
-                                                    .fonts = unwatched.fonts,
-                                                    .serverDetails = serverCalls,
-                                                    .clock = &clock})
-        , stationServices(settings, texts,
-                          StationServices::Services{
-                              .connection = connection, .passwordPrompt = &prompt, .replayInputs = nullptr})
+                                                    .easPanel = unwatched.easPanel,
+                                                    .permissions = permissions,
+                                                    .acknowledgePassword = unwatched.password})
+        , printTexts(settings,
+                     PrintTexts::Services{.language = language,
+                                          .mainFrame = mainFrame,
+                                          .fonts = unwatched.fonts,
+                                          .serverDetails = serverCalls,
+                                          .clock = &clock})
+        , stationServices(
+              settings, texts,
+              StationServices::Services{.connection = connection, .passwordPrompt = &prompt, .replayInputs = nullptr})
         , configDatabase(ConfigDatabaseAccess::Station{}, texts,
                          ConfigDatabaseAccess::Services{.connection = *connection,
                                                         .serverAddresses = unwatched.serverAddresses,
@@ -234,10 +238,7 @@ protected:
         for (int32_t slot = 1; slot <= 3; ++slot)
             Server(slot).ClearForcedStatus(position);
     }
-    int CallsAnywhere(int32_t position)
-    {
-        return CallsOf(1, position) + CallsOf(2, position) + CallsOf(3, position);
-    }
+    int CallsAnywhere(int32_t position) { return CallsOf(1, position) + CallsOf(2, position) + CallsOf(3, position); }
     std::vector<SentCommand> Commands()
     {
         std::vector<SentCommand> commands;
@@ -306,16 +307,26 @@ TEST_F(CZentavialAppTest, CabinCommandsNeedTheirPermissionAndTheServer)
     };
     settings.callFrom = 3;
     const Case cases[] = {
-        {"default panel", &StationSettings::allowCall,
-         [](Drawing::IEditorZentavialApplication& h) { return h.CallCabinPanelDefault(); }, {1, 24, 3}},
-        {"panel", &StationSettings::allowCall,
-         [](Drawing::IEditorZentavialApplication& h) { return h.CallCabinPanel(5); }, {1, 5, 3}},
-        {"on duty", &StationSettings::allowSelection,
-         [](Drawing::IEditorZentavialApplication& h) { return h.SelectCabinPanel(0, 6); }, {13, 6, 0}},
-        {"standby", &StationSettings::allowSelection,
-         [](Drawing::IEditorZentavialApplication& h) { return h.SelectCabinPanel(1, 7); }, {14, 7, 0}},
-        {"accept unattended", &StationSettings::acceptUnattended,
-         [](Drawing::IEditorZentavialApplication& h) { return h.AcceptUnattendedCabin(1); }, {16, 1, 0}},
+        {"default panel",
+         &StationSettings::allowCall,
+         [](Drawing::IEditorZentavialApplication& h) { return h.CallCabinPanelDefault(); },
+         {1, 24, 3}},
+        {"panel",
+         &StationSettings::allowCall,
+         [](Drawing::IEditorZentavialApplication& h) { return h.CallCabinPanel(5); },
+         {1, 5, 3}},
+        {"on duty",
+         &StationSettings::allowSelection,
+         [](Drawing::IEditorZentavialApplication& h) { return h.SelectCabinPanel(0, 6); },
+         {13, 6, 0}},
+        {"standby",
+         &StationSettings::allowSelection,
+         [](Drawing::IEditorZentavialApplication& h) { return h.SelectCabinPanel(1, 7); },
+         {14, 7, 0}},
+        {"accept unattended",
+         &StationSettings::acceptUnattended,
+         [](Drawing::IEditorZentavialApplication& h) { return h.AcceptUnattendedCabin(1); },
+         {16, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,7 +491,7 @@ TEST_F(CZentavialAppTest, KubDeadManStateAndText)
         std::u16string description;
     };
     const Case cases[] = {
-        {1, 1, 0, true, u"Reset KUB"},    {1, 0, 1, true, u"Reset D.man"},   {1, 1, 1, true, u"Reset KUB"},
+        {1, 1, 0, true, u"Reset KUB"},    {1, 0, 1, true, u"Reset D.man"},  {1, 1, 1, true, u"Reset KUB"},
         {1, 0, 0, false, u"KUB DeadMan"}, {0, 1, 1, false, u"KUB DeadMan"}, {1, 2, 0, false, u"KUB DeadMan"},
     };
     for (const Case& c : cases) {
@@ -503,8 +514,11 @@ TEST_F(CZentavialAppTest, ResetKubDeadManAcknowledgesTheDeadManChannel)
         std::optional<int32_t> acknowledged;
     };
     const Case cases[] = {
-        {0, 1, 1, 0, E_FAIL, std::nullopt}, {1, 0, 1, 0, E_FAIL, std::nullopt}, {1, 1, 1, 1, S_OK, 998},
-        {1, 1, 0, 1, S_OK, 999},            {1, 1, 0, 0, S_OK, std::nullopt},
+        {0, 1, 1, 0, E_FAIL, std::nullopt},
+        {1, 0, 1, 0, E_FAIL, std::nullopt},
+        {1, 1, 1, 1, S_OK, 998},
+        {1, 1, 0, 1, S_OK, 999},
+        {1, 1, 0, 0, S_OK, std::nullopt},
     };
     // The channel page's selection must not replace the dead-man channel.
     mainFrame.channelPageShown = true;

@@ -41,10 +41,7 @@ protected:
         ASSERT_NE(_observer, nullptr) << ::dlerror();
         reinterpret_cast<void (*)(int, int)>(::dlsym(_observer, "testPluginReset"))(connected, input);
     }
-    std::string Calls() const
-    {
-        return reinterpret_cast<const char* (*)()>(::dlsym(_observer, "testPluginCalls"))();
-    }
+    std::string Calls() const { return reinterpret_cast<const char* (*)()>(::dlsym(_observer, "testPluginCalls"))(); }
     void SetConnected(int connected)
     {
         reinterpret_cast<void (*)(int)>(::dlsym(_observer, "testPluginSetConnected"))(connected);
@@ -54,11 +51,12 @@ protected:
         if (_plugin == nullptr) {
             _ini = std::make_unique<StationIni>(_dir, "PC1", 1);
             _plugin = std::make_unique<DpKeyboardPlugin>(
-                _settings, DpKeyboardPlugin::Services{.ini = _ini.get(),
-                                                      .messageBox = &_messageBox,
-                                                      .libraryPath = _dir / "Plugins"
-                                                          / std::string(DpKeyboardPlugin::kLibraryFileName),
-                                                      .restartKeyboardTimer = [this] { ++_timerRestarts; }});
+                _settings,
+                DpKeyboardPlugin::Services{.ini = _ini.get(),
+                                           .messageBox = &_messageBox,
+                                           .libraryPath
+                                           = _dir / "Plugins" / std::string(DpKeyboardPlugin::kLibraryFileName),
+                                           .restartKeyboardTimer = [this] { ++_timerRestarts; }});
         }
         return *_plugin;
     }
@@ -212,8 +210,8 @@ TEST_F(DpKeyboardPluginTest, ChannelSetsComeFromTheirOwnSectionsAndNewKeysAreWri
     EXPECT_EQ(Plugin().Channels().xAxis, 0);
     EXPECT_EQ(Plugin().Channels().buttons[16], 0);
     StationIni ini(_dir, "PC1", 1);
-    for (const char* key : {"X-AXIS_CHANNEL", "LIFECHECK_CHANNEL", "HW_INPUT3_CHANNEL", "BUTTON_SETVALUE_17",
-                            "BUTTON_LED_10"})
+    for (const char* key :
+         {"X-AXIS_CHANNEL", "LIFECHECK_CHANNEL", "HW_INPUT3_CHANNEL", "BUTTON_SETVALUE_17", "BUTTON_LED_10"})
         EXPECT_EQ(ini.GetProfileString("DPKeyboard3", key, StationIni::kSentinel, false), "0") << key;
     EXPECT_EQ(ini.GetProfileString("DPKeyboard2", "X-AXIS_CHANNEL", StationIni::kSentinel, false),
               StationIni::kSentinel);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/desktop/IMainFrame.h"
 #include "app/IMainFrameFactory.h"
+#include "app/desktop/IMainFrame.h"
 #include "connection/ServerRecords.h"
 
 #include <array>
@@ -23,9 +23,8 @@ public:
     std::u16string jobName;
     std::array<std::u16string, kCabinTextCount> cabinTexts{};
     // The built-in English captions the services use.
-    std::map<int32_t, std::u16string> captions{{10201, u"Reset KUB"}, {10202, u"Reset D.man"},
-                                               {10203, u"PATROL TIMER"}, {10205, u"OFF"},
-                                               {10601, u"UT"},           {10602, u"LT"}};
+    std::map<int32_t, std::u16string> captions{{10201, u"Reset KUB"}, {10202, u"Reset D.man"}, {10203, u"PATROL TIMER"},
+                                               {10205, u"OFF"},       {10601, u"UT"},          {10602, u"LT"}};
     std::u16string dateTimeFormat = u"%d.%m.%Y %H:%M";
     bool channelPageShown = false;
     int32_t selectedChannel = 0;

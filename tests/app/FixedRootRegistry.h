@@ -10,7 +10,9 @@
 // A folder registry that knows only the root folder.
 class FixedRootRegistry : public IFolderRegistry {
 public:
-    explicit FixedRootRegistry(std::string root) : _root(std::move(root)) {}
+    explicit FixedRootRegistry(std::string root)
+        : _root(std::move(root))
+    {}
     std::string RegisterAndRead(std::string_view, std::string_view, std::string_view valueName,
                                 std::string_view) override
     {

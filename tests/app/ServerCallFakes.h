@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "app/desktop/IShellFonts.h"
 #include "app/servers/IServerDetails.h"
 #include "app/station/IAcknowledgePassword.h"
@@ -11,7 +12,6 @@
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/ServerRecords.h"
-#include "Mimics/DrawingLib/Text/Dictionary.h"
 
 #include "FakeMainFrame.h"
 
@@ -128,7 +128,9 @@ public:
 
 class FixedClock : public IUtcClock {
 public:
-    explicit FixedClock(int64_t ms = 0) : nowMs(ms) {}
+    explicit FixedClock(int64_t ms = 0)
+        : nowMs(ms)
+    {}
     int64_t NowMs() const override { return nowMs; }
 
     int64_t nowMs;

@@ -1,7 +1,6 @@
 #include "app/ShellTestRoot.h"
 
 #include "app/desktop/IPasswordPrompt.h"
-#include "platform/Utf.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
@@ -10,6 +9,7 @@
 #include "connection/IoServerProxy.h"
 #include "connection/SimulatorClientFixture.h"
 #include "ioserver-sim/IoServerSimulator.h"
+#include "platform/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +47,11 @@ public:
 private:
     struct Link {
         explicit Link(std::shared_ptr<IoServerSimulator> server)
-            : simulator(std::move(server)), dispatcher(*simulator), transport(dispatcher, simulator.get()),
-              proxy(transport)
-        {
-        }
+            : simulator(std::move(server))
+            , dispatcher(*simulator)
+            , transport(dispatcher, simulator.get())
+            , proxy(transport)
+        {}
         std::shared_ptr<IoServerSimulator> simulator;
         IoServerDispatcher dispatcher;
         InProcessIoTransport transport;

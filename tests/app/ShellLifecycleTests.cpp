@@ -1,10 +1,5 @@
 #include "app/ShellTestRoot.h"
 
-#include "app/IColorSchemeLoader.h"
-#include "app/station/IColorSchemeStore.h"
-#include "app/desktop/IPasswordPrompt.h"
-#include "app/desktop/IScreenSaverDesktop.h"
-#include "app/station/StationIni.h"
 #include "Mimics/DrawingLib/Elements/FrameElement.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -12,15 +7,20 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
-#include "platform/ProgramInfo.h"
-#include "platform/Utf.h"
+#include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/ThreadActivityOptions.h"
+#include "SystemUtilities/ThreadActivityTable.h"
+#include "app/IColorSchemeLoader.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "app/desktop/IScreenSaverDesktop.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/station/StationIni.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
 #include "connection/SimulatorClientFixture.h"
-#include "SystemUtilities/IniFile.h"
-#include "SystemUtilities/ThreadActivityOptions.h"
-#include "SystemUtilities/ThreadActivityTable.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@
 #include <QEventLoop>
 
 #include <arpa/inet.h>
-#include <sqlite3.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,7 +103,8 @@ TEST_F(ShellLifecycleTest, MissingVersionFileStopsStartupBeforeTheMainWindow)
     EXPECT_FALSE(app.InitInstance(QuietEnvironment()));
     EXPECT_EQ(framesMade, 0);
     const std::string path = (root / "BIN" / "versions.csv").string();
-    EXPECT_EQ(ShownTexts(), std::vector<std::u16string>{platform::ToUtf16("Can NOT Load Version File Name: " + path + ".")});
+    EXPECT_EQ(ShownTexts(),
+              std::vector<std::u16string>{platform::ToUtf16("Can NOT Load Version File Name: " + path + ".")});
     EXPECT_EQ(app.ExitInstance(0), 0);
     EXPECT_EQ(Drawing::Application, nullptr);
     EXPECT_TRUE(RuntimeFiles().empty());
@@ -112,7 +113,8 @@ TEST_F(ShellLifecycleTest, MissingVersionFileStopsStartupBeforeTheMainWindow)
 TEST_F(ShellLifecycleTest, SecondStartWhileOneRunsIsRefused)
 {
     CZentavialApp first;
-    ASSERT_TRUE(first.InitInstance(QuietEnvironment())) << platform::ToUtf8(ShownTexts().empty() ? u"" : ShownTexts().front());
+    ASSERT_TRUE(first.InitInstance(QuietEnvironment()))
+        << platform::ToUtf8(ShownTexts().empty() ? u"" : ShownTexts().front());
     EXPECT_TRUE(lastFrame->splashOpen);
 
     CZentavialApp second;
@@ -213,9 +215,10 @@ TEST_F(ShellLifecycleTest, PingTriesAndRefreshTimeAreClamped)
 
 TEST_F(ShellLifecycleTest, OlderMainServerKeyIsConvertedAndRemoved)
 {
-    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER=10.1.2.3\nMAINSERVERNAME=SRV1\n"
-                                             "MAINSERVERPORTNR=135\nBACKUPSERVER=NONE\n"
-                                             "[Settings]\nPROCESSORCORENR=2\n");
+    PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                     "[ServerConnection]\nMAINSERVER=10.1.2.3\nMAINSERVERNAME=SRV1\n"
+                     "MAINSERVERPORTNR=135\nBACKUPSERVER=NONE\n"
+                     "[Settings]\nPROCESSORCORENR=2\n");
     CZentavialApp app;
     ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
     const std::filesystem::path ini = StationIniPath("TESTPC_ZENTAVIAL.INI");
@@ -298,7 +301,10 @@ TEST_F(ShellLifecycleTest, StartedShellHandsOverTheRemovableDrives)
 // A store of n schemes with a fixed selection, as the frame's store answers.
 class FixedSchemeStore : public IColorSchemeStore {
 public:
-    FixedSchemeStore(std::size_t count, int32_t index) : _schemes(count), _index(index) {}
+    FixedSchemeStore(std::size_t count, int32_t index)
+        : _schemes(count)
+        , _index(index)
+    {}
     std::vector<Scheme> GetColorSchemes() const override { return _schemes; }
     int32_t GetCurrentColorSchemeIndex() const override { return _index; }
 
@@ -313,9 +319,8 @@ TEST_F(ShellLifecycleTest, APagesOwnTranslationWorkbookIsReadThroughTheHost)
     ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
     ASSERT_NE(Drawing::Application, nullptr);
     Drawing::Dictionary& dictionary = Drawing::Dictionary::Instance();
-    const auto text16 = [](const std::filesystem::path& path) {
-        return Drawing::StringBuffer(platform::ToUtf16(path.string()));
-    };
+    const auto text16
+        = [](const std::filesystem::path& path) { return Drawing::StringBuffer(platform::ToUtf16(path.string())); };
 
     struct Case {
         const char* name;
@@ -330,9 +335,10 @@ TEST_F(ShellLifecycleTest, APagesOwnTranslationWorkbookIsReadThroughTheHost)
         std::filesystem::create_directories(pages);
         std::filesystem::copy_file(ZV_TEST_DATA_DIR "/translation/xlsxwriter.xlsx", workbook);
         const std::filesystem::path page = pages / "Page.vemx";
-        WriteText(page, std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n")
-                            + (c.inFrame ? "<RootElement" : "<ProjectRootElement TranslationTableFile=\"Texts.xlsx\"")
-                            + " Width=\"200\" Height=\"100\"/>");
+        WriteText(page,
+                  std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n")
+                      + (c.inFrame ? "<RootElement" : "<ProjectRootElement TranslationTableFile=\"Texts.xlsx\"")
+                      + " Width=\"200\" Height=\"100\"/>");
 
         if (c.inFrame) {
             const auto frame = Drawing::MakeObject<Drawing::FrameElement>();
@@ -373,9 +379,10 @@ TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
         std::string dawn;
         struct Loader : IColorSchemeLoader {
             Loader(IColorSchemeStore& store, std::vector<int32_t>& builds, std::string& dawn)
-                : store(store), builds(builds), dawn(dawn)
-            {
-            }
+                : store(store)
+                , builds(builds)
+                , dawn(dawn)
+            {}
             const IColorSchemeStore* LoadColorSchemes(StationIni& ini, int32_t defaultColorSchema) override
             {
                 builds.push_back(defaultColorSchema);
@@ -438,16 +445,16 @@ TEST_F(ShellLifecycleTest, StartsAgainstTwoServersAndLeavesNothingBehind)
     SimulatorProcess backup;
     ASSERT_TRUE(main.Start(0));
     ASSERT_TRUE(backup.Start(0));
-    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
-                                             "BACKUPSERVER_IP=127.0.0.1\nBACKUPSERVER_NAME=TESTPC\n");
+    PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                     "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
+                     "BACKUPSERVER_IP=127.0.0.1\nBACKUPSERVER_NAME=TESTPC\n");
     CreateEmptyDatabase(root / "SETUP" / "Config.db");
     const std::set<std::string> before = SharedMemoryNames();
 
     const std::string filter = "--gtest_filter=ShellLifecycleChild.DISABLED_RunsBothPhasesAndQuits";
     const std::string ports = std::to_string(main.Port()) + "," + std::to_string(backup.Port());
     std::vector<std::string> variables = {std::string(kChildDirVariable) + "=" + _dir.string(),
-                                          std::string(kChildPortsVariable) + "=" + ports,
-                                          "QT_QPA_PLATFORM=offscreen"};
+                                          std::string(kChildPortsVariable) + "=" + ports, "QT_QPA_PLATFORM=offscreen"};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
         if (!text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with(kChildDirVariable)
@@ -563,8 +570,8 @@ TEST(ShellLifecycleChild, DISABLED_RunsBothPhasesAndQuits)
     EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
     // Confirmed: the replay ends and the program quits.
     app.OnAppExit();
-    EXPECT_EQ(prompt.asked, (std::vector<int32_t>{ShellLifecycle::kExitPasswordAction,
-                                                  ShellLifecycle::kExitPasswordAction}));
+    EXPECT_EQ(prompt.asked,
+              (std::vector<int32_t>{ShellLifecycle::kExitPasswordAction, ShellLifecycle::kExitPasswordAction}));
     EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
     const std::vector<std::string> tail(frame->calls.end() - 2, frame->calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"end replay", "close"}));

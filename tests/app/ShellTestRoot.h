@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemUtilities/IniFile.h"
+#include "TestSupport/QtApplication.h"
 #include "app/AppTestFolder.h"
 #include "app/CZentavialApp.h"
 #include "app/FakeMainFrame.h"
@@ -7,8 +9,6 @@
 #include "app/IQuitRequest.h"
 #include "app/ShellLifecycle.h"
 #include "platform/HeadlessMessageBox.h"
-#include "SystemUtilities/IniFile.h"
-#include "TestSupport/QtApplication.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,24 +1,24 @@
 #pragma once
 
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/station/AppFolders.h"
-#include "app/host/CZentavialAppServices.h"
-#include "app/servers/ChildPrograms.h"
-#include "app/station/ConfigDatabaseAccess.h"
-#include "app/servers/EasState.h"
 #include "app/FakeMainFrame.h"
 #include "app/FakeTextItems.h"
 #include "app/FixedRootRegistry.h"
 #include "app/ServerCallFakes.h"
+#include "app/host/CZentavialAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/ChildPrograms.h"
+#include "app/servers/EasState.h"
 #include "app/servers/IChildProgramServer.h"
-#include "app/system/IRunningPrograms.h"
-#include "app/station/IStationAddress.h"
-#include "app/station/LanguageSettings.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/AppFolders.h"
+#include "app/station/ConfigDatabaseAccess.h"
+#include "app/station/IStationAddress.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
+#include "app/system/IRunningPrograms.h"
 #include "connection/CServerConnection.h"
 
 #include <cstdint>
@@ -82,12 +82,13 @@ private:
     servercalls_test::QuietLanguage _quietLanguage;
     LanguageSettings& _language = _quietLanguage.language;
     servercalls_test::UnwatchedServices _station;
-    ServerCallWrappers _serverCalls{_settings, ServerCallWrappers::Services{_connection, _mainFrame, _station.easPanel,
-                                                                            _station.panelPc, _permissions}};
+    ServerCallWrappers _serverCalls{
+        _settings,
+        ServerCallWrappers::Services{_connection, _mainFrame, _station.easPanel, _station.panelPc, _permissions}};
     EasState _eas{_settings, EasState::Services{}};
     AcknowledgeRequests _acknowledge{
-        _settings, AcknowledgeRequests::Services{_connection, _mainFrame, _station.easPanel, _permissions,
-                                                 _station.password}};
+        _settings,
+        AcknowledgeRequests::Services{_connection, _mainFrame, _station.easPanel, _permissions, _station.password}};
     PrintTexts _printTexts{_settings,
                            PrintTexts::Services{_station.language, _mainFrame, _station.fonts, _serverCalls}};
     FakeTextItems _texts;

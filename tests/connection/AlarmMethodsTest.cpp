@@ -52,8 +52,8 @@ TEST_F(AlarmMethodsTest, AlarmRisesIsListedAcknowledgedAndClears)
     AlarmListEntry entries[32];
     int32_t count = 0;
     const ChannelRange range{1000, 119999};
-    ASSERT_TRUE(connection->GetAlarmXXXListCG(13, 0, 32, &groups, nullptr, nullptr, 1, &range, summary, entries,
-                                              count));
+    ASSERT_TRUE(
+        connection->GetAlarmXXXListCG(13, 0, 32, &groups, nullptr, nullptr, 1, &range, summary, entries, count));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(summary.totalEntries, 1);
     EXPECT_EQ(summary.answerEntries, 1);
@@ -72,8 +72,8 @@ TEST_F(AlarmMethodsTest, AlarmRisesIsListedAcknowledgedAndClears)
     ASSERT_TRUE(connection->CountAlarms(groups, counts));
     EXPECT_EQ(counts.entries[0].unacknowledged, 0);
     EXPECT_EQ(counts.entries[0].acknowledgedActive, 1);
-    ASSERT_TRUE(connection->GetAlarmXXXListCG(13, 0, 32, &groups, nullptr, nullptr, 1, &range, summary, entries,
-                                              count));
+    ASSERT_TRUE(
+        connection->GetAlarmXXXListCG(13, 0, 32, &groups, nullptr, nullptr, 1, &range, summary, entries, count));
     EXPECT_EQ(summary.carried[0], 0);
     EXPECT_EQ(summary.carried[1], 1); // acknowledged
 
@@ -81,8 +81,8 @@ TEST_F(AlarmMethodsTest, AlarmRisesIsListedAcknowledgedAndClears)
     _CHANUPDATERECORD below{};
     below.value = 50.0;
     ASSERT_TRUE(connection->SetChannelData(1001, below));
-    ASSERT_TRUE(connection->GetAlarmXXXListCG(13, 0, 32, &groups, nullptr, nullptr, 1, &range, summary, entries,
-                                              count));
+    ASSERT_TRUE(
+        connection->GetAlarmXXXListCG(13, 0, 32, &groups, nullptr, nullptr, 1, &range, summary, entries, count));
     EXPECT_EQ(count, 0);
 
     // The channels outside the show groups are not counted.
@@ -155,8 +155,8 @@ TEST_F(AlarmMethodsTest, SummaryDetailsSendsTheDefaultRangeAndFillSummaryRecords
     int32_t value = 0;
     int32_t count = 0;
     const GroupTable groups = AllGroups();
-    ASSERT_TRUE(connection->GetSummaryListDetails(0, 0, 4, &groups, nullptr, nullptr, 0, nullptr, value, records,
-                                                  count));
+    ASSERT_TRUE(
+        connection->GetSummaryListDetails(0, 0, 4, &groups, nullptr, nullptr, 0, nullptr, value, records, count));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(records[0].channelNumber, 1001);
     EXPECT_EQ(std::u16string(records[0].tagName), u"TT1001");
@@ -205,7 +205,7 @@ TEST_F(AlarmMethodsTest, BlockAcknowledgeIsSentInBatches)
     }
     entries.push_back(AlarmListEntry{0, 0, 1, 0, 0});    // empty entry
     entries.push_back(AlarmListEntry{0, 9999, 1, 0, 0}); // unknown channel
-    known[3000] = 0x2;                                    // its bit is acknowledged
+    known[3000] = 0x2;                                   // its bit is acknowledged
     entries.push_back(AlarmListEntry{0, 3000, 1, 1, 0});
     CServerConnection::AcknowledgeArguments arguments;
     arguments.allowContReas = 1;

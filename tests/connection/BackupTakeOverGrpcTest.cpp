@@ -34,8 +34,8 @@ TEST(BackupTakeOverGrpcTest, StandbyBackupBecomesActiveWhenItsMainGoesAway)
     SimulatorProcess main;
     ASSERT_TRUE(main.Start(0));
     SimulatorProcess backup;
-    ASSERT_TRUE(backup.Start(0, {"--standby-of", "127.0.0.1:" + std::to_string(main.Port()),
-                                 "--watch-interval-ms", "50"}));
+    ASSERT_TRUE(
+        backup.Start(0, {"--standby-of", "127.0.0.1:" + std::to_string(main.Port()), "--watch-interval-ms", "50"}));
     EXPECT_EQ(StateOf(main.Port()), 3);
     EXPECT_EQ(StateOf(backup.Port()), 1);
 

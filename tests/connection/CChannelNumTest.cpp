@@ -15,9 +15,9 @@ struct ValidityCase {
 TEST(CChannelNumTest, ValidityFollowsTheNumberingOfTheInstallation)
 {
     const ValidityCase cases[] = {
-        {0, 0, 0},         {999, 1, 0},       {998, 1, 0},      {997, 0, 0},     {1000, 1, 1},
-        {1099, 1, 1},      {1899, 1, 1},      {1900, 0, 0},     {99899, 1, 1},   {99900, 0, 0},
-        {99999, 0, 0},     {100000, 1, 1},    {119999, 1, 1},   {120000, 0, 0},  {4294967295u, 0, 0},
+        {0, 0, 0},     {999, 1, 0},    {998, 1, 0},    {997, 0, 0},    {1000, 1, 1},
+        {1099, 1, 1},  {1899, 1, 1},   {1900, 0, 0},   {99899, 1, 1},  {99900, 0, 0},
+        {99999, 0, 0}, {100000, 1, 1}, {119999, 1, 1}, {120000, 0, 0}, {4294967295u, 0, 0},
     };
     const CChannelNum numbers;
     for (const auto& c : cases) {
@@ -29,9 +29,8 @@ TEST(CChannelNumTest, ValidityFollowsTheNumberingOfTheInstallation)
 TEST(CChannelNumTest, NextStepsThroughBoardsProcessorsAndRanges)
 {
     const uint32_t cases[][2] = {
-        {998, 999},       {999, 1000},      {1000, 1001},  {1098, 1099},
-        {1099, 1100},    {1899, 2000},    {99898, 99899},   {99899, 100000},  {100000, 100001},
-        {119998, 119999}, {119999, 1000},
+        {998, 999},     {999, 1000},     {1000, 1001},     {1098, 1099},     {1099, 1100},   {1899, 2000},
+        {99898, 99899}, {99899, 100000}, {100000, 100001}, {119998, 119999}, {119999, 1000},
     };
     for (const auto& c : cases) {
         CChannelNum number;

@@ -10,10 +10,7 @@ namespace {
 constexpr int32_t kPosForceServerAction = 18;
 constexpr int32_t kPosGetSystemHealthStatus = 63;
 
-void SetUnit(uint32_t* words, int32_t unit)
-{
-    words[(unit - 1) / 32] |= 1u << ((unit - 1) % 32);
-}
+void SetUnit(uint32_t* words, int32_t unit) { words[(unit - 1) / 32] |= 1u << ((unit - 1) % 32); }
 
 std::vector<uint8_t> Bytes(const SystemHealthRecord& record)
 {

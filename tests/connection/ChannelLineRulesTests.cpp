@@ -110,8 +110,8 @@ TEST(ChannelLineRulesTest, StatusTextsAndColours)
     for (const Case& c : cases) {
         uint32_t background = kBack;
         uint32_t textColor = 0x123456;
-        const std::u16string text = GetChannelStatusTextAndColor(c.flashOn, Config(), Update(c.status, c.acknowledge, c.state),
-                                                                 background, textColor, context);
+        const std::u16string text = GetChannelStatusTextAndColor(
+            c.flashOn, Config(), Update(c.status, c.acknowledge, c.state), background, textColor, context);
         EXPECT_EQ(text, c.text) << std::hex << c.status;
         EXPECT_EQ(textColor, c.textColor) << std::hex << c.status;
         EXPECT_EQ(background, c.background) << std::hex << c.status;

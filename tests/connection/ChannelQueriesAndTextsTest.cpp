@@ -128,10 +128,10 @@ TEST_F(ChannelQueriesAndTextsTest, ChannelQueriesAnswerWithTheServersChannels)
 TEST_F(ChannelQueriesAndTextsTest, FailedChannelQueriesClearWhatTheTableSays)
 {
     Start({1});
-    for (const int32_t position : {IoPosition::GetChannelData, IoPosition::GetBlockChannelData,
-                                   IoPosition::GetBlockChannelVRAXData, IoPosition::GetChannelTextValue,
-                                   IoPosition::GetChannelDataTest, IoPosition::GetPickTempDlg,
-                                   IoPosition::GetPickTempCtrl})
+    for (const int32_t position :
+         {IoPosition::GetChannelData, IoPosition::GetBlockChannelData, IoPosition::GetBlockChannelVRAXData,
+          IoPosition::GetChannelTextValue, IoPosition::GetChannelDataTest, IoPosition::GetPickTempDlg,
+          IoPosition::GetPickTempCtrl})
         Server(1).SetForcedStatus(position, 5);
 
     _CHANTEXTRECORD record;
@@ -261,9 +261,9 @@ TEST_F(ChannelQueriesAndTextsTest, PickTemplatesAndTheirFurtherTemplates)
     EXPECT_EQ(sent[2], 64);
 
     // An item count from the wire never reaches past the records.
-    Server(1).SetScriptedReply(IoPosition::GetPickTempCtrl,
-                               WireBlocks().Add(int32_t{500}).Zeros(64 * sizeof(PickTemplateControlRecord)).Add(
-                                   int32_t{64}).Take());
+    Server(1).SetScriptedReply(
+        IoPosition::GetPickTempCtrl,
+        WireBlocks().Add(int32_t{500}).Zeros(64 * sizeof(PickTemplateControlRecord)).Add(int32_t{64}).Take());
     ASSERT_TRUE(connection->GetPickTempCtrl(1, itemCount, items.data(), count));
     EXPECT_EQ(itemCount, 64);
     EXPECT_EQ(count, 64);
@@ -288,9 +288,9 @@ TEST_F(ChannelQueriesAndTextsTest, TextTableLoadsInBlocksAndFailuresClearTheCoun
     full.textId = 1;
     std::fill(std::begin(full.mainText), std::end(full.mainText), u'x');
     std::fill(std::begin(full.alternativeText), std::end(full.alternativeText), u'y');
-    Server(1).SetScriptedReply(IoPosition::GetLangTextStruct,
-                               WireBlocks().Add(int32_t{1}).Add(full).Zeros(sizeof(LanguageTextRecord)).Add(
-                                   int32_t{1}).Take());
+    Server(1).SetScriptedReply(
+        IoPosition::GetLangTextStruct,
+        WireBlocks().Add(int32_t{1}).Add(full).Zeros(sizeof(LanguageTextRecord)).Add(int32_t{1}).Take());
     ASSERT_TRUE(connection->GetLangTextStruct(0, 2, total, records.data(), count));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(std::u16string(records[0].mainText), std::u16string(60, u'x'));
@@ -351,9 +351,9 @@ TEST_F(ChannelQueriesAndTextsTest, FontButtonsAndJobMessages)
 TEST_F(ChannelQueriesAndTextsTest, FailedTextsAndButtonsClearTheirOutputs)
 {
     Start({1});
-    for (const int32_t position : {IoPosition::GetAltFontData, IoPosition::GetTopButtonDesc,
-                                   IoPosition::GetBotButtonsDesc, IoPosition::GetJobMessage,
-                                   IoPosition::GetJobMessageList})
+    for (const int32_t position :
+         {IoPosition::GetAltFontData, IoPosition::GetTopButtonDesc, IoPosition::GetBotButtonsDesc,
+          IoPosition::GetJobMessage, IoPosition::GetJobMessageList})
         Server(1).SetForcedStatus(position, 5);
 
     AltFontValues font;

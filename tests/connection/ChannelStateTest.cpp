@@ -1,8 +1,8 @@
 #include "SimulatedServerFixture.h"
 
+#include "TestSupport/LocaleGuard.h"
 #include "connection/ChannelState.h"
 #include "connection/IoStatus.h"
-#include "TestSupport/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +28,20 @@ struct ChannelCase {
 const std::vector<ChannelCase>& ChannelCases()
 {
     static const std::vector<ChannelCase> cases = {
-        {"limit exceeded, unacknowledged", "profile = constant 90\nlimit1 = 80 high\n", false, true, true, false,
-         false, false, ChannelState::kFlashing, u"90.0"},
+        {"limit exceeded, unacknowledged", "profile = constant 90\nlimit1 = 80 high\n", false, true, true, false, false,
+         false, ChannelState::kFlashing, u"90.0"},
         {"limit exceeded, acknowledged", "profile = constant 90\nlimit1 = 80 high\n", true, true, false, false, false,
          false, ChannelState::kFlashSteady, u"90.0"},
-        {"second limit", "profile = constant 99\nlimit1 = 80 high\nlimit2 = 95 high\n", true, true, false, false,
-         false, false, ChannelState::kFlashSteady, u"99.0"},
+        {"second limit", "profile = constant 99\nlimit1 = 80 high\nlimit2 = 95 high\n", true, true, false, false, false,
+         false, ChannelState::kFlashSteady, u"99.0"},
         {"low limit", "profile = constant 1.5\nlimit1 = 2.5 low\n", false, true, true, false, false, false,
          ChannelState::kFlashing, u" 1.5"},
         {"no alarm", "profile = constant 12.3\nlimit1 = 80 high\n", false, false, false, false, false, false,
          ChannelState::kFlashNone, u"12.3"},
-        {"alarm and inhibited 0x0201", "profile = constant 90\nlimit1 = 80 high\nstatus = 0x200\n", false, false,
-         true, true, false, false, ChannelState::kFlashing, u"90.0"},
-        {"not available 0x0081", "profile = constant 90\nlimit1 = 80 high\nstatus = 0x80\n", false, true, false,
-         false, true, false, ChannelState::kFlashSteady, nullptr},
+        {"alarm and inhibited 0x0201", "profile = constant 90\nlimit1 = 80 high\nstatus = 0x200\n", false, false, true,
+         true, false, false, ChannelState::kFlashing, u"90.0"},
+        {"not available 0x0081", "profile = constant 90\nlimit1 = 80 high\nstatus = 0x80\n", false, true, false, false,
+         true, false, ChannelState::kFlashSteady, nullptr},
         {"sensor failure without indication", "profile = constant 62.3\nstatus = 0x40\nsensorfailindication = 0\n",
          true, false, false, false, false, false, ChannelState::kFlashNone, u"62.3"},
         {"sensor failure shown", "profile = constant 62.3\nstatus = 0x40\nsensorfailindication = 1\n", true, false,
@@ -58,7 +58,8 @@ class ChannelStateTest : public SimulatedServerFixture {
 protected:
     void LoadChannel(const std::string& keys)
     {
-        const std::string text = "[channel 500]\ntag = X500\nshortname = X\ndescription = Channel\nformat = %4.1f\n" + keys;
+        const std::string text
+            = "[channel 500]\ntag = X500\nshortname = X\ndescription = Channel\nformat = %4.1f\n" + keys;
         std::string error;
         ASSERT_TRUE(simulator.LoadChannelText(text, error)) << error;
     }

@@ -37,8 +37,7 @@ class RemoteRoundTripControls : public IoRoundTripControls {
 public:
     explicit RemoteRoundTripControls(SimulatorControlClient& client)
         : _client(client)
-    {
-    }
+    {}
     void SetScriptedReply(int32_t position, const std::vector<uint8_t>& outBlocks) override
     {
         EXPECT_TRUE(_client.SetScriptedReply(position, outBlocks));
@@ -168,7 +167,7 @@ TEST_F(GrpcTransportTest, KilledServerFailsCallsInFlightAndARestartedOneServesAg
     EXPECT_EQ(answer, 3);
 
     const std::vector<IoLinkState> expected = {
-        IoLinkState::Connecting, IoLinkState::Connected, IoLinkState::Lost,      IoLinkState::Connecting,
+        IoLinkState::Connecting, IoLinkState::Connected,  IoLinkState::Lost,      IoLinkState::Connecting,
         IoLinkState::Refused,    IoLinkState::Connecting, IoLinkState::Connected,
     };
     EXPECT_EQ(States(), expected);
@@ -218,12 +217,11 @@ TEST(IoCallTimeoutTest, MethodsWithTheirOwnTimeOuts)
     constexpr int64_t kCall = 1500;
     constexpr int64_t kConnect = 240000;
     const std::vector<Case> cases = {
-        {84, request(3), kCall},          {7, {}, kConnect},           {68, {}, kConnect},
-        {17, request(3), 25000},          {17, request(1), kCall},     {17, {1, 2}, kCall},
-        {21, request(0), 5000},           {33, {}, 5000},              {58, request(3), 30000},
-        {58, request(2), kCall},          {77, request(3), 30000},     {77, request(0), kCall},
-        {61, request(0), 60000},          {62, request(0), 60000},     {96, request(0), 60000},
-        {78, request(0), 30000},          {79, request(3), 15000},
+        {84, request(3), kCall}, {7, {}, kConnect},       {68, {}, kConnect},      {17, request(3), 25000},
+        {17, request(1), kCall}, {17, {1, 2}, kCall},     {21, request(0), 5000},  {33, {}, 5000},
+        {58, request(3), 30000}, {58, request(2), kCall}, {77, request(3), 30000}, {77, request(0), kCall},
+        {61, request(0), 60000}, {62, request(0), 60000}, {96, request(0), 60000}, {78, request(0), 30000},
+        {79, request(3), 15000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);

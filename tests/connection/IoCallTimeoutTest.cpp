@@ -1,5 +1,5 @@
-#include "connection/CServerConnection.h"
 #include "connection/IoCallTimeout.h"
+#include "connection/CServerConnection.h"
 
 #include <gtest/gtest.h>
 

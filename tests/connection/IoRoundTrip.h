@@ -35,8 +35,7 @@ class LocalRoundTripControls : public IoRoundTripControls {
 public:
     explicit LocalRoundTripControls(IoServerSimulator& simulator)
         : _simulator(simulator)
-    {
-    }
+    {}
     void SetScriptedReply(int32_t position, const std::vector<uint8_t>& outBlocks) override
     {
         _simulator.SetScriptedReply(position, outBlocks);
@@ -116,7 +115,8 @@ public:
             for (size_t k = 0; k < length; ++k)
                 bytes[k] = static_cast<uint8_t>('a' + random() % 26);
         } else if (param.countsParam >= 0) {
-            const auto capacity = static_cast<int32_t>(Size(param.countsParam) / static_cast<size_t>(Param(param.countsParam).elementSize));
+            const auto capacity = static_cast<int32_t>(Size(param.countsParam)
+                                                       / static_cast<size_t>(Param(param.countsParam).elementSize));
             const int32_t count = static_cast<int32_t>(random() % static_cast<uint32_t>(capacity + 1));
             std::memcpy(bytes.data(), &count, sizeof(count));
         }

@@ -13,8 +13,12 @@ namespace {
 // its text, never as an unknown number.
 TEST(IoStatusText, EveryStatusOfTheConnectionHasASystemText)
 {
-    const int32_t statuses[] = {kIoStatusFail,           kIoStatusInvalidArgument,  kIoStatusBadStubData,
-                                kIoStatusUnknownPosition, kIoStatusServerUnavailable, kIoStatusDisconnected,
+    const int32_t statuses[] = {kIoStatusFail,
+                                kIoStatusInvalidArgument,
+                                kIoStatusBadStubData,
+                                kIoStatusUnknownPosition,
+                                kIoStatusServerUnavailable,
+                                kIoStatusDisconnected,
                                 kIoStatusTimedOut};
     for (const int32_t status : statuses) {
         const std::string text = platform::ToUtf8(platform::HResultErrorText(static_cast<uint32_t>(status)));

@@ -91,9 +91,9 @@ TEST_F(IoRoundTripTest, CallerCountsBeyondTheLimitsAreNotSent)
     std::vector<int32_t> channels(static_cast<size_t>(kIoMaxChannelList) + 1, 1);
     std::vector<_CHANUPDATERECORD> records(channels.size());
     int32_t answered = 0;
-    EXPECT_EQ(proxy.UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), records.data(),
-                                           &answered),
-              kIoStatusInvalidArgument);
+    EXPECT_EQ(
+        proxy.UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), records.data(), &answered),
+        kIoStatusInvalidArgument);
     EXPECT_EQ(proxy.UpdateBlockChannelData(-1, channels.data(), records.data(), &answered), kIoStatusInvalidArgument);
     EXPECT_TRUE(simulator.CallLog().empty());
 }

@@ -89,9 +89,9 @@ TEST_F(PanelsUsersAndServerInformationTest, DiagnosticBlocksArriveWholeWithBothP
     ASSERT_TRUE(connection->DiagnosticsGetJYXC(*jyxc));
     const auto* processors = reinterpret_cast<const uint8_t*>(jyxc.get());
     constexpr std::size_t kEntry = 537;
-    EXPECT_EQ(processors[0], 1);              // processor 1 answers
+    EXPECT_EQ(processors[0], 1); // processor 1 answers
     EXPECT_EQ(IntAt(processors, 1), 1);
-    EXPECT_EQ(processors[kEntry], 0);         // processor 2 is missing
+    EXPECT_EQ(processors[kEntry], 0);                    // processor 2 is missing
     EXPECT_EQ(IntAt(processors, 100 * kEntry + 1), 101); // entry 100 starts the second part
     EXPECT_EQ(IntAt(jyxc->second.data, 1), 101);
     EXPECT_EQ(processors[2 * kEntry + 17 + 2], 0); // board 2 of processor 3 is missing
@@ -301,7 +301,7 @@ TEST_F(PanelsUsersAndServerInformationTest, VersionsMemoryAndDisplayLocalTime)
 
     MemoryConsumptionRecord memory{};
     ASSERT_TRUE(connection->GetMemoryConsumption(memory));
-    EXPECT_GT(memory.components[0], 0);       // alarm server
+    EXPECT_GT(memory.components[0], 0);        // alarm server
     EXPECT_EQ(memory.components[4], 5 * 1536); // five channels
 
     int32_t flag = 0;
@@ -346,9 +346,9 @@ TEST_F(PanelsUsersAndServerInformationTest, ReplayClockRunsWithTheServersClock)
 TEST_F(PanelsUsersAndServerInformationTest, FailedServerInformationClearsWhatTheTableSays)
 {
     Start({1});
-    for (const int32_t position : {IoPosition::GetSystemHealthStatus, IoPosition::GetMemoryConsumption,
-                                   IoPosition::GetIOServerDetails, IoPosition::GetVersion,
-                                   IoPosition::GetDisplayLocalTime, IoPosition::GetReplayTime})
+    for (const int32_t position :
+         {IoPosition::GetSystemHealthStatus, IoPosition::GetMemoryConsumption, IoPosition::GetIOServerDetails,
+          IoPosition::GetVersion, IoPosition::GetDisplayLocalTime, IoPosition::GetReplayTime})
         Server(1).SetForcedStatus(position, 5);
 
     SystemHealthRecord health;

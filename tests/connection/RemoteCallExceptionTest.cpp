@@ -32,8 +32,7 @@ public:
     ThrowingServer(const ThrowCase& throwCase, bool registers)
         : _throwCase(throwCase)
         , _registers(registers)
-    {
-    }
+    {}
 
 protected:
     int32_t HandleCall(const IoCallArgs& args) override

@@ -187,7 +187,6 @@ TEST_F(RemoteCallMachineryTest, WorkItemMakesNoCallWhenTheSlotsInterfaceChangedA
     EXPECT_EQ(replaced.Result(), 0);
 }
 
-
 // A position outside the method table is no call: the slot's server is not
 // reached and the answer stays as it was.
 TEST_F(RemoteCallMachineryTest, PositionOutsideTheTableFailsWithoutACall)
@@ -199,8 +198,8 @@ TEST_F(RemoteCallMachineryTest, PositionOutsideTheTableFailsWithoutACall)
         SCOPED_TRACE(position);
         int32_t answer = -1;
         EXPECT_FALSE(connection->CallSlot(
-            1, position, kCallTimeoutMs,
-            [](IIoServer& server, int32_t& out) { return server.QueryPageState(7, &out); }, answer));
+            1, position, kCallTimeoutMs, [](IIoServer& server, int32_t& out) { return server.QueryPageState(7, &out); },
+            answer));
         EXPECT_EQ(answer, -1);
     }
     ASSERT_TRUE(CServerConnection::Executor().WaitIdle(std::chrono::seconds(10)));

@@ -117,7 +117,9 @@ std::vector<Operation> Operations()
         {"SetMimicLock", IoPosition::SetMimicLock, Shape::Reader,
          [](CServerConnection& c, Outputs&) { return c.SetMimicLock(3, 1); }, nothing},
         {"PrintPages", IoPosition::PrintPages, Shape::Reader,
-         [](CServerConnection& c, Outputs& o) { return c.PrintPages({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, o.value); },
+         [](CServerConnection& c, Outputs& o) {
+             return c.PrintPages({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, o.value);
+         },
          nothing},
         {"GetSymbolValues", IoPosition::GetSymbolValues, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
@@ -158,8 +160,7 @@ std::vector<Operation> Operations()
         {"GetSystemVariableValue", IoPosition::GetSystemVariableValue, Shape::Reader,
          [](CServerConnection& c, Outputs& o) { return c.GetSystemVariableValue(1, o.systemVariable); }, nothing},
         {"SetSystemVariableValue", IoPosition::SetSystemVariableValue, Shape::Reader,
-         [](CServerConnection& c, Outputs&) { return c.SetSystemVariableValue(1, SystemVariableBlock{}); },
-         nothing},
+         [](CServerConnection& c, Outputs&) { return c.SetSystemVariableValue(1, SystemVariableBlock{}); }, nothing},
         {"AuthenticateUser", IoPosition::AuthenticateUser, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              o.value = 1;
@@ -201,8 +202,7 @@ std::vector<Operation> Operations()
          }},
         {"GetAlarmXXXListCG", IoPosition::GetAlarmXXXListCG, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
-             return c.GetAlarmXXXListCG(13, 0, 3, &kGroups, nullptr, nullptr, 0, nullptr, o.summary, o.alarms,
-                                        o.count);
+             return c.GetAlarmXXXListCG(13, 0, 3, &kGroups, nullptr, nullptr, 0, nullptr, o.summary, o.alarms, o.count);
          },
          [](const Outputs& o) {
              EXPECT_TRUE(IsZero(o.summary));

@@ -6,11 +6,11 @@
 #include "connection/IoServerProxy.h"
 #include "ioserver-sim/IoServerSimulator.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
 #include "connection/RecordingStatusSink.h"
 #include "connection/SteppedMonitorClock.h"
-#include "SystemUtilities/CQORLog.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,7 @@ protected:
             , dispatcher(*simulator)
             , transport(dispatcher, simulator.get())
             , proxy(transport)
-        {
-        }
+        {}
         std::shared_ptr<IoServerSimulator> simulator;
         IoServerDispatcher dispatcher;
         InProcessIoTransport transport;
@@ -63,8 +62,7 @@ protected:
         for (std::size_t i = 0; i < 3; ++i)
             servers[i] = std::make_shared<IoServerSimulator>();
         connection = std::make_unique<CServerConnection>(
-            kCallTimeoutMs, 500,
-            CServerConnection::Services{&sink, &pinger, &timeZoneSystem, &clock});
+            kCallTimeoutMs, 500, CServerConnection::Services{&sink, &pinger, &timeZoneSystem, &clock});
         connection->SetClientIdentity(u"PC1/SCREEN1", folder);
         for (int32_t slot = 1; slot <= 3; ++slot) {
             pinger.SetReachable(Address(slot), true);

@@ -39,8 +39,7 @@ inline IoServerFactory GrpcServerFactory(std::function<uint16_t(int32_t slot)> p
         explicit Link(GrpcIoTransport::Settings settings)
             : transport(std::move(settings))
             , proxy(transport)
-        {
-        }
+        {}
         GrpcIoTransport transport;
         IoServerProxy proxy;
     };

@@ -30,8 +30,8 @@ public:
     SimulatorProcess()
     {
         static std::atomic<int> counter{0};
-        _stderrPath = std::filesystem::temp_directory_path() /
-                      ("ioserver-sim-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".log");
+        _stderrPath = std::filesystem::temp_directory_path()
+            / ("ioserver-sim-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".log");
     }
     ~SimulatorProcess()
     {
@@ -97,8 +97,8 @@ public:
                 _buffered.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || _stdout < 0)
                 return std::nullopt;
             pollfd watched{_stdout, POLLIN, 0};

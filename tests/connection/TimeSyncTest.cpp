@@ -25,8 +25,7 @@ TEST_F(TimeSyncTest, ClockFollowsTheServerOnlyBeyondFiveSeconds)
         bool dateTimeSync;
         bool clockSet;
     };
-    const Case cases[] = {
-        {4000, true, false}, {6000, true, true}, {-6000, true, true}, {60000, false, false}};
+    const Case cases[] = {{4000, true, false}, {6000, true, true}, {-6000, true, true}, {60000, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serverAheadMs);
         TearDown();

@@ -25,8 +25,8 @@ TEST_F(UserTableAndHealthGrpcTest, UserTableAndRequiredLevelsDecideAProtectedAct
         if (user.userName[0] != 0)
             table.emplace_back(user.userName, user.level);
     }
-    const std::vector<std::pair<std::u16string, int32_t>> expected = {
-        {u"Operator", 4}, {u"Engineer", 1}, {u"Captain", 0}, {u"Chief", 2}, {u"Watch", 3}, {u"Trainee", 5}};
+    const std::vector<std::pair<std::u16string, int32_t>> expected
+        = {{u"Operator", 4}, {u"Engineer", 1}, {u"Captain", 0}, {u"Chief", 2}, {u"Watch", 3}, {u"Trainee", 5}};
     EXPECT_EQ(table, expected);
 
     // The page configuration (action 3) and starting replay (action 23).

@@ -163,11 +163,8 @@ TEST_F(WritesAndOperatorLogTest, ServerActionGoesToTheSelectedServersWithItsActi
         bool backupCalled;
     };
     const Case cases[] = {
-        {kSelectMain, 0, true, false},
-        {kSelectBackup, 0, false, true},
-        {kSelectMain, 2, true, false},
-        {kSelectBackup, 1, false, true},
-        {kSelectAny, 0, true, true},
+        {kSelectMain, 0, true, false},   {kSelectBackup, 0, false, true}, {kSelectMain, 2, true, false},
+        {kSelectBackup, 1, false, true}, {kSelectAny, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "selector " << c.selector << ", action " << c.action);
@@ -240,8 +237,8 @@ TEST_F(WritesAndOperatorLogTest, AuthenticationComparesScrambledPasswordsAndLogs
     int32_t result = 1;
     int32_t rights[kUserRightsCount] = {7};
     int32_t count = 5;
-    EXPECT_FALSE(connection->AuthenticateUser(PasswordScrambler::MakeCredentials(u"chief", u"chief"), result,
-                                              rights, count));
+    EXPECT_FALSE(
+        connection->AuthenticateUser(PasswordScrambler::MakeCredentials(u"chief", u"chief"), result, rights, count));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(rights[0], 7);
     EXPECT_EQ(count, 5);

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "frame/MainFrameBarServices.h"
 #include "frame/bars/BarServices.h"
 #include "frame/bars/IAcknowledgeAll.h"
 #include "frame/bars/IAlarmPopupHost.h"
 #include "frame/bars/IBarActivity.h"
 #include "frame/bars/IBarCommands.h"
 #include "frame/bars/IBarDisplay.h"
-#include "frame/services/IChannelAcknowledger.h"
-#include "frame/services/IChannelRecordSource.h"
 #include "frame/bars/IEasDisplay.h"
 #include "frame/bars/IFullScreenBars.h"
 #include "frame/bars/IServerState.h"
 #include "frame/bars/IStationInformation.h"
+#include "frame/services/IChannelAcknowledger.h"
+#include "frame/services/IChannelRecordSource.h"
 #include "frame/services/IStationSettingsSource.h"
-#include "frame/MainFrameBarServices.h"
 
 #include <functional>
 #include <memory>
@@ -201,7 +201,10 @@ public:
     {
         return alarmPopupBox != nullptr ? alarmPopupBox : Base().popup.AlarmPopupBox();
     }
-    std::filesystem::path LogoFolder() const override { return logoFolder ? logoFolder() : Base().station.LogoFolder(); }
+    std::filesystem::path LogoFolder() const override
+    {
+        return logoFolder ? logoFolder() : Base().station.LogoFolder();
+    }
     std::filesystem::path ProgramFolder() const override { return Base().station.ProgramFolder(); }
     int32_t ScreenNumber() const override { return Base().station.ScreenNumber(); }
     void OpenDateTimeSettings() override
@@ -217,7 +220,10 @@ public:
     {
         return Base().eas.EasButtonCaption(index, caption, stateByte);
     }
-    bool PageFullScreen() const override { return pageFullScreen ? pageFullScreen() : FrameFullScreen().PageFullScreen(); }
+    bool PageFullScreen() const override
+    {
+        return pageFullScreen ? pageFullScreen() : FrameFullScreen().PageFullScreen();
+    }
     std::pair<bool, bool> FullScreenBars() const override
     {
         return fullScreenBars ? fullScreenBars() : FrameFullScreen().FullScreenBars();

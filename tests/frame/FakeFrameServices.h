@@ -4,24 +4,24 @@
 #include "app/desktop/ISoundPlayer.h"
 #include "app/station/StationSettings.h"
 #include "frame/CMainFrame.h"
-#include "frame/services/IAlarmState.h"
 #include "frame/bars/IChannelLineFormat.h"
-#include "frame/services/IChannelValues.h"
-#include "frame/services/IColorSchemes.h"
-#include "frame/start/IConfigToolLink.h"
-#include "frame/services/IConfigurationReloads.h"
 #include "frame/commands/IEasFunctions.h"
-#include "frame/services/IFrameLog.h"
-#include "frame/start/ILanguageChoice.h"
-#include "frame/services/ILanguageTexts.h"
-#include "frame/services/ILocalTimeDisplay.h"
-#include "frame/start/IMouseMoveState.h"
 #include "frame/commands/IOperatorActions.h"
 #include "frame/commands/IOperatorButtons.h"
+#include "frame/services/IAlarmState.h"
+#include "frame/services/IChannelValues.h"
+#include "frame/services/IColorSchemes.h"
+#include "frame/services/IConfigurationReloads.h"
+#include "frame/services/IFrameLog.h"
+#include "frame/services/ILanguageTexts.h"
+#include "frame/services/ILocalTimeDisplay.h"
 #include "frame/services/IServerCommands.h"
-#include "frame/start/IServerPreference.h"
 #include "frame/services/IShellState.h"
 #include "frame/services/IStationSettingsSource.h"
+#include "frame/start/IConfigToolLink.h"
+#include "frame/start/ILanguageChoice.h"
+#include "frame/start/IMouseMoveState.h"
+#include "frame/start/IServerPreference.h"
 #include "platform/HeadlessMessageBox.h"
 
 #include "FakeBarServices.h"
@@ -47,8 +47,7 @@ class ShellState : public IShellState {
 public:
     explicit ShellState(const IStationSettingsSource& settings)
         : _settings(settings)
-    {
-    }
+    {}
     bool IsStartupComplete() const override { return startupComplete; }
     bool IsQuitting() const override { return quitting; }
     int32_t ScreenNumber() const override { return screenNumber; }
@@ -134,10 +133,7 @@ public:
     {
         return getSaveChangesStatus && getSaveChangesStatus(status);
     }
-    int32_t LoadTextTablesFromServer() override
-    {
-        return loadTextTablesFromServer ? loadTextTablesFromServer() : 1;
-    }
+    int32_t LoadTextTablesFromServer() override { return loadTextTablesFromServer ? loadTextTablesFromServer() : 1; }
     void RebuildTextTables() override { Note("rebuild"); }
     void ReloadTableConfiguration() override { Note("table"); }
     void ReloadGroups() override { Note("groups"); }

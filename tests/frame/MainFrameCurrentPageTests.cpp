@@ -1,14 +1,14 @@
 #include "frame/CMainFrame.h"
 
+#include "FakeFrameServices.h"
 #include "MimicServer/CMimicDocNew.h"
 #include "MimicServer/CMimicViewNew.h"
-#include "app/station/StationSettings.h"
-#include "frame/windows/CSplashView.h"
-#include "FakeFrameServices.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/QtApplication.h"
+#include "app/station/StationSettings.h"
+#include "frame/windows/CSplashView.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

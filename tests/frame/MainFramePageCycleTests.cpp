@@ -1,12 +1,12 @@
 #include "frame/CMainFrame.h"
 
+#include "FakeFrameServices.h"
+#include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
+#include "frame/PageDisplayFake.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
-#include "FakeFrameServices.h"
-#include "frame/PageDisplayFake.h"
-#include "TestSupport/QtApplication.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -71,9 +71,8 @@ protected:
             shown.push_back(path.filename().string());
             return true;
         };
-        pageServices.findNearestPageIndex = [this](int32_t page, int32_t& index) {
-            frame->FindNearestPageIndex(page, index);
-        };
+        pageServices.findNearestPageIndex
+            = [this](int32_t page, int32_t& index) { frame->FindNearestPageIndex(page, index); };
         frame->SetPageDisplay(std::make_unique<PageDisplay>(root, pageServices.Services(), frame.get()));
         frame->SetPageCycleTables(pages, groups, nullptr);
 

@@ -1,5 +1,7 @@
 #include "frame/CMainFrame.h"
 
+#include "FakeFrameServices.h"
+#include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
 #include "frame/windows/CChildFrame.h"
@@ -7,8 +9,6 @@
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
 #include "frame/windows/IStartupDialogOpener.h"
-#include "FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,7 @@ public:
     KindView(CZentavialDoc& document, ViewKind kind)
         : CZentavialView(document)
         , _kind(kind)
-    {
-    }
+    {}
     ViewKind Kind() const override { return _kind; }
 
 private:
@@ -238,12 +237,9 @@ TEST_F(MainFrameTest, FullScreenPagesHideTheBarsUnlessTheSettingsKeepThem)
     };
     using Kind = CZentavialView::ViewKind;
     const Case cases[] = {
-        {Kind::TextPage, 0, 0, 0, true, true},
-        {Kind::Other, 0, 0, 0, true, true},
-        {Kind::CurrentPage, 0, 0, 0, false, false},
-        {Kind::OlderPage, 0, 1, 1, false, false},
-        {Kind::Splash, 1, 1, 0, true, false},
-        {Kind::CurrentPage, 1, 0, 1, false, true},
+        {Kind::TextPage, 0, 0, 0, true, true},      {Kind::Other, 0, 0, 0, true, true},
+        {Kind::CurrentPage, 0, 0, 0, false, false}, {Kind::OlderPage, 0, 1, 1, false, false},
+        {Kind::Splash, 1, 1, 0, true, false},       {Kind::CurrentPage, 1, 0, 1, false, true},
         {Kind::CurrentPage, 1, 1, 1, true, true},
     };
     for (const Case& c : cases) {

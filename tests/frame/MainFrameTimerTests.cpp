@@ -1,10 +1,10 @@
 #include "frame/CMainFrame.h"
 
+#include "FakeFrameServices.h"
+#include "TestSupport/QtApplication.h"
 #include "app/desktop/ISoundPlayer.h"
 #include "app/station/StationSettings.h"
 #include "frame/windows/CSplashView.h"
-#include "FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
 

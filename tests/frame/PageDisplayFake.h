@@ -4,8 +4,8 @@
 #include "frame/pages/IPageFileSource.h"
 #include "frame/pages/IPageOpener.h"
 #include "frame/pages/IPageSettings.h"
-#include "frame/services/IWarnings.h"
 #include "frame/pages/PageDisplay.h"
+#include "frame/services/IWarnings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +22,8 @@ class PageDisplayFake : public IPageFileSource,
 public:
     PageDisplayServices Services()
     {
-        return PageDisplayServices{.files = *this, .settings = *this, .cycle = *this, .opener = *this, .warnings = *this};
+        return PageDisplayServices{
+            .files = *this, .settings = *this, .cycle = *this, .opener = *this, .warnings = *this};
     }
 
     int32_t GetFileName(bool useAltLanguage, int32_t page, std::u16string& fileName, int32_t& kind) override
@@ -46,7 +47,10 @@ public:
         if (pageNotFound)
             pageNotFound();
     }
-    bool Open(const std::filesystem::path& path) override { return openCurrentFormatPage && openCurrentFormatPage(path); }
+    bool Open(const std::filesystem::path& path) override
+    {
+        return openCurrentFormatPage && openCurrentFormatPage(path);
+    }
     void ShowWarning(const std::u16string& text) override
     {
         if (showWarning)

@@ -1,15 +1,15 @@
 #include "main/wiring/FramePageDisplayFrame.h"
 
+#include "FakeFrameServices.h"
+#include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
-#include "frame/windows/CChildFrame.h"
 #include "frame/CMainFrame.h"
+#include "frame/PageDisplayFake.h"
+#include "frame/pages/PageDisplay.h"
+#include "frame/windows/CChildFrame.h"
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
-#include "frame/pages/PageDisplay.h"
-#include "FakeFrameServices.h"
-#include "frame/PageDisplayFake.h"
-#include "TestSupport/QtApplication.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,8 +33,7 @@ public:
     PageKindView(CZentavialDoc& document, ViewKind kind)
         : CZentavialView(document)
         , _kind(kind)
-    {
-    }
+    {}
     ViewKind Kind() const override { return _kind; }
 
 private:
@@ -133,9 +132,7 @@ TEST_F(PageDisplayFrameTest, EveryBuiltInPageEndsTheEasPageAndTheIdleCount)
         const char* name;
         std::function<void()> request;
     };
-    const auto command = [this](int32_t type) {
-        return [this, type] { Display().ExecutePageCommand(type); };
-    };
+    const auto command = [this](int32_t type) { return [this, type] { Display().ExecutePageCommand(type); }; };
     const Case cases[] = {
         {"alarm page", [this] { frame->ShowAlarmPage(); }},
         {"alarm page command", command(0)},

@@ -1,10 +1,10 @@
+#include "ioserver-sim/IoServerSimulator.h"
+#include "TestSupport/LocaleGuard.h"
 #include "connection/InProcessIoTransport.h"
 #include "connection/IoServerDispatcher.h"
 #include "connection/IoServerProxy.h"
 #include "connection/IoStatus.h"
 #include "ioserver-sim/ChannelFile.h"
-#include "ioserver-sim/IoServerSimulator.h"
-#include "TestSupport/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/AutoResetEvent.h"
 
-#include "platform/Win32Constants.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "platform/Win32Constants.h"
 
 #include <gtest/gtest.h>
 

@@ -39,7 +39,8 @@ std::u16string DecodeUtf16Le(const std::string& bytes)
 {
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+        text.push_back(
+            static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
     return text;
 }
 
@@ -115,14 +116,13 @@ protected:
 
 TEST_F(FatalErrorReporterTest, ReportGoesToClipboardLogAndDialog)
 {
-    const std::u16string expected =
-        u"Assertion Failed.\r\n"
-        u"Command Line: /opt/zv/zentavial --screen 2\r\n"
-        u"File Version: 1.2.3.4\r\n"
-        u"Product Version: 5.6.7.8\r\n"
-        u"File: src/Mimics/DrawingD2D/Scheduler.cpp\r\n"
-        u"Line: 42\r\n"
-        u"Expression: timerId != 0\r\n";
+    const std::u16string expected = u"Assertion Failed.\r\n"
+                                    u"Command Line: /opt/zv/zentavial --screen 2\r\n"
+                                    u"File Version: 1.2.3.4\r\n"
+                                    u"Product Version: 5.6.7.8\r\n"
+                                    u"File: src/Mimics/DrawingD2D/Scheduler.cpp\r\n"
+                                    u"Line: 42\r\n"
+                                    u"Expression: timerId != 0\r\n";
     TestSupport::ForEachTextFormLocale([&] {
         EXPECT_EQ(BuildFatalErrorReport(u"timerId != 0", kSourceFile, 42, kFatalErrorAssertion, 0), expected);
         EXPECT_EQ(BuildFatalErrorReport(u"x", u"f", 123456, kFatalErrorAssertion, 0).find(u"123,456"),
@@ -159,8 +159,7 @@ TEST_F(FatalErrorReporterTest, ReportGoesToClipboardLogAndDialog)
     EXPECT_EQ(bytes.substr(0, 4), std::string("\r\0\n\0", 4));
     const std::string text = platform::ToUtf8(DecodeUtf16Le(bytes));
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(text, match,
-                                 std::regex(R"(\r\n\r\n(\d\d/\d\d/\d{4})  \d\d:\d\d:\d\d\r\n([\s\S]*))")))
+    ASSERT_TRUE(std::regex_match(text, match, std::regex(R"(\r\n\r\n(\d\d/\d\d/\d{4})  \d\d:\d\d:\d\d\r\n([\s\S]*))")))
         << text;
     EXPECT_TRUE(match[1] == before || match[1] == after) << match[1];
     EXPECT_EQ(match[2], platform::ToUtf8(expected));
@@ -190,8 +189,7 @@ TEST(FatalErrorDetail, FollowsKindAndCode)
         {kFatalErrorSystemCode, 0x80004005u, u"GetLastError() = -2147467259\r\n"},
         {kFatalErrorHResult, 0, u"HRESULT = 0x00000000 - An assertion failure has occurred.\r\n"},
         {kFatalErrorHResult, 0x80004005u, u"HRESULT = 0x80004005 - Unspecified error\r\n"},
-        {kFatalErrorHResult, 0x8007000Eu,
-         u"HRESULT = 0x8007000e - Not enough memory to complete this operation.\r\n"},
+        {kFatalErrorHResult, 0x8007000Eu, u"HRESULT = 0x8007000e - Not enough memory to complete this operation.\r\n"},
         {kFatalErrorHResult, 0x887A0005u, u"HRESULT = 0x887a0005 - Unknown error 0x887A0005\r\n"},
         {7, 3, u""},
     };

@@ -19,7 +19,10 @@ TEST(ProgramInfo, JoinsArgumentsQuotingThoseWithBlanks)
         {{"/opt/zv/zentavial", "-screen", "2"}, u"/opt/zv/zentavial -screen 2"},
         {{"/opt/my apps/zentavial", "a\tb", ""}, u"\"/opt/my apps/zentavial\" \"a\tb\" \"\""},
         {{"prog", "say \"hi\" now"}, u"prog \"say \\\"hi\\\" now\""},
-        {{"prog", "Stra\xC3\x9F" "e"}, u"prog Stra\u00DFe"},
+        {{"prog",
+          "Stra\xC3\x9F"
+          "e"},
+         u"prog Stra\u00DFe"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgramInfo::JoinArguments(static_cast<int>(c.argv.size()), c.argv.data()), c.line);

@@ -1,7 +1,7 @@
 #include "platform/RunOnThreadPoolAndWait.h"
 
-#include "platform/ThreadPool.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "platform/ThreadPool.h"
 
 #include <gtest/gtest.h>
 

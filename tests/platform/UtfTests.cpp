@@ -4,9 +4,9 @@
 
 namespace {
 
+using platform::CutUtf8ToUtf16Units;
 using platform::ToUtf16;
 using platform::ToUtf8;
-using platform::CutUtf8ToUtf16Units;
 
 TEST(Utf, ValidTextRoundTrips)
 {
@@ -32,8 +32,12 @@ TEST(Utf, UnpairedSurrogatesBecomeReplacementCharacters)
     };
     const Case cases[] = {
         {std::u16string(1, char16_t(0xD800)), "\xEF\xBF\xBD"},
-        {std::u16string(1, char16_t(0xDC00)) + u"a", "\xEF\xBF\xBD" "a"},
-        {u"a" + std::u16string(1, char16_t(0xD83D)) + u"b", "a\xEF\xBF\xBD" "b"},
+        {std::u16string(1, char16_t(0xDC00)) + u"a",
+         "\xEF\xBF\xBD"
+         "a"},
+        {u"a" + std::u16string(1, char16_t(0xD83D)) + u"b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : cases)
@@ -47,14 +51,20 @@ TEST(Utf, MalformedUtf8BecomesOneReplacementPerBadSequence)
         std::u16string utf16;
     };
     const Case cases[] = {
-        {"a\x80" "b", u"a\uFFFDb"},                       // stray continuation byte
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                    // overlong lead
-        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},          // overlong three-byte form
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},          // encoded surrogate
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},                                     // stray continuation byte
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                     // overlong lead
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},           // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
-        {"\xE2\x82" "x", u"\uFFFDx"},                     // truncated, then good text
-        {"\xF0\x9F\x98", u"\uFFFD"},                      // truncated at the end
-        {"\xFF" "ok", u"\uFFFDok"},
+        {"\xE2\x82"
+         "x",
+         u"\uFFFDx"},                // truncated, then good text
+        {"\xF0\x9F\x98", u"\uFFFD"}, // truncated at the end
+        {"\xFF"
+         "ok",
+         u"\uFFFDok"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -72,8 +82,8 @@ std::string Repeat(std::string_view piece, int count)
 
 TEST(Utf, CutCountsUtf16UnitsAndKeepsSequencesWhole)
 {
-    const std::string e = "\xC3\xA9";          // U+00E9, one unit
-    const std::string euro = "\xE2\x82\xAC";  // U+20AC, one unit
+    const std::string e = "\xC3\xA9";             // U+00E9, one unit
+    const std::string euro = "\xE2\x82\xAC";      // U+20AC, one unit
     const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600, two units
     struct Case {
         const char* name;
@@ -88,8 +98,18 @@ TEST(Utf, CutCountsUtf16UnitsAndKeepsSequencesWhole)
         {"three-byte characters", Repeat(euro, 300), 254, Repeat(euro, 254)},
         {"pair fits exactly", std::string(252, 'x') + smile + "y", 254, std::string(252, 'x') + smile},
         {"pair would straddle the limit", std::string(253, 'x') + smile, 254, std::string(253, 'x')},
-        {"malformed byte counts as one", "a\xFF" "bc", 3, "a\xFF" "b"},
-        {"truncated sequence counts as one", "\xE2\x82" "xy", 2, "\xE2\x82" "x"},
+        {"malformed byte counts as one",
+         "a\xFF"
+         "bc",
+         3,
+         "a\xFF"
+         "b"},
+        {"truncated sequence counts as one",
+         "\xE2\x82"
+         "xy",
+         2,
+         "\xE2\x82"
+         "x"},
         {"nothing allowed", e, 0, ""},
     };
     for (const Case& c : cases) {
@@ -131,7 +151,9 @@ TEST(Utf, IsUtf8TellsWellFormedText)
         {"\xC3", false},
         {"\xC0\xAF", false},
         {"\xED\xA0\x80", false},
-        {"Stra\xDF" "e", false},
+        {"Stra\xDF"
+         "e",
+         false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::IsUtf8(c.bytes), c.wellFormed) << c.bytes;

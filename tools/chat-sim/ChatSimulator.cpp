@@ -16,10 +16,7 @@ constexpr int kMinPingIntervalMs = 500;
 
 ChatSimulator::ChatSimulator() = default;
 
-ChatSimulator::~ChatSimulator()
-{
-    Stop();
-}
+ChatSimulator::~ChatSimulator() { Stop(); }
 
 bool ChatSimulator::Start(const std::string& address)
 {
@@ -88,10 +85,7 @@ bool ChatSimulator::SetStatus(int32_t id, int32_t status)
     return true;
 }
 
-void ChatSimulator::Changed(int32_t id)
-{
-    _changes.push_back(id);
-}
+void ChatSimulator::Changed(int32_t id) { _changes.push_back(id); }
 
 void ChatSimulator::DropStreams()
 {
@@ -152,9 +146,8 @@ grpc::Status ChatSimulator::Join(grpc::ServerContext* context, const google::pro
         lock.lock();
         if (!writable)
             break;
-        _signal.wait_for(lock, kStreamPollInterval, [&] {
-            return _stopping || generation != _dropGeneration || position < _changes.size();
-        });
+        _signal.wait_for(lock, kStreamPollInterval,
+                         [&] { return _stopping || generation != _dropGeneration || position < _changes.size(); });
         if (_stopping || generation != _dropGeneration || context->IsCancelled())
             break;
         for (; position < _changes.size(); ++position)

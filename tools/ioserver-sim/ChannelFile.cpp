@@ -143,8 +143,7 @@ class Parser {
 public:
     explicit Parser(SimulatorSetup& setup)
         : _setup(setup)
-    {
-    }
+    {}
 
     bool Line(std::string_view line, std::string& reason)
     {
@@ -202,8 +201,8 @@ private:
             _section = Section::Server;
         } else if (name == "levels" && words.size() == 1) {
             _section = Section::Levels;
-        } else if (name == "channel" && words.size() == 2 && ParseInt(words[1], number) && number > 0 &&
-                   number <= INT32_MAX) {
+        } else if (name == "channel" && words.size() == 2 && ParseInt(words[1], number) && number > 0
+                   && number <= INT32_MAX) {
             if (_setup.channels.count(static_cast<int32_t>(number)) != 0) {
                 reason = "channel defined twice";
                 return false;
@@ -211,8 +210,8 @@ private:
             _section = Section::Channel;
             _channel = &_setup.channels[static_cast<int32_t>(number)];
             _channel->number = static_cast<int32_t>(number);
-        } else if (name == "group" && words.size() == 2 && ParseInt(words[1], number) && number >= 0 &&
-                   number <= INT32_MAX) {
+        } else if (name == "group" && words.size() == 2 && ParseInt(words[1], number) && number >= 0
+                   && number <= INT32_MAX) {
             _section = Section::Group;
             _group = &_setup.groups[static_cast<int32_t>(number)];
         } else if (name == "user" && words.size() >= 2) {

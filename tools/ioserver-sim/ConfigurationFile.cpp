@@ -76,8 +76,8 @@ using Configuration = SimulatedConfiguration;
 
 bool FontKey(Configuration& c, const std::string& key, std::string_view value)
 {
-    static const char* const kKeys[] = {"weight",  "height",  "charset",       "outprecision",
-                                        "clipprecision", "quality", "pitchandfamily"};
+    static const char* const kKeys[]
+        = {"weight", "height", "charset", "outprecision", "clipprecision", "quality", "pitchandfamily"};
     if (key == "face") {
         c.font.face = SimulatorText::FromUtf8(value);
         return true;
@@ -143,8 +143,8 @@ bool EasKey(Configuration& c, const std::string& key, std::string_view value)
     int32_t station = 0;
     if (key.rfind("station ", 0) == 0 && ParseInt(std::string_view(key).substr(8), station) && station >= 1
         && station <= 8 && ParseNumbers(value, numbers, 2) && numbers.size() == 2) {
-        c.eas.callingStations[static_cast<std::size_t>(station - 1)] = {static_cast<uint32_t>(numbers[0]),
-                                                                       static_cast<uint32_t>(numbers[1])};
+        c.eas.callingStations[static_cast<std::size_t>(station - 1)]
+            = {static_cast<uint32_t>(numbers[0]), static_cast<uint32_t>(numbers[1])};
         return true;
     }
     return false;
@@ -303,9 +303,9 @@ std::optional<std::pair<Section, std::size_t>> NumberedSection(const std::string
 std::optional<Section> PlainSection(const std::string& name)
 {
     static const std::pair<const char*, Section> kKinds[] = {
-        {"texts", Section::Texts},   {"font", Section::Font},     {"job message", Section::JobMessage},
+        {"texts", Section::Texts},   {"font", Section::Font},         {"job message", Section::JobMessage},
         {"eas", Section::Eas},       {"fieldbus", Section::Fieldbus}, {"server", Section::Server},
-        {"replay", Section::Replay}, {"symbols", Section::Symbols}, {"variables", Section::Variables},
+        {"replay", Section::Replay}, {"symbols", Section::Symbols},   {"variables", Section::Variables},
     };
     for (const auto& [kind, section] : kKinds) {
         if (name == kind)
@@ -433,8 +433,8 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
             std::string_view text;
             if (!ParseInt(key, button) || button < 1 || button > 8 || !SplitNumber(value, state, text))
                 return fail("expected <1..8> = <state> <text>");
-            result.bottomButtons[number][static_cast<std::size_t>(button - 1)] = {static_cast<uint8_t>(state),
-                                                                                  SimulatorText::FromUtf8(text)};
+            result.bottomButtons[number][static_cast<std::size_t>(button - 1)]
+                = {static_cast<uint8_t>(state), SimulatorText::FromUtf8(text)};
             break;
         }
         case Section::PickTemplate: {
@@ -446,8 +446,8 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
             else if (key == "further")
                 ok = ParseInt(value, pick.further);
             else if (key == "item" && ParseNumbers(value, numbers, 2) && !numbers.empty())
-                pick.items.push_back({static_cast<int32_t>(numbers[0]),
-                                      numbers.size() > 1 ? static_cast<int32_t>(numbers[1]) : 0});
+                pick.items.push_back(
+                    {static_cast<int32_t>(numbers[0]), numbers.size() > 1 ? static_cast<int32_t>(numbers[1]) : 0});
             else
                 ok = false;
             if (!ok)
@@ -463,13 +463,27 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
         case Section::Replay: {
             bool ok = false;
             switch (section) {
-            case Section::Font: ok = FontKey(result, key, value); break;
-            case Section::JobMessage: ok = JobMessageKey(result, key, value); break;
-            case Section::Eas: ok = EasKey(result, key, value); break;
-            case Section::EasPanel: ok = EasPanelKey(result.easPanels[number], key, value); break;
-            case Section::Fieldbus: ok = FieldbusKey(result, key, value); break;
-            case Section::Server: ok = ServerKey(result, key, value); break;
-            default: ok = ReplayKey(result, key, value); break;
+            case Section::Font:
+                ok = FontKey(result, key, value);
+                break;
+            case Section::JobMessage:
+                ok = JobMessageKey(result, key, value);
+                break;
+            case Section::Eas:
+                ok = EasKey(result, key, value);
+                break;
+            case Section::EasPanel:
+                ok = EasPanelKey(result.easPanels[number], key, value);
+                break;
+            case Section::Fieldbus:
+                ok = FieldbusKey(result, key, value);
+                break;
+            case Section::Server:
+                ok = ServerKey(result, key, value);
+                break;
+            default:
+                ok = ReplayKey(result, key, value);
+                break;
             }
             if (!ok)
                 return fail("bad line: " + std::string(line));

@@ -22,8 +22,7 @@ IoServerGrpcService::IoServerGrpcService(IoServerDispatcher& dispatcher, IIoConn
     : _dispatcher(dispatcher)
     , _gate(gate)
     , _log(std::move(log))
-{
-}
+{}
 
 void IoServerGrpcService::Log(const std::string& line) const
 {
@@ -70,8 +69,8 @@ grpc::Status IoServerGrpcService::Call(grpc::ServerContext* context, const rpc::
     if (!_gate.IsConnectionOpen(id))
         return kConnectionClosed;
     const std::string& in = request->in_params();
-    const std::vector<uint8_t> answer = _dispatcher.Dispatch(
-        request->position(), std::span(reinterpret_cast<const uint8_t*>(in.data()), in.size()));
+    const std::vector<uint8_t> answer
+        = _dispatcher.Dispatch(request->position(), std::span(reinterpret_cast<const uint8_t*>(in.data()), in.size()));
     // A connection dropped while the server worked loses the answer.
     if (!_gate.IsConnectionOpen(id))
         return kConnectionClosed;
@@ -84,8 +83,8 @@ grpc::Status IoServerGrpcService::Call(grpc::ServerContext* context, const rpc::
         reply->set_out_blocks(answer.data() + sizeof(status), answer.size() - sizeof(status));
 
     if (status == kIoStatusOk && request->position() == IoPosition::RegisterClient)
-        Log("client registered: \"" + ClientNameOf(in) + "\" (connection " + std::to_string(id) + ", " +
-            context->peer() + ")");
+        Log("client registered: \"" + ClientNameOf(in) + "\" (connection " + std::to_string(id) + ", " + context->peer()
+            + ")");
     else if (status == kIoStatusOk && request->position() == IoPosition::DisconnectClient)
         Log("client disconnected: \"" + ClientNameOf(in) + "\" (connection " + std::to_string(id) + ")");
     return grpc::Status::OK;

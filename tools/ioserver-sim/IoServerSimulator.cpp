@@ -1,17 +1,17 @@
 #include "ioserver-sim/IoServerSimulator.h"
 
+#include "SystemUtilities/CivilCalendar.h"
 #include "connection/IoStatus.h"
 #include "connection/IoWireFormat.h"
 #include "connection/PasswordScrambler.h"
 #include "ioserver-sim/ChannelFile.h"
 #include "ioserver-sim/SimulatorText.h"
-#include "SystemUtilities/CivilCalendar.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <vector>
@@ -37,16 +37,12 @@ int64_t MsOf(const IoSystemTime& time)
 {
     if (time.year == 0 || time.month < 1 || time.month > 12)
         return 0;
-    return (DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 + time.minute * 60
-            + time.second)
+    return (DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 + time.minute * 60 + time.second)
         * 1000
         + time.milliseconds;
 }
 
-bool InAlarm(uint16_t status)
-{
-    return (status & kAlarmBits) != 0 && (status & kChannelStatusInhibited) == 0;
-}
+bool InAlarm(uint16_t status) { return (status & kAlarmBits) != 0 && (status & kChannelStatusInhibited) == 0; }
 
 std::u16string NumberText(double value)
 {
@@ -106,10 +102,7 @@ int32_t ListEntries(const Map& items, Entry* entries, int32_t capacity, const Fi
 
 IoServerSimulator::IoServerSimulator() = default;
 
-IoServerSimulator::~IoServerSimulator()
-{
-    ReleaseDelays();
-}
+IoServerSimulator::~IoServerSimulator() { ReleaseDelays(); }
 
 bool IoServerSimulator::LoadChannelFile(const std::filesystem::path& path, std::string& error)
 {
@@ -370,8 +363,7 @@ void IoServerSimulator::WaitDelay(int64_t delayMs)
         return;
     std::unique_lock lock(_delayMutex);
     const uint64_t generation = _delayGeneration;
-    _delayReleased.wait_for(lock, std::chrono::milliseconds(delayMs),
-                            [&] { return _delayGeneration != generation; });
+    _delayReleased.wait_for(lock, std::chrono::milliseconds(delayMs), [&] { return _delayGeneration != generation; });
 }
 
 int32_t IoServerSimulator::HandleCall(const IoCallArgs& args)
@@ -839,8 +831,8 @@ int32_t IoServerSimulator::Authenticate(const IoCallArgs& args)
 {
     const auto credentials = args.Value<UserCredentials>(0);
     const std::u16string_view name = SimulatorText::FromBlock(credentials.userName, std::size(credentials.userName));
-    const std::u16string_view password =
-        SimulatorText::FromBlock(credentials.password, std::size(credentials.password));
+    const std::u16string_view password
+        = SimulatorText::FromBlock(credentials.password, std::size(credentials.password));
     // The server undoes the scrambling; a stored text that is no scrambled
     // form is compared as it stands.
     const std::optional<std::u16string> typed = PasswordScrambler::Unscramble(password);
@@ -900,10 +892,9 @@ std::vector<IoServerSimulator::AlarmItem> IoServerSimulator::AlarmItems(int32_t 
         if (!InGroups(number, filter.groups))
             continue;
         if (!filter.ranges.empty()
-            && std::none_of(filter.ranges.begin(), filter.ranges.end(),
-                            [number = number](const ChannelRange& r) {
-                                return number >= r.lower && number <= r.upper;
-                            }))
+            && std::none_of(filter.ranges.begin(), filter.ranges.end(), [number = number](const ChannelRange& r) {
+                   return number >= r.lower && number <= r.upper;
+               }))
             continue;
         const uint16_t status = channel.Status();
         const bool alarm = InAlarm(status);
@@ -935,8 +926,7 @@ std::vector<IoServerSimulator::AlarmItem> IoServerSimulator::AlarmItems(int32_t 
             items.push_back(item);
             continue;
         }
-        if (filter.toSeconds != 0
-            && (item.timeMs / 1000 < filter.fromSeconds || item.timeMs / 1000 > filter.toSeconds))
+        if (filter.toSeconds != 0 && (item.timeMs / 1000 < filter.fromSeconds || item.timeMs / 1000 > filter.toSeconds))
             continue;
         items.push_back(item);
     }
@@ -988,8 +978,8 @@ int32_t IoServerSimulator::LastAlarms(const IoCallArgs& args)
     const int32_t count = std::min(capacity, static_cast<int32_t>(items.size()));
     for (int32_t i = 0; i < count && entries != nullptr; ++i) {
         const AlarmItem& item = items[static_cast<size_t>(i)];
-        entries[i] = AlarmListEntry{static_cast<uint64_t>(std::max<int64_t>(0, item.timeMs)), item.channel,
-                                    item.state, item.bit, 0};
+        entries[i] = AlarmListEntry{static_cast<uint64_t>(std::max<int64_t>(0, item.timeMs)), item.channel, item.state,
+                                    item.bit, 0};
     }
     Store(args, 2, count);
     return kIoStatusOk;
@@ -1045,8 +1035,7 @@ AlarmSummaryRecord IoServerSimulator::SummaryOf(const AlarmItem& item)
         SimulatorText::CopyToBlock(
             SimulatorText::FromBlock(configuration.shortName, std::size(configuration.shortName)), record.text48);
         SimulatorText::CopyToBlock(
-            SimulatorText::FromBlock(configuration.description, std::size(configuration.description)),
-            record.text94);
+            SimulatorText::FromBlock(configuration.description, std::size(configuration.description)), record.text94);
     }
     if (record.text48[0] == 0)
         SimulatorText::CopyToBlock(u"-", record.text48);
@@ -1474,10 +1463,9 @@ int32_t IoServerSimulator::Groups(const IoCallArgs& args)
         entry.carried = static_cast<int32_t>(channels.size());
         const auto name = _configuration.groupNames.find(group);
         const std::string fallback = "Group " + std::to_string(group);
-        SimulatorText::CopyToBlock(name != _configuration.groupNames.end()
-                                       ? name->second
-                                       : std::u16string(fallback.begin(), fallback.end()),
-                                   entry.name);
+        SimulatorText::CopyToBlock(
+            name != _configuration.groupNames.end() ? name->second : std::u16string(fallback.begin(), fallback.end()),
+            entry.name);
     };
     Store(args, 3, ListEntries(_setup.groups, args.Block<GroupListEntry>(2), kGroupListCapacity, fill));
     return kIoStatusOk;
@@ -1707,8 +1695,8 @@ int32_t IoServerSimulator::PickControls(const IoCallArgs& args)
         return kUnknownStatus;
     const auto& items = found->second.items;
     auto* records = args.Block<PickTemplateControlRecord>(4);
-    const int32_t count =
-        AnswerCount(std::min<int64_t>(std::max(0, args.Value<int32_t>(2)), static_cast<int64_t>(items.size())));
+    const int32_t count
+        = AnswerCount(std::min<int64_t>(std::max(0, args.Value<int32_t>(2)), static_cast<int64_t>(items.size())));
     for (int32_t i = 0; i < count && records != nullptr; ++i) {
         const auto& item = items[static_cast<std::size_t>(i)];
         records[i] = PickTemplateControlRecord{};
@@ -1837,8 +1825,8 @@ int32_t IoServerSimulator::ProcessorDiagnostics(const IoCallArgs& args)
         Put(entry, 13, static_cast<int32_t>(missing ? 0 : (seconds / 600 + p) % 4));
         for (int32_t b = 0; b < kBoardsPerProcessor; ++b) {
             const auto& boards = _configuration.fieldbus.sides[0].missingBoards;
-            const bool boardMissing =
-                missing || std::find(boards.begin(), boards.end(), std::make_pair(p, b)) != boards.end();
+            const bool boardMissing
+                = missing || std::find(boards.begin(), boards.end(), std::make_pair(p, b)) != boards.end();
             Put(entry, 17 + static_cast<std::size_t>(b), uint8_t{boardMissing ? uint8_t{0} : uint8_t{1}});
         }
         PutText(entry, 26, ProcessorName(p), 16);
@@ -1961,8 +1949,8 @@ int32_t IoServerSimulator::EasPages(const IoCallArgs& args)
         return kUnknownStatus;
     const auto& pages = found->second.pages;
     auto* entries = args.Block<EasPageEntry>(5);
-    const int32_t count =
-        AnswerCount(std::min<int64_t>(std::max(0, args.Value<int32_t>(3)), static_cast<int64_t>(pages.size())));
+    const int32_t count
+        = AnswerCount(std::min<int64_t>(std::max(0, args.Value<int32_t>(3)), static_cast<int64_t>(pages.size())));
     // Simulator layout of an entry: the page number, then its title as text[60].
     for (int32_t i = 0; i < count && entries != nullptr; ++i) {
         Put(entries[i].data, 0, pages[static_cast<std::size_t>(i)].first);
@@ -1978,8 +1966,8 @@ int32_t IoServerSimulator::EasPages(const IoCallArgs& args)
 int32_t IoServerSimulator::Memory(const IoCallArgs& args)
 {
     // Kilobytes a component keeps whatever it holds, in the record's order.
-    static constexpr int32_t kBaseKb[27] = {2048, 512, 256, 384, 0,   0,    1024, 192, 640, 0,   0,   768, 320, 96,
-                                            1536, 448, 160, 128, 896, 0,    224,  352, 576, 416, 0,   704, 288};
+    static constexpr int32_t kBaseKb[27] = {2048, 512, 256, 384, 0,   0, 1024, 192, 640, 0,   0, 768, 320, 96,
+                                            1536, 448, 160, 128, 896, 0, 224,  352, 576, 416, 0, 704, 288};
     MemoryConsumptionRecord record{};
     const int32_t channels = static_cast<int32_t>(_channels.size());
     int64_t trendRows = 0;
@@ -1987,11 +1975,11 @@ int32_t IoServerSimulator::Memory(const IoCallArgs& args)
         trendRows += static_cast<int64_t>(rows.size());
     for (std::size_t i = 0; i < std::size(kBaseKb); ++i)
         record.components[i] = kBaseKb[i] * 1024;
-    record.components[4] = channels * 1536;                                        // channels
-    record.components[5] = channels * 128;                                         // virtual channels
+    record.components[4] = channels * 1536;                                                    // channels
+    record.components[5] = channels * 128;                                                     // virtual channels
     record.components[6] += static_cast<int32_t>(std::min<int64_t>(trendRows * 112, 1 << 28)); // data server
-    record.components[19] = channels * 640;                                        // channel pool
-    record.components[24] = channels * 64;                                         // virtual channels, second count
+    record.components[19] = channels * 640;                                                    // channel pool
+    record.components[24] = channels * 64; // virtual channels, second count
     Store(args, 0, record);
     return kIoStatusOk;
 }

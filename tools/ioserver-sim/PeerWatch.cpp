@@ -5,8 +5,7 @@ PeerWatch::PeerWatch(IoServerSimulator& simulator, Probe probe, std::chrono::mil
     , _probe(std::move(probe))
     , _interval(interval)
     , _thread([this] { Run(); })
-{
-}
+{}
 
 PeerWatch::~PeerWatch()
 {

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint16_t kForcedBits = kChannelStatusAlarm10 | kChannelStatusAlarm20 | kChannelStatusSensorFailure |
-                                 kChannelStatusNotAvailable | kChannelStatusInhibited;
+constexpr uint16_t kForcedBits = kChannelStatusAlarm10 | kChannelStatusAlarm20 | kChannelStatusSensorFailure
+    | kChannelStatusNotAvailable | kChannelStatusInhibited;
 // Random walks longer than this between two looks jump to the end.
 constexpr int64_t kMaxWalkSteps = 100000;
 
@@ -27,10 +27,7 @@ bool LimitActive(const SimulatedLimit& limit, double value)
     return limit.enabled && (limit.high ? value > limit.value : value < limit.value);
 }
 
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 } // namespace
 

@@ -20,7 +20,8 @@ grpc::Status SimulatorControlService::ReleaseDelays(grpc::ServerContext*, const 
 
 grpc::Status SimulatorControlService::SetForcedStatus(grpc::ServerContext*, const PositionValue* request, Empty*)
 {
-    if (request->value() < std::numeric_limits<int32_t>::min() || request->value() > std::numeric_limits<uint32_t>::max())
+    if (request->value() < std::numeric_limits<int32_t>::min()
+        || request->value() > std::numeric_limits<uint32_t>::max())
         return {grpc::StatusCode::INVALID_ARGUMENT, "status out of range"};
     _simulator.SetForcedStatus(request->position(), static_cast<int32_t>(static_cast<uint32_t>(request->value())));
     return grpc::Status::OK;
@@ -32,8 +33,7 @@ grpc::Status SimulatorControlService::ClearForcedStatus(grpc::ServerContext*, co
     return grpc::Status::OK;
 }
 
-grpc::Status SimulatorControlService::SetScriptedReply(grpc::ServerContext*, const rpc::ScriptedReply* request,
-                                                       Empty*)
+grpc::Status SimulatorControlService::SetScriptedReply(grpc::ServerContext*, const rpc::ScriptedReply* request, Empty*)
 {
     const std::string& blocks = request->out_blocks();
     _simulator.SetScriptedReply(request->position(), std::vector<uint8_t>(blocks.begin(), blocks.end()));

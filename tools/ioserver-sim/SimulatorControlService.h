@@ -10,8 +10,7 @@ class SimulatorControlService final : public zentavial::ioserver::SimulatorContr
 public:
     explicit SimulatorControlService(IoServerSimulator& simulator)
         : _simulator(simulator)
-    {
-    }
+    {}
 
     using Empty = zentavial::ioserver::Empty;
     using PositionValue = zentavial::ioserver::PositionValue;
@@ -24,14 +23,12 @@ public:
                                   Empty*) override;
     grpc::Status ClearScriptedReply(grpc::ServerContext*, const PositionValue* request, Empty*) override;
     grpc::Status SetAnswerLimit(grpc::ServerContext*, const zentavial::ioserver::Limit* request, Empty*) override;
-    grpc::Status SetRefuseConnections(grpc::ServerContext*, const zentavial::ioserver::Flag* request,
-                                      Empty*) override;
+    grpc::Status SetRefuseConnections(grpc::ServerContext*, const zentavial::ioserver::Flag* request, Empty*) override;
     grpc::Status DropConnections(grpc::ServerContext*, const Empty*, Empty*) override;
     grpc::Status SetClock(grpc::ServerContext*, const zentavial::ioserver::Clock* request, Empty*) override;
     grpc::Status GetCallLog(grpc::ServerContext*, const Empty*, zentavial::ioserver::CallLog* reply) override;
     grpc::Status ClearCallLog(grpc::ServerContext*, const Empty*, Empty*) override;
-    grpc::Status SetServerState(grpc::ServerContext*, const zentavial::ioserver::ServerState* request,
-                                Empty*) override;
+    grpc::Status SetServerState(grpc::ServerContext*, const zentavial::ioserver::ServerState* request, Empty*) override;
     grpc::Status SetChannelValue(grpc::ServerContext*, const zentavial::ioserver::ChannelValue* request,
                                  Empty*) override;
 

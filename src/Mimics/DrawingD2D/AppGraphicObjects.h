@@ -13,9 +13,9 @@ namespace Drawing::Windows {
 class AppGraphicObjects {
 public:
     static constexpr int kNoPaintEngineExitCode = 5;
-    static constexpr char16_t kNoPaintEngineMessage[] =
-        u"Cannot launch KIVO. It seems Platform update for Windows 7 SP1 (KB2670838) isn't installed on this "
-        u"computer.";
+    static constexpr char16_t kNoPaintEngineMessage[]
+        = u"Cannot launch KIVO. It seems Platform update for Windows 7 SP1 (KB2670838) isn't installed on this "
+          u"computer.";
 
     // Told the message and the exit code when painting is impossible; it
     // ends the process. Unset: a message box, then exit.

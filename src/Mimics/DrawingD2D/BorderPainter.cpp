@@ -25,14 +25,12 @@ uint32_t WithLightness(float hue, float saturation, float lightness, uint32_t al
     float green = 0.0f;
     float blue = 0.0f;
     HslToRgb(hue, saturation, lightness, red, green, blue);
-    auto toByte = [](float channel) {
-        return static_cast<uint32_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-    };
+    auto toByte
+        = [](float channel) { return static_cast<uint32_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); };
     return (alpha << 24) | (toByte(red) << 16) | (toByte(green) << 8) | toByte(blue);
 }
 
-void FillQuad(QPainter& painter, const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d,
-              uint32_t argb)
+void FillQuad(QPainter& painter, const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d, uint32_t argb)
 {
     QPainterPath quad(a);
     quad.lineTo(b);
@@ -135,8 +133,8 @@ void BorderPainter::BlurMask(QImage& mask, float deviation)
         for (int x = 0; x < width; ++x) {
             float value = 0.0f;
             for (int k = std::max(-radius, -y); k <= std::min(radius, height - 1 - y); ++k)
-                value += kernel[static_cast<size_t>(k + radius)] *
-                         rows[static_cast<size_t>(y + k) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+                value += kernel[static_cast<size_t>(k + radius)]
+                    * rows[static_cast<size_t>(y + k) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             line[x] = static_cast<uchar>(std::clamp(std::lround(value), 0L, 255L));
         }
     }
@@ -152,11 +150,11 @@ void BorderPainter::DrawShadow(QPainter& painter, const Rect& rect, ShadowStyle 
     if (!(areaWidth > 0.0f) || !(areaHeight > 0.0f))
         return;
     std::vector<EdgeRect> strips;
-    EdgeRect bounds {areaWidth, areaHeight, 0.0f, 0.0f};
+    EdgeRect bounds{areaWidth, areaHeight, 0.0f, 0.0f};
     for (const EdgeRect& strip : GetShadowStrips(rect, style, size)) {
-        const EdgeRect cut {std::max(strip.left - visibleArea.x, 0.0f), std::max(strip.top - visibleArea.y, 0.0f),
-                            std::min(strip.right - visibleArea.x, areaWidth),
-                            std::min(strip.bottom - visibleArea.y, areaHeight)};
+        const EdgeRect cut{std::max(strip.left - visibleArea.x, 0.0f), std::max(strip.top - visibleArea.y, 0.0f),
+                           std::min(strip.right - visibleArea.x, areaWidth),
+                           std::min(strip.bottom - visibleArea.y, areaHeight)};
         if (!(cut.left < cut.right) || !(cut.top < cut.bottom))
             continue;
         strips.push_back(cut);

@@ -59,7 +59,9 @@ HRESULT ReaderFailure(const QImageReader& reader)
 
 } // namespace
 
-D2DBitmap::D2DBitmap(std::vector<QImage> frames) : _frames(std::move(frames)) {}
+D2DBitmap::D2DBitmap(std::vector<QImage> frames)
+    : _frames(std::move(frames))
+{}
 
 D2DBitmap::~D2DBitmap()
 {
@@ -183,7 +185,7 @@ HRESULT LoadBitmapFromFile(const char16_t* path, IImage** image)
     }
 
     auto* bitmap = new D2DBitmap(std::move(frames));
-    cache.emplace(key, FileCacheEntry {S_OK, bitmap});
+    cache.emplace(key, FileCacheEntry{S_OK, bitmap});
     *image = bitmap;
     return S_OK;
 }
@@ -194,8 +196,7 @@ HRESULT LoadPngResourceImage(uint32_t resourceId, QImage& result)
     ResourceStream* stream = nullptr;
     HRESULT hr = CreateResourceStream(resourceId, &stream);
     if (FAILED(hr)) {
-        ReportFatalError(u"SUCCEEDED(hr)", ZV_WIDEN(__FILE__), __LINE__, kFatalErrorHResult,
-                         static_cast<uint32_t>(hr));
+        ReportFatalError(u"SUCCEEDED(hr)", ZV_WIDEN(__FILE__), __LINE__, kFatalErrorHResult, static_cast<uint32_t>(hr));
         return hr;
     }
     StreamStat stat;

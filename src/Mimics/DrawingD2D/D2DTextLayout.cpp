@@ -53,10 +53,11 @@ QString ToLayoutText(const StringBuffer& text, std::vector<uint32_t>& layoutToTe
 } // namespace
 
 D2DTextLayout::D2DTextLayout(const char16_t* text, int32_t length, const Font& font, float maxWidth, bool multiLine)
-    : _text(text != nullptr ? text : u"", TextLength(text, length)), _font(font), _maxWidth(maxWidth),
-      _multiLine(multiLine)
-{
-}
+    : _text(text != nullptr ? text : u"", TextLength(text, length))
+    , _font(font)
+    , _maxWidth(maxWidth)
+    , _multiLine(multiLine)
+{}
 
 D2DTextLayout::~D2DTextLayout() = default;
 
@@ -88,7 +89,8 @@ void D2DTextLayout::EnsureLayout()
     }
 
     const float layoutWidth = _maxWidth != 0.0f ? _maxWidth : kUnboundedExtent;
-    _layout = std::make_unique<QTextLayout>(ToLayoutText(_text, _layoutToText), MakeQFont(_font), GetTextReferenceDevice());
+    _layout
+        = std::make_unique<QTextLayout>(ToLayoutText(_text, _layoutToText), MakeQFont(_font), GetTextReferenceDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(Qt::AlignLeft);
@@ -204,7 +206,8 @@ uint32_t D2DTextLayout::TextPosition(int layoutPosition) const
 {
     if (_layoutToText.empty())
         return 0;
-    const auto index = static_cast<size_t>(std::clamp<int>(layoutPosition, 0, static_cast<int>(_layoutToText.size()) - 1));
+    const auto index
+        = static_cast<size_t>(std::clamp<int>(layoutPosition, 0, static_cast<int>(_layoutToText.size()) - 1));
     return _layoutToText[index];
 }
 
@@ -229,8 +232,7 @@ void D2DTextLayout::Draw(QPainter& painter, const QPointF& origin)
         _layout->lineAt(i).draw(&painter, origin + QPointF(LineOffset(i), 0));
 }
 
-D2DTextLayout* CreateTextLayout(const char16_t* text, int32_t length, const Font& font, float maxWidth,
-                                bool multiLine)
+D2DTextLayout* CreateTextLayout(const char16_t* text, int32_t length, const Font& font, float maxWidth, bool multiLine)
 {
     return new D2DTextLayout(text, length, font, maxWidth, multiLine);
 }

@@ -75,7 +75,6 @@ private:
 };
 
 // The host's text factory: a new layout holding one reference.
-D2DTextLayout* CreateTextLayout(const char16_t* text, int32_t length, const Font& font, float maxWidth,
-                                bool multiLine);
+D2DTextLayout* CreateTextLayout(const char16_t* text, int32_t length, const Font& font, float maxWidth, bool multiLine);
 
 } // namespace Drawing::Windows

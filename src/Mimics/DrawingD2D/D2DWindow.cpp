@@ -41,7 +41,8 @@ QRect ToQRect(const PixelRect& r) { return {r.left, r.top, r.right - r.left, r.b
 } // namespace
 
 D2DWindow::D2DWindow(QWidget* parent, const PixelRect& rect)
-    : _renderer([this] { return GetVisiblePageArea(); }), _widget(std::make_unique<D2DWindowWidget>(this, parent))
+    : _renderer([this] { return GetVisiblePageArea(); })
+    , _widget(std::make_unique<D2DWindowWidget>(this, parent))
 {
     const int width = std::max(0, rect.right - rect.left);
     const int height = std::max(0, rect.bottom - rect.top);
@@ -137,8 +138,8 @@ void D2DWindow::Paint(const QPaintEvent& event)
     const auto start = std::chrono::steady_clock::now();
 
     const Vector size = GetClientSizeInDips();
-    const EdgeRect fpsBox {std::round(size.x - 150.0f) + 0.5f, std::round(size.y - 20.0f) + 0.5f,
-                           std::round(size.x) - 0.5f, std::round(size.y) - 0.5f};
+    const EdgeRect fpsBox{std::round(size.x - 150.0f) + 0.5f, std::round(size.y - 20.0f) + 0.5f,
+                          std::round(size.x) - 0.5f, std::round(size.y) - 0.5f};
     if (HasFlag(kFlagShowFps)) {
         // The counter is part of every paint; one that misses it is
         // followed by one for the counter.
@@ -239,8 +240,8 @@ void D2DWindow::DrawFrameRate(QPainter& painter, const EdgeRect& box)
     float framesPerSecond = 0.0f;
     float meanMs = 0.0f;
     if (!_frameTimes.empty()) {
-        const float seconds =
-            std::chrono::duration<float>(std::chrono::steady_clock::now() - _frameTimes.front().start).count();
+        const float seconds
+            = std::chrono::duration<float>(std::chrono::steady_clock::now() - _frameTimes.front().start).count();
         framesPerSecond = seconds > 0.0f ? static_cast<float>(_frameTimes.size()) / seconds : 0.0f;
         float sum = 0.0f;
         for (const FrameTime& frame : _frameTimes)
@@ -263,14 +264,10 @@ void D2DWindow::DrawFrameRate(QPainter& painter, const EdgeRect& box)
     const qreal textWidth = line.horizontalAdvance();
     const qreal textHeight = line.height();
     painter.setPen(Qt::black);
-    layout.draw(&painter, QPointF(box.right - 4.0 - textWidth,
-                                  box.top + ((box.bottom - box.top) - textHeight) / 2.0));
+    layout.draw(&painter, QPointF(box.right - 4.0 - textWidth, box.top + ((box.bottom - box.top) - textHeight) / 2.0));
 }
 
-Vector D2DWindow::GetClientSizeInDips()
-{
-    return _renderer.PixelsToDipsSize(_clientRect.right, _clientRect.bottom);
-}
+Vector D2DWindow::GetClientSizeInDips() { return _renderer.PixelsToDipsSize(_clientRect.right, _clientRect.bottom); }
 
 Rect D2DWindow::GetVisiblePageArea()
 {
@@ -329,8 +326,8 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
     // Window coordinates: the current transform does not apply. Cut to the
     // window first: a far-off page area would not fit a QRect's extents.
     const PixelRect pixels = _renderer.DipsToPixelsRect(NormalizeRect(*rect));
-    const PixelRect cut {std::max(pixels.left, 0), std::max(pixels.top, 0),
-                         std::min(pixels.right, _widget->width()), std::min(pixels.bottom, _widget->height())};
+    const PixelRect cut{std::max(pixels.left, 0), std::max(pixels.top, 0), std::min(pixels.right, _widget->width()),
+                        std::min(pixels.bottom, _widget->height())};
     if (cut.left >= cut.right || cut.top >= cut.bottom)
         return;
     // A box redrawn before and after a change of its value asks twice for
@@ -404,8 +401,8 @@ void D2DWindow::SetCaretBounds(const EdgeRect& bounds)
     DRAWING_ASSERT((bounds.right >= bounds.left) && (bounds.bottom >= bounds.top));
     DRAWING_ASSERT((bounds.right == bounds.left) || (bounds.bottom == bounds.top));
     const bool focused = _caretCreated && _widget && _widget->hasFocus();
-    const bool sameSize = bounds.right - bounds.left == _caretBounds.right - _caretBounds.left &&
-                          bounds.bottom - bounds.top == _caretBounds.bottom - _caretBounds.top;
+    const bool sameSize = bounds.right - bounds.left == _caretBounds.right - _caretBounds.left
+        && bounds.bottom - bounds.top == _caretBounds.bottom - _caretBounds.top;
     if (sameSize) {
         if (bounds == _caretBounds)
             return;

@@ -5,7 +5,9 @@
 
 namespace Drawing::Windows {
 
-D2DWindowWidget::D2DWindowWidget(D2DWindow* owner, QWidget* parent) : QWidget(parent), _owner(owner)
+D2DWindowWidget::D2DWindowWidget(D2DWindow* owner, QWidget* parent)
+    : QWidget(parent)
+    , _owner(owner)
 {
     // The window paints every pixel of what it repaints itself.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -28,9 +28,8 @@ FileChangeWatcher::FileChangeWatcher(QObject* parent)
 
 FileChangeWatcher::~FileChangeWatcher() = default;
 
-std::unique_ptr<FileChangeNotificationToken> FileChangeWatcher::WatchFile(const QString& absolutePath,
-                                                                          Callback callback, void* context,
-                                                                          bool waitUntilReadable)
+std::unique_ptr<FileChangeNotificationToken>
+FileChangeWatcher::WatchFile(const QString& absolutePath, Callback callback, void* context, bool waitUntilReadable)
 {
     if (QDir::isRelativePath(absolutePath)) {
         DRAWING_ASSERT_TEXT("!PathIsRelative(filePath)");
@@ -91,8 +90,8 @@ bool FileChangeWatcher::Refresh(const QString& path, WatchedFile& file)
     if (::stat(name.constData(), &status) == 0) {
         inode = static_cast<qint64>(status.st_ino);
         size = static_cast<qint64>(status.st_size);
-        modified = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(status.st_mtim.tv_sec) * 1000 +
-                                                  status.st_mtim.tv_nsec / 1000000);
+        modified = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(status.st_mtim.tv_sec) * 1000
+                                                  + status.st_mtim.tv_nsec / 1000000);
     }
     const bool changed = inode != file.inode || size != file.size || modified != file.lastModified;
     file.inode = inode;

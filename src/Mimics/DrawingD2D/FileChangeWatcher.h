@@ -17,7 +17,10 @@ class FileChangeWatcher;
 // Keeps one watch alive; the watch ends when the token goes. GUI thread only.
 class FileChangeNotificationToken {
 public:
-    FileChangeNotificationToken(FileChangeWatcher* watcher, uint64_t id) : _watcher(watcher), _id(id) {}
+    FileChangeNotificationToken(FileChangeWatcher* watcher, uint64_t id)
+        : _watcher(watcher)
+        , _id(id)
+    {}
     ~FileChangeNotificationToken();
     FileChangeNotificationToken(const FileChangeNotificationToken&) = delete;
     FileChangeNotificationToken& operator=(const FileChangeNotificationToken&) = delete;

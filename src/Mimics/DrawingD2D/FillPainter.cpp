@@ -27,7 +27,8 @@ QGradientStops ToRampStops(std::vector<Gradient::Stop> stops)
 {
     std::stable_sort(stops.begin(), stops.end(),
                      [](const Gradient::Stop& a, const Gradient::Stop& b) { return a.position < b.position; });
-    auto color = [](const Gradient::Stop& stop) { return QColor::fromRgbF(stop.red, stop.green, stop.blue, stop.alpha); };
+    auto color
+        = [](const Gradient::Stop& stop) { return QColor::fromRgbF(stop.red, stop.green, stop.blue, stop.alpha); };
     auto colorAt = [&](float t) {
         std::size_t upper = 0;
         while (upper < stops.size() && !(stops[upper].position > t))
@@ -66,7 +67,6 @@ QGradientStops ToRampStops(std::vector<Gradient::Stop> stops)
     return result;
 }
 
-
 constexpr uint32_t kSphereResourceId = 332;
 
 QColor White(qreal alpha) { return QColor::fromRgbF(1.0f, 1.0f, 1.0f, static_cast<float>(alpha)); }
@@ -77,8 +77,7 @@ QGradient GlossGradient()
 {
     QLinearGradient gloss(0.0, 0.0, 1.0, 0.0);
     gloss.setSpread(QGradient::PadSpread);
-    gloss.setStops({{0.0, White(0.0)}, {0.2, White(0.15)}, {0.35, White(0.45)}, {0.6, White(0.15)},
-                    {1.0, White(0.0)}});
+    gloss.setStops({{0.0, White(0.0)}, {0.2, White(0.15)}, {0.35, White(0.45)}, {0.6, White(0.15)}, {1.0, White(0.0)}});
     return gloss;
 }
 
@@ -96,8 +95,8 @@ QGradient RadialGradient()
 {
     QRadialGradient radial(QPointF(0.0, 0.0), 1.0, QPointF(-0.2, -0.2));
     radial.setSpread(QGradient::PadSpread);
-    radial.setStops({{0.0, White(0.25)}, {0.65, White(0.0)}, {0.65, Black(0.0)}, {0.8, Black(0.12)},
-                     {1.0, Black(0.25)}});
+    radial.setStops(
+        {{0.0, White(0.25)}, {0.65, White(0.0)}, {0.65, Black(0.0)}, {0.8, Black(0.12)}, {1.0, Black(0.25)}});
     return radial;
 }
 
@@ -238,8 +237,7 @@ void FillPainter::PaintLighting(QPainter& painter, const QPainterPath& shape, Li
         break;
     case LightingStyle::Horizontal:
         // Bands across the height: a lying cylinder.
-        FillWith(painter, shape, TransformedBrush(GlossGradient(), QTransform(0.0, height, -1.0, 0.0, x, y)),
-                 opacity);
+        FillWith(painter, shape, TransformedBrush(GlossGradient(), QTransform(0.0, height, -1.0, 0.0, x, y)), opacity);
         break;
     case LightingStyle::Radial:
         FillWith(painter, shape,

@@ -68,9 +68,11 @@ struct FloatingFrameList::Info {
 
 FloatingFrameList::FloatingFrameList(IDrawingApplication* host, IPlayWindow* playWindow, IZoomable* zoomable,
                                      IProject* project)
-    : _host(host), _playWindow(playWindow), _zoomable(zoomable), _project(project)
-{
-}
+    : _host(host)
+    , _playWindow(playWindow)
+    , _zoomable(zoomable)
+    , _project(project)
+{}
 
 FloatingFrameList::~FloatingFrameList()
 {
@@ -86,8 +88,8 @@ std::vector<std::unique_ptr<FloatingFrameList::Info>>::iterator FloatingFrameLis
                         [frame](const std::unique_ptr<Info>& info) { return info->frame.Get() == frame; });
 }
 
-std::vector<std::unique_ptr<FloatingFrameList::Info>>::const_iterator FloatingFrameList::Find(
-    FloatingFrame* frame) const
+std::vector<std::unique_ptr<FloatingFrameList::Info>>::const_iterator
+FloatingFrameList::Find(FloatingFrame* frame) const
 {
     return std::find_if(_floatingFrames.begin(), _floatingFrames.end(),
                         [frame](const std::unique_ptr<Info>& info) { return info->frame.Get() == frame; });
@@ -128,8 +130,8 @@ void FloatingFrameList::Show(FloatingFrame* ff, Element* owner, Vector offset, u
     }
     if (autoCloseSeconds != 0) {
         info.autoCloseMs = autoCloseSeconds * kMsPerSecond;
-        info.timer = _host->GetScheduler()->CreateTimer(&FloatingFrameList::OnAutoCloseTimer, &info,
-                                                        info.autoCloseMs, false);
+        info.timer
+            = _host->GetScheduler()->CreateTimer(&FloatingFrameList::OnAutoCloseTimer, &info, info.autoCloseMs, false);
     }
     ff->Invalidate();
 }
@@ -138,21 +140,20 @@ Rect FloatingFrameList::PlacementOf(Info& info) const
 {
     FloatingFrame* ff = info.frame.Get();
     const Rect ownerBounds = info.owner ? FloatingFrame::GetElementBounds(info.owner.Get()) : Rect();
-    Vector size {ff->GetWidth(), ff->GetHeight()};
+    Vector size{ff->GetWidth(), ff->GetHeight()};
     if (RootElement* inner = ff->GetInnerRootElement())
         size = {inner->GetWidth(), inner->GetHeight()};
     return ComputePlacement(size, ownerBounds, info.offset, _zoomable->GetVisiblePageRect());
 }
 
-Rect FloatingFrameList::ComputePlacement(Vector frameSize, const Rect& ownerBounds, Vector offset,
-                                         const Rect& visible)
+Rect FloatingFrameList::ComputePlacement(Vector frameSize, const Rect& ownerBounds, Vector offset, const Rect& visible)
 {
     const float w = frameSize.x;
     const float h = frameSize.y;
     const Vector ownerCenter = ownerBounds.GetCenter();
     const float ownerRight = ownerBounds.x + ownerBounds.width;
     const float ownerBottom = ownerBounds.y + ownerBounds.height;
-    Rect frame {ownerCenter.x - w / 2.0f, ownerBounds.y - h, w, h};
+    Rect frame{ownerCenter.x - w / 2.0f, ownerBounds.y - h, w, h};
     bool clampX = true;
     bool clampY = true;
     if (offset.x != 0.0f || offset.y != 0.0f) {
@@ -231,8 +232,8 @@ void FloatingFrameList::RestartAutoCloseTimer(Info& info)
     if (info.autoCloseMs == 0)
         return;
     info.timer.reset();
-    info.timer = _host->GetScheduler()->CreateTimer(&FloatingFrameList::OnAutoCloseTimer, &info, info.autoCloseMs,
-                                                    false);
+    info.timer
+        = _host->GetScheduler()->CreateTimer(&FloatingFrameList::OnAutoCloseTimer, &info, info.autoCloseMs, false);
 }
 
 void FloatingFrameList::OnMouseDown(float x, float y, ObjectRef<Element>& capture)
@@ -354,8 +355,8 @@ void FloatingFrameList::Draw(IRenderer& renderer)
         ff->Draw(renderer, context);
         if (ff->GetUserActionsLocked())
             ff->DrawLockOverlay(renderer, context);
-        if (keyboardTarget != nullptr && table != nullptr &&
-            keyboardTarget->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(ff))
+        if (keyboardTarget != nullptr && table != nullptr
+            && keyboardTarget->TryGetProjectOrFrame() == static_cast<IProjectOrFrame*>(ff))
             renderer.DrawRectangle(table->GetArgb(Color::FloatingFrameBorder, theme), LineStyle::Flat, kBorderWidth,
                                    rect, 0.0f);
         renderer.SetTransform(saved);

@@ -21,12 +21,9 @@ struct Substitute {
 // Liberation fonts share the metrics of the families they stand for; the
 // others are the nearest match among the installed fonts.
 constexpr Substitute kSubstitutes[] = {
-    {"Arial", "Liberation Sans"},
-    {"Microsoft Sans Serif", "Liberation Sans"},
-    {"Segoe UI", "Liberation Sans"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Verdana", "DejaVu Sans"},
-    {"Times New Roman", "Liberation Serif"},
+    {"Arial", "Liberation Sans"},       {"Microsoft Sans Serif", "Liberation Sans"},
+    {"Segoe UI", "Liberation Sans"},    {"Tahoma", "DejaVu Sans"},
+    {"Verdana", "DejaVu Sans"},         {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
 };
 

@@ -88,8 +88,8 @@ bool HostFileOperations::WriteFileBytes(const StringBuffer& path, const uint8_t*
         SetError(errorText, file.errorString());
         return false;
     }
-    if (file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(byteCount)) !=
-        static_cast<qint64>(byteCount)) {
+    if (file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(byteCount))
+        != static_cast<qint64>(byteCount)) {
         SetError(errorText, file.errorString());
         file.cancelWriting();
         return false;
@@ -110,8 +110,9 @@ bool HostFileOperations::ReadArchiveMember(const StringBuffer& packagePath, cons
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, errorCode);
-        SetError(errorText, QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_error_strerror(&error)),
-                                                              ToQString(packagePath)));
+        SetError(
+            errorText,
+            QStringLiteral("%1\r\n(%2)").arg(QString::fromUtf8(zip_error_strerror(&error)), ToQString(packagePath)));
         zip_error_fini(&error);
         return false;
     }
@@ -133,10 +134,11 @@ bool HostFileOperations::ReadArchiveMember(const StringBuffer& packagePath, cons
     // The declared size is only a claim of the package: bounded before the
     // read, the buffer grown as bytes arrive, and the end checked against it.
     if (stat.size > kMaxArchiveMemberBytes) {
-        SetError(errorText, QStringLiteral("Member of %1 bytes is larger than the limit of %2 bytes\r\n(%3)")
-                                .arg(stat.size)
-                                .arg(kMaxArchiveMemberBytes)
-                                .arg(parseName));
+        SetError(errorText,
+                 QStringLiteral("Member of %1 bytes is larger than the limit of %2 bytes\r\n(%3)")
+                     .arg(stat.size)
+                     .arg(kMaxArchiveMemberBytes)
+                     .arg(parseName));
         return false;
     }
     const auto declared = static_cast<std::size_t>(stat.size);
@@ -147,7 +149,9 @@ bool HostFileOperations::ReadArchiveMember(const StringBuffer& packagePath, cons
     };
     const auto sizeError = [&] {
         SetError(errorText,
-                 QStringLiteral("Member does not match its declared size of %1 bytes\r\n(%2)").arg(stat.size).arg(parseName));
+                 QStringLiteral("Member does not match its declared size of %1 bytes\r\n(%2)")
+                     .arg(stat.size)
+                     .arg(parseName));
         return false;
     };
     std::vector<uint8_t> content;

@@ -24,13 +24,12 @@ public:
 
     // A file larger than kMaxReadFileBytes fails with its reason.
     bool ReadFileBytes(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) override;
-    bool WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount,
-                        StringBuffer* errorText);
+    bool WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount, StringBuffer* errorText);
     // Member paths written with "\" are matched with "/". A member larger
     // than kMaxArchiveMemberBytes, or whose content does not end at the size
     // its directory entry declares, is a failed read.
-    bool ReadArchiveMember(const StringBuffer& packagePath, const StringBuffer& memberPath,
-                           std::vector<uint8_t>& bytes, StringBuffer* errorText) override;
+    bool ReadArchiveMember(const StringBuffer& packagePath, const StringBuffer& memberPath, std::vector<uint8_t>& bytes,
+                           StringBuffer* errorText) override;
 };
 
 } // namespace Drawing::Windows

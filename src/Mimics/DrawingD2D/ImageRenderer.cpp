@@ -12,7 +12,7 @@ ImageRenderer::ImageRenderer(QImage& target)
     SetRendererResolution(target);
     const bool started = _painter.begin(&target);
     DRAWING_CHECK_OR_RETURN(started);
-    BeginDrawing(&_painter, {PixelRect {0, 0, target.width(), target.height()}});
+    BeginDrawing(&_painter, {PixelRect{0, 0, target.width(), target.height()}});
 }
 
 ImageRenderer::~ImageRenderer()

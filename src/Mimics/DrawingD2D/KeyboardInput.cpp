@@ -98,8 +98,8 @@ struct KeyboardInput::State {
     bool Start(Element* kie, IPlayWindow::KeyboardInputHandler handler, void* handlerContext, bool showOsk)
     {
         DRAWING_CHECK_OR_RETURN(_project->IsPlaying(), false);
-        DRAWING_CHECK_OR_RETURN((kie == nullptr) || (kie->AsRootElement() != nullptr) ||
-                                    (dynamic_cast<IKeyboardInputElement*>(kie) != nullptr),
+        DRAWING_CHECK_OR_RETURN((kie == nullptr) || (kie->AsRootElement() != nullptr)
+                                    || (dynamic_cast<IKeyboardInputElement*>(kie) != nullptr),
                                 false);
         if (IsEditing()) {
             // From inside the handler the edit is being committed already;
@@ -151,8 +151,8 @@ struct KeyboardInput::State {
         _target = ObjectRef<Element>(element);
         onTextEntered = handler;
         context = handlerContext;
-        removingConnection = ConnectEventHandler<Element::RemovingFromPlayWindowEvent>(
-            element, &State::OnTargetRemoving, this);
+        removingConnection
+            = ConnectEventHandler<Element::RemovingFromPlayWindowEvent>(element, &State::OnTargetRemoving, this);
         if (handler == nullptr)
             return;
         const Color background = Color::KeyboardInputBackground;
@@ -238,7 +238,11 @@ struct KeyboardInput::State {
         if (onTextEntered != nullptr) {
             struct CommittingScope {
                 bool& flag;
-                explicit CommittingScope(bool& f) : flag(f) { flag = true; }
+                explicit CommittingScope(bool& f)
+                    : flag(f)
+                {
+                    flag = true;
+                }
                 ~CommittingScope() { flag = false; }
             } scope(committing);
             try {

@@ -88,7 +88,10 @@ QPainterPath BezierChainPath(const Vector* points, uint32_t count, bool closed)
     return path;
 }
 
-double VectorAngle(double ux, double uy, double vx, double vy) { return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy); }
+double VectorAngle(double ux, double uy, double vx, double vy)
+{
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+}
 
 // An elliptic arc given by its end points (the form path geometries use) as
 // cubic segments of at most a quarter turn each.
@@ -158,8 +161,7 @@ void AppendArc(QPainterPath& path, const QPointF& from, const PathGeometry::Segm
 QPainterPath ToQPath(const PathGeometry& geometry, bool filledOnly)
 {
     QPainterPath path;
-    path.setFillRule(geometry.GetFillMode() == PathGeometry::FillMode::Winding ? Qt::WindingFill
-                                                                                : Qt::OddEvenFill);
+    path.setFillRule(geometry.GetFillMode() == PathGeometry::FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
     for (const PathGeometry::Figure& figure : geometry.GetFigures()) {
         if (filledOnly && !figure.filled)
             continue;
@@ -188,7 +190,9 @@ QPainterPath ToQPath(const PathGeometry& geometry, bool filledOnly)
 
 } // namespace
 
-PainterRenderer::PainterRenderer(PageAreaSource visiblePageArea) : _visiblePageArea(std::move(visiblePageArea)) {}
+PainterRenderer::PainterRenderer(PageAreaSource visiblePageArea)
+    : _visiblePageArea(std::move(visiblePageArea))
+{}
 
 PainterRenderer::~PainterRenderer() = default;
 
@@ -200,8 +204,7 @@ void PainterRenderer::BeginDrawing(QPainter* painter, std::vector<PixelRect> upd
     IndexUpdateRects();
     _clipDepth = 0;
     _transform = Matrix::Identity();
-    _painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                             QPainter::SmoothPixmapTransform);
+    _painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     ApplyTransform();
 }
 
@@ -239,10 +242,7 @@ QPainter& PainterRenderer::Painter()
     return *_painter;
 }
 
-QPainter* PainterRenderer::GetPainter()
-{
-    return _painter != nullptr ? &Painter() : nullptr;
-}
+QPainter* PainterRenderer::GetPainter() { return _painter != nullptr ? &Painter() : nullptr; }
 
 QPen PainterRenderer::MakePen(const QBrush& brush, float width, StrokeKind kind)
 {
@@ -318,8 +318,8 @@ float PainterRenderer::SetEndFrame(const Vector& a, const Vector& b, const Matri
     return length;
 }
 
-void PainterRenderer::DrawLineWithEnds(uint32_t argb, LineStyle style, float width, Vector p0, LineEnd end0,
-                                       Vector p1, LineEnd end1)
+void PainterRenderer::DrawLineWithEnds(uint32_t argb, LineStyle style, float width, Vector p0, LineEnd end0, Vector p1,
+                                       LineEnd end1)
 {
     if (!CheckDrawing())
         return;
@@ -333,7 +333,8 @@ void PainterRenderer::DrawLineWithEnds(uint32_t argb, LineStyle style, float wid
         if (zoom < 1.0f && zoom > 0.0f)
             width /= zoom;
     }
-    const QPen pen = MakePen(QBrush(color), width, style == LineStyle::Dashed ? StrokeKind::Dashed : StrokeKind::Default);
+    const QPen pen
+        = MakePen(QBrush(color), width, style == LineStyle::Dashed ? StrokeKind::Dashed : StrokeKind::Default);
 
     if (end0.style == CapStyle::Flat && end1.style == CapStyle::Flat) {
         QPainterPath path(ToPoint(p0));
@@ -402,9 +403,9 @@ void PainterRenderer::DrawPolyline(uint32_t argb, LineStyle style, float width, 
     DRAWING_CHECK_OR_RETURN(points != nullptr && count >= 1);
 
     const QColor color = QColor::fromRgba(argb);
-    const StrokeKind kind = style == LineStyle::Flat     ? StrokeKind::Flat
-                            : style == LineStyle::Dashed ? StrokeKind::Dashed
-                                                         : StrokeKind::Default;
+    const StrokeKind kind = style == LineStyle::Flat ? StrokeKind::Flat
+        : style == LineStyle::Dashed                 ? StrokeKind::Dashed
+                                                     : StrokeKind::Default;
     QPen pen = MakePen(QBrush(color), width, kind);
     pen.setJoinStyle(Qt::RoundJoin);
 
@@ -416,15 +417,16 @@ void PainterRenderer::DrawPolyline(uint32_t argb, LineStyle style, float width, 
         if (end0.style != CapStyle::Flat)
             LineEndPainter::DrawEnd(Painter(), color, end0, true, startLength, width);
         if (startLength > 0.0f)
-            first = points[0] +
-                    (points[1] - points[0]) * (LineEndPainter::PullBack(end0, width, LineEndUse::Polyline) / startLength);
+            first = points[0]
+                + (points[1] - points[0]) * (LineEndPainter::PullBack(end0, width, LineEndUse::Polyline) / startLength);
 
         const float endLength = SetEndFrame(points[count - 2], points[count - 1], remembered);
         if (end1.style != CapStyle::Flat)
             LineEndPainter::DrawEnd(Painter(), color, end1, false, endLength, width);
         if (endLength > 0.0f)
-            last = points[count - 1] - (points[count - 1] - points[count - 2]) *
-                                           (LineEndPainter::PullBack(end1, width, LineEndUse::Polyline) / endLength);
+            last = points[count - 1]
+                - (points[count - 1] - points[count - 2])
+                    * (LineEndPainter::PullBack(end1, width, LineEndUse::Polyline) / endLength);
         SetTransform(remembered);
     }
 
@@ -443,9 +445,9 @@ void PainterRenderer::DrawBezier(uint32_t argb, LineStyle style, float width, co
     if (!CheckDrawing())
         return;
     DRAWING_CHECK_OR_RETURN(points != nullptr && count >= 1);
-    const StrokeKind kind = style == LineStyle::Flat     ? StrokeKind::Flat
-                            : style == LineStyle::Dashed ? StrokeKind::Dashed
-                                                         : StrokeKind::Default;
+    const StrokeKind kind = style == LineStyle::Flat ? StrokeKind::Flat
+        : style == LineStyle::Dashed                 ? StrokeKind::Dashed
+                                                     : StrokeKind::Default;
     StrokePath(BezierChainPath(points, count, closed), MakePen(QBrush(QColor::fromRgba(argb)), width, kind));
 }
 
@@ -642,21 +644,20 @@ bool PainterRenderer::IsInUpdateRegion(const Vector* points, uint32_t count)
     // pixel box of a shape apart from them is apart too. Most shapes of a
     // small repaint end here.
     const PixelRect& b = _updateBounds;
-    if (!(minX < static_cast<double>(b.right) && static_cast<double>(b.left) < maxX &&
-          minY < static_cast<double>(b.bottom) && static_cast<double>(b.top) < maxY))
+    if (!(minX < static_cast<double>(b.right) && static_cast<double>(b.left) < maxX
+          && minY < static_cast<double>(b.bottom) && static_cast<double>(b.top) < maxY))
         return false;
     const int32_t left = SaturatedPixel(std::floor(minX));
     const int32_t top = SaturatedPixel(std::floor(minY));
     const int32_t right = SaturatedPixel(std::ceil(maxX));
     const int32_t bottom = SaturatedPixel(std::ceil(maxY));
-    const auto touches = [&](const PixelRect& r) {
-        return left < r.right && r.left < right && top < r.bottom && r.top < bottom;
-    };
+    const auto touches
+        = [&](const PixelRect& r) { return left < r.right && r.left < right && top < r.bottom && r.top < bottom; };
     // Only the rectangles from the first reaching below top to the last
     // starting above bottom can touch: an update region of many value boxes
     // is not searched whole for each element.
     const auto reaching = std::partition_point(_lowestBottom.begin(), _lowestBottom.end(),
-                                            [&](int32_t lowest) { return lowest <= top; });
+                                               [&](int32_t lowest) { return lowest <= top; });
     const auto begin = _byTop.begin() + (reaching - _lowestBottom.begin());
     const auto end = std::partition_point(begin, _byTop.end(), [&](const PixelRect& r) { return r.top < bottom; });
     return std::any_of(begin, end, touches);
@@ -673,10 +674,9 @@ void PainterRenderer::IndexUpdateRects()
     for (const PixelRect& r : _byTop) {
         _lowestBottom.push_back(_lowestBottom.empty() ? r.bottom : std::max(_lowestBottom.back(), r.bottom));
         _updateBounds = _lowestBottom.size() == 1
-                            ? r
-                            : PixelRect {std::min(_updateBounds.left, r.left), std::min(_updateBounds.top, r.top),
-                                         std::max(_updateBounds.right, r.right),
-                                         std::max(_updateBounds.bottom, r.bottom)};
+            ? r
+            : PixelRect{std::min(_updateBounds.left, r.left), std::min(_updateBounds.top, r.top),
+                        std::max(_updateBounds.right, r.right), std::max(_updateBounds.bottom, r.bottom)};
     }
 }
 
@@ -723,7 +723,8 @@ void PainterRenderer::DrawGeometry(const PathGeometry& geometry, const Brush& br
 
 Brush PainterRenderer::CreateFillBrush(uint32_t fillArgb, FillPattern pattern, uint32_t patternArgb)
 {
-    return pattern == FillPattern::Solid ? Brush::MakeSolid(fillArgb) : Brush::MakePattern(fillArgb, pattern, patternArgb);
+    return pattern == FillPattern::Solid ? Brush::MakeSolid(fillArgb)
+                                         : Brush::MakePattern(fillArgb, pattern, patternArgb);
 }
 
 Brush PainterRenderer::CreateImageBrush(uint8_t intensity, float cx, float cy, float rx, float ry)
@@ -766,8 +767,8 @@ void PainterRenderer::DrawToolTip(const char16_t* text, float x, float y, float 
     const QColor black = QColor::fromRgbF(0.0f, 0.0f, 0.0f, opacity);
     const QColor lightYellow = QColor::fromRgbF(1.0f, 1.0f, 224.0f / 255.0f, opacity);
     const Font font(StringBuffer(u"Segoe UI"), 11.0f);
-    auto layout = ObjectRef<D2DTextLayout>::Adopt(
-        CreateTextLayout(text, -1, font, D2DTextLayout::kUnboundedExtent, true));
+    auto layout
+        = ObjectRef<D2DTextLayout>::Adopt(CreateTextLayout(text, -1, font, D2DTextLayout::kUnboundedExtent, true));
     const Vector textSize = layout->GetSize();
 
     // The tip goes to window coordinates whatever the caller's transform.

@@ -52,12 +52,12 @@ public:
     void FillRectangleGradient(const Gradient& gradient, const Rect& rect, float cornerRadius) override;
     void FillPath(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb, const Vector* points,
                   uint32_t count) override;
-    void FillBezier(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
-                    const Vector* points, uint32_t count) override;
-    void FillPolygon(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
-                     const Vector* points, uint32_t count) override;
-    void DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t argb, const Matrix& transform,
-                        const Rect* clip, HorzAlignment alignment) override;
+    void FillBezier(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb, const Vector* points,
+                    uint32_t count) override;
+    void FillPolygon(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb, const Vector* points,
+                     uint32_t count) override;
+    void DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t argb, const Matrix& transform, const Rect* clip,
+                        HorzAlignment alignment) override;
     void DrawImage(IImage* image, uint32_t frameIndex, float x, float y, float width, float height,
                    float opacity) override;
     void DrawShadow(const Rect& rect, int32_t unused1, int32_t unused2, ShadowStyle style, float size,
@@ -124,8 +124,7 @@ private:
     PaintBrush ResolveBrush(const Brush& brush);
     // The end frame of segment a -> b on top of base; answers the length.
     float SetEndFrame(const Vector& a, const Vector& b, const Matrix& base);
-    void DrawTextAt(const StringBuffer& text, const Font& font, float maxWidth, float x, float y,
-                    const QColor& color);
+    void DrawTextAt(const StringBuffer& text, const Font& font, float maxWidth, float x, float y, const QColor& color);
 
     Rect GetVisiblePageArea();
     // The update rectangles by their top, for IsInUpdateRegion.
@@ -141,7 +140,7 @@ private:
     // before it, and the bounds of them all.
     std::vector<PixelRect> _byTop;
     std::vector<int32_t> _lowestBottom;
-    PixelRect _updateBounds {};
+    PixelRect _updateBounds{};
 };
 
 } // namespace Drawing::Windows

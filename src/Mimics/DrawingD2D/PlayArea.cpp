@@ -94,7 +94,9 @@ std::u16string_view FileNameOf(std::u16string_view path)
 // Holds the window for the length of one event.
 class EventScope {
 public:
-    EventScope(PlayArea& area, int32_t& depth) : _area(area), _depth(depth)
+    EventScope(PlayArea& area, int32_t& depth)
+        : _area(area)
+        , _depth(depth)
     {
         _area.AddRef();
         ++_depth;
@@ -116,19 +118,18 @@ private:
 
 PlayArea::PlayArea(QWidget* parent, const PixelRect& rect, IEditorZentavialApplication* host, IProject* project,
                    Clock clock, std::unique_ptr<platform::IMessageBox> messageBox)
-    : ZoomableWindow(parent, rect, std::move(clock)),
-      _host(host),
-      _project(project),
-      _textFormat(StringBuffer(u"Arial"), kReportFontSize),
-      _messageBox(messageBox ? std::move(messageBox) : std::make_unique<platform::QtMessageBox>())
+    : ZoomableWindow(parent, rect, std::move(clock))
+    , _host(host)
+    , _project(project)
+    , _textFormat(StringBuffer(u"Arial"), kReportFontSize)
+    , _messageBox(messageBox ? std::move(messageBox) : std::make_unique<platform::QtMessageBox>())
 {
     _project->AddRef();
     _project->AddPlayWindow(this);
     if (_project->IsPlaying())
         OnPlayStarted();
     AddEventHandler<IProject::PlayStartedEvent>(_project->GetPlayEventSource(), &PlayArea::OnPlayStartedEvent, this);
-    AddEventHandler<IProject::PlayStoppingEvent>(_project->GetPlayEventSource(), &PlayArea::OnPlayStoppingEvent,
-                                                 this);
+    AddEventHandler<IProject::PlayStoppingEvent>(_project->GetPlayEventSource(), &PlayArea::OnPlayStoppingEvent, this);
     if (QWidget* widget = GetHwnd()) {
         widget->setFocusPolicy(Qt::StrongFocus);
         widget->setAttribute(Qt::WA_AcceptTouchEvents);
@@ -145,8 +146,7 @@ PlayArea::~PlayArea()
                                                   &PlayArea::OnSelectedThemeChanged, this);
     RemoveEventHandler<IProject::PlayStoppingEvent>(_project->GetPlayEventSource(), &PlayArea::OnPlayStoppingEvent,
                                                     this);
-    RemoveEventHandler<IProject::PlayStartedEvent>(_project->GetPlayEventSource(), &PlayArea::OnPlayStartedEvent,
-                                                   this);
+    RemoveEventHandler<IProject::PlayStartedEvent>(_project->GetPlayEventSource(), &PlayArea::OnPlayStartedEvent, this);
     if (_project->IsPlaying())
         OnPlayStopping();
     _project->RemovePlayWindow(this);
@@ -210,7 +210,7 @@ void PlayArea::OnPlayStopping()
 std::pair<bool, intptr_t> PlayArea::WindowProc(QEvent* event)
 {
     const EventScope scope(*this, _eventDepth);
-    constexpr std::pair<bool, intptr_t> kHandled {true, 0};
+    constexpr std::pair<bool, intptr_t> kHandled{true, 0};
     if (event->type() == QEvent::Wheel) {
         const auto& wheel = *static_cast<QWheelEvent*>(event);
         const QPointF at = wheel.position();
@@ -230,8 +230,9 @@ std::pair<bool, intptr_t> PlayArea::WindowProc(QEvent* event)
         if (base.first || button == 0)
             return base;
         const QPointF at = mouse.position();
-        const bool taken = OnMouseDown(button, ModifierFlagsFromQt(mouse.modifiers()),
-                                       static_cast<int32_t>(std::floor(at.x())), static_cast<int32_t>(std::floor(at.y())));
+        const bool taken
+            = OnMouseDown(button, ModifierFlagsFromQt(mouse.modifiers()), static_cast<int32_t>(std::floor(at.x())),
+                          static_cast<int32_t>(std::floor(at.y())));
         return taken ? kHandled : base;
     }
     case QEvent::MouseButtonRelease: {
@@ -240,8 +241,9 @@ std::pair<bool, intptr_t> PlayArea::WindowProc(QEvent* event)
         if (base.first || button == 0)
             return base;
         const QPointF at = mouse.position();
-        const bool taken = OnMouseUp(button, ModifierFlagsFromQt(mouse.modifiers()),
-                                     static_cast<int32_t>(std::floor(at.x())), static_cast<int32_t>(std::floor(at.y())));
+        const bool taken
+            = OnMouseUp(button, ModifierFlagsFromQt(mouse.modifiers()), static_cast<int32_t>(std::floor(at.x())),
+                        static_cast<int32_t>(std::floor(at.y())));
         return taken ? kHandled : base;
     }
     case QEvent::MouseMove: {
@@ -306,8 +308,8 @@ std::pair<bool, intptr_t> PlayArea::RouteGesture(QGestureEvent& event, std::pair
 
 bool PlayArea::StillInPage(Element* element) const
 {
-    return element->GetContainer() != nullptr || dynamic_cast<FloatingFrame*>(element) != nullptr ||
-           element->AsRootElement() != nullptr;
+    return element->GetContainer() != nullptr || dynamic_cast<FloatingFrame*>(element) != nullptr
+        || element->AsRootElement() != nullptr;
 }
 
 Vector PlayArea::ToLocal(Element* element, Vector windowPoint)
@@ -485,8 +487,8 @@ void PlayArea::SendLinkedKey(uint32_t virtualKey)
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, modifiers, text));
 }
 
-void PlayArea::ShowFloatingFrame(FloatingFrame* frame, RectangularElement* owner, Vector offset,
-                                 uint32_t animationMs, uint32_t autoCloseSeconds)
+void PlayArea::ShowFloatingFrame(FloatingFrame* frame, RectangularElement* owner, Vector offset, uint32_t animationMs,
+                                 uint32_t autoCloseSeconds)
 {
     DRAWING_CHECK_OR_RETURN(_project->IsPlaying());
     _floatingFrames->Show(frame, owner, offset, animationMs, autoCloseSeconds);
@@ -537,7 +539,7 @@ std::u16string PlayArea::BuildScreenshotPath(const StringBuffer& pageFile, const
     while (!path.empty() && IsPathSeparator(path.back()))
         path.pop_back();
     const std::time_t seconds = static_cast<std::time_t>(utcSeconds);
-    std::tm utc {};
+    std::tm utc{};
     gmtime_r(&seconds, &utc);
     char stamp[64] = {};
     std::strftime(stamp, sizeof stamp, "-%F-%H-%M-%S", &utc);
@@ -559,10 +561,7 @@ void PlayArea::TakeScreenshot(const StringBuffer& folder)
     RequestSnapshot(path.c_str());
 }
 
-DrawContext PlayArea::BuildDrawContext(Element*)
-{
-    return FloatingFrameList::BuildDrawContext(_host, _project, this);
-}
+DrawContext PlayArea::BuildDrawContext(Element*) { return FloatingFrameList::BuildDrawContext(_host, _project, this); }
 
 void PlayArea::OnBeforePaint()
 {
@@ -639,8 +638,8 @@ void PlayArea::DrawUnresolvedReport()
     const Vector size = layout->GetSize();
     IRenderer& renderer = GetRenderer();
     renderer.SetTransform(Matrix::Identity());
-    const Rect box {kReportBoxInset, kReportBoxInset, size.x + kReportBoxExtra - kReportBoxInset,
-                    size.y + kReportBoxExtra - kReportBoxInset};
+    const Rect box{kReportBoxInset, kReportBoxInset, size.x + kReportBoxExtra - kReportBoxInset,
+                   size.y + kReportBoxExtra - kReportBoxInset};
     renderer.FillRectangle(kReportBoxArgb, LightingStyle::None, 0, FillPattern::Solid, 0, box, 0.0f);
     renderer.DrawTextLayout(layout.Get(), kReportTextInset, kReportTextInset, kReportTextArgb, Matrix::Identity(),
                             nullptr, HorzAlignment::Left);

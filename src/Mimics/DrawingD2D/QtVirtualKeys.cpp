@@ -12,24 +12,31 @@ namespace {
 namespace VK = Drawing::VirtualKeys;
 
 // Keys whose codes do not follow from a range.
-constexpr std::array<std::pair<int, int32_t>, 20> kNamedKeys {{
-    {Qt::Key_Backspace, VK::kBack},   {Qt::Key_Tab, VK::kTab},        {Qt::Key_Backtab, VK::kTab},
-    {Qt::Key_Clear, VK::kClear},      {Qt::Key_Return, VK::kReturn},  {Qt::Key_Enter, VK::kReturn},
-    {Qt::Key_Shift, VK::kShift},      {Qt::Key_Control, VK::kControl}, {Qt::Key_Alt, VK::kMenu},
-    {Qt::Key_Pause, VK::kPause},      {Qt::Key_CapsLock, VK::kCapital}, {Qt::Key_Escape, VK::kEscape},
-    {Qt::Key_Space, VK::kSpace},      {Qt::Key_PageUp, VK::kPrior},   {Qt::Key_PageDown, VK::kNext},
-    {Qt::Key_End, VK::kEnd},          {Qt::Key_Home, VK::kHome},      {Qt::Key_Print, VK::kSnapshot},
-    {Qt::Key_Insert, VK::kInsert},    {Qt::Key_Delete, VK::kDelete},
+constexpr std::array<std::pair<int, int32_t>, 20> kNamedKeys{{
+    {Qt::Key_Backspace, VK::kBack}, {Qt::Key_Tab, VK::kTab},          {Qt::Key_Backtab, VK::kTab},
+    {Qt::Key_Clear, VK::kClear},    {Qt::Key_Return, VK::kReturn},    {Qt::Key_Enter, VK::kReturn},
+    {Qt::Key_Shift, VK::kShift},    {Qt::Key_Control, VK::kControl},  {Qt::Key_Alt, VK::kMenu},
+    {Qt::Key_Pause, VK::kPause},    {Qt::Key_CapsLock, VK::kCapital}, {Qt::Key_Escape, VK::kEscape},
+    {Qt::Key_Space, VK::kSpace},    {Qt::Key_PageUp, VK::kPrior},     {Qt::Key_PageDown, VK::kNext},
+    {Qt::Key_End, VK::kEnd},        {Qt::Key_Home, VK::kHome},        {Qt::Key_Print, VK::kSnapshot},
+    {Qt::Key_Insert, VK::kInsert},  {Qt::Key_Delete, VK::kDelete},
 }};
 
-constexpr std::array<std::pair<int, int32_t>, 4> kArrows {{
-    {Qt::Key_Left, VK::kLeft}, {Qt::Key_Up, VK::kUp}, {Qt::Key_Right, VK::kRight}, {Qt::Key_Down, VK::kDown},
+constexpr std::array<std::pair<int, int32_t>, 4> kArrows{{
+    {Qt::Key_Left, VK::kLeft},
+    {Qt::Key_Up, VK::kUp},
+    {Qt::Key_Right, VK::kRight},
+    {Qt::Key_Down, VK::kDown},
 }};
 
 // Operators that the numeric pad has keys of its own for.
-constexpr std::array<std::pair<int, int32_t>, 6> kPadOperators {{
-    {Qt::Key_Asterisk, VK::kMultiply}, {Qt::Key_Plus, VK::kAdd},    {Qt::Key_Comma, VK::kSeparator},
-    {Qt::Key_Minus, VK::kSubtract},    {Qt::Key_Period, VK::kDecimal}, {Qt::Key_Slash, VK::kDivide},
+constexpr std::array<std::pair<int, int32_t>, 6> kPadOperators{{
+    {Qt::Key_Asterisk, VK::kMultiply},
+    {Qt::Key_Plus, VK::kAdd},
+    {Qt::Key_Comma, VK::kSeparator},
+    {Qt::Key_Minus, VK::kSubtract},
+    {Qt::Key_Period, VK::kDecimal},
+    {Qt::Key_Slash, VK::kDivide},
 }};
 
 } // namespace

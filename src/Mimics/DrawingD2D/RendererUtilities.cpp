@@ -58,7 +58,8 @@ void HslToRgb(float hue, float saturation, float lightness, float& red, float& g
         red = green = blue = lightness;
         return;
     }
-    const float q = lightness < 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
+    const float q
+        = lightness < 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
     const float p = 2.0f * lightness - q;
     const float h = hue / 360.0f;
     red = HueToChannel(p, q, h + 1.0f / 3.0f);
@@ -68,8 +69,8 @@ void HslToRgb(float hue, float saturation, float lightness, float& red, float& g
 
 bool IsNonIdentityTransform(const Matrix& matrix)
 {
-    return !(matrix.m11 == 1.0f && matrix.m12 == 0.0f && matrix.m21 == 0.0f && matrix.m22 == 1.0f &&
-             matrix.dx == 0.0f && matrix.dy == 0.0f);
+    return !(matrix.m11 == 1.0f && matrix.m12 == 0.0f && matrix.m21 == 0.0f && matrix.m22 == 1.0f && matrix.dx == 0.0f
+             && matrix.dy == 0.0f);
 }
 
 EdgeRect NormalizeRect(const EdgeRect& rect)

@@ -49,10 +49,13 @@ public:
 private:
     friend HRESULT CreateResourceStream(const char* name, ResourceStream** stream);
 
-    ResourceStream(const uint8_t* data, uint32_t size) : _data(data), _size(size) {}
+    ResourceStream(const uint8_t* data, uint32_t size)
+        : _data(data)
+        , _size(size)
+    {}
     ~ResourceStream() = default;
 
-    std::atomic<uint32_t> _refCount {1};
+    std::atomic<uint32_t> _refCount{1};
     const uint8_t* _data;
     uint32_t _size;
     uint64_t _position = 0;

@@ -24,10 +24,7 @@ public:
     using QObject::QObject;
 
 protected:
-    void timerEvent(QTimerEvent* event) override
-    {
-        Scheduler::TimerProc(static_cast<uint32_t>(event->timerId()));
-    }
+    void timerEvent(QTimerEvent* event) override { Scheduler::TimerProc(static_cast<uint32_t>(event->timerId())); }
 };
 
 QPointer<TimerDispatcher>& DispatcherSlot()

@@ -167,8 +167,8 @@ void TextEditor::Relayout()
             rect.y -= dy;
         rect.height += dy;
     }
-    if (rect.x == _textRect.x && rect.y == _textRect.y && rect.width == _textRect.width &&
-        rect.height == _textRect.height)
+    if (rect.x == _textRect.x && rect.y == _textRect.y && rect.width == _textRect.width
+        && rect.height == _textRect.height)
         return;
     Invalidate();
     _textRect = rect;
@@ -210,7 +210,8 @@ int32_t TextEditor::HitTest(Vector point, bool& inside)
     const Vector origin = TextOrigin(layout.Get());
     bool trailing = false;
     bool overText = false;
-    int32_t index = static_cast<int32_t>(layout->HitTestPoint(local.x - origin.x, local.y - origin.y, trailing, &overText));
+    int32_t index
+        = static_cast<int32_t>(layout->HitTestPoint(local.x - origin.x, local.y - origin.y, trailing, &overText));
     if (trailing)
         ++index;
     inside = inside || overText;
@@ -262,8 +263,7 @@ bool TextEditor::PlaceDigit(char16_t digit, int32_t before, int32_t after, int32
     if (refuseZeroMax && maxDigits == 0)
         return false;
     int32_t c = _caret;
-    const bool accepted =
-        (before <= c && c < after) || ((c == after || c < before) && fieldLength < maxDigits);
+    const bool accepted = (before <= c && c < after) || ((c == after || c < before) && fieldLength < maxDigits);
     if (!accepted)
         return false;
     if (c == before)
@@ -309,9 +309,8 @@ bool TextEditor::CopySelection()
 {
     if (!HasSelection() || _clipboard == nullptr)
         return false;
-    return _clipboard->SetText(
-        std::u16string_view(_text).substr(static_cast<size_t>(SelectionStart()),
-                                          static_cast<size_t>(SelectionEnd() - SelectionStart())));
+    return _clipboard->SetText(std::u16string_view(_text).substr(
+        static_cast<size_t>(SelectionStart()), static_cast<size_t>(SelectionEnd() - SelectionStart())));
 }
 
 void TextEditor::Paste()
@@ -464,9 +463,6 @@ void TextEditor::Draw(IRenderer* renderer)
     renderer->SetTransform(saved);
 }
 
-void TextEditor::OnZoomOrOriginChanged(void* context, IZoomable*)
-{
-    static_cast<TextEditor*>(context)->UpdateCaret();
-}
+void TextEditor::OnZoomOrOriginChanged(void* context, IZoomable*) { static_cast<TextEditor*>(context)->UpdateCaret(); }
 
 } // namespace Drawing::Windows

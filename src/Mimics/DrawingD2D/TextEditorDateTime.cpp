@@ -41,8 +41,7 @@ TextEditorDateTime::TextEditorDateTime(IDrawingApplication* host, IPlayWindow* p
                                        int32_t format)
     : TextEditor(host, playWindow, zoomable, element, backgroundColor, clipboard)
     , _format(format)
-{
-}
+{}
 
 int32_t TextEditorDateTime::GetMaxCaretIndex() const { return kDateLength; }
 

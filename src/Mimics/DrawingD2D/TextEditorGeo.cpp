@@ -21,14 +21,13 @@ constexpr int32_t kSecondDigits = 2;
 
 } // namespace
 
-TextEditorGeo::TextEditorGeo(IDrawingApplication* host, IPlayWindow* playWindow, IZoomable* zoomable,
-                             Element* element, Color backgroundColor, platform::IClipboard* clipboard,
-                             int32_t inputType, int32_t decimals)
+TextEditorGeo::TextEditorGeo(IDrawingApplication* host, IPlayWindow* playWindow, IZoomable* zoomable, Element* element,
+                             Color backgroundColor, platform::IClipboard* clipboard, int32_t inputType,
+                             int32_t decimals)
     : TextEditor(host, playWindow, zoomable, element, backgroundColor, clipboard)
     , _inputType(inputType)
     , _decimals(decimals)
-{
-}
+{}
 
 bool TextEditorGeo::OnChar(int32_t character)
 {
@@ -58,8 +57,8 @@ bool TextEditorGeo::OnChar(int32_t character)
     }
     const int32_t minute = Find(kMinuteMark);
     const int32_t point = Find(kDecimalPoint);
-    return tryField(degree, minute, kMinuteDigits) || tryField(minute, point, kSecondDigits) ||
-           tryField(point, Find(kSecondMark), _decimals);
+    return tryField(degree, minute, kMinuteDigits) || tryField(minute, point, kSecondDigits)
+        || tryField(point, Find(kSecondMark), _decimals);
 }
 
 bool TextEditorGeo::OnKeyDown(int32_t key, int32_t modifiers)

@@ -9,7 +9,9 @@ namespace Drawing::Windows {
 // Owns one Scheduler timer; destroying it kills the timer.
 class TimerHandle final : public ITimerHandle {
 public:
-    explicit TimerHandle(uint32_t win32TimerId) noexcept : win32TimerId(win32TimerId) {}
+    explicit TimerHandle(uint32_t win32TimerId) noexcept
+        : win32TimerId(win32TimerId)
+    {}
     ~TimerHandle() override;
     TimerHandle(const TimerHandle&) = delete;
     TimerHandle& operator=(const TimerHandle&) = delete;

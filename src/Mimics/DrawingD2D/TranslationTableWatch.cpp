@@ -11,8 +11,7 @@ namespace Drawing::Windows {
 TranslationTableWatch::TranslationTableWatch(Dictionary& dictionary, FileChangeWatcher& watcher)
     : _dictionary(dictionary)
     , _watcher(watcher)
-{
-}
+{}
 
 TranslationTableWatch::~TranslationTableWatch() = default;
 
@@ -22,8 +21,7 @@ bool TranslationTableWatch::Load(const StringBuffer& path, StringBuffer* errorTe
     _path = path;
     if (!_dictionary.Load(path, _files, errorText))
         return false;
-    _token = _watcher.WatchFile(QString::fromStdU16String(std::u16string(path.View())), &OnWorkbookChanged, this,
-                                true);
+    _token = _watcher.WatchFile(QString::fromStdU16String(std::u16string(path.View())), &OnWorkbookChanged, this, true);
     return true;
 }
 

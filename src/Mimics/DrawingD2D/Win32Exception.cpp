@@ -19,6 +19,8 @@ StringBuffer SystemText(uint32_t code)
 
 } // namespace
 
-Win32Exception::Win32Exception(uint32_t code) : Exception(SystemText(code)) {}
+Win32Exception::Win32Exception(uint32_t code)
+    : Exception(SystemText(code))
+{}
 
 } // namespace Drawing::Windows

@@ -24,9 +24,9 @@ int64_t SteadyMilliseconds()
 } // namespace
 
 ZoomableWindow::ZoomableWindow(QWidget* parent, const PixelRect& rect, Clock clock)
-    : D2DWindow(parent, rect), _clock(clock ? std::move(clock) : Clock(SteadyMilliseconds))
-{
-}
+    : D2DWindow(parent, rect)
+    , _clock(clock ? std::move(clock) : Clock(SteadyMilliseconds))
+{}
 
 ZoomableWindow::~ZoomableWindow() = default;
 

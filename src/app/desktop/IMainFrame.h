@@ -27,7 +27,8 @@ public:
     virtual std::u16string GetCaption(int32_t textId) const = 0;
     // The job name and the cabin texts of the server's job message.
     virtual void SetJobTexts(const std::u16string& jobName,
-                             const std::array<std::u16string, kCabinTextCount>& cabinTexts) = 0;
+                             const std::array<std::u16string, kCabinTextCount>& cabinTexts)
+        = 0;
     virtual std::u16string GetCabinText(int32_t index) const = 0;
     // The status bar's combined date and time format (strftime form).
     virtual std::u16string GetDateTimeFormat() const = 0;

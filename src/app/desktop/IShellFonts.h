@@ -12,8 +12,7 @@ public:
     virtual ~IShellFonts() = default;
     // A font of the face at the point size (tenths); false when the face
     // cannot be had. On success font describes the font made.
-    virtual bool CreatePointFont(int32_t pointSizeTenths, std::u16string_view faceName,
-                                 platform::LogFont& font) = 0;
+    virtual bool CreatePointFont(int32_t pointSizeTenths, std::u16string_view faceName, platform::LogFont& font) = 0;
     // A font from a full description; false when it cannot be made.
     virtual bool CreateFontIndirect(const platform::LogFont& font) = 0;
 };

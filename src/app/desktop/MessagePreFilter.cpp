@@ -11,9 +11,10 @@
 #include <QWidget>
 
 MessagePreFilter::MessagePreFilter(UserActivity& activity, bool useDeskKeyboard, Services services)
-    : _activity(activity), _useDeskKeyboard(useDeskKeyboard), _services(std::move(services))
-{
-}
+    : _activity(activity)
+    , _useDeskKeyboard(useDeskKeyboard)
+    , _services(std::move(services))
+{}
 
 MessagePreFilter::~MessagePreFilter()
 {
@@ -63,7 +64,8 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event)
     const uint32_t now = Now();
     const UserActivity::Switches& switches = _activity.GetSwitches();
     // Asking for the cursor costs a round trip to the display: only when moves count.
-    QWidget* mainWindow = switches.tracking && switches.mouse && _services.mainWindow ? _services.mainWindow() : nullptr;
+    QWidget* mainWindow
+        = switches.tracking && switches.mouse && _services.mainWindow ? _services.mainWindow() : nullptr;
     if (type == QEvent::KeyPress || type == QEvent::Wheel) {
         _activity.OnKeyOrWheel(now);
     } else if ((type == QEvent::MouseMove || type == QEvent::Timer) && mainWindow != nullptr) {
@@ -82,8 +84,8 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event)
         _lastKeyTimestamp = key->timestamp();
         _lastKeyType = type;
         const Qt::KeyboardModifiers modifiers = key->modifiers();
-        const std::optional<int32_t> virtualKey = DeskKeyboardKey(key->key(), modifiers.testFlag(Qt::AltModifier),
-                                                                  modifiers.testFlag(Qt::ControlModifier));
+        const std::optional<int32_t> virtualKey
+            = DeskKeyboardKey(key->key(), modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::ControlModifier));
         IMainFrame* frame = _services.mainFrame ? _services.mainFrame() : nullptr;
         if (virtualKey && frame != nullptr)
             frame->OnDeskKeyboardKey(*virtualKey, modifiers.testFlag(Qt::ShiftModifier),

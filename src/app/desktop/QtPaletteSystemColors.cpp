@@ -19,23 +19,23 @@ struct ElementRole {
 
 // The roles Qt's own Windows palette takes from the display elements.
 constexpr std::array<ElementRole, 19> kElementRoles = {{
-    {5, QPalette::All, QPalette::Base},                // window
-    {8, QPalette::All, QPalette::Text},                // window text
+    {5, QPalette::All, QPalette::Base}, // window
+    {8, QPalette::All, QPalette::Text}, // window text
     {8, QPalette::All, QPalette::WindowText},
-    {15, QPalette::All, QPalette::Window},             // button face
+    {15, QPalette::All, QPalette::Window}, // button face
     {15, QPalette::All, QPalette::Button},
-    {18, QPalette::All, QPalette::ButtonText},         // button text
-    {20, QPalette::All, QPalette::Light},              // button highlight
-    {22, QPalette::All, QPalette::Midlight},           // 3-D light
-    {16, QPalette::All, QPalette::Dark},               // button shadow
+    {18, QPalette::All, QPalette::ButtonText}, // button text
+    {20, QPalette::All, QPalette::Light},      // button highlight
+    {22, QPalette::All, QPalette::Midlight},   // 3-D light
+    {16, QPalette::All, QPalette::Dark},       // button shadow
     {16, QPalette::All, QPalette::Mid},
-    {21, QPalette::All, QPalette::Shadow},             // 3-D dark shadow
-    {13, QPalette::All, QPalette::Highlight},          // selection
+    {21, QPalette::All, QPalette::Shadow},    // 3-D dark shadow
+    {13, QPalette::All, QPalette::Highlight}, // selection
     {14, QPalette::All, QPalette::HighlightedText},
-    {24, QPalette::All, QPalette::ToolTipBase},        // info window
-    {23, QPalette::All, QPalette::ToolTipText},        // info text
-    {26, QPalette::All, QPalette::Link},               // hot tracking
-    {17, QPalette::Disabled, QPalette::Text},          // gray text
+    {24, QPalette::All, QPalette::ToolTipBase}, // info window
+    {23, QPalette::All, QPalette::ToolTipText}, // info text
+    {26, QPalette::All, QPalette::Link},        // hot tracking
+    {17, QPalette::Disabled, QPalette::Text},   // gray text
     {17, QPalette::Disabled, QPalette::WindowText},
     {17, QPalette::Disabled, QPalette::ButtonText},
 }};

@@ -13,6 +13,5 @@ public:
     void SetSysColors(std::span<const int32_t> elements, std::span<const uint32_t> colors) override;
 
     // The palette with the elements' roles set to their colours.
-    static QPalette BuildPalette(QPalette palette, std::span<const int32_t> elements,
-                                 std::span<const uint32_t> colors);
+    static QPalette BuildPalette(QPalette palette, std::span<const int32_t> elements, std::span<const uint32_t> colors);
 };

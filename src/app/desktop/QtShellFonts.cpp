@@ -32,10 +32,7 @@ int32_t HeightOfPointSize(int32_t pointSizeTenths)
 constexpr uint8_t kFixedPitch = 1;
 constexpr uint8_t kVariablePitch = 2;
 
-std::u16string_view FaceOf(const platform::LogFont& font)
-{
-    return platform::TextOfField(font.faceName);
-}
+std::u16string_view FaceOf(const platform::LogFont& font) { return platform::TextOfField(font.faceName); }
 
 } // namespace
 
@@ -74,7 +71,4 @@ bool QtShellFonts::CreatePointFont(int32_t pointSizeTenths, std::u16string_view 
     return true;
 }
 
-bool QtShellFonts::CreateFontIndirect(const platform::LogFont& font)
-{
-    return HasFace(FaceOf(font));
-}
+bool QtShellFonts::CreateFontIndirect(const platform::LogFont& font) { return HasFace(FaceOf(font)); }

@@ -18,18 +18,16 @@ constexpr int kStopPollMs = 50;
 bool IsPlayable(const std::string& file)
 {
     std::error_code error;
-    return !file.empty() && std::filesystem::is_regular_file(file, error)
-        && QCoreApplication::instance() != nullptr;
+    return !file.empty() && std::filesystem::is_regular_file(file, error) && QCoreApplication::instance() != nullptr;
 }
 
-QUrl FileUrl(const std::string& file)
-{
-    return QUrl::fromLocalFile(QString::fromStdString(file));
-}
+QUrl FileUrl(const std::string& file) { return QUrl::fromLocalFile(QString::fromStdString(file)); }
 
 } // namespace
 
-QtSoundPlayer::QtSoundPlayer() : _guiContext(std::make_unique<QObject>()) {}
+QtSoundPlayer::QtSoundPlayer()
+    : _guiContext(std::make_unique<QObject>())
+{}
 
 QtSoundPlayer::~QtSoundPlayer()
 {
@@ -37,15 +35,9 @@ QtSoundPlayer::~QtSoundPlayer()
     _current.reset();
 }
 
-void QtSoundPlayer::Play(const std::string& file)
-{
-    Start(file, false);
-}
+void QtSoundPlayer::Play(const std::string& file) { Start(file, false); }
 
-void QtSoundPlayer::PlayLooping(const std::string& file)
-{
-    Start(file, true);
-}
+void QtSoundPlayer::PlayLooping(const std::string& file) { Start(file, true); }
 
 void QtSoundPlayer::Start(const std::string& file, bool looping)
 {

@@ -4,8 +4,7 @@
 
 SystemScreenSaverDesktop::SystemScreenSaverDesktop(bool allowMachineChanges)
     : _allowMachineChanges(allowMachineChanges)
-{
-}
+{}
 
 bool SystemScreenSaverDesktop::IsScreenSaverRunning() { return false; }
 

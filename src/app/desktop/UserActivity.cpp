@@ -1,15 +1,14 @@
 #include "app/desktop/UserActivity.h"
 
-#include "app/system/ElapsedTime.h"
 #include "app/desktop/IUserActivitySink.h"
+#include "app/system/ElapsedTime.h"
 
 #include <cstdlib>
 
 UserActivity::UserActivity(Switches switches, IUserActivitySink& sink)
     : _switches(switches)
     , _sink(sink)
-{
-}
+{}
 
 void UserActivity::MarkActive(uint32_t nowMs)
 {

@@ -30,7 +30,9 @@ public:
         std::function<void(int32_t channelNumber, double value)> writtenValue;
     };
 
-    explicit ChannelValueWrites(Services services) : _services(std::move(services)) {}
+    explicit ChannelValueWrites(Services services)
+        : _services(std::move(services))
+    {}
 
     HRESULT SetChannelValueDouble(int32_t channelNumber, double value);
     // Also hands the written value to the channel collector.

@@ -23,8 +23,7 @@ class FileWatchHandle final : public Drawing::IFileWatchHandle {
 public:
     explicit FileWatchHandle(std::unique_ptr<Drawing::Windows::FileChangeNotificationToken> token)
         : _token(std::move(token))
-    {
-    }
+    {}
 
 private:
     std::unique_ptr<Drawing::Windows::FileChangeNotificationToken> _token;
@@ -32,12 +31,14 @@ private:
 
 } // namespace
 
-DrawingHost::DrawingHost() : DrawingHost(DrawingHostServices{}) {}
+DrawingHost::DrawingHost()
+    : DrawingHost(DrawingHostServices{})
+{}
 
 DrawingHost::DrawingHost(DrawingHostServices services)
-    : _services(std::move(services)), _colorTable(Drawing::MakeObject<Drawing::ColorTable>())
-{
-}
+    : _services(std::move(services))
+    , _colorTable(Drawing::MakeObject<Drawing::ColorTable>())
+{}
 
 DrawingHost::~DrawingHost()
 {

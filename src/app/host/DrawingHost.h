@@ -53,7 +53,8 @@ public:
     HRESULT CreateTextFormat(Drawing::ObjectRef<Drawing::ITextLayout>& layout, const char16_t* text, int32_t length,
                              const Drawing::Font& font, float maxWidth, bool multiLine) override;
     HRESULT CreateBitmapFromResource(int32_t unused, Drawing::ObjectRef<Drawing::IImage>& image) override;
-    HRESULT CreateBitmapFromFile(const Drawing::StringBuffer& path, Drawing::ObjectRef<Drawing::IImage>& image) override;
+    HRESULT CreateBitmapFromFile(const Drawing::StringBuffer& path,
+                                 Drawing::ObjectRef<Drawing::IImage>& image) override;
     Drawing::IScheduler* GetScheduler() override;
     bool WriteFileBytes(const Drawing::StringBuffer& path, const uint8_t* bytes, std::size_t byteCount,
                         Drawing::StringBuffer* errorText) override;

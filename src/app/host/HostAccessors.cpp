@@ -25,10 +25,7 @@ constexpr std::size_t kVariableNameUnits = sizeof(_MIMICVARIABLE::name) / sizeof
 static_assert(kVariableNameUnits <= sizeof(VariableRequestEntry::name) / sizeof(char16_t));
 static_assert(kVariableNameUnits <= sizeof(AddVariableRecord::name) / sizeof(char16_t));
 
-bool KeepGoing(const std::atomic<bool>* keepGoing)
-{
-    return keepGoing == nullptr || keepGoing->load();
-}
+bool KeepGoing(const std::atomic<bool>* keepGoing) { return keepGoing == nullptr || keepGoing->load(); }
 
 // Hands batch() at most batchSize keys at a time, in the set's order, while
 // the caller's flag stays set.
@@ -47,10 +44,7 @@ void ForEachBatch(const Set& keys, std::size_t batchSize, const std::atomic<bool
     }
 }
 
-HRESULT ResultOf(bool answered)
-{
-    return answered ? S_OK : E_FAIL;
-}
+HRESULT ResultOf(bool answered) { return answered ? S_OK : E_FAIL; }
 
 std::size_t CountAnswered(int32_t answered, std::size_t asked)
 {
@@ -171,8 +165,7 @@ void HostAccessors::GetChannelTextValue(const ChannelSet& channels, const std::a
     ForEachBatch(channels, kChannelTextsPerCall, keepGoing, [&](const std::vector<int32_t>& batch) {
         std::vector<_CHANNELRDTEXT> texts(batch.size());
         const bool ok = context.connection != nullptr
-            && context.connection->GetChannelTextValue(static_cast<int32_t>(batch.size()), batch.data(),
-                                                       texts.data());
+            && context.connection->GetChannelTextValue(static_cast<int32_t>(batch.size()), batch.data(), texts.data());
         for (std::size_t k = 0; k < batch.size(); ++k)
             callback(ResultOf(ok), batch[k], &texts[k]);
     });
@@ -184,8 +177,7 @@ namespace {
 
 // The request of one name for this station, or nothing when the name does
 // not fit.
-bool MakeRequest(const HostAccessors::AccessorContext& context, const StringBuffer& name,
-                 VariableRequestEntry& request)
+bool MakeRequest(const HostAccessors::AccessorContext& context, const StringBuffer& name, VariableRequestEntry& request)
 {
     request = VariableRequestEntry{};
     request.clientId = static_cast<uint16_t>(context.clientId);
@@ -236,15 +228,15 @@ void HostAccessors::GetVariablesByName(const Drawing::IVariableAccessor::NameSet
     const AccessorContext context = Context();
     ForEachBatch(names, kVariablesPerCall, keepGoing, [&](const std::vector<StringBuffer>& batch) {
         std::vector<VariableRequestEntry> requests;
-        const std::vector<StringBuffer> sent = RequestsOf(
-            context, batch, requests, [&](const StringBuffer& name) { callback(E_FAIL, name, nullptr); });
+        const std::vector<StringBuffer> sent
+            = RequestsOf(context, batch, requests, [&](const StringBuffer& name) { callback(E_FAIL, name, nullptr); });
         if (sent.empty())
             return;
         std::vector<_MIMICVARIABLE> records(sent.size());
         int32_t answered = 0;
         const bool ok = context.connection != nullptr
-            && context.connection->GetVariables(static_cast<int32_t>(requests.size()), requests.data(),
-                                                records.data(), answered);
+            && context.connection->GetVariables(static_cast<int32_t>(requests.size()), requests.data(), records.data(),
+                                                answered);
         ReportCounted(sent, records, ok, answered, callback,
                       [] { return static_cast<const _MIMICVARIABLE*>(nullptr); });
     });
@@ -322,14 +314,12 @@ int32_t HostAccessors::SetVariableValue(const StringBuffer& name, VariableValueT
     return accepted ? 1 : 0;
 }
 
-void HostAccessors::Reserved()
-{
-}
+void HostAccessors::Reserved() {}
 
 // --- symbols ---
 
-void HostAccessors::GetSymbolValues(const Drawing::ISymbolAccessor::NameSet& names,
-                                    const std::atomic<bool>* keepGoing, SymbolCallback callback)
+void HostAccessors::GetSymbolValues(const Drawing::ISymbolAccessor::NameSet& names, const std::atomic<bool>* keepGoing,
+                                    SymbolCallback callback)
 {
     const AccessorContext context = Context();
     ForEachBatch(names, kSymbolsPerCall, keepGoing, [&](const std::vector<StringBuffer>& batch) {
@@ -349,8 +339,8 @@ void HostAccessors::GetSymbolValues(const Drawing::ISymbolAccessor::NameSet& nam
         std::vector<_SYMBOLVALUE> values(sent.size());
         int32_t answered = 0;
         const bool ok = context.connection != nullptr
-            && context.connection->GetSymbolValues(static_cast<int32_t>(entries.size()), entries.data(),
-                                                   values.data(), answered);
+            && context.connection->GetSymbolValues(static_cast<int32_t>(entries.size()), entries.data(), values.data(),
+                                                   answered);
         ReportCounted(sent, values, ok, answered, callback, [] { return static_cast<const _SYMBOLVALUE*>(nullptr); });
     });
 }

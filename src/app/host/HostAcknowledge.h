@@ -19,7 +19,9 @@ public:
     using ChannelUpdateRecords = Drawing::IEditorZentavialApplication::ChannelUpdateRecords;
 
     // acknowledge may be null: every acknowledge is then refused.
-    explicit HostAcknowledge(AcknowledgeRequests* acknowledge) : _acknowledge(acknowledge) {}
+    explicit HostAcknowledge(AcknowledgeRequests* acknowledge)
+        : _acknowledge(acknowledge)
+    {}
 
     HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers, const ChannelUpdateRecords& records);
     HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries, const ChannelUpdateRecords& records);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-HostAuthentication::HostAuthentication(CServerConnection* connection) : _connection(connection) {}
+HostAuthentication::HostAuthentication(CServerConnection* connection)
+    : _connection(connection)
+{}
 
 int32_t HostAuthentication::AuthenticateUser(std::u16string_view userName, std::u16string_view password,
                                              std::vector<int32_t>& rights)

@@ -20,8 +20,7 @@ public:
 
     // kAccepted, kRefused or the server's own answer; rights holds the
     // rights the server answered (none unless the call succeeded).
-    int32_t AuthenticateUser(std::u16string_view userName, std::u16string_view password,
-                             std::vector<int32_t>& rights);
+    int32_t AuthenticateUser(std::u16string_view userName, std::u16string_view password, std::vector<int32_t>& rights);
 
 private:
     CServerConnection* _connection;

@@ -1,11 +1,11 @@
 #include "app/host/HostCommands.h"
 
+#include "app/desktop/IMainFrame.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/EasState.h"
-#include "app/desktop/IMainFrame.h"
-#include "app/station/LanguageSettings.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"

@@ -26,8 +26,8 @@ public:
 
     // What the commands reach that the shell's services do not hold.
     struct Hooks {
-        std::function<void()> aboutBox;        // with its password dialog
-        std::function<void()> dateTimePanel;   // the system's date-and-time panel
+        std::function<void()> aboutBox;      // with its password dialog
+        std::function<void()> dateTimePanel; // the system's date-and-time panel
     };
 
     // started: null before start-up and after exit, when only the about box
@@ -35,8 +35,7 @@ public:
     HostCommands(const CZentavialAppServices* started, const Hooks& hooks)
         : _started(started)
         , _hooks(hooks)
-    {
-    }
+    {}
 
     HRESULT ExecuteGeneralCommand(int32_t command);
     HRESULT SendEasCommand(int32_t value);

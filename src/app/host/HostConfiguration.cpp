@@ -1,10 +1,10 @@
 #include "app/host/HostConfiguration.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/ServerCallWrappers.h"
 #include "app/station/ConfigDatabase.h"
 #include "app/station/ConfigDatabaseAccess.h"
-#include "app/servers/ServerCallWrappers.h"
-#include "SystemUtilities/CQORLog.h"
 #include "connection/CServerConnection.h"
 #include "platform/RunOnThreadPoolAndWait.h"
 
@@ -89,8 +89,8 @@ bool HostConfiguration::LoadGroupConfig(const Services& services)
     if (!OpenDatabase(services, database, kSourceGroupConfig))
         return false;
     std::vector<ConfigDatabase::GroupRow> rows;
-    const bool read = database.ReadGroupRows(services.configDatabase->ClientID(), services.screenNumber,
-                                             kGroupPositions, rows);
+    const bool read
+        = database.ReadGroupRows(services.configDatabase->ClientID(), services.screenNumber, kGroupPositions, rows);
     if (!read)
         CQORLog::AddLog(database.LastError(), CQORLog::kReportError, kSourceGroupConfig);
     database.Close();
@@ -147,8 +147,8 @@ bool HostConfiguration::LoadPageConfig(const Services& services)
     if (!OpenDatabase(services, database, kSourcePageConfig))
         return false;
     std::vector<ConfigDatabase::MimicRow> rows;
-    const bool read = database.ReadMimicRows(services.configDatabase->ClientID(), services.screenNumber,
-                                             kPagePositions, rows);
+    const bool read
+        = database.ReadMimicRows(services.configDatabase->ClientID(), services.screenNumber, kPagePositions, rows);
     if (!read)
         CQORLog::AddLog(database.LastError(), CQORLog::kReportError, kSourcePageConfig);
     database.Close();
@@ -228,8 +228,8 @@ int32_t HostConfiguration::GetMimicOverviewEntries(std::vector<PageCycleEntry>& 
     return static_cast<int32_t>(_pagePositions.size() * sizeof(PageCycleEntry));
 }
 
-void HostConfiguration::GetGroupOverview(const Services& services, GroupOverviewMap& groups,
-                                         AlarmGroupMap& alarmGroups, GroupLoggingMap& logging)
+void HostConfiguration::GetGroupOverview(const Services& services, GroupOverviewMap& groups, AlarmGroupMap& alarmGroups,
+                                         GroupLoggingMap& logging)
 {
     platform::RunOnThreadPoolAndWait([&] {
         std::vector<GroupListEntry> listed(kGroupListCapacity);

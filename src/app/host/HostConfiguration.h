@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
-#include "app/station/PageCycleEntry.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/PageCycleEntry.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ConfigurationRecords.h"
 

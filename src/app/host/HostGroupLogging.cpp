@@ -14,8 +14,7 @@ std::u16string Ascii(const std::string& text) { return std::u16string(text.begin
 HostGroupLogging::HostGroupLogging(CServerConnection* connection, const TextTable* texts)
     : _connection(connection)
     , _texts(texts)
-{
-}
+{}
 
 std::u16string HostGroupLogging::Text(int32_t textId) const
 {

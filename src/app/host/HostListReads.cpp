@@ -1,12 +1,12 @@
 #include "app/host/HostListReads.h"
 
+#include "SystemUtilities/TimeConversions.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "connection/AlarmRecords.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ServerRecords.h"
 #include "connection/VariableRecords.h"
-#include "SystemUtilities/TimeConversions.h"
 #include "platform/RunOnThreadPoolAndWait.h"
 
 #include <algorithm>
@@ -49,7 +49,9 @@ Drawing::IChannelReader::ChannelSet NonZeroChannels(const std::vector<int32_t>& 
 
 } // namespace
 
-HostListReads::HostListReads(Services services) : _services(services) {}
+HostListReads::HostListReads(Services services)
+    : _services(services)
+{}
 
 int64_t HostListReads::DisplayToServerSeconds(int64_t seconds)
 {
@@ -90,8 +92,8 @@ void HostListReads::ReadChannelList(int32_t listKind, int32_t firstIndex, int32_
     entries.assign(SizeOf(maximumCount), AlarmListEntry{});
     values.clear();
     configurations.clear();
-    const std::optional<AlarmListFilter> ownFilter =
-        filter != nullptr ? std::optional<AlarmListFilter>(*filter) : std::nullopt;
+    const std::optional<AlarmListFilter> ownFilter
+        = filter != nullptr ? std::optional<AlarmListFilter>(*filter) : std::nullopt;
     platform::RunOnThreadPoolAndWait([&] {
         const bool ok = _services.serverCalls != nullptr
             && _services.serverCalls->GetAlarmListRemote(listKind, firstIndex, static_cast<int32_t>(entries.size()),
@@ -134,8 +136,8 @@ void HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
         int32_t count = 0;
         const bool ok = _services.connection != nullptr
             && _services.connection->GetSummaryListDetails(
-                _services.useAltLanguage, second, static_cast<int32_t>(records.size()), groups,
-                from ? &*from : nullptr, to ? &*to : nullptr, rangeCount, ranges, value, DataOrNull(records), count);
+                _services.useAltLanguage, second, static_cast<int32_t>(records.size()), groups, from ? &*from : nullptr,
+                to ? &*to : nullptr, rangeCount, ranges, value, DataOrNull(records), count);
         KeepAnswered(ok, count, records);
     });
 }
@@ -148,8 +150,8 @@ void HostListReads::GetSummaryList(int32_t second, int32_t capacity, int32_t& va
     platform::RunOnThreadPoolAndWait([&] {
         int32_t count = 0;
         const bool ok = _services.connection != nullptr
-            && _services.connection->GetSummaryList(_services.useAltLanguage, second, size, value,
-                                                    DataOrNull(records), count);
+            && _services.connection->GetSummaryList(_services.useAltLanguage, second, size, value, DataOrNull(records),
+                                                    count);
         KeepAnswered(ok, count, records);
     });
 }
@@ -166,8 +168,8 @@ void HostListReads::GetGroupChannels(int32_t group, int32_t firstPosition, int32
     platform::RunOnThreadPoolAndWait([&] {
         int32_t count = 0;
         const bool ok = _services.connection != nullptr
-            && _services.connection->GetGroupLayout(group, firstPosition, static_cast<int32_t>(channels.size()),
-                                                    value, DataOrNull(channels), count);
+            && _services.connection->GetGroupLayout(group, firstPosition, static_cast<int32_t>(channels.size()), value,
+                                                    DataOrNull(channels), count);
         KeepAnswered(ok, count, channels);
         ReadRecords(NonZeroChannels(channels), values, configurations);
         const auto named = std::find_if(

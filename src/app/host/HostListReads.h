@@ -47,8 +47,8 @@ public:
                          std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
                          ChannelConfigurationRecords& configurations, AlarmListSummary& summary);
     void GetSummaryListDetails(int32_t second, int32_t maximumCount, std::vector<AlarmSummaryRecord>& records,
-                               int32_t& value, const int64_t* fromTime, const int64_t* toTime,
-                               const GroupTable* groups, int32_t rangeCount, const ChannelRange* ranges);
+                               int32_t& value, const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
+                               int32_t rangeCount, const ChannelRange* ranges);
     void GetSummaryList(int32_t second, int32_t capacity, int32_t& value, std::vector<AlarmSummaryRecord>& records);
     void GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                           std::vector<int32_t>& channels, ChannelUpdateRecords& values,

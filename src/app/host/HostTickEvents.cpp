@@ -19,9 +19,10 @@ constexpr bool kTickTimerFlag = true;
 
 HostTickEvents::HostTickEvents(Drawing::IScheduler& scheduler, Drawing::IEditorZentavialApplication& host,
                                std::function<int64_t()> nowSeconds)
-    : _scheduler(scheduler), _host(host), _nowSeconds(std::move(nowSeconds))
-{
-}
+    : _scheduler(scheduler)
+    , _host(host)
+    , _nowSeconds(std::move(nowSeconds))
+{}
 
 HostTickEvents::~HostTickEvents() = default;
 

@@ -1,8 +1,8 @@
 #include "app/host/HostTimeValues.h"
 
+#include "SystemUtilities/TimeConversions.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "connection/ServerRecords.h"
-#include "SystemUtilities/TimeConversions.h"
 
 #include <chrono>
 
@@ -22,17 +22,13 @@ int64_t LocalSecondsOf(const SystemTime& time)
 
 } // namespace
 
-bool HostTimeValues::LocalTimeShown() const
-{
-    return !_services.localTimeShown || _services.localTimeShown();
-}
+bool HostTimeValues::LocalTimeShown() const { return !_services.localTimeShown || _services.localTimeShown(); }
 
 int64_t HostTimeValues::NowMs() const
 {
     if (_services.nowMs)
         return _services.nowMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

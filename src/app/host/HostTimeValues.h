@@ -20,7 +20,9 @@ public:
         std::function<int64_t()> nowMs;
     };
 
-    explicit HostTimeValues(Services services) : _services(std::move(services)) {}
+    explicit HostTimeValues(Services services)
+        : _services(std::move(services))
+    {}
 
     int64_t GetCurrentTime();
     int32_t GetTimeZoneOffsetMinutes() const;

@@ -1,10 +1,10 @@
 #include "app/host/HostTranslationTable.h"
 
-#include "app/host/ITranslationTableOwner.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
-#include "platform/Utf.h"
 #include "SystemUtilities/CQORLog.h"
+#include "app/host/ITranslationTableOwner.h"
+#include "platform/Utf.h"
 
 #include <string>
 
@@ -19,8 +19,7 @@ HostTranslationTable::HostTranslationTable(Drawing::Dictionary& dictionary, Draw
     : _dictionary(dictionary)
     , _reader(reader)
     , _owner(owner)
-{
-}
+{}
 
 HostTranslationTable::~HostTranslationTable() = default;
 
@@ -33,8 +32,8 @@ bool HostTranslationTable::Read(const Drawing::StringBuffer& path, bool again)
     } catch (const Drawing::LineNumberError& lineError) {
         error = Drawing::StringBuffer::MakeFormatted(u"line %u", lineError.GetLine());
     }
-    CQORLog::AddLog("Translation table " + platform::ToUtf8(std::u16string(path.View())) + " not read: "
-                        + platform::ToUtf8(std::u16string(error.View())),
+    CQORLog::AddLog("Translation table " + platform::ToUtf8(std::u16string(path.View()))
+                        + " not read: " + platform::ToUtf8(std::u16string(error.View())),
                     CQORLog::kReportError, kLogSource);
     return false;
 }

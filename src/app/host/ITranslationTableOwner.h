@@ -13,8 +13,9 @@ class ITranslationTableOwner {
 public:
     virtual ~ITranslationTableOwner() = default;
 
-    virtual std::unique_ptr<Drawing::IFileWatchHandle> WatchTranslationTable(
-        const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback,
-        void* context) = 0;
+    virtual std::unique_ptr<Drawing::IFileWatchHandle>
+    WatchTranslationTable(const Drawing::StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback,
+                          void* context)
+        = 0;
     virtual void OnTranslationTableReloaded() = 0;
 };

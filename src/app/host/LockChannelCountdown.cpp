@@ -13,9 +13,9 @@ constexpr bool kCountdownTimerFlag = true;
 } // namespace
 
 LockChannelCountdown::LockChannelCountdown(Drawing::IScheduler& scheduler, Drawing::IEditorZentavialApplication& host)
-    : _scheduler(scheduler), _host(host)
-{
-}
+    : _scheduler(scheduler)
+    , _host(host)
+{}
 
 LockChannelCountdown::~LockChannelCountdown() = default;
 
@@ -25,8 +25,8 @@ void LockChannelCountdown::AddOneSecondTask(int32_t channelNumber, int32_t secon
     record->owner = this;
     record->_counter = seconds;
     record->channelNumber = channelNumber;
-    record->timer = _scheduler.CreateTimer(&LockChannelCountdown::OnTimer, record.get(), kTickIntervalMs,
-                                           kCountdownTimerFlag);
+    record->timer
+        = _scheduler.CreateTimer(&LockChannelCountdown::OnTimer, record.get(), kTickIntervalMs, kCountdownTimerFlag);
     _lockChannelData.push_back(std::move(record));
 }
 

@@ -7,9 +7,9 @@
 #include "connection/LocalDevices/IEasPanel.h"
 
 AcknowledgeRequests::AcknowledgeRequests(const StationSettings& settings, Services services)
-    : _settings(settings), _services(services)
-{
-}
+    : _settings(settings)
+    , _services(services)
+{}
 
 CServerConnection::AcknowledgeArguments AcknowledgeRequests::Arguments() const
 {
@@ -21,8 +21,7 @@ CServerConnection::AcknowledgeArguments AcknowledgeRequests::Arguments() const
     return arguments;
 }
 
-bool AcknowledgeRequests::AcknowledgeChannelBlock(int32_t count, const int32_t* channelNumbers,
-                                                  const uint16_t* masks)
+bool AcknowledgeRequests::AcknowledgeChannelBlock(int32_t count, const int32_t* channelNumbers, const uint16_t* masks)
 {
     return _services.connection.AcknowledgeBlChnn(count, channelNumbers, masks, Arguments());
 }

@@ -49,13 +49,14 @@ CSplashDlg::CSplashDlg(IServerInitTarget& target, ServerInitSequence::Settings s
 void CSplashDlg::ShowStatus(const std::string& text)
 {
     _shell.LogStartup(text);
-    QMetaObject::invokeMethod(this, [this, line = QString::fromStdString(text)] { _status->setText(line); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, line = QString::fromStdString(text)] { _status->setText(line); }, Qt::QueuedConnection);
 }
 
 void CSplashDlg::SetProgress(int32_t value)
 {
-    QMetaObject::invokeMethod(this, [this, value] { _progress->setValue(value); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, value] { _progress->setValue(value); }, Qt::QueuedConnection);
 }
 
 void CSplashDlg::StepProgress()
@@ -68,17 +69,20 @@ void CSplashDlg::StepProgress()
 // The main frame's work belongs to the GUI thread.
 void CSplashDlg::StartOperation()
 {
-    QMetaObject::invokeMethod(this, [this] { _frame.StartOperation(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { _frame.StartOperation(); }, Qt::QueuedConnection);
 }
 
 void CSplashDlg::SetLastAlarmLines()
 {
-    QMetaObject::invokeMethod(this, [this] { _frame.SetLastAlarmLines(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { _frame.SetLastAlarmLines(); }, Qt::QueuedConnection);
 }
 
 void CSplashDlg::OwnServer(int32_t slot)
 {
-    QMetaObject::invokeMethod(this, [this, slot] { _frame.OwnServer(slot); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, slot] { _frame.OwnServer(slot); }, Qt::QueuedConnection);
 }
 
 CSplashDlg::~CSplashDlg() { StopWorker(); }

@@ -42,7 +42,8 @@ public:
     static constexpr const char* kSplashPictureFile = "Splash.bmp";
     static constexpr const char* kNoFileInfo = "Error Retrieving File Info";
     static constexpr const char16_t* kScreenTooSmallText
-        = u"Zentavial runs on a screen \r\nresolution of minimal 800x600 pixels.\r\nChange resolution and restart the Zentavial.";
+        = u"Zentavial runs on a screen \r\nresolution of minimal 800x600 pixels.\r\nChange resolution and restart the "
+          u"Zentavial.";
 
     struct Options {
         std::filesystem::path logoFolder{};

@@ -1,12 +1,12 @@
 #include "app/servers/CZentavialServerSetUpCheck.h"
 
+#include "SystemUtilities/ThreadActivityScope.h"
 #include "app/servers/IConfigToolHolder.h"
+#include "app/servers/IServerLocks.h"
 #include "app/station/IFullScreenBarTimer.h"
 #include "app/system/IRunningPrograms.h"
-#include "app/servers/IServerLocks.h"
 #include "connection/ConfigurationRecords.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/ThreadActivityScope.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,19 +26,18 @@ CZentavialServerSetUpCheck::CZentavialServerSetUpCheck(Station station, const IR
                                                        IServerLocks& locks, IFullScreenBarTimer& barTimer,
                                                        IConfigToolHolder* toolHolder)
     : CZentavialServerSetUpCheck(std::move(station), programs, locks, barTimer, toolHolder, Options{})
-{
-}
+{}
 
 CZentavialServerSetUpCheck::CZentavialServerSetUpCheck(Station station, const IRunningPrograms& programs,
                                                        IServerLocks& locks, IFullScreenBarTimer& barTimer,
                                                        IConfigToolHolder* toolHolder, Options options)
-    : _station(std::move(station)),
-      _programs(programs),
-      _locks(locks),
-      _barTimer(barTimer),
-      _toolHolder(toolHolder),
-      _options(options),
-      _log(_station.logFolder / std::string(kLogFileName), _station.logFolder / std::string(kBackupFileName), true)
+    : _station(std::move(station))
+    , _programs(programs)
+    , _locks(locks)
+    , _barTimer(barTimer)
+    , _toolHolder(toolHolder)
+    , _options(options)
+    , _log(_station.logFolder / std::string(kLogFileName), _station.logFolder / std::string(kBackupFileName), true)
 {
     if (_options.startThread)
         StartThread();

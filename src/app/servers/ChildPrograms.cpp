@@ -1,18 +1,18 @@
 #include "app/servers/ChildPrograms.h"
 
-#include "app/station/AppFolders.h"
-#include "app/station/ConfigDatabase.h"
-#include "app/servers/IChildProgramServer.h"
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/PathMapping.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/IPasswordPrompt.h"
-#include "app/system/IRunningPrograms.h"
+#include "app/servers/IChildProgramServer.h"
+#include "app/station/AppFolders.h"
+#include "app/station/ConfigDatabase.h"
 #include "app/station/ITextItems.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
+#include "app/system/IRunningPrograms.h"
 #include "platform/IMessageBox.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/CQORLog.h"
-#include "SystemUtilities/PathMapping.h"
 
 #include <QObject>
 #include <QProcess>
@@ -82,13 +82,12 @@ ChildPrograms::ChildPrograms(const AppFolders& folders, const StationSettings& s
     , _messageBox(messageBox)
     , _passwordPrompt(passwordPrompt)
     , _station(std::move(station))
-{
-}
+{}
 
 ChildPrograms::~ChildPrograms() { TerminateChildren(); }
 
 std::vector<std::string> ChildPrograms::ConfigToolArguments(int32_t channelNumber, int32_t groupNumber,
-                                                             bool usePrimaryScreen, int32_t screenNumber)
+                                                            bool usePrimaryScreen, int32_t screenNumber)
 {
     std::vector<std::string> arguments;
     char text[32];
@@ -147,7 +146,8 @@ std::filesystem::path ChildPrograms::AllowedServerFolder(std::string_view server
         || IsBelow(folder, _folders.Setup());
     if (allowed)
         return folder;
-    CQORLog::AddLog("A server folder outside the mimic, set-up and share folders was refused: " + std::string(serverText),
+    CQORLog::AddLog("A server folder outside the mimic, set-up and share folders was refused: "
+                        + std::string(serverText),
                     CQORLog::kReportError, "CZentavialApp::ChildPrograms");
     return {};
 }
@@ -326,9 +326,15 @@ void ChildPrograms::Keep(std::unique_ptr<QProcess> process, Child role)
 {
     QProcess* pointer = process.get();
     switch (role) {
-    case Child::ConfigTool: _configTool = std::move(process); break;
-    case Child::Editor: _editor = std::move(process); break;
-    case Child::Other: _others.push_back(std::move(process)); break;
+    case Child::ConfigTool:
+        _configTool = std::move(process);
+        break;
+    case Child::Editor:
+        _editor = std::move(process);
+        break;
+    case Child::Other:
+        _others.push_back(std::move(process));
+        break;
     }
     QObject::connect(pointer, &QProcess::finished, pointer, [this, pointer](int exitCode) {
         CQORLog::AddLog(pointer->program().toStdString() + " ended with " + std::to_string(exitCode),
@@ -338,8 +344,9 @@ void ChildPrograms::Keep(std::unique_ptr<QProcess> process, Child role)
             _configTool.release()->deleteLater();
         else if (_editor.get() == pointer)
             _editor.release()->deleteLater();
-        const auto found = std::find_if(_others.begin(), _others.end(),
-                                        [pointer](const std::unique_ptr<QProcess>& other) { return other.get() == pointer; });
+        const auto found
+            = std::find_if(_others.begin(), _others.end(),
+                           [pointer](const std::unique_ptr<QProcess>& other) { return other.get() == pointer; });
         if (found != _others.end()) {
             found->release()->deleteLater();
             _others.erase(found);

@@ -7,7 +7,9 @@
 // outlive this object.
 class ConfiguredServerAddresses : public IServerAddresses {
 public:
-    explicit ConfiguredServerAddresses(const ServerList::Slots& slots) : _slots(slots) {}
+    explicit ConfiguredServerAddresses(const ServerList::Slots& slots)
+        : _slots(slots)
+    {}
 
     std::string ConfiguredAddress(int32_t slotNumber) const override;
 

@@ -8,7 +8,9 @@ class CServerConnection;
 // outlive this object.
 class ConnectionServerLocks final : public IServerLocks {
 public:
-    explicit ConnectionServerLocks(CServerConnection& connection) : _connection(connection) {}
+    explicit ConnectionServerLocks(CServerConnection& connection)
+        : _connection(connection)
+    {}
 
     bool ReadLockStatus(LockingStatusRecord& status) override;
     bool UnlockDatabase() override;

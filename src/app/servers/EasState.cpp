@@ -34,9 +34,9 @@ std::u16string TwoDigits(int64_t value)
 } // namespace
 
 EasState::EasState(const StationSettings& settings, Services services)
-    : _settings(settings), _services(std::move(services))
-{
-}
+    : _settings(settings)
+    , _services(std::move(services))
+{}
 
 void EasState::SetLastAlarmFlags(uint8_t first, uint8_t second)
 {
@@ -58,21 +58,15 @@ void EasState::GetAlarmCountEntry(int32_t index, AlarmGroupCounts& entry) const
         entry = AlarmGroupCounts{};
 }
 
-bool EasState::MaskBit(uint32_t mask, int32_t bit) const
-{
-    return bit >= 0 && bit < 32 && (mask >> bit & 1u) != 0;
-}
+bool EasState::MaskBit(uint32_t mask, int32_t bit) const { return bit >= 0 && bit < 32 && (mask >> bit & 1u) != 0; }
 
-uint8_t EasState::Flag(int32_t offset) const
-{
-    return _eas.flags[offset - kFirstFlagOffset];
-}
+uint8_t EasState::Flag(int32_t offset) const { return _eas.flags[offset - kFirstFlagOffset]; }
 
 bool EasState::TestGroupFlagBits(int32_t kind, int32_t n) const
 {
     const bool bitInRange = n >= 0 && n < kMaskBits;
-    const bool callingStation = _settings.allowCall != 0 && _settings.callFrom >= 0
-        && _settings.callFrom < kCallingStations;
+    const bool callingStation
+        = _settings.allowCall != 0 && _settings.callFrom >= 0 && _settings.callFrom < kCallingStations;
     switch (kind) {
     case 0:
         if (!bitInRange)
@@ -135,8 +129,7 @@ int64_t EasState::NowMs() const
 {
     if (_services.nowMs)
         return _services.nowMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -145,8 +138,7 @@ bool EasState::GetCabinTextRemote(int32_t index, std::u16string& text, int32_t& 
     if (CabinTextsFromServer() && (index == kDeadManButton || index == kCabinButton)) {
         if (index == kDeadManButton) {
             // Both resets are offered only to an operator who may reset.
-            const bool resetAllowed = _services.permissions != nullptr
-                && _services.permissions->IsResetKubAllowed();
+            const bool resetAllowed = _services.permissions != nullptr && _services.permissions->IsResetKubAllowed();
             if (resetAllowed && (_lastAlarmFlagsA & 1u) != 0) {
                 text = Caption(kCaptionResetKub);
                 flag = 1;
@@ -187,8 +179,8 @@ std::u16string EasState::GetCabinDescriptionText(int32_t index) const
 
 void EasState::FormatAttendanceCountdown(std::u16string& text, int32_t& warning)
 {
-    const bool shown = _services.language != nullptr
-        && _services.language->GetJobMessage().attendanceCountdownShown != 0;
+    const bool shown
+        = _services.language != nullptr && _services.language->GetJobMessage().attendanceCountdownShown != 0;
     if (!shown || Flag(170) != 0) {
         text = Caption(kCaptionPatrolTimer) + u": " + Caption(kCaptionOff);
         warning = 0;

@@ -4,9 +4,9 @@
 #include "connection/CServerConnection.h"
 
 MimicSyncStation::MimicSyncStation(const StationMachineServices& machine, CServerConnection& connection)
-    : _machine(machine), _connection(connection)
-{
-}
+    : _machine(machine)
+    , _connection(connection)
+{}
 
 std::string MimicSyncStation::StationAddress() const { return _machine.GetStationAddress().text; }
 

@@ -2,8 +2,8 @@
 
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/IShellFonts.h"
-#include "app/station/LanguageSettings.h"
 #include "app/servers/IServerDetails.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationSettings.h"
 #include "app/system/IUtcClock.h"
 #include "connection/ServerRecords.h"
@@ -84,8 +84,8 @@ const char* DateTimePattern(int32_t kind, int32_t variant)
     case 0:
         return variant == 0 ? "%H:%M:%S" : variant == 1 ? "%H:%M" : nullptr;
     case 1: {
-        static constexpr const char* kDates[] = {"%y-%m-%d", "%d/%m/%y", "%d/%m/%Y", "%m/%d/%y",
-                                                 "%m/%d/%Y", "%B %d, %Y", "%A, %B %d, %Y"};
+        static constexpr const char* kDates[]
+            = {"%y-%m-%d", "%d/%m/%y", "%d/%m/%Y", "%m/%d/%y", "%m/%d/%Y", "%B %d, %Y", "%A, %B %d, %Y"};
         return variant >= 0 && variant < static_cast<int32_t>(std::size(kDates)) ? kDates[variant] : nullptr;
     }
     case 2:
@@ -98,17 +98,17 @@ const char* DateTimePattern(int32_t kind, int32_t variant)
 } // namespace
 
 PrintTexts::PrintTexts(const StationSettings& settings, Services services)
-    : _settings(settings), _services(services)
-{
-}
+    : _settings(settings)
+    , _services(services)
+{}
 
 int32_t PrintTexts::MulDiv(int32_t a, int32_t b, int32_t c)
 {
     if (c == 0)
         return -1;
     const int64_t product = static_cast<int64_t>(a) * b;
-    const int64_t magnitude = (std::abs(product) + std::abs(static_cast<int64_t>(c)) / 2)
-        / std::abs(static_cast<int64_t>(c));
+    const int64_t magnitude
+        = (std::abs(product) + std::abs(static_cast<int64_t>(c)) / 2) / std::abs(static_cast<int64_t>(c));
     const int64_t result = (product < 0) != (c < 0) ? -magnitude : magnitude;
     if (result > std::numeric_limits<int32_t>::max() || result < std::numeric_limits<int32_t>::min())
         return -1;
@@ -124,8 +124,7 @@ int64_t PrintTexts::NowMs() const
 {
     if (_services.clock != nullptr)
         return _services.clock->NowMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -140,16 +139,14 @@ bool PrintTexts::UseAltFace() const
 }
 
 void PrintTexts::PrintPageHeader(std::u16string_view title, int32_t page, int32_t pages, int32_t width,
-                                 std::u16string& rulerAbove, std::u16string& header,
-                                 std::u16string& rulerBelow) const
+                                 std::u16string& rulerAbove, std::u16string& header, std::u16string& rulerBelow) const
 {
     const std::tm now = BreakDown(NowMs(), _localTime);
     if (_services.language.UseAltLanguage() != 0) {
-        header = u"  " + FormatTime(now, "%Y-%m-%d") + u" " + TimeLabel() + u" " + FormatTime(now, "%H:%M:%S")
-            + u"  ";
+        header = u"  " + FormatTime(now, "%Y-%m-%d") + u" " + TimeLabel() + u" " + FormatTime(now, "%H:%M:%S") + u"  ";
     } else {
-        header = u"  "
-            + FormatTime(now, _localTime ? "%A, %B %d, %Y, LT %H:%M:%S" : "%A, %B %d, %Y, UT %H:%M:%S") + u"   ";
+        header = u"  " + FormatTime(now, _localTime ? "%A, %B %d, %Y, LT %H:%M:%S" : "%A, %B %d, %Y, UT %H:%M:%S")
+            + u"   ";
     }
     header += title;
     header += PagePart(page, pages);
@@ -158,17 +155,15 @@ void PrintTexts::PrintPageHeader(std::u16string_view title, int32_t page, int32_
 }
 
 void PrintTexts::PrintPageFooter(std::u16string_view title, int32_t page, int32_t pages, int32_t width,
-                                 std::u16string& rulerAbove, std::u16string& footer,
-                                 std::u16string& rulerBelow) const
+                                 std::u16string& rulerAbove, std::u16string& footer, std::u16string& rulerBelow) const
 {
     footer = u"  End of " + std::u16string(title) + PagePart(page, pages);
     rulerAbove = Ruler(width);
     rulerBelow = rulerAbove;
 }
 
-void PrintTexts::CreatePrintFonts(platform::LogFont& normal, platform::LogFont& bold,
-                                  int32_t horizontalPixelsPerInch, int32_t verticalPixelsPerInch,
-                                  bool wide) const
+void PrintTexts::CreatePrintFonts(platform::LogFont& normal, platform::LogFont& bold, int32_t horizontalPixelsPerInch,
+                                  int32_t verticalPixelsPerInch, bool wide) const
 {
     int32_t factor = 30;
     if (wide)

@@ -1,5 +1,6 @@
 #include "app/servers/ServerCallWrappers.h"
 
+#include "SystemUtilities/TimeConversions.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
@@ -7,7 +8,6 @@
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/TimeConversions.h"
 
 #include <algorithm>
 #include <array>
@@ -35,9 +35,9 @@ void SetGroupBit(int32_t n, GroupBitSet& set)
 }
 
 ServerCallWrappers::ServerCallWrappers(const StationSettings& settings, Services services)
-    : _settings(settings), _services(services)
-{
-}
+    : _settings(settings)
+    , _services(services)
+{}
 
 bool ServerCallWrappers::IsEasPanelActive() const
 {
@@ -95,8 +95,8 @@ bool ServerCallWrappers::GetAlarmListRemote(int32_t listKind, int32_t firstIndex
     if (filter != nullptr)
         return _services.connection.GetAlarmXXXList(listKind, firstIndex, capacity, filter, summary, entries, count);
     const GroupTable groups = AlarmFilterGroups();
-    return _services.connection.GetAlarmXXXListCG(listKind, firstIndex, capacity, &groups, nullptr, nullptr, 0,
-                                                  nullptr, summary, entries, count);
+    return _services.connection.GetAlarmXXXListCG(listKind, firstIndex, capacity, &groups, nullptr, nullptr, 0, nullptr,
+                                                  summary, entries, count);
 }
 
 GroupTable ServerCallWrappers::AlarmFilterGroups() const
@@ -155,8 +155,8 @@ HornRequest ServerCallWrappers::MakeHornRequest() const
     if (_settings.resetAttendedStopHorn == 0)
         request.hornFlags |= kHornFlagNotAttendedStopHorn;
     // At most 29 characters, so the name always ends with its terminator.
-    const std::u16string name = platform::ToUtf16(
-        platform::CutUtf8ToUtf16Units(_settings.clusterName, kClusterNameUnits - 1));
+    const std::u16string name
+        = platform::ToUtf16(platform::CutUtf8ToUtf16Units(_settings.clusterName, kClusterNameUnits - 1));
     std::copy(name.begin(), name.end(), request.clusterName);
     return request;
 }
@@ -196,7 +196,4 @@ int64_t ServerCallWrappers::ShiftTimeToLocalMs(int64_t milliseconds)
     return SystemTimeToUnixMs(false, UtcToLocalSystemTime(MillisecondsToLocalSystemTime(milliseconds)));
 }
 
-int64_t ServerCallWrappers::ShiftTimeToLocalSeconds(int64_t seconds)
-{
-    return UnixToLocalCTime(seconds);
-}
+int64_t ServerCallWrappers::ShiftTimeToLocalSeconds(int64_t seconds) { return UnixToLocalCTime(seconds); }

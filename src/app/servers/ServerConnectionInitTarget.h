@@ -8,7 +8,9 @@ class CServerConnection;
 // also the client's selectors of the same servers.
 class ServerConnectionInitTarget final : public IServerInitTarget {
 public:
-    explicit ServerConnectionInitTarget(CServerConnection& connection) : _connection(connection) {}
+    explicit ServerConnectionInitTarget(CServerConnection& connection)
+        : _connection(connection)
+    {}
 
     void StartServer(int32_t slot, const std::string& address) override;
     void SetTimeZoneCheckSlot(int32_t slot) override;

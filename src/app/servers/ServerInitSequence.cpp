@@ -26,9 +26,11 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 
 ServerInitSequence::ServerInitSequence(IServerInitTarget& target, Settings settings, IInitProgress& progress,
                                        IStartupFrame& frame)
-    : _target(target), _settings(std::move(settings)), _progress(progress), _frame(frame)
-{
-}
+    : _target(target)
+    , _settings(std::move(settings))
+    , _progress(progress)
+    , _frame(frame)
+{}
 
 std::string ServerInitSequence::Name(int32_t slot)
 {

@@ -25,12 +25,28 @@ public:
     static constexpr int32_t kActiveServerWaitMs = 1000;
     static constexpr int32_t kStepWaitMs = 250;
     static constexpr int64_t kDelayedStartUptimeMs = 120000;
-    static constexpr std::array<std::string_view, kStepCount> kStepNames{
-        "General",          "Hour Counters",     "Display Conversion", "Links",           "Status Texts",
-        "Jyxunits",         "Boards",            "Channel Pool",       "Conversion Tables", "Channels",
-        "Extension Alarm System", "LOP Panels",  "Mimics",             "Pick Actions",    "Groups",
-        "Printers",         "IEC 1131 IO Pool",  "JYX Rx Tx Pool",     "JYX Menu",        "Clustering",
-        "Mimic Variable",   "End of Initialization"};
+    static constexpr std::array<std::string_view, kStepCount> kStepNames{"General",
+                                                                         "Hour Counters",
+                                                                         "Display Conversion",
+                                                                         "Links",
+                                                                         "Status Texts",
+                                                                         "Jyxunits",
+                                                                         "Boards",
+                                                                         "Channel Pool",
+                                                                         "Conversion Tables",
+                                                                         "Channels",
+                                                                         "Extension Alarm System",
+                                                                         "LOP Panels",
+                                                                         "Mimics",
+                                                                         "Pick Actions",
+                                                                         "Groups",
+                                                                         "Printers",
+                                                                         "IEC 1131 IO Pool",
+                                                                         "JYX Rx Tx Pool",
+                                                                         "JYX Menu",
+                                                                         "Clustering",
+                                                                         "Mimic Variable",
+                                                                         "End of Initialization"};
 
     struct Server {
         bool configured = false; // a computer is configured for the slot

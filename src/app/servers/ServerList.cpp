@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kLegacyServerKeys = {
-    "MAINSERVER", "MAINSERVERNAME", "MAINSERVERPORTNR", "BACKUPSERVER", "BACKUPSERVERNAME", "BACKUPSERVERPORTNR"};
-constexpr std::array<std::string_view, ServerList::kSlotCount> kDialogEntries = {"MAINSERVER", "BACKUPSERVER",
-                                                                                  "CLIENT01"};
+constexpr std::array<std::string_view, 6> kLegacyServerKeys
+    = {"MAINSERVER", "MAINSERVERNAME", "MAINSERVERPORTNR", "BACKUPSERVER", "BACKUPSERVERNAME", "BACKUPSERVERPORTNR"};
+constexpr std::array<std::string_view, ServerList::kSlotCount> kDialogEntries
+    = {"MAINSERVER", "BACKUPSERVER", "CLIENT01"};
 
 } // namespace
 
@@ -44,10 +44,10 @@ ServerList::Slots ServerList::ReadSlots(StationIni& ini, bool independentServers
 {
     const IniFile::Batch batch = ini.HoldWrites();
     Slots slots;
-    slots[0] = FromEntry(ini, independentServers ? "SERVER1" : "MAINSERVER", "MAINSERVER", "MAINSERVERNAME",
-                         "MAINSERVER");
-    slots[1] = FromEntry(ini, independentServers ? "SERVER2" : "BACKUPSERVER", "BACKUPSERVER",
-                         "BACKUPSERVERNAME", "BACKUPSERVER");
+    slots[0]
+        = FromEntry(ini, independentServers ? "SERVER1" : "MAINSERVER", "MAINSERVER", "MAINSERVERNAME", "MAINSERVER");
+    slots[1] = FromEntry(ini, independentServers ? "SERVER2" : "BACKUPSERVER", "BACKUPSERVER", "BACKUPSERVERNAME",
+                         "BACKUPSERVER");
     if (independentServers) {
         const StationIni::ServerEntry third = ini.ReadServerEntry("SERVER3");
         if (StationIni::IsAddressSet(third.address))

@@ -1,9 +1,9 @@
 #include "app/servers/ServerRoleMessages.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "connection/CServerConnection.h"
 #include "connection/ServerSelector.h"
 #include "connection/TextRecords.h"
-#include "SystemUtilities/CQORLog.h"
 
 #include <string>
 
@@ -46,9 +46,9 @@ bool ServerRoleMessages::Check(CServerConnection* connection, const ServerMachin
                         kSource);
         return true;
     }
-    CQORLog::AddLog("This station's server has the " + roleName + " role. Reports: "
-                        + std::to_string(message.clientsConnected) + " Client(s) connected and Server(s): "
-                        + std::to_string(message.serversSetUp) + " SetUpped "
+    CQORLog::AddLog("This station's server has the " + roleName
+                        + " role. Reports: " + std::to_string(message.clientsConnected)
+                        + " Client(s) connected and Server(s): " + std::to_string(message.serversSetUp) + " SetUpped "
                         + std::to_string(message.serversConnected) + " connected.",
                     CQORLog::kReportInformation, kSource);
     return true;

@@ -8,12 +8,12 @@
 
 ServerStatusForwarder::ServerStatusForwarder(std::function<IMainFrame*()> mainFrame)
     : _mainFrame(std::move(mainFrame))
-{
-}
+{}
 
 void ServerStatusForwarder::Post(uint32_t wParam, int32_t lParam)
 {
-    QMetaObject::invokeMethod(this, [this, wParam, lParam] { ForwardNotify(wParam, lParam); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, wParam, lParam] { ForwardNotify(wParam, lParam); }, Qt::QueuedConnection);
 }
 
 void ServerStatusForwarder::ForwardNotify(uint32_t wParam, int32_t lParam)

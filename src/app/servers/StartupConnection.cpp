@@ -6,7 +6,8 @@
 #include <utility>
 
 StartupConnection::StartupConnection(CServerConnection& connection, std::function<void(bool activeFound)> done)
-    : _connection(connection), _done(std::move(done))
+    : _connection(connection)
+    , _done(std::move(done))
 {
     QObject::connect(&_timer, &QTimer::timeout, [this] { Poll(); });
 }
@@ -15,7 +16,8 @@ void StartupConnection::Start(bool serverConfigured, int32_t pollPeriodMs)
 {
     _connection.EnableSlotMonitoring(CServerConnection::kMainAndBackup);
     _connection.EnableSlotMonitoring(CServerConnection::kLocalSlot);
-    _deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(serverConfigured ? kActiveServerWaitMs : 0);
+    _deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(serverConfigured ? kActiveServerWaitMs : 0);
     _timer.start(pollPeriodMs);
 }
 

@@ -1,8 +1,8 @@
 #include "app/station/AppFolders.h"
 
-#include "app/station/IFolderRegistry.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/PathMapping.h"
+#include "app/station/IFolderRegistry.h"
 #include "platform/Utf.h"
 
 #include <cstdlib>
@@ -43,12 +43,11 @@ bool IsNumericUncServer(std::string_view value)
 
 AppFolders::AppFolders(IFolderRegistry& registry, int screenNumber, std::filesystem::path defaultRoot,
                        std::filesystem::path shareRoot)
-    : _registry(registry),
-      _screenNumber(screenNumber),
-      _defaultRoot(std::move(defaultRoot)),
-      _shareRoot(std::move(shareRoot))
-{
-}
+    : _registry(registry)
+    , _screenNumber(screenNumber)
+    , _defaultRoot(std::move(defaultRoot))
+    , _shareRoot(std::move(shareRoot))
+{}
 
 std::filesystem::path AppFolders::DefaultRootFolder()
 {
@@ -95,8 +94,7 @@ void AppFolders::DeriveFolders()
 
 void AppFolders::ReadPathsIniLocation()
 {
-    const std::string value
-        = _registry.RegisterAndRead(kPathsIniSetting, kRegistryKey, kPathsIniSetting, kNotSet);
+    const std::string value = _registry.RegisterAndRead(kPathsIniSetting, kRegistryKey, kPathsIniSetting, kNotSet);
     if (value == kNotSet)
         return;
     const std::filesystem::path file = PathMapping::FindCaseInsensitive(PathMapping::ToNative(value, _shareRoot));
@@ -127,9 +125,8 @@ void AppFolders::ReadPathsIni()
     std::error_code error;
     const bool exists = std::filesystem::is_regular_file(_pathsIni, error);
     const std::pair<const char*, std::filesystem::path*> folders[] = {
-        {"DIAGNOSTICLOG", &_diagnosticLog}, {"GROUPLOG", &_groupLog},
-        {"HOURCOUNTER", &_hourCounter},     {"INIFILES", &_iniFiles},
-        {"MIMICS", &_mimics},               {"SETUP", &_setup},
+        {"DIAGNOSTICLOG", &_diagnosticLog}, {"GROUPLOG", &_groupLog},       {"HOURCOUNTER", &_hourCounter},
+        {"INIFILES", &_iniFiles},           {"MIMICS", &_mimics},           {"SETUP", &_setup},
         {"SNAPSHOTS", &_snapshots},         {"TRENDINGLOG", &_trendingLog},
     };
     for (const auto& [key, folder] : folders)

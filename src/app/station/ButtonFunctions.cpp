@@ -1,7 +1,7 @@
 #include "app/station/ButtonFunctions.h"
 
-#include "app/station/ConfigDatabase.h"
 #include "SystemUtilities/CQORLog.h"
+#include "app/station/ConfigDatabase.h"
 #include "platform/Utf.h"
 
 #include <string>
@@ -34,8 +34,7 @@ bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t client
             parameters = platform::ToUtf16(row.parameters);
         } else {
             // The function stays in its place, without parameters to misread.
-            CQORLog::AddLog("Button " + std::to_string(row.buttonId) + " function "
-                                + std::to_string(row.functionNumber)
+            CQORLog::AddLog("Button " + std::to_string(row.buttonId) + " function " + std::to_string(row.functionNumber)
                                 + ": the parameters are not UTF-8 text and are left out.",
                             CQORLog::kReportError, "ButtonFunctions::Load");
         }

@@ -2,10 +2,10 @@
 
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/IniFile.h"
-#include "app/station/IColorSchemeStore.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/ISoundPlayer.h"
 #include "app/desktop/ISystemColors.h"
+#include "app/station/IColorSchemeStore.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
@@ -70,10 +70,7 @@ uint32_t MakeColorRef(int32_t red, int32_t green, int32_t blue)
         | (static_cast<uint32_t>(blue & 0xFF) << 16);
 }
 
-int32_t Factor(uint32_t component)
-{
-    return static_cast<int32_t>(component) - 128;
-}
+int32_t Factor(uint32_t component) { return static_cast<int32_t>(component) - 128; }
 
 // x + x * f, the product rounded half away from zero, kept to 0..255.
 int32_t DimComponent(int32_t x, double factor)
@@ -134,9 +131,9 @@ bool IsEmptyRow(const ColorDimming::ColorTableRow& row)
 } // namespace
 
 ColorDimming::ColorDimming(const StationSettings& settings, Services services)
-    : _settings(settings), _services(std::move(services))
-{
-}
+    : _settings(settings)
+    , _services(std::move(services))
+{}
 
 ColorDimming::~ColorDimming() = default;
 
@@ -245,8 +242,7 @@ int32_t ColorDimming::FindColorRowLinear(uint32_t rgb) const
 
 void ColorDimming::ReadSystemColors()
 {
-    const std::string section =
-        IniRegistry::SectionName(IniRegistry::Root::kCurrentUser, kSystemColorsKey);
+    const std::string section = IniRegistry::SectionName(IniRegistry::Root::kCurrentUser, kSystemColorsKey);
     const IniFile file(_services.registry.Path());
     if (!_services.registry.KeyExists(IniRegistry::Root::kCurrentUser, kSystemColorsKey)) {
         CQORLog::AddLog("The user has no colour settings: the display colours stay as they are",
@@ -316,10 +312,7 @@ bool ColorDimming::LoadConfigTables()
     return true;
 }
 
-int32_t ColorDimming::ReadDimmingSetting() const
-{
-    return _services.ini.GetProfileIntNoWrite("Settings", "DIMMING");
-}
+int32_t ColorDimming::ReadDimmingSetting() const { return _services.ini.GetProfileIntNoWrite("Settings", "DIMMING"); }
 
 uint32_t ColorDimming::GetDimmedColorOrRaw(bool dim) const
 {
@@ -340,8 +333,8 @@ void ColorDimming::PlaySchemeChangeSound()
     _lastBacklightOff = backlightOff;
     if (_services.sound == nullptr)
         return;
-    const std::string& backlightSound =
-        backlightOff != 0 ? _settings.waveFileBacklightOff : _settings.waveFileBacklightOn;
+    const std::string& backlightSound
+        = backlightOff != 0 ? _settings.waveFileBacklightOff : _settings.waveFileBacklightOn;
     if (_settings.operateLocalHorn != 0 && _services.mainFrame.IsLocalHornSounding()) {
         // The backlight sound interrupts the horn, which then sounds again.
         // A worker still playing ends first, so two never overlap.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/station/IColorTableReader.h"
 #include "SystemUtilities/IniRegistry.h"
+#include "app/station/IColorTableReader.h"
 
 #include <array>
 #include <cstdint>

@@ -18,15 +18,11 @@ std::string Upper(std::string_view text)
     return upper;
 }
 
-ComponentVersionCheck::Result Fail(std::string message)
-{
-    return {false, std::move(message)};
-}
+ComponentVersionCheck::Result Fail(std::string message) { return {false, std::move(message)}; }
 
 std::string NotListed(std::string_view name)
 {
-    return "Unable to retreive version info of: " + std::string(name)
-        + ", file not listed in versions.csv.";
+    return "Unable to retreive version info of: " + std::string(name) + ", file not listed in versions.csv.";
 }
 
 } // namespace
@@ -121,16 +117,17 @@ ComponentVersionCheck::Result ComponentVersionCheck::CheckProductVersion(const C
     const std::string minimum = entry->substr(0, comma);
     const std::string maximum = entry->substr(comma + 1);
     if (*file.productVersion < VersionFromText(minimum) || *file.productVersion > VersionFromText(maximum)) {
-        return Fail("Productversion conflict " + file.path + ": " + version + " should be version: >="
-                    + minimum + " AND <=" + maximum);
+        return Fail("Productversion conflict " + file.path + ": " + version + " should be version: >=" + minimum
+                    + " AND <=" + maximum);
     }
     return {};
 }
 
-ComponentVersionCheck::Result ComponentVersionCheck::CheckYoqMektVersion(
-    const std::filesystem::path& yoqMektFolder) const
+ComponentVersionCheck::Result
+ComponentVersionCheck::CheckYoqMektVersion(const std::filesystem::path& yoqMektFolder) const
 {
-    std::string installed = IniFile(PathMapping::FindCaseInsensitive(yoqMektFolder / "YOQMEKTROM.ini")).GetString("INSTALL", "SetupSpecVersion", "");
+    std::string installed = IniFile(PathMapping::FindCaseInsensitive(yoqMektFolder / "YOQMEKTROM.ini"))
+                                .GetString("INSTALL", "SetupSpecVersion", "");
     if (installed.size() > 24)
         installed.resize(24);
     const std::string* entry = Find("YOQMEKT.EXE");
@@ -141,8 +138,8 @@ ComponentVersionCheck::Result ComponentVersionCheck::CheckYoqMektVersion(
     return {};
 }
 
-ComponentVersionCheck::Result ComponentVersionCheck::CheckStartupComponents(
-    const StartupComponents& components, IComponentInfoReader& reader) const
+ComponentVersionCheck::Result ComponentVersionCheck::CheckStartupComponents(const StartupComponents& components,
+                                                                            IComponentInfoReader& reader) const
 {
     std::vector<std::string> names = {components.ownExecutable};
     if (components.redundantNetworkRunning)

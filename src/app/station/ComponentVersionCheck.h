@@ -44,8 +44,7 @@ public:
     Result CheckProductVersion(const ComponentInfo& file) const;
     Result CheckYoqMektVersion(const std::filesystem::path& yoqMektFolder) const;
     // All checks of start-up, in their order; the first failure is the answer.
-    Result CheckStartupComponents(const StartupComponents& components,
-                                  IComponentInfoReader& reader) const;
+    Result CheckStartupComponents(const StartupComponents& components, IComponentInfoReader& reader) const;
 
     // "1.2.3.4" -> 0x0001000200030004; stops at the first empty part.
     static std::uint64_t VersionFromText(std::string_view text);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-ConfigColorTable::ConfigColorTable(const ConfigDatabaseAccess& access) : _access(access) {}
+ConfigColorTable::ConfigColorTable(const ConfigDatabaseAccess& access)
+    : _access(access)
+{}
 
 bool ConfigColorTable::ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<Row>& rows)
 {

@@ -32,10 +32,7 @@ Statement Prepare(sqlite3* db, const std::string& sql)
     return Statement(statement);
 }
 
-std::string Quoted(std::string_view name)
-{
-    return "\"" + std::string(name) + "\"";
-}
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 } // namespace
 
@@ -45,28 +42,60 @@ const std::vector<ConfigDatabase::Table>& ConfigDatabase::Tables()
 {
     static const std::vector<Table> tables = {
         {"CL_ButtonDescriptions",
-         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"ButtonID", kShort}, {"Description", kText},
+         {{"ClientID", kShort},
+          {"ClientIndex", kByte},
+          {"ButtonID", kShort},
+          {"Description", kText},
           {"Description_Alt", kText}}},
         {"CL_ButtonFunctions",
-         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"ButtonID", kShort}, {"FunctionNr", kShort},
-          {"Function", kShort}, {"FunctionData", kLong}, {"FunctionParameters", kText}}},
+         {{"ClientID", kShort},
+          {"ClientIndex", kByte},
+          {"ButtonID", kShort},
+          {"FunctionNr", kShort},
+          {"Function", kShort},
+          {"FunctionData", kLong},
+          {"FunctionParameters", kText}}},
         {"Changes",
-         {{"Type", kLong}, {"Number", kLong}, {"LinkNumber", kLong}, {"JyxunitNumber", kLong},
-          {"BoardNumber", kLong}, {"TypeNumber", kLong}}},
+         {{"Type", kLong},
+          {"Number", kLong},
+          {"LinkNumber", kLong},
+          {"JyxunitNumber", kLong},
+          {"BoardNumber", kLong},
+          {"TypeNumber", kLong}}},
         {"CL_Groups",
-         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"Number", kLong}, {"GroupNumber", kLong},
-          {"ShowGroup", kShort}, {"AddGroupToDemandLog", kFlag}, {"ShowGroupChannel", kLong},
-          {"AckGroup", kShort}, {"AckGroupChannel", kLong}}},
+         {{"ClientID", kShort},
+          {"ClientIndex", kByte},
+          {"Number", kLong},
+          {"GroupNumber", kLong},
+          {"ShowGroup", kShort},
+          {"AddGroupToDemandLog", kFlag},
+          {"ShowGroupChannel", kLong},
+          {"AckGroup", kShort},
+          {"AckGroupChannel", kLong}}},
         {"CL_KeyAssign",
-         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"KeyCode", kLong}, {"FunctionCode", kLong},
+         {{"ClientID", kShort},
+          {"ClientIndex", kByte},
+          {"KeyCode", kLong},
+          {"FunctionCode", kLong},
           {"Parameters", kText}}},
         {"CL_ColorTable",
-         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"ColorNumber1", kLong}, {"ColorNumber2", kLong},
-          {"ColorNumber3", kLong}, {"ColorNumber4", kLong}, {"ColorNumber5", kLong}, {"ColorNumber6", kLong},
+         {{"ClientID", kShort},
+          {"ClientIndex", kByte},
+          {"ColorNumber1", kLong},
+          {"ColorNumber2", kLong},
+          {"ColorNumber3", kLong},
+          {"ColorNumber4", kLong},
+          {"ColorNumber5", kLong},
+          {"ColorNumber6", kLong},
           {"ColorNumber7", kLong}}},
         {"CL_Mimics",
-         {{"ClientID", kShort}, {"ClientIndex", kByte}, {"Number", kLong}, {"MimicNumber", kLong},
-          {"AllowControl", kFlag}, {"Level", kShort}, {"LockChannel", kLong}}},
+         {{"ClientID", kShort},
+          {"ClientIndex", kByte},
+          {"Number", kLong},
+          {"MimicNumber", kLong},
+          {"AllowControl", kFlag},
+          {"Level", kShort},
+          {"LockChannel", kLong}}},
         // Nothing here reads or writes the schemes; the table only has to
         // exist, keyed like every client table.
         {"CL_ColorSchemas", {{"ClientID", kShort}, {"ClientIndex", kByte}}},
@@ -303,8 +332,7 @@ int32_t ColumnInt(sqlite3_stmt* statement, int column)
 
 } // namespace
 
-bool ConfigDatabase::ReadGroupRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
-                                   std::vector<GroupRow>& rows)
+bool ConfigDatabase::ReadGroupRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<GroupRow>& rows)
 {
     _lastError.clear();
     if (!_db)
@@ -324,23 +352,22 @@ bool ConfigDatabase::ReadGroupRows(int32_t clientId, int32_t clientIndex, int32_
     return read || Fail("read [CL_Groups]");
 }
 
-bool ConfigDatabase::ReadMimicRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
-                                   std::vector<MimicRow>& rows)
+bool ConfigDatabase::ReadMimicRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<MimicRow>& rows)
 {
     _lastError.clear();
     if (!_db)
         return Fail("the database is not open");
-    const bool read = SelectClientRows(
-        _db.get(),
-        "SELECT MimicNumber, AllowControl, Level, LockChannel"
-        " FROM \"CL_Mimics\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
-        clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
-            const bool noLevel = sqlite3_column_type(statement, 2) == SQLITE_NULL;
-            rows.push_back(MimicRow{.mimicNumber = ColumnInt(statement, 0),
-                                    .allowControl = ColumnInt(statement, 1),
-                                    .level = noLevel ? kEmptyLevel : ColumnInt(statement, 2),
-                                    .lockChannel = ColumnInt(statement, 3)});
-        });
+    const bool read
+        = SelectClientRows(_db.get(),
+                           "SELECT MimicNumber, AllowControl, Level, LockChannel"
+                           " FROM \"CL_Mimics\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
+                           clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
+                               const bool noLevel = sqlite3_column_type(statement, 2) == SQLITE_NULL;
+                               rows.push_back(MimicRow{.mimicNumber = ColumnInt(statement, 0),
+                                                       .allowControl = ColumnInt(statement, 1),
+                                                       .level = noLevel ? kEmptyLevel : ColumnInt(statement, 2),
+                                                       .lockChannel = ColumnInt(statement, 3)});
+                           });
     return read || Fail("read [CL_Mimics]");
 }
 
@@ -361,8 +388,7 @@ bool ConfigDatabase::ReplaceClientRows(std::string_view table, const std::string
         _lastError = reason;
         return false;
     };
-    Statement remove
-        = Prepare(_db.get(), "DELETE FROM " + Quoted(table) + " WHERE ClientID = ?1 AND ClientIndex = ?2");
+    Statement remove = Prepare(_db.get(), "DELETE FROM " + Quoted(table) + " WHERE ClientID = ?1 AND ClientIndex = ?2");
     if (!remove)
         return rollBack();
     sqlite3_bind_int(remove.get(), 1, clientId);
@@ -432,15 +458,15 @@ bool ConfigDatabase::ReadKeyAssignRows(int32_t clientId, int32_t clientIndex, in
     _lastError.clear();
     if (!_db)
         return Fail("the database is not open");
-    const bool read = SelectClientRows(
-        _db.get(),
-        "SELECT KeyCode, FunctionCode, Parameters"
-        " FROM \"CL_KeyAssign\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
-        clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
-            rows.push_back(KeyAssignRow{.keyCode = ColumnInt(statement, 0),
-                                        .functionCode = ColumnInt(statement, 1),
-                                        .parameters = ColumnText(statement, 2)});
-        });
+    const bool read
+        = SelectClientRows(_db.get(),
+                           "SELECT KeyCode, FunctionCode, Parameters"
+                           " FROM \"CL_KeyAssign\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
+                           clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
+                               rows.push_back(KeyAssignRow{.keyCode = ColumnInt(statement, 0),
+                                                           .functionCode = ColumnInt(statement, 1),
+                                                           .parameters = ColumnText(statement, 2)});
+                           });
     return read || Fail("read [CL_KeyAssign]");
 }
 

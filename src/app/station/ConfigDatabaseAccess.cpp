@@ -1,5 +1,7 @@
 #include "app/station/ConfigDatabaseAccess.h"
 
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/PathMapping.h"
 #include "app/station/ConfigDatabase.h"
 #include "app/station/IServerAddresses.h"
 #include "app/station/ITextItems.h"
@@ -7,8 +9,6 @@
 #include "connection/CServerConnection.h"
 #include "platform/IMessageBox.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/CQORLog.h"
-#include "SystemUtilities/PathMapping.h"
 
 #include <unistd.h>
 
@@ -58,8 +58,7 @@ ConfigDatabaseAccess::ConfigDatabaseAccess(Station station, const ITextItems& te
     : _station(std::move(station))
     , _texts(texts)
     , _services(std::move(services))
-{
-}
+{}
 
 int32_t ConfigDatabaseAccess::ClientIdFromComputerName(std::string_view computerName)
 {
@@ -147,10 +146,7 @@ std::filesystem::path ConfigDatabaseAccess::LocalDatabasePath() const
     return _station.localSetupFolder / std::string(ConfigDatabase::kFileName);
 }
 
-std::u16string ConfigDatabaseAccess::Text(int32_t id) const
-{
-    return _texts.TextItem(id);
-}
+std::u16string ConfigDatabaseAccess::Text(int32_t id) const { return _texts.TextItem(id); }
 
 std::u16string ConfigDatabaseAccess::ClientName16() const { return platform::ToUtf16(_station.clientName); }
 
@@ -163,10 +159,7 @@ bool ConfigDatabaseAccess::LockServerConfig(std::u16string& holder)
     return locked;
 }
 
-bool ConfigDatabaseAccess::UnlockServerConfig()
-{
-    return _services.connection.UnlockConfig(ClientName16());
-}
+bool ConfigDatabaseAccess::UnlockServerConfig() { return _services.connection.UnlockConfig(ClientName16()); }
 
 bool ConfigDatabaseAccess::CheckConfigDatabase()
 {
@@ -178,7 +171,8 @@ bool ConfigDatabaseAccess::CheckConfigDatabase()
         = PathMapping::FindCaseInsensitive(ServerPath(setupPath) / std::string(ConfigDatabase::kFileName));
     if (!std::filesystem::exists(serverDatabase, error)) {
         if (_services.messageBox != nullptr)
-            _services.messageBox->Show(Text(kTextServerDatabaseMissing), platform::kMbOk | platform::kMbIconExclamation);
+            _services.messageBox->Show(Text(kTextServerDatabaseMissing),
+                                       platform::kMbOk | platform::kMbIconExclamation);
         return false;
     }
     for (;;) {
@@ -220,8 +214,7 @@ std::string ConfigDatabaseAccess::GetODBCConnectionString()
 bool ConfigDatabaseAccess::OpenSetupChanges()
 {
     ConfigDatabase database;
-    if (database.Open(GetODBCConnectionString())
-        && database.SaveToTableChanges(kChangeMarkerType, 0, 0, 0, 0, 0))
+    if (database.Open(GetODBCConnectionString()) && database.SaveToTableChanges(kChangeMarkerType, 0, 0, 0, 0, 0))
         return true;
     if (_services.messageBox != nullptr) {
         const std::string reason = database.LastError().substr(0, kMaxExceptionText);

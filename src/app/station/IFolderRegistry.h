@@ -12,8 +12,8 @@ public:
     // Registers the named setting over value valueName of key keyPath (created
     // with defaultText when absent, without storing it) and returns its value
     // with references expanded.
-    virtual std::string RegisterAndRead(std::string_view name, std::string_view keyPath,
-                                        std::string_view valueName, std::string_view defaultText)
+    virtual std::string RegisterAndRead(std::string_view name, std::string_view keyPath, std::string_view valueName,
+                                        std::string_view defaultText)
         = 0;
     // Stores the text in the named setting's registry value.
     virtual void Write(std::string_view name, std::string_view value) = 0;

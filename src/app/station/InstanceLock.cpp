@@ -12,10 +12,7 @@
 
 namespace {
 
-int OpenSlot(const std::filesystem::path& path)
-{
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-}
+int OpenSlot(const std::filesystem::path& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
 
 bool TryLockOnce(int fd)
 {
@@ -30,8 +27,8 @@ bool TryLockOnce(int fd)
 // taken on a file that is no longer at the path holds no slot.
 bool IsStillAtPath(int fd, const std::filesystem::path& path)
 {
-    struct stat opened{};
-    struct stat named{};
+    struct stat opened {};
+    struct stat named {};
     return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
         && opened.st_ino == named.st_ino;
 }
@@ -65,7 +62,9 @@ std::filesystem::path InstanceLock::DefaultRuntimeFolder()
     return std::filesystem::temp_directory_path() / ("zentavial-" + std::to_string(::getuid()));
 }
 
-InstanceLock::InstanceLock(std::filesystem::path runtimeFolder) : _folder(std::move(runtimeFolder)) {}
+InstanceLock::InstanceLock(std::filesystem::path runtimeFolder)
+    : _folder(std::move(runtimeFolder))
+{}
 
 InstanceLock::~InstanceLock() { Release(); }
 
@@ -91,8 +90,8 @@ bool InstanceLock::Acquire(int limit)
         return true;
     std::error_code error;
     std::filesystem::create_directories(_folder, error);
-    std::filesystem::permissions(_folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(_folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
 
     int held[kSlotCount] = {-1, -1, -1};
     int running = 0;

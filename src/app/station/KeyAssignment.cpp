@@ -2,8 +2,8 @@
 
 #include "platform/Utf.h"
 
-#include "app/station/ConfigDatabase.h"
 #include "SystemUtilities/CQORLog.h"
+#include "app/station/ConfigDatabase.h"
 
 #include <charconv>
 #include <string>

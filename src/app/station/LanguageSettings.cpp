@@ -1,10 +1,10 @@
 #include "app/station/LanguageSettings.h"
 
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/IShellFonts.h"
 #include "app/station/StationIni.h"
 #include "connection/CServerConnection.h"
-#include "Mimics/DrawingLib/Text/Dictionary.h"
 
 #include "platform/Utf.h"
 
@@ -21,14 +21,13 @@ constexpr int32_t kAlternativeLanguage = 1;
 // Font data texts hold 255 units; a LOGFONT keeps 31 and the terminator.
 constexpr std::size_t kFontDataFaceUnits = 255;
 
-uint8_t LowByte(int32_t value)
-{
-    return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu);
-}
+uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu); }
 
 } // namespace
 
-LanguageSettings::LanguageSettings(Services services) : _services(services) {}
+LanguageSettings::LanguageSettings(Services services)
+    : _services(services)
+{}
 
 void LanguageSettings::CheckLanguageJobMessage(bool force)
 {

@@ -7,19 +7,15 @@
 
 NamedSettingsFolderRegistry::NamedSettingsFolderRegistry(IniRegistry registry)
     : _registry(std::move(registry))
-{
-}
+{}
 
-std::string NamedSettingsFolderRegistry::RegisterAndRead(std::string_view name,
-                                                         std::string_view keyPath,
-                                                         std::string_view valueName,
-                                                         std::string_view defaultText)
+std::string NamedSettingsFolderRegistry::RegisterAndRead(std::string_view name, std::string_view keyPath,
+                                                         std::string_view valueName, std::string_view defaultText)
 {
     const std::string path = std::string(keyPath) + "\\" + std::string(valueName);
-    RegisterNamedSetting(std::string(name),
-                         std::make_unique<CQORSettingRegistry>(std::string(defaultText),
-                                                               CQORSettingBase::kText, path,
-                                                               _registry));
+    RegisterNamedSetting(
+        std::string(name),
+        std::make_unique<CQORSettingRegistry>(std::string(defaultText), CQORSettingBase::kText, path, _registry));
     return GetNamedSettingValue(std::string(name)).text;
 }
 

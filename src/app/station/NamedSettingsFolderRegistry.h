@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/station/IFolderRegistry.h"
 #include "SystemUtilities/IniRegistry.h"
+#include "app/station/IFolderRegistry.h"
 
 // The folder registry values as named registry settings in the process-wide
 // named-setting table, so %NAME% references expand.
@@ -9,8 +9,8 @@ class NamedSettingsFolderRegistry : public IFolderRegistry {
 public:
     explicit NamedSettingsFolderRegistry(IniRegistry registry = IniRegistry());
 
-    std::string RegisterAndRead(std::string_view name, std::string_view keyPath,
-                                std::string_view valueName, std::string_view defaultText) override;
+    std::string RegisterAndRead(std::string_view name, std::string_view keyPath, std::string_view valueName,
+                                std::string_view defaultText) override;
     void Write(std::string_view name, std::string_view value) override;
 
 private:

@@ -16,10 +16,7 @@ using platform::ToQString;
 
 namespace {
 
-std::u16string_view NameOf(const PickTemplateDialogRecord& record)
-{
-    return platform::TextOfField(record.name);
-}
+std::u16string_view NameOf(const PickTemplateDialogRecord& record) { return platform::TextOfField(record.name); }
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
@@ -37,14 +34,13 @@ std::string_view CutToNameBytes(std::string_view text)
     return text.substr(0, size);
 }
 
-bool NamesFurther(int32_t refersFurther, int32_t furtherTemplate)
-{
-    return refersFurther != 0 && furtherTemplate != 0;
-}
+bool NamesFurther(int32_t refersFurther, int32_t furtherTemplate) { return refersFurther != 0 && furtherTemplate != 0; }
 
 } // namespace
 
-PickTemplates::PickTemplates(CServerConnection* connection) : _connection(connection) {}
+PickTemplates::PickTemplates(CServerConnection* connection)
+    : _connection(connection)
+{}
 
 const PickTemplateDialogRecord* PickTemplates::FindDialog(std::u16string_view name, int32_t id) const
 {
@@ -54,8 +50,7 @@ const PickTemplateDialogRecord* PickTemplates::FindDialog(std::u16string_view na
     return found != _dialogs.end() ? &*found : nullptr;
 }
 
-bool PickTemplates::FindPickDialogTemplate(std::u16string_view name, int32_t id,
-                                           PickTemplateDialogRecord& out) const
+bool PickTemplates::FindPickDialogTemplate(std::u16string_view name, int32_t id, PickTemplateDialogRecord& out) const
 {
     const PickTemplateDialogRecord* found = FindDialog(name, id);
     if (found == nullptr)

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-ScreenInstance::ScreenInstance(std::string programName) : _applicationName(std::move(programName)) {}
+ScreenInstance::ScreenInstance(std::string programName)
+    : _applicationName(std::move(programName))
+{}
 
 bool ScreenInstance::ParseCommandLineSwitches(std::string_view commandLine)
 {

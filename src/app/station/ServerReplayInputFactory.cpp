@@ -5,9 +5,9 @@
 #include "connection/LocalDevices/ServerReplayCommands.h"
 
 ServerReplayInputFactory::ServerReplayInputFactory(CServerConnection& connection, const StationSettings& settings)
-    : _connection(connection), _settings(settings)
-{
-}
+    : _connection(connection)
+    , _settings(settings)
+{}
 
 ServerReplayInputFactory::~ServerReplayInputFactory() = default;
 

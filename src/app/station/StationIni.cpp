@@ -13,8 +13,7 @@ struct DefaultSection {
     std::vector<std::string> lines;
 };
 
-void AddNumbered(std::vector<std::string>& lines, const char* prefix, int count,
-                 const char* value = "0")
+void AddNumbered(std::vector<std::string>& lines, const char* prefix, int count, const char* value = "0")
 {
     for (int i = 1; i <= count; ++i)
         lines.push_back(std::string(prefix) + std::to_string(i) + "=" + value);
@@ -27,17 +26,17 @@ const std::vector<DefaultSection>& DefaultSections()
     static const std::vector<DefaultSection> sections = [] {
         std::vector<DefaultSection> result;
 
-        result.push_back({"Permissions",
-                          {"ACCEPTUNATTENDED=0", "ALLOWACK=1", "ALLOWCALL=0", "ALLOWCONFIG=1",
-                           "ALLOWCONTREAS=0", "ALLOWDEMANDLOG=0", "ALLOWEDITOR=1", "ALLOWPRINT=0",
-                           "ALLOWPRINTBUFFERCLEAR=0", "ALLOWSELECTION=0", "ALLOWSETATT=0",
-                           "CALLFROM=0", "LEVEL_EAS=100", "OPERATELOCALHORN=0",
-                           "PASSWORDACKNOWLEDGE=0", "RESETATTENDED=0", "RESETKUB=0",
-                           "RESETGLOBALHORN1=0", "RESETGLOBALHORN2=0", "WAVEFILE="}});
+        result.push_back({"Permissions", {"ACCEPTUNATTENDED=0", "ALLOWACK=1",         "ALLOWCALL=0",
+                                          "ALLOWCONFIG=1",      "ALLOWCONTREAS=0",    "ALLOWDEMANDLOG=0",
+                                          "ALLOWEDITOR=1",      "ALLOWPRINT=0",       "ALLOWPRINTBUFFERCLEAR=0",
+                                          "ALLOWSELECTION=0",   "ALLOWSETATT=0",      "CALLFROM=0",
+                                          "LEVEL_EAS=100",      "OPERATELOCALHORN=0", "PASSWORDACKNOWLEDGE=0",
+                                          "RESETATTENDED=0",    "RESETKUB=0",         "RESETGLOBALHORN1=0",
+                                          "RESETGLOBALHORN2=0", "WAVEFILE="}});
 
-        std::vector<std::string> server = {"MAINSERVER_IP=none",   "MAINSERVER_NAME=SERVER_1",
-                                           "BACKUPSERVER_IP=none", "BACKUPSERVER_NAME=SERVER_2",
-                                           "PING_TIMEOUT=500",     "DCOM_TIMEOUT=2000"};
+        std::vector<std::string> server
+            = {"MAINSERVER_IP=none",         "MAINSERVER_NAME=SERVER_1", "BACKUPSERVER_IP=none",
+               "BACKUPSERVER_NAME=SERVER_2", "PING_TIMEOUT=500",         "DCOM_TIMEOUT=2000"};
         for (int i = 1; i <= 32; ++i) {
             char prefix[16];
             std::snprintf(prefix, sizeof(prefix), "CLIENT%02d", i);
@@ -46,96 +45,92 @@ const std::vector<DefaultSection>& DefaultSections()
         }
         result.push_back({"ServerConnection", std::move(server)});
 
-        result.push_back(
-            {"Settings",
-             {"CFGICONAPP=osk.exe",
-              "CFGICONICON=Icons\\osk.ico",
-              "CFGICONTITLE=On-Screen Keyboard",
-              "CHANGESYSCOLORS=1",
-              "CHANGEDIMMINGINIMULTIPLECLIENT=0",
-              "CHECKMOUSEMOVECHANNEL=0",
-              "CLEARBUFFERPRINTERNR=0",
-              "CLUSTERNAME=",
-              "COREAFFINITY=ALL",
-              "DAWNRGB=-60,-60,-60,0",
-              "DAYRGB=0,0,0,0",
-              "DEFAULTCOLORSCHEMA=1",
-              "DEFDAWNRGB=-60,-60,-60,0",
-              "DEFDAYRGB=0,0,0,0",
-              "DEFDUSKRGB=-40,-40,-40,0",
-              "DEFNIGHTRGB=-80,-90,-90,0",
-              "DIMMING=1",
-              "DISPLAYTAGNAMECHANNELNRMODE=0",
-              "DLOGPRINTERNR=0",
-              "DUSKRGB=-40,-40,-40,0",
-              "ENABLEALARMPOPUP=0",
-              "EXITONFKEY=1",
-              "EXTDAYRGB=0,0,0,0",
-              "EXTDUSKRGB=-60,-60,-60,0",
-              "EXTINVDUSKRGB=-60,-60,-60,0",
-              "EXTINVNIGHTRGB=-80,-90,-90,0",
-              "EXTNIGHTRGB=-80,-90,-90,0",
-              "EXTTWILIGHTRGB=-40,-40,-40,0",
-              "FIXTRENDGROUPS=",
-              "FIXTRENDSCREFRESHTIME=0",
-              "MIMICREFRESHTIME=500",
-              "NIGHTRGB=-80,-90,-90,0",
-              "PICKACTIONSINGLECLICK=0",
-              "PICKACTIONTIMERSEC=30",
-              "PINGTRIES=20",
-              "PPC_SET_DIMMING_CHANNEL=0",
-              "PPC_SET_HORN_OUTPUT_CHANNEL=0",
-              "PPC_GET_DIMMING_CHANNEL=0",
-              "PPC_GET_HORN_OUTPUT_CHANNEL=0",
-              "PPC_GET_DIGITAL_INPUT_ONE_CHANNEL=0",
-              "PPC_GET_DIGITAL_INPUT_TWO_CHANNEL=0",
-              "PRINTBACKGROUND=0",
-              "PRINTLALARMCOLOR=255",
-              "PRINTNEWALARMBOLD=0",
-              "PRINTNEWALARMCOLOR=0",
-              "REFRESHTIMECAROUSEL=30",
-              "REFRESHTIMEPASSWORDACK=10",
-              "REMINDPAGESEC=10",
-              "SHOWCHANNELTOOLTIPS=1",
-              "SHOWDOWNLOADSTATUS=1",
-              "SYSTEMSHUTDOWNCHANNEL=0",
-              "TIMESYNC=1",
-              "TIMEZSYNC=1",
-              "USEALTLANGUAGE=0",
-              "USEEXTRAICONBUTTON=0",
-              "USEMIMICTIMERRESTART=0",
-              "USEPICKACTIONTIMER=0",
-              "USESCREENSAVER=0",
-              "USERACTIONZENTAVIALONLY=0"}});
+        result.push_back({"Settings",
+                          {"CFGICONAPP=osk.exe",
+                           "CFGICONICON=Icons\\osk.ico",
+                           "CFGICONTITLE=On-Screen Keyboard",
+                           "CHANGESYSCOLORS=1",
+                           "CHANGEDIMMINGINIMULTIPLECLIENT=0",
+                           "CHECKMOUSEMOVECHANNEL=0",
+                           "CLEARBUFFERPRINTERNR=0",
+                           "CLUSTERNAME=",
+                           "COREAFFINITY=ALL",
+                           "DAWNRGB=-60,-60,-60,0",
+                           "DAYRGB=0,0,0,0",
+                           "DEFAULTCOLORSCHEMA=1",
+                           "DEFDAWNRGB=-60,-60,-60,0",
+                           "DEFDAYRGB=0,0,0,0",
+                           "DEFDUSKRGB=-40,-40,-40,0",
+                           "DEFNIGHTRGB=-80,-90,-90,0",
+                           "DIMMING=1",
+                           "DISPLAYTAGNAMECHANNELNRMODE=0",
+                           "DLOGPRINTERNR=0",
+                           "DUSKRGB=-40,-40,-40,0",
+                           "ENABLEALARMPOPUP=0",
+                           "EXITONFKEY=1",
+                           "EXTDAYRGB=0,0,0,0",
+                           "EXTDUSKRGB=-60,-60,-60,0",
+                           "EXTINVDUSKRGB=-60,-60,-60,0",
+                           "EXTINVNIGHTRGB=-80,-90,-90,0",
+                           "EXTNIGHTRGB=-80,-90,-90,0",
+                           "EXTTWILIGHTRGB=-40,-40,-40,0",
+                           "FIXTRENDGROUPS=",
+                           "FIXTRENDSCREFRESHTIME=0",
+                           "MIMICREFRESHTIME=500",
+                           "NIGHTRGB=-80,-90,-90,0",
+                           "PICKACTIONSINGLECLICK=0",
+                           "PICKACTIONTIMERSEC=30",
+                           "PINGTRIES=20",
+                           "PPC_SET_DIMMING_CHANNEL=0",
+                           "PPC_SET_HORN_OUTPUT_CHANNEL=0",
+                           "PPC_GET_DIMMING_CHANNEL=0",
+                           "PPC_GET_HORN_OUTPUT_CHANNEL=0",
+                           "PPC_GET_DIGITAL_INPUT_ONE_CHANNEL=0",
+                           "PPC_GET_DIGITAL_INPUT_TWO_CHANNEL=0",
+                           "PRINTBACKGROUND=0",
+                           "PRINTLALARMCOLOR=255",
+                           "PRINTNEWALARMBOLD=0",
+                           "PRINTNEWALARMCOLOR=0",
+                           "REFRESHTIMECAROUSEL=30",
+                           "REFRESHTIMEPASSWORDACK=10",
+                           "REMINDPAGESEC=10",
+                           "SHOWCHANNELTOOLTIPS=1",
+                           "SHOWDOWNLOADSTATUS=1",
+                           "SYSTEMSHUTDOWNCHANNEL=0",
+                           "TIMESYNC=1",
+                           "TIMEZSYNC=1",
+                           "USEALTLANGUAGE=0",
+                           "USEEXTRAICONBUTTON=0",
+                           "USEMIMICTIMERRESTART=0",
+                           "USEPICKACTIONTIMER=0",
+                           "USESCREENSAVER=0",
+                           "USERACTIONZENTAVIALONLY=0"}});
 
         result.push_back({"Startup", {"DELAYEDSTART=0", "ITEM=0", "PAGE=ALARMPAGE"}});
 
-        std::vector<std::string> joystick = {
-            "USEJOYSTICK=0",        "X-AXIS_CHANNEL=0",     "Y-AXIS_CHANNEL=0",
-            "Z-AXIS_CHANNEL=0",     "X-ROTATION_CHANNEL=0", "Y-ROTATION_CHANNEL=0",
-            "Z-ROTATION_CHANNEL=0", "SLIDER_1_CHANNEL=0",   "SLIDER_2_CHANNEL=0"};
+        std::vector<std::string> joystick = {"USEJOYSTICK=0",        "X-AXIS_CHANNEL=0",     "Y-AXIS_CHANNEL=0",
+                                             "Z-AXIS_CHANNEL=0",     "X-ROTATION_CHANNEL=0", "Y-ROTATION_CHANNEL=0",
+                                             "Z-ROTATION_CHANNEL=0", "SLIDER_1_CHANNEL=0",   "SLIDER_2_CHANNEL=0"};
         AddNumbered(joystick, "BUTTON_", 12);
         result.push_back({"Joystick", std::move(joystick)});
 
-        result.push_back({"GeneralPage",
-                          {"GENPAGEMENUSKIPORINHIBBITPAGE=1", "GENSUBPAGEMENUSKIPPAGE=1",
-                           "GENSUBPAGEMENUINHIBBITPAGE=1", "GENSUBPAGEMENUACTIVEINHIBBITPAGE=1",
-                           "GENPAGEMENUCAROUSELON=1", "GENPAGEMENUDIMMING=1", "GENPAGEMENUWRS=1",
-                           "GENPAGEMENUDISPLAYCONTENTSLOGFILE=1", "GENPAGEMENUDISPLAYTIME=1",
-                           "GENPAGEMENUUSEALTLANGUAGE=1", "GENPAGEMENUEXIT=1"}});
+        result.push_back(
+            {"GeneralPage",
+             {"GENPAGEMENUSKIPORINHIBBITPAGE=1", "GENSUBPAGEMENUSKIPPAGE=1", "GENSUBPAGEMENUINHIBBITPAGE=1",
+              "GENSUBPAGEMENUACTIVEINHIBBITPAGE=1", "GENPAGEMENUCAROUSELON=1", "GENPAGEMENUDIMMING=1",
+              "GENPAGEMENUWRS=1", "GENPAGEMENUDISPLAYCONTENTSLOGFILE=1", "GENPAGEMENUDISPLAYTIME=1",
+              "GENPAGEMENUUSEALTLANGUAGE=1", "GENPAGEMENUEXIT=1"}});
 
-        std::vector<std::string> keyboard = {
-            "USEDPKEYBOARD=0",      "X-AXIS_CHANNEL=0",     "Y-AXIS_CHANNEL=0",
-            "Z-AXIS_CHANNEL=0",     "DIAGNOSTIC_CHANNEL=0", "DIMMING_CHANNEL=0",
-            "BUZZER_CHANNEL=0",     "HW_INPUT1_CHANNEL=0",  "HW_INPUT2_CHANNEL=0",
-            "HW_INPUT3_CHANNEL=0",  "HW_OUTPUT1_CHANNEL=0", "HW_OUTPUT2_CHANNEL=0"};
+        std::vector<std::string> keyboard
+            = {"USEDPKEYBOARD=0",      "X-AXIS_CHANNEL=0",    "Y-AXIS_CHANNEL=0",     "Z-AXIS_CHANNEL=0",
+               "DIAGNOSTIC_CHANNEL=0", "DIMMING_CHANNEL=0",   "BUZZER_CHANNEL=0",     "HW_INPUT1_CHANNEL=0",
+               "HW_INPUT2_CHANNEL=0",  "HW_INPUT3_CHANNEL=0", "HW_OUTPUT1_CHANNEL=0", "HW_OUTPUT2_CHANNEL=0"};
         AddNumbered(keyboard, "BUTTON_", 17);
         AddNumbered(keyboard, "BUTTON_SETVALUE_", 17);
         AddNumbered(keyboard, "BUTTON_LED_", 10);
-        for (const char* line :
-             {"CALIBRATE_X1=62", "CALIBRATE_X2=148", "CALIBRATE_Y1=65", "CALIBRATE_Y2=152",
-              "CALIBRATE_Z1=37", "CALIBRATE_Z2=173", "NULL_POSITION_X=110", "NULL_POSITION_Y=107",
-              "NULL_POSITION_Z=108", "DEAD_BAND=5", "LIFECHECK_CHANNEL=0"}) {
+        for (const char* line : {"CALIBRATE_X1=62", "CALIBRATE_X2=148", "CALIBRATE_Y1=65", "CALIBRATE_Y2=152",
+                                 "CALIBRATE_Z1=37", "CALIBRATE_Z2=173", "NULL_POSITION_X=110", "NULL_POSITION_Y=107",
+                                 "NULL_POSITION_Z=108", "DEAD_BAND=5", "LIFECHECK_CHANNEL=0"}) {
             keyboard.emplace_back(line);
         }
         result.push_back({"DPKeyboard", std::move(keyboard)});
@@ -151,22 +146,24 @@ const std::vector<DefaultSection>& DefaultSections()
 } // namespace
 
 StationIni::StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber)
-    : _ini(iniFolder / FileNameFor(computerName, screenNumber)),
-      _iniFolder(std::move(iniFolder)),
-      _computerName(std::move(computerName)),
-      _screenNumber(screenNumber),
-      _fileName(FileNameFor(_computerName, screenNumber)),
-      _clientName(ClientNameFor(_computerName, screenNumber))
-{
-}
+    : _ini(iniFolder / FileNameFor(computerName, screenNumber))
+    , _iniFolder(std::move(iniFolder))
+    , _computerName(std::move(computerName))
+    , _screenNumber(screenNumber)
+    , _fileName(FileNameFor(_computerName, screenNumber))
+    , _clientName(ClientNameFor(_computerName, screenNumber))
+{}
 
 std::string StationIni::FileNameFor(std::string_view computerName, int screenNumber)
 {
     std::string name(computerName);
     switch (screenNumber) {
-    case 2: return name + "_ZENTAVIAL2.INI";
-    case 3: return name + "_ZENTAVIAL3.INI";
-    default: return name + "_ZENTAVIAL.INI";
+    case 2:
+        return name + "_ZENTAVIAL2.INI";
+    case 3:
+        return name + "_ZENTAVIAL3.INI";
+    default:
+        return name + "_ZENTAVIAL.INI";
     }
 }
 
@@ -179,8 +176,7 @@ std::string StationIni::ClientNameFor(std::string_view computerName, int screenN
 bool StationIni::WriteDefaultIniSections()
 {
     const IniFile::Batch batch = HoldWrites();
-    if (!_ini.Exists() && !_ini.CreateNew({"INI File ZENTAVIAL: " + _computerName, ""})
-        && !_ini.Exists()) {
+    if (!_ini.Exists() && !_ini.CreateNew({"INI File ZENTAVIAL: " + _computerName, ""}) && !_ini.Exists()) {
         return false;
     }
     for (const DefaultSection& section : DefaultSections()) {
@@ -190,8 +186,8 @@ bool StationIni::WriteDefaultIniSections()
     return true;
 }
 
-std::string StationIni::GetProfileString(std::string_view section, std::string_view key,
-                                         std::string_view defaultValue, bool writeBack)
+std::string StationIni::GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                         bool writeBack)
 {
     if (auto value = _ini.Find(section, key))
         return std::string(platform::CutUtf8ToUtf16Units(*value, kMaxValueLength));
@@ -211,8 +207,7 @@ int StationIni::ToInt32(std::string_view text)
     return static_cast<int>(static_cast<std::uint32_t>(IniFile::ParseInt64(text)));
 }
 
-int StationIni::GetProfileInt(std::string_view section, std::string_view key,
-                              std::int64_t defaultValue)
+int StationIni::GetProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue)
 {
     return ToInt32(GetProfileString(section, key, IniFile::FormatInt64(defaultValue), true));
 }
@@ -232,14 +227,12 @@ bool StationIni::WriteProfileInt(std::string_view section, std::string_view key,
     return _ini.WriteInt64(section, key, value);
 }
 
-bool StationIni::WriteProfileStringValue(std::string_view section, std::string_view key,
-                                         std::string_view value)
+bool StationIni::WriteProfileStringValue(std::string_view section, std::string_view key, std::string_view value)
 {
     return WriteProfileRaw(section, key, value);
 }
 
-bool StationIni::WriteProfileRaw(std::string_view section, std::string_view key,
-                                 std::string_view value)
+bool StationIni::WriteProfileRaw(std::string_view section, std::string_view key, std::string_view value)
 {
     return _ini.WriteString(section, key, value);
 }
@@ -249,8 +242,7 @@ bool StationIni::DeleteProfileKey(std::string_view section, std::string_view key
     return _ini.DeleteKey(section, key);
 }
 
-void StationIni::WriteProfileIntAllScreens(std::string_view section, std::string_view key,
-                                           std::int64_t value)
+void StationIni::WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value)
 {
     if (!_writeAllScreens)
         return;
@@ -270,8 +262,7 @@ StationIni::ServerEntry StationIni::ReadServerEntry(std::string_view prefix)
     return entry;
 }
 
-void StationIni::WriteServerEntry(std::string_view prefix, std::string_view name,
-                                  std::string_view address)
+void StationIni::WriteServerEntry(std::string_view prefix, std::string_view name, std::string_view address)
 {
     const IniFile::Batch batch = HoldWrites();
     WriteProfileRaw("ServerConnection", std::string(prefix) + "_IP", address);

@@ -49,10 +49,10 @@ public:
     // file cannot be created.
     bool WriteDefaultIniSections();
 
-    std::string GetProfileString(std::string_view section, std::string_view key,
-                                 std::string_view defaultValue, bool writeBack);
-    std::string GetProfileStringDefault(std::string_view section, std::string_view key,
-                                        std::string defaultValue, bool writeBack);
+    std::string GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                 bool writeBack);
+    std::string GetProfileStringDefault(std::string_view section, std::string_view key, std::string defaultValue,
+                                        bool writeBack);
     // 64-bit decimal text truncated to 32 bits; the default is written back.
     int GetProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue);
     int GetProfileIntOrZero(std::string_view section, std::string_view key);
@@ -60,8 +60,7 @@ public:
     int GetProfileIntNoWrite(std::string_view section, std::string_view key);
 
     bool WriteProfileInt(std::string_view section, std::string_view key, std::int64_t value);
-    bool WriteProfileStringValue(std::string_view section, std::string_view key,
-                                 std::string_view value);
+    bool WriteProfileStringValue(std::string_view section, std::string_view key, std::string_view value);
     bool WriteProfileRaw(std::string_view section, std::string_view key, std::string_view value);
     bool DeleteProfileKey(std::string_view section, std::string_view key);
 
@@ -69,8 +68,7 @@ public:
     void SetChangeDimmingInMultipleClients(bool on) { _writeAllScreens = on; }
     // Writes the value into the INI files of the other two screens of this PC
     // (the caller writes its own); nothing unless the setting above is on.
-    void WriteProfileIntAllScreens(std::string_view section, std::string_view key,
-                                   std::int64_t value);
+    void WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value);
 
     // prefix: "MAINSERVER", "BACKUPSERVER", "SERVER3", "CLIENT01".."CLIENT32".
     ServerEntry ReadServerEntry(std::string_view prefix);

@@ -1,17 +1,17 @@
 #include "app/station/StationMachineServices.h"
 
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/IniRegistry.h"
+#include "app/desktop/IScreenSaverDesktop.h"
+#include "app/station/StationSettings.h"
 #include "app/system/IAdapterAddressList.h"
 #include "app/system/IMachinePower.h"
 #include "app/system/IProcessAffinity.h"
 #include "app/system/IThreadSleep.h"
-#include "app/desktop/IScreenSaverDesktop.h"
 #include "app/system/ProcessAffinity.h"
-#include "app/station/StationSettings.h"
-#include "connection/ChannelRecords.h"
 #include "connection/CServerConnection.h"
+#include "connection/ChannelRecords.h"
 #include "platform/Utf.h"
-#include "SystemUtilities/CQORLog.h"
-#include "SystemUtilities/IniRegistry.h"
 
 #include <arpa/inet.h>
 
@@ -43,9 +43,9 @@ int32_t LastNumber(std::string_view text)
 } // namespace
 
 StationMachineServices::StationMachineServices(const StationSettings& settings, Services services)
-    : _settings(settings), _services(services)
-{
-}
+    : _settings(settings)
+    , _services(services)
+{}
 
 void StationMachineServices::Sleep(std::chrono::milliseconds duration)
 {
@@ -93,7 +93,7 @@ bool StationMachineServices::ApplyCoreAffinity(std::string coreAffinity)
         return true;
     const uint32_t mask = SetAffinityFromMask(coreAffinity);
     const bool applied = _services.processAffinity != nullptr ? _services.processAffinity->SetProcessAffinity(mask)
-                                                               : ApplyProcessAffinityMask(mask);
+                                                              : ApplyProcessAffinityMask(mask);
     if (!applied) {
         CQORLog::AddLog("SetProcessAffinityMask(" + std::to_string(mask) + ") for COREAFFINITY " + coreAffinity,
                         CQORLog::kReportError, "CZentavialApp::InitInstance");
@@ -150,8 +150,8 @@ void StationMachineServices::WatchShutdownChannel(int32_t& state)
     switch (state) {
     case 0: {
         ChannelStatusAnswer answer{};
-        if (_services.connection.GetChannelDataTest(channel, answer)
-            && (answer.alarmStatus & kStateBits) != 0 && (answer.alarmStatus & kShutdownBlockedBit) == 0) {
+        if (_services.connection.GetChannelDataTest(channel, answer) && (answer.alarmStatus & kStateBits) != 0
+            && (answer.alarmStatus & kShutdownBlockedBit) == 0) {
             _shutdownRequested = true;
             state = 1;
         }

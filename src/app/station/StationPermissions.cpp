@@ -6,9 +6,9 @@
 #include <cmath>
 
 StationPermissions::StationPermissions(const StationSettings& settings, CServerConnection* connection)
-    : _settings(settings), _connection(connection)
-{
-}
+    : _settings(settings)
+    , _connection(connection)
+{}
 
 bool StationPermissions::IsPermitted(int32_t flag, int32_t lockChannel) const
 {
@@ -23,10 +23,7 @@ bool StationPermissions::IsPermitted(int32_t flag, int32_t lockChannel) const
     return std::trunc(record.value) < 1.0;
 }
 
-bool StationPermissions::IsAcknowledgeAllowed() const
-{
-    return IsPermitted(_settings.allowAck, _settings.ackChannel);
-}
+bool StationPermissions::IsAcknowledgeAllowed() const { return IsPermitted(_settings.allowAck, _settings.ackChannel); }
 
 bool StationPermissions::IsResetKubAllowed() const
 {
@@ -38,15 +35,9 @@ bool StationPermissions::IsSkipChannelAllowed() const
     return IsPermitted(_settings.allowSkipChannel, _settings.changeConfigChannel);
 }
 
-bool StationPermissions::IsEditorAllowed() const
-{
-    return IsPermitted(_settings.allowEditor, _settings.editorChannel);
-}
+bool StationPermissions::IsEditorAllowed() const { return IsPermitted(_settings.allowEditor, _settings.editorChannel); }
 
-bool StationPermissions::IsConfigAllowed() const
-{
-    return IsPermitted(_settings.allowConfig, _settings.configChannel);
-}
+bool StationPermissions::IsConfigAllowed() const { return IsPermitted(_settings.allowConfig, _settings.configChannel); }
 
 bool StationPermissions::IsResetGlobalHornAllowed(int32_t index) const
 {

@@ -1,15 +1,15 @@
 #include "app/station/StationServices.h"
 
 #include "SystemUtilities/CQORLog.h"
-#include "app/system/ElapsedTime.h"
 #include "app/desktop/IPasswordPrompt.h"
+#include "app/station/IReplayInputFactory.h"
 #include "app/station/ITextItems.h"
 #include "app/station/ServerMachineFlags.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
+#include "app/system/ElapsedTime.h"
 #include "connection/CServerConnection.h"
 #include "connection/LocalDevices/IEasPanel.h"
-#include "app/station/IReplayInputFactory.h"
 #include "connection/LocalDevices/IReplayInput.h"
 #include "platform/IMessageBox.h"
 
@@ -25,10 +25,7 @@ StationServices::StationServices(const StationSettings& settings, const ITextIte
     _bars.top = settings.useTopDlgBarOnFsm != 0;
 }
 
-StationServices::~StationServices()
-{
-    StopReplayInput();
-}
+StationServices::~StationServices() { StopReplayInput(); }
 
 uint32_t StationServices::Now() const
 {
@@ -44,8 +41,8 @@ bool StationServices::ConfirmPassword(uint32_t& lastAcceptedTick, int32_t refres
         || IsElapsedSeconds(lastAcceptedTick, static_cast<uint32_t>(std::max(refreshSeconds, 0)), now);
     if (due) {
         bool refusalShown = false;
-        const bool accepted =
-            _services.passwordPrompt != nullptr && _services.passwordPrompt->Ask(accessIndex, refusalShown);
+        const bool accepted
+            = _services.passwordPrompt != nullptr && _services.passwordPrompt->Ask(accessIndex, refusalShown);
         if (!accepted) {
             if (!refusalShown && _services.messageBox != nullptr) {
                 _services.messageBox->Show(_texts.TextItem(kPasswordRefusedTextId), platform::kMbOk);
@@ -160,10 +157,10 @@ bool StationServices::IsServerMachine() const
     const CServerConnection* connection = _services.connection;
     if (connection == nullptr)
         return false;
-    const auto activeAndAnswering = [connection](int32_t slot) {
-        return connection->IsSlotActive(slot) && connection->IsServerAnswering(slot);
-    };
-    const ServerMachineFlags flags = _services.serverMachine != nullptr ? *_services.serverMachine : ServerMachineFlags{};
+    const auto activeAndAnswering
+        = [connection](int32_t slot) { return connection->IsSlotActive(slot) && connection->IsServerAnswering(slot); };
+    const ServerMachineFlags flags
+        = _services.serverMachine != nullptr ? *_services.serverMachine : ServerMachineFlags{};
     return (flags.mainServerPc && activeAndAnswering(CServerConnection::kMainSlot))
         || (flags.backupServerPc && activeAndAnswering(CServerConnection::kBackupSlot))
         || activeAndAnswering(CServerConnection::kLocalSlot);
@@ -209,8 +206,7 @@ void StationServices::StartReplayInput()
         return;
     _replayInput = _services.replayInputs->CreateReplayInput();
     if (_replayInput != nullptr && !_replayInput->Start()) {
-        CQORLog::AddLog("The replay input did not start", CQORLog::kReportError,
-                        "StationServices::StartReplayInput");
+        CQORLog::AddLog("The replay input did not start", CQORLog::kReportError, "StationServices::StartReplayInput");
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/desktop/IUserActivitySink.h"
 #include "app/station/IAcknowledgePassword.h"
 #include "app/station/IFullScreenBarTimer.h"
-#include "app/desktop/IUserActivitySink.h"
 #include "app/system/SystemTickSource.h"
 
 #include <cstdint>

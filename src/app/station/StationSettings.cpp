@@ -10,8 +10,8 @@ using S = StationSettings;
 using Rule = S::Rule;
 using Row = S::Row;
 
-Row Int(const char* section, const char* key, std::int64_t value, int S::*member,
-        Rule rule = Rule::None, int min = 0, int max = 0)
+Row Int(const char* section, const char* key, std::int64_t value, int S::*member, Rule rule = Rule::None, int min = 0,
+        int max = 0)
 {
     Row row;
     row.section = section;
@@ -24,8 +24,7 @@ Row Int(const char* section, const char* key, std::int64_t value, int S::*member
     return row;
 }
 
-Row Text(const char* section, const char* key, const char* value, std::string S::*member,
-         Rule rule = Rule::None)
+Row Text(const char* section, const char* key, const char* value, std::string S::*member, Rule rule = Rule::None)
 {
     Row row;
     row.section = section;
@@ -37,8 +36,7 @@ Row Text(const char* section, const char* key, const char* value, std::string S:
     return row;
 }
 
-Row ListItem(const char* section, std::string key, std::int64_t value,
-             std::vector<int> S::*list, std::size_t index)
+Row ListItem(const char* section, std::string key, std::int64_t value, std::vector<int> S::*list, std::size_t index)
 {
     Row row;
     row.section = section;
@@ -49,8 +47,8 @@ Row ListItem(const char* section, std::string key, std::int64_t value,
     return row;
 }
 
-void AddList(std::vector<Row>& rows, const char* section,
-             std::initializer_list<std::pair<const char*, int>> keys, std::vector<int> S::*list)
+void AddList(std::vector<Row>& rows, const char* section, std::initializer_list<std::pair<const char*, int>> keys,
+             std::vector<int> S::*list)
 {
     std::size_t index = 0;
     for (const auto& [key, value] : keys)
@@ -70,8 +68,10 @@ std::vector<Row> BuildCatalogue()
         Int("ServerConnection", "INDEPENDENT_SERVERS_LOGIN", 0, &S::independentServersLogin),
         Int("ServerConnection", "PING_TIMEOUT", 500, &S::pingTimeout, Rule::Clamp, 250, 5000),
         Int("ServerConnection", "DCOM_TIMEOUT", 2000, &S::dcomTimeout, Rule::Clamp, 1000, 120000),
-        Int("ServerConnection", "INDEPENDENT_SERVERS_SWITCH_CHANNEL", 0, &S::independentServersSwitchChannel, Rule::IndependentServersOnly),
-        Int("ServerConnection", "INDEPENDENT_SERVERS_STATUS_CHANNEL", 0, &S::independentServersStatusChannel, Rule::IndependentServersOnly),
+        Int("ServerConnection", "INDEPENDENT_SERVERS_SWITCH_CHANNEL", 0, &S::independentServersSwitchChannel,
+            Rule::IndependentServersOnly),
+        Int("ServerConnection", "INDEPENDENT_SERVERS_STATUS_CHANNEL", 0, &S::independentServersStatusChannel,
+            Rule::IndependentServersOnly),
 
         Int("Settings", "DISPLAYTAGNAMECHANNELNRMODE", 0, &S::displayTagNameChannelNrMode),
         Int("Settings", "ENABLEALARMPOPUP", 0, &S::enableAlarmPopup),
@@ -103,37 +103,55 @@ std::vector<Row> BuildCatalogue()
         Int("Joystick", "USEJOYSTICK", 0, &S::useJoystick),
     };
     AddList(rows, "Joystick",
-            {{"X-AXIS_CHANNEL", 0}, {"Y-AXIS_CHANNEL", 0}, {"Z-AXIS_CHANNEL", 0},
-             {"X-ROTATION_CHANNEL", 0}, {"Y-ROTATION_CHANNEL", 0}, {"Z-ROTATION_CHANNEL", 0},
-             {"SLIDER_1_CHANNEL", 0}, {"SLIDER_2_CHANNEL", 0}, {"DIAGNOSTIC_CHANNEL", 0}},
+            {{"X-AXIS_CHANNEL", 0},
+             {"Y-AXIS_CHANNEL", 0},
+             {"Z-AXIS_CHANNEL", 0},
+             {"X-ROTATION_CHANNEL", 0},
+             {"Y-ROTATION_CHANNEL", 0},
+             {"Z-ROTATION_CHANNEL", 0},
+             {"SLIDER_1_CHANNEL", 0},
+             {"SLIDER_2_CHANNEL", 0},
+             {"DIAGNOSTIC_CHANNEL", 0}},
             &S::joystickAxisChannels);
     for (std::size_t i = 0; i < 12; ++i)
         rows.push_back(ListItem("Joystick", "BUTTON_" + std::to_string(i + 1), 0, &S::joystickButtonChannels, i));
 
     rows.push_back(Int("DPKeyboard", "USEDPKEYBOARD", 0, &S::useDpKeyboard));
     AddList(rows, "DPKeyboard",
-            {{"CALIBRATE_X1", 62}, {"CALIBRATE_X2", 148}, {"CALIBRATE_Y1", 65},
-             {"CALIBRATE_Y2", 152}, {"CALIBRATE_Z1", 37}, {"CALIBRATE_Z2", 173}},
+            {{"CALIBRATE_X1", 62},
+             {"CALIBRATE_X2", 148},
+             {"CALIBRATE_Y1", 65},
+             {"CALIBRATE_Y2", 152},
+             {"CALIBRATE_Z1", 37},
+             {"CALIBRATE_Z2", 173}},
             &S::dpKeyboardCalibration);
-    AddList(rows, "DPKeyboard",
-            {{"NULL_POSITION_X", 110}, {"NULL_POSITION_Y", 107}, {"NULL_POSITION_Z", 108}},
+    AddList(rows, "DPKeyboard", {{"NULL_POSITION_X", 110}, {"NULL_POSITION_Y", 107}, {"NULL_POSITION_Z", 108}},
             &S::dpKeyboardNullPosition);
     rows.push_back(Int("DPKeyboard", "DEAD_BAND", 5, &S::dpKeyboardDeadBand));
 
     // Read only so that missing keys are written back; the colour schemes
     // read them themselves.
-    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"DAWNRGB", "-60,-60,-60,0"}, {"DAYRGB", "0,0,0,0"}, {"DIMMING", nullptr},
-             {"DUSKRGB", "-40,-40,-40,0"}, {"NIGHTRGB", "-80,-90,-90,0"},
-             {"DUSKINVRGB", "-60,-60,-60,0"}, {"NIGHTINVRGB", "-80,-90,-90,0"},
-             {"DEFDAWNRGB", "-60,-60,-60,0"}, {"DEFDAYRGB", "0,0,0,0"},
-             {"DEFDUSKRGB", "-40,-40,-40,0"}, {"DEFNIGHTRGB", "-80,-90,-90,0"},
-             {"DEFDUSKINVRGB", "-60,-60,-60,0"}, {"DEFNIGHTINVRGB", "-80,-90,-90,0"},
-             {"EXTTWILIGHTRGB", "-40,-40,-40,0"}, {"EXTDAYRGB", "0,0,0,0"},
-             {"EXTDUSKRGB", "-60,-60,-60,0"}, {"EXTNIGHTRGB", "-80,-90,-90,0"},
-             {"EXTINVDUSKRGB", "-60,-60,-60,0"}, {"EXTINVNIGHTRGB", "-80,-90,-90,0"}}) {
-        rows.push_back(value ? Text("Settings", key, value, nullptr)
-                             : Int("Settings", key, 1, &S::dimming));
+    for (const auto& [key, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"DAWNRGB", "-60,-60,-60,0"},
+                                                                    {"DAYRGB", "0,0,0,0"},
+                                                                    {"DIMMING", nullptr},
+                                                                    {"DUSKRGB", "-40,-40,-40,0"},
+                                                                    {"NIGHTRGB", "-80,-90,-90,0"},
+                                                                    {"DUSKINVRGB", "-60,-60,-60,0"},
+                                                                    {"NIGHTINVRGB", "-80,-90,-90,0"},
+                                                                    {"DEFDAWNRGB", "-60,-60,-60,0"},
+                                                                    {"DEFDAYRGB", "0,0,0,0"},
+                                                                    {"DEFDUSKRGB", "-40,-40,-40,0"},
+                                                                    {"DEFNIGHTRGB", "-80,-90,-90,0"},
+                                                                    {"DEFDUSKINVRGB", "-60,-60,-60,0"},
+                                                                    {"DEFNIGHTINVRGB", "-80,-90,-90,0"},
+                                                                    {"EXTTWILIGHTRGB", "-40,-40,-40,0"},
+                                                                    {"EXTDAYRGB", "0,0,0,0"},
+                                                                    {"EXTDUSKRGB", "-60,-60,-60,0"},
+                                                                    {"EXTNIGHTRGB", "-80,-90,-90,0"},
+                                                                    {"EXTINVDUSKRGB", "-60,-60,-60,0"},
+                                                                    {"EXTINVNIGHTRGB", "-80,-90,-90,0"}}) {
+        rows.push_back(value ? Text("Settings", key, value, nullptr) : Int("Settings", key, 1, &S::dimming));
     }
 
     for (Row row : {
@@ -187,9 +205,12 @@ std::vector<Row> BuildCatalogue()
         rows.push_back(std::move(row));
     }
     AddList(rows, "Settings",
-            {{"PPC_SET_DIMMING_CHANNEL", 0}, {"PPC_SET_HORN_OUTPUT_CHANNEL", 0},
-             {"PPC_GET_DIMMING_CHANNEL", 0}, {"PPC_GET_HORN_OUTPUT_CHANNEL", 0},
-             {"PPC_GET_DIGITAL_INPUT_ONE_CHANNEL", 0}, {"PPC_GET_DIGITAL_INPUT_TWO_CHANNEL", 0}},
+            {{"PPC_SET_DIMMING_CHANNEL", 0},
+             {"PPC_SET_HORN_OUTPUT_CHANNEL", 0},
+             {"PPC_GET_DIMMING_CHANNEL", 0},
+             {"PPC_GET_HORN_OUTPUT_CHANNEL", 0},
+             {"PPC_GET_DIGITAL_INPUT_ONE_CHANNEL", 0},
+             {"PPC_GET_DIGITAL_INPUT_TWO_CHANNEL", 0}},
             &S::ppcChannels);
     for (Row row : {
              Int("Settings", "SERVER_IP_CFG_CHANNEL_ONE", 0, &S::serverIpCfgChannelOne),
@@ -214,7 +235,8 @@ std::vector<Row> BuildCatalogue()
              Int("Permissions", "ALLOWSELECTION", 0, &S::allowSelection),
              Int("Permissions", "ALLOWSKIPCHANNEL", 0, &S::allowSkipChannel),
              Int("Permissions", "REFRESHTIMEPASSWORDACK", 10, &S::refreshTimePasswordAck, Rule::SecondsFromMs, 1000, 2),
-             Int("Permissions", "REFRESHTIMECHANGESETUPCHANNEL", 10, &S::refreshTimeChangeSetupChannel, Rule::SecondsFromMs, 1000, 2),
+             Int("Permissions", "REFRESHTIMECHANGESETUPCHANNEL", 10, &S::refreshTimeChangeSetupChannel,
+                 Rule::SecondsFromMs, 1000, 2),
              Int("Permissions", "CALLFROM", 0, &S::callFrom, Rule::CallFrom),
              Int("Permissions", "ALLOWCONTREAS", 0, &S::allowContReas),
              Int("Permissions", "ALLOWSETATT", 0, &S::allowSetAtt),
@@ -234,8 +256,7 @@ std::vector<Row> BuildCatalogue()
     }
     // Horn flags and their lock channels alternate; the channel keys are
     // spelt as stored INI files hold them.
-    const char* hornChannels[] = {"STOPHORNONECHANNEL", "STOPHORNTWOCHANNEL", "STOPHORN3CHANNEL",
-                                  "STOPHORN4CHANNEL"};
+    const char* hornChannels[] = {"STOPHORNONECHANNEL", "STOPHORNTWOCHANNEL", "STOPHORN3CHANNEL", "STOPHORN4CHANNEL"};
     for (std::size_t i = 0; i < 4; ++i) {
         rows.push_back(ListItem("Permissions", "RESETGLOBALHORN" + std::to_string(i + 1), 0, &S::resetGlobalHorn, i));
         rows.push_back(ListItem("Permissions", hornChannels[i], 0, &S::stopHornChannel, i));
@@ -253,14 +274,22 @@ std::vector<Row> BuildCatalogue()
         rows.push_back(std::move(row));
     }
     AddList(rows, "GeneralPage",
-            {{"GENPAGEMENUSKIPORINHIBBITPAGE", 1}, {"GENSUBPAGEMENUSKIPPAGE", 1},
-             {"GENSUBPAGEMENUINHIBBITPAGE", 1}, {"GENSUBPAGEMENUACTIVEINHIBBITPAGE", 1},
-             {"GENSUBPAGEMENUUNAVAILABLEPAGE", 1}, {"GENSUBPAGEMENULASTALARMPAGE", 1},
-             {"GENSUBPAGEMENULASTSENSORFAILPAGE", 1}, {"GENSUBPAGEMENUREPORTNOALARMPAGE", 1},
-             {"GENSUBPAGEMENUREPORTNOSENSORFAILPAGE", 1}, {"GENPAGEMENUCAROUSELON", 1},
-             {"GENPAGEMENUDIMMING", 1}, {"GENPAGEMENUWRS", 1},
-             {"GENPAGEMENUDISPLAYCONTENTSLOGFILE", 1}, {"GENPAGEMENUDISPLAYTIME", 1},
-             {"GENPAGEMENUUSEALTLANGUAGE", 1}, {"GENPAGEMENUEXIT", 1}},
+            {{"GENPAGEMENUSKIPORINHIBBITPAGE", 1},
+             {"GENSUBPAGEMENUSKIPPAGE", 1},
+             {"GENSUBPAGEMENUINHIBBITPAGE", 1},
+             {"GENSUBPAGEMENUACTIVEINHIBBITPAGE", 1},
+             {"GENSUBPAGEMENUUNAVAILABLEPAGE", 1},
+             {"GENSUBPAGEMENULASTALARMPAGE", 1},
+             {"GENSUBPAGEMENULASTSENSORFAILPAGE", 1},
+             {"GENSUBPAGEMENUREPORTNOALARMPAGE", 1},
+             {"GENSUBPAGEMENUREPORTNOSENSORFAILPAGE", 1},
+             {"GENPAGEMENUCAROUSELON", 1},
+             {"GENPAGEMENUDIMMING", 1},
+             {"GENPAGEMENUWRS", 1},
+             {"GENPAGEMENUDISPLAYCONTENTSLOGFILE", 1},
+             {"GENPAGEMENUDISPLAYTIME", 1},
+             {"GENPAGEMENUUSEALTLANGUAGE", 1},
+             {"GENPAGEMENUEXIT", 1}},
             &S::generalPageMenu);
 
     Row cursor = Int("Settings", "FORCECURSORONSTART", 1, &S::forceCursorOnStart);
@@ -294,10 +323,7 @@ void StationSettings::Load(StationIni& ini)
     ini.SetChangeDimmingInMultipleClients(changeDimmingIniMultipleClient != 0);
 }
 
-void StationSettings::LoadSecondPhase(StationIni& ini)
-{
-    LoadPhase(ini, 2);
-}
+void StationSettings::LoadSecondPhase(StationIni& ini) { LoadPhase(ini, 2); }
 
 void StationSettings::LoadPhase(StationIni& ini, int phase)
 {

@@ -24,7 +24,9 @@ std::u16string NotFoundText(int32_t textId)
 
 } // namespace
 
-TextTable::TextTable(Services services) : _services(services) {}
+TextTable::TextTable(Services services)
+    : _services(services)
+{}
 
 std::u16string TextTable::GetTextItem(int32_t textId, bool noPlaceholder) const
 {
@@ -34,8 +36,8 @@ std::u16string TextTable::GetTextItem(int32_t textId, bool noPlaceholder) const
     while (index >= 0 && index < count) {
         const auto i = static_cast<std::size_t>(index);
         if (_ids[i] == textId) {
-            const bool alternative = _services.language != nullptr
-                && _services.language->UseAltLanguage() != 0 && !_altTexts[i].empty();
+            const bool alternative
+                = _services.language != nullptr && _services.language->UseAltLanguage() != 0 && !_altTexts[i].empty();
             return alternative ? _altTexts[i] : _texts[i];
         }
         const int64_t move = (step + 1) / 2;

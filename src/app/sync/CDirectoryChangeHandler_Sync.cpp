@@ -24,9 +24,9 @@ int64_t ModifiedNs(const fs::path& path)
 } // namespace
 
 CDirectoryChangeHandler_Sync::CDirectoryChangeHandler_Sync(IMimicSyncOwner& owner, fs::path localRoot)
-    : _owner(owner), _localRoot(std::move(localRoot))
-{
-}
+    : _owner(owner)
+    , _localRoot(std::move(localRoot))
+{}
 
 void CDirectoryChangeHandler_Sync::Log(const std::string& message, int32_t kind) const
 {

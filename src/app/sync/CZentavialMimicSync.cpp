@@ -1,10 +1,10 @@
 #include "app/sync/CZentavialMimicSync.h"
 
-#include "app/sync/IMimicSyncStation.h"
-#include "connection/IPinger.h"
 #include "SystemUtilities/AsciiText.h"
 #include "SystemUtilities/PathMapping.h"
 #include "SystemUtilities/ThreadActivityScope.h"
+#include "app/sync/IMimicSyncStation.h"
+#include "connection/IPinger.h"
 
 #include <arpa/inet.h>
 
@@ -19,22 +19,18 @@ constexpr int32_t kLastServerNumber = 129;
 constexpr int32_t kMainSlot = 1;
 constexpr int32_t kBackupSlot = 2;
 
-bool IsSet(const std::string& address)
-{
-    return !address.empty() && !AsciiText::EqualsNoCase(address, "none");
-}
+bool IsSet(const std::string& address) { return !address.empty() && !AsciiText::EqualsNoCase(address, "none"); }
 
 } // namespace
 
 CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services)
     : CZentavialMimicSync(logEnabled, std::move(services), Options{})
-{
-}
+{}
 
 CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Options options)
-    : _services(std::move(services)),
-      _options(options),
-      _log(_services.logFolder / std::string(kLogFileName), _services.logFolder / std::string(kBackupFileName),
+    : _services(std::move(services))
+    , _options(options)
+    , _log(_services.logFolder / std::string(kLogFileName), _services.logFolder / std::string(kBackupFileName),
            logEnabled)
 {
     _services.pinger.SetTimeout(kPingReplyWaitMs);

@@ -80,8 +80,7 @@ bool MimicFolderCopy::IsTemporaryName(const std::string& fileName)
 }
 
 MimicFolderCopy::CopyResult MimicFolderCopy::CopyFileAtomic(const fs::path& source, const fs::path& target,
-                                                            std::string& error,
-                                                            const std::function<void()>& afterRead)
+                                                            std::string& error, const std::function<void()>& afterRead)
 {
     FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (in.Get() < 0) {

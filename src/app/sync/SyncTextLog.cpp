@@ -62,7 +62,10 @@ char ReadTimeSeparator(std::string_view pattern)
 
 SyncTextLog::SyncTextLog(std::filesystem::path logFile, std::filesystem::path backupFile, bool enabled,
                          std::function<int64_t()> nowSeconds)
-    : _file(std::move(logFile)), _backup(std::move(backupFile)), _enabled(enabled), _nowSeconds(std::move(nowSeconds))
+    : _file(std::move(logFile))
+    , _backup(std::move(backupFile))
+    , _enabled(enabled)
+    , _nowSeconds(std::move(nowSeconds))
 {
     RebuildTimeFormat();
 }
@@ -94,18 +97,17 @@ std::string SyncTextLog::BuildTimeFormat(char dateOrder, char dateSeparator, cha
 
 std::string_view SyncTextLog::KindTag(int32_t kind)
 {
-    static constexpr std::array<std::string_view, 9> kTags = {
-        "*INFO*", "*INIT*", "*ADD*", "*CHANGE*", "*DELETE*", "*ERROR*", "*ERROR*", "*Warning*", "*Report*"};
+    static constexpr std::array<std::string_view, 9> kTags
+        = {"*INFO*", "*INIT*", "*ADD*", "*CHANGE*", "*DELETE*", "*ERROR*", "*ERROR*", "*Warning*", "*Report*"};
     return kind >= 0 && static_cast<std::size_t>(kind) < kTags.size() ? kTags[static_cast<std::size_t>(kind)]
-                                                                       : std::string_view();
+                                                                      : std::string_view();
 }
 
 std::string SyncTextLog::TimeStampText() const
 {
-    const int64_t seconds = _nowSeconds ? _nowSeconds()
-                                        : std::chrono::duration_cast<std::chrono::seconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count();
+    const int64_t seconds = _nowSeconds
+        ? _nowSeconds()
+        : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm utc{};
     ::gmtime_r(&time, &utc);

@@ -12,9 +12,8 @@ bool IsElapsed(uint32_t& lastTick, uint64_t period, uint32_t nowTick)
 {
     // After a wrap of the counter the time runs from lastTick to the
     // counter's largest value and on from 0.
-    const uint64_t elapsed = nowTick >= lastTick
-        ? uint64_t{nowTick} - lastTick
-        : uint64_t{std::numeric_limits<uint32_t>::max()} - lastTick + nowTick;
+    const uint64_t elapsed = nowTick >= lastTick ? uint64_t{nowTick} - lastTick
+                                                 : uint64_t{std::numeric_limits<uint32_t>::max()} - lastTick + nowTick;
     if (elapsed < period)
         return false;
     if (elapsed < kCatchUpPeriods * period)

@@ -6,7 +6,9 @@
 
 SharedLibrary::~SharedLibrary() { Unload(); }
 
-SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept : _handle(std::exchange(other._handle, nullptr)) {}
+SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
+    : _handle(std::exchange(other._handle, nullptr))
+{}
 
 SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept
 {

@@ -2,7 +2,9 @@
 
 #include "app/system/RunSystemProgram.h"
 
-SystemMachinePower::SystemMachinePower(bool allowMachineChanges) : _allowMachineChanges(allowMachineChanges) {}
+SystemMachinePower::SystemMachinePower(bool allowMachineChanges)
+    : _allowMachineChanges(allowMachineChanges)
+{}
 
 bool SystemMachinePower::EnableShutdownPrivilege() { return _allowMachineChanges; }
 

@@ -37,8 +37,7 @@ bool ReadsOne(const std::filesystem::path& file)
 
 SystemRemovableDrives::SystemRemovableDrives(std::filesystem::path systemRoot)
     : _systemRoot(std::move(systemRoot))
-{
-}
+{}
 
 bool SystemRemovableDrives::IsRemovableDevice(const std::string& deviceName) const
 {

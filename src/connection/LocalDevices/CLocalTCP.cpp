@@ -50,13 +50,9 @@ void SetKeepAlive(int socket, bool on)
 
 CLocalTCP::CLocalTCP(LocalTcpSettings settings)
     : _settings(std::move(settings))
-{
-}
+{}
 
-CLocalTCP::~CLocalTCP()
-{
-    Stop();
-}
+CLocalTCP::~CLocalTCP() { Stop(); }
 
 void CLocalTCP::SetHornOutput(int32_t value)
 {
@@ -76,25 +72,13 @@ void CLocalTCP::SetDimming(int32_t level)
     _dimmingCheckPending = true;
 }
 
-int32_t CLocalTCP::GetHornOutput() const
-{
-    return _hornReadBack;
-}
+int32_t CLocalTCP::GetHornOutput() const { return _hornReadBack; }
 
-int32_t CLocalTCP::GetDimming() const
-{
-    return _dimmingReadBack;
-}
+int32_t CLocalTCP::GetDimming() const { return _dimmingReadBack; }
 
-int32_t CLocalTCP::GetDigitalInput1() const
-{
-    return _digitalInput1;
-}
+int32_t CLocalTCP::GetDigitalInput1() const { return _digitalInput1; }
 
-int32_t CLocalTCP::GetDigitalInput2() const
-{
-    return _digitalInput2;
-}
+int32_t CLocalTCP::GetDigitalInput2() const { return _digitalInput2; }
 
 void CLocalTCP::Start()
 {

@@ -1,9 +1,9 @@
 #include "connection/LocalDevices/CMPCEASPanel.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ServerSelector.h"
-#include "SystemUtilities/CQORLog.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,18 +16,11 @@ CMPCEASPanel::CMPCEASPanel(CServerConnection& connection, int32_t refreshTimeMs,
     , _stationAddress(std::move(stationAddress))
     , _requestEasPage(std::move(requestEasPage))
     , _cabinStates(CabinStatesOf(_configuration.mask))
-{
-}
+{}
 
-CMPCEASPanel::~CMPCEASPanel()
-{
-    Stop();
-}
+CMPCEASPanel::~CMPCEASPanel() { Stop(); }
 
-bool CMPCEASPanel::IsRunning() const
-{
-    return _running;
-}
+bool CMPCEASPanel::IsRunning() const { return _running; }
 
 bool CMPCEASPanel::IsLinkedToPanelPc() const
 {
@@ -46,10 +39,7 @@ bool CMPCEASPanel::SwitchOnCommandChannel()
     return SwitchOnChannel(GetPanelConfiguration().acknowledgeCommandChannel);
 }
 
-bool CMPCEASPanel::SwitchOnStopHornChannel()
-{
-    return SwitchOnChannel(GetPanelConfiguration().stopHornCommandChannel);
-}
+bool CMPCEASPanel::SwitchOnStopHornChannel() { return SwitchOnChannel(GetPanelConfiguration().stopHornCommandChannel); }
 
 GroupTable CMPCEASPanel::GetCabinStateTable() const
 {
@@ -82,8 +72,7 @@ void CMPCEASPanel::Stop()
         if (!_poller.joinable())
             return;
         if (!_runChanged.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [this] { return _pollerEnded; }))
-            CQORLog::AddLog("The poller did not end within the stop wait", CQORLog::kReportError,
-                            "CMPCEASPanel::Stop");
+            CQORLog::AddLog("The poller did not end within the stop wait", CQORLog::kReportError, "CMPCEASPanel::Stop");
     }
     // A remote call in flight ends within its own time-out.
     _poller.join();

@@ -1,9 +1,9 @@
 #include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
 
-#include "connection/LocalDevices/IReplayCommands.h"
-#include "connection/LocalDevices/IReplayServerView.h"
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/ThreadActivityScope.h"
+#include "connection/LocalDevices/IReplayCommands.h"
+#include "connection/LocalDevices/IReplayServerView.h"
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
@@ -53,8 +53,7 @@ CNMEA_inReplayLogHandler::CNMEA_inReplayLogHandler(IReplayCommands& commands, Se
     : _commands(commands)
     , _settings(std::move(settings))
     , _devicePath(_settings.devicePath.empty() ? DevicePathOfComPort(_settings.comPort) : _settings.devicePath)
-{
-}
+{}
 
 CNMEA_inReplayLogHandler::~CNMEA_inReplayLogHandler()
 {
@@ -183,8 +182,8 @@ bool CNMEA_inReplayLogHandler::OpenPort(QSerialPort& port)
     if (_settings.disableDtrRts && !(port.setDataTerminalReady(false) && port.setRequestToSend(false))) {
         // A line without modem control lines (a pseudo-terminal) has nothing to switch off.
         if (port.error() != QSerialPort::UnsupportedOperationError) {
-            SetComError(true, "cannot switch DTR and RTS off on " + _devicePath + ": "
-                                  + port.errorString().toStdString());
+            SetComError(true,
+                        "cannot switch DTR and RTS off on " + _devicePath + ": " + port.errorString().toStdString());
             port.close();
             return false;
         }
@@ -201,8 +200,7 @@ bool CNMEA_inReplayLogHandler::PortHealthy(const QSerialPort& port) const
     return port.isOpen() && (error == QSerialPort::NoError || error == QSerialPort::TimeoutError);
 }
 
-CNMEA_inReplayLogHandler::ReadOutcome CNMEA_inReplayLogHandler::ReadSentence(QSerialPort& port,
-                                                                             std::string& sentence)
+CNMEA_inReplayLogHandler::ReadOutcome CNMEA_inReplayLogHandler::ReadSentence(QSerialPort& port, std::string& sentence)
 {
     sentence.clear();
     char byte = 0;

@@ -6,8 +6,8 @@
 
 // One attached game controller as the device layer lists it.
 struct JoystickDeviceInfo {
-    int32_t index = 0;       // position in the list, valid until the input is released
-    int64_t instanceId = 0;  // stays the same while the controller stays attached
+    int32_t index = 0;      // position in the list, valid until the input is released
+    int64_t instanceId = 0; // stays the same while the controller stays attached
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     bool isGameController = false; // a pad with a standard mapping (left out on request)

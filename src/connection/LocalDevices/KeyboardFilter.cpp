@@ -10,8 +10,7 @@
 
 KeyboardFilter::KeyboardFilter(IniRegistry registry)
     : _registry(std::move(registry))
-{
-}
+{}
 
 KeyboardFilter::~KeyboardFilter() { RemoveKeyboardFilter(); }
 
@@ -64,8 +63,8 @@ void KeyboardFilter::ToggleKeyboardFilter()
 
 bool KeyboardFilter::IsDisabledForUser() const
 {
-    const std::optional<RegistryValue> value =
-        _registry.Read(IniRegistry::Root::kCurrentUser, kSettingsKey, kAutoDisableValue);
+    const std::optional<RegistryValue> value
+        = _registry.Read(IniRegistry::Root::kCurrentUser, kSettingsKey, kAutoDisableValue);
     if (!value)
         return false;
     // The value's first 32 bits: a number, or the start of a text.

@@ -31,8 +31,8 @@ bool SdlJoystickDevices::CreateInput()
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         // Reported once per run of failures; the joystick tries again every step.
         if (!_startFailed)
-            CQORLog::AddLog(std::string("cannot start the joystick input: ") + SDL_GetError(),
-                            CQORLog::kReportError, "SdlJoystickDevices::CreateInput");
+            CQORLog::AddLog(std::string("cannot start the joystick input: ") + SDL_GetError(), CQORLog::kReportError,
+                            "SdlJoystickDevices::CreateInput");
         _startFailed = true;
         return false;
     }

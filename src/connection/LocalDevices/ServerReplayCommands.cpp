@@ -4,8 +4,7 @@
 
 ServerReplayCommands::ServerReplayCommands(CServerConnection& connection)
     : _connection(connection)
-{
-}
+{}
 
 bool ServerReplayCommands::SetReplayTime(int32_t item, int64_t value) { return _connection.SetReplayTime(item, value); }
 

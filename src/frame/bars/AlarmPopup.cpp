@@ -7,8 +7,7 @@
 AlarmPopup::AlarmPopup(IAlarmPopupHost& host, IAlarmPopupWindow& window)
     : _host(host)
     , _window(window)
-{
-}
+{}
 
 AlarmPopup::~AlarmPopup() { *_alive = false; }
 

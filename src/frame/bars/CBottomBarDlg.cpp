@@ -4,13 +4,13 @@
 #include "frame/bars/AlarmPopup.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CZEVButton.h"
-#include "frame/colors/ColorItemHandle.h"
 #include "frame/bars/HideBarOnFullScreen.h"
 #include "frame/bars/IAlarmPopupHost.h"
 #include "frame/bars/IBarActivity.h"
 #include "frame/bars/IBarCommands.h"
 #include "frame/bars/IBarDisplay.h"
 #include "frame/bars/IServerState.h"
+#include "frame/colors/ColorItemHandle.h"
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/services/TimerActivity.h"
 #include "platform/Utf.h"
@@ -113,7 +113,7 @@ QImage CBottomBarDlg::DimImage(const QImage& image, const IBarDisplay& display)
             if ((pixel & 0x00FFFFFFu) == 0)
                 continue;
             const uint32_t colorRef = static_cast<uint32_t>(qRed(pixel)) | (static_cast<uint32_t>(qGreen(pixel)) << 8)
-                                    | (static_cast<uint32_t>(qBlue(pixel)) << 16);
+                | (static_cast<uint32_t>(qBlue(pixel)) << 16);
             const uint32_t result = display.DimColor(colorRef);
             line[x] = qRgba(static_cast<int>(result & 0xFFu), static_cast<int>((result >> 8) & 0xFFu),
                             static_cast<int>((result >> 16) & 0xFFu), qAlpha(pixel));
@@ -125,12 +125,11 @@ QImage CBottomBarDlg::DimImage(const QImage& image, const IBarDisplay& display)
 void CBottomBarDlg::ApplyButtonColors()
 {
     for (CZEVButton* button : _buttons) {
-        button->SetColorItems({ColorItemHandle(u"Button.normal.textcolor"), ColorItemHandle(u"Button.normal.facecolor"),
-                               ColorItemHandle(u"Button.normal.darkbordercolor"),
-                               ColorItemHandle(u"Button.normal.bordercolor"), ColorItemHandle(u"Button.alarm.textcolor"),
-                               ColorItemHandle(u"Button.alarm.facecolor"),
-                               ColorItemHandle(u"Button.alarm.darkbordercolor"),
-                               ColorItemHandle(u"Button.alarm.bordercolor")});
+        button->SetColorItems(
+            {ColorItemHandle(u"Button.normal.textcolor"), ColorItemHandle(u"Button.normal.facecolor"),
+             ColorItemHandle(u"Button.normal.darkbordercolor"), ColorItemHandle(u"Button.normal.bordercolor"),
+             ColorItemHandle(u"Button.alarm.textcolor"), ColorItemHandle(u"Button.alarm.facecolor"),
+             ColorItemHandle(u"Button.alarm.darkbordercolor"), ColorItemHandle(u"Button.alarm.bordercolor")});
     }
     const ColorItemHandle face(u"Button.normal.facecolor");
     for (QToolButton* icon : _icons) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "connection/TextRecords.h"
-#include "frame/colors/ColorItemHandle.h"
 #include "frame/bars/IAlarmPopupWindow.h"
 #include "frame/bars/IBarButtonOwner.h"
+#include "frame/colors/ColorItemHandle.h"
 
 #include <QImage>
 #include <QWidget>

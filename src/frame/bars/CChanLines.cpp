@@ -38,35 +38,69 @@ constexpr ColumnSpan kNone{-1, -1};
 
 constexpr std::array<ModeLayout, 3> kLayouts{{
     {135,
-     {{{0, 10}, kNone, {10, 20}, {20, 30}, {11, 22}, {22, 81}, {81, 90}, {90, 96}, {96, 118}, {118, 121}, {121, 123},
+     {{{0, 10},
+       kNone,
+       {10, 20},
+       {20, 30},
+       {11, 22},
+       {22, 81},
+       {81, 90},
+       {90, 96},
+       {96, 118},
+       {118, 121},
+       {121, 123},
        {123, 135}}},
      {30, 41},
      {41, 81},
      10,
      81},
     {133,
-     {{kNone, {0, 8}, {8, 18}, {18, 28}, {9, 20}, {20, 79}, {79, 88}, {88, 94}, {94, 116}, {116, 119}, {119, 121},
+     {{kNone,
+       {0, 8},
+       {8, 18},
+       {18, 28},
+       {9, 20},
+       {20, 79},
+       {79, 88},
+       {88, 94},
+       {94, 116},
+       {116, 119},
+       {119, 121},
        {121, 133}}},
      {28, 39},
      {39, 79},
      8,
      79},
     {143,
-     {{{0, 10}, {10, 18}, {18, 28}, {28, 38}, {19, 30}, {30, 89}, {89, 98}, {98, 104}, {104, 126}, {126, 129},
-       {129, 131}, {131, 143}}},
+     {{{0, 10},
+       {10, 18},
+       {18, 28},
+       {28, 38},
+       {19, 30},
+       {30, 89},
+       {89, 98},
+       {98, 104},
+       {104, 126},
+       {126, 129},
+       {129, 131},
+       {131, 143}}},
      {38, 49},
      {49, 89},
      18,
      89},
 }};
 
-const ModeLayout& LayoutOf(int32_t mode) { return kLayouts[mode == 1 || mode == 2 ? static_cast<std::size_t>(mode) : 0]; }
+const ModeLayout& LayoutOf(int32_t mode)
+{
+    return kLayouts[mode == 1 || mode == 2 ? static_cast<std::size_t>(mode) : 0];
+}
 
 bool ShowsTag(int32_t mode) { return mode == 0 || mode == 2; }
 bool ShowsNumber(int32_t mode) { return mode == 1 || mode == 2; }
 
-const char16_t kProbeText[] = u"TAGNUMBERS-23:59:55.6-Report Type-_____4_________5_________6_________7_________8_________9"
-                              u"_________0_________1_________2_______";
+const char16_t kProbeText[]
+    = u"TAGNUMBERS-23:59:55.6-Report Type-_____4_________5_________6_________7_________8_________9"
+      u"_________0_________1_________2_______";
 
 template <std::size_t N>
 std::u16string FieldText(const char16_t (&field)[N])
@@ -145,8 +179,8 @@ void CChanLines::Layout(int width, int height, int lineCount, bool paged, bool m
     }
     MakeFonts();
     for (int i = 0; i < kMaxLines; ++i)
-        _lines[static_cast<std::size_t>(i)].rect =
-            QRect(QPoint(0, _headerHeight + i * _lineHeight), QPoint(_width, _headerHeight + (i + 1) * _lineHeight));
+        _lines[static_cast<std::size_t>(i)].rect
+            = QRect(QPoint(0, _headerHeight + i * _lineHeight), QPoint(_width, _headerHeight + (i + 1) * _lineHeight));
 }
 
 QRect CChanLines::GetLineRect(int line) const
@@ -330,8 +364,8 @@ void CChanLines::DrawChannelLine(QPainter& painter, bool& statusPainted, bool da
         PaintCell(painter, line, kSecondText, CellRect(line, kSecondText, dateAndTime), FieldText(config.shortName),
                   Qt::AlignLeft, set.text, set.background, false);
     if (full || !SameBytes(config.description, oldConfig.description, sizeof config.description))
-        PaintCell(painter, line, kDescription, CellRect(line, kDescription, dateAndTime),
-                  FieldText(config.description), Qt::AlignLeft, set.text, set.background, false);
+        PaintCell(painter, line, kDescription, CellRect(line, kDescription, dateAndTime), FieldText(config.description),
+                  Qt::AlignLeft, set.text, set.background, false);
 
     const bool valueKind = HasValueKind(config);
     if (valueColumns) {
@@ -359,17 +393,16 @@ void CChanLines::DrawChannelLine(QPainter& painter, bool& statusPainted, bool da
 
         const uint8_t k = update.alarmBit;
         const bool limitState = (valueKind && config.channelKind != 5)
-                             || (k == 6
-                                 && ((update.status & kChannelStatusSensorFailure) != 0
-                                     || (update.acknowledge & kChannelStatusSensorFailure) == 0));
+            || (k == 6
+                && ((update.status & kChannelStatusSensorFailure) != 0
+                    || (update.acknowledge & kChannelStatusSensorFailure) == 0));
         if (limitState) {
             const bool changed = full || !SameBytes(config.limitText1, oldConfig.limitText1, sizeof config.limitText1)
-                              || !SameBytes(config.limitText2, oldConfig.limitText2, sizeof config.limitText2)
-                              || k != oldUpdate.alarmBit || update.status != oldUpdate.status
-                              || update.acknowledge != oldUpdate.acknowledge
-                              || (k == 5
-                                  && !SameBytes(update.averageValueText, oldUpdate.averageValueText,
-                                                sizeof update.averageValueText));
+                || !SameBytes(config.limitText2, oldConfig.limitText2, sizeof config.limitText2)
+                || k != oldUpdate.alarmBit || update.status != oldUpdate.status
+                || update.acknowledge != oldUpdate.acknowledge
+                || (k == 5
+                    && !SameBytes(update.averageValueText, oldUpdate.averageValueText, sizeof update.averageValueText));
             if (changed)
                 DrawLimitCell(painter, line, config, update);
         } else if (full || oldUpdate.alarmBit == 6) {
@@ -382,8 +415,8 @@ void CChanLines::DrawChannelLine(QPainter& painter, bool& statusPainted, bool da
             statusPainted = true;
         }
     } else if (full || update.value != oldUpdate.value) {
-        PaintCell(painter, line, kValue, CellRect(line, kValue, dateAndTime), ChannelState::FormatFixed(update.value, 4, 0),
-                  Qt::AlignRight, set.text, set.background, false);
+        PaintCell(painter, line, kValue, CellRect(line, kValue, dateAndTime),
+                  ChannelState::FormatFixed(update.value, 4, 0), Qt::AlignRight, set.text, set.background, false);
     }
     DrawFrame(painter, line, _selected == line + 1);
     stored.config = config;
@@ -510,8 +543,8 @@ void CChanLines::DrawStatusCell(QPainter& painter, int line, const _CHANTEXTRECO
     uint32_t background = set.background;
     uint32_t textColor = set.text;
     const bool flashOn = _settings.format != nullptr && _settings.format->FlashOn();
-    const std::u16string text =
-        GetChannelStatusTextAndColor(flashOn, config, update, background, textColor, _settings.status);
+    const std::u16string text
+        = GetChannelStatusTextAndColor(flashOn, config, update, background, textColor, _settings.status);
     PaintCell(painter, line, kStatus, CellRect(line, kStatus, true), text, Qt::AlignHCenter, textColor, background,
               false);
 }
@@ -534,8 +567,8 @@ std::vector<CChanLines::PrintField> CChanLines::SummaryLineFields(bool dateAndTi
         fields.push_back({FormatChannelNumber(channelNumber), 8});
     if (dateAndTime) {
         fields.push_back({DateText(update.timeStamp), 12});
-        fields.push_back({ApplyDecimalSeparator(TimeText(update.timeStamp), _settings.decimalPoint, _settings.separator),
-                          12});
+        fields.push_back(
+            {ApplyDecimalSeparator(TimeText(update.timeStamp), _settings.decimalPoint, _settings.separator), 12});
     } else {
         fields.push_back({{}, 2});
     }

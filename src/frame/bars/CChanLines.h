@@ -26,7 +26,20 @@ class CChanLines {
 public:
     static constexpr int kMaxLines = 32;
     static constexpr int kColumnCount = 12;
-    enum Column { kTag, kNumber, kDate, kTime, kSecondText, kDescription, kValue, kUnits, kLimits, kDelay, kMarker, kStatus };
+    enum Column {
+        kTag,
+        kNumber,
+        kDate,
+        kTime,
+        kSecondText,
+        kDescription,
+        kValue,
+        kUnits,
+        kLimits,
+        kDelay,
+        kMarker,
+        kStatus
+    };
 
     struct Settings {
         // DISPLAYTAGNAMECHANNELNRMODE.

@@ -12,8 +12,8 @@
 #include "frame/bars/IBarCommands.h"
 #include "frame/bars/IBarDisplay.h"
 #include "frame/bars/IEasDisplay.h"
-#include "frame/services/IServerCommands.h"
 #include "frame/bars/IStationInformation.h"
+#include "frame/services/IServerCommands.h"
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/services/TimerActivity.h"
 
@@ -162,10 +162,7 @@ std::array<ColorItemHandle, 8> ColorItems(std::u16string_view normalSet, std::u1
 
 } // namespace
 
-bool CRebarCtrl::EasFunctionAvailable() const
-{
-    return _services.eas.EasFunctionAvailable();
-}
+bool CRebarCtrl::EasFunctionAvailable() const { return _services.eas.EasFunctionAvailable(); }
 
 bool CRebarCtrl::IsEasButton(int button) const
 {
@@ -344,7 +341,7 @@ void CRebarCtrl::LoadLogo()
         table.resize(256, qRgb(0, 0, 0));
         for (QRgb& entry : table) {
             const uint32_t colorRef = static_cast<uint32_t>(qRed(entry)) | (static_cast<uint32_t>(qGreen(entry)) << 8)
-                                    | (static_cast<uint32_t>(qBlue(entry)) << 16);
+                | (static_cast<uint32_t>(qBlue(entry)) << 16);
             const uint32_t dimmed = _services.display.DimColor(colorRef);
             entry = qRgb(static_cast<int>(dimmed & 0xFFu), static_cast<int>((dimmed >> 8) & 0xFFu),
                          static_cast<int>((dimmed >> 16) & 0xFFu));
@@ -427,8 +424,9 @@ void CRebarCtrl::RefreshTime()
 void CRebarCtrl::UpdateServer(bool forced)
 {
     const IServerState::ActiveServer server = _services.server.ReadActiveServer();
-    const bool changed = forced || !_serverKnown || server.name != _lastServer.name || server.active != _lastServer.active
-                      || server.inverseMode != _lastServer.inverseMode || server.state != _lastServer.state;
+    const bool changed = forced || !_serverKnown || server.name != _lastServer.name
+        || server.active != _lastServer.active || server.inverseMode != _lastServer.inverseMode
+        || server.state != _lastServer.state;
     if (!changed)
         return;
     _serverKnown = true;
@@ -436,8 +434,8 @@ void CRebarCtrl::UpdateServer(bool forced)
     _serverItalic = server.state == 0;
     if (server.active) {
         _serverColor = server.inverseMode ? _standbyColor.Color() : _activeColor.Color();
-        static constexpr std::array<std::u16string_view, 3> kActive = {u"Server_1 Active", u"Server_2 Active",
-                                                                       u"Server_L Active"};
+        static constexpr std::array<std::u16string_view, 3> kActive
+            = {u"Server_1 Active", u"Server_2 Active", u"Server_L Active"};
         const int index = std::clamp(server.index, 1, 3);
         _toolTip->SetToolText(kServerTool, std::u16string(kActive[static_cast<std::size_t>(index - 1)]));
     } else {
@@ -478,8 +476,8 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
     painter.setPen(ColorItemHandle::ToQColor(JobMessageColor()));
     painter.drawText(_jobRect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, ToQString(_jobMessage));
     painter.setPen(ColorItemHandle::ToQColor(_timeColor.Color()));
-    painter.drawText(_dateTimeRect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                     ToQString(_dateTime));
+    painter.drawText(_dateTimeRect.adjusted(2, 2, -2, -2),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, ToQString(_dateTime));
     if (_serverKnown) {
         QFont server = bold;
         server.setBold(!_serverItalic);
@@ -487,7 +485,8 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
         painter.setFont(server);
         painter.setPen(ColorItemHandle::ToQColor(_serverColor));
         painter.drawText(_serverRect.adjusted(1, 1, -1, -1),
-                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, ToQString(_serverName));
+                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                         ToQString(_serverName));
     }
     if (_timeHotSpot) {
         painter.setPen(ColorItemHandle::ToQColor(_timeColor.Color()));

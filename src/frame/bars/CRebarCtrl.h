@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frame/colors/ColorItemHandle.h"
 #include "frame/bars/IBarButtonOwner.h"
 #include "frame/bars/IServerState.h"
+#include "frame/colors/ColorItemHandle.h"
 
 #include <QImage>
 #include <QRect>

@@ -7,7 +7,10 @@
 class CColorItem {
 public:
     CColorItem() = default;
-    CColorItem(std::u16string name, uint32_t color) : _name(std::move(name)), _color(color) {}
+    CColorItem(std::u16string name, uint32_t color)
+        : _name(std::move(name))
+        , _color(color)
+    {}
     virtual ~CColorItem() = default;
     CColorItem(const CColorItem&) = default;
     CColorItem& operator=(const CColorItem&) = default;

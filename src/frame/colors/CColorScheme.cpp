@@ -7,8 +7,7 @@
 CColorScheme::CColorScheme(std::u16string name, std::u16string altName)
     : _name(std::move(name))
     , _altName(std::move(altName))
-{
-}
+{}
 
 void CColorScheme::SetNames(std::u16string name, std::u16string altName)
 {

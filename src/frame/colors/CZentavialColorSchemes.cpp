@@ -143,10 +143,9 @@ constexpr std::array<SchemeSetting, kBuiltInSchemeCount> kBuiltInSchemes{{
 
 // The display colours of a desktop without a theme of its own.
 constexpr std::array<uint32_t, 31> kSystemColors{
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xD77800, 0xF0F0F0,
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xD77800, 0xF0F0F0,
 };
 
 char16_t FoldCase(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
@@ -341,7 +340,8 @@ const CColorScheme& GetDefaultColorScheme()
         scheme = CColorScheme(u"Day", u"Dag");
         scheme.SetTint(CColorScheme::kNeutralTint, 0);
         for (const ItemDefinition& item : kItems)
-            scheme.AddItem(item.name, item.systemColor == kFixedColor ? item.defaultColor : GetSysColor(item.systemColor));
+            scheme.AddItem(item.name,
+                           item.systemColor == kFixedColor ? item.defaultColor : GetSysColor(item.systemColor));
     }
     return scheme;
 }

@@ -26,8 +26,7 @@ ColorItemHandle::ColorItemHandle(ColorItemHandle&& other) noexcept
     : _name(std::move(other._name))
     , _item(std::exchange(other._item, nullptr))
     , _fallback(std::exchange(other._fallback, false))
-{
-}
+{}
 
 ColorItemHandle& ColorItemHandle::operator=(ColorItemHandle&& other) noexcept
 {
@@ -66,5 +65,5 @@ QColor ColorItemHandle::ToQColor(uint32_t colorRef)
 uint32_t ColorItemHandle::ToColorRef(const QColor& color)
 {
     return static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8)
-         | (static_cast<uint32_t>(color.blue()) << 16);
+        | (static_cast<uint32_t>(color.blue()) << 16);
 }

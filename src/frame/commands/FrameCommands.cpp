@@ -6,29 +6,29 @@
 #include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "app/desktop/IPasswordPrompt.h"
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
-#include "frame/windows/CZentavialView.h"
-#include "frame/services/IAlarmState.h"
-#include "frame/services/IColorSchemes.h"
+#include "frame/commands/GeneralPageMenu.h"
 #include "frame/commands/IEasFunctions.h"
 #include "frame/commands/IFrameCommandTarget.h"
+#include "frame/commands/IOperatorActions.h"
+#include "frame/commands/IOperatorButtons.h"
+#include "frame/pages/PageCycle.h"
+#include "frame/pages/PageDisplay.h"
+#include "frame/services/IAlarmState.h"
+#include "frame/services/IColorSchemes.h"
 #include "frame/services/IFrameLog.h"
 #include "frame/services/ILanguageTexts.h"
 #include "frame/services/ILocalTimeDisplay.h"
-#include "frame/commands/IOperatorActions.h"
-#include "frame/commands/IOperatorButtons.h"
 #include "frame/services/IServerCommands.h"
 #include "frame/services/IStationSettingsSource.h"
-#include "app/desktop/IPasswordPrompt.h"
-#include "frame/pages/PageCycle.h"
-#include "frame/commands/GeneralPageMenu.h"
 #include "frame/services/ITextPageView.h"
-#include "frame/pages/PageDisplay.h"
+#include "frame/windows/CZentavialView.h"
 #include "platform/IMessageBox.h"
 
 #include <QAbstractButton>
@@ -60,8 +60,7 @@ bool IsFunctionKeyButton(int32_t commandId)
 FrameCommands::FrameCommands(IFrameCommandTarget& frame, Services services)
     : _frame(frame)
     , _services(services)
-{
-}
+{}
 
 FrameCommands::~FrameCommands()
 {
@@ -645,7 +644,8 @@ void FrameCommands::RunConfigIconApplication(bool start)
     const std::string name = OnScreenKeyboardProgram(setting);
     const std::string program = _services.actions.FindProgram(name);
     if (program.empty()) {
-        ShowMessage(u"The program \"" + platform::ToUtf16(name) + u"\" cannot be found.", platform::kMbOk | platform::kMbIconError);
+        ShowMessage(u"The program \"" + platform::ToUtf16(name) + u"\" cannot be found.",
+                    platform::kMbOk | platform::kMbIconError);
         Log("The extra program " + name + " cannot be found");
         return;
     }
@@ -720,8 +720,8 @@ void FrameCommands::OnGeneralPageMenu()
     state.activeServer = _services.server.HasActiveServer();
     state.lastPagesAvailable = _services.eas.LastPagesAvailable();
     state.carouselRunning = _frame.GetPageCycle() != nullptr && _frame.GetPageCycle()->IsCarouselOn();
-    state.useRgb = {settings.useDayRgb,    settings.useDawnRgb,    settings.useDuskRgb,
-                    settings.useNightRgb,  settings.useDuskInvRgb, settings.useNightInvRgb};
+    state.useRgb = {settings.useDayRgb,   settings.useDawnRgb,    settings.useDuskRgb,
+                    settings.useNightRgb, settings.useDuskInvRgb, settings.useNightInvRgb};
     state.schemeIndex = _services.schemes.CurrentIndex();
     state.schemeNames = _services.schemes.Names();
     state.easFunctionAvailable = _services.eas.EasFunctionAvailable();
@@ -730,8 +730,8 @@ void FrameCommands::OnGeneralPageMenu()
     state.useAltLanguage = _services.texts.UseAltLanguage() != 0;
     state.exitOnFKey = settings.exitOnFKey != 0;
     state.text = [this](int32_t textId) { return _services.texts.Text(textId); };
-    const std::unique_ptr<QMenu> menu =
-        GeneralPageMenu::CreateMenu(GeneralPageMenu::BuildItems(state), &_frame.Window());
+    const std::unique_ptr<QMenu> menu
+        = GeneralPageMenu::CreateMenu(GeneralPageMenu::BuildItems(state), &_frame.Window());
     const QAction* chosen = menu->exec(rect.topLeft());
     if (chosen != nullptr && chosen->data().isValid())
         OnCommand(chosen->data().toInt());

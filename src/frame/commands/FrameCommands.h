@@ -124,8 +124,8 @@ public:
     static constexpr int32_t kTextPageInUseBy = 10845;
     static constexpr int32_t kTextClearPrinterBuffer = 10856;
     static constexpr int32_t kTextPageLocked = 10857;
-    static constexpr std::string_view kUnknownViewText =
-        "Huh, a new View-class has been created?\n\rTake a look at CMainFrame::HandleAckButton()";
+    static constexpr std::string_view kUnknownViewText
+        = "Huh, a new View-class has been created?\n\rTake a look at CMainFrame::HandleAckButton()";
     // The program the "osk.exe" setting stands for here.
     static constexpr std::string_view kOnScreenKeyboardProgram = "onboard";
     static constexpr int kProgramStopWaitMs = 3000;

@@ -21,54 +21,30 @@ struct Accelerator {
 };
 
 const Accelerator kAccelerators[] = {
-    {Qt::Key_A, Qt::ControlModifier, 32786},
-    {Qt::Key_B, Qt::ControlModifier, 32819},
-    {Qt::Key_D, Qt::ControlModifier, 32779},
-    {Qt::Key_F, Qt::ControlModifier, 32838},
-    {Qt::Key_G, Qt::ControlModifier, 32777},
-    {Qt::Key_I, Qt::ControlModifier, 32808},
-    {Qt::Key_J, Qt::ControlModifier, 32809},
-    {Qt::Key_K, Qt::ControlModifier, 32834},
-    {Qt::Key_M, Qt::ControlModifier, 32787},
-    {Qt::Key_R, Qt::ControlModifier, 32780},
-    {Qt::Key_S, Qt::ControlModifier, 32833},
-    {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, 32807},
-    {Qt::Key_T, Qt::ControlModifier, 32840},
-    {Qt::Key_F1, Qt::NoModifier, 32789},
-    {Qt::Key_F2, Qt::NoModifier, 32790},
-    {Qt::Key_F3, Qt::NoModifier, 32775},
-    {Qt::Key_F4, Qt::NoModifier, 32776},
-    {Qt::Key_F5, Qt::NoModifier, 32785},
-    {Qt::Key_F6, Qt::NoModifier, 32773},
-    {Qt::Key_F7, Qt::NoModifier, 1027},
-    {Qt::Key_F8, Qt::NoModifier, 1028},
-    {Qt::Key_F9, Qt::NoModifier, 32816},
-    {Qt::Key_F10, Qt::NoModifier, 57607},
-    {Qt::Key_F11, Qt::NoModifier, 32799},
-    {Qt::Key_F12, Qt::NoModifier, 32783},
-    {Qt::Key_F1, Qt::ShiftModifier, 32793},
-    {Qt::Key_F2, Qt::ShiftModifier, 32794},
-    {Qt::Key_F3, Qt::ShiftModifier, 32795},
-    {Qt::Key_F4, Qt::ShiftModifier, 32796},
-    {Qt::Key_F5, Qt::ShiftModifier, 32797},
-    {Qt::Key_F6, Qt::ShiftModifier, 32798},
-    {Qt::Key_F7, Qt::ShiftModifier, 32800},
-    {Qt::Key_F8, Qt::ShiftModifier, 32801},
-    {Qt::Key_F9, Qt::ShiftModifier, 32802},
-    {Qt::Key_F10, Qt::ShiftModifier, 32803},
-    {Qt::Key_F11, Qt::ShiftModifier, 32804},
-    {Qt::Key_F12, Qt::ShiftModifier, 32805},
-    {Qt::Key_F12, Qt::AltModifier, 32806},
-    {Qt::Key_F4, Qt::AltModifier, 32814},
-    {Qt::Key_F6, Qt::AltModifier, 57681},
-    {Qt::Key_PageUp, Qt::NoModifier, 1075},
-    {Qt::Key_PageDown, Qt::NoModifier, 1076},
-    {Qt::Key_Up, Qt::NoModifier, 32817},
-    {Qt::Key_Down, Qt::NoModifier, 32818},
-    {Qt::Key_Left, Qt::NoModifier, 32842},
-    {Qt::Key_Right, Qt::NoModifier, 32841},
-    {Qt::Key_Return, Qt::NoModifier, 32843},
-    {Qt::Key_Enter, Qt::NoModifier, 32843},
+    {Qt::Key_A, Qt::ControlModifier, 32786}, {Qt::Key_B, Qt::ControlModifier, 32819},
+    {Qt::Key_D, Qt::ControlModifier, 32779}, {Qt::Key_F, Qt::ControlModifier, 32838},
+    {Qt::Key_G, Qt::ControlModifier, 32777}, {Qt::Key_I, Qt::ControlModifier, 32808},
+    {Qt::Key_J, Qt::ControlModifier, 32809}, {Qt::Key_K, Qt::ControlModifier, 32834},
+    {Qt::Key_M, Qt::ControlModifier, 32787}, {Qt::Key_R, Qt::ControlModifier, 32780},
+    {Qt::Key_S, Qt::ControlModifier, 32833}, {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, 32807},
+    {Qt::Key_T, Qt::ControlModifier, 32840}, {Qt::Key_F1, Qt::NoModifier, 32789},
+    {Qt::Key_F2, Qt::NoModifier, 32790},     {Qt::Key_F3, Qt::NoModifier, 32775},
+    {Qt::Key_F4, Qt::NoModifier, 32776},     {Qt::Key_F5, Qt::NoModifier, 32785},
+    {Qt::Key_F6, Qt::NoModifier, 32773},     {Qt::Key_F7, Qt::NoModifier, 1027},
+    {Qt::Key_F8, Qt::NoModifier, 1028},      {Qt::Key_F9, Qt::NoModifier, 32816},
+    {Qt::Key_F10, Qt::NoModifier, 57607},    {Qt::Key_F11, Qt::NoModifier, 32799},
+    {Qt::Key_F12, Qt::NoModifier, 32783},    {Qt::Key_F1, Qt::ShiftModifier, 32793},
+    {Qt::Key_F2, Qt::ShiftModifier, 32794},  {Qt::Key_F3, Qt::ShiftModifier, 32795},
+    {Qt::Key_F4, Qt::ShiftModifier, 32796},  {Qt::Key_F5, Qt::ShiftModifier, 32797},
+    {Qt::Key_F6, Qt::ShiftModifier, 32798},  {Qt::Key_F7, Qt::ShiftModifier, 32800},
+    {Qt::Key_F8, Qt::ShiftModifier, 32801},  {Qt::Key_F9, Qt::ShiftModifier, 32802},
+    {Qt::Key_F10, Qt::ShiftModifier, 32803}, {Qt::Key_F11, Qt::ShiftModifier, 32804},
+    {Qt::Key_F12, Qt::ShiftModifier, 32805}, {Qt::Key_F12, Qt::AltModifier, 32806},
+    {Qt::Key_F4, Qt::AltModifier, 32814},    {Qt::Key_F6, Qt::AltModifier, 57681},
+    {Qt::Key_PageUp, Qt::NoModifier, 1075},  {Qt::Key_PageDown, Qt::NoModifier, 1076},
+    {Qt::Key_Up, Qt::NoModifier, 32817},     {Qt::Key_Down, Qt::NoModifier, 32818},
+    {Qt::Key_Left, Qt::NoModifier, 32842},   {Qt::Key_Right, Qt::NoModifier, 32841},
+    {Qt::Key_Return, Qt::NoModifier, 32843}, {Qt::Key_Enter, Qt::NoModifier, 32843},
 };
 
 bool IsModifierKey(int key)
@@ -119,8 +95,7 @@ bool FrameKeyFilter::HandleKey(bool press, int qtKey, Qt::KeyboardModifiers modi
         return false;
     if (!alt) {
         KeyAssignment* keys = _commands.Keys();
-        const int32_t virtualKey =
-            Drawing::Windows::VirtualKeyFromQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier));
+        const int32_t virtualKey = Drawing::Windows::VirtualKeyFromQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier));
         if (keys != nullptr && virtualKey != 0
             && keys->ParseKey(KeyAssignment::CreateUniqueCode(virtualKey, shift, ctrl)) == 0)
             return true;

@@ -79,10 +79,10 @@ GeneralPageMenu::Item PagesSubmenu(const GeneralPageMenu::State& state)
         bool lastPage;
     };
     static constexpr Entry kEntries[] = {
-        {G::SubSkipPage, 32807, 10006, false},           {G::SubInhibitPage, 32808, 10007, false},
-        {G::SubActiveInhibitPage, 32809, 10008, false},  {G::SubUnavailablePage, 32810, 10021, false},
-        {G::SubLastAlarmPage, 32811, 10022, true},       {G::SubLastSensorFailPage, 32812, 10023, true},
-        {G::SubReportNoAlarmPage, 32821, 10024, true},   {G::SubReportNoSensorFailPage, 32822, 10025, true},
+        {G::SubSkipPage, 32807, 10006, false},          {G::SubInhibitPage, 32808, 10007, false},
+        {G::SubActiveInhibitPage, 32809, 10008, false}, {G::SubUnavailablePage, 32810, 10021, false},
+        {G::SubLastAlarmPage, 32811, 10022, true},      {G::SubLastSensorFailPage, 32812, 10023, true},
+        {G::SubReportNoAlarmPage, 32821, 10024, true},  {G::SubReportNoSensorFailPage, 32822, 10025, true},
     };
     G::Item submenu;
     submenu.text = u"&1 " + Text(state, 10006) + u"/" + Text(state, 10007) + u"....";
@@ -113,13 +113,15 @@ GeneralPageMenu::Item DimmingSubmenu(const GeneralPageMenu::State& state)
     GeneralPageMenu::Item submenu;
     submenu.text = Numbered(3, Text(state, 10303));
     if (state.defaultColorSchema) {
-        static constexpr int32_t kSchemeTexts[GeneralPageMenu::kFixedSchemeItems] = {10304, 10307, 10305,
-                                                                                     10306, 10314, 10315};
+        static constexpr int32_t kSchemeTexts[GeneralPageMenu::kFixedSchemeItems]
+            = {10304, 10307, 10305, 10306, 10314, 10315};
         for (int i = 0; i < GeneralPageMenu::kFixedSchemeItems; ++i) {
             if (!UseRgb(state, static_cast<std::size_t>(i)))
                 continue;
-            submenu.children.push_back({GeneralPageMenu::kFirstSchemeCommand + i, Numbered(i + 1, Text(state, kSchemeTexts[i])),
-                                        state.schemeIndex == i, {}});
+            submenu.children.push_back({GeneralPageMenu::kFirstSchemeCommand + i,
+                                        Numbered(i + 1, Text(state, kSchemeTexts[i])),
+                                        state.schemeIndex == i,
+                                        {}});
         }
         return submenu;
     }
@@ -130,7 +132,8 @@ GeneralPageMenu::Item DimmingSubmenu(const GeneralPageMenu::State& state)
         const std::string number = std::to_string(i + 1);
         submenu.children.push_back({GeneralPageMenu::kFirstSchemeCommand + static_cast<int32_t>(i),
                                     u"&" + std::u16string(number.begin(), number.end()) + u" " + state.schemeNames[i],
-                                    static_cast<int32_t>(i) == state.schemeIndex, {}});
+                                    static_cast<int32_t>(i) == state.schemeIndex,
+                                    {}});
     }
     return submenu;
 }

@@ -1,13 +1,13 @@
 #include "frame/devices/DeviceMirrors.h"
 
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
+#include "SystemUtilities/CQORLog.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/LocalDevices/Joystick.h"
-#include "SystemUtilities/CQORLog.h"
 
 #include <algorithm>
 #include <charconv>
@@ -101,7 +101,9 @@ int32_t ButtonOfKey(int32_t virtualKey, bool shiftHeld, bool controlHeld)
 
 } // namespace
 
-DeviceMirrors::DeviceMirrors(Services services) : _services(std::move(services)) {}
+DeviceMirrors::DeviceMirrors(Services services)
+    : _services(std::move(services))
+{}
 
 DeviceMirrors::~DeviceMirrors() = default;
 
@@ -244,7 +246,8 @@ void DeviceMirrors::HandleDeskKeyboard()
     if (Settings().useDpKeyboard == 0)
         return;
     DpKeyboardPlugin* plugin = DeskKeyboard();
-    const DpKeyboardPlugin::ChannelSet channels = plugin != nullptr ? plugin->Channels() : DpKeyboardPlugin::ChannelSet{};
+    const DpKeyboardPlugin::ChannelSet channels
+        = plugin != nullptr ? plugin->Channels() : DpKeyboardPlugin::ChannelSet{};
     const auto running = [plugin] { return plugin != nullptr && plugin->IsConnected(); };
     WriteDigitalState(channels.diagnostic, running() ? 0 : 1);
 

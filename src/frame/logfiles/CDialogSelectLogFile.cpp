@@ -2,12 +2,12 @@
 
 #include "platform/QtPlatform/QtStrings.h"
 
-#include "frame/services/IAltLanguage.h"
 #include "frame/logfiles/IGroupLogFolders.h"
+#include "frame/logfiles/LogFileServices.h"
+#include "frame/services/IAltLanguage.h"
 #include "frame/services/IScreenFormat.h"
 #include "frame/services/ITextSource.h"
 #include "frame/services/IWarnings.h"
-#include "frame/logfiles/LogFileServices.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -107,7 +107,7 @@ void CDialogSelectLogFile::ListLogFiles()
 
     std::error_code error;
     const bool usable = !folder.empty() && std::filesystem::is_directory(folder, error)
-                     && !std::filesystem::is_empty(folder, error) && !error;
+        && !std::filesystem::is_empty(folder, error) && !error;
     if (!usable) {
         _services.warnings.ShowWarning(
             Text(kTextNoGroupLogFolder, u"Grouplog directory couldn't be found on the server"));
@@ -157,8 +157,8 @@ void CDialogSelectLogFile::OnOK()
     }
     const std::u16string entry = platform::ToU16String(item->text());
     const std::size_t at = entry.find(kEntrySeparator);
-    const std::u16string name =
-        at == std::u16string::npos ? std::u16string() : entry.substr(at + kEntrySeparator.size());
+    const std::u16string name
+        = at == std::u16string::npos ? std::u16string() : entry.substr(at + kEntrySeparator.size());
     // The name is one of the listed ones, so the path stays in the folder.
     const auto found = std::find(_names.begin(), _names.end(), name);
     if (found == _names.end()) {

@@ -1,14 +1,14 @@
 #include "frame/logfiles/CLogFileView.h"
 
 #include "app/station/StationSettings.h"
-#include "frame/textpages/CInfoHeader.h"
-#include "frame/services/IAltLanguage.h"
 #include "frame/logfiles/IGroupLogFolders.h"
+#include "frame/services/IAltLanguage.h"
 #include "frame/services/IPrintedPageLines.h"
 #include "frame/services/IScreenFormat.h"
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/services/ITextSource.h"
 #include "frame/services/IWarnings.h"
+#include "frame/textpages/CInfoHeader.h"
 #include "frame/textpages/TextPrinter.h"
 #include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
@@ -184,10 +184,7 @@ std::u16string CLogFileView::Text(int32_t textId, std::u16string_view fallback) 
     return text.empty() ? std::u16string(fallback) : text;
 }
 
-void CLogFileView::LogError(const std::string& text) const
-{
-    _services.warnings.LogError(text);
-}
+void CLogFileView::LogError(const std::string& text) const { _services.warnings.LogError(text); }
 
 void CLogFileView::OnInitialUpdate()
 {
@@ -611,16 +608,14 @@ void CLogFileView::DrawDataLog(QPainter& painter, const QRect& area)
     const QColor background = _infoLineBackground.ToQColor();
     const QColor shadedBackground = _shadedBackground.ToQColor();
     painter.fillRect(area, background);
-    const auto rowRect = [this, width](int i) {
-        return QRect(1, _headerHeight + i * _rowHeight, width - 2, _rowHeight);
-    };
+    const auto rowRect
+        = [this, width](int i) { return QRect(1, _headerHeight + i * _rowHeight, width - 2, _rowHeight); };
     for (int i = 0; i < std::min(_rowCount, kVisibleRows); ++i)
         painter.fillRect(rowRect(i), i % 2 == 0 ? background : shadedBackground);
 
     const auto columnLeft = [width](int units) { return units * width / 110; };
-    const auto timeColumn = [&](int top) {
-        return QRect(QPoint(0, top), QPoint(columnLeft(20) - 1, top + _rowHeight - 1));
-    };
+    const auto timeColumn
+        = [&](int top) { return QRect(QPoint(0, top), QPoint(columnLeft(20) - 1, top + _rowHeight - 1)); };
     const auto valueColumn = [&](int k, int top) {
         return QRect(QPoint(columnLeft(25 + 15 * k), top), QPoint(columnLeft(35 + 15 * k) - 1, top + _rowHeight - 1));
     };

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "frame/bars/CChanLines.h"
-#include "frame/windows/CZentavialView.h"
 #include "frame/colors/ColorItemHandle.h"
-#include "frame/services/ITextPageView.h"
 #include "frame/logfiles/LogFileServices.h"
+#include "frame/services/ITextPageView.h"
+#include "frame/windows/CZentavialView.h"
 
 #include <QFont>
 

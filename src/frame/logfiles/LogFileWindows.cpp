@@ -1,9 +1,9 @@
 #include "frame/logfiles/LogFileWindows.h"
 
-#include "frame/windows/CChildFrame.h"
 #include "frame/logfiles/CDialogSelectLogFile.h"
 #include "frame/logfiles/CLogFileView.h"
 #include "frame/logfiles/ILogFilePageListener.h"
+#include "frame/windows/CChildFrame.h"
 #include "frame/windows/CZentavialDoc.h"
 
 #include <QMdiArea>
@@ -12,9 +12,10 @@
 #include <utility>
 
 LogFileWindows::LogFileWindows(QMdiArea* area, QWidget* dialogParent, ILogFilePageListener& listener)
-    : _area(area), _dialogParent(dialogParent), _listener(listener)
-{
-}
+    : _area(area)
+    , _dialogParent(dialogParent)
+    , _listener(listener)
+{}
 
 // The chooser and the page read the services held here.
 LogFileWindows::~LogFileWindows()

@@ -70,15 +70,15 @@ struct ColumnShape {
     bool right;
 };
 
-constexpr std::array<ColumnShape, 6> kPageColumns = {
-    {{1.0 / 14, true}, {1.0 / 14, true}, {4.5 / 14, false}, {1.0 / 9, false}, {1.0 / 9, true}, {1.5 / 9, true}}};
+constexpr std::array<ColumnShape, 6> kPageColumns
+    = {{{1.0 / 14, true}, {1.0 / 14, true}, {4.5 / 14, false}, {1.0 / 9, false}, {1.0 / 9, true}, {1.5 / 9, true}}};
 constexpr std::array<ColumnShape, 7> kGroupColumns = {{{1.0 / 16, true},
-                                                        {1.0 / 15, true},
-                                                        {6.0 / 16, false},
-                                                        {1.0 / 12, false},
-                                                        {1.0 / 8, false},
-                                                        {1.0 / 8, false},
-                                                        {1.0 / 6, false}}};
+                                                       {1.0 / 15, true},
+                                                       {6.0 / 16, false},
+                                                       {1.0 / 12, false},
+                                                       {1.0 / 8, false},
+                                                       {1.0 / 8, false},
+                                                       {1.0 / 6, false}}};
 constexpr std::array<ColumnShape, 2> kAvailableColumns = {{{1.0 / 8, true}, {7.0 / 8, false}}};
 
 template <std::size_t N>
@@ -241,7 +241,8 @@ void CChooseItemDlg::BuildControls()
     if (_mode == Mode::Pages) {
         addSide(0, "Level", _level, nullptr);
         addSide(1, "Lock Channel", _lockChannel, nullptr);
-        for (QWidget* hidden : std::initializer_list<QWidget*>{_demandLog, _showAlarms, _ack, _showChannel, _ackChannel})
+        for (QWidget* hidden :
+             std::initializer_list<QWidget*>{_demandLog, _showAlarms, _ack, _showChannel, _ackChannel})
             hidden->hide();
     } else {
         addSide(0, "Demand Log", _demandLog, nullptr);
@@ -290,16 +291,16 @@ void CChooseItemDlg::BuildControls()
     connect(_showAlarms, &QComboBox::editTextChanged, this,
             [this](const QString& text) { OnModeTyped(kShowAlarms, text); });
     connect(_ack, &QComboBox::editTextChanged, this, [this](const QString& text) { OnModeTyped(kAck, text); });
-    connect(_showChannel, &QLineEdit::textChanged, this, [this](const QString& text) {
-        OnModeChannelEdited(_showAlarms, kShowAlarms, _showChannelTaken, text);
-    });
+    connect(_showChannel, &QLineEdit::textChanged, this,
+            [this](const QString& text) { OnModeChannelEdited(_showAlarms, kShowAlarms, _showChannelTaken, text); });
     connect(_ackChannel, &QLineEdit::textChanged, this,
             [this](const QString& text) { OnModeChannelEdited(_ack, kAck, _ackChannelTaken, text); });
 }
 
 void CChooseItemDlg::ApplyButtonFont()
 {
-    const QString face = _services.altFontFace.empty() ? QString::fromUtf8(kDefaultFontFace) : ToQ(_services.altFontFace);
+    const QString face
+        = _services.altFontFace.empty() ? QString::fromUtf8(kDefaultFontFace) : ToQ(_services.altFontFace);
     QFont font(face);
     font.setPointSize(logicalDpiY() >= kSmallFontDpi ? kSmallButtonPointSize : kButtonPointSize);
     for (QPushButton* button : {_add, _remove, _addAll, _removeAll, _allowControl, _ok, _cancel})

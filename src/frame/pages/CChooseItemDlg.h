@@ -57,8 +57,18 @@ public:
     static constexpr int kSmallFontDpi = 111;
 
     // Selection-list columns.
-    enum Column { kPosition = 0, kNumber = 1, kTitle = 2, kControl = 3, kDemand = 3, kLevel = 4, kShowAlarms = 4,
-                  kLockChannel = 5, kAck = 5, kHorn = 6 };
+    enum Column {
+        kPosition = 0,
+        kNumber = 1,
+        kTitle = 2,
+        kControl = 3,
+        kDemand = 3,
+        kLevel = 4,
+        kShowAlarms = 4,
+        kLockChannel = 5,
+        kAck = 5,
+        kHorn = 6
+    };
 
     enum class Mode { Pages, Groups };
 

@@ -5,10 +5,10 @@
 
 // The four [Settings] keys that choose the alarm page variant.
 struct AlarmPageSettings {
-    bool enableAlarmPage = false;      // ENABLEALARMPAGE
-    bool enableAlarmPageSort = true;   // ENABLEALARMPAGESORT
-    bool defaultAlarmPage = false;     // DEFAULTALARMPAGE
-    bool defaultAlarmPageSort = true;  // DEFAULTALARMPAGESORT
+    bool enableAlarmPage = false;     // ENABLEALARMPAGE
+    bool enableAlarmPageSort = true;  // ENABLEALARMPAGESORT
+    bool defaultAlarmPage = false;    // DEFAULTALARMPAGE
+    bool defaultAlarmPageSort = true; // DEFAULTALARMPAGESORT
 };
 
 // The station's page settings. GUI thread.

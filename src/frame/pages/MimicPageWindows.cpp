@@ -5,8 +5,8 @@
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
-#include "frame/windows/CChildD2DFrame.h"
 #include "frame/pages/IPageSettings.h"
+#include "frame/windows/CChildD2DFrame.h"
 
 #include <QMdiArea>
 
@@ -27,8 +27,7 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
     , _navigation(navigation)
     , _passwordPrompt(passwordPrompt)
     , _settings(settings)
-{
-}
+{}
 
 MimicPageWindows::~MimicPageWindows()
 {
@@ -56,10 +55,7 @@ bool MimicPageWindows::Open(const std::filesystem::path& path)
     return true;
 }
 
-CMimicViewNew* MimicPageWindows::GetActiveView() const
-{
-    return _current != nullptr ? _current->view.data() : nullptr;
-}
+CMimicViewNew* MimicPageWindows::GetActiveView() const { return _current != nullptr ? _current->view.data() : nullptr; }
 
 namespace {
 

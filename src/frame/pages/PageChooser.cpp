@@ -3,12 +3,12 @@
 #include "platform/Utf.h"
 
 #include "app/station/ConfigDatabase.h"
-#include "frame/services/IAltLanguage.h"
 #include "frame/pages/IChooserAccess.h"
 #include "frame/pages/IChooserDatabase.h"
 #include "frame/pages/IChooserDialogRunner.h"
 #include "frame/pages/IChooserFrame.h"
 #include "frame/pages/IChooserLists.h"
+#include "frame/services/IAltLanguage.h"
 #include "frame/services/ITextSource.h"
 #include "frame/services/IWarnings.h"
 
@@ -36,8 +36,7 @@ PageChooser::PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions&
     , _frame(frame)
     , _parent(parent)
     , _runner(runner)
-{
-}
+{}
 
 std::u16string PageChooser::Text(int32_t textId, const char16_t* fallback) const
 {
@@ -47,9 +46,8 @@ std::u16string PageChooser::Text(int32_t textId, const char16_t* fallback) const
 
 CChooseItemDlg::Services PageChooser::DialogServices() const
 {
-    return CChooseItemDlg::Services{.texts = _services.texts,
-                                    .warnings = _services.warnings,
-                                    .altFontFace = _services.language.AltFontFace()};
+    return CChooseItemDlg::Services{
+        .texts = _services.texts, .warnings = _services.warnings, .altFontFace = _services.language.AltFontFace()};
 }
 
 void PageChooser::Report(const std::string& what, const std::string& reason)

@@ -1,8 +1,8 @@
 #include "frame/pages/PageCycle.h"
 
+#include "app/station/StationSettings.h"
 #include "app/system/ElapsedTime.h"
 #include "app/system/ITickSource.h"
-#include "app/station/StationSettings.h"
 #include "frame/pages/IChannelIntReader.h"
 #include "frame/pages/ICyclePages.h"
 #include "frame/services/IStationSettingsSource.h"
@@ -27,8 +27,7 @@ PageCycle::PageCycle(PageTable& pages, GroupPositions& groups, Services services
     : _pages(pages)
     , _groups(groups)
     , _services(services)
-{
-}
+{}
 
 int32_t PageCycle::PageAt(int32_t position) const
 {

@@ -26,10 +26,7 @@ constexpr std::size_t kMinOtherNameLength = 3;
 constexpr char16_t kNotFoundText[] = u"Mimic file couldn't be found on the server";
 constexpr char16_t kOpenErrorText[] = u"Error opening file.";
 
-std::u16string ToU16(const std::filesystem::path& path)
-{
-    return path.generic_u16string();
-}
+std::u16string ToU16(const std::filesystem::path& path) { return path.generic_u16string(); }
 
 bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& path)
 {
@@ -45,19 +42,18 @@ bool Exists(const std::filesystem::path& path)
 
 } // namespace
 
-PageDisplay::PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services,
-                         IStartPageRetry* startRetry)
+PageDisplay::PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services, IStartPageRetry* startRetry)
     : _mimicFolder(std::move(mimicFolder))
     , _services(services)
     , _startRetry(startRetry)
-{
-}
+{}
 
 bool PageDisplay::IsCurrentFormat(const std::u16string& name)
 {
-    return name.size() >= kCurrentFormatExtensionLength &&
-           name.compare(name.size() - kCurrentFormatExtensionLength, kCurrentFormatExtensionLength,
-                        kCurrentFormatExtension) == 0;
+    return name.size() >= kCurrentFormatExtensionLength
+        && name.compare(name.size() - kCurrentFormatExtensionLength, kCurrentFormatExtensionLength,
+                        kCurrentFormatExtension)
+        == 0;
 }
 
 bool PageDisplay::IsValidFileName(const std::u16string& name)
@@ -83,8 +79,7 @@ std::optional<std::filesystem::path> PageDisplay::ConfinedPagePath(const std::fi
     std::filesystem::path base = folder.lexically_normal();
     if (base.filename().empty())
         base = base.parent_path();
-    const std::filesystem::path full =
-        (relative.is_absolute() ? relative : base / relative).lexically_normal();
+    const std::filesystem::path full = (relative.is_absolute() ? relative : base / relative).lexically_normal();
     // A page is a file: a name that ends in a separator or "." names a folder.
     if (full.filename().empty() || !IsInside(base, full))
         return std::nullopt;
@@ -98,12 +93,12 @@ std::filesystem::path PageDisplay::TemplatePath(const std::filesystem::path& pat
         return part == mixed || part == upper;
     };
     std::vector<std::filesystem::path> parts(path.begin(), path.end());
-    const auto setup = std::find_if(parts.begin(), parts.end(),
-                                    [&](const auto& part) { return isPart(part, "Setup", "SETUP"); });
+    const auto setup
+        = std::find_if(parts.begin(), parts.end(), [&](const auto& part) { return isPart(part, "Setup", "SETUP"); });
     if (setup == parts.end())
         return {};
-    const auto mimics = std::find_if(setup + 1, parts.end(),
-                                     [&](const auto& part) { return isPart(part, "Mimics", "MIMICS"); });
+    const auto mimics
+        = std::find_if(setup + 1, parts.end(), [&](const auto& part) { return isPart(part, "Mimics", "MIMICS"); });
     if (mimics == parts.end())
         return {};
     std::filesystem::path result;
@@ -313,15 +308,9 @@ bool PageDisplay::ParseCommandLine(const std::string& commandLine, const std::fu
     return false;
 }
 
-void PageDisplay::BuildLocalPageList()
-{
-    _localPageList.Build(_services.cycle, _services.files);
-}
+void PageDisplay::BuildLocalPageList() { _localPageList.Build(_services.cycle, _services.files); }
 
-int32_t PageDisplay::PageAtCyclePosition(int32_t position) const
-{
-    return _services.cycle.PageCyclePage(position);
-}
+int32_t PageDisplay::PageAtCyclePosition(int32_t position) const { return _services.cycle.PageCyclePage(position); }
 
 std::u16string PageDisplay::FindLocalPageFile(bool useAltLanguage, int32_t page) const
 {
@@ -445,10 +434,7 @@ void PageDisplay::ShowPageNotFound(int32_t page, const std::u16string& pathText)
     Warn(kNotFoundText);
 }
 
-void PageDisplay::Warn(const std::u16string& text) const
-{
-    _services.warnings.ShowWarning(text);
-}
+void PageDisplay::Warn(const std::u16string& text) const { _services.warnings.ShowWarning(text); }
 
 void PageDisplay::RunLayout() const
 {

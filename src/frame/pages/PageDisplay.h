@@ -59,8 +59,7 @@ public:
     // A start page whose file was not found is tried again through
     // startRetry (the frame runs its start logic on its next tick); null:
     // it is not.
-    PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services,
-                IStartPageRetry* startRetry = nullptr);
+    PageDisplay(std::filesystem::path mimicFolder, PageDisplayServices services, IStartPageRetry* startRetry = nullptr);
 
     bool DisplayPage(int32_t pageNumber, bool startFlag) override;
     void ShowAlarmPage() override;

@@ -20,8 +20,8 @@ public:
     virtual const AlarmGroupTable* AlarmGroups() const = 0;
     virtual bool CountAlarms(AlarmCountRecord& counts) = 0;
     virtual void StoreAlarmCounts(const AlarmCountRecord& counts) = 0;
-    virtual bool GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
-                               uint8_t& flagsB) = 0;
+    virtual bool GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB)
+        = 0;
     virtual void StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB) = 0;
     virtual bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped) = 0;
 };

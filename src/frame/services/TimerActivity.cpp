@@ -2,7 +2,6 @@
 
 TimerActivity::TimerActivity(const char* routine)
     : _scope(routine)
-{
-}
+{}
 
 TimerActivity::~TimerActivity() { _scope.Finish(); }

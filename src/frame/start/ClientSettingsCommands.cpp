@@ -5,19 +5,18 @@
 #include "frame/services/IColorSchemes.h"
 #include "frame/services/IConfigurationReloads.h"
 #include "frame/services/IFrameLog.h"
-#include "frame/start/ILanguageChoice.h"
 #include "frame/services/ILanguageTexts.h"
 #include "frame/services/ILocalTimeDisplay.h"
 #include "frame/services/IServerCommands.h"
 #include "frame/services/IStationSettingsSource.h"
+#include "frame/start/ILanguageChoice.h"
 
 #include <string>
 
 ClientSettingsCommands::ClientSettingsCommands(IClientSettingsTarget& frame, Services services)
     : _frame(frame)
     , _services(services)
-{
-}
+{}
 
 void ClientSettingsCommands::ForceCommand(int32_t command, int32_t argument)
 {

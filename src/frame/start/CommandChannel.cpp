@@ -154,12 +154,12 @@ void CommandChannel::OnNewConnection()
     while (QLocalSocket* socket = _server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         const intptr_t descriptor = socket->socketDescriptor();
-        const std::optional<Peer> peer =
-            _credentials != nullptr ? _credentials->Read(descriptor) : ReadPeerCredentials(descriptor);
+        const std::optional<Peer> peer
+            = _credentials != nullptr ? _credentials->Read(descriptor) : ReadPeerCredentials(descriptor);
         if (!peer || !IsPeerAllowed(*peer, _ownUid)) {
             _listener.LogCommandChannel(
                 peer ? "Command channel: refused a connection of user " + std::to_string(peer->uid) + " (process "
-                           + std::to_string(peer->pid) + ")"
+                        + std::to_string(peer->pid) + ")"
                      : std::string("Command channel: refused a connection without peer credentials"));
             socket->abort();
             socket->deleteLater();
@@ -189,8 +189,7 @@ void CommandChannel::OnReadable(QLocalSocket* socket, const Peer& peer)
         _listener.OnChannelMessage(*message);
     }
     if (alive != nullptr && socket->bytesAvailable() > static_cast<qint64>(kMaxLineBytes)) {
-        _listener.LogCommandChannel("Command channel: a line of process " + std::to_string(peer.pid)
-                                    + " is too long");
+        _listener.LogCommandChannel("Command channel: a line of process " + std::to_string(peer.pid) + " is too long");
         socket->abort();
     }
 }

@@ -62,8 +62,7 @@ public:
     static std::filesystem::path DefaultSocketPath(int32_t screenNumber);
     // Sends one line to the channel at socketPath; false when it could not
     // be delivered in time.
-    static bool Send(const std::filesystem::path& socketPath, std::string_view line,
-                     int timeoutMs = kSendTimeoutMs);
+    static bool Send(const std::filesystem::path& socketPath, std::string_view line, int timeoutMs = kSendTimeoutMs);
 
 private:
     void OnNewConnection();

@@ -2,12 +2,12 @@
 
 #include "connection/TextRecords.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/services/ITextSource.h"
 #include "frame/start/CConnLostDlg.h"
 #include "frame/start/IConnectionAlerts.h"
 #include "frame/start/IConnectionStateFrame.h"
 #include "frame/start/IServerPreference.h"
 #include "frame/start/IServerSwitch.h"
-#include "frame/services/ITextSource.h"
 #include "frame/start/ServerSelection.h"
 
 #include <QWidget>
@@ -18,8 +18,7 @@ ConnectionStateHandler::ConnectionStateHandler(QWidget* frame, CBottomBarDlg* bo
     : _frame(frame)
     , _bottomBar(bottomBar)
     , _services(services)
-{
-}
+{}
 
 ConnectionStateHandler::~ConnectionStateHandler() = default;
 
@@ -96,8 +95,8 @@ void ConnectionStateHandler::OnPreferredLost(int32_t slot)
     std::u16string address;
     if (slot == preferred + 1)
         address = _services.server.ServerAddress(slot);
-    const std::u16string text =
-        Text(kTextConnectionLost, u"Connection to server(s) lost.") + u" : " + address + u"\n" + Text(kTextSwitchOverQuestion, u"");
+    const std::u16string text = Text(kTextConnectionLost, u"Connection to server(s) lost.") + u" : " + address + u"\n"
+        + Text(kTextSwitchOverQuestion, u"");
     MarkConnectionLost();
     if (_services.alerts.AskYesNo(text))
         _services.servers.SelectServer(ServerSelection::kSwitchOver);
@@ -111,7 +110,4 @@ void ConnectionStateHandler::MarkConnectionLost()
         SetConnectionState(2);
 }
 
-void ConnectionStateHandler::SetConnectionState(int32_t state)
-{
-    _services.frame.SetConnectionState(state);
-}
+void ConnectionStateHandler::SetConnectionState(int32_t state) { _services.frame.SetConnectionState(state); }

@@ -1,16 +1,15 @@
 #include "frame/start/RegisteredMessages.h"
 
+#include "frame/services/IShellLog.h"
 #include "frame/start/IConfigToolLink.h"
 #include "frame/start/IMouseMoveState.h"
 #include "frame/start/IRegisteredMessageHost.h"
-#include "frame/services/IShellLog.h"
 
 #include <charconv>
 
 RegisteredMessages::RegisteredMessages(const Services& services)
     : _services(services)
-{
-}
+{}
 
 void RegisteredMessages::Log(const std::string& text) const { _services.log.Log(text); }
 

@@ -6,8 +6,7 @@
 
 ServerSelection::ServerSelection(const Services& services)
     : _services(services)
-{
-}
+{}
 
 int32_t ServerSelection::Preferred() const { return _services.server.PreferredServer(); }
 

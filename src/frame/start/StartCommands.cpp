@@ -2,21 +2,20 @@
 
 #include "app/station/StationSettings.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/pages/PageDisplay.h"
 #include "frame/services/IFrameLog.h"
 #include "frame/services/ILanguageTexts.h"
 #include "frame/services/ILocalTimeDisplay.h"
 #include "frame/services/IServerCommands.h"
-#include "frame/start/IStartCommandTarget.h"
 #include "frame/services/IStationSettingsSource.h"
-#include "frame/bars/CRebarCtrl.h"
 #include "frame/start/ClientSettingsCommands.h"
 #include "frame/start/ConnectionStateHandler.h"
-#include "frame/pages/PageDisplay.h"
+#include "frame/start/IStartCommandTarget.h"
 #include "frame/start/RegisteredMessages.h"
 #include "frame/start/ServerSelection.h"
 #include "frame/start/StartCommandsBridge.h"
 #include "frame/start/TimeChangeWatch.h"
-
 
 namespace {
 
@@ -44,24 +43,23 @@ StartCommands::StartCommands(IStartCommandTarget& frame, Services services)
     StartCommandsBridge& bridge = *_bridge;
     _servers = std::make_unique<ServerSelection>(
         ServerSelection::Services{.server = _services.servers, .followUp = bridge, .channels = bridge});
-    _connection = std::make_unique<ConnectionStateHandler>(&frame.Window(), frame.GetBottomBar(),
-                                                           ConnectionStateHandler::Services{.frame = bridge,
-                                                                                            .texts = bridge,
-                                                                                            .server = _services.servers,
-                                                                                            .alerts = bridge,
-                                                                                            .servers = *_servers});
+    _connection = std::make_unique<ConnectionStateHandler>(
+        &frame.Window(), frame.GetBottomBar(),
+        ConnectionStateHandler::Services{
+            .frame = bridge, .texts = bridge, .server = _services.servers, .alerts = bridge, .servers = *_servers});
 
     IClientSettingsTarget& settingsTarget = *this;
-    _settings = std::make_unique<ClientSettingsCommands>(
-        settingsTarget, ClientSettingsCommands::Services{.settings = _services.settings,
-                                                .texts = _services.texts,
-                                                .language = _services.language,
-                                                .reloads = _services.reloads,
-                                                .localTime = _services.localTime,
-                                                .server = _services.server,
-                                                .schemes = _services.schemes,
-                                                .channels = _services.channels,
-                                                .log = _services.log});
+    _settings
+        = std::make_unique<ClientSettingsCommands>(settingsTarget,
+                                                   ClientSettingsCommands::Services{.settings = _services.settings,
+                                                                                    .texts = _services.texts,
+                                                                                    .language = _services.language,
+                                                                                    .reloads = _services.reloads,
+                                                                                    .localTime = _services.localTime,
+                                                                                    .server = _services.server,
+                                                                                    .schemes = _services.schemes,
+                                                                                    .channels = _services.channels,
+                                                                                    .log = _services.log});
 
     _messages = std::make_unique<RegisteredMessages>(RegisteredMessages::Services{
         .host = bridge, .configTool = _services.configTool, .mouseMove = _services.mouse, .log = bridge});
@@ -117,8 +115,7 @@ bool StartCommands::RunStartSwitches(const std::string& text)
     PageDisplay* display = _frame.GetPageDisplay();
     if (_command.empty() || display == nullptr)
         return false;
-    const bool selected =
-        display->ParseCommandLine(_command, [this](int32_t button) { _frame.OnBarCommand(button); });
+    const bool selected = display->ParseCommandLine(_command, [this](int32_t button) { _frame.OnBarCommand(button); });
     _command.clear();
     return selected;
 }
@@ -158,7 +155,10 @@ void StartCommands::BuildLocalPageListIfWanted()
 
 void StartCommands::OnUseAlternativeLanguage() { _settings->OnUseAlternativeLanguage(); }
 
-void StartCommands::ApplyLanguageToActiveView(int32_t useAltLanguage) { _settings->ApplyLanguageToActiveView(useAltLanguage); }
+void StartCommands::ApplyLanguageToActiveView(int32_t useAltLanguage)
+{
+    _settings->ApplyLanguageToActiveView(useAltLanguage);
+}
 
 void StartCommands::OnDisplayLocalTime() { _settings->OnDisplayLocalTime(); }
 

@@ -1,13 +1,13 @@
 #include "frame/start/StartCommandsBridge.h"
 
 #include "app/station/StationSettings.h"
+#include "frame/pages/PageDisplay.h"
 #include "frame/services/IChannelValues.h"
 #include "frame/services/IFrameLog.h"
+#include "frame/services/IStationSettingsSource.h"
 #include "frame/start/IServerPreference.h"
 #include "frame/start/IStartCommandTarget.h"
 #include "frame/start/IStartWork.h"
-#include "frame/services/IStationSettingsSource.h"
-#include "frame/pages/PageDisplay.h"
 #include "platform/IMessageBox.h"
 
 StartCommandsBridge::StartCommandsBridge(IStartCommandTarget& frame, IStartWork& start,
@@ -15,8 +15,7 @@ StartCommandsBridge::StartCommandsBridge(IStartCommandTarget& frame, IStartWork&
     : _frame(frame)
     , _start(start)
     , _services(services)
-{
-}
+{}
 
 bool StartCommandsBridge::FirstTickPending() const { return _frame.IsFirstTickPending(); }
 
@@ -88,10 +87,7 @@ bool StartCommandsBridge::SetChannelData(int32_t channel, double value)
 
 void StartCommandsBridge::RunStartSwitches(const std::string& text) { _start.RunStartSwitches(text); }
 
-void StartCommandsBridge::StartEditedPageCountdown()
-{
-    _start.StartEditedPageCountdown();
-}
+void StartCommandsBridge::StartEditedPageCountdown() { _start.StartEditedPageCountdown(); }
 
 int32_t StartCommandsBridge::MouseMoveChannel() const
 {

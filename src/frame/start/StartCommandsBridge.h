@@ -1,12 +1,12 @@
 #pragma once
 
+#include "frame/services/IShellLog.h"
+#include "frame/services/ITextSource.h"
 #include "frame/start/IConnectionAlerts.h"
 #include "frame/start/IConnectionStateFrame.h"
 #include "frame/start/IIndependentServerChannels.h"
 #include "frame/start/IRegisteredMessageHost.h"
 #include "frame/start/IServerSwitchFollowUp.h"
-#include "frame/services/IShellLog.h"
-#include "frame/services/ITextSource.h"
 #include "frame/start/StartCommandServices.h"
 
 class IStartCommandTarget;

@@ -1,11 +1,11 @@
 #include "frame/textpages/AlarmTextPageWindows.h"
 
-#include "frame/windows/CChildFrame.h"
 #include "frame/textpages/CLastAlarmView.h"
 #include "frame/textpages/CLastSensorFailView.h"
-#include "frame/windows/CMDIChildStack.h"
 #include "frame/textpages/CReportNoAlarmsView.h"
 #include "frame/textpages/CReportNoSensorFailsView.h"
+#include "frame/windows/CChildFrame.h"
+#include "frame/windows/CMDIChildStack.h"
 #include "frame/windows/CZentavialDoc.h"
 
 #include <QMdiArea>

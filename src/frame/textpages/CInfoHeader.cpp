@@ -23,9 +23,11 @@ bool ShowsNumber(int32_t mode) { return mode == 1 || mode == 2; }
 } // namespace
 
 CInfoHeader::CInfoHeader(int width, int height, TextLookup text, bool preRelease)
-    : _width(width), _height(height), _text(std::move(text)), _preRelease(preRelease)
-{
-}
+    : _width(width)
+    , _height(height)
+    , _text(std::move(text))
+    , _preRelease(preRelease)
+{}
 
 std::u16string CInfoHeader::Caption(int32_t textId, std::u16string_view builtIn, std::size_t maxLength) const
 {
@@ -75,8 +77,8 @@ void CInfoHeader::Draw(bool dateAndTime, QPainter& painter, const std::u16string
     if (ShowsNumber(mode))
         DrawColumn(painter, lines, CChanLines::kNumber, dateAndTime, top, bottom, Caption(10127, u"Channel"),
                    Qt::AlignRight);
-    DrawColumn(painter, lines, CChanLines::kSecondText, dateAndTime, top, bottom,
-               Caption(10125, u"Report Type", 11), Qt::AlignLeft);
+    DrawColumn(painter, lines, CChanLines::kSecondText, dateAndTime, top, bottom, Caption(10125, u"Report Type", 11),
+               Qt::AlignLeft);
     DrawColumn(painter, lines, CChanLines::kDescription, dateAndTime, top, bottom, Caption(10102, u"Description"),
                Qt::AlignLeft);
     if (valueColumns) {

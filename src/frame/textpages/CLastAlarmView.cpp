@@ -7,5 +7,4 @@ CLastAlarmView::CLastAlarmView(CZentavialDoc& document, const TextPageServices& 
     : CLastAlarmXXXView(document, services, std::move(lineSettings),
                         PageCodes{kListType, {14, 15, 16}, true, kTitleId, u"Last Alarms Page", TimeRange::OneMonth},
                         parent)
-{
-}
+{}

@@ -3,18 +3,18 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/station/StationSettings.h"
 #include "connection/CChannelNum.h"
-#include "frame/textpages/CAlarmXXXListDlg.h"
-#include "frame/textpages/CInfoHeader.h"
 #include "frame/services/IChannelAcknowledger.h"
 #include "frame/services/IChannelRecordSource.h"
-#include "frame/textpages/IChannelUtilActions.h"
 #include "frame/services/IPrintedPageLines.h"
 #include "frame/services/IStationSettingsSource.h"
-#include "frame/textpages/ITextPageOptions.h"
 #include "frame/services/ITextSource.h"
+#include "frame/services/TimerActivity.h"
+#include "frame/textpages/CAlarmXXXListDlg.h"
+#include "frame/textpages/CInfoHeader.h"
+#include "frame/textpages/IChannelUtilActions.h"
+#include "frame/textpages/ITextPageOptions.h"
 #include "frame/textpages/IWallClock.h"
 #include "frame/textpages/TextPrinter.h"
-#include "frame/services/TimerActivity.h"
 #include "platform/Utf.h"
 
 #include <QAction>
@@ -74,14 +74,12 @@ CAlarmXXXListDlg* CLastAlarmXXXView::FilterPanel() const { return _panel.data();
 int CLastAlarmXXXView::RefreshIntervalMs() const
 {
     const StationSettings* settings = _services.settings.Settings();
-    const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : kDefaultRefreshTimeMs;
+    const int refresh
+        = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : kDefaultRefreshTimeMs;
     return 2 * refresh;
 }
 
-int64_t CLastAlarmXXXView::NowSeconds() const
-{
-    return _services.clock.NowMs() / 1000;
-}
+int64_t CLastAlarmXXXView::NowSeconds() const { return _services.clock.NowMs() / 1000; }
 
 void CLastAlarmXXXView::InitTimeRange(TimeRange range)
 {
@@ -120,8 +118,9 @@ void CLastAlarmXXXView::DrawScreen(QPainter& painter)
     ApplyLineColors();
     _painter.DrawBackground(painter);
     const ITextSource& texts = _services.texts;
-    CInfoHeader header(painter.device()->width(), painter.device()->height(),
-                       [&texts](int32_t textId) { return texts.Text(textId); }, _services.options.PreRelease());
+    CInfoHeader header(
+        painter.device()->width(), painter.device()->height(), [&texts](int32_t textId) { return texts.Text(textId); },
+        _services.options.PreRelease());
     header.Draw(DateAndTime(), painter, GetTitle(), _painter, false);
     _headerTexts = header.DrawnTexts();
     for (int line = 0; line < kLinesPerPage; ++line) {
@@ -166,7 +165,7 @@ void CLastAlarmXXXView::OnRefreshTick()
             std::vector<AlarmListEntry> answer;
             const int start = request == 0 ? _count : _first;
             if (_services.lists.ReadList(_requestTypes[static_cast<std::size_t>(request)], start, kLinesPerPage,
-                                      _filter, summary, answer)) {
+                                         _filter, summary, answer)) {
                 _panel->ClearRequest(request);
                 return;
             }
@@ -398,8 +397,7 @@ void CLastAlarmXXXView::RunContextCommand(int line, int32_t command)
     if (command == ChannelUtilMenu::kCommandConfig)
         _services.channelActions.LaunchConfigTool(channel);
     if (command == ChannelUtilMenu::kCommandSkipChannel && !_services.channelActions.SkipChannel(channel))
-        CQORLog::AddLog("The channel could not be skipped", CQORLog::kReportError,
-                        "CLastAlarmXXXView::OnSkipChannel");
+        CQORLog::AddLog("The channel could not be skipped", CQORLog::kReportError, "CLastAlarmXXXView::OnSkipChannel");
 }
 
 void CLastAlarmXXXView::contextMenuEvent(QContextMenuEvent* event)

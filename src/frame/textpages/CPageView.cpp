@@ -110,9 +110,10 @@ void CPageView::UpdateScrollBar()
 {
     _updatingScrollBar = true;
     _scrollBar->setRange(0, _scrollRange);
-    _scrollBar->setPageStep(_count > 0 ? std::max(1, static_cast<int>(static_cast<int64_t>(_linesPerPage)
-                                                                      * _scrollRange / std::max(_count, 1)))
-                                       : _scrollRange);
+    _scrollBar->setPageStep(
+        _count > 0
+            ? std::max(1, static_cast<int>(static_cast<int64_t>(_linesPerPage) * _scrollRange / std::max(_count, 1)))
+            : _scrollRange);
     _scrollBar->setValue(ScrollBarPosition());
     _updatingScrollBar = false;
 }
@@ -429,9 +430,9 @@ bool CPageView::event(QEvent* event)
         if (_toolsMade) {
             for (int line = 0; line < kLinesPerPage; ++line) {
                 const LineTools& tools = _tools[static_cast<std::size_t>(line)];
-                const std::u16string* text = tools.tagRect.contains(help->pos())           ? &tools.tagText
-                                           : tools.descriptionRect.contains(help->pos()) ? &tools.descriptionText
-                                                                                           : nullptr;
+                const std::u16string* text = tools.tagRect.contains(help->pos()) ? &tools.tagText
+                    : tools.descriptionRect.contains(help->pos())                ? &tools.descriptionText
+                                                                                 : nullptr;
                 if (text != nullptr && !text->empty() && *text != u" ") {
                     QToolTip::showText(help->globalPos(), ToQString(*text), this);
                     return true;

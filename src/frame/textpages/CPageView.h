@@ -2,9 +2,9 @@
 
 #include "connection/ChannelRecords.h"
 #include "frame/bars/CChanLines.h"
-#include "frame/windows/CZentavialView.h"
 #include "frame/colors/ColorItemHandle.h"
 #include "frame/services/ITextPageView.h"
+#include "frame/windows/CZentavialView.h"
 
 #include <QImage>
 #include <QRect>

@@ -9,6 +9,6 @@ public:
     static constexpr int32_t kTitleId = 10025;
 
     // services must outlive the view.
-    CReportNoSensorFailsView(CZentavialDoc& document, const TextPageServices& services, CChanLines::Settings lineSettings,
-                             QWidget* parent = nullptr);
+    CReportNoSensorFailsView(CZentavialDoc& document, const TextPageServices& services,
+                             CChanLines::Settings lineSettings, QWidget* parent = nullptr);
 };

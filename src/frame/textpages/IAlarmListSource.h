@@ -23,5 +23,6 @@ public:
     // number wanted, with the station's group table and the filter. entries
     // holds what came back; false when no server answered.
     virtual bool ReadList(int32_t listType, int32_t first, int32_t capacity, const TextPageFilter& filter,
-                          AlarmListSummary& summary, std::vector<AlarmListEntry>& entries) = 0;
+                          AlarmListSummary& summary, std::vector<AlarmListEntry>& entries)
+        = 0;
 };

@@ -31,8 +31,7 @@ const std::filesystem::path& TextPrinter::PdfOutput() { return PdfFile(); }
 
 TextPrinter::TextPrinter(QWidget* dialogParent)
     : _dialogParent(dialogParent)
-{
-}
+{}
 
 bool TextPrinter::Print(const std::vector<std::u16string>& lines, const Layout& layout)
 {
@@ -57,8 +56,8 @@ bool TextPrinter::PrintFrom(const LineSource& source, const Layout& layout)
         }
         wholeList = printer.printRange() == QPrinter::AllPages;
     }
-    std::optional<std::vector<std::u16string>> read =
-        source ? source(wholeList) : std::optional<std::vector<std::u16string>>(std::vector<std::u16string>{});
+    std::optional<std::vector<std::u16string>> read
+        = source ? source(wholeList) : std::optional<std::vector<std::u16string>>(std::vector<std::u16string>{});
     if (!read) {
         _lastError = "the lines to print could not be read";
         return false;

@@ -3,7 +3,8 @@
 #include <QMdiArea>
 
 CChildD2DFrame::CChildD2DFrame(QMdiArea* area)
-    : CChildFrame(area), _area(area)
+    : CChildFrame(area)
+    , _area(area)
 {
     if (area != nullptr) {
         _hadSunkenEdge = HasSunkenEdge(*area);

@@ -13,7 +13,9 @@ class CMonitors {
 public:
     // The screens of the running application.
     CMonitors();
-    explicit CMonitors(std::vector<QRect> monitors) : _monitors(std::move(monitors)) {}
+    explicit CMonitors(std::vector<QRect> monitors)
+        : _monitors(std::move(monitors))
+    {}
 
     std::size_t Count() const { return _monitors.size(); }
     // Empty for an index without a monitor.

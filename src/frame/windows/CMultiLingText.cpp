@@ -136,10 +136,12 @@ constexpr BuiltInText kBuiltIn[] = {
     {10845, u"This Mimic is in use by", u"Deze Mimic is in gebruik door"},
     {10846, u"Incompatible mimic file format", u"Onverenigbaar mimic bestandsformaat"},
     {10847, u"Conversion not implemented yet", u"Conversie nog niet beschikbaar"},
-    {10848, u"The required mimic is not available on this client", u"De gevraagde mimic is niet beschikbaar op deze client"},
+    {10848, u"The required mimic is not available on this client",
+     u"De gevraagde mimic is niet beschikbaar op deze client"},
     {10849, u"Something is wrong in the required mimic", u"Er is iets mis in de gevraagde mimic"},
     {10850, u"Not Found Group Number", u"Groepsnummer Niet Gevonden"},
-    {10851, u"Something is wrong in a Client table of Config.mdb", u"Er is iets mis in een Client tabel van Config.mdb"},
+    {10851, u"Something is wrong in a Client table of Config.mdb",
+     u"Er is iets mis in een Client tabel van Config.mdb"},
     {10852, u"DataLog file couldn't be found on the server", u"DataLog bestand niet gevonden op de server"},
     {10853, u"Permission level for this password is too low.", u"Toegangslevel voor dit wachtwoord is te laag."},
     {10854, u"File handle of DataLog File is lost", u"Bestandsingang van DataLog bestand is verloren"},
@@ -149,7 +151,8 @@ constexpr BuiltInText kBuiltIn[] = {
     {10859, u"Connection to server(s) lost.", u"Verbinding met server(s) verbroken."},
     {10860, u"Server_1 Has Error Loading Config.mdb.", u"Server_1 Heeft Fout bij Laden Config.mdb."},
     {10861, u"Server_2 Has Error Loading Config.mdb.", u"Server_2 Heeft Fout bij Laden Config.mdb."},
-    {10863, u"Setup is already in use by an user on computer", u"Setup is al in gebruik door een gebruiker op computer"},
+    {10863, u"Setup is already in use by an user on computer",
+     u"Setup is al in gebruik door een gebruiker op computer"},
     {10864, u"Note: Pressing Ignore can cause undesirable effects.",
      u"Let op: Negeren kan ongewenste gevolgen hebben."},
     {10901, u"System Information", u"Systeeminformatie"},
@@ -197,26 +200,44 @@ struct CaptionSlot {
 
 // The caption slots in slot order; the one slot left unloaded has no entry.
 constexpr CaptionSlot kCaptionSlots[] = {
-    {10006, 0}, {10007, 0}, {10008, 0}, {10021, 0}, {10022, 0},  {10023, 0},  {10024, 0},  {10025, 0},  {10101, 3},
-    {10102, 0}, {10103, 0}, {10104, 0}, {10105, 0}, {10106, 0},  {10107, 5},  {10108, 0},  {10112, 0},  {10114, 0},
-    {10124, 1}, {10125, 11}, {10126, 0}, {10127, 0}, {10128, 0}, {10129, 3},  {10719, 3},  {10720, 3},  {10201, 0},
-    {10202, 0}, {10203, 0}, {10204, 0}, {10205, 0}, {10601, 0},  {10602, 0},  {10701, 10}, {10702, 10}, {10703, 10},
-    {10704, 10}, {10705, 10}, {10706, 10}, {10711, 10}, {10718, 10}, {10858, 0}, {10859, 0}, {10861, 0}, {10860, 0},
-    {10932, 0}, {10933, 0}, {10934, 0}, {10935, 0}, {10936, 0},  {10938, 0},  {10937, 0},  {10939, 0},
+    {10006, 0},  {10007, 0},  {10008, 0},  {10021, 0},  {10022, 0},  {10023, 0}, {10024, 0},  {10025, 0},  {10101, 3},
+    {10102, 0},  {10103, 0},  {10104, 0},  {10105, 0},  {10106, 0},  {10107, 5}, {10108, 0},  {10112, 0},  {10114, 0},
+    {10124, 1},  {10125, 11}, {10126, 0},  {10127, 0},  {10128, 0},  {10129, 3}, {10719, 3},  {10720, 3},  {10201, 0},
+    {10202, 0},  {10203, 0},  {10204, 0},  {10205, 0},  {10601, 0},  {10602, 0}, {10701, 10}, {10702, 10}, {10703, 10},
+    {10704, 10}, {10705, 10}, {10706, 10}, {10711, 10}, {10718, 10}, {10858, 0}, {10859, 0},  {10861, 0},  {10860, 0},
+    {10932, 0},  {10933, 0},  {10934, 0},  {10935, 0},  {10936, 0},  {10938, 0}, {10937, 0},  {10939, 0},
 };
 
 constexpr const char16_t* kAreaNames[CMultiLingText::kAreaNameCount] = {
-    u"General", u"Hour Counters", u"Display Conversion", u"Links", u"Status Texts", u"Jyxunits",
-    u"Boards", u"Channel Pool", u"Conversion Tables", u"Channels", u"Extension Alarm System", u"LOP Panels",
-    u"Mimics", u"Pick Actions", u"Groups", u"Printers", u"IEC 1131 IO Pool", u"JYX Rx Tx Pool",
-    u"JYX Menu", u"Clustering", u"Mimic Variable", u"End of Initialization",
+    u"General",
+    u"Hour Counters",
+    u"Display Conversion",
+    u"Links",
+    u"Status Texts",
+    u"Jyxunits",
+    u"Boards",
+    u"Channel Pool",
+    u"Conversion Tables",
+    u"Channels",
+    u"Extension Alarm System",
+    u"LOP Panels",
+    u"Mimics",
+    u"Pick Actions",
+    u"Groups",
+    u"Printers",
+    u"IEC 1131 IO Pool",
+    u"JYX Rx Tx Pool",
+    u"JYX Menu",
+    u"Clustering",
+    u"Mimic Variable",
+    u"End of Initialization",
 };
 
 const BuiltInText* FindBuiltIn(int32_t textId)
 {
     const auto end = std::end(kBuiltIn);
-    const auto found =
-        std::lower_bound(std::begin(kBuiltIn), end, textId, [](const BuiltInText& entry, int32_t id) { return entry.id < id; });
+    const auto found = std::lower_bound(std::begin(kBuiltIn), end, textId,
+                                        [](const BuiltInText& entry, int32_t id) { return entry.id < id; });
     return found != end && found->id == textId ? found : nullptr;
 }
 

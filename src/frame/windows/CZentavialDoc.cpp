@@ -4,8 +4,7 @@
 
 CZentavialDoc::CZentavialDoc(QObject* owner)
     : QObject(owner)
-{
-}
+{}
 
 void CZentavialDoc::AddView(CZentavialView* view, QObject& viewObject)
 {

@@ -3,7 +3,8 @@
 #include "frame/windows/CZentavialDoc.h"
 
 CZentavialView::CZentavialView(CZentavialDoc& document, QWidget* parent)
-    : QWidget(parent), _document(&document)
+    : QWidget(parent)
+    , _document(&document)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

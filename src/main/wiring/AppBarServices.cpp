@@ -3,17 +3,17 @@
 #include "platform/Utf.h"
 
 #include "SystemUtilities/CQORLog.h"
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/station/AppFolders.h"
 #include "app/CZentavialApp.h"
-#include "app/station/ColorDimming.h"
+#include "app/ShellLifecycle.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/EasState.h"
-#include "app/station/LanguageSettings.h"
 #include "app/servers/PrintTexts.h"
-#include "app/station/ScreenInstance.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/servers/ServerList.h"
-#include "app/ShellLifecycle.h"
+#include "app/station/AppFolders.h"
+#include "app/station/ColorDimming.h"
+#include "app/station/LanguageSettings.h"
+#include "app/station/ScreenInstance.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "connection/CServerConnection.h"
@@ -63,8 +63,7 @@ AppBarServices::AppBarServices(CZentavialApp& app)
     : _app(app)
     , _settings(app)
     , _channels(app)
-{
-}
+{}
 
 BarServices AppBarServices::Services()
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "main/wiring/AppChannelRecords.h"
-#include "main/wiring/AppStationSettings.h"
 #include "frame/bars/BarServices.h"
 #include "frame/bars/IAcknowledgeAll.h"
 #include "frame/bars/IAlarmPopupHost.h"
@@ -11,6 +9,8 @@
 #include "frame/bars/IServerState.h"
 #include "frame/bars/IStationInformation.h"
 #include "frame/bars/QtAlarmPopupBox.h"
+#include "main/wiring/AppChannelRecords.h"
+#include "main/wiring/AppStationSettings.h"
 
 class CZentavialApp;
 

@@ -1,14 +1,13 @@
 #include "main/wiring/AppChannelRecords.h"
 
-#include "app/servers/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/station/LanguageSettings.h"
 #include "connection/CServerConnection.h"
 
 AppChannelRecords::AppChannelRecords(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 bool AppChannelRecords::ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records)
 {
@@ -30,7 +29,7 @@ bool AppChannelRecords::ReadValues(const std::vector<int32_t>& channels, std::ve
     records.assign(channels.size(), _CHANUPDATERECORD{});
     int32_t answered = 0;
     return started->connection.UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), answered,
-                                              records.data());
+                                                      records.data());
 }
 
 bool AppChannelRecords::CanAcknowledge() const

@@ -1,11 +1,11 @@
 #include "main/wiring/AppFrameCommandServices.h"
 
 #include "SystemUtilities/CQORLog.h"
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/station/AppFolders.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/EasState.h"
 #include "app/ShellLifecycle.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/EasState.h"
+#include "app/station/AppFolders.h"
 #include "app/station/StationServices.h"
 #include "connection/LocalDevices/CMPCEASPanel.h"
 #include "connection/LocalDevices/KeyboardFilter.h"
@@ -22,8 +22,7 @@ constexpr uint16_t kDeadManAcknowledgeMask = 0;
 
 AppFrameCommandServices::AppFrameCommandServices(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 void AppFrameCommandServices::RequestStopHorn() { _app.RequestStopHorn(); }
 

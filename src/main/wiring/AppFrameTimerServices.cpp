@@ -2,16 +2,16 @@
 
 #include "platform/Utf.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "app/CZentavialApp.h"
+#include "app/ShellLifecycle.h"
 #include "app/servers/EasState.h"
-#include "app/station/IColorSchemeStore.h"
-#include "app/station/LanguageSettings.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
-#include "app/ShellLifecycle.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationServices.h"
 #include "app/station/TextTable.h"
-#include "SystemUtilities/CQORLog.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ServerRecords.h"
@@ -24,8 +24,7 @@
 
 AppFrameTimerServices::AppFrameTimerServices(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 CServerConnection* AppFrameTimerServices::Connection() const
 {

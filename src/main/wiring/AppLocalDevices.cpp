@@ -28,8 +28,7 @@ std::vector<std::string> Arguments(const std::string& commandLine)
 
 AppLocalDevices::AppLocalDevices(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 std::unique_ptr<Joystick> AppLocalDevices::CreateJoystick()
 {

@@ -3,12 +3,12 @@
 #include "platform/Utf.h"
 
 #include "SystemUtilities/PathMapping.h"
-#include "app/station/AppFolders.h"
 #include "app/CZentavialApp.h"
-#include "app/station/LanguageSettings.h"
+#include "app/ShellLifecycle.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
-#include "app/ShellLifecycle.h"
+#include "app/station/AppFolders.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
 
@@ -29,8 +29,7 @@ AppLogFileServices::AppLogFileServices(CZentavialApp& app, platform::IMessageBox
     , _texts(app)
     , _printing(app)
     , _warnings(messageBox, "CLogFileView", "CDialogSelectLogFile")
-{
-}
+{}
 
 LogFileServices AppLogFileServices::Services()
 {
@@ -52,8 +51,8 @@ bool AppLogFileServices::ServerGroupLogFolder(std::filesystem::path& folder) con
         return false;
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
     const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
-                                              ? lifecycle->ShareRoot()
-                                              : std::filesystem::path(PathMapping::kDefaultShareRoot);
+        ? lifecycle->ShareRoot()
+        : std::filesystem::path(PathMapping::kDefaultShareRoot);
     folder = PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(text), shareRoot));
     return true;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "frame/logfiles/IGroupLogFolders.h"
+#include "frame/logfiles/IGroupLogServer.h"
+#include "frame/logfiles/LogFileServices.h"
+#include "frame/services/IAltLanguage.h"
+#include "frame/services/IScreenFormat.h"
 #include "main/wiring/AppPrintedPageLines.h"
 #include "main/wiring/AppStationSettings.h"
 #include "main/wiring/AppTexts.h"
 #include "main/wiring/AppWarnings.h"
-#include "frame/services/IAltLanguage.h"
-#include "frame/logfiles/IGroupLogFolders.h"
-#include "frame/logfiles/IGroupLogServer.h"
-#include "frame/services/IScreenFormat.h"
-#include "frame/logfiles/LogFileServices.h"
 
 class CZentavialApp;
 

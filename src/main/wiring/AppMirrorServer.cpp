@@ -5,8 +5,7 @@
 
 AppMirrorServer::AppMirrorServer(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 CServerConnection* AppMirrorServer::Connection() const
 {

@@ -3,11 +3,11 @@
 #include "platform/Utf.h"
 
 #include "app/CZentavialApp.h"
-#include "app/station/ConfigDatabaseAccess.h"
-#include "app/host/HostConfiguration.h"
-#include "app/desktop/IPasswordPrompt.h"
-#include "app/station/LanguageSettings.h"
 #include "app/ShellLifecycle.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "app/host/HostConfiguration.h"
+#include "app/station/ConfigDatabaseAccess.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "connection/ConfigurationRecords.h"
@@ -21,17 +21,12 @@ AppPageCycleServices::AppPageCycleServices(CZentavialApp& app, platform::IMessag
     : _app(app)
     , _texts(app)
     , _warnings(&messageBox, "CMainFrame::OnChooseItems")
-{
-}
+{}
 
 PageChooser::Services AppPageCycleServices::ChooserServices()
 {
-    return PageChooser::Services{.access = *this,
-                                 .lists = *this,
-                                 .database = *this,
-                                 .texts = _texts,
-                                 .language = *this,
-                                 .warnings = _warnings};
+    return PageChooser::Services{
+        .access = *this, .lists = *this, .database = *this, .texts = _texts, .language = *this, .warnings = _warnings};
 }
 
 bool AppPageCycleServices::CheckConfigDatabase()

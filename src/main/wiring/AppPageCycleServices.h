@@ -1,12 +1,12 @@
 #pragma once
 
-#include "main/wiring/AppTexts.h"
-#include "main/wiring/AppWarnings.h"
-#include "frame/services/IAltLanguage.h"
 #include "frame/pages/IChooserAccess.h"
 #include "frame/pages/IChooserDatabase.h"
 #include "frame/pages/IChooserLists.h"
 #include "frame/pages/PageChooser.h"
+#include "frame/services/IAltLanguage.h"
+#include "main/wiring/AppTexts.h"
+#include "main/wiring/AppWarnings.h"
 
 class CMainFrame;
 class CZentavialApp;

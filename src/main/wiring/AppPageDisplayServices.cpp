@@ -21,18 +21,13 @@ AppPageDisplayServices::AppPageDisplayServices(CZentavialApp& app, platform::IMe
     : _app(app)
     , _settings(app)
     , _warnings(&messageBox, "CMainFrame::OnDisplayMimic")
-{
-}
+{}
 
 PageDisplayServices AppPageDisplayServices::Services(IPageCyclePositions& cycle, IPageOpener& opener,
                                                      IPageDisplayFrame& frame)
 {
-    return PageDisplayServices{.files = *this,
-                               .settings = *this,
-                               .cycle = cycle,
-                               .opener = opener,
-                               .warnings = _warnings,
-                               .frame = &frame};
+    return PageDisplayServices{
+        .files = *this, .settings = *this, .cycle = cycle, .opener = opener, .warnings = _warnings, .frame = &frame};
 }
 
 const StationSettings& AppPageDisplayServices::Settings() const
@@ -49,8 +44,7 @@ CServerConnection* AppPageDisplayServices::Connection() const
     return started != nullptr ? &started->connection : nullptr;
 }
 
-int32_t AppPageDisplayServices::GetFileName(bool useAltLanguage, int32_t page, std::u16string& fileName,
-                                            int32_t& kind)
+int32_t AppPageDisplayServices::GetFileName(bool useAltLanguage, int32_t page, std::u16string& fileName, int32_t& kind)
 {
     CServerConnection* connection = Connection();
     if (connection == nullptr)

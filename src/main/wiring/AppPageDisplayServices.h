@@ -1,10 +1,10 @@
 #pragma once
 
-#include "main/wiring/AppStationSettings.h"
-#include "main/wiring/AppWarnings.h"
 #include "frame/pages/IPageFileSource.h"
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/PageDisplay.h"
+#include "main/wiring/AppStationSettings.h"
+#include "main/wiring/AppWarnings.h"
 
 class CServerConnection;
 class CZentavialApp;

@@ -4,18 +4,15 @@
 #include "app/ShellLifecycle.h"
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
-#include "frame/windows/CPasswordDlg.h"
 #include "frame/IDialogParent.h"
+#include "frame/windows/CPasswordDlg.h"
 #include "platform/IMessageBox.h"
 
-
-AppPasswordPrompt::AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox,
-                                     const IDialogParent& parent)
+AppPasswordPrompt::AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox, const IDialogParent& parent)
     : _app(app)
     , _messageBox(messageBox)
     , _parent(parent)
-{
-}
+{}
 
 bool AppPasswordPrompt::Ask(int32_t accessIndex, bool& refusalShown)
 {
@@ -31,9 +28,8 @@ bool AppPasswordPrompt::Ask(int32_t accessIndex, bool& refusalShown)
         TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr;
         return texts != nullptr ? texts->GetTextItem(textId, true) : std::u16string();
     };
-    services.showError = [this](const std::u16string& text) {
-        _messageBox.Show(text, platform::kMbOk | platform::kMbIconError);
-    };
+    services.showError
+        = [this](const std::u16string& text) { _messageBox.Show(text, platform::kMbOk | platform::kMbIconError); };
     CPasswordDlg dialog(accessIndex, std::move(services), _parent.DialogParent());
     dialog.exec();
     // A cancelled prompt needs no further word to the operator.

@@ -11,8 +11,7 @@ constexpr std::size_t kDecorationLines = 3;
 
 AppPrintedPageLines::AppPrintedPageLines(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 std::vector<std::u16string> AppPrintedPageLines::Header(std::u16string_view title, int32_t page, int32_t pages,
                                                         int32_t width) const

@@ -2,17 +2,16 @@
 
 #include "SystemUtilities/CQORLog.h"
 #include "app/CZentavialApp.h"
+#include "app/ShellLifecycle.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/ScreenInstance.h"
-#include "app/ShellLifecycle.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
 
 AppShellState::AppShellState(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 const StationSettings* AppShellState::Settings() const
 {
@@ -25,10 +24,7 @@ bool AppShellState::IsStartupComplete() const
     return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsStartupComplete();
 }
 
-bool AppShellState::IsQuitting() const
-{
-    return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsQuitting();
-}
+bool AppShellState::IsQuitting() const { return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsQuitting(); }
 
 // The screen (1..3) a /SCREENn switch chose, 0 without one.
 int32_t AppShellState::ScreenNumber() const

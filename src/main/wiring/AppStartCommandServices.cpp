@@ -6,9 +6,9 @@
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "SystemUtilities/CQORLog.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/ChildPrograms.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/ShellLifecycle.h"
+#include "app/servers/ChildPrograms.h"
 #include "app/station/StationServices.h"
 #include "connection/CServerConnection.h"
 #include "frame/pages/MimicPageWindows.h"
@@ -23,8 +23,7 @@ constexpr const char* kSource = "CMainFrame";
 
 AppStartCommandServices::AppStartCommandServices(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 ShellLifecycle* AppStartCommandServices::Lifecycle() const { return _app.GetLifecycle(); }
 

@@ -5,8 +5,7 @@
 
 AppStationSettings::AppStationSettings(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 const StationSettings* AppStationSettings::Settings() const
 {

@@ -5,8 +5,8 @@
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
-#include "platform/ProgramInfo.h"
 #include "connection/CServerConnection.h"
+#include "platform/ProgramInfo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,8 +25,7 @@ AppTextPageServices::AppTextPageServices(CZentavialApp& app, IPasswordPrompt* pa
     , _settings(app)
     , _texts(app)
     , _printing(app)
-{
-}
+{}
 
 TextPageServices AppTextPageServices::Services()
 {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "main/wiring/AppChannelRecords.h"
-#include "main/wiring/AppPrintedPageLines.h"
-#include "main/wiring/AppStationSettings.h"
-#include "main/wiring/AppTexts.h"
 #include "frame/textpages/IAlarmListSource.h"
 #include "frame/textpages/IChannelUtilActions.h"
 #include "frame/textpages/ITextPageOptions.h"
 #include "frame/textpages/IWallClock.h"
 #include "frame/textpages/TextPageServices.h"
+#include "main/wiring/AppChannelRecords.h"
+#include "main/wiring/AppPrintedPageLines.h"
+#include "main/wiring/AppStationSettings.h"
+#include "main/wiring/AppTexts.h"
 
 class CZentavialApp;
 class IPasswordPrompt;

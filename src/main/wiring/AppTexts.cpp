@@ -6,8 +6,7 @@
 
 AppTexts::AppTexts(CZentavialApp& app)
     : _app(app)
-{
-}
+{}
 
 std::u16string AppTexts::Text(int32_t textId) const
 {

@@ -11,8 +11,7 @@ AppWarnings::AppWarnings(platform::IMessageBox* messageBox, std::string errorSou
     : _messageBox(messageBox)
     , _errorSource(std::move(errorSource))
     , _warningSource(std::move(warningSource))
-{
-}
+{}
 
 void AppWarnings::ShowWarning(const std::u16string& text)
 {

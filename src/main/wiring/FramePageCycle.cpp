@@ -5,8 +5,7 @@
 
 FramePageCycle::FramePageCycle(CMainFrame& frame)
     : _frame(frame)
-{
-}
+{}
 
 int32_t FramePageCycle::PageCyclePage(int32_t position) const
 {

@@ -4,8 +4,7 @@
 
 FramePageDisplayFrame::FramePageDisplayFrame(CMainFrame& frame)
     : _frame(frame)
-{
-}
+{}
 
 void FramePageDisplayFrame::RunLayout() { _frame.RecalcLayout(); }
 

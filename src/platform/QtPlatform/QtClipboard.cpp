@@ -22,7 +22,8 @@ bool QtClipboard::SetText(std::u16string_view text)
     }
     // QClipboard belongs to the GUI thread.
     return QMetaObject::invokeMethod(
-        app, [value = std::move(value)] {
+        app,
+        [value = std::move(value)] {
             if (QClipboard* clipboard = QGuiApplication::clipboard())
                 clipboard->setText(value);
         },

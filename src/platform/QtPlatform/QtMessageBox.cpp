@@ -92,8 +92,7 @@ int QtMessageBox::Show(std::u16string_view text, unsigned style)
         return RunModal(message, style);
     int answer = kIdCancel;
     QMetaObject::invokeMethod(
-        application, [&answer, &message, style] { answer = RunModal(message, style); },
-        Qt::BlockingQueuedConnection);
+        application, [&answer, &message, style] { answer = RunModal(message, style); }, Qt::BlockingQueuedConnection);
     return answer;
 }
 

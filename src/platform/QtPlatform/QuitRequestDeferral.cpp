@@ -18,7 +18,8 @@ QuitRequestDeferral::~QuitRequestDeferral()
         return;
     app->removeEventFilter(this);
     if (_heldBack)
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 bool QuitRequestDeferral::eventFilter(QObject* watched, QEvent* event)

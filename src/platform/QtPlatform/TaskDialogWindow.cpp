@@ -40,9 +40,8 @@ QStyle::StandardPixmap IconPixmap(TaskDialogIcon icon)
 TaskDialogWindow::TaskDialogWindow(const TaskDialogConfig& config, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setWindowTitle(config.windowTitle.empty()
-                       ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-                       : ToQString(config.windowTitle));
+    setWindowTitle(config.windowTitle.empty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                              : ToQString(config.windowTitle));
 
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
@@ -104,9 +103,6 @@ void TaskDialogWindow::reject()
     // An answer is required.
 }
 
-void TaskDialogWindow::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-}
+void TaskDialogWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 } // namespace platform

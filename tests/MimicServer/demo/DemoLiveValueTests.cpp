@@ -3,8 +3,8 @@
 // channel value changed through the controls while the page shows it and
 // read back from the page.
 
-#include "connection/SimulatorProcess.h"
 #include "connection/IoMethodTable.h"
+#include "connection/SimulatorProcess.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,8 +84,9 @@ std::string Quoted(const std::string& text)
 TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
 {
     SimulatorProcess simulator;
-    ASSERT_TRUE(simulator.Start(0, {"--test-controls", "--channels", ZV_DEMO_DIR "/channels.txt", "--configuration",
-                                    ZV_DEMO_DIR "/configuration.txt"}))
+    ASSERT_TRUE(simulator.Start(0,
+                                {"--test-controls", "--channels", ZV_DEMO_DIR "/channels.txt", "--configuration",
+                                 ZV_DEMO_DIR "/configuration.txt"}))
         << simulator.StderrText();
     SimulatorControlClient controls("127.0.0.1", simulator.Port());
     ASSERT_TRUE(controls.SetChannelValue(kInletTemperatureChannel, kFirstValue));
@@ -98,10 +99,11 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
     std::error_code ignored;
     std::filesystem::remove(screenshot, ignored);
     std::filesystem::remove(texts, ignored);
-    const std::string command = "BUILD_DIR=" + Quoted(build.string()) + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 bash "
-        + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh") + " --server-port " + std::to_string(simulator.Port())
-        + " --screenshot " + Quoted(screenshot.string()) + " --after " + std::to_string(kClientSeconds)
-        + " --page-texts " + Quoted(texts.string()) + " > " + Quoted(log.string()) + " 2>&1";
+    const std::string command = "BUILD_DIR=" + Quoted(build.string())
+        + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 bash " + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh")
+        + " --server-port " + std::to_string(simulator.Port()) + " --screenshot " + Quoted(screenshot.string())
+        + " --after " + std::to_string(kClientSeconds) + " --page-texts " + Quoted(texts.string()) + " > "
+        + Quoted(log.string()) + " 2>&1";
     std::atomic<bool> clientEnded{false};
     int status = 0;
     std::thread client([&] {

@@ -118,7 +118,8 @@ TEST_F(DemoNavigationTest, StartPageButtonsOpenTheOtherPagesInItsFrame)
         Drawing::FrameElement* shown = navFrame->GetCurrentPage();
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(EndsWith(shown->GetFramePath().View(), step.file))
-            << "the frame shows " << std::string(shown->GetFramePath().View().begin(), shown->GetFramePath().View().end());
+            << "the frame shows "
+            << std::string(shown->GetFramePath().View().begin(), shown->GetFramePath().View().end());
         // The other page was read and its own title is inside the frame.
         bool titleShown = false;
         for (Drawing::Element* element : Elements(shown->GetInnerRootElement())) {

@@ -178,7 +178,7 @@ TEST_F(BorderPixelTest, ShadowIsBlurredAtFullOpacity)
     EXPECT_EQ(_image, opaque);
 
     // Inside the strips about two thirds of the colour, blurred at the ends.
-    for (const auto& [x, y] : {std::pair {113, 32}, std::pair {60, 53}}) {
+    for (const auto& [x, y] : {std::pair{113, 32}, std::pair{60, 53}}) {
         const QRgb p = At(x, y);
         EXPECT_GT(qRed(p), 60) << x << "," << y;
         EXPECT_LT(qRed(p), 105) << x << "," << y;

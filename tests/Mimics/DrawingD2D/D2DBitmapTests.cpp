@@ -27,14 +27,20 @@ using Drawing::Windows::LoadLockBitmap;
 // Three 1 x 1 frames: red, blue, red.
 QByteArray ThreeFrameGif()
 {
-    const unsigned char header[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
-                                    0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};
+    const unsigned char header[]
+        = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF};
     QByteArray gif(reinterpret_cast<const char*>(header), sizeof header);
     for (int index : {0, 1, 0}) {
         const unsigned char frame[] = {
-            0x21, 0xF9, 4, 0, 10, 0, 0, 0,           // 0.1 s, no transparency
-            0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,          // 1 x 1 at the origin
-            2, 2, static_cast<unsigned char>(index == 0 ? 0x44 : 0x4C), 0x01, 0,
+            0x21, 0xF9, 4,
+            0,    10,   0,
+            0,    0, // 0.1 s, no transparency
+            0x2C, 0,    0,
+            0,    0,    1,
+            0,    1,    0,
+            0, // 1 x 1 at the origin
+            2,    2,    static_cast<unsigned char>(index == 0 ? 0x44 : 0x4C),
+            0x01, 0,
         };
         gif.append(reinterpret_cast<const char*>(frame), sizeof frame);
     }
@@ -246,8 +252,9 @@ TEST_F(D2DBitmapTest, GraphicObjectsCheckPaintingAndKeepThePadlock)
         },
         [] { return false; });
     EXPECT_EQ(exitCode, 5);
-    EXPECT_EQ(message, u"Cannot launch KIVO. It seems Platform update for Windows 7 SP1 (KB2670838) isn't "
-                       u"installed on this computer.");
+    EXPECT_EQ(message,
+              u"Cannot launch KIVO. It seems Platform update for Windows 7 SP1 (KB2670838) isn't "
+              u"installed on this computer.");
     EXPECT_TRUE(failing._sharedTextures.empty());
 }
 

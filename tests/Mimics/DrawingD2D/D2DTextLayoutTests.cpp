@@ -113,11 +113,8 @@ TEST_F(D2DTextLayoutTest, HitTest)
         bool inside;
     };
     const Case cases[] = {
-        {charWidth * 0.25f, 0, false, true},
-        {charWidth * 1.75f, 1, true, true},
-        {charWidth * 3.5f + 1, 3, true, true},
-        {charWidth * 6, 3, true, false},
-        {-5.0f, 0, false, false},
+        {charWidth * 0.25f, 0, false, true}, {charWidth * 1.75f, 1, true, true}, {charWidth * 3.5f + 1, 3, true, true},
+        {charWidth * 6, 3, true, false},     {-5.0f, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);

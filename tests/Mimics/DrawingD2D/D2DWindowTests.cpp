@@ -1,15 +1,15 @@
 #include "Mimics/DrawingD2D/D2DWindow.h"
-#include "platform/FatalErrorReporter.h"
-#include "platform/IKeyboardFilter.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "platform/FatalErrorReporter.h"
+#include "platform/IKeyboardFilter.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -49,7 +49,7 @@ protected:
         TestSupport::EnsureQtApplication();
         _parent = std::make_unique<QWidget>();
         _parent->resize(200, 100);
-        _window = std::make_unique<ClearingWindow>(_parent.get(), PixelRect {0, 0, 200, 100});
+        _window = std::make_unique<ClearingWindow>(_parent.get(), PixelRect{0, 0, 200, 100});
         _parent->show();
         ASSERT_TRUE(PaintAgain());
     }
@@ -126,7 +126,7 @@ TEST_F(D2DWindowTest, FirstPaintIsFullAndClearsEverything)
 {
     EXPECT_TRUE(_window->full);
     ASSERT_EQ(_window->rects.size(), 1u);
-    EXPECT_EQ(_window->rects[0], (PixelRect {0, 0, 200, 100}));
+    EXPECT_EQ(_window->rects[0], (PixelRect{0, 0, 200, 100}));
     EXPECT_EQ(Pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(Pixel(199, 99), qRgb(0, 0, 0));
 }
@@ -134,15 +134,15 @@ TEST_F(D2DWindowTest, FirstPaintIsFullAndClearsEverything)
 TEST_F(D2DWindowTest, RepaintsOnlyTheMergedDirtyRegion)
 {
     _window->color = 0xFF00FF00u;
-    const EdgeRect upper {10, 10, 50, 20};
-    const EdgeRect lower {10, 20, 50, 40};
+    const EdgeRect upper{10, 10, 50, 20};
+    const EdgeRect lower{10, 20, 50, 40};
     _window->InvalidateDipsRect(&upper);
     _window->InvalidateDipsRect(&lower);
     ASSERT_TRUE(PaintAgain());
 
     EXPECT_FALSE(_window->full);
     ASSERT_EQ(_window->rects.size(), 1u);
-    EXPECT_EQ(_window->rects[0], (PixelRect {10, 10, 50, 40}));
+    EXPECT_EQ(_window->rects[0], (PixelRect{10, 10, 50, 40}));
     EXPECT_EQ(Pixel(10, 10), qRgb(0, 255, 0));
     EXPECT_EQ(Pixel(49, 39), qRgb(0, 255, 0));
     EXPECT_EQ(Pixel(9, 10), qRgb(0, 0, 0));
@@ -152,19 +152,19 @@ TEST_F(D2DWindowTest, RepaintsOnlyTheMergedDirtyRegion)
 
     // Fractional window coordinates invalidate every pixel they touch.
     _window->color = 0xFFFF0000u;
-    const EdgeRect fractional {100.5f, 50.2f, 110.1f, 60.9f};
+    const EdgeRect fractional{100.5f, 50.2f, 110.1f, 60.9f};
     _window->InvalidateDipsRect(&fractional);
     ASSERT_TRUE(PaintAgain());
     ASSERT_EQ(_window->rects.size(), 1u);
-    EXPECT_EQ(_window->rects[0], (PixelRect {100, 50, 111, 61}));
+    EXPECT_EQ(_window->rects[0], (PixelRect{100, 50, 111, 61}));
 }
 
 // A box asks for its area before and after each change: asked twice it
 // is repainted once, asked again after that paint it is repainted again.
 TEST_F(D2DWindowTest, AreaAskedForAgainIsRepaintedByEachPaintAfterIt)
 {
-    const EdgeRect box {10, 10, 50, 20};
-    const EdgeRect other {100, 50, 120, 60};
+    const EdgeRect box{10, 10, 50, 20};
+    const EdgeRect other{100, 50, 120, 60};
     for (const uint32_t color : {0xFF00FF00u, 0xFFFF0000u}) {
         SCOPED_TRACE(color);
         _window->color = color;
@@ -173,7 +173,7 @@ TEST_F(D2DWindowTest, AreaAskedForAgainIsRepaintedByEachPaintAfterIt)
         _window->InvalidateDipsRect(&other);
         _window->InvalidateDipsRect(&box);
         ASSERT_TRUE(PaintAgain());
-        EXPECT_EQ(_window->rects, (std::vector<PixelRect> {{10, 10, 50, 20}, {100, 50, 120, 60}}));
+        EXPECT_EQ(_window->rects, (std::vector<PixelRect>{{10, 10, 50, 20}, {100, 50, 120, 60}}));
         EXPECT_EQ(Pixel(10, 10), QColor::fromRgba(color).rgb());
         EXPECT_EQ(Pixel(119, 59), QColor::fromRgba(color).rgb());
     }
@@ -202,7 +202,7 @@ TEST_F(D2DWindowTest, AreasReachingFarBeyondTheWindowRepaintItsPartOfThem)
 
 TEST_F(D2DWindowTest, UpdateRegionTestUsesTheLastPaint)
 {
-    const EdgeRect area {10, 10, 50, 20};
+    const EdgeRect area{10, 10, 50, 20};
     _window->InvalidateDipsRect(&area);
     ASSERT_TRUE(PaintAgain());
     const Vector inside[] = {{20, 12}, {30, 15}};
@@ -228,7 +228,7 @@ TEST_F(D2DWindowTest, FrameRateBoxIsRepaintedWithEveryPaint)
 {
     _window->SetFlag(D2DWindow::kFlagShowFps, true);
     ASSERT_TRUE(PaintAgain());
-    const EdgeRect corner {0, 0, 5, 5};
+    const EdgeRect corner{0, 0, 5, 5};
     _window->InvalidateDipsRect(&corner);
     ASSERT_TRUE(PaintAgain());
     // The counter's paint follows: its box at the bottom right is yellowish.
@@ -269,7 +269,7 @@ TEST_F(D2DWindowTest, PaintDuringAFatalReportNeverReachesTheWindow)
 
 TEST_F(D2DWindowTest, SmallWindowsKeepABufferOfAtLeastEightPixels)
 {
-    ClearingWindow empty(_parent.get(), PixelRect {0, 0, 0, 0});
+    ClearingWindow empty(_parent.get(), PixelRect{0, 0, 0, 0});
     EXPECT_EQ(empty.GetBackBuffer().size(), QSize(8, 8));
     empty.GetHwnd()->resize(3, 200);
     QCoreApplication::processEvents();
@@ -294,7 +294,7 @@ TEST_F(D2DWindowTest, OverlayTextIsDrawnByEveryPaint)
 TEST_F(D2DWindowTest, WidgetDestroyedByItsParentFirst)
 {
     auto parent = std::make_unique<QWidget>();
-    ClearingWindow window(parent.get(), PixelRect {0, 0, 10, 10});
+    ClearingWindow window(parent.get(), PixelRect{0, 0, 10, 10});
     parent.reset();
     EXPECT_EQ(window.GetHwnd(), nullptr);
     window.InvalidateDipsRect(nullptr);

@@ -24,10 +24,10 @@ constexpr QRgb kWhite = 0xFFFFFFFFu;
 
 bool Near(QRgb actual, QRgb expected, int tolerance)
 {
-    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
-           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance &&
-           std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
+    return std::abs(qRed(actual) - qRed(expected)) <= tolerance
+        && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+        && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance
+        && std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
 }
 
 class FillPainterTest : public ::testing::Test {
@@ -49,14 +49,22 @@ TEST_F(FillPainterTest, PatternTiles)
     };
     const Case cases[] = {
         // Lines along x + y = 3 and x + y = 11.
-        {"ascending", FillPattern::AscendingDiagonalStripes, {{1, 1}, {0, 2}, {2, 0}, {5, 5}, {7, 3}},
+        {"ascending",
+         FillPattern::AscendingDiagonalStripes,
+         {{1, 1}, {0, 2}, {2, 0}, {5, 5}, {7, 3}},
          {{0, 0}, {3, 3}, {7, 7}, {6, 0}}},
         // Lines along y - x = 5 and y - x = -3.
-        {"descending", FillPattern::DescendingDiagonalStripes, {{1, 6}, {0, 5}, {5, 2}, {3, 0}, {7, 4}},
+        {"descending",
+         FillPattern::DescendingDiagonalStripes,
+         {{1, 6}, {0, 5}, {5, 2}, {3, 0}, {7, 4}},
          {{0, 0}, {3, 3}, {7, 7}, {0, 2}}},
-        {"small checkerboard", FillPattern::SmallCheckerboard, {{0, 0}, {1, 1}, {4, 0}, {2, 2}, {6, 3}, {7, 7}},
+        {"small checkerboard",
+         FillPattern::SmallCheckerboard,
+         {{0, 0}, {1, 1}, {4, 0}, {2, 2}, {6, 3}, {7, 7}},
          {{2, 0}, {0, 2}, {3, 1}, {6, 0}, {5, 7}}},
-        {"large checkerboard", FillPattern::LargeCheckerboard, {{0, 0}, {3, 3}, {4, 4}, {7, 7}},
+        {"large checkerboard",
+         FillPattern::LargeCheckerboard,
+         {{0, 0}, {3, 3}, {4, 4}, {7, 7}},
          {{4, 0}, {7, 3}, {0, 4}, {3, 7}}},
         // The ring of radius 5 around (4, 0).
         {"small waves", FillPattern::SmallWaves, {{1, 4}, {6, 4}}, {{4, 1}, {4, 7}, {0, 7}, {4, 2}}},
@@ -77,8 +85,8 @@ TEST_F(FillPainterTest, PatternTiles)
 TEST_F(FillPainterTest, PatternRepeatsEveryEightUnitsFromTheOrigin)
 {
     for (const FillPattern pattern :
-         {FillPattern::AscendingDiagonalStripes, FillPattern::DescendingDiagonalStripes,
-          FillPattern::SmallCheckerboard, FillPattern::LargeCheckerboard, FillPattern::SmallWaves}) {
+         {FillPattern::AscendingDiagonalStripes, FillPattern::DescendingDiagonalStripes, FillPattern::SmallCheckerboard,
+          FillPattern::LargeCheckerboard, FillPattern::SmallWaves}) {
         SCOPED_TRACE(static_cast<int>(pattern));
         const QImage tile = FillPainter::MakePatternTile(0xFF2040C0u, pattern, 0xFFF0E000u);
         QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
@@ -126,11 +134,8 @@ TEST_F(FillPainterTest, LightingOpacity)
         float expected;
     };
     const Case cases[] = {
-        {0xFF000000u, 128, 0.502f},
-        {0x80000000u, 128, 0.252f},
-        {0xFF000000u, 255, 1.0f},
-        {0xFF000000u, 0, 0.0f},
-        {0x00000000u, 255, 0.0f},
+        {0xFF000000u, 128, 0.502f}, {0x80000000u, 128, 0.252f}, {0xFF000000u, 255, 1.0f},
+        {0xFF000000u, 0, 0.0f},     {0x00000000u, 255, 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(FillPainter::GetLightingOpacity(c.fillArgb, c.lightingAlpha), c.expected, 5e-4f)
@@ -196,8 +201,7 @@ TEST_F(FillPainterTest, GlossAndRadialLighting)
     image.fill(kWhite);
     {
         ImageRenderer renderer(image);
-        renderer.FillRectangle(0xFF808080u, LightingStyle::Radial, 255, FillPattern::Solid, 0, Rect(0, 0, 100, 100),
-                               0);
+        renderer.FillRectangle(0xFF808080u, LightingStyle::Radial, 255, FillPattern::Solid, 0, Rect(0, 0, 100, 100), 0);
     }
     EXPECT_GT(qRed(image.pixel(40, 40)), 140);
     EXPECT_LT(qRed(image.pixel(50, 98)), 110);

@@ -20,7 +20,7 @@ const char16_t kPopupPath[] = u"C:\\Pages\\Popup.vemx";
 std::vector<uint8_t> PopupFile()
 {
     const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"60\" Height=\"30\">"
-                              "<Children></Children></RootElement>\r\n";
+                             "<Children></Children></RootElement>\r\n";
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -33,7 +33,7 @@ TEST(FloatingFramePlacementTest, NextToTheOwnerInsideTheVisiblePage)
         Vector offset;
         Rect expected;
     };
-    const Rect visible {0, 0, 200, 100};
+    const Rect visible{0, 0, 200, 100};
     const std::vector<Case> cases = {
         {"centred above", {60, 30}, {80, 60, 40, 20}, {0, 0}, {70, 30, 60, 30}},
         {"pushed down at the top", {60, 30}, {80, 10, 40, 20}, {0, 0}, {70, 0, 60, 30}},
@@ -75,8 +75,8 @@ TEST_F(FloatingFrameListTest, OpensAboveItsOwnerAndClosesOnDeselect)
 {
     popup->SetCloseOnDeselect(true);
     page.area->ShowFloatingFrame(popup.Get(), owner.Get(), {0, 0}, 0, 0);
-    EXPECT_EQ(popup->GetRect(), (Rect {70, 30, 60, 30}));
-    EXPECT_EQ(page.area->GetFloatingFrames(), std::vector<FloatingFrame*> {popup.Get()});
+    EXPECT_EQ(popup->GetRect(), (Rect{70, 30, 60, 30}));
+    EXPECT_EQ(page.area->GetFloatingFrames(), std::vector<FloatingFrame*>{popup.Get()});
     // A press inside stays in the frame.
     page.Click(At(75, 35));
     EXPECT_TRUE(page.area->IsFloatingFrameShown(popup.Get()));
@@ -102,13 +102,13 @@ TEST_F(FloatingFrameListTest, OpeningGrowsOutOfTheOwnerWithTheHostTicks)
     ASSERT_NE(popup->GetInnerRootElement(), nullptr);
     page.application.tickCountMs = 1000;
     page.area->ShowFloatingFrame(popup.Get(), owner.Get(), {0, 0}, 100, 0);
-    EXPECT_EQ(popup->GetRect(), (Rect {80, 60, 40, 20}));
+    EXPECT_EQ(popup->GetRect(), (Rect{80, 60, 40, 20}));
     page.application.tickCountMs = 1050;
     page.area->OnBeforePaint();
-    EXPECT_EQ(popup->GetRect(), (Rect {75, 45, 50, 25}));
+    EXPECT_EQ(popup->GetRect(), (Rect{75, 45, 50, 25}));
     page.application.tickCountMs = 1200;
     page.area->OnBeforePaint();
-    EXPECT_EQ(popup->GetRect(), (Rect {70, 30, 60, 30}));
+    EXPECT_EQ(popup->GetRect(), (Rect{70, 30, 60, 30}));
 }
 
 TEST_F(FloatingFrameListTest, AutoCloseCountsFromTheLastPress)
@@ -132,12 +132,12 @@ TEST_F(FloatingFrameListTest, PressRaisesALowerFrame)
     other->SetBounds({0, 0, 60, 30}, false);
     page.area->ShowFloatingFrame(popup.Get(), leftOwner.Get(), {0, 0}, 0, 0);
     page.area->ShowFloatingFrame(other.Get(), rightOwner.Get(), {0, 0}, 0, 0);
-    ASSERT_EQ(popup->GetRect(), (Rect {10, 30, 60, 30}));
-    ASSERT_EQ(other->GetRect(), (Rect {50, 30, 60, 30}));
+    ASSERT_EQ(popup->GetRect(), (Rect{10, 30, 60, 30}));
+    ASSERT_EQ(other->GetRect(), (Rect{50, 30, 60, 30}));
     page.Click(At(60, 40)); // both: the top one takes it
-    EXPECT_EQ(page.area->GetFloatingFrames(), (std::vector<FloatingFrame*> {popup.Get(), other.Get()}));
+    EXPECT_EQ(page.area->GetFloatingFrames(), (std::vector<FloatingFrame*>{popup.Get(), other.Get()}));
     page.Click(At(20, 40)); // only the lower one
-    EXPECT_EQ(page.area->GetFloatingFrames(), (std::vector<FloatingFrame*> {other.Get(), popup.Get()}));
+    EXPECT_EQ(page.area->GetFloatingFrames(), (std::vector<FloatingFrame*>{other.Get(), popup.Get()}));
 }
 
 TEST_F(FloatingFrameListTest, FrameGoesWithItsOwner)

@@ -247,13 +247,15 @@ TEST_F(HostFileOperationsTest, WorkbookFromGeneratedPackage)
     const QString package = File("TranslationTable.xlsx");
     WritePackage(package,
                  {{"xl/sharedStrings.xml",
-                   decl + "<sst count=\"4\"><si><t>English</t></si><si><t>AltLanguage</t></si><si><t>Start</t></si>"
-                          "<si><t>Begin</t></si></sst>",
+                   decl
+                       + "<sst count=\"4\"><si><t>English</t></si><si><t>AltLanguage</t></si><si><t>Start</t></si>"
+                         "<si><t>Begin</t></si></sst>",
                    true},
                   {"xl/worksheets/sheet1.xml",
-                   decl + "<worksheet><sheetData><row r=\"10\"><c r=\"B10\" t=\"s\"><v>0</v></c><c r=\"C10\" "
-                          "t=\"s\"><v>1</v></c></row><row r=\"11\"><c r=\"B11\" t=\"s\"><v>2</v></c><c r=\"C11\" "
-                          "t=\"s\"><v>3</v></c></row></sheetData></worksheet>",
+                   decl
+                       + "<worksheet><sheetData><row r=\"10\"><c r=\"B10\" t=\"s\"><v>0</v></c><c r=\"C10\" "
+                         "t=\"s\"><v>1</v></c></row><row r=\"11\"><c r=\"B11\" t=\"s\"><v>2</v></c><c r=\"C11\" "
+                         "t=\"s\"><v>3</v></c></row></sheetData></worksheet>",
                    false}});
     Dictionary dictionary;
     StringBuffer error;

@@ -191,9 +191,9 @@ class OnScreenKeyboardTest : public KeyboardInputTest {
 protected:
     OnScreenKeyboardTest()
     {
-        page.application.files[kNumpadPath] = FrameTests::PageFile(
-            "Width=\"200\" Height=\"80\"",
-            "\t\t<Button X=\"0\" Y=\"0\" Width=\"50\" Height=\"40\" LinkedKey=\"1\"/>\r\n");
+        page.application.files[kNumpadPath]
+            = FrameTests::PageFile("Width=\"200\" Height=\"80\"",
+                                   "\t\t<Button X=\"0\" Y=\"0\" Width=\"50\" Height=\"40\" LinkedKey=\"1\"/>\r\n");
         page.root->SetOnScreenNumpadFramePath(StringBuffer(kNumpadPath));
     }
 

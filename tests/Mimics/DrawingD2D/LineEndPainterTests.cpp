@@ -104,11 +104,7 @@ TEST_F(LineEndPixelTest, EachEndOfALine)
     };
     const LineEnd flat;
     const Case cases[] = {
-        {"flat",
-         flat,
-         flat,
-         {{10, 29}, {10, 30}, {109, 29}, {109, 30}},
-         {{9, 30}, {110, 30}, {60, 28}, {60, 31}}},
+        {"flat", flat, flat, {{10, 29}, {10, 30}, {109, 29}, {109, 30}}, {{9, 30}, {110, 30}, {60, 28}, {60, 31}}},
         // Triangle with its tip at (110, 30) and its base from (100, 25) to
         // (100, 35); the stroke ends at 100.1 under it.
         {"filled arrow",
@@ -146,8 +142,7 @@ TEST_F(LineEndPixelTest, EndsFollowTheSegmentDirection)
     // The same filled arrow, pointing down at (60, 50).
     {
         ImageRenderer renderer(_image);
-        renderer.DrawLineWithEnds(kBlack, LineStyle::Flat, 2.0f, {60, 5}, {}, {60, 50},
-                                  {CapStyle::FilledArrow, 10});
+        renderer.DrawLineWithEnds(kBlack, LineStyle::Flat, 2.0f, {60, 5}, {}, {60, 50}, {CapStyle::FilledArrow, 10});
     }
     Expect({{56, 41}, {63, 41}, {60, 48}}, {{54, 41}, {65, 41}, {60, 51}, {57, 30}});
 }

@@ -1,11 +1,11 @@
 #include "Mimics/DrawingD2D/ImageRenderer.h"
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/Map.h"
+#include "Mimics/DrawingLib/Elements/MapTestSupport.h"
 #include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
-#include "Mimics/DrawingLib/Elements/MapTestSupport.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/QtApplication.h"
 
@@ -77,15 +77,15 @@ TEST(MapPixelTest, ChildrenAndTrailsAreDrawnThroughTheCameraAndClipped)
         const QRgb p = image.pixel(x, y);
         return qRed(p) < 96 && qGreen(p) < 96 && qBlue(p) < 96;
     };
-    EXPECT_TRUE(isRed(110, 60));  // the camera point, at the map's centre
+    EXPECT_TRUE(isRed(110, 60)); // the camera point, at the map's centre
     EXPECT_TRUE(isRed(101, 51));
-    EXPECT_TRUE(isBlue(98, 60));  // 10 map units wide: 20 pixels
+    EXPECT_TRUE(isBlue(98, 60)); // 10 map units wide: 20 pixels
     EXPECT_TRUE(isBlue(122, 60));
     EXPECT_TRUE(isBlue(30, 30));
-    EXPECT_TRUE(isDark(11, 60));  // the border
-    EXPECT_TRUE(isRed(205, 60));  // the clipped child inside the border
+    EXPECT_TRUE(isDark(11, 60));             // the border
+    EXPECT_TRUE(isRed(205, 60));             // the clipped child inside the border
     EXPECT_EQ(image.pixel(215, 60), kWhite); // and nothing of it outside
-    EXPECT_TRUE(isRed(50, 100));  // the trail, map y 20.25
+    EXPECT_TRUE(isRed(50, 100));             // the trail, map y 20.25
     EXPECT_TRUE(isBlue(50, 96));
     map->RemoveAllChildren();
 }

@@ -58,7 +58,7 @@ protected:
 struct LineWidthCase {
     const char* name;
     float width;
-    float y;                     // page units; times 4 gives window pixels
+    float y; // page units; times 4 gives window pixels
     std::vector<int> darkRows;
     std::vector<int> clearRows;
 };
@@ -361,8 +361,7 @@ TEST_F(PainterRendererTest, AlignmentWithinTheLayoutWidth)
     // An alignment outside the enumeration keeps the previous one.
     {
         ImageRenderer renderer(_image);
-        renderer.DrawTextLayout(layout.Get(), 0, 0, kBlack, Matrix::Identity(), nullptr,
-                                static_cast<HorzAlignment>(7));
+        renderer.DrawTextLayout(layout.Get(), 0, 0, kBlack, Matrix::Identity(), nullptr, static_cast<HorzAlignment>(7));
     }
     EXPECT_EQ(layout->GetAlignment(), HorzAlignment::Right);
 }
@@ -371,11 +370,11 @@ TEST_F(PainterRendererTest, PixelConversionsAt96Dpi)
 {
     ImageRenderer renderer(_image);
     const PixelRect covering = renderer.DipsToPixelsRect({0.2f, 0.2f, 10.1f, 10.9f});
-    EXPECT_EQ(covering, (PixelRect {0, 0, 11, 11}));
-    EXPECT_EQ(renderer.DipsToPixels(10.9f, -0.5f), (PixelPoint {10, 0}));
+    EXPECT_EQ(covering, (PixelRect{0, 0, 11, 11}));
+    EXPECT_EQ(renderer.DipsToPixels(10.9f, -0.5f), (PixelPoint{10, 0}));
     EXPECT_EQ(renderer.PixelsToDips(3, 4), Vector(3, 4));
     EXPECT_EQ(renderer.PixelsToDipsSize(7, 8), Vector(7, 8));
-    EXPECT_EQ(renderer.PixelsToDipsRect({1, 2, 3, 4}), (EdgeRect {1, 2, 3, 4}));
+    EXPECT_EQ(renderer.PixelsToDipsRect({1, 2, 3, 4}), (EdgeRect{1, 2, 3, 4}));
 }
 
 TEST_F(PainterRendererTest, UpdateRegionTest)
@@ -425,7 +424,7 @@ TEST_F(PainterRendererTest, TransformSetBetweenDrawingsIsTheOneDrawnWith)
 {
     QPainter painter(&_image);
     Windows::PainterRenderer renderer;
-    renderer.BeginDrawing(&painter, {PixelRect {0, 0, 100, 100}});
+    renderer.BeginDrawing(&painter, {PixelRect{0, 0, 100, 100}});
     renderer.SetTransform(Matrix::Translation(50, 0));
     renderer.SetTransform(Matrix::Translation(0, 50));
     bool axisAligned = false;
@@ -449,8 +448,8 @@ TEST_F(PainterRendererTest, FarAndUndefinedCoordinatesStayWithinThePixelRange)
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     ImageRenderer renderer(_image);
-    EXPECT_EQ(renderer.DipsToPixelsRect({-1e20f, -1e20f, 1e20f, 1e20f}), (PixelRect {kMin, kMin, kMax, kMax}));
-    EXPECT_EQ(renderer.DipsToPixels(1e20f, -1e20f), (PixelPoint {kMax, kMin}));
+    EXPECT_EQ(renderer.DipsToPixelsRect({-1e20f, -1e20f, 1e20f, 1e20f}), (PixelRect{kMin, kMin, kMax, kMax}));
+    EXPECT_EQ(renderer.DipsToPixels(1e20f, -1e20f), (PixelPoint{kMax, kMin}));
 
     // A shape reaching far beyond the window on every side covers it.
     const Vector covering[] = {{-1e20f, -1e20f}, {1e20f, 1e20f}};
@@ -501,19 +500,28 @@ TEST(PainterRendererNamesTest, ElementNamesDrawWhatTheirCounterpartsDraw)
 {
     const Vector bezier[] = {{10, 90}, {10, 10}, {90, 10}, {90, 90}};
     EXPECT_EQ(PaintWith([](ImageRenderer& r) {
-                  r.DrawLine(0xFF000000u, LineStyle::Dashed, 3, 10, 50, CapStyle::Round, 8, 90, 50, CapStyle::Arrow, 12);
+                  r.DrawLine(0xFF000000u, LineStyle::Dashed, 3, 10, 50, CapStyle::Round, 8, 90, 50, CapStyle::Arrow,
+                             12);
               }),
               PaintWith([](ImageRenderer& r) {
                   r.DrawLineWithEnds(0xFF000000u, LineStyle::Dashed, 3, {10, 50}, {CapStyle::Round, 8}, {90, 50},
                                      {CapStyle::Arrow, 12});
               }));
-    EXPECT_EQ(PaintWith([&](ImageRenderer& r) { r.FillPath(0xFF0000FFu, 0, FillPattern::SmallWaves, 0xFFFF0000u, bezier, 4); }),
-              PaintWith([&](ImageRenderer& r) { r.FillBezier(0xFF0000FFu, 0, FillPattern::SmallWaves, 0xFFFF0000u, bezier, 4); }));
+    EXPECT_EQ(PaintWith([&](ImageRenderer& r) {
+                  r.FillPath(0xFF0000FFu, 0, FillPattern::SmallWaves, 0xFFFF0000u, bezier, 4);
+              }),
+              PaintWith([&](ImageRenderer& r) {
+                  r.FillBezier(0xFF0000FFu, 0, FillPattern::SmallWaves, 0xFFFF0000u, bezier, 4);
+              }));
     Gradient gradient(Gradient::TopToBottom);
     gradient.AddStop(0, 0xFFFF0000u);
     gradient.AddStop(1, 0xFF0000FFu);
-    EXPECT_EQ(PaintWith([&](ImageRenderer& r) { r.FillRectangleGradient(gradient, {90, 10, -80, 80}, 5); }),
-              PaintWith([&](ImageRenderer& r) { r.FillRectangleWithGradient(gradient, {90, 10, -80, 80}, 5); }));
+    EXPECT_EQ(PaintWith([&](ImageRenderer& r) {
+                  r.FillRectangleGradient(gradient, {90, 10, -80, 80}, 5);
+              }),
+              PaintWith([&](ImageRenderer& r) {
+                  r.FillRectangleWithGradient(gradient, {90, 10, -80, 80}, 5);
+              }));
 }
 
 TEST(PainterRendererNamesTest, BrushCreatorsDescribeTheBrush)

@@ -80,7 +80,9 @@ inline Drawing::ObjectRef<Probe> MakeProbe(const std::string& name, ProbeLog& lo
 
 class RecordingMessageBox final : public platform::IMessageBox {
 public:
-    explicit RecordingMessageBox(std::vector<std::u16string>& shown) : _shown(shown) {}
+    explicit RecordingMessageBox(std::vector<std::u16string>& shown)
+        : _shown(shown)
+    {}
     int Show(std::u16string_view text, unsigned) override
     {
         _shown.emplace_back(text);
@@ -118,16 +120,17 @@ public:
 
     explicit PlayAreaFixture(const std::string& children = "", bool playing = true)
         : project("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"200\" Height=\"100\">"
-                  "<Children>" + children + "</Children></ProjectRootElement>",
+                  "<Children>"
+                      + children + "</Children></ProjectRootElement>",
                   playing)
     {
         TestSupport::EnsureQtApplication();
         parent = std::make_unique<QWidget>();
         parent->resize(kWidth, kHeight);
         // The window deletes itself with its last reference.
-        area.reset(new TestPlayArea(parent.get(), Drawing::PixelRect {0, 0, kWidth, kHeight}, &application,
-                                    &project, [this] { return now; },
-                                    std::make_unique<RecordingMessageBox>(messages)));
+        area.reset(new TestPlayArea(
+            parent.get(), Drawing::PixelRect{0, 0, kWidth, kHeight}, &application, &project, [this] { return now; },
+            std::make_unique<RecordingMessageBox>(messages)));
         parent->show();
         area->ZoomToRect(Drawing::Rect(0, 0, 200, 100), 0, 0, false);
     }

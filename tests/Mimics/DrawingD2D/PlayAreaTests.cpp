@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -30,8 +30,8 @@ using namespace PlayAreaTests;
 
 namespace {
 
-const std::string kRedRectangle =
-    "<Rectangle X=\"20\" Y=\"20\" Width=\"60\" Height=\"40\" BorderWidth=\"0\" FillColor=\"AlarmRed\"/>";
+const std::string kRedRectangle
+    = "<Rectangle X=\"20\" Y=\"20\" Width=\"60\" Height=\"40\" BorderWidth=\"0\" FillColor=\"AlarmRed\"/>";
 
 std::vector<std::string> EventsOf(const ProbeLog& log, const std::string& kind)
 {
@@ -139,8 +139,8 @@ TEST_F(PlayAreaWalkTest, LockOverlayLiesAboveTheChildren)
 {
     panel->SetUserActionsLocked(true);
     second->SetUserActionsLocked(true);
-    EXPECT_EQ(Walk(), (std::vector<std::string> {"first draw", "second draw", "second lock", "panel lock",
-                                                 "third draw"}));
+    EXPECT_EQ(Walk(),
+              (std::vector<std::string>{"first draw", "second draw", "second lock", "panel lock", "third draw"}));
 }
 
 class PlayAreaInputTest : public testing::Test {
@@ -167,9 +167,9 @@ TEST_F(PlayAreaInputTest, PressReachesTheTopElementThroughZoomAndPan)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {{0, 0, 200, 100}, {80, 80}, "upper down 40 40"},   // zoom 2, both under the point
-        {{0, 0, 200, 100}, {30, 30}, "lower down 15 15"},   // zoom 2, only the lower one
-        {{0, 0, 400, 200}, {45, 45}, "upper down 45 45"},   // zoom 1
+        {{0, 0, 200, 100}, {80, 80}, "upper down 40 40"},    // zoom 2, both under the point
+        {{0, 0, 200, 100}, {30, 30}, "lower down 15 15"},    // zoom 2, only the lower one
+        {{0, 0, 400, 200}, {45, 45}, "upper down 45 45"},    // zoom 1
         {{100, 0, 100, 50}, {100, 40}, "other down 125 10"}, // zoom 4, panned right
     };
     for (const Case& c : cases) {
@@ -186,7 +186,7 @@ TEST_F(PlayAreaInputTest, ReleaseGoesToThePressedElementInItsCoordinates)
     page.Mouse(QEvent::MouseButtonPress, {40, 40});
     page.Mouse(QEvent::MouseMove, {260, 40});
     page.Mouse(QEvent::MouseButtonRelease, {260, 40});
-    EXPECT_EQ(log.events, (std::vector<std::string> {"lower down 20 20", "lower move 130 20", "lower up 130 20"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"lower down 20 20", "lower move 130 20", "lower up 130 20"}));
 }
 
 TEST_F(PlayAreaInputTest, LostCaptureRightButtonAndBareMovesReachNoElement)
@@ -197,10 +197,9 @@ TEST_F(PlayAreaInputTest, LostCaptureRightButtonAndBareMovesReachNoElement)
     page.Mouse(QEvent::MouseButtonRelease, {40, 40});
     page.Mouse(QEvent::MouseButtonPress, {40, 40}, Qt::RightButton);
     page.Mouse(QEvent::MouseButtonRelease, {40, 40}, Qt::RightButton);
-    QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), QPointF(50, 50), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), QPointF(50, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     page.Send(move);
-    EXPECT_EQ(log.events, std::vector<std::string> {"lower down 20 20"});
+    EXPECT_EQ(log.events, std::vector<std::string>{"lower down 20 20"});
 }
 
 TEST_F(PlayAreaInputTest, WheelOverAWheelElementDoesNotZoom)
@@ -209,7 +208,7 @@ TEST_F(PlayAreaInputTest, WheelOverAWheelElementDoesNotZoom)
     const float zoom = page.Zoom();
     page.Wheel({100, 100}, 120);
     EXPECT_EQ(page.Zoom(), zoom);
-    EXPECT_EQ(EventsOf(log, "wheel"), std::vector<std::string> {"upper wheel 50 50"});
+    EXPECT_EQ(EventsOf(log, "wheel"), std::vector<std::string>{"upper wheel 50 50"});
     // Elsewhere the wheel zooms the page.
     page.Wheel({380, 180}, 120);
     page.now += Windows::ZoomableWindow::kAnimationMs + 1;
@@ -259,18 +258,18 @@ TEST(PlayAreaMessageTest, MessageGoesToTheMessageBox)
 {
     PlayAreaFixture page;
     page.area->ShowMessage(StringBuffer(u"Pump 3 is blocked"));
-    EXPECT_EQ(page.messages, std::vector<std::u16string> {u"Pump 3 is blocked"});
+    EXPECT_EQ(page.messages, std::vector<std::u16string>{u"Pump 3 is blocked"});
 }
 
 TEST(PlayAreaReportTest, UnresolvedNamesListFiveThenCountTheRest)
 {
     const auto reportFor = [](int count) {
         PlayAreaFixture page;
-        page.application.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth,
-                                                bool multiLine) {
-            return ObjectRef<ITextLayout>::Adopt(
-                Windows::CreateTextLayout(text.c_str(), -1, font, maxWidth, multiLine));
-        };
+        page.application.textLayoutFactory
+            = [](const StringBuffer& text, const Font& font, float maxWidth, bool multiLine) {
+                  return ObjectRef<ITextLayout>::Adopt(
+                      Windows::CreateTextLayout(text.c_str(), -1, font, maxWidth, multiLine));
+              };
         for (int i = 0; i < count; ++i) {
             IProject::UnresolvedName name;
             name.channelName = StringBuffer(std::u16string(u"CH") + static_cast<char16_t>(u'1' + i));
@@ -298,13 +297,13 @@ TEST(PlayAreaScreenshotTest, PathHasOneSeparatorWhateverTheFolderEndsWith)
     constexpr int64_t kTime = 1715932989; // 2024-05-17 08:03:09 UTC
     const std::u16string expected = u"/shots/Pump-2024-05-17-08-03-09.png";
     for (const char16_t* folder : {u"/shots", u"/shots/", u"/shots//", u"/shots\\"})
-        EXPECT_EQ(Windows::PlayArea::BuildScreenshotPath(StringBuffer(u"/mimics/Pump.vemx"), StringBuffer(folder),
-                                                         kTime),
-                  expected)
+        EXPECT_EQ(
+            Windows::PlayArea::BuildScreenshotPath(StringBuffer(u"/mimics/Pump.vemx"), StringBuffer(folder), kTime),
+            expected)
             << std::string(folder, folder + std::char_traits<char16_t>::length(folder));
-    EXPECT_EQ(Windows::PlayArea::BuildScreenshotPath(StringBuffer(u"D:\\Mimics\\Pump.vemx"), StringBuffer(u"/s"),
-                                                     kTime),
-              u"/s/Pump-2024-05-17-08-03-09.png");
+    EXPECT_EQ(
+        Windows::PlayArea::BuildScreenshotPath(StringBuffer(u"D:\\Mimics\\Pump.vemx"), StringBuffer(u"/s"), kTime),
+        u"/s/Pump-2024-05-17-08-03-09.png");
 }
 
 TEST(PlayAreaScreenshotTest, PictureGoesToTheHostFolderWithoutOne)
@@ -335,7 +334,7 @@ TEST(PlayWindowListTest, DoubleAddAndUnknownRemoveAreReported)
     EXPECT_TRUE(reporter.HasExpression(u"it == _windows.end()"));
     list.Remove(&second, nullptr);
     EXPECT_TRUE(reporter.HasExpression(u"it != _windows.end()"));
-    EXPECT_EQ(list.GetWindows(), std::vector<IPlayWindow*> {&first});
+    EXPECT_EQ(list.GetWindows(), std::vector<IPlayWindow*>{&first});
     list.Remove(&first, nullptr);
     EXPECT_TRUE(list.GetWindows().empty());
 }
@@ -343,7 +342,7 @@ TEST(PlayWindowListTest, DoubleAddAndUnknownRemoveAreReported)
 TEST(PlayAreaLifeTest, WindowIsListedWhileItLivesAndReferencesTheProject)
 {
     PlayAreaFixture page;
-    EXPECT_EQ(page.project.GetPlayWindows(), std::vector<IPlayWindow*> {page.area.get()});
+    EXPECT_EQ(page.project.GetPlayWindows(), std::vector<IPlayWindow*>{page.area.get()});
     EXPECT_EQ(page.project.refCount, 2);
     page.area.reset();
     EXPECT_TRUE(page.project.GetPlayWindows().empty());

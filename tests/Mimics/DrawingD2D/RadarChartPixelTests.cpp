@@ -53,13 +53,13 @@ TEST(RadarChartPixelTest, FilledPolygonUnderSolidScaleCircles)
         const QRgb p = image.pixel(x, y);
         return qRed(p) < 96 && qGreen(p) < 96 && qBlue(p) < 96;
     };
-    EXPECT_TRUE(isRed(60, 70));   // inside the triangle
-    EXPECT_TRUE(isRed(60, 30));   // towards its top corner at (60, 20)
-    EXPECT_FALSE(isRed(60, 16));  // above the top corner
-    EXPECT_FALSE(isRed(85, 45));  // right of the upper edges
-    EXPECT_TRUE(isDark(60, 10));  // the outer circle, radius 50
+    EXPECT_TRUE(isRed(60, 70));  // inside the triangle
+    EXPECT_TRUE(isRed(60, 30));  // towards its top corner at (60, 20)
+    EXPECT_FALSE(isRed(60, 16)); // above the top corner
+    EXPECT_FALSE(isRed(85, 45)); // right of the upper edges
+    EXPECT_TRUE(isDark(60, 10)); // the outer circle, radius 50
     EXPECT_TRUE(isDark(110, 60));
-    EXPECT_TRUE(isDark(35, 60));  // the inner circle, radius 25, over the fill
+    EXPECT_TRUE(isDark(35, 60));             // the inner circle, radius 25, over the fill
     EXPECT_EQ(image.pixel(60, 100), kWhite); // between the circles below the triangle
     EXPECT_EQ(image.pixel(5, 5), kWhite);
 }

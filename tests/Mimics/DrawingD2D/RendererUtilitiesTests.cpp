@@ -16,12 +16,9 @@ TEST(RendererUtilitiesTest, RgbToHsl)
         float lightness;
     };
     const Case cases[] = {
-        {0xFFFF0000u, 0.0f, 1.0f, 0.5f},
-        {0xFF00FF00u, 120.0f, 1.0f, 0.5f},
-        {0x800000FFu, 240.0f, 1.0f, 0.5f},
-        {0xFF808080u, 0.0f, 0.0f, 128.0f / 255.0f},
-        {0xFFFFFFFFu, 0.0f, 0.0f, 1.0f},
-        {0xFFFF00FFu, 300.0f, 1.0f, 0.5f},
+        {0xFFFF0000u, 0.0f, 1.0f, 0.5f},        {0xFF00FF00u, 120.0f, 1.0f, 0.5f},
+        {0x800000FFu, 240.0f, 1.0f, 0.5f},      {0xFF808080u, 0.0f, 0.0f, 128.0f / 255.0f},
+        {0xFFFFFFFFu, 0.0f, 0.0f, 1.0f},        {0xFFFF00FFu, 300.0f, 1.0f, 0.5f},
         {0xFF804020u, 20.0f, 0.6f, 0.3137255f},
     };
     for (const Case& c : cases) {
@@ -53,9 +50,9 @@ TEST(RendererUtilitiesTest, IdentityTestIsExact)
 
 TEST(RendererUtilitiesTest, NormalizeRect)
 {
-    EXPECT_EQ(NormalizeRect({10, 20, 0, 5}), (EdgeRect {0, 5, 10, 20}));
-    EXPECT_EQ(NormalizeRect({0, 5, 10, 20}), (EdgeRect {0, 5, 10, 20}));
-    EXPECT_EQ(NormalizeRect({0, 20, 10, 5}), (EdgeRect {0, 5, 10, 20}));
+    EXPECT_EQ(NormalizeRect({10, 20, 0, 5}), (EdgeRect{0, 5, 10, 20}));
+    EXPECT_EQ(NormalizeRect({0, 5, 10, 20}), (EdgeRect{0, 5, 10, 20}));
+    EXPECT_EQ(NormalizeRect({0, 20, 10, 5}), (EdgeRect{0, 5, 10, 20}));
 }
 
 } // namespace

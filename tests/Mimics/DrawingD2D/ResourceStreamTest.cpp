@@ -1,8 +1,8 @@
 #include "Mimics/DrawingD2D/ResourceStream.h"
 #include "Mimics/DrawingD2D/Win32Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
-#include "platform/SystemMessages.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "platform/SystemMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(ResourceStreamTest, BuiltInPicturesReadBackWhole)
         const char* file;
         int size;
     };
-    for (const Case& item : {Case {331, "331.png", 32}, Case {332, "332.png", 50}}) {
+    for (const Case& item : {Case{331, "331.png", 32}, Case{332, "332.png", 50}}) {
         SCOPED_TRACE(item.file);
         StreamRef ref;
         ASSERT_EQ(CreateResourceStream(item.id, &ref.stream), S_OK);
@@ -64,7 +64,8 @@ TEST(ResourceStreamTest, BuiltInPicturesReadBackWhole)
         bytes.resize(read);
         EXPECT_EQ(bytes, expected);
         QImage image;
-        ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
+        ASSERT_TRUE(
+            image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG"));
         EXPECT_EQ(image.width(), item.size);
         EXPECT_EQ(image.height(), item.size);
     }

@@ -36,8 +36,7 @@ protected:
     TextBoxPaintTest()
     {
         TestSupport::EnsureQtApplication();
-        application.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth,
-                                           bool multiLine) {
+        application.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth, bool multiLine) {
             return ObjectRef<ITextLayout>::Adopt(
                 Windows::CreateTextLayout(text.c_str(), -1, font, maxWidth, multiLine));
         };

@@ -26,14 +26,30 @@ std::vector<Step> Steps(std::u16string_view script)
     std::vector<Step> steps;
     for (char16_t c : script) {
         switch (c) {
-        case u'<': steps.emplace_back(Press{VK::kLeft}); break;
-        case u'>': steps.emplace_back(Press{VK::kRight}); break;
-        case u'^': steps.emplace_back(Press{VK::kHome}); break;
-        case u'$': steps.emplace_back(Press{VK::kEnd}); break;
-        case u'D': steps.emplace_back(Press{VK::kDelete}); break;
-        case u'B': steps.emplace_back(Press{VK::kBack}); break;
-        case u'T': steps.emplace_back(Press{VK::kTab}); break;
-        default: steps.emplace_back(c); break;
+        case u'<':
+            steps.emplace_back(Press{VK::kLeft});
+            break;
+        case u'>':
+            steps.emplace_back(Press{VK::kRight});
+            break;
+        case u'^':
+            steps.emplace_back(Press{VK::kHome});
+            break;
+        case u'$':
+            steps.emplace_back(Press{VK::kEnd});
+            break;
+        case u'D':
+            steps.emplace_back(Press{VK::kDelete});
+            break;
+        case u'B':
+            steps.emplace_back(Press{VK::kBack});
+            break;
+        case u'T':
+            steps.emplace_back(Press{VK::kTab});
+            break;
+        default:
+            steps.emplace_back(c);
+            break;
         }
     }
     return steps;
@@ -132,8 +148,7 @@ const Case kGeoCases[] = {
     // Longitude: three degree digits, east and west.
     {"longitude_has_three_degree_digits", 3, 2, u"123\u00B045.67' E", u"^987", u"987\u00B045.67' E", 4, true},
     {"longitude_turns_east_to_west", 4, 1, u"123\u00B045'12.3\" E", u"-", u"123\u00B045'12.3\" W", 14, true},
-    {"longitude_dms_tab_to_hemisphere", 4, 1, u"123\u00B045'12.3\" E", u"^TTTT", u"123\u00B045'12.3\" E", 13,
-     true},
+    {"longitude_dms_tab_to_hemisphere", 4, 1, u"123\u00B045'12.3\" E", u"^TTTT", u"123\u00B045'12.3\" E", 13, true},
 };
 INSTANTIATE_TEST_SUITE_P(Geo, MaskTest, testing::ValuesIn(kGeoCases), CaseName);
 

@@ -53,7 +53,7 @@ protected:
         TestSupport::EnsureQtApplication();
         _parent = std::make_unique<QWidget>();
         _parent->resize(200, 100);
-        _window = std::make_unique<PageWindow>(_parent.get(), PixelRect {0, 0, 200, 100}, [this] { return _now; });
+        _window = std::make_unique<PageWindow>(_parent.get(), PixelRect{0, 0, 200, 100}, [this] { return _now; });
         // Shown, so that resizes reach the window at once.
         _parent->show();
         AddEventHandler<IZoomable::ZoomOrOriginChangedEvent>(_window->GetZoomOrOriginChangedEventSource(),
@@ -135,7 +135,7 @@ TEST_F(ZoomableWindowTest, WheelStepsKeepThePointUnderThePointer)
         SCOPED_TRACE(c.name);
         _window->ZoomToRect(Rect(0, 0, 200, 100), 0, 0, false);
         const float before = Zoom();
-        const Vector pointer {50, 30};
+        const Vector pointer{50, 30};
         const Vector pagePoint = _window->WindowToPage(pointer);
         Wheel(QPoint(50, 30), c.delta, c.modifiers);
         FinishAnimation();
@@ -270,9 +270,17 @@ TEST_F(ZoomableWindowTest, FitIntoTheClientArea)
         {"maximum zoom", {200, 100}, Rect(0, 0, 50, 25), 0, 1.5f, Matrix(1.5f, 0, 0, 1.5f, 62.5f, 31.25f)},
         // Smaller than twice the margin: the floor of 0.3, or a smaller maximum.
         {"margin too large", {200, 100}, Rect(0, 0, 100, 100), 60, 0, Matrix(0.3f, 0, 0, 0.3f, 85, 35)},
-        {"margin too large, smaller maximum", {200, 100}, Rect(0, 0, 100, 100), 60, 0.2f,
+        {"margin too large, smaller maximum",
+         {200, 100},
+         Rect(0, 0, 100, 100),
+         60,
+         0.2f,
          Matrix(0.2f, 0, 0, 0.2f, 90, 40)},
-        {"margin too large, larger maximum", {200, 100}, Rect(0, 0, 100, 100), 60, 0.5f,
+        {"margin too large, larger maximum",
+         {200, 100},
+         Rect(0, 0, 100, 100),
+         60,
+         0.5f,
          Matrix(0.3f, 0, 0, 0.3f, 85, 35)},
     };
     for (const Case& c : cases) {
@@ -325,7 +333,7 @@ TEST_F(ZoomableWindowTest, PageAndWindowMappings)
     EXPECT_EQ(_window->PageToWindowSize({3, 4}), Vector(6, 8));
     EXPECT_EQ(_window->WindowToPageSize({6, 8}), Vector(3, 4));
     EXPECT_EQ(_window->PageToWindowLength(5), 10.0f);
-    EXPECT_EQ(_window->PageRectToWindowRect(Rect(1, 2, 3, 4)), (EdgeRect {12, 24, 18, 32}));
+    EXPECT_EQ(_window->PageRectToWindowRect(Rect(1, 2, 3, 4)), (EdgeRect{12, 24, 18, 32}));
     const Vector page[] = {{0, 0}, {10, 5}};
     Vector window[2];
     _window->PageToWindowPoints(page, window, 2);
@@ -343,7 +351,7 @@ TEST_F(ZoomableWindowTest, InvalidatedPageRectangleIsRepaintedInWindowPixels)
     _window->InvalidatePageRect(&area);
     Paint();
     ASSERT_EQ(_window->rects.size(), 1u);
-    EXPECT_EQ(_window->rects[0], (PixelRect {25, 20, 65, 40}));
+    EXPECT_EQ(_window->rects[0], (PixelRect{25, 20, 65, 40}));
 }
 
 TEST_F(ZoomableWindowTest, ShadowUnderZoom)

@@ -41,8 +41,8 @@ TEST(ManualSchedulerTest, FiresDueTimersInOrderAndMakesFinalCalls)
     once.handle = scheduler->CreateTimer(&Tick, &once, 300, false);
 
     scheduler->AdvanceBy(1200);
-    EXPECT_EQ(periodic.tickTimes, (std::vector<uint64_t> {500, 1000}));
-    EXPECT_EQ(once.tickTimes, (std::vector<uint64_t> {300}));
+    EXPECT_EQ(periodic.tickTimes, (std::vector<uint64_t>{500, 1000}));
+    EXPECT_EQ(once.tickTimes, (std::vector<uint64_t>{300}));
     EXPECT_EQ(scheduler->GetTimerCount(), 1u);
     EXPECT_EQ(scheduler->NowMs(), 1200u);
 

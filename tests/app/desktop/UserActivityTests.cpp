@@ -1,11 +1,11 @@
-#include "app/desktop/UserActivity.h"
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
+#include "app/desktop/UserActivity.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/FakeMainFrame.h"
 #include "app/desktop/IUserActivitySink.h"
 #include "app/desktop/MessagePreFilter.h"
 #include "app/servers/ServerStatusForwarder.h"
-#include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,8 @@ TEST(MessagePreFilter, KeyEventsReachTheMainFrameOnceAndAreNotConsumed)
     FakeMainFrame frame;
     Recorder recorder;
     UserActivity activity(kAll, recorder);
-    MessagePreFilter filter(activity, true, {.mainWindow = {}, .mainFrame = [&frame] { return &frame; }, .ticks = nullptr});
+    MessagePreFilter filter(activity, true,
+                            {.mainWindow = {}, .mainFrame = [&frame] { return &frame; }, .ticks = nullptr});
     QObject target;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier);
     press.setTimestamp(10);
@@ -141,8 +142,9 @@ TEST(MessagePreFilter, KeyEventsReachTheMainFrameOnceAndAreNotConsumed)
     QKeyEvent controlArrow(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
     controlArrow.setTimestamp(12);
     filter.eventFilter(&target, &controlArrow);
-    EXPECT_EQ(frame.deskKeys, (std::vector<FakeMainFrame::DeskKey>{{Drawing::VirtualKeys::kUp, true, false, true},
-                                                                   {Drawing::VirtualKeys::kUp, true, false, false}}));
+    EXPECT_EQ(frame.deskKeys,
+              (std::vector<FakeMainFrame::DeskKey>{{Drawing::VirtualKeys::kUp, true, false, true},
+                                                   {Drawing::VirtualKeys::kUp, true, false, false}}));
     EXPECT_TRUE(activity.IsActive());
 }
 
@@ -166,8 +168,9 @@ TEST(ServerStatusForwarder, MonitorMessagesReachTheMainFrameOnTheGuiThread)
     again.join();
     EXPECT_TRUE(frame.statusMessages.empty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(frame.statusMessages, (std::vector<std::pair<uint32_t, int32_t>>{
-                                        {IServerStatusSink::kNoneConnected, 3}, {IServerStatusSink::kConnectedSomeActive, 1}}));
+    EXPECT_EQ(frame.statusMessages,
+              (std::vector<std::pair<uint32_t, int32_t>>{{IServerStatusSink::kNoneConnected, 3},
+                                                         {IServerStatusSink::kConnectedSomeActive, 1}}));
 }
 
 } // namespace

@@ -47,8 +47,8 @@ TEST_F(ChannelValueWritesTest, DigitalBitFollowsTheValue)
         double value;
         bool digitalOne;
     };
-    const Case cases[] = {{1.00009, true}, {1.0, true}, {0.99991, true}, {1.0001, false},
-                          {0.9999, false}, {0.0, false}, {5.0, false},   {-1.0, false}};
+    const Case cases[] = {{1.00009, true}, {1.0, true},  {0.99991, true}, {1.0001, false},
+                          {0.9999, false}, {0.0, false}, {5.0, false},    {-1.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_TRUE(Server(1).SetChannelStatusBits(kChannel, c.digitalOne ? 0x0000 : 0x0001));

@@ -234,8 +234,7 @@ TEST_F(DrawingHostTest, WatchedFilesCallBackAfterAChangeUntilTheHandleGoes)
     auto onOther = [](void* context) { ++static_cast<Counts*>(context)->other; };
 
     std::unique_ptr<Drawing::IFileWatchHandle> page = host.WatchFile(Path(File("page.vemx")), onPage, &counts);
-    const std::unique_ptr<Drawing::IFileWatchHandle> other =
-        host.WatchFile(Path(File("other.vemx")), onOther, &counts);
+    const std::unique_ptr<Drawing::IFileWatchHandle> other = host.WatchFile(Path(File("other.vemx")), onOther, &counts);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(other, nullptr);
 
@@ -339,17 +338,15 @@ TEST_F(DrawingHostTest, AnIdleBackgroundProviderIsRemadeForANewCollector)
     EXPECT_EQ(host.GetBackgroundDataProvider(), first);
 }
 
-TEST_F(DrawingHostTest, NoMouseButtonIsDownHeadless)
-{
-    EXPECT_FALSE(host.IsLeftMouseButtonDown());
-}
+TEST_F(DrawingHostTest, NoMouseButtonIsDownHeadless) { EXPECT_FALSE(host.IsLeftMouseButtonDown()); }
 
 } // namespace
 
 TEST_F(DrawingHostTest, ColoursOnlyTheHostsTableDefinesReachThePage)
 {
     struct SetApplication {
-        explicit SetApplication(Drawing::IDrawingApplication* host) : previous(Drawing::Application)
+        explicit SetApplication(Drawing::IDrawingApplication* host)
+            : previous(Drawing::Application)
         {
             Drawing::Application = host;
         }
@@ -360,10 +357,10 @@ TEST_F(DrawingHostTest, ColoursOnlyTheHostsTableDefinesReachThePage)
     Drawing::ColorTable* table = host.GetColorTable();
     ASSERT_NE(table, nullptr);
     // Both known to the host's table only; the first shows nothing.
-    const std::string clear =
-        platform::ToUtf8(std::u16string(Drawing::Color::GetName(table->GetOrAddArgbColor(0x00123456u, Drawing::ColorTable::kThemeDay)).View()));
-    const std::string opaque =
-        platform::ToUtf8(std::u16string(Drawing::Color::GetName(table->GetOrAddArgbColor(0xFF123456u, Drawing::ColorTable::kThemeDay)).View()));
+    const std::string clear = platform::ToUtf8(std::u16string(
+        Drawing::Color::GetName(table->GetOrAddArgbColor(0x00123456u, Drawing::ColorTable::kThemeDay)).View()));
+    const std::string opaque = platform::ToUtf8(std::u16string(
+        Drawing::Color::GetName(table->GetOrAddArgbColor(0xFF123456u, Drawing::ColorTable::kThemeDay)).View()));
 
     struct Case {
         std::string element;
@@ -380,17 +377,18 @@ TEST_F(DrawingHostTest, ColoursOnlyTheHostsTableDefinesReachThePage)
              + "\"/>",
          true, false},
         {"<Line X1=\"20\" Y1=\"10\" Width=\"2\" Color=\"" + clear + "\"/>", false, false},
-        {"<Panel Width=\"20\" Height=\"10\" BorderWidth=\"4\" FillColor=\"" + clear
-             + "\" BorderColor=\"" + clear + "\"/>",
+        {"<Panel Width=\"20\" Height=\"10\" BorderWidth=\"4\" FillColor=\"" + clear + "\" BorderColor=\"" + clear
+             + "\"/>",
          false, true},
-        {"<Panel Width=\"20\" Height=\"10\" BorderWidth=\"4\" FillColor=\"" + clear
-             + "\" BorderColor=\"" + opaque + "\"/>",
+        {"<Panel Width=\"20\" Height=\"10\" BorderWidth=\"4\" FillColor=\"" + clear + "\" BorderColor=\"" + opaque
+             + "\"/>",
          true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
-        TestSupport::FakeProject project("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"200\" Height=\"100\"><Children>" + c.element
-                                         + "</Children></ProjectRootElement>");
+        TestSupport::FakeProject project(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"200\" Height=\"100\"><Children>"
+            + c.element + "</Children></ProjectRootElement>");
         // What the program's project answers for a page without its own table.
         project.colorTable = Drawing::ObjectRef<Drawing::ColorTable>(table);
         TestSupport::FakePlayWindow window;

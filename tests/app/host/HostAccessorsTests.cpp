@@ -1,10 +1,10 @@
 #include "app/host/HostAccessors.h"
 
+#include "TestSupport/RecordingFatalReporter.h"
 #include "connection/ChannelRecords.h"
 #include "connection/IoStatus.h"
 #include "connection/RoleMethodsFixture.h"
 #include "connection/VariableRecords.h"
-#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +34,7 @@ struct Reported {
     std::u16string text;
 };
 
-std::u16string Repeat(char16_t unit, std::size_t count)
-{
-    return std::u16string(count, unit);
-}
+std::u16string Repeat(char16_t unit, std::size_t count) { return std::u16string(count, unit); }
 
 class HostAccessorsTest : public RoleMethodsFixture {
 protected:
@@ -197,11 +194,10 @@ TEST_F(HostAccessorsTest, KeepGoingClearedDuringABatchStopsBeforeTheNext)
 {
     std::atomic<bool> keepGoing{true};
     int reported = 0;
-    accessors.UpdateBlockChannelData(Channels(2001, 577), &keepGoing,
-                                     [&](HRESULT, int32_t, const _CHANUPDATERECORD*) {
-                                         ++reported;
-                                         keepGoing = false;
-                                     });
+    accessors.UpdateBlockChannelData(Channels(2001, 577), &keepGoing, [&](HRESULT, int32_t, const _CHANUPDATERECORD*) {
+        ++reported;
+        keepGoing = false;
+    });
     EXPECT_EQ(AskedCounts(IoPosition::UpdateBlockChannelData), std::vector<int32_t>{576});
     EXPECT_EQ(reported, 576);
 }
@@ -345,16 +341,16 @@ TEST_F(HostAccessorsTest, AddVariableOfAnotherTypeOrWithoutNameIsAFailedCheck)
                           Case{u"", VariableValueType::System}}) {
         TestSupport::RecordingFatalReporter reports;
         EXPECT_EQ(accessors.AddVariable(StringBuffer(c.name), c.type, false, false), E_FAIL);
-        EXPECT_EQ(reports.Expressions(), std::vector<std::u16string>{
-                                             u"valueType == Drawing::VariableValueType::System && !varName.IsEmpty()"});
+        EXPECT_EQ(
+            reports.Expressions(),
+            std::vector<std::u16string>{u"valueType == Drawing::VariableValueType::System && !varName.IsEmpty()"});
     }
     EXPECT_EQ(CallsOf(1, IoPosition::AddVariable), 0);
 }
 
 TEST_F(HostAccessorsTest, SystemVariableValuesTravelThroughTheSystemMethods)
 {
-    EXPECT_EQ(accessors.SetVariableValue(StringBuffer(u"Shift"), VariableValueType::System, StringBuffer(u"night")),
-              1);
+    EXPECT_EQ(accessors.SetVariableValue(StringBuffer(u"Shift"), VariableValueType::System, StringBuffer(u"night")), 1);
     EXPECT_EQ(CallsOf(1, IoPosition::SetSystemVariableValue), 1);
 
     int calls = 0;
@@ -374,10 +370,9 @@ TEST_F(HostAccessorsTest, SystemVariableValuesTravelThroughTheSystemMethods)
 
     // Another station's variable of the same name is another variable.
     accessors.SetAccessorContext({connection.get(), kClientId + 1, kScreenNumber, 0});
-    accessors.GetVariableValues(StringBuffer(u"Shift"), VariableValueType::System,
-                                [&](HRESULT, const StringBuffer&, StringBuffer&& text) {
-                                    value = std::u16string(text.View());
-                                });
+    accessors.GetVariableValues(
+        StringBuffer(u"Shift"), VariableValueType::System,
+        [&](HRESULT, const StringBuffer&, StringBuffer&& text) { value = std::u16string(text.View()); });
     EXPECT_EQ(value, u"");
 }
 
@@ -391,11 +386,11 @@ TEST_F(HostAccessorsTest, OtherVariableValuesAreReadWithOneTextRequest)
     ClearCallLogs();
 
     std::vector<Reported> reported;
-    accessors.GetVariableValues(StringBuffer(u"Speed"), VariableValueType::Float,
-                                [&](HRESULT hr, const StringBuffer& name, StringBuffer&& text) {
-                                    reported.push_back({hr, 0, std::u16string(name.View()), true,
-                                                        std::u16string(text.View())});
-                                });
+    accessors.GetVariableValues(
+        StringBuffer(u"Speed"), VariableValueType::Float,
+        [&](HRESULT hr, const StringBuffer& name, StringBuffer&& text) {
+            reported.push_back({hr, 0, std::u16string(name.View()), true, std::u16string(text.View())});
+        });
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].result, S_OK);
     EXPECT_EQ(reported[0].text, u"12.5");
@@ -404,11 +399,11 @@ TEST_F(HostAccessorsTest, OtherVariableValuesAreReadWithOneTextRequest)
 
     Server(1).SetForcedStatus(IoPosition::GetVariablesShort, kIoStatusFail);
     reported.clear();
-    accessors.GetVariableValues(StringBuffer(u"Speed"), VariableValueType::Float,
-                                [&](HRESULT hr, const StringBuffer& name, StringBuffer&& text) {
-                                    reported.push_back({hr, 0, std::u16string(name.View()), true,
-                                                        std::u16string(text.View())});
-                                });
+    accessors.GetVariableValues(
+        StringBuffer(u"Speed"), VariableValueType::Float,
+        [&](HRESULT hr, const StringBuffer& name, StringBuffer&& text) {
+            reported.push_back({hr, 0, std::u16string(name.View()), true, std::u16string(text.View())});
+        });
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].result, E_FAIL);
     EXPECT_EQ(reported[0].text, u"");
@@ -488,13 +483,11 @@ TEST_F(HostAccessorsTest, NamesAndValuesThatDoNotFitTheirFieldsAreRefusedUnsent)
 
     EXPECT_EQ(accessors.SetVariableValue(tooLongName, VariableValueType::String, StringBuffer(u"1")), 0);
     EXPECT_EQ(accessors.SetVariableValue(longestName, VariableValueType::String, StringBuffer(Repeat(u'v', 50))), 0);
-    EXPECT_EQ(
-        accessors.SetVariableValue(longestName, VariableValueType::System, StringBuffer(Repeat(u'v', 4000))), 0);
+    EXPECT_EQ(accessors.SetVariableValue(longestName, VariableValueType::System, StringBuffer(Repeat(u'v', 4000))), 0);
     EXPECT_EQ(accessors.AddVariable(tooLongName, VariableValueType::System, false, false), E_FAIL);
     EXPECT_EQ(AllCalls(), 0);
 
-    EXPECT_EQ(
-        accessors.SetVariableValue(longestName, VariableValueType::System, StringBuffer(Repeat(u'v', 3999))), 1);
+    EXPECT_EQ(accessors.SetVariableValue(longestName, VariableValueType::System, StringBuffer(Repeat(u'v', 3999))), 1);
 }
 
 TEST_F(HostAccessorsTest, WithoutAClientEveryKeyFails)

@@ -1,7 +1,7 @@
 #include "app/host/HostAcknowledge.h"
 
-#include "app/servers/AcknowledgeRequests.h"
 #include "app/ServerCallFakes.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "connection/AlarmRecords.h"
@@ -128,8 +128,9 @@ TEST_F(HostAcknowledgeTest, NothingToSendAcknowledgesAll)
     EXPECT_EQ(acknowledge.AcknowledgeChannelList(Channels(3), Records(3, 0x00F3)), S_OK);
     EXPECT_EQ(acknowledge.AcknowledgeAlarmEntries({}, {}), S_OK);
     EXPECT_TRUE(BatchSizes().empty());
-    EXPECT_EQ(ForcedCommands(), (std::vector<int32_t>{kForceCommandAcknowledgeAll, kForceCommandAcknowledgeAll,
-                                                      kForceCommandAcknowledgeAll}));
+    EXPECT_EQ(
+        ForcedCommands(),
+        (std::vector<int32_t>{kForceCommandAcknowledgeAll, kForceCommandAcknowledgeAll, kForceCommandAcknowledgeAll}));
 
     // An EAS panel in use takes the acknowledge-all instead.
     ClearCallLogs();

@@ -1,9 +1,9 @@
 #include "app/host/HostAlarmCounters.h"
 
 #include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
 #include "app/servers/EasState.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +48,10 @@ TEST_F(HostAlarmCountersTest, KindsOfGroupsAndCategories)
         int32_t kind;
         int32_t count;
     };
-    for (const Case& c : {Case{5, 0, 0, 7},   Case{5, 0, 1, 4},    Case{5, 0, 2, 3},     Case{5, 0, 3, 0},
-                          Case{5, 9, 0x100, 7}, Case{255, 0, 0, 2}, Case{256, 0, 0, 0},   Case{-1, 2, 0, 13},
-                          Case{-1, 2, 1, 7},   Case{-7, 2, 2, 6},   Case{-1, 4, 0x201, 9}, Case{-1, 5, 0, 0},
-                          Case{-1, -1, 0, 0},  Case{-1, 2, 255, 0}, Case{6, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{5, 0, 0, 7}, Case{5, 0, 1, 4}, Case{5, 0, 2, 3}, Case{5, 0, 3, 0}, Case{5, 9, 0x100, 7},
+          Case{255, 0, 0, 2}, Case{256, 0, 0, 0}, Case{-1, 2, 0, 13}, Case{-1, 2, 1, 7}, Case{-7, 2, 2, 6},
+          Case{-1, 4, 0x201, 9}, Case{-1, 5, 0, 0}, Case{-1, -1, 0, 0}, Case{-1, 2, 255, 0}, Case{6, 0, 0, 0}}) {
         SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.category) + " " + std::to_string(c.kind));
         EXPECT_EQ(Count(c.index, c.category, c.kind), c.count);
     }

@@ -1,16 +1,16 @@
 #include "app/host/HostCommands.h"
 
-#include "app/servers/EasState.h"
 #include "app/FakeTextItems.h"
-#include "app/station/LanguageSettings.h"
-#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/EasState.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/ServerMachineFlags.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 #include "connection/CServerConnection.h"
 #include "connection/RoleMethodsFixture.h"
 
@@ -55,22 +55,24 @@ protected:
                                        .fonts = unwatched.fonts,
                                        .dictionary = unwatched.quietLanguage.dictionary});
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, *permissions});
-        eas = std::make_unique<EasState>(settings, EasState::Services{.language = language.get(),
-                                                                      .mainFrame = &mainFrame,
-                                                                      .permissions = permissions.get(),
-                                                                      .connection = connection.get(),
-                                                                      .nowMs = {}});
-        printTexts = std::make_unique<PrintTexts>(settings, PrintTexts::Services{.language = *language,
-                                                                                 .mainFrame = mainFrame,
-                                                                                 .fonts = unwatched.fonts,
-                                                                                 .serverDetails = *serverCalls,
-                                                                                 .clock = nullptr});
-        stationServices = std::make_unique<StationServices>(
-            settings, texts,
-            StationServices::Services{
-                .connection = connection.get(), .serverMachine = &serverMachine, .replayInputs = nullptr});
+            settings,
+            ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, *permissions});
+        eas = std::make_unique<EasState>(settings,
+                                         EasState::Services{.language = language.get(),
+                                                            .mainFrame = &mainFrame,
+                                                            .permissions = permissions.get(),
+                                                            .connection = connection.get(),
+                                                            .nowMs = {}});
+        printTexts = std::make_unique<PrintTexts>(settings,
+                                                  PrintTexts::Services{.language = *language,
+                                                                       .mainFrame = mainFrame,
+                                                                       .fonts = unwatched.fonts,
+                                                                       .serverDetails = *serverCalls,
+                                                                       .clock = nullptr});
+        stationServices = std::make_unique<StationServices>(settings, texts,
+                                                            StationServices::Services{.connection = connection.get(),
+                                                                                      .serverMachine = &serverMachine,
+                                                                                      .replayInputs = nullptr});
         appServices = std::make_unique<TestAppServices>(connection.get());
         appServices->mainFrame = &mainFrame;
         appServices->settings = &settings;
@@ -99,10 +101,7 @@ protected:
         RoleMethodsFixture::TearDown();
     }
 
-    HostCommands Commands()
-    {
-        return HostCommands(&*started, hooks);
-    }
+    HostCommands Commands() { return HostCommands(&*started, hooks); }
     std::vector<SentCommand> SentCommands()
     {
         std::vector<SentCommand> commands;
@@ -254,8 +253,8 @@ TEST_F(HostCommandsTest, WithoutTheStartedShellOnlyTheAboutBox)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {0, S_OK, {"about"}}, {1, S_OK, {}},  {4, S_OK, {}},    {7, S_OK, {}},
-        {8, S_OK, {}},        {9, S_OK, {}},  {12, E_FAIL, {}}, {-1, E_FAIL, {}},
+        {0, S_OK, {"about"}}, {1, S_OK, {}}, {4, S_OK, {}},    {7, S_OK, {}},
+        {8, S_OK, {}},        {9, S_OK, {}}, {12, E_FAIL, {}}, {-1, E_FAIL, {}},
     };
     serverMachine.mainServerPc = true;
     const bool inverse = connection->GetInverseMode();

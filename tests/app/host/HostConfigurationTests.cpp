@@ -1,15 +1,15 @@
 #include "app/host/HostConfiguration.h"
 
-#include "app/servers/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
-#include "app/station/ConfigDatabase.h"
-#include "app/station/ConfigDatabaseAccess.h"
 #include "app/FakeTextItems.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/ConfigDatabase.h"
+#include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include <sqlite3.h>
@@ -67,11 +67,13 @@ protected:
         database->SetServerMachineFlags(ServerMachineFlags{.mainServerPc = true});
         database->SetClientID();
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, permissions});
+            settings,
+            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
+                                         permissions});
         acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, permissions,
-                                                    unwatched.password});
+            settings,
+            AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, permissions,
+                                          unwatched.password});
     }
     void TearDown() override
     {
@@ -276,13 +278,13 @@ TEST_F(HostConfigurationTest, GroupConfigBuildsTheGroupTablesAndPositions)
     ExecuteSql("INSERT INTO CL_Groups (ClientID, ClientIndex, Number, GroupNumber, ShowGroup, AddGroupToDemandLog,"
                " ShowGroupChannel, AckGroup, AckGroupChannel) VALUES"
                " (101, 2, 0, 3, 1, 1, 0, 2, 0),"
-               " (101, 1, 0, 8, 3, 0, 0, 3, 0),"  // another screen
-               " (102, 2, 0, 8, 3, 0, 0, 3, 0),"  // another station
+               " (101, 1, 0, 8, 3, 0, 0, 3, 0)," // another screen
+               " (102, 2, 0, 8, 3, 0, 0, 3, 0)," // another station
                " (101, 2, 1, 7, 4, 0, 1005, 4, 1004),"
                " (101, 2, 2, -1, 3, 1, 0, 3, 0),"
                " (101, 2, 3, 9, 5, 0, 0, -1, 0),"
                " (101, 2, 4, 300, 2, 1, 0, 2, 0),"
-               " (101, 2, 5, 7, 2, 0, 0, 1, 0)");  // the later row of a group wins
+               " (101, 2, 5, 7, 2, 0, 0, 1, 0)"); // the later row of a group wins
     ASSERT_TRUE(configuration.LoadGroupConfig(Services()));
 
     const HostConfiguration::GroupPositions& positions = configuration.GetGroupPositions();

@@ -1,18 +1,18 @@
 #include "app/host/HostListReads.h"
 
+#include "TestSupport/TimeZoneGuard.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ChannelRecords.h"
 #include "connection/RoleMethodsFixture.h"
 #include "connection/ServerRecords.h"
 #include "connection/VariableRecords.h"
-#include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +61,14 @@ protected:
         }
         Start({1});
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, permissions});
+            settings,
+            ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
         printTexts = std::make_unique<PrintTexts>(
-            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                           unwatched.serverDetails});
+            settings,
+            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->mainFrame = &mainFrame;
@@ -120,8 +120,7 @@ TEST_F(HostListReadsTest, AlarmListComesWithTheRecordsOfItsChannels)
     HostListReads::ChannelConfigurationRecords configurations;
     Stale(values, configurations);
     AlarmListSummary summary{};
-    EXPECT_EQ(Host().ReadChannelList(kLastAlarmsList, 0, 32, nullptr, entries, values, configurations, summary),
-              S_OK);
+    EXPECT_EQ(Host().ReadChannelList(kLastAlarmsList, 0, 32, nullptr, entries, values, configurations, summary), S_OK);
 
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].channelNumber, 1001);
@@ -151,8 +150,7 @@ TEST_F(HostListReadsTest, FailedAlarmListLeavesEverythingEmptyAndReadsNoRecords)
     HostListReads::ChannelConfigurationRecords configurations;
     Stale(values, configurations);
     AlarmListSummary summary{};
-    EXPECT_EQ(Host().ReadChannelList(kLastAlarmsList, 0, 32, nullptr, entries, values, configurations, summary),
-              S_OK);
+    EXPECT_EQ(Host().ReadChannelList(kLastAlarmsList, 0, 32, nullptr, entries, values, configurations, summary), S_OK);
     EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(values.empty());
     EXPECT_TRUE(configurations.empty());

@@ -16,7 +16,7 @@
 namespace {
 
 struct Received {
-    std::vector<std::pair<uint64_t, int64_t>> oneSecond;      // (scheduler time, argument)
+    std::vector<std::pair<uint64_t, int64_t>> oneSecond; // (scheduler time, argument)
     std::vector<std::pair<uint64_t, int64_t>> formulaBinding;
     std::vector<std::pair<uint64_t, uint64_t>> animation;
     std::vector<int32_t> flash;

@@ -1,5 +1,6 @@
 #include "app/host/HostTimeValues.h"
 
+#include "TestSupport/TimeZoneGuard.h"
 #include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
@@ -7,7 +8,6 @@
 #include "connection/CServerConnection.h"
 #include "connection/RoleMethodsFixture.h"
 #include "connection/ServerRecords.h"
-#include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 namespace {
 
 constexpr const char* kZoneWithDaylightSaving = "CET-1CEST,M3.5.0,M10.5.0/3";
-constexpr int64_t kWinterNoon = 1705320000; // 2024-01-15 12:00:00 UTC
-constexpr int64_t kSummerNoon = 1721044800; // 2024-07-15 12:00:00 UTC
+constexpr int64_t kWinterNoon = 1705320000;                                    // 2024-01-15 12:00:00 UTC
+constexpr int64_t kSummerNoon = 1721044800;                                    // 2024-07-15 12:00:00 UTC
 constexpr int64_t kSimulatorClock = IoServerSimulator::kDefaultClockMs / 1000; // 2024-01-01 00:00:00 UTC
 constexpr int32_t kCommandReplayMode = 28;
 
@@ -27,8 +27,8 @@ protected:
     {
         RoleMethodsFixture::SetUp();
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc,
-                                                   permissions});
+            settings,
+            ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
         Start({1});
     }
     void TearDown() override
@@ -39,10 +39,9 @@ protected:
 
     HostTimeValues Values(int64_t nowSeconds, bool withServer = true)
     {
-        return HostTimeValues(HostTimeValues::Services{
-            .serverCalls = withServer ? serverCalls.get() : nullptr,
-            .localTimeShown = [this] { return localTimeShown; },
-            .nowMs = [nowSeconds] { return nowSeconds * 1000 + 750; }});
+        return HostTimeValues(HostTimeValues::Services{.serverCalls = withServer ? serverCalls.get() : nullptr,
+                                                       .localTimeShown = [this] { return localTimeShown; },
+                                                       .nowMs = [nowSeconds] { return nowSeconds * 1000 + 750; }});
     }
 
     StationSettings settings;

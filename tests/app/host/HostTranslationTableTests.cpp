@@ -1,8 +1,8 @@
 #include "app/host/HostTranslationTable.h"
 
-#include "app/host/ITranslationTableOwner.h"
 #include "Mimics/DrawingLib/Host/IArchiveMemberReader.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "app/host/ITranslationTableOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +36,16 @@ public:
     // English "Start" with its alternative text.
     void SetTranslation(const std::string& text)
     {
-        members[u"xl/sharedStrings.xml"] =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst count=\"4\"><si><t>English</t></si>"
-            "<si><t>AltLanguage</t></si><si><t>Start</t></si><si><t>" + text + "</t></si></sst>";
-        members[u"xl/worksheets/sheet1.xml"] =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"x\"><dimension ref=\"B10:C11\"/>"
-            "<sheetData><row r=\"x\"><c r=\"B10\" t=\"s\"><v>0</v></c></row>"
-            "<row r=\"x\"><c r=\"C10\" t=\"s\"><v>1</v></c></row>"
-            "<row r=\"x\"><c r=\"B11\" t=\"s\"><v>2</v></c></row>"
-            "<row r=\"x\"><c r=\"C11\" t=\"s\"><v>3</v></c></row></sheetData></worksheet>";
+        members[u"xl/sharedStrings.xml"]
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst count=\"4\"><si><t>English</t></si>"
+              "<si><t>AltLanguage</t></si><si><t>Start</t></si><si><t>"
+            + text + "</t></si></sst>";
+        members[u"xl/worksheets/sheet1.xml"]
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"x\"><dimension ref=\"B10:C11\"/>"
+              "<sheetData><row r=\"x\"><c r=\"B10\" t=\"s\"><v>0</v></c></row>"
+              "<row r=\"x\"><c r=\"C10\" t=\"s\"><v>1</v></c></row>"
+              "<row r=\"x\"><c r=\"B11\" t=\"s\"><v>2</v></c></row>"
+              "<row r=\"x\"><c r=\"C11\" t=\"s\"><v>3</v></c></row></sheetData></worksheet>";
     }
 
     std::map<std::u16string, std::string> members;
@@ -55,7 +56,10 @@ protected:
     // A live watch as the host keeps it; destroying it ends it.
     class Watch : public Drawing::IFileWatchHandle {
     public:
-        Watch(HostTranslationTableTest& test, std::size_t index) : _test(test), _index(index) {}
+        Watch(HostTranslationTableTest& test, std::size_t index)
+            : _test(test)
+            , _index(index)
+        {}
         ~Watch() override { _test.watches[_index].alive = false; }
 
     private:
@@ -69,8 +73,9 @@ protected:
         bool alive = true;
     };
 
-    std::unique_ptr<Drawing::IFileWatchHandle> WatchTranslationTable(
-        const StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback, void* context) override
+    std::unique_ptr<Drawing::IFileWatchHandle>
+    WatchTranslationTable(const StringBuffer& path, Drawing::IDrawingApplication::FileChangedCallback callback,
+                          void* context) override
     {
         watches.push_back({std::u16string(path.View()), callback, context, true});
         return std::make_unique<Watch>(*this, watches.size() - 1);

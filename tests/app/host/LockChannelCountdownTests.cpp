@@ -1,11 +1,11 @@
 #include "app/host/LockChannelCountdown.h"
 
+#include "TestSupport/ManualScheduler.h"
+#include "TestSupport/RecordingFatalReporter.h"
 #include "app/CZentavialApp.h"
 #include "app/ChannelWriteLog.h"
 #include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
-#include "TestSupport/ManualScheduler.h"
-#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 

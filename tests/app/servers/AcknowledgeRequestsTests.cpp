@@ -1,10 +1,10 @@
 #include "app/servers/AcknowledgeRequests.h"
 
+#include "app/FakeTextItems.h"
+#include "app/ServerCallFakes.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
-#include "app/FakeTextItems.h"
-#include "app/ServerCallFakes.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,8 @@ class AcknowledgeRequestsTest : public RoleMethodsFixture {
 protected:
     AcknowledgeRequests MakeRequests(IAcknowledgePassword& passwordTest)
     {
-        return AcknowledgeRequests(settings, AcknowledgeRequests::Services{*connection, mainFrame, easPanel,
-                                                                           permissions, passwordTest});
+        return AcknowledgeRequests(
+            settings, AcknowledgeRequests::Services{*connection, mainFrame, easPanel, permissions, passwordTest});
     }
     AcknowledgeRequests MakeRequests() { return MakeRequests(password); }
 

@@ -1,9 +1,9 @@
 #include "app/servers/CSplashDlg.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/servers/IServerInitTarget.h"
 #include "app/servers/IStartupFrame.h"
 #include "app/servers/IStartupShell.h"
-#include "TestSupport/QtApplication.h"
 #include "platform/HeadlessMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +97,9 @@ TEST(CSplashDlg, RunsTheSequenceThenCompletesStartupOnItsTimer)
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"alarm lines", "operation", "complete"}));
     EXPECT_EQ(dialog.Progress(), ServerInitSequence::kStepCount - 1);
     EXPECT_EQ(recorder.lines.front(), "Connect Server_1: 10.0.0.1");
-    EXPECT_NE(std::find(recorder.lines.begin(), recorder.lines.end(), "Initializing on Server_2: End of Initialization"),
-              recorder.lines.end());
+    EXPECT_NE(
+        std::find(recorder.lines.begin(), recorder.lines.end(), "Initializing on Server_2: End of Initialization"),
+        recorder.lines.end());
     EXPECT_TRUE(box.ShownBoxes().empty());
 }
 

@@ -1,8 +1,8 @@
 #include "app/servers/CZentavialServerSetUpCheck.h"
 #include "app/servers/IConfigToolHolder.h"
+#include "app/servers/IServerLocks.h"
 #include "app/station/IFullScreenBarTimer.h"
 #include "app/system/IRunningPrograms.h"
-#include "app/servers/IServerLocks.h"
 #include "app/system/SystemRunningPrograms.h"
 #include "connection/ConfigurationRecords.h"
 
@@ -131,8 +131,9 @@ TEST_F(SetUpCheckTest, KilledToolLeavesLocksThatAreReportedAndReleased)
     EXPECT_EQ(unlocks, 1);
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(check->IsToolSeen());
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Server is Remote Locked: 1 Times By: 'PC7/SCREEN2'",
-                                                    "Unlocked Database", "YOQ Stop NOT detected by this Zentavial"}));
+    EXPECT_EQ(LogLines(),
+              (std::vector<std::string>{"Server is Remote Locked: 1 Times By: 'PC7/SCREEN2'", "Unlocked Database",
+                                        "YOQ Stop NOT detected by this Zentavial"}));
     Run(*check, false, 20);
     EXPECT_EQ(unlocks, 1);
 }
@@ -151,10 +152,22 @@ TEST_F(SetUpCheckTest, LockOutcomesFollowOwnerReadAndUnlockAnswer)
     };
     const std::vector<Case> cases = {
         {"own single remote lock", 1, 0, u"PC1/SCREEN1", true, true, 0, {"YOQ Stop NOT detected by this Zentavial"}},
-        {"own lock twice", 2, 0, u"PC1/SCREEN1", true, true, 1,
+        {"own lock twice",
+         2,
+         0,
+         u"PC1/SCREEN1",
+         true,
+         true,
+         1,
          {"Server is Remote Locked: 2 Times By: 'PC1/SCREEN1'", "Unlocked Database",
           "YOQ Stop NOT detected by this Zentavial"}},
-        {"local lock, unlock refused", 0, 1, u"", true, false, 1,
+        {"local lock, unlock refused",
+         0,
+         1,
+         u"",
+         true,
+         false,
+         1,
          {"Server is Local Locked: 1 Times By: 'SERVER'", "YOQ Stop NOT detected by this Zentavial"}},
         {"read failed", 1, 1, u"PC7/SCREEN1", false, true, 0, {"YOQ Stop NOT detected by this Zentavial"}},
     };

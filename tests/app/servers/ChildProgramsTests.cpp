@@ -1,18 +1,18 @@
 #include "app/servers/ChildPrograms.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/AppTestFolder.h"
 #include "app/FakeMainFrame.h"
-#include "TestSupport/QtApplication.h"
+#include "app/FixedRootRegistry.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "app/servers/IChildProgramServer.h"
 #include "app/station/AppFolders.h"
 #include "app/station/ConfigDatabase.h"
-#include "app/FixedRootRegistry.h"
-#include "app/servers/IChildProgramServer.h"
 #include "app/station/IFolderRegistry.h"
-#include "app/desktop/IPasswordPrompt.h"
-#include "app/system/IRunningPrograms.h"
 #include "app/station/ITextItems.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
+#include "app/system/IRunningPrograms.h"
 #include "platform/HeadlessMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -65,20 +65,17 @@ void WriteChildScript(const std::filesystem::path& path)
 {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << ("#!/bin/sh\n"
-                                   "dir=$(dirname \"$0\")\n"
-                                   "out=\"$dir/$(basename \"$0\").args\"\n"
-                                   "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out.tmp\"\n"
-                                   "mv \"$out.tmp\" \"$out\"\n"
-                                   "if [ -e \"$dir/hold\" ]; then exec sleep 300; fi\n"
-                                   "exit 3\n");
+                                              "dir=$(dirname \"$0\")\n"
+                                              "out=\"$dir/$(basename \"$0\").args\"\n"
+                                              "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out.tmp\"\n"
+                                              "mv \"$out.tmp\" \"$out\"\n"
+                                              "if [ -e \"$dir/hold\" ]; then exec sleep 300; fi\n"
+                                              "exit 3\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 }
 
 // The fixture is the servers, the texts and the process list.
-class ChildProgramsTest : public AppTestFolder,
-                          public IChildProgramServer,
-                          public ITextItems,
-                          public IRunningPrograms {
+class ChildProgramsTest : public AppTestFolder, public IChildProgramServer, public ITextItems, public IRunningPrograms {
 protected:
     void SetUp() override
     {
@@ -187,12 +184,9 @@ TEST(ChildProgramsArguments, ChannelGroupAndScreenArgumentsFollowTheToolsConvent
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
-        {123, 0, true, 1, {"/*Channel00123"}},
-        {0, 7, true, 1, {"/*Group007", "/NOPAS", "/NOTREE"}},
-        {123, 7, true, 1, {"/*Channel00123"}},
-        {123, 0, false, 2, {"/*Channel00123", "/SCREEN2"}},
-        {0, 0, false, 1, {"/SCREEN1"}},
-        {0, 0, true, 3, {}},
+        {123, 0, true, 1, {"/*Channel00123"}}, {0, 7, true, 1, {"/*Group007", "/NOPAS", "/NOTREE"}},
+        {123, 7, true, 1, {"/*Channel00123"}}, {123, 0, false, 2, {"/*Channel00123", "/SCREEN2"}},
+        {0, 0, false, 1, {"/SCREEN1"}},        {0, 0, true, 3, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChildPrograms::ConfigToolArguments(c.channel, c.group, c.primaryScreen, c.screen), c.expected)
@@ -202,8 +196,8 @@ TEST(ChildProgramsArguments, ChannelGroupAndScreenArgumentsFollowTheToolsConvent
 TEST(ChildProgramsArguments, UpdateTagOfFileVersions)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"7.2.3.0", "[U03]"}, {"7.2.12.1", "[U12.1]"}, {"7.2.0.0", ""}, {"7, 2, 3, 0", "[U03]"},
-        {"7", ""},           {"7.2", ""},             {"7.2.3.5", "[U03.5]"}};
+        {"7.2.3.0", "[U03]"}, {"7.2.12.1", "[U12.1]"}, {"7.2.0.0", ""}, {"7, 2, 3, 0", "[U03]"}, {"7", ""},
+        {"7.2", ""},          {"7.2.3.5", "[U03.5]"}};
     for (const auto& [version, tag] : cases)
         EXPECT_EQ(ChildPrograms::UpdateTag(version), tag) << version;
     EXPECT_EQ(ChildPrograms::FormatConfigToolTitle("Configuration", "Job 1", "Suite", "7.2.3.0", "7.2.12.1"),
@@ -340,10 +334,10 @@ TEST_F(ChildProgramsTest, PagePathWithSpacesAndQuotesReachesTheEditorUnchanged)
     // Before any event is processed: the editor may end as soon as it wrote its arguments.
     EXPECT_NE(programs.EditorProcessId(), 0);
     EXPECT_EQ(password.askedIndexes, std::vector<int32_t>{ChildPrograms::kEditorAccessIndex});
-    EXPECT_EQ(WaitForArgs(ChildPrograms::kPageEditorFile),
-              (std::vector<std::string>{"[" + (folders->Mimics() / name).string() + "]", "[/db]",
-                                        "[" + (folders->Setup() / std::string(ConfigDatabase::kFileName)).string()
-                                            + "]"}));
+    EXPECT_EQ(
+        WaitForArgs(ChildPrograms::kPageEditorFile),
+        (std::vector<std::string>{"[" + (folders->Mimics() / name).string() + "]", "[/db]",
+                                  "[" + (folders->Setup() / std::string(ConfigDatabase::kFileName)).string() + "]"}));
     EXPECT_TRUE(ProcessEventsUntil([&] { return !programs.IsEditorRunning(); }));
     EXPECT_EQ(programs.EditorProcessId(), 0);
 }
@@ -397,12 +391,13 @@ TEST_F(ChildProgramsTest, ServerPagesComeFromTheShareAndMissingOnesFromTheTempla
 TEST_F(ChildProgramsTest, OwnServersShareOrAnEmptyAnswerMeansTheLocalFolders)
 {
     ownAddress = "10.0.0.5";
-    serverPaths = {{ChildPrograms::kServerMimicsPath, "\\\\10.0.0.5\\Setup\\Mimics\\"},
-                   {ChildPrograms::kServerSetupPath, ""}};
+    serverPaths
+        = {{ChildPrograms::kServerMimicsPath, "\\\\10.0.0.5\\Setup\\Mimics\\"}, {ChildPrograms::kServerSetupPath, ""}};
     WriteText(folders->Mimics() / "P1.vemx", "<page/>");
     ChildPrograms programs(MakePrograms());
     ASSERT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::Started);
-    EXPECT_EQ(WaitForArgs(ChildPrograms::kPageEditorFile).front(), "[" + (folders->Mimics() / "P1.vemx").string() + "]");
+    EXPECT_EQ(WaitForArgs(ChildPrograms::kPageEditorFile).front(),
+              "[" + (folders->Mimics() / "P1.vemx").string() + "]");
 }
 
 TEST_F(ChildProgramsTest, MissingPageOrRefusedPasswordIsReported)

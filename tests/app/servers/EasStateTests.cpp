@@ -1,9 +1,9 @@
 #include "app/servers/EasState.h"
 
+#include "app/ServerCallFakes.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
-#include "app/ServerCallFakes.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ class EasStateTest : public ::testing::Test {
 protected:
     EasState MakeState()
     {
-        return EasState(settings, EasState::Services{&language, &mainFrame, &permissions, nullptr,
-                                                     [this] { return nowMs; }});
+        return EasState(settings,
+                        EasState::Services{&language, &mainFrame, &permissions, nullptr, [this] { return nowMs; }});
     }
 
     void SetJobMessage(uint8_t cabinTextsFromServer, uint8_t countdownShown)
@@ -114,11 +114,7 @@ TEST_F(EasStateTest, FlagByteKinds)
         std::vector<int32_t> trueKinds; // among 2 and 7..12
     };
     const Case cases[] = {
-        {167, 1, {2, 7}},
-        {169, 1, {8}},
-        {169, 2, {7, 8}},
-        {171, 1, {7, 10, 11}},
-        {173, 1, {7, 12}},
+        {167, 1, {2, 7}}, {169, 1, {8}}, {169, 2, {7, 8}}, {171, 1, {7, 10, 11}}, {173, 1, {7, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset * 10 + c.value);
@@ -237,10 +233,8 @@ TEST_F(EasStateTest, DeadManCaptionsFollowThePermissionAndTheStateBytes)
         int32_t flag;
     };
     const Case cases[] = {
-        {1, 1, 0, u"Reset KUB", 1},
-        {1, 1, 1, u"Reset KUB", 1},
-        {1, 0, 1, u"Reset D.man", 1},
-        {1, 0, 0, u"Dead man", 0}, // no server: the own description, flag 0
+        {1, 1, 0, u"Reset KUB", 1},   {1, 1, 1, u"Reset KUB", 1},
+        {1, 0, 1, u"Reset D.man", 1}, {1, 0, 0, u"Dead man", 0}, // no server: the own description, flag 0
         {0, 1, 1, u"Dead man", 0},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 #include "app/servers/MimicSyncStation.h"
 
+#include "app/desktop/IScreenSaverDesktop.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/StationSettings.h"
 #include "app/system/IAdapterAddressList.h"
-#include "app/desktop/IScreenSaverDesktop.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,9 @@ protected:
 
 TEST_F(MimicSyncStationTest, AnswersTheDetectedAddressAndTheServersStates)
 {
-    StationMachineServices machine(settings, StationMachineServices::Services{
-                                                 .connection = *connection, .adapters = adapters, .desktop = desktop});
+    StationMachineServices machine(
+        settings,
+        StationMachineServices::Services{.connection = *connection, .adapters = adapters, .desktop = desktop});
     const MimicSyncStation station(machine, *connection);
     EXPECT_EQ(station.StationAddress(), "");
     machine.DetectStationAddress();

@@ -1,13 +1,13 @@
 #include "app/servers/PrintTexts.h"
 
-#include "app/station/LanguageSettings.h"
-#include "app/servers/ServerCallWrappers.h"
-#include "app/station/StationPermissions.h"
-#include "app/station/StationSettings.h"
-#include "app/ServerCallFakes.h"
-#include "connection/RoleMethodsFixture.h"
 #include "TestSupport/LocaleGuard.h"
 #include "TestSupport/TimeZoneGuard.h"
+#include "app/ServerCallFakes.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/LanguageSettings.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationSettings.h"
+#include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -234,11 +234,10 @@ TEST_F(PrintTextsReplayTest, ReplayTimeWithItsPrefix)
 {
     Start({1});
     ServerCallWrappers serverCalls(
-        settings, ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, permissions});
+        settings,
+        ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
     const servercalls_test::FixedClock clock{kNowMs};
-    PrintTexts texts(settings,
-                     PrintTexts::Services{language, mainFrame, unwatched.fonts, serverCalls, &clock});
+    PrintTexts texts(settings, PrintTexts::Services{language, mainFrame, unwatched.fonts, serverCalls, &clock});
     EXPECT_EQ(texts.FormatDateTime(0, 0), u"07:08:09");
     EXPECT_EQ(texts.FormatDateTime(1, 9), u"");
 

@@ -1,10 +1,10 @@
 #include "app/servers/ServerCallWrappers.h"
 
+#include "TestSupport/TimeZoneGuard.h"
+#include "app/ServerCallFakes.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
-#include "app/ServerCallFakes.h"
 #include "connection/RoleMethodsFixture.h"
-#include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -108,16 +108,23 @@ TEST_F(ServerCallWrappersTest, CabinCommandsNeedTheirPermission)
     };
     settings.callFrom = 3;
     const Case cases[] = {
-        {"call", &StationSettings::allowCall, [](ServerCallWrappers& w) { return w.SendCabinCall(5); },
-         {1, 5, 3}},
-        {"select on duty", &StationSettings::allowSelection,
-         [](ServerCallWrappers& w) { return w.SendCabinSelect(0, 6); }, {13, 6, 0}},
-        {"select standby", &StationSettings::allowSelection,
-         [](ServerCallWrappers& w) { return w.SendCabinSelect(1, 7); }, {14, 7, 0}},
-        {"accept unattended", &StationSettings::acceptUnattended,
-         [](ServerCallWrappers& w) { return w.SendAcceptUnattended(1); }, {16, 1, 0}},
-        {"set attended", &StationSettings::allowSetAtt,
-         [](ServerCallWrappers& w) { return w.SendSetAttended(1); }, {17, 1, 0}},
+        {"call", &StationSettings::allowCall, [](ServerCallWrappers& w) { return w.SendCabinCall(5); }, {1, 5, 3}},
+        {"select on duty",
+         &StationSettings::allowSelection,
+         [](ServerCallWrappers& w) { return w.SendCabinSelect(0, 6); },
+         {13, 6, 0}},
+        {"select standby",
+         &StationSettings::allowSelection,
+         [](ServerCallWrappers& w) { return w.SendCabinSelect(1, 7); },
+         {14, 7, 0}},
+        {"accept unattended",
+         &StationSettings::acceptUnattended,
+         [](ServerCallWrappers& w) { return w.SendAcceptUnattended(1); },
+         {16, 1, 0}},
+        {"set attended",
+         &StationSettings::allowSetAtt,
+         [](ServerCallWrappers& w) { return w.SendSetAttended(1); },
+         {17, 1, 0}},
     };
     Start({1});
     for (const Case& c : cases) {

@@ -152,8 +152,9 @@ TEST(ServerInitSequence, WithoutServersTheMainFrameStartsAtTheEndWithoutWaiting)
     ServerInitSequence::Settings settings;
     settings.uptimeMs = 10 * 60 * 1000;
     ServerInitSequence(target, settings, run, run).Run();
-    EXPECT_EQ(run.waits, (std::vector<std::pair<std::string, int32_t>>{{"No Server_1 configured...", 2000},
-                                                                       {"No Server_2 configured...", 2000}}));
+    EXPECT_EQ(run.waits,
+              (std::vector<std::pair<std::string, int32_t>>{{"No Server_1 configured...", 2000},
+                                                            {"No Server_2 configured...", 2000}}));
     EXPECT_FALSE(Contains(run.messages, "Wait for Active IOServer"));
     EXPECT_EQ(run.operationStarts, 1);
     EXPECT_EQ(target.initialized, (std::map<int32_t, bool>{{1, false}, {2, false}, {3, false}}));
@@ -201,9 +202,8 @@ TEST(ServerInitSequence, FailedStepRunsTheRestWithoutPausesAndLeavesTheServerUni
 
     EXPECT_EQ(target.steps[1], ServerInitSequence::kStepCount);
     EXPECT_FALSE(target.initialized[1]);
-    const auto stepWaits = std::count_if(run.waits.begin(), run.waits.end(), [](const auto& wait) {
-        return wait.first.rfind("Initializing on", 0) == 0;
-    });
+    const auto stepWaits = std::count_if(run.waits.begin(), run.waits.end(),
+                                         [](const auto& wait) { return wait.first.rfind("Initializing on", 0) == 0; });
     EXPECT_EQ(stepWaits, 1);
     // Nothing initialised: no wait for an active server, the frame starts.
     EXPECT_FALSE(Contains(run.messages, "Wait for Active IOServer"));
@@ -224,9 +224,8 @@ TEST(ServerInitSequence, ServerWithItsFlagSetSkipsTheStepsAndTheActiveWaitIsBoun
     EXPECT_TRUE(target.initialized[1]);
     EXPECT_EQ(run.steps, 0);
     EXPECT_TRUE(Contains(run.messages, "Wait for Active IOServer"));
-    const auto activeWaits = std::count_if(run.waits.begin(), run.waits.end(), [](const auto& wait) {
-        return wait.first == "Wait for Active IOServer";
-    });
+    const auto activeWaits = std::count_if(run.waits.begin(), run.waits.end(),
+                                           [](const auto& wait) { return wait.first == "Wait for Active IOServer"; });
     EXPECT_EQ(activeWaits, ServerInitSequence::kActiveServerWaits);
     EXPECT_EQ(run.operationStarts, 1);
 }
@@ -239,9 +238,9 @@ TEST(ServerInitSequence, UnreachableServersCostTheirWaitsAndMessages)
     settings.servers[2] = {true, "10.0.0.3", "LOCAL"};
     ServerInitSequence(target, settings, run, run).Run();
     const std::vector<std::pair<std::string, int32_t>> expected{
-        {"Server_L: used!!!", 500},        {"Connect Server_1: 10.0.0.1", 500}, {"Ping to Server_1 failed", 1000},
-        {"Server_1 failed...", 5000},      {"Connect Server_2: 10.0.0.2", 500}, {"Ping to Server_2 failed", 1000},
-        {"Server_2 failed...", 2000},      {"Connect Server_L: 10.0.0.3", 500}, {"Ping to Server_L failed", 1000},
+        {"Server_L: used!!!", 500},   {"Connect Server_1: 10.0.0.1", 500}, {"Ping to Server_1 failed", 1000},
+        {"Server_1 failed...", 5000}, {"Connect Server_2: 10.0.0.2", 500}, {"Ping to Server_2 failed", 1000},
+        {"Server_2 failed...", 2000}, {"Connect Server_L: 10.0.0.3", 500}, {"Ping to Server_L failed", 1000},
         {"Server_L failed...", 2000}};
     EXPECT_EQ(run.waits, expected);
     EXPECT_EQ(run.operationStarts, 1);

@@ -1,8 +1,8 @@
 #include "app/servers/ServerList.h"
 
+#include "SystemUtilities/IniFile.h"
 #include "app/AppTestFolder.h"
 #include "app/station/StationIni.h"
-#include "SystemUtilities/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +33,26 @@ TEST_F(ServerListTest, SlotsComeFromTheirEntries)
         std::vector<std::string> addresses; // "" for a slot left empty
     };
     const std::vector<Case> cases = {
-        {"entries", "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\nBACKUPSERVER_IP=10.0.0.2\n", false,
+        {"entries",
+         "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\nBACKUPSERVER_IP=10.0.0.2\n",
+         false,
          {"10.0.0.1", "10.0.0.2", ""}},
-        {"none in any case is not set", "[ServerConnection]\nMAINSERVER_IP=NONE\nBACKUPSERVER_IP=None\n", false,
+        {"none in any case is not set",
+         "[ServerConnection]\nMAINSERVER_IP=NONE\nBACKUPSERVER_IP=None\n",
+         false,
          {"", "", ""}},
-        {"independent servers", "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\nSERVER1_IP=10.0.1.1\nSERVER3_IP=10.0.1.3\n",
-         true, {"10.0.1.1", "", "10.0.1.3"}},
-        {"own client entry", "[ServerConnection]\nCLIENT01_IP=10.0.2.1\nCLIENT01_NAME=OTHER\nCLIENT02_IP=10.0.2.2\n"
-                             "CLIENT02_NAME=pc1\n", false, {"", "", "10.0.2.2"}},
-        {"client entry without address", "[ServerConnection]\nCLIENT01_IP=none\nCLIENT01_NAME=PC1\n", false,
+        {"independent servers",
+         "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\nSERVER1_IP=10.0.1.1\nSERVER3_IP=10.0.1.3\n",
+         true,
+         {"10.0.1.1", "", "10.0.1.3"}},
+        {"own client entry",
+         "[ServerConnection]\nCLIENT01_IP=10.0.2.1\nCLIENT01_NAME=OTHER\nCLIENT02_IP=10.0.2.2\n"
+         "CLIENT02_NAME=pc1\n",
+         false,
+         {"", "", "10.0.2.2"}},
+        {"client entry without address",
+         "[ServerConnection]\nCLIENT01_IP=none\nCLIENT01_NAME=PC1\n",
+         false,
          {"", "", ""}},
     };
     for (const Case& c : cases) {

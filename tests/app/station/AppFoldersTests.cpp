@@ -1,7 +1,7 @@
-#include "app/station/AppFolders.h"
-#include "app/station/NamedSettingsFolderRegistry.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/NamedSettings.h"
+#include "app/station/AppFolders.h"
+#include "app/station/NamedSettingsFolderRegistry.h"
 
 #include "app/AppTestFolder.h"
 
@@ -85,14 +85,24 @@ TEST_F(AppFoldersTest, PathsIniOverridesPerScreenInstance)
     fs::create_directories(_dir / "mimics");
     WriteText(_root / "PATHS.ini",
               "[Path]\r\n"
-              "SNAPSHOTS=" + WindowsStyle(_dir / "snap-all") + "\r\n"
-              "MIMICS=" + WindowsStyle(_dir / "mimics") + "\r\n"
-              "GROUPLOG=\\\\192.168.1.10\\logs\\GROUPLOG\r\n"
-              "TRENDINGLOG=\\\\fileserver\\logs\\TRENDINGLOG\r\n"
-              "INIFILES=" + WindowsStyle(_dir / "a" / "b" / "c") + "\r\n"
-              "HOURCOUNTER=" + WindowsStyle(_dir / "hours") + "\r\n"
-              "[CLIENT_2]\r\nSNAPSHOTS=" + WindowsStyle(_dir / "snap-2") + "\r\n"
-              "[CLIENT_3]\r\n");
+              "SNAPSHOTS="
+                  + WindowsStyle(_dir / "snap-all")
+                  + "\r\n"
+                    "MIMICS="
+                  + WindowsStyle(_dir / "mimics")
+                  + "\r\n"
+                    "GROUPLOG=\\\\192.168.1.10\\logs\\GROUPLOG\r\n"
+                    "TRENDINGLOG=\\\\fileserver\\logs\\TRENDINGLOG\r\n"
+                    "INIFILES="
+                  + WindowsStyle(_dir / "a" / "b" / "c")
+                  + "\r\n"
+                    "HOURCOUNTER="
+                  + WindowsStyle(_dir / "hours")
+                  + "\r\n"
+                    "[CLIENT_2]\r\nSNAPSHOTS="
+                  + WindowsStyle(_dir / "snap-2")
+                  + "\r\n"
+                    "[CLIENT_3]\r\n");
     struct Case {
         int screen;
         fs::path snapshots;

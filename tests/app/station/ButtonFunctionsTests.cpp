@@ -1,7 +1,7 @@
 #include "app/station/ButtonFunctions.h"
 
-#include "app/station/ConfigDatabase.h"
 #include "app/ConfigDatabaseTestFolder.h"
+#include "app/station/ConfigDatabase.h"
 
 namespace {
 
@@ -109,10 +109,11 @@ TEST_F(ButtonFunctionsTest, LoadsTheClientsFunctionRows)
         ConfigDatabase database;
         ASSERT_TRUE(database.Open(File()));
     }
-    ExecuteSql(File(), "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 2, 12, '');"
-                       "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 11, 1, 'Action=22');"
-                       "INSERT INTO CL_ButtonFunctions VALUES (117, 2, 3, 2, 5, 0, '');"
-                       "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 15, 0, 5, 0, '');");
+    ExecuteSql(File(),
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 2, 12, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 11, 1, 'Action=22');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 2, 3, 2, 5, 0, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 15, 0, 5, 0, '');");
     ButtonFunctions buttons;
     buttons.SetFunction(1, 0, {ButtonFunctions::kAlarmPage, 0, u""});
     ASSERT_TRUE(buttons.Load(File(), 117, 1));
@@ -134,12 +135,9 @@ TEST_F(ButtonFunctionsTest, ParametersThatAreNotUtf8AreLeftOut)
         std::u16string parameters;
     };
     const Case cases[] = {
-        {"stray byte", "416374696F6E3DFF", u""},
-        {"cut sequence", "416374696F6E3D32C3", u""},
-        {"overlong slash", "C0AF", u""},
-        {"surrogate", "EDA080", u""},
-        {"Latin-1", "5374726173736520E4", u""},
-        {"UTF-8", "416374696F6E3D32C3A4", u"Action=2\u00E4"},
+        {"stray byte", "416374696F6E3DFF", u""}, {"cut sequence", "416374696F6E3D32C3", u""},
+        {"overlong slash", "C0AF", u""},         {"surrogate", "EDA080", u""},
+        {"Latin-1", "5374726173736520E4", u""},  {"UTF-8", "416374696F6E3D32C3A4", u"Action=2\u00E4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,9 +147,10 @@ TEST_F(ButtonFunctionsTest, ParametersThatAreNotUtf8AreLeftOut)
             ConfigDatabase database;
             ASSERT_TRUE(database.Open(File()));
         }
-        ExecuteSql(File(), std::string("INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 11, 1, CAST(X'")
-                               + c.hexBytes + "' AS TEXT));"
-                                              "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 2, 12, '');");
+        ExecuteSql(File(),
+                   std::string("INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 11, 1, CAST(X'") + c.hexBytes
+                       + "' AS TEXT));"
+                         "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 2, 12, '');");
         ButtonFunctions buttons;
         EXPECT_NO_THROW(EXPECT_TRUE(buttons.Load(File(), 117, 1)));
         EXPECT_EQ(buttons.Count(3), 2);

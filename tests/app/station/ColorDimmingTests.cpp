@@ -1,11 +1,11 @@
-#include "app/station/ColorDimming.h"
-#include "app/station/IColorSchemeStore.h"
+#include "app/ServerCallFakes.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/ISoundPlayer.h"
 #include "app/desktop/ISystemColors.h"
-#include "app/ServerCallFakes.h"
-#include "app/station/LanguageSettings.h"
 #include "app/desktop/QtPaletteSystemColors.h"
+#include "app/station/ColorDimming.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 
@@ -23,10 +23,7 @@
 
 namespace {
 
-constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue)
-{
-    return red | (green << 8) | (blue << 16);
-}
+constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) { return red | (green << 8) | (blue << 16); }
 
 class FakeSchemes : public IColorSchemeStore {
 public:
@@ -131,15 +128,15 @@ protected:
 
     std::unique_ptr<ColorDimming> Make()
     {
-        auto dimming = std::make_unique<ColorDimming>(
-            settings, ColorDimming::Services{.ini = *ini,
-                                             .language = language,
-                                             .mainFrame = mainFrame,
-                                             .colorTable = colorTable,
-                                             .schemes = &schemes,
-                                             .systemColors = &systemColors,
-                                             .sound = &sound,
-                                             .registry = IniRegistry(registryPath)});
+        auto dimming = std::make_unique<ColorDimming>(settings,
+                                                      ColorDimming::Services{.ini = *ini,
+                                                                             .language = language,
+                                                                             .mainFrame = mainFrame,
+                                                                             .colorTable = colorTable,
+                                                                             .schemes = &schemes,
+                                                                             .systemColors = &systemColors,
+                                                                             .sound = &sound,
+                                                                             .registry = IniRegistry(registryPath)});
         dimming->BuildSchemeFactors();
         return dimming;
     }
@@ -281,9 +278,8 @@ TEST_F(MimicColorTableTest, SchemeIndexChoosesTheColumn)
         uint32_t expected; // 0: dimmed instead
     };
     const Case cases[] = {
-        {0, 1, color + 2}, {0, 2, color + 3}, {0, 6, color + 7}, {0, 9, color + 7},
-        {1, 1, 0},         {1, 2, color + 2}, {1, 3, color + 3}, {1, 9, color + 7},
-        {0, 0, 0},
+        {0, 1, color + 2}, {0, 2, color + 3}, {0, 6, color + 7}, {0, 9, color + 7}, {1, 1, 0},
+        {1, 2, color + 2}, {1, 3, color + 3}, {1, 9, color + 7}, {0, 0, 0},
     };
     for (const Case& c : cases) {
         settings.defaultColorSchema = c.defaultColorSchema;
@@ -508,7 +504,8 @@ TEST(QtPaletteSystemColorsTest, ElementsSetTheirPaletteRoles)
     EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text), QColor(1, 1, 1));
     EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::WindowText), QColor(1, 1, 1));
     // The desktop has no role here.
-    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Highlight), before.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(palette.color(QPalette::Active, QPalette::Highlight),
+              before.color(QPalette::Active, QPalette::Highlight));
 }
 
 } // namespace

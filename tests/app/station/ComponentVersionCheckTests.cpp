@@ -55,13 +55,11 @@ TEST(ComponentVersionCheck, ExactAndRangeEntries)
          "Productversion conflict /lib/r: 1.1.9.9 should be version: >=1.2.0.0 AND <=1.2.99.0"},
         {{"/lib/s", V(1, 2, 0, 0), "short.so"},
          "Productversion conflict /lib/s: 1.2.0.0 should be version: >=1.2 AND <=1.3"},
-        {{"/lib/c", V(1, 2, 3, 4), "comma.so"},
-         "Productversion conflict /lib/c: 1.2.3.4 should be version: ,1.2.3.4"},
+        {{"/lib/c", V(1, 2, 3, 4), "comma.so"}, "Productversion conflict /lib/c: 1.2.3.4 should be version: ,1.2.3.4"},
         {{"/lib/d", V(2, 0, 0, 0), "dup.so"}, ""},
         {{"/lib/n", std::nullopt, "range.so"},
          "GetProductVersion was not able to retreive versioninfo of File: /lib/n."},
-        {{"/lib/o", V(1, 0, 0, 0), ""},
-         "GetOriginalFileName was not able to retreive Original File Name: /lib/o."},
+        {{"/lib/o", V(1, 0, 0, 0), ""}, "GetOriginalFileName was not able to retreive Original File Name: /lib/o."},
         {{"/lib/u", V(1, 0, 0, 0), "unknown.so"},
          "Unable to retreive version info of: /lib/u, file not listed in versions.csv."},
     };
@@ -117,8 +115,9 @@ TEST(ComponentVersionCheck, StartupOrderStopsAtFirstFailure)
     const auto result = check.CheckStartupComponents(components, reader);
     EXPECT_FALSE(result.passed);
     EXPECT_EQ(result.message, "Productversion conflict /p/DPKeyboard.so: 1.0.0.1 should be version: 1.0.0.0");
-    EXPECT_EQ(reader.read, (std::vector<std::string>{"zentavial", "yoq.exe", "Editor.exe", "KIVO.exe",
-                                                     "ioserver-proxy.so", "/p/DPKeyboard.so"}));
+    EXPECT_EQ(reader.read,
+              (std::vector<std::string>{"zentavial", "yoq.exe", "Editor.exe", "KIVO.exe", "ioserver-proxy.so",
+                                        "/p/DPKeyboard.so"}));
 
     components.useDpKeyboard = false;
     components.allowEditor = false;
@@ -130,10 +129,10 @@ TEST(ComponentVersionCheck, StartupOrderStopsAtFirstFailure)
 TEST(ComponentVersionCheck, OwnVersionIsTheBuildVersion)
 {
     ComponentVersionCheck check;
-    check.ParseVersionFile(std::string(ComponentVersionCheck::kOwnOriginalFileName) + ","
-                           + ZV_TEST_OWN_VERSION + "\n");
-    EXPECT_TRUE(check.CheckProductVersion({"zentavial", ComponentVersionCheck::OwnProductVersion(),
-                                           std::string(ComponentVersionCheck::kOwnOriginalFileName)})
+    check.ParseVersionFile(std::string(ComponentVersionCheck::kOwnOriginalFileName) + "," + ZV_TEST_OWN_VERSION + "\n");
+    EXPECT_TRUE(check
+                    .CheckProductVersion({"zentavial", ComponentVersionCheck::OwnProductVersion(),
+                                          std::string(ComponentVersionCheck::kOwnOriginalFileName)})
                     .passed);
 }
 

@@ -1,8 +1,8 @@
 #include "app/station/ConfigDatabaseAccess.h"
 
+#include "app/ServerCallFakes.h"
 #include "app/station/ConfigDatabase.h"
 #include "app/station/ITextItems.h"
-#include "app/ServerCallFakes.h"
 #include "connection/IoStatus.h"
 #include "connection/ServerConnectionFixture.h"
 #include "platform/IMessageBox.h"
@@ -69,8 +69,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& content)
 TEST(ClientIdTest, TrailingNumberOfTheComputerName)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"PC07", 117}, {"WS3", 113},  {"OPERATOR", 111}, {"STATION5X", 111}, {"BRIDGE12", 122},
-        {"7", 117},    {"", 111},     {"A99", 209},      {"X0", 110},
+        {"PC07", 117}, {"WS3", 113}, {"OPERATOR", 111}, {"STATION5X", 111}, {"BRIDGE12", 122},
+        {"7", 117},    {"", 111},    {"A99", 209},      {"X0", 110},
     };
     for (const auto& [name, id] : cases)
         EXPECT_EQ(ConfigDatabaseAccess::ClientIdFromComputerName(name), id) << name;
@@ -91,9 +91,8 @@ protected:
         for (int32_t slot = 1; slot <= 2; ++slot) {
             const std::string share = "\\\\" + AddressText(slot) + "\\";
             std::string error;
-            ASSERT_TRUE(Server(slot).LoadConfigurationText("[paths]\n7 = " + share + "SETUP\n9 = " + share
-                                                               + "INI\\\n10 = " + share + "INI2\\\n",
-                                                           error))
+            ASSERT_TRUE(Server(slot).LoadConfigurationText(
+                "[paths]\n7 = " + share + "SETUP\n9 = " + share + "INI\\\n10 = " + share + "INI2\\\n", error))
                 << error;
         }
     }
@@ -223,8 +222,8 @@ TEST_F(ConfigDatabaseAccessTest, NoActiveServerOrFailedCopyKeepsTheLocalCopy)
     EXPECT_EQ(access->ClientID(), 117);
     EXPECT_EQ(ReadFile(LocalDatabase()), "old local copy");
     const std::string log = LogText();
-    const std::string expected = "CopyFile(" + (ServerSetup(1) / "Config.db").string() + ", "
-        + LocalDatabase().string() + ", FALSE)";
+    const std::string expected
+        = "CopyFile(" + (ServerSetup(1) / "Config.db").string() + ", " + LocalDatabase().string() + ", FALSE)";
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_NE(log.find("CZentavialApp::SetClientID"), std::string::npos) << log;
     for (const auto& entry : std::filesystem::directory_iterator(localSetup))

@@ -39,8 +39,9 @@ TEST_F(ConfigDatabaseTest, OpeningCreatesEveryTableWithItsColumns)
 TEST_F(ConfigDatabaseTest, TablesAlreadyThereKeepTheirRows)
 {
     MakeEmptyDatabase(File());
-    ExecuteSql(File(), "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber, AllowControl, Level,"
-                       " LockChannel); INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
+    ExecuteSql(File(),
+               "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber, AllowControl, Level,"
+               " LockChannel); INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
     ConfigDatabase database;
     ASSERT_TRUE(database.Open(File())) << database.LastError();
     database.Close();
@@ -162,8 +163,9 @@ TEST_F(ConfigDatabaseTest, TheChangeMarkerIsAddedOnce)
     ASSERT_TRUE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0)) << database.LastError();
     ASSERT_TRUE(database.SaveToTableChanges(56, 3, 0, 0, 0, 0)) << database.LastError();
     database.Close();
-    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes WHERE Type = 56 AND Number = 0 AND LinkNumber = 0"
-                                  " AND JyxunitNumber = 0 AND BoardNumber = 0 AND TypeNumber = 0"),
+    EXPECT_EQ(QueryNumber(File(),
+                          "SELECT count(*) FROM Changes WHERE Type = 56 AND Number = 0 AND LinkNumber = 0"
+                          " AND JyxunitNumber = 0 AND BoardNumber = 0 AND TypeNumber = 0"),
               1);
     EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes"), 2);
 }
@@ -175,8 +177,9 @@ TEST_F(ConfigDatabaseTest, ChangeMarkerArgumentsGoToTheirColumns)
     ASSERT_TRUE(database.Open(File()));
     ASSERT_TRUE(database.SaveToTableChanges(1, 2, 3, 4, 5, 6));
     database.Close();
-    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes WHERE Type = 1 AND Number = 2 AND BoardNumber = 3"
-                                  " AND JyxunitNumber = 4 AND LinkNumber = 5 AND TypeNumber = 6"),
+    EXPECT_EQ(QueryNumber(File(),
+                          "SELECT count(*) FROM Changes WHERE Type = 1 AND Number = 2 AND BoardNumber = 3"
+                          " AND JyxunitNumber = 4 AND LinkNumber = 5 AND TypeNumber = 6"),
               1);
 }
 
@@ -260,9 +263,10 @@ TEST_F(ConfigDatabaseTest, WrittenPositionsReplaceTheClientsRowsInOrder)
 TEST_F(ConfigDatabaseTest, AFailedWriteLeavesTheRowsAsTheyWere)
 {
     MakeEmptyDatabase(File());
-    ExecuteSql(File(), "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber CHECK (MimicNumber < 1000),"
-                       " AllowControl, Level, LockChannel);"
-                       " INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
+    ExecuteSql(File(),
+               "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber CHECK (MimicNumber < 1000),"
+               " AllowControl, Level, LockChannel);"
+               " INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
     ConfigDatabase database;
     ASSERT_TRUE(database.Open(File())) << database.LastError();
     EXPECT_FALSE(database.WriteMimicRows(117, 1, {{5, 0, 0, 0}, {2000, 0, 0, 0}}));

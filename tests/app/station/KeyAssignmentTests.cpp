@@ -1,7 +1,7 @@
 #include "app/station/KeyAssignment.h"
 
-#include "app/station/ConfigDatabase.h"
 #include "app/ConfigDatabaseTestFolder.h"
+#include "app/station/ConfigDatabase.h"
 
 #include <set>
 #include <vector>
@@ -67,7 +67,7 @@ TEST_F(KeyAssignmentTest, AnAssignedKeyRunsItsOperatorActionAndIsTaken)
     const int32_t shiftF3 = KeyAssignment::CreateUniqueCode(0x72, true, false);
     const int32_t ctrlF3 = KeyAssignment::CreateUniqueCode(0x72, false, true);
     keys.Assign(f3, KeyAssignment::kOperatorActionFunction, u"Action=22");
-    keys.Assign(shiftF3, 99, u"Action=1");                              // no such function
+    keys.Assign(shiftF3, 99, u"Action=1");                                 // no such function
     keys.Assign(ctrlF3, KeyAssignment::kOperatorActionFunction, u"Act=1"); // no action number
 
     EXPECT_EQ(keys.ParseKey(f3), 0);

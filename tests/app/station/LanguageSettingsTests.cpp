@@ -1,11 +1,11 @@
 #include "app/station/LanguageSettings.h"
 
+#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "app/FakeMainFrame.h"
 #include "app/desktop/IShellFonts.h"
 #include "app/station/StationIni.h"
 #include "connection/IoMethodTable.h"
 #include "connection/ServerConnectionFixture.h"
-#include "Mimics/DrawingLib/Text/Dictionary.h"
 
 #include <gtest/gtest.h>
 

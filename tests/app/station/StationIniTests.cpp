@@ -1,9 +1,9 @@
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 
-#include "app/AppTestFolder.h"
 #include "TestSupport/FileReplacementWatch.h"
 #include "TestSupport/LocaleGuard.h"
+#include "app/AppTestFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,8 +63,7 @@ TEST_F(StationIniTest, FreshStationMatchesGoldenFiles)
 
 TEST_F(StationIniTest, ExistingSectionIsLeftAndCompletedByReading)
 {
-    WriteText(_dir / "PC1_ZENTAVIAL.INI",
-              "INI File ZENTAVIAL: PC1\r\n\r\n[Settings]\r\nREFRESHTIME=50\r\n\r\n");
+    WriteText(_dir / "PC1_ZENTAVIAL.INI", "INI File ZENTAVIAL: PC1\r\n\r\n[Settings]\r\nREFRESHTIME=50\r\n\r\n");
     StationIni ini = Ini();
     ASSERT_TRUE(ini.WriteDefaultIniSections());
     const std::string afterDefaults = ReadText(ini.FilePath());

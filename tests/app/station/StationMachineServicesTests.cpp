@@ -1,15 +1,15 @@
 #include "app/station/StationMachineServices.h"
 
+#include "SystemUtilities/IniRegistry.h"
+#include "app/desktop/IScreenSaverDesktop.h"
+#include "app/station/StationSettings.h"
 #include "app/system/IAdapterAddressList.h"
 #include "app/system/IMachinePower.h"
 #include "app/system/IProcessAffinity.h"
 #include "app/system/IThreadSleep.h"
-#include "app/desktop/IScreenSaverDesktop.h"
 #include "app/system/ProcessAffinity.h"
-#include "app/station/StationSettings.h"
 #include "connection/IoStatus.h"
 #include "connection/ServerConnectionFixture.h"
-#include "SystemUtilities/IniRegistry.h"
 
 #include <arpa/inet.h>
 #include <sched.h>
@@ -92,8 +92,7 @@ Services WithAdapters(QuietMachine& machine, IAdapterAddressList& adapters)
 
 Services WithPower(QuietMachine& machine, IMachinePower* power, CServerConnection& connection)
 {
-    return Services{
-        .connection = connection, .adapters = machine.adapters, .desktop = machine.desktop, .power = power};
+    return Services{.connection = connection, .adapters = machine.adapters, .desktop = machine.desktop, .power = power};
 }
 
 Services WithPower(QuietMachine& machine, IMachinePower* power)
@@ -139,15 +138,15 @@ TEST(StationAddressTest, LastAddressOnTheStationNetFromHost101Wins)
     StationMachineServices services(settings, WithAdapters(machine, adapters));
 
     adapters.addresses = {
-        V4("eth0", "192.168.1.120"), V4("eth0", "192.168.1.50"), V4("eth1", "10.0.0.5"),
+        V4("eth0", "192.168.1.120"), V4("eth0", "192.168.1.50"),        V4("eth1", "10.0.0.5"),
         V4("eth2", "192.168.1.105"), {"eth2", false, false, "fe80::1"},
     };
     services.DetectStationAddress();
     EXPECT_EQ(services.GetStationAddress().text, "192.168.1.105");
     EXPECT_EQ(services.GetStationAddress().ipv4, Numeric("192.168.1.105"));
 
-    adapters.addresses = {V4("eth0", "192.168.1.101"), V4("lo", "192.168.1.200", true),
-                          V4("eth1", "192.168.10.150"), V4("eth1", "192.168.1.100")};
+    adapters.addresses = {V4("eth0", "192.168.1.101"), V4("lo", "192.168.1.200", true), V4("eth1", "192.168.10.150"),
+                          V4("eth1", "192.168.1.100")};
     services.DetectStationAddress();
     EXPECT_EQ(services.GetStationAddress().text, "192.168.1.101") << "loopback and other nets are skipped";
 
@@ -190,8 +189,8 @@ TEST(StationAddressTest, ReadersOnOtherThreadsSeeWholeAddresses)
 TEST(AffinityTest, MaskFromTheSettingText)
 {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"0,2", 5u},      {"3", 8u},       {"1,1", 2u},     {"x,3", 9u},   {"33", 2u},
-        {"0,31", 0x80000001u}, {",3", 1u}, {"2,", 5u},      {" 4", 16u},   {"-1", 0x80000000u},
+        {"0,2", 5u},           {"3", 8u},  {"1,1", 2u}, {"x,3", 9u}, {"33", 2u},
+        {"0,31", 0x80000001u}, {",3", 1u}, {"2,", 5u},  {" 4", 16u}, {"-1", 0x80000000u},
     };
     for (const auto& [text, mask] : cases)
         EXPECT_EQ(SetAffinityFromMask(text), mask) << text;
@@ -242,11 +241,12 @@ protected:
 
     StationMachineServices Make()
     {
-        return StationMachineServices(settings, Services{.connection = machine.connection,
-                                                         .adapters = machine.adapters,
-                                                         .desktop = desktop,
-                                                         .registry = &*registry,
-                                                         .sleep = &sleep});
+        return StationMachineServices(settings,
+                                      Services{.connection = machine.connection,
+                                               .adapters = machine.adapters,
+                                               .desktop = desktop,
+                                               .registry = &*registry,
+                                               .sleep = &sleep});
     }
 
     std::filesystem::path path;

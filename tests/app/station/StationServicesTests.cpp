@@ -1,15 +1,15 @@
+#include "SystemUtilities/CQORLog.h"
 #include "app/FakeTextItems.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/station/IReplayInputFactory.h"
-#include "app/system/ITickSource.h"
 #include "app/station/ServerMachineFlags.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
+#include "app/system/ITickSource.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IReplayInput.h"
 #include "platform/HeadlessMessageBox.h"
-#include "SystemUtilities/CQORLog.h"
 
 #include "app/AppTestFolder.h"
 #include "connection/RoleMethodsFixture.h"
@@ -78,7 +78,11 @@ struct ReplayLog {
 
 class FakeReplayInput : public IReplayInput {
 public:
-    explicit FakeReplayInput(ReplayLog& log) : _log(log) { ++_log.made; }
+    explicit FakeReplayInput(ReplayLog& log)
+        : _log(log)
+    {
+        ++_log.made;
+    }
     ~FakeReplayInput() override { ++_log.destroyed; }
     bool Start() override
     {
@@ -93,7 +97,9 @@ private:
 
 class FakeReplayInputFactory : public IReplayInputFactory {
 public:
-    explicit FakeReplayInputFactory(ReplayLog& log) : _log(log) {}
+    explicit FakeReplayInputFactory(ReplayLog& log)
+        : _log(log)
+    {}
     std::unique_ptr<IReplayInput> CreateReplayInput() override { return std::make_unique<FakeReplayInput>(_log); }
 
 private:

@@ -54,9 +54,12 @@ TEST_F(StationSettingsTest, ClampsAndRules)
         {"[Permissions]\nALLOWCALL=0\nCALLFROM=9\n", &StationSettings::callFrom, 8},
         {"[Settings]\nUSEBOTTOMBARONFSM=1\n", &StationSettings::useBottomBarOnFsm, 0},
         {"[Settings]\nUSEBUTTOMBARSONFSM=1\nUSEBOTTOMBARONFSM=1\n", &StationSettings::useBottomBarOnFsm, 1},
-        {"[Settings]\nUSEBUTTOMBARSONFSM=1\nUSEBUTTOMBARSONFSMTIMER=1\nUSETOPDLGBARONFSM=1\n", &StationSettings::useTopDlgBarOnFsm, 0},
-        {"[ServerConnection]\nINDEPENDENT_SERVERS_SWITCH_CHANNEL=12\n", &StationSettings::independentServersSwitchChannel, 0},
-        {"[ServerConnection]\nINDEPENDENT_SERVERS_LOGIN=1\nINDEPENDENT_SERVERS_SWITCH_CHANNEL=12\n", &StationSettings::independentServersSwitchChannel, 12},
+        {"[Settings]\nUSEBUTTOMBARSONFSM=1\nUSEBUTTOMBARSONFSMTIMER=1\nUSETOPDLGBARONFSM=1\n",
+         &StationSettings::useTopDlgBarOnFsm, 0},
+        {"[ServerConnection]\nINDEPENDENT_SERVERS_SWITCH_CHANNEL=12\n",
+         &StationSettings::independentServersSwitchChannel, 0},
+        {"[ServerConnection]\nINDEPENDENT_SERVERS_LOGIN=1\nINDEPENDENT_SERVERS_SWITCH_CHANNEL=12\n",
+         &StationSettings::independentServersSwitchChannel, 12},
         {"", &StationSettings::splashBackgroundColor, 2631206},
         {"", &StationSettings::minimumReactivateMimicMs, 15000},
     };
@@ -68,8 +71,8 @@ TEST_F(StationSettingsTest, ClampsAndRules)
 
 TEST_F(StationSettingsTest, WriteBackOnlyWhereTheRuleSays)
 {
-    const StationSettings settings = LoadFrom(
-        "[Settings]\nREFRESHTIME=50\nPINGTRIES=500\nCFGICONICON=\nCOREAFFINITY=  0,1 \n");
+    const StationSettings settings
+        = LoadFrom("[Settings]\nREFRESHTIME=50\nPINGTRIES=500\nCFGICONICON=\nCOREAFFINITY=  0,1 \n");
     EXPECT_EQ(settings.cfgIconIcon, "Icons\\osk.ico");
     EXPECT_EQ(settings.coreAffinity, "0,1");
     const IniFile ini(_dir / "PC1_ZENTAVIAL.INI");
@@ -86,9 +89,9 @@ TEST_F(StationSettingsTest, WriteBackOnlyWhereTheRuleSays)
 
 TEST_F(StationSettingsTest, ListsAndStoredSpellings)
 {
-    const StationSettings settings = LoadFrom(
-        "[Permissions]\nRESETGLOBALHORN3=1\nSTOPHORN3CHANNEL=33\nSTOPHORNONECHANNEL=11\n"
-        "[Joystick]\nBUTTON_12=112\nDIAGNOSTIC_CHANNEL=9\n[GeneralPage]\nGENPAGEMENUEXIT=0\n");
+    const StationSettings settings
+        = LoadFrom("[Permissions]\nRESETGLOBALHORN3=1\nSTOPHORN3CHANNEL=33\nSTOPHORNONECHANNEL=11\n"
+                   "[Joystick]\nBUTTON_12=112\nDIAGNOSTIC_CHANNEL=9\n[GeneralPage]\nGENPAGEMENUEXIT=0\n");
     EXPECT_EQ(settings.resetGlobalHorn, (std::vector<int>{0, 0, 1, 0}));
     EXPECT_EQ(settings.stopHornChannel, (std::vector<int>{11, 0, 33, 0}));
     EXPECT_EQ(settings.joystickButtonChannels[11], 112);

@@ -19,15 +19,9 @@
 
 namespace {
 
-std::u16string U16(const std::string& text)
-{
-    return std::u16string(text.begin(), text.end());
-}
+std::u16string U16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::u16string MainOf(int32_t id)
-{
-    return U16("main " + std::to_string(id));
-}
+std::u16string MainOf(int32_t id) { return U16("main " + std::to_string(id)); }
 
 // Odd IDs only, so every even number between two of them is absent.
 std::vector<int32_t> OddIds(int32_t count)
@@ -62,9 +56,9 @@ TEST(TextTableLookup, AbsentIdsGiveThePlaceholderOrNothing)
         const char16_t* placeholder;
     };
     const Case cases[] = {
-        {10, u"ITEM 10 NOT FOUND"},          // below the smallest
-        {10803, u"ITEM 10803 NOT FOUND"},    // between two
-        {99999, u"ITEM 99999 NOT FOUND"},    // above the largest
+        {10, u"ITEM 10 NOT FOUND"},       // below the smallest
+        {10803, u"ITEM 10803 NOT FOUND"}, // between two
+        {99999, u"ITEM 99999 NOT FOUND"}, // above the largest
         {-5, u"ITEM -5 NOT FOUND"},
     };
     for (const Case& c : cases) {

@@ -53,14 +53,12 @@ TEST(MimicSyncAddresses, CandidatesLieBesideTheStationOrComeFromTheConfiguration
         const char* backup;
     };
     // 107 and 108 give 105 and 106, 102 gives 99 and 100: all below 111.
-    for (const Case& c : {Case{"192.168.1.107", "10.0.0.1", "10.0.0.2"},
-                          Case{"192.168.1.108", "10.0.0.1", "10.0.0.2"},
-                          Case{"192.168.1.102", "10.0.0.1", "10.0.0.2"},
-                          Case{"192.168.1.113", "192.168.1.111", "192.168.1.112"},
-                          Case{"192.168.1.114", "192.168.1.111", "192.168.1.112"},
-                          Case{"192.168.1.131", "192.168.1.129", "192.168.1.130"},
-                          Case{"192.168.1.133", "10.0.0.1", "10.0.0.2"},
-                          Case{"no address", "10.0.0.1", "10.0.0.2"}}) {
+    for (const Case& c :
+         {Case{"192.168.1.107", "10.0.0.1", "10.0.0.2"}, Case{"192.168.1.108", "10.0.0.1", "10.0.0.2"},
+          Case{"192.168.1.102", "10.0.0.1", "10.0.0.2"}, Case{"192.168.1.113", "192.168.1.111", "192.168.1.112"},
+          Case{"192.168.1.114", "192.168.1.111", "192.168.1.112"},
+          Case{"192.168.1.131", "192.168.1.129", "192.168.1.130"}, Case{"192.168.1.133", "10.0.0.1", "10.0.0.2"},
+          Case{"no address", "10.0.0.1", "10.0.0.2"}}) {
         const auto addresses = CZentavialMimicSync::CandidateAddresses(c.station, "10.0.0.1", "10.0.0.2");
         EXPECT_EQ(addresses.main, c.main) << c.station;
         EXPECT_EQ(addresses.backup, c.backup) << c.station;
@@ -162,9 +160,9 @@ TEST_F(MimicSyncTest, ClientStationMirrorsNewChangedAndRemovedPages)
     const std::string log = Log();
     EXPECT_NE(log.find("CZentavialMimicSync::HandleZentavialMimicSync *INIT*: Synchronisation finished"),
               std::string::npos);
-    EXPECT_NE(log.find("*ADD*: Copy: " + (Share(kMain) / "page3.xml").string() + " to: "
-                       + (_local / "page3.xml").string()),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("*ADD*: Copy: " + (Share(kMain) / "page3.xml").string() + " to: " + (_local / "page3.xml").string()),
+        std::string::npos);
     EXPECT_NE(log.find("*CHANGE*: Copy: "), std::string::npos);
     EXPECT_EQ(log.find("Remove: "), std::string::npos);
     // No temporary file is left behind.

@@ -1,7 +1,7 @@
 #include "app/sync/SyncTextLog.h"
 
-#include "app/AppTestFolder.h"
 #include "TestSupport/LocaleGuard.h"
+#include "app/AppTestFolder.h"
 
 #include <string>
 
@@ -27,8 +27,9 @@ TEST(SyncTextLogFormat, TimeStampPatternFollowsDateOrderAndSeparators)
         char timeSeparator;
         const char* pattern;
     };
-    for (const Case& c : {Case{'0', '/', ':', "GMT: %m/%d/%Y  %H:%M:%S "}, Case{'1', '.', ':', "GMT: %d.%m.%Y  %H:%M:%S "},
-                          Case{'2', '-', '.', "GMT: %Y-%m-%d  %H.%M.%S "}, Case{'7', '-', ':', "GMT: %Y-%m-%d  %H:%M:%S "}})
+    for (const Case& c :
+         {Case{'0', '/', ':', "GMT: %m/%d/%Y  %H:%M:%S "}, Case{'1', '.', ':', "GMT: %d.%m.%Y  %H:%M:%S "},
+          Case{'2', '-', '.', "GMT: %Y-%m-%d  %H.%M.%S "}, Case{'7', '-', ':', "GMT: %Y-%m-%d  %H:%M:%S "}})
         EXPECT_EQ(SyncTextLog::BuildTimeFormat(c.order, c.dateSeparator, c.timeSeparator), c.pattern) << c.order;
     EXPECT_EQ(SyncTextLog::KindTag(0), "*INFO*");
     EXPECT_EQ(SyncTextLog::KindTag(6), "*ERROR*");

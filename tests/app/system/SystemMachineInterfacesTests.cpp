@@ -1,7 +1,7 @@
+#include "app/desktop/SystemScreenSaverDesktop.h"
 #include "app/system/ProcessAffinity.h"
 #include "app/system/SystemAdapterAddressList.h"
 #include "app/system/SystemMachinePower.h"
-#include "app/desktop/SystemScreenSaverDesktop.h"
 
 #include <gtest/gtest.h>
 

@@ -38,12 +38,13 @@ protected:
 
 TEST_F(SystemRemovableDrivesTest, MountsOfRemovableDisksInMountOrder)
 {
-    WriteText(_dir / "proc/mounts", "sysfs /sys sysfs rw 0 0\n"
-                                    "/dev/sda1 / ext4 rw 0 0\n"
-                                    "/dev/sdc /media/card vfat rw 0 0\n"
-                                    "tmpfs /tmp tmpfs rw 0 0\n"
-                                    "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
-                                    "/dev/sdz1 /media/gone vfat rw 0 0\n");
+    WriteText(_dir / "proc/mounts",
+              "sysfs /sys sysfs rw 0 0\n"
+              "/dev/sda1 / ext4 rw 0 0\n"
+              "/dev/sdc /media/card vfat rw 0 0\n"
+              "tmpfs /tmp tmpfs rw 0 0\n"
+              "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
+              "/dev/sdz1 /media/gone vfat rw 0 0\n");
     SystemRemovableDrives drives(_dir);
     std::vector<std::u16string> roots{u"/kept"};
     ASSERT_TRUE(drives.List(roots));

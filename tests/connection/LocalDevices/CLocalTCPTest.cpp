@@ -1,7 +1,7 @@
 #include "connection/LocalDevices/CLocalTCP.h"
 
-#include "connection/LocalDevices/LoopbackPanelPcDevice.h"
 #include "SystemUtilities/CQORLog.h"
+#include "connection/LocalDevices/LoopbackPanelPcDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -45,25 +45,16 @@ Frame WithoutTransactionId(const Frame& frame)
 
 const Frame kReadState = {0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00, 0x03, 0x00, 0x01};
 
-bool IsRead(const Frame& frame)
-{
-    return WithoutTransactionId(frame) == kReadState;
-}
+bool IsRead(const Frame& frame) { return WithoutTransactionId(frame) == kReadState; }
 
 bool IsWriteOf(const Frame& frame, uint8_t registerHigh, uint8_t registerLow)
 {
     return frame.size() == 12 && frame[7] == 0x06 && frame[8] == registerHigh && frame[9] == registerLow;
 }
 
-bool IsHornWrite(const Frame& frame)
-{
-    return IsWriteOf(frame, 0x00, 0x00);
-}
+bool IsHornWrite(const Frame& frame) { return IsWriteOf(frame, 0x00, 0x00); }
 
-bool IsDimmingWrite(const Frame& frame)
-{
-    return IsWriteOf(frame, 0x01, 0x01);
-}
+bool IsDimmingWrite(const Frame& frame) { return IsWriteOf(frame, 0x01, 0x01); }
 
 int Count(const std::vector<Frame>& frames, bool (*match)(const Frame&), std::size_t from = 0)
 {
@@ -184,8 +175,8 @@ TEST_F(CLocalTCPTest, StateRegisterDecodesToHornDimmingAndInputs)
         int32_t dimming, horn, input1, input2;
     };
     const Case cases[] = {
-        {0x0000, 0, 0, 0, 0},   {0x0001, 0, 1, 0, 0},   {0x0008, 0, 2, 0, 0},
-        {0x0009, 0, 2, 0, 0},   {0x0002, 0, 0, 1, 0},   {0x0004, 0, 0, 0, 1},
+        {0x0000, 0, 0, 0, 0},    {0x0001, 0, 1, 0, 0},    {0x0008, 0, 2, 0, 0},
+        {0x0009, 0, 2, 0, 0},    {0x0002, 0, 0, 1, 0},    {0x0004, 0, 0, 0, 1},
         {0x8006, 0x80, 0, 1, 1}, {0xFF0F, 0xFF, 2, 1, 1}, {0x01F0, 1, 0, 0, 0},
     };
     StartAgainstDevice();
@@ -210,7 +201,8 @@ TEST_F(CLocalTCPTest, WritesAreRepeatedUntilTheReadBackShowsThem)
         std::function<bool(const CLocalTCP&)> shown;
     };
     const Case cases[] = {
-        {"horn", IsHornWrite, [](LoopbackPanelPcDevice& d, bool on) { d.RefuseHorn(on ? std::optional<int>(2) : std::nullopt); },
+        {"horn", IsHornWrite,
+         [](LoopbackPanelPcDevice& d, bool on) { d.RefuseHorn(on ? std::optional<int>(2) : std::nullopt); },
          [](CLocalTCP& c) { c.SetHornOutput(2); }, [](const CLocalTCP& c) { return c.GetHornOutput() == 2; }},
         {"dimming", IsDimmingWrite, [](LoopbackPanelPcDevice& d, bool on) { d.RefuseDimming(on); },
          [](CLocalTCP& c) { c.SetDimming(200); }, [](const CLocalTCP& c) { return c.GetDimming() == 200; }},

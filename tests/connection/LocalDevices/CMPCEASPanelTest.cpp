@@ -55,10 +55,9 @@ bool WaitUntil(const std::function<bool()>& condition)
 
 std::string PanelText(int32_t stopHorn, const std::string& mask, int32_t dimming = 60, int32_t panelPc = 1)
 {
-    return "[eas panel " + std::to_string(kStationAddress) + "]\nstophorn = " + std::to_string(stopHorn)
-        + "\ncall = " + std::to_string(kCallChannel) + "\nacknowledge = " + std::to_string(kAcknowledgeChannel)
-        + "\ndimming = " + std::to_string(dimming) + "\npanelpc = " + std::to_string(panelPc) + "\nmask = " + mask
-        + "\n";
+    return "[eas panel " + std::to_string(kStationAddress) + "]\nstophorn = " + std::to_string(stopHorn) + "\ncall = "
+        + std::to_string(kCallChannel) + "\nacknowledge = " + std::to_string(kAcknowledgeChannel) + "\ndimming = "
+        + std::to_string(dimming) + "\npanelpc = " + std::to_string(panelPc) + "\nmask = " + mask + "\n";
 }
 
 class CMPCEASPanelTest : public ServerConnectionFixture {
@@ -126,7 +125,7 @@ TEST_F(CMPCEASPanelTest, CabinStateTableFollowsThePanelMask)
         {"0 0 0 0 0 0 0 0", {0}},
         {"1 0 0 0 0 0 0 2147483648", {0, 255}},
         {"0 1 0 0 0 0 0 0", {32}},
-        {"4294967295 0 0 0 0 0 0 0", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+        {"4294967295 0 0 0 0 0 0 0", {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
                                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}},
     };
     // Before any configuration only entry 0 is set.

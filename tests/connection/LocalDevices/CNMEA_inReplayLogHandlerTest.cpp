@@ -1,11 +1,11 @@
 #include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
 
-#include "connection/LocalDevices/IReplayCommands.h"
-#include "connection/LocalDevices/IReplayServerView.h"
-#include "connection/LocalDevices/NmeaSentence.h"
 #include "SystemUtilities/ThreadActivityRecord.h"
 #include "SystemUtilities/ThreadActivityTable.h"
 #include "TestSupport/QtApplication.h"
+#include "connection/LocalDevices/IReplayCommands.h"
+#include "connection/LocalDevices/IReplayServerView.h"
+#include "connection/LocalDevices/NmeaSentence.h"
 
 #include <gtest/gtest.h>
 
@@ -282,8 +282,8 @@ TEST_F(CNMEA_inReplayLogHandlerTest, BrokenSentencesAreSkipped)
         wrongSum,
         "$GPSPR,1,1700000008,2.5*7c\r\n", // lower-case checksum digits (7C)
         WithChecksum("GPRMC,1,1700000000,2.5"),
-        WithChecksum("GPSPR,x,1.2.3,"),   // nothing readable
-        "$GPSPR,1,1700000000,2.5\n",      // no carriage return
+        WithChecksum("GPSPR,x,1.2.3,"), // nothing readable
+        "$GPSPR,1,1700000000,2.5\n",    // no carriage return
     };
     for (const std::string& sentence : noise)
         ASSERT_TRUE(terminal.Write(sentence));

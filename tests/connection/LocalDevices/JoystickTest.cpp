@@ -194,15 +194,22 @@ TEST_F(JoystickTest, ReadingsAreMappedToTheirRanges)
 
 TEST(JoystickMappingTest, AxesAndHats)
 {
-    const std::pair<int16_t, int32_t> axes[] = {{0, 0},       {32767, 1000},  {-32768, -1000}, {16384, 500},
-                                                {-16384, -500}, {16, 0},      {17, 1},         {-17, -1},
-                                                {-16, 0},     {32734, 999}, {-32751, -999}};
+    const std::pair<int16_t, int32_t> axes[]
+        = {{0, 0},  {32767, 1000}, {-32768, -1000}, {16384, 500}, {-16384, -500}, {16, 0},
+           {17, 1}, {-17, -1},     {-16, 0},        {32734, 999}, {-32751, -999}};
     for (const auto& [raw, scaled] : axes)
         EXPECT_EQ(Joystick::ScaleAxis(raw), scaled) << raw;
 
-    const std::pair<uint8_t, uint32_t> hats[] = {{0, Joystick::kPovCentred}, {1, 0},     {3, 4500},   {2, 9000},
-                                                 {6, 13500},                 {4, 18000}, {12, 22500}, {8, 27000},
-                                                 {9, 31500},                 {5, Joystick::kPovCentred}};
+    const std::pair<uint8_t, uint32_t> hats[] = {{0, Joystick::kPovCentred},
+                                                 {1, 0},
+                                                 {3, 4500},
+                                                 {2, 9000},
+                                                 {6, 13500},
+                                                 {4, 18000},
+                                                 {12, 22500},
+                                                 {8, 27000},
+                                                 {9, 31500},
+                                                 {5, Joystick::kPovCentred}};
     for (const auto& [hat, pov] : hats)
         EXPECT_EQ(Joystick::PovOfHat(hat), pov) << int(hat);
 }

@@ -229,7 +229,8 @@ TEST_F(KeyboardFilterTest, TheOperatorCommandAsksForThePasswordFirst)
     EXPECT_TRUE(AltTabPasses());
     EXPECT_TRUE(filter->ToggleWithPassword(grant));
     EXPECT_TRUE(filter->IsKeyboardFilterInstalled());
-    EXPECT_EQ(asked, (std::vector<int32_t>{KeyboardFilter::kProtectedAction, KeyboardFilter::kProtectedAction,
-                                           KeyboardFilter::kProtectedAction}));
+    EXPECT_EQ(asked,
+              (std::vector<int32_t>{KeyboardFilter::kProtectedAction, KeyboardFilter::kProtectedAction,
+                                    KeyboardFilter::kProtectedAction}));
     EXPECT_EQ(KeyboardFilter::kProtectedAction, 9);
 }

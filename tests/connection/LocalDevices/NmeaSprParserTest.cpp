@@ -79,7 +79,7 @@ TEST(NmeaSprParserTest, DecimalNumbersAreThousandthsRoundedByTheFourthDecimal)
         {"0", 0, true},
         {"2147483.647", 2147483647, true},
         {"-2147483.648", INT32_MIN, true},
-        {"2147483.648", INT32_MAX, true},              // clamped, not wrapped
+        {"2147483.648", INT32_MAX, true},             // clamped, not wrapped
         {"99999999999999999999", INT32_MAX, true},    // clamped, not wrapped
         {"-99999999999999999999.5", INT32_MIN, true}, // clamped, not wrapped
         {"", NmeaSprParser::kDecimalMarker, false},

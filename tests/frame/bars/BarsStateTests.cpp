@@ -1,31 +1,31 @@
-#include "app/servers/AcknowledgeRequests.h"
+#include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/EasState.h"
 #include "app/FakeTextItems.h"
-#include "app/station/LanguageSettings.h"
-#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/EasState.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
+#include "frame/CMainFrame.h"
+#include "frame/FakeBarServices.h"
+#include "frame/FakeFrameServices.h"
 #include "frame/bars/AlarmPopup.h"
-#include "main/wiring/AppBarServices.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
-#include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
-#include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/bars/IAlarmPopupBox.h"
 #include "frame/bars/IAlarmPopupWindow.h"
 #include "frame/bars/SystemInformationDialog.h"
-#include "frame/FakeBarServices.h"
-#include "frame/FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
+#include "frame/colors/CZentavialColorSchemes.h"
+#include "main/wiring/AppBarServices.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,7 @@ public:
     MainWindowMoves(std::vector<bool>& shown, bool& toFront)
         : _shown(shown)
         , _toFront(toFront)
-    {
-    }
+    {}
     void ShowMainWindow(bool shown) override { _shown.push_back(shown); }
     void OtherProgramToFront() override { _toFront = true; }
 
@@ -120,17 +119,19 @@ protected:
         ini = std::make_unique<StationIni>(std::filesystem::path(folder.path().toStdString()), "PC1", 1);
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, *permissions});
+            settings,
+            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
+                                         *permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
         acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                    *permissions, unwatched.password});
+            settings,
+            AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, *permissions,
+                                          unwatched.password});
         printTexts = std::make_unique<PrintTexts>(
-            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                           unwatched.serverDetails});
+            settings,
+            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         language = std::make_unique<LanguageSettings>(
             LanguageSettings::Services{.ini = unwatched.quietLanguage.ini,
@@ -153,16 +154,16 @@ protected:
         station = std::make_unique<StationServices>(settings, texts, std::move(stationServices));
         fakes.settings.value = &settings;
         fakes.shell.startupComplete = true;
-        fakes.alarms.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
-                                        uint8_t& flagsB) {
-            int32_t count = 0;
-            entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
-            if (!connection->GetLastAlarms(serverCalls->AlarmFilterGroups(), capacity, count, entries.data(), flagsA,
-                                           flagsB))
-                return false;
-            entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
-            return true;
-        };
+        fakes.alarms.getLastAlarms
+            = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB) {
+                  int32_t count = 0;
+                  entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
+                  if (!connection->GetLastAlarms(serverCalls->AlarmFilterGroups(), capacity, count, entries.data(),
+                                                 flagsA, flagsB))
+                      return false;
+                  entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
+                  return true;
+              };
         frame = std::make_unique<CMainFrame>(fakes.Frame(overrides->Services(true)));
         overrides->FollowFrame(*frame, fakes.shell);
         EasState::Services easServices;
@@ -343,7 +344,9 @@ TEST_F(BarsStateTest, ScreenSaverWakesOnEveryTickWhileTheLineHoldsAnAlarm)
         settings.useScreenSaver = c.useScreenSaver;
         MakeFrame();
         bool woken = false;
-        SetBars([&woken](FrameFakes::BarServicesOverride& services) { services.wakeScreenSaver = [&woken] { woken = true; }; });
+        SetBars([&woken](FrameFakes::BarServicesOverride& services) {
+            services.wakeScreenSaver = [&woken] { woken = true; };
+        });
         if (c.alarm)
             RaiseAlarm();
         BottomBar().OnTimerTick();
@@ -360,8 +363,12 @@ TEST_F(BarsStateTest, IconsAreDimmedOnlyForSchemesBeyondTheDefault)
         services.dimmingBeyondDefault = [&beyondDefault] { return beyondDefault; };
     });
     const auto iconImage = [this] {
-        return BottomBar().IconButton(CBottomBarDlg::kPrintId)->icon().pixmap(32, 32).toImage().convertToFormat(
-            QImage::Format_ARGB32);
+        return BottomBar()
+            .IconButton(CBottomBarDlg::kPrintId)
+            ->icon()
+            .pixmap(32, 32)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
     };
     BottomBar().ReloadButtonIcons();
     const QImage original = iconImage();
@@ -507,10 +514,9 @@ TEST(EasLookTest, StateBytesGiveTheButtonsLook)
         Look look;
     };
     const Case cases[] = {
-        {7, 0, Look::Normal},      {7, 1, Look::EasSteady},   {7, 2, Look::EasFlashing},
-        {7, 3, Look::AlarmSteady}, {7, 4, Look::EasFlashing}, {14, 0, Look::Normal},
-        {14, 1, Look::EasFlashing}, {14, 2, Look::EasSteady}, {14, 3, Look::EasFlashing},
-        {14, 4, Look::EasFlashing},
+        {7, 0, Look::Normal},       {7, 1, Look::EasSteady},    {7, 2, Look::EasFlashing},  {7, 3, Look::AlarmSteady},
+        {7, 4, Look::EasFlashing},  {14, 0, Look::Normal},      {14, 1, Look::EasFlashing}, {14, 2, Look::EasSteady},
+        {14, 3, Look::EasFlashing}, {14, 4, Look::EasFlashing},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CRebarCtrl::EasLookOf(c.button, c.stateByte), c.look) << c.button << " " << c.stateByte;
@@ -626,7 +632,9 @@ TEST_F(BarsStateTest, ReleasingAnEnabledBarButtonRecordsActivity)
 {
     MakeFrame();
     bool active = false;
-    SetBars([&active](FrameFakes::BarServicesOverride& services) { services.markUserActivity = [&active] { active = true; }; });
+    SetBars([&active](FrameFakes::BarServicesOverride& services) {
+        services.markUserActivity = [&active] { active = true; };
+    });
     struct Case {
         const char* name;
         CZEVButton* button;

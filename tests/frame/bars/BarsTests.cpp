@@ -1,24 +1,24 @@
-#include "app/servers/AcknowledgeRequests.h"
+#include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
-#include "main/wiring/AppBarServices.h"
+#include "frame/CMainFrame.h"
+#include "frame/FakeBarServices.h"
+#include "frame/FakeFrameServices.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CChanLines.h"
-#include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/bars/CZEVToolTip.h"
 #include "frame/colors/CZentavialColorSchemes.h"
-#include "frame/FakeBarServices.h"
-#include "frame/FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
+#include "main/wiring/AppBarServices.h"
 
 #include <gtest/gtest.h>
 
@@ -63,17 +63,19 @@ protected:
         settings.allowPrint = 1;
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, *permissions});
+            settings,
+            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
+                                         *permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
         acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                    *permissions, unwatched.password});
+            settings,
+            AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, *permissions,
+                                          unwatched.password});
         printTexts = std::make_unique<PrintTexts>(
-            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                           unwatched.serverDetails});
+            settings,
+            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->settings = &settings;
@@ -83,16 +85,16 @@ protected:
         app = std::make_unique<CZentavialApp>(startedServices->Started());
         fakes.settings.value = &settings;
         fakes.shell.startupComplete = true;
-        fakes.alarms.getLastAlarms = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
-                                        uint8_t& flagsB) {
-            int32_t count = 0;
-            entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
-            if (!connection->GetLastAlarms(serverCalls->AlarmFilterGroups(), capacity, count, entries.data(), flagsA,
-                                           flagsB))
-                return false;
-            entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
-            return true;
-        };
+        fakes.alarms.getLastAlarms
+            = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB) {
+                  int32_t count = 0;
+                  entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
+                  if (!connection->GetLastAlarms(serverCalls->AlarmFilterGroups(), capacity, count, entries.data(),
+                                                 flagsA, flagsB))
+                      return false;
+                  entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
+                  return true;
+              };
         appBars = std::make_unique<AppBarServices>(*app);
         overrides.SetBase(appBars->Services());
         frame = std::make_unique<CMainFrame>(fakes.Frame(overrides.Services(true)));

@@ -1,7 +1,7 @@
 #include "frame/bars/CChanLines.h"
 
-#include "frame/FakeFrameServices.h"
 #include "TestSupport/QtApplication.h"
+#include "frame/FakeFrameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +102,9 @@ TEST(ChanLinesTest, PrintedSummaryLineKeepsItsCharacterColumns)
     QImage page(2000, 100, QImage::Format_RGB32);
     QPainter painter(&page);
     const std::u16string printed = lines.PrintSummaryLine(painter, 10, 10, true, config, update, 1001);
-    EXPECT_EQ(printed, u"TT1001     01001   01/02/2024  08:00:00,5              Cooling water temperature"
-                       u"                   3 Hits");
+    EXPECT_EQ(printed,
+              u"TT1001     01001   01/02/2024  08:00:00,5              Cooling water temperature"
+              u"                   3 Hits");
     const std::u16string withoutDate = lines.PrintSummaryLine(painter, 10, 10, false, config, update, 1001);
     EXPECT_EQ(withoutDate.substr(0, 21), u"TT1001     01001     ");
 }

@@ -104,7 +104,7 @@ TEST_F(EventLineTest, CellsCarryTheRecordsTextsWithTheSeparatorOnTimeValueLimits
         settings.separator = u",";
         const CChanLines::PaintedCell cell = Draw(settings, 0, MakeEvent()).GetPaintedCell(0, c.column);
         const std::string label = "mode " + std::to_string(c.mode) + " column " + std::to_string(c.column)
-                                + (c.decimalPoint ? " point" : " comma");
+            + (c.decimalPoint ? " point" : " comma");
         EXPECT_EQ(cell.text, c.text) << label;
         if (!c.text.empty()) {
             EXPECT_EQ(cell.textColor, c.textColor) << label;
@@ -171,9 +171,13 @@ TEST_F(EventLineTest, PrintedLineFollowsTheCharacterColumns)
     CChanLines lines({});
     const CChanLines::PrintedLine printed = lines.PrintEventLine(MakeEvent());
     const std::u16string expected = Padded(u"TT1234", 11) + Padded(u"01234", 8) + Padded(u"12.03.2026", 12)
-                                  + Padded(u"10:15:30.5", 11) + Padded(u"Alarm", 12) + Padded(u"Oil pressure", 41)
-                                  + Padded(u"    12.5", 9) + Padded(u"bar", 5)
-                                  + Padded(u"LO 1.5   " u"  " u"   HI 9.5", 23) + u"2.5" + Padded(u"m", 2) + u"HIGH";
+        + Padded(u"10:15:30.5", 11) + Padded(u"Alarm", 12) + Padded(u"Oil pressure", 41) + Padded(u"    12.5", 9)
+        + Padded(u"bar", 5)
+        + Padded(u"LO 1.5   "
+                 u"  "
+                 u"   HI 9.5",
+                 23)
+        + u"2.5" + Padded(u"m", 2) + u"HIGH";
     EXPECT_EQ(printed.text, expected);
     EXPECT_FALSE(printed.bold);
     EXPECT_FALSE(printed.colored);

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,15 +48,9 @@ TEST(SchemeRgbSetting, ParsesPercentagesAndBacklight)
         int32_t backlight;
     };
     const Case cases[] = {
-        {"0,0,0,0", 0x808080, 0},
-        {"100,100,100,1", 0xFFFFFF, 1},
-        {"-60,-60,-60,0", 0x353535, 0},
-        {"-80,-90,-90,0", 0x0F0F1B, 0},
-        {"-40,-40,-40,0", 0x4E4E4E, 0},
-        {"-100,0,100", 0xFF8002, 0},
-        {"10,20,30,7", 0xA6998D, 7},
-        {"no numbers", 0x008080, 0},
-        {"", 0x008080, 0},
+        {"0,0,0,0", 0x808080, 0},       {"100,100,100,1", 0xFFFFFF, 1}, {"-60,-60,-60,0", 0x353535, 0},
+        {"-80,-90,-90,0", 0x0F0F1B, 0}, {"-40,-40,-40,0", 0x4E4E4E, 0}, {"-100,0,100", 0xFF8002, 0},
+        {"10,20,30,7", 0xA6998D, 7},    {"no numbers", 0x008080, 0},    {"", 0x008080, 0},
         {"5,5", 0x008080, 0},
     };
     for (const Case& c : cases) {
@@ -80,12 +74,8 @@ TEST(TintColor, DarkensBelowAndLightensAboveTheNeutralTint)
         uint32_t result;
     };
     const Case cases[] = {
-        {0x123456, 0x808080, 0x123456},
-        {0xFFFFFF, 0x353535, 0x6A6A6A},
-        {0x000000, 0xFFFFFF, 0xFDFDFD},
-        {0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
-        {0xFF0000, 0x800000, 0xFF0000},
-        {0x0000FF, 0x000040, 0x000080},
+        {0x123456, 0x808080, 0x123456}, {0xFFFFFF, 0x353535, 0x6A6A6A}, {0x000000, 0xFFFFFF, 0xFDFDFD},
+        {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0xFF0000, 0x800000, 0xFF0000}, {0x0000FF, 0x000040, 0x000080},
         {0x000000, 0x00C000, 0x008000},
     };
     for (const Case& c : cases)
@@ -155,7 +145,8 @@ TEST_F(ColorSchemesTest, TintedLoaderBuildsSevenSchemesFromTheStationKeys)
                                    {"NIGHTINVRGB", "bad"}}));
     std::vector<std::u16string> names;
     GetColorSchemeNames(names, false);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Day", u"Day", u"Dawn", u"Dusk", u"Night", u"DuskInv", u"NightInv"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"Day", u"Day", u"Dawn", u"Dusk", u"Night", u"DuskInv", u"NightInv"}));
     GetColorSchemeNames(names, true);
     EXPECT_EQ(names[2], u"Ochtendgloren");
     EXPECT_EQ(names[6], u"InverseNacht");
@@ -243,8 +234,9 @@ TEST_F(ColorSchemesTest, BuiltInLoaderGivesSixDarkSchemesWithUntintedColours)
     LoadBuiltInColorSchemes(Reader({{"EXTTWILIGHTRGB", "-40,-40,-40,0"}, {"EXTINVNIGHTRGB", "-80,-90,-90,2"}}));
     std::vector<std::u16string> names;
     GetColorSchemeNames(names, false);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Day", u"Twilight", u"Dusk", u"Night", u"Dusk Inverted",
-                                                  u"Night inverted"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::u16string>{u"Day", u"Twilight", u"Dusk", u"Night", u"Dusk Inverted", u"Night inverted"}));
     GetColorSchemeNames(names, true);
     for (const std::u16string& name : names)
         EXPECT_FALSE(name.empty());

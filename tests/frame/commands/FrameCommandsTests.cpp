@@ -1,23 +1,23 @@
 #include "frame/commands/FrameCommands.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
-#include "frame/bars/CBottomBarDlg.h"
-#include "frame/windows/CChildFrame.h"
 #include "frame/CMainFrame.h"
-#include "frame/bars/CRebarCtrl.h"
-#include "frame/bars/CZEVButton.h"
-#include "frame/windows/CZentavialDoc.h"
-#include "frame/windows/CZentavialView.h"
-#include "frame/commands/FrameKeyFilter.h"
-#include "frame/services/ITextPageView.h"
-#include "frame/pages/PageDisplay.h"
-#include "frame/PageDisplayFake.h"
-#include "platform/HeadlessMessageBox.h"
 #include "frame/FakeBarServices.h"
 #include "frame/FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
+#include "frame/PageDisplayFake.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameKeyFilter.h"
+#include "frame/pages/PageDisplay.h"
+#include "frame/services/ITextPageView.h"
+#include "frame/windows/CChildFrame.h"
+#include "frame/windows/CZentavialDoc.h"
+#include "frame/windows/CZentavialView.h"
+#include "platform/HeadlessMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,7 @@ public:
     KindView(CZentavialDoc& document, ViewKind kind)
         : CZentavialView(document)
         , _kind(kind)
-    {
-    }
+    {}
     ViewKind Kind() const override { return _kind; }
 
 private:
@@ -53,8 +52,7 @@ class RecordingTextPage : public CZentavialView, public ITextPageView {
 public:
     explicit RecordingTextPage(CZentavialDoc& document)
         : CZentavialView(document)
-    {
-    }
+    {}
     ViewKind Kind() const override { return ViewKind::TextPage; }
     void ShowNextPage() override { calls.push_back("next page"); }
     void ShowPreviousPage() override { calls.push_back("previous page"); }
@@ -383,11 +381,8 @@ TEST_F(FrameCommandsTest, ProtectedCommandsDoNothingWithoutTheirPassword)
         const char* standIn;
     };
     const Case cases[] = {
-        {32786, 9, "Client Properties sheet"},
-        {32819, 7, "button-bar configuration"},
-        {32779, 5, "debug console"},
-        {32780, 22, "replay-server dialog"},
-        {32840, 23, "replay player"},
+        {32786, 9, "Client Properties sheet"}, {32819, 7, "button-bar configuration"}, {32779, 5, "debug console"},
+        {32780, 22, "replay-server dialog"},   {32840, 23, "replay player"},
     };
     for (bool cancelled : {false, true}) {
         for (const Case& c : cases) {

@@ -57,7 +57,8 @@ TEST(GeneralPageMenuTest, ItemsFollowTheServerAndTheSettings)
     {
         GeneralPageMenu::State state = Everything();
         state.activeServer = false;
-        cases.push_back({"no server: exit and cancel as the resource has them", state, {"32823 &8 Exit", "32813 &0 Cancel"}});
+        cases.push_back(
+            {"no server: exit and cancel as the resource has them", state, {"32823 &8 Exit", "32813 &0 Cancel"}});
         state.flags[GeneralPageMenu::Exit] = 0;
         cases.push_back({"no server, exit off", state, {"32813 &0 Cancel"}});
     }
@@ -67,17 +68,17 @@ TEST(GeneralPageMenuTest, ItemsFollowTheServerAndTheSettings)
         state.displayLocalTime = true;
         state.useAltLanguage = true;
         state.schemeIndex = 2;
-        cases.push_back({"everything",
-                         state,
-                         {"[&1 Skip Page/Inhibit Page....: 32807 &1 Skip Page; 32808 &2 Inhibit Page; 32809 &3 Active "
-                          "Inhibit Page; 32810 &4 Unavailable Page; 32811 &5 Last Alarms Page; 32812 &6 Last "
-                          "SensorFails Page; 32821 &7 Report No Alarms Page; 32822 &8 Report No SensorFails Page;]",
-                          "32820 &2 Carousel Off",
-                          "[&3 Dimming: 35000 &1 Day; 35001 &2 Dawn; 35002 &3 Dusk*; 35003 &4 Night; 35004 &5 Dusk "
-                          "Inverted; 35005 &6 Night Inverted;]",
-                          "32828 &4 Watch Responsibility System", "32830 &5 Display Contents Log File",
-                          "32831 &6 Display GMT Time", "32832 &7 Use Alternative Language*", "32823 &8 Exit",
-                          "32813 &0 Cancel"}});
+        cases.push_back(
+            {"everything",
+             state,
+             {"[&1 Skip Page/Inhibit Page....: 32807 &1 Skip Page; 32808 &2 Inhibit Page; 32809 &3 Active "
+              "Inhibit Page; 32810 &4 Unavailable Page; 32811 &5 Last Alarms Page; 32812 &6 Last "
+              "SensorFails Page; 32821 &7 Report No Alarms Page; 32822 &8 Report No SensorFails Page;]",
+              "32820 &2 Carousel Off",
+              "[&3 Dimming: 35000 &1 Day; 35001 &2 Dawn; 35002 &3 Dusk*; 35003 &4 Night; 35004 &5 Dusk "
+              "Inverted; 35005 &6 Night Inverted;]",
+              "32828 &4 Watch Responsibility System", "32830 &5 Display Contents Log File", "32831 &6 Display GMT Time",
+              "32832 &7 Use Alternative Language*", "32823 &8 Exit", "32813 &0 Cancel"}});
     }
     {
         GeneralPageMenu::State state = Everything();

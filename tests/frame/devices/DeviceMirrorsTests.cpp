@@ -1,9 +1,10 @@
 // The simulator fixture goes before Qt, whose "slots" it would otherwise meet.
 #include "connection/ServerConnectionFixture.h"
 
-#include "frame/devices/DeviceMirrors.h"
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
+#include "frame/devices/DeviceMirrors.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
@@ -14,9 +15,8 @@
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/LocalDevices/Joystick.h"
 #include "frame/CMainFrame.h"
-#include "frame/windows/CSplashView.h"
 #include "frame/FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
+#include "frame/windows/CSplashView.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,9 @@ struct ControllerState {
 
 class FakeJoystickDevices : public IJoystickDevices {
 public:
-    explicit FakeJoystickDevices(std::shared_ptr<ControllerState> controller) : _controller(std::move(controller)) {}
+    explicit FakeJoystickDevices(std::shared_ptr<ControllerState> controller)
+        : _controller(std::move(controller))
+    {}
     bool CreateInput() override { return true; }
     void ReleaseInput() override {}
     std::optional<int64_t> PreferredInstance() override { return std::nullopt; }
@@ -139,8 +141,7 @@ protected:
     public:
         explicit FixtureDevices(DeviceMirrorsTest& test)
             : _test(test)
-        {
-        }
+        {}
         const StationSettings* Settings() const override { return &_test.settings; }
         CServerConnection* Connection() const override { return _test.connection.get(); }
         std::array<std::string, 2> ServerAddresses() const override { return _test.addresses; }
@@ -178,14 +179,19 @@ protected:
         for (const auto& [key, value] : keys)
             ASSERT_TRUE(_ini->WriteProfileInt("DPKeyboard", key, value));
         _plugin = std::make_unique<DpKeyboardPlugin>(
-            settings, DpKeyboardPlugin::Services{.ini = _ini.get(), .libraryPath = DESK_KEYBOARD_MIRROR_PLUGIN, .restartKeyboardTimer = {}});
+            settings,
+            DpKeyboardPlugin::Services{
+                .ini = _ini.get(), .libraryPath = DESK_KEYBOARD_MIRROR_PLUGIN, .restartKeyboardTimer = {}});
         _plugin->ReadDpKeyboardSection(0);
         _plugin->LoadDpKeyboardPlugin(false);
         ASSERT_TRUE(_plugin->IsConnected());
     }
 
     double Value(int32_t channel) { return Server(1).ChannelRecord(channel).value().value; }
-    int State(int32_t channel) { return Server(1).ChannelRecord(channel).value().status & kChannelStatusDigitalStateMask; }
+    int State(int32_t channel)
+    {
+        return Server(1).ChannelRecord(channel).value().status & kChannelStatusDigitalStateMask;
+    }
 
     // The channels written since the call log was last cleared, in order.
     std::vector<int32_t> WrittenChannels()
@@ -360,9 +366,15 @@ TEST_F(DeviceMirrorsTest, DeskKeyboardOutputsFollowTheirChannels)
         int index;
         int expected;
     } outputs[] = {
-        {"LED 1 at 0", 1, 0},          {"LED 2 at 1", 2, 1},          {"LED 3 blinks slowly", 3, 2},
-        {"LED 4 at 5 is on", 4, 1},    {"LED 5 digital on", 5, 1},    {"LED 6 unconfigured", 6, 0},
-        {"hardware output 1 at 3", 11, 1}, {"hardware output 2 at 0", 12, 0}, {"buzzer blinks fast", 15, 3},
+        {"LED 1 at 0", 1, 0},
+        {"LED 2 at 1", 2, 1},
+        {"LED 3 blinks slowly", 3, 2},
+        {"LED 4 at 5 is on", 4, 1},
+        {"LED 5 digital on", 5, 1},
+        {"LED 6 unconfigured", 6, 0},
+        {"hardware output 1 at 3", 11, 1},
+        {"hardware output 2 at 0", 12, 0},
+        {"buzzer blinks fast", 15, 3},
         {"dimming level", 16, 77},
     };
     for (const auto& output : outputs)
@@ -372,7 +384,9 @@ TEST_F(DeviceMirrorsTest, DeskKeyboardOutputsFollowTheirChannels)
 
 TEST_F(DeviceMirrorsTest, ConnectionLostSoundsTheBuzzerAndBlinksLedEightUntilControlSeven)
 {
-    LoadDeskKeyboard({{"BUTTON_LED_1", kAnalog}, {"BUTTON_LED_8", kAnalog + 1}, {"BUZZER_CHANNEL", kAnalog + 2},
+    LoadDeskKeyboard({{"BUTTON_LED_1", kAnalog},
+                      {"BUTTON_LED_8", kAnalog + 1},
+                      {"BUZZER_CHANNEL", kAnalog + 2},
                       {"BUTTON_8", kDigital}});
     Mirrors().SetConnectionState(DeviceMirrors::kConnectionLost);
     Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail);

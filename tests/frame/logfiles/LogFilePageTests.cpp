@@ -1,22 +1,22 @@
+#include "TestSupport/PdfText.h"
+#include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 #include "connection/RoleMethodsFixture.h"
-#include "main/wiring/AppLogFileServices.h"
+#include "frame/CMainFrame.h"
+#include "frame/FakeFrameServices.h"
+#include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/logfiles/CDialogSelectLogFile.h"
 #include "frame/logfiles/CLogFileView.h"
-#include "frame/CMainFrame.h"
-#include "frame/colors/CZentavialColorSchemes.h"
-#include "frame/services/ITextPageView.h"
 #include "frame/logfiles/LogFileWindows.h"
+#include "frame/services/ITextPageView.h"
 #include "frame/textpages/TextPrinter.h"
-#include "frame/FakeFrameServices.h"
-#include "TestSupport/PdfText.h"
-#include "TestSupport/QtApplication.h"
+#include "main/wiring/AppLogFileServices.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ std::string EventLog(int rows)
     for (int i = 0; i < rows; ++i) {
         const std::string n = std::to_string(i);
         text += std::to_string(1000 + i) + ",TT" + n + ",12.03.2026,10:00:0" + std::to_string(i % 10)
-              + ".5,Alarm,Event " + n + ",12.5,bar,LO 1.5,HI 9.5,2,HIGH,m,0," + (i == 0 ? "1" : "0") + ",0\n";
+            + ".5,Alarm,Event " + n + ",12.5,bar,LO 1.5,HI 9.5,2,HIGH,m,0," + (i == 0 ? "1" : "0") + ",0\n";
     }
     return text;
 }
@@ -98,8 +98,7 @@ class RecordingWarnings : public IWarnings {
 public:
     explicit RecordingWarnings(std::vector<std::u16string>& warnings)
         : _warnings(warnings)
-    {
-    }
+    {}
     void ShowWarning(const std::u16string& text) override { _warnings.push_back(text); }
     void LogError(const std::string&) override {}
 
@@ -113,8 +112,7 @@ public:
     TestLocale(const std::u16string& separator, const int32_t& useAltLanguage)
         : _separator(separator)
         , _useAltLanguage(useAltLanguage)
-    {
-    }
+    {}
     int32_t LogPixels() const override { return 96; }
     std::u16string DecimalSeparator() const override { return _separator; }
     int32_t UseAltLanguage() const override { return _useAltLanguage; }
@@ -131,8 +129,7 @@ public:
     LocalFolder(const IGroupLogFolders& server, std::filesystem::path local)
         : _server(server)
         , _local(std::move(local))
-    {
-    }
+    {}
     bool ServerGroupLogFolder(std::filesystem::path& folder) const override
     {
         return _server.ServerGroupLogFolder(folder);
@@ -157,18 +154,18 @@ protected:
         groupLog = folder / "GROUPLOG";
         std::filesystem::create_directories(groupLog);
         std::string error;
-        ASSERT_TRUE(Server(1).LoadConfigurationText("[paths]\n0 = " + groupLog.string()
-                                                        + "\n[group 1]\nname = Kuehlung\n",
-                                                    error))
+        ASSERT_TRUE(Server(1).LoadConfigurationText(
+            "[paths]\n0 = " + groupLog.string() + "\n[group 1]\nname = Kuehlung\n", error))
             << error;
         Start({1});
         settings.printNewAlarmBold = 1;
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, permissions});
+            settings,
+            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
+                                         permissions});
         printTexts = std::make_unique<PrintTexts>(
-            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                           unwatched.serverDetails});
+            settings,
+            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->settings = &settings;
@@ -263,8 +260,9 @@ TEST_F(LogFilePageTest, ChooserListsOnlyTheCsvFilesLyingInTheServersFolder)
     ASSERT_EQ(chooser->ListBox()->count(), 2);
     for (int i = 0; i < 2; ++i) {
         const std::u16string entry = chooser->ListBox()->item(i)->text().toStdU16String();
-        EXPECT_EQ(entry, u"0" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u" - "
-                             + chooser->Names()[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(entry,
+                  u"0" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u" - "
+                      + chooser->Names()[static_cast<std::size_t>(i)]);
     }
     EXPECT_EQ(chooser->OkButton()->text(), QStringLiteral("&1 OK"));
     EXPECT_EQ(chooser->CancelButton()->text(), QStringLiteral("&2 Cancel"));
@@ -311,9 +309,8 @@ TEST_F(LogFilePageTest, FolderFromTheServerElseTheStationsOwnElseAWarning)
     };
     for (const Case& c : cases) {
         std::string error;
-        ASSERT_TRUE(Server(1).LoadConfigurationText(c.serverPath.empty() ? "[paths]\n7 = x\n"
-                                                                         : "[paths]\n0 = " + c.serverPath + "\n",
-                                                    error))
+        ASSERT_TRUE(Server(1).LoadConfigurationText(
+            c.serverPath.empty() ? "[paths]\n7 = x\n" : "[paths]\n0 = " + c.serverPath + "\n", error))
             << error;
         const LocalFolder folders(appServices->Services().folders, local);
         const LogFileServices services = Services(&folders);
@@ -421,16 +418,15 @@ TEST_F(LogFilePageTest, RowsScrollByPagesLinesThumbWheelAndKeysInBothDirections)
     };
     using S = CLogFileView::Scroll;
     const Step steps[] = {
-        {Op::Bar, S::PageDown, 0, 32},       {Op::Bar, S::PageDown, 0, 64},      {Op::Bar, S::PageDown, 0, 68},
-        {Op::Bar, S::LineDown, 0, 68},       {Op::Bar, S::PageUp, 0, 36},        {Op::Bar, S::PageUp, 0, 4},
-        {Op::Bar, S::PageUp, 0, 0},          {Op::Bar, S::LineUp, 0, 0},         {Op::Bar, S::LineDown, 0, 1},
-        {Op::Bar, S::Bottom, 0, 68},         {Op::Bar, S::Top, 0, 0},            {Op::Bar, S::Thumb, 90, 68},
-        {Op::Bar, S::Thumb, 20, 20},         {Op::Wheel, S::Top, -120, 23},      {Op::Wheel, S::Top, -121, 29},
-        {Op::Wheel, S::Top, 240, 23},        {Op::Bar, S::Thumb, 66, 66},        {Op::Wheel, S::Top, -120, 68},
-        {Op::Bar, S::Thumb, 2, 2},           {Op::Wheel, S::Top, 120, 0},
-        {Op::Key, S::Top, Qt::Key_PageDown, 32},
-        {Op::Key, S::Top, Qt::Key_Down, 33}, {Op::Key, S::Top, Qt::Key_Up, 32},  {Op::Key, S::Top, Qt::Key_PageUp, 0},
-        {Op::NextPage, S::Top, 0, 32},       {Op::NextLine, S::Top, 0, 33},      {Op::PreviousLine, S::Top, 0, 32},
+        {Op::Bar, S::PageDown, 0, 32},       {Op::Bar, S::PageDown, 0, 64},     {Op::Bar, S::PageDown, 0, 68},
+        {Op::Bar, S::LineDown, 0, 68},       {Op::Bar, S::PageUp, 0, 36},       {Op::Bar, S::PageUp, 0, 4},
+        {Op::Bar, S::PageUp, 0, 0},          {Op::Bar, S::LineUp, 0, 0},        {Op::Bar, S::LineDown, 0, 1},
+        {Op::Bar, S::Bottom, 0, 68},         {Op::Bar, S::Top, 0, 0},           {Op::Bar, S::Thumb, 90, 68},
+        {Op::Bar, S::Thumb, 20, 20},         {Op::Wheel, S::Top, -120, 23},     {Op::Wheel, S::Top, -121, 29},
+        {Op::Wheel, S::Top, 240, 23},        {Op::Bar, S::Thumb, 66, 66},       {Op::Wheel, S::Top, -120, 68},
+        {Op::Bar, S::Thumb, 2, 2},           {Op::Wheel, S::Top, 120, 0},       {Op::Key, S::Top, Qt::Key_PageDown, 32},
+        {Op::Key, S::Top, Qt::Key_Down, 33}, {Op::Key, S::Top, Qt::Key_Up, 32}, {Op::Key, S::Top, Qt::Key_PageUp, 0},
+        {Op::NextPage, S::Top, 0, 32},       {Op::NextLine, S::Top, 0, 33},     {Op::PreviousLine, S::Top, 0, 32},
         {Op::PreviousPage, S::Top, 0, 0},
     };
     CLogFileView& view = Open("Group 1.csv", DataLog(100));
@@ -479,9 +475,9 @@ TEST_F(LogFilePageTest, ValueColumnsScrollSideways)
         int expected;
     };
     const Step steps[] = {
-        {S::PageDown, 0, 5}, {S::PageDown, 0, 7}, {S::LineDown, 0, 7}, {S::LineUp, 0, 6}, {S::PageUp, 0, 1},
-        {S::PageUp, 0, 0},   {S::LineUp, 0, 0},   {S::Bottom, 0, 7},   {S::Top, 0, 0},    {S::Thumb, 20, 7},
-        {S::Thumb, 3, 3},
+        {S::PageDown, 0, 5}, {S::PageDown, 0, 7}, {S::LineDown, 0, 7}, {S::LineUp, 0, 6},
+        {S::PageUp, 0, 1},   {S::PageUp, 0, 0},   {S::LineUp, 0, 0},   {S::Bottom, 0, 7},
+        {S::Top, 0, 0},      {S::Thumb, 20, 7},   {S::Thumb, 3, 3},
     };
     CLogFileView& view = Open("Wide.csv", DataLog(3, 12));
     ASSERT_EQ(view.ColumnCount(), 12);
@@ -498,8 +494,8 @@ TEST_F(LogFilePageTest, ValueColumnsScrollSideways)
 TEST_F(LogFilePageTest, ShortLogsDoNotScroll)
 {
     CLogFileView& view = Open("Short.csv", DataLog(10, 3));
-    for (const auto code : {CLogFileView::Scroll::PageDown, CLogFileView::Scroll::Bottom,
-                            CLogFileView::Scroll::LineDown}) {
+    for (const auto code :
+         {CLogFileView::Scroll::PageDown, CLogFileView::Scroll::Bottom, CLogFileView::Scroll::LineDown}) {
         view.OnVScroll(code);
         view.OnHScroll(code);
         EXPECT_EQ(view.FirstShownRow(), 0);
@@ -562,8 +558,9 @@ TEST_F(LogFilePageTest, EventLogShowsTheServersEventsUnderTheColumnHeader)
     EXPECT_EQ(lines.GetPaintedCell(0, CChanLines::kTime).text, u"10:00:00.5");
     EXPECT_EQ(lines.GetPaintedCell(5, CChanLines::kDescription).text, u"Event 5");
     EXPECT_EQ(lines.GetPaintedCell(5, CChanLines::kLimits).text, u"LO 1.5\tHI 9.5");
-    EXPECT_EQ(view.EventHeaderTitles(), (std::vector<std::u16string>{u"Tag", u"Report Type", u"Description", u"DT", u"Status", u"Date",
-                                                   u"Time", u"Value", u"Units", u"Limits"}));
+    EXPECT_EQ(view.EventHeaderTitles(),
+              (std::vector<std::u16string>{u"Tag", u"Report Type", u"Description", u"DT", u"Status", u"Date", u"Time",
+                                           u"Value", u"Units", u"Limits"}));
 
     // Scrolling converts the rows shown again.
     view.OnVScroll(CLogFileView::Scroll::PageDown);
@@ -589,8 +586,9 @@ TEST_F(LogFilePageTest, PrintsTheRowsShownBetweenHeaderAndFooter)
     view.OnHScroll(CLogFileView::Scroll::LineDown);
     const std::vector<CChanLines::PrintedLine> lines = view.PrintLines();
     ASSERT_EQ(lines.size(), 32u);
-    EXPECT_EQ(lines[0].text, u"t8 - 8.2" + std::u16string(8, u' ') + u"8.3" + std::u16string(8, u' ') + u"8.4"
-                                 + std::u16string(8, u' ') + u"8.5" + std::u16string(8, u' ') + u"8.6");
+    EXPECT_EQ(lines[0].text,
+              u"t8 - 8.2" + std::u16string(8, u' ') + u"8.3" + std::u16string(8, u' ') + u"8.4"
+                  + std::u16string(8, u' ') + u"8.5" + std::u16string(8, u' ') + u"8.6");
     view.OnFilePrint();
     const std::string text = PdfText(pdf);
     ASSERT_FALSE(text.empty());

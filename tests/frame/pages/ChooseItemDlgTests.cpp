@@ -69,8 +69,7 @@ protected:
     {
         auto dialog = std::make_unique<CChooseItemDlg>(CChooseItemDlg::Mode::Pages, Services());
         dialog->SetItems({{5, 1, 0, u"Boiler"}, {3, 1, 0, u"Pumps"}, {0, 1, 0, u""}, {9, 1, 0, u"Fuel"}});
-        dialog->SetRecords({Page(5, 1, 2, 1234), Page(3, 0, 100, 0), Page(77, 1, 0, 0)},
-                           {u"Boiler", u"Pumps", u""});
+        dialog->SetRecords({Page(5, 1, 2, 1234), Page(3, 0, 100, 0), Page(77, 1, 0, 0)}, {u"Boiler", u"Pumps", u""});
         return dialog;
     }
 
@@ -121,7 +120,8 @@ TEST_F(ChooseItemDlgTest, GroupRowsShowPresenceAndModes)
 {
     auto dialog = MakeGroups();
     EXPECT_EQ(dialog->SelectionList()->topLevelItemCount(), 256);
-    EXPECT_EQ(Row(*dialog, 0, 7), (std::vector<std::string>{"  1", "003", "Engine", "Yes", "C 01005", "Unattended", ""}));
+    EXPECT_EQ(Row(*dialog, 0, 7),
+              (std::vector<std::string>{"  1", "003", "Engine", "Yes", "C 01005", "Unattended", ""}));
     EXPECT_EQ(Row(*dialog, 1, 7), (std::vector<std::string>{"  2", "007", "Deck", "NO", "None", "None", ""}));
     EXPECT_EQ(Row(*dialog, 2, 3), (std::vector<std::string>{"  3", "", ""}));
     EXPECT_EQ(dialog->AvailableList()->topLevelItem(2)->text(0).toStdString(), "003");
@@ -257,12 +257,9 @@ TEST_F(ChooseItemDlgTest, PageSideControlsFollowAndWriteTheChosenRows)
         int32_t levelRow0;
         int32_t lockRow0;
     } steps[] = {
-        {"level 0", 1, nullptr, 0, 1234},
-        {"level none", 0, nullptr, 100, 1234},
-        {"level 3", 4, nullptr, 3, 1234},
-        {"short channel waits", -1, "12", 3, 1234},
-        {"five digits", -1, "00077", 3, 77},
-        {"emptied channel", -1, "", 3, 0},
+        {"level 0", 1, nullptr, 0, 1234},    {"level none", 0, nullptr, 100, 1234},
+        {"level 3", 4, nullptr, 3, 1234},    {"short channel waits", -1, "12", 3, 1234},
+        {"five digits", -1, "00077", 3, 77}, {"emptied channel", -1, "", 3, 0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -294,28 +291,42 @@ TEST_F(ChooseItemDlgTest, GroupSideControlsWriteModesAndChannels)
         std::vector<std::string> row0; // demand, show alarms, ack
         std::vector<std::string> row1;
     } steps[] = {
-        {"demand no", [](CChooseItemDlg& d) { d.DemandLogBox()->setCurrentIndex(1); },
-         {"No", "C 01005", "Unattended"}, {"NO", "None", "None"}},
-        {"demand yes", [](CChooseItemDlg& d) { d.DemandLogBox()->setCurrentIndex(0); },
-         {"Yes", "C 01005", "Unattended"}, {"NO", "None", "None"}},
-        {"show both", [](CChooseItemDlg& d) { d.ShowAlarmsBox()->setCurrentIndex(3); },
-         {"Yes", "Both", "Unattended"}, {"NO", "Both", "None"}},
-        {"channel too short", [](CChooseItemDlg& d) { d.ShowChannelEdit()->setText("0123"); },
-         {"Yes", "Both", "Unattended"}, {"NO", "Both", "None"}},
-        {"channel taken", [](CChooseItemDlg& d) { d.ShowChannelEdit()->setText("01234"); },
-         {"Yes", "C 01234", "Unattended"}, {"NO", "C 01234", "None"}},
-        {"channel typed into the box", [](CChooseItemDlg& d) { d.AckBox()->setEditText("c 00777"); },
-         {"Yes", "C 01234", "C 00777"}, {"NO", "C 01234", "C 00777"}},
-        {"ack attended", [](CChooseItemDlg& d) { d.AckBox()->setCurrentIndex(1); },
-         {"Yes", "C 01234", "Attended"}, {"NO", "C 01234", "Attended"}},
+        {"demand no",
+         [](CChooseItemDlg& d) { d.DemandLogBox()->setCurrentIndex(1); },
+         {"No", "C 01005", "Unattended"},
+         {"NO", "None", "None"}},
+        {"demand yes",
+         [](CChooseItemDlg& d) { d.DemandLogBox()->setCurrentIndex(0); },
+         {"Yes", "C 01005", "Unattended"},
+         {"NO", "None", "None"}},
+        {"show both",
+         [](CChooseItemDlg& d) { d.ShowAlarmsBox()->setCurrentIndex(3); },
+         {"Yes", "Both", "Unattended"},
+         {"NO", "Both", "None"}},
+        {"channel too short",
+         [](CChooseItemDlg& d) { d.ShowChannelEdit()->setText("0123"); },
+         {"Yes", "Both", "Unattended"},
+         {"NO", "Both", "None"}},
+        {"channel taken",
+         [](CChooseItemDlg& d) { d.ShowChannelEdit()->setText("01234"); },
+         {"Yes", "C 01234", "Unattended"},
+         {"NO", "C 01234", "None"}},
+        {"channel typed into the box",
+         [](CChooseItemDlg& d) { d.AckBox()->setEditText("c 00777"); },
+         {"Yes", "C 01234", "C 00777"},
+         {"NO", "C 01234", "C 00777"}},
+        {"ack attended",
+         [](CChooseItemDlg& d) { d.AckBox()->setCurrentIndex(1); },
+         {"Yes", "C 01234", "Attended"},
+         {"NO", "C 01234", "Attended"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change(*dialog);
-        EXPECT_EQ(Row(*dialog, 0, 6), (std::vector<std::string>{"  1", "003", "Engine", step.row0[0], step.row0[1],
-                                                                 step.row0[2]}));
-        EXPECT_EQ(Row(*dialog, 1, 6), (std::vector<std::string>{"  2", "007", "Deck", step.row1[0], step.row1[1],
-                                                                 step.row1[2]}));
+        EXPECT_EQ(Row(*dialog, 0, 6),
+                  (std::vector<std::string>{"  1", "003", "Engine", step.row0[0], step.row0[1], step.row0[2]}));
+        EXPECT_EQ(Row(*dialog, 1, 6),
+                  (std::vector<std::string>{"  2", "007", "Deck", step.row1[0], step.row1[1], step.row1[2]}));
         EXPECT_EQ(Narrow(dialog->CellText(2, CChooseItemDlg::kShowAlarms)), "");
     }
     EXPECT_EQ(dialog->ShowAlarmsBox()->currentIndex(), 4) << "a typed channel chooses \"Channel:\"";

@@ -1,8 +1,8 @@
 // The simulator fixture goes before Qt, whose "slots" it would otherwise meet.
 #include "connection/RoleMethodsFixture.h"
 
-#include "frame/pages/PageDisplay.h"
 #include "frame/PageDisplayFake.h"
+#include "frame/pages/PageDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,9 @@ TEST_F(LocalPageListServerTest, NamesAskedOfTheServerShowPagesWhenItIsAway)
         return status;
     };
     // The page cycle: page 9 first, then page 4, then a page the server does not know.
-    services.pageCyclePage = [](int32_t position) { return position == 0 ? 9 : position == 1 ? 4 : position == 2 ? 5 : 0; };
+    services.pageCyclePage = [](int32_t position) {
+        return position == 0 ? 9 : position == 1 ? 4 : position == 2 ? 5 : 0;
+    };
     services.openCurrentFormatPage = [&opened](const fs::path& path) {
         opened.push_back(path.filename().string());
         return true;

@@ -1,16 +1,16 @@
 #include "frame/pages/PageChooser.h"
 
-#include "app/station/ConfigDatabase.h"
+#include "TestSupport/QtApplication.h"
 #include "app/desktop/IPasswordPrompt.h"
-#include "frame/services/IAltLanguage.h"
+#include "app/station/ConfigDatabase.h"
 #include "frame/pages/IChooserAccess.h"
 #include "frame/pages/IChooserDatabase.h"
 #include "frame/pages/IChooserDialogRunner.h"
 #include "frame/pages/IChooserFrame.h"
 #include "frame/pages/IChooserLists.h"
+#include "frame/services/IAltLanguage.h"
 #include "frame/services/ITextSource.h"
 #include "frame/services/IWarnings.h"
-#include "TestSupport/QtApplication.h"
 
 #include <QComboBox>
 
@@ -81,8 +81,7 @@ protected:
     public:
         explicit Recorder(PageChooserTest& test)
             : _test(test)
-        {
-        }
+        {}
         bool CheckConfigDatabase() override
         {
             _test.events.push_back("check");
@@ -196,7 +195,12 @@ TEST_F(PageChooserTest, NoChooserOpensWithoutTheChecks)
         {"no password dialog", true, false, true, false, true, {"check", "not allowed"}},
         {"password refused", true, true, false, false, true, {"check", "not allowed"}},
         {"refusal already shown", true, true, false, true, true, {"check"}},
-        {"server list unreadable", true, true, true, false, false,
+        {"server list unreadable",
+         true,
+         true,
+         true,
+         false,
+         false,
          {"check", "message: Choose Mimics: the server's page list could not be read"}},
         {"passed", true, true, true, false, true, {"check", "dialog", "pending cleared", "layout"}},
     };

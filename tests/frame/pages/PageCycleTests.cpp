@@ -1,13 +1,13 @@
 #include "frame/pages/PageCycle.h"
 
-#include "app/system/ITickSource.h"
 #include "app/station/StationSettings.h"
+#include "app/system/ITickSource.h"
+#include "frame/PageDisplayFake.h"
 #include "frame/pages/IChannelIntReader.h"
 #include "frame/pages/ICyclePages.h"
+#include "frame/pages/PageDisplay.h"
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/services/ITextPageView.h"
-#include "frame/pages/PageDisplay.h"
-#include "frame/PageDisplayFake.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +66,8 @@ protected:
             shown.push_back(std::stoi(name.substr(1)));
             return true;
         };
-        pageServices.findNearestPageIndex = [this](int32_t page, int32_t& index) {
-            cycle->FindNearestPageIndex(page, index);
-        };
+        pageServices.findNearestPageIndex
+            = [this](int32_t page, int32_t& index) { cycle->FindNearestPageIndex(page, index); };
         pageServices.pageNotFound = [this] { cycle->SetCarouselOn(false); };
         display = std::make_unique<PageDisplay>(root, pageServices.Services());
         MakeCycle();
@@ -86,8 +85,7 @@ protected:
     public:
         explicit CycleFake(PageCycleTest& test)
             : _test(test)
-        {
-        }
+        {}
         uint32_t GetTickCount() const override { return _test.now; }
         const StationSettings* Settings() const override { return &_test.settings; }
         ActiveView CurrentView() const override { return _test.view; }
@@ -128,10 +126,12 @@ protected:
     // A new cycle over the fixture's tables and state.
     void MakeCycle()
     {
-        cycle = std::make_unique<PageCycle>(
-            pages, groups,
-            PageCycle::Services{
-                .ticks = cycleFake, .settings = cycleFake, .frame = cycleFake, .pages = cycleFake, .channels = cycleFake});
+        cycle = std::make_unique<PageCycle>(pages, groups,
+                                            PageCycle::Services{.ticks = cycleFake,
+                                                                .settings = cycleFake,
+                                                                .frame = cycleFake,
+                                                                .pages = cycleFake,
+                                                                .channels = cycleFake});
     }
 
     void SetPages(const std::vector<int32_t>& numbers)
@@ -392,12 +392,9 @@ TEST_F(PageCycleTest, ActivateRequestsThatShowNothing)
         int32_t countdownAfter;
     } cases[] = {
         // The page already shown at its position: only the countdown starts.
-        {"page shown", {{20, 1}, {21, 7}}, 20, 15},
-        {"page not listed", {{20, 1}, {21, 8}}, 20, 0},
-        {"page zero", {{20, 1}, {21, 0}}, 20, 0},
-        {"page channel unreadable", {{20, 1}}, 20, 0},
-        {"status unreadable", {{21, 7}}, 20, 0},
-        {"no status channel", {{20, 1}, {21, 9}}, 0, 0},
+        {"page shown", {{20, 1}, {21, 7}}, 20, 15}, {"page not listed", {{20, 1}, {21, 8}}, 20, 0},
+        {"page zero", {{20, 1}, {21, 0}}, 20, 0},   {"page channel unreadable", {{20, 1}}, 20, 0},
+        {"status unreadable", {{21, 7}}, 20, 0},    {"no status channel", {{20, 1}, {21, 9}}, 0, 0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

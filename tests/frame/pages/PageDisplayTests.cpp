@@ -19,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Narrow(const std::u16string& text)
-{
-    return fs::path(text).string();
-}
+std::string Narrow(const std::u16string& text) { return fs::path(text).string(); }
 
 TEST(PageDisplayNameTest, FileNameValidity)
 {
@@ -30,8 +27,8 @@ TEST(PageDisplayNameTest, FileNameValidity)
         const char16_t* name;
         bool valid;
     } cases[] = {
-        {u"a.vemx", true},   {u".vemx", false}, {u"ab", false},      {u"abc", true},
-        {u"P.VEMX", true},   {u"", false},      {u"Overview.vemx", true},
+        {u"a.vemx", true}, {u".vemx", false}, {u"ab", false},           {u"abc", true},
+        {u"P.VEMX", true}, {u"", false},      {u"Overview.vemx", true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(Narrow(test.name));
@@ -59,7 +56,7 @@ TEST(PageDisplayNameTest, NamesFromTheServerStayInThePageFolder)
         {u"Engine/../Overview.vemx", std::nullopt}, // no climbing at all
         {u"/etc/passwd", std::nullopt},
         {u"\\etc\\passwd", std::nullopt},
-        {u"/srv/root/SETUP/MIMICS", std::nullopt},  // the folder itself
+        {u"/srv/root/SETUP/MIMICS", std::nullopt}, // the folder itself
         {u"/srv/root/SETUP/MIMICSX/a.vemx", std::nullopt},
         {u"", std::nullopt},
         {u".", std::nullopt},
@@ -101,15 +98,11 @@ TEST(PageDisplayAlarmTest, VariantFollowsTheCurrentPageAndTheFourKeys)
         AlarmPageSettings settings;
         int32_t page;
     } cases[] = {
-        {-3, true, {true, true, false, true}, -4},
-        {-3, true, {true, true, false, false}, -5},
-        {-4, true, {true, true, true, true}, -3},
-        {-4, true, {true, true, false, true}, -5},
+        {-3, true, {true, true, false, true}, -4},   {-3, true, {true, true, false, false}, -5},
+        {-4, true, {true, true, true, true}, -3},    {-4, true, {true, true, false, true}, -5},
         {-3, false, {false, true, false, true}, -3}, // no page shown: the kind does not count
-        {5, true, {false, true, false, true}, -3},
-        {5, true, {true, false, false, true}, -4},
-        {5, true, {true, true, true, false}, -4},
-        {5, true, {true, true, false, true}, -3},
+        {5, true, {false, true, false, true}, -3},   {5, true, {true, false, false, true}, -4},
+        {5, true, {true, true, true, false}, -4},    {5, true, {true, true, false, true}, -3},
         {5, true, {true, true, false, false}, 0},
     };
     for (const auto& test : cases) {
@@ -123,8 +116,9 @@ class PageDisplayTest : public ::testing::Test {
 protected:
     PageDisplayTest()
     {
-        root = fs::temp_directory_path() / ("page-display-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path()
+            / ("page-display-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         mimics = root / "SETUP" / "MIMICS";
         fs::create_directories(mimics);
@@ -213,8 +207,8 @@ TEST_F(PageDisplayTest, HostileNamesFromTheServerAreNeverOpened)
 {
     // A page file outside the page folders that a climbing name would reach.
     Touch(root / "outside.vemx");
-    const std::u16string names[] = {u"../../outside.vemx", u"..\\..\\outside.vemx",
-                                    (root / "outside.vemx").u16string()};
+    const std::u16string names[]
+        = {u"../../outside.vemx", u"..\\..\\outside.vemx", (root / "outside.vemx").u16string()};
     for (const auto& name : names) {
         SCOPED_TRACE(Narrow(name));
         opened.clear();
@@ -331,9 +325,8 @@ TEST_F(PageCommandTest, PageCommandsShowTheirBuiltInPages)
         int32_t type;
         const char* page; // nullptr: nothing shown
     } cases[] = {
-        {0, "P3n.vemx"},  {1, "P6n.vemx"},  {2, nullptr},     {3, "P8n.vemx"},   {4, "P9n.vemx"},
-        {5, "P10n.vemx"}, {6, "P11n.vemx"}, {7, "P12n.vemx"}, {8, "P13n.vemx"}, {9, "P14n.vemx"},
-        {10, nullptr},    {-1, nullptr},
+        {0, "P3n.vemx"},  {1, "P6n.vemx"},  {2, nullptr},     {3, "P8n.vemx"},  {4, "P9n.vemx"}, {5, "P10n.vemx"},
+        {6, "P11n.vemx"}, {7, "P12n.vemx"}, {8, "P13n.vemx"}, {9, "P14n.vemx"}, {10, nullptr},   {-1, nullptr},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.type);
@@ -395,8 +388,8 @@ TEST_F(PageCommandTest, CommandLineSwitchesChooseTheStartPage)
         {"/screen2 /grouppage=12", true, "P7n.vemx", 12, PageDisplay::kGroupPageButton},
         {"/GROUPPAGE=12 /SCREEN3", true, "P7n.vemx", 12, PageDisplay::kGroupPageButton},
         {"/GROUPPAGE", true, "P6n.vemx", 0, PageDisplay::kGroupPageButton},
-        {"/GRAPHPAGE=2", true, "P4.vemx", 0, 0},   // position 1 holds page 4
-        {"/GRAPHPAGE=9", true, "P8n.vemx", 0, 0},  // an empty position: the default page
+        {"/GRAPHPAGE=2", true, "P4.vemx", 0, 0},  // position 1 holds page 4
+        {"/GRAPHPAGE=9", true, "P8n.vemx", 0, 0}, // an empty position: the default page
         {"/GRAPHPAGE=0", true, "P8n.vemx", 0, 0},
         {"/GRAPHPAGE", true, "P8n.vemx", 0, 0},
         {"/SCREEN1 /GRAPHPAGE=", false, nullptr, 0, 0},

@@ -1,13 +1,13 @@
 #include "frame/start/CommandChannel.h"
 
+#include "TestSupport/QtApplication.h"
+#include "frame/services/IShellLog.h"
 #include "frame/start/ICommandChannelListener.h"
 #include "frame/start/IConfigToolLink.h"
-#include "frame/start/IPeerCredentialsReader.h"
 #include "frame/start/IMouseMoveState.h"
+#include "frame/start/IPeerCredentialsReader.h"
 #include "frame/start/IRegisteredMessageHost.h"
-#include "frame/services/IShellLog.h"
 #include "frame/start/RegisteredMessages.h"
-#include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -271,8 +271,7 @@ struct HandlingListener : ICommandChannelListener {
     HandlingListener(RegisteredMessages& handling, std::vector<std::string>& logs)
         : handling(handling)
         , logs(logs)
-    {
-    }
+    {}
     void OnChannelMessage(const CommandChannel::Message& message) override { handling.OnMessage(message); }
     void LogCommandChannel(const std::string& text) override { logs.push_back(text); }
 

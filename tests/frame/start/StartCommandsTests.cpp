@@ -1,25 +1,25 @@
 #include "frame/start/StartCommands.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
 #include "connection/TextRecords.h"
-#include "frame/bars/CBottomBarDlg.h"
-#include "frame/start/CConnLostDlg.h"
 #include "frame/CMainFrame.h"
+#include "frame/FakeBarServices.h"
+#include "frame/FakeFrameServices.h"
+#include "frame/PageDisplayFake.h"
+#include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/pages/PageDisplay.h"
+#include "frame/start/CConnLostDlg.h"
 #include "frame/start/ClientSettingsCommands.h"
 #include "frame/start/ConnectionStateHandler.h"
-#include "frame/pages/PageDisplay.h"
-#include "frame/PageDisplayFake.h"
 #include "frame/start/IIndependentServerChannels.h"
 #include "frame/start/IServerPreference.h"
 #include "frame/start/IServerSwitchFollowUp.h"
-#include "frame/start/ServerSelection.h"
 #include "frame/start/ITimeChangeListener.h"
+#include "frame/start/ServerSelection.h"
 #include "frame/start/TimeChangeWatch.h"
-#include "frame/FakeBarServices.h"
-#include "frame/FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,11 @@ protected:
         fs::create_directories(root / "MIMICS");
         settings.refreshTime = 500;
         settings.maxLinesLastAlarm = 1;
-        for (const auto& [page, name] : std::map<int32_t, const char*>{
-                 {-3, "Alarms.vemx"}, {-6, "Groups.vemx"}, {-7, "Group.vemx"}, {-8, "Default.vemx"}, {4, "Engine.vemx"}})
+        for (const auto& [page, name] : std::map<int32_t, const char*>{{-3, "Alarms.vemx"},
+                                                                       {-6, "Groups.vemx"},
+                                                                       {-7, "Group.vemx"},
+                                                                       {-8, "Default.vemx"},
+                                                                       {4, "Engine.vemx"}})
             Answer(page, name);
     }
     void TearDown() override
@@ -83,9 +86,8 @@ protected:
         fakes.shell.startupComplete = true;
         fakes.shell.commandLine = [this] { return commandLine; };
         fakes.texts.texts = &texts;
-        fakes.servers.serverAddress = [](int32_t slot) {
-            return u"10.0.0." + fs::path(std::to_string(slot)).u16string();
-        };
+        fakes.servers.serverAddress
+            = [](int32_t slot) { return u"10.0.0." + fs::path(std::to_string(slot)).u16string(); };
         bars.readBottomButtons = [this](std::array<BottomButtonDescription, kBottomButtonCount>& buttons) {
             buttons = bottomButtons;
             return true;
@@ -110,7 +112,6 @@ protected:
         pages.startPage = [this] { return startPage; };
         pages.hasActiveServer = [] { return true; };
         frame->SetPageDisplay(std::make_unique<PageDisplay>(root / "MIMICS", pages.Services(), frame.get()));
-
     }
 
     // The first tick runs the start logic.
@@ -151,10 +152,8 @@ TEST_F(StartCommandsTest, ACommandLineThatSelectsNothingLeavesTheStartupPage)
         const char* startPage;
         const char* shown;
     } cases[] = {
-        {"/GRAPHPAGE=", "ALARMPAGE", "Alarms.vemx"},
-        {"", "GROUPPAGE", "Groups.vemx"},
-        {"/SCREEN2", "GRAPHPAGE", "Default.vemx"},
-        {"/screen2 /graphpage=2", "ALARMPAGE", "Engine.vemx"},
+        {"/GRAPHPAGE=", "ALARMPAGE", "Alarms.vemx"},   {"", "GROUPPAGE", "Groups.vemx"},
+        {"/SCREEN2", "GRAPHPAGE", "Default.vemx"},     {"/screen2 /graphpage=2", "ALARMPAGE", "Engine.vemx"},
         {"/GRAPHPAGE=0", "ALARMPAGE", "Default.vemx"},
     };
     for (const auto& test : cases) {
@@ -477,7 +476,7 @@ TEST(ClientSettingsCommandsTest, ColourCommandsSelectTheirScheme)
         bool tinted;
         int32_t index;
     } cases[] = {
-        {35000, true, 0}, {35001, true, 2}, {35002, true, 3}, {35005, true, 6},
+        {35000, true, 0},  {35001, true, 2},  {35002, true, 3},    {35005, true, 6},
         {35000, false, 0}, {35001, false, 1}, {35100, false, 100},
     };
     for (const auto& test : cases) {
@@ -491,8 +490,7 @@ class RecordingSettingsTarget : public IClientSettingsTarget {
 public:
     explicit RecordingSettingsTarget(std::vector<std::string>& calls)
         : _calls(calls)
-    {
-    }
+    {}
     ActiveView CurrentView() const override { return view; }
     int32_t LastPage() const override { return 5; }
     void DisplayPage(int32_t page) override { _calls.push_back("display " + std::to_string(page)); }
@@ -516,8 +514,7 @@ class RecordingReloads : public FrameFakes::ConfigurationReloads {
 public:
     explicit RecordingReloads(std::vector<std::string>& calls)
         : _calls(calls)
-    {
-    }
+    {}
     void ReloadGroups() override { _calls.emplace_back("groups"); }
 
 private:
@@ -535,15 +532,16 @@ struct SettingsCommandsRig {
     }
     ClientSettingsCommands Make()
     {
-        return ClientSettingsCommands(target, {.settings = fakes.settings,
-                                               .texts = fakes.texts,
-                                               .language = fakes.language,
-                                               .reloads = reloads,
-                                               .localTime = fakes.localTime,
-                                               .server = fakes.server,
-                                               .schemes = fakes.schemes,
-                                               .channels = fakes.channels,
-                                               .log = fakes.log});
+        return ClientSettingsCommands(target,
+                                      {.settings = fakes.settings,
+                                       .texts = fakes.texts,
+                                       .language = fakes.language,
+                                       .reloads = reloads,
+                                       .localTime = fakes.localTime,
+                                       .server = fakes.server,
+                                       .schemes = fakes.schemes,
+                                       .channels = fakes.channels,
+                                       .log = fakes.log});
     }
     // The forced commands and the channel writes as calls, in the order
     // each list holds them.
@@ -628,8 +626,9 @@ TEST(ClientSettingsCommandsTest, TheLanguageCommandNeedsTheServersPermission)
         ClientSettingsCommands commands = rig.Make();
         commands.OnUseAlternativeLanguage();
         EXPECT_EQ(use, offered ? 1 : 0);
-        EXPECT_EQ(rig.calls, offered ? (std::vector<std::string>{"retry tables", "refresh", "groups"})
-                                     : std::vector<std::string>{});
+        EXPECT_EQ(rig.calls,
+                  offered ? (std::vector<std::string>{"retry tables", "refresh", "groups"})
+                          : std::vector<std::string>{});
         commands.OnUseAlternativeLanguage();
         EXPECT_EQ(use, 0);
     }
@@ -675,8 +674,7 @@ TEST(TimeChangeWatchTest, OnlyACancelledReadIsAClockChange)
         Listener(int& changes, std::vector<std::string>& logs)
             : changes(changes)
             , logs(logs)
-        {
-        }
+        {}
         void OnClockChanged() override { ++changes; }
         void LogClockWatch(const std::string& text) override { logs.push_back(text); }
         int& changes;

@@ -1,28 +1,28 @@
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/CZentavialApp.h"
-#include "app/servers/PrintTexts.h"
-#include "app/ServerCallFakes.h"
-#include "app/servers/ServerCallWrappers.h"
-#include "app/station/StationPermissions.h"
-#include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
-#include "connection/RoleMethodsFixture.h"
-#include "app/desktop/IPasswordPrompt.h"
-#include "main/wiring/AppTextPageServices.h"
-#include "frame/textpages/CAlarmXXXListDlg.h"
-#include "frame/textpages/CLastAlarmView.h"
-#include "frame/textpages/CLastSensorFailView.h"
-#include "frame/CMainFrame.h"
-#include "frame/textpages/CReportNoAlarmsView.h"
-#include "frame/textpages/CReportNoSensorFailsView.h"
-#include "frame/colors/CZentavialColorSchemes.h"
-#include "frame/windows/CZentavialDoc.h"
-#include "frame/services/ITextPageView.h"
-#include "frame/textpages/TextPrinter.h"
-#include "frame/FakeFrameServices.h"
 #include "TestSupport/PdfText.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/TimeZoneGuard.h"
+#include "app/CZentavialApp.h"
+#include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/PrintTexts.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationSettings.h"
+#include "connection/RoleMethodsFixture.h"
+#include "frame/CMainFrame.h"
+#include "frame/FakeFrameServices.h"
+#include "frame/colors/CZentavialColorSchemes.h"
+#include "frame/services/ITextPageView.h"
+#include "frame/textpages/CAlarmXXXListDlg.h"
+#include "frame/textpages/CLastAlarmView.h"
+#include "frame/textpages/CLastSensorFailView.h"
+#include "frame/textpages/CReportNoAlarmsView.h"
+#include "frame/textpages/CReportNoSensorFailsView.h"
+#include "frame/textpages/TextPrinter.h"
+#include "frame/windows/CZentavialDoc.h"
+#include "main/wiring/AppTextPageServices.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,7 @@ class FixedSettings : public IStationSettingsSource {
 public:
     explicit FixedSettings(const StationSettings& settings)
         : _settings(settings)
-    {
-    }
+    {}
     const StationSettings* Settings() const override { return &_settings; }
 
 private:
@@ -132,17 +131,19 @@ protected:
         settings.showChannelTooltips = 1;
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, *permissions});
+            settings,
+            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
+                                         *permissions});
         GroupTable showGroups{};
         showGroups.entries[0] = 1;
         serverCalls->SetShowGroups(showGroups);
         acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings, AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                    *permissions, unwatched.password});
+            settings,
+            AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, *permissions,
+                                          unwatched.password});
         printTexts = std::make_unique<PrintTexts>(
-            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                           unwatched.serverDetails});
+            settings,
+            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->settings = &settings;
@@ -292,12 +293,21 @@ TEST_F(TextPagesTest, EachPageListsTheEntriesOfItsOwnListType)
     };
     const std::vector<Case> cases{
         {[this]() -> CLastAlarmXXXView& { return Open<CLastAlarmView>(); }, 13, u"Last Alarms Page", true, {1001}},
-        {[this]() -> CLastAlarmXXXView& { return Open<CLastSensorFailView>(); }, 17, u"Last SensorFails Page", true,
+        {[this]() -> CLastAlarmXXXView& { return Open<CLastSensorFailView>(); },
+         17,
+         u"Last SensorFails Page",
+         true,
          {1003}},
-        {[this]() -> CLastAlarmXXXView& { return Open<CReportNoAlarmsView>(); }, 21, u"Report No Alarms Page", false,
+        {[this]() -> CLastAlarmXXXView& { return Open<CReportNoAlarmsView>(); },
+         21,
+         u"Report No Alarms Page",
+         false,
          {1002, 1004}},
-        {[this]() -> CLastAlarmXXXView& { return Open<CReportNoSensorFailsView>(); }, 25,
-         u"Report No SensorFails Page", false, {1002, 1004}},
+        {[this]() -> CLastAlarmXXXView& { return Open<CReportNoSensorFailsView>(); },
+         25,
+         u"Report No SensorFails Page",
+         false,
+         {1002, 1004}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listType);
@@ -345,8 +355,21 @@ TEST_F(TextPagesTest, PagesAndScrollsAHundredEntryList)
     // Equal alarm times: the server lists the channels in number order.
     EXPECT_EQ(view.LineEntry(0).channelNumber, 1001);
 
-    enum class Move { PageDown, PageUp, NextLine, PreviousLine, Home, End, KeyDown, KeyUp, Wheel, BarLineDown, BarLineUp,
-                      BarPageDown, Thumb };
+    enum class Move {
+        PageDown,
+        PageUp,
+        NextLine,
+        PreviousLine,
+        Home,
+        End,
+        KeyDown,
+        KeyUp,
+        Wheel,
+        BarLineDown,
+        BarLineUp,
+        BarPageDown,
+        Thumb
+    };
     struct Case {
         int from;
         Move move;
@@ -354,15 +377,15 @@ TEST_F(TextPagesTest, PagesAndScrollsAHundredEntryList)
         int expected;
     };
     const std::vector<Case> cases{
-        {60, Move::PageDown, 0, 68},   {0, Move::PageDown, 0, 32},    {35, Move::PageDown, 0, 67},
-        {10, Move::PageUp, 0, 0},      {40, Move::PageUp, 0, 8},      {0, Move::NextLine, 0, 1},
-        {68, Move::NextLine, 0, 68},   {0, Move::PreviousLine, 0, 0}, {5, Move::PreviousLine, 0, 4},
-        {40, Move::Home, 0, 0},        {0, Move::End, 0, 68},         {10, Move::KeyDown, 0, 11},
-        {10, Move::KeyUp, 0, 9},       {10, Move::Wheel, 120, 7},     {3, Move::Wheel, 120, 0},
-        {4, Move::Wheel, 120, 1},      {10, Move::Wheel, 240, 4},     {10, Move::Wheel, 121, 4},
-        {0, Move::Wheel, -120, 3},     {64, Move::Wheel, -120, 67},   {66, Move::Wheel, -120, 68},
+        {60, Move::PageDown, 0, 68},    {0, Move::PageDown, 0, 32},     {35, Move::PageDown, 0, 67},
+        {10, Move::PageUp, 0, 0},       {40, Move::PageUp, 0, 8},       {0, Move::NextLine, 0, 1},
+        {68, Move::NextLine, 0, 68},    {0, Move::PreviousLine, 0, 0},  {5, Move::PreviousLine, 0, 4},
+        {40, Move::Home, 0, 0},         {0, Move::End, 0, 68},          {10, Move::KeyDown, 0, 11},
+        {10, Move::KeyUp, 0, 9},        {10, Move::Wheel, 120, 7},      {3, Move::Wheel, 120, 0},
+        {4, Move::Wheel, 120, 1},       {10, Move::Wheel, 240, 4},      {10, Move::Wheel, 121, 4},
+        {0, Move::Wheel, -120, 3},      {64, Move::Wheel, -120, 67},    {66, Move::Wheel, -120, 68},
         {67, Move::BarLineDown, 0, 68}, {68, Move::BarLineDown, 0, 68}, {0, Move::BarLineUp, 0, 0},
-        {60, Move::BarPageDown, 0, 68}, {0, Move::Thumb, 32767, 49},  {0, Move::Thumb, 65535, 68},
+        {60, Move::BarPageDown, 0, 68}, {0, Move::Thumb, 32767, 49},    {0, Move::Thumb, 65535, 68},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "from " << c.from << " move " << static_cast<int>(c.move));
@@ -454,8 +477,8 @@ TEST_F(TextPagesTest, ScrollBarActionsAndThePointerReachThePage)
     // The line under the pointer is highlighted until the pointer leaves.
     view.OnRefreshTick();
     const QPoint inLine = view.GetPainter().GetLineRect(1).center();
-    QMouseEvent move(QEvent::MouseMove, QPointF(inLine), QPointF(view.mapToGlobal(inLine)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(inLine), QPointF(view.mapToGlobal(inLine)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &move);
     EXPECT_EQ(view.GetPainter().GetSelectedLine(), 2);
     QEvent leave(QEvent::Leave);

@@ -1,11 +1,11 @@
+#include "TestSupport/QtApplication.h"
+#include "frame/CMainFrame.h"
+#include "frame/FakeFrameServices.h"
 #include "frame/windows/CChildD2DFrame.h"
 #include "frame/windows/CChildFrame.h"
-#include "frame/CMainFrame.h"
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
-#include "frame/FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
 

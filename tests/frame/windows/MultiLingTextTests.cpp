@@ -27,7 +27,8 @@ protected:
     void FillTable(int count, int emptyPosition = -1)
     {
         for (int i = 0; i < count; ++i) {
-            const std::u16string text = i == emptyPosition ? u"" : u"T" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+            const std::u16string text
+                = i == emptyPosition ? u"" : u"T" + std::u16string(1, static_cast<char16_t>(u'a' + i));
             _table.AddTextItem(10001 + i, text, u"");
         }
     }
@@ -85,12 +86,8 @@ TEST_F(MultiLingTextTest, UnusableTablesAreRefilledFromTheBuiltInTexts)
         int32_t usable;
     };
     const Case cases[] = {
-        {"empty table", 0, -1, 0},
-        {"third entry empty", 12, 2, 0},
-        {"eleventh entry empty", 12, 10, 0},
-        {"twelfth entry empty", 12, 11, 1},
-        {"short full table", 5, -1, 1},
-        {"short table with a gap", 5, 4, 0},
+        {"empty table", 0, -1, 0},          {"third entry empty", 12, 2, 0}, {"eleventh entry empty", 12, 10, 0},
+        {"twelfth entry empty", 12, 11, 1}, {"short full table", 5, -1, 1},  {"short table with a gap", 5, 4, 0},
     };
     for (const Case& c : cases) {
         _table.ClearTextTables();

@@ -1,7 +1,7 @@
 #include "frame/windows/CPasswordDlg.h"
 
-#include "connection/PasswordScrambler.h"
 #include "TestSupport/QtApplication.h"
+#include "connection/PasswordScrambler.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,13 @@ std::unique_ptr<CPasswordDlg> MakePrompt(const std::vector<User>& users, std::ve
 {
     CPasswordDlg::Services services;
     if (!users.empty()) {
-        services.getPasswords = [users](std::array<UserPasswordEntry, kUserTableSize>& table, RequiredLevelTable& levels) {
-            for (std::size_t i = 0; i < users.size(); ++i)
-                Fill(table[i], users[i]);
-            levels.levels[3] = 3;
-            return true;
-        };
+        services.getPasswords
+            = [users](std::array<UserPasswordEntry, kUserTableSize>& table, RequiredLevelTable& levels) {
+                  for (std::size_t i = 0; i < users.size(); ++i)
+                      Fill(table[i], users[i]);
+                  levels.levels[3] = 3;
+                  return true;
+              };
     } else {
         services.getPasswords = [](std::array<UserPasswordEntry, kUserTableSize>& table, RequiredLevelTable&) {
             table[0].level = 0;
@@ -60,9 +61,20 @@ TEST(PasswordDlgTest, ChecksTheTypedUserAgainstTheServersTable)
         std::size_t errors;
     };
     const std::vector<Case> cases = {
-        {"last accepted entry gives the level", {{u"op", u"pw", 5}, {u"op", u"pw", 1}}, u"OP", u"pw",
-         CPasswordDlg::Outcome::Accepted, 1, 0},
-        {"known user with too low a level", {{u"op", u"pw", 4}}, u"op", u"pw", CPasswordDlg::Outcome::LevelTooLow, 0, 1},
+        {"last accepted entry gives the level",
+         {{u"op", u"pw", 5}, {u"op", u"pw", 1}},
+         u"OP",
+         u"pw",
+         CPasswordDlg::Outcome::Accepted,
+         1,
+         0},
+        {"known user with too low a level",
+         {{u"op", u"pw", 4}},
+         u"op",
+         u"pw",
+         CPasswordDlg::Outcome::LevelTooLow,
+         0,
+         1},
         {"wrong password", {{u"op", u"pw", 1}}, u"op", u"PW", CPasswordDlg::Outcome::NotFound, 0, 0},
         {"server table unreadable", {}, u"op", u"pw", CPasswordDlg::Outcome::NotFound, 0, 0},
     };

@@ -3,19 +3,19 @@
 
 #include "main/wiring/AppFrameTimerServices.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/EasState.h"
-#include "app/station/IColorSchemeStore.h"
-#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/EasState.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/IColorSchemeStore.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 #include "frame/CMainFrame.h"
-#include "frame/windows/CSplashView.h"
 #include "frame/FakeFrameServices.h"
-#include "TestSupport/QtApplication.h"
+#include "frame/windows/CSplashView.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +50,16 @@ protected:
         settings.refreshTime = 500;
         settings.maxLinesLastAlarm = 2;
         serverCalls = std::make_unique<ServerCallWrappers>(
-            settings, ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel,
-                                                   unwatched.panelPc, permissions});
+            settings,
+            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
+                                         permissions});
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
         eas = std::make_unique<EasState>(settings, EasState::Services{.connection = connection.get()});
         printTexts = std::make_unique<PrintTexts>(
-            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                           unwatched.serverDetails});
+            settings,
+            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
         startedServices = std::make_unique<TestAppServices>(connection.get());
         startedServices->settings = &settings;
         startedServices->serverCalls = serverCalls.get();

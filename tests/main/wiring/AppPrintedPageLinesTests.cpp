@@ -1,9 +1,9 @@
 #include "main/wiring/AppPrintedPageLines.h"
 
 #include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
 #include "app/servers/PrintTexts.h"
 #include "app/station/StationSettings.h"
-#include "app/TestAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,9 @@ TEST(AppPrintedPageLinesTest, ThreeLinesEachFromThePrintingTextsAndNoneWithout)
 {
     StationSettings settings;
     servercalls_test::UnwatchedServices unwatched;
-    PrintTexts printTexts(settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                                         unwatched.serverDetails});
+    PrintTexts printTexts(
+        settings,
+        PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
     TestAppServices services;
     services.printTexts = &printTexts;
     for (const bool withTexts : {false, true}) {

@@ -44,11 +44,11 @@ TEST_F(QtMessageBoxTest, StyleBitsChooseButtonsAndIconAndTheClickIsTheAnswer)
     };
     const Case cases[] = {
         {platform::kMbAbortRetryIgnore | platform::kMbIconInformation,
-         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Information,
-         QMessageBox::Retry, platform::kIdRetry},
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Information, QMessageBox::Retry,
+         platform::kIdRetry},
         {platform::kMbAbortRetryIgnore | platform::kMbIconInformation,
-         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Information,
-         QMessageBox::Ignore, platform::kIdIgnore},
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Information, QMessageBox::Ignore,
+         platform::kIdIgnore},
         {platform::kMbYesNo | platform::kMbIconQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
          QMessageBox::No, platform::kIdNo},
         {platform::kMbOk | platform::kMbIconExclamation, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok,

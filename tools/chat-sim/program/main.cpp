@@ -9,17 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <time.h>
 #include <string>
+#include <time.h>
 
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void OnSignal(int)
-{
-    stopRequested = 1;
-}
+void OnSignal(int) { stopRequested = 1; }
 
 } // namespace
 

@@ -73,10 +73,7 @@ void PrintUsage()
                stdout);
 }
 
-bool IsIpv4(const std::string& address, in_addr& parsed)
-{
-    return inet_pton(AF_INET, address.c_str(), &parsed) == 1;
-}
+bool IsIpv4(const std::string& address, in_addr& parsed) { return inet_pton(AF_INET, address.c_str(), &parsed) == 1; }
 
 // 0 to run, 1 for an error, 2 to exit successfully at once.
 int ParseOptions(int argc, char** argv, Options& options)
@@ -145,8 +142,7 @@ class ClockTicker {
 public:
     explicit ClockTicker(IoServerSimulator& simulator)
         : _thread([this, &simulator] { Run(simulator); })
-    {
-    }
+    {}
     ~ClockTicker()
     {
         {
@@ -189,9 +185,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if ((ntohl(address.s_addr) >> 24) != 127)
-        Print(stderr, "warning: listening on " + options.address +
-                          ", not on loopback: other machines can reach this server" +
-                          (options.testControls ? " and its test controls" : ""));
+        Print(stderr,
+              "warning: listening on " + options.address + ", not on loopback: other machines can reach this server"
+                  + (options.testControls ? " and its test controls" : ""));
 
     // Every thread started from here on leaves the stop signals to sigwait.
     sigset_t stopSignals;
@@ -249,13 +245,15 @@ int main(int argc, char** argv)
         peer.port = static_cast<uint16_t>(options.mainPort);
         // A slow answer of a live main is no miss.
         peer.connectTimeoutMs = std::max<int64_t>(options.watchIntervalMs, kPeerConnectTimeoutMs);
-        watch.emplace(simulator, [peer] { return GrpcIoTransport(peer).Connect(); }, interval);
+        watch.emplace(
+            simulator, [peer] { return GrpcIoTransport(peer).Connect(); }, interval);
         Print(stderr, "back-up of " + options.mainAddress + ":" + std::to_string(options.mainPort));
     }
 
     // Tests wait for this line to know the port.
-    Print(stdout, "listening on " + options.address + ":" + std::to_string(boundPort) +
-                      (options.testControls ? " with test controls" : ""));
+    Print(stdout,
+          "listening on " + options.address + ":" + std::to_string(boundPort)
+              + (options.testControls ? " with test controls" : ""));
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

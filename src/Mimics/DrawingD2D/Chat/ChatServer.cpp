@@ -97,10 +97,7 @@ int32_t ChatServer::GetMessageCount(int32_t status)
     return 0;
 }
 
-int32_t ChatServer::GetConnectionState()
-{
-    return _connectionState.load();
-}
+int32_t ChatServer::GetConnectionState() { return _connectionState.load(); }
 
 bool ChatServer::UpdateStatus(const std::u16string& workstationId, int32_t messageId, int32_t status)
 {

@@ -10,10 +10,7 @@ ChatService* ChatService::GetInstance()
     return instance.get();
 }
 
-IChatService* GetChatService()
-{
-    return ChatService::GetInstance();
-}
+IChatService* GetChatService() { return ChatService::GetInstance(); }
 
 void ChatService::Register(const std::u16string& serverName, ChatMessageConsumer callback, void* context,
                            IChatServer*& server)

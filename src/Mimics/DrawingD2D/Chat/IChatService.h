@@ -16,7 +16,8 @@ public:
     // callback (or none) gets every stored message at once, then each new or
     // changed one; registering a context again replays and replaces it.
     virtual void Register(const std::u16string& serverName, ChatMessageConsumer callback, void* context,
-                          IChatServer*& server) = 0;
+                          IChatServer*& server)
+        = 0;
     // The last consumer of a name ends its client.
     virtual void Unregister(const std::u16string& serverName, void* context) = 0;
 

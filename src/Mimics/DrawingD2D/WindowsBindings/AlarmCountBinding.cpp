@@ -41,13 +41,9 @@ AlarmCountBinding::AlarmCountBinding() noexcept
     : _alarmPriorityFilter(AlarmPriorityFilterPD.GetDefaultValue())
     , _alarmAcknowledgedFilter(AlarmAcknowledgedFilterPD.GetDefaultValue())
     , _alarmGroup(AlarmGroupPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* AlarmCountBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* AlarmCountBinding::GetType() const { return &StaticType; }
 
 StringBuffer AlarmCountBinding::GetDisplayName() const
 {
@@ -64,12 +60,10 @@ const char16_t* AlarmCountBinding::GetDescription() const
     return u"Binds the property to the number of alarms belonging to the assigned alarm type and group.";
 }
 
-ObjectRef<Object> AlarmCountBinding::Clone() const
-{
-    return MakeObject<AlarmCountBinding>(*this);
-}
+ObjectRef<Object> AlarmCountBinding::Clone() const { return MakeObject<AlarmCountBinding>(*this); }
 
-template <class V> void AlarmCountBinding::StoreNotified(V& member, V value, PropertyDescriptor* pd)
+template <class V>
+void AlarmCountBinding::StoreNotified(V& member, V value, PropertyDescriptor* pd)
 {
     OnPropertyChanging(pd, InvalidationMode::None);
     member = value;

@@ -44,7 +44,8 @@ protected:
 
 private:
     // These setters notify even an unchanged value.
-    template <class V> void StoreNotified(V& member, V value, PropertyDescriptor* pd);
+    template <class V>
+    void StoreNotified(V& member, V value, PropertyDescriptor* pd);
 
     ENUM_ALARM_TYPE _alarmPriorityFilter;
     AlarmAckFilter _alarmAcknowledgedFilter;

@@ -22,28 +22,18 @@ const TypeDescriptor AllowanceCheckBinding::StaticType(u"AllowanceCheckBinding",
 
 AllowanceCheckBinding::AllowanceCheckBinding() noexcept
     : _allowWhat(AllowWhatPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* AllowanceCheckBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* AllowanceCheckBinding::GetType() const { return &StaticType; }
 
 StringBuffer AllowanceCheckBinding::GetDisplayName() const
 {
     return StringBuffer::MakeFormatted(u"Allowance Check: %s", EnumNameOrNull(kAllowWhatNames, _allowWhat));
 }
 
-const char16_t* AllowanceCheckBinding::GetDescription() const
-{
-    return u"Binds the property to Allowance Check";
-}
+const char16_t* AllowanceCheckBinding::GetDescription() const { return u"Binds the property to Allowance Check"; }
 
-ObjectRef<Object> AllowanceCheckBinding::Clone() const
-{
-    return MakeObject<AllowanceCheckBinding>(*this);
-}
+ObjectRef<Object> AllowanceCheckBinding::Clone() const { return MakeObject<AllowanceCheckBinding>(*this); }
 
 void AllowanceCheckBinding::SetAllowWhat(ENUM_ALLOW_WHAT value)
 {

@@ -32,25 +32,17 @@ const TypeDescriptor AnimationTickBinding::StaticType(u"FastTickBinding", u"Anim
 AnimationTickBinding::AnimationTickBinding() noexcept
     : _running(RunningPD.GetDefaultValue())
     , _divisor(DivisorPD.GetDefaultValue())
-{
-}
+{}
 
 AnimationTickBinding::AnimationTickBinding(const AnimationTickBinding& other)
     : TypedBinding<FloatPDTraits>(other)
     , _running(other._running)
     , _divisor(other._divisor)
-{
-}
+{}
 
-const TypeDescriptor* AnimationTickBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* AnimationTickBinding::GetType() const { return &StaticType; }
 
-StringBuffer AnimationTickBinding::GetDisplayName() const
-{
-    return StringBuffer(u"Animation Tick");
-}
+StringBuffer AnimationTickBinding::GetDisplayName() const { return StringBuffer(u"Animation Tick"); }
 
 const char16_t* AnimationTickBinding::GetDescription() const
 {
@@ -59,10 +51,7 @@ const char16_t* AnimationTickBinding::GetDescription() const
            u"for animations such as a rotating propeller.";
 }
 
-ObjectRef<Object> AnimationTickBinding::Clone() const
-{
-    return MakeObject<AnimationTickBinding>(*this);
-}
+ObjectRef<Object> AnimationTickBinding::Clone() const { return MakeObject<AnimationTickBinding>(*this); }
 
 void AnimationTickBinding::Activate()
 {
@@ -81,15 +70,9 @@ void AnimationTickBinding::Deactivate()
     _addedHandler = false;
 }
 
-void AnimationTickBinding::SetRunning(bool value)
-{
-    SetNotified(_running, value, &RunningPD, InvalidationMode::None);
-}
+void AnimationTickBinding::SetRunning(bool value) { SetNotified(_running, value, &RunningPD, InvalidationMode::None); }
 
-void AnimationTickBinding::SetDivisor(float value)
-{
-    SetNotified(_divisor, value, &DivisorPD, InvalidationMode::None);
-}
+void AnimationTickBinding::SetDivisor(float value) { SetNotified(_divisor, value, &DivisorPD, InvalidationMode::None); }
 
 void AnimationTickBinding::OnTick(uint64_t nowMs)
 {

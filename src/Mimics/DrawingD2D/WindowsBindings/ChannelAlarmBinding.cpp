@@ -27,10 +27,7 @@ const TypeDescriptor ChannelAlarmBinding::StaticType(u"ChannelAlarmBinding", u"C
                                                      &Binding::StaticType, &CreateObject<ChannelAlarmBinding>,
                                                      kPropertyDescriptors);
 
-const TypeDescriptor* ChannelAlarmBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelAlarmBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelAlarmBinding::GetDescription() const
 {
@@ -38,15 +35,9 @@ const char16_t* ChannelAlarmBinding::GetDescription() const
            u"Whenever these bits change, the property reflects the new state.";
 }
 
-ObjectRef<Object> ChannelAlarmBinding::Clone() const
-{
-    return MakeObject<ChannelAlarmBinding>(*this);
-}
+ObjectRef<Object> ChannelAlarmBinding::Clone() const { return MakeObject<ChannelAlarmBinding>(*this); }
 
-const PropertyDescriptor* ChannelAlarmBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelAlarmBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelAlarmBinding::Update(const ICollectedChannelCollection& collection)
 {

@@ -28,10 +28,7 @@ const TypeDescriptor ChannelAlarmNotAckBinding::StaticType(u"ChannelAlarmNotAckB
                                                            &CreateObject<ChannelAlarmNotAckBinding>,
                                                            kPropertyDescriptors);
 
-const TypeDescriptor* ChannelAlarmNotAckBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelAlarmNotAckBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelAlarmNotAckBinding::GetDescription() const
 {
@@ -39,15 +36,9 @@ const char16_t* ChannelAlarmNotAckBinding::GetDescription() const
            u"reflects the new state.";
 }
 
-ObjectRef<Object> ChannelAlarmNotAckBinding::Clone() const
-{
-    return MakeObject<ChannelAlarmNotAckBinding>(*this);
-}
+ObjectRef<Object> ChannelAlarmNotAckBinding::Clone() const { return MakeObject<ChannelAlarmNotAckBinding>(*this); }
 
-const PropertyDescriptor* ChannelAlarmNotAckBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelAlarmNotAckBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelAlarmNotAckBinding::Update(const ICollectedChannelCollection& collection)
 {

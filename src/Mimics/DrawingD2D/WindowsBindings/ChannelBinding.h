@@ -15,7 +15,8 @@ namespace Drawing::Windows {
 // condition flag), the display text "Ch %u" or "{inner}" plus a suffix, and
 // a write that skips a value equal to the one written last, so that a
 // collector pass over unchanged channels neither allocates nor formats.
-template <class T> class ChannelBinding : public TypedBinding<T>, public IBindingToIoServerChannel {
+template <class T>
+class ChannelBinding : public TypedBinding<T>, public IBindingToIoServerChannel {
 public:
     using Value = typename T::ValueType;
 
@@ -25,8 +26,7 @@ public:
         : TypedBinding<T>(other)
         , _channelNumber(other._channelNumber)
         , _flag(other._flag)
-    {
-    }
+    {}
 
     uint32_t GetChannelNumber() const noexcept { return _channelNumber; }
 

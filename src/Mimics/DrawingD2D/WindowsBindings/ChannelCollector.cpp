@@ -1,7 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 
-#include "connection/CChannelNum.h"
-#include "connection/ChannelRecords.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelValueHistory.h"
 #include "Mimics/DrawingLib/Bindings/Binding.h"
 #include "Mimics/DrawingLib/Bindings/IBindingToIoServerChannel.h"
@@ -10,6 +8,8 @@
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
+#include "connection/CChannelNum.h"
+#include "connection/ChannelRecords.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/Win32Constants.h"
 
@@ -107,10 +107,10 @@ void ChannelCollector::RegisterBinding(Binding* bindingObject, IBindingToIoServe
     AddChannel(ReadChannelNumber(bindingObject, *binding));
     // Objects raise their notifications with their Object address as source.
     const Object* source = bindingObject;
-    registration.changing =
-        ConnectEventHandler<PropertyChangingEvent>(source, &ChannelCollector::OnBindingPropertyChanging, this);
-    registration.changed =
-        ConnectEventHandler<PropertyChangedEvent>(source, &ChannelCollector::OnBindingPropertyChanged, this);
+    registration.changing
+        = ConnectEventHandler<PropertyChangingEvent>(source, &ChannelCollector::OnBindingPropertyChanging, this);
+    registration.changed
+        = ConnectEventHandler<PropertyChangedEvent>(source, &ChannelCollector::OnBindingPropertyChanged, this);
 }
 
 void ChannelCollector::UnregisterBinding(Binding* bindingObject, IBindingToIoServerChannel* binding)
@@ -409,8 +409,8 @@ void ChannelCollector::StoreUpdateRecord(HRESULT result, int32_t channel, const 
     constexpr std::size_t kValueSize = sizeof(_CHANUPDATERECORD::value);
     const bool unchanged = std::memcmp(&entry.receivedValue, &record->value, kValueSize) == 0
         && std::memcmp(reinterpret_cast<const uint8_t*>(&entry.updateRecord) + kValueSize,
-                       reinterpret_cast<const uint8_t*>(record) + kValueSize,
-                       sizeof(_CHANUPDATERECORD) - kValueSize) == 0;
+                       reinterpret_cast<const uint8_t*>(record) + kValueSize, sizeof(_CHANUPDATERECORD) - kValueSize)
+            == 0;
     if (unchanged)
         return;
     std::memcpy(&entry.updateRecord, record, sizeof(_CHANUPDATERECORD));

@@ -13,7 +13,8 @@ namespace Drawing::Windows {
 inline constexpr char16_t kNoDataText[] = u"----";
 
 // A record's text up to its terminator, never past its block.
-template <std::size_t N> std::u16string_view RecordText(const char16_t (&chars)[N]) noexcept
+template <std::size_t N>
+std::u16string_view RecordText(const char16_t (&chars)[N]) noexcept
 {
     const char16_t* end = std::find(chars, chars + N, u'\0');
     return std::u16string_view(chars, static_cast<std::size_t>(end - chars));

@@ -28,10 +28,7 @@ const TypeDescriptor ChannelCurrentAlarmBinding::StaticType(u"ChannelCurrentAlar
                                                             &CreateObject<ChannelCurrentAlarmBinding>,
                                                             kPropertyDescriptors);
 
-const TypeDescriptor* ChannelCurrentAlarmBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelCurrentAlarmBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelCurrentAlarmBinding::GetDescription() const
 {
@@ -39,15 +36,9 @@ const char16_t* ChannelCurrentAlarmBinding::GetDescription() const
            u"changes, the property reflects the new state. (Note that the Nack bit is not read by this binding.)";
 }
 
-ObjectRef<Object> ChannelCurrentAlarmBinding::Clone() const
-{
-    return MakeObject<ChannelCurrentAlarmBinding>(*this);
-}
+ObjectRef<Object> ChannelCurrentAlarmBinding::Clone() const { return MakeObject<ChannelCurrentAlarmBinding>(*this); }
 
-const PropertyDescriptor* ChannelCurrentAlarmBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelCurrentAlarmBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelCurrentAlarmBinding::Update(const ICollectedChannelCollection& collection)
 {

@@ -26,10 +26,7 @@ const TypeDescriptor ChannelDescriptionBinding::StaticType(u"ChannelDescriptionB
                                                            &CreateObject<ChannelDescriptionBinding>,
                                                            kPropertyDescriptors);
 
-const TypeDescriptor* ChannelDescriptionBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelDescriptionBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelDescriptionBinding::GetDescription() const
 {
@@ -37,15 +34,9 @@ const char16_t* ChannelDescriptionBinding::GetDescription() const
            u"changes, the property reflects the new value.";
 }
 
-ObjectRef<Object> ChannelDescriptionBinding::Clone() const
-{
-    return MakeObject<ChannelDescriptionBinding>(*this);
-}
+ObjectRef<Object> ChannelDescriptionBinding::Clone() const { return MakeObject<ChannelDescriptionBinding>(*this); }
 
-const PropertyDescriptor* ChannelDescriptionBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelDescriptionBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelDescriptionBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -55,9 +46,6 @@ void ChannelDescriptionBinding::Update(const ICollectedChannelCollection& collec
                                                             : std::u16string_view(kNoDataText));
 }
 
-void ChannelDescriptionBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" Description");
-}
+void ChannelDescriptionBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" Description"); }
 
 } // namespace Drawing::Windows

@@ -27,10 +27,7 @@ const TypeDescriptor ChannelFirstLimitBinding::StaticType(u"ChannelFirstLimitBin
                                                           &Binding::StaticType, &CreateObject<ChannelFirstLimitBinding>,
                                                           kPropertyDescriptors, nullptr, kAliasNames);
 
-const TypeDescriptor* ChannelFirstLimitBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelFirstLimitBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelFirstLimitBinding::GetDescription() const
 {
@@ -38,15 +35,9 @@ const char16_t* ChannelFirstLimitBinding::GetDescription() const
            u"the property reflects the new limit.";
 }
 
-ObjectRef<Object> ChannelFirstLimitBinding::Clone() const
-{
-    return MakeObject<ChannelFirstLimitBinding>(*this);
-}
+ObjectRef<Object> ChannelFirstLimitBinding::Clone() const { return MakeObject<ChannelFirstLimitBinding>(*this); }
 
-const PropertyDescriptor* ChannelFirstLimitBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelFirstLimitBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelFirstLimitBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -54,9 +45,6 @@ void ChannelFirstLimitBinding::Update(const ICollectedChannelCollection& collect
     Write(record != nullptr ? static_cast<float>(record->limit1) : std::numeric_limits<float>::quiet_NaN());
 }
 
-void ChannelFirstLimitBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" 1st Lim");
-}
+void ChannelFirstLimitBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" 1st Lim"); }
 
 } // namespace Drawing::Windows

@@ -23,10 +23,7 @@ const TypeDescriptor ChannelFlashStateBinding::StaticType(u"ChannelFlashStateBin
                                                           &Binding::StaticType, &CreateObject<ChannelFlashStateBinding>,
                                                           kPropertyDescriptors);
 
-const TypeDescriptor* ChannelFlashStateBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelFlashStateBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelFlashStateBinding::GetDescription() const
 {
@@ -35,15 +32,9 @@ const char16_t* ChannelFlashStateBinding::GetDescription() const
            u"AlarmAcknowledged condition sets the Flashing property to SteadyOn";
 }
 
-ObjectRef<Object> ChannelFlashStateBinding::Clone() const
-{
-    return MakeObject<ChannelFlashStateBinding>(*this);
-}
+ObjectRef<Object> ChannelFlashStateBinding::Clone() const { return MakeObject<ChannelFlashStateBinding>(*this); }
 
-const PropertyDescriptor* ChannelFlashStateBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelFlashStateBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelFlashStateBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -58,9 +49,6 @@ void ChannelFlashStateBinding::Update(const ICollectedChannelCollection& collect
         Write(FlashState::Off);
 }
 
-void ChannelFlashStateBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" Flash");
-}
+void ChannelFlashStateBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" Flash"); }
 
 } // namespace Drawing::Windows

@@ -64,28 +64,15 @@ const TypeDescriptor ChannelGeoBinding::StaticType(u"ChannelGeoBinding", u"Chann
 ChannelGeoBinding::ChannelGeoBinding() noexcept
     : _inputType(InputTypePD.GetDefaultValue())
     , _decimalPlaces(DecimalPlacesPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* ChannelGeoBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelGeoBinding::GetType() const { return &StaticType; }
 
-const char16_t* ChannelGeoBinding::GetDescription() const
-{
-    return u"Placeholder description of this binding";
-}
+const char16_t* ChannelGeoBinding::GetDescription() const { return u"Placeholder description of this binding"; }
 
-ObjectRef<Object> ChannelGeoBinding::Clone() const
-{
-    return MakeObject<ChannelGeoBinding>(*this);
-}
+ObjectRef<Object> ChannelGeoBinding::Clone() const { return MakeObject<ChannelGeoBinding>(*this); }
 
-const PropertyDescriptor* ChannelGeoBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelGeoBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelGeoBinding::SetInputType(ENUM_GEO_COORDS_TYPE value)
 {

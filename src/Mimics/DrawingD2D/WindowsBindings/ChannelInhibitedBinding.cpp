@@ -27,10 +27,7 @@ const TypeDescriptor ChannelInhibitedBinding::StaticType(u"ChannelInhibitedBindi
                                                          &Binding::StaticType, &CreateObject<ChannelInhibitedBinding>,
                                                          kPropertyDescriptors);
 
-const TypeDescriptor* ChannelInhibitedBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelInhibitedBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelInhibitedBinding::GetDescription() const
 {
@@ -38,15 +35,9 @@ const char16_t* ChannelInhibitedBinding::GetDescription() const
            u"property reflects the new state.";
 }
 
-ObjectRef<Object> ChannelInhibitedBinding::Clone() const
-{
-    return MakeObject<ChannelInhibitedBinding>(*this);
-}
+ObjectRef<Object> ChannelInhibitedBinding::Clone() const { return MakeObject<ChannelInhibitedBinding>(*this); }
 
-const PropertyDescriptor* ChannelInhibitedBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelInhibitedBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelInhibitedBinding::Update(const ICollectedChannelCollection& collection)
 {

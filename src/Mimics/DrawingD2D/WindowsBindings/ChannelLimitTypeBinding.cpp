@@ -23,10 +23,7 @@ const TypeDescriptor ChannelLimitTypeBinding::StaticType(u"ChannelLimitTypeBindi
                                                          &Binding::StaticType, &CreateObject<ChannelLimitTypeBinding>,
                                                          kPropertyDescriptors);
 
-const TypeDescriptor* ChannelLimitTypeBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelLimitTypeBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelLimitTypeBinding::GetDescription() const
 {
@@ -34,15 +31,9 @@ const char16_t* ChannelLimitTypeBinding::GetDescription() const
            u"changes, the property reflects the new limit.";
 }
 
-ObjectRef<Object> ChannelLimitTypeBinding::Clone() const
-{
-    return MakeObject<ChannelLimitTypeBinding>(*this);
-}
+ObjectRef<Object> ChannelLimitTypeBinding::Clone() const { return MakeObject<ChannelLimitTypeBinding>(*this); }
 
-const PropertyDescriptor* ChannelLimitTypeBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelLimitTypeBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelLimitTypeBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -53,9 +44,6 @@ void ChannelLimitTypeBinding::Update(const ICollectedChannelCollection& collecti
     Write(limitType >= 1 && limitType <= 5 ? static_cast<LimitType>(limitType) : LimitType::None);
 }
 
-void ChannelLimitTypeBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" LowerLim");
-}
+void ChannelLimitTypeBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" LowerLim"); }
 
 } // namespace Drawing::Windows

@@ -30,10 +30,7 @@ StaticValuePropertyDescriptor<BoolPDTraits> ChannelLockBinding::AllowLocalWorkst
 const TypeDescriptor ChannelLockBinding::StaticType(u"ChannelLockBinding", u"Channel Lock", &Binding::StaticType,
                                                     &CreateObject<ChannelLockBinding>, kPropertyDescriptors);
 
-const TypeDescriptor* ChannelLockBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelLockBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelLockBinding::GetDescription() const
 {
@@ -41,15 +38,9 @@ const char16_t* ChannelLockBinding::GetDescription() const
            u"locked (it's value above 0.5), this property will be True.";
 }
 
-ObjectRef<Object> ChannelLockBinding::Clone() const
-{
-    return MakeObject<ChannelLockBinding>(*this);
-}
+ObjectRef<Object> ChannelLockBinding::Clone() const { return MakeObject<ChannelLockBinding>(*this); }
 
-const PropertyDescriptor* ChannelLockBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelLockBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelLockBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -62,10 +53,7 @@ void ChannelLockBinding::Update(const ICollectedChannelCollection& collection)
     Write(locked);
 }
 
-void ChannelLockBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" Lock");
-}
+void ChannelLockBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" Lock"); }
 
 bool ChannelLockBinding::IsLockedByThisWorkstation() const
 {

@@ -29,10 +29,7 @@ const TypeDescriptor ChannelNotAvailableBinding::StaticType(u"ChannelNotAvailabl
                                                             &CreateObject<ChannelNotAvailableBinding>,
                                                             kPropertyDescriptors);
 
-const TypeDescriptor* ChannelNotAvailableBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelNotAvailableBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelNotAvailableBinding::GetDescription() const
 {
@@ -40,15 +37,9 @@ const char16_t* ChannelNotAvailableBinding::GetDescription() const
            u"changes the condition, the property reflects it.";
 }
 
-ObjectRef<Object> ChannelNotAvailableBinding::Clone() const
-{
-    return MakeObject<ChannelNotAvailableBinding>(*this);
-}
+ObjectRef<Object> ChannelNotAvailableBinding::Clone() const { return MakeObject<ChannelNotAvailableBinding>(*this); }
 
-const PropertyDescriptor* ChannelNotAvailableBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelNotAvailableBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelNotAvailableBinding::Update(const ICollectedChannelCollection& collection)
 {

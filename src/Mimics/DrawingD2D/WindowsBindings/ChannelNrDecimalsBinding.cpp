@@ -23,10 +23,7 @@ const TypeDescriptor ChannelNrDecimalsBinding::StaticType(u"ChannelNrDecimalsBin
                                                           &Binding::StaticType, &CreateObject<ChannelNrDecimalsBinding>,
                                                           kPropertyDescriptors);
 
-const TypeDescriptor* ChannelNrDecimalsBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelNrDecimalsBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelNrDecimalsBinding::GetDescription() const
 {
@@ -34,15 +31,9 @@ const char16_t* ChannelNrDecimalsBinding::GetDescription() const
            u"changes this will update the Display (Auto Decimals for Frames)";
 }
 
-ObjectRef<Object> ChannelNrDecimalsBinding::Clone() const
-{
-    return MakeObject<ChannelNrDecimalsBinding>(*this);
-}
+ObjectRef<Object> ChannelNrDecimalsBinding::Clone() const { return MakeObject<ChannelNrDecimalsBinding>(*this); }
 
-const PropertyDescriptor* ChannelNrDecimalsBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelNrDecimalsBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelNrDecimalsBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -50,9 +41,6 @@ void ChannelNrDecimalsBinding::Update(const ICollectedChannelCollection& collect
     Write(configuration != nullptr ? static_cast<uint32_t>(configuration->decimals) : 0u);
 }
 
-void ChannelNrDecimalsBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" NrDecimals");
-}
+void ChannelNrDecimalsBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" NrDecimals"); }
 
 } // namespace Drawing::Windows

@@ -18,15 +18,15 @@ PropertyDescriptor* const kPropertyDescriptors[] = {
 
 } // namespace
 
-StaticValuePropertyDescriptor<ChannelNumberPDTraits> ChannelOffSetBinding::BaseChannelPD(
-    PropertyInfo{u"BaseChannel"}, 0u,
-    MemberAccessors<ChannelNumberPDTraits, &ChannelOffSetBinding::GetBaseChannel,
-                    &ChannelOffSetBinding::SetBaseChannel>());
+StaticValuePropertyDescriptor<ChannelNumberPDTraits>
+    ChannelOffSetBinding::BaseChannelPD(PropertyInfo{u"BaseChannel"}, 0u,
+                                        MemberAccessors<ChannelNumberPDTraits, &ChannelOffSetBinding::GetBaseChannel,
+                                                        &ChannelOffSetBinding::SetBaseChannel>());
 
-StaticValuePropertyDescriptor<UInt32PDTraits> ChannelOffSetBinding::ChannelOffsetPD(
-    PropertyInfo{u"ChannelOffset"}, 0u,
-    MemberAccessors<UInt32PDTraits, &ChannelOffSetBinding::GetChannelOffset,
-                    &ChannelOffSetBinding::SetChannelOffset>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    ChannelOffSetBinding::ChannelOffsetPD(PropertyInfo{u"ChannelOffset"}, 0u,
+                                          MemberAccessors<UInt32PDTraits, &ChannelOffSetBinding::GetChannelOffset,
+                                                          &ChannelOffSetBinding::SetChannelOffset>());
 
 const TypeDescriptor ChannelOffSetBinding::StaticType(u"ChannelOffsetBinding", u"Channel Offset", &Binding::StaticType,
                                                       &CreateObject<ChannelOffSetBinding>, kPropertyDescriptors);
@@ -35,13 +35,9 @@ ChannelOffSetBinding::ChannelOffSetBinding(const ChannelOffSetBinding& other)
     : TypedBinding<ChannelNumberPDTraits>(other)
     , _baseChannel(other._baseChannel)
     , _channelOffset(other._channelOffset)
-{
-}
+{}
 
-const TypeDescriptor* ChannelOffSetBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelOffSetBinding::GetType() const { return &StaticType; }
 
 StringBuffer ChannelOffSetBinding::GetDisplayName() const
 {
@@ -62,10 +58,7 @@ const char16_t* ChannelOffSetBinding::GetDescription() const
     return u"Binds the ChannelNumber property to the sum of the BaseChannel and the ChannelOffset.";
 }
 
-ObjectRef<Object> ChannelOffSetBinding::Clone() const
-{
-    return MakeObject<ChannelOffSetBinding>(*this);
-}
+ObjectRef<Object> ChannelOffSetBinding::Clone() const { return MakeObject<ChannelOffSetBinding>(*this); }
 
 void ChannelOffSetBinding::Activate()
 {

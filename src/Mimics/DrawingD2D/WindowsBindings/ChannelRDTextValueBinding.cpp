@@ -26,25 +26,16 @@ const TypeDescriptor ChannelRDTextValueBinding::StaticType(u"ChannelRDTextValueB
                                                            &CreateObject<ChannelRDTextValueBinding>,
                                                            kPropertyDescriptors);
 
-const TypeDescriptor* ChannelRDTextValueBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelRDTextValueBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelRDTextValueBinding::GetDescription() const
 {
     return u"To read and display m_strTxtValue of the channel";
 }
 
-ObjectRef<Object> ChannelRDTextValueBinding::Clone() const
-{
-    return MakeObject<ChannelRDTextValueBinding>(*this);
-}
+ObjectRef<Object> ChannelRDTextValueBinding::Clone() const { return MakeObject<ChannelRDTextValueBinding>(*this); }
 
-const PropertyDescriptor* ChannelRDTextValueBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelRDTextValueBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelRDTextValueBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -52,9 +43,6 @@ void ChannelRDTextValueBinding::Update(const ICollectedChannelCollection& collec
     WriteText(rdText != nullptr ? RecordText(rdText->text) : std::u16string_view(kNoDataText));
 }
 
-void ChannelRDTextValueBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" m_strTxtValue");
-}
+void ChannelRDTextValueBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" m_strTxtValue"); }
 
 } // namespace Drawing::Windows

@@ -25,10 +25,7 @@ const TypeDescriptor ChannelRangeHighBinding::StaticType(u"ChannelRangeHighBindi
                                                          &Binding::StaticType, &CreateObject<ChannelRangeHighBinding>,
                                                          kPropertyDescriptors);
 
-const TypeDescriptor* ChannelRangeHighBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelRangeHighBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelRangeHighBinding::GetDescription() const
 {
@@ -36,15 +33,9 @@ const char16_t* ChannelRangeHighBinding::GetDescription() const
            u"\"Eng Unit High\" changes, the property reflects the new value.";
 }
 
-ObjectRef<Object> ChannelRangeHighBinding::Clone() const
-{
-    return MakeObject<ChannelRangeHighBinding>(*this);
-}
+ObjectRef<Object> ChannelRangeHighBinding::Clone() const { return MakeObject<ChannelRangeHighBinding>(*this); }
 
-const PropertyDescriptor* ChannelRangeHighBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelRangeHighBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelRangeHighBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -53,9 +44,6 @@ void ChannelRangeHighBinding::Update(const ICollectedChannelCollection& collecti
                                    : std::numeric_limits<float>::quiet_NaN());
 }
 
-void ChannelRangeHighBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" RangeHigh");
-}
+void ChannelRangeHighBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" RangeHigh"); }
 
 } // namespace Drawing::Windows

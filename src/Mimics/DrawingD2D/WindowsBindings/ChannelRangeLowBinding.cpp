@@ -25,10 +25,7 @@ const TypeDescriptor ChannelRangeLowBinding::StaticType(u"ChannelRangeLowBinding
                                                         &Binding::StaticType, &CreateObject<ChannelRangeLowBinding>,
                                                         kPropertyDescriptors);
 
-const TypeDescriptor* ChannelRangeLowBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelRangeLowBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelRangeLowBinding::GetDescription() const
 {
@@ -36,15 +33,9 @@ const char16_t* ChannelRangeLowBinding::GetDescription() const
            u"\"Eng Unit Low\" changes, the property reflects the new value.";
 }
 
-ObjectRef<Object> ChannelRangeLowBinding::Clone() const
-{
-    return MakeObject<ChannelRangeLowBinding>(*this);
-}
+ObjectRef<Object> ChannelRangeLowBinding::Clone() const { return MakeObject<ChannelRangeLowBinding>(*this); }
 
-const PropertyDescriptor* ChannelRangeLowBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelRangeLowBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelRangeLowBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -53,9 +44,6 @@ void ChannelRangeLowBinding::Update(const ICollectedChannelCollection& collectio
                                    : std::numeric_limits<float>::quiet_NaN());
 }
 
-void ChannelRangeLowBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" RangeLow");
-}
+void ChannelRangeLowBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" RangeLow"); }
 
 } // namespace Drawing::Windows

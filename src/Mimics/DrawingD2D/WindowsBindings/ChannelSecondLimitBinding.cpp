@@ -28,10 +28,7 @@ const TypeDescriptor ChannelSecondLimitBinding::StaticType(u"ChannelSecondLimitB
                                                            &CreateObject<ChannelSecondLimitBinding>,
                                                            kPropertyDescriptors, nullptr, kAliasNames);
 
-const TypeDescriptor* ChannelSecondLimitBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelSecondLimitBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelSecondLimitBinding::GetDescription() const
 {
@@ -39,15 +36,9 @@ const char16_t* ChannelSecondLimitBinding::GetDescription() const
            u"the property reflects the new limit.";
 }
 
-ObjectRef<Object> ChannelSecondLimitBinding::Clone() const
-{
-    return MakeObject<ChannelSecondLimitBinding>(*this);
-}
+ObjectRef<Object> ChannelSecondLimitBinding::Clone() const { return MakeObject<ChannelSecondLimitBinding>(*this); }
 
-const PropertyDescriptor* ChannelSecondLimitBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelSecondLimitBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelSecondLimitBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -55,9 +46,6 @@ void ChannelSecondLimitBinding::Update(const ICollectedChannelCollection& collec
     Write(record != nullptr ? static_cast<float>(record->limit2) : std::numeric_limits<float>::quiet_NaN());
 }
 
-void ChannelSecondLimitBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" 2nd Lim");
-}
+void ChannelSecondLimitBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" 2nd Lim"); }
 
 } // namespace Drawing::Windows

@@ -28,10 +28,7 @@ const TypeDescriptor ChannelSensFailBinding::StaticType(u"ChannelSensFailBinding
                                                         &Binding::StaticType, &CreateObject<ChannelSensFailBinding>,
                                                         kPropertyDescriptors);
 
-const TypeDescriptor* ChannelSensFailBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelSensFailBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelSensFailBinding::GetDescription() const
 {
@@ -39,15 +36,9 @@ const char16_t* ChannelSensFailBinding::GetDescription() const
            u"changes, the property reflects the new condition.";
 }
 
-ObjectRef<Object> ChannelSensFailBinding::Clone() const
-{
-    return MakeObject<ChannelSensFailBinding>(*this);
-}
+ObjectRef<Object> ChannelSensFailBinding::Clone() const { return MakeObject<ChannelSensFailBinding>(*this); }
 
-const PropertyDescriptor* ChannelSensFailBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelSensFailBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelSensFailBinding::Update(const ICollectedChannelCollection& collection)
 {

@@ -24,10 +24,7 @@ const TypeDescriptor ChannelSpecialHasValueBinding::StaticType(u"ChannelSpecialH
                                                                &CreateObject<ChannelSpecialHasValueBinding>,
                                                                kPropertyDescriptors);
 
-const TypeDescriptor* ChannelSpecialHasValueBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelSpecialHasValueBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelSpecialHasValueBinding::GetDescription() const
 {
@@ -39,10 +36,7 @@ ObjectRef<Object> ChannelSpecialHasValueBinding::Clone() const
     return MakeObject<ChannelSpecialHasValueBinding>(*this);
 }
 
-const PropertyDescriptor* ChannelSpecialHasValueBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelSpecialHasValueBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelSpecialHasValueBinding::Update(const ICollectedChannelCollection& collection)
 {

@@ -26,10 +26,7 @@ const TypeDescriptor ChannelSpecialValueBinding::StaticType(u"ChannelSpecialValu
                                                             &CreateObject<ChannelSpecialValueBinding>,
                                                             kPropertyDescriptors);
 
-const TypeDescriptor* ChannelSpecialValueBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelSpecialValueBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelSpecialValueBinding::GetDescription() const
 {
@@ -38,15 +35,9 @@ const char16_t* ChannelSpecialValueBinding::GetDescription() const
            u"YOQ, in a channel's page, under \"Special Value Display Format, like NMEA Latitude\"). ";
 }
 
-ObjectRef<Object> ChannelSpecialValueBinding::Clone() const
-{
-    return MakeObject<ChannelSpecialValueBinding>(*this);
-}
+ObjectRef<Object> ChannelSpecialValueBinding::Clone() const { return MakeObject<ChannelSpecialValueBinding>(*this); }
 
-const PropertyDescriptor* ChannelSpecialValueBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelSpecialValueBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelSpecialValueBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -56,9 +47,6 @@ void ChannelSpecialValueBinding::Update(const ICollectedChannelCollection& colle
     WriteText(valid ? RecordText(record->specialValueText) : std::u16string_view(kNoDataText));
 }
 
-void ChannelSpecialValueBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" \"Special\" Value");
-}
+void ChannelSpecialValueBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" \"Special\" Value"); }
 
 } // namespace Drawing::Windows

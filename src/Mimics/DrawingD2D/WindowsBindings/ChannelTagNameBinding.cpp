@@ -25,10 +25,7 @@ const TypeDescriptor ChannelTagNameBinding::StaticType(u"ChannelTagNameBinding",
                                                        &Binding::StaticType, &CreateObject<ChannelTagNameBinding>,
                                                        kPropertyDescriptors);
 
-const TypeDescriptor* ChannelTagNameBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelTagNameBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelTagNameBinding::GetDescription() const
 {
@@ -36,15 +33,9 @@ const char16_t* ChannelTagNameBinding::GetDescription() const
            u"the property reflects the new value.";
 }
 
-ObjectRef<Object> ChannelTagNameBinding::Clone() const
-{
-    return MakeObject<ChannelTagNameBinding>(*this);
-}
+ObjectRef<Object> ChannelTagNameBinding::Clone() const { return MakeObject<ChannelTagNameBinding>(*this); }
 
-const PropertyDescriptor* ChannelTagNameBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelTagNameBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelTagNameBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -52,9 +43,6 @@ void ChannelTagNameBinding::Update(const ICollectedChannelCollection& collection
     WriteText(configuration != nullptr ? RecordText(configuration->tagName) : std::u16string_view(kNoDataText));
 }
 
-void ChannelTagNameBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" TagName");
-}
+void ChannelTagNameBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" TagName"); }
 
 } // namespace Drawing::Windows

@@ -24,10 +24,7 @@ StaticValuePropertyDescriptor<ChannelNumberPDTraits>
 const TypeDescriptor ChannelUnitsBinding::StaticType(u"ChannelUnitsBinding", u"Channel Units", &Binding::StaticType,
                                                      &CreateObject<ChannelUnitsBinding>, kPropertyDescriptors);
 
-const TypeDescriptor* ChannelUnitsBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelUnitsBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelUnitsBinding::GetDescription() const
 {
@@ -35,15 +32,9 @@ const char16_t* ChannelUnitsBinding::GetDescription() const
            u"property reflects the new value.";
 }
 
-ObjectRef<Object> ChannelUnitsBinding::Clone() const
-{
-    return MakeObject<ChannelUnitsBinding>(*this);
-}
+ObjectRef<Object> ChannelUnitsBinding::Clone() const { return MakeObject<ChannelUnitsBinding>(*this); }
 
-const PropertyDescriptor* ChannelUnitsBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelUnitsBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 void ChannelUnitsBinding::Update(const ICollectedChannelCollection& collection)
 {
@@ -51,9 +42,6 @@ void ChannelUnitsBinding::Update(const ICollectedChannelCollection& collection)
     WriteText(configuration != nullptr ? RecordText(configuration->units) : std::u16string_view(kNoDataText));
 }
 
-void ChannelUnitsBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" Units");
-}
+void ChannelUnitsBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" Units"); }
 
 } // namespace Drawing::Windows

@@ -30,10 +30,7 @@ StaticValuePropertyDescriptor<ChannelNumberPDTraits>
 const TypeDescriptor ChannelValueBinding::StaticType(u"ChannelValueBinding", u"Channel Value", &Binding::StaticType,
                                                      &CreateObject<ChannelValueBinding>, kPropertyDescriptors);
 
-const TypeDescriptor* ChannelValueBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelValueBinding::GetType() const { return &StaticType; }
 
 const char16_t* ChannelValueBinding::GetDescription() const
 {
@@ -41,15 +38,9 @@ const char16_t* ChannelValueBinding::GetDescription() const
            u"reflects the new value.";
 }
 
-ObjectRef<Object> ChannelValueBinding::Clone() const
-{
-    return MakeObject<ChannelValueBinding>(*this);
-}
+ObjectRef<Object> ChannelValueBinding::Clone() const { return MakeObject<ChannelValueBinding>(*this); }
 
-const PropertyDescriptor* ChannelValueBinding::GetChannelNumberPD() const
-{
-    return &ChannelNumberPD;
-}
+const PropertyDescriptor* ChannelValueBinding::GetChannelNumberPD() const { return &ChannelNumberPD; }
 
 uint32_t ChannelValueBinding::ToChannelNumber(float value) noexcept
 {
@@ -91,9 +82,6 @@ bool ChannelValueBinding::CanWriteDirectly(PropertyDescriptor* targetPD)
         || dynamic_cast<TypedValuePropertyDescriptor<ChannelNumberPDTraits>*>(targetPD) != nullptr;
 }
 
-void ChannelValueBinding::AppendDisplaySuffix(StringBuffer& text) const
-{
-    text.Append(u" Value");
-}
+void ChannelValueBinding::AppendDisplaySuffix(StringBuffer& text) const { text.Append(u" Value"); }
 
 } // namespace Drawing::Windows

@@ -1,7 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelValueHistory.h"
 
-#include "connection/ChannelRecords.h"
 #include "Mimics/DrawingLib/Bindings/ICollectedChannelCollection.h"
+#include "connection/ChannelRecords.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <chrono>
@@ -21,8 +21,7 @@ ChannelValueHistory::ChannelValueHistory(uint32_t channel, int64_t spanMs, int32
     : _channel(channel)
     , _spanMs(spanMs)
     , _timeZoneOffsetMinutes(timeZoneOffsetMinutes)
-{
-}
+{}
 
 void ChannelValueHistory::AddRef() { ++_refCount; }
 
@@ -43,7 +42,7 @@ int64_t ChannelValueHistory::Now(int32_t timeZoneOffsetMinutes)
 {
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count()
-           + static_cast<int64_t>(timeZoneOffsetMinutes) * kNanosecondsPerMinute;
+        + static_cast<int64_t>(timeZoneOffsetMinutes) * kNanosecondsPerMinute;
 }
 
 void ChannelValueHistory::AppendSample(const ICollectedChannelCollection& collection, int64_t nowNs)

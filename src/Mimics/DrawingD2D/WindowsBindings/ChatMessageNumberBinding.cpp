@@ -17,8 +17,7 @@ PropertyDescriptor* const kPropertyDescriptors[] = {
 } // namespace
 
 StaticValuePropertyDescriptor<ChatMessageTypePDTraits> ChatMessageNumberBinding::ChatMessageTypePD(
-    PropertyInfo{.name = u"ChatMessageTypePD", .description = u"Select message type to count"},
-    MessageStatusPending,
+    PropertyInfo{.name = u"ChatMessageTypePD", .description = u"Select message type to count"}, MessageStatusPending,
     MemberAccessors<ChatMessageTypePDTraits, &ChatMessageNumberBinding::GetChatMessageType,
                     &ChatMessageNumberBinding::SetChatMessageType>());
 
@@ -29,22 +28,19 @@ StaticValuePropertyDescriptor<StringPDTraits> ChatMessageNumberBinding::ServerIP
                     &ChatMessageNumberBinding::SetServerIPAddress>());
 
 const TypeDescriptor ChatMessageNumberBinding::StaticType(u"ChatMessageNumberBinding", u"Chat Message Number",
-                                                          &Binding::StaticType,
-                                                          &CreateObject<ChatMessageNumberBinding>,
+                                                          &Binding::StaticType, &CreateObject<ChatMessageNumberBinding>,
                                                           kPropertyDescriptors);
 
 ChatMessageNumberBinding::ChatMessageNumberBinding() noexcept
     : _chatMessageType(ChatMessageTypePD.GetDefaultValue())
     , _serverIPAddress(ServerIPAddressPD.GetDefaultValue())
-{
-}
+{}
 
 ChatMessageNumberBinding::ChatMessageNumberBinding(const ChatMessageNumberBinding& other)
     : HostBinding<UInt32PDTraits>(other)
     , _chatMessageType(other._chatMessageType)
     , _serverIPAddress(other._serverIPAddress)
-{
-}
+{}
 
 ChatMessageNumberBinding::~ChatMessageNumberBinding()
 {
@@ -52,25 +48,16 @@ ChatMessageNumberBinding::~ChatMessageNumberBinding()
     Unregister();
 }
 
-const TypeDescriptor* ChatMessageNumberBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChatMessageNumberBinding::GetType() const { return &StaticType; }
 
-StringBuffer ChatMessageNumberBinding::GetDisplayName() const
-{
-    return StringBuffer(u"Chat Message Number");
-}
+StringBuffer ChatMessageNumberBinding::GetDisplayName() const { return StringBuffer(u"Chat Message Number"); }
 
 const char16_t* ChatMessageNumberBinding::GetDescription() const
 {
     return u"Binds the property to the Chat application message number";
 }
 
-ObjectRef<Object> ChatMessageNumberBinding::Clone() const
-{
-    return MakeObject<ChatMessageNumberBinding>(*this);
-}
+ObjectRef<Object> ChatMessageNumberBinding::Clone() const { return MakeObject<ChatMessageNumberBinding>(*this); }
 
 void ChatMessageNumberBinding::SetChatMessageType(MessageStatus value)
 {

@@ -23,7 +23,9 @@ enum MessageStatus : int32_t {
 };
 
 inline constexpr EnumNameValuePair kChatMessageTypeNames[] = {
-    {u"UnRead", 1}, {u"Pending", 2}, {nullptr, 0},
+    {u"UnRead", 1},
+    {u"Pending", 2},
+    {nullptr, 0},
 };
 inline constexpr char16_t kChatMessageTypeName[] = u"ChatMessageType";
 using ChatMessageTypePDTraits = EnumPDTraits<MessageStatus, kChatMessageTypeNames, kChatMessageTypeName>;
@@ -35,7 +37,7 @@ class ChatMessageNumberBinding : public HostBinding<UInt32PDTraits> {
 public:
     static const TypeDescriptor StaticType;
     static StaticValuePropertyDescriptor<ChatMessageTypePDTraits> ChatMessageTypePD; // "ChatMessageTypePD"
-    static StaticValuePropertyDescriptor<StringPDTraits> ServerIPAddressPD;           // "ServerIPAddress"
+    static StaticValuePropertyDescriptor<StringPDTraits> ServerIPAddressPD;          // "ServerIPAddress"
 
     ChatMessageNumberBinding() noexcept;
     // A clone starts unregistered, without a client.

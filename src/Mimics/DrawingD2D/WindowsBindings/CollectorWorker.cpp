@@ -21,10 +21,7 @@ CollectorWorker::CollectorWorker(std::function<bool()> readCycle, std::function<
     }
 }
 
-CollectorWorker::~CollectorWorker()
-{
-    Stop();
-}
+CollectorWorker::~CollectorWorker() { Stop(); }
 
 void CollectorWorker::Stop()
 {

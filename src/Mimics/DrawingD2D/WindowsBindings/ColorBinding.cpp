@@ -47,9 +47,9 @@ ColorTable* FindColorTable(Object* target)
 StaticValuePropertyDescriptor<UInt32PDTraits> ColorBinding::AlphaValuePD(
     PropertyInfo{u"AlphaValue"}, 255u,
     MemberAccessors<UInt32PDTraits, &ColorBinding::GetAlphaValue, &ColorBinding::SetAlphaValue>());
-StaticValuePropertyDescriptor<UInt32PDTraits> ColorBinding::RedValuePD(
-    PropertyInfo{u"RedValue"}, 0u,
-    MemberAccessors<UInt32PDTraits, &ColorBinding::GetRedValue, &ColorBinding::SetRedValue>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    ColorBinding::RedValuePD(PropertyInfo{u"RedValue"}, 0u,
+                             MemberAccessors<UInt32PDTraits, &ColorBinding::GetRedValue, &ColorBinding::SetRedValue>());
 StaticValuePropertyDescriptor<UInt32PDTraits> ColorBinding::GreenValuePD(
     PropertyInfo{u"GreenValue"}, 0u,
     MemberAccessors<UInt32PDTraits, &ColorBinding::GetGreenValue, &ColorBinding::SetGreenValue>());
@@ -65,8 +65,7 @@ ColorBinding::ColorBinding() noexcept
     , _red(RedValuePD.GetDefaultValue())
     , _green(GreenValuePD.GetDefaultValue())
     , _blue(BlueValuePD.GetDefaultValue())
-{
-}
+{}
 
 ColorBinding::ColorBinding(const ColorBinding& other)
     : TypedBinding<ColorPDTraits>(other)
@@ -74,13 +73,9 @@ ColorBinding::ColorBinding(const ColorBinding& other)
     , _red(other._red)
     , _green(other._green)
     , _blue(other._blue)
-{
-}
+{}
 
-const TypeDescriptor* ColorBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ColorBinding::GetType() const { return &StaticType; }
 
 StringBuffer ColorBinding::GetDisplayName() const
 {
@@ -93,10 +88,7 @@ const char16_t* ColorBinding::GetDescription() const
     return u" Binds the property to channels to get {A,R,G,B} values and obtain the required color";
 }
 
-ObjectRef<Object> ColorBinding::Clone() const
-{
-    return MakeObject<ColorBinding>(*this);
-}
+ObjectRef<Object> ColorBinding::Clone() const { return MakeObject<ColorBinding>(*this); }
 
 void ColorBinding::Activate()
 {

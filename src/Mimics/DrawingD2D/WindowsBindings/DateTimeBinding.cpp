@@ -16,18 +16,11 @@ const TypeDescriptor DateTimeBinding::StaticType(u"DateTimeBinding", u"Current D
 
 DateTimeBinding::DateTimeBinding(const DateTimeBinding& other)
     : TypedBinding<DateTimePDTraits>(other)
-{
-}
+{}
 
-const TypeDescriptor* DateTimeBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* DateTimeBinding::GetType() const { return &StaticType; }
 
-StringBuffer DateTimeBinding::GetDisplayName() const
-{
-    return StringBuffer(u"DateTime");
-}
+StringBuffer DateTimeBinding::GetDisplayName() const { return StringBuffer(u"DateTime"); }
 
 const char16_t* DateTimeBinding::GetDescription() const
 {
@@ -35,10 +28,7 @@ const char16_t* DateTimeBinding::GetDescription() const
            u"property every second.";
 }
 
-ObjectRef<Object> DateTimeBinding::Clone() const
-{
-    return MakeObject<DateTimeBinding>(*this);
-}
+ObjectRef<Object> DateTimeBinding::Clone() const { return MakeObject<DateTimeBinding>(*this); }
 
 void DateTimeBinding::Activate()
 {
@@ -58,9 +48,6 @@ void DateTimeBinding::Deactivate()
     _addedHandler = false;
 }
 
-void DateTimeBinding::Write(int64_t seconds)
-{
-    WriteValueToBinding<DateTimePDTraits>(*this, seconds);
-}
+void DateTimeBinding::Write(int64_t seconds) { WriteValueToBinding<DateTimePDTraits>(*this, seconds); }
 
 } // namespace Drawing::Windows

@@ -36,14 +36,14 @@ StaticValuePropertyDescriptor<UInt32PDTraits> EASButtonStatusBinding::CabinPanel
     PropertyInfo{u"CabinPanelNumber"}, 0u,
     MemberAccessors<UInt32PDTraits, &EASButtonStatusBinding::GetCabinPanelNumber,
                     &EASButtonStatusBinding::SetCabinPanelNumber>());
-StaticValuePropertyDescriptor<EasButtonIdPDTraits> EASButtonStatusBinding::ButtonTypePD(
-    PropertyInfo{u"ButtonType"}, EasDutySelect,
-    MemberAccessors<EasButtonIdPDTraits, &EASButtonStatusBinding::GetButtonType,
-                    &EASButtonStatusBinding::SetButtonType>());
-StaticValuePropertyDescriptor<BoolPDTraits> EASButtonStatusBinding::InvertConditionPD(
-    PropertyInfo{u"InvertCondition"}, false,
-    MemberAccessors<BoolPDTraits, &EASButtonStatusBinding::GetInvertCondition,
-                    &EASButtonStatusBinding::SetInvertCondition>());
+StaticValuePropertyDescriptor<EasButtonIdPDTraits>
+    EASButtonStatusBinding::ButtonTypePD(PropertyInfo{u"ButtonType"}, EasDutySelect,
+                                         MemberAccessors<EasButtonIdPDTraits, &EASButtonStatusBinding::GetButtonType,
+                                                         &EASButtonStatusBinding::SetButtonType>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    EASButtonStatusBinding::InvertConditionPD(PropertyInfo{u"InvertCondition"}, false,
+                                              MemberAccessors<BoolPDTraits, &EASButtonStatusBinding::GetInvertCondition,
+                                                              &EASButtonStatusBinding::SetInvertCondition>());
 
 const TypeDescriptor EASButtonStatusBinding::StaticType(u"EASButtonStatusBinding", u"EAS Button Status",
                                                         &Binding::StaticType, &CreateObject<EASButtonStatusBinding>,
@@ -53,13 +53,9 @@ EASButtonStatusBinding::EASButtonStatusBinding() noexcept
     : _cabinPanelNumber(CabinPanelNumberPD.GetDefaultValue())
     , _buttonType(ButtonTypePD.GetDefaultValue())
     , _invertCondition(InvertConditionPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* EASButtonStatusBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* EASButtonStatusBinding::GetType() const { return &StaticType; }
 
 StringBuffer EASButtonStatusBinding::GetDisplayName() const
 {
@@ -75,10 +71,7 @@ const char16_t* EASButtonStatusBinding::GetDescription() const
     return u"Binds the property to the status of the selected EAS button";
 }
 
-ObjectRef<Object> EASButtonStatusBinding::Clone() const
-{
-    return MakeObject<EASButtonStatusBinding>(*this);
-}
+ObjectRef<Object> EASButtonStatusBinding::Clone() const { return MakeObject<EASButtonStatusBinding>(*this); }
 
 void EASButtonStatusBinding::SetInvertCondition(bool value)
 {

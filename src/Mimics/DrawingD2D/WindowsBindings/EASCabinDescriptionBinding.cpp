@@ -26,13 +26,9 @@ const TypeDescriptor EASCabinDescriptionBinding::StaticType(u"EASCabinDescriptio
 
 EASCabinDescriptionBinding::EASCabinDescriptionBinding() noexcept
     : _cabinPanelNumber(CabinPanelNumberPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* EASCabinDescriptionBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* EASCabinDescriptionBinding::GetType() const { return &StaticType; }
 
 StringBuffer EASCabinDescriptionBinding::GetDisplayName() const
 {
@@ -44,10 +40,7 @@ const char16_t* EASCabinDescriptionBinding::GetDescription() const
     return u"Binds the property to the description of the input panel number";
 }
 
-ObjectRef<Object> EASCabinDescriptionBinding::Clone() const
-{
-    return MakeObject<EASCabinDescriptionBinding>(*this);
-}
+ObjectRef<Object> EASCabinDescriptionBinding::Clone() const { return MakeObject<EASCabinDescriptionBinding>(*this); }
 
 EASCabinDescriptionBinding::Value EASCabinDescriptionBinding::Compute(IEditorZentavialApplication& host)
 {

@@ -25,10 +25,21 @@ enum _ENUM_EAS_BUTTON_ID : int32_t {
 };
 
 inline constexpr EnumNameValuePair kEasButtonIdNames[] = {
-    {u"DutySelect", 0},       {u"StandbyDuty", 1},         {u"StandbyEngActive", 2},     {u"Call", 3},
-    {u"IsCabinnrValid", 4},   {u"IsCabinnrFailure", 5},    {u"CallAll", 6},              {u"SetAttended", 7},
-    {u"SetUnattended", 8},    {u"SetAlongside", 9},        {u"SetSailing", 10},          {u"FollowDhvRules", 11},
-    {u"UnattRequestPending", 12}, {u"OndutyAlarmPending", 13}, {nullptr, 0},
+    {u"DutySelect", 0},
+    {u"StandbyDuty", 1},
+    {u"StandbyEngActive", 2},
+    {u"Call", 3},
+    {u"IsCabinnrValid", 4},
+    {u"IsCabinnrFailure", 5},
+    {u"CallAll", 6},
+    {u"SetAttended", 7},
+    {u"SetUnattended", 8},
+    {u"SetAlongside", 9},
+    {u"SetSailing", 10},
+    {u"FollowDhvRules", 11},
+    {u"UnattRequestPending", 12},
+    {u"OndutyAlarmPending", 13},
+    {nullptr, 0},
 };
 inline constexpr char16_t kEasButtonIdTypeName[] = u"ButtonID";
 using EasButtonIdPDTraits = EnumPDTraits<_ENUM_EAS_BUTTON_ID, kEasButtonIdNames, kEasButtonIdTypeName>;

@@ -20,15 +20,9 @@ const TypeDescriptor FilteredAngleBinding::StaticType(u"FilteredAngleBinding", u
                                                       &Binding::StaticType, &CreateObject<FilteredAngleBinding>,
                                                       kPropertyDescriptors);
 
-const TypeDescriptor* FilteredAngleBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* FilteredAngleBinding::GetType() const { return &StaticType; }
 
-StringBuffer FilteredAngleBinding::GetDisplayName() const
-{
-    return StringBuffer(u"Filtered Angle");
-}
+StringBuffer FilteredAngleBinding::GetDisplayName() const { return StringBuffer(u"Filtered Angle"); }
 
 const char16_t* FilteredAngleBinding::GetDescription() const
 {
@@ -36,10 +30,7 @@ const char16_t* FilteredAngleBinding::GetDescription() const
            u"time You can use this binding for smooth transitions for rotating animations.";
 }
 
-ObjectRef<Object> FilteredAngleBinding::Clone() const
-{
-    return MakeObject<FilteredAngleBinding>(*this);
-}
+ObjectRef<Object> FilteredAngleBinding::Clone() const { return MakeObject<FilteredAngleBinding>(*this); }
 
 float FilteredAngleBinding::Interpolate(float from, float to, int32_t step, int32_t steps) const
 {

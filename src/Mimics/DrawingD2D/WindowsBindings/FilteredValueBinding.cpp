@@ -35,10 +35,10 @@ PropertyDescriptor* const kPropertyDescriptors[] = {
 StaticValuePropertyDescriptor<FloatPDTraits> FilteredValueBinding::ValuePD(
     PropertyInfo{u"Value"}, 0.0f,
     MemberAccessors<FloatPDTraits, &FilteredValueBinding::GetValue, &FilteredValueBinding::SetValue>());
-StaticValuePropertyDescriptor<UInt32PDTraits> FilteredValueBinding::TransitionTimePD(
-    PropertyInfo{u"TransitionTime"}, 1000u,
-    MemberAccessors<UInt32PDTraits, &FilteredValueBinding::GetTransitionTime,
-                    &FilteredValueBinding::SetTransitionTime>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    FilteredValueBinding::TransitionTimePD(PropertyInfo{u"TransitionTime"}, 1000u,
+                                           MemberAccessors<UInt32PDTraits, &FilteredValueBinding::GetTransitionTime,
+                                                           &FilteredValueBinding::SetTransitionTime>());
 StaticValuePropertyDescriptor<BoolPDTraits> FilteredValueBinding::DisabledPD(
     PropertyInfo{u"Disabled", u"Specifies whether to skip the smooth transition"}, false,
     MemberAccessors<BoolPDTraits, &FilteredValueBinding::GetDisabled, &FilteredValueBinding::SetDisabled>());
@@ -54,8 +54,7 @@ FilteredValueBinding::FilteredValueBinding() noexcept
     , _value(ValuePD.GetDefaultValue())
     , _output(ValuePD.GetDefaultValue())
     , _disabled(DisabledPD.GetDefaultValue())
-{
-}
+{}
 
 FilteredValueBinding::FilteredValueBinding(const FilteredValueBinding& other)
     : TypedBinding<FloatPDTraits>(other)
@@ -68,18 +67,11 @@ FilteredValueBinding::FilteredValueBinding(const FilteredValueBinding& other)
     , _output(other._output)
     , _initial(other._initial)
     , _disabled(other._disabled)
-{
-}
+{}
 
-const TypeDescriptor* FilteredValueBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* FilteredValueBinding::GetType() const { return &StaticType; }
 
-StringBuffer FilteredValueBinding::GetDisplayName() const
-{
-    return StringBuffer(u"Filtered Value Value");
-}
+StringBuffer FilteredValueBinding::GetDisplayName() const { return StringBuffer(u"Filtered Value Value"); }
 
 const char16_t* FilteredValueBinding::GetDescription() const
 {
@@ -87,10 +79,7 @@ const char16_t* FilteredValueBinding::GetDescription() const
            u"time You can use this binding for smooth transitions for rotating animations.";
 }
 
-ObjectRef<Object> FilteredValueBinding::Clone() const
-{
-    return MakeObject<FilteredValueBinding>(*this);
-}
+ObjectRef<Object> FilteredValueBinding::Clone() const { return MakeObject<FilteredValueBinding>(*this); }
 
 void FilteredValueBinding::Activate()
 {

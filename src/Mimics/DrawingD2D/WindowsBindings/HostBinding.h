@@ -27,8 +27,7 @@ public:
     // A clone is not started, whatever the original is.
     HostBinding(const HostBinding& other)
         : TypedBinding<T>(other)
-    {
-    }
+    {}
 
     void Activate() override
     {

@@ -17,7 +17,10 @@ enum _ENUM_PATROLTIMERVALUE : int32_t {
 };
 
 inline constexpr EnumNameValuePair kPatrolTimerValueNames[] = {
-    {u"TimerValue", 0}, {u"WarningLimit", 1}, {u"MaxValue", 2}, {nullptr, 0},
+    {u"TimerValue", 0},
+    {u"WarningLimit", 1},
+    {u"MaxValue", 2},
+    {nullptr, 0},
 };
 inline constexpr char16_t kPatrolTimerValueTypeName[] = u"PatrolTimerValueType";
 using PatrolTimerValuePDTraits
@@ -31,7 +34,10 @@ enum _ENUM_TOPBUTTON_STATUS_ID : int32_t {
 };
 
 inline constexpr EnumNameValuePair kTopButtonStatusNames[] = {
-    {u"Alarm Status", 0}, {u"New Alarm Status", 1}, {u"EAS Status", 2}, {nullptr, 0},
+    {u"Alarm Status", 0},
+    {u"New Alarm Status", 1},
+    {u"EAS Status", 2},
+    {nullptr, 0},
 };
 inline constexpr char16_t kTopButtonStatusTypeName[] = u"ButtonID";
 using TopButtonStatusPDTraits
@@ -45,7 +51,10 @@ enum ENUM_SCREEN_RES_BINDING : int32_t {
 };
 
 inline constexpr EnumNameValuePair kScreenResolutionNames[] = {
-    {u"X Resolution", 0}, {u"Y Resolution", 1}, {u"Aspect Ratio", 2}, {nullptr, 0},
+    {u"X Resolution", 0},
+    {u"Y Resolution", 1},
+    {u"Aspect Ratio", 2},
+    {nullptr, 0},
 };
 inline constexpr char16_t kScreenResolutionTypeName[] = u"ReturnType";
 using ScreenResolutionPDTraits
@@ -58,7 +67,9 @@ enum _ENUM_MISC_STRING_BINDING : int32_t {
 };
 
 inline constexpr EnumNameValuePair kMiscStringNames[] = {
-    {u"TimeType", 0}, {u"ZVDateTime", 1}, {nullptr, 0},
+    {u"TimeType", 0},
+    {u"ZVDateTime", 1},
+    {nullptr, 0},
 };
 inline constexpr char16_t kMiscStringTypeName[] = u"GetText";
 using MiscStringPDTraits = EnumPDTraits<_ENUM_MISC_STRING_BINDING, kMiscStringNames, kMiscStringTypeName>;
@@ -69,7 +80,8 @@ enum _ENUM_ZENTAVIALSTRING : int32_t {
 };
 
 inline constexpr EnumNameValuePair kZentavialStringNames[] = {
-    {u"ActiveLanguage", 0}, {nullptr, 0},
+    {u"ActiveLanguage", 0},
+    {nullptr, 0},
 };
 inline constexpr char16_t kZentavialStringTypeName[] = u"GetZVText";
 using ZentavialStringPDTraits = EnumPDTraits<_ENUM_ZENTAVIALSTRING, kZentavialStringNames, kZentavialStringTypeName>;

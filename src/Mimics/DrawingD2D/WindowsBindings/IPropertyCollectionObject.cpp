@@ -7,9 +7,6 @@ namespace Drawing::Windows {
 const TypeDescriptor IPropertyCollectionObject::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr,
                                                            nullptr, 0);
 
-const TypeDescriptor* IPropertyCollectionObject::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* IPropertyCollectionObject::GetType() const { return &StaticType; }
 
 } // namespace Drawing::Windows

@@ -37,8 +37,8 @@ public:
     virtual bool WriteValueByName(const StringBuffer& name, const StringBuffer& text) = 0;
     // The variable of the name, registering a system variable with the
     // servers when they do not know it. Borrowed.
-    virtual IVariable* GetOrAddVariable(const StringBuffer& name, VariableValueType valueType, bool flag1,
-                                        bool flag2) = 0;
+    virtual IVariable* GetOrAddVariable(const StringBuffer& name, VariableValueType valueType, bool flag1, bool flag2)
+        = 0;
     virtual void RegisterBinding(Object* bindingObject, IVariableBinding* binding) = 0;
     virtual void UnregisterBinding(Object* bindingObject, IVariableBinding* binding) = 0;
 };

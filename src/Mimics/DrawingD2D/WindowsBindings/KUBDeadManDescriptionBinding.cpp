@@ -4,17 +4,13 @@
 
 namespace Drawing::Windows {
 
-const TypeDescriptor KUBDeadManDescriptionBinding::StaticType(u"KUBDeadManDescriptionBinding", u"KUB DeadMan Description", &Binding::StaticType, &CreateObject<KUBDeadManDescriptionBinding>, nullptr, 0);
+const TypeDescriptor KUBDeadManDescriptionBinding::StaticType(u"KUBDeadManDescriptionBinding",
+                                                              u"KUB DeadMan Description", &Binding::StaticType,
+                                                              &CreateObject<KUBDeadManDescriptionBinding>, nullptr, 0);
 
-const TypeDescriptor* KUBDeadManDescriptionBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* KUBDeadManDescriptionBinding::GetType() const { return &StaticType; }
 
-StringBuffer KUBDeadManDescriptionBinding::GetDisplayName() const
-{
-    return StringBuffer(u"KUB DeadMan Description");
-}
+StringBuffer KUBDeadManDescriptionBinding::GetDisplayName() const { return StringBuffer(u"KUB DeadMan Description"); }
 
 const char16_t* KUBDeadManDescriptionBinding::GetDescription() const
 {

@@ -35,8 +35,8 @@ RetainValue* LocalRetainServices::GetOrCreate(const StringBuffer& key, RetainVal
     value->SetName(key);
     StoredValue& stored = _values[key][valueType];
     stored.value = std::move(value);
-    stored.changed = ConnectEventHandler<PropertyChangedEvent>(static_cast<const Object*>(stored.value.Get()),
-                                                               &LocalRetainServices::OnRetainValuePropertyChanged, this);
+    stored.changed = ConnectEventHandler<PropertyChangedEvent>(
+        static_cast<const Object*>(stored.value.Get()), &LocalRetainServices::OnRetainValuePropertyChanged, this);
     return stored.value.Get();
 }
 

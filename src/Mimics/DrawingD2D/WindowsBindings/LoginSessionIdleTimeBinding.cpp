@@ -5,12 +5,11 @@
 
 namespace Drawing::Windows {
 
-const TypeDescriptor LoginSessionIdleTimeBinding::StaticType(u"LoginSessionIdleTimeBinding", u"Login Session Idle Time", &Binding::StaticType, &CreateObject<LoginSessionIdleTimeBinding>, nullptr, 0);
+const TypeDescriptor LoginSessionIdleTimeBinding::StaticType(u"LoginSessionIdleTimeBinding", u"Login Session Idle Time",
+                                                             &Binding::StaticType,
+                                                             &CreateObject<LoginSessionIdleTimeBinding>, nullptr, 0);
 
-const TypeDescriptor* LoginSessionIdleTimeBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* LoginSessionIdleTimeBinding::GetType() const { return &StaticType; }
 
 StringBuffer LoginSessionIdleTimeBinding::GetDisplayName() const
 {
@@ -22,10 +21,7 @@ const char16_t* LoginSessionIdleTimeBinding::GetDescription() const
     return u"Binds the property to the number seconds that the session should be expired";
 }
 
-ObjectRef<Object> LoginSessionIdleTimeBinding::Clone() const
-{
-    return MakeObject<LoginSessionIdleTimeBinding>(*this);
-}
+ObjectRef<Object> LoginSessionIdleTimeBinding::Clone() const { return MakeObject<LoginSessionIdleTimeBinding>(*this); }
 
 LoginSessionIdleTimeBinding::Value LoginSessionIdleTimeBinding::Compute(IEditorZentavialApplication& host)
 {

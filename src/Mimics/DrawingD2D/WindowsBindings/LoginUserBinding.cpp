@@ -5,27 +5,16 @@
 
 namespace Drawing::Windows {
 
-const TypeDescriptor LoginUserBinding::StaticType(u"LoginUserBinding", u"Login User", &Binding::StaticType, &CreateObject<LoginUserBinding>, nullptr, 0);
+const TypeDescriptor LoginUserBinding::StaticType(u"LoginUserBinding", u"Login User", &Binding::StaticType,
+                                                  &CreateObject<LoginUserBinding>, nullptr, 0);
 
-const TypeDescriptor* LoginUserBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* LoginUserBinding::GetType() const { return &StaticType; }
 
-StringBuffer LoginUserBinding::GetDisplayName() const
-{
-    return StringBuffer(u"LoginUserBinding");
-}
+StringBuffer LoginUserBinding::GetDisplayName() const { return StringBuffer(u"LoginUserBinding"); }
 
-const char16_t* LoginUserBinding::GetDescription() const
-{
-    return u"Binds the property to the logged in user.";
-}
+const char16_t* LoginUserBinding::GetDescription() const { return u"Binds the property to the logged in user."; }
 
-ObjectRef<Object> LoginUserBinding::Clone() const
-{
-    return MakeObject<LoginUserBinding>(*this);
-}
+ObjectRef<Object> LoginUserBinding::Clone() const { return MakeObject<LoginUserBinding>(*this); }
 
 LoginUserBinding::Value LoginUserBinding::Compute(IEditorZentavialApplication& host)
 {

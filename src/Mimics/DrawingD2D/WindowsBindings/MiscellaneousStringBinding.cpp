@@ -35,28 +35,18 @@ const TypeDescriptor MiscellaneousStringBinding::StaticType(u"MiscellaneousStrin
 MiscellaneousStringBinding::MiscellaneousStringBinding() noexcept
     : _stringType(StringTypePD.GetDefaultValue())
     , _itemIndex(ItemIndexPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* MiscellaneousStringBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* MiscellaneousStringBinding::GetType() const { return &StaticType; }
 
 StringBuffer MiscellaneousStringBinding::GetDisplayName() const
 {
     return StringBuffer::MakeFormatted(u"String Type: %s", EnumNameOrNull(kMiscStringNames, _stringType));
 }
 
-const char16_t* MiscellaneousStringBinding::GetDescription() const
-{
-    return u"Binds the property to the String Type";
-}
+const char16_t* MiscellaneousStringBinding::GetDescription() const { return u"Binds the property to the String Type"; }
 
-ObjectRef<Object> MiscellaneousStringBinding::Clone() const
-{
-    return MakeObject<MiscellaneousStringBinding>(*this);
-}
+ObjectRef<Object> MiscellaneousStringBinding::Clone() const { return MakeObject<MiscellaneousStringBinding>(*this); }
 
 void MiscellaneousStringBinding::SetStringType(_ENUM_MISC_STRING_BINDING value)
 {

@@ -14,21 +14,14 @@ PropertyDescriptor* const kPropertyDescriptors[] = {
 
 // No default: the name is always written to the page.
 StaticValuePropertyDescriptor<StringPDTraits> NameLookupBinding::NamePD(
-    PropertyInfo{u"Name"},
-    MemberAccessors<StringPDTraits, &NameLookupBinding::GetName, &NameLookupBinding::SetName>());
+    PropertyInfo{u"Name"}, MemberAccessors<StringPDTraits, &NameLookupBinding::GetName, &NameLookupBinding::SetName>());
 
 const TypeDescriptor NameLookupBinding::StaticType(u"NameLookupBinding", u"Name Lookup", &Binding::StaticType,
                                                    &CreateObject<NameLookupBinding>, kPropertyDescriptors);
 
-const TypeDescriptor* NameLookupBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* NameLookupBinding::GetType() const { return &StaticType; }
 
-StringBuffer NameLookupBinding::GetDisplayName() const
-{
-    return StringBuffer::MakeFormatted(u"\"%s\"", _name.View());
-}
+StringBuffer NameLookupBinding::GetDisplayName() const { return StringBuffer::MakeFormatted(u"\"%s\"", _name.View()); }
 
 const char16_t* NameLookupBinding::GetDescription() const
 {
@@ -36,10 +29,7 @@ const char16_t* NameLookupBinding::GetDescription() const
            u"mimic or when KIVO plays it.";
 }
 
-ObjectRef<Object> NameLookupBinding::Clone() const
-{
-    return MakeObject<NameLookupBinding>(*this);
-}
+ObjectRef<Object> NameLookupBinding::Clone() const { return MakeObject<NameLookupBinding>(*this); }
 
 void NameLookupBinding::SetName(const StringBuffer& value)
 {

@@ -7,28 +7,19 @@
 namespace Drawing::Windows {
 
 const TypeDescriptor PatrolTimerStatusBinding::StaticType(u"PatrolTimerStatusBinding", u"Patrol Timer Status",
-                                                          &Binding::StaticType,
-                                                          &CreateObject<PatrolTimerStatusBinding>, nullptr, 0);
+                                                          &Binding::StaticType, &CreateObject<PatrolTimerStatusBinding>,
+                                                          nullptr, 0);
 
-const TypeDescriptor* PatrolTimerStatusBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* PatrolTimerStatusBinding::GetType() const { return &StaticType; }
 
-StringBuffer PatrolTimerStatusBinding::GetDisplayName() const
-{
-    return StringBuffer(u"Patrol Timer Status");
-}
+StringBuffer PatrolTimerStatusBinding::GetDisplayName() const { return StringBuffer(u"Patrol Timer Status"); }
 
 const char16_t* PatrolTimerStatusBinding::GetDescription() const
 {
     return u"Binds the property to the status of the Patrol Timer";
 }
 
-ObjectRef<Object> PatrolTimerStatusBinding::Clone() const
-{
-    return MakeObject<PatrolTimerStatusBinding>(*this);
-}
+ObjectRef<Object> PatrolTimerStatusBinding::Clone() const { return MakeObject<PatrolTimerStatusBinding>(*this); }
 
 PatrolTimerStatus PatrolTimerStatusBinding::Compute(IEditorZentavialApplication& host)
 {

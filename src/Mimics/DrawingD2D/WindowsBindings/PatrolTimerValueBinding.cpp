@@ -24,13 +24,9 @@ const TypeDescriptor PatrolTimerValueBinding::StaticType(u"PatrolTimerValueBindi
 
 PatrolTimerValueBinding::PatrolTimerValueBinding() noexcept
     : _timerValueType(TimerValueTypePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* PatrolTimerValueBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* PatrolTimerValueBinding::GetType() const { return &StaticType; }
 
 StringBuffer PatrolTimerValueBinding::GetDisplayName() const
 {
@@ -43,10 +39,7 @@ const char16_t* PatrolTimerValueBinding::GetDescription() const
     return u"Binds the property to the Patrol Timer Value";
 }
 
-ObjectRef<Object> PatrolTimerValueBinding::Clone() const
-{
-    return MakeObject<PatrolTimerValueBinding>(*this);
-}
+ObjectRef<Object> PatrolTimerValueBinding::Clone() const { return MakeObject<PatrolTimerValueBinding>(*this); }
 
 void PatrolTimerValueBinding::SetTimerValueType(_ENUM_PATROLTIMERVALUE value)
 {

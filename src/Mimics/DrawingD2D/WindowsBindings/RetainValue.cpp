@@ -4,18 +4,13 @@
 
 namespace Drawing::Windows {
 
-const TypeDescriptor RetainValue::StaticType(u"RetainValue", nullptr, &BindableObject::StaticType, nullptr, nullptr,
-                                             0);
+const TypeDescriptor RetainValue::StaticType(u"RetainValue", nullptr, &BindableObject::StaticType, nullptr, nullptr, 0);
 
 RetainValue::RetainValue(RetainValueType valueType) noexcept
     : _valueType(valueType)
-{
-}
+{}
 
-const TypeDescriptor* RetainValue::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RetainValue::GetType() const { return &StaticType; }
 
 ObjectRef<RetainValue> RetainValue::CreateForValueType(RetainValueType valueType)
 {
@@ -32,8 +27,7 @@ template <class T, RetainValueType Kind>
 TypedRetainValue<T, Kind>::TypedRetainValue() noexcept
     : RetainValue(Kind)
     , _value(ValuePD.GetDefaultValue())
-{
-}
+{}
 
 template <class T, RetainValueType Kind>
 void TypedRetainValue<T, Kind>::SetValue(const Value& value)
@@ -53,8 +47,9 @@ bool TypedRetainValue<T, Kind>::SetValueFromText(const StringBuffer& text)
 }
 
 template <>
-StaticValuePropertyDescriptor<BoolPDTraits> BoolRetainValue::ValuePD(
-    {.name = u"Value"}, false, MemberAccessors<BoolPDTraits, &BoolRetainValue::GetValue, &BoolRetainValue::SetValue>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    BoolRetainValue::ValuePD({.name = u"Value"}, false,
+                             MemberAccessors<BoolPDTraits, &BoolRetainValue::GetValue, &BoolRetainValue::SetValue>());
 template <>
 StaticValuePropertyDescriptor<FloatPDTraits> FloatRetainValue::ValuePD(
     {.name = u"Value"}, 0.0f,

@@ -39,8 +39,7 @@ const TypeDescriptor RetainValueBinding::StaticType(u"RetainValueBinding", u"Ret
 RetainValueBinding::RetainValueBinding() noexcept
     : _retainKey(RetainKeyPD.GetDefaultValue())
     , _valueType(RetainValueTypePD.GetDefaultValue())
-{
-}
+{}
 
 RetainValueBinding::RetainValueBinding(const RetainValueBinding& other)
     : NonFrameBinding(other)
@@ -48,8 +47,7 @@ RetainValueBinding::RetainValueBinding(const RetainValueBinding& other)
     , _retainKey(other._retainKey)
     , _valueType(other._valueType)
     , _prototype(other._prototype)
-{
-}
+{}
 
 RetainValueBinding::~RetainValueBinding() = default;
 
@@ -59,10 +57,7 @@ ILocalRetainService* RetainValueBinding::Service()
     return host != nullptr ? host->GetLocalRetainService() : nullptr;
 }
 
-const TypeDescriptor* RetainValueBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RetainValueBinding::GetType() const { return &StaticType; }
 
 StringBuffer RetainValueBinding::GetDisplayName() const
 {
@@ -80,10 +75,7 @@ const char16_t* RetainValueBinding::GetSourceTypeName() const
     return _prototype ? _prototype->GetSourceTypeName() : kUnknownSourceType;
 }
 
-ObjectRef<Object> RetainValueBinding::Clone() const
-{
-    return MakeObject<RetainValueBinding>(*this);
-}
+ObjectRef<Object> RetainValueBinding::Clone() const { return MakeObject<RetainValueBinding>(*this); }
 
 bool RetainValueBinding::IsCompatibleConvertParams(ConvertParams* cp)
 {
@@ -173,7 +165,8 @@ void RetainValueBinding::Activate()
     DRAWING_ASSERT(!_addedHandler);
     const void* source = Application != nullptr ? Application->GetFormulaBindingEventSource() : nullptr;
     if (source != nullptr)
-        _tick = ConnectEventHandler<FormulaBindingEvent>(source, [](void*, int64_t) {}, this);
+        _tick = ConnectEventHandler<FormulaBindingEvent>(
+            source, [](void*, int64_t) {}, this);
     _addedHandler = true;
 }
 

@@ -14,8 +14,8 @@ enum class RetainValueType : int32_t {
     None = 3,
 };
 
-inline constexpr EnumNameValuePair kRetainValueTypeNames[] = {
-    {u"Bool", 0}, {u"Float", 1}, {u"String", 2}, {nullptr, 0}};
+inline constexpr EnumNameValuePair kRetainValueTypeNames[]
+    = {{u"Bool", 0}, {u"Float", 1}, {u"String", 2}, {nullptr, 0}};
 inline constexpr char16_t kRetainValueTypeTypeName[] = u"RetainValueType";
 using RetainValueTypePDTraits = EnumPDTraits<RetainValueType, kRetainValueTypeNames, kRetainValueTypeTypeName>;
 

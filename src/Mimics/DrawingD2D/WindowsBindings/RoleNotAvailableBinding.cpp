@@ -23,13 +23,9 @@ const TypeDescriptor RoleNotAvailableBinding::StaticType(u"RoleNotAvailableBindi
 
 RoleNotAvailableBinding::RoleNotAvailableBinding() noexcept
     : _roleId(RoleIDPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* RoleNotAvailableBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RoleNotAvailableBinding::GetType() const { return &StaticType; }
 
 StringBuffer RoleNotAvailableBinding::GetDisplayName() const
 {
@@ -41,10 +37,7 @@ const char16_t* RoleNotAvailableBinding::GetDescription() const
     return u"Binds the property to the unavailability of the role";
 }
 
-ObjectRef<Object> RoleNotAvailableBinding::Clone() const
-{
-    return MakeObject<RoleNotAvailableBinding>(*this);
-}
+ObjectRef<Object> RoleNotAvailableBinding::Clone() const { return MakeObject<RoleNotAvailableBinding>(*this); }
 
 void RoleNotAvailableBinding::SetRoleID(uint32_t value)
 {

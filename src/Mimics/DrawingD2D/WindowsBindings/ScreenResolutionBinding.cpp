@@ -33,13 +33,9 @@ const TypeDescriptor ScreenResolutionBinding::StaticType(u"ScreenResolutionBindi
 
 ScreenResolutionBinding::ScreenResolutionBinding() noexcept
     : _returnType(ReturnTypePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* ScreenResolutionBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ScreenResolutionBinding::GetType() const { return &StaticType; }
 
 StringBuffer ScreenResolutionBinding::GetDisplayName() const
 {
@@ -51,10 +47,7 @@ const char16_t* ScreenResolutionBinding::GetDescription() const
     return u"Binds the property to the resolution or the aspect ratio of the screen";
 }
 
-ObjectRef<Object> ScreenResolutionBinding::Clone() const
-{
-    return MakeObject<ScreenResolutionBinding>(*this);
-}
+ObjectRef<Object> ScreenResolutionBinding::Clone() const { return MakeObject<ScreenResolutionBinding>(*this); }
 
 void ScreenResolutionBinding::SetReturnType(ENUM_SCREEN_RES_BINDING value)
 {

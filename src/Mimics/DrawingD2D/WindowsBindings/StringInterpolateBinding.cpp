@@ -20,10 +20,7 @@ void SetSubStringListChild(Object* object, IPropertyCollectionObject* child)
     static_cast<StringInterpolateBinding*>(object)->SetSubStringList(child);
 }
 
-std::vector<const TypeDescriptor*> SubStringListTypes(Object*)
-{
-    return {&StringPropertyCollectionObject::StaticType};
-}
+std::vector<const TypeDescriptor*> SubStringListTypes(Object*) { return {&StringPropertyCollectionObject::StaticType}; }
 
 PropertyDescriptor* const kPropertyDescriptors[] = {
     &StringInterpolateBinding::SubStringListPD,
@@ -31,35 +28,26 @@ PropertyDescriptor* const kPropertyDescriptors[] = {
 
 } // namespace
 
-TypedObjectPropertyDescriptor<IPropertyCollectionObject> StringInterpolateBinding::SubStringListPD(
-    PropertyInfo{u"SubStringList", nullptr, nullptr, true, true}, &SubStringListTypes, &GetSubStringListChild,
-    &SetSubStringListChild);
+TypedObjectPropertyDescriptor<IPropertyCollectionObject>
+    StringInterpolateBinding::SubStringListPD(PropertyInfo{u"SubStringList", nullptr, nullptr, true, true},
+                                              &SubStringListTypes, &GetSubStringListChild, &SetSubStringListChild);
 
 const TypeDescriptor StringInterpolateBinding::StaticType(u"StringInterpolateBinding", u"String Interpolate Binding",
-                                                          &Binding::StaticType,
-                                                          &CreateObject<StringInterpolateBinding>,
+                                                          &Binding::StaticType, &CreateObject<StringInterpolateBinding>,
                                                           kPropertyDescriptors);
 
 StringInterpolateBinding::StringInterpolateBinding()
     : _subStrings(MakeObject<StringPropertyCollectionObject>())
-{
-}
+{}
 
 StringInterpolateBinding::StringInterpolateBinding(const StringInterpolateBinding& other)
     : TypedBinding<StringPDTraits>(other)
     , _subStrings(other._subStrings)
-{
-}
+{}
 
-const TypeDescriptor* StringInterpolateBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* StringInterpolateBinding::GetType() const { return &StaticType; }
 
-StringBuffer StringInterpolateBinding::GetDisplayName() const
-{
-    return StringBuffer(u"String Interpolate");
-}
+StringBuffer StringInterpolateBinding::GetDisplayName() const { return StringBuffer(u"String Interpolate"); }
 
 const char16_t* StringInterpolateBinding::GetDescription() const
 {
@@ -67,10 +55,7 @@ const char16_t* StringInterpolateBinding::GetDescription() const
            u"strings.";
 }
 
-ObjectRef<Object> StringInterpolateBinding::Clone() const
-{
-    return MakeObject<StringInterpolateBinding>(*this);
-}
+ObjectRef<Object> StringInterpolateBinding::Clone() const { return MakeObject<StringInterpolateBinding>(*this); }
 
 void StringInterpolateBinding::AttachDataProvider(IDataProvider* provider)
 {
@@ -97,10 +82,7 @@ void StringInterpolateBinding::Activate()
     Write();
 }
 
-void StringInterpolateBinding::Deactivate()
-{
-    _changed = EventConnection();
-}
+void StringInterpolateBinding::Deactivate() { _changed = EventConnection(); }
 
 void StringInterpolateBinding::SetSubStringList(IPropertyCollectionObject* list)
 {
@@ -120,9 +102,6 @@ void StringInterpolateBinding::SetSubStringList(IPropertyCollectionObject* list)
         Activate();
 }
 
-void StringInterpolateBinding::Write()
-{
-    WriteValueToBinding<StringPDTraits>(*this, _subStrings->Concatenate());
-}
+void StringInterpolateBinding::Write() { WriteValueToBinding<StringPDTraits>(*this, _subStrings->Concatenate()); }
 
 } // namespace Drawing::Windows

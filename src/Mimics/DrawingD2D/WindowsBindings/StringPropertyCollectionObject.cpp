@@ -38,10 +38,7 @@ StringPropertyCollectionObject::~StringPropertyCollectionObject()
         RemoveBindingAt(GetBindingCount() - 1);
 }
 
-const TypeDescriptor* StringPropertyCollectionObject::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* StringPropertyCollectionObject::GetType() const { return &StaticType; }
 
 void StringPropertyCollectionObject::InsertAt(uint32_t index)
 {

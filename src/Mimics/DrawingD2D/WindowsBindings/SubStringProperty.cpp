@@ -7,14 +7,10 @@ namespace Drawing::Windows {
 
 SubStringProperty::SubStringProperty(int32_t number)
     : DynamicValuePropertyDescriptor<StringPDTraits>(
-          PropertyInfo{StringBuffer::MakeFormatted(u"SubString%d", number).c_str()})
-{
-}
+        PropertyInfo{StringBuffer::MakeFormatted(u"SubString%d", number).c_str()})
+{}
 
-StringBuffer SubStringProperty::GetValue(Object*) const
-{
-    return _text;
-}
+StringBuffer SubStringProperty::GetValue(Object*) const { return _text; }
 
 void SubStringProperty::SetValue(Object* object, const StringBuffer& value)
 {

@@ -1,6 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsBindings/SymbolCollector.h"
 
-#include "connection/VariableRecords.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ISymbolBinding.h"
 #include "Mimics/DrawingLib/Bindings/Symbol.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
@@ -8,6 +7,7 @@
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
+#include "connection/VariableRecords.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/RunOnThreadPoolAndWait.h"
 
@@ -58,8 +58,8 @@ SymbolCollector::~SymbolCollector()
 
 StringBuffer SymbolCollector::ReadName(Object* bindingObject, ISymbolBinding& binding)
 {
-    const auto* typed =
-        dynamic_cast<const TypedValuePropertyDescriptorBase<StringPDTraits>*>(binding.GetSymbolNamePD());
+    const auto* typed
+        = dynamic_cast<const TypedValuePropertyDescriptorBase<StringPDTraits>*>(binding.GetSymbolNamePD());
     if (typed == nullptr || bindingObject == nullptr) {
         DRAWING_ASSERT_TEXT("Not implemented.");
         return {};
@@ -79,11 +79,11 @@ ISymbol* SymbolCollector::GetSymbol(const StringBuffer& name)
     platform::RunOnThreadPoolAndWait([&] {
         ISymbolAccessor::NameSet names{name};
         const std::atomic<bool> keepGoing{true};
-        _accessor->GetSymbolValues(names, &keepGoing, [&](HRESULT result, const StringBuffer&,
-                                                          const _SYMBOLVALUE* record) {
-            if (result == S_OK && record != nullptr)
-                typeCode = record->type;
-        });
+        _accessor->GetSymbolValues(names, &keepGoing,
+                                   [&](HRESULT result, const StringBuffer&, const _SYMBOLVALUE* record) {
+                                       if (result == S_OK && record != nullptr)
+                                           typeCode = record->type;
+                                   });
     });
     ObjectRef<Symbol> symbol = typeCode ? MakeSymbol(*typeCode, name) : ObjectRef<Symbol>();
     if (!symbol) {
@@ -103,10 +103,10 @@ void SymbolCollector::RegisterBinding(Object* bindingObject, ISymbolBinding* bin
         return;
     Registration& registration = _registrations[bindingObject];
     const Object* source = bindingObject;
-    registration.changing =
-        ConnectEventHandler<PropertyChangingEvent>(source, &SymbolCollector::OnBindingPropertyChanging, this);
-    registration.changed =
-        ConnectEventHandler<PropertyChangedEvent>(source, &SymbolCollector::OnBindingPropertyChanged, this);
+    registration.changing
+        = ConnectEventHandler<PropertyChangingEvent>(source, &SymbolCollector::OnBindingPropertyChanging, this);
+    registration.changed
+        = ConnectEventHandler<PropertyChangedEvent>(source, &SymbolCollector::OnBindingPropertyChanged, this);
 }
 
 void SymbolCollector::UnregisterBinding(Object* bindingObject, ISymbolBinding* binding)
@@ -211,8 +211,8 @@ void SymbolCollector::StoreSymbolValue(HRESULT result, const StringBuffer& name,
 
 void SymbolCollector::Subscribe(SymbolEntry& entry)
 {
-    entry.valueChanged = ConnectEventHandler<PropertyChangedEvent>(
-        static_cast<const Object*>(entry.symbol.Get()), &SymbolCollector::OnSymbolPropertyChanged, this);
+    entry.valueChanged = ConnectEventHandler<PropertyChangedEvent>(static_cast<const Object*>(entry.symbol.Get()),
+                                                                   &SymbolCollector::OnSymbolPropertyChanged, this);
 }
 
 void SymbolCollector::GuiPass()

@@ -18,15 +18,10 @@ ISymbolCollector* HostSymbolCollector()
     return host != nullptr ? host->GetSymbolCollector() : nullptr;
 }
 
-ISymbol* GetSymbolChild(Object* object)
-{
-    return static_cast<SymbolValueBinding*>(object)->GetSymbol();
-}
+ISymbol* GetSymbolChild(Object* object) { return static_cast<SymbolValueBinding*>(object)->GetSymbol(); }
 
 // The symbol only shows whether the name is known; nothing sets it.
-void SetSymbolChild(Object* /*object*/, ISymbol* /*symbol*/)
-{
-}
+void SetSymbolChild(Object* /*object*/, ISymbol* /*symbol*/) {}
 
 PropertyDescriptor* const kPropertyDescriptors[] = {
     &SymbolValueBinding::SymbolPD,
@@ -50,8 +45,7 @@ const TypeDescriptor SymbolValueBinding::StaticType(u"SymbolValueBinding", u"Sym
 SymbolValueBinding::SymbolValueBinding()
     : _collector(HostSymbolCollector())
     , _name(NamePD.GetDefaultValue())
-{
-}
+{}
 
 SymbolValueBinding::SymbolValueBinding(const SymbolValueBinding& other)
     : NonFrameBinding(other)
@@ -59,28 +53,15 @@ SymbolValueBinding::SymbolValueBinding(const SymbolValueBinding& other)
     , IFormulaBinding()
     , _collector(other._collector)
     , _name(other._name)
-{
-}
+{}
 
-SymbolValueBinding::~SymbolValueBinding()
-{
-    Disconnect();
-}
+SymbolValueBinding::~SymbolValueBinding() { Disconnect(); }
 
-const TypeDescriptor* SymbolValueBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* SymbolValueBinding::GetType() const { return &StaticType; }
 
-StringBuffer SymbolValueBinding::GetDisplayName() const
-{
-    return StringBuffer(u"Symbol Value");
-}
+StringBuffer SymbolValueBinding::GetDisplayName() const { return StringBuffer(u"Symbol Value"); }
 
-const char16_t* SymbolValueBinding::GetDescription() const
-{
-    return u"Binds the property to the symbol";
-}
+const char16_t* SymbolValueBinding::GetDescription() const { return u"Binds the property to the symbol"; }
 
 const char16_t* SymbolValueBinding::GetSourceTypeName() const
 {
@@ -88,10 +69,7 @@ const char16_t* SymbolValueBinding::GetSourceTypeName() const
     return symbol != nullptr ? symbol->GetValueTypeName() : kUnknownSourceType;
 }
 
-ObjectRef<Object> SymbolValueBinding::Clone() const
-{
-    return MakeObject<SymbolValueBinding>(*this);
-}
+ObjectRef<Object> SymbolValueBinding::Clone() const { return MakeObject<SymbolValueBinding>(*this); }
 
 bool SymbolValueBinding::IsCompatibleConvertParams(ConvertParams* cp)
 {

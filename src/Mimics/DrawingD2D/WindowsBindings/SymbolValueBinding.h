@@ -22,7 +22,7 @@ class ISymbolCollector;
 class SymbolValueBinding : public NonFrameBinding, public ISymbolBinding, public IFormulaBinding {
 public:
     static const TypeDescriptor StaticType;
-    static TypedObjectPropertyDescriptor<ISymbol> SymbolPD;       // "Symbol"
+    static TypedObjectPropertyDescriptor<ISymbol> SymbolPD;      // "Symbol"
     static StaticValuePropertyDescriptor<StringPDTraits> NamePD; // "Name"
 
     SymbolValueBinding();

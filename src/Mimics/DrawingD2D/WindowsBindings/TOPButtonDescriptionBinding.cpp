@@ -24,13 +24,9 @@ const TypeDescriptor TOPButtonDescriptionBinding::StaticType(u"TOPButtonDescript
 
 TOPButtonDescriptionBinding::TOPButtonDescriptionBinding() noexcept
     : _number(TOPButtonNumberPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* TOPButtonDescriptionBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TOPButtonDescriptionBinding::GetType() const { return &StaticType; }
 
 StringBuffer TOPButtonDescriptionBinding::GetDisplayName() const
 {
@@ -42,10 +38,7 @@ const char16_t* TOPButtonDescriptionBinding::GetDescription() const
     return u"Binds the property to the description of the TOP Button number";
 }
 
-ObjectRef<Object> TOPButtonDescriptionBinding::Clone() const
-{
-    return MakeObject<TOPButtonDescriptionBinding>(*this);
-}
+ObjectRef<Object> TOPButtonDescriptionBinding::Clone() const { return MakeObject<TOPButtonDescriptionBinding>(*this); }
 
 void TOPButtonDescriptionBinding::SetTOPButtonNumber(uint32_t value)
 {

@@ -31,13 +31,9 @@ const TypeDescriptor TOPButtonStatusBinding::StaticType(u"TOPButtonStatusBinding
 TOPButtonStatusBinding::TOPButtonStatusBinding() noexcept
     : _number(TOPButtonNumberPD.GetDefaultValue())
     , _buttonType(ButtonTypePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* TOPButtonStatusBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TOPButtonStatusBinding::GetType() const { return &StaticType; }
 
 StringBuffer TOPButtonStatusBinding::GetDisplayName() const
 {
@@ -50,10 +46,7 @@ const char16_t* TOPButtonStatusBinding::GetDescription() const
     return u"Binds the property to the status of the selected TOP button";
 }
 
-ObjectRef<Object> TOPButtonStatusBinding::Clone() const
-{
-    return MakeObject<TOPButtonStatusBinding>(*this);
-}
+ObjectRef<Object> TOPButtonStatusBinding::Clone() const { return MakeObject<TOPButtonStatusBinding>(*this); }
 
 bool TOPButtonStatusBinding::Compute(IEditorZentavialApplication& host)
 {

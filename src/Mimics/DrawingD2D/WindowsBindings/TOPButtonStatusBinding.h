@@ -17,8 +17,8 @@ namespace Drawing::Windows {
 class TOPButtonStatusBinding : public HostBinding<BoolPDTraits> {
 public:
     static const TypeDescriptor StaticType;
-    static StaticValuePropertyDescriptor<UInt32PDTraits> TOPButtonNumberPD;         // "TOPButtonNumber"
-    static StaticValuePropertyDescriptor<TopButtonStatusPDTraits> ButtonTypePD;     // "ButtonType"
+    static StaticValuePropertyDescriptor<UInt32PDTraits> TOPButtonNumberPD;     // "TOPButtonNumber"
+    static StaticValuePropertyDescriptor<TopButtonStatusPDTraits> ButtonTypePD; // "ButtonType"
 
     TOPButtonStatusBinding() noexcept;
     TOPButtonStatusBinding(const TOPButtonStatusBinding& other) = default;

@@ -23,18 +23,18 @@ PropertyDescriptor* const kPropertyDescriptors[] = {
 StaticValuePropertyDescriptor<BoolPDTraits> ValueTransitionBinding::ActivatePD(
     PropertyInfo{u"Activate"}, false,
     MemberAccessors<BoolPDTraits, &ValueTransitionBinding::GetActivate, &ValueTransitionBinding::SetActivate>());
-StaticValuePropertyDescriptor<FloatPDTraits> ValueTransitionBinding::DefaultValuePD(
-    PropertyInfo{u"DefaultValue"}, 0.0f,
-    MemberAccessors<FloatPDTraits, &ValueTransitionBinding::GetDefaultValue,
-                    &ValueTransitionBinding::SetDefaultValue>());
-StaticValuePropertyDescriptor<FloatPDTraits> ValueTransitionBinding::ActivateValuePD(
-    PropertyInfo{u"ActivateValue"}, 1.0f,
-    MemberAccessors<FloatPDTraits, &ValueTransitionBinding::GetActivateValue,
-                    &ValueTransitionBinding::SetActivateValue>());
-StaticValuePropertyDescriptor<UInt32PDTraits> ValueTransitionBinding::TransitionTimePD(
-    PropertyInfo{u"TransitionTime"}, 1000u,
-    MemberAccessors<UInt32PDTraits, &ValueTransitionBinding::GetTransitionTime,
-                    &ValueTransitionBinding::SetTransitionTime>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    ValueTransitionBinding::DefaultValuePD(PropertyInfo{u"DefaultValue"}, 0.0f,
+                                           MemberAccessors<FloatPDTraits, &ValueTransitionBinding::GetDefaultValue,
+                                                           &ValueTransitionBinding::SetDefaultValue>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    ValueTransitionBinding::ActivateValuePD(PropertyInfo{u"ActivateValue"}, 1.0f,
+                                            MemberAccessors<FloatPDTraits, &ValueTransitionBinding::GetActivateValue,
+                                                            &ValueTransitionBinding::SetActivateValue>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    ValueTransitionBinding::TransitionTimePD(PropertyInfo{u"TransitionTime"}, 1000u,
+                                             MemberAccessors<UInt32PDTraits, &ValueTransitionBinding::GetTransitionTime,
+                                                             &ValueTransitionBinding::SetTransitionTime>());
 
 const TypeDescriptor ValueTransitionBinding::StaticType(u"ValueTransitionBinding", u"Value Transition",
                                                         &Binding::StaticType, &CreateObject<ValueTransitionBinding>,
@@ -45,8 +45,7 @@ ValueTransitionBinding::ValueTransitionBinding() noexcept
     , _defaultValue(DefaultValuePD.GetDefaultValue())
     , _activateValue(ActivateValuePD.GetDefaultValue())
     , _transitionTimeMs(TransitionTimePD.GetDefaultValue())
-{
-}
+{}
 
 ValueTransitionBinding::ValueTransitionBinding(const ValueTransitionBinding& other)
     : TypedBinding<FloatPDTraits>(other)
@@ -57,18 +56,11 @@ ValueTransitionBinding::ValueTransitionBinding(const ValueTransitionBinding& oth
     , _transitionTimeMs(other._transitionTimeMs)
     , _startMs(other._startMs)
     , _restart(other._restart)
-{
-}
+{}
 
-const TypeDescriptor* ValueTransitionBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ValueTransitionBinding::GetType() const { return &StaticType; }
 
-StringBuffer ValueTransitionBinding::GetDisplayName() const
-{
-    return StringBuffer(u"Value Transition");
-}
+StringBuffer ValueTransitionBinding::GetDisplayName() const { return StringBuffer(u"Value Transition"); }
 
 const char16_t* ValueTransitionBinding::GetDescription() const
 {
@@ -76,15 +68,9 @@ const char16_t* ValueTransitionBinding::GetDescription() const
            u"time whenever Activate changes.";
 }
 
-ObjectRef<Object> ValueTransitionBinding::Clone() const
-{
-    return MakeObject<ValueTransitionBinding>(*this);
-}
+ObjectRef<Object> ValueTransitionBinding::Clone() const { return MakeObject<ValueTransitionBinding>(*this); }
 
-void ValueTransitionBinding::Activate()
-{
-    _playing = true;
-}
+void ValueTransitionBinding::Activate() { _playing = true; }
 
 void ValueTransitionBinding::Deactivate()
 {

@@ -20,9 +20,9 @@ namespace Drawing::Windows {
 class ValueTransitionBinding : public TypedBinding<FloatPDTraits>, public IFormulaBinding {
 public:
     static const TypeDescriptor StaticType;
-    static StaticValuePropertyDescriptor<BoolPDTraits> ActivatePD;        // "Activate"
-    static StaticValuePropertyDescriptor<FloatPDTraits> DefaultValuePD;   // "DefaultValue"
-    static StaticValuePropertyDescriptor<FloatPDTraits> ActivateValuePD;  // "ActivateValue"
+    static StaticValuePropertyDescriptor<BoolPDTraits> ActivatePD;         // "Activate"
+    static StaticValuePropertyDescriptor<FloatPDTraits> DefaultValuePD;    // "DefaultValue"
+    static StaticValuePropertyDescriptor<FloatPDTraits> ActivateValuePD;   // "ActivateValue"
     static StaticValuePropertyDescriptor<UInt32PDTraits> TransitionTimePD; // "TransitionTime"
 
     ValueTransitionBinding() noexcept;

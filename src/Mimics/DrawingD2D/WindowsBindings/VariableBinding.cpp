@@ -17,10 +17,7 @@ IVariableManager* HostVariableManager()
     return dynamic_cast<IVariableManager*>(IVariableManagerHost::FindApplicationVariableManager());
 }
 
-IVariable* GetVariableChild(Object* object)
-{
-    return static_cast<VariableBinding*>(object)->GetVariable();
-}
+IVariable* GetVariableChild(Object* object) { return static_cast<VariableBinding*>(object)->GetVariable(); }
 
 void SetVariableChild(Object* object, IVariable* variable)
 {
@@ -46,8 +43,7 @@ const TypeDescriptor VariableBinding::StaticType(u"VariableBinding", u"Variable 
 
 VariableBinding::VariableBinding()
     : _manager(HostVariableManager())
-{
-}
+{}
 
 VariableBinding::VariableBinding(const VariableBinding& other)
     : NonFrameBinding(other)
@@ -55,18 +51,11 @@ VariableBinding::VariableBinding(const VariableBinding& other)
     , IFormulaBinding()
     , _variable(other._variable)
     , _manager(other._manager)
-{
-}
+{}
 
-VariableBinding::~VariableBinding()
-{
-    Disconnect();
-}
+VariableBinding::~VariableBinding() { Disconnect(); }
 
-const TypeDescriptor* VariableBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* VariableBinding::GetType() const { return &StaticType; }
 
 StringBuffer VariableBinding::GetDisplayName() const
 {
@@ -75,20 +64,14 @@ StringBuffer VariableBinding::GetDisplayName() const
     return StringBuffer::MakeFormatted(u"Variable: %s", _variable->GetName());
 }
 
-const char16_t* VariableBinding::GetDescription() const
-{
-    return u"Binds the property to the variable";
-}
+const char16_t* VariableBinding::GetDescription() const { return u"Binds the property to the variable"; }
 
 const char16_t* VariableBinding::GetSourceTypeName() const
 {
     return _variable ? _variable->GetValueTypeName() : kUnknownSourceType;
 }
 
-ObjectRef<Object> VariableBinding::Clone() const
-{
-    return MakeObject<VariableBinding>(*this);
-}
+ObjectRef<Object> VariableBinding::Clone() const { return MakeObject<VariableBinding>(*this); }
 
 bool VariableBinding::IsCompatibleConvertParams(ConvertParams* cp)
 {

@@ -1,6 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsBindings/VariableManager.h"
 
-#include "connection/VariableRecords.h"
 #include "Mimics/DrawingD2D/WindowsBindings/IVariableBinding.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
@@ -8,6 +7,7 @@
 #include "Mimics/DrawingLib/Properties/ObjectPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
 #include "Mimics/DrawingLib/Variables/MimicVariable.h"
+#include "connection/VariableRecords.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/RunOnThreadPoolAndWait.h"
 
@@ -186,10 +186,10 @@ void VariableManager::RegisterBinding(Object* bindingObject, IVariableBinding* b
         return;
     Registration& registration = _registrations[bindingObject];
     const Object* source = bindingObject;
-    registration.changing =
-        ConnectEventHandler<PropertyChangingEvent>(source, &VariableManager::OnBindingPropertyChanging, this);
-    registration.changed =
-        ConnectEventHandler<PropertyChangedEvent>(source, &VariableManager::OnBindingPropertyChanged, this);
+    registration.changing
+        = ConnectEventHandler<PropertyChangingEvent>(source, &VariableManager::OnBindingPropertyChanging, this);
+    registration.changed
+        = ConnectEventHandler<PropertyChangedEvent>(source, &VariableManager::OnBindingPropertyChanged, this);
 }
 
 void VariableManager::UnregisterBinding(Object* bindingObject, IVariableBinding* binding)
@@ -246,8 +246,8 @@ void VariableManager::AddVariable(IVariable* variable)
     VariableEntry& entry = _bindingVariables[key];
     entry.usageCount = 1;
     entry.variable = std::move(own);
-    entry.valueChanged = ConnectEventHandler<PropertyChangedEvent>(
-        static_cast<const Object*>(entry.variable.Get()), &VariableManager::OnVariablePropertyChanged, this);
+    entry.valueChanged = ConnectEventHandler<PropertyChangedEvent>(static_cast<const Object*>(entry.variable.Get()),
+                                                                   &VariableManager::OnVariablePropertyChanged, this);
 }
 
 void VariableManager::ReleaseVariable(IVariable* variable)

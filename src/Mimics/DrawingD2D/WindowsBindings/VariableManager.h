@@ -61,8 +61,7 @@ public:
     bool WriteValueByKey(const StringBuffer& key, const StringBuffer& text) override;
     bool WriteValue(IVariable* variable, const StringBuffer& text) override;
     bool WriteValueByName(const StringBuffer& name, const StringBuffer& text) override;
-    IVariable* GetOrAddVariable(const StringBuffer& name, VariableValueType valueType, bool flag1,
-                                bool flag2) override;
+    IVariable* GetOrAddVariable(const StringBuffer& name, VariableValueType valueType, bool flag1, bool flag2) override;
     void RegisterBinding(Object* bindingObject, IVariableBinding* binding) override;
     void UnregisterBinding(Object* bindingObject, IVariableBinding* binding) override;
 

@@ -9,15 +9,9 @@ const TypeDescriptor ZentavialApplicationNumberBinding::StaticType(u"ZentavialAp
                                                                    &CreateObject<ZentavialApplicationNumberBinding>,
                                                                    nullptr, 0);
 
-const TypeDescriptor* ZentavialApplicationNumberBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ZentavialApplicationNumberBinding::GetType() const { return &StaticType; }
 
-StringBuffer ZentavialApplicationNumberBinding::GetDisplayName() const
-{
-    return StringBuffer(u"Zentavial App Number");
-}
+StringBuffer ZentavialApplicationNumberBinding::GetDisplayName() const { return StringBuffer(u"Zentavial App Number"); }
 
 const char16_t* ZentavialApplicationNumberBinding::GetDescription() const
 {

@@ -25,13 +25,9 @@ const TypeDescriptor ZentavialStringBinding::StaticType(u"ZentavialStringBinding
 
 ZentavialStringBinding::ZentavialStringBinding() noexcept
     : _stringType(StringTypePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* ZentavialStringBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ZentavialStringBinding::GetType() const { return &StaticType; }
 
 StringBuffer ZentavialStringBinding::GetDisplayName() const
 {
@@ -43,10 +39,7 @@ const char16_t* ZentavialStringBinding::GetDescription() const
     return u"Binds the property to the Zentavial String Type";
 }
 
-ObjectRef<Object> ZentavialStringBinding::Clone() const
-{
-    return MakeObject<ZentavialStringBinding>(*this);
-}
+ObjectRef<Object> ZentavialStringBinding::Clone() const { return MakeObject<ZentavialStringBinding>(*this); }
 
 void ZentavialStringBinding::SetStringType(_ENUM_ZENTAVIALSTRING value)
 {

@@ -32,8 +32,8 @@ constexpr uint32_t kUnacknowledgedCaption = 19;
 StaticValuePropertyDescriptor<BoolPDTraits> MakeShowPD(const char16_t* name, const char16_t* description, bool value,
                                                        ValueAccessors<BoolPDTraits> accessors)
 {
-    return StaticValuePropertyDescriptor<BoolPDTraits>({.name = name, .description = description, .category = u"COMMON"},
-                                                       value, accessors);
+    return StaticValuePropertyDescriptor<BoolPDTraits>(
+        {.name = name, .description = description, .category = u"COMMON"}, value, accessors);
 }
 
 // A decimal number as the C library reads one; no number reads as 0, and
@@ -55,14 +55,11 @@ int32_t ParseNumber(std::u16string_view text)
             value = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1;
     }
     value = negative ? -value : value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-int64_t DaySeconds(std::tm day)
-{
-    return static_cast<int64_t>(timegm(&day));
-}
+int64_t DaySeconds(std::tm day) { return static_cast<int64_t>(timegm(&day)); }
 
 void Normalize(std::tm& day)
 {
@@ -80,8 +77,7 @@ StaticValuePropertyDescriptor<BoolPDTraits> AlarmHistoryList::ShowPDs[kShowPrope
     MakeShowPD(u"ShowDate", u"True to show the Date column, False to hide it.", true, ShowAccessors<3>()),
     MakeShowPD(u"ShowTime", u"True to show the Time column, False to hide it.", true, ShowAccessors<4>()),
     MakeShowPD(u"ShowReportType", u"True to show the ReportType column, False to hide it.", true, ShowAccessors<5>()),
-    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true,
-               ShowAccessors<6>()),
+    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true, ShowAccessors<6>()),
     MakeShowPD(u"ShowValue", u"True to show the Value column, False to hide it.", true, ShowAccessors<7>()),
     MakeShowPD(u"ShowUnits", u"True to show the Units column, False to hide it.", true, ShowAccessors<8>()),
     MakeShowPD(u"ShowLimits", u"True to show the Limits column, False to hide it.", true, ShowAccessors<9>()),
@@ -108,10 +104,10 @@ StaticValuePropertyDescriptor<StringPDTraits> AlarmHistoryList::GroupFilterPD(
 
 namespace {
 PropertyDescriptor* const kAlarmHistoryListPDs[] = {
-    &AlarmHistoryList::ShowPDs[0],  &AlarmHistoryList::ShowPDs[1],  &AlarmHistoryList::ShowPDs[2],
-    &AlarmHistoryList::ShowPDs[3],  &AlarmHistoryList::ShowPDs[4],  &AlarmHistoryList::ShowPDs[5],
-    &AlarmHistoryList::ShowPDs[6],  &AlarmHistoryList::ShowPDs[7],  &AlarmHistoryList::ShowPDs[8],
-    &AlarmHistoryList::ShowPDs[9],  &AlarmHistoryList::ShowPDs[10], &AlarmHistoryList::ShowPDs[11],
+    &AlarmHistoryList::ShowPDs[0],  &AlarmHistoryList::ShowPDs[1],      &AlarmHistoryList::ShowPDs[2],
+    &AlarmHistoryList::ShowPDs[3],  &AlarmHistoryList::ShowPDs[4],      &AlarmHistoryList::ShowPDs[5],
+    &AlarmHistoryList::ShowPDs[6],  &AlarmHistoryList::ShowPDs[7],      &AlarmHistoryList::ShowPDs[8],
+    &AlarmHistoryList::ShowPDs[9],  &AlarmHistoryList::ShowPDs[10],     &AlarmHistoryList::ShowPDs[11],
     &AlarmHistoryList::ShowPDs[12], &AlarmHistoryList::ChannelFilterPD, &AlarmHistoryList::GroupFilterPD,
 };
 } // namespace
@@ -119,10 +115,7 @@ PropertyDescriptor* const kAlarmHistoryListPDs[] = {
 const TypeDescriptor AlarmHistoryList::StaticType(u"AlarmHistoryList", nullptr, &ChannelXXXList::StaticType,
                                                   &AlarmHistoryList::Create, kAlarmHistoryListPDs);
 
-Object* AlarmHistoryList::Create()
-{
-    return CreateObject<AlarmHistoryList>();
-}
+Object* AlarmHistoryList::Create() { return CreateObject<AlarmHistoryList>(); }
 
 AlarmHistoryList::AlarmHistoryList()
     : _groupFilter(GroupFilterPD.GetDefaultValue())
@@ -137,10 +130,7 @@ AlarmHistoryList::AlarmHistoryList()
 
 AlarmHistoryList::~AlarmHistoryList() = default;
 
-const TypeDescriptor* AlarmHistoryList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* AlarmHistoryList::GetType() const { return &StaticType; }
 
 PropertyDescriptor* AlarmHistoryList::ShowPD(uint32_t columnId)
 {
@@ -335,15 +325,9 @@ void AlarmHistoryList::StepDay(int32_t direction)
     _dayMode = true;
 }
 
-void AlarmHistoryList::NextDay()
-{
-    StepDay(1);
-}
+void AlarmHistoryList::NextDay() { StepDay(1); }
 
-void AlarmHistoryList::PreviousDay()
-{
-    StepDay(-1);
-}
+void AlarmHistoryList::PreviousDay() { StepDay(-1); }
 
 bool AlarmHistoryList::HasSelectedEntry() const
 {
@@ -356,8 +340,8 @@ int32_t AlarmHistoryList::ReadSelectedChannel(IEditorZentavialApplication::Chann
 {
     IEditorZentavialApplication* host = Host();
     DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
-    const int32_t channel =
-        _records[static_cast<std::size_t>(ListView::GetSelectedRow()) - _requestedFirstRow].channelNumber;
+    const int32_t channel
+        = _records[static_cast<std::size_t>(ListView::GetSelectedRow()) - _requestedFirstRow].channelNumber;
     // A line of no channel has nothing to acknowledge.
     if (channel == 0)
         return 0;

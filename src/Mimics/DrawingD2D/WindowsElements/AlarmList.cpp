@@ -26,9 +26,10 @@ constexpr uint32_t kGroupMaskWordBits = 32;
 } // namespace
 
 StaticValuePropertyDescriptor<BoolPDTraits> AlarmList::ShowPDs[kShowPropertyCount] = {
-    StaticValuePropertyDescriptor<BoolPDTraits>(
-        {.name = u"ShowIndex", .description = u"True to show the Index column, False to hide it.", .category = u"COMMON"},
-        platform::ProgramInfo::IsDebuggerPresent(), ShowAccessors<0>()),
+    StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowIndex",
+                                                 .description = u"True to show the Index column, False to hide it.",
+                                                 .category = u"COMMON"},
+                                                platform::ProgramInfo::IsDebuggerPresent(), ShowAccessors<0>()),
     StaticValuePropertyDescriptor<BoolPDTraits>(
         {.name = u"ShowTag", .description = u"True to show the Tag column, False to hide it.", .category = u"COMMON"},
         true, ShowAccessors<1>()),
@@ -42,21 +43,24 @@ StaticValuePropertyDescriptor<BoolPDTraits> AlarmList::ShowPDs[kShowPropertyCoun
     StaticValuePropertyDescriptor<BoolPDTraits>(
         {.name = u"ShowTime", .description = u"True to show the Time column, False to hide it.", .category = u"COMMON"},
         false, ShowAccessors<4>()),
-    StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowReportType",
-                                                 .description = u"True to show the ReportType column, False to hide it.",
-                                                 .category = u"COMMON"},
-                                                false, ShowAccessors<5>()),
+    StaticValuePropertyDescriptor<BoolPDTraits>(
+        {.name = u"ShowReportType",
+         .description = u"True to show the ReportType column, False to hide it.",
+         .category = u"COMMON"},
+        false, ShowAccessors<5>()),
     StaticValuePropertyDescriptor<BoolPDTraits>(
         {.name = u"ShowDescription",
          .description = u"True to show the Description column, False to hide it.",
          .category = u"COMMON"},
         true, ShowAccessors<6>()),
-    StaticValuePropertyDescriptor<BoolPDTraits>(
-        {.name = u"ShowValue", .description = u"True to show the Value column, False to hide it.", .category = u"COMMON"},
-        false, ShowAccessors<7>()),
-    StaticValuePropertyDescriptor<BoolPDTraits>(
-        {.name = u"ShowUnits", .description = u"True to show the Units column, False to hide it.", .category = u"COMMON"},
-        false, ShowAccessors<8>()),
+    StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowValue",
+                                                 .description = u"True to show the Value column, False to hide it.",
+                                                 .category = u"COMMON"},
+                                                false, ShowAccessors<7>()),
+    StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowUnits",
+                                                 .description = u"True to show the Units column, False to hide it.",
+                                                 .category = u"COMMON"},
+                                                false, ShowAccessors<8>()),
     StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowLimits",
                                                  .description = u"True to show the Limits column, False to hide it.",
                                                  .category = u"COMMON"},
@@ -90,20 +94,21 @@ StaticValuePropertyDescriptor<BoolPDTraits> AlarmList::FlashAllPD(
 
 namespace {
 PropertyDescriptor* const kAlarmListPDs[] = {
-    &AlarmList::ShowPDs[0],  &AlarmList::ShowPDs[1],  &AlarmList::ShowPDs[2],      &AlarmList::ShowPDs[3],
-    &AlarmList::ShowPDs[4],  &AlarmList::ShowPDs[5],  &AlarmList::ShowPDs[6],      &AlarmList::ShowPDs[7],
-    &AlarmList::ShowPDs[8],  &AlarmList::ShowPDs[9],  &AlarmList::ShowPDs[10],     &AlarmList::ShowPDs[11],
-    &AlarmList::ShowAlarmTypePD, &AlarmList::ShowChannelsOfGroupPD, &AlarmList::FlashAllPD,
+    &AlarmList::ShowPDs[0],      &AlarmList::ShowPDs[1],
+    &AlarmList::ShowPDs[2],      &AlarmList::ShowPDs[3],
+    &AlarmList::ShowPDs[4],      &AlarmList::ShowPDs[5],
+    &AlarmList::ShowPDs[6],      &AlarmList::ShowPDs[7],
+    &AlarmList::ShowPDs[8],      &AlarmList::ShowPDs[9],
+    &AlarmList::ShowPDs[10],     &AlarmList::ShowPDs[11],
+    &AlarmList::ShowAlarmTypePD, &AlarmList::ShowChannelsOfGroupPD,
+    &AlarmList::FlashAllPD,
 };
 } // namespace
 
 const TypeDescriptor AlarmList::StaticType(u"AlarmList", nullptr, &ChannelXXXList::StaticType, &AlarmList::Create,
                                            kAlarmListPDs);
 
-Object* AlarmList::Create()
-{
-    return CreateObject<AlarmList>();
-}
+Object* AlarmList::Create() { return CreateObject<AlarmList>(); }
 
 AlarmList::AlarmList()
     : _showAlarmType(ShowAlarmTypePD.GetDefaultValue())
@@ -117,10 +122,7 @@ AlarmList::AlarmList()
 
 AlarmList::~AlarmList() = default;
 
-const TypeDescriptor* AlarmList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* AlarmList::GetType() const { return &StaticType; }
 
 PropertyDescriptor* AlarmList::ShowPD(uint32_t columnId)
 {
@@ -160,9 +162,8 @@ void AlarmList::Query(uint32_t first, uint32_t count)
                           _configRecords, summary);
     const uint32_t rows = static_cast<uint32_t>(std::max(0, summary.totalEntries));
     // The caution page grows by its rows, the others by their unacknowledged alarms.
-    const uint32_t total = _showAlarmType == _ENUM_ALARM_TYPE::Caution
-        ? rows
-        : static_cast<uint32_t>(std::max(0, summary.carried[0]));
+    const uint32_t total
+        = _showAlarmType == _ENUM_ALARM_TYPE::Caution ? rows : static_cast<uint32_t>(std::max(0, summary.carried[0]));
     // Scrolling to the top rebuilds nothing when row 0 is already first, and
     // a steady stream of new alarms would leave the top screen stale.
     if (_lastTotal != 0 && total > _lastTotal && _requestedFirstRow != 0)
@@ -185,8 +186,8 @@ std::unique_ptr<ListViewItem> AlarmList::BuildRow(uint32_t index)
     if (static_cast<int32_t>(_showAlarmType) <= static_cast<int32_t>(_ENUM_ALARM_TYPE::DiagnosticPage))
         upd.alarmBit = entry.alarmBit;
     const bool unacknowledged = upd.alarmBit >= 16 || (upd.acknowledge & (1u << upd.alarmBit)) == 0;
-    const bool inhibitPage = _showAlarmType == _ENUM_ALARM_TYPE::InhibitPage
-        || _showAlarmType == _ENUM_ALARM_TYPE::ActiveInhibitPage;
+    const bool inhibitPage
+        = _showAlarmType == _ENUM_ALARM_TYPE::InhibitPage || _showAlarmType == _ENUM_ALARM_TYPE::ActiveInhibitPage;
 
     auto item = std::make_unique<ListViewItem>(this);
     // A row whose channel has no configuration keeps the list's colours.

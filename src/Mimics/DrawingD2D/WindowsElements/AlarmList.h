@@ -34,12 +34,18 @@ public:
     static constexpr uint32_t kQueryPeriodCycles = 10;
     static constexpr uint32_t kMaxGroup = 255;
     static constexpr EnumNameValuePair kAlarmTypeNames[] = {
-        {u"AllAlarms", 0},       {u"Emergency", 1},
-        {u"Alarm", 2},           {u"Warning", 3},
-        {u"Caution", 4},         {u"AllAlarms Channels of Group", 6},
-        {u"Diagnostic Page", 7}, {u"Skip Page", 10},
-        {u"Inhibit Page", 8},    {u"Active Inhibit Page", 9},
-        {u"Unavailable Page", 11}, {u"Unacknowledged", 12},
+        {u"AllAlarms", 0},
+        {u"Emergency", 1},
+        {u"Alarm", 2},
+        {u"Warning", 3},
+        {u"Caution", 4},
+        {u"AllAlarms Channels of Group", 6},
+        {u"Diagnostic Page", 7},
+        {u"Skip Page", 10},
+        {u"Inhibit Page", 8},
+        {u"Active Inhibit Page", 9},
+        {u"Unavailable Page", 11},
+        {u"Unacknowledged", 12},
         {nullptr, 0},
     };
     static constexpr char16_t kAlarmTypeTypeName[] = u"PagePriorityFilter";

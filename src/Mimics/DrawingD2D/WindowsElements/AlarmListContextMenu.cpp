@@ -4,8 +4,7 @@ namespace Drawing::Windows {
 
 AlarmListContextMenu::AlarmListContextMenu(ChannelXXXList* owner)
     : _owner(owner)
-{
-}
+{}
 
 AlarmListContextMenu::~AlarmListContextMenu() = default;
 

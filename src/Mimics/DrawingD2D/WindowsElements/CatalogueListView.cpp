@@ -18,8 +18,7 @@ CatalogueListColumn::CatalogueListColumn(ListView* list, const StringBuffer& hea
                                          float width, uint32_t columnId)
     : ListViewColumn(list, headerText, alignment, width)
     , _columnId(columnId)
-{
-}
+{}
 
 CatalogueListView::CatalogueListView(std::span<const CatalogueColumnSpec> catalogue)
     : _catalogue(catalogue)
@@ -48,10 +47,7 @@ ListView::Items CatalogueListView::BuildRows(uint32_t first, uint32_t count)
     return items;
 }
 
-ListView::Items CatalogueListView::CreateItems(uint32_t first, uint32_t count)
-{
-    return BuildRows(first, count);
-}
+ListView::Items CatalogueListView::CreateItems(uint32_t first, uint32_t count) { return BuildRows(first, count); }
 
 void CatalogueListView::LayoutColumns()
 {
@@ -96,8 +92,9 @@ void CatalogueListView::AddColumn(uint32_t columnId)
         return;
     const uint32_t position = static_cast<uint32_t>(std::popcount(_shownColumns & ((1u << columnId) - 1u)));
     const CatalogueColumnSpec& spec = _catalogue[columnId];
-    InsertColumn(position, std::make_unique<CatalogueListColumn>(this, CaptionText(spec.captionType), spec.alignment,
-                                                                 kNewColumnWidth, columnId));
+    InsertColumn(position,
+                 std::make_unique<CatalogueListColumn>(this, CaptionText(spec.captionType), spec.alignment,
+                                                       kNewColumnWidth, columnId));
     _shownColumns |= 1u << columnId;
     LayoutColumns();
 }
@@ -253,7 +250,8 @@ std::vector<std::u16string_view> CatalogueListView::SplitItems(std::u16string_vi
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(u',', start);
-        items.push_back(text.substr(start, comma == std::u16string_view::npos ? std::u16string_view::npos : comma - start));
+        items.push_back(
+            text.substr(start, comma == std::u16string_view::npos ? std::u16string_view::npos : comma - start));
         if (comma == std::u16string_view::npos)
             return items;
         start = comma + 1;

@@ -16,7 +16,7 @@
 namespace Drawing {
 class IEditorZentavialApplication;
 class PropertyDescriptor;
-}
+} // namespace Drawing
 
 namespace Drawing::Windows {
 

@@ -46,21 +46,24 @@ StaticValuePropertyDescriptor<BoolPDTraits> ChannelList::ShowPDs[kShowPropertyCo
                                                  .description = u"True to show the Channel column, False to hide it.",
                                                  .category = u"COMMON"},
                                                 kShowByDefault, ShowAccessors<kChannel>()),
-    StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowReportType",
-                                                 .description = u"True to show the ReportType column, False to hide it.",
-                                                 .category = u"COMMON"},
-                                                kShowByDefault, ShowAccessors<kReportType>()),
+    StaticValuePropertyDescriptor<BoolPDTraits>(
+        {.name = u"ShowReportType",
+         .description = u"True to show the ReportType column, False to hide it.",
+         .category = u"COMMON"},
+        kShowByDefault, ShowAccessors<kReportType>()),
     StaticValuePropertyDescriptor<BoolPDTraits>(
         {.name = u"ShowDescription",
          .description = u"True to show the Description column, False to hide it.",
          .category = u"COMMON"},
         kShowByDefault, ShowAccessors<kDescription>()),
-    StaticValuePropertyDescriptor<BoolPDTraits>(
-        {.name = u"ShowValue", .description = u"True to show the Value column, False to hide it.", .category = u"COMMON"},
-        kShowByDefault, ShowAccessors<kValue>()),
-    StaticValuePropertyDescriptor<BoolPDTraits>(
-        {.name = u"ShowUnits", .description = u"True to show the Units column, False to hide it.", .category = u"COMMON"},
-        kShowByDefault, ShowAccessors<kUnits>()),
+    StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowValue",
+                                                 .description = u"True to show the Value column, False to hide it.",
+                                                 .category = u"COMMON"},
+                                                kShowByDefault, ShowAccessors<kValue>()),
+    StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowUnits",
+                                                 .description = u"True to show the Units column, False to hide it.",
+                                                 .category = u"COMMON"},
+                                                kShowByDefault, ShowAccessors<kUnits>()),
     StaticValuePropertyDescriptor<BoolPDTraits>({.name = u"ShowLimits",
                                                  .description = u"True to show the Limits column, False to hide it.",
                                                  .category = u"COMMON"},
@@ -83,25 +86,16 @@ PropertyDescriptor* const kChannelListPDs[] = {
 };
 } // namespace
 
-const TypeDescriptor ChannelList::StaticType(u"ChannelList", nullptr, &ChannelXXXList::StaticType,
-                                             &ChannelList::Create, kChannelListPDs);
+const TypeDescriptor ChannelList::StaticType(u"ChannelList", nullptr, &ChannelXXXList::StaticType, &ChannelList::Create,
+                                             kChannelListPDs);
 
-Object* ChannelList::Create()
-{
-    return CreateObject<ChannelList>();
-}
+Object* ChannelList::Create() { return CreateObject<ChannelList>(); }
 
-ChannelList::ChannelList()
-{
-    ShowDefaultColumns(*this);
-}
+ChannelList::ChannelList() { ShowDefaultColumns(*this); }
 
 ChannelList::~ChannelList() = default;
 
-const TypeDescriptor* ChannelList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelList::GetType() const { return &StaticType; }
 
 PropertyDescriptor* ChannelList::ShowPD(uint32_t columnId)
 {
@@ -142,8 +136,7 @@ bool ChannelList::AddChannel(uint32_t number)
     IEditorZentavialApplication* host = Host();
     DRAWING_CHECK_OR_RETURN(host != nullptr, true);
     _CHANTEXTRECORD record{};
-    platform::RunOnThreadPoolAndWait(
-        [&] { host->GetChannelData(0, static_cast<int32_t>(number), record); });
+    platform::RunOnThreadPoolAndWait([&] { host->GetChannelData(0, static_cast<int32_t>(number), record); });
     // An unconfigured channel has an empty range; a range that does not
     // compare still shows.
     if (!(record.rangeLow == record.rangeHigh)) {
@@ -163,9 +156,8 @@ bool ChannelList::AddChannelsByTag(const StringBuffer& text)
     DRAWING_CHECK_OR_RETURN(host != nullptr, false);
     std::array<int32_t, kTagSearchCapacity> found{};
     int32_t count = 0;
-    platform::RunOnThreadPoolAndWait([&] {
-        host->GetChannelByTagName(0, text.c_str(), static_cast<int32_t>(length + 1), found.data(), count);
-    });
+    platform::RunOnThreadPoolAndWait(
+        [&] { host->GetChannelByTagName(0, text.c_str(), static_cast<int32_t>(length + 1), found.data(), count); });
     count = std::clamp(count, 0, kTagSearchCapacity);
     if (count == 0)
         return false;

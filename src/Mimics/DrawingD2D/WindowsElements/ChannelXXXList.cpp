@@ -2,11 +2,11 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
-#include "Mimics/DrawingLib/Host/IPlayWindow.h"
-#include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
 #include "connection/ChannelLineRules.h"
 #include "connection/ChannelState.h"
 #include "platform/FatalErrorReporter.h"
@@ -55,10 +55,7 @@ uint8_t ConfigByte(const _CHANTEXTRECORD& config, std::size_t offset)
     return value;
 }
 
-bool HasBit(uint32_t word, uint32_t bit)
-{
-    return bit < 32 && (word & (1u << bit)) != 0;
-}
+bool HasBit(uint32_t word, uint32_t bit) { return bit < 32 && (word & (1u << bit)) != 0; }
 
 std::tm DisplayCalendar(uint64_t timeMs)
 {
@@ -73,12 +70,12 @@ std::tm DisplayCalendar(uint64_t timeMs)
 
 } // namespace
 
-PathPropertyDescriptor ChannelXXXList::FileNamePD({.name = u"FileName", .category = u"MISC"}, StringBuffer(),
-                                                  MemberAccessors<PathPDTraits, &ChannelXXXList::GetFileName,
-                                                                  &ChannelXXXList::SetFileName>(),
-                                                  &GetPageFileFilter);
-StaticValuePropertyDescriptor<UInt32PDTraits> ChannelXXXList::TimeOutPD(
-    {.name = u"TimeOut", .category = u"MISC"}, 10u, FieldAccessors<UInt32PDTraits, &ChannelXXXList::_timeOut>());
+PathPropertyDescriptor ChannelXXXList::FileNamePD(
+    {.name = u"FileName", .category = u"MISC"}, StringBuffer(),
+    MemberAccessors<PathPDTraits, &ChannelXXXList::GetFileName, &ChannelXXXList::SetFileName>(), &GetPageFileFilter);
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    ChannelXXXList::TimeOutPD({.name = u"TimeOut", .category = u"MISC"}, 10u,
+                              FieldAccessors<UInt32PDTraits, &ChannelXXXList::_timeOut>());
 StaticValuePropertyDescriptor<BoolPDTraits> ChannelXXXList::AllowContextMenuPD(
     {.name = u"AllowContextMenu", .category = u"MISC"}, true,
     MemberAccessors<BoolPDTraits, &ChannelXXXList::GetAllowContextMenu, &ChannelXXXList::SetAllowContextMenu>());
@@ -92,8 +89,8 @@ PropertyDescriptor* const kChannelXXXListPDs[] = {
 } // namespace
 
 // Abstract here: every list on a page is one of the derived types.
-const TypeDescriptor ChannelXXXList::StaticType(u"ChannelXXXListPDs", u"ChannelXXXList", &ListView::StaticType,
-                                                nullptr, kChannelXXXListPDs);
+const TypeDescriptor ChannelXXXList::StaticType(u"ChannelXXXListPDs", u"ChannelXXXList", &ListView::StaticType, nullptr,
+                                                kChannelXXXListPDs);
 
 ChannelXXXList::ChannelXXXList()
     : _contextMenu(MakeObject<AlarmListContextMenu>(this))
@@ -105,20 +102,11 @@ ChannelXXXList::ChannelXXXList()
 
 ChannelXXXList::~ChannelXXXList() = default;
 
-StringBuffer ChannelXXXList::GetFileName() const
-{
-    return _contextMenu->GetFloatingPath();
-}
+StringBuffer ChannelXXXList::GetFileName() const { return _contextMenu->GetFloatingPath(); }
 
-const TypeDescriptor* ChannelXXXList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelXXXList::GetType() const { return &StaticType; }
 
-IEditorZentavialApplication* ChannelXXXList::Host()
-{
-    return dynamic_cast<IEditorZentavialApplication*>(Application);
-}
+IEditorZentavialApplication* ChannelXXXList::Host() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
 
 void ChannelXXXList::SetFileName(const StringBuffer& path)
 {
@@ -134,10 +122,7 @@ void ChannelXXXList::SetAllowContextMenu(bool allow)
     SetNotified(_allowContextMenu, allow, &AllowContextMenuPD, InvalidationMode::None);
 }
 
-bool ChannelXXXList::IsColumnShown(uint32_t columnId) const noexcept
-{
-    return HasBit(_shownColumns, columnId);
-}
+bool ChannelXXXList::IsColumnShown(uint32_t columnId) const noexcept { return HasBit(_shownColumns, columnId); }
 
 bool ChannelXXXList::GetShowProperty(uint32_t columnId) const noexcept
 {
@@ -162,20 +147,11 @@ ListView::Items ChannelXXXList::BuildRows(uint32_t first, uint32_t count)
     return items;
 }
 
-std::unique_ptr<ListViewItem> ChannelXXXList::BuildRow(uint32_t)
-{
-    return nullptr;
-}
+std::unique_ptr<ListViewItem> ChannelXXXList::BuildRow(uint32_t) { return nullptr; }
 
-bool ChannelXXXList::HasSelectedEntry() const
-{
-    return false;
-}
+bool ChannelXXXList::HasSelectedEntry() const { return false; }
 
-ListView::Items ChannelXXXList::CreateItems(uint32_t first, uint32_t count)
-{
-    return BuildRows(first, count);
-}
+ListView::Items ChannelXXXList::CreateItems(uint32_t first, uint32_t count) { return BuildRows(first, count); }
 
 void ChannelXXXList::LayoutColumns()
 {
@@ -218,8 +194,9 @@ void ChannelXXXList::AddColumn(uint32_t columnId)
         return;
     const uint32_t position = static_cast<uint32_t>(std::popcount(_shownColumns & ((1u << columnId) - 1u)));
     const ColumnSpec& spec = kColumns[columnId];
-    InsertColumn(position, std::make_unique<ChannelXXXListColumn>(this, CaptionText(spec.captionType), spec.alignment,
-                                                                  kNewColumnWidth, columnId));
+    InsertColumn(position,
+                 std::make_unique<ChannelXXXListColumn>(this, CaptionText(spec.captionType), spec.alignment,
+                                                        kNewColumnWidth, columnId));
     _shownColumns |= 1u << columnId;
     LayoutColumns();
 }
@@ -518,11 +495,12 @@ StringBuffer ChannelXXXList::FormatStatusText(const _CHANTEXTRECORD& config, con
     // The list colours and flashes the cell itself; only the text is taken.
     uint32_t background = 0;
     uint32_t textColor = 0;
-    return StringBuffer(GetChannelStatusTextAndColor(false, config, update, background, textColor, ChannelStatusContext{}));
+    return StringBuffer(
+        GetChannelStatusTextAndColor(false, config, update, background, textColor, ChannelStatusContext{}));
 }
 
-StringBuffer ChannelXXXList::FormatLimitText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
-                                             bool isLow, bool& alarmOut)
+StringBuffer ChannelXXXList::FormatLimitText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update, bool isLow,
+                                             bool& alarmOut)
 {
     alarmOut = false;
     const uint8_t st = update.alarmBit;

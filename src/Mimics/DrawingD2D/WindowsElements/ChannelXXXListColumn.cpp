@@ -6,7 +6,6 @@ ChannelXXXListColumn::ChannelXXXListColumn(ListView* list, const StringBuffer& h
                                            float width, uint32_t columnId)
     : ListViewColumn(list, headerText, alignment, width)
     , _columnId(columnId)
-{
-}
+{}
 
 } // namespace Drawing::Windows

@@ -42,18 +42,14 @@ StaticValuePropertyDescriptor<BoolPDTraits> MakeShowPD(const char16_t* name, con
         {.name = name, .description = description, .category = u"COMMON", .browsable = browsable}, value, accessors);
 }
 
-StringBuffer YesNo(bool yes)
-{
-    return StringBuffer(yes ? u"Yes" : u"No");
-}
+StringBuffer YesNo(bool yes) { return StringBuffer(yes ? u"Yes" : u"No"); }
 
 } // namespace
 
 StaticValuePropertyDescriptor<BoolPDTraits> ChatMessageList::ShowPDs[kColumnCount] = {
     MakeShowPD(u"ShowIndex", u"True to show the Index column, False to hide it.",
                platform::ProgramInfo::IsDebuggerPresent(), ShowAccessors<kIndex>(), false),
-    MakeShowPD(u"ShowSubject", u"True to show the Subject column, False to hide it.", true,
-               ShowAccessors<kSubject>()),
+    MakeShowPD(u"ShowSubject", u"True to show the Subject column, False to hide it.", true, ShowAccessors<kSubject>()),
     MakeShowPD(u"ShowSender", u"True to show the Sender column, False to hide it.", true, ShowAccessors<kSender>()),
     MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true,
                ShowAccessors<kMessage>()),
@@ -62,15 +58,15 @@ StaticValuePropertyDescriptor<BoolPDTraits> ChatMessageList::ShowPDs[kColumnCoun
     MakeShowPD(u"ShowDone", u"True to show the Done column, False to hide it.", true, ShowAccessors<kDone>()),
 };
 
-PathPropertyDescriptor ChatMessageList::FileNamePD({.name = u"FileName", .category = u"MISC"}, StringBuffer(),
-                                                   MemberAccessors<PathPDTraits, &ChatMessageList::GetFileName,
-                                                                   &ChatMessageList::SetFileName>(),
-                                                   &GetPageFileFilter);
+PathPropertyDescriptor ChatMessageList::FileNamePD(
+    {.name = u"FileName", .category = u"MISC"}, StringBuffer(),
+    MemberAccessors<PathPDTraits, &ChatMessageList::GetFileName, &ChatMessageList::SetFileName>(), &GetPageFileFilter);
 StaticValuePropertyDescriptor<BoolPDTraits> ChatMessageList::FixedContextMenuPD(
     {.name = u"FixedContextMenu",
      .description = u"If true, position of Context Menu will be fixed at bottom of ChatMessageList",
      .category = u"MISC"},
-    true, MemberAccessors<BoolPDTraits, &ChatMessageList::GetFixedContextMenu, &ChatMessageList::SetFixedContextMenu>());
+    true,
+    MemberAccessors<BoolPDTraits, &ChatMessageList::GetFixedContextMenu, &ChatMessageList::SetFixedContextMenu>());
 StaticValuePropertyDescriptor<UInt32PDTraits> ChatMessageList::TimeOutPD(
     {.name = u"TimeOut", .description = u"Time to show context menu. If is zero, no have timeout", .category = u"MISC"},
     0u, FieldAccessors<UInt32PDTraits, &ChatMessageList::_timeOut>());
@@ -99,10 +95,7 @@ PropertyDescriptor* const kChatMessageListPDs[] = {
 const TypeDescriptor ChatMessageList::StaticType(u"ChatMessageList", nullptr, &ListView::StaticType,
                                                  &ChatMessageList::Create, kChatMessageListPDs);
 
-Object* ChatMessageList::Create()
-{
-    return CreateObject<ChatMessageList>();
-}
+Object* ChatMessageList::Create() { return CreateObject<ChatMessageList>(); }
 
 ChatMessageList::ChatMessageList()
     : CatalogueListView(kColumns)
@@ -125,20 +118,14 @@ ChatMessageList::~ChatMessageList()
         GetChatService()->Unregister(_registeredName, this);
 }
 
-const TypeDescriptor* ChatMessageList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChatMessageList::GetType() const { return &StaticType; }
 
 PropertyDescriptor* ChatMessageList::ShowPD(uint32_t kind)
 {
     return kind < kColumnCount ? &ShowPDs[kind] : &ShowPDs[0];
 }
 
-StringBuffer ChatMessageList::GetFileName() const
-{
-    return _contextMenu->GetFloatingPath();
-}
+StringBuffer ChatMessageList::GetFileName() const { return _contextMenu->GetFloatingPath(); }
 
 void ChatMessageList::SetFileName(const StringBuffer& path)
 {
@@ -346,8 +333,7 @@ void ChatMessageList::CloseContextMenu()
         _playWindow->CloseFloatingFrame(_contextMenu.Get());
 }
 
-void ChatMessageList::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y,
-                                  Element*& capturingElementOut)
+void ChatMessageList::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
 {
     if (!playMode)
         return;
@@ -393,8 +379,8 @@ void ChatMessageList::OpenContextMenu(float x, float y)
     for (const std::unique_ptr<ValuePropertyDescriptor>& pd : _contextMenu->GetExportedPDs()) {
         const std::u16string_view name(pd->GetName());
         const std::u16string* text = name == u"Subject" ? &message->title
-                                     : name == u"Message" ? &message->content
-                                                          : nullptr;
+            : name == u"Message"                        ? &message->content
+                                                        : nullptr;
         if (text == nullptr)
             continue;
         const bool success = pd->SetValueFromText(_contextMenu.Get(), text->data(), text->data() + text->size());

@@ -63,10 +63,7 @@ PropertyDescriptor* const kEasPanelListPDs[] = {
 const TypeDescriptor MPCEASPanelList::StaticType(u"MPCEASPanelList", nullptr, &ListView::StaticType,
                                                  &MPCEASPanelList::Create, kEasPanelListPDs);
 
-Object* MPCEASPanelList::Create()
-{
-    return CreateObject<MPCEASPanelList>();
-}
+Object* MPCEASPanelList::Create() { return CreateObject<MPCEASPanelList>(); }
 
 MPCEASPanelList::MPCEASPanelList()
     : CatalogueListView(kColumns)
@@ -79,10 +76,7 @@ MPCEASPanelList::MPCEASPanelList()
 
 MPCEASPanelList::~MPCEASPanelList() = default;
 
-const TypeDescriptor* MPCEASPanelList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* MPCEASPanelList::GetType() const { return &StaticType; }
 
 PropertyDescriptor* MPCEASPanelList::ShowPD(uint32_t columnId)
 {

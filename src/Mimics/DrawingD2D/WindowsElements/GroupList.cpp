@@ -36,8 +36,8 @@ StaticValuePropertyDescriptor<UInt32PDTraits> GroupList::GroupNumberPD(
 
 namespace {
 PropertyDescriptor* const kGroupListPDs[] = {
-    &ChannelList::ShowPDs[0], &ChannelList::ShowPDs[1], &ChannelList::ShowPDs[2],  &ChannelList::ShowPDs[3],
-    &ChannelList::ShowPDs[4], &ChannelList::ShowPDs[5], &ChannelList::ShowPDs[6],  &ChannelList::ShowPDs[7],
+    &ChannelList::ShowPDs[0], &ChannelList::ShowPDs[1], &ChannelList::ShowPDs[2],           &ChannelList::ShowPDs[3],
+    &ChannelList::ShowPDs[4], &ChannelList::ShowPDs[5], &ChannelList::ShowPDs[6],           &ChannelList::ShowPDs[7],
     &ChannelList::ShowPDs[8], &ChannelList::ShowPDs[9], &GroupList::ShowGroupDescriptionPD, &GroupList::GroupNumberPD,
 };
 } // namespace
@@ -45,10 +45,7 @@ PropertyDescriptor* const kGroupListPDs[] = {
 const TypeDescriptor GroupList::StaticType(u"GroupList", nullptr, &ChannelXXXList::StaticType, &GroupList::Create,
                                            kGroupListPDs);
 
-Object* GroupList::Create()
-{
-    return CreateObject<GroupList>();
-}
+Object* GroupList::Create() { return CreateObject<GroupList>(); }
 
 GroupList::GroupList()
     : _showGroupDescription(ShowGroupDescriptionPD.GetDefaultValue())
@@ -58,10 +55,7 @@ GroupList::GroupList()
 
 GroupList::~GroupList() = default;
 
-const TypeDescriptor* GroupList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* GroupList::GetType() const { return &StaticType; }
 
 void GroupList::Query(uint32_t first, uint32_t count)
 {
@@ -70,9 +64,8 @@ void GroupList::Query(uint32_t first, uint32_t count)
     _queriedGroup = _groupNumber;
     int32_t total = 0;
     StringBuffer description;
-    host->GetGroupChannels(static_cast<int32_t>(_groupNumber), static_cast<int32_t>(first),
-                           static_cast<int32_t>(count), total, _channels, _updateRecords, _configRecords,
-                           description);
+    host->GetGroupChannels(static_cast<int32_t>(_groupNumber), static_cast<int32_t>(first), static_cast<int32_t>(count),
+                           total, _channels, _updateRecords, _configRecords, description);
     ScrollToRow(static_cast<uint32_t>(std::max(0, total)), false);
     if (_showGroupDescription)
         SetInfoText(description);
@@ -93,10 +86,7 @@ int32_t GroupList::SelectedChannel() const
     return _channels[static_cast<std::size_t>(row)];
 }
 
-bool GroupList::HasSelectedEntry() const
-{
-    return SelectedChannel() != 0;
-}
+bool GroupList::HasSelectedEntry() const { return SelectedChannel() != 0; }
 
 void GroupList::AcknowledgeShownChannels()
 {

@@ -17,7 +17,7 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr CatalogueColumnSpec kColumns[GroupOverviewList::kColumnCount] = {
-    {1, HorzAlignment::Right, 15},  {23, HorzAlignment::Right, 50}, {24, HorzAlignment::Right, 50},
+    {1, HorzAlignment::Right, 15},   {23, HorzAlignment::Right, 50}, {24, HorzAlignment::Right, 50},
     {26, HorzAlignment::Center, 40}, {7, HorzAlignment::Left, 200},
 };
 
@@ -37,19 +37,13 @@ ValueAccessors<BoolPDTraits> ShowAccessors()
 StaticValuePropertyDescriptor<BoolPDTraits> MakeShowPD(const char16_t* name, const char16_t* description, bool value,
                                                        ValueAccessors<BoolPDTraits> accessors)
 {
-    return StaticValuePropertyDescriptor<BoolPDTraits>({.name = name, .description = description, .category = u"COMMON"},
-                                                       value, accessors);
+    return StaticValuePropertyDescriptor<BoolPDTraits>(
+        {.name = name, .description = description, .category = u"COMMON"}, value, accessors);
 }
 
-bool IsLoggable(uint16_t logging)
-{
-    return (logging & 0xFFu) != 0;
-}
+bool IsLoggable(uint16_t logging) { return (logging & 0xFFu) != 0; }
 
-uint8_t LoggingState(uint16_t logging)
-{
-    return static_cast<uint8_t>(logging >> 8);
-}
+uint8_t LoggingState(uint16_t logging) { return static_cast<uint8_t>(logging >> 8); }
 
 } // namespace
 
@@ -59,8 +53,7 @@ StaticValuePropertyDescriptor<BoolPDTraits> GroupOverviewList::ShowPDs[kColumnCo
     MakeShowPD(u"ShowPos", nullptr, true, ShowAccessors<1>()),
     MakeShowPD(u"ShowGroup", u"True to show the Group column, False to hide it.", true, ShowAccessors<2>()),
     MakeShowPD(u"ShowLog", u"True to show the Log column, False to hide it.", true, ShowAccessors<3>()),
-    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true,
-               ShowAccessors<4>()),
+    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true, ShowAccessors<4>()),
 };
 StaticValuePropertyDescriptor<ColorPDTraits> GroupOverviewList::ButtonFillPD(
     {.name = u"ButtonFill", .category = u"COLOR"}, Color::ButtonFill,
@@ -69,12 +62,13 @@ StaticValuePropertyDescriptor<StringPDTraits> GroupOverviewList::GroupRangePD(
     {.name = u"GroupRange",
      .description = u"Enter the ranges of groups to be shown. For Example: 1-15,25-35,40-75",
      .category = u"COMMON"},
-    StringBuffer(), MemberAccessors<StringPDTraits, &GroupOverviewList::GetGroupRange, &GroupOverviewList::SetGroupRange>());
+    StringBuffer(),
+    MemberAccessors<StringPDTraits, &GroupOverviewList::GetGroupRange, &GroupOverviewList::SetGroupRange>());
 
 namespace {
 PropertyDescriptor* const kGroupOverviewListPDs[] = {
-    &GroupOverviewList::ShowPDs[0], &GroupOverviewList::ShowPDs[1], &GroupOverviewList::ShowPDs[2],
-    &GroupOverviewList::ShowPDs[3], &GroupOverviewList::ShowPDs[4], &GroupOverviewList::ButtonFillPD,
+    &GroupOverviewList::ShowPDs[0],   &GroupOverviewList::ShowPDs[1], &GroupOverviewList::ShowPDs[2],
+    &GroupOverviewList::ShowPDs[3],   &GroupOverviewList::ShowPDs[4], &GroupOverviewList::ButtonFillPD,
     &GroupOverviewList::GroupRangePD,
 };
 } // namespace
@@ -82,10 +76,7 @@ PropertyDescriptor* const kGroupOverviewListPDs[] = {
 const TypeDescriptor GroupOverviewList::StaticType(u"GroupOverviewList", nullptr, &ListView::StaticType,
                                                    &GroupOverviewList::Create, kGroupOverviewListPDs);
 
-Object* GroupOverviewList::Create()
-{
-    return CreateObject<GroupOverviewList>();
-}
+Object* GroupOverviewList::Create() { return CreateObject<GroupOverviewList>(); }
 
 GroupOverviewList::GroupOverviewList()
     : CatalogueListView(kColumns)
@@ -100,10 +91,7 @@ GroupOverviewList::GroupOverviewList()
 
 GroupOverviewList::~GroupOverviewList() = default;
 
-const TypeDescriptor* GroupOverviewList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* GroupOverviewList::GetType() const { return &StaticType; }
 
 PropertyDescriptor* GroupOverviewList::ShowPD(uint32_t columnId)
 {
@@ -215,15 +203,16 @@ std::unique_ptr<ListViewItem> GroupOverviewList::BuildRow(uint32_t index)
                 break;
             }
             const uint8_t state = LoggingState(loggingState);
-            ListViewSubItem* cell = AddCell(*item, state == kLoggingOn  ? CaptionText(kOnCaption)
-                                                   : state == kLoggingOff ? CaptionText(kOffCaption)
-                                                                          : StringBuffer());
+            ListViewSubItem* cell = AddCell(*item,
+                                            state == kLoggingOn        ? CaptionText(kOnCaption)
+                                                : state == kLoggingOff ? CaptionText(kOffCaption)
+                                                                       : StringBuffer());
             cell->SetBackgroundColor(_buttonFill);
             break;
         }
         default: {
-            ListViewSubItem* cell = AddCell(*item, RecordText(reinterpret_cast<const uint8_t*>(text->second.name), 0,
-                                                              kGroupNameUnits));
+            ListViewSubItem* cell
+                = AddCell(*item, RecordText(reinterpret_cast<const uint8_t*>(text->second.name), 0, kGroupNameUnits));
             if (alarms != _groupAlarms.end()) {
                 if (alarms->second.unacknowledged != 0)
                     cell->SetFlashMode(ListViewSubItem::kFlashWithPhase);
@@ -242,8 +231,7 @@ bool GroupOverviewList::TakesRowClicks(float x, float y) const
     return IsColumnShown(kLog) && IsColumnShown(kDescription) && IsInRowsArea(x, y);
 }
 
-void GroupOverviewList::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y,
-                                    Element*& capturingElementOut)
+void GroupOverviewList::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
 {
     if (TakesRowClicks(x, y)) {
         _pressedRow = RowPositionAt(y);

@@ -31,8 +31,8 @@ ValueAccessors<BoolPDTraits> ShowAccessors()
 StaticValuePropertyDescriptor<BoolPDTraits> MakeShowPD(const char16_t* name, const char16_t* description, bool value,
                                                        ValueAccessors<BoolPDTraits> accessors)
 {
-    return StaticValuePropertyDescriptor<BoolPDTraits>({.name = name, .description = description, .category = u"COMMON"},
-                                                       value, accessors);
+    return StaticValuePropertyDescriptor<BoolPDTraits>(
+        {.name = name, .description = description, .category = u"COMMON"}, value, accessors);
 }
 
 } // namespace
@@ -42,8 +42,7 @@ StaticValuePropertyDescriptor<BoolPDTraits> MimicOverviewList::ShowPDs[kColumnCo
                platform::ProgramInfo::IsDebuggerPresent(), ShowAccessors<0>()),
     MakeShowPD(u"ShowPos", nullptr, true, ShowAccessors<1>()),
     MakeShowPD(u"ShowMimic", u"True to show the Mimic column, False to hide it.", true, ShowAccessors<2>()),
-    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true,
-               ShowAccessors<3>()),
+    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true, ShowAccessors<3>()),
 };
 
 namespace {
@@ -58,10 +57,7 @@ PropertyDescriptor* const kMimicOverviewListPDs[] = {
 const TypeDescriptor MimicOverviewList::StaticType(u"MimicOverviewList", nullptr, &ListView::StaticType,
                                                    &MimicOverviewList::Create, kMimicOverviewListPDs);
 
-Object* MimicOverviewList::Create()
-{
-    return CreateObject<MimicOverviewList>();
-}
+Object* MimicOverviewList::Create() { return CreateObject<MimicOverviewList>(); }
 
 MimicOverviewList::MimicOverviewList()
     : CatalogueListView(kColumns)
@@ -74,10 +70,7 @@ MimicOverviewList::MimicOverviewList()
 
 MimicOverviewList::~MimicOverviewList() = default;
 
-const TypeDescriptor* MimicOverviewList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* MimicOverviewList::GetType() const { return &StaticType; }
 
 PropertyDescriptor* MimicOverviewList::ShowPD(uint32_t columnId)
 {
@@ -129,8 +122,7 @@ bool MimicOverviewList::IsOnDescription(float x, float y) const
     return x >= left && x < left + ColumnWidth(kDescription);
 }
 
-void MimicOverviewList::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y,
-                                    Element*& capturingElementOut)
+void MimicOverviewList::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
 {
     if (IsColumnShown(kDescription) && IsInRowsArea(x, y)) {
         _pressedOnDescription = 0;

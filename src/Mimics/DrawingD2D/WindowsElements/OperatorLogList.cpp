@@ -16,8 +16,8 @@ namespace Drawing::Windows {
 namespace {
 
 constexpr CatalogueColumnSpec kColumns[OperatorLogList::kColumnCount] = {
-    {1, HorzAlignment::Right, 15},   {41, HorzAlignment::Left, 50},  {4, HorzAlignment::Center, 50},
-    {5, HorzAlignment::Center, 50},  {42, HorzAlignment::Center, 30}, {43, HorzAlignment::Center, 15},
+    {1, HorzAlignment::Right, 15},  {41, HorzAlignment::Left, 50},   {4, HorzAlignment::Center, 50},
+    {5, HorzAlignment::Center, 50}, {42, HorzAlignment::Center, 30}, {43, HorzAlignment::Center, 15},
     {7, HorzAlignment::Left, 300},
 };
 
@@ -43,8 +43,8 @@ ValueAccessors<BoolPDTraits> ShowAccessors()
 StaticValuePropertyDescriptor<BoolPDTraits> MakeShowPD(const char16_t* name, const char16_t* description, bool value,
                                                        ValueAccessors<BoolPDTraits> accessors)
 {
-    return StaticValuePropertyDescriptor<BoolPDTraits>({.name = name, .description = description, .category = u"COMMON"},
-                                                       value, accessors);
+    return StaticValuePropertyDescriptor<BoolPDTraits>(
+        {.name = name, .description = description, .category = u"COMMON"}, value, accessors);
 }
 
 std::tm AtTime(std::tm day, int hour, int minute, int second)
@@ -57,10 +57,7 @@ std::tm AtTime(std::tm day, int hour, int minute, int second)
 }
 
 // Local seconds of a calendar time; the library decides daylight saving.
-int64_t LocalSeconds(std::tm day)
-{
-    return static_cast<int64_t>(std::mktime(&day));
-}
+int64_t LocalSeconds(std::tm day) { return static_cast<int64_t>(std::mktime(&day)); }
 
 std::tm AddDays(std::tm day, int days)
 {
@@ -70,10 +67,7 @@ std::tm AddDays(std::tm day, int days)
     return day;
 }
 
-int64_t DayStart(const std::tm& day)
-{
-    return LocalSeconds(AtTime(day, 0, 0, 0));
-}
+int64_t DayStart(const std::tm& day) { return LocalSeconds(AtTime(day, 0, 0, 0)); }
 
 } // namespace
 
@@ -84,19 +78,18 @@ StaticValuePropertyDescriptor<BoolPDTraits> OperatorLogList::ShowPDs[kColumnCoun
     MakeShowPD(u"ShowTime", u"True to show the Time column, False to hide it.", true, ShowAccessors<3>()),
     MakeShowPD(u"ShowClientID", u"True to show the ClientID column, False to hide it.", true, ShowAccessors<4>()),
     MakeShowPD(u"ShowLevel", u"True to show the Level column, False to hide it.", false, ShowAccessors<5>()),
-    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true,
-               ShowAccessors<6>()),
+    MakeShowPD(u"ShowDescription", u"True to show the Description column, False to hide it.", true, ShowAccessors<6>()),
 };
 
-PathPropertyDescriptor OperatorLogList::FileNamePD({.name = u"FileName", .category = u"MISC"}, StringBuffer(),
-                                                   MemberAccessors<PathPDTraits, &OperatorLogList::GetFileName,
-                                                                   &OperatorLogList::SetFileName>(),
-                                                   &GetPageFileFilter);
+PathPropertyDescriptor OperatorLogList::FileNamePD(
+    {.name = u"FileName", .category = u"MISC"}, StringBuffer(),
+    MemberAccessors<PathPDTraits, &OperatorLogList::GetFileName, &OperatorLogList::SetFileName>(), &GetPageFileFilter);
 StaticValuePropertyDescriptor<BoolPDTraits> OperatorLogList::FixedContextMenuPD(
     {.name = u"FixedContextMenu",
      .description = u"If true, position of Context Menu will be fixed at bottom of OperatorLogList",
      .category = u"MISC"},
-    true, MemberAccessors<BoolPDTraits, &OperatorLogList::GetFixedContextMenu, &OperatorLogList::SetFixedContextMenu>());
+    true,
+    MemberAccessors<BoolPDTraits, &OperatorLogList::GetFixedContextMenu, &OperatorLogList::SetFixedContextMenu>());
 StaticValuePropertyDescriptor<UInt32PDTraits> OperatorLogList::TimeOutPD(
     {.name = u"TimeOut", .description = u"Time to show context menu. If is zero, no have timeout", .category = u"MISC"},
     0u, FieldAccessors<UInt32PDTraits, &OperatorLogList::_timeOut>());
@@ -120,10 +113,10 @@ StaticValuePropertyDescriptor<StringPDTraits> OperatorLogList::LevelFilterPD(
 
 namespace {
 PropertyDescriptor* const kOperatorLogListPDs[] = {
-    &OperatorLogList::ShowPDs[0],         &OperatorLogList::ShowPDs[1],     &OperatorLogList::ShowPDs[2],
-    &OperatorLogList::ShowPDs[3],         &OperatorLogList::ShowPDs[4],     &OperatorLogList::ShowPDs[5],
-    &OperatorLogList::ShowPDs[6],         &OperatorLogList::FileNamePD,     &OperatorLogList::FixedContextMenuPD,
-    &OperatorLogList::TimeOutPD,          &OperatorLogList::AllowContextMenuPD, &OperatorLogList::ClientFilterPD,
+    &OperatorLogList::ShowPDs[0],    &OperatorLogList::ShowPDs[1],         &OperatorLogList::ShowPDs[2],
+    &OperatorLogList::ShowPDs[3],    &OperatorLogList::ShowPDs[4],         &OperatorLogList::ShowPDs[5],
+    &OperatorLogList::ShowPDs[6],    &OperatorLogList::FileNamePD,         &OperatorLogList::FixedContextMenuPD,
+    &OperatorLogList::TimeOutPD,     &OperatorLogList::AllowContextMenuPD, &OperatorLogList::ClientFilterPD,
     &OperatorLogList::LevelFilterPD,
 };
 } // namespace
@@ -131,10 +124,7 @@ PropertyDescriptor* const kOperatorLogListPDs[] = {
 const TypeDescriptor OperatorLogList::StaticType(u"OperatorLogList", nullptr, &ListView::StaticType,
                                                  &OperatorLogList::Create, kOperatorLogListPDs);
 
-Object* OperatorLogList::Create()
-{
-    return CreateObject<OperatorLogList>();
-}
+Object* OperatorLogList::Create() { return CreateObject<OperatorLogList>(); }
 
 OperatorLogList::OperatorLogList()
     : CatalogueListView(kColumns)
@@ -155,20 +145,14 @@ OperatorLogList::OperatorLogList()
 
 OperatorLogList::~OperatorLogList() = default;
 
-const TypeDescriptor* OperatorLogList::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* OperatorLogList::GetType() const { return &StaticType; }
 
 PropertyDescriptor* OperatorLogList::ShowPD(uint32_t columnId)
 {
     return columnId < kColumnCount ? &ShowPDs[columnId] : &ShowPDs[0];
 }
 
-StringBuffer OperatorLogList::GetFileName() const
-{
-    return _contextMenu->GetFloatingPath();
-}
+StringBuffer OperatorLogList::GetFileName() const { return _contextMenu->GetFloatingPath(); }
 
 void OperatorLogList::SetFileName(const StringBuffer& path)
 {

@@ -21,13 +21,9 @@ ObjectRef<BackgroundDataProvider> BackgroundDataProvider::Create(IChannelCollect
 BackgroundDataProvider::BackgroundDataProvider(IChannelCollector* channelCollector)
     : _refCount(1)
     , _channelCollector(channelCollector)
-{
-}
+{}
 
-BackgroundDataProvider::~BackgroundDataProvider()
-{
-    DRAWING_ASSERT(_registeredBindings.empty());
-}
+BackgroundDataProvider::~BackgroundDataProvider() { DRAWING_ASSERT(_registeredBindings.empty()); }
 
 void BackgroundDataProvider::AddRef()
 {
@@ -82,10 +78,7 @@ void BackgroundDataProvider::UnregisterBinding(Binding* binding)
     _registeredBindings.erase(binding);
 }
 
-void BackgroundDataProvider::SetChannelNameTable(ChannelNameTable names)
-{
-    _channelNames = std::move(names);
-}
+void BackgroundDataProvider::SetChannelNameTable(ChannelNameTable names) { _channelNames = std::move(names); }
 
 bool BackgroundDataProvider::AnyBindingRegistered() const
 {

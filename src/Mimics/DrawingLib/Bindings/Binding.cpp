@@ -8,15 +8,9 @@ namespace Drawing {
 
 namespace {
 
-ConvertParams* GetConvertParamsChild(Object* object)
-{
-    return static_cast<Binding*>(object)->GetConvertParams();
-}
+ConvertParams* GetConvertParamsChild(Object* object) { return static_cast<Binding*>(object)->GetConvertParams(); }
 
-void SetConvertParamsChild(Object* object, ConvertParams* cp)
-{
-    static_cast<Binding*>(object)->SetConvertParams(cp);
-}
+void SetConvertParamsChild(Object* object, ConvertParams* cp) { static_cast<Binding*>(object)->SetConvertParams(cp); }
 
 PropertyDescriptor* const kBindingPDs[] = {&Binding::ConvertParamsPD, &Binding::TargetPropertyNamePD};
 
@@ -37,8 +31,7 @@ const TypeDescriptor Binding::StaticType(nullptr, nullptr, &BindableObject::Stat
 
 Binding::Binding() noexcept
     : _targetObject(nullptr)
-{
-}
+{}
 
 Binding::Binding(const Binding& other)
     : IBinding()
@@ -64,10 +57,7 @@ Binding::~Binding()
     }
 }
 
-const TypeDescriptor* Binding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Binding::GetType() const { return &StaticType; }
 
 StringBuffer Binding::GetDisplayName() const
 {
@@ -89,10 +79,7 @@ void Binding::DetachDataProvider(IDataProvider* provider)
     BindableObject::DetachDataProvider(provider);
 }
 
-void Binding::SetTargetObject(BindableObject* object)
-{
-    _targetObject = object;
-}
+void Binding::SetTargetObject(BindableObject* object) { _targetObject = object; }
 
 void Binding::SetConvertParams(ConvertParams* cp)
 {

@@ -24,7 +24,7 @@ class Binding : public BindableObject, public virtual IBinding, public IClonable
 public:
     // Registered without a class name: only concrete bindings come from files.
     static const TypeDescriptor StaticType;
-    static TypedObjectPropertyDescriptor<ConvertParams> ConvertParamsPD;         // "ConvertParams"
+    static TypedObjectPropertyDescriptor<ConvertParams> ConvertParamsPD;       // "ConvertParams"
     static StaticValuePropertyDescriptor<StringPDTraits> TargetPropertyNamePD; // "TargetPropertyName"
 
     Binding() noexcept;

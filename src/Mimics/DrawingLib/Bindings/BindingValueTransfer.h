@@ -42,10 +42,7 @@ inline int64_t RoundHalfUp(double value)
 }
 
 // As a 64-bit conversion truncated to 32 bits: -2 becomes 4294967294.
-inline uint32_t RoundToUInt32(double value)
-{
-    return static_cast<uint32_t>(static_cast<uint64_t>(RoundHalfUp(value)));
-}
+inline uint32_t RoundToUInt32(double value) { return static_cast<uint32_t>(static_cast<uint64_t>(RoundHalfUp(value))); }
 
 inline int32_t RoundToInt32(double value)
 {
@@ -127,8 +124,8 @@ struct DirectValueTransfer<UInt32PDTraits> {
     static bool CanWrite(PropertyDescriptor* targetPD)
     {
         using namespace ValueTransferDetail;
-        return AsTyped<UInt32PDTraits>(targetPD) || AsTyped<Int32PDTraits>(targetPD)
-            || AsTyped<FloatPDTraits>(targetPD) || AsTyped<CoordPDTraits>(targetPD);
+        return AsTyped<UInt32PDTraits>(targetPD) || AsTyped<Int32PDTraits>(targetPD) || AsTyped<FloatPDTraits>(targetPD)
+            || AsTyped<CoordPDTraits>(targetPD);
     }
 
     static void Write(PropertyDescriptor* targetPD, Object* object, uint32_t value)
@@ -173,8 +170,8 @@ struct FloatingValueTransfer {
     {
         using namespace ValueTransferDetail;
         return (kWritesDouble && AsTyped<DoublePDTraits>(targetPD)) || AsTyped<FloatPDTraits>(targetPD)
-            || AsTyped<CoordPDTraits>(targetPD) || AsTyped<UInt32PDTraits>(targetPD)
-            || AsTyped<Int32PDTraits>(targetPD) || AsTyped<BoolPDTraits>(targetPD);
+            || AsTyped<CoordPDTraits>(targetPD) || AsTyped<UInt32PDTraits>(targetPD) || AsTyped<Int32PDTraits>(targetPD)
+            || AsTyped<BoolPDTraits>(targetPD);
     }
 
     static void Write(PropertyDescriptor* targetPD, Object* object, V value)

@@ -21,8 +21,8 @@ bool IsNameLookupBinding(const Binding* binding)
 StringBuffer GetLookupName(Binding& binding)
 {
     static constexpr std::u16string_view kNameProperty = u"Name";
-    PropertyDescriptor* pd =
-        binding.FindPropertyDescriptor(kNameProperty.data(), kNameProperty.data() + kNameProperty.size());
+    PropertyDescriptor* pd
+        = binding.FindPropertyDescriptor(kNameProperty.data(), kNameProperty.data() + kNameProperty.size());
     ValuePropertyDescriptor* namePD = pd != nullptr ? pd->AsValuePropertyDescriptor() : nullptr;
     DRAWING_CHECK_OR_RETURN(namePD != nullptr, StringBuffer());
     return GetValueAsString(namePD, &binding);

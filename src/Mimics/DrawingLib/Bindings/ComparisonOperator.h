@@ -20,7 +20,7 @@ inline constexpr EnumNameValuePair kComparisonOperatorNames[] = {
     {nullptr, 0},
 };
 inline constexpr char16_t kComparisonOperatorTypeName[] = u"ComparisonOperator";
-using ComparisonOperatorPDTraits =
-    EnumPDTraits<ENUM_COMPARISON_OPERATOR, kComparisonOperatorNames, kComparisonOperatorTypeName>;
+using ComparisonOperatorPDTraits
+    = EnumPDTraits<ENUM_COMPARISON_OPERATOR, kComparisonOperatorNames, kComparisonOperatorTypeName>;
 
 } // namespace Drawing

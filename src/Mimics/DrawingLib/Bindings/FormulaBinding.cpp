@@ -7,7 +7,11 @@ namespace {
 // Clears the evaluation mark however the write ends.
 class EvaluationMark {
 public:
-    explicit EvaluationMark(bool& mark) : _mark(mark) { _mark = true; }
+    explicit EvaluationMark(bool& mark)
+        : _mark(mark)
+    {
+        _mark = true;
+    }
     ~EvaluationMark() { _mark = false; }
     EvaluationMark(const EvaluationMark&) = delete;
     EvaluationMark& operator=(const EvaluationMark&) = delete;
@@ -22,8 +26,7 @@ template <class T>
 FormulaBinding<T>::FormulaBinding() noexcept
     : _active(false)
     , _evaluating(false)
-{
-}
+{}
 
 template <class T>
 FormulaBinding<T>::FormulaBinding(const FormulaBinding& other)
@@ -31,8 +34,7 @@ FormulaBinding<T>::FormulaBinding(const FormulaBinding& other)
     , IFormulaBinding()
     , _active(other._active)
     , _evaluating(false)
-{
-}
+{}
 
 template <class T>
 void FormulaBinding<T>::Activate()

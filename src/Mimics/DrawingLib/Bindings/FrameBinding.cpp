@@ -9,8 +9,7 @@ namespace Drawing {
 
 StaticValuePropertyDescriptor<StringPDTraits> FrameBinding::ExportedPropertyNamePD(
     PropertyInfo{u"ExportedPropertyName", nullptr, nullptr, true, true},
-    MemberAccessors<StringPDTraits, &FrameBinding::GetExportedPropertyName,
-                    &FrameBinding::SetExportedPropertyName>());
+    MemberAccessors<StringPDTraits, &FrameBinding::GetExportedPropertyName, &FrameBinding::SetExportedPropertyName>());
 
 namespace {
 PropertyDescriptor* const kFrameBindingPDs[] = {&FrameBinding::ExportedPropertyNamePD};
@@ -19,15 +18,11 @@ PropertyDescriptor* const kFrameBindingPDs[] = {&FrameBinding::ExportedPropertyN
 const TypeDescriptor FrameBinding::StaticType(u"FrameBinding", u"Frame Property", &Binding::StaticType,
                                               &FrameBinding::Create, kFrameBindingPDs);
 
-Object* FrameBinding::Create()
-{
-    return CreateObject<FrameBinding>();
-}
+Object* FrameBinding::Create() { return CreateObject<FrameBinding>(); }
 
 FrameBinding::FrameBinding() noexcept
     : _parentExportedPD(nullptr)
-{
-}
+{}
 
 FrameBinding::FrameBinding(const FrameBinding& other)
     : IBinding()
@@ -35,18 +30,11 @@ FrameBinding::FrameBinding(const FrameBinding& other)
     , IBindingToExportedPD()
     , _parentExportedPD(nullptr)
     , _exportedPropertyName(other._exportedPropertyName)
-{
-}
+{}
 
-const TypeDescriptor* FrameBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* FrameBinding::GetType() const { return &StaticType; }
 
-ObjectRef<Object> FrameBinding::Clone() const
-{
-    return MakeObject<FrameBinding>(*this);
-}
+ObjectRef<Object> FrameBinding::Clone() const { return MakeObject<FrameBinding>(*this); }
 
 StringBuffer FrameBinding::GetDisplayName() const
 {

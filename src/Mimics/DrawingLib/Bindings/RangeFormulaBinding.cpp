@@ -38,23 +38,16 @@ RangeFormulaBinding::RangeFormulaBinding() noexcept
     , _inRangeEnd(InRangeEndPD.GetDefaultValue())
     , _outRangeBegin(OutRangeBeginPD.GetDefaultValue())
     , _outRangeEnd(OutRangeEndPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* RangeFormulaBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RangeFormulaBinding::GetType() const { return &StaticType; }
 
 const char16_t* RangeFormulaBinding::GetDescription() const
 {
     return u"Binds the property to a value converted from an \"input\" range to an \"output\" range.";
 }
 
-ObjectRef<Object> RangeFormulaBinding::Clone() const
-{
-    return MakeObject<RangeFormulaBinding>(*this);
-}
+ObjectRef<Object> RangeFormulaBinding::Clone() const { return MakeObject<RangeFormulaBinding>(*this); }
 
 float RangeFormulaBinding::Compute()
 {
@@ -73,10 +66,7 @@ bool RangeFormulaBinding::IsFormulaInput(const PropertyDescriptor* pd) const
         || pd == &OutRangeEndPD;
 }
 
-void RangeFormulaBinding::SetValue(float value)
-{
-    SetNotified(_value, value, &ValuePD, InvalidationMode::None);
-}
+void RangeFormulaBinding::SetValue(float value) { SetNotified(_value, value, &ValuePD, InvalidationMode::None); }
 
 void RangeFormulaBinding::SetInRangeBegin(float value)
 {

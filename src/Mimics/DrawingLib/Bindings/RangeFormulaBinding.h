@@ -12,11 +12,11 @@ class TypeDescriptor;
 class RangeFormulaBinding : public FormulaBinding<FloatPDTraits> {
 public:
     static const TypeDescriptor StaticType;
-    static StaticValuePropertyDescriptor<FloatPDTraits> ValuePD;          // "Value"
-    static StaticValuePropertyDescriptor<FloatPDTraits> InRangeBeginPD;   // "InRangeBegin"
-    static StaticValuePropertyDescriptor<FloatPDTraits> InRangeEndPD;     // "InRangeEnd"
-    static StaticValuePropertyDescriptor<FloatPDTraits> OutRangeBeginPD;  // "OutRangeBegin"
-    static StaticValuePropertyDescriptor<FloatPDTraits> OutRangeEndPD;    // "OutRangeEnd"
+    static StaticValuePropertyDescriptor<FloatPDTraits> ValuePD;         // "Value"
+    static StaticValuePropertyDescriptor<FloatPDTraits> InRangeBeginPD;  // "InRangeBegin"
+    static StaticValuePropertyDescriptor<FloatPDTraits> InRangeEndPD;    // "InRangeEnd"
+    static StaticValuePropertyDescriptor<FloatPDTraits> OutRangeBeginPD; // "OutRangeBegin"
+    static StaticValuePropertyDescriptor<FloatPDTraits> OutRangeEndPD;   // "OutRangeEnd"
 
     RangeFormulaBinding() noexcept;
     RangeFormulaBinding(const RangeFormulaBinding& other) = default;

@@ -10,9 +10,9 @@ namespace Drawing {
 
 namespace {
 
-const char16_t kConditionDescription[] =
-    u"If this condition is true and all the previous conditions are false, the corresponding value is selected. "
-    u"You would normally bind a condition to something like a channel alarm.";
+const char16_t kConditionDescription[]
+    = u"If this condition is true and all the previous conditions are false, the corresponding value is selected. "
+      u"You would normally bind a condition to something like a channel alarm.";
 const char16_t kSelectedValueDescription[] = u"This is the value written to the target property.";
 
 PropertyInfo InfoOf(const PropertyDescriptor& pd)
@@ -42,15 +42,13 @@ template <class T>
 SelectFirstRulePD<T>::SelectFirstRulePD(const PropertyInfo& info, const Value& defaultValue)
     : DynamicValuePropertyDescriptor<T>(info, defaultValue)
     , _value(defaultValue)
-{
-}
+{}
 
 template <class T>
 SelectFirstRulePD<T>::SelectFirstRulePD(const SelectFirstRulePD& other)
     : DynamicValuePropertyDescriptor<T>(InfoOf(other), other.GetDefaultValue())
     , _value(other._value)
-{
-}
+{}
 
 template <class T>
 typename T::ValueType SelectFirstRulePD<T>::GetValue(Object*) const

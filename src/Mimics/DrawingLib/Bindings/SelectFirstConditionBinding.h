@@ -137,8 +137,8 @@ using SelectFirstBoolBinding = SelectFirstConditionBinding<BoolPDTraits, SelectF
 using SelectFirstFlashStateBinding = SelectFirstConditionBinding<FlashStatePDTraits, SelectFirstFlashStateDefaults>;
 using SelectFirstInt32Binding = SelectFirstConditionBinding<Int32PDTraits, SelectFirstInt32Defaults>;
 using SelectFirstUInt32Binding = SelectFirstConditionBinding<UInt32PDTraits, SelectFirstUInt32Defaults>;
-using SelectFirstChannelNumberBinding =
-    SelectFirstConditionBinding<ChannelNumberPDTraits, SelectFirstChannelNumberDefaults>;
+using SelectFirstChannelNumberBinding
+    = SelectFirstConditionBinding<ChannelNumberPDTraits, SelectFirstChannelNumberDefaults>;
 
 extern template class SelectFirstRulePD<ColorPDTraits>;
 extern template class SelectFirstRulePD<TranslatableStringPDTraits>;

@@ -4,12 +4,12 @@
 
 namespace Drawing {
 
-StaticValuePropertyDescriptor<StringPDTraits> Symbol::FullNamePD(
-    {.name = u"FullName", .serializable = false}, StringBuffer(),
-    MemberAccessors<StringPDTraits, &Symbol::GetFullName, &Symbol::SetFullName>());
-StaticValuePropertyDescriptor<StringPDTraits> Symbol::NamePD(
-    {.name = u"Name", .description = u"The name of Symbol, that contain alias name"}, StringBuffer(u"Symbol"),
-    MemberAccessors<StringPDTraits, &Symbol::GetName, &Symbol::SetName>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    Symbol::FullNamePD({.name = u"FullName", .serializable = false}, StringBuffer(),
+                       MemberAccessors<StringPDTraits, &Symbol::GetFullName, &Symbol::SetFullName>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    Symbol::NamePD({.name = u"Name", .description = u"The name of Symbol, that contain alias name"},
+                   StringBuffer(u"Symbol"), MemberAccessors<StringPDTraits, &Symbol::GetName, &Symbol::SetName>());
 StaticValuePropertyDescriptor<SymbolValueTypePDTraits> Symbol::ValueTypePD(
     {.name = u"ValueType", .description = u"Value type of symbol", .browsable = false}, SymbolValueType::Float,
     MemberAccessors<SymbolValueTypePDTraits, &Symbol::GetValueTypeAsEnum, &Symbol::SetValueTypeFromEnum>());
@@ -22,23 +22,16 @@ const TypeDescriptor Symbol::StaticType(u"Symbol", u"Symbol", &Object::StaticTyp
 
 Symbol::Symbol(int32_t valueType)
     : _valueType(valueType)
-{
-}
+{}
 
-const TypeDescriptor* Symbol::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Symbol::GetType() const { return &StaticType; }
 
 void Symbol::SetFullName(const StringBuffer& fullName)
 {
     SetNotified(_fullName, fullName, &FullNamePD, InvalidationMode::None);
 }
 
-void Symbol::SetName(const StringBuffer& name)
-{
-    SetNotified(_name, name, &NamePD, InvalidationMode::None);
-}
+void Symbol::SetName(const StringBuffer& name) { SetNotified(_name, name, &NamePD, InvalidationMode::None); }
 
 int32_t Symbol::ValueTypeForHostType(int32_t hostTypeCode)
 {

@@ -7,9 +7,9 @@
 namespace Drawing {
 
 template <>
-StaticValuePropertyDescriptor<DoublePDTraits> DoubleSymbol::ValuePD(
-    {.name = u"Value"}, std::numeric_limits<double>::quiet_NaN(),
-    MemberAccessors<DoublePDTraits, &DoubleSymbol::GetValue, &DoubleSymbol::SetValue>());
+StaticValuePropertyDescriptor<DoublePDTraits>
+    DoubleSymbol::ValuePD({.name = u"Value"}, std::numeric_limits<double>::quiet_NaN(),
+                          MemberAccessors<DoublePDTraits, &DoubleSymbol::GetValue, &DoubleSymbol::SetValue>());
 
 template <>
 const TypeDescriptor DoubleSymbol::StaticType(u"DoubleSymbol", nullptr, &Symbol::StaticType, &DoubleSymbol::Create,
@@ -19,8 +19,7 @@ template <>
 DoubleSymbol::TypedSymbol()
     : Symbol(kDoubleValueType)
     , _value(ValuePD.GetDefaultValue())
-{
-}
+{}
 
 template <>
 Object* DoubleSymbol::Create()

@@ -32,23 +32,16 @@ UnitConversionBinding::UnitConversionBinding() noexcept
     : _x(XPD.GetDefaultValue())
     , _a(APD.GetDefaultValue())
     , _b(BPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* UnitConversionBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* UnitConversionBinding::GetType() const { return &StaticType; }
 
 const char16_t* UnitConversionBinding::GetDescription() const
 {
     return u"Binds the property to a value converted from an \"input\" range to an \"output\" range.";
 }
 
-ObjectRef<Object> UnitConversionBinding::Clone() const
-{
-    return MakeObject<UnitConversionBinding>(*this);
-}
+ObjectRef<Object> UnitConversionBinding::Clone() const { return MakeObject<UnitConversionBinding>(*this); }
 
 float UnitConversionBinding::Compute()
 {
@@ -62,19 +55,10 @@ bool UnitConversionBinding::IsFormulaInput(const PropertyDescriptor* pd) const
     return pd == &XPD || pd == &APD || pd == &BPD;
 }
 
-void UnitConversionBinding::SetX(float value)
-{
-    SetNotified(_x, value, &XPD, InvalidationMode::None);
-}
+void UnitConversionBinding::SetX(float value) { SetNotified(_x, value, &XPD, InvalidationMode::None); }
 
-void UnitConversionBinding::SetA(float value)
-{
-    SetNotified(_a, value, &APD, InvalidationMode::None);
-}
+void UnitConversionBinding::SetA(float value) { SetNotified(_a, value, &APD, InvalidationMode::None); }
 
-void UnitConversionBinding::SetB(float value)
-{
-    SetNotified(_b, value, &BPD, InvalidationMode::None);
-}
+void UnitConversionBinding::SetB(float value) { SetNotified(_b, value, &BPD, InvalidationMode::None); }
 
 } // namespace Drawing

@@ -14,8 +14,8 @@ constexpr double kExactEqualityMargin = 0.001;
 constexpr uint32_t kDisplayTextReserve = 100;
 
 PropertyDescriptor* const kValueComparePDs[] = {
-    &ValueCompareBinding::FirstValuePD,       &ValueCompareBinding::SecondValuePD,
-    &ValueCompareBinding::CompareOperatorPD,  &ValueCompareBinding::CompareTolerancePD,
+    &ValueCompareBinding::FirstValuePD,      &ValueCompareBinding::SecondValuePD,
+    &ValueCompareBinding::CompareOperatorPD, &ValueCompareBinding::CompareTolerancePD,
     &ValueCompareBinding::InvertConditionPD,
 };
 
@@ -30,8 +30,7 @@ StaticValuePropertyDescriptor<FloatPDTraits> ValueCompareBinding::SecondValuePD(
     PropertyInfo{u"SecondValue",
                  u"The second value to compare. You can set this property to a fixed value, and you can also bind it "
                  u"to something else."},
-    1.0f,
-    MemberAccessors<FloatPDTraits, &ValueCompareBinding::GetSecondValue, &ValueCompareBinding::SetSecondValue>());
+    1.0f, MemberAccessors<FloatPDTraits, &ValueCompareBinding::GetSecondValue, &ValueCompareBinding::SetSecondValue>());
 StaticValuePropertyDescriptor<ComparisonOperatorPDTraits> ValueCompareBinding::CompareOperatorPD(
     PropertyInfo{u"CompareOperator",
                  u"Select how the two values will be compared with each other. The CompareTolerance will be added to "
@@ -60,23 +59,16 @@ ValueCompareBinding::ValueCompareBinding() noexcept
     , _compareOperator(CompareOperatorPD.GetDefaultValue())
     , _compareTolerance(CompareTolerancePD.GetDefaultValue())
     , _invertCondition(InvertConditionPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* ValueCompareBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ValueCompareBinding::GetType() const { return &StaticType; }
 
 const char16_t* ValueCompareBinding::GetDescription() const
 {
     return u"Binds the property to the Bool outcome of a comparison.";
 }
 
-ObjectRef<Object> ValueCompareBinding::Clone() const
-{
-    return MakeObject<ValueCompareBinding>(*this);
-}
+ObjectRef<Object> ValueCompareBinding::Clone() const { return MakeObject<ValueCompareBinding>(*this); }
 
 bool ValueCompareBinding::Compute()
 {
@@ -116,8 +108,7 @@ StringBuffer ValueCompareBinding::GetDisplayName() const
         text.Append(u"!(");
     AppendOperandText(FirstValuePD, _firstValue, text);
     text.Append(u" ");
-    const EnumNameValuePair* name =
-        FindEnumValue(kComparisonOperatorNames, static_cast<int32_t>(_compareOperator));
+    const EnumNameValuePair* name = FindEnumValue(kComparisonOperatorNames, static_cast<int32_t>(_compareOperator));
     if (name != nullptr)
         text.Append(name->name);
     text.Append(u" ");

@@ -12,8 +12,8 @@ StaticValuePropertyDescriptor<ColorPDTraits> BoolToColorConvertParams::ColorWhen
     FieldAccessors<ColorPDTraits, &BoolToColorConvertParams::_colorWhenTrue>());
 
 namespace {
-PropertyDescriptor* const kBoolToColorPDs[] = {&BoolToColorConvertParams::ColorWhenFalsePD,
-                                               &BoolToColorConvertParams::ColorWhenTruePD};
+PropertyDescriptor* const kBoolToColorPDs[]
+    = {&BoolToColorConvertParams::ColorWhenFalsePD, &BoolToColorConvertParams::ColorWhenTruePD};
 } // namespace
 
 const TypeDescriptor BoolToColorConvertParams::StaticType(u"BoolToColorConvertParams", u"False/True colors",
@@ -23,27 +23,17 @@ const TypeDescriptor BoolToColorConvertParams::StaticType(u"BoolToColorConvertPa
 BoolToColorConvertParams::BoolToColorConvertParams()
     : _colorWhenFalse(ColorWhenFalsePD.GetDefaultValue())
     , _colorWhenTrue(ColorWhenTruePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* BoolToColorConvertParams::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* BoolToColorConvertParams::GetType() const { return &StaticType; }
 
-ObjectRef<Object> BoolToColorConvertParams::Clone() const
-{
-    return MakeObject<BoolToColorConvertParams>(*this);
-}
+ObjectRef<Object> BoolToColorConvertParams::Clone() const { return MakeObject<BoolToColorConvertParams>(*this); }
 
 void BoolToColorConvertParams::Convert(const bool& value, Color& result)
 {
     result = value ? _colorWhenTrue : _colorWhenFalse;
 }
 
-void BoolToColorConvertParams::ConvertBack(const Color& value, bool& result)
-{
-    result = value == _colorWhenTrue;
-}
+void BoolToColorConvertParams::ConvertBack(const Color& value, bool& result) { result = value == _colorWhenTrue; }
 
 } // namespace Drawing

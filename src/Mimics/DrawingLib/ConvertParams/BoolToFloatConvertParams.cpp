@@ -12,8 +12,8 @@ StaticValuePropertyDescriptor<FloatPDTraits> BoolToFloatConvertParams::FloatValu
     FieldAccessors<FloatPDTraits, &BoolToFloatConvertParams::_floatValueWhenTrue>());
 
 namespace {
-PropertyDescriptor* const kBoolToFloatPDs[] = {&BoolToFloatConvertParams::FloatValueWhenFalsePD,
-                                               &BoolToFloatConvertParams::FloatValueWhenTruePD};
+PropertyDescriptor* const kBoolToFloatPDs[]
+    = {&BoolToFloatConvertParams::FloatValueWhenFalsePD, &BoolToFloatConvertParams::FloatValueWhenTruePD};
 } // namespace
 
 const TypeDescriptor BoolToFloatConvertParams::StaticType(u"BoolToFloatConvertParams", u"BoolToFloatConvertParams",
@@ -23,18 +23,11 @@ const TypeDescriptor BoolToFloatConvertParams::StaticType(u"BoolToFloatConvertPa
 BoolToFloatConvertParams::BoolToFloatConvertParams()
     : _floatValueWhenTrue(FloatValueWhenTruePD.GetDefaultValue())
     , _floatValueWhenFalse(FloatValueWhenFalsePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* BoolToFloatConvertParams::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* BoolToFloatConvertParams::GetType() const { return &StaticType; }
 
-ObjectRef<Object> BoolToFloatConvertParams::Clone() const
-{
-    return MakeObject<BoolToFloatConvertParams>(*this);
-}
+ObjectRef<Object> BoolToFloatConvertParams::Clone() const { return MakeObject<BoolToFloatConvertParams>(*this); }
 
 void BoolToFloatConvertParams::Convert(const bool& value, float& result)
 {

@@ -23,8 +23,7 @@ ConverterPathPropertyDescriptor::ConverterPathPropertyDescriptor(const PropertyI
                                                                  const StringBuffer& defaultValue,
                                                                  ValueAccessors<PathPDTraits> accessors)
     : PathPropertyDescriptor(info, defaultValue, accessors, &AnyFileFilter)
-{
-}
+{}
 
 const FileFilter& ConverterPathPropertyDescriptor::GetFileFilterFor(Object* object) const
 {
@@ -47,34 +46,36 @@ const FileFilter& ConverterPathPropertyDescriptor::GetFileFilterFor(Object* obje
 using TextCPs = BoolToStringConvertParams<TranslatableStringPDTraits>;
 
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextCPs::FalsePD(
-    {.name = u"TextWhenFalse"}, StringBuffer(u"False"),
-    FieldAccessors<TranslatableStringPDTraits, &TextCPs::_whenFalse>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    TextCPs::FalsePD({.name = u"TextWhenFalse"}, StringBuffer(u"False"),
+                     FieldAccessors<TranslatableStringPDTraits, &TextCPs::_whenFalse>());
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextCPs::TruePD(
-    {.name = u"TextWhenTrue"}, StringBuffer(u"True"),
-    FieldAccessors<TranslatableStringPDTraits, &TextCPs::_whenTrue>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    TextCPs::TruePD({.name = u"TextWhenTrue"}, StringBuffer(u"True"),
+                    FieldAccessors<TranslatableStringPDTraits, &TextCPs::_whenTrue>());
 
 template <>
-StaticValuePropertyDescriptor<StringPDTraits> BoolToNTStringConvertParams::FalsePD(
-    {.name = u"TextWhenFalse"}, StringBuffer(u"False"),
-    FieldAccessors<StringPDTraits, &BoolToNTStringConvertParams::_whenFalse>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    BoolToNTStringConvertParams::FalsePD({.name = u"TextWhenFalse"}, StringBuffer(u"False"),
+                                         FieldAccessors<StringPDTraits, &BoolToNTStringConvertParams::_whenFalse>());
 template <>
-StaticValuePropertyDescriptor<StringPDTraits> BoolToNTStringConvertParams::TruePD(
-    {.name = u"TextWhenTrue"}, StringBuffer(u"True"),
-    FieldAccessors<StringPDTraits, &BoolToNTStringConvertParams::_whenTrue>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    BoolToNTStringConvertParams::TruePD({.name = u"TextWhenTrue"}, StringBuffer(u"True"),
+                                        FieldAccessors<StringPDTraits, &BoolToNTStringConvertParams::_whenTrue>());
 
 template <>
-ConverterPathPropertyDescriptor BoolToPathConvertParams::FalsePD(
-    {.name = u"PathWhenFalse"}, StringBuffer(), FieldAccessors<PathPDTraits, &BoolToPathConvertParams::_whenFalse>());
+ConverterPathPropertyDescriptor
+    BoolToPathConvertParams::FalsePD({.name = u"PathWhenFalse"}, StringBuffer(),
+                                     FieldAccessors<PathPDTraits, &BoolToPathConvertParams::_whenFalse>());
 template <>
-ConverterPathPropertyDescriptor BoolToPathConvertParams::TruePD(
-    {.name = u"PathWhenTrue"}, StringBuffer(), FieldAccessors<PathPDTraits, &BoolToPathConvertParams::_whenTrue>());
+ConverterPathPropertyDescriptor
+    BoolToPathConvertParams::TruePD({.name = u"PathWhenTrue"}, StringBuffer(),
+                                    FieldAccessors<PathPDTraits, &BoolToPathConvertParams::_whenTrue>());
 
 namespace {
 PropertyDescriptor* const kTextPDs[] = {&TextCPs::FalsePD, &TextCPs::TruePD};
-PropertyDescriptor* const kNTStringPDs[] = {&BoolToNTStringConvertParams::FalsePD,
-                                            &BoolToNTStringConvertParams::TruePD};
+PropertyDescriptor* const kNTStringPDs[]
+    = {&BoolToNTStringConvertParams::FalsePD, &BoolToNTStringConvertParams::TruePD};
 PropertyDescriptor* const kPathPDs[] = {&BoolToPathConvertParams::FalsePD, &BoolToPathConvertParams::TruePD};
 } // namespace
 

@@ -30,7 +30,10 @@ public:
     static ValuePD FalsePD;
     static ValuePD TruePD;
 
-    BoolToStringConvertParams() : _whenFalse(FalsePD.GetDefaultValue()), _whenTrue(TruePD.GetDefaultValue()) {}
+    BoolToStringConvertParams()
+        : _whenFalse(FalsePD.GetDefaultValue())
+        , _whenTrue(TruePD.GetDefaultValue())
+    {}
     BoolToStringConvertParams(const BoolToStringConvertParams& other) = default;
 
     const TypeDescriptor* GetType() const override { return &StaticType; }

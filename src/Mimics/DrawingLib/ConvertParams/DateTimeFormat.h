@@ -8,10 +8,10 @@ namespace Drawing {
 
 // How a point in time is shown: its local time or its local date.
 enum class DateTimeFormat : int32_t {
-    Time = 0,          // "hh:mm:ss"
-    DayMonthYear = 1,  // "d.mm.yyyy"
-    MonthDayYear = 2,  // "m/dd/yyyy"
-    YearMonthDay = 3,  // "yyyy-mm-dd"
+    Time = 0,         // "hh:mm:ss"
+    DayMonthYear = 1, // "d.mm.yyyy"
+    MonthDayYear = 2, // "m/dd/yyyy"
+    YearMonthDay = 3, // "yyyy-mm-dd"
 };
 
 inline constexpr EnumNameValuePair kDateTimeFormatNames[] = {

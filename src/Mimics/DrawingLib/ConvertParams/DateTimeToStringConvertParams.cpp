@@ -7,26 +7,26 @@
 
 namespace Drawing {
 
-StaticValuePropertyDescriptor<DateTimeFormatPDTraits>
-    DateTimeToStringConvertParams::FormatPD({.name = u"Format"}, DateTimeFormat::Time, FieldAccessors<DateTimeFormatPDTraits, &DateTimeToStringConvertParams::_format>());
+StaticValuePropertyDescriptor<DateTimeFormatPDTraits> DateTimeToStringConvertParams::FormatPD(
+    {.name = u"Format"}, DateTimeFormat::Time,
+    FieldAccessors<DateTimeFormatPDTraits, &DateTimeToStringConvertParams::_format>());
 
 namespace {
 PropertyDescriptor* const kDateTimeToStringPDs[] = {&DateTimeToStringConvertParams::FormatPD};
 constexpr int32_t kTmYearBase = 1900;
 } // namespace
 
-const TypeDescriptor DateTimeToStringConvertParams::StaticType(u"DateTimeToStringConvertParams", u"DateTimeToStringConvertParams",
-                                      &ConvertParams::StaticType, CreateObject<DateTimeToStringConvertParams>, kDateTimeToStringPDs);
+const TypeDescriptor DateTimeToStringConvertParams::StaticType(u"DateTimeToStringConvertParams",
+                                                               u"DateTimeToStringConvertParams",
+                                                               &ConvertParams::StaticType,
+                                                               CreateObject<DateTimeToStringConvertParams>,
+                                                               kDateTimeToStringPDs);
 
 DateTimeToStringConvertParams::DateTimeToStringConvertParams()
     : _format(FormatPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* DateTimeToStringConvertParams::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* DateTimeToStringConvertParams::GetType() const { return &StaticType; }
 
 ObjectRef<Object> DateTimeToStringConvertParams::Clone() const
 {
@@ -64,9 +64,6 @@ void DateTimeToStringConvertParams::Convert(const int64_t& value, StringBuffer& 
     DRAWING_ASSERT_TEXT("Not implemented.");
 }
 
-void DateTimeToStringConvertParams::ConvertBack(const StringBuffer&, int64_t& result)
-{
-    result = 0;
-}
+void DateTimeToStringConvertParams::ConvertBack(const StringBuffer&, int64_t& result) { result = 0; }
 
 } // namespace Drawing

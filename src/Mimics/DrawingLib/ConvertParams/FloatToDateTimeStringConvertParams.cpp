@@ -8,7 +8,8 @@ namespace Drawing {
 
 StaticValuePropertyDescriptor<DateTextInputTypePDTraits> FloatToDateTimeStringConvertParams::DateTimeFormatPD(
     {.name = u"DateTimeFormat", .description = u"Select the required date format"}, TextInputType::DayMonthYear,
-    MemberAccessors<DateTextInputTypePDTraits, &FloatToDateTimeStringConvertParams::GetDateTimeFormat, &FloatToDateTimeStringConvertParams::SetDateTimeFormat>());
+    MemberAccessors<DateTextInputTypePDTraits, &FloatToDateTimeStringConvertParams::GetDateTimeFormat,
+                    &FloatToDateTimeStringConvertParams::SetDateTimeFormat>());
 
 namespace {
 
@@ -26,18 +27,17 @@ uint32_t RoundToUnsigned(float value)
 
 } // namespace
 
-const TypeDescriptor FloatToDateTimeStringConvertParams::StaticType(u"FloatToDateTimeStringConvertParams", u"FloatToDateTimeStringConvertParams",
-                                      &ConvertParams::StaticType, CreateObject<FloatToDateTimeStringConvertParams>, kFloatToDateTimeStringPDs);
+const TypeDescriptor FloatToDateTimeStringConvertParams::StaticType(u"FloatToDateTimeStringConvertParams",
+                                                                    u"FloatToDateTimeStringConvertParams",
+                                                                    &ConvertParams::StaticType,
+                                                                    CreateObject<FloatToDateTimeStringConvertParams>,
+                                                                    kFloatToDateTimeStringPDs);
 
 FloatToDateTimeStringConvertParams::FloatToDateTimeStringConvertParams()
     : _format(DateTimeFormatPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* FloatToDateTimeStringConvertParams::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* FloatToDateTimeStringConvertParams::GetType() const { return &StaticType; }
 
 ObjectRef<Object> FloatToDateTimeStringConvertParams::Clone() const
 {
@@ -75,9 +75,6 @@ void FloatToDateTimeStringConvertParams::Convert(const float& value, StringBuffe
     DRAWING_ASSERT_TEXT("Not implemented.");
 }
 
-void FloatToDateTimeStringConvertParams::ConvertBack(const StringBuffer&, float& result)
-{
-    result = 0.0f;
-}
+void FloatToDateTimeStringConvertParams::ConvertBack(const StringBuffer&, float& result) { result = 0.0f; }
 
 } // namespace Drawing

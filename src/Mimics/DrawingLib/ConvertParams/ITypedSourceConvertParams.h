@@ -9,8 +9,8 @@ class PropertyDescriptor;
 template <class T>
 class ITypedSourceConvertParams {
 public:
-    virtual void WriteConverted(PropertyDescriptor* targetPD, Object* targetObject,
-                                const typename T::ValueType& value) = 0;
+    virtual void WriteConverted(PropertyDescriptor* targetPD, Object* targetObject, const typename T::ValueType& value)
+        = 0;
     virtual void ReadBack(PropertyDescriptor* targetPD, Object* targetObject, typename T::ValueType& value) = 0;
 
 protected:

@@ -14,8 +14,8 @@ namespace {
 // Every double's fixed form ends within this many decimals (the smallest
 // subnormal, 2^-1074, has exactly 1074): more would only add zeros, up to a
 // gigabyte of them on each update for a page's stray value.
-constexpr uint32_t kMaxDecimalPlaces =
-    static_cast<uint32_t>(std::numeric_limits<double>::digits - std::numeric_limits<double>::min_exponent);
+constexpr uint32_t kMaxDecimalPlaces
+    = static_cast<uint32_t>(std::numeric_limits<double>::digits - std::numeric_limits<double>::min_exponent);
 
 } // namespace
 
@@ -51,23 +51,29 @@ using DoubleCPs = DoubleToStringConvertParams;
 using FloatCPs = FloatToStringConvertParams;
 
 template <>
-StaticValuePropertyDescriptor<UInt32PDTraits> DoubleCPs::DecimalPlacesPD(
-    {.name = u"DecimalPlaces"}, 0u, FieldAccessors<UInt32PDTraits, &DoubleCPs::_decimalPlaces>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    DoubleCPs::DecimalPlacesPD({.name = u"DecimalPlaces"}, 0u,
+                               FieldAccessors<UInt32PDTraits, &DoubleCPs::_decimalPlaces>());
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> DoubleCPs::PrefixPD(
-    {.name = u"Prefix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &DoubleCPs::_prefix>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    DoubleCPs::PrefixPD({.name = u"Prefix"}, StringBuffer(),
+                        FieldAccessors<TranslatableStringPDTraits, &DoubleCPs::_prefix>());
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> DoubleCPs::SuffixPD(
-    {.name = u"Suffix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &DoubleCPs::_suffix>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    DoubleCPs::SuffixPD({.name = u"Suffix"}, StringBuffer(),
+                        FieldAccessors<TranslatableStringPDTraits, &DoubleCPs::_suffix>());
 template <>
-StaticValuePropertyDescriptor<UInt32PDTraits> FloatCPs::DecimalPlacesPD(
-    {.name = u"DecimalPlaces"}, 0u, FieldAccessors<UInt32PDTraits, &FloatCPs::_decimalPlaces>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    FloatCPs::DecimalPlacesPD({.name = u"DecimalPlaces"}, 0u,
+                              FieldAccessors<UInt32PDTraits, &FloatCPs::_decimalPlaces>());
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> FloatCPs::PrefixPD(
-    {.name = u"Prefix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &FloatCPs::_prefix>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    FloatCPs::PrefixPD({.name = u"Prefix"}, StringBuffer(),
+                       FieldAccessors<TranslatableStringPDTraits, &FloatCPs::_prefix>());
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> FloatCPs::SuffixPD(
-    {.name = u"Suffix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &FloatCPs::_suffix>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    FloatCPs::SuffixPD({.name = u"Suffix"}, StringBuffer(),
+                       FieldAccessors<TranslatableStringPDTraits, &FloatCPs::_suffix>());
 
 namespace {
 PropertyDescriptor* const kDoublePDs[] = {&DoubleCPs::DecimalPlacesPD, &DoubleCPs::PrefixPD, &DoubleCPs::SuffixPD};

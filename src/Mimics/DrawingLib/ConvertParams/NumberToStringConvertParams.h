@@ -22,8 +22,7 @@ public:
         : _decimalPlaces(DecimalPlacesPD.GetDefaultValue())
         , _prefix(PrefixPD.GetDefaultValue())
         , _suffix(SuffixPD.GetDefaultValue())
-    {
-    }
+    {}
     NumberToStringConvertParams(const NumberToStringConvertParams& other) = default;
 
     const TypeDescriptor* GetType() const override { return &StaticType; }

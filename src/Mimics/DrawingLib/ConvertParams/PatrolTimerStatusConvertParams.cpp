@@ -26,44 +26,47 @@ StaticValuePropertyDescriptor<ColorPDTraits>
                           MemberAccessors<ColorPDTraits, &ColorCPs::Get<3>, &ColorCPs::Set<3>>());
 
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextCPs::WhenOffPD(
-    {.name = u"TextWhenOff"}, StringBuffer(u"Off"),
-    MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<0>, &TextCPs::Set<0>>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    TextCPs::WhenOffPD({.name = u"TextWhenOff"}, StringBuffer(u"Off"),
+                       MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<0>, &TextCPs::Set<0>>());
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextCPs::WhenRunningPD(
-    {.name = u"TextWhenRunning"}, StringBuffer(u"Running"),
-    MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<1>, &TextCPs::Set<1>>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    TextCPs::WhenRunningPD({.name = u"TextWhenRunning"}, StringBuffer(u"Running"),
+                           MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<1>, &TextCPs::Set<1>>());
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextCPs::WhenWarningPD(
-    {.name = u"TextWhenWarning"}, StringBuffer(u"Warning"),
-    MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<2>, &TextCPs::Set<2>>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    TextCPs::WhenWarningPD({.name = u"TextWhenWarning"}, StringBuffer(u"Warning"),
+                           MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<2>, &TextCPs::Set<2>>());
 // Page files store the alarm text under this name.
 template <>
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> TextCPs::WhenAlarmPD(
-    {.name = u"TextWhenAlarmPD"}, StringBuffer(u"Alarm"),
-    MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<3>, &TextCPs::Set<3>>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    TextCPs::WhenAlarmPD({.name = u"TextWhenAlarmPD"}, StringBuffer(u"Alarm"),
+                         MemberAccessors<TranslatableStringPDTraits, &TextCPs::Get<3>, &TextCPs::Set<3>>());
 
 template <>
 StaticValuePropertyDescriptor<BoolPDTraits>
     BoolCPs::WhenOffPD({.name = u"StatusWhenOff"}, false,
                        MemberAccessors<BoolPDTraits, &BoolCPs::Get<0>, &BoolCPs::Set<0>>());
 template <>
-StaticValuePropertyDescriptor<BoolPDTraits> BoolCPs::WhenRunningPD(
-    {.name = u"StatusWhenRunning"}, true, MemberAccessors<BoolPDTraits, &BoolCPs::Get<1>, &BoolCPs::Set<1>>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    BoolCPs::WhenRunningPD({.name = u"StatusWhenRunning"}, true,
+                           MemberAccessors<BoolPDTraits, &BoolCPs::Get<1>, &BoolCPs::Set<1>>());
 template <>
-StaticValuePropertyDescriptor<BoolPDTraits> BoolCPs::WhenWarningPD(
-    {.name = u"StatusWhenWarning"}, true, MemberAccessors<BoolPDTraits, &BoolCPs::Get<2>, &BoolCPs::Set<2>>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    BoolCPs::WhenWarningPD({.name = u"StatusWhenWarning"}, true,
+                           MemberAccessors<BoolPDTraits, &BoolCPs::Get<2>, &BoolCPs::Set<2>>());
 template <>
-StaticValuePropertyDescriptor<BoolPDTraits> BoolCPs::WhenAlarmPD(
-    {.name = u"StatusWhenAlarm"}, true, MemberAccessors<BoolPDTraits, &BoolCPs::Get<3>, &BoolCPs::Set<3>>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    BoolCPs::WhenAlarmPD({.name = u"StatusWhenAlarm"}, true,
+                         MemberAccessors<BoolPDTraits, &BoolCPs::Get<3>, &BoolCPs::Set<3>>());
 
 namespace {
-PropertyDescriptor* const kColorPDs[] = {&ColorCPs::WhenOffPD, &ColorCPs::WhenRunningPD, &ColorCPs::WhenWarningPD,
-                                         &ColorCPs::WhenAlarmPD};
-PropertyDescriptor* const kTextPDs[] = {&TextCPs::WhenOffPD, &TextCPs::WhenRunningPD, &TextCPs::WhenWarningPD,
-                                        &TextCPs::WhenAlarmPD};
-PropertyDescriptor* const kBoolPDs[] = {&BoolCPs::WhenOffPD, &BoolCPs::WhenRunningPD, &BoolCPs::WhenWarningPD,
-                                        &BoolCPs::WhenAlarmPD};
+PropertyDescriptor* const kColorPDs[]
+    = {&ColorCPs::WhenOffPD, &ColorCPs::WhenRunningPD, &ColorCPs::WhenWarningPD, &ColorCPs::WhenAlarmPD};
+PropertyDescriptor* const kTextPDs[]
+    = {&TextCPs::WhenOffPD, &TextCPs::WhenRunningPD, &TextCPs::WhenWarningPD, &TextCPs::WhenAlarmPD};
+PropertyDescriptor* const kBoolPDs[]
+    = {&BoolCPs::WhenOffPD, &BoolCPs::WhenRunningPD, &BoolCPs::WhenWarningPD, &BoolCPs::WhenAlarmPD};
 } // namespace
 
 template <>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Mimics/DrawingLib/ConvertParams/PatrolTimerStatus.h"
-#include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/ConvertParams/TypedConvertParams.h"
+#include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 
 #include <array>
@@ -27,8 +27,7 @@ public:
     PatrolTimerStatusConvertParams()
         : _values{WhenOffPD.GetDefaultValue(), WhenRunningPD.GetDefaultValue(), WhenWarningPD.GetDefaultValue(),
                   WhenAlarmPD.GetDefaultValue()}
-    {
-    }
+    {}
     PatrolTimerStatusConvertParams(const PatrolTimerStatusConvertParams& other) = default;
 
     const TypeDescriptor* GetType() const override { return &StaticType; }

@@ -8,10 +8,7 @@ const TypeDescriptor StringToTranslatableStringConvertParams::StaticType(
     u"StringToTranslatableStringConvertParams", u"String to translatable string", &ConvertParams::StaticType,
     CreateObject<StringToTranslatableStringConvertParams>, nullptr, 0);
 
-const TypeDescriptor* StringToTranslatableStringConvertParams::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* StringToTranslatableStringConvertParams::GetType() const { return &StaticType; }
 
 ObjectRef<Object> StringToTranslatableStringConvertParams::Clone() const
 {

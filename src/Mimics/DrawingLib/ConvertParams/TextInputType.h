@@ -12,10 +12,10 @@ enum class TextInputType : int32_t {
     LatitudeDMS = 2,
     LongitudeDMM = 3,
     LongitudeDMS = 4,
-    DayMonthYear = 5,  // "dd-mm-yyyy"
-    MonthDayYear = 6,  // "mm/dd/yyyy"
-    YearMonthDay = 7,  // "yyyy-mm-dd"
-    Duration = 8,      // "hh:mm:ss"
+    DayMonthYear = 5, // "dd-mm-yyyy"
+    MonthDayYear = 6, // "mm/dd/yyyy"
+    YearMonthDay = 7, // "yyyy-mm-dd"
+    Duration = 8,     // "hh:mm:ss"
 };
 
 // Only the date and duration forms, in the order offered.

@@ -6,10 +6,7 @@ namespace Drawing {
 
 namespace {
 
-bool IsCSpace(char16_t c)
-{
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
+bool IsCSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 // The C library's unsigned conversion of a 32-bit long: white space, a sign,
 // decimal digits; a minus negates modulo 2^32 and overflow saturates.
@@ -45,36 +42,36 @@ bool ParseCUnsigned(const char16_t* p, const char16_t* end, uint32_t& value)
 } // namespace
 
 StaticValuePropertyDescriptor<TranslatableStringPDTraits> UInt32ToStringConvertParams::PrefixPD(
-    {.name = u"Prefix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &UInt32ToStringConvertParams::_prefix>());
+    {.name = u"Prefix"}, StringBuffer(),
+    FieldAccessors<TranslatableStringPDTraits, &UInt32ToStringConvertParams::_prefix>());
 StaticValuePropertyDescriptor<TranslatableStringPDTraits> UInt32ToStringConvertParams::SuffixPD(
-    {.name = u"Suffix"}, StringBuffer(), FieldAccessors<TranslatableStringPDTraits, &UInt32ToStringConvertParams::_suffix>());
+    {.name = u"Suffix"}, StringBuffer(),
+    FieldAccessors<TranslatableStringPDTraits, &UInt32ToStringConvertParams::_suffix>());
 StaticValuePropertyDescriptor<ConversionFormatPDTraits> UInt32ToStringConvertParams::ConversionFormatPD(
     {.name = u"ConversionFormat"}, ConversionFormat::Generic,
-    MemberAccessors<ConversionFormatPDTraits, &UInt32ToStringConvertParams::GetConversionFormat, &UInt32ToStringConvertParams::SetConversionFormat>());
+    MemberAccessors<ConversionFormatPDTraits, &UInt32ToStringConvertParams::GetConversionFormat,
+                    &UInt32ToStringConvertParams::SetConversionFormat>());
 
 namespace {
-PropertyDescriptor* const kUInt32ToStringPDs[] = {&UInt32ToStringConvertParams::PrefixPD, &UInt32ToStringConvertParams::SuffixPD, &UInt32ToStringConvertParams::ConversionFormatPD};
+PropertyDescriptor* const kUInt32ToStringPDs[]
+    = {&UInt32ToStringConvertParams::PrefixPD, &UInt32ToStringConvertParams::SuffixPD,
+       &UInt32ToStringConvertParams::ConversionFormatPD};
 } // namespace
 
-const TypeDescriptor UInt32ToStringConvertParams::StaticType(u"UInt32ToStringConvertParams", u"UInt32ToStringConvertParams",
-                                      &ConvertParams::StaticType, CreateObject<UInt32ToStringConvertParams>, kUInt32ToStringPDs);
+const TypeDescriptor UInt32ToStringConvertParams::StaticType(u"UInt32ToStringConvertParams",
+                                                             u"UInt32ToStringConvertParams", &ConvertParams::StaticType,
+                                                             CreateObject<UInt32ToStringConvertParams>,
+                                                             kUInt32ToStringPDs);
 
 UInt32ToStringConvertParams::UInt32ToStringConvertParams()
     : _prefix(PrefixPD.GetDefaultValue())
     , _suffix(SuffixPD.GetDefaultValue())
     , _conversionFormat(ConversionFormatPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* UInt32ToStringConvertParams::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* UInt32ToStringConvertParams::GetType() const { return &StaticType; }
 
-ObjectRef<Object> UInt32ToStringConvertParams::Clone() const
-{
-    return MakeObject<UInt32ToStringConvertParams>(*this);
-}
+ObjectRef<Object> UInt32ToStringConvertParams::Clone() const { return MakeObject<UInt32ToStringConvertParams>(*this); }
 
 void UInt32ToStringConvertParams::SetConversionFormat(ConversionFormat format)
 {

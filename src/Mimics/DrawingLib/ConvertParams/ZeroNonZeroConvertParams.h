@@ -20,8 +20,7 @@ public:
     ZeroNonZeroConvertParams()
         : _whenZero(WhenZeroPD.GetDefaultValue())
         , _whenNonZero(WhenNonZeroPD.GetDefaultValue())
-    {
-    }
+    {}
     ZeroNonZeroConvertParams(const ZeroNonZeroConvertParams& other) = default;
 
     const TypeDescriptor* GetType() const override { return &StaticType; }

@@ -30,8 +30,7 @@ Animation::Animation(int32_t durationMs)
     : _startTimeMs(0)
     , _durationMs(static_cast<uint32_t>(durationMs))
     , _state(State::AddingValues)
-{
-}
+{}
 
 Animation::~Animation() = default;
 
@@ -49,8 +48,8 @@ std::unique_ptr<Animation> Animation::Create(const Rect& from, const Rect& to, i
 void Animation::AddValue(Object* object, ValuePropertyDescriptor* pd, float startValue, float endValue)
 {
     DRAWING_ASSERT(_state == State::AddingValues);
-    DRAWING_ASSERT((dynamic_cast<const CoordPropertyDescriptor*>(pd) != nullptr) ||
-                   (dynamic_cast<const FloatPropertyDescriptor*>(pd) != nullptr));
+    DRAWING_ASSERT((dynamic_cast<const CoordPropertyDescriptor*>(pd) != nullptr)
+                   || (dynamic_cast<const FloatPropertyDescriptor*>(pd) != nullptr));
     _values.push_back(AnimatedValue{ObjectRef<Object>(object), pd, startValue, endValue});
 }
 

@@ -18,15 +18,15 @@ constexpr uint32_t kHandleAlpha = 0x40;
 
 } // namespace
 
-StaticValuePropertyDescriptor<CoordPDTraits> Bezier::WidthPD(
-    {.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
-    MemberAccessors<CoordPDTraits, &Bezier::GetWidth, &Bezier::SetWidth>());
-StaticValuePropertyDescriptor<ColorPDTraits> Bezier::LineColorPD(
-    {.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &Bezier::GetLineColor, &Bezier::SetLineColor>());
-StaticValuePropertyDescriptor<LineStylePDTraits> Bezier::LineStylePD(
-    {.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &Bezier::GetLineStyle, &Bezier::SetLineStyle>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Bezier::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
+                    MemberAccessors<CoordPDTraits, &Bezier::GetWidth, &Bezier::SetWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Bezier::LineColorPD({.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
+                        MemberAccessors<ColorPDTraits, &Bezier::GetLineColor, &Bezier::SetLineColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    Bezier::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
+                        MemberAccessors<LineStylePDTraits, &Bezier::GetLineStyle, &Bezier::SetLineStyle>());
 StaticValuePropertyDescriptor<BoolPDTraits> Bezier::ClosedOutlinePD(
     {.name = u"ClosedOutline",
      .description = u"Specifies whether to draw an additional line from the last point to the first point.",
@@ -36,31 +36,30 @@ TypedValueCollectionPropertyDescriptor<VectorPDTraits> Bezier::PointsPD(
     {.name = u"Points", .category = u"COMMON", .browsable = false},
     [](Object* object) { return static_cast<uint32_t>(static_cast<Bezier*>(object)->GetPoints().size()); }, nullptr,
     u"Point", u"Coord",
-    [](Object* object, uint32_t index, const Vector& value) { static_cast<Bezier*>(object)->InsertPoint(index, value); },
+    [](Object* object, uint32_t index, const Vector& value) {
+        static_cast<Bezier*>(object)->InsertPoint(index, value);
+    },
     [](Object* object, uint32_t index) { return static_cast<Bezier*>(object)->GetPoints().at(index); });
-StaticValuePropertyDescriptor<ColorPDTraits> Bezier::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
-    MemberAccessors<ColorPDTraits, &Bezier::GetFillColor, &Bezier::SetFillColor>());
-StaticValuePropertyDescriptor<FillPatternPDTraits> Bezier::FillPatternPD(
-    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
-    MemberAccessors<FillPatternPDTraits, &Bezier::GetFillPattern, &Bezier::SetFillPattern>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Bezier::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
+                        MemberAccessors<ColorPDTraits, &Bezier::GetFillColor, &Bezier::SetFillColor>());
+StaticValuePropertyDescriptor<FillPatternPDTraits>
+    Bezier::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+                          MemberAccessors<FillPatternPDTraits, &Bezier::GetFillPattern, &Bezier::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Bezier::FillPatternColorPD(
     {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
     MemberAccessors<ColorPDTraits, &Bezier::GetFillPatternColor, &Bezier::SetFillPatternColor>());
 
 namespace {
 PropertyDescriptor* const kBezierPDs[] = {
-    &Bezier::WidthPD,     &Bezier::LineColorPD,   &Bezier::LineStylePD,  &Bezier::ClosedOutlinePD,
-    &Bezier::PointsPD,    &Bezier::FillColorPD,   &Bezier::FillPatternPD, &Bezier::FillPatternColorPD,
+    &Bezier::WidthPD,  &Bezier::LineColorPD, &Bezier::LineStylePD,   &Bezier::ClosedOutlinePD,
+    &Bezier::PointsPD, &Bezier::FillColorPD, &Bezier::FillPatternPD, &Bezier::FillPatternColorPD,
 };
 } // namespace
 
 const TypeDescriptor Bezier::StaticType(u"Bezier", nullptr, &Element::StaticType, &Bezier::Create, kBezierPDs);
 
-Object* Bezier::Create()
-{
-    return CreateObject<Bezier>();
-}
+Object* Bezier::Create() { return CreateObject<Bezier>(); }
 
 Bezier::Bezier()
     : _lineStyle(LineStylePD.GetDefaultValue())
@@ -70,13 +69,9 @@ Bezier::Bezier()
     , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
     , _width(WidthPD.GetDefaultValue())
     , _closedOutline(ClosedOutlinePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* Bezier::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Bezier::GetType() const { return &StaticType; }
 
 std::vector<Vector> Bezier::ExpandControlPoints(Rect* box) const
 {
@@ -141,8 +136,8 @@ void Bezier::Draw(IRenderer& renderer, const DrawContext& context)
     if (GetEffectiveLineColor(context, _lineColor, _lineStyle, _width, argb, style, width))
         renderer.DrawBezier(argb, style, width, c.data(), count, _closedOutline);
     if (context.showFrameOutlines) {
-        const uint32_t handleArgb = (LookUpArgb(context, Color::Grid, context.dimmed) & 0x00FFFFFFu) |
-                                    (kHandleAlpha << 24);
+        const uint32_t handleArgb
+            = (LookUpArgb(context, Color::Grid, context.dimmed) & 0x00FFFFFFu) | (kHandleAlpha << 24);
         for (uint32_t i = 1; i < count; ++i) {
             // Not between a segment's two control points, except in a last partial segment.
             if (i % 3 == 2 && i != count - 1)
@@ -152,9 +147,7 @@ void Bezier::Draw(IRenderer& renderer, const DrawContext& context)
     }
 }
 
-void Bezier::DrawLockOverlay(IRenderer&, const DrawContext&)
-{
-}
+void Bezier::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void Bezier::Invalidate()
 {

@@ -25,9 +25,9 @@
 namespace Drawing {
 
 using ElementHelpers::EqualsName;
-using ElementHelpers::SelectedTheme;
-using ElementHelpers::kPermissionRefused;
 using ElementHelpers::kPermissionAfterDialog;
+using ElementHelpers::kPermissionRefused;
+using ElementHelpers::SelectedTheme;
 
 namespace {
 
@@ -44,20 +44,14 @@ constexpr float kFrameOutlineGrowth = 0.25f;
 
 constexpr char16_t kDefaultText[] = u"(Button)";
 
-bool IsButtonAction(UserAction* action)
-{
-    return dynamic_cast<IButtonUserAction*>(action) != nullptr;
-}
+bool IsButtonAction(UserAction* action) { return dynamic_cast<IButtonUserAction*>(action) != nullptr; }
 
 bool IsMouseDownOffer(UserAction* action)
 {
     return IsButtonAction(action) && dynamic_cast<IActionUnloadsProject*>(action) == nullptr;
 }
 
-Button* AsButton(Object* object)
-{
-    return static_cast<Button*>(object);
-}
+Button* AsButton(Object* object) { return static_cast<Button*>(object); }
 
 using ClickActions = UserActionListAccessors<Button, &Button::GetClickActions>;
 std::vector<const TypeDescriptor*> ClickActionTypes(Object*)
@@ -71,10 +65,7 @@ std::vector<const TypeDescriptor*> MouseDownActionTypes(Object*)
     return UserActionList::GetInsertableTypes(&IsMouseDownOffer);
 }
 
-UserAction* GetFirstClickAction(Object* object)
-{
-    return AsButton(object)->GetClickActions().GetItem(0);
-}
+UserAction* GetFirstClickAction(Object* object) { return AsButton(object)->GetClickActions().GetItem(0); }
 void AppendClickAction(Object* object, UserAction* action)
 {
     if (action != nullptr)
@@ -85,62 +76,50 @@ std::vector<const TypeDescriptor*> TriggerTypes(Object*)
 {
     return TypeDescriptor::GetCreatableDerivedTypes(&AppEvent::StaticType);
 }
-TypedAppEvent* GetClickTrigger(Object* object)
-{
-    return AsButton(object)->GetClickActionsTrigger();
-}
-void SetClickTrigger(Object* object, TypedAppEvent* trigger)
-{
-    AsButton(object)->SetClickActionsTrigger(trigger);
-}
-TypedAppEvent* GetMBDownTrigger(Object* object)
-{
-    return AsButton(object)->GetMBDownActionsTrigger();
-}
-void SetMBDownTrigger(Object* object, TypedAppEvent* trigger)
-{
-    AsButton(object)->SetMBDownActionsTrigger(trigger);
-}
+TypedAppEvent* GetClickTrigger(Object* object) { return AsButton(object)->GetClickActionsTrigger(); }
+void SetClickTrigger(Object* object, TypedAppEvent* trigger) { AsButton(object)->SetClickActionsTrigger(trigger); }
+TypedAppEvent* GetMBDownTrigger(Object* object) { return AsButton(object)->GetMBDownActionsTrigger(); }
+void SetMBDownTrigger(Object* object, TypedAppEvent* trigger) { AsButton(object)->SetMBDownActionsTrigger(trigger); }
 
-const UserActionList::Checks kClickChecks{
-    u"index <= button->_mouseButtonUpActions.size()", u"index < button->_mouseButtonUpActions.size()",
-    u"asUserAction != nullptr", u"dynamic_cast<IButtonUserAction*>(asUserAction) != nullptr"};
+const UserActionList::Checks kClickChecks{u"index <= button->_mouseButtonUpActions.size()",
+                                          u"index < button->_mouseButtonUpActions.size()", u"asUserAction != nullptr",
+                                          u"dynamic_cast<IButtonUserAction*>(asUserAction) != nullptr"};
 const UserActionList::Checks kMouseDownChecks{u"index <= button->_mouseButtonDownActions.size()",
                                               u"index < button->_mouseButtonDownActions.size()",
                                               u"asUserAction != nullptr", nullptr};
 
 } // namespace
 
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> Button::TextPD(
-    {.name = u"Text", .category = u"COMMON"}, StringBuffer(kDefaultText),
-    MemberAccessors<TranslatableStringPDTraits, &Button::GetText, &Button::SetText>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    Button::TextPD({.name = u"Text", .category = u"COMMON"}, StringBuffer(kDefaultText),
+                   MemberAccessors<TranslatableStringPDTraits, &Button::GetText, &Button::SetText>());
 StaticValuePropertyDescriptor<CoordPDTraits> Button::BorderWidthPD(
     {.name = u"BorderWidth",
      .description = u"The width of the border, in pixels. This value is scaled by zooming in the application and by "
                     u"the Windows DPI setting.",
      .category = u"COMMON"},
     0.0f, MemberAccessors<CoordPDTraits, &Button::GetBorderWidth, &Button::SetBorderWidth>());
-StaticValuePropertyDescriptor<LineStylePDTraits> Button::BorderStylePD(
-    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &Button::GetBorderStyle, &Button::SetBorderStyle>());
-StaticValuePropertyDescriptor<ColorPDTraits> Button::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
-    MemberAccessors<ColorPDTraits, &Button::GetBorderColor, &Button::SetBorderColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> Button::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::ButtonFill,
-    MemberAccessors<ColorPDTraits, &Button::GetFillColor, &Button::SetFillColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    Button::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+                          MemberAccessors<LineStylePDTraits, &Button::GetBorderStyle, &Button::SetBorderStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Button::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
+                          MemberAccessors<ColorPDTraits, &Button::GetBorderColor, &Button::SetBorderColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Button::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::ButtonFill,
+                        MemberAccessors<ColorPDTraits, &Button::GetFillColor, &Button::SetFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::FillColorActionRunningPD(
     {.name = u"FillColorActionRunning", .category = u"COMMON"}, Color::ButtonFillActionRunning,
     MemberAccessors<ColorPDTraits, &Button::GetFillColorActionRunning, &Button::SetFillColorActionRunning>());
-StaticValuePropertyDescriptor<FillPatternPDTraits> Button::FillPatternPD(
-    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
-    MemberAccessors<FillPatternPDTraits, &Button::GetFillPattern, &Button::SetFillPattern>());
+StaticValuePropertyDescriptor<FillPatternPDTraits>
+    Button::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+                          MemberAccessors<FillPatternPDTraits, &Button::GetFillPattern, &Button::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::FillPatternColorPD(
     {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
     MemberAccessors<ColorPDTraits, &Button::GetFillPatternColor, &Button::SetFillPatternColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> Button::TextColorPD(
-    {.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &Button::GetTextColor, &Button::SetTextColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Button::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
+                        MemberAccessors<ColorPDTraits, &Button::GetTextColor, &Button::SetTextColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> Button::LightingStylePD(
     {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::Horizontal,
     MemberAccessors<LightingStylePDTraits, &Button::GetLightingStyle, &Button::SetLightingStyle>());
@@ -148,27 +127,29 @@ StaticValuePropertyDescriptor<CoordPDTraits> Button::CornerRoundRadiusPD(
     {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 5.0f,
     MemberAccessors<CoordPDTraits, &Button::GetCornerRoundRadius, &Button::SetCornerRoundRadius>());
 // Always written: no default.
-StaticValuePropertyDescriptor<FontPDTraits> Button::FontPD(
-    {.name = u"Font", .category = u"MISC", .browsable = false},
-    MemberAccessors<FontPDTraits, &Button::GetFont, &Button::SetFont>());
+StaticValuePropertyDescriptor<FontPDTraits>
+    Button::FontPD({.name = u"Font", .category = u"MISC", .browsable = false},
+                   MemberAccessors<FontPDTraits, &Button::GetFont, &Button::SetFont>());
 StaticValuePropertyDescriptor<HorzAlignmentPDTraits> Button::HorzAlignmentPD(
     {.name = u"HorzAlignment",
      .description = u"The horizontal alignment of the text within the button.",
      .category = u"LAYOUT"},
-    HorzAlignment::Center, MemberAccessors<HorzAlignmentPDTraits, &Button::GetHorzAlignment, &Button::SetHorzAlignment>());
+    HorzAlignment::Center,
+    MemberAccessors<HorzAlignmentPDTraits, &Button::GetHorzAlignment, &Button::SetHorzAlignment>());
 StaticValuePropertyDescriptor<VertAlignmentPDTraits> Button::VertAlignmentPD(
     {.name = u"VertAlignment",
      .description = u"The vertical alignment of the text within the button.",
      .category = u"LAYOUT"},
-    VertAlignment::Center, MemberAccessors<VertAlignmentPDTraits, &Button::GetVertAlignment, &Button::SetVertAlignment>());
+    VertAlignment::Center,
+    MemberAccessors<VertAlignmentPDTraits, &Button::GetVertAlignment, &Button::SetVertAlignment>());
 StaticValuePropertyDescriptor<BoolPDTraits> Button::KeepHorizontalPD(
     {.name = u"KeepHorizontal",
      .description = u"When true, the button is kept horizontal even if its container is rotated.",
      .category = u"MISC"},
     false, MemberAccessors<BoolPDTraits, &Button::GetKeepHorizontal, &Button::SetKeepHorizontal>());
-TypedObjectPropertyDescriptor<UserAction> Button::ClickActionPD(
-    {.name = u"ClickAction", .browsable = false, .serializable = false}, &ClickActionTypes, &GetFirstClickAction,
-    &AppendClickAction);
+TypedObjectPropertyDescriptor<UserAction>
+    Button::ClickActionPD({.name = u"ClickAction", .browsable = false, .serializable = false}, &ClickActionTypes,
+                          &GetFirstClickAction, &AppendClickAction);
 ObjectCollectionPropertyDescriptor Button::ClickActionsPD(
     {.name = u"ClickActions",
      .description = u"A list of actions performed when the end user clickactions. When more than one action is "
@@ -194,10 +175,12 @@ StaticValuePropertyDescriptor<VirtualKeyPDTraits> Button::AlternateLinkedKeyPD(
                     u"button.",
      .category = u"COMMON"},
     0u, MemberAccessors<VirtualKeyPDTraits, &Button::GetAlternateLinkedKey, &Button::SetAlternateLinkedKey>());
-TypedObjectPropertyDescriptor<TypedAppEvent> Button::ClickActionsTriggerPD(
-    {.name = u"ClickActionsTrigger", .category = u"COMMON"}, &TriggerTypes, &GetClickTrigger, &SetClickTrigger);
-TypedObjectPropertyDescriptor<TypedAppEvent> Button::MBDownActionsTriggerPD(
-    {.name = u"MBDownActionsTrigger", .category = u"COMMON"}, &TriggerTypes, &GetMBDownTrigger, &SetMBDownTrigger);
+TypedObjectPropertyDescriptor<TypedAppEvent>
+    Button::ClickActionsTriggerPD({.name = u"ClickActionsTrigger", .category = u"COMMON"}, &TriggerTypes,
+                                  &GetClickTrigger, &SetClickTrigger);
+TypedObjectPropertyDescriptor<TypedAppEvent>
+    Button::MBDownActionsTriggerPD({.name = u"MBDownActionsTrigger", .category = u"COMMON"}, &TriggerTypes,
+                                   &GetMBDownTrigger, &SetMBDownTrigger);
 StaticValuePropertyDescriptor<BoolPDTraits> Button::RepeatMouseDownActionPD(
     {.name = u"RepeatMouseDownAction", .category = u"MISC"}, false,
     MemberAccessors<BoolPDTraits, &Button::GetRepeatMouseDownAction, &Button::SetRepeatMouseDownAction>());
@@ -238,10 +221,7 @@ PropertyDescriptor* const kButtonPDs[] = {
 const TypeDescriptor Button::StaticType(u"Button", nullptr, &MovableSizableRectangularElement::StaticType,
                                         &Button::Create, kButtonPDs);
 
-Object* Button::Create()
-{
-    return CreateObject<Button>();
-}
+Object* Button::Create() { return CreateObject<Button>(); }
 
 Button::Button()
     : _containerElement(this)
@@ -285,10 +265,7 @@ Button::~Button()
     _containerElement.RemoveAllChildren();
 }
 
-const TypeDescriptor* Button::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Button::GetType() const { return &StaticType; }
 
 PropertyDescriptor* Button::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
 {
@@ -330,8 +307,8 @@ void Button::Draw(IRenderer& renderer, const DrawContext& context)
     if (!renderer.IsInUpdateRegion(corners.data(), 4))
         return;
 
-    const bool running = _clickActions.IsAnyRunning(context.window, context.projectOrFrame) ||
-                         _mouseButtonDownActions.IsAnyRunning(context.window, context.projectOrFrame);
+    const bool running = _clickActions.IsAnyRunning(context.window, context.projectOrFrame)
+        || _mouseButtonDownActions.IsAnyRunning(context.window, context.projectOrFrame);
     const Color bodyColor = running ? _fillColorActionRunning : _fillColor;
     uint32_t fillArgb = 0;
     uint32_t patternArgb = 0;
@@ -342,8 +319,8 @@ void Button::Draw(IRenderer& renderer, const DrawContext& context)
     uint32_t borderArgb = LookUpArgb(context, _borderColor, context.dimmed);
     LineStyle borderStyle = _borderStyle;
     float borderWidth = _borderWidth;
-    const bool hasBorder =
-        GetEffectiveLineColor(context, _borderColor, _borderStyle, _borderWidth, borderArgb, borderStyle, borderWidth);
+    const bool hasBorder = GetEffectiveLineColor(context, _borderColor, _borderStyle, _borderWidth, borderArgb,
+                                                 borderStyle, borderWidth);
     if (!hasBorder)
         borderWidth = 0.0f;
 
@@ -364,9 +341,11 @@ void Button::Draw(IRenderer& renderer, const DrawContext& context)
     if (hasFill) {
         uint8_t intensity = 0;
         if (context.colorTable != nullptr)
-            intensity = static_cast<uint8_t>(context.colorTable->GetLuminance(Color::Intensity3DEffect, SelectedTheme()));
+            intensity
+                = static_cast<uint8_t>(context.colorTable->GetLuminance(Color::Intensity3DEffect, SelectedTheme()));
         Rect body = rect.Inflated(-borderWidth);
-        renderer.DrawRectangle(bevelArgb, LineStyle::Flat, 1.0f, body, std::max(_cornerRoundRadius - borderWidth, 0.0f));
+        renderer.DrawRectangle(bevelArgb, LineStyle::Flat, 1.0f, body,
+                               std::max(_cornerRoundRadius - borderWidth, 0.0f));
         body = body.Inflated(-1.0f);
         renderer.FillRectangle(fillArgb, _lightingStyle, intensity, _fillPattern, patternArgb, body,
                                std::max(_cornerRoundRadius - borderWidth - 1.0f, 0.0f));
@@ -481,8 +460,7 @@ void Button::OnRepeatTick(void* context, uint64_t)
     auto* button = static_cast<Button*>(context);
     const ObjectRef<Button> self(button);
     // A lock set while the button is held holds the repeat back too.
-    if (button->_repeatWindow == nullptr || button->TryGetProjectOrFrame() == nullptr ||
-        button->AreUserActionsLocked())
+    if (button->_repeatWindow == nullptr || button->TryGetProjectOrFrame() == nullptr || button->AreUserActionsLocked())
         return;
     RunUserActions(button->_mouseButtonDownActions.Snapshot(), button->_repeatWindow, &button->_repeatLogged);
 }
@@ -534,10 +512,7 @@ void Button::StopPlaying()
     MovableSizableRectangularElement::StopPlaying();
 }
 
-void Button::OnActionCompleted(void* context, UserAction*)
-{
-    static_cast<Button*>(context)->Invalidate();
-}
+void Button::OnActionCompleted(void* context, UserAction*) { static_cast<Button*>(context)->Invalidate(); }
 
 void Button::OnShownChanged()
 {
@@ -577,10 +552,7 @@ Matrix Button::GetChildTransform() const
     return Matrix::Translation(GetX(), GetY() + (_pressed ? kPressedChildrenOffset : 0.0f));
 }
 
-Rect Button::GetClipRect() const
-{
-    return GetRect();
-}
+Rect Button::GetClipRect() const { return GetRect(); }
 
 void Button::SetTrigger(ObjectRef<TypedAppEvent>& member, EventConnection& connection, TypedAppEvent* trigger,
                         PropertyDescriptor* pd, void (*handler)(void*, TypedAppEvent*))
@@ -634,10 +606,7 @@ void Button::RunForEveryPlayWindow(bool mouseDownList)
         RunActions(window, mouseDownList);
 }
 
-StringBuffer Button::GetText() const
-{
-    return _text;
-}
+StringBuffer Button::GetText() const { return _text; }
 
 void Button::SetText(const StringBuffer& text)
 {
@@ -646,8 +615,8 @@ void Button::SetText(const StringBuffer& text)
     // The same text again is translated again: that is how a language change reaches it.
     if (!changed && !key.translatable)
         return;
-    const StringBuffer displayed =
-        key.translatable ? Dictionary::Instance().Translate(text, key.hash, IsPlaying()) : text;
+    const StringBuffer displayed
+        = key.translatable ? Dictionary::Instance().Translate(text, key.hash, IsPlaying()) : text;
     const PropertyChange change = PropertyChange::ValueChange(&TextPD);
     if (changed) {
         RaisePropertyChangingEvent(change);
@@ -676,18 +645,15 @@ void Button::SetFont(const Font& font)
     Invalidate();
 }
 
-StringBuffer Button::GetDisplayedText() const
-{
-    return _textLayout ? _textLayout->GetText() : _text;
-}
+StringBuffer Button::GetDisplayedText() const { return _textLayout ? _textLayout->GetText() : _text; }
 
 void Button::RebuildTextLayout(const StringBuffer& text, const Font& font)
 {
     ObjectRef<ITextLayout> layout;
     if (Application != nullptr) {
         const auto view = text.View();
-        const HRESULT hr = Application->CreateTextFormat(layout, view.data(), static_cast<int32_t>(view.size()), font,
-                                                         0.0f, true);
+        const HRESULT hr
+            = Application->CreateTextFormat(layout, view.data(), static_cast<int32_t>(view.size()), font, 0.0f, true);
         if (FAILED(hr))
             layout = nullptr;
     }
@@ -709,21 +675,36 @@ ValuePropertyDescriptor* Button::GetKeepHorizontalPD() { return &KeepHorizontalP
 ValuePropertyDescriptor* Button::GetFontPD() { return &FontPD; }
 ValuePropertyDescriptor* Button::GetTextPD() { return &TextPD; }
 
-void Button::SetBorderWidth(float width) { SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Subtree); }
-void Button::SetBorderStyle(LineStyle style) { SetNotified(_borderStyle, style, &BorderStylePD, InvalidationMode::Element); }
-void Button::SetBorderColor(Color color) { SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element); }
+void Button::SetBorderWidth(float width)
+{
+    SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Subtree);
+}
+void Button::SetBorderStyle(LineStyle style)
+{
+    SetNotified(_borderStyle, style, &BorderStylePD, InvalidationMode::Element);
+}
+void Button::SetBorderColor(Color color)
+{
+    SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element);
+}
 void Button::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Subtree); }
 void Button::SetFillColorActionRunning(Color color)
 {
     SetNotified(_fillColorActionRunning, color, &FillColorActionRunningPD, InvalidationMode::None);
 }
-void Button::SetFillPattern(FillPattern pattern) { SetNotified(_fillPattern, pattern, &FillPatternPD, InvalidationMode::Subtree); }
+void Button::SetFillPattern(FillPattern pattern)
+{
+    SetNotified(_fillPattern, pattern, &FillPatternPD, InvalidationMode::Subtree);
+}
 void Button::SetFillPatternColor(Color color)
 {
     SetNotified(_fillPatternColor, color, &FillPatternColorPD, InvalidationMode::Subtree);
 }
 void Button::SetTextColor(Color color) { SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Subtree); }
-void Button::SetLightingStyle(LightingStyle style) { SetNotified(_lightingStyle, style, &LightingStylePD, InvalidationMode::Element); }
+void Button::SetLightingStyle(LightingStyle style)
+{
+    SetNotified(_lightingStyle, style, &LightingStylePD, InvalidationMode::Element);
+}
 void Button::SetCornerRoundRadius(float radius)
 {
     SetNotified(_cornerRoundRadius, radius, &CornerRoundRadiusPD, InvalidationMode::Element);

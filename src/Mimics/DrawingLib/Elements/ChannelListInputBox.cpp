@@ -37,8 +37,8 @@ std::vector<const TypeDescriptor*> TextEnteredActionTypes(Object*)
 
 // Inserts check for an action only; editors offer only this box's actions.
 const UserActionList::Checks kTextEnteredChecks{u"index <= textBox->_textEnteredActions.size()",
-                                                u"index < textBox->_textEnteredActions.size()",
-                                                u"asUA != nullptr", nullptr};
+                                                u"index < textBox->_textEnteredActions.size()", u"asUA != nullptr",
+                                                nullptr};
 
 } // namespace
 
@@ -62,10 +62,10 @@ StaticValuePropertyDescriptor<Int32PDTraits> ChannelListInputBox::TabIndexPD(
                     u"Zero value gives keyboard input automatically. Positive values specify the Tab order.",
      .category = u"MISC"},
     -1, MemberAccessors<Int32PDTraits, &ChannelListInputBox::GetTabIndex, &ChannelListInputBox::SetTabIndex>());
-StaticValuePropertyDescriptor<HorzAlignmentPDTraits> ChannelListInputBox::HorzAlignmentPD(
-    {.name = u"HorzAlignment", .category = u"COMMON"}, HorzAlignment::Center,
-    MemberAccessors<HorzAlignmentPDTraits, &ChannelListInputBox::GetHorzAlignment,
-                    &ChannelListInputBox::SetHorzAlignment>());
+StaticValuePropertyDescriptor<HorzAlignmentPDTraits>
+    ChannelListInputBox::HorzAlignmentPD({.name = u"HorzAlignment", .category = u"COMMON"}, HorzAlignment::Center,
+                                         MemberAccessors<HorzAlignmentPDTraits, &ChannelListInputBox::GetHorzAlignment,
+                                                         &ChannelListInputBox::SetHorzAlignment>());
 
 ObjectCollectionPropertyDescriptor ChannelListInputBox::TextEnteredActionsPD(
     {.name = u"TextEnteredActions",
@@ -86,10 +86,7 @@ PropertyDescriptor* const kChannelListInputBoxPDs[] = {
 const TypeDescriptor ChannelListInputBox::StaticType(u"ChannelListInputBox", nullptr, &Rectangle::StaticType,
                                                      &ChannelListInputBox::Create, kChannelListInputBoxPDs);
 
-Object* ChannelListInputBox::Create()
-{
-    return CreateObject<ChannelListInputBox>();
-}
+Object* ChannelListInputBox::Create() { return CreateObject<ChannelListInputBox>(); }
 
 ChannelListInputBox::ChannelListInputBox()
     : _phraseHash(PhraseHash::kEmptyPhrase)
@@ -101,15 +98,9 @@ ChannelListInputBox::ChannelListInputBox()
     _textLayout = CreateLayout(StringBuffer(), Font::GetDefaultControlFont());
 }
 
-ChannelListInputBox::~ChannelListInputBox()
-{
-    _textEnteredActions.Clear(this);
-}
+ChannelListInputBox::~ChannelListInputBox() { _textEnteredActions.Clear(this); }
 
-const TypeDescriptor* ChannelListInputBox::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChannelListInputBox::GetType() const { return &StaticType; }
 
 void ChannelListInputBox::AttachDataProvider(IDataProvider* provider)
 {
@@ -143,10 +134,7 @@ bool ChannelListInputBox::CanReceiveKeyboardInput()
     return !AreUserActionsLocked() && !_textEnteredActions.IsEmpty();
 }
 
-ValuePropertyDescriptor* ChannelListInputBox::GetTabIndexPD()
-{
-    return &TabIndexPD;
-}
+ValuePropertyDescriptor* ChannelListInputBox::GetTabIndexPD() { return &TabIndexPD; }
 
 void ChannelListInputBox::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y,
                                       Element*& capturingElementOut)
@@ -182,8 +170,8 @@ void ChannelListInputBox::Draw(IRenderer& renderer, const DrawContext& context)
 
     Color fillColor = GetFillColor();
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying() && context.window != nullptr &&
-        context.window->GetKeyboardInputElement() == this)
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying() && context.window != nullptr
+        && context.window->GetKeyboardInputElement() == this)
         fillColor = Color::KeyboardInputBackground;
 
     DrawBorder(renderer, context, GetBorderWidth(), GetBorderColor(), GetBorderStyle(), GetCornerRoundRadius());
@@ -207,8 +195,8 @@ void ChannelListInputBox::Invalidate()
     if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
         return;
     const auto transparent = [this](Color color) { return IsTransparentArgb(LookUpArgbForInvalidate(*this, color)); };
-    const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor()) ||
-                                  (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
+    const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor())
+        || (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
     const bool textVisible = _textLayout && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);
     Rect area;
     if (rectangleVisible && textVisible) {
@@ -252,15 +240,9 @@ void ChannelListInputBox::SetFont(const Font& value)
     Invalidate();
 }
 
-StringBuffer ChannelListInputBox::GetText() const
-{
-    return _phrase;
-}
+StringBuffer ChannelListInputBox::GetText() const { return _phrase; }
 
-StringBuffer ChannelListInputBox::GetDisplayedText() const
-{
-    return _textLayout ? _textLayout->GetText() : _phrase;
-}
+StringBuffer ChannelListInputBox::GetDisplayedText() const { return _textLayout ? _textLayout->GetText() : _phrase; }
 
 void ChannelListInputBox::SetText(const StringBuffer& value)
 {
@@ -269,8 +251,8 @@ void ChannelListInputBox::SetText(const StringBuffer& value)
     // The same text again is translated again: that is how a language change reaches it.
     if (!changed && !phrase.translatable)
         return;
-    const StringBuffer displayed =
-        phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
+    const StringBuffer displayed
+        = phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
     if (changed) {
         OnPropertyChanging(&TextPD, InvalidationMode::None);
         _phrase = value;

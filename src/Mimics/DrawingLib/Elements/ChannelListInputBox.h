@@ -53,10 +53,7 @@ public:
 
     bool CanReceiveKeyboardInput() override;
     bool GetUseDefaultOSK() override { return false; }
-    IPlayWindow::KeyboardInputHandler GetTextEnteredHandler() override
-    {
-        return &ChannelListInputBox::OnTextEntered;
-    }
+    IPlayWindow::KeyboardInputHandler GetTextEnteredHandler() override { return &ChannelListInputBox::OnTextEntered; }
     ValuePropertyDescriptor* GetTabIndexPD() override;
 
     ITextLayout* GetTextLayout() const noexcept { return _textLayout.Get(); }

@@ -31,10 +31,7 @@ constexpr Vector kCheckMarkOutline[] = {
     {0.00f, 0.55f}, {0.15f, 0.40f}, {0.38f, 0.62f}, {0.85f, 0.12f}, {1.00f, 0.27f}, {0.38f, 0.92f},
 };
 
-bool IsCheckBoxAction(UserAction* action)
-{
-    return dynamic_cast<ICheckBoxUserAction*>(action) != nullptr;
-}
+bool IsCheckBoxAction(UserAction* action) { return dynamic_cast<ICheckBoxUserAction*>(action) != nullptr; }
 
 using CheckBoxClickActions = UserActionListAccessors<CheckBox, &CheckBox::GetClickActions>;
 std::vector<const TypeDescriptor*> CheckBoxClickActionTypes(Object*)
@@ -43,8 +40,8 @@ std::vector<const TypeDescriptor*> CheckBoxClickActionTypes(Object*)
 }
 
 const UserActionList::Checks kCheckBoxClickChecks{u"index <= checkBox->_clickActions.size()",
-                                          u"index < checkBox->_clickActions.size()", u"asUserAction != nullptr",
-                                          u"dynamic_cast<ICheckBoxUserAction*>(ca) != nullptr"};
+                                                  u"index < checkBox->_clickActions.size()", u"asUserAction != nullptr",
+                                                  u"dynamic_cast<ICheckBoxUserAction*>(ca) != nullptr"};
 
 } // namespace
 
@@ -54,27 +51,27 @@ StaticValuePropertyDescriptor<CoordPDTraits> CheckBox::BorderWidthPD(
                     u"Windows DPI setting.",
      .category = u"COMMON"},
     3.0f, MemberAccessors<CoordPDTraits, &CheckBox::GetBorderWidth, &CheckBox::SetBorderWidth>());
-StaticValuePropertyDescriptor<LineStylePDTraits> CheckBox::BorderStylePD(
-    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Sunken,
-    MemberAccessors<LineStylePDTraits, &CheckBox::GetBorderStyle, &CheckBox::SetBorderStyle>());
-StaticValuePropertyDescriptor<ColorPDTraits> CheckBox::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
-    MemberAccessors<ColorPDTraits, &CheckBox::GetBorderColor, &CheckBox::SetBorderColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> CheckBox::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::Background,
-    MemberAccessors<ColorPDTraits, &CheckBox::GetFillColor, &CheckBox::SetFillColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> CheckBox::TextColorPD(
-    {.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &CheckBox::GetTextColor, &CheckBox::SetTextColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    CheckBox::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Sunken,
+                            MemberAccessors<LineStylePDTraits, &CheckBox::GetBorderStyle, &CheckBox::SetBorderStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    CheckBox::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
+                            MemberAccessors<ColorPDTraits, &CheckBox::GetBorderColor, &CheckBox::SetBorderColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    CheckBox::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::Background,
+                          MemberAccessors<ColorPDTraits, &CheckBox::GetFillColor, &CheckBox::SetFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    CheckBox::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
+                          MemberAccessors<ColorPDTraits, &CheckBox::GetTextColor, &CheckBox::SetTextColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> CheckBox::LightingStylePD(
     {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::None,
     MemberAccessors<LightingStylePDTraits, &CheckBox::GetLightingStyle, &CheckBox::SetLightingStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits> CheckBox::CornerRoundRadiusPD(
     {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 0.0f,
     MemberAccessors<CoordPDTraits, &CheckBox::GetCornerRoundRadius, &CheckBox::SetCornerRoundRadius>());
-StaticValuePropertyDescriptor<BoolPDTraits> CheckBox::CheckedPD(
-    {.name = u"Checked", .category = u"COMMON"}, true,
-    MemberAccessors<BoolPDTraits, &CheckBox::GetChecked, &CheckBox::SetChecked>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    CheckBox::CheckedPD({.name = u"Checked", .category = u"COMMON"}, true,
+                        MemberAccessors<BoolPDTraits, &CheckBox::GetChecked, &CheckBox::SetChecked>());
 StaticValuePropertyDescriptor<BoolPDTraits> CheckBox::KeepHorizontalPD(
     {.name = u"KeepHorizontal",
      .description = u"When true, the button is kept horizontal even if its container is rotated.",
@@ -85,23 +82,21 @@ ObjectCollectionPropertyDescriptor CheckBox::ClickActionsPD(
      .description = u"A list of actions performed when the end user presses the button. When more than one action is "
                     u"specified, they are initiated all at once.",
      .category = u"COMMON"},
-    &CheckBoxClickActions::Insert, &CheckBoxClickActions::Remove, &CheckBoxClickActions::Count, &CheckBoxClickActions::GetItem, &CheckBoxClickActionTypes);
+    &CheckBoxClickActions::Insert, &CheckBoxClickActions::Remove, &CheckBoxClickActions::Count,
+    &CheckBoxClickActions::GetItem, &CheckBoxClickActionTypes);
 
 namespace {
 PropertyDescriptor* const kCheckBoxPDs[] = {
-    &CheckBox::BorderWidthPD,     &CheckBox::BorderStylePD,       &CheckBox::BorderColorPD, &CheckBox::FillColorPD,
-    &CheckBox::TextColorPD,       &CheckBox::LightingStylePD,     &CheckBox::CornerRoundRadiusPD,
-    &CheckBox::CheckedPD,         &CheckBox::KeepHorizontalPD,    &CheckBox::ClickActionsPD,
+    &CheckBox::BorderWidthPD,    &CheckBox::BorderStylePD,   &CheckBox::BorderColorPD,       &CheckBox::FillColorPD,
+    &CheckBox::TextColorPD,      &CheckBox::LightingStylePD, &CheckBox::CornerRoundRadiusPD, &CheckBox::CheckedPD,
+    &CheckBox::KeepHorizontalPD, &CheckBox::ClickActionsPD,
 };
 } // namespace
 
 const TypeDescriptor CheckBox::StaticType(u"CheckBox", u"CheckBox", &MovableSizableRectangularElement::StaticType,
                                           &CheckBox::Create, kCheckBoxPDs);
 
-Object* CheckBox::Create()
-{
-    return CreateObject<CheckBox>();
-}
+Object* CheckBox::Create() { return CreateObject<CheckBox>(); }
 
 CheckBox::CheckBox()
     : _checked(CheckedPD.GetDefaultValue())
@@ -114,18 +109,11 @@ CheckBox::CheckBox()
     , _lightingStyle(LightingStylePD.GetDefaultValue())
     , _keepHorizontal(KeepHorizontalPD.GetDefaultValue())
     , _clickActions(&ClickActionsPD, kCheckBoxClickChecks, &IsCheckBoxAction)
-{
-}
+{}
 
-CheckBox::~CheckBox()
-{
-    _clickActions.Clear(this);
-}
+CheckBox::~CheckBox() { _clickActions.Clear(this); }
 
-const TypeDescriptor* CheckBox::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* CheckBox::GetType() const { return &StaticType; }
 
 PropertyDescriptor* CheckBox::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
 {
@@ -218,8 +206,8 @@ void CheckBox::OnMouseUp(IPlayWindow* window, bool playMode, float, float)
     const ObjectRef<CheckBox> self(this);
     IContainer* container = GetContainer();
     // Asked before the toggle: a refused click changes nothing.
-    if (container != nullptr &&
-        (window == nullptr || window->CheckUserActionPermission(container, this) == kPermissionRefused))
+    if (container != nullptr
+        && (window == nullptr || window->CheckUserActionPermission(container, this) == kPermissionRefused))
         return;
     _checked = !_checked;
     Invalidate();
@@ -235,10 +223,19 @@ ValuePropertyDescriptor* CheckBox::GetLineStylePD() { return &BorderStylePD; }
 ValuePropertyDescriptor* CheckBox::GetLightingStylePD() { return &LightingStylePD; }
 
 void CheckBox::SetChecked(bool checked) { SetNotified(_checked, checked, &CheckedPD, InvalidationMode::Element); }
-void CheckBox::SetBorderWidth(float width) { SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Element); }
-void CheckBox::SetBorderStyle(LineStyle style) { SetNotified(_borderStyle, style, &BorderStylePD, InvalidationMode::Element); }
+void CheckBox::SetBorderWidth(float width)
+{
+    SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Element);
+}
+void CheckBox::SetBorderStyle(LineStyle style)
+{
+    SetNotified(_borderStyle, style, &BorderStylePD, InvalidationMode::Element);
+}
 void CheckBox::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Element); }
-void CheckBox::SetBorderColor(Color color) { SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element); }
+void CheckBox::SetBorderColor(Color color)
+{
+    SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element);
+}
 void CheckBox::SetTextColor(Color color) { SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Element); }
 void CheckBox::SetCornerRoundRadius(float radius)
 {

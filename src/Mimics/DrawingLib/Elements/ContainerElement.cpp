@@ -21,10 +21,7 @@ namespace Drawing {
 
 namespace {
 
-ContainerElement& Of(Element* element)
-{
-    return element->AsContainer()->GetContainerElement();
-}
+ContainerElement& Of(Element* element) { return element->AsContainer()->GetContainerElement(); }
 
 // A page's children are of a few classes, often of one in a row: once the
 // general cast has shown a class to be an element, its objects are told by
@@ -44,8 +41,8 @@ Element* AsChildElement(Object* child)
     const std::type_info* const type = &typeid(*child);
     if (type == lastElementType.load(std::memory_order_relaxed))
         return static_cast<Element*>(child);
-    const std::size_t first =
-        static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15u) >> 59);
+    const std::size_t first
+        = static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15u) >> 59);
     for (std::size_t probe = 0; probe < kElementTypeProbes; ++probe) {
         if (elementTypes[(first + probe) % kElementTypeSlots].load(std::memory_order_relaxed) == type) {
             lastElementType.store(type, std::memory_order_relaxed);
@@ -79,10 +76,7 @@ void InsertChildItem(Object* object, uint32_t index, Object* child)
     container->GetContainerElement().InsertChild(index, element);
 }
 
-void RemoveChildItem(Object* object, uint32_t index)
-{
-    Of(static_cast<Element*>(object)).RemoveChildAt(index);
-}
+void RemoveChildItem(Object* object, uint32_t index) { Of(static_cast<Element*>(object)).RemoveChildAt(index); }
 
 uint32_t CountChildItems(Object* object)
 {
@@ -105,22 +99,24 @@ void WriteBackgroundProcessing(Element* e, bool value) { e->AsContainer()->SetBa
 CoordSysPlacement ReadCoordSysPlacement(Element* e) { return Of(e).GetCoordSysPlacement(); }
 void WriteCoordSysPlacement(Element* e, CoordSysPlacement value) { Of(e).SetCoordSysPlacement(value); }
 PermissionLevelRequested ReadPermissionLevelRequested(Element* e) { return Of(e).GetPermissionLevelRequested(); }
-void WritePermissionLevelRequested(Element* e, PermissionLevelRequested value) { Of(e).SetPermissionLevelRequested(value); }
+void WritePermissionLevelRequested(Element* e, PermissionLevelRequested value)
+{
+    Of(e).SetPermissionLevelRequested(value);
+}
 uint32_t ReadUserActionPasswordTimeout(Element* e) { return Of(e).GetUserActionPasswordTimeout(); }
 void WriteUserActionPasswordTimeout(Element* e, uint32_t value) { Of(e).SetUserActionPasswordTimeout(value); }
 
 } // namespace
 
-ObjectCollectionPropertyDescriptor ContainerElement::ChildrenPD({.name = u"Children", .browsable = false,
-                                                                 .serializable = false},
-                                                                &InsertChildItem, &RemoveChildItem, &CountChildItems,
-                                                                &GetChildItem, nullptr);
-StaticValuePropertyDescriptor<CoordPDTraits> ContainerElement::GridSpacingPD(
-    {.name = u"GridSpacing", .category = u"LAYOUT"}, 5.0f,
-    FreeAccessors<CoordPDTraits, &ReadGridSpacing, &WriteGridSpacing>());
-StaticValuePropertyDescriptor<BoolPDTraits> ContainerElement::ClipToBoundsPD(
-    {.name = u"ClipToBounds", .category = u"LAYOUT"}, false,
-    FreeAccessors<BoolPDTraits, &ReadClipToBounds, &WriteClipToBounds>());
+ObjectCollectionPropertyDescriptor
+    ContainerElement::ChildrenPD({.name = u"Children", .browsable = false, .serializable = false}, &InsertChildItem,
+                                 &RemoveChildItem, &CountChildItems, &GetChildItem, nullptr);
+StaticValuePropertyDescriptor<CoordPDTraits>
+    ContainerElement::GridSpacingPD({.name = u"GridSpacing", .category = u"LAYOUT"}, 5.0f,
+                                    FreeAccessors<CoordPDTraits, &ReadGridSpacing, &WriteGridSpacing>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    ContainerElement::ClipToBoundsPD({.name = u"ClipToBounds", .category = u"LAYOUT"}, false,
+                                     FreeAccessors<BoolPDTraits, &ReadClipToBounds, &WriteClipToBounds>());
 StaticValuePropertyDescriptor<BoolPDTraits> ContainerElement::BackgroundProcessingPD(
     {.name = u"BackgroundProcessing", .category = u"MISC"}, false,
     FreeAccessors<BoolPDTraits, &ReadBackgroundProcessing, &WriteBackgroundProcessing>());
@@ -147,13 +143,9 @@ ContainerElement::ContainerElement(IContainer* owner)
     , _coordSysPlacement(CoordSysPlacementPD.GetDefaultValue())
     , _permissionLevelRequested(PermissionLevelRequestedPD.GetDefaultValue())
     , _userActionPasswordTimeout(UserActionPasswordTimeoutPD.GetDefaultValue())
-{
-}
+{}
 
-ContainerElement::~ContainerElement()
-{
-    RemoveAllChildren();
-}
+ContainerElement::~ContainerElement() { RemoveAllChildren(); }
 
 void ContainerElement::LearnOwner()
 {
@@ -234,8 +226,8 @@ void ContainerElement::RemoveChildAt(uint32_t index)
     // Handlers above may have moved the child: only then is it looked for,
     // so emptying a list from the back stays linear.
     auto it = index < _children.size() && _children[index] == child
-                  ? _children.begin() + index
-                  : std::find(_children.begin(), _children.end(), child);
+        ? _children.begin() + index
+        : std::find(_children.begin(), _children.end(), child);
     if (it != _children.end() && child->_container == _containerElement) {
         child->_container = nullptr;
         _children.erase(it);

@@ -18,7 +18,6 @@ inline constexpr EnumNameValuePair kCoordSysPlacementNames[] = {
     {nullptr, 0},
 };
 inline constexpr char16_t kCoordSysPlacementTypeName[] = u"CoordSysPlacement";
-using CoordSysPlacementPDTraits =
-    EnumPDTraits<CoordSysPlacement, kCoordSysPlacementNames, kCoordSysPlacementTypeName>;
+using CoordSysPlacementPDTraits = EnumPDTraits<CoordSysPlacement, kCoordSysPlacementNames, kCoordSysPlacementTypeName>;
 
 } // namespace Drawing

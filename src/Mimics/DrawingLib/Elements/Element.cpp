@@ -43,34 +43,23 @@ bool VisitChildrenAt(IContainer& container, bool playMode, float x, float y, Vis
 
 constexpr uint32_t kPasswordTimerPeriodMs = 1000;
 
-StringBuffer GetName(Element*)
-{
-    return StringBuffer();
-}
+StringBuffer GetName(Element*) { return StringBuffer(); }
 
 // The name is only an editor's label; this program keeps none.
-void SetName(Element*, const StringBuffer&)
-{
-}
+void SetName(Element*, const StringBuffer&) {}
 
-bool IsTransparent(uint32_t argb)
-{
-    return (argb & 0xFF000000u) == 0;
-}
+bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
 
 bool IsFloatingFrame(const Element* element)
 {
     static const char16_t kName[] = u"FloatingFrame";
-    const TypeDescriptor* floatingFrame =
-        TypeDescriptor::FindTypeDescriptorByName(kName, kName + (sizeof kName / sizeof kName[0]) - 1);
+    const TypeDescriptor* floatingFrame
+        = TypeDescriptor::FindTypeDescriptorByName(kName, kName + (sizeof kName / sizeof kName[0]) - 1);
     return floatingFrame != nullptr && TypeDescriptor::IsSameOrDerivedFrom(element->GetType(), floatingFrame);
 }
 
 // Handlers may change the list while the children are called.
-std::vector<ObjectRef<Element>> CopyChildren(IContainer* container)
-{
-    return container->GetChildren();
-}
+std::vector<ObjectRef<Element>> CopyChildren(IContainer* container) { return container->GetChildren(); }
 
 } // namespace
 
@@ -86,14 +75,16 @@ StaticValuePropertyDescriptor<BoolPDTraits> Element::UserActionsLockedPD(
     {.name = u"UserActionsLocked",
      .description = u"True to prevent end-user actions such as clicks on this element and its child elements.",
      .category = u"MISC"},
-    kUserActionsLockedDefault, MemberAccessors<BoolPDTraits, &Element::GetUserActionsLocked, &Element::SetUserActionsLocked>());
-StaticValuePropertyDescriptor<FlashStatePDTraits> Element::FlashStatePD(
-    {.name = u"FlashState", .category = u"FLASHING", .browsable = false}, FlashState::Off,
-    MemberAccessors<FlashStatePDTraits, &Element::GetFlashState, &Element::SetFlashState>());
-StaticValuePropertyDescriptor<BoolPDTraits> Element::FlashPD(
-    {.name = u"Flash", .description = u"When True, the element flashes. (Also see FlashSteadyOn.)",
-     .category = u"FLASHING"},
-    kFlashDefault, MemberAccessors<BoolPDTraits, &Element::GetFlash, &Element::SetFlash>());
+    kUserActionsLockedDefault,
+    MemberAccessors<BoolPDTraits, &Element::GetUserActionsLocked, &Element::SetUserActionsLocked>());
+StaticValuePropertyDescriptor<FlashStatePDTraits>
+    Element::FlashStatePD({.name = u"FlashState", .category = u"FLASHING", .browsable = false}, FlashState::Off,
+                          MemberAccessors<FlashStatePDTraits, &Element::GetFlashState, &Element::SetFlashState>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    Element::FlashPD({.name = u"Flash",
+                      .description = u"When True, the element flashes. (Also see FlashSteadyOn.)",
+                      .category = u"FLASHING"},
+                     kFlashDefault, MemberAccessors<BoolPDTraits, &Element::GetFlash, &Element::SetFlash>());
 StaticValuePropertyDescriptor<BoolPDTraits> Element::FlashSteadyOnPD(
     {.name = u"FlashSteadyOn",
      .description = u"When True, the element doesn't flash but will draw itself with the flashing color. Applies "
@@ -108,12 +99,13 @@ StaticValuePropertyDescriptor<BoolPDTraits> Element::FlashFastPD(
      .category = u"FLASHING"},
     kFlashFastDefault, MemberAccessors<BoolPDTraits, &Element::GetFlashFast, &Element::SetFlashFast>(),
     kFlashConditions);
-StaticValuePropertyDescriptor<FlashAreaPDTraits> Element::FlashAreaPD(
-    {.name = u"FlashArea",
-     .description = u"Specifies which part of the element to flash. Applies only when Flash=True.",
-     .category = u"FLASHING"},
-    kFlashAreaDefault, MemberAccessors<FlashAreaPDTraits, &Element::GetFlashArea, &Element::SetFlashArea>(),
-    kFlashConditions);
+StaticValuePropertyDescriptor<FlashAreaPDTraits>
+    Element::FlashAreaPD({.name = u"FlashArea",
+                          .description = u"Specifies which part of the element to flash. Applies only when Flash=True.",
+                          .category = u"FLASHING"},
+                         kFlashAreaDefault,
+                         MemberAccessors<FlashAreaPDTraits, &Element::GetFlashArea, &Element::SetFlashArea>(),
+                         kFlashConditions);
 StaticValuePropertyDescriptor<ColorPDTraits> Element::FlashColorPD(
     {.name = u"FlashColor", .description = u"Specifies the FlashColor of an Element", .category = u"FLASHING"},
     kFlashColorDefault, MemberAccessors<ColorPDTraits, &Element::GetFlashColor, &Element::SetFlashColor>(),
@@ -122,7 +114,8 @@ StaticValuePropertyDescriptor<BoolPDTraits> Element::LockOverlayVisiblePD(
     {.name = u"LockOverlayVisible",
      .description = u"Specifies if the Overlay lock is shown in the upper left corner when the User Action is locked",
      .category = u"MISC"},
-    kLockOverlayVisibleDefault, MemberAccessors<BoolPDTraits, &Element::GetLockOverlayVisible, &Element::SetLockOverlayVisible>());
+    kLockOverlayVisibleDefault,
+    MemberAccessors<BoolPDTraits, &Element::GetLockOverlayVisible, &Element::SetLockOverlayVisible>());
 StaticValuePropertyDescriptor<ColorPDTraits> Element::LockOverlayColorPD(
     {.name = u"LockOverlayColor",
      .description = u"Specifies the Overlay Color of a User Action Locked Element",
@@ -139,10 +132,17 @@ StaticValuePropertyDescriptor<StringPDTraits> Element::NamePD(
 
 namespace {
 PropertyDescriptor* const kElementPDs[] = {
-    &Element::VisiblePD,       &Element::UserActionsLockedPD, &Element::FlashStatePD,
-    &Element::FlashPD,         &Element::FlashSteadyOnPD,     &Element::FlashFastPD,
-    &Element::FlashAreaPD,     &Element::FlashColorPD,        &Element::LockOverlayVisiblePD,
-    &Element::LockOverlayColorPD, &Element::NamePD,
+    &Element::VisiblePD,
+    &Element::UserActionsLockedPD,
+    &Element::FlashStatePD,
+    &Element::FlashPD,
+    &Element::FlashSteadyOnPD,
+    &Element::FlashFastPD,
+    &Element::FlashAreaPD,
+    &Element::FlashColorPD,
+    &Element::LockOverlayVisiblePD,
+    &Element::LockOverlayColorPD,
+    &Element::NamePD,
 };
 } // namespace
 
@@ -162,8 +162,7 @@ Element::Element(const Element& other)
     , _lockOverlayColor(other._lockOverlayColor)
     , _playing(false)
     , _passwordSecondsLeft(0)
-{
-}
+{}
 
 Element::~Element()
 {
@@ -172,10 +171,7 @@ Element::~Element()
     _passwordTimer.reset();
 }
 
-const TypeDescriptor* Element::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Element::GetType() const { return &StaticType; }
 
 void Element::AttachDataProvider(IDataProvider* provider)
 {
@@ -228,9 +224,7 @@ void Element::OnRemovingFromPlayWindow(IPlayWindow* window)
     }
 }
 
-void Element::OnMouseMove(IPlayWindow*, bool, float, float)
-{
-}
+void Element::OnMouseMove(IPlayWindow*, bool, float, float) {}
 
 void Element::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
 {
@@ -244,9 +238,7 @@ void Element::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, 
     });
 }
 
-void Element::OnMouseUp(IPlayWindow*, bool, float, float)
-{
-}
+void Element::OnMouseUp(IPlayWindow*, bool, float, float) {}
 
 bool Element::OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta)
 {
@@ -260,20 +252,11 @@ bool Element::OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y,
     });
 }
 
-bool Element::OnKeyDown(IPlayWindow*, int32_t, int32_t)
-{
-    return false;
-}
+bool Element::OnKeyDown(IPlayWindow*, int32_t, int32_t) { return false; }
 
-bool Element::OnKeyUp(IPlayWindow*, int32_t, int32_t)
-{
-    return false;
-}
+bool Element::OnKeyUp(IPlayWindow*, int32_t, int32_t) { return false; }
 
-bool Element::OnChar(IPlayWindow*, int32_t)
-{
-    return false;
-}
+bool Element::OnChar(IPlayWindow*, int32_t) { return false; }
 
 void Element::OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFlags, float x, float y,
                         Element*& capturingElementOut)
@@ -288,20 +271,11 @@ void Element::OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFlag
     });
 }
 
-RootElement* Element::AsRootElement()
-{
-    return nullptr;
-}
+RootElement* Element::AsRootElement() { return nullptr; }
 
-IContainer* Element::AsContainer()
-{
-    return nullptr;
-}
+IContainer* Element::AsContainer() { return nullptr; }
 
-Matrix Element::GetTransform() const
-{
-    return Matrix::Identity();
-}
+Matrix Element::GetTransform() const { return Matrix::Identity(); }
 
 void Element::OnLanguageChanged()
 {
@@ -317,8 +291,8 @@ void Element::OnLanguageChanged()
             value->SetValueFromText(this, begin, end);
         } else if (ValueCollectionPropertyDescriptor* collection = pd->AsValueCollectionPropertyDescriptor()) {
             const char16_t* itemType = collection->GetItemDataTypeName();
-            if (itemType == nullptr || StringBuffer(itemType).NotEqualsCString(u"TranslatableString") ||
-                !collection->IsEditable())
+            if (itemType == nullptr || StringBuffer(itemType).NotEqualsCString(u"TranslatableString")
+                || !collection->IsEditable())
                 continue;
             const uint32_t count = collection->GetCount(this);
             for (uint32_t i = 0; i < count; ++i) {
@@ -375,10 +349,7 @@ void Element::SetUserActionsLocked(bool locked)
     SetNotified(_userActionsLocked, locked, &UserActionsLockedPD, InvalidationMode::Element);
 }
 
-bool Element::IsShown() const
-{
-    return true;
-}
+bool Element::IsShown() const { return true; }
 
 void Element::OnShownChanged()
 {
@@ -411,15 +382,9 @@ ValuePropertyDescriptor* Element::GetFontPD() { return nullptr; }
 ValuePropertyDescriptor* Element::GetTextPD() { return nullptr; }
 ValuePropertyDescriptor* Element::GetObfuscateTextsPD() { return nullptr; }
 
-Rect& Element::GetTextBounds(Rect& bounds)
-{
-    return bounds;
-}
+Rect& Element::GetTextBounds(Rect& bounds) { return bounds; }
 
-bool Element::GetDrawTestRect(Rect&)
-{
-    return false;
-}
+bool Element::GetDrawTestRect(Rect&) { return false; }
 
 IProjectOrFrame* Element::TryGetProjectOrFrame() const
 {
@@ -476,35 +441,20 @@ bool Element::IsEffectivelyVisible() const
     }
 }
 
-void Element::SetVisible(bool visible)
-{
-    SetNotified(_visible, visible, &VisiblePD, InvalidationMode::Subtree);
-}
+void Element::SetVisible(bool visible) { SetNotified(_visible, visible, &VisiblePD, InvalidationMode::Subtree); }
 
-void Element::SetFlash(bool flash)
-{
-    SetNotified(_flash, flash, &FlashPD, InvalidationMode::Element);
-}
+void Element::SetFlash(bool flash) { SetNotified(_flash, flash, &FlashPD, InvalidationMode::Element); }
 
 void Element::SetFlashSteadyOn(bool steadyOn)
 {
     SetNotified(_flashSteadyOn, steadyOn, &FlashSteadyOnPD, InvalidationMode::Element);
 }
 
-void Element::SetFlashFast(bool fast)
-{
-    SetNotified(_flashFast, fast, &FlashFastPD, InvalidationMode::Element);
-}
+void Element::SetFlashFast(bool fast) { SetNotified(_flashFast, fast, &FlashFastPD, InvalidationMode::Element); }
 
-void Element::SetFlashArea(FlashArea area)
-{
-    SetNotified(_flashArea, area, &FlashAreaPD, InvalidationMode::Element);
-}
+void Element::SetFlashArea(FlashArea area) { SetNotified(_flashArea, area, &FlashAreaPD, InvalidationMode::Element); }
 
-void Element::SetFlashColor(Color color)
-{
-    SetNotified(_flashColor, color, &FlashColorPD, InvalidationMode::Element);
-}
+void Element::SetFlashColor(Color color) { SetNotified(_flashColor, color, &FlashColorPD, InvalidationMode::Element); }
 
 void Element::SetLockOverlayVisible(bool visible)
 {
@@ -643,8 +593,8 @@ void Element::InvalidatePolygon(float margin, const Vector* points, uint32_t cou
         if (!firstPass && !polygon.empty()) {
             IContainer* clipping = e->AsContainer();
             if (clipping != nullptr && clipping->GetClipToBounds()) {
-                const Rect box =
-                    Rect::FromPoints(polygon.data(), static_cast<uint32_t>(polygon.size())).Inflated(margin);
+                const Rect box
+                    = Rect::FromPoints(polygon.data(), static_cast<uint32_t>(polygon.size())).Inflated(margin);
                 const Rect bounds = m.TransformBounds(box);
                 Rect visible;
                 if (!Rect::Intersect(bounds, clipping->GetClipRect(), visible))
@@ -683,8 +633,8 @@ void Element::InvalidatePolygon(float margin, const Vector* points, uint32_t cou
         polygon.clear();
         margin = 0.0f;
     }
-    projectOrFrame->InvalidatePolygon(polygon.empty() ? nullptr : polygon.data(),
-                                      static_cast<uint32_t>(polygon.size()), margin, nullptr);
+    projectOrFrame->InvalidatePolygon(polygon.empty() ? nullptr : polygon.data(), static_cast<uint32_t>(polygon.size()),
+                                      margin, nullptr);
 }
 
 Element* Element::MapPointsToTop(Vector* points, uint32_t count)

@@ -37,12 +37,12 @@ public:
         using Handler = void (*)(void* context, Element* sender, IPlayWindow* window);
     };
     struct InsertedIntoContainerEvent {
-        using Handler = void (*)(void* context, Element* sender, IContainer* container, uint32_t index,
-                                 int32_t reserved);
+        using Handler
+            = void (*)(void* context, Element* sender, IContainer* container, uint32_t index, int32_t reserved);
     };
     struct RemovingFromContainerEvent {
-        using Handler = void (*)(void* context, Element* sender, IContainer* container, uint32_t index,
-                                 int32_t reserved);
+        using Handler
+            = void (*)(void* context, Element* sender, IContainer* container, uint32_t index, int32_t reserved);
     };
 
     static const TypeDescriptor StaticType;
@@ -71,8 +71,7 @@ public:
         , _lockOverlayColor(kLockOverlayColorDefault)
         , _playing(false)
         , _passwordSecondsLeft(0)
-    {
-    }
+    {}
     // Copies the properties and bindings; the copy is free and stopped.
     Element(const Element& other);
     // Must be out of any container and stopped.
@@ -190,8 +189,8 @@ public:
 
     // Colours resolved through the context's table, with the flash colour
     // in place while it is in use. False: nothing is to be drawn.
-    bool GetEffectiveLineColor(const DrawContext& context, Color color, LineStyle style, float width,
-                               uint32_t& argbOut, LineStyle& styleOut, float& widthOut) const;
+    bool GetEffectiveLineColor(const DrawContext& context, Color color, LineStyle style, float width, uint32_t& argbOut,
+                               LineStyle& styleOut, float& widthOut) const;
     bool GetEffectiveFillColor(const DrawContext& context, Color fill, bool patternUsed, Color pattern,
                                uint32_t& fillArgbOut, uint32_t& patternArgbOut) const;
     bool GetEffectiveTextColor(const DrawContext& context, Color color, uint32_t& argbOut) const;

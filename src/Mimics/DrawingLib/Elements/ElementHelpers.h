@@ -13,9 +13,9 @@ namespace Drawing::ElementHelpers {
 // between them.
 inline constexpr float kFillOverlap = 0.07f;
 
-inline constexpr char16_t kLineWidthDescription[] =
-    u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
-    u"setting.";
+inline constexpr char16_t kLineWidthDescription[]
+    = u"The width of the line, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
+      u"setting.";
 
 // Permission answers of the play window.
 inline constexpr int32_t kPermissionRefused = 0;
@@ -28,9 +28,6 @@ inline bool EqualsName(const char16_t* begin, const char16_t* end, const char16_
 }
 
 // The host's colour theme; 0 without a host.
-inline int32_t SelectedTheme()
-{
-    return Application != nullptr ? Application->GetSelectedTheme() : 0;
-}
+inline int32_t SelectedTheme() { return Application != nullptr ? Application->GetSelectedTheme() : 0; }
 
 } // namespace Drawing::ElementHelpers

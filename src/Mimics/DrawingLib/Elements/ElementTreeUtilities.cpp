@@ -17,8 +17,8 @@ namespace {
 bool IsFloatingFrame(const Element* element)
 {
     static const char16_t kName[] = u"FloatingFrame";
-    const TypeDescriptor* floatingFrame =
-        TypeDescriptor::FindTypeDescriptorByName(kName, kName + (sizeof kName / sizeof kName[0]) - 1);
+    const TypeDescriptor* floatingFrame
+        = TypeDescriptor::FindTypeDescriptorByName(kName, kName + (sizeof kName / sizeof kName[0]) - 1);
     return floatingFrame != nullptr && TypeDescriptor::IsSameOrDerivedFrom(element->GetType(), floatingFrame);
 }
 

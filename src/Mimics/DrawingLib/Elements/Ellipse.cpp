@@ -27,45 +27,45 @@ StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::BorderWidthPD(
                     u"the Windows DPI setting.",
      .category = u"COMMON"},
     1.0f, MemberAccessors<CoordPDTraits, &Ellipse::GetBorderWidth, &Ellipse::SetBorderWidth>());
-StaticValuePropertyDescriptor<LineStylePDTraits> Ellipse::BorderStylePD(
-    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &Ellipse::GetBorderStyle, &Ellipse::SetBorderStyle>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    Ellipse::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+                           MemberAccessors<LineStylePDTraits, &Ellipse::GetBorderStyle, &Ellipse::SetBorderStyle>());
 StaticValuePropertyDescriptor<LinePositionPDTraits> Ellipse::LinePositionPD(
     {.name = u"LinePosition", .category = u"COMMON"}, LinePosition::Inside,
     MemberAccessors<LinePositionPDTraits, &Ellipse::GetLinePosition, &Ellipse::SetLinePosition>());
-StaticValuePropertyDescriptor<ColorPDTraits> Ellipse::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &Ellipse::GetBorderColor, &Ellipse::SetBorderColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> Ellipse::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::Background,
-    MemberAccessors<ColorPDTraits, &Ellipse::GetFillColor, &Ellipse::SetFillColor>());
-StaticValuePropertyDescriptor<FillPatternPDTraits> Ellipse::FillPatternPD(
-    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
-    MemberAccessors<FillPatternPDTraits, &Ellipse::GetFillPattern, &Ellipse::SetFillPattern>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Ellipse::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
+                           MemberAccessors<ColorPDTraits, &Ellipse::GetBorderColor, &Ellipse::SetBorderColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Ellipse::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::Background,
+                         MemberAccessors<ColorPDTraits, &Ellipse::GetFillColor, &Ellipse::SetFillColor>());
+StaticValuePropertyDescriptor<FillPatternPDTraits>
+    Ellipse::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+                           MemberAccessors<FillPatternPDTraits, &Ellipse::GetFillPattern, &Ellipse::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Ellipse::FillPatternColorPD(
     {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
     MemberAccessors<ColorPDTraits, &Ellipse::GetFillPatternColor, &Ellipse::SetFillPatternColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> Ellipse::LightingStylePD(
     {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::None,
     MemberAccessors<LightingStylePDTraits, &Ellipse::GetLightingStyle, &Ellipse::SetLightingStyle>());
-StaticValuePropertyDescriptor<VectorPDTraits> Ellipse::CenterPD(
-    {.name = u"Center", .browsable = false, .serializable = false},
-    MemberAccessors<VectorPDTraits, &Ellipse::GetCenter, &Ellipse::SetCenter>());
-StaticValuePropertyDescriptor<VectorPDTraits> Ellipse::RadiusPD(
-    {.name = u"Radius", .browsable = false, .serializable = false},
-    MemberAccessors<VectorPDTraits, &Ellipse::GetRadius, &Ellipse::SetRadius>());
-StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::CenterXPD(
-    {.name = u"CenterX", .category = u"LAYOUT"},
-    MemberAccessors<CoordPDTraits, &Ellipse::GetCenterX, &Ellipse::SetCenterX>());
-StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::CenterYPD(
-    {.name = u"CenterY", .category = u"LAYOUT"},
-    MemberAccessors<CoordPDTraits, &Ellipse::GetCenterY, &Ellipse::SetCenterY>());
-StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::RadiusXPD(
-    {.name = u"RadiusX", .category = u"LAYOUT"},
-    MemberAccessors<CoordPDTraits, &Ellipse::GetRadiusX, &Ellipse::SetRadiusX>());
-StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::RadiusYPD(
-    {.name = u"RadiusY", .category = u"LAYOUT"},
-    MemberAccessors<CoordPDTraits, &Ellipse::GetRadiusY, &Ellipse::SetRadiusY>());
+StaticValuePropertyDescriptor<VectorPDTraits>
+    Ellipse::CenterPD({.name = u"Center", .browsable = false, .serializable = false},
+                      MemberAccessors<VectorPDTraits, &Ellipse::GetCenter, &Ellipse::SetCenter>());
+StaticValuePropertyDescriptor<VectorPDTraits>
+    Ellipse::RadiusPD({.name = u"Radius", .browsable = false, .serializable = false},
+                      MemberAccessors<VectorPDTraits, &Ellipse::GetRadius, &Ellipse::SetRadius>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Ellipse::CenterXPD({.name = u"CenterX", .category = u"LAYOUT"},
+                       MemberAccessors<CoordPDTraits, &Ellipse::GetCenterX, &Ellipse::SetCenterX>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Ellipse::CenterYPD({.name = u"CenterY", .category = u"LAYOUT"},
+                       MemberAccessors<CoordPDTraits, &Ellipse::GetCenterY, &Ellipse::SetCenterY>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Ellipse::RadiusXPD({.name = u"RadiusX", .category = u"LAYOUT"},
+                       MemberAccessors<CoordPDTraits, &Ellipse::GetRadiusX, &Ellipse::SetRadiusX>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Ellipse::RadiusYPD({.name = u"RadiusY", .category = u"LAYOUT"},
+                       MemberAccessors<CoordPDTraits, &Ellipse::GetRadiusY, &Ellipse::SetRadiusY>());
 StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::ArcBeginPD(
     {.name = u"ArcBegin",
      .description = u"For an arc or sector, the angle where the arc begins, measured clockwise in degrees from the "
@@ -89,7 +89,8 @@ StaticValuePropertyDescriptor<ArcCloseStylePDTraits> Ellipse::ArcCloseStylePD(
      .description = u"For an arc, specifies whether to close it with a line between the ends of the arc, or with two "
                     u"lines going to the center.",
      .category = u"LAYOUT"},
-    ArcCloseStyle::Pie, MemberAccessors<ArcCloseStylePDTraits, &Ellipse::GetArcCloseStyle, &Ellipse::SetArcCloseStyle>());
+    ArcCloseStyle::Pie,
+    MemberAccessors<ArcCloseStylePDTraits, &Ellipse::GetArcCloseStyle, &Ellipse::SetArcCloseStyle>());
 StaticValuePropertyDescriptor<BoolPDTraits> Ellipse::OutlineClosedPD(
     {.name = u"OutlineClosed",
      .description = u"For an arc, specifies whether to close the outline (also see the ArcCloseStyle property).",
@@ -98,21 +99,17 @@ StaticValuePropertyDescriptor<BoolPDTraits> Ellipse::OutlineClosedPD(
 
 namespace {
 PropertyDescriptor* const kEllipsePDs[] = {
-    &Ellipse::BorderWidthPD,   &Ellipse::BorderStylePD, &Ellipse::LinePositionPD,   &Ellipse::BorderColorPD,
-    &Ellipse::FillColorPD,     &Ellipse::FillPatternPD, &Ellipse::FillPatternColorPD, &Ellipse::LightingStylePD,
-    &Ellipse::CenterPD,        &Ellipse::RadiusPD,      &Ellipse::CenterXPD,        &Ellipse::CenterYPD,
-    &Ellipse::RadiusXPD,       &Ellipse::RadiusYPD,     &Ellipse::ArcBeginPD,       &Ellipse::ArcEndPD,
-    &Ellipse::ArcLengthPD,     &Ellipse::ArcCloseStylePD, &Ellipse::OutlineClosedPD,
+    &Ellipse::BorderWidthPD, &Ellipse::BorderStylePD,   &Ellipse::LinePositionPD,     &Ellipse::BorderColorPD,
+    &Ellipse::FillColorPD,   &Ellipse::FillPatternPD,   &Ellipse::FillPatternColorPD, &Ellipse::LightingStylePD,
+    &Ellipse::CenterPD,      &Ellipse::RadiusPD,        &Ellipse::CenterXPD,          &Ellipse::CenterYPD,
+    &Ellipse::RadiusXPD,     &Ellipse::RadiusYPD,       &Ellipse::ArcBeginPD,         &Ellipse::ArcEndPD,
+    &Ellipse::ArcLengthPD,   &Ellipse::ArcCloseStylePD, &Ellipse::OutlineClosedPD,
 };
 } // namespace
 
-const TypeDescriptor Ellipse::StaticType(u"Ellipse", u"Ellipse", &Element::StaticType, &Ellipse::Create,
-                                         kEllipsePDs);
+const TypeDescriptor Ellipse::StaticType(u"Ellipse", u"Ellipse", &Element::StaticType, &Ellipse::Create, kEllipsePDs);
 
-Object* Ellipse::Create()
-{
-    return CreateObject<Ellipse>();
-}
+Object* Ellipse::Create() { return CreateObject<Ellipse>(); }
 
 Ellipse::Ellipse()
     : _centerX(0.0f)
@@ -131,13 +128,9 @@ Ellipse::Ellipse()
     , _borderColor(BorderColorPD.GetDefaultValue())
     , _fillColor(FillColorPD.GetDefaultValue())
     , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* Ellipse::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Ellipse::GetType() const { return &StaticType; }
 
 PropertyDescriptor* Ellipse::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
 {
@@ -151,9 +144,8 @@ PropertyDescriptor* Ellipse::FindPropertyDescriptor(const char16_t* nameBegin, c
 
 bool Ellipse::HasFiniteGeometry() const
 {
-    return std::isfinite(_centerX) && std::isfinite(_centerY) && std::isfinite(_radiusX) &&
-           std::isfinite(_radiusY) && std::isfinite(_borderWidth) && std::isfinite(_arcBegin) &&
-           std::isfinite(_arcLength);
+    return std::isfinite(_centerX) && std::isfinite(_centerY) && std::isfinite(_radiusX) && std::isfinite(_radiusY)
+        && std::isfinite(_borderWidth) && std::isfinite(_arcBegin) && std::isfinite(_arcLength);
 }
 
 bool Ellipse::IsWholeEllipse() const noexcept
@@ -300,8 +292,8 @@ void Ellipse::Draw(IRenderer& renderer, const DrawContext& context)
         };
         strokeWith(Brush::MakeSolid(argb), stroke);
         if (style == LineStyle::Sunken || style == LineStyle::Raised) {
-            if (const std::optional<Brush> bevel =
-                    renderer.CreateBevelBrush(_centerX, _centerY, _radiusX, _radiusY, style))
+            if (const std::optional<Brush> bevel
+                = renderer.CreateBevelBrush(_centerX, _centerY, _radiusX, _radiusY, style))
                 strokeWith(*bevel, StrokeStyle::Solid());
         }
     }
@@ -311,9 +303,7 @@ void Ellipse::Draw(IRenderer& renderer, const DrawContext& context)
                              1.0f, StrokeStyle::FixedWidth());
 }
 
-void Ellipse::DrawLockOverlay(IRenderer&, const DrawContext&)
-{
-}
+void Ellipse::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void Ellipse::Invalidate()
 {
@@ -374,18 +364,9 @@ void Ellipse::SetCenterX(float x) { SetNotified(_centerX, x, &CenterXPD, Invalid
 void Ellipse::SetCenterY(float y) { SetNotified(_centerY, y, &CenterYPD, InvalidationMode::Subtree); }
 void Ellipse::SetRadiusX(float r) { SetNotified(_radiusX, r, &RadiusXPD, InvalidationMode::Subtree); }
 void Ellipse::SetRadiusY(float r) { SetNotified(_radiusY, r, &RadiusYPD, InvalidationMode::Subtree); }
-void Ellipse::SetArcBegin(float degrees)
-{
-    SetNotified(_arcBegin, degrees, &ArcBeginPD, InvalidationMode::Subtree);
-}
-void Ellipse::SetArcEnd(float degrees)
-{
-    SetArcLength(degrees - _arcBegin);
-}
-void Ellipse::SetArcLength(float degrees)
-{
-    SetNotified(_arcLength, degrees, &ArcLengthPD, InvalidationMode::Subtree);
-}
+void Ellipse::SetArcBegin(float degrees) { SetNotified(_arcBegin, degrees, &ArcBeginPD, InvalidationMode::Subtree); }
+void Ellipse::SetArcEnd(float degrees) { SetArcLength(degrees - _arcBegin); }
+void Ellipse::SetArcLength(float degrees) { SetNotified(_arcLength, degrees, &ArcLengthPD, InvalidationMode::Subtree); }
 void Ellipse::SetArcCloseStyle(ArcCloseStyle style)
 {
     SetNotified(_arcCloseStyle, style, &ArcCloseStylePD, InvalidationMode::Subtree);

@@ -77,41 +77,41 @@ StaticValuePropertyDescriptor<BoolPDTraits> FillBar::UseBeginValuePD(
      .description = u"True to fill from BeginValue to Value, False to fill RangeBegin to Value.",
      .category = u"COMMON"},
     false, MemberAccessors<BoolPDTraits, &FillBar::GetUseBeginValue, &FillBar::SetUseBeginValue>());
-StaticValuePropertyDescriptor<FloatPDTraits> FillBar::BeginValuePD(
-    {.name = u"BeginValue",
-     .description = u"The value where the fill begins. Ignored if UseBeginValue=False.",
-     .category = u"COMMON"},
-    0.0f, MemberAccessors<FloatPDTraits, &FillBar::GetBeginValue, &FillBar::SetBeginValue>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    FillBar::BeginValuePD({.name = u"BeginValue",
+                           .description = u"The value where the fill begins. Ignored if UseBeginValue=False.",
+                           .category = u"COMMON"},
+                          0.0f, MemberAccessors<FloatPDTraits, &FillBar::GetBeginValue, &FillBar::SetBeginValue>());
 StaticValuePropertyDescriptor<FloatPDTraits> FillBar::ValuePD(
     {.name = u"Value",
      .description = u"Value to be displayed. You would usually bind this to a data source such as an IO Server "
                     u"Channel Value.",
      .category = u"COMMON"},
     50.0f, MemberAccessors<FloatPDTraits, &FillBar::GetValue, &FillBar::SetValue>());
-StaticValuePropertyDescriptor<ColorPDTraits> FillBar::NormalColorPD(
-    {.name = u"NormalColor", .category = u"COLOR"}, Color::NoAlarmGreen,
-    MemberAccessors<ColorPDTraits, &FillBar::GetNormalColor, &FillBar::SetNormalColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> FillBar::LimitLowColorPD(
-    {.name = u"LimitLowColor", .category = u"COLOR"}, Color::AlarmRed,
-    MemberAccessors<ColorPDTraits, &FillBar::GetLimitLowColor, &FillBar::SetLimitLowColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    FillBar::NormalColorPD({.name = u"NormalColor", .category = u"COLOR"}, Color::NoAlarmGreen,
+                           MemberAccessors<ColorPDTraits, &FillBar::GetNormalColor, &FillBar::SetNormalColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    FillBar::LimitLowColorPD({.name = u"LimitLowColor", .category = u"COLOR"}, Color::AlarmRed,
+                             MemberAccessors<ColorPDTraits, &FillBar::GetLimitLowColor, &FillBar::SetLimitLowColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> FillBar::LimitHighColorPD(
     {.name = u"LimitHighColor", .category = u"COLOR"}, Color::AlarmRed,
     MemberAccessors<ColorPDTraits, &FillBar::GetLimitHighColor, &FillBar::SetLimitHighColor>());
-StaticValuePropertyDescriptor<CoordPDTraits> FillBar::BorderWidthPD(
-    {.name = u"BorderWidth", .category = u"COMMON"}, 2.0f,
-    MemberAccessors<CoordPDTraits, &FillBar::GetBorderWidth, &FillBar::SetBorderWidth>());
-StaticValuePropertyDescriptor<ColorPDTraits> FillBar::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &FillBar::GetBorderColor, &FillBar::SetBorderColor>());
-StaticValuePropertyDescriptor<LineStylePDTraits> FillBar::BorderStylePD(
-    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &FillBar::GetBorderStyle, &FillBar::SetBorderStyle>());
-StaticValuePropertyDescriptor<ColorPDTraits> FillBar::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::Transparent,
-    MemberAccessors<ColorPDTraits, &FillBar::GetFillColor, &FillBar::SetFillColor>());
-StaticValuePropertyDescriptor<FillPatternPDTraits> FillBar::FillPatternPD(
-    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
-    MemberAccessors<FillPatternPDTraits, &FillBar::GetFillPattern, &FillBar::SetFillPattern>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    FillBar::BorderWidthPD({.name = u"BorderWidth", .category = u"COMMON"}, 2.0f,
+                           MemberAccessors<CoordPDTraits, &FillBar::GetBorderWidth, &FillBar::SetBorderWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    FillBar::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
+                           MemberAccessors<ColorPDTraits, &FillBar::GetBorderColor, &FillBar::SetBorderColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    FillBar::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+                           MemberAccessors<LineStylePDTraits, &FillBar::GetBorderStyle, &FillBar::SetBorderStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    FillBar::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::Transparent,
+                         MemberAccessors<ColorPDTraits, &FillBar::GetFillColor, &FillBar::SetFillColor>());
+StaticValuePropertyDescriptor<FillPatternPDTraits>
+    FillBar::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+                           MemberAccessors<FillPatternPDTraits, &FillBar::GetFillPattern, &FillBar::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> FillBar::FillPatternColorPD(
     {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
     MemberAccessors<ColorPDTraits, &FillBar::GetFillPatternColor, &FillBar::SetFillPatternColor>());
@@ -124,22 +124,35 @@ StaticValuePropertyDescriptor<CoordPDTraits> FillBar::CornerRoundRadiusPD(
 
 namespace {
 PropertyDescriptor* const kFillBarPDs[] = {
-    &FillBar::FillDirectionPD,  &FillBar::RangeBeginPD,     &FillBar::RangeEndPD,        &FillBar::LimitTypePD,
-    &FillBar::FirstLimitPD,     &FillBar::SecondLimitPD,    &FillBar::LimitMarkerTypePD, &FillBar::LimitMarkerSizePD,
-    &FillBar::UseBeginValuePD,  &FillBar::BeginValuePD,     &FillBar::ValuePD,           &FillBar::NormalColorPD,
-    &FillBar::LimitLowColorPD,  &FillBar::LimitHighColorPD, &FillBar::BorderWidthPD,     &FillBar::BorderColorPD,
-    &FillBar::BorderStylePD,    &FillBar::FillColorPD,      &FillBar::FillPatternPD,     &FillBar::FillPatternColorPD,
-    &FillBar::ErrorOverlayColorPD, &FillBar::CornerRoundRadiusPD,
+    &FillBar::FillDirectionPD,
+    &FillBar::RangeBeginPD,
+    &FillBar::RangeEndPD,
+    &FillBar::LimitTypePD,
+    &FillBar::FirstLimitPD,
+    &FillBar::SecondLimitPD,
+    &FillBar::LimitMarkerTypePD,
+    &FillBar::LimitMarkerSizePD,
+    &FillBar::UseBeginValuePD,
+    &FillBar::BeginValuePD,
+    &FillBar::ValuePD,
+    &FillBar::NormalColorPD,
+    &FillBar::LimitLowColorPD,
+    &FillBar::LimitHighColorPD,
+    &FillBar::BorderWidthPD,
+    &FillBar::BorderColorPD,
+    &FillBar::BorderStylePD,
+    &FillBar::FillColorPD,
+    &FillBar::FillPatternPD,
+    &FillBar::FillPatternColorPD,
+    &FillBar::ErrorOverlayColorPD,
+    &FillBar::CornerRoundRadiusPD,
 };
 } // namespace
 
 const TypeDescriptor FillBar::StaticType(u"FillBar", u"FillBar", &MovableSizableRectangularElement::StaticType,
                                          &FillBar::Create, kFillBarPDs);
 
-Object* FillBar::Create()
-{
-    return CreateObject<FillBar>();
-}
+Object* FillBar::Create() { return CreateObject<FillBar>(); }
 
 FillBar::FillBar()
     : _fillDirection(FillDirectionPD.GetDefaultValue())
@@ -164,19 +177,16 @@ FillBar::FillBar()
     , _beginValue(BeginValuePD.GetDefaultValue())
     , _value(ValuePD.GetDefaultValue())
     , _limitMarkerSize(LimitMarkerSizePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* FillBar::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* FillBar::GetType() const { return &StaticType; }
 
 PropertyDescriptor* FillBar::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
 {
     static const Alias kAliases[] = {
-        {u"LimitLow", &FirstLimitPD},   {u"LimitHigh", &SecondLimitPD}, {u"RangeLow", &RangeBeginPD},
-        {u"RangeHigh", &RangeEndPD},    {u"EmptyColor", &FillColorPD},  {u"LineStyle", &BorderStylePD},
+        {u"LimitLow", &FirstLimitPD},   {u"LimitHigh", &SecondLimitPD},
+        {u"RangeLow", &RangeBeginPD},   {u"RangeHigh", &RangeEndPD},
+        {u"EmptyColor", &FillColorPD},  {u"LineStyle", &BorderStylePD},
         {u"LineWidth", &BorderWidthPD}, {u"RoundingRadius", &CornerRoundRadiusPD},
     };
     const std::u16string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
@@ -194,20 +204,11 @@ float FillBar::ClampToRange(float v) const
     return std::isnan(v) ? _rangeBegin : std::max(_rangeEnd, std::min(_rangeBegin, v));
 }
 
-bool FillBar::IsAtOrBefore(float p, float q) const
-{
-    return _rangeEnd > _rangeBegin ? p <= q : p > q;
-}
+bool FillBar::IsAtOrBefore(float p, float q) const { return _rangeEnd > _rangeBegin ? p <= q : p > q; }
 
-bool FillBar::IsAtOrAfter(float p, float q) const
-{
-    return _rangeEnd > _rangeBegin ? p >= q : p < q;
-}
+bool FillBar::IsAtOrAfter(float p, float q) const { return _rangeEnd > _rangeBegin ? p >= q : p < q; }
 
-bool FillBar::IsInHalfOpenRange(float x, float lo, float hi)
-{
-    return std::min(lo, hi) <= x && x < std::max(lo, hi);
-}
+bool FillBar::IsInHalfOpenRange(float x, float lo, float hi) { return std::min(lo, hi) <= x && x < std::max(lo, hi); }
 
 bool FillBar::HasUsableRange() const
 {
@@ -231,8 +232,8 @@ Rect FillBar::GetArea() const
 bool FillBar::HasFiniteGeometry() const
 {
     const Rect r = GetRect();
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
-           std::isfinite(_borderWidth) && std::isfinite(_cornerRoundRadius) && std::isfinite(_limitMarkerSize);
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height)
+        && std::isfinite(_borderWidth) && std::isfinite(_cornerRoundRadius) && std::isfinite(_limitMarkerSize);
 }
 
 void FillBar::Draw(IRenderer& renderer, const DrawContext& context)
@@ -252,10 +253,10 @@ void FillBar::Draw(IRenderer& renderer, const DrawContext& context)
         return;
     DrawFill(renderer, context, inner, innerRadius);
 
-    const bool low = _limitType == LimitType::VeryLowAndLow || _limitType == LimitType::LowAndHigh ||
-                     _limitType == LimitType::HighAndVeryHigh || _limitType == LimitType::OnlyLow;
-    const bool high = _limitType == LimitType::VeryLowAndLow || _limitType == LimitType::LowAndHigh ||
-                      _limitType == LimitType::HighAndVeryHigh || _limitType == LimitType::OnlyHigh;
+    const bool low = _limitType == LimitType::VeryLowAndLow || _limitType == LimitType::LowAndHigh
+        || _limitType == LimitType::HighAndVeryHigh || _limitType == LimitType::OnlyLow;
+    const bool high = _limitType == LimitType::VeryLowAndLow || _limitType == LimitType::LowAndHigh
+        || _limitType == LimitType::HighAndVeryHigh || _limitType == LimitType::OnlyHigh;
     if (low)
         DrawLimitMarker(renderer, context, inner, ClampToRange(_firstLimit),
                         LookUpArgb(context, _limitLowColor, context.dimmed));
@@ -533,10 +534,16 @@ void FillBar::SetLimitMarkerSize(float size)
 {
     SetNotified(_limitMarkerSize, size, &LimitMarkerSizePD, InvalidationMode::Subtree);
 }
-void FillBar::SetUseBeginValue(bool use) { SetNotified(_useBeginValue, use, &UseBeginValuePD, InvalidationMode::Element); }
+void FillBar::SetUseBeginValue(bool use)
+{
+    SetNotified(_useBeginValue, use, &UseBeginValuePD, InvalidationMode::Element);
+}
 void FillBar::SetBeginValue(float value) { SetNotified(_beginValue, value, &BeginValuePD, InvalidationMode::Element); }
 void FillBar::SetValue(float value) { SetNotified(_value, value, &ValuePD, InvalidationMode::Element); }
-void FillBar::SetNormalColor(Color color) { SetNotified(_normalColor, color, &NormalColorPD, InvalidationMode::Element); }
+void FillBar::SetNormalColor(Color color)
+{
+    SetNotified(_normalColor, color, &NormalColorPD, InvalidationMode::Element);
+}
 void FillBar::SetLimitLowColor(Color color)
 {
     SetNotified(_limitLowColor, color, &LimitLowColorPD, InvalidationMode::Element);
@@ -545,8 +552,14 @@ void FillBar::SetLimitHighColor(Color color)
 {
     SetNotified(_limitHighColor, color, &LimitHighColorPD, InvalidationMode::Element);
 }
-void FillBar::SetBorderWidth(float width) { SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Element); }
-void FillBar::SetBorderColor(Color color) { SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element); }
+void FillBar::SetBorderWidth(float width)
+{
+    SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Element);
+}
+void FillBar::SetBorderColor(Color color)
+{
+    SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element);
+}
 void FillBar::SetBorderStyle(LineStyle style)
 {
     SetNotified(_borderStyle, style, &BorderStylePD, InvalidationMode::Element);

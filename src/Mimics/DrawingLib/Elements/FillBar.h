@@ -149,8 +149,7 @@ private:
     // False for a direction outside the enumeration.
     bool ComputeFillRect(const Rect& inner, float begin, float v, Rect& fill, Vector& start, Vector& end,
                          int32_t& gradientDirection) const;
-    void DrawLimitMarker(IRenderer& renderer, const DrawContext& context, const Rect& inner, float w,
-                         uint32_t argb);
+    void DrawLimitMarker(IRenderer& renderer, const DrawContext& context, const Rect& inner, float w, uint32_t argb);
 
     Direction _fillDirection;
     LimitType _limitType;

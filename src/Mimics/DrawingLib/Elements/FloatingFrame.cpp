@@ -26,26 +26,19 @@ namespace {
 PropertyDescriptor* const kFloatingFramePDs[] = {&FloatingFrame::PathPD};
 } // namespace
 
-const TypeDescriptor FloatingFrame::StaticType(u"FloatingFrame", nullptr, &Frame::StaticType,
-                                               &FloatingFrame::Create, kFloatingFramePDs);
+const TypeDescriptor FloatingFrame::StaticType(u"FloatingFrame", nullptr, &Frame::StaticType, &FloatingFrame::Create,
+                                               kFloatingFramePDs);
 
-Object* FloatingFrame::Create()
-{
-    return CreateObject<FloatingFrame>();
-}
+Object* FloatingFrame::Create() { return CreateObject<FloatingFrame>(); }
 
 FloatingFrame::FloatingFrame()
     : _movable(false)
     , _dragging(false)
     , _loadingEnabled(false)
     , _closeOnDeselect(false)
-{
-}
+{}
 
-const TypeDescriptor* FloatingFrame::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* FloatingFrame::GetType() const { return &StaticType; }
 
 void FloatingFrame::SetPath(const StringBuffer& path)
 {
@@ -136,17 +129,14 @@ void FloatingFrame::OnMouseMove(IPlayWindow* window, bool, float x, float y)
     SetPosition(newX, newY, true);
 }
 
-void FloatingFrame::OnMouseUp(IPlayWindow*, bool, float, float)
-{
-    _dragging = false;
-}
+void FloatingFrame::OnMouseUp(IPlayWindow*, bool, float, float) { _dragging = false; }
 
 void FloatingFrame::OnInnerPropertyChanged(void* context, Object* sender, const PropertyChange& change)
 {
     auto* frame = static_cast<FloatingFrame*>(context);
     auto* root = dynamic_cast<RootElement*>(sender);
-    if (root == nullptr || (change.pd != &SizableRectangularElement::WidthPD &&
-                            change.pd != &SizableRectangularElement::HeightPD))
+    if (root == nullptr
+        || (change.pd != &SizableRectangularElement::WidthPD && change.pd != &SizableRectangularElement::HeightPD))
         return;
     frame->SetSize(root->GetWidth(), root->GetHeight(), true);
 }
@@ -162,8 +152,8 @@ void FloatingFrame::OnInnerRootReplaced()
     _innerSizeConnection.Reset();
     RootElement* root = GetInnerRootElement();
     if (root != nullptr && Element::IsPlaying())
-        _innerSizeConnection =
-            ConnectEventHandler<PropertyChangedEvent>(root, &FloatingFrame::OnInnerPropertyChanged, this);
+        _innerSizeConnection
+            = ConnectEventHandler<PropertyChangedEvent>(root, &FloatingFrame::OnInnerPropertyChanged, this);
 }
 
 void FloatingFrame::StopPlaying()

@@ -47,7 +47,11 @@ std::unordered_set<std::u16string>& LoadingSet()
 // Keeps a path in the loading set while one page is read.
 class LoadingEntry {
 public:
-    explicit LoadingEntry(std::u16string path) : _path(std::move(path)) { LoadingSet().insert(_path); }
+    explicit LoadingEntry(std::u16string path)
+        : _path(std::move(path))
+    {
+        LoadingSet().insert(_path);
+    }
     ~LoadingEntry() { LoadingSet().erase(_path); }
     LoadingEntry(const LoadingEntry&) = delete;
     LoadingEntry& operator=(const LoadingEntry&) = delete;
@@ -56,15 +60,9 @@ private:
     std::u16string _path;
 };
 
-bool IsLoading(const StringBuffer& path)
-{
-    return LoadingSet().count(std::u16string(path.View())) != 0;
-}
+bool IsLoading(const StringBuffer& path) { return LoadingSet().count(std::u16string(path.View())) != 0; }
 
-char16_t LowerAscii(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 // First position of needle in text without regard to ASCII case, a path
 // separator matching either separator.
@@ -107,9 +105,11 @@ void UndoRotation(IRenderer& renderer, const Rect& frameRect)
 class InnerPagePainter final : public ElementTreePainter {
 public:
     InnerPagePainter(const DrawContext& context, const Rect& frameRect, bool keepHorizontal, bool playing)
-        : _context(context), _frameRect(frameRect), _keepHorizontal(keepHorizontal), _playing(playing)
-    {
-    }
+        : _context(context)
+        , _frameRect(frameRect)
+        , _keepHorizontal(keepHorizontal)
+        , _playing(playing)
+    {}
 
 protected:
     DrawContext BuildDrawContext(Element*) override { return _context; }
@@ -135,8 +135,7 @@ public:
     XmlFrameReader(const std::vector<uint8_t>& bytes, StringBuffer filePath, FrameRootElement* root)
         : XmlProjectReader(bytes, std::move(filePath), root)
         , _frameRoot(root)
-    {
-    }
+    {}
 
 protected:
     bool SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text) override
@@ -159,17 +158,17 @@ private:
     FrameRootElement* _frameRoot;
 };
 
-StaticValuePropertyDescriptor<ColorPDTraits> Frame::ShadowColorPD(
-    {.name = u"ShadowColor", .category = u"SHADOW"}, Color::ShadowColor,
-    MemberAccessors<ColorPDTraits, &Frame::GetShadowColor, &Frame::SetShadowColor>());
-StaticValuePropertyDescriptor<CoordPDTraits> Frame::ShadowRadiusPD(
-    {.name = u"ShadowRadius",
-     .description = u"Set value 0 for no shadow, other values to get a Shadow effect",
-     .category = u"SHADOW"},
-    0.0f, MemberAccessors<CoordPDTraits, &Frame::GetShadowRadius, &Frame::SetShadowRadius>());
-StaticValuePropertyDescriptor<ShadowStylePDTraits> Frame::ShadowStylePD(
-    {.name = u"ShadowStyle", .category = u"SHADOW"}, ShadowStyle::RightShadow,
-    MemberAccessors<ShadowStylePDTraits, &Frame::GetShadowStyle, &Frame::SetShadowStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Frame::ShadowColorPD({.name = u"ShadowColor", .category = u"SHADOW"}, Color::ShadowColor,
+                         MemberAccessors<ColorPDTraits, &Frame::GetShadowColor, &Frame::SetShadowColor>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Frame::ShadowRadiusPD({.name = u"ShadowRadius",
+                           .description = u"Set value 0 for no shadow, other values to get a Shadow effect",
+                           .category = u"SHADOW"},
+                          0.0f, MemberAccessors<CoordPDTraits, &Frame::GetShadowRadius, &Frame::SetShadowRadius>());
+StaticValuePropertyDescriptor<ShadowStylePDTraits>
+    Frame::ShadowStylePD({.name = u"ShadowStyle", .category = u"SHADOW"}, ShadowStyle::RightShadow,
+                         MemberAccessors<ShadowStylePDTraits, &Frame::GetShadowStyle, &Frame::SetShadowStyle>());
 
 namespace {
 PropertyDescriptor* const kFrameBasePDs[] = {&Frame::ShadowColorPD, &Frame::ShadowRadiusPD, &Frame::ShadowStylePD};
@@ -185,8 +184,7 @@ Frame::Frame()
     , _shadowColor(ShadowColorPD.GetDefaultValue())
     , _shadowStyle(ShadowStylePD.GetDefaultValue())
     , _errorLine(0)
-{
-}
+{}
 
 Frame::~Frame()
 {
@@ -194,10 +192,7 @@ Frame::~Frame()
     UnloadInnerMimic();
 }
 
-const TypeDescriptor* Frame::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Frame::GetType() const { return &StaticType; }
 
 std::vector<PropertyDescriptor*> Frame::GetExportedPDList(Object* object)
 {
@@ -337,14 +332,9 @@ bool Frame::HasMappableInnerRoot() const
     return _innerRootElement && _innerRootElement->GetWidth() != 0.0f && _innerRootElement->GetHeight() != 0.0f;
 }
 
-void Frame::OnInnerRootReplaced()
-{
-}
+void Frame::OnInnerRootReplaced() {}
 
-RootElement* Frame::GetRootElement()
-{
-    return _innerRootElement.Get();
-}
+RootElement* Frame::GetRootElement() { return _innerRootElement.Get(); }
 
 void Frame::RegisterBinding(Binding* binding)
 {
@@ -381,10 +371,7 @@ void Frame::UnregisterBinding(Binding* binding)
     _nonFrameBindings.erase(std::find(_nonFrameBindings.begin(), _nonFrameBindings.end(), binding));
 }
 
-bool Frame::AnyBindingRegistered() const
-{
-    return !_nonFrameBindings.empty() || !_exportedPDs.empty();
-}
+bool Frame::AnyBindingRegistered() const { return !_nonFrameBindings.empty() || !_exportedPDs.empty(); }
 
 void Frame::RegisterFrameBinding(FrameBinding* binding)
 {
@@ -452,8 +439,8 @@ void Frame::UnregisterFrameBinding(FrameBinding* binding)
 
     RaisePDRemovingEvent(pd);
     std::unique_ptr<ValuePropertyDescriptor> removed;
-    const auto again = std::find_if(_exportedPDs.begin(), _exportedPDs.end(),
-                                    [pd](const auto& held) { return held.get() == pd; });
+    const auto again
+        = std::find_if(_exportedPDs.begin(), _exportedPDs.end(), [pd](const auto& held) { return held.get() == pd; });
     if (again != _exportedPDs.end()) {
         removed = std::move(*again);
         _exportedPDs.erase(again);
@@ -555,8 +542,8 @@ void Frame::Draw(IRenderer& renderer, const DrawContext& context)
         return;
     }
     if (_errorLine != 0) {
-        StringBuffer text =
-            StringBuffer::MakeFormatted(u"Could not completely load (Unknown XML)\r\nFile : %s\r\n", _path);
+        StringBuffer text
+            = StringBuffer::MakeFormatted(u"Could not completely load (Unknown XML)\r\nFile : %s\r\n", _path);
         text.AppendFormat(u"Line : %u\r\n", _errorLine);
         renderer.DrawOverlayText(text, rect);
     }
@@ -577,12 +564,12 @@ void Frame::Draw(IRenderer& renderer, const DrawContext& context)
 void Frame::DrawLoadFailure(IRenderer& renderer, const DrawContext&, uint32_t shadowArgb)
 {
     const Rect rect = GetRect();
-    const StringBuffer text =
-        _recursive ? StringBuffer(u"Recursive Frame!") : StringBuffer::MakeFormatted(u"Could not load\r\n%s", _path);
+    const StringBuffer text
+        = _recursive ? StringBuffer(u"Recursive Frame!") : StringBuffer::MakeFormatted(u"Could not load\r\n%s", _path);
     ObjectRef<ITextLayout> layout;
-    if (Application != nullptr &&
-        SUCCEEDED(Application->CreateTextFormat(layout, text.c_str(), -1, Font::GetMessageFont(), GetWidth(), true)) &&
-        layout)
+    if (Application != nullptr
+        && SUCCEEDED(Application->CreateTextFormat(layout, text.c_str(), -1, Font::GetMessageFont(), GetWidth(), true))
+        && layout)
         renderer.DrawTextLayout(layout.Get(), GetX(), GetY(), kLoadFailureTextArgb, Matrix::Identity(), nullptr,
                                 HorzAlignment::Left);
     if (_shadowRadius != 0.0f)
@@ -620,9 +607,7 @@ void Frame::InvalidatePolygon(const Vector* points, uint32_t count, float margin
     Element::InvalidatePolygon(mappedMargin, mapped.data(), count);
 }
 
-void Frame::OnMouseMove(IPlayWindow*, bool, float, float)
-{
-}
+void Frame::OnMouseMove(IPlayWindow*, bool, float, float) {}
 
 void Frame::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
 {
@@ -632,9 +617,7 @@ void Frame::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, El
     _innerRootElement->OnMouseDown(window, playMode, inner.x, inner.y, capturingElementOut);
 }
 
-void Frame::OnMouseUp(IPlayWindow*, bool, float, float)
-{
-}
+void Frame::OnMouseUp(IPlayWindow*, bool, float, float) {}
 
 bool Frame::OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta)
 {
@@ -689,10 +672,7 @@ void Frame::OnShownChanged()
         _innerRootElement->OnShownChanged();
 }
 
-void Frame::SetShadowColor(Color color)
-{
-    SetNotified(_shadowColor, color, &ShadowColorPD, InvalidationMode::Element);
-}
+void Frame::SetShadowColor(Color color) { SetNotified(_shadowColor, color, &ShadowColorPD, InvalidationMode::Element); }
 
 void Frame::SetShadowRadius(float radius)
 {

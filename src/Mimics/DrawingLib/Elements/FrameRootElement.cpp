@@ -7,9 +7,6 @@ namespace Drawing {
 const TypeDescriptor FrameRootElement::StaticType(u"FrameRootElement", nullptr, &RootElement::StaticType, nullptr,
                                                   nullptr, 0);
 
-const TypeDescriptor* FrameRootElement::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* FrameRootElement::GetType() const { return &StaticType; }
 
 } // namespace Drawing

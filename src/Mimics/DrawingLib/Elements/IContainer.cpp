@@ -50,33 +50,20 @@ void IContainer::RetranslateChildren()
     }
 }
 
-bool IContainer::CanInsert(const TypeDescriptor*)
-{
-    return true;
-}
+bool IContainer::CanInsert(const TypeDescriptor*) { return true; }
 
-void IContainer::DrawBeforeChildren(IRenderer&, const DrawContext&)
-{
-}
+void IContainer::DrawBeforeChildren(IRenderer&, const DrawContext&) {}
 
-void IContainer::DrawAfterChildren(IRenderer&, const DrawContext&)
-{
-}
+void IContainer::DrawAfterChildren(IRenderer&, const DrawContext&) {}
 
 void IContainer::SetBackgroundProcessing(bool backgroundProcessing)
 {
     GetContainerElement().SetBackgroundProcessing(backgroundProcessing);
 }
 
-bool IContainer::GetClipToBounds() const
-{
-    return GetContainerElement().GetClipToBounds();
-}
+bool IContainer::GetClipToBounds() const { return GetContainerElement().GetClipToBounds(); }
 
-bool IContainer::ShowsChildren() const
-{
-    return true;
-}
+bool IContainer::ShowsChildren() const { return true; }
 
 Rect IContainer::GetClipRect() const
 {
@@ -86,47 +73,26 @@ Rect IContainer::GetClipRect() const
     return Rect();
 }
 
-void IContainer::OnChildPositionSample(Element*)
-{
-}
+void IContainer::OnChildPositionSample(Element*) {}
 
-void IContainer::OnChildInserted(uint32_t, Element*)
-{
-}
+void IContainer::OnChildInserted(uint32_t, Element*) {}
 
-void IContainer::OnChildRemoved(uint32_t, Element*)
-{
-}
+void IContainer::OnChildRemoved(uint32_t, Element*) {}
 
-const std::vector<ObjectRef<Element>>& IContainer::GetChildren() const
-{
-    return GetContainerElement().GetChildren();
-}
+const std::vector<ObjectRef<Element>>& IContainer::GetChildren() const { return GetContainerElement().GetChildren(); }
 
-void IContainer::InsertChild(uint32_t index, Element* child)
-{
-    GetContainerElement().InsertChild(index, child);
-}
+void IContainer::InsertChild(uint32_t index, Element* child) { GetContainerElement().InsertChild(index, child); }
 
 void IContainer::AppendChild(Element* child)
 {
     GetContainerElement().InsertChild(static_cast<uint32_t>(GetChildren().size()), child);
 }
 
-void IContainer::RemoveChildAt(uint32_t index)
-{
-    GetContainerElement().RemoveChildAt(index);
-}
+void IContainer::RemoveChildAt(uint32_t index) { GetContainerElement().RemoveChildAt(index); }
 
-void IContainer::RemoveChild(Element* child)
-{
-    GetContainerElement().RemoveChild(child);
-}
+void IContainer::RemoveChild(Element* child) { GetContainerElement().RemoveChild(child); }
 
-void IContainer::RemoveAllChildren()
-{
-    GetContainerElement().RemoveAllChildren();
-}
+void IContainer::RemoveAllChildren() { GetContainerElement().RemoveAllChildren(); }
 
 bool IContainer::ContainsDirectOrIndirectChild(const Element* element) const
 {
@@ -154,9 +120,6 @@ void IContainer::VisitElements(bool enterFrames, const Visitor& visitor)
     VisitChildren(enterFrames, visitor, &stop);
 }
 
-bool IContainer::GetBackgroundProcessing() const
-{
-    return GetContainerElement().GetBackgroundProcessing();
-}
+bool IContainer::GetBackgroundProcessing() const { return GetContainerElement().GetBackgroundProcessing(); }
 
 } // namespace Drawing

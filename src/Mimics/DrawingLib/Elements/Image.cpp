@@ -63,18 +63,12 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-const void* ApplicationEventSource()
-{
-    return Application != nullptr ? Application->GetFlashEventSource() : nullptr;
-}
+const void* ApplicationEventSource() { return Application != nullptr ? Application->GetFlashEventSource() : nullptr; }
 
 // The loaded path is the element's own finding; writes from outside change nothing.
 void IgnoreLoadedPathWrite(Image*, const StringBuffer&) {}
 
-StringBuffer GetLoadedPathOf(Image* image)
-{
-    return image->GetLoadedPath();
-}
+StringBuffer GetLoadedPathOf(Image* image) { return image->GetLoadedPath(); }
 
 } // namespace
 
@@ -99,22 +93,15 @@ PropertyDescriptor* const kImagePDs[] = {&Image::FilePathPD, &Image::LoadedPathP
 const TypeDescriptor Image::StaticType(u"Bitmap", u"Bitmap", &RotatableRectangularElement::StaticType, &Image::Create,
                                        kImagePDs);
 
-Object* Image::Create()
-{
-    return CreateObject<Image>();
-}
+Object* Image::Create() { return CreateObject<Image>(); }
 
-Image::Image() : _frameIndex(0) {}
+Image::Image()
+    : _frameIndex(0)
+{}
 
-Image::~Image()
-{
-    Unload();
-}
+Image::~Image() { Unload(); }
 
-const TypeDescriptor* Image::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Image::GetType() const { return &StaticType; }
 
 StringBuffer Image::RemoveThemeSuffix(const StringBuffer& path)
 {

@@ -19,27 +19,27 @@ constexpr float kInitialEnd = 100.0f;
 
 } // namespace
 
-StaticValuePropertyDescriptor<CoordPDTraits> Line::WidthPD(
-    {.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
-    MemberAccessors<CoordPDTraits, &Line::GetWidth, &Line::SetWidth>());
-StaticValuePropertyDescriptor<ColorPDTraits> Line::ColorPD({.name = u"Color", .category = u"COMMON"},
-                                                           Color::Foreground,
-                                                           MemberAccessors<ColorPDTraits, &Line::GetColor, &Line::SetColor>());
-StaticValuePropertyDescriptor<LineStylePDTraits> Line::LineStylePD(
-    {.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &Line::GetLineStyle, &Line::SetLineStyle>());
-StaticValuePropertyDescriptor<VectorPDTraits> Line::P0PD(
-    {.name = u"P0", .category = u"COMMON", .browsable = false, .serializable = false},
-    MemberAccessors<VectorPDTraits, &Line::GetP0, &Line::SetP0>());
-StaticValuePropertyDescriptor<VectorPDTraits> Line::P1PD(
-    {.name = u"P1", .category = u"COMMON", .browsable = false, .serializable = false},
-    MemberAccessors<VectorPDTraits, &Line::GetP1, &Line::SetP1>());
-StaticValuePropertyDescriptor<CoordPDTraits> Line::X0PD(
-    {.name = u"X0", .description = u"The X coordinate of the start of the line.", .category = u"COMMON"},
-    MemberAccessors<CoordPDTraits, &Line::GetX0, &Line::SetX0>());
-StaticValuePropertyDescriptor<CoordPDTraits> Line::Y0PD(
-    {.name = u"Y0", .description = u"The Y coordinate of the start of the line.", .category = u"COMMON"},
-    MemberAccessors<CoordPDTraits, &Line::GetY0, &Line::SetY0>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Line::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
+                  MemberAccessors<CoordPDTraits, &Line::GetWidth, &Line::SetWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Line::ColorPD({.name = u"Color", .category = u"COMMON"}, Color::Foreground,
+                  MemberAccessors<ColorPDTraits, &Line::GetColor, &Line::SetColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    Line::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
+                      MemberAccessors<LineStylePDTraits, &Line::GetLineStyle, &Line::SetLineStyle>());
+StaticValuePropertyDescriptor<VectorPDTraits>
+    Line::P0PD({.name = u"P0", .category = u"COMMON", .browsable = false, .serializable = false},
+               MemberAccessors<VectorPDTraits, &Line::GetP0, &Line::SetP0>());
+StaticValuePropertyDescriptor<VectorPDTraits>
+    Line::P1PD({.name = u"P1", .category = u"COMMON", .browsable = false, .serializable = false},
+               MemberAccessors<VectorPDTraits, &Line::GetP1, &Line::SetP1>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Line::X0PD({.name = u"X0", .description = u"The X coordinate of the start of the line.", .category = u"COMMON"},
+               MemberAccessors<CoordPDTraits, &Line::GetX0, &Line::SetX0>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Line::Y0PD({.name = u"Y0", .description = u"The Y coordinate of the start of the line.", .category = u"COMMON"},
+               MemberAccessors<CoordPDTraits, &Line::GetY0, &Line::SetY0>());
 StaticValuePropertyDescriptor<CoordPDTraits> Line::X1PD(
     {.name = u"X1",
      .description = u"The X coordinate of the end of the line. You can either use X1/Y1, or PolarLength/PolarAngle.",
@@ -50,12 +50,12 @@ StaticValuePropertyDescriptor<CoordPDTraits> Line::Y1PD(
      .description = u"The Y coordinate of the end of the line. You can either use X1/Y1, or PolarLength/PolarAngle.",
      .category = u"COMMON"},
     MemberAccessors<CoordPDTraits, &Line::GetY1, &Line::SetY1>());
-StaticValuePropertyDescriptor<CoordPDTraits> Line::PolarLengthPD(
-    {.name = u"PolarLength",
-     .description = u"The length of the line. You can either use X1/Y1, or PolarLength/PolarAngle.",
-     .category = u"COMMON",
-     .serializable = false},
-    MemberAccessors<CoordPDTraits, &Line::GetPolarLength, &Line::SetPolarLength>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Line::PolarLengthPD({.name = u"PolarLength",
+                         .description = u"The length of the line. You can either use X1/Y1, or PolarLength/PolarAngle.",
+                         .category = u"COMMON",
+                         .serializable = false},
+                        MemberAccessors<CoordPDTraits, &Line::GetPolarLength, &Line::SetPolarLength>());
 StaticValuePropertyDescriptor<CoordPDTraits> Line::PolarAnglePD(
     {.name = u"PolarAngle",
      .description = u"The angle of the line in degrees, measure clockwise from the right. You can either use X1/Y1, "
@@ -63,33 +63,30 @@ StaticValuePropertyDescriptor<CoordPDTraits> Line::PolarAnglePD(
      .category = u"COMMON",
      .serializable = false},
     MemberAccessors<CoordPDTraits, &Line::GetPolarAngle, &Line::SetPolarAngle>());
-StaticValuePropertyDescriptor<CapStylePDTraits> Line::P0CapStylePD(
-    {.name = u"P0CapStyle", .category = u"COMMON"}, CapStyle::Flat,
-    MemberAccessors<CapStylePDTraits, &Line::GetP0CapStyle, &Line::SetP0CapStyle>());
-StaticValuePropertyDescriptor<CoordPDTraits> Line::P0CapSizePD(
-    {.name = u"P0CapSize", .category = u"COMMON"}, 10.0f,
-    MemberAccessors<CoordPDTraits, &Line::GetP0CapSize, &Line::SetP0CapSize>());
-StaticValuePropertyDescriptor<CapStylePDTraits> Line::P1CapStylePD(
-    {.name = u"P1CapStyle", .category = u"COMMON"}, CapStyle::Flat,
-    MemberAccessors<CapStylePDTraits, &Line::GetP1CapStyle, &Line::SetP1CapStyle>());
-StaticValuePropertyDescriptor<CoordPDTraits> Line::P1CapSizePD(
-    {.name = u"P1CapSize", .category = u"COMMON"}, 10.0f,
-    MemberAccessors<CoordPDTraits, &Line::GetP1CapSize, &Line::SetP1CapSize>());
+StaticValuePropertyDescriptor<CapStylePDTraits>
+    Line::P0CapStylePD({.name = u"P0CapStyle", .category = u"COMMON"}, CapStyle::Flat,
+                       MemberAccessors<CapStylePDTraits, &Line::GetP0CapStyle, &Line::SetP0CapStyle>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Line::P0CapSizePD({.name = u"P0CapSize", .category = u"COMMON"}, 10.0f,
+                      MemberAccessors<CoordPDTraits, &Line::GetP0CapSize, &Line::SetP0CapSize>());
+StaticValuePropertyDescriptor<CapStylePDTraits>
+    Line::P1CapStylePD({.name = u"P1CapStyle", .category = u"COMMON"}, CapStyle::Flat,
+                       MemberAccessors<CapStylePDTraits, &Line::GetP1CapStyle, &Line::SetP1CapStyle>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Line::P1CapSizePD({.name = u"P1CapSize", .category = u"COMMON"}, 10.0f,
+                      MemberAccessors<CoordPDTraits, &Line::GetP1CapSize, &Line::SetP1CapSize>());
 
 namespace {
 PropertyDescriptor* const kLinePDs[] = {
-    &Line::WidthPD,       &Line::ColorPD,      &Line::LineStylePD,  &Line::P0PD,         &Line::P1PD,
-    &Line::X0PD,          &Line::Y0PD,         &Line::X1PD,         &Line::Y1PD,         &Line::PolarLengthPD,
-    &Line::PolarAnglePD,  &Line::P0CapStylePD, &Line::P0CapSizePD,  &Line::P1CapStylePD, &Line::P1CapSizePD,
+    &Line::WidthPD,      &Line::ColorPD,      &Line::LineStylePD, &Line::P0PD,         &Line::P1PD,
+    &Line::X0PD,         &Line::Y0PD,         &Line::X1PD,        &Line::Y1PD,         &Line::PolarLengthPD,
+    &Line::PolarAnglePD, &Line::P0CapStylePD, &Line::P0CapSizePD, &Line::P1CapStylePD, &Line::P1CapSizePD,
 };
 } // namespace
 
 const TypeDescriptor Line::StaticType(u"Line", u"Line", &Element::StaticType, &Line::Create, kLinePDs);
 
-Object* Line::Create()
-{
-    return CreateObject<Line>();
-}
+Object* Line::Create() { return CreateObject<Line>(); }
 
 Line::Line()
     : _width(WidthPD.GetDefaultValue())
@@ -103,18 +100,14 @@ Line::Line()
     , _p1CapStyle(P1CapStylePD.GetDefaultValue())
     , _color(ColorPD.GetDefaultValue())
     , _lineStyle(LineStylePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* Line::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Line::GetType() const { return &StaticType; }
 
 bool Line::HasFiniteGeometry() const
 {
-    return std::isfinite(_x0) && std::isfinite(_y0) && std::isfinite(_x1) && std::isfinite(_y1) &&
-           std::isfinite(_width) && std::isfinite(_p0CapSize) && std::isfinite(_p1CapSize);
+    return std::isfinite(_x0) && std::isfinite(_y0) && std::isfinite(_x1) && std::isfinite(_y1) && std::isfinite(_width)
+        && std::isfinite(_p0CapSize) && std::isfinite(_p1CapSize);
 }
 
 std::array<Vector, 4> Line::GetBoundingQuad() const
@@ -144,9 +137,7 @@ void Line::Draw(IRenderer& renderer, const DrawContext& context)
     renderer.DrawLine(argb, style, width, _x0, _y0, _p0CapStyle, _p0CapSize, _x1, _y1, _p1CapStyle, _p1CapSize);
 }
 
-void Line::DrawLockOverlay(IRenderer&, const DrawContext&)
-{
-}
+void Line::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void Line::Invalidate()
 {
@@ -208,10 +199,7 @@ void Line::SetPolarLength(float length)
     SetPoints(_x0, _y0, _x0 + length * std::cos(a), _y0 + length * std::sin(a));
 }
 
-float Line::GetPolarAngle() const
-{
-    return std::atan2(_y1 - _y0, _x1 - _x0) * 180.0f / std::numbers::pi_v<float>;
-}
+float Line::GetPolarAngle() const { return std::atan2(_y1 - _y0, _x1 - _x0) * 180.0f / std::numbers::pi_v<float>; }
 
 void Line::SetPolarAngle(float degrees)
 {
@@ -231,15 +219,9 @@ ValuePropertyDescriptor* Line::GetP1CapSizePD() { return &P1CapSizePD; }
 void Line::SetWidth(float width) { SetNotified(_width, width, &WidthPD, InvalidationMode::Subtree); }
 void Line::SetColor(Color color) { SetNotified(_color, color, &ColorPD, InvalidationMode::Subtree); }
 void Line::SetLineStyle(LineStyle style) { SetNotified(_lineStyle, style, &LineStylePD, InvalidationMode::Element); }
-void Line::SetP0CapStyle(CapStyle style)
-{
-    SetNotified(_p0CapStyle, style, &P0CapStylePD, InvalidationMode::Subtree);
-}
+void Line::SetP0CapStyle(CapStyle style) { SetNotified(_p0CapStyle, style, &P0CapStylePD, InvalidationMode::Subtree); }
 void Line::SetP0CapSize(float size) { SetNotified(_p0CapSize, size, &P0CapSizePD, InvalidationMode::Subtree); }
-void Line::SetP1CapStyle(CapStyle style)
-{
-    SetNotified(_p1CapStyle, style, &P1CapStylePD, InvalidationMode::Subtree);
-}
+void Line::SetP1CapStyle(CapStyle style) { SetNotified(_p1CapStyle, style, &P1CapStylePD, InvalidationMode::Subtree); }
 void Line::SetP1CapSize(float size) { SetNotified(_p1CapSize, size, &P1CapSizePD, InvalidationMode::Subtree); }
 
 } // namespace Drawing

@@ -55,45 +55,46 @@ StaticValuePropertyDescriptor<ColorPDTraits> ListView::HeaderFillColorPD(
 StaticValuePropertyDescriptor<ColorPDTraits> ListView::HeaderTextColorPD(
     {.name = u"HeaderTextColor", .category = u"COLOR"}, Color::Foreground,
     MemberAccessors<ColorPDTraits, &ListView::GetHeaderTextColor, &ListView::SetHeaderTextColor>());
-StaticValuePropertyDescriptor<FontPDTraits> ListView::HeaderFontPD(
-    {.name = u"HeaderFont", .category = u"MISC"}, Font::GetDefaultControlFont(),
-    MemberAccessors<FontPDTraits, &ListView::GetHeaderFont, &ListView::SetHeaderFont>());
-StaticValuePropertyDescriptor<ColorPDTraits> ListView::FillColorPD(
-    {.name = u"FillColor", .category = u"COLOR"}, Color::Background,
-    MemberAccessors<ColorPDTraits, &ListView::GetFillColor, &ListView::SetFillColor>());
+StaticValuePropertyDescriptor<FontPDTraits>
+    ListView::HeaderFontPD({.name = u"HeaderFont", .category = u"MISC"}, Font::GetDefaultControlFont(),
+                           MemberAccessors<FontPDTraits, &ListView::GetHeaderFont, &ListView::SetHeaderFont>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    ListView::FillColorPD({.name = u"FillColor", .category = u"COLOR"}, Color::Background,
+                          MemberAccessors<ColorPDTraits, &ListView::GetFillColor, &ListView::SetFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> ListView::AlternateFillColorPD(
     {.name = u"AlternateFillColor", .category = u"COLOR"}, Color::InactivePanelFace,
     MemberAccessors<ColorPDTraits, &ListView::GetAlternateFillColor, &ListView::SetAlternateFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> ListView::HighlightColorPD(
     {.name = u"HighlightColor", .category = u"COLOR"}, Color::Foreground,
     MemberAccessors<ColorPDTraits, &ListView::GetHighlightColor, &ListView::SetHighlightColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> ListView::TextColorPD(
-    {.name = u"TextColor", .category = u"COLOR"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &ListView::GetTextColor, &ListView::SetTextColor>());
-StaticValuePropertyDescriptor<FontPDTraits> ListView::FontPD(
-    {.name = u"Font", .category = u"MISC"}, DefaultCellFont(),
-    MemberAccessors<FontPDTraits, &ListView::GetFont, &ListView::SetFont>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    ListView::TextColorPD({.name = u"TextColor", .category = u"COLOR"}, Color::Foreground,
+                          MemberAccessors<ColorPDTraits, &ListView::GetTextColor, &ListView::SetTextColor>());
+StaticValuePropertyDescriptor<FontPDTraits>
+    ListView::FontPD({.name = u"Font", .category = u"MISC"}, DefaultCellFont(),
+                     MemberAccessors<FontPDTraits, &ListView::GetFont, &ListView::SetFont>());
 StaticValuePropertyDescriptor<CoordPDTraits> ListView::VertScrollBarSizePD(
     {.name = u"VertScrollBarSize",
      .description = u"Width of the vertical scroll bar. Set to zero to hide it.",
      .category = u"COMMON"},
     24.0f, MemberAccessors<CoordPDTraits, &ListView::GetVertScrollBarSize, &ListView::SetVertScrollBarSize>());
-StaticValuePropertyDescriptor<CoordPDTraits> ListView::BorderWidthPD(
-    {.name = u"BorderWidth",
-     .description = u"Width of Border Line and Optonal of the lines between the columns",
-     .category = u"COMMON"},
-    1.0f, MemberAccessors<CoordPDTraits, &ListView::GetBorderWidth, &ListView::SetBorderWidth>());
-StaticValuePropertyDescriptor<ColorPDTraits> ListView::BorderColorPD(
-    {.name = u"BorderColor",
-     .description = u"Color of View Border and optional of the lines between the columns",
-     .category = u"COLOR"},
-    Color::Foreground, MemberAccessors<ColorPDTraits, &ListView::GetBorderColor, &ListView::SetBorderColor>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    ListView::BorderWidthPD({.name = u"BorderWidth",
+                             .description = u"Width of Border Line and Optonal of the lines between the columns",
+                             .category = u"COMMON"},
+                            1.0f,
+                            MemberAccessors<CoordPDTraits, &ListView::GetBorderWidth, &ListView::SetBorderWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    ListView::BorderColorPD({.name = u"BorderColor",
+                             .description = u"Color of View Border and optional of the lines between the columns",
+                             .category = u"COLOR"},
+                            Color::Foreground,
+                            MemberAccessors<ColorPDTraits, &ListView::GetBorderColor, &ListView::SetBorderColor>());
 StaticValuePropertyDescriptor<BoolPDTraits> ListView::ColumnSepLinesVisiblePD(
     {.name = u"ColumnSepLinesVisible",
      .description = u"True to show Line between columns, False to hide it.",
      .category = u"MISC"},
-    true,
-    MemberAccessors<BoolPDTraits, &ListView::GetColumnSepLinesVisible, &ListView::SetColumnSepLinesVisible>());
+    true, MemberAccessors<BoolPDTraits, &ListView::GetColumnSepLinesVisible, &ListView::SetColumnSepLinesVisible>());
 StaticValuePropertyDescriptor<ColorPDTraits> ListView::ScrollBarFillColorPD(
     {.name = u"ScrollBarFillColor", .category = u"COLOR"}, Color::InactivePanelFace,
     MemberAccessors<ColorPDTraits, &ListView::GetScrollBarFillColor, &ListView::SetScrollBarFillColor>());
@@ -106,11 +107,21 @@ StaticValuePropertyDescriptor<ColorPDTraits> ListView::ScrollArrowFillColorPD(
 
 namespace {
 PropertyDescriptor* const kListViewPDs[] = {
-    &ListView::HeaderVisiblePD,     &ListView::HeaderFillColorPD,    &ListView::HeaderTextColorPD,
-    &ListView::HeaderFontPD,        &ListView::FillColorPD,          &ListView::AlternateFillColorPD,
-    &ListView::HighlightColorPD,    &ListView::TextColorPD,          &ListView::FontPD,
-    &ListView::VertScrollBarSizePD, &ListView::BorderWidthPD,        &ListView::BorderColorPD,
-    &ListView::ColumnSepLinesVisiblePD, &ListView::ScrollBarFillColorPD, &ListView::ScrollButtonFillColorPD,
+    &ListView::HeaderVisiblePD,
+    &ListView::HeaderFillColorPD,
+    &ListView::HeaderTextColorPD,
+    &ListView::HeaderFontPD,
+    &ListView::FillColorPD,
+    &ListView::AlternateFillColorPD,
+    &ListView::HighlightColorPD,
+    &ListView::TextColorPD,
+    &ListView::FontPD,
+    &ListView::VertScrollBarSizePD,
+    &ListView::BorderWidthPD,
+    &ListView::BorderColorPD,
+    &ListView::ColumnSepLinesVisiblePD,
+    &ListView::ScrollBarFillColorPD,
+    &ListView::ScrollButtonFillColorPD,
     &ListView::ScrollArrowFillColorPD,
 };
 } // namespace
@@ -154,10 +165,7 @@ ListView::~ListView()
     _columns.clear();
 }
 
-const TypeDescriptor* ListView::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ListView::GetType() const { return &StaticType; }
 
 PropertyDescriptor* ListView::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
 {
@@ -234,8 +242,8 @@ uint32_t ListView::GetVisibleRowCount() const
 bool ListView::IsChannelList() const
 {
     static const char16_t kName[] = u"ChannelList";
-    const TypeDescriptor* channelList =
-        TypeDescriptor::FindTypeDescriptorByName(kName, kName + (sizeof kName / sizeof kName[0]) - 1);
+    const TypeDescriptor* channelList
+        = TypeDescriptor::FindTypeDescriptorByName(kName, kName + (sizeof kName / sizeof kName[0]) - 1);
     return channelList != nullptr && TypeDescriptor::IsSameOrDerivedFrom(GetType(), channelList);
 }
 
@@ -399,8 +407,7 @@ void ListView::Draw(IRenderer& renderer, const DrawContext& context)
         }
 
         if (highlight && !(highlight->width == 0.0f && highlight->height == 0.0f))
-            renderer.DrawRectangle(LookUpColor(context, _highlightColor), LineStyle::Flat, 2.0f * b, *highlight,
-                                   0.0f);
+            renderer.DrawRectangle(LookUpColor(context, _highlightColor), LineStyle::Flat, 2.0f * b, *highlight, 0.0f);
 
         if (s > 0.0f && _scrollBar.GetPageSize() > 0)
             _scrollBar.Draw(renderer, context);
@@ -415,9 +422,10 @@ void ListView::DrawScrollDiagnostics(IRenderer& renderer, float x, float y) cons
 {
     const auto low32 = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); };
     const StringBuffer text = StringBuffer::MakeFormatted(
-        u"min=%d\r\nmax=%d\r\npos=%d\r\npageSize=%d", low32(_scrollBar.GetMinimum()),
-        low32(_scrollBar.GetMaximum()), low32(_scrollBar.GetPosition()), low32(_scrollBar.GetPageSize()));
-    const ObjectRef<ITextLayout> layout = CreateLayout(text, Font(StringBuffer(u"Microsoft Sans Serif"), 13.0f), 0.0f, true);
+        u"min=%d\r\nmax=%d\r\npos=%d\r\npageSize=%d", low32(_scrollBar.GetMinimum()), low32(_scrollBar.GetMaximum()),
+        low32(_scrollBar.GetPosition()), low32(_scrollBar.GetPageSize()));
+    const ObjectRef<ITextLayout> layout
+        = CreateLayout(text, Font(StringBuffer(u"Microsoft Sans Serif"), 13.0f), 0.0f, true);
     if (!layout)
         return;
     const Rect box{x + kDiagnosticsOffsetX, y + kDiagnosticsOffsetY, layout->GetWidth(), layout->GetHeight()};
@@ -538,10 +546,7 @@ void ListView::SetHeaderTextColor(Color color)
     SetNotified(_headerTextColor, color, &HeaderTextColorPD, InvalidationMode::Element);
 }
 
-void ListView::SetFillColor(Color color)
-{
-    SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Element);
-}
+void ListView::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Element); }
 
 void ListView::SetAlternateFillColor(Color color)
 {
@@ -553,10 +558,7 @@ void ListView::SetHighlightColor(Color color)
     SetNotified(_highlightColor, color, &HighlightColorPD, InvalidationMode::Element);
 }
 
-void ListView::SetTextColor(Color color)
-{
-    SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Element);
-}
+void ListView::SetTextColor(Color color) { SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Element); }
 
 void ListView::SetBorderWidth(float width)
 {

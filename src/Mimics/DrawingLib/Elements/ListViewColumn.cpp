@@ -26,8 +26,8 @@ ListViewColumn::ListViewColumn(ListView* list, const StringBuffer& headerText, H
     const PhraseHash phrase = HashTranslatablePhrase(headerText.View());
     _headerHash = phrase.hash;
     // Translating outside play registers the phrase.
-    const StringBuffer shown =
-        phrase.translatable ? Dictionary::Instance().Translate(headerText, phrase.hash, false) : headerText;
+    const StringBuffer shown
+        = phrase.translatable ? Dictionary::Instance().Translate(headerText, phrase.hash, false) : headerText;
     _headerLayout = ListView::CreateLayout(shown, list != nullptr ? list->GetHeaderFont() : Font(), 0.0f, true);
 }
 
@@ -62,8 +62,7 @@ void ListViewColumn::SetHeaderText(const StringBuffer& text)
         _headerHash = phrase.hash;
     else if (!phrase.translatable)
         return;
-    const Font font = _headerLayout ? _headerLayout->GetFont()
-                                    : (_list != nullptr ? _list->GetHeaderFont() : Font());
+    const Font font = _headerLayout ? _headerLayout->GetFont() : (_list != nullptr ? _list->GetHeaderFont() : Font());
     if (!phrase.translatable) {
         ApplyHeaderText(text, font);
         return;
@@ -95,9 +94,9 @@ void ListViewColumn::DrawHeader(IRenderer& renderer, const DrawContext& context,
 {
     if (!_headerLayout)
         return;
-    const Rect box = AlignTextInRect(cell, static_cast<int32_t>(_alignment),
-                                     static_cast<int32_t>(VertAlignment::Center), kHeaderPaddingX, kHeaderPaddingY,
-                                     *_headerLayout);
+    const Rect box
+        = AlignTextInRect(cell, static_cast<int32_t>(_alignment), static_cast<int32_t>(VertAlignment::Center),
+                          kHeaderPaddingX, kHeaderPaddingY, *_headerLayout);
     renderer.DrawTextLayout(_headerLayout.Get(), box.x, box.y, ListView::LookUpColor(context, color),
                             Matrix::Identity(), nullptr, _alignment);
 }

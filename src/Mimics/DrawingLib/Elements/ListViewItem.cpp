@@ -9,8 +9,7 @@ namespace Drawing {
 
 ListViewItem::ListViewItem(ListView* list)
     : _list(list)
-{
-}
+{}
 
 ListViewItem::~ListViewItem() = default;
 

@@ -14,23 +14,16 @@ namespace {
 constexpr float kCellPaddingX = 4.0f;
 constexpr float kCellPaddingY = 0.0f;
 
-bool IsTransparent(uint32_t argb)
-{
-    return (argb & 0xFF000000u) == 0;
-}
+bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
 
 } // namespace
 
 ListViewSubItem::ListViewSubItem(ListViewItem* row)
     : _backgroundColor(Color::Transparent)
     , _row(row)
-{
-}
+{}
 
-ListView* ListViewSubItem::GetList() const
-{
-    return _row != nullptr ? _row->GetList() : nullptr;
-}
+ListView* ListViewSubItem::GetList() const { return _row != nullptr ? _row->GetList() : nullptr; }
 
 void ListViewSubItem::RedrawList() const
 {
@@ -45,8 +38,8 @@ void ListViewSubItem::SetText(const StringBuffer& text, bool verticallyCentered,
     _verticallyCentered = verticallyCentered;
     const ListView* list = GetList();
     // A cell aligned to the top wraps its text to the width.
-    ObjectRef<ITextLayout> layout = ListView::CreateLayout(text, list != nullptr ? list->GetFont() : Font(), maxWidth,
-                                                           !verticallyCentered);
+    ObjectRef<ITextLayout> layout
+        = ListView::CreateLayout(text, list != nullptr ? list->GetFont() : Font(), maxWidth, !verticallyCentered);
     if (!layout)
         return;
     _textLayout = std::move(layout);
@@ -77,10 +70,7 @@ void ListViewSubItem::SetFlashBackgroundColor(Color color)
     RedrawList();
 }
 
-void ListViewSubItem::SetFlashing()
-{
-    SetFlashMode(kFlashWithPhase);
-}
+void ListViewSubItem::SetFlashing() { SetFlashMode(kFlashWithPhase); }
 
 void ListViewSubItem::SetFlashMode(uint8_t mode)
 {
@@ -96,8 +86,8 @@ void ListViewSubItem::Draw(IRenderer& renderer, const DrawContext& context, Colo
     const ListView* list = GetList();
     const bool inverted = _flashMode == kFlashSteady || (_flashMode == kFlashWithPhase && context.flashPhaseOn);
     const Color back = !_backgroundColor.IsEmpty() || list == nullptr ? _backgroundColor : list->GetFillColor();
-    const Color flashBack =
-        !_flashBackgroundColor.IsEmpty() || list == nullptr ? _flashBackgroundColor : list->GetFlashColor();
+    const Color flashBack
+        = !_flashBackgroundColor.IsEmpty() || list == nullptr ? _flashBackgroundColor : list->GetFlashColor();
     const uint32_t fillArgb = ListView::LookUpColor(context, inverted ? flashBack : back);
     renderer.FillRectangle(fillArgb, LightingStyle::None, 0, FillPattern::Solid, 0, cell, 0.0f);
 

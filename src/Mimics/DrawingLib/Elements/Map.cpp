@@ -37,14 +37,11 @@ constexpr int64_t kMsPerSecond = 1000;
 
 Map::ClockFunction g_clock = nullptr;
 
-const char16_t kBorderWidthDescription[] =
-    u"The width of the border, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
-    u"setting.";
+const char16_t kBorderWidthDescription[]
+    = u"The width of the border, in pixels. This value is scaled by zooming in the application and by the Windows DPI "
+      u"setting.";
 
-Rect BoundingBox(const Vector* points, uint32_t count)
-{
-    return Rect::FromPoints(points, count);
-}
+Rect BoundingBox(const Vector* points, uint32_t count) { return Rect::FromPoints(points, count); }
 
 bool Overlaps(const Rect& a, const Rect& b)
 {
@@ -59,18 +56,21 @@ void AddDot(PathGeometry& geometry, Vector center)
 
 } // namespace
 
-StaticValuePropertyDescriptor<UInt32PDTraits> Map::IdentifierPD(
-    {.name = u"Identifier", .description = u"Identifier of the Map. Based on a index starting with zero.",
-     .category = u"COMMON"},
-    0u, MemberAccessors<UInt32PDTraits, &Map::GetIdentifier, &Map::SetIdentifier>());
-StaticValuePropertyDescriptor<CoordPDTraits> Map::CameraXPD(
-    {.name = u"CameraX", .description = u"The X coordinate of the point on the map where the camera is aimed.",
-     .category = u"CAMERA"},
-    0.0f, MemberAccessors<CoordPDTraits, &Map::GetCameraX, &Map::SetCameraX>());
-StaticValuePropertyDescriptor<CoordPDTraits> Map::CameraYPD(
-    {.name = u"CameraY", .description = u"The Y coordinate of the point on the map where the camera is aimed.",
-     .category = u"CAMERA"},
-    0.0f, MemberAccessors<CoordPDTraits, &Map::GetCameraY, &Map::SetCameraY>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    Map::IdentifierPD({.name = u"Identifier",
+                       .description = u"Identifier of the Map. Based on a index starting with zero.",
+                       .category = u"COMMON"},
+                      0u, MemberAccessors<UInt32PDTraits, &Map::GetIdentifier, &Map::SetIdentifier>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Map::CameraXPD({.name = u"CameraX",
+                    .description = u"The X coordinate of the point on the map where the camera is aimed.",
+                    .category = u"CAMERA"},
+                   0.0f, MemberAccessors<CoordPDTraits, &Map::GetCameraX, &Map::SetCameraX>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Map::CameraYPD({.name = u"CameraY",
+                    .description = u"The Y coordinate of the point on the map where the camera is aimed.",
+                    .category = u"CAMERA"},
+                   0.0f, MemberAccessors<CoordPDTraits, &Map::GetCameraY, &Map::SetCameraY>());
 StaticValuePropertyDescriptor<CoordPDTraits> Map::CameraRotationPD(
     {.name = u"CameraRotation",
      .description = u"Camera rotation in degrees. Increasing this value will rotate the camera counterclockwise, so "
@@ -83,14 +83,16 @@ StaticValuePropertyDescriptor<CoordPDTraits> Map::CameraViewWidthPD(
                     u"closer.",
      .category = u"CAMERA"},
     1000.0f, MemberAccessors<CoordPDTraits, &Map::GetCameraViewWidth, &Map::SetCameraViewWidth>());
-StaticValuePropertyDescriptor<BoolPDTraits> Map::CameraLockXPD(
-    {.name = u"CameraLockX", .description = u"Locks the camera on the X axis where the camera is currently aimed.",
-     .category = u"CAMERA"},
-    false, MemberAccessors<BoolPDTraits, &Map::GetCameraLockX, &Map::SetCameraLockX>());
-StaticValuePropertyDescriptor<BoolPDTraits> Map::CameraLockYPD(
-    {.name = u"CameraLockY", .description = u"Locks the camera on the Y axis where the camera is currently aimed.",
-     .category = u"CAMERA"},
-    false, MemberAccessors<BoolPDTraits, &Map::GetCameraLockY, &Map::SetCameraLockY>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    Map::CameraLockXPD({.name = u"CameraLockX",
+                        .description = u"Locks the camera on the X axis where the camera is currently aimed.",
+                        .category = u"CAMERA"},
+                       false, MemberAccessors<BoolPDTraits, &Map::GetCameraLockX, &Map::SetCameraLockX>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    Map::CameraLockYPD({.name = u"CameraLockY",
+                        .description = u"Locks the camera on the Y axis where the camera is currently aimed.",
+                        .category = u"CAMERA"},
+                       false, MemberAccessors<BoolPDTraits, &Map::GetCameraLockY, &Map::SetCameraLockY>());
 StaticValuePropertyDescriptor<BoolPDTraits> Map::CameraLockRotationPD(
     {.name = u"CameraLockRotation",
      .description = u"Locks the camera rotation where the camera is currently set at.",
@@ -101,24 +103,25 @@ StaticValuePropertyDescriptor<BoolPDTraits> Map::CameraLockViewWidthPD(
      .description = u"Locks the camera width where the camera is currently set at.",
      .category = u"CAMERA"},
     false, MemberAccessors<BoolPDTraits, &Map::GetCameraLockViewWidth, &Map::SetCameraLockViewWidth>());
-StaticValuePropertyDescriptor<ProjectionTypePDTraits> Map::ProjectionTypePD(
-    {.name = u"ProjectionType", .category = u"CAMERA", .browsable = false}, ProjectionType::Orthographic,
-    MemberAccessors<ProjectionTypePDTraits, &Map::GetProjectionType, &Map::SetProjectionType>());
-StaticValuePropertyDescriptor<CoordPDTraits> Map::BorderWidthPD(
-    {.name = u"BorderWidth", .description = kBorderWidthDescription, .category = u"COMMON"}, 2.0f,
-    MemberAccessors<CoordPDTraits, &Map::GetBorderWidth, &Map::SetBorderWidth>());
-StaticValuePropertyDescriptor<ColorPDTraits> Map::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &Map::GetBorderColor, &Map::SetBorderColor>());
-StaticValuePropertyDescriptor<LineStylePDTraits> Map::BorderStylePD(
-    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &Map::GetBorderStyle, &Map::SetBorderStyle>());
-StaticValuePropertyDescriptor<ColorPDTraits> Map::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::Background,
-    MemberAccessors<ColorPDTraits, &Map::GetFillColor, &Map::SetFillColor>());
-StaticValuePropertyDescriptor<FillPatternPDTraits> Map::FillPatternPD(
-    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
-    MemberAccessors<FillPatternPDTraits, &Map::GetFillPattern, &Map::SetFillPattern>());
+StaticValuePropertyDescriptor<ProjectionTypePDTraits>
+    Map::ProjectionTypePD({.name = u"ProjectionType", .category = u"CAMERA", .browsable = false},
+                          ProjectionType::Orthographic,
+                          MemberAccessors<ProjectionTypePDTraits, &Map::GetProjectionType, &Map::SetProjectionType>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Map::BorderWidthPD({.name = u"BorderWidth", .description = kBorderWidthDescription, .category = u"COMMON"}, 2.0f,
+                       MemberAccessors<CoordPDTraits, &Map::GetBorderWidth, &Map::SetBorderWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Map::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
+                       MemberAccessors<ColorPDTraits, &Map::GetBorderColor, &Map::SetBorderColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    Map::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+                       MemberAccessors<LineStylePDTraits, &Map::GetBorderStyle, &Map::SetBorderStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Map::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::Background,
+                     MemberAccessors<ColorPDTraits, &Map::GetFillColor, &Map::SetFillColor>());
+StaticValuePropertyDescriptor<FillPatternPDTraits>
+    Map::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+                       MemberAccessors<FillPatternPDTraits, &Map::GetFillPattern, &Map::SetFillPattern>());
 
 namespace {
 PropertyDescriptor* const kMapPDs[] = {
@@ -148,10 +151,7 @@ PropertyDescriptor* const kMapPDs[] = {
 const TypeDescriptor Map::StaticType(u"Map", nullptr, &MovableSizableRectangularElement::StaticType, &Map::Create,
                                      kMapPDs);
 
-Object* Map::Create()
-{
-    return CreateObject<Map>();
-}
+Object* Map::Create() { return CreateObject<Map>(); }
 
 Map::Map()
     : _containerElement(this)
@@ -173,8 +173,7 @@ Map::Map()
     , _cameraLockViewWidth(false)
     , _panning(false)
     , _zooming(false)
-{
-}
+{}
 
 Map::~Map()
 {
@@ -183,10 +182,7 @@ Map::~Map()
     _containerElement.RemoveAllChildren();
 }
 
-const TypeDescriptor* Map::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Map::GetType() const { return &StaticType; }
 
 PropertyDescriptor* Map::FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd)
 {
@@ -199,17 +195,13 @@ PropertyDescriptor* Map::FindPropertyDescriptor(const char16_t* nameBegin, const
     return MovableSizableRectangularElement::FindPropertyDescriptor(nameBegin, nameEnd);
 }
 
-void Map::SetClock(ClockFunction clock) noexcept
-{
-    g_clock = clock;
-}
+void Map::SetClock(ClockFunction clock) noexcept { g_clock = clock; }
 
 int64_t Map::NowMs()
 {
     if (g_clock != nullptr)
         return g_clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -227,10 +219,7 @@ float ChildScale(float width, float cameraViewWidth)
 
 } // namespace
 
-bool Map::ShowsChildren() const
-{
-    return ChildScale(GetWidth(), _cameraViewWidth) != 0.0f;
-}
+bool Map::ShowsChildren() const { return ChildScale(GetWidth(), _cameraViewWidth) != 0.0f; }
 
 Matrix Map::GetChildTransform() const
 {
@@ -238,8 +227,8 @@ Matrix Map::GetChildTransform() const
     // infinite coordinates.
     const float scale = ChildScale(GetWidth(), _cameraViewWidth);
     const Vector center = GetRect().GetCenter();
-    return Matrix::Translation(-_cameraX, -_cameraY) * Matrix::Scale(scale, scale) * Matrix::Rotation(_cameraRotation) *
-           Matrix::Translation(center.x, center.y);
+    return Matrix::Translation(-_cameraX, -_cameraY) * Matrix::Scale(scale, scale) * Matrix::Rotation(_cameraRotation)
+        * Matrix::Translation(center.x, center.y);
 }
 
 Rect Map::GetClipRect() const
@@ -505,15 +494,9 @@ void Map::InvalidateTrailSegment(Vector a, Vector b)
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
-void Map::DrawBeforeChildren(IRenderer& renderer, const DrawContext& context)
-{
-    DrawTrails(renderer, context, false);
-}
+void Map::DrawBeforeChildren(IRenderer& renderer, const DrawContext& context) { DrawTrails(renderer, context, false); }
 
-void Map::DrawAfterChildren(IRenderer& renderer, const DrawContext& context)
-{
-    DrawTrails(renderer, context, true);
-}
+void Map::DrawAfterChildren(IRenderer& renderer, const DrawContext& context) { DrawTrails(renderer, context, true); }
 
 void Map::DrawTrails(IRenderer& renderer, const DrawContext& context, bool onTop)
 {
@@ -524,9 +507,8 @@ void Map::DrawTrails(IRenderer& renderer, const DrawContext& context, bool onTop
     }
     for (const ObjectRef<Element>& child : GetChildren()) {
         auto* element = dynamic_cast<RotatableRectangularElement*>(child.Get());
-        if (element == nullptr || !element->GetVisible() || element->GetTrailHidden() ||
-            element->GetTrailPeriod() == 0 || element->GetTrailLength() == 0 || element->GetHistory().size() <= 1 ||
-            element->GetTrailOnTop() != onTop)
+        if (element == nullptr || !element->GetVisible() || element->GetTrailHidden() || element->GetTrailPeriod() == 0
+            || element->GetTrailLength() == 0 || element->GetHistory().size() <= 1 || element->GetTrailOnTop() != onTop)
             continue;
         DrawTrail(renderer, context, *element, wholeTrails);
     }
@@ -617,15 +599,18 @@ Map* Map::FindMapByIdentifier(uint32_t identifier, IPlayWindow*, IProjectOrFrame
     RootElement* root = project != nullptr ? project->GetRootElement() : nullptr;
     if (root != nullptr) {
         bool stop = false;
-        root->VisitChildren(true, [&](Element* element, bool* stopOut) {
-            if (element->GetType() != &Map::StaticType)
-                return;
-            auto* map = static_cast<Map*>(element);
-            if (map->GetIdentifier() == identifier) {
-                found = map;
-                *stopOut = true;
-            }
-        }, &stop);
+        root->VisitChildren(
+            true,
+            [&](Element* element, bool* stopOut) {
+                if (element->GetType() != &Map::StaticType)
+                    return;
+                auto* map = static_cast<Map*>(element);
+                if (map->GetIdentifier() == identifier) {
+                    found = map;
+                    *stopOut = true;
+                }
+            },
+            &stop);
     }
     if (found == nullptr)
         throw Exception(u"Could not find a Map with the corresponding identifier.");

@@ -14,18 +14,15 @@ StaticValuePropertyDescriptor<CoordPDTraits> MovableSizableRectangularElement::Y
     MemberAccessors<CoordPDTraits, &MovableSizableRectangularElement::GetY, &MovableSizableRectangularElement::SetY>());
 
 namespace {
-PropertyDescriptor* const kMovablePDs[] = {&MovableSizableRectangularElement::XPD,
-                                           &MovableSizableRectangularElement::YPD};
+PropertyDescriptor* const kMovablePDs[]
+    = {&MovableSizableRectangularElement::XPD, &MovableSizableRectangularElement::YPD};
 } // namespace
 
 const TypeDescriptor MovableSizableRectangularElement::StaticType(u"MovableSizableRectangularElement", nullptr,
                                                                   &SizableRectangularElement::StaticType, nullptr,
                                                                   kMovablePDs);
 
-const TypeDescriptor* MovableSizableRectangularElement::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* MovableSizableRectangularElement::GetType() const { return &StaticType; }
 
 void MovableSizableRectangularElement::AttachDataProvider(IDataProvider* provider)
 {
@@ -33,14 +30,9 @@ void MovableSizableRectangularElement::AttachDataProvider(IDataProvider* provide
     SizableRectangularElement::AttachDataProvider(provider);
 }
 
-Rect MovableSizableRectangularElement::GetRect() const
-{
-    return {_x, _y, GetWidth(), GetHeight()};
-}
+Rect MovableSizableRectangularElement::GetRect() const { return {_x, _y, GetWidth(), GetHeight()}; }
 
-void MovableSizableRectangularElement::OnPositionSample()
-{
-}
+void MovableSizableRectangularElement::OnPositionSample() {}
 
 void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify)
 {

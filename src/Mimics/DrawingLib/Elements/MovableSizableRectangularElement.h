@@ -17,8 +17,7 @@ public:
         : _x(kXDefault)
         , _y(kYDefault)
         , _unsampledAxes(0)
-    {
-    }
+    {}
     MovableSizableRectangularElement(const MovableSizableRectangularElement& other) = default;
 
     const TypeDescriptor* GetType() const override;

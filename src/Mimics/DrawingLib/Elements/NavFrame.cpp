@@ -22,10 +22,7 @@ std::unordered_map<std::u16string, uint32_t>& RememberedPositions()
     return positions;
 }
 
-NavFrame* AsNavFrame(Object* object)
-{
-    return static_cast<NavFrame*>(object);
-}
+NavFrame* AsNavFrame(Object* object) { return static_cast<NavFrame*>(object); }
 
 } // namespace
 
@@ -48,8 +45,7 @@ StaticValuePropertyDescriptor<UInt32PDTraits> NavFrame::NavFrameCurrentAddressPD
     {.name = u"NavFrameCurrentAddress",
      .description = u"Value setting the current index of this nav frame.",
      .category = u"COMMON"},
-    0u,
-    MemberAccessors<UInt32PDTraits, &NavFrame::GetNavFrameCurrentAddress, &NavFrame::SetNavFrameCurrentAddress>());
+    0u, MemberAccessors<UInt32PDTraits, &NavFrame::GetNavFrameCurrentAddress, &NavFrame::SetNavFrameCurrentAddress>());
 
 namespace {
 PropertyDescriptor* const kNavFramePDs[] = {
@@ -66,10 +62,7 @@ PropertyDescriptor* const kNavFramePDs[] = {
 const TypeDescriptor NavFrame::StaticType(u"NavFrame", u"NavFrame", &RotatableRectangularElement::StaticType,
                                           &NavFrame::Create, kNavFramePDs);
 
-Object* NavFrame::Create()
-{
-    return CreateObject<NavFrame>();
-}
+Object* NavFrame::Create() { return CreateObject<NavFrame>(); }
 
 NavFrame::NavFrame()
     : _containerElement(this)
@@ -97,15 +90,9 @@ NavFrame::~NavFrame()
     _containerElement.RemoveAllChildren();
 }
 
-const TypeDescriptor* NavFrame::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* NavFrame::GetType() const { return &StaticType; }
 
-void NavFrame::ClearRememberedPositions()
-{
-    RememberedPositions().clear();
-}
+void NavFrame::ClearRememberedPositions() { RememberedPositions().clear(); }
 
 void NavFrame::SetNavFrameName(const StringBuffer& name)
 {
@@ -117,10 +104,7 @@ StringBuffer NavFrame::GetDefaultAddress() const
     return _addressList.empty() ? StringBuffer() : _addressList.front();
 }
 
-void NavFrame::SetDefaultAddress(const StringBuffer& address)
-{
-    _addressList.push_back(address);
-}
+void NavFrame::SetDefaultAddress(const StringBuffer& address) { _addressList.push_back(address); }
 
 void NavFrame::InsertAddress(uint32_t index, const StringBuffer& address)
 {
@@ -144,10 +128,7 @@ void NavFrame::SetNavFrameCurrentAddress(uint32_t index)
         NavigateToIndex(index);
 }
 
-bool NavFrame::CanInsert(const TypeDescriptor*)
-{
-    return _inserting;
-}
+bool NavFrame::CanInsert(const TypeDescriptor*) { return _inserting; }
 
 void NavFrame::InsertOwnFrame(FrameElement* frame, float dx, float dy)
 {
@@ -180,10 +161,7 @@ void NavFrame::ShowAddress(const StringBuffer& address)
     RecomputeCurrentAddress();
 }
 
-void NavFrame::RaiseNavigated()
-{
-    RaiseEvent<NavigatedEvent>(this, this);
-}
+void NavFrame::RaiseNavigated() { RaiseEvent<NavigatedEvent>(this, this); }
 
 void NavFrame::NavigateToAddress(const StringBuffer& address)
 {
@@ -284,9 +262,7 @@ void NavFrame::OnGeometryChanged()
     _currentPage->SetBounds(GetRect(), false);
 }
 
-void NavFrame::Draw(IRenderer&, const DrawContext&)
-{
-}
+void NavFrame::Draw(IRenderer&, const DrawContext&) {}
 
 void NavFrame::Invalidate()
 {

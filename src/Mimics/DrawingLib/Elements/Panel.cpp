@@ -11,15 +11,12 @@
 
 namespace Drawing {
 
-using ElementHelpers::SelectedTheme;
 using ElementHelpers::kFillOverlap;
+using ElementHelpers::SelectedTheme;
 
 namespace {
 
-bool IsTransparent(uint32_t argb)
-{
-    return (argb & 0xFF000000u) == 0;
-}
+bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
 
 } // namespace
 
@@ -29,18 +26,18 @@ StaticValuePropertyDescriptor<CoordPDTraits> Panel::BorderWidthPD(
                     u"the Windows DPI setting.",
      .category = u"COMMON"},
     3.0f, MemberAccessors<CoordPDTraits, &Panel::GetBorderWidth, &Panel::SetBorderWidth>());
-StaticValuePropertyDescriptor<LineStylePDTraits> Panel::BorderStylePD(
-    {.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Raised,
-    MemberAccessors<LineStylePDTraits, &Panel::GetBorderStyle, &Panel::SetBorderStyle>());
-StaticValuePropertyDescriptor<ColorPDTraits> Panel::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, Color::PanelFace,
-    MemberAccessors<ColorPDTraits, &Panel::GetBorderColor, &Panel::SetBorderColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> Panel::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
-    MemberAccessors<ColorPDTraits, &Panel::GetFillColor, &Panel::SetFillColor>());
-StaticValuePropertyDescriptor<FillPatternPDTraits> Panel::FillPatternPD(
-    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
-    MemberAccessors<FillPatternPDTraits, &Panel::GetFillPattern, &Panel::SetFillPattern>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    Panel::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Raised,
+                         MemberAccessors<LineStylePDTraits, &Panel::GetBorderStyle, &Panel::SetBorderStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Panel::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::PanelFace,
+                         MemberAccessors<ColorPDTraits, &Panel::GetBorderColor, &Panel::SetBorderColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Panel::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
+                       MemberAccessors<ColorPDTraits, &Panel::GetFillColor, &Panel::SetFillColor>());
+StaticValuePropertyDescriptor<FillPatternPDTraits>
+    Panel::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+                         MemberAccessors<FillPatternPDTraits, &Panel::GetFillPattern, &Panel::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Panel::FillPatternColorPD(
     {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
     MemberAccessors<ColorPDTraits, &Panel::GetFillPatternColor, &Panel::SetFillPatternColor>());
@@ -73,10 +70,7 @@ PropertyDescriptor* const kPanelPDs[] = {
 const TypeDescriptor Panel::StaticType(u"Panel", u"Panel", &RotatableRectangularElement::StaticType, &Panel::Create,
                                        kPanelPDs);
 
-Object* Panel::Create()
-{
-    return CreateObject<Panel>();
-}
+Object* Panel::Create() { return CreateObject<Panel>(); }
 
 Panel::Panel()
     : _containerElement(this)
@@ -88,8 +82,7 @@ Panel::Panel()
     , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
     , _lightingStyle(LightingStylePD.GetDefaultValue())
     , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
-{
-}
+{}
 
 Panel::~Panel()
 {
@@ -97,10 +90,7 @@ Panel::~Panel()
     _containerElement.RemoveAllChildren();
 }
 
-const TypeDescriptor* Panel::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Panel::GetType() const { return &StaticType; }
 
 void Panel::Draw(IRenderer& renderer, const DrawContext& context)
 {
@@ -193,25 +183,16 @@ ValuePropertyDescriptor* Panel::GetLineStylePD() { return &BorderStylePD; }
 ValuePropertyDescriptor* Panel::GetFillPatternPD() { return &FillPatternPD; }
 ValuePropertyDescriptor* Panel::GetLightingStylePD() { return &LightingStylePD; }
 
-void Panel::SetBorderWidth(float width)
-{
-    SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Subtree);
-}
+void Panel::SetBorderWidth(float width) { SetNotified(_borderWidth, width, &BorderWidthPD, InvalidationMode::Subtree); }
 
 void Panel::SetBorderStyle(LineStyle style)
 {
     SetNotified(_borderStyle, style, &BorderStylePD, InvalidationMode::Element);
 }
 
-void Panel::SetBorderColor(Color color)
-{
-    SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Subtree);
-}
+void Panel::SetBorderColor(Color color) { SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Subtree); }
 
-void Panel::SetFillColor(Color color)
-{
-    SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Subtree);
-}
+void Panel::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Subtree); }
 
 void Panel::SetFillPattern(FillPattern pattern)
 {

@@ -18,16 +18,10 @@ enum class PermissionLevelRequested : int32_t {
 };
 
 inline constexpr EnumNameValuePair kPermissionLevelRequestedNames[] = {
-    {u"Master", -1},
-    {u"0", 0},
-    {u"1", 1},
-    {u"2", 2},
-    {u"3", 3},
-    {u"None", 100},
-    {nullptr, 0},
+    {u"Master", -1}, {u"0", 0}, {u"1", 1}, {u"2", 2}, {u"3", 3}, {u"None", 100}, {nullptr, 0},
 };
 inline constexpr char16_t kPermissionLevelRequestedTypeName[] = u"PermissionLevelRequested";
-using PermissionLevelRequestedPDTraits =
-    EnumPDTraits<PermissionLevelRequested, kPermissionLevelRequestedNames, kPermissionLevelRequestedTypeName>;
+using PermissionLevelRequestedPDTraits
+    = EnumPDTraits<PermissionLevelRequested, kPermissionLevelRequestedNames, kPermissionLevelRequestedTypeName>;
 
 } // namespace Drawing

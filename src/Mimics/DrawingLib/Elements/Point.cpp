@@ -22,32 +22,22 @@ PropertyDescriptor* const kPointPDs[] = {&Point::XPD, &Point::YPD, &Point::Coord
 
 const TypeDescriptor Point::StaticType(u"Point", u"Point", &BindableObject::StaticType, &Point::Create, kPointPDs);
 
-Object* Point::Create()
-{
-    return CreateObject<Point>();
-}
+Object* Point::Create() { return CreateObject<Point>(); }
 
 Point::Point()
     : _x(std::numeric_limits<float>::quiet_NaN())
     , _y(std::numeric_limits<float>::quiet_NaN())
     , _owner(nullptr)
-{
-}
+{}
 
-const TypeDescriptor* Point::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Point::GetType() const { return &StaticType; }
 
 StringBuffer Point::GetDisplayName() const
 {
     return StringBuffer::MakeFormatted(u"X:%g Y:%g", static_cast<double>(_x), static_cast<double>(_y));
 }
 
-bool Point::HasCoordinates() const noexcept
-{
-    return !std::isnan(_x) && !std::isnan(_y);
-}
+bool Point::HasCoordinates() const noexcept { return !std::isnan(_x) && !std::isnan(_y); }
 
 void Point::SetCoord(float x, float y)
 {

@@ -19,27 +19,21 @@ std::vector<const TypeDescriptor*> AllowedPointTypes(Object*)
     return TypeDescriptor::GetCreatableDerivedTypes(&Point::StaticType);
 }
 
-uint32_t CountPoints(Object* object)
-{
-    return static_cast<PolyLine*>(object)->GetPointCount();
-}
+uint32_t CountPoints(Object* object) { return static_cast<PolyLine*>(object)->GetPointCount(); }
 
-Object* PointAt(Object* object, uint32_t index)
-{
-    return static_cast<PolyLine*>(object)->GetPointAt(index);
-}
+Object* PointAt(Object* object, uint32_t index) { return static_cast<PolyLine*>(object)->GetPointAt(index); }
 
 } // namespace
 
-StaticValuePropertyDescriptor<CoordPDTraits> PolyLine::WidthPD(
-    {.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
-    MemberAccessors<CoordPDTraits, &PolyLine::GetWidth, &PolyLine::SetWidth>());
-StaticValuePropertyDescriptor<ColorPDTraits> PolyLine::LineColorPD(
-    {.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &PolyLine::GetLineColor, &PolyLine::SetLineColor>());
-StaticValuePropertyDescriptor<LineStylePDTraits> PolyLine::LineStylePD(
-    {.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &PolyLine::GetLineStyle, &PolyLine::SetLineStyle>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    PolyLine::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
+                      MemberAccessors<CoordPDTraits, &PolyLine::GetWidth, &PolyLine::SetWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    PolyLine::LineColorPD({.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
+                          MemberAccessors<ColorPDTraits, &PolyLine::GetLineColor, &PolyLine::SetLineColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    PolyLine::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
+                          MemberAccessors<LineStylePDTraits, &PolyLine::GetLineStyle, &PolyLine::SetLineStyle>());
 StaticValuePropertyDescriptor<BoolPDTraits> PolyLine::ClosedOutlinePD(
     {.name = u"ClosedOutline",
      .description = u"Specifies whether to draw an additional line from the last point to the first point.",
@@ -48,9 +42,9 @@ StaticValuePropertyDescriptor<BoolPDTraits> PolyLine::ClosedOutlinePD(
 ObjectCollectionPropertyDescriptor PolyLine::PointsPD({.name = u"Points", .category = u"COMMON"},
                                                       &PolyLine::InsertPointItem, &PolyLine::RemovePointItem,
                                                       &CountPoints, &PointAt, &AllowedPointTypes);
-StaticValuePropertyDescriptor<ColorPDTraits> PolyLine::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
-    MemberAccessors<ColorPDTraits, &PolyLine::GetFillColor, &PolyLine::SetFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    PolyLine::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
+                          MemberAccessors<ColorPDTraits, &PolyLine::GetFillColor, &PolyLine::SetFillColor>());
 StaticValuePropertyDescriptor<FillPatternPDTraits> PolyLine::FillPatternPD(
     {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
     MemberAccessors<FillPatternPDTraits, &PolyLine::GetFillPattern, &PolyLine::SetFillPattern>());
@@ -60,31 +54,27 @@ StaticValuePropertyDescriptor<ColorPDTraits> PolyLine::FillPatternColorPD(
 StaticValuePropertyDescriptor<CapStylePDTraits> PolyLine::BeginCapStylePD(
     {.name = u"BeginCapStyle", .category = u"COMMON"}, CapStyle::Flat,
     MemberAccessors<CapStylePDTraits, &PolyLine::GetBeginCapStyle, &PolyLine::SetBeginCapStyle>());
-StaticValuePropertyDescriptor<CoordPDTraits> PolyLine::BeginCapSizePD(
-    {.name = u"BeginCapSize", .category = u"COMMON"}, 10.0f,
-    MemberAccessors<CoordPDTraits, &PolyLine::GetBeginCapSize, &PolyLine::SetBeginCapSize>());
-StaticValuePropertyDescriptor<CapStylePDTraits> PolyLine::EndCapStylePD(
-    {.name = u"EndCapStyle", .category = u"COMMON"}, CapStyle::Flat,
-    MemberAccessors<CapStylePDTraits, &PolyLine::GetEndCapStyle, &PolyLine::SetEndCapStyle>());
-StaticValuePropertyDescriptor<CoordPDTraits> PolyLine::EndCapSizePD(
-    {.name = u"EndCapSize", .category = u"COMMON"}, 10.0f,
-    MemberAccessors<CoordPDTraits, &PolyLine::GetEndCapSize, &PolyLine::SetEndCapSize>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    PolyLine::BeginCapSizePD({.name = u"BeginCapSize", .category = u"COMMON"}, 10.0f,
+                             MemberAccessors<CoordPDTraits, &PolyLine::GetBeginCapSize, &PolyLine::SetBeginCapSize>());
+StaticValuePropertyDescriptor<CapStylePDTraits>
+    PolyLine::EndCapStylePD({.name = u"EndCapStyle", .category = u"COMMON"}, CapStyle::Flat,
+                            MemberAccessors<CapStylePDTraits, &PolyLine::GetEndCapStyle, &PolyLine::SetEndCapStyle>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    PolyLine::EndCapSizePD({.name = u"EndCapSize", .category = u"COMMON"}, 10.0f,
+                           MemberAccessors<CoordPDTraits, &PolyLine::GetEndCapSize, &PolyLine::SetEndCapSize>());
 
 namespace {
 PropertyDescriptor* const kPolyLinePDs[] = {
-    &PolyLine::WidthPD,          &PolyLine::LineColorPD,     &PolyLine::LineStylePD,    &PolyLine::ClosedOutlinePD,
-    &PolyLine::PointsPD,         &PolyLine::FillColorPD,     &PolyLine::FillPatternPD,  &PolyLine::FillPatternColorPD,
-    &PolyLine::BeginCapStylePD,  &PolyLine::BeginCapSizePD,  &PolyLine::EndCapStylePD,  &PolyLine::EndCapSizePD,
+    &PolyLine::WidthPD,         &PolyLine::LineColorPD,    &PolyLine::LineStylePD,   &PolyLine::ClosedOutlinePD,
+    &PolyLine::PointsPD,        &PolyLine::FillColorPD,    &PolyLine::FillPatternPD, &PolyLine::FillPatternColorPD,
+    &PolyLine::BeginCapStylePD, &PolyLine::BeginCapSizePD, &PolyLine::EndCapStylePD, &PolyLine::EndCapSizePD,
 };
 } // namespace
 
-const TypeDescriptor PolyLine::StaticType(u"Polyline", nullptr, &Element::StaticType, &PolyLine::Create,
-                                          kPolyLinePDs);
+const TypeDescriptor PolyLine::StaticType(u"Polyline", nullptr, &Element::StaticType, &PolyLine::Create, kPolyLinePDs);
 
-Object* PolyLine::Create()
-{
-    return CreateObject<PolyLine>();
-}
+Object* PolyLine::Create() { return CreateObject<PolyLine>(); }
 
 PolyLine::PolyLine()
     : _lineColor(LineColorPD.GetDefaultValue())
@@ -98,8 +88,7 @@ PolyLine::PolyLine()
     , _endCapSize(EndCapSizePD.GetDefaultValue())
     , _beginCapStyle(BeginCapStylePD.GetDefaultValue())
     , _endCapStyle(EndCapStylePD.GetDefaultValue())
-{
-}
+{}
 
 PolyLine::~PolyLine()
 {
@@ -109,10 +98,7 @@ PolyLine::~PolyLine()
     }
 }
 
-const TypeDescriptor* PolyLine::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* PolyLine::GetType() const { return &StaticType; }
 
 void PolyLine::AttachDataProvider(IDataProvider* provider)
 {
@@ -228,13 +214,11 @@ void PolyLine::Draw(IRenderer& renderer, const DrawContext& context)
     LineStyle style = _lineStyle;
     float width = _width;
     if (GetEffectiveLineColor(context, _lineColor, _lineStyle, _width, argb, style, width))
-        renderer.DrawPolyline(argb, style, width, points.data(), count, _closedOutline,
-                              {_beginCapStyle, _beginCapSize}, {_endCapStyle, _endCapSize});
+        renderer.DrawPolyline(argb, style, width, points.data(), count, _closedOutline, {_beginCapStyle, _beginCapSize},
+                              {_endCapStyle, _endCapSize});
 }
 
-void PolyLine::DrawLockOverlay(IRenderer&, const DrawContext&)
-{
-}
+void PolyLine::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void PolyLine::Invalidate()
 {

@@ -17,15 +17,9 @@ const FileFilter& GetColorTableFileFilter()
     return filter;
 }
 
-float ReadSelectedThemeTest(ProjectRootElement*)
-{
-    return ProjectRootElement::GetSelectedThemeTest();
-}
+float ReadSelectedThemeTest(ProjectRootElement*) { return ProjectRootElement::GetSelectedThemeTest(); }
 
-void WriteSelectedThemeTest(ProjectRootElement*, float value)
-{
-    ProjectRootElement::SetSelectedThemeTest(value);
-}
+void WriteSelectedThemeTest(ProjectRootElement*, float value) { ProjectRootElement::SetSelectedThemeTest(value); }
 
 } // namespace
 
@@ -43,22 +37,16 @@ StaticValuePropertyDescriptor<FloatPDTraits> ProjectRootElement::SelectedThemeTe
     FreeAccessors<FloatPDTraits, &ReadSelectedThemeTest, &WriteSelectedThemeTest>());
 
 namespace {
-PropertyDescriptor* const kProjectRootPDs[] = {&ProjectRootElement::ColorTableFilePD,
-                                               &ProjectRootElement::SelectedThemeTestPD};
+PropertyDescriptor* const kProjectRootPDs[]
+    = {&ProjectRootElement::ColorTableFilePD, &ProjectRootElement::SelectedThemeTestPD};
 } // namespace
 
 const TypeDescriptor ProjectRootElement::StaticType(u"ProjectRootElement", nullptr, &RootElement::StaticType, nullptr,
                                                     kProjectRootPDs);
 
-const TypeDescriptor* ProjectRootElement::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ProjectRootElement::GetType() const { return &StaticType; }
 
-bool ProjectRootElement::GetClipToBounds() const
-{
-    return false;
-}
+bool ProjectRootElement::GetClipToBounds() const { return false; }
 
 StringBuffer ProjectRootElement::GetColorTableFile() const
 {

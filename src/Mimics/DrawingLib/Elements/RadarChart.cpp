@@ -18,20 +18,11 @@ using ElementHelpers::kLineWidthDescription;
 
 namespace {
 
-std::vector<const TypeDescriptor*> AllowedRadarPointTypes(Object*)
-{
-    return {&RadarChartPoint::StaticType};
-}
+std::vector<const TypeDescriptor*> AllowedRadarPointTypes(Object*) { return {&RadarChartPoint::StaticType}; }
 
-uint32_t CountRadarPoints(Object* object)
-{
-    return static_cast<RadarChart*>(object)->GetPointCount();
-}
+uint32_t CountRadarPoints(Object* object) { return static_cast<RadarChart*>(object)->GetPointCount(); }
 
-Object* RadarPointAt(Object* object, uint32_t index)
-{
-    return static_cast<RadarChart*>(object)->GetPointAt(index);
-}
+Object* RadarPointAt(Object* object, uint32_t index) { return static_cast<RadarChart*>(object)->GetPointAt(index); }
 
 } // namespace
 
@@ -41,42 +32,43 @@ StaticValuePropertyDescriptor<CoordPDTraits> RadarChart::XPD(
 StaticValuePropertyDescriptor<CoordPDTraits> RadarChart::YPD(
     {.name = u"Y", .description = u"Y location of this element within its container.", .category = u"LAYOUT"}, 0.0f,
     MemberAccessors<CoordPDTraits, &RadarChart::GetY, &RadarChart::SetY>());
-StaticValuePropertyDescriptor<CoordPDTraits> RadarChart::WidthPD(
-    {.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
-    MemberAccessors<CoordPDTraits, &RadarChart::GetWidth, &RadarChart::SetWidth>());
-StaticValuePropertyDescriptor<ColorPDTraits> RadarChart::LineColorPD(
-    {.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &RadarChart::GetLineColor, &RadarChart::SetLineColor>());
-StaticValuePropertyDescriptor<LineStylePDTraits> RadarChart::LineStylePD(
-    {.name = u"LineStyle", .category = u"MISC"}, LineStyle::Flat,
-    MemberAccessors<LineStylePDTraits, &RadarChart::GetLineStyle, &RadarChart::SetLineStyle>());
-StaticValuePropertyDescriptor<ColorPDTraits> RadarChart::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
-    MemberAccessors<ColorPDTraits, &RadarChart::GetFillColor, &RadarChart::SetFillColor>());
-StaticValuePropertyDescriptor<BoolPDTraits> RadarChart::ShowScalePD(
-    {.name = u"ShowScale", .category = u"COMMON"}, true,
-    MemberAccessors<BoolPDTraits, &RadarChart::GetShowScale, &RadarChart::SetShowScale>());
-StaticValuePropertyDescriptor<ColorPDTraits> RadarChart::ScaleColorPD(
-    {.name = u"ScaleColor", .category = u"COMMON"}, Color::Black,
-    MemberAccessors<ColorPDTraits, &RadarChart::GetScaleColor, &RadarChart::SetScaleColor>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    RadarChart::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
+                        MemberAccessors<CoordPDTraits, &RadarChart::GetWidth, &RadarChart::SetWidth>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    RadarChart::LineColorPD({.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
+                            MemberAccessors<ColorPDTraits, &RadarChart::GetLineColor, &RadarChart::SetLineColor>());
+StaticValuePropertyDescriptor<LineStylePDTraits>
+    RadarChart::LineStylePD({.name = u"LineStyle", .category = u"MISC"}, LineStyle::Flat,
+                            MemberAccessors<LineStylePDTraits, &RadarChart::GetLineStyle, &RadarChart::SetLineStyle>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    RadarChart::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
+                            MemberAccessors<ColorPDTraits, &RadarChart::GetFillColor, &RadarChart::SetFillColor>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    RadarChart::ShowScalePD({.name = u"ShowScale", .category = u"COMMON"}, true,
+                            MemberAccessors<BoolPDTraits, &RadarChart::GetShowScale, &RadarChart::SetShowScale>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    RadarChart::ScaleColorPD({.name = u"ScaleColor", .category = u"COMMON"}, Color::Black,
+                             MemberAccessors<ColorPDTraits, &RadarChart::GetScaleColor, &RadarChart::SetScaleColor>());
 StaticValuePropertyDescriptor<LineStylePDTraits> RadarChart::ScaleStylePD(
     {.name = u"ScaleStyle", .category = u"MISC"}, LineStyle::Dashed,
     MemberAccessors<LineStylePDTraits, &RadarChart::GetScaleStyle, &RadarChart::SetScaleStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits> RadarChart::ScaleBoundsPD(
     {.name = u"ScaleBounds", .category = u"COMMON"}, 250.0f,
     MemberAccessors<CoordPDTraits, &RadarChart::GetScaleBounds, &RadarChart::SetScaleBounds>());
-StaticValuePropertyDescriptor<UInt32PDTraits> RadarChart::ScaleStepPD(
-    {.name = u"ScaleStep", .category = u"COMMON"}, 10u,
-    MemberAccessors<UInt32PDTraits, &RadarChart::GetScaleStep, &RadarChart::SetScaleStep>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    RadarChart::ScaleStepPD({.name = u"ScaleStep", .category = u"COMMON"}, 10u,
+                            MemberAccessors<UInt32PDTraits, &RadarChart::GetScaleStep, &RadarChart::SetScaleStep>());
 // Written to page files, unlike the registration this follows: otherwise a
 // page written back would lose its points.
-ObjectCollectionPropertyDescriptor RadarChart::PointsPD({.name = u"Points", .category = u"COMMON"}, &RadarChart::InsertPointItem,
-                                                  &RadarChart::RemovePointItem, &CountRadarPoints, &RadarPointAt, &AllowedRadarPointTypes);
+ObjectCollectionPropertyDescriptor RadarChart::PointsPD({.name = u"Points", .category = u"COMMON"},
+                                                        &RadarChart::InsertPointItem, &RadarChart::RemovePointItem,
+                                                        &CountRadarPoints, &RadarPointAt, &AllowedRadarPointTypes);
 
 namespace {
 PropertyDescriptor* const kRadarChartPDs[] = {
-    &RadarChart::XPD,         &RadarChart::YPD,          &RadarChart::WidthPD,       &RadarChart::LineColorPD,
-    &RadarChart::LineStylePD, &RadarChart::FillColorPD,  &RadarChart::ShowScalePD,   &RadarChart::ScaleColorPD,
+    &RadarChart::XPD,          &RadarChart::YPD,           &RadarChart::WidthPD,     &RadarChart::LineColorPD,
+    &RadarChart::LineStylePD,  &RadarChart::FillColorPD,   &RadarChart::ShowScalePD, &RadarChart::ScaleColorPD,
     &RadarChart::ScaleStylePD, &RadarChart::ScaleBoundsPD, &RadarChart::ScaleStepPD, &RadarChart::PointsPD,
 };
 } // namespace
@@ -84,10 +76,7 @@ PropertyDescriptor* const kRadarChartPDs[] = {
 const TypeDescriptor RadarChart::StaticType(u"RadarChart", nullptr, &Element::StaticType, &RadarChart::Create,
                                             kRadarChartPDs);
 
-Object* RadarChart::Create()
-{
-    return CreateObject<RadarChart>();
-}
+Object* RadarChart::Create() { return CreateObject<RadarChart>(); }
 
 RadarChart::RadarChart()
     : _x(XPD.GetDefaultValue())
@@ -101,8 +90,7 @@ RadarChart::RadarChart()
     , _scaleStep(ScaleStepPD.GetDefaultValue())
     , _scaleColor(ScaleColorPD.GetDefaultValue())
     , _scaleStyle(ScaleStylePD.GetDefaultValue())
-{
-}
+{}
 
 RadarChart::~RadarChart()
 {
@@ -112,10 +100,7 @@ RadarChart::~RadarChart()
     }
 }
 
-const TypeDescriptor* RadarChart::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RadarChart::GetType() const { return &StaticType; }
 
 void RadarChart::AttachDataProvider(IDataProvider* provider)
 {
@@ -201,8 +186,8 @@ void RadarChart::Draw(IRenderer& renderer, const DrawContext& context)
     uint32_t scaleArgb = 0;
     LineStyle scaleStyle = _scaleStyle;
     float scaleWidth = _width;
-    if (!_showScale || !GetEffectiveLineColor(context, _scaleColor, _scaleStyle, _width, scaleArgb, scaleStyle,
-                                              scaleWidth))
+    if (!_showScale
+        || !GetEffectiveLineColor(context, _scaleColor, _scaleStyle, _width, scaleArgb, scaleStyle, scaleWidth))
         return;
     const Brush brush = Brush::MakeSolid(scaleArgb);
     const StrokeStyle stroke = scaleStyle == LineStyle::Dashed ? StrokeStyle::Dashed() : StrokeStyle::Solid();
@@ -212,9 +197,7 @@ void RadarChart::Draw(IRenderer& renderer, const DrawContext& context)
     }
 }
 
-void RadarChart::DrawLockOverlay(IRenderer&, const DrawContext&)
-{
-}
+void RadarChart::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void RadarChart::Invalidate()
 {

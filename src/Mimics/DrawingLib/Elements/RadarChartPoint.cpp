@@ -20,20 +20,15 @@ PropertyDescriptor* const kRadarChartPointPDs[] = {&RadarChartPoint::AmplitudePD
 const TypeDescriptor RadarChartPoint::StaticType(u"RadarChartPoint", nullptr, &BindableObject::StaticType,
                                                  &RadarChartPoint::Create, kRadarChartPointPDs);
 
-Object* RadarChartPoint::Create()
-{
-    return CreateObject<RadarChartPoint>();
-}
+Object* RadarChartPoint::Create() { return CreateObject<RadarChartPoint>(); }
 
 RadarChartPoint::RadarChartPoint()
-    : _parent(nullptr), _amplitude(AmplitudePD.GetDefaultValue()), _polarAngle(PolarAnglePD.GetDefaultValue())
-{
-}
+    : _parent(nullptr)
+    , _amplitude(AmplitudePD.GetDefaultValue())
+    , _polarAngle(PolarAnglePD.GetDefaultValue())
+{}
 
-const TypeDescriptor* RadarChartPoint::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RadarChartPoint::GetType() const { return &StaticType; }
 
 void RadarChartPoint::SetAmplitude(float amplitude)
 {

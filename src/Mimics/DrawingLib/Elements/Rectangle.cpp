@@ -11,9 +11,7 @@ namespace Drawing {
 
 using ElementHelpers::kFillOverlap;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits> Rectangle::BorderWidthPD(
     {.name = u"BorderWidth",
@@ -27,12 +25,12 @@ StaticValuePropertyDescriptor<LineStylePDTraits> Rectangle::BorderStylePD(
 StaticValuePropertyDescriptor<LinePositionPDTraits> Rectangle::LinePositionPD(
     {.name = u"LinePosition", .category = u"COMMON"}, kLinePositionDefault,
     MemberAccessors<LinePositionPDTraits, &Rectangle::GetLinePosition, &Rectangle::SetLinePosition>());
-StaticValuePropertyDescriptor<ColorPDTraits> Rectangle::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, kBorderColorDefault,
-    MemberAccessors<ColorPDTraits, &Rectangle::GetBorderColor, &Rectangle::SetBorderColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> Rectangle::FillColorPD(
-    {.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
-    MemberAccessors<ColorPDTraits, &Rectangle::GetFillColor, &Rectangle::SetFillColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Rectangle::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, kBorderColorDefault,
+                             MemberAccessors<ColorPDTraits, &Rectangle::GetBorderColor, &Rectangle::SetBorderColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Rectangle::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
+                           MemberAccessors<ColorPDTraits, &Rectangle::GetFillColor, &Rectangle::SetFillColor>());
 StaticValuePropertyDescriptor<FillPatternPDTraits> Rectangle::FillPatternPD(
     {.name = u"FillPattern", .category = u"COMMON"}, kFillPatternDefault,
     MemberAccessors<FillPatternPDTraits, &Rectangle::GetFillPattern, &Rectangle::SetFillPattern>());
@@ -48,8 +46,8 @@ StaticValuePropertyDescriptor<CoordPDTraits> Rectangle::CornerRoundRadiusPD(
 
 namespace {
 PropertyDescriptor* const kRectanglePDs[] = {
-    &Rectangle::BorderWidthPD, &Rectangle::BorderStylePD,      &Rectangle::LinePositionPD,
-    &Rectangle::BorderColorPD, &Rectangle::FillColorPD,        &Rectangle::FillPatternPD,
+    &Rectangle::BorderWidthPD,      &Rectangle::BorderStylePD,   &Rectangle::LinePositionPD,
+    &Rectangle::BorderColorPD,      &Rectangle::FillColorPD,     &Rectangle::FillPatternPD,
     &Rectangle::FillPatternColorPD, &Rectangle::LightingStylePD, &Rectangle::CornerRoundRadiusPD,
 };
 } // namespace
@@ -57,15 +55,9 @@ PropertyDescriptor* const kRectanglePDs[] = {
 const TypeDescriptor Rectangle::StaticType(u"Rectangle", u"Rectangle", &MovableSizableRectangularElement::StaticType,
                                            &Rectangle::Create, kRectanglePDs);
 
-Object* Rectangle::Create()
-{
-    return CreateObject<Rectangle>();
-}
+Object* Rectangle::Create() { return CreateObject<Rectangle>(); }
 
-const TypeDescriptor* Rectangle::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Rectangle::GetType() const { return &StaticType; }
 
 Rect Rectangle::GetOuterRect() const
 {
@@ -168,10 +160,7 @@ void Rectangle::Invalidate()
 // Without a container a rectangle redraws nothing, and its setters do no
 // more than that and the events. Types derived from it may do more: they
 // keep their notifications.
-bool Rectangle::ReadsQuietly() const
-{
-    return GetType() == &StaticType;
-}
+bool Rectangle::ReadsQuietly() const { return GetType() == &StaticType; }
 
 ValuePropertyDescriptor* Rectangle::GetLineColorPD() { return &BorderColorPD; }
 ValuePropertyDescriptor* Rectangle::GetFillColorPD() { return &FillColorPD; }
@@ -203,10 +192,7 @@ void Rectangle::SetBorderColor(Color color)
     SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Subtree);
 }
 
-void Rectangle::SetFillColor(Color color)
-{
-    SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Subtree);
-}
+void Rectangle::SetFillColor(Color color) { SetNotified(_fillColor, color, &FillColorPD, InvalidationMode::Subtree); }
 
 void Rectangle::SetFillPattern(FillPattern pattern)
 {

@@ -38,8 +38,7 @@ public:
         , _borderWidth(kBorderWidthDefault)
         , _cornerRoundRadius(kCornerRoundRadiusDefault)
         , _linePosition(kLinePositionDefault)
-    {
-    }
+    {}
     Rectangle(const Rectangle& other) = default;
 
     const TypeDescriptor* GetType() const override;

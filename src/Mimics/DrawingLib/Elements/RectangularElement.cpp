@@ -10,16 +10,12 @@ namespace Drawing {
 
 using ElementHelpers::kFillOverlap;
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 const TypeDescriptor RectangularElement::StaticType(u"RectangularElement", nullptr, &Element::StaticType, nullptr,
                                                     nullptr, 0);
 
-const TypeDescriptor* RectangularElement::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RectangularElement::GetType() const { return &StaticType; }
 
 void RectangularElement::DrawBorder(IRenderer& renderer, const DrawContext& context, float borderWidth,
                                     Color borderColor, LineStyle borderStyle, float cornerRadius) const
@@ -38,7 +34,8 @@ void RectangularElement::FillBackground(IRenderer& renderer, const DrawContext& 
 {
     uint32_t fillArgb = 0;
     uint32_t patternArgb = 0;
-    if (!GetEffectiveFillColor(context, fillColor, fillPattern != FillPattern::Solid, patternColor, fillArgb, patternArgb))
+    if (!GetEffectiveFillColor(context, fillColor, fillPattern != FillPattern::Solid, patternColor, fillArgb,
+                               patternArgb))
         return;
     uint8_t intensity = 0;
     if (lightingStyle != LightingStyle::None && context.colorTable != nullptr) {

@@ -24,14 +24,9 @@ const FileFilter& GetTranslationTableFileFilter()
     return filter;
 }
 
-float ReadIgnoredCoord(RootElement*)
-{
-    return 0.0f;
-}
+float ReadIgnoredCoord(RootElement*) { return 0.0f; }
 
-void WriteIgnoredCoord(RootElement*, float)
-{
-}
+void WriteIgnoredCoord(RootElement*, float) {}
 
 } // namespace
 
@@ -46,14 +41,14 @@ PathPropertyDescriptor RootElement::TranslationTableFilePD(
     &GetTranslationTableFileFilter);
 PathPropertyDescriptor RootElement::OnScreenNumpadFramePathPD(
     {.name = u"OnScreenNumpadFramePath", .category = u"COMMON"}, StringBuffer(),
-    MemberAccessors<PathPDTraits, &RootElement::GetOnScreenNumpadFramePath,
-                    &RootElement::SetOnScreenNumpadFramePath>(),
+    MemberAccessors<PathPDTraits, &RootElement::GetOnScreenNumpadFramePath, &RootElement::SetOnScreenNumpadFramePath>(),
     &GetPageFileFilter);
-PathPropertyDescriptor RootElement::OnScreenKeyboardFramePathPD(
-    {.name = u"OnScreenKeyboardFramePath", .category = u"COMMON"}, StringBuffer(),
-    MemberAccessors<PathPDTraits, &RootElement::GetOnScreenKeyboardFramePath,
-                    &RootElement::SetOnScreenKeyboardFramePath>(),
-    &GetPageFileFilter);
+PathPropertyDescriptor
+    RootElement::OnScreenKeyboardFramePathPD({.name = u"OnScreenKeyboardFramePath", .category = u"COMMON"},
+                                             StringBuffer(),
+                                             MemberAccessors<PathPDTraits, &RootElement::GetOnScreenKeyboardFramePath,
+                                                             &RootElement::SetOnScreenKeyboardFramePath>(),
+                                             &GetPageFileFilter);
 StaticValuePropertyDescriptor<StringPDTraits> RootElement::VemxGraphVersionPD(
     {.name = u"VemxGraphVersion",
      .description = u"Determines the graphical version where this file was last saved in",
@@ -61,12 +56,12 @@ StaticValuePropertyDescriptor<StringPDTraits> RootElement::VemxGraphVersionPD(
      .browsable = false},
     StringBuffer(u"0.0"),
     MemberAccessors<StringPDTraits, &RootElement::GetVemxGraphVersion, &RootElement::SetVemxGraphVersion>());
-StaticValuePropertyDescriptor<CoordPDTraits> RootElement::XPD(
-    {.name = u"X", .browsable = false, .serializable = false}, 0.0f,
-    FreeAccessors<CoordPDTraits, &ReadIgnoredCoord, &WriteIgnoredCoord>());
-StaticValuePropertyDescriptor<CoordPDTraits> RootElement::YPD(
-    {.name = u"Y", .browsable = false, .serializable = false}, 0.0f,
-    FreeAccessors<CoordPDTraits, &ReadIgnoredCoord, &WriteIgnoredCoord>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    RootElement::XPD({.name = u"X", .browsable = false, .serializable = false}, 0.0f,
+                     FreeAccessors<CoordPDTraits, &ReadIgnoredCoord, &WriteIgnoredCoord>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    RootElement::YPD({.name = u"Y", .browsable = false, .serializable = false}, 0.0f,
+                     FreeAccessors<CoordPDTraits, &ReadIgnoredCoord, &WriteIgnoredCoord>());
 
 namespace {
 PropertyDescriptor* const kRootPDs[] = {
@@ -108,10 +103,7 @@ RootElement::~RootElement()
     _containerElement.RemoveAllChildren();
 }
 
-const TypeDescriptor* RootElement::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RootElement::GetType() const { return &StaticType; }
 
 bool RootElement::IsIgnoredChildElement(const char16_t* nameBegin, const char16_t* nameEnd) const
 {
@@ -129,19 +121,11 @@ void RootElement::Draw(IRenderer& renderer, const DrawContext& context)
     renderer.DrawOverlayText(text, GetRect());
 }
 
-void RootElement::Invalidate()
-{
-}
+void RootElement::Invalidate() {}
 
-RootElement* RootElement::AsRootElement()
-{
-    return this;
-}
+RootElement* RootElement::AsRootElement() { return this; }
 
-IContainer* RootElement::AsContainer()
-{
-    return this;
-}
+IContainer* RootElement::AsContainer() { return this; }
 
 void RootElement::OnGeometryChanging()
 {
@@ -162,15 +146,9 @@ Matrix RootElement::GetChildTransform() const
     return Matrix::Translation(GetWidth() / 2.0f, GetHeight() / 2.0f);
 }
 
-bool RootElement::GetClipToBounds() const
-{
-    return _containerElement.GetClipToBounds();
-}
+bool RootElement::GetClipToBounds() const { return _containerElement.GetClipToBounds(); }
 
-Rect RootElement::GetClipRect() const
-{
-    return GetRect();
-}
+Rect RootElement::GetClipRect() const { return GetRect(); }
 
 void RootElement::AttachProjectOrFrame(IProjectOrFrame* projectOrFrame)
 {

@@ -28,75 +28,101 @@ bool IsOfTypeNamed(const Element* element, std::u16string_view name)
 
 StaticValuePropertyDescriptor<FloatPDTraits> RotatableRectangularElement::OriginOffsetXPD(
     {.name = u"OriginOffsetX", .category = u"LAYOUT"}, 0.5f,
-    MemberAccessors<FloatPDTraits, &RotatableRectangularElement::GetOriginOffsetX, &RotatableRectangularElement::SetOriginOffsetX>());
+    MemberAccessors<FloatPDTraits, &RotatableRectangularElement::GetOriginOffsetX,
+                    &RotatableRectangularElement::SetOriginOffsetX>());
 StaticValuePropertyDescriptor<FloatPDTraits> RotatableRectangularElement::OriginOffsetYPD(
     {.name = u"OriginOffsetY", .category = u"LAYOUT"}, 0.5f,
-    MemberAccessors<FloatPDTraits, &RotatableRectangularElement::GetOriginOffsetY, &RotatableRectangularElement::SetOriginOffsetY>());
-StaticValuePropertyDescriptor<CoordPDTraits> RotatableRectangularElement::OriginXPD(
-    {.name = u"OriginX", .category = u"LAYOUT", .serializable = false},
-    MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetOriginX, &RotatableRectangularElement::SetOriginX>());
-StaticValuePropertyDescriptor<CoordPDTraits> RotatableRectangularElement::OriginYPD(
-    {.name = u"OriginY", .category = u"LAYOUT", .serializable = false},
-    MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetOriginY, &RotatableRectangularElement::SetOriginY>());
-StaticValuePropertyDescriptor<CoordPDTraits> RotatableRectangularElement::RotationPD(
-    {.name = u"Rotation", .category = u"LAYOUT"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetRotation, &RotatableRectangularElement::SetRotation>());
+    MemberAccessors<FloatPDTraits, &RotatableRectangularElement::GetOriginOffsetY,
+                    &RotatableRectangularElement::SetOriginOffsetY>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    RotatableRectangularElement::OriginXPD({.name = u"OriginX", .category = u"LAYOUT", .serializable = false},
+                                           MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetOriginX,
+                                                           &RotatableRectangularElement::SetOriginX>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    RotatableRectangularElement::OriginYPD({.name = u"OriginY", .category = u"LAYOUT", .serializable = false},
+                                           MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetOriginY,
+                                                           &RotatableRectangularElement::SetOriginY>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    RotatableRectangularElement::RotationPD({.name = u"Rotation", .category = u"LAYOUT"}, 0.0f,
+                                            MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetRotation,
+                                                            &RotatableRectangularElement::SetRotation>());
 StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::RevertContainerRotationPD(
     {.name = u"RevertContainerRotation", .category = u"LAYOUT"}, false,
-    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetRevertContainerRotation, &RotatableRectangularElement::SetRevertContainerRotation>());
+    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetRevertContainerRotation,
+                    &RotatableRectangularElement::SetRevertContainerRotation>());
 StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::RevertContainerScalingPD(
     {.name = u"RevertContainerScaling", .category = u"LAYOUT"}, false,
-    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetRevertContainerScaling, &RotatableRectangularElement::SetRevertContainerScaling>());
+    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetRevertContainerScaling,
+                    &RotatableRectangularElement::SetRevertContainerScaling>());
 
 StaticValuePropertyDescriptor<UInt32PDTraits> RotatableRectangularElement::TrailPeriodPD(
     {.name = u"TrailPeriod",
      .description = u"Trail sampling period. One is fastest (every location update). Zero disables it.",
      .category = u"SNAIL TRAIL"},
-    0u, MemberAccessors<UInt32PDTraits, &RotatableRectangularElement::GetTrailPeriod, &RotatableRectangularElement::SetTrailPeriod>());
+    0u,
+    MemberAccessors<UInt32PDTraits, &RotatableRectangularElement::GetTrailPeriod,
+                    &RotatableRectangularElement::SetTrailPeriod>());
 StaticValuePropertyDescriptor<UInt32PDTraits> RotatableRectangularElement::TrailLengthPD(
     {.name = u"TrailLength", .description = u"Trail length in seconds.", .category = u"SNAIL TRAIL"}, 30u,
-    MemberAccessors<UInt32PDTraits, &RotatableRectangularElement::GetTrailLength, &RotatableRectangularElement::SetTrailLength>());
+    MemberAccessors<UInt32PDTraits, &RotatableRectangularElement::GetTrailLength,
+                    &RotatableRectangularElement::SetTrailLength>());
 StaticValuePropertyDescriptor<TrailTypePDTraits> RotatableRectangularElement::TrailTypePD(
     {.name = u"TrailType",
      .description = u"Type of trail. (To see the trail for an element on the map, you must set that element's "
                     u"TrailColor property.)",
      .category = u"SNAIL TRAIL"},
-    TrailType::None, MemberAccessors<TrailTypePDTraits, &RotatableRectangularElement::GetTrailType, &RotatableRectangularElement::SetTrailType>());
+    TrailType::None,
+    MemberAccessors<TrailTypePDTraits, &RotatableRectangularElement::GetTrailType,
+                    &RotatableRectangularElement::SetTrailType>());
 StaticValuePropertyDescriptor<ColorPDTraits> RotatableRectangularElement::TrailColorPD(
     {.name = u"TrailColor", .category = u"SNAIL TRAIL"}, Color::Red,
-    MemberAccessors<ColorPDTraits, &RotatableRectangularElement::GetTrailColor, &RotatableRectangularElement::SetTrailColor>());
+    MemberAccessors<ColorPDTraits, &RotatableRectangularElement::GetTrailColor,
+                    &RotatableRectangularElement::SetTrailColor>());
 StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailHiddenPD(
-    {.name = u"TrailHidden", .description = u"Trail positions are collected even if it's hidden.",
+    {.name = u"TrailHidden",
+     .description = u"Trail positions are collected even if it's hidden.",
      .category = u"SNAIL TRAIL"},
-    false, MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailHidden, &RotatableRectangularElement::SetTrailHidden>());
+    false,
+    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailHidden,
+                    &RotatableRectangularElement::SetTrailHidden>());
 StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailResetPD(
     {.name = u"TrailReset",
      .description = u"Trail is cleared only when value goes from False to True (edge triggered).",
      .category = u"SNAIL TRAIL",
      .serializable = false},
-    false, MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailReset, &RotatableRectangularElement::SetTrailReset>());
-StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailOnTopPD(
-    {.name = u"TrailOnTop", .category = u"SNAIL TRAIL"}, true,
-    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailOnTop, &RotatableRectangularElement::SetTrailOnTop>());
+    false,
+    MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailReset,
+                    &RotatableRectangularElement::SetTrailReset>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    RotatableRectangularElement::TrailOnTopPD({.name = u"TrailOnTop", .category = u"SNAIL TRAIL"}, true,
+                                              MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailOnTop,
+                                                              &RotatableRectangularElement::SetTrailOnTop>());
 
 namespace {
 
 PropertyDescriptor* const kRotatablePDs[] = {
-    &RotatableRectangularElement::OriginOffsetXPD, &RotatableRectangularElement::OriginOffsetYPD,           &RotatableRectangularElement::OriginXPD,
-    &RotatableRectangularElement::OriginYPD,       &RotatableRectangularElement::RotationPD,                &RotatableRectangularElement::RevertContainerRotationPD,
+    &RotatableRectangularElement::OriginOffsetXPD,
+    &RotatableRectangularElement::OriginOffsetYPD,
+    &RotatableRectangularElement::OriginXPD,
+    &RotatableRectangularElement::OriginYPD,
+    &RotatableRectangularElement::RotationPD,
+    &RotatableRectangularElement::RevertContainerRotationPD,
     &RotatableRectangularElement::RevertContainerScalingPD,
 };
 
 PropertyDescriptor* const kTrailPDs[] = {
-    &RotatableRectangularElement::TrailPeriodPD, &RotatableRectangularElement::TrailLengthPD, &RotatableRectangularElement::TrailTypePD, &RotatableRectangularElement::TrailColorPD,
-    &RotatableRectangularElement::TrailHiddenPD, &RotatableRectangularElement::TrailResetPD,  &RotatableRectangularElement::TrailOnTopPD,
+    &RotatableRectangularElement::TrailPeriodPD, &RotatableRectangularElement::TrailLengthPD,
+    &RotatableRectangularElement::TrailTypePD,   &RotatableRectangularElement::TrailColorPD,
+    &RotatableRectangularElement::TrailHiddenPD, &RotatableRectangularElement::TrailResetPD,
+    &RotatableRectangularElement::TrailOnTopPD,
 };
 
 } // namespace
 
 const TypeDescriptor RotatableRectangularElement::StaticType(u"RotatableRectangularElement", nullptr,
-                                      &MovableSizableRectangularElement::StaticType, nullptr, kRotatablePDs,
-                                      &RotatableRectangularElement::GetDynamicPDs);
+                                                             &MovableSizableRectangularElement::StaticType, nullptr,
+                                                             kRotatablePDs,
+                                                             &RotatableRectangularElement::GetDynamicPDs);
 
 RotatableRectangularElement::RotatableRectangularElement()
     : _originOffsetX(OriginOffsetXPD.GetDefaultValue())
@@ -112,8 +138,7 @@ RotatableRectangularElement::RotatableRectangularElement()
     , _trailHidden(TrailHiddenPD.GetDefaultValue())
     , _trailReset(TrailResetPD.GetDefaultValue())
     , _trailOnTop(TrailOnTopPD.GetDefaultValue())
-{
-}
+{}
 
 RotatableRectangularElement::RotatableRectangularElement(const RotatableRectangularElement& other)
     : MovableSizableRectangularElement(other)
@@ -130,18 +155,11 @@ RotatableRectangularElement::RotatableRectangularElement(const RotatableRectangu
     , _trailHidden(other._trailHidden)
     , _trailReset(other._trailReset)
     , _trailOnTop(other._trailOnTop)
-{
-}
+{}
 
-RotatableRectangularElement::~RotatableRectangularElement()
-{
-    _trailTimer.reset();
-}
+RotatableRectangularElement::~RotatableRectangularElement() { _trailTimer.reset(); }
 
-const TypeDescriptor* RotatableRectangularElement::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RotatableRectangularElement::GetType() const { return &StaticType; }
 
 std::vector<PropertyDescriptor*> RotatableRectangularElement::GetDynamicPDs(Object* object)
 {
@@ -189,7 +207,8 @@ void RotatableRectangularElement::StartPlaying()
         IScheduler* scheduler = Application != nullptr ? Application->GetScheduler() : nullptr;
         DRAWING_ASSERT(scheduler != nullptr);
         if (scheduler != nullptr)
-            _trailTimer = scheduler->CreateTimer(&RotatableRectangularElement::OnTrailTimer, this, kTrailTimerPeriodMs, false);
+            _trailTimer
+                = scheduler->CreateTimer(&RotatableRectangularElement::OnTrailTimer, this, kTrailTimerPeriodMs, false);
     }
     MovableSizableRectangularElement::StartPlaying();
 }
@@ -210,8 +229,8 @@ void RotatableRectangularElement::OnTrailTimer(void* context, bool final)
         return;
     }
     // Keeps the trail's time window moving while the element stands still.
-    if (self->IsInMap() && !self->_trailHidden && self->_trailPeriod != 0 && self->_trailLength != 0 &&
-        self->_history.size() > 1)
+    if (self->IsInMap() && !self->_trailHidden && self->_trailPeriod != 0 && self->_trailLength != 0
+        && self->_history.size() > 1)
         self->GetContainer()->OnChildPositionSample(self);
 }
 
@@ -251,25 +270,13 @@ void RotatableRectangularElement::SetOriginOffsetY(float offset)
     SetNotified(_originOffsetY, offset, &OriginOffsetYPD, InvalidationMode::Subtree);
 }
 
-float RotatableRectangularElement::GetOriginX() const
-{
-    return GetX() + _originOffsetX * GetWidth();
-}
+float RotatableRectangularElement::GetOriginX() const { return GetX() + _originOffsetX * GetWidth(); }
 
-void RotatableRectangularElement::SetOriginX(float originX)
-{
-    SetX(originX - _originOffsetX * GetWidth());
-}
+void RotatableRectangularElement::SetOriginX(float originX) { SetX(originX - _originOffsetX * GetWidth()); }
 
-float RotatableRectangularElement::GetOriginY() const
-{
-    return GetY() + _originOffsetY * GetHeight();
-}
+float RotatableRectangularElement::GetOriginY() const { return GetY() + _originOffsetY * GetHeight(); }
 
-void RotatableRectangularElement::SetOriginY(float originY)
-{
-    SetY(originY - _originOffsetY * GetHeight());
-}
+void RotatableRectangularElement::SetOriginY(float originY) { SetY(originY - _originOffsetY * GetHeight()); }
 
 void RotatableRectangularElement::SetRotation(float degrees)
 {

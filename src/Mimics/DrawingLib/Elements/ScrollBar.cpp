@@ -56,8 +56,7 @@ ScrollBar::ScrollBar(Element* owner, int32_t tag, int32_t orientation)
     : _owner(owner)
     , _tag(tag)
     , _orientation(orientation)
-{
-}
+{}
 
 ScrollBar::~ScrollBar()
 {
@@ -68,8 +67,8 @@ ScrollBar::~ScrollBar()
 void ScrollBar::SetValues(int64_t minimum, int64_t maximum, int64_t position, int64_t smallStep, int64_t pageSize,
                           bool redraw)
 {
-    if (minimum == _minimum && maximum == _maximum && position == _position && smallStep == _smallStep &&
-        pageSize == _pageSize)
+    if (minimum == _minimum && maximum == _maximum && position == _position && smallStep == _smallStep
+        && pageSize == _pageSize)
         return;
     _minimum = minimum;
     _maximum = maximum;
@@ -108,20 +107,11 @@ bool ScrollBar::ScrollForward(int64_t amount)
     return true;
 }
 
-float ScrollBar::GetThickness() const noexcept
-{
-    return _orientation == kVertical ? _bounds.width : _bounds.height;
-}
+float ScrollBar::GetThickness() const noexcept { return _orientation == kVertical ? _bounds.width : _bounds.height; }
 
-float ScrollBar::GetLength() const noexcept
-{
-    return _orientation == kVertical ? _bounds.height : _bounds.width;
-}
+float ScrollBar::GetLength() const noexcept { return _orientation == kVertical ? _bounds.height : _bounds.width; }
 
-float ScrollBar::GetTrackLength() const noexcept
-{
-    return GetLength() - 2.0f * GetThickness();
-}
+float ScrollBar::GetTrackLength() const noexcept { return GetLength() - 2.0f * GetThickness(); }
 
 float ScrollBar::GetThumbLength() const noexcept
 {
@@ -139,9 +129,9 @@ float ScrollBar::GetThumbOffset() const noexcept
     if (_pageSize >= _maximum - _minimum)
         return s;
     const double travel = GetTrackLength() - GetThumbLength();
-    return static_cast<float>(static_cast<double>(_position - _minimum) * travel /
-                              static_cast<double>(_maximum - _pageSize - _minimum)) +
-           s;
+    return static_cast<float>(static_cast<double>(_position - _minimum) * travel
+                              / static_cast<double>(_maximum - _pageSize - _minimum))
+        + s;
 }
 
 Rect ScrollBar::GetFirstArrowRect() const noexcept
@@ -168,18 +158,16 @@ Rect ScrollBar::GetThumbRect() const noexcept
     return {_bounds.x + offset, _bounds.y, length, s};
 }
 
-float ScrollBar::AlongBar(float x, float y) const noexcept
-{
-    return _orientation == kVertical ? y : x;
-}
+float ScrollBar::AlongBar(float x, float y) const noexcept { return _orientation == kVertical ? y : x; }
 
 int64_t ScrollBar::PositionForThumbStart(float p) const noexcept
 {
     const float barStart = _orientation == kVertical ? _bounds.y : _bounds.x;
     const double travel = GetTrackLength() - GetThumbLength();
     const int64_t last = _maximum - _pageSize;
-    const auto position = _minimum + static_cast<int64_t>(static_cast<double>(p - (barStart + GetThickness())) *
-                                                          static_cast<double>(last - _minimum) / travel);
+    const auto position = _minimum
+        + static_cast<int64_t>(static_cast<double>(p - (barStart + GetThickness()))
+                               * static_cast<double>(last - _minimum) / travel);
     return std::clamp(position, _minimum, std::max(_minimum, last));
 }
 
@@ -262,10 +250,7 @@ void ScrollBar::OnMouseMove(float x, float y)
     }
 }
 
-void ScrollBar::OnMouseUp(float, float)
-{
-    EndPress();
-}
+void ScrollBar::OnMouseUp(float, float) { EndPress(); }
 
 void ScrollBar::EndPress()
 {

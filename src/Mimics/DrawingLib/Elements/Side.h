@@ -16,11 +16,7 @@ enum class Side : int32_t {
 
 // Page-file names, read without regard to letter case.
 inline constexpr EnumNameValuePair kSideNames[] = {
-    {u"Left", 0},
-    {u"Top", 1},
-    {u"Right", 2},
-    {u"Bottom", 3},
-    {nullptr, 0},
+    {u"Left", 0}, {u"Top", 1}, {u"Right", 2}, {u"Bottom", 3}, {nullptr, 0},
 };
 inline constexpr char16_t kSideTypeName[] = u"Side";
 using SidePDTraits = EnumPDTraits<Side, kSideNames, kSideTypeName>;

@@ -43,23 +43,13 @@ PropertyDescriptor* const kSizablePDs[] = {&SizableRectangularElement::WidthPD, 
 const TypeDescriptor SizableRectangularElement::StaticType(u"SizableRectangularElement", nullptr,
                                                            &RectangularElement::StaticType, nullptr, kSizablePDs);
 
-const TypeDescriptor* SizableRectangularElement::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* SizableRectangularElement::GetType() const { return &StaticType; }
 
-void SizableRectangularElement::OnGeometryChanging()
-{
-}
+void SizableRectangularElement::OnGeometryChanging() {}
 
-void SizableRectangularElement::OnGeometryChanged()
-{
-}
+void SizableRectangularElement::OnGeometryChanged() {}
 
-Rect SizableRectangularElement::GetRect() const
-{
-    return {0.0f, 0.0f, _width, _height};
-}
+Rect SizableRectangularElement::GetRect() const { return {0.0f, 0.0f, _width, _height}; }
 
 void SizableRectangularElement::SetSize(float width, float height, bool notify)
 {

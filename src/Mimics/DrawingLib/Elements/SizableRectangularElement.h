@@ -14,8 +14,7 @@ public:
     SizableRectangularElement()
         : _width(kWidthDefault)
         , _height(kHeightDefault)
-    {
-    }
+    {}
     SizableRectangularElement(const SizableRectangularElement& other) = default;
 
     const TypeDescriptor* GetType() const override;

@@ -17,8 +17,8 @@
 
 namespace Drawing {
 
-using ElementHelpers::kPermissionRefused;
 using ElementHelpers::kPermissionAfterDialog;
+using ElementHelpers::kPermissionRefused;
 
 namespace {
 
@@ -29,15 +29,9 @@ constexpr float kCos45 = 0.70710678f;
 constexpr float kSin45 = 0.70710678f;
 constexpr float kStepMarkLength = 2.0f;
 
-bool IsSliderAction(UserAction* action)
-{
-    return dynamic_cast<ISliderUserAction*>(action) != nullptr;
-}
+bool IsSliderAction(UserAction* action) { return dynamic_cast<ISliderUserAction*>(action) != nullptr; }
 
-Slider* AsSlider(Object* object)
-{
-    return static_cast<Slider*>(object);
-}
+Slider* AsSlider(Object* object) { return static_cast<Slider*>(object); }
 
 void InsertReleaseAction(Object* object, uint32_t index, Object* child)
 {
@@ -47,10 +41,7 @@ void RemoveReleaseAction(Object* object, uint32_t index)
 {
     AsSlider(object)->GetReleaseActions().Remove(AsSlider(object), index);
 }
-uint32_t CountReleaseActions(Object* object)
-{
-    return AsSlider(object)->GetReleaseActions().GetCount();
-}
+uint32_t CountReleaseActions(Object* object) { return AsSlider(object)->GetReleaseActions().GetCount(); }
 Object* GetReleaseAction(Object* object, uint32_t index)
 {
     return AsSlider(object)->GetReleaseActions().GetItem(index);
@@ -63,10 +54,7 @@ void RemoveDraggingAction(Object* object, uint32_t index)
 {
     AsSlider(object)->GetDraggingActions().Remove(AsSlider(object), index);
 }
-uint32_t CountDraggingActions(Object* object)
-{
-    return AsSlider(object)->GetDraggingActions().GetCount();
-}
+uint32_t CountDraggingActions(Object* object) { return AsSlider(object)->GetDraggingActions().GetCount(); }
 Object* GetDraggingAction(Object* object, uint32_t index)
 {
     return AsSlider(object)->GetDraggingActions().GetItem(index);
@@ -83,10 +71,7 @@ const UserActionList::Checks kDraggingChecks{u"index <= slider->_draggingActions
                                              u"index < slider->_draggingActions.size()", u"asUserAction != nullptr",
                                              u"dynamic_cast<ISliderUserAction*>(asUserAction) != nullptr"};
 
-Vector Lerp(Vector a, Vector b, float t)
-{
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
+Vector Lerp(Vector a, Vector b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 } // namespace
 
@@ -105,10 +90,11 @@ StaticValuePropertyDescriptor<CoordPDTraits> Slider::ValuePD(
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::StepPD(
     {.name = u"Step", .description = u"Specifies the size of each thumb movement.", .category = u"COMMON"}, 5.0f,
     MemberAccessors<CoordPDTraits, &Slider::GetStep, &Slider::SetStep>());
-StaticValuePropertyDescriptor<BoolPDTraits> Slider::ShowStepsPD(
-    {.name = u"ShowSteps", .description = u"Specifies whether to show steps on the slider track.",
-     .category = u"COMMON"},
-    false, MemberAccessors<BoolPDTraits, &Slider::GetShowSteps, &Slider::SetShowSteps>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    Slider::ShowStepsPD({.name = u"ShowSteps",
+                         .description = u"Specifies whether to show steps on the slider track.",
+                         .category = u"COMMON"},
+                        false, MemberAccessors<BoolPDTraits, &Slider::GetShowSteps, &Slider::SetShowSteps>());
 StaticValuePropertyDescriptor<BoolPDTraits> Slider::ShowThumbLabelPD(
     {.name = u"ShowThumbLabel",
      .description = u"Specifies whether to show thumb label with the current value. Thumb label will only show when "
@@ -118,12 +104,12 @@ StaticValuePropertyDescriptor<BoolPDTraits> Slider::ShowThumbLabelPD(
 StaticValuePropertyDescriptor<BoolPDTraits> Slider::RoundCapPD(
     {.name = u"RoundCap", .description = u"Specifies whether to round Begin/End Cap.", .category = u"COMMON"}, false,
     MemberAccessors<BoolPDTraits, &Slider::GetRoundCap, &Slider::SetRoundCap>());
-StaticValuePropertyDescriptor<CoordPDTraits> Slider::LineWidthPD(
-    {.name = u"LineWidth", .description = u"Specifies the width of track.", .category = u"COMMON"}, 2.0f,
-    MemberAccessors<CoordPDTraits, &Slider::GetLineWidth, &Slider::SetLineWidth>());
-StaticValuePropertyDescriptor<CoordPDTraits> Slider::ThumbSizePD(
-    {.name = u"ThumbSize", .description = u"Specifies the size of thumb.", .category = u"COMMON"}, kThumbSize,
-    MemberAccessors<CoordPDTraits, &Slider::GetThumbSize, &Slider::SetThumbSize>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Slider::LineWidthPD({.name = u"LineWidth", .description = u"Specifies the width of track.", .category = u"COMMON"},
+                        2.0f, MemberAccessors<CoordPDTraits, &Slider::GetLineWidth, &Slider::SetLineWidth>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    Slider::ThumbSizePD({.name = u"ThumbSize", .description = u"Specifies the size of thumb.", .category = u"COMMON"},
+                        kThumbSize, MemberAccessors<CoordPDTraits, &Slider::GetThumbSize, &Slider::SetThumbSize>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::ThumbTextSizePD(
     {.name = u"ThumbTextSize", .description = u"Specifies the size of thumb text.", .category = u"COMMON"}, 12.0f,
     MemberAccessors<CoordPDTraits, &Slider::GetThumbTextSize, &Slider::SetThumbTextSize>());
@@ -143,9 +129,9 @@ StaticValuePropertyDescriptor<ColorPDTraits> Slider::InactiveTrackColorPD(
      .description = u"The color for the inactive portion of the slider track.",
      .category = u"COMMON"},
     Color::Gray, MemberAccessors<ColorPDTraits, &Slider::GetInactiveTrackColor, &Slider::SetInactiveTrackColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> Slider::StepColorPD(
-    {.name = u"StepColor", .description = u"Specifies the color of step.", .category = u"COMMON"}, Color::Black,
-    MemberAccessors<ColorPDTraits, &Slider::GetStepColor, &Slider::SetStepColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    Slider::StepColorPD({.name = u"StepColor", .description = u"Specifies the color of step.", .category = u"COMMON"},
+                        Color::Black, MemberAccessors<ColorPDTraits, &Slider::GetStepColor, &Slider::SetStepColor>());
 ObjectCollectionPropertyDescriptor Slider::DraggingActionsPD(
     {.name = u"DraggingActions",
      .description = u"A list of actions performed when the end user dragging thumb. When more than one action is "
@@ -161,21 +147,31 @@ ObjectCollectionPropertyDescriptor Slider::ReleaseActionsPD(
 
 namespace {
 PropertyDescriptor* const kSliderPDs[] = {
-    &Slider::MinValuePD,       &Slider::MaxValuePD,         &Slider::BeginValuePD,       &Slider::ValuePD,
-    &Slider::StepPD,           &Slider::ShowStepsPD,        &Slider::ShowThumbLabelPD,   &Slider::RoundCapPD,
-    &Slider::LineWidthPD,      &Slider::ThumbSizePD,        &Slider::ThumbTextSizePD,    &Slider::ThumbColorPD,
-    &Slider::ThumbTextColorPD, &Slider::ActiveTrackColorPD, &Slider::InactiveTrackColorPD, &Slider::StepColorPD,
-    &Slider::DraggingActionsPD, &Slider::ReleaseActionsPD,
+    &Slider::MinValuePD,
+    &Slider::MaxValuePD,
+    &Slider::BeginValuePD,
+    &Slider::ValuePD,
+    &Slider::StepPD,
+    &Slider::ShowStepsPD,
+    &Slider::ShowThumbLabelPD,
+    &Slider::RoundCapPD,
+    &Slider::LineWidthPD,
+    &Slider::ThumbSizePD,
+    &Slider::ThumbTextSizePD,
+    &Slider::ThumbColorPD,
+    &Slider::ThumbTextColorPD,
+    &Slider::ActiveTrackColorPD,
+    &Slider::InactiveTrackColorPD,
+    &Slider::StepColorPD,
+    &Slider::DraggingActionsPD,
+    &Slider::ReleaseActionsPD,
 };
 } // namespace
 
-const TypeDescriptor Slider::StaticType(u"Slider", u"Slider", &RotatableRectangularElement::StaticType,
-                                        &Slider::Create, kSliderPDs);
+const TypeDescriptor Slider::StaticType(u"Slider", u"Slider", &RotatableRectangularElement::StaticType, &Slider::Create,
+                                        kSliderPDs);
 
-Object* Slider::Create()
-{
-    return CreateObject<Slider>();
-}
+Object* Slider::Create() { return CreateObject<Slider>(); }
 
 Slider::Slider()
     : _dragging(false)
@@ -213,10 +209,7 @@ Slider::~Slider()
     _draggingActions.Clear(this);
 }
 
-const TypeDescriptor* Slider::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Slider::GetType() const { return &StaticType; }
 
 void Slider::AttachDataProvider(IDataProvider* provider)
 {
@@ -356,8 +349,8 @@ void Slider::FinishInteraction(IPlayWindow* window, float x, float valueAtStart)
     IContainer* container = GetContainer();
     if (_value != valueAtStart && container != nullptr) {
         const ObjectRef<Slider> self(this);
-        if (!_releaseActions.IsEmpty() && window != nullptr &&
-            window->CheckUserActionPermission(container, this) != kPermissionRefused)
+        if (!_releaseActions.IsEmpty() && window != nullptr
+            && window->CheckUserActionPermission(container, this) != kPermissionRefused)
             RunActions(window, true);
     }
     _valueSettable = true;
@@ -461,9 +454,7 @@ void Slider::Invalidate()
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
-void Slider::DrawLockOverlay(IRenderer&, const DrawContext&)
-{
-}
+void Slider::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void Slider::Draw(IRenderer& renderer, const DrawContext& context)
 {
@@ -579,9 +570,8 @@ void Slider::DrawThumbLabel(IRenderer& renderer, const DrawContext& context, uin
     font._size = _thumbTextSize;
     ObjectRef<ITextLayout> layout;
     const auto view = text.View();
-    if (FAILED(Application->CreateTextFormat(layout, view.data(), static_cast<int32_t>(view.size()), font, 0.0f,
-                                             true)) ||
-        !layout)
+    if (FAILED(Application->CreateTextFormat(layout, view.data(), static_cast<int32_t>(view.size()), font, 0.0f, true))
+        || !layout)
         return;
     const Vector size = layout->GetSize();
     const uint32_t textArgb = LookUpArgb(context, _thumbTextColor, context.dimmed);

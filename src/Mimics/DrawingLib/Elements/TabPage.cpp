@@ -22,12 +22,12 @@ StringBuffer TranslatedDefaultPageName()
 
 } // namespace
 
-StaticValuePropertyDescriptor<TranslatableStringPDTraits> TabPage::PageNamePD(
-    {.name = u"PageName", .category = u"COMMON"}, StringBuffer(kDefaultPageName),
-    MemberAccessors<TranslatableStringPDTraits, &TabPage::GetPageName, &TabPage::SetPageName>());
-StaticValuePropertyDescriptor<ColorPDTraits> TabPage::ColorPD(
-    {.name = u"Color", .category = u"MISC"}, Color::Background,
-    MemberAccessors<ColorPDTraits, &TabPage::GetColor, &TabPage::SetColor>());
+StaticValuePropertyDescriptor<TranslatableStringPDTraits>
+    TabPage::PageNamePD({.name = u"PageName", .category = u"COMMON"}, StringBuffer(kDefaultPageName),
+                        MemberAccessors<TranslatableStringPDTraits, &TabPage::GetPageName, &TabPage::SetPageName>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    TabPage::ColorPD({.name = u"Color", .category = u"MISC"}, Color::Background,
+                     MemberAccessors<ColorPDTraits, &TabPage::GetColor, &TabPage::SetColor>());
 
 namespace {
 PropertyDescriptor* const kTabPagePDs[] = {
@@ -43,17 +43,13 @@ PropertyDescriptor* const kTabPagePDs[] = {
 const TypeDescriptor TabPage::StaticType(u"TabPage", u"TabPage", &RectangularElement::StaticType, &TabPage::Create,
                                          kTabPagePDs);
 
-Object* TabPage::Create()
-{
-    return CreateObject<TabPage>();
-}
+Object* TabPage::Create() { return CreateObject<TabPage>(); }
 
 TabPage::TabPage()
     : _containerElement(this)
     , _pageName(TranslatedDefaultPageName())
     , _color(ColorPD.GetDefaultValue())
-{
-}
+{}
 
 TabPage::~TabPage()
 {
@@ -61,10 +57,7 @@ TabPage::~TabPage()
     _containerElement.RemoveAllChildren();
 }
 
-const TypeDescriptor* TabPage::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TabPage::GetType() const { return &StaticType; }
 
 TabPanel* TabPage::GetPanel() const
 {
@@ -84,10 +77,7 @@ Rect TabPage::GetRect() const
     return panel != nullptr ? panel->GetPageRect() : kFreePageRect;
 }
 
-Matrix TabPage::GetChildTransform() const
-{
-    return Matrix::Identity();
-}
+Matrix TabPage::GetChildTransform() const { return Matrix::Identity(); }
 
 bool TabPage::GetClipToBounds() const
 {
@@ -95,15 +85,9 @@ bool TabPage::GetClipToBounds() const
     return panel != nullptr && static_cast<const IContainer*>(panel)->GetContainerElement().GetClipToBounds();
 }
 
-Rect TabPage::GetClipRect() const
-{
-    return GetRect();
-}
+Rect TabPage::GetClipRect() const { return GetRect(); }
 
-ValuePropertyDescriptor* TabPage::GetFillColorPD()
-{
-    return &ColorPD;
-}
+ValuePropertyDescriptor* TabPage::GetFillColorPD() { return &ColorPD; }
 
 StringBuffer TabPage::GetCaption() const
 {
@@ -127,9 +111,7 @@ void TabPage::Draw(IRenderer& renderer, const DrawContext& context)
         renderer.DrawRectangle(LookUpArgb(context, Color::Grid, context.dimmed), LineStyle::Flat, 1.0f, rect, 0.0f);
 }
 
-void TabPage::DrawLockOverlay(IRenderer&, const DrawContext&)
-{
-}
+void TabPage::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void TabPage::Invalidate()
 {
@@ -169,9 +151,6 @@ void TabPage::SetPageName(const StringBuffer& text)
     RaisePropertyChangedEvent(change);
 }
 
-void TabPage::SetColor(Color color)
-{
-    SetNotified(_color, color, &ColorPD, InvalidationMode::Element);
-}
+void TabPage::SetColor(Color color) { SetNotified(_color, color, &ColorPD, InvalidationMode::Element); }
 
 } // namespace Drawing

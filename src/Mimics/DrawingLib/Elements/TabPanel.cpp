@@ -27,19 +27,17 @@ constexpr float kUnselectedTabInset = 3.0f;
 constexpr float kHalf = 0.5f;
 constexpr float kLineWidth = 1.0f;
 
-TabPage* AsPage(const ObjectRef<Element>& child)
-{
-    return dynamic_cast<TabPage*>(child.Get());
-}
+TabPage* AsPage(const ObjectRef<Element>& child) { return dynamic_cast<TabPage*>(child.Get()); }
 
 } // namespace
 
 StaticValuePropertyDescriptor<BoolPDTraits> TabPanel::HeaderVisiblePD(
     {.name = u"HeaderVisible", .category = u"COMMON"}, true,
     MemberAccessors<BoolPDTraits, &TabPanel::GetHeaderVisible, &TabPanel::SetHeaderVisible>());
-StaticValuePropertyDescriptor<FontPDTraits> TabPanel::FontPD(
-    {.name = u"Font", .description = u"Ignored if AutoSizeFont is True", .category = u"MISC"},
-    Font::GetDefaultControlFont(), MemberAccessors<FontPDTraits, &TabPanel::GetFont, &TabPanel::SetFont>());
+StaticValuePropertyDescriptor<FontPDTraits>
+    TabPanel::FontPD({.name = u"Font", .description = u"Ignored if AutoSizeFont is True", .category = u"MISC"},
+                     Font::GetDefaultControlFont(),
+                     MemberAccessors<FontPDTraits, &TabPanel::GetFont, &TabPanel::SetFont>());
 StaticValuePropertyDescriptor<BoolPDTraits> TabPanel::AutoSizeFontPD(
     {.name = u"AutoSizeFont",
      .description = u"When True, the size of the header font will be determined based on the size of the TabPanel, "
@@ -51,25 +49,26 @@ StaticValuePropertyDescriptor<Int32PDTraits> TabPanel::SelectedPageIndexPD(
      .description = u"Index of selected page, or -1 if no page is selected.",
      .category = u"COMMON"},
     -1, MemberAccessors<Int32PDTraits, &TabPanel::GetSelectedPageIndex, &TabPanel::SetSelectedPageIndex>());
-StaticValuePropertyDescriptor<CoordPDTraits> TabPanel::MinTabSizePD(
-    {.name = u"MinTabSize", .description = u"Minimum size of a tab, used for pages with short names.",
-     .category = u"MISC"},
-    5.0f, MemberAccessors<CoordPDTraits, &TabPanel::GetMinTabSize, &TabPanel::SetMinTabSize>());
-StaticValuePropertyDescriptor<SidePDTraits> TabPanel::HeaderSidePD(
-    {.name = u"HeaderSide", .category = u"COMMON"}, Side::Top,
-    MemberAccessors<SidePDTraits, &TabPanel::GetHeaderSide, &TabPanel::SetHeaderSide>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    TabPanel::MinTabSizePD({.name = u"MinTabSize",
+                            .description = u"Minimum size of a tab, used for pages with short names.",
+                            .category = u"MISC"},
+                           5.0f, MemberAccessors<CoordPDTraits, &TabPanel::GetMinTabSize, &TabPanel::SetMinTabSize>());
+StaticValuePropertyDescriptor<SidePDTraits>
+    TabPanel::HeaderSidePD({.name = u"HeaderSide", .category = u"COMMON"}, Side::Top,
+                           MemberAccessors<SidePDTraits, &TabPanel::GetHeaderSide, &TabPanel::SetHeaderSide>());
 StaticValuePropertyDescriptor<ColorPDTraits> TabPanel::ActiveTabColorPD(
     {.name = u"ActiveTabColor", .category = u"MISC"}, Color::Background,
     MemberAccessors<ColorPDTraits, &TabPanel::GetActiveTabColor, &TabPanel::SetActiveTabColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> TabPanel::InactiveTabColorPD(
     {.name = u"InactiveTabColor", .category = u"MISC"}, Color::InactivePanelFace,
     MemberAccessors<ColorPDTraits, &TabPanel::GetInactiveTabColor, &TabPanel::SetInactiveTabColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> TabPanel::BorderColorPD(
-    {.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &TabPanel::GetBorderColor, &TabPanel::SetBorderColor>());
-StaticValuePropertyDescriptor<ColorPDTraits> TabPanel::TextColorPD(
-    {.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &TabPanel::GetTextColor, &TabPanel::SetTextColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    TabPanel::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
+                            MemberAccessors<ColorPDTraits, &TabPanel::GetBorderColor, &TabPanel::SetBorderColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    TabPanel::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
+                          MemberAccessors<ColorPDTraits, &TabPanel::GetTextColor, &TabPanel::SetTextColor>());
 
 namespace {
 PropertyDescriptor* const kTabPanelPDs[] = {
@@ -94,10 +93,7 @@ PropertyDescriptor* const kTabPanelPDs[] = {
 const TypeDescriptor TabPanel::StaticType(u"TabPanel", u"TabPanel", &MovableSizableRectangularElement::StaticType,
                                           &TabPanel::Create, kTabPanelPDs);
 
-Object* TabPanel::Create()
-{
-    return CreateObject<TabPanel>();
-}
+Object* TabPanel::Create() { return CreateObject<TabPanel>(); }
 
 TabPanel::TabPanel()
     : _containerElement(this)
@@ -121,10 +117,7 @@ TabPanel::~TabPanel()
     _pageSubscriptions.clear();
 }
 
-const TypeDescriptor* TabPanel::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TabPanel::GetType() const { return &StaticType; }
 
 void TabPanel::RaisePropertyChangedEvent(const PropertyChange& change)
 {
@@ -224,9 +217,8 @@ void TabPanel::UpdateHeader()
     _header = seed;
     if (!_headerVisible)
         return;
-    ForEachTab([this](uint32_t, const Rect& outer, const Rect&, bool, bool, bool*) {
-        _header = Rect::Union(_header, outer);
-    });
+    ForEachTab(
+        [this](uint32_t, const Rect& outer, const Rect&, bool, bool, bool*) { _header = Rect::Union(_header, outer); });
 }
 
 void TabPanel::ForEachTab(const TabCallback& callback)
@@ -369,15 +361,9 @@ Rect TabPanel::GetPageArea() const
     }
 }
 
-bool TabPanel::GetClipToBounds() const
-{
-    return false;
-}
+bool TabPanel::GetClipToBounds() const { return false; }
 
-bool TabPanel::CanInsert(const TypeDescriptor* type)
-{
-    return type == &TabPage::StaticType;
-}
+bool TabPanel::CanInsert(const TypeDescriptor* type) { return type == &TabPage::StaticType; }
 
 void TabPanel::VisitChildren(bool enterFrames, const Visitor& visitor, bool* stop)
 {
@@ -421,9 +407,8 @@ void TabPanel::Draw(IRenderer& renderer, const DrawContext& context)
         return;
 
     const uint32_t argb = LookUp(context, _borderColor);
-    const auto line = [&](float x0, float y0, float x1, float y1) {
-        renderer.DrawPlainLine(argb, x0, y0, x1, y1, kLineWidth);
-    };
+    const auto line
+        = [&](float x0, float y0, float x1, float y1) { renderer.DrawPlainLine(argb, x0, y0, x1, y1, kLineWidth); };
     const float x = GetX();
     const float y = GetY();
     const float w = GetWidth();
@@ -478,8 +463,8 @@ void TabPanel::DrawTabs(IRenderer& renderer, const DrawContext& context)
     ForEachTab([&](uint32_t, const Rect& outer, const Rect&, bool selected, bool shown, bool*) {
         if (!shown)
             return;
-        renderer.FillRectangle(LookUp(context, selected ? _activeTabColor : _inactiveTabColor), LightingStyle::None,
-                               0, FillPattern::Solid, 0, outer, 0.0f);
+        renderer.FillRectangle(LookUp(context, selected ? _activeTabColor : _inactiveTabColor), LightingStyle::None, 0,
+                               FillPattern::Solid, 0, outer, 0.0f);
     });
     ForEachTab([&](uint32_t index, const Rect& outer, const Rect& inner, bool selected, bool shown, bool*) {
         if (shown)
@@ -491,9 +476,8 @@ void TabPanel::DrawTab(IRenderer& renderer, const DrawContext& context, uint32_t
                        const Rect& inner, bool selected, bool)
 {
     const uint32_t argb = LookUp(context, _borderColor);
-    const auto line = [&](float x0, float y0, float x1, float y1) {
-        renderer.DrawPlainLine(argb, x0, y0, x1, y1, kLineWidth);
-    };
+    const auto line
+        = [&](float x0, float y0, float x1, float y1) { renderer.DrawPlainLine(argb, x0, y0, x1, y1, kLineWidth); };
     const float x = outer.x;
     const float y = outer.y;
     const float w = outer.width;
@@ -609,8 +593,8 @@ void TabPanel::OnChildInserted(uint32_t index, Element* child)
         DRAWING_ASSERT_TEXT("insertedTabPage");
         return;
     }
-    _pageSubscriptions[page] = ConnectEventHandler<PropertyChangedEvent>(static_cast<Object*>(page),
-                                                                         &TabPanel::OnPagePropertyChanged, this);
+    _pageSubscriptions[page]
+        = ConnectEventHandler<PropertyChangedEvent>(static_cast<Object*>(page), &TabPanel::OnPagePropertyChanged, this);
     page->SetTabLayout(CreateTabLayout(page->GetCaption()));
 
     const std::vector<ObjectRef<Element>> children = GetChildren();
@@ -693,30 +677,15 @@ void TabPanel::SetHeaderProperty(T& member, const T& value, PropertyDescriptor* 
     Invalidate();
 }
 
-void TabPanel::SetHeaderVisible(bool visible)
-{
-    SetHeaderProperty(_headerVisible, visible, &HeaderVisiblePD, false);
-}
+void TabPanel::SetHeaderVisible(bool visible) { SetHeaderProperty(_headerVisible, visible, &HeaderVisiblePD, false); }
 
-void TabPanel::SetFont(const Font& font)
-{
-    SetHeaderProperty(_font, font, &FontPD, true);
-}
+void TabPanel::SetFont(const Font& font) { SetHeaderProperty(_font, font, &FontPD, true); }
 
-void TabPanel::SetAutoSizeFont(bool autoSize)
-{
-    SetHeaderProperty(_autoSizeFont, autoSize, &AutoSizeFontPD, true);
-}
+void TabPanel::SetAutoSizeFont(bool autoSize) { SetHeaderProperty(_autoSizeFont, autoSize, &AutoSizeFontPD, true); }
 
-void TabPanel::SetHeaderSide(Side side)
-{
-    SetHeaderProperty(_headerSide, side, &HeaderSidePD, false);
-}
+void TabPanel::SetHeaderSide(Side side) { SetHeaderProperty(_headerSide, side, &HeaderSidePD, false); }
 
-void TabPanel::SetMinTabSize(float size)
-{
-    SetNotified(_minTabSize, size, &MinTabSizePD, InvalidationMode::Subtree);
-}
+void TabPanel::SetMinTabSize(float size) { SetNotified(_minTabSize, size, &MinTabSizePD, InvalidationMode::Subtree); }
 
 void TabPanel::SetActiveTabColor(Color color)
 {
@@ -733,10 +702,7 @@ void TabPanel::SetBorderColor(Color color)
     SetNotified(_borderColor, color, &BorderColorPD, InvalidationMode::Element);
 }
 
-void TabPanel::SetTextColor(Color color)
-{
-    SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Element);
-}
+void TabPanel::SetTextColor(Color color) { SetNotified(_textColor, color, &TextColorPD, InvalidationMode::Element); }
 
 void TabPanel::OnGeometryChanging()
 {

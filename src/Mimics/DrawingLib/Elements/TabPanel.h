@@ -89,8 +89,8 @@ public:
     Rect GetPageRect() const;
     void InvalidateHeader();
     void DrawTabs(IRenderer& renderer, const DrawContext& context);
-    void DrawTab(IRenderer& renderer, const DrawContext& context, uint32_t index, const Rect& outer,
-                 const Rect& inner, bool selected, bool shown);
+    void DrawTab(IRenderer& renderer, const DrawContext& context, uint32_t index, const Rect& outer, const Rect& inner,
+                 bool selected, bool shown);
 
     const Rect& GetHeader() const noexcept { return _header; }
     TabPage* GetSelectedPage() const noexcept { return _selectedPage; }

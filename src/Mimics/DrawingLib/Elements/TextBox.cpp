@@ -28,19 +28,11 @@ constexpr char16_t kDefaultText[] = u"(Text)";
 constexpr float kOutlineGrowth = 0.25f;
 constexpr float kOutlineWidth = 0.5f;
 
-bool ReadAutoSize(TextBox*)
-{
-    return false;
-}
+bool ReadAutoSize(TextBox*) { return false; }
 
-void WriteAutoSize(TextBox*, bool)
-{
-}
+void WriteAutoSize(TextBox*, bool) {}
 
-bool IsTextBoxAction(UserAction* action)
-{
-    return dynamic_cast<ITextBoxUserAction*>(action) != nullptr;
-}
+bool IsTextBoxAction(UserAction* action) { return dynamic_cast<ITextBoxUserAction*>(action) != nullptr; }
 
 using TextEnteredActions = UserActionListAccessors<TextBox, &TextBox::GetTextEnteredActions>;
 std::vector<const TypeDescriptor*> TextEnteredActionTypes(Object*)
@@ -49,18 +41,13 @@ std::vector<const TypeDescriptor*> TextEnteredActionTypes(Object*)
 }
 
 // The single action of older pages holds no value.
-UserAction* GetNoTextEnteredAction(Object*)
-{
-    return nullptr;
-}
-void SetNoTextEnteredAction(Object*, UserAction*)
-{
-}
+UserAction* GetNoTextEnteredAction(Object*) { return nullptr; }
+void SetNoTextEnteredAction(Object*, UserAction*) {}
 
 // Inserts check for an action only; editors offer only text-box actions.
 const UserActionList::Checks kTextEnteredChecks{u"index <= textBox->_textEnteredActions.size()",
-                                                u"index < textBox->_textEnteredActions.size()",
-                                                u"asUA != nullptr", nullptr};
+                                                u"index < textBox->_textEnteredActions.size()", u"asUA != nullptr",
+                                                nullptr};
 
 // Quarter turns only, keeping the sign: 450 -> 90, -100 -> -90, 360 -> 0.
 float NormalizeRotation(float degrees)
@@ -92,14 +79,15 @@ StaticValuePropertyDescriptor<HorzAlignmentPDTraits> TextBox::HorzAlignmentPD(
 StaticValuePropertyDescriptor<VertAlignmentPDTraits> TextBox::VertAlignmentPD(
     {.name = u"VertAlignment", .category = u"COMMON"}, VertAlignment::Center,
     MemberAccessors<VertAlignmentPDTraits, &TextBox::GetVertAlignment, &TextBox::SetVertAlignment>());
-StaticValuePropertyDescriptor<ColorPDTraits> TextBox::TextColorPD(
-    {.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
-    MemberAccessors<ColorPDTraits, &TextBox::GetTextColor, &TextBox::SetTextColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    TextBox::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
+                         MemberAccessors<ColorPDTraits, &TextBox::GetTextColor, &TextBox::SetTextColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> TextBox::TextEnteredErrorColorPD(
     {.name = u"TextEnteredErrorColor",
      .description = u"Specifies the flashing color when text entered error",
      .category = u"MISC"},
-    Color::Red, MemberAccessors<ColorPDTraits, &TextBox::GetTextEnteredErrorColor, &TextBox::SetTextEnteredErrorColor>());
+    Color::Red,
+    MemberAccessors<ColorPDTraits, &TextBox::GetTextEnteredErrorColor, &TextBox::SetTextEnteredErrorColor>());
 StaticValuePropertyDescriptor<CoordPDTraits> TextBox::LeftRightPaddingPD(
     {.name = u"LeftRightPadding",
      .description = u"Distance between the left border and text (applies when text is left-aligned), or between the "
@@ -112,29 +100,31 @@ StaticValuePropertyDescriptor<CoordPDTraits> TextBox::TopBottomPaddingPD(
                     u"bottom border and text (when text is aligned to bottom).",
      .category = u"MISC"},
     0.0f, MemberAccessors<CoordPDTraits, &TextBox::GetTopBottomPadding, &TextBox::SetTopBottomPadding>());
-StaticValuePropertyDescriptor<FontPDTraits> TextBox::FontPD(
-    {.name = u"Font", .category = u"MISC", .browsable = false},
-    MemberAccessors<FontPDTraits, &TextBox::GetFont, &TextBox::SetFont>());
+StaticValuePropertyDescriptor<FontPDTraits>
+    TextBox::FontPD({.name = u"Font", .category = u"MISC", .browsable = false},
+                    MemberAccessors<FontPDTraits, &TextBox::GetFont, &TextBox::SetFont>());
 TextBoxTextPD TextBox::TextPD(
     {.name = u"Text",
      .description = u"The text displayed by the text box. This is editable by the end user if TextEnteredActions has "
                     u"some actions.",
      .category = u"COMMON"},
     StringBuffer(kDefaultText), MemberAccessors<TranslatableStringPDTraits, &TextBox::GetText, &TextBox::SetText>());
-StaticValuePropertyDescriptor<BoolPDTraits> TextBox::AutoSizePD(
-    {.name = u"AutoSize", .category = u"MISC", .browsable = false, .serializable = false}, false,
-    FreeAccessors<BoolPDTraits, &ReadAutoSize, &WriteAutoSize>());
-StaticValuePropertyDescriptor<BoolPDTraits> TextBox::MultilinePD(
-    {.name = u"Multiline", .description = u"Specifies whether the text wraps at the right margin.", .category = u"MISC"},
-    false, MemberAccessors<BoolPDTraits, &TextBox::GetMultiline, &TextBox::SetMultiline>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    TextBox::AutoSizePD({.name = u"AutoSize", .category = u"MISC", .browsable = false, .serializable = false}, false,
+                        FreeAccessors<BoolPDTraits, &ReadAutoSize, &WriteAutoSize>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    TextBox::MultilinePD({.name = u"Multiline",
+                          .description = u"Specifies whether the text wraps at the right margin.",
+                          .category = u"MISC"},
+                         false, MemberAccessors<BoolPDTraits, &TextBox::GetMultiline, &TextBox::SetMultiline>());
 StaticValuePropertyDescriptor<BoolPDTraits> TextBox::KeepHorizontalPD(
     {.name = u"KeepHorizontal",
      .description = u"When true, the textbox is kept horizontal even if its container is rotated.",
      .category = u"MISC"},
     false, MemberAccessors<BoolPDTraits, &TextBox::GetKeepHorizontal, &TextBox::SetKeepHorizontal>());
-TypedObjectPropertyDescriptor<UserAction> TextBox::TextEnteredActionPD(
-    {.name = u"TextEnteredAction", .browsable = false, .serializable = false}, &TextEnteredActionTypes,
-    &GetNoTextEnteredAction, &SetNoTextEnteredAction);
+TypedObjectPropertyDescriptor<UserAction>
+    TextBox::TextEnteredActionPD({.name = u"TextEnteredAction", .browsable = false, .serializable = false},
+                                 &TextEnteredActionTypes, &GetNoTextEnteredAction, &SetNoTextEnteredAction);
 ObjectCollectionPropertyDescriptor TextBox::TextEnteredActionsPD(
     {.name = u"TextEnteredActions",
      .description = u"A list of actions performed when the end user edits this text and presses Enter. The end user is "
@@ -149,9 +139,9 @@ StaticValuePropertyDescriptor<Int32PDTraits> TextBox::TabIndexPD(
                     u"Zero value gives keyboard input automatically. Positive values specify the Tab order.",
      .category = u"MISC"},
     -1, MemberAccessors<Int32PDTraits, &TextBox::GetTabIndex, &TextBox::SetTabIndex>());
-StaticValuePropertyDescriptor<TextTypePDTraits> TextBox::TextTypePD(
-    {.name = u"TextType", .description = u"", .category = u"MISC"}, _TEXT_ENUM_TYPE::Default,
-    MemberAccessors<TextTypePDTraits, &TextBox::GetTextType, &TextBox::SetTextType>());
+StaticValuePropertyDescriptor<TextTypePDTraits>
+    TextBox::TextTypePD({.name = u"TextType", .description = u"", .category = u"MISC"}, _TEXT_ENUM_TYPE::Default,
+                        MemberAccessors<TextTypePDTraits, &TextBox::GetTextType, &TextBox::SetTextType>());
 StaticValuePropertyDescriptor<BoolPDTraits> TextBox::ObfuscateTextsPD(
     {.name = u"ObfuscateTexts", .description = u"", .browsable = false, .serializable = false}, false,
     MemberAccessors<BoolPDTraits, &TextBox::GetObfuscateTexts, &TextBox::SetObfuscateTexts>());
@@ -160,11 +150,11 @@ StaticValuePropertyDescriptor<BoolPDTraits> TextBox::UseDefaultOSKPD(
      .description = u"This setting will determine whether the global OSK will be shown when the user will input text.",
      .category = u"MISC"},
     true, FieldAccessors<BoolPDTraits, &TextBox::_useDefaultOSK>());
-StaticValuePropertyDescriptor<CoordPDTraits> TextBox::RotationPD(
-    {.name = u"Rotation",
-     .description = u"Only support rotation with degrees is multiples of 90 (0, 90, 180, 270, ...)",
-     .category = u"LAYOUT"},
-    0.0f, MemberAccessors<CoordPDTraits, &TextBox::GetRotation, &TextBox::SetRotation>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    TextBox::RotationPD({.name = u"Rotation",
+                         .description = u"Only support rotation with degrees is multiples of 90 (0, 90, 180, 270, ...)",
+                         .category = u"LAYOUT"},
+                        0.0f, MemberAccessors<CoordPDTraits, &TextBox::GetRotation, &TextBox::SetRotation>());
 StaticValuePropertyDescriptor<CoordPDTraits> TextBox::VertScrollBarSizePD(
     {.name = u"VertScrollBarSize",
      .description = u"Width of the vertical scroll bar. Set to zero to hide it.",
@@ -187,22 +177,35 @@ StaticValuePropertyDescriptor<ColorPDTraits> TextBox::ScrollArrowFillColorPD(
 
 namespace {
 PropertyDescriptor* const kTextBoxPDs[] = {
-    &TextBox::HorzAlignmentPD, &TextBox::VertAlignmentPD, &TextBox::TextColorPD, &TextBox::TextEnteredErrorColorPD,
-    &TextBox::LeftRightPaddingPD, &TextBox::TopBottomPaddingPD, &TextBox::FontPD, &TextBox::TextPD,
-    &TextBox::AutoSizePD, &TextBox::MultilinePD, &TextBox::KeepHorizontalPD, &TextBox::TextEnteredActionPD,
-    &TextBox::TextEnteredActionsPD, &TextBox::TabIndexPD,
-    &TextBox::TextTypePD, &TextBox::ObfuscateTextsPD, &TextBox::UseDefaultOSKPD, &TextBox::RotationPD,
-    &TextBox::VertScrollBarSizePD, &TextBox::EnableVertScrollBarPD, &TextBox::ScrollBarFillColorPD,
-    &TextBox::ScrollButtonFillColorPD, &TextBox::ScrollArrowFillColorPD,
+    &TextBox::HorzAlignmentPD,
+    &TextBox::VertAlignmentPD,
+    &TextBox::TextColorPD,
+    &TextBox::TextEnteredErrorColorPD,
+    &TextBox::LeftRightPaddingPD,
+    &TextBox::TopBottomPaddingPD,
+    &TextBox::FontPD,
+    &TextBox::TextPD,
+    &TextBox::AutoSizePD,
+    &TextBox::MultilinePD,
+    &TextBox::KeepHorizontalPD,
+    &TextBox::TextEnteredActionPD,
+    &TextBox::TextEnteredActionsPD,
+    &TextBox::TabIndexPD,
+    &TextBox::TextTypePD,
+    &TextBox::ObfuscateTextsPD,
+    &TextBox::UseDefaultOSKPD,
+    &TextBox::RotationPD,
+    &TextBox::VertScrollBarSizePD,
+    &TextBox::EnableVertScrollBarPD,
+    &TextBox::ScrollBarFillColorPD,
+    &TextBox::ScrollButtonFillColorPD,
+    &TextBox::ScrollArrowFillColorPD,
 };
 } // namespace
 
 const TypeDescriptor TextBox::StaticType(u"TextBox", nullptr, &Rectangle::StaticType, &TextBox::Create, kTextBoxPDs);
 
-Object* TextBox::Create()
-{
-    return CreateObject<TextBox>();
-}
+Object* TextBox::Create() { return CreateObject<TextBox>(); }
 
 TextBox::TextBox()
     : _phrase(kDefaultText)
@@ -246,10 +249,7 @@ TextBox::~TextBox()
     _errorTimer.reset();
 }
 
-const TypeDescriptor* TextBox::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TextBox::GetType() const { return &StaticType; }
 
 bool TextBox::IsIgnoredChildElement(const char16_t* nameBegin, const char16_t* nameEnd) const
 {
@@ -383,10 +383,7 @@ bool TextBox::CanReceiveKeyboardInput()
     return !_textEnteredActions.IsEmpty() || _textType != _TEXT_ENUM_TYPE::Default;
 }
 
-ValuePropertyDescriptor* TextBox::GetTabIndexPD()
-{
-    return &TabIndexPD;
-}
+ValuePropertyDescriptor* TextBox::GetTabIndexPD() { return &TabIndexPD; }
 
 void TextBox::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
 {
@@ -499,8 +496,8 @@ void TextBox::Draw(IRenderer& renderer, const DrawContext& context)
 
     Color fillColor = GetFillColor();
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying() && context.window != nullptr &&
-        context.window->GetKeyboardInputElement() == this)
+    if (projectOrFrame != nullptr && projectOrFrame->IsPlaying() && context.window != nullptr
+        && context.window->GetKeyboardInputElement() == this)
         fillColor = Color::KeyboardInputBackground;
 
     Matrix savedTransform;
@@ -530,8 +527,8 @@ void TextBox::Draw(IRenderer& renderer, const DrawContext& context)
         if (_obfuscateTexts) {
             // Masked: one asterisk per character, never the text itself.
             const StringBuffer masked(std::u16string(_textLayout->GetText().GetStrLen(), u'*'));
-            const ObjectRef<ITextLayout> maskedLayout =
-                CreateLayout(masked, _textLayout->GetFont(), _textLayout->GetMaxWidth());
+            const ObjectRef<ITextLayout> maskedLayout
+                = CreateLayout(masked, _textLayout->GetFont(), _textLayout->GetMaxWidth());
             if (maskedLayout)
                 renderer.DrawTextLayout(maskedLayout.Get(), box.x, box.y, textArgb, rotation, nullptr, _horzAlignment);
         } else if (IsScrollBarUsed()) {
@@ -571,8 +568,8 @@ void TextBox::Invalidate()
     if (windows.empty())
         return;
     const auto transparent = [this](Color color) { return IsTransparentArgb(LookUpArgbForInvalidate(*this, color)); };
-    const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor()) ||
-                                  (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
+    const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor())
+        || (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
     const bool textVisible = _textLayout && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);
     Rect area;
     if (rectangleVisible && textVisible) {
@@ -608,10 +605,7 @@ void TextBox::SetVertAlignment(VertAlignment value)
     SetNotified(_vertAlignment, value, &VertAlignmentPD, InvalidationMode::Element);
 }
 
-void TextBox::SetTextColor(Color value)
-{
-    SetNotified(_textColor, value, &TextColorPD, InvalidationMode::Subtree);
-}
+void TextBox::SetTextColor(Color value) { SetNotified(_textColor, value, &TextColorPD, InvalidationMode::Subtree); }
 
 void TextBox::SetTextEnteredErrorColor(Color value)
 {
@@ -631,10 +625,7 @@ void TextBox::SetTopBottomPadding(float value)
     SetNotified(_topBottomPadding, value, &TopBottomPaddingPD, InvalidationMode::Element);
 }
 
-Font TextBox::GetFont() const
-{
-    return _textLayout ? _textLayout->GetFont() : Font::GetDefaultControlFont();
-}
+Font TextBox::GetFont() const { return _textLayout ? _textLayout->GetFont() : Font::GetDefaultControlFont(); }
 
 void TextBox::SetFont(const Font& value)
 {
@@ -647,15 +638,9 @@ void TextBox::SetFont(const Font& value)
     Invalidate();
 }
 
-StringBuffer TextBox::GetText() const
-{
-    return _phrase;
-}
+StringBuffer TextBox::GetText() const { return _phrase; }
 
-StringBuffer TextBox::GetDisplayedText() const
-{
-    return _textLayout ? _textLayout->GetText() : _phrase;
-}
+StringBuffer TextBox::GetDisplayedText() const { return _textLayout ? _textLayout->GetText() : _phrase; }
 
 void TextBox::SetText(const StringBuffer& value)
 {
@@ -664,8 +649,8 @@ void TextBox::SetText(const StringBuffer& value)
     // The same text again is translated again: that is how a language change reaches it.
     if (!changed && !phrase.translatable)
         return;
-    const StringBuffer displayed =
-        phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
+    const StringBuffer displayed
+        = phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
     if (changed) {
         OnPropertyChanging(&TextPD, InvalidationMode::None);
         _phrase = value;

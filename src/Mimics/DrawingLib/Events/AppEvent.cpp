@@ -11,19 +11,14 @@ const TypeDescriptor AppEvent::StaticType(nullptr, nullptr, &BindableObject::Sta
 
 AppEvent::AppEvent() noexcept
     : _owner(nullptr)
-{
-}
+{}
 
 AppEvent::AppEvent(const AppEvent& other)
     : BindableObject(other)
     , _owner(nullptr)
-{
-}
+{}
 
-const TypeDescriptor* AppEvent::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* AppEvent::GetType() const { return &StaticType; }
 
 void AppEvent::AttachToOwner(BindableObject* owner)
 {
@@ -43,13 +38,9 @@ void AppEvent::DetachFromOwner(BindableObject* owner)
     _owner = nullptr;
 }
 
-void AppEvent::OnBeforeWriteToBindings()
-{
-}
+void AppEvent::OnBeforeWriteToBindings() {}
 
-void AppEvent::OnAfterWriteToBindings()
-{
-}
+void AppEvent::OnAfterWriteToBindings() {}
 
 void AppEvent::AttachToBatches(IDataProvider* provider)
 {
@@ -76,9 +67,6 @@ void AppEvent::HandleBeforeWriteToBindings(void* context)
     static_cast<AppEvent*>(context)->OnBeforeWriteToBindings();
 }
 
-void AppEvent::HandleAfterWriteToBindings(void* context)
-{
-    static_cast<AppEvent*>(context)->OnAfterWriteToBindings();
-}
+void AppEvent::HandleAfterWriteToBindings(void* context) { static_cast<AppEvent*>(context)->OnAfterWriteToBindings(); }
 
 } // namespace Drawing

@@ -14,8 +14,8 @@ enum class ComparatorType : int32_t {
     LessThan = 2,
 };
 
-inline constexpr EnumNameValuePair kComparatorTypeNames[] = {
-    {u"Equals To", 0}, {u"Greater Than", 1}, {u"Less Than", 2}, {nullptr, 0}};
+inline constexpr EnumNameValuePair kComparatorTypeNames[]
+    = {{u"Equals To", 0}, {u"Greater Than", 1}, {u"Less Than", 2}, {nullptr, 0}};
 inline constexpr char16_t kComparatorTypeTypeName[] = u"ComparatorType";
 using ComparatorTypePDTraits = EnumPDTraits<ComparatorType, kComparatorTypeNames, kComparatorTypeTypeName>;
 

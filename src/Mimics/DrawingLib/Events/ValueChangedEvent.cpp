@@ -9,8 +9,7 @@ namespace Drawing {
 
 namespace {
 
-PropertyDescriptor* const kValueChangedEventPDs[] = {&ValueChangedEvent::ValuePD,
-                                                     &ValueChangedEvent::RoundToIntegerPD};
+PropertyDescriptor* const kValueChangedEventPDs[] = {&ValueChangedEvent::ValuePD, &ValueChangedEvent::RoundToIntegerPD};
 
 } // namespace
 
@@ -22,8 +21,8 @@ StaticValuePropertyDescriptor<FloatPDTraits> ValueChangedEvent::ValuePD(
     MemberAccessors<FloatPDTraits, &ValueChangedEvent::GetValue, &ValueChangedEvent::SetValue>());
 
 StaticValuePropertyDescriptor<BoolPDTraits> ValueChangedEvent::RoundToIntegerPD(
-    PropertyInfo{u"RoundToInteger", u"When True, the value is round to the nearest integer before comparison.",
-                 nullptr, true, true},
+    PropertyInfo{u"RoundToInteger", u"When True, the value is round to the nearest integer before comparison.", nullptr,
+                 true, true},
     true,
     MemberAccessors<BoolPDTraits, &ValueChangedEvent::GetRoundToInteger, &ValueChangedEvent::SetRoundToInteger>());
 
@@ -34,28 +33,15 @@ ValueChangedEvent::ValueChangedEvent() noexcept
     : _value(std::numeric_limits<float>::quiet_NaN())
     , _roundToInteger(true)
     , _valueBeforeBatch(std::numeric_limits<float>::quiet_NaN())
-{
-}
+{}
 
-const TypeDescriptor* ValueChangedEvent::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ValueChangedEvent::GetType() const { return &StaticType; }
 
-void ValueChangedEvent::AttachDataProvider(IDataProvider* provider)
-{
-    AttachToBatches(provider);
-}
+void ValueChangedEvent::AttachDataProvider(IDataProvider* provider) { AttachToBatches(provider); }
 
-void ValueChangedEvent::DetachDataProvider(IDataProvider* provider)
-{
-    DetachFromBatches(provider);
-}
+void ValueChangedEvent::DetachDataProvider(IDataProvider* provider) { DetachFromBatches(provider); }
 
-void ValueChangedEvent::OnBeforeWriteToBindings()
-{
-    _valueBeforeBatch = _value;
-}
+void ValueChangedEvent::OnBeforeWriteToBindings() { _valueBeforeBatch = _value; }
 
 void ValueChangedEvent::OnAfterWriteToBindings()
 {
@@ -64,10 +50,7 @@ void ValueChangedEvent::OnAfterWriteToBindings()
     RaiseTriggeredEvent();
 }
 
-void ValueChangedEvent::SetValue(float value)
-{
-    SetRounded(_value, value, _roundToInteger, &ValuePD);
-}
+void ValueChangedEvent::SetValue(float value) { SetRounded(_value, value, _roundToInteger, &ValuePD); }
 
 void ValueChangedEvent::SetRoundToInteger(bool roundToInteger)
 {

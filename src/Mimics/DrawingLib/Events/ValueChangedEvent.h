@@ -10,7 +10,7 @@ namespace Drawing {
 // after not-a-number, does not fire.
 class ValueChangedEvent : public TypedAppEvent {
 public:
-    static const TypeDescriptor StaticType; // "ValueChangedEvent"
+    static const TypeDescriptor StaticType;                              // "ValueChangedEvent"
     static StaticValuePropertyDescriptor<FloatPDTraits> ValuePD;         // "Value"
     static StaticValuePropertyDescriptor<BoolPDTraits> RoundToIntegerPD; // "RoundToInteger"
 

@@ -9,13 +9,13 @@ namespace Drawing {
 
 namespace {
 
-const char16_t kValueDescription[] =
-    u"The value to be monitored for change. You would usually bind this to things such as a channel value. If "
-    u"value is derived from binding leave the default to \"----\"";
+const char16_t kValueDescription[]
+    = u"The value to be monitored for change. You would usually bind this to things such as a channel value. If "
+      u"value is derived from binding leave the default to \"----\"";
 
-PropertyDescriptor* const kValueCompareEventPDs[] = {&ValueCompareEvent::ValuePD, &ValueCompareEvent::ComperandPD,
-                                                     &ValueCompareEvent::ComparatorPD,
-                                                     &ValueCompareEvent::RoundToIntegerPD};
+PropertyDescriptor* const kValueCompareEventPDs[]
+    = {&ValueCompareEvent::ValuePD, &ValueCompareEvent::ComperandPD, &ValueCompareEvent::ComparatorPD,
+       &ValueCompareEvent::RoundToIntegerPD};
 
 } // namespace
 
@@ -35,8 +35,8 @@ StaticValuePropertyDescriptor<ComparatorTypePDTraits> ValueCompareEvent::Compara
     MemberAccessors<ComparatorTypePDTraits, &ValueCompareEvent::GetComparator, &ValueCompareEvent::SetComparator>());
 
 StaticValuePropertyDescriptor<BoolPDTraits> ValueCompareEvent::RoundToIntegerPD(
-    PropertyInfo{u"RoundToInteger", u"When True, the value is round to the nearest integer before comparison.",
-                 nullptr, true, true},
+    PropertyInfo{u"RoundToInteger", u"When True, the value is round to the nearest integer before comparison.", nullptr,
+                 true, true},
     true,
     MemberAccessors<BoolPDTraits, &ValueCompareEvent::GetRoundToInteger, &ValueCompareEvent::SetRoundToInteger>());
 
@@ -50,23 +50,13 @@ ValueCompareEvent::ValueCompareEvent() noexcept
     , _comparator(ComparatorType::EqualsTo)
     , _valueBeforeBatch(std::numeric_limits<float>::quiet_NaN())
     , _comperandBeforeBatch(std::numeric_limits<float>::quiet_NaN())
-{
-}
+{}
 
-const TypeDescriptor* ValueCompareEvent::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ValueCompareEvent::GetType() const { return &StaticType; }
 
-void ValueCompareEvent::AttachDataProvider(IDataProvider* provider)
-{
-    AttachToBatches(provider);
-}
+void ValueCompareEvent::AttachDataProvider(IDataProvider* provider) { AttachToBatches(provider); }
 
-void ValueCompareEvent::DetachDataProvider(IDataProvider* provider)
-{
-    DetachFromBatches(provider);
-}
+void ValueCompareEvent::DetachDataProvider(IDataProvider* provider) { DetachFromBatches(provider); }
 
 void ValueCompareEvent::OnBeforeWriteToBindings()
 {
@@ -97,10 +87,7 @@ void ValueCompareEvent::OnAfterWriteToBindings()
         RaiseTriggeredEvent();
 }
 
-void ValueCompareEvent::SetValue(float value)
-{
-    SetRounded(_value, value, _roundToInteger, &ValuePD);
-}
+void ValueCompareEvent::SetValue(float value) { SetRounded(_value, value, _roundToInteger, &ValuePD); }
 
 void ValueCompareEvent::SetComperand(float comperand)
 {

@@ -11,11 +11,11 @@ namespace Drawing {
 // comparison between them holds.
 class ValueCompareEvent : public TypedAppEvent {
 public:
-    static const TypeDescriptor StaticType; // "ValueCompareEvent"
-    static StaticValuePropertyDescriptor<FloatPDTraits> ValuePD;              // "Value"
-    static StaticValuePropertyDescriptor<FloatPDTraits> ComperandPD;          // "Comperand"
+    static const TypeDescriptor StaticType;                                    // "ValueCompareEvent"
+    static StaticValuePropertyDescriptor<FloatPDTraits> ValuePD;               // "Value"
+    static StaticValuePropertyDescriptor<FloatPDTraits> ComperandPD;           // "Comperand"
     static StaticValuePropertyDescriptor<ComparatorTypePDTraits> ComparatorPD; // "Comparator"
-    static StaticValuePropertyDescriptor<BoolPDTraits> RoundToIntegerPD;      // "RoundToInteger"
+    static StaticValuePropertyDescriptor<BoolPDTraits> RoundToIntegerPD;       // "RoundToInteger"
 
     ValueCompareEvent() noexcept;
     ValueCompareEvent(const ValueCompareEvent& other) = default;

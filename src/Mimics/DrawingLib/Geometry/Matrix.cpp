@@ -7,10 +7,7 @@ namespace Drawing {
 
 namespace {
 
-float ToRadians(float degrees)
-{
-    return degrees * std::numbers::pi_v<float> / 180.0f;
-}
+float ToRadians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
 } // namespace
 
@@ -32,12 +29,8 @@ Matrix Matrix::Rotation(float degrees, float cx, float cy) noexcept
 
 Matrix operator*(const Matrix& a, const Matrix& b) noexcept
 {
-    return {a.m11 * b.m11 + a.m12 * b.m21,
-            a.m11 * b.m12 + a.m12 * b.m22,
-            a.m21 * b.m11 + a.m22 * b.m21,
-            a.m21 * b.m12 + a.m22 * b.m22,
-            a.dx * b.m11 + a.dy * b.m21 + b.dx,
-            a.dx * b.m12 + a.dy * b.m22 + b.dy};
+    return {a.m11 * b.m11 + a.m12 * b.m21, a.m11 * b.m12 + a.m12 * b.m22,      a.m21 * b.m11 + a.m22 * b.m21,
+            a.m21 * b.m12 + a.m22 * b.m22, a.dx * b.m11 + a.dy * b.m21 + b.dx, a.dx * b.m12 + a.dy * b.m22 + b.dy};
 }
 
 bool Matrix::Invert() noexcept
@@ -53,8 +46,7 @@ bool Matrix::Invert() noexcept
     }
     const float determinant = m11 * m22 - m12 * m21;
     const float d = 1.0f / determinant;
-    const Matrix inverse(m22 * d, -m12 * d, -m21 * d, m11 * d, (m21 * dy - m22 * dx) * d,
-                         (m12 * dx - m11 * dy) * d);
+    const Matrix inverse(m22 * d, -m12 * d, -m21 * d, m11 * d, (m21 * dy - m22 * dx) * d, (m12 * dx - m11 * dy) * d);
     const float values[] = {inverse.m11, inverse.m12, inverse.m21, inverse.m22, inverse.dx, inverse.dy};
     for (float value : values) {
         if (!std::isfinite(value)) {
@@ -85,10 +77,7 @@ Rect Matrix::TransformBounds(const Rect& rect) const noexcept
     return Rect::FromPoints(corners.data(), 4);
 }
 
-float Matrix::GetRotationAngle() const noexcept
-{
-    return std::atan2(-m21, m11) * 180.0f / std::numbers::pi_v<float>;
-}
+float Matrix::GetRotationAngle() const noexcept { return std::atan2(-m21, m11) * 180.0f / std::numbers::pi_v<float>; }
 
 Vector Matrix::GetScaleFactors() const noexcept
 {

@@ -20,7 +20,13 @@ struct Matrix {
 
     constexpr Matrix() noexcept = default;
     constexpr Matrix(float a11, float a12, float a21, float a22, float tx, float ty) noexcept
-        : m11(a11), m12(a12), m21(a21), m22(a22), dx(tx), dy(ty) {}
+        : m11(a11)
+        , m12(a12)
+        , m21(a21)
+        , m22(a22)
+        , dx(tx)
+        , dy(ty)
+    {}
 
     static constexpr Matrix Identity() noexcept { return {}; }
     static constexpr Matrix Translation(float tx, float ty) noexcept { return {1, 0, 0, 1, tx, ty}; }
@@ -42,7 +48,12 @@ struct Matrix {
     // inverse: it becomes the identity and the answer is false, so no
     // infinity spreads into later transforms.
     bool Invert() noexcept;
-    Matrix Inverted() const noexcept { Matrix m = *this; m.Invert(); return m; }
+    Matrix Inverted() const noexcept
+    {
+        Matrix m = *this;
+        m.Invert();
+        return m;
+    }
 
     Vector TransformPoint(const Vector& point) const noexcept
     {
@@ -63,8 +74,7 @@ struct Matrix {
 
     friend constexpr bool operator==(const Matrix& a, const Matrix& b) noexcept
     {
-        return a.m11 == b.m11 && a.m12 == b.m12 && a.m21 == b.m21 && a.m22 == b.m22 && a.dx == b.dx &&
-               a.dy == b.dy;
+        return a.m11 == b.m11 && a.m12 == b.m12 && a.m21 == b.m21 && a.m22 == b.m22 && a.dx == b.dx && a.dy == b.dy;
     }
 };
 

@@ -29,8 +29,7 @@ void PathGeometry::LineTo(const Vector& point)
     AddSegment(segment);
 }
 
-void PathGeometry::ArcTo(const Vector& point, const Vector& size, float rotationDegrees, bool clockwise,
-                         bool largeArc)
+void PathGeometry::ArcTo(const Vector& point, const Vector& size, float rotationDegrees, bool clockwise, bool largeArc)
 {
     Segment segment;
     segment.kind = SegmentKind::Arc;

@@ -42,7 +42,9 @@ public:
     };
 
     PathGeometry() = default;
-    explicit PathGeometry(FillMode fillMode) : _fillMode(fillMode) {}
+    explicit PathGeometry(FillMode fillMode)
+        : _fillMode(fillMode)
+    {}
 
     FillMode GetFillMode() const noexcept { return _fillMode; }
     void SetFillMode(FillMode fillMode) noexcept { _fillMode = fillMode; }

@@ -16,9 +16,17 @@ struct Rect {
 
     constexpr Rect() noexcept = default;
     constexpr Rect(float xValue, float yValue, float widthValue, float heightValue) noexcept
-        : x(xValue), y(yValue), width(widthValue), height(heightValue) {}
+        : x(xValue)
+        , y(yValue)
+        , width(widthValue)
+        , height(heightValue)
+    {}
     constexpr Rect(const Vector& position, const Vector& size) noexcept
-        : x(position.x), y(position.y), width(size.x), height(size.y) {}
+        : x(position.x)
+        , y(position.y)
+        , width(size.x)
+        , height(size.y)
+    {}
 
     static constexpr Rect FromCorners(float x1, float y1, float x2, float y2) noexcept
     {
@@ -55,10 +63,23 @@ struct Rect {
 
     Rect Normalized() const noexcept;
     void Inflate(float d) noexcept;
-    Rect Inflated(float d) const noexcept { Rect r = *this; r.Inflate(d); return r; }
+    Rect Inflated(float d) const noexcept
+    {
+        Rect r = *this;
+        r.Inflate(d);
+        return r;
+    }
 
-    void SetLeftKeepRight(float v) noexcept { width = (x + width) - v; x = v; }
-    void SetTopKeepBottom(float v) noexcept { height = (y + height) - v; y = v; }
+    void SetLeftKeepRight(float v) noexcept
+    {
+        width = (x + width) - v;
+        x = v;
+    }
+    void SetTopKeepBottom(float v) noexcept
+    {
+        height = (y + height) - v;
+        y = v;
+    }
     void SetRight(float v) noexcept { width = v - x; }
     void SetBottom(float v) noexcept { height = v - y; }
 

@@ -10,7 +10,10 @@ struct Vector {
     float y = 0.0f;
 
     constexpr Vector() noexcept = default;
-    constexpr Vector(float xValue, float yValue) noexcept : x(xValue), y(yValue) {}
+    constexpr Vector(float xValue, float yValue) noexcept
+        : x(xValue)
+        , y(yValue)
+    {}
 
     friend constexpr bool operator==(const Vector& a, const Vector& b) noexcept { return a.x == b.x && a.y == b.y; }
     friend constexpr Vector operator+(const Vector& a, const Vector& b) noexcept { return {a.x + b.x, a.y + b.y}; }

@@ -16,11 +16,7 @@ enum class CapStyle : uint8_t {
 
 // Page-file names, read without regard to letter case.
 inline constexpr EnumNameValuePair kCapStyleNames[] = {
-    {u"Flat", 0},
-    {u"Round", 1},
-    {u"Arrow", 2},
-    {u"FilledArrow", 3},
-    {nullptr, 0},
+    {u"Flat", 0}, {u"Round", 1}, {u"Arrow", 2}, {u"FilledArrow", 3}, {nullptr, 0},
 };
 inline constexpr char16_t kCapStyleTypeName[] = u"CapStyle";
 using CapStylePDTraits = EnumPDTraits<CapStyle, kCapStyleNames, kCapStyleTypeName>;

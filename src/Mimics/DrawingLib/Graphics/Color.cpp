@@ -105,8 +105,8 @@ std::size_t RecentColorSlot(std::u16string_view name) noexcept
 {
     if (name.empty())
         return 0;
-    return (name.size() * 7 + name.front() + name[name.size() - 1] * 3 + name[name.size() / 2] * 5) &
-           (kRecentColorSlots - 1);
+    return (name.size() * 7 + name.front() + name[name.size() - 1] * 3 + name[name.size() / 2] * 5)
+        & (kRecentColorSlots - 1);
 }
 
 // Views, so that a lookup compares lengths before any unit.
@@ -116,11 +116,8 @@ struct LegacyName {
 };
 
 constexpr LegacyName kLegacyNames[] = {
-    {u"Theme Background", u"Background"},
-    {u"Theme Foreground", u"Foreground"},
-    {u"FillBarLow", u"AlarmRed"},
-    {u"FillBarHigh", u"AlarmRed"},
-    {u"FillBarNormal", u"NoAlarmGreen"},
+    {u"Theme Background", u"Background"}, {u"Theme Foreground", u"Foreground"}, {u"FillBarLow", u"AlarmRed"},
+    {u"FillBarHigh", u"AlarmRed"},        {u"FillBarNormal", u"NoAlarmGreen"},
 };
 
 } // namespace
@@ -182,9 +179,6 @@ bool Color::TryParse(const char16_t* begin, const char16_t* end, Color& result)
     return true;
 }
 
-const Color::PredefinedColor* Color::GetPredefinedColors() noexcept
-{
-    return kPredefinedColors;
-}
+const Color::PredefinedColor* Color::GetPredefinedColors() noexcept { return kPredefinedColors; }
 
 } // namespace Drawing

@@ -25,7 +25,9 @@ public:
     };
 
     constexpr Color() noexcept = default;
-    constexpr explicit Color(uint16_t number) noexcept : _number(number) {}
+    constexpr explicit Color(uint16_t number) noexcept
+        : _number(number)
+    {}
 
     constexpr uint16_t GetNumber() const noexcept { return _number; }
     constexpr bool IsEmpty() const noexcept { return _number == 0; }

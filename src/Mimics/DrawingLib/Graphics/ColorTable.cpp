@@ -31,10 +31,7 @@ std::vector<uint16_t> DefaultEntryOrder()
     return order;
 }
 
-bool IsHexDigit(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 uint32_t HexValue(char16_t c)
 {
@@ -49,10 +46,10 @@ uint32_t HexValue(char16_t c)
 class ThemesPropertyDescriptor : public ValueCollectionPropertyDescriptor {
 public:
     ThemesPropertyDescriptor()
-        : ValueCollectionPropertyDescriptor({.name = u"Themes", .browsable = true, .serializable = false},
-                                            [](Object*) -> uint32_t { return 0; }, nullptr, u"Theme", u"String")
-    {
-    }
+        : ValueCollectionPropertyDescriptor(
+            {.name = u"Themes", .browsable = true, .serializable = false}, [](Object*) -> uint32_t { return 0; },
+            nullptr, u"Theme", u"String")
+    {}
 
     bool InsertFromText(Object*, uint32_t, const char16_t*, const char16_t*) override { return false; }
     void GetItemAsText(Object*, uint32_t, StringBuffer&) const override { DRAWING_ASSERT_TEXT("Not implemented."); }
@@ -74,10 +71,7 @@ PropertyDescriptor* const kColorTablePDs[] = {&ThemesPD, &ColorsPD};
 
 const TypeDescriptor ColorTable::StaticType(u"ThemeCollection", nullptr, &Object::StaticType, nullptr, kColorTablePDs);
 
-const TypeDescriptor* ColorTable::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ColorTable::GetType() const { return &StaticType; }
 
 const std::map<int32_t, StringBuffer>& ColorTable::GetPredefinedThemes()
 {
@@ -90,7 +84,8 @@ const std::map<int32_t, StringBuffer>& ColorTable::GetPredefinedThemes()
     return themes;
 }
 
-ColorTable::ColorTable(SharedColorTableFile* ownerFile) : _ownerFile(ownerFile)
+ColorTable::ColorTable(SharedColorTableFile* ownerFile)
+    : _ownerFile(ownerFile)
 {
     const Color::PredefinedColor* predefined = Color::GetPredefinedColors();
     for (uint16_t number : DefaultEntryOrder()) {

@@ -16,11 +16,7 @@ enum class Direction : uint8_t {
 
 // Page-file names, read without regard to letter case.
 inline constexpr EnumNameValuePair kDirectionNames[] = {
-    {u"LeftToRight", 0},
-    {u"RightToLeft", 1},
-    {u"TopToBottom", 2},
-    {u"BottomToTop", 3},
-    {nullptr, 0},
+    {u"LeftToRight", 0}, {u"RightToLeft", 1}, {u"TopToBottom", 2}, {u"BottomToTop", 3}, {nullptr, 0},
 };
 inline constexpr char16_t kDirectionTypeName[] = u"Direction";
 using DirectionPDTraits = EnumPDTraits<Direction, kDirectionNames, kDirectionTypeName>;

@@ -11,18 +11,34 @@ Rect AlignTextInRect(const Rect& r, int32_t horizontal, int32_t vertical, float 
     const float height = layout.GetHeight();
     float left = 0.0f;
     switch (horizontal) {
-    case 0: left = r.x + marginX; break;
-    case 1: left = r.x + r.width * 0.5f - width * 0.5f; break;
-    case 2: left = r.x + r.width - width - marginX; break;
-    default: break;
+    case 0:
+        left = r.x + marginX;
+        break;
+    case 1:
+        left = r.x + r.width * 0.5f - width * 0.5f;
+        break;
+    case 2:
+        left = r.x + r.width - width - marginX;
+        break;
+    default:
+        break;
     }
     float top = 0.0f;
     switch (vertical) {
-    case 0: top = r.y + marginY; break;
-    case 1: top = r.y + r.height * 0.5f - height * 0.5f; break;
-    case 2: top = r.y + r.height - marginY - height; break;
-    case 3: top = r.y + r.height - layout.GetFirstLineBaseline(); break;
-    default: break;
+    case 0:
+        top = r.y + marginY;
+        break;
+    case 1:
+        top = r.y + r.height * 0.5f - height * 0.5f;
+        break;
+    case 2:
+        top = r.y + r.height - marginY - height;
+        break;
+    case 3:
+        top = r.y + r.height - layout.GetFirstLineBaseline();
+        break;
+    default:
+        break;
     }
     return {left, top, width, height};
 }

@@ -25,7 +25,10 @@ bool Font::ToText(StringBuffer& text) const
 {
     // Service staff search the logs for these check texts: keep them as they are.
     const Font& value = *this;
+    // The space is part of the logged text.
+    // clang-format off
     DRAWING_CHECK_OR_RETURN(value._name.Find (L';') == -1, false);
+    // clang-format on
     DRAWING_CHECK_OR_RETURN(value._size > 0, false);
     // A size in whole tenths, nearly every one, without the formatter: "%.1f"
     // writes it exactly.

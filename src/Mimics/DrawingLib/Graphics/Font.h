@@ -15,7 +15,12 @@ struct Font {
 
     Font() = default;
     Font(StringBuffer name, float size, bool bold = false, bool italic = false, bool underline = false)
-        : _name(std::move(name)), _size(size), _bold(bold), _italic(italic), _underline(underline) {}
+        : _name(std::move(name))
+        , _size(size)
+        , _bold(bold)
+        , _italic(italic)
+        , _underline(underline)
+    {}
 
     // "Segoe UI", 18, bold: the default of the controls' "Font" properties.
     static const Font& GetDefaultControlFont();
@@ -35,8 +40,8 @@ struct Font {
 
     friend bool operator==(const Font& a, const Font& b) noexcept
     {
-        return a._name == b._name && a._size == b._size && a._bold == b._bold && a._italic == b._italic &&
-               a._underline == b._underline;
+        return a._name == b._name && a._size == b._size && a._bold == b._bold && a._italic == b._italic
+            && a._underline == b._underline;
     }
     friend bool operator!=(const Font& a, const Font& b) noexcept { return !(a == b); }
 };

@@ -28,11 +28,21 @@ uint32_t Gradient::LightenArgb(uint32_t argb) noexcept
 void Gradient::Reverse()
 {
     switch (_direction) {
-    case LeftToRight: _direction = RightToLeft; break;
-    case RightToLeft: _direction = LeftToRight; break;
-    case TopToBottom: _direction = BottomToTop; break;
-    case BottomToTop: _direction = TopToBottom; break;
-    default: DRAWING_ASSERT_TEXT("Not implemented."); break;
+    case LeftToRight:
+        _direction = RightToLeft;
+        break;
+    case RightToLeft:
+        _direction = LeftToRight;
+        break;
+    case TopToBottom:
+        _direction = BottomToTop;
+        break;
+    case BottomToTop:
+        _direction = TopToBottom;
+        break;
+    default:
+        DRAWING_ASSERT_TEXT("Not implemented.");
+        break;
     }
 }
 

@@ -31,7 +31,9 @@ public:
 
     // Bottom to top, no stops.
     Gradient() noexcept = default;
-    explicit Gradient(int32_t direction) noexcept : _direction(direction) {}
+    explicit Gradient(int32_t direction) noexcept
+        : _direction(direction)
+    {}
 
     // The LinearGradient lighting of a fill: the fill colour at the bottom
     // edge, the colour lightened by 1.5 per channel at the top edge.

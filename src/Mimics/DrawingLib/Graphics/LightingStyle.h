@@ -18,12 +18,7 @@ enum class LightingStyle : uint8_t {
 
 // Page-file names, read without regard to letter case.
 inline constexpr EnumNameValuePair kLightingStyleNames[] = {
-    {u"None", 0},
-    {u"Horizontal", 1},
-    {u"Vertical", 2},
-    {u"Radial", 3},
-    {u"LinearGradient", 4},
-    {nullptr, 0},
+    {u"None", 0}, {u"Horizontal", 1}, {u"Vertical", 2}, {u"Radial", 3}, {u"LinearGradient", 4}, {nullptr, 0},
 };
 inline constexpr char16_t kLightingStyleTypeName[] = u"LightingStyle";
 using LightingStylePDTraits = EnumPDTraits<LightingStyle, kLightingStyleNames, kLightingStyleTypeName>;

@@ -18,13 +18,8 @@ enum class LimitType : uint8_t {
 
 // Page-file names, read without regard to letter case.
 inline constexpr EnumNameValuePair kLimitTypeNames[] = {
-    {u"None", 0},
-    {u"VeryLowAndLow", 1},
-    {u"LowAndHigh", 2},
-    {u"HighAndVeryHigh", 3},
-    {u"OnlyLow", 4},
-    {u"OnlyHigh", 5},
-    {nullptr, 0},
+    {u"None", 0},    {u"VeryLowAndLow", 1}, {u"LowAndHigh", 2}, {u"HighAndVeryHigh", 3},
+    {u"OnlyLow", 4}, {u"OnlyHigh", 5},      {nullptr, 0},
 };
 inline constexpr char16_t kLimitTypeTypeName[] = u"LimitType";
 using LimitTypePDTraits = EnumPDTraits<LimitType, kLimitTypeNames, kLimitTypeTypeName>;

@@ -17,11 +17,7 @@ enum class LineStyle : uint8_t {
 
 // Page-file names, read without regard to letter case.
 inline constexpr EnumNameValuePair kLineStyleNames[] = {
-    {u"Flat", 0},
-    {u"Sunken", 1},
-    {u"Raised", 2},
-    {u"Dashed", 3},
-    {nullptr, 0},
+    {u"Flat", 0}, {u"Sunken", 1}, {u"Raised", 2}, {u"Dashed", 3}, {nullptr, 0},
 };
 inline constexpr char16_t kLineStyleTypeName[] = u"LineStyle";
 using LineStylePDTraits = EnumPDTraits<LineStyle, kLineStyleNames, kLineStyleTypeName>;

@@ -21,9 +21,6 @@ ObjectRef<ITextLayout> TextLayoutCache::GetLayout(const StringBuffer& text, cons
     return layout;
 }
 
-void TextLayoutCache::Clear()
-{
-    _layouts.clear();
-}
+void TextLayoutCache::Clear() { _layouts.clear(); }
 
 } // namespace Drawing

@@ -15,11 +15,7 @@ enum class TrailType : int32_t {
 };
 
 inline constexpr EnumNameValuePair kTrailTypeNames[] = {
-    {u"None", 0},
-    {u"Lines", 1},
-    {u"Dots", 2},
-    {u"LinesWithDot", 3},
-    {nullptr, 0},
+    {u"None", 0}, {u"Lines", 1}, {u"Dots", 2}, {u"LinesWithDot", 3}, {nullptr, 0},
 };
 inline constexpr char16_t kTrailTypeTypeName[] = u"TrailType";
 using TrailTypePDTraits = EnumPDTraits<TrailType, kTrailTypeNames, kTrailTypeTypeName>;

@@ -17,11 +17,7 @@ enum class VertAlignment : uint8_t {
 
 // Page-file names, read without regard to letter case.
 inline constexpr EnumNameValuePair kVertAlignmentNames[] = {
-    {u"Top", 0},
-    {u"Center", 1},
-    {u"Bottom", 2},
-    {u"Baseline", 3},
-    {nullptr, 0},
+    {u"Top", 0}, {u"Center", 1}, {u"Bottom", 2}, {u"Baseline", 3}, {nullptr, 0},
 };
 inline constexpr char16_t kVertAlignmentTypeName[] = u"VertAlignment";
 using VertAlignmentPDTraits = EnumPDTraits<VertAlignment, kVertAlignmentNames, kVertAlignmentTypeName>;

@@ -14,7 +14,8 @@ public:
     // False when the package or the member cannot be read, with the reason
     // in errorText when one is given.
     virtual bool ReadArchiveMember(const StringBuffer& packagePath, const StringBuffer& memberPath,
-                                   std::vector<uint8_t>& bytes, StringBuffer* errorText) = 0;
+                                   std::vector<uint8_t>& bytes, StringBuffer* errorText)
+        = 0;
 
 protected:
     ~IArchiveMemberReader() = default;

@@ -30,13 +30,16 @@ public:
 
     // Current values; a channel the server did not answer gets E_FAIL and null.
     virtual void UpdateBlockChannelData(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
-                                        ChannelUpdateCallback callback) = 0;
+                                        ChannelUpdateCallback callback)
+        = 0;
     // Configuration records in the station's language.
     virtual void GetBlockChannelData(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
-                                     ChannelConfigurationCallback callback) = 0;
+                                     ChannelConfigurationCallback callback)
+        = 0;
     // RD texts; every channel gets its batch's result and a record.
     virtual void GetChannelTextValue(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
-                                     ChannelTextCallback callback) = 0;
+                                     ChannelTextCallback callback)
+        = 0;
 
 protected:
     ~IChannelReader() = default;

@@ -32,7 +32,8 @@ public:
     // A new layout of text (length -1: up to the NUL) held by layout;
     // maxWidth 0 is unbounded; multiLine false keeps the first line only.
     virtual HRESULT CreateTextFormat(ObjectRef<ITextLayout>& layout, const char16_t* text, int32_t length,
-                                     const Font& font, float maxWidth, bool multiLine) = 0;
+                                     const Font& font, float maxWidth, bool multiLine)
+        = 0;
     // The lock picture of the lock overlay; the argument is not used.
     virtual HRESULT CreateBitmapFromResource(int32_t unused, ObjectRef<IImage>& image) = 0;
     // The picture of a file through the host's bitmap cache; a failure
@@ -42,7 +43,8 @@ public:
     // Replaces the file with the whole buffer. False when the file cannot be
     // written, with the system's message in errorText when one is given.
     virtual bool WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount,
-                                StringBuffer* errorText) = 0;
+                                StringBuffer* errorText)
+        = 0;
     // 1 Day, 2 Dawn, 3 Dusk, 4 Night; another value before any theme was set.
     virtual int32_t GetSelectedTheme() = 0;
     // Raises SelectedThemeChangedEvent when the theme changes; an equal
@@ -61,8 +63,9 @@ public:
     // The callback runs on the GUI thread after the file changed, until the
     // handle goes. Null when the file cannot be watched.
     using FileChangedCallback = void (*)(void* context);
-    virtual std::unique_ptr<IFileWatchHandle> WatchFile(const StringBuffer& absolutePath,
-                                                        FileChangedCallback callback, void* context) = 0;
+    virtual std::unique_ptr<IFileWatchHandle> WatchFile(const StringBuffer& absolutePath, FileChangedCallback callback,
+                                                        void* context)
+        = 0;
     // Bit 1 set while the slow flash phase is off, bit 0 while the fast one is.
     virtual int32_t GetFlashState() = 0;
     // The application's read-only table of the predefined colours.

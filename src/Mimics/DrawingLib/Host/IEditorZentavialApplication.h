@@ -65,9 +65,11 @@ public:
     // Acknowledge the channels (the alarm entries) that the records say still
     // need it; with none such, everything is acknowledged.
     virtual HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
-                                           const ChannelUpdateRecords& records) = 0;
+                                           const ChannelUpdateRecords& records)
+        = 0;
     virtual HRESULT AcknowledgeAlarmEntries(const std::vector<AlarmListEntry>& entries,
-                                            const ChannelUpdateRecords& records) = 0;
+                                            const ChannelUpdateRecords& records)
+        = 0;
     virtual HRESULT CallCabinPanelDefault() = 0;
     virtual HRESULT CallCabinPanel(int32_t panel) = 0;
     // mode 0 on duty, 1 standby.
@@ -91,9 +93,11 @@ public:
     virtual StringBuffer GetKubDeadManDescription() = 0;
     // The remote group read: 1 on success, 0 on failure.
     virtual int32_t GetGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
-                                 int32_t& count) = 0;
+                                 int32_t& count)
+        = 0;
     virtual int32_t GetGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value,
-                                   int32_t* layout, int32_t& count) = 0;
+                                   int32_t* layout, int32_t& count)
+        = 0;
     // kind 0 the time label, 1 the label with the time; unused is not read.
     virtual StringBuffer GetMiscellaneousString(int32_t kind, int32_t unused) = 0;
     virtual StringBuffer GetDataFolder(int32_t kind) = 0;
@@ -107,9 +111,11 @@ public:
     // firstValue and valueCount lie within the 12 values of a row.
     virtual int32_t GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
                                       const IoSystemTime& from, const IoSystemTime& to, int32_t& result,
-                                      int32_t capacity, TrendRowRecord* rows, int32_t& count) = 0;
+                                      int32_t capacity, TrendRowRecord* rows, int32_t& count)
+        = 0;
     virtual int32_t GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
-                                       TrendRowRecord* rows, int32_t& count) = 0;
+                                       TrendRowRecord* rows, int32_t& count)
+        = 0;
     virtual HRESULT ExecutePageCommand(int32_t command) = 0;
     // button is 1-based.
     virtual HRESULT PressTopButton(int32_t button) = 0;
@@ -123,7 +129,8 @@ public:
     virtual HRESULT SetChannelValueDouble(int32_t channelNumber, double value) = 0;
     // tagLength -1: up to the NUL. channelNumbers has room for 30.
     virtual HRESULT GetChannelByTagName(int32_t first, const char16_t* tagName, int32_t tagLength,
-                                        int32_t* channelNumbers, int32_t& count) = 0;
+                                        int32_t* channelNumbers, int32_t& count)
+        = 0;
     // 1 or 0, or 0x8007139F without an IO-server client.
     virtual HRESULT GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record) = 0;
     virtual HRESULT SetDimmingTheme(int32_t scheme) = 0;
@@ -145,31 +152,39 @@ public:
     virtual HRESULT ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount,
                                     const AlarmListFilter* filter, std::vector<AlarmListEntry>& entries,
                                     ChannelUpdateRecords& values, ChannelConfigurationRecords& configurations,
-                                    AlarmListSummary& summary) = 0;
+                                    AlarmListSummary& summary)
+        = 0;
     // Times in display seconds; a null time, group table or range list is
     // left to the host's defaults.
     virtual HRESULT GetSummaryListDetails(int32_t second, int32_t maximumCount,
                                           std::vector<AlarmSummaryRecord>& records, int32_t& value,
                                           const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
-                                          int32_t rangeCount, const ChannelRange* ranges) = 0;
+                                          int32_t rangeCount, const ChannelRange* ranges)
+        = 0;
     // records is sized by the caller and holds at least capacity records.
     virtual HRESULT GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
-                                   std::vector<AlarmSummaryRecord>& records) = 0;
+                                   std::vector<AlarmSummaryRecord>& records)
+        = 0;
     // group 0: the group the group page shows.
     virtual HRESULT GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                                      std::vector<int32_t>& channels, ChannelUpdateRecords& values,
-                                     ChannelConfigurationRecords& configurations, StringBuffer& groupName) = 0;
+                                     ChannelConfigurationRecords& configurations, StringBuffer& groupName)
+        = 0;
     // Times in display seconds.
     virtual HRESULT GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
-                                   int32_t a3, int32_t fromTime, int32_t toTime, int32_t a6) = 0;
+                                   int32_t a3, int32_t fromTime, int32_t toTime, int32_t a6)
+        = 0;
     // 0 accepted; 1 refused, also when no server answers; another value
     // the server's own answer.
     virtual int32_t AuthenticateUser(const StringBuffer& userName, const StringBuffer& password,
-                                     std::vector<int32_t>& rights) = 0;
+                                     std::vector<int32_t>& rights)
+        = 0;
     virtual HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
-                                      ChannelConfigurationRecords& configurations) = 0;
+                                      ChannelConfigurationRecords& configurations)
+        = 0;
     virtual HRESULT GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
-                                        std::vector<EasPageEntry>& entries) = 0;
+                                        std::vector<EasPageEntry>& entries)
+        = 0;
     virtual void CancelGroupPageRequest() = 0;
     virtual std::vector<int32_t> ReturnEmptyList(int32_t unused) = 0;
     virtual int32_t GetClientId() = 0;
@@ -187,8 +202,8 @@ public:
     using GroupOverviewMap = std::map<int32_t, GroupListEntry>;
     using AlarmGroupMap = std::map<int32_t, AlarmGroupCounts>;
     using GroupLoggingMap = std::map<int32_t, uint16_t>;
-    virtual HRESULT GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups,
-                                     GroupLoggingMap& logging) = 0;
+    virtual HRESULT GetGroupOverview(GroupOverviewMap& groups, AlarmGroupMap& alarmGroups, GroupLoggingMap& logging)
+        = 0;
     // By page number, at most 256 pages.
     using MimicMap = std::map<int32_t, MimicListEntry>;
     virtual HRESULT EnumMimics(MimicMap& pages) = 0;
@@ -235,7 +250,8 @@ public:
     // entries. A failed read leaves no entries and a total of 0.
     virtual HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
                                        int32_t& total, int64_t fromTime, int64_t toTime,
-                                       const OperatorLogFilter& filter) = 0;
+                                       const OperatorLogFilter& filter)
+        = 0;
 };
 
 } // namespace Drawing

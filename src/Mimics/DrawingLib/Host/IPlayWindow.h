@@ -25,7 +25,8 @@ public:
     // elements inside it) or an IKeyboardInputElement; ends an edit in
     // progress and opens the in-place editor on it.
     virtual void SetKeyboardInputElement(Element* element, KeyboardInputHandler handler, void* context,
-                                         bool showOnScreenKeyboard) = 0;
+                                         bool showOnScreenKeyboard)
+        = 0;
     // Playing.
     virtual Element* GetKeyboardInputElement() = 0;
     virtual IProjectOrFrame* GetProject() = 0;
@@ -37,8 +38,9 @@ public:
     // Playing; the frame must not be shown yet. offset (0, 0) centres the
     // frame above owner; animationMs 0 opens at once, autoCloseSeconds 0
     // never closes by itself.
-    virtual void ShowFloatingFrame(FloatingFrame* frame, RectangularElement* owner, Vector offset,
-                                   uint32_t animationMs, uint32_t autoCloseSeconds) = 0;
+    virtual void ShowFloatingFrame(FloatingFrame* frame, RectangularElement* owner, Vector offset, uint32_t animationMs,
+                                   uint32_t autoCloseSeconds)
+        = 0;
     // Playing; the frame must be shown.
     virtual void CloseFloatingFrame(FloatingFrame* frame) = 0;
     // Playing; bottom first.

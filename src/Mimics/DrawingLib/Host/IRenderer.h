@@ -40,11 +40,13 @@ public:
     // A segment with its ends drawn inside it. Dashed strokes dashed, every
     // other style solid; a negative width keeps |width| pixels when zoomed out.
     virtual void DrawLineWithEnds(uint32_t argb, LineStyle style, float width, Vector p0, LineEnd end0, Vector p1,
-                                  LineEnd end1) = 0;
+                                  LineEnd end1)
+        = 0;
     // DrawLineWithEnds with each end as a cap style and size: what elements
     // call to stroke a segment with caps.
     virtual void DrawLine(uint32_t argb, LineStyle style, float width, float x0, float y0, CapStyle startCap,
-                          float startCapSize, float x1, float y1, CapStyle endCap, float endCapSize) = 0;
+                          float startCapSize, float x1, float y1, CapStyle endCap, float endCapSize)
+        = 0;
     // Plain solid line; width 0 is a one-pixel hairline, a negative width is
     // |width| window pixels whatever the transform.
     virtual void DrawPlainLine(uint32_t argb, float x1, float y1, float x2, float y2, float width) = 0;
@@ -52,41 +54,50 @@ public:
     virtual void DrawRectangle(uint32_t argb, LineStyle style, float width, const Rect& rect, float cornerRadius) = 0;
     // Nothing for alpha 0; ends only on an open chain. count >= 1.
     virtual void DrawPolyline(uint32_t argb, LineStyle style, float width, const Vector* points, uint32_t count,
-                              bool closed, LineEnd end0, LineEnd end1) = 0;
+                              bool closed, LineEnd end0, LineEnd end1)
+        = 0;
     // Point 0 starts; each following three points a cubic segment, one
     // leftover point a line, two a quadratic segment.
     virtual void DrawBezier(uint32_t argb, LineStyle style, float width, const Vector* points, uint32_t count,
-                            bool closed) = 0;
+                            bool closed)
+        = 0;
     // The (normalised, rounded) rectangle in the fill or pattern, then the
     // lighting at lightingAlpha. Nothing for an empty rect, or a transparent
     // fill with Solid or a transparent pattern colour.
     virtual void FillRectangle(uint32_t fillArgb, LightingStyle lighting, uint8_t lightingAlpha, FillPattern pattern,
-                               uint32_t patternArgb, const Rect& rect, float cornerRadius) = 0;
+                               uint32_t patternArgb, const Rect& rect, float cornerRadius)
+        = 0;
     // The normalised rounded rectangle in the gradient laid across it.
     virtual void FillRectangleWithGradient(const Gradient& gradient, const Rect& rect, float cornerRadius) = 0;
     // The same as FillRectangleWithGradient.
     virtual void FillRectangleGradient(const Gradient& gradient, const Rect& rect, float cornerRadius) = 0;
     // The closed chain of DrawBezier, non-zero winding. unused is ignored.
     virtual void FillBezier(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
-                            const Vector* points, uint32_t count) = 0;
+                            const Vector* points, uint32_t count)
+        = 0;
     // The same as FillBezier: nothing for an invisible fill, else the closed
     // Bezier chain filled non-zero with the CreateFillBrush brush.
     virtual void FillPath(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
-                          const Vector* points, uint32_t count) = 0;
+                          const Vector* points, uint32_t count)
+        = 0;
     // The closed polygon, even-odd. unused is ignored.
     virtual void FillPolygon(uint32_t fillArgb, int32_t unused, FillPattern pattern, uint32_t patternArgb,
-                             const Vector* points, uint32_t count) = 0;
+                             const Vector* points, uint32_t count)
+        = 0;
     // Top-left at (x, y), transform applied to the text first, clipped to
     // clip when given; lines aligned within the layout's width. Nothing for
     // alpha 0.
     virtual void DrawTextLayout(ITextLayout* layout, float x, float y, uint32_t argb, const Matrix& transform,
-                                const Rect* clip, HorzAlignment alignment) = 0;
+                                const Rect* clip, HorzAlignment alignment)
+        = 0;
     // Frame frameIndex stretched into (x, y, width, height); opacity 0 to 1.
     virtual void DrawImage(IImage* image, uint32_t frameIndex, float x, float y, float width, float height,
-                           float opacity) = 0;
+                           float opacity)
+        = 0;
     // Soft shadow strips beside rect. The two int32 arguments are ignored.
     virtual void DrawShadow(const Rect& rect, int32_t unused1, int32_t unused2, ShadowStyle style, float size,
-                            uint32_t argb) = 0;
+                            uint32_t argb)
+        = 0;
 
     virtual Matrix GetTransform() = 0;
     virtual void SetTransform(const Matrix& transform) = 0;
@@ -103,7 +114,8 @@ public:
     // Shapes the renderer's factory and device context served for.
     virtual void FillEllipse(Vector center, float radiusX, float radiusY, const Brush& brush) = 0;
     virtual void DrawEllipse(Vector center, float radiusX, float radiusY, const Brush& brush, float width,
-                             StrokeStyle stroke) = 0;
+                             StrokeStyle stroke)
+        = 0;
     // Hollow figures are not filled.
     virtual void FillGeometry(const PathGeometry& geometry, const Brush& brush) = 0;
     virtual void DrawGeometry(const PathGeometry& geometry, const Brush& brush, float width, StrokeStyle stroke) = 0;

@@ -20,8 +20,9 @@ public:
 
     // At most one live timer per (callback, context). The flag is kept for
     // the caller and changes nothing.
-    virtual std::unique_ptr<ITimerHandle> CreateTimer(TimerCallback callback, void* context,
-                                                      uint32_t intervalMs, bool flag) = 0;
+    virtual std::unique_ptr<ITimerHandle> CreateTimer(TimerCallback callback, void* context, uint32_t intervalMs,
+                                                      bool flag)
+        = 0;
     virtual std::size_t GetTimerCount() const = 0;
 };
 

@@ -22,8 +22,7 @@ public:
 
     virtual ~ISymbolAccessor() = default;
 
-    virtual void GetSymbolValues(const NameSet& names, const std::atomic<bool>* keepGoing,
-                                 SymbolCallback callback) = 0;
+    virtual void GetSymbolValues(const NameSet& names, const std::atomic<bool>* keepGoing, SymbolCallback callback) = 0;
 };
 
 } // namespace Drawing

@@ -29,19 +29,20 @@ public:
 
     // Registers a system variable with the server; any other value type or
     // an empty name is a failed check. S_OK when a server accepted it.
-    virtual HRESULT AddVariable(const StringBuffer& varName, VariableValueType valueType, bool flag1,
-                                bool flag2) = 0;
+    virtual HRESULT AddVariable(const StringBuffer& varName, VariableValueType valueType, bool flag1, bool flag2) = 0;
     virtual void GetVariablesByName(const NameSet& names, const std::atomic<bool>* keepGoing,
-                                    VariableRecordCallback callback) = 0;
+                                    VariableRecordCallback callback)
+        = 0;
     // One variable's value; the callback runs exactly once, with an empty
     // text when nothing came back.
-    virtual void GetVariableValues(const StringBuffer& name, VariableValueType valueType,
-                                   VariableTextCallback callback) = 0;
+    virtual void GetVariableValues(const StringBuffer& name, VariableValueType valueType, VariableTextCallback callback)
+        = 0;
     virtual void GetVariablesById(const NameSet& names, const std::atomic<bool>* keepGoing,
-                                  VariableTextCallback callback) = 0;
+                                  VariableTextCallback callback)
+        = 0;
     // 1 when a server accepted the value, otherwise 0.
-    virtual int32_t SetVariableValue(const StringBuffer& name, VariableValueType valueType,
-                                     const StringBuffer& value) = 0;
+    virtual int32_t SetVariableValue(const StringBuffer& name, VariableValueType valueType, const StringBuffer& value)
+        = 0;
     // Kept in its place for the interface's order; nothing calls it.
     virtual void Reserved() = 0;
 };

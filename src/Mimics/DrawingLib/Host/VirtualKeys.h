@@ -44,7 +44,7 @@ constexpr int32_t kSeparator = 0x6C;
 constexpr int32_t kSubtract = 0x6D;
 constexpr int32_t kDecimal = 0x6E;
 constexpr int32_t kDivide = 0x6F;
-constexpr int32_t kF1 = 0x70;  // F2 to F24 follow in order
+constexpr int32_t kF1 = 0x70; // F2 to F24 follow in order
 constexpr int32_t kF24 = 0x87;
 // The punctuation keys of a US layout.
 constexpr int32_t kOemComma = 0xBC;

@@ -70,10 +70,7 @@ Object* GetBindingItem(Object* object, uint32_t index)
     return target != nullptr ? target->GetBindingAt(index) : nullptr;
 }
 
-bool IsMissing(PropertyDescriptor* pd)
-{
-    return dynamic_cast<MissingValuePropertyDescriptor*>(pd) != nullptr;
-}
+bool IsMissing(PropertyDescriptor* pd) { return dynamic_cast<MissingValuePropertyDescriptor*>(pd) != nullptr; }
 
 PropertyDescriptor* const kBindableObjectPDs[] = {&BindableObject::BindingsPD};
 
@@ -88,8 +85,7 @@ const TypeDescriptor BindableObject::StaticType(u"BindableObject", nullptr, &Obj
 
 BindableObject::BindableObject() noexcept
     : _dp(nullptr)
-{
-}
+{}
 
 BindableObject::BindableObject(const BindableObject& other)
     : Object(other)
@@ -114,10 +110,7 @@ BindableObject::~BindableObject()
         binding->_targetObject = nullptr;
 }
 
-const TypeDescriptor* BindableObject::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* BindableObject::GetType() const { return &StaticType; }
 
 void BindableObject::AttachDataProvider(IDataProvider* newDP)
 {
@@ -141,21 +134,13 @@ void BindableObject::DetachDataProvider(IDataProvider* oldDP)
     _dp = nullptr;
 }
 
-void BindableObject::OnBindingInserting(uint32_t, Binding*, bool&)
-{
-}
+void BindableObject::OnBindingInserting(uint32_t, Binding*, bool&) {}
 
-void BindableObject::OnBindingInserted(uint32_t, Binding*)
-{
-}
+void BindableObject::OnBindingInserted(uint32_t, Binding*) {}
 
-void BindableObject::OnBindingRemoving(uint32_t, Binding*)
-{
-}
+void BindableObject::OnBindingRemoving(uint32_t, Binding*) {}
 
-void BindableObject::OnBindingRemoved(uint32_t, Binding*)
-{
-}
+void BindableObject::OnBindingRemoved(uint32_t, Binding*) {}
 
 void BindableObject::RaisePDInsertedEvent(PropertyDescriptor* pd)
 {
@@ -185,8 +170,7 @@ void BindableObject::InsertBinding(uint32_t index, Binding* binding)
         throw ContentError(StringBuffer(u"A binding has no target property."));
     for (const ObjectRef<Binding>& existing : _bindings) {
         if (existing->GetTargetPropertyName() == name) {
-            throw ContentError(
-                StringBuffer::MakeFormatted(u"The property '%s' has more than one binding.", name));
+            throw ContentError(StringBuffer::MakeFormatted(u"The property '%s' has more than one binding.", name));
         }
     }
     DRAWING_CHECK_OR_RETURN(binding->_targetObject == nullptr);
@@ -211,10 +195,7 @@ void BindableObject::InsertBinding(uint32_t index, Binding* binding)
     OnBindingInserted(index, binding);
 }
 
-void BindableObject::AppendBinding(Binding* binding)
-{
-    InsertBinding(GetBindingCount(), binding);
-}
+void BindableObject::AppendBinding(Binding* binding) { InsertBinding(GetBindingCount(), binding); }
 
 void BindableObject::RemoveBindingAt(uint32_t index)
 {

@@ -10,15 +10,13 @@ EventConnection::EventConnection(const void* source, std::type_index type, uint6
     : _source(source)
     , _type(type)
     , _id(id)
-{
-}
+{}
 
 EventConnection::EventConnection(EventConnection&& other) noexcept
     : _source(other._source)
     , _type(other._type)
     , _id(std::exchange(other._id, 0))
-{
-}
+{}
 
 EventConnection& EventConnection::operator=(EventConnection&& other) noexcept
 {
@@ -31,10 +29,7 @@ EventConnection& EventConnection::operator=(EventConnection&& other) noexcept
     return *this;
 }
 
-EventConnection::~EventConnection()
-{
-    Reset();
-}
+EventConnection::~EventConnection() { Reset(); }
 
 void EventConnection::Reset() noexcept
 {

@@ -4,9 +4,13 @@
 
 namespace Drawing {
 
-Exception::Exception(const char16_t* message) : _message(message) {}
+Exception::Exception(const char16_t* message)
+    : _message(message)
+{}
 
-Exception::Exception(StringBuffer message) noexcept : _message(std::move(message)) {}
+Exception::Exception(StringBuffer message) noexcept
+    : _message(std::move(message))
+{}
 
 Exception::~Exception() = default;
 

@@ -2,6 +2,8 @@
 
 namespace Drawing {
 
-NotImplementedException::NotImplementedException() : Exception(u"Not Implemented") {}
+NotImplementedException::NotImplementedException()
+    : Exception(u"Not Implemented")
+{}
 
 } // namespace Drawing

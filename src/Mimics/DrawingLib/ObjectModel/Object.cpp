@@ -37,8 +37,7 @@ bool NameEquals(const PropertyDescriptor* pd, std::u16string_view name)
 Object::Object(const Object&) noexcept
     : IRefCounted()
     , _refCount(1)
-{
-}
+{}
 
 Object::~Object()
 {
@@ -55,15 +54,9 @@ Object::~Object()
     }
 }
 
-void Object::ReportCountNotPositive()
-{
-    DRAWING_ASSERT_TEXT("_refCount > 0");
-}
+void Object::ReportCountNotPositive() { DRAWING_ASSERT_TEXT("_refCount > 0"); }
 
-const TypeDescriptor* Object::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* Object::GetType() const { return &StaticType; }
 
 StringBuffer Object::GetDisplayName() const
 {
@@ -73,25 +66,13 @@ StringBuffer Object::GetDisplayName() const
     return StringBuffer(type->GetClassName());
 }
 
-void Object::RaisePDInsertingEvent(PropertyDescriptor* pd)
-{
-    RaiseEvent<PDInsertingEvent>(this, this, pd);
-}
+void Object::RaisePDInsertingEvent(PropertyDescriptor* pd) { RaiseEvent<PDInsertingEvent>(this, this, pd); }
 
-void Object::RaisePDInsertedEvent(PropertyDescriptor* pd)
-{
-    RaiseEvent<PDInsertedEvent>(this, this, pd);
-}
+void Object::RaisePDInsertedEvent(PropertyDescriptor* pd) { RaiseEvent<PDInsertedEvent>(this, this, pd); }
 
-void Object::RaisePDRemovingEvent(PropertyDescriptor* pd)
-{
-    RaiseEvent<PDRemovingEvent>(this, this, pd);
-}
+void Object::RaisePDRemovingEvent(PropertyDescriptor* pd) { RaiseEvent<PDRemovingEvent>(this, this, pd); }
 
-void Object::RaisePDRemovedEvent(PropertyDescriptor* pd)
-{
-    RaiseEvent<PDRemovedEvent>(this, this, pd);
-}
+void Object::RaisePDRemovedEvent(PropertyDescriptor* pd) { RaiseEvent<PDRemovedEvent>(this, this, pd); }
 
 void Object::RaisePropertyChangingEvent(const PropertyChange& change)
 {
@@ -129,19 +110,11 @@ PropertyDescriptor* Object::FindPropertyDescriptor(const char16_t* nameBegin, co
     return nullptr;
 }
 
-bool Object::IsIgnoredChildElement(const char16_t*, const char16_t*) const
-{
-    return false;
-}
+bool Object::IsIgnoredChildElement(const char16_t*, const char16_t*) const { return false; }
 
-void Object::OnAttributesRead(AttributeList&)
-{
-}
+void Object::OnAttributesRead(AttributeList&) {}
 
-bool Object::ReadsQuietly() const
-{
-    return false;
-}
+bool Object::ReadsQuietly() const { return false; }
 
 std::vector<PropertyDescriptor*> Object::GetPropertyDescriptors()
 {
@@ -209,9 +182,6 @@ std::unique_ptr<MissingValuePropertyDescriptor> Object::RemoveMissingPD(MissingV
 }
 
 // Only a frame has exported properties of its own; it overrides this.
-ValuePropertyDescriptor* Object::ResolveExportedPD(ValuePropertyDescriptor* pd)
-{
-    return pd;
-}
+ValuePropertyDescriptor* Object::ResolveExportedPD(ValuePropertyDescriptor* pd) { return pd; }
 
 } // namespace Drawing

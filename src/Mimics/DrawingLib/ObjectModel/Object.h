@@ -55,8 +55,7 @@ public:
 
     Object() noexcept
         : _refCount(1)
-    {
-    }
+    {}
     // A copy is a new object with its own first reference.
     Object(const Object& other) noexcept;
     Object& operator=(const Object&) = delete;

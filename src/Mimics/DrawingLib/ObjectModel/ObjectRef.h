@@ -15,17 +15,26 @@ class ObjectRef {
 public:
     ObjectRef() noexcept = default;
     ObjectRef(std::nullptr_t) noexcept {} // NOLINT(google-explicit-constructor)
-    explicit ObjectRef(T* object) noexcept : _object(object)
+    explicit ObjectRef(T* object) noexcept
+        : _object(object)
     {
         if (_object)
             _object->AddRef();
     }
-    ObjectRef(const ObjectRef& other) noexcept : ObjectRef(other._object) {}
-    ObjectRef(ObjectRef&& other) noexcept : _object(std::exchange(other._object, nullptr)) {}
+    ObjectRef(const ObjectRef& other) noexcept
+        : ObjectRef(other._object)
+    {}
+    ObjectRef(ObjectRef&& other) noexcept
+        : _object(std::exchange(other._object, nullptr))
+    {}
     template <class U, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>
-    ObjectRef(const ObjectRef<U>& other) noexcept : ObjectRef(other.Get()) {} // NOLINT
+    ObjectRef(const ObjectRef<U>& other) noexcept
+        : ObjectRef(other.Get())
+    {} // NOLINT
     template <class U, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>
-    ObjectRef(ObjectRef<U>&& other) noexcept : _object(other.Detach()) {} // NOLINT
+    ObjectRef(ObjectRef<U>&& other) noexcept
+        : _object(other.Detach())
+    {} // NOLINT
     ~ObjectRef()
     {
         if (_object)
@@ -79,7 +88,10 @@ public:
     explicit operator bool() const noexcept { return _object != nullptr; }
 
     template <class U>
-    bool operator==(const ObjectRef<U>& other) const noexcept { return _object == other.Get(); }
+    bool operator==(const ObjectRef<U>& other) const noexcept
+    {
+        return _object == other.Get();
+    }
     bool operator==(const T* other) const noexcept { return _object == other; }
     bool operator==(std::nullptr_t) const noexcept { return _object == nullptr; }
 

@@ -108,8 +108,8 @@ const TypeDescriptor* TypeDescriptor::FindTypeDescriptorByName(const char16_t* b
     const std::u16string_view name(begin, static_cast<std::size_t>(end - begin));
     const uint64_t generation = _registryGeneration.load(std::memory_order_relaxed);
     RecentType& recent = recentTypes[RecentTypeSlot(name)];
-    if (recent.generation == generation && recent.name.size() == name.size() &&
-        std::memcmp(recent.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0)
+    if (recent.generation == generation && recent.name.size() == name.size()
+        && std::memcmp(recent.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0)
         return recent.type;
     auto it = registry.find(name);
     if (it != registry.end()) {

@@ -26,17 +26,16 @@ public:
     // Further descriptors of one instance, computed on demand.
     using DynamicProvider = std::vector<PropertyDescriptor*> (*)(Object* object);
 
-    TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base,
-                   Factory factory, PropertyDescriptor* const* descriptors, uint32_t descriptorCount,
+    TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base, Factory factory,
+                   PropertyDescriptor* const* descriptors, uint32_t descriptorCount,
                    DynamicProvider dynamicProvider = nullptr, const char16_t* const* aliasNames = nullptr);
     template <std::size_t N>
-    TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base,
-                   Factory factory, PropertyDescriptor* const (&descriptors)[N],
-                   DynamicProvider dynamicProvider = nullptr, const char16_t* const* aliasNames = nullptr)
-        : TypeDescriptor(className, displayName, base, factory, descriptors, static_cast<uint32_t>(N),
-                         dynamicProvider, aliasNames)
-    {
-    }
+    TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base, Factory factory,
+                   PropertyDescriptor* const (&descriptors)[N], DynamicProvider dynamicProvider = nullptr,
+                   const char16_t* const* aliasNames = nullptr)
+        : TypeDescriptor(className, displayName, base, factory, descriptors, static_cast<uint32_t>(N), dynamicProvider,
+                         aliasNames)
+    {}
     ~TypeDescriptor();
     TypeDescriptor(const TypeDescriptor&) = delete;
     TypeDescriptor& operator=(const TypeDescriptor&) = delete;

@@ -23,12 +23,11 @@ public:
     using Value = typename T::ValueType;
 
     ExportedValuePropertyDescriptorBase(const char16_t* name, Object* owner)
-        : DynamicValuePropertyDescriptor<T>(PropertyInfo{
-              name, u"Property exported by the mimic placed inside the frame.", u"EXPORTED", true, true})
+        : DynamicValuePropertyDescriptor<T>(
+            PropertyInfo{name, u"Property exported by the mimic placed inside the frame.", u"EXPORTED", true, true})
         , _owner(owner)
         , _value(T::Zero())
-    {
-    }
+    {}
     ~ExportedValuePropertyDescriptorBase() override { DRAWING_ASSERT(_innerBindings.empty()); }
 
     Object* GetOwner() const noexcept { return _owner; }
@@ -52,7 +51,10 @@ public:
 
     const std::vector<IBindingToExportedPD*>& GetInnerBindings() const override { return _innerBindings; }
 
-    bool CanWriteDirectly(PropertyDescriptor* targetPD) const override { return Drawing::CanWriteDirectly<T>(targetPD); }
+    bool CanWriteDirectly(PropertyDescriptor* targetPD) const override
+    {
+        return Drawing::CanWriteDirectly<T>(targetPD);
+    }
 
     bool IsCompatibleConvertParams(Object* convertParams) const override
     {

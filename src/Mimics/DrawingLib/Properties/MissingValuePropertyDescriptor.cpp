@@ -18,15 +18,9 @@ MissingValuePropertyDescriptor::MissingValuePropertyDescriptor(const char16_t* n
     SetName(_nameCopy.c_str());
 }
 
-const char16_t* MissingValuePropertyDescriptor::GetDataTypeName() const
-{
-    return u"Missing";
-}
+const char16_t* MissingValuePropertyDescriptor::GetDataTypeName() const { return u"Missing"; }
 
-const EnumNameValuePair* MissingValuePropertyDescriptor::GetEnumNameValuePairs() const
-{
-    return nullptr;
-}
+const EnumNameValuePair* MissingValuePropertyDescriptor::GetEnumNameValuePairs() const { return nullptr; }
 
 bool MissingValuePropertyDescriptor::DiffersFromDefault(Object*) const
 {
@@ -34,10 +28,7 @@ bool MissingValuePropertyDescriptor::DiffersFromDefault(Object*) const
     return true;
 }
 
-void MissingValuePropertyDescriptor::ResetToDefault(Object*)
-{
-    DRAWING_ASSERT_TEXT("false");
-}
+void MissingValuePropertyDescriptor::ResetToDefault(Object*) { DRAWING_ASSERT_TEXT("false"); }
 
 bool MissingValuePropertyDescriptor::SetValueFromText(Object*, const char16_t* begin, const char16_t* end)
 {
@@ -45,10 +36,7 @@ bool MissingValuePropertyDescriptor::SetValueFromText(Object*, const char16_t* b
     return true;
 }
 
-void MissingValuePropertyDescriptor::GetValueAsText(Object*, StringBuffer& text) const
-{
-    text = _text;
-}
+void MissingValuePropertyDescriptor::GetValueAsText(Object*, StringBuffer& text) const { text = _text; }
 
 std::unique_ptr<ValuePropertyDescriptor> MissingValuePropertyDescriptor::CreateExportedPD(const char16_t*,
                                                                                           Object*) const

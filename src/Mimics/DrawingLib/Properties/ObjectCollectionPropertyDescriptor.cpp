@@ -12,9 +12,9 @@ PropertyInfo Serialisable(PropertyInfo info)
 
 } // namespace
 
-ObjectCollectionPropertyDescriptor::ObjectCollectionPropertyDescriptor(const PropertyInfo& info,
-                                                                       InsertFunction insert, RemoveFunction remove,
-                                                                       CountFunction count, GetItemFunction getItem,
+ObjectCollectionPropertyDescriptor::ObjectCollectionPropertyDescriptor(const PropertyInfo& info, InsertFunction insert,
+                                                                       RemoveFunction remove, CountFunction count,
+                                                                       GetItemFunction getItem,
                                                                        AllowedTypesFunction allowedTypes)
     : CollectionPropertyDescriptor(Serialisable(info))
     , _insert(insert)
@@ -22,18 +22,14 @@ ObjectCollectionPropertyDescriptor::ObjectCollectionPropertyDescriptor(const Pro
     , _count(count)
     , _getItem(getItem)
     , _allowedTypes(allowedTypes)
-{
-}
+{}
 
 ObjectCollectionPropertyDescriptor* ObjectCollectionPropertyDescriptor::AsObjectCollectionPropertyDescriptor()
 {
     return this;
 }
 
-uint32_t ObjectCollectionPropertyDescriptor::GetCount(Object* object) const
-{
-    return _count(object);
-}
+uint32_t ObjectCollectionPropertyDescriptor::GetCount(Object* object) const { return _count(object); }
 
 std::vector<const TypeDescriptor*> ObjectCollectionPropertyDescriptor::GetAllowedTypes(Object* object) const
 {

@@ -20,8 +20,7 @@ public:
 
     // Always serialisable, whatever info says.
     ObjectCollectionPropertyDescriptor(const PropertyInfo& info, InsertFunction insert, RemoveFunction remove,
-                                       CountFunction count, GetItemFunction getItem,
-                                       AllowedTypesFunction allowedTypes);
+                                       CountFunction count, GetItemFunction getItem, AllowedTypesFunction allowedTypes);
 
     ObjectCollectionPropertyDescriptor* AsObjectCollectionPropertyDescriptor() override;
     uint32_t GetCount(Object* object) const override;

@@ -5,13 +5,9 @@ namespace Drawing {
 ObjectPropertyDescriptor::ObjectPropertyDescriptor(const PropertyInfo& info, AllowedTypesFunction allowedTypes)
     : PropertyDescriptor(info)
     , _allowedTypes(allowedTypes)
-{
-}
+{}
 
-ObjectPropertyDescriptor* ObjectPropertyDescriptor::AsObjectPropertyDescriptor()
-{
-    return this;
-}
+ObjectPropertyDescriptor* ObjectPropertyDescriptor::AsObjectPropertyDescriptor() { return this; }
 
 std::vector<const TypeDescriptor*> ObjectPropertyDescriptor::GetAllowedTypes(Object* object) const
 {

@@ -7,9 +7,9 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -19,15 +19,9 @@ namespace Drawing {
 namespace {
 
 // The C runtime's white space in the "C" locale.
-bool IsCSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
+bool IsCSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
 
-char16_t AsciiLower(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
+char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 bool EqualsIgnoringAsciiCase(const char16_t* name, const char16_t* begin, const char16_t* end)
 {
@@ -80,9 +74,8 @@ void FormatGeneral(double value, StringBuffer& text)
         const auto whole = static_cast<int32_t>(value);
         if (static_cast<double>(whole) == value) {
             if (!(value == 0.0 && std::signbit(value))) {
-                char16_t* begin = PutDigitsBefore(whole < 0 ? 0u - static_cast<uint32_t>(whole)
-                                                            : static_cast<uint32_t>(whole),
-                                                  end);
+                char16_t* begin = PutDigitsBefore(
+                    whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole), end);
                 if (whole < 0)
                     *--begin = u'-';
                 text.AssignChars(begin, static_cast<uint32_t>(end - begin));
@@ -152,8 +145,8 @@ bool ParseDecimal(const char16_t* begin, const char16_t* end, ParsedInteger& par
 // the general parser gives.
 inline bool ParsePlainDecimal(const char16_t* begin, const char16_t* end, double& value)
 {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowersOfTen[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr std::ptrdiff_t kMaxDigits = 15;
     const char16_t* p = begin;
     if (p == end)
@@ -319,8 +312,8 @@ template <class Value>
         const auto pointShift = static_cast<unsigned>(std::countr_zero(nonDigits)) & ~15u;
         const std::size_t pointLane = pointShift / 16;
         // As for the short ones: a point, not last, the only lane flagged.
-        if (pointLane >= 3 || end[static_cast<std::ptrdiff_t>(pointLane) - 4] != u'.' ||
-            (nonDigits & (nonDigits - 1)) != 0)
+        if (pointLane >= 3 || end[static_cast<std::ptrdiff_t>(pointLane) - 4] != u'.'
+            || (nonDigits & (nonDigits - 1)) != 0)
             return ParseLongerFloating(begin, end, value);
         const uint64_t fromPoint = ~uint64_t{0} << pointShift;
         tail = (tail & ~fromPoint) | ((tail >> 16) & fromPoint);
@@ -374,10 +367,7 @@ inline bool ParseFloating(const char16_t* begin, const char16_t* end, Value& val
 
 } // namespace
 
-void BoolPDTraits::Format(bool value, StringBuffer& text)
-{
-    text = value ? u"True" : u"False";
-}
+void BoolPDTraits::Format(bool value, StringBuffer& text) { text = value ? u"True" : u"False"; }
 
 bool BoolPDTraits::Parse(const char16_t* begin, const char16_t* end, bool& value)
 {
@@ -392,10 +382,7 @@ bool BoolPDTraits::Parse(const char16_t* begin, const char16_t* end, bool& value
     return false;
 }
 
-void UInt32PDTraits::Format(uint32_t value, StringBuffer& text)
-{
-    FormatInteger(value, text);
-}
+void UInt32PDTraits::Format(uint32_t value, StringBuffer& text) { FormatInteger(value, text); }
 
 // 32-bit unsigned long rules: a minus negates modulo 2^32, magnitudes above
 // 4294967295 give 4294967295 whatever the sign.
@@ -413,10 +400,7 @@ bool UInt32PDTraits::Parse(const char16_t* begin, const char16_t* end, uint32_t&
     return true;
 }
 
-void Int32PDTraits::Format(int32_t value, StringBuffer& text)
-{
-    FormatInteger(value, text);
-}
+void Int32PDTraits::Format(int32_t value, StringBuffer& text) { FormatInteger(value, text); }
 
 // 32-bit long rules: out-of-range values saturate by their sign.
 bool Int32PDTraits::Parse(const char16_t* begin, const char16_t* end, int32_t& value)
@@ -452,10 +436,7 @@ bool FloatPDTraits::Parse(const char16_t* begin, const char16_t* end, float& val
     return ParseFloating(begin, end, value);
 }
 
-void CoordPDTraits::Format(float value, StringBuffer& text)
-{
-    FormatGeneral(value, text);
-}
+void CoordPDTraits::Format(float value, StringBuffer& text) { FormatGeneral(value, text); }
 
 bool CoordPDTraits::Parse(const char16_t* begin, const char16_t* end, float& value)
 {
@@ -592,10 +573,7 @@ char* PutMissingNumber(char* out)
 
 } // namespace
 
-char* FormatCoordText(float value, char* out)
-{
-    return FormatGeneralText(value, out);
-}
+char* FormatCoordText(float value, char* out) { return FormatGeneralText(value, out); }
 
 char* FormatFloatText(float value, char* out)
 {
@@ -607,14 +585,8 @@ char* FormatDoubleText(double value, char* out)
     return std::isnan(value) ? PutMissingNumber(out) : FormatGeneralText(value, out);
 }
 
-char* FormatInt32Text(int32_t value, char* out)
-{
-    return std::to_chars(out, out + kNumberTextRoom, value).ptr;
-}
+char* FormatInt32Text(int32_t value, char* out) { return std::to_chars(out, out + kNumberTextRoom, value).ptr; }
 
-char* FormatUInt32Text(uint32_t value, char* out)
-{
-    return std::to_chars(out, out + kNumberTextRoom, value).ptr;
-}
+char* FormatUInt32Text(uint32_t value, char* out) { return std::to_chars(out, out + kNumberTextRoom, value).ptr; }
 
 } // namespace Drawing

@@ -15,19 +15,14 @@ PathPropertyDescriptor::PathPropertyDescriptor(const PropertyInfo& info, const S
                                                ValueAccessors<PathPDTraits> accessors, FileFilterFunction fileFilter)
     : StaticValuePropertyDescriptor<PathPDTraits>(info, defaultValue, accessors)
     , _fileFilter(fileFilter)
-{
-}
+{}
 
 PathPropertyDescriptor::PathPropertyDescriptor(const PropertyInfo& info, ValueAccessors<PathPDTraits> accessors,
                                                FileFilterFunction fileFilter)
     : StaticValuePropertyDescriptor<PathPDTraits>(info, accessors)
     , _fileFilter(fileFilter)
-{
-}
+{}
 
-const FileFilter& PathPropertyDescriptor::GetFileFilterFor(Object*) const
-{
-    return GetFileFilter();
-}
+const FileFilter& PathPropertyDescriptor::GetFileFilterFor(Object*) const { return GetFileFilter(); }
 
 } // namespace Drawing

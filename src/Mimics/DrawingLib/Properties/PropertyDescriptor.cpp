@@ -11,42 +11,26 @@ PropertyDescriptor::PropertyDescriptor(const PropertyInfo& info)
     , _category(info.category)
     , _browsable(info.browsable)
     , _serializable(info.serializable)
-{
-}
+{}
 
 PropertyDescriptor::~PropertyDescriptor() = default;
 
-ValuePropertyDescriptor* PropertyDescriptor::AsValuePropertyDescriptor()
-{
-    return nullptr;
-}
+ValuePropertyDescriptor* PropertyDescriptor::AsValuePropertyDescriptor() { return nullptr; }
 
-ObjectPropertyDescriptor* PropertyDescriptor::AsObjectPropertyDescriptor()
-{
-    return nullptr;
-}
+ObjectPropertyDescriptor* PropertyDescriptor::AsObjectPropertyDescriptor() { return nullptr; }
 
-ObjectCollectionPropertyDescriptor* PropertyDescriptor::AsObjectCollectionPropertyDescriptor()
-{
-    return nullptr;
-}
+ObjectCollectionPropertyDescriptor* PropertyDescriptor::AsObjectCollectionPropertyDescriptor() { return nullptr; }
 
-ValueCollectionPropertyDescriptor* PropertyDescriptor::AsValueCollectionPropertyDescriptor()
-{
-    return nullptr;
-}
+ValueCollectionPropertyDescriptor* PropertyDescriptor::AsValueCollectionPropertyDescriptor() { return nullptr; }
 
 const char16_t* PropertyDescriptor::GetDataTypeName() const
 {
-    const StringBuffer text =
-        StringBuffer::MakeFormatted(u"GetDataTypeName() is not implemented for PD %s.", _name ? _name : u"");
+    const StringBuffer text
+        = StringBuffer::MakeFormatted(u"GetDataTypeName() is not implemented for PD %s.", _name ? _name : u"");
     ReportAssertionFailure(text.c_str(), ZV_WIDEN(__FILE__), __LINE__);
     return nullptr;
 }
 
-bool PropertyDescriptor::IsBrowsable(Object*) const
-{
-    return _browsable;
-}
+bool PropertyDescriptor::IsBrowsable(Object*) const { return _browsable; }
 
 } // namespace Drawing

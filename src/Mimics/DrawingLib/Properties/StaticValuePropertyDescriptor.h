@@ -51,7 +51,8 @@ P CastOwner(Object& owner)
 
 } // namespace AccessorDetail
 
-// Getter and setter member functions, e.g. MemberAccessors<CoordPDTraits, &Rectangle::GetBorderWidth, &Rectangle::SetBorderWidth>().
+// Getter and setter member functions, e.g. MemberAccessors<CoordPDTraits, &Rectangle::GetBorderWidth,
+// &Rectangle::SetBorderWidth>().
 template <class T, auto Getter, auto Setter>
 ValueAccessors<T> MemberAccessors()
 {
@@ -102,15 +103,13 @@ public:
         : TypedValuePropertyDescriptor<T>(info)
         , _accessors(accessors)
         , _showConditions(showConditions)
-    {
-    }
-    StaticValuePropertyDescriptorBase(const PropertyInfo& info, const Value& defaultValue,
-                                      ValueAccessors<T> accessors, std::span<const ShowCondition> showConditions = {})
+    {}
+    StaticValuePropertyDescriptorBase(const PropertyInfo& info, const Value& defaultValue, ValueAccessors<T> accessors,
+                                      std::span<const ShowCondition> showConditions = {})
         : TypedValuePropertyDescriptor<T>(info, defaultValue)
         , _accessors(accessors)
         , _showConditions(showConditions)
-    {
-    }
+    {}
 
     AccessorKind GetAccessorKind() const noexcept { return _accessors.kind; }
 

@@ -19,8 +19,7 @@ public:
         : ObjectPropertyDescriptor(info, allowedTypes)
         , _getter(getter)
         , _setter(setter)
-    {
-    }
+    {}
 
     Object* GetChild(Object* object) const override { return _getter(object); }
 

@@ -22,8 +22,7 @@ public:
         : ValueCollectionPropertyDescriptor(info, count, remove, entryXmlElementName, entryXmlAttributeName)
         , _insert(insert)
         , _getItem(getItem)
-    {
-    }
+    {}
 
     bool InsertFromText(Object* object, uint32_t index, const char16_t* begin, const char16_t* end) override
     {

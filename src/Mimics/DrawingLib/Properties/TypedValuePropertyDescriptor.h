@@ -21,13 +21,11 @@ public:
     explicit TypedValuePropertyDescriptorBase(const PropertyInfo& info)
         : ValuePropertyDescriptor(info, false)
         , _defaultValue(T::Zero())
-    {
-    }
+    {}
     TypedValuePropertyDescriptorBase(const PropertyInfo& info, const Value& defaultValue)
         : ValuePropertyDescriptor(info, true)
         , _defaultValue(defaultValue)
-    {
-    }
+    {}
 
     virtual Value GetValue(Object* object) const = 0;
     virtual void SetValue(Object* object, const Value& value) = 0;
@@ -74,10 +72,7 @@ public:
         return true;
     }
 
-    void GetValueAsText(Object* object, StringBuffer& text) const override
-    {
-        T::Format(this->GetValue(object), text);
-    }
+    void GetValueAsText(Object* object, StringBuffer& text) const override { T::Format(this->GetValue(object), text); }
 
     std::unique_ptr<ValuePropertyDescriptor> CreateExportedPD(const char16_t* name, Object* owner) const override;
 };

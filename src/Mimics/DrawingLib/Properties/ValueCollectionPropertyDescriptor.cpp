@@ -13,18 +13,14 @@ ValueCollectionPropertyDescriptor::ValueCollectionPropertyDescriptor(const Prope
     , _remove(remove)
     , _entryXmlElementName(entryXmlElementName)
     , _entryXmlAttributeName(entryXmlAttributeName)
-{
-}
+{}
 
 ValueCollectionPropertyDescriptor* ValueCollectionPropertyDescriptor::AsValueCollectionPropertyDescriptor()
 {
     return this;
 }
 
-uint32_t ValueCollectionPropertyDescriptor::GetCount(Object* object) const
-{
-    return _count(object);
-}
+uint32_t ValueCollectionPropertyDescriptor::GetCount(Object* object) const { return _count(object); }
 
 void ValueCollectionPropertyDescriptor::Remove(Object* object, uint32_t index) const
 {

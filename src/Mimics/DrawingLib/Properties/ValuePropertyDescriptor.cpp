@@ -7,13 +7,9 @@ namespace Drawing {
 ValuePropertyDescriptor::ValuePropertyDescriptor(const PropertyInfo& info, bool hasDefaultValue)
     : PropertyDescriptor(info)
     , _hasDefaultValue(hasDefaultValue)
-{
-}
+{}
 
-ValuePropertyDescriptor* ValuePropertyDescriptor::AsValuePropertyDescriptor()
-{
-    return this;
-}
+ValuePropertyDescriptor* ValuePropertyDescriptor::AsValuePropertyDescriptor() { return this; }
 
 StringBuffer GetValueAsString(ValuePropertyDescriptor* pd, Object* object)
 {

@@ -13,12 +13,34 @@ class FormatArgument {
 public:
     enum class Kind { None, Signed, Unsigned, Floating, Text, Pointer };
 
-    FormatArgument() noexcept : _kind(Kind::None) { _value.s = 0; }
-    FormatArgument(const char16_t* text) noexcept : _kind(Kind::Text) { _value.text = text; } // NOLINT
-    FormatArgument(std::u16string_view text) noexcept : _kind(Kind::Text), _length(text.size()), _hasLength(true) { _value.text = text.data(); } // NOLINT
-    FormatArgument(const void* pointer) noexcept : _kind(Kind::Pointer) { _value.pointer = pointer; } // NOLINT
+    FormatArgument() noexcept
+        : _kind(Kind::None)
+    {
+        _value.s = 0;
+    }
+    FormatArgument(const char16_t* text) noexcept
+        : _kind(Kind::Text)
+    {
+        _value.text = text;
+    } // NOLINT
+    FormatArgument(std::u16string_view text) noexcept
+        : _kind(Kind::Text)
+        , _length(text.size())
+        , _hasLength(true)
+    {
+        _value.text = text.data();
+    } // NOLINT
+    FormatArgument(const void* pointer) noexcept
+        : _kind(Kind::Pointer)
+    {
+        _value.pointer = pointer;
+    } // NOLINT
     // A null text: "%s" prints "(null)", "%p" zeros.
-    FormatArgument(std::nullptr_t) noexcept : _kind(Kind::Text) { _value.text = nullptr; } // NOLINT
+    FormatArgument(std::nullptr_t) noexcept
+        : _kind(Kind::Text)
+    {
+        _value.text = nullptr;
+    } // NOLINT
 
     template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
     FormatArgument(T value) noexcept // NOLINT
@@ -36,7 +58,8 @@ public:
         }
     }
     template <class T, std::enable_if_t<std::is_floating_point_v<T>, int> = 0>
-    FormatArgument(T value) noexcept : _kind(Kind::Floating) // NOLINT
+    FormatArgument(T value) noexcept
+        : _kind(Kind::Floating) // NOLINT
     {
         _value.d = static_cast<double>(value);
     }
@@ -69,6 +92,9 @@ private:
 };
 
 template <class T>
-FormatArgument MakeFormatArgument(const T& value) { return FormatArgument(value); }
+FormatArgument MakeFormatArgument(const T& value)
+{
+    return FormatArgument(value);
+}
 
 } // namespace Drawing

@@ -15,10 +15,7 @@ namespace {
 
 constexpr std::size_t kDecodeBlockBytes = 32;
 
-bool IsContinuation(uint8_t byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
+bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 // Four bytes into the low bytes of four 16-bit units, in memory order on a
 // little-endian machine: two stores per eight units instead of eight.
@@ -42,8 +39,7 @@ Parser::Parser(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
 
 Parser::Parser(const std::vector<uint8_t>& bytes, StringBuffer fileName)
     : Parser(bytes.data(), bytes.size(), std::move(fileName))
-{
-}
+{}
 
 // Accepts standard UTF-8, four-byte sequences included, and also surrogates
 // written as three-byte sequences each (older files hold them): both give
@@ -126,8 +122,8 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
                 break;
             if (!IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2]) || !IsContinuation(bytes[i + 3]))
                 throw LineNumberError(1);
-            const uint32_t codePoint = ((b0 & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
-                                       ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
+            const uint32_t codePoint = ((b0 & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12)
+                | ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
             if (codePoint < 0x10000 || codePoint > 0x10FFFF)
                 throw LineNumberError(1);
             *out++ = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
@@ -239,9 +235,6 @@ TextRange Parser::ReadNameChars()
     return MoveOnLine(p);
 }
 
-void Parser::ThrowLineError() const
-{
-    throw LineNumberError(_line);
-}
+void Parser::ThrowLineError() const { throw LineNumberError(_line); }
 
 } // namespace Drawing

@@ -7,25 +7,13 @@ namespace Drawing {
 
 namespace {
 
-bool IsSeparator(char16_t unit)
-{
-    return unit == u'\\' || unit == u'/';
-}
+bool IsSeparator(char16_t unit) { return unit == u'\\' || unit == u'/'; }
 
-bool IsAsciiLetter(char16_t unit)
-{
-    return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
-}
+bool IsAsciiLetter(char16_t unit) { return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z'); }
 
-bool HasDrive(std::u16string_view path)
-{
-    return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == u':';
-}
+bool HasDrive(std::u16string_view path) { return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == u':'; }
 
-bool IsUnc(std::u16string_view path)
-{
-    return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
-}
+bool IsUnc(std::u16string_view path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
 
 // Length of the root: "C:\", "C:", "\\server\share\", "\" or nothing.
 std::size_t RootLength(std::u16string_view path)

@@ -9,10 +9,7 @@ namespace Drawing {
 
 namespace {
 
-bool IsPathSeparator(char16_t unit)
-{
-    return unit == u'\\' || unit == u'/';
-}
+bool IsPathSeparator(char16_t unit) { return unit == u'\\' || unit == u'/'; }
 
 char16_t Lower(char16_t unit)
 {

@@ -29,10 +29,7 @@ uint32_t CheckedSum(uint32_t a, uint32_t b)
     return static_cast<uint32_t>(sum);
 }
 
-uint32_t NewHeapCapacity(uint32_t count) noexcept
-{
-    return std::min(count | 15u, kMax);
-}
+uint32_t NewHeapCapacity(uint32_t count) noexcept { return std::min(count | 15u, kMax); }
 
 uint32_t GrownCapacity(uint32_t oldCapacity, uint32_t count) noexcept
 {
@@ -43,10 +40,7 @@ uint32_t GrownCapacity(uint32_t oldCapacity, uint32_t count) noexcept
     return static_cast<uint32_t>(std::max(rounded, grown));
 }
 
-char16_t* Allocate(uint32_t capacity)
-{
-    return new char16_t[std::size_t{capacity} + 1];
-}
+char16_t* Allocate(uint32_t capacity) { return new char16_t[std::size_t{capacity} + 1]; }
 
 void CopyUnits(char16_t* destination, const char16_t* source, uint32_t count) noexcept
 {
@@ -68,7 +62,8 @@ StringBuffer::StringBuffer() noexcept
     _units[15] = 2 * kInline;
 }
 
-StringBuffer::StringBuffer(uint32_t capacity) : StringBuffer()
+StringBuffer::StringBuffer(uint32_t capacity)
+    : StringBuffer()
 {
     if (capacity > kInline) {
         const uint32_t heapCapacity = NewHeapCapacity(capacity);
@@ -78,26 +73,30 @@ StringBuffer::StringBuffer(uint32_t capacity) : StringBuffer()
     }
 }
 
-StringBuffer::StringBuffer(const char16_t* text, uint32_t count) : StringBuffer()
+StringBuffer::StringBuffer(const char16_t* text, uint32_t count)
+    : StringBuffer()
 {
     AssignChars(text, count);
 }
 
 StringBuffer::StringBuffer(const char16_t* begin, const char16_t* end)
     : StringBuffer(begin, static_cast<uint32_t>(end - begin))
-{
-}
+{}
 
-StringBuffer::StringBuffer(const char16_t* text) : StringBuffer(text, TextLength(text)) {}
+StringBuffer::StringBuffer(const char16_t* text)
+    : StringBuffer(text, TextLength(text))
+{}
 
-StringBuffer::StringBuffer(std::u16string_view text) : StringBuffer()
+StringBuffer::StringBuffer(std::u16string_view text)
+    : StringBuffer()
 {
     if (text.size() > kMax)
         throw std::length_error("StringBuffer: text too long");
     AssignChars(text.data(), static_cast<uint32_t>(text.size()));
 }
 
-StringBuffer::StringBuffer(const StringBuffer& other) : StringBuffer()
+StringBuffer::StringBuffer(const StringBuffer& other)
+    : StringBuffer()
 {
     CopyFrom(other);
 }
@@ -109,10 +108,7 @@ StringBuffer::StringBuffer(StringBuffer&& other) noexcept
     other._units[15] = 2 * kInline;
 }
 
-StringBuffer::~StringBuffer()
-{
-    FreeHeap();
-}
+StringBuffer::~StringBuffer() { FreeHeap(); }
 
 StringBuffer& StringBuffer::operator=(const StringBuffer& other)
 {
@@ -153,10 +149,7 @@ void StringBuffer::CopyFrom(const StringBuffer& other)
     SetHeap(text, length, capacity);
 }
 
-void StringBuffer::AssignCString(const char16_t* text)
-{
-    AssignChars(text, TextLength(text));
-}
+void StringBuffer::AssignCString(const char16_t* text) { AssignChars(text, TextLength(text)); }
 
 void StringBuffer::AssignChars(const char16_t* text, uint32_t count)
 {
@@ -196,15 +189,9 @@ void StringBuffer::AssignChars(const char16_t* text, uint32_t count)
     SetHeap(fresh, count, capacity);
 }
 
-void StringBuffer::Clear() noexcept
-{
-    SetLength(0);
-}
+void StringBuffer::Clear() noexcept { SetLength(0); }
 
-void StringBuffer::Append(const char16_t* text, uint32_t count)
-{
-    Insert(GetStrLen(), text, count);
-}
+void StringBuffer::Append(const char16_t* text, uint32_t count) { Insert(GetStrLen(), text, count); }
 
 void StringBuffer::Insert(uint32_t index, const char16_t* text, uint32_t count)
 {
@@ -345,10 +332,7 @@ bool StringBuffer::EqualsCString(const char16_t* text) const noexcept
     return true;
 }
 
-bool operator<(const StringBuffer& a, const StringBuffer& b) noexcept
-{
-    return a.View() < b.View();
-}
+bool operator<(const StringBuffer& a, const StringBuffer& b) noexcept { return a.View() < b.View(); }
 
 uint32_t HashStringBuffer(const StringBuffer& text) noexcept
 {

@@ -32,7 +32,11 @@ public:
 
     StringBuffer& operator=(const StringBuffer& other);
     StringBuffer& operator=(StringBuffer&& other) noexcept;
-    StringBuffer& operator=(const char16_t* text) { AssignCString(text); return *this; }
+    StringBuffer& operator=(const char16_t* text)
+    {
+        AssignCString(text);
+        return *this;
+    }
 
     template <class... Args>
     static StringBuffer MakeFormatted(const char16_t* format, const Args&... args)
@@ -44,12 +48,19 @@ public:
 
     void AssignCString(const char16_t* text);
     void AssignChars(const char16_t* text, uint32_t count);
-    void Assign(const char16_t* first, const char16_t* last) { AssignChars(first, static_cast<uint32_t>(last - first)); }
+    void Assign(const char16_t* first, const char16_t* last)
+    {
+        AssignChars(first, static_cast<uint32_t>(last - first));
+    }
     void Clear() noexcept;
 
     // count 0 means: up to the NUL at text.
     void Append(const char16_t* text, uint32_t count = 0);
-    void Append(const StringBuffer& other) { if (!other.IsEmpty()) Append(other.c_str(), other.GetStrLen()); }
+    void Append(const StringBuffer& other)
+    {
+        if (!other.IsEmpty())
+            Append(other.c_str(), other.GetStrLen());
+    }
     void AppendChar(char16_t c) { Append(&c, 1); }
 
     template <class... Args>
@@ -86,10 +97,7 @@ public:
     bool IsBlank() const;
     char16_t GetAt(uint32_t index) const noexcept { return c_str()[index]; }
     int32_t Find(char16_t c) const noexcept;
-    std::pair<const char16_t*, const char16_t*> GetRange() const noexcept
-    {
-        return {c_str(), c_str() + GetStrLen()};
-    }
+    std::pair<const char16_t*, const char16_t*> GetRange() const noexcept { return {c_str(), c_str() + GetStrLen()}; }
     std::u16string_view View() const noexcept { return {c_str(), GetStrLen()}; }
     void CopyTo(char16_t* destination, uint32_t size) const;
 

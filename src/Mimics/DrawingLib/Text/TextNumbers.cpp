@@ -10,23 +10,17 @@ namespace Drawing {
 namespace {
 
 // The C runtime's white space in the "C" locale.
-bool IsCSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
+bool IsCSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
 
 // Every unit that can be part of a number, "nan(...)" included; copying stops
 // at the first other one, where from_chars would stop anyway.
 bool CanBePartOfNumber(char16_t c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.'
-        || c == u'+' || c == u'-' || c == u'_' || c == u'(' || c == u')';
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'.' || c == u'+'
+        || c == u'-' || c == u'_' || c == u'(' || c == u')';
 }
 
-bool IsExponentMark(char c, bool hex)
-{
-    return hex ? (c == 'p' || c == 'P') : (c == 'e' || c == 'E');
-}
+bool IsExponentMark(char c, bool hex) { return hex ? (c == 'p' || c == 'P') : (c == 'e' || c == 'E'); }
 
 // from_chars answers out of range for both overflow and underflow; the
 // decimal (or binary) exponent of the first significant digit tells them apart.
@@ -96,10 +90,9 @@ const char16_t* ParseTextNumber(const char16_t* begin, const char16_t* end, doub
     const char* const last = start + length;
     const char* first = start;
     double magnitude = 0.0;
-    std::from_chars_result result {};
+    std::from_chars_result result{};
     bool hex = false;
-    if (length > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X') && first[2] != '+'
-        && first[2] != '-') {
+    if (length > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X') && first[2] != '+' && first[2] != '-') {
         result = std::from_chars(first + 2, last, magnitude, std::chars_format::hex);
         hex = result.ec != std::errc::invalid_argument;
         if (hex)

@@ -79,8 +79,7 @@ StringBuffer ReadChildTexts(XmlReader& reader, TextRange name, const char16_t* c
 TranslationTableFile::TranslationTableFile(Dictionary& dictionary, StringBuffer workbookPath)
     : _dictionary(dictionary)
     , _workbookPath(std::move(workbookPath))
-{
-}
+{}
 
 bool TranslationTableFile::ReadDeclaration(XmlReader& reader)
 {

@@ -14,15 +14,9 @@ namespace Drawing {
 
 namespace {
 
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-bool IsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Four ASCII units, read as one little-endian word, into their four bytes.
 uint32_t NarrowFourUnits(uint64_t units)
@@ -47,10 +41,7 @@ void UTF8Encoder::Release()
         delete this;
 }
 
-UTF8Encoder::~UTF8Encoder()
-{
-    WriteBuffered();
-}
+UTF8Encoder::~UTF8Encoder() { WriteBuffered(); }
 
 void UTF8Encoder::Flush()
 {
@@ -77,8 +68,8 @@ void UTF8Encoder::Write(char16_t unit)
     if (_pendingHighSurrogate != 0) {
         const char16_t high = std::exchange(_pendingHighSurrogate, char16_t(0));
         if (IsLowSurrogate(unit)) {
-            const uint32_t codePoint = 0x10000u + ((static_cast<uint32_t>(high) - 0xD800u) << 10) +
-                                       (static_cast<uint32_t>(unit) - 0xDC00u);
+            const uint32_t codePoint
+                = 0x10000u + ((static_cast<uint32_t>(high) - 0xD800u) << 10) + (static_cast<uint32_t>(unit) - 0xDC00u);
             const uint8_t bytes[4] = {
                 static_cast<uint8_t>(0xF0 | (codePoint >> 18)),
                 static_cast<uint8_t>(0x80 | ((codePoint >> 12) & 0x3F)),

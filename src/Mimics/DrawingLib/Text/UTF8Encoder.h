@@ -18,7 +18,9 @@ class IByteWriteStream;
 class UTF8Encoder final : public ICharWriteStream {
 public:
     // The target must outlive the encoder; no reference is held on it.
-    explicit UTF8Encoder(IByteWriteStream* target) noexcept : _target(target) {}
+    explicit UTF8Encoder(IByteWriteStream* target) noexcept
+        : _target(target)
+    {}
     UTF8Encoder(const UTF8Encoder&) = delete;
     UTF8Encoder& operator=(const UTF8Encoder&) = delete;
 

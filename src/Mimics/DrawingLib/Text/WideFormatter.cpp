@@ -28,7 +28,10 @@ private:
 
 class BufferSink {
 public:
-    BufferSink(char16_t* destination, std::size_t size) noexcept : _next(destination), _room(size - 1) {}
+    BufferSink(char16_t* destination, std::size_t size) noexcept
+        : _next(destination)
+        , _room(size - 1)
+    {}
     ~BufferSink() { *_next = 0; }
     BufferSink(const BufferSink&) = delete;
     BufferSink& operator=(const BufferSink&) = delete;
@@ -90,10 +93,7 @@ bool IsInteger(const FormatArgument& arg) noexcept
     return arg.GetKind() == FormatArgument::Kind::Signed || arg.GetKind() == FormatArgument::Kind::Unsigned;
 }
 
-bool IsDigit(char16_t c) noexcept
-{
-    return c >= u'0' && c <= u'9';
-}
+bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
 
 // Prefix (sign or "0x"), zero fill and body, padded to the width.
 template <class Sink>
@@ -147,9 +147,11 @@ bool PutInteger(Sink& sink, FieldSpec spec, const FormatArgument& arg)
     char digits[24];
     std::size_t digitCount = 0;
     if (magnitude != 0 || spec.precision != 0) {
-        digitCount = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr - digits);
+        digitCount
+            = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr - digits);
         if (conversion == u'X')
-            std::transform(digits, digits + digitCount, digits, [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
+            std::transform(digits, digits + digitCount, digits,
+                           [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
     }
 
     char prefix[2];
@@ -415,12 +417,29 @@ bool Run(Sink& sink, const char16_t* format, const FormatArgument* args, std::si
         FieldSpec spec;
         for (bool flags = true; flags;) {
             switch (*p) {
-            case u'-': spec.left = true; ++p; break;
-            case u'+': spec.plus = true; ++p; break;
-            case u' ': spec.space = true; ++p; break;
-            case u'#': spec.alternate = true; ++p; break;
-            case u'0': spec.zero = true; ++p; break;
-            default: flags = false; break;
+            case u'-':
+                spec.left = true;
+                ++p;
+                break;
+            case u'+':
+                spec.plus = true;
+                ++p;
+                break;
+            case u' ':
+                spec.space = true;
+                ++p;
+                break;
+            case u'#':
+                spec.alternate = true;
+                ++p;
+                break;
+            case u'0':
+                spec.zero = true;
+                ++p;
+                break;
+            default:
+                flags = false;
+                break;
             }
         }
         if (*p == u'*') {

@@ -21,8 +21,8 @@ public:
 
     // Writes at most size - 1 characters and a terminator (size >= 1) and
     // answers as Measure does; nothing useful is written for an invalid format.
-    static int64_t Write(const char16_t* format, const FormatArgument* args, std::size_t count,
-                         char16_t* destination, std::size_t size);
+    static int64_t Write(const char16_t* format, const FormatArgument* args, std::size_t count, char16_t* destination,
+                         std::size_t size);
 };
 
 } // namespace Drawing

@@ -14,25 +14,13 @@ const TypeDescriptor ChangeLanguageUserAction::StaticType(u"ChangeLanguageUserAc
                                                           &UserAction::StaticType, &ChangeLanguageUserAction::Create,
                                                           nullptr, 0);
 
-Object* ChangeLanguageUserAction::Create()
-{
-    return CreateObject<ChangeLanguageUserAction>();
-}
+Object* ChangeLanguageUserAction::Create() { return CreateObject<ChangeLanguageUserAction>(); }
 
-const TypeDescriptor* ChangeLanguageUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ChangeLanguageUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> ChangeLanguageUserAction::Clone() const
-{
-    return MakeObject<ChangeLanguageUserAction>(*this);
-}
+ObjectRef<Object> ChangeLanguageUserAction::Clone() const { return MakeObject<ChangeLanguageUserAction>(*this); }
 
-int32_t ChangeLanguageUserAction::GetLogCategory() const
-{
-    return kLanguageLogCategory;
-}
+int32_t ChangeLanguageUserAction::GetLogCategory() const { return kLanguageLogCategory; }
 
 void ChangeLanguageUserAction::GetDescription(StringBuffer& description) const
 {

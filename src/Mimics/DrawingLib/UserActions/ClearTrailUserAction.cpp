@@ -9,35 +9,28 @@ namespace Drawing {
 StaticValuePropertyDescriptor<Int32PDTraits> ClearTrailUserAction::MapIdentifierPD(
     {.name = u"MapIdentifier",
      .description = u"Identifier of the Map (0 based index).\r\nUse default (-1) for closest Map."},
-    -1, MemberAccessors<Int32PDTraits, &ClearTrailUserAction::GetMapIdentifier, &ClearTrailUserAction::SetMapIdentifier>());
+    -1,
+    MemberAccessors<Int32PDTraits, &ClearTrailUserAction::GetMapIdentifier, &ClearTrailUserAction::SetMapIdentifier>());
 
 namespace {
 PropertyDescriptor* const kClearTrailPDs[] = {&ClearTrailUserAction::MapIdentifierPD};
 } // namespace
 
-const TypeDescriptor ClearTrailUserAction::StaticType(u"ClearTrailUserAction", u"Clear Trail on Map", &UserAction::StaticType, &ClearTrailUserAction::Create, kClearTrailPDs);
+const TypeDescriptor ClearTrailUserAction::StaticType(u"ClearTrailUserAction", u"Clear Trail on Map",
+                                                      &UserAction::StaticType, &ClearTrailUserAction::Create,
+                                                      kClearTrailPDs);
 
-Object* ClearTrailUserAction::Create()
-{
-    return CreateObject<ClearTrailUserAction>();
-}
+Object* ClearTrailUserAction::Create() { return CreateObject<ClearTrailUserAction>(); }
 
-ClearTrailUserAction::ClearTrailUserAction() : _mapIdentifier(MapIdentifierPD.GetDefaultValue()) {}
+ClearTrailUserAction::ClearTrailUserAction()
+    : _mapIdentifier(MapIdentifierPD.GetDefaultValue())
+{}
 
-const TypeDescriptor* ClearTrailUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ClearTrailUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> ClearTrailUserAction::Clone() const
-{
-    return MakeObject<ClearTrailUserAction>(*this);
-}
+ObjectRef<Object> ClearTrailUserAction::Clone() const { return MakeObject<ClearTrailUserAction>(*this); }
 
-int32_t ClearTrailUserAction::GetLogCategory() const
-{
-    return 1;
-}
+int32_t ClearTrailUserAction::GetLogCategory() const { return 1; }
 
 void ClearTrailUserAction::GetDescription(StringBuffer& description) const
 {

@@ -14,28 +14,16 @@ constexpr int32_t kFrameLogCategory = 2;
 
 const TypeDescriptor CloseFrameUserAction::StaticType(u"CloseFrameUserAction",
                                                       u"Close Frame (the one the button is in)",
-                                                      &UserAction::StaticType, &CloseFrameUserAction::Create,
-                                                      nullptr, 0);
+                                                      &UserAction::StaticType, &CloseFrameUserAction::Create, nullptr,
+                                                      0);
 
-Object* CloseFrameUserAction::Create()
-{
-    return CreateObject<CloseFrameUserAction>();
-}
+Object* CloseFrameUserAction::Create() { return CreateObject<CloseFrameUserAction>(); }
 
-const TypeDescriptor* CloseFrameUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* CloseFrameUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> CloseFrameUserAction::Clone() const
-{
-    return MakeObject<CloseFrameUserAction>(*this);
-}
+ObjectRef<Object> CloseFrameUserAction::Clone() const { return MakeObject<CloseFrameUserAction>(*this); }
 
-int32_t CloseFrameUserAction::GetLogCategory() const
-{
-    return kFrameLogCategory;
-}
+int32_t CloseFrameUserAction::GetLogCategory() const { return kFrameLogCategory; }
 
 void CloseFrameUserAction::GetDescription(StringBuffer& description) const
 {

@@ -19,8 +19,8 @@ enum class MAP_PZR : int32_t {
 };
 
 inline constexpr EnumNameValuePair kMapPZRNames[] = {
-    {u"Pan Up", 0},    {u"Pan Down", 1}, {u"Pan Left", 2},         {u"Pan Right", 3},
-    {u"Zoom In", 4},   {u"Zoom Out", 5}, {u"Rotate Clockwise", 6}, {u"Rotate Anti-Clockwise", 7},
+    {u"Pan Up", 0},  {u"Pan Down", 1}, {u"Pan Left", 2},         {u"Pan Right", 3},
+    {u"Zoom In", 4}, {u"Zoom Out", 5}, {u"Rotate Clockwise", 6}, {u"Rotate Anti-Clockwise", 7},
     {nullptr, 0},
 };
 inline constexpr char16_t kMapPZRTypeName[] = u"MapPZActionType";

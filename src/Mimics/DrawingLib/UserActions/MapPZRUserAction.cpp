@@ -12,15 +12,16 @@ StaticValuePropertyDescriptor<Int32PDTraits> MapPZRUserAction::MapIdentifierPD(
     {.name = u"MapIdentifier",
      .description = u"Identifier of the Map (0 based index).\r\nUse default (-1) for closest Map."},
     -1, MemberAccessors<Int32PDTraits, &MapPZRUserAction::GetMapIdentifier, &MapPZRUserAction::SetMapIdentifier>());
-StaticValuePropertyDescriptor<UInt32PDTraits> MapPZRUserAction::StepPD(
-    {.name = u"Step"}, 1u, MemberAccessors<UInt32PDTraits, &MapPZRUserAction::GetStep, &MapPZRUserAction::SetStep>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    MapPZRUserAction::StepPD({.name = u"Step"}, 1u,
+                             MemberAccessors<UInt32PDTraits, &MapPZRUserAction::GetStep, &MapPZRUserAction::SetStep>());
 StaticValuePropertyDescriptor<MapPZRPDTraits> MapPZRUserAction::ActionTypePD(
     {.name = u"ActionType"}, MAP_PZR::ZoomIn,
     MemberAccessors<MapPZRPDTraits, &MapPZRUserAction::GetActionType, &MapPZRUserAction::SetActionType>());
 
 namespace {
-PropertyDescriptor* const kMapPZRPDs[] = {&MapPZRUserAction::MapIdentifierPD, &MapPZRUserAction::StepPD,
-                                    &MapPZRUserAction::ActionTypePD};
+PropertyDescriptor* const kMapPZRPDs[]
+    = {&MapPZRUserAction::MapIdentifierPD, &MapPZRUserAction::StepPD, &MapPZRUserAction::ActionTypePD};
 
 const char16_t* ActionTypeName(MAP_PZR type)
 {
@@ -35,32 +36,19 @@ const char16_t* ActionTypeName(MAP_PZR type)
 const TypeDescriptor MapPZRUserAction::StaticType(u"MapPZUserAction", u"Map Pan, Zoom or Rotate action",
                                                   &UserAction::StaticType, &MapPZRUserAction::Create, kMapPZRPDs);
 
-Object* MapPZRUserAction::Create()
-{
-    return CreateObject<MapPZRUserAction>();
-}
+Object* MapPZRUserAction::Create() { return CreateObject<MapPZRUserAction>(); }
 
 MapPZRUserAction::MapPZRUserAction()
     : _mapIdentifier(MapIdentifierPD.GetDefaultValue())
     , _step(StepPD.GetDefaultValue())
     , _actionType(ActionTypePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* MapPZRUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* MapPZRUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> MapPZRUserAction::Clone() const
-{
-    return MakeObject<MapPZRUserAction>(*this);
-}
+ObjectRef<Object> MapPZRUserAction::Clone() const { return MakeObject<MapPZRUserAction>(*this); }
 
-int32_t MapPZRUserAction::GetLogCategory() const
-{
-    return 0;
-}
+int32_t MapPZRUserAction::GetLogCategory() const { return 0; }
 
 void MapPZRUserAction::GetDescription(StringBuffer& description) const
 {
@@ -72,10 +60,7 @@ void MapPZRUserAction::SetMapIdentifier(int32_t identifier)
     SetNotified(_mapIdentifier, identifier, &MapIdentifierPD, InvalidationMode::None);
 }
 
-void MapPZRUserAction::SetStep(uint32_t step)
-{
-    SetNotified(_step, step, &StepPD, InvalidationMode::None);
-}
+void MapPZRUserAction::SetStep(uint32_t step) { SetNotified(_step, step, &StepPD, InvalidationMode::None); }
 
 void MapPZRUserAction::SetActionType(MAP_PZR type)
 {

@@ -6,31 +6,20 @@
 namespace Drawing {
 
 const TypeDescriptor NavigateBackwardUserAction::StaticType(u"NavigateBackwardUserAction", u"Navigate Backward",
-    &NavigateUserAction::StaticType, &NavigateBackwardUserAction::Create, nullptr, 0);
+                                                            &NavigateUserAction::StaticType,
+                                                            &NavigateBackwardUserAction::Create, nullptr, 0);
 
-Object* NavigateBackwardUserAction::Create()
-{
-    return CreateObject<NavigateBackwardUserAction>();
-}
+Object* NavigateBackwardUserAction::Create() { return CreateObject<NavigateBackwardUserAction>(); }
 
-const TypeDescriptor* NavigateBackwardUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* NavigateBackwardUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> NavigateBackwardUserAction::Clone() const
-{
-    return MakeObject<NavigateBackwardUserAction>(*this);
-}
+ObjectRef<Object> NavigateBackwardUserAction::Clone() const { return MakeObject<NavigateBackwardUserAction>(*this); }
 
 void NavigateBackwardUserAction::GetDescription(StringBuffer& description) const
 {
     description = StringBuffer(u"Navigate Backward");
 }
 
-void NavigateBackwardUserAction::Navigate(NavFrame* navFrame)
-{
-    navFrame->NavigateBackward();
-}
+void NavigateBackwardUserAction::Navigate(NavFrame* navFrame) { navFrame->NavigateBackward(); }
 
 } // namespace Drawing

@@ -6,31 +6,20 @@
 namespace Drawing {
 
 const TypeDescriptor NavigateForwardUserAction::StaticType(u"NavigateForwardUserAction", u"Navigate Forward",
-    &NavigateUserAction::StaticType, &NavigateForwardUserAction::Create, nullptr, 0);
+                                                           &NavigateUserAction::StaticType,
+                                                           &NavigateForwardUserAction::Create, nullptr, 0);
 
-Object* NavigateForwardUserAction::Create()
-{
-    return CreateObject<NavigateForwardUserAction>();
-}
+Object* NavigateForwardUserAction::Create() { return CreateObject<NavigateForwardUserAction>(); }
 
-const TypeDescriptor* NavigateForwardUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* NavigateForwardUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> NavigateForwardUserAction::Clone() const
-{
-    return MakeObject<NavigateForwardUserAction>(*this);
-}
+ObjectRef<Object> NavigateForwardUserAction::Clone() const { return MakeObject<NavigateForwardUserAction>(*this); }
 
 void NavigateForwardUserAction::GetDescription(StringBuffer& description) const
 {
     description = StringBuffer(u"Navigate Forward");
 }
 
-void NavigateForwardUserAction::Navigate(NavFrame* navFrame)
-{
-    navFrame->NavigateForward();
-}
+void NavigateForwardUserAction::Navigate(NavFrame* navFrame) { navFrame->NavigateForward(); }
 
 } // namespace Drawing

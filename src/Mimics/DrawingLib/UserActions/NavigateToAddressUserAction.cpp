@@ -7,8 +7,7 @@ namespace Drawing {
 
 PathPropertyDescriptor NavigateToAddressUserAction::AddressPD(
     PropertyInfo{u"Address", u"Path to the file to navigate to.", nullptr, true, true}, StringBuffer(),
-    MemberAccessors<PathPDTraits, &NavigateToAddressUserAction::GetAddress,
-                    &NavigateToAddressUserAction::SetAddress>(),
+    MemberAccessors<PathPDTraits, &NavigateToAddressUserAction::GetAddress, &NavigateToAddressUserAction::SetAddress>(),
     &GetPageFileFilter);
 
 namespace {
@@ -20,30 +19,18 @@ const TypeDescriptor NavigateToAddressUserAction::StaticType(u"NavigateToAddress
                                                              &NavigateToAddressUserAction::Create,
                                                              kNavigateToAddressPDs);
 
-Object* NavigateToAddressUserAction::Create()
-{
-    return CreateObject<NavigateToAddressUserAction>();
-}
+Object* NavigateToAddressUserAction::Create() { return CreateObject<NavigateToAddressUserAction>(); }
 
-const TypeDescriptor* NavigateToAddressUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* NavigateToAddressUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> NavigateToAddressUserAction::Clone() const
-{
-    return MakeObject<NavigateToAddressUserAction>(*this);
-}
+ObjectRef<Object> NavigateToAddressUserAction::Clone() const { return MakeObject<NavigateToAddressUserAction>(*this); }
 
 void NavigateToAddressUserAction::GetDescription(StringBuffer& description) const
 {
     description = StringBuffer::MakeFormatted(u"Navigate To Address: %s", _address);
 }
 
-void NavigateToAddressUserAction::Navigate(NavFrame* navFrame)
-{
-    navFrame->NavigateToAddress(_address);
-}
+void NavigateToAddressUserAction::Navigate(NavFrame* navFrame) { navFrame->NavigateToAddress(_address); }
 
 bool NavigateToAddressUserAction::IsRunning(IPlayWindow* window, IProjectOrFrame* projectOrFrame)
 {

@@ -23,30 +23,18 @@ const TypeDescriptor NavigateToIndexUserAction::StaticType(u"NavigateToIndexUser
                                                            &NavigateUserAction::StaticType,
                                                            &NavigateToIndexUserAction::Create, kNavigateToIndexPDs);
 
-Object* NavigateToIndexUserAction::Create()
-{
-    return CreateObject<NavigateToIndexUserAction>();
-}
+Object* NavigateToIndexUserAction::Create() { return CreateObject<NavigateToIndexUserAction>(); }
 
-const TypeDescriptor* NavigateToIndexUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* NavigateToIndexUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> NavigateToIndexUserAction::Clone() const
-{
-    return MakeObject<NavigateToIndexUserAction>(*this);
-}
+ObjectRef<Object> NavigateToIndexUserAction::Clone() const { return MakeObject<NavigateToIndexUserAction>(*this); }
 
 void NavigateToIndexUserAction::GetDescription(StringBuffer& description) const
 {
     description = StringBuffer::MakeFormatted(u"Navigate To Index: %d", static_cast<int32_t>(_addressIndex));
 }
 
-void NavigateToIndexUserAction::Navigate(NavFrame* navFrame)
-{
-    navFrame->NavigateToIndex(_addressIndex);
-}
+void NavigateToIndexUserAction::Navigate(NavFrame* navFrame) { navFrame->NavigateToIndex(_addressIndex); }
 
 void NavigateToIndexUserAction::SetAddressIndex(uint32_t index)
 {

@@ -6,17 +6,12 @@
 namespace Drawing {
 
 const TypeDescriptor NavigateToPreviousUserAction::StaticType(u"NavigateToPreviousUserAction", u"Navigate To Previous",
-    &NavigateUserAction::StaticType, &NavigateToPreviousUserAction::Create, nullptr, 0);
+                                                              &NavigateUserAction::StaticType,
+                                                              &NavigateToPreviousUserAction::Create, nullptr, 0);
 
-Object* NavigateToPreviousUserAction::Create()
-{
-    return CreateObject<NavigateToPreviousUserAction>();
-}
+Object* NavigateToPreviousUserAction::Create() { return CreateObject<NavigateToPreviousUserAction>(); }
 
-const TypeDescriptor* NavigateToPreviousUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* NavigateToPreviousUserAction::GetType() const { return &StaticType; }
 
 ObjectRef<Object> NavigateToPreviousUserAction::Clone() const
 {
@@ -28,9 +23,6 @@ void NavigateToPreviousUserAction::GetDescription(StringBuffer& description) con
     description = StringBuffer(u"Navigate To Previous");
 }
 
-void NavigateToPreviousUserAction::Navigate(NavFrame* navFrame)
-{
-    navFrame->NavigateToPrevious();
-}
+void NavigateToPreviousUserAction::Navigate(NavFrame* navFrame) { navFrame->NavigateToPrevious(); }
 
 } // namespace Drawing

@@ -50,23 +50,15 @@ namespace {
 PropertyDescriptor* const kNavigatePDs[] = {&NavigateUserAction::NavFrameNamePD};
 } // namespace
 
-const TypeDescriptor NavigateUserAction::StaticType(nullptr, nullptr, &UserAction::StaticType, nullptr,
-                                                    kNavigatePDs);
+const TypeDescriptor NavigateUserAction::StaticType(nullptr, nullptr, &UserAction::StaticType, nullptr, kNavigatePDs);
 
 NavigateUserAction::NavigateUserAction()
     : _navFrameName(NavFrameNamePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* NavigateUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* NavigateUserAction::GetType() const { return &StaticType; }
 
-int32_t NavigateUserAction::GetLogCategory() const
-{
-    return kNavigationLogCategory;
-}
+int32_t NavigateUserAction::GetLogCategory() const { return kNavigationLogCategory; }
 
 void NavigateUserAction::SetNavFrameName(const StringBuffer& name)
 {

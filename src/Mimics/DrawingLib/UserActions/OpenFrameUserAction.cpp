@@ -15,10 +15,7 @@ namespace {
 
 constexpr int32_t kFrameLogCategory = 2;
 
-OpenFrameUserAction* AsAction(Object* object)
-{
-    return static_cast<OpenFrameUserAction*>(object);
-}
+OpenFrameUserAction* AsAction(Object* object) { return static_cast<OpenFrameUserAction*>(object); }
 
 } // namespace
 
@@ -30,8 +27,9 @@ StaticValuePropertyDescriptor<BoolPDTraits> OpenFrameUserAction::MovableByUserPD
     PropertyInfo{u"MovableByUser", nullptr, nullptr, true, true}, true,
     MemberAccessors<BoolPDTraits, &OpenFrameUserAction::GetMovableByUser, &OpenFrameUserAction::SetMovableByUser>());
 StaticValuePropertyDescriptor<UInt32PDTraits> OpenFrameUserAction::AutoCloseTimeoutPD(
-    PropertyInfo{u"AutoCloseTimeout", u"The number of seconds until the frame closes itself. Zero disables "
-                                      u"auto-closing.",
+    PropertyInfo{u"AutoCloseTimeout",
+                 u"The number of seconds until the frame closes itself. Zero disables "
+                 u"auto-closing.",
                  nullptr, true, true},
     0u,
     MemberAccessors<UInt32PDTraits, &OpenFrameUserAction::GetAutoCloseTimeout,
@@ -61,22 +59,17 @@ TypedObjectPropertyDescriptor<FloatingFrame> OpenFrameUserAction::FramePD(
         DRAWING_ASSERT(frame == AsAction(object)->GetFrame());
     });
 StaticValuePropertyDescriptor<BoolPDTraits> OpenFrameUserAction::CloseOnDeselectPD(
-    PropertyInfo{u"CloseOnDeselect", u"When true, clicking outside FloatingFrame will close it.", nullptr, true,
-                 true},
+    PropertyInfo{u"CloseOnDeselect", u"When true, clicking outside FloatingFrame will close it.", nullptr, true, true},
     false,
     MemberAccessors<BoolPDTraits, &OpenFrameUserAction::GetCloseOnDeselect,
                     &OpenFrameUserAction::SetCloseOnDeselect>());
 
 namespace {
 PropertyDescriptor* const kOpenFramePDs[] = {
-    &OpenFrameUserAction::FileNamePD,
-    &OpenFrameUserAction::MovableByUserPD,
-    &OpenFrameUserAction::AutoCloseTimeoutPD,
-    &OpenFrameUserAction::XOffsetPD,
-    &OpenFrameUserAction::YOffsetPD,
-    &OpenFrameUserAction::OpenAnimationDurationPD,
-    &OpenFrameUserAction::SavedPropertiesPD,
-    &OpenFrameUserAction::FramePD,
+    &OpenFrameUserAction::FileNamePD,         &OpenFrameUserAction::MovableByUserPD,
+    &OpenFrameUserAction::AutoCloseTimeoutPD, &OpenFrameUserAction::XOffsetPD,
+    &OpenFrameUserAction::YOffsetPD,          &OpenFrameUserAction::OpenAnimationDurationPD,
+    &OpenFrameUserAction::SavedPropertiesPD,  &OpenFrameUserAction::FramePD,
     &OpenFrameUserAction::CloseOnDeselectPD,
 };
 } // namespace
@@ -84,10 +77,7 @@ PropertyDescriptor* const kOpenFramePDs[] = {
 const TypeDescriptor OpenFrameUserAction::StaticType(u"OpenFrameUserAction", u"Open Frame", &UserAction::StaticType,
                                                      &OpenFrameUserAction::Create, kOpenFramePDs);
 
-Object* OpenFrameUserAction::Create()
-{
-    return CreateObject<OpenFrameUserAction>();
-}
+Object* OpenFrameUserAction::Create() { return CreateObject<OpenFrameUserAction>(); }
 
 OpenFrameUserAction::OpenFrameUserAction()
     : _frame(MakeObject<FloatingFrame>())
@@ -103,20 +93,11 @@ OpenFrameUserAction::OpenFrameUserAction()
 
 OpenFrameUserAction::OpenFrameUserAction(const OpenFrameUserAction& other) = default;
 
-const TypeDescriptor* OpenFrameUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* OpenFrameUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> OpenFrameUserAction::Clone() const
-{
-    return MakeObject<OpenFrameUserAction>(*this);
-}
+ObjectRef<Object> OpenFrameUserAction::Clone() const { return MakeObject<OpenFrameUserAction>(*this); }
 
-int32_t OpenFrameUserAction::GetLogCategory() const
-{
-    return kFrameLogCategory;
-}
+int32_t OpenFrameUserAction::GetLogCategory() const { return kFrameLogCategory; }
 
 void OpenFrameUserAction::GetDescription(StringBuffer& description) const
 {
@@ -164,10 +145,7 @@ void OpenFrameUserAction::Abort()
         windows.front()->CloseFloatingFrame(_frame.Get());
 }
 
-StringBuffer OpenFrameUserAction::GetFileName() const
-{
-    return _frame->GetFloatingPath();
-}
+StringBuffer OpenFrameUserAction::GetFileName() const { return _frame->GetFloatingPath(); }
 
 void OpenFrameUserAction::SetFileName(const StringBuffer& path)
 {

@@ -8,35 +8,33 @@ namespace Drawing {
 StaticValuePropertyDescriptor<Int32PDTraits> ResetMapCameraRotationUserAction::MapIdentifierPD(
     {.name = u"MapIdentifier",
      .description = u"Identifier of the Map (0 based index).\r\nUse default (-1) for closest Map."},
-    -1, MemberAccessors<Int32PDTraits, &ResetMapCameraRotationUserAction::GetMapIdentifier, &ResetMapCameraRotationUserAction::SetMapIdentifier>());
+    -1,
+    MemberAccessors<Int32PDTraits, &ResetMapCameraRotationUserAction::GetMapIdentifier,
+                    &ResetMapCameraRotationUserAction::SetMapIdentifier>());
 
 namespace {
 PropertyDescriptor* const kResetMapCameraRotationPDs[] = {&ResetMapCameraRotationUserAction::MapIdentifierPD};
 } // namespace
 
-const TypeDescriptor ResetMapCameraRotationUserAction::StaticType(u"ResetMapCameraRotationUserAction", u"Reset Map Camera Rotation", &UserAction::StaticType, &ResetMapCameraRotationUserAction::Create, kResetMapCameraRotationPDs);
+const TypeDescriptor ResetMapCameraRotationUserAction::StaticType(u"ResetMapCameraRotationUserAction",
+                                                                  u"Reset Map Camera Rotation", &UserAction::StaticType,
+                                                                  &ResetMapCameraRotationUserAction::Create,
+                                                                  kResetMapCameraRotationPDs);
 
-Object* ResetMapCameraRotationUserAction::Create()
-{
-    return CreateObject<ResetMapCameraRotationUserAction>();
-}
+Object* ResetMapCameraRotationUserAction::Create() { return CreateObject<ResetMapCameraRotationUserAction>(); }
 
-ResetMapCameraRotationUserAction::ResetMapCameraRotationUserAction() : _mapIdentifier(MapIdentifierPD.GetDefaultValue()) {}
+ResetMapCameraRotationUserAction::ResetMapCameraRotationUserAction()
+    : _mapIdentifier(MapIdentifierPD.GetDefaultValue())
+{}
 
-const TypeDescriptor* ResetMapCameraRotationUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ResetMapCameraRotationUserAction::GetType() const { return &StaticType; }
 
 ObjectRef<Object> ResetMapCameraRotationUserAction::Clone() const
 {
     return MakeObject<ResetMapCameraRotationUserAction>(*this);
 }
 
-int32_t ResetMapCameraRotationUserAction::GetLogCategory() const
-{
-    return 0;
-}
+int32_t ResetMapCameraRotationUserAction::GetLogCategory() const { return 0; }
 
 void ResetMapCameraRotationUserAction::GetDescription(StringBuffer& description) const
 {

@@ -8,35 +8,29 @@ namespace Drawing {
 StaticValuePropertyDescriptor<Int32PDTraits> ResetMapCameraUserAction::MapIdentifierPD(
     {.name = u"MapIdentifier",
      .description = u"Identifier of the Map (0 based index).\r\nUse default (-1) for closest Map."},
-    -1, MemberAccessors<Int32PDTraits, &ResetMapCameraUserAction::GetMapIdentifier, &ResetMapCameraUserAction::SetMapIdentifier>());
+    -1,
+    MemberAccessors<Int32PDTraits, &ResetMapCameraUserAction::GetMapIdentifier,
+                    &ResetMapCameraUserAction::SetMapIdentifier>());
 
 namespace {
 PropertyDescriptor* const kResetMapCameraPDs[] = {&ResetMapCameraUserAction::MapIdentifierPD};
 } // namespace
 
-const TypeDescriptor ResetMapCameraUserAction::StaticType(u"ResetMapCameraUserAction", u"Reset Map Camera Position", &UserAction::StaticType, &ResetMapCameraUserAction::Create, kResetMapCameraPDs);
+const TypeDescriptor ResetMapCameraUserAction::StaticType(u"ResetMapCameraUserAction", u"Reset Map Camera Position",
+                                                          &UserAction::StaticType, &ResetMapCameraUserAction::Create,
+                                                          kResetMapCameraPDs);
 
-Object* ResetMapCameraUserAction::Create()
-{
-    return CreateObject<ResetMapCameraUserAction>();
-}
+Object* ResetMapCameraUserAction::Create() { return CreateObject<ResetMapCameraUserAction>(); }
 
-ResetMapCameraUserAction::ResetMapCameraUserAction() : _mapIdentifier(MapIdentifierPD.GetDefaultValue()) {}
+ResetMapCameraUserAction::ResetMapCameraUserAction()
+    : _mapIdentifier(MapIdentifierPD.GetDefaultValue())
+{}
 
-const TypeDescriptor* ResetMapCameraUserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* ResetMapCameraUserAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> ResetMapCameraUserAction::Clone() const
-{
-    return MakeObject<ResetMapCameraUserAction>(*this);
-}
+ObjectRef<Object> ResetMapCameraUserAction::Clone() const { return MakeObject<ResetMapCameraUserAction>(*this); }
 
-int32_t ResetMapCameraUserAction::GetLogCategory() const
-{
-    return 0;
-}
+int32_t ResetMapCameraUserAction::GetLogCategory() const { return 0; }
 
 void ResetMapCameraUserAction::GetDescription(StringBuffer& description) const
 {

@@ -39,8 +39,8 @@ void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWin
     for (const ObjectRef<UserAction>& action : snapshot) {
         try {
             action->Execute(Application, window, window->GetProject());
-            const bool logged = loggedOnce != nullptr &&
-                                std::find(loggedOnce->begin(), loggedOnce->end(), action.Get()) != loggedOnce->end();
+            const bool logged = loggedOnce != nullptr
+                && std::find(loggedOnce->begin(), loggedOnce->end(), action.Get()) != loggedOnce->end();
             if (logged)
                 continue;
             AddToOperatorLog(loginSession, *action);

@@ -10,38 +10,22 @@ const TypeDescriptor UserAction::StaticType(nullptr, nullptr, &BindableObject::S
 
 UserAction::UserAction() noexcept
     : _owner(nullptr)
-{
-}
+{}
 
 UserAction::UserAction(const UserAction& other)
     : BindableObject(other)
     , _owner(other._owner)
-{
-}
+{}
 
-const TypeDescriptor* UserAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* UserAction::GetType() const { return &StaticType; }
 
-int32_t UserAction::GetLogCategory() const
-{
-    return 0;
-}
+int32_t UserAction::GetLogCategory() const { return 0; }
 
-bool UserAction::IsRunning(IPlayWindow*, IProjectOrFrame*)
-{
-    return false;
-}
+bool UserAction::IsRunning(IPlayWindow*, IProjectOrFrame*) { return false; }
 
-void UserAction::Abort()
-{
-}
+void UserAction::Abort() {}
 
-bool UserAction::WasInputAccepted()
-{
-    return true;
-}
+bool UserAction::WasInputAccepted() { return true; }
 
 void UserAction::AttachToOwner(Element* owner)
 {

@@ -8,18 +8,13 @@
 
 namespace Drawing {
 
-UserActionList::UserActionList(ObjectCollectionPropertyDescriptor* pd, const Checks& checks,
-                               KindTest kindTest) noexcept
+UserActionList::UserActionList(ObjectCollectionPropertyDescriptor* pd, const Checks& checks, KindTest kindTest) noexcept
     : _pd(pd)
     , _checks(checks)
     , _kindTest(kindTest)
-{
-}
+{}
 
-UserActionList::~UserActionList()
-{
-    DRAWING_ASSERT(_actions.empty());
-}
+UserActionList::~UserActionList() { DRAWING_ASSERT(_actions.empty()); }
 
 void UserActionList::Insert(Element* owner, uint32_t index, Object* object)
 {

@@ -25,10 +25,10 @@ public:
     using KindTest = bool (*)(UserAction* action);
 
     struct Checks {
-        const char16_t* indexToInsert;   // "index <= button->_mouseButtonUpActions.size()"
-        const char16_t* indexToRemove;   // "index < button->_mouseButtonUpActions.size()"
-        const char16_t* isUserAction;    // "asUserAction != nullptr"
-        const char16_t* isOfKind;        // with kindTest
+        const char16_t* indexToInsert; // "index <= button->_mouseButtonUpActions.size()"
+        const char16_t* indexToRemove; // "index < button->_mouseButtonUpActions.size()"
+        const char16_t* isUserAction;  // "asUserAction != nullptr"
+        const char16_t* isOfKind;      // with kindTest
     };
 
     // kindTest null: any UserAction is taken.

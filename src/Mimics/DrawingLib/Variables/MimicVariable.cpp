@@ -6,15 +6,10 @@ namespace Drawing {
 
 namespace {
 
-VariableValueType GetValueTypeOf(MimicVariable* variable)
-{
-    return variable->GetValueType();
-}
+VariableValueType GetValueTypeOf(MimicVariable* variable) { return variable->GetValueType(); }
 
 // The value type follows the class; it is never set from outside.
-void IgnoreValueType(MimicVariable*, VariableValueType)
-{
-}
+void IgnoreValueType(MimicVariable*, VariableValueType) {}
 
 PropertyDescriptor* const kVariablePDs[] = {
     &MimicVariable::NamePD,     &MimicVariable::GroupNamePD,   &MimicVariable::IsLocalPD,
@@ -23,9 +18,10 @@ PropertyDescriptor* const kVariablePDs[] = {
 
 } // namespace
 
-StaticValuePropertyDescriptor<StringPDTraits> MimicVariable::NamePD(
-    PropertyInfo{u"Name", u"The name of variable, that must be unique"}, StringBuffer(u"Variable"),
-    MemberAccessors<StringPDTraits, &MimicVariable::GetName, &MimicVariable::SetName>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    MimicVariable::NamePD(PropertyInfo{u"Name", u"The name of variable, that must be unique"},
+                          StringBuffer(u"Variable"),
+                          MemberAccessors<StringPDTraits, &MimicVariable::GetName, &MimicVariable::SetName>());
 StaticValuePropertyDescriptor<StringPDTraits> MimicVariable::GroupNamePD(
     PropertyInfo{u"GroupName", u"The group name of mimic variable", nullptr, false, true}, StringBuffer(),
     MemberAccessors<StringPDTraits, &MimicVariable::GetGroupName, &MimicVariable::SetGroupName>());
@@ -40,9 +36,9 @@ StaticValuePropertyDescriptor<BoolPDTraits> MimicVariable::IsRetainPD(
 StaticValuePropertyDescriptor<UInt32PDTraits> MimicVariable::GroupNumberPD(
     PropertyInfo{u"GroupNumber", u"The group number of mimic variable", nullptr, false, true}, 1u,
     MemberAccessors<UInt32PDTraits, &MimicVariable::GetGroupNumber, &MimicVariable::SetGroupNumber>());
-StaticValuePropertyDescriptor<VariableValueTypePDTraits> MimicVariable::ValueTypePD(
-    PropertyInfo{u"ValueType", u"Value type of variable"},
-    FreeAccessors<VariableValueTypePDTraits, &GetValueTypeOf, &IgnoreValueType>());
+StaticValuePropertyDescriptor<VariableValueTypePDTraits>
+    MimicVariable::ValueTypePD(PropertyInfo{u"ValueType", u"Value type of variable"},
+                               FreeAccessors<VariableValueTypePDTraits, &GetValueTypeOf, &IgnoreValueType>());
 
 const TypeDescriptor MimicVariable::StaticType(u"Variable", u"Variable", &Object::StaticType, nullptr, kVariablePDs);
 
@@ -51,43 +47,24 @@ MimicVariable::MimicVariable(VariableValueType valueType) noexcept
     , _isLocal(IsLocalPD.GetDefaultValue())
     , _isRetain(IsRetainPD.GetDefaultValue())
     , _groupNumber(GroupNumberPD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* MimicVariable::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* MimicVariable::GetType() const { return &StaticType; }
 
-StringBuffer MimicVariable::GetDisplayName() const
-{
-    return StringBuffer::MakeFormatted(u"%s.%s", _groupName, _name);
-}
+StringBuffer MimicVariable::GetDisplayName() const { return StringBuffer::MakeFormatted(u"%s.%s", _groupName, _name); }
 
-void MimicVariable::GetKey(StringBuffer& key) const
-{
-    key.Format(u"%02u.%s", _groupNumber, _name);
-}
+void MimicVariable::GetKey(StringBuffer& key) const { key.Format(u"%02u.%s", _groupNumber, _name); }
 
-void MimicVariable::SetName(const StringBuffer& name)
-{
-    SetNotified(_name, name, &NamePD, InvalidationMode::None);
-}
+void MimicVariable::SetName(const StringBuffer& name) { SetNotified(_name, name, &NamePD, InvalidationMode::None); }
 
 void MimicVariable::SetGroupName(const StringBuffer& name)
 {
     SetNotified(_groupName, name, &GroupNamePD, InvalidationMode::None);
 }
 
-void MimicVariable::SetIsLocal(bool value)
-{
-    SetNotified(_isLocal, value, &IsLocalPD, InvalidationMode::None);
-}
+void MimicVariable::SetIsLocal(bool value) { SetNotified(_isLocal, value, &IsLocalPD, InvalidationMode::None); }
 
-void MimicVariable::SetIsRetain(bool value)
-{
-    SetNotified(_isRetain, value, &IsRetainPD, InvalidationMode::None);
-}
+void MimicVariable::SetIsRetain(bool value) { SetNotified(_isRetain, value, &IsRetainPD, InvalidationMode::None); }
 
 void MimicVariable::SetGroupNumber(uint32_t value)
 {

@@ -27,12 +27,8 @@ enum class ENUM_SET_STRING : int32_t {
 };
 
 inline constexpr EnumNameValuePair kFloatSetterNames[] = {
-    {u"Set Value", 0},
-    {u"Increment by value", 1},
-    {u"Decrement by value", 2},
-    {u"Increment by %", 3},
-    {u"Decrement by %", 4},
-    {u"Toggle Digital", 5},
+    {u"Set Value", 0},      {u"Increment by value", 1}, {u"Decrement by value", 2},
+    {u"Increment by %", 3}, {u"Decrement by %", 4},     {u"Toggle Digital", 5},
     {nullptr, 0},
 };
 inline constexpr EnumNameValuePair kBoolSetterNames[] = {
@@ -41,11 +37,7 @@ inline constexpr EnumNameValuePair kBoolSetterNames[] = {
     {nullptr, 0},
 };
 inline constexpr EnumNameValuePair kStringSetterNames[] = {
-    {u"Set String", 0},
-    {u"Clear", 1},
-    {u"Append", 2},
-    {u"Insert at beginning", 3},
-    {nullptr, 0},
+    {u"Set String", 0}, {u"Clear", 1}, {u"Append", 2}, {u"Insert at beginning", 3}, {nullptr, 0},
 };
 inline constexpr char16_t kSetValueTypeTypeName[] = u"SetValueType";
 

@@ -9,12 +9,8 @@ const TypeDescriptor SystemVariable::StaticType(u"SystemVariable", nullptr, &Str
 
 SystemVariable::SystemVariable() noexcept
     : StringVariable(VariableValueType::System)
-{
-}
+{}
 
-const TypeDescriptor* SystemVariable::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* SystemVariable::GetType() const { return &StaticType; }
 
 } // namespace Drawing

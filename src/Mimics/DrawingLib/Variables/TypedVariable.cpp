@@ -70,8 +70,9 @@ template <>
 StaticValuePropertyDescriptor<FloatPDTraits> FloatVariable::DefaultValuePD(PropertyInfo{u"DefaultValue"}, 0.0f,
                                                                            DefaultValueAccessors<FloatPDTraits>());
 template <>
-StaticValuePropertyDescriptor<FloatPDTraits> FloatVariable::RetainValuePD(
-    PropertyInfo{u"RetainValue", nullptr, nullptr, false, true}, 0.0f, RetainValueAccessors<FloatPDTraits>());
+StaticValuePropertyDescriptor<FloatPDTraits> FloatVariable::RetainValuePD(PropertyInfo{u"RetainValue", nullptr, nullptr,
+                                                                                       false, true},
+                                                                          0.0f, RetainValueAccessors<FloatPDTraits>());
 template <>
 StaticValuePropertyDescriptor<FloatPDTraits> FloatVariable::ValuePD(PropertyInfo{u"Value"}, 0.0f,
                                                                     ValueAccessorsOf<FloatPDTraits>());
@@ -84,9 +85,9 @@ StaticValuePropertyDescriptor<StringPDTraits> StringVariable::DefaultValuePD(Pro
                                                                              StringBuffer(),
                                                                              DefaultValueAccessors<StringPDTraits>());
 template <>
-StaticValuePropertyDescriptor<StringPDTraits> StringVariable::RetainValuePD(
-    PropertyInfo{u"RetainValue", nullptr, nullptr, false, true}, StringBuffer(),
-    RetainValueAccessors<StringPDTraits>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    StringVariable::RetainValuePD(PropertyInfo{u"RetainValue", nullptr, nullptr, false, true}, StringBuffer(),
+                                  RetainValueAccessors<StringPDTraits>());
 template <>
 StaticValuePropertyDescriptor<StringPDTraits> StringVariable::ValuePD(PropertyInfo{u"Value"}, StringBuffer(),
                                                                       ValueAccessorsOf<StringPDTraits>());
@@ -97,8 +98,7 @@ const TypeDescriptor StringVariable::StaticType(u"StringVariable", nullptr, &Mim
 template <class T>
 TypedVariable<T>::TypedVariable() noexcept
     : TypedVariable(ValueTypeOf<T>())
-{
-}
+{}
 
 template <class T>
 TypedVariable<T>::TypedVariable(VariableValueType valueType) noexcept
@@ -106,8 +106,7 @@ TypedVariable<T>::TypedVariable(VariableValueType valueType) noexcept
     , _value(ValuePD.GetDefaultValue())
     , _defaultValue(DefaultValuePD.GetDefaultValue())
     , _retainValue(RetainValuePD.GetDefaultValue())
-{
-}
+{}
 
 template <class T>
 const TypeDescriptor* TypedVariable<T>::GetType() const

@@ -51,23 +51,24 @@ StringBuffer TextOf(const typename T::ValueType& value)
 } // namespace
 
 template <>
-StaticValuePropertyDescriptor<FloatPDTraits> TypedVariableSeter<FloatPDTraits>::ValuePD(
-    PropertyInfo{u"Value"}, 0.0f, OperandAccessors<FloatPDTraits>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    TypedVariableSeter<FloatPDTraits>::ValuePD(PropertyInfo{u"Value"}, 0.0f, OperandAccessors<FloatPDTraits>());
 template <>
 const TypeDescriptor TypedVariableSeter<FloatPDTraits>::StaticType(nullptr, nullptr, &BindableObject::StaticType,
-                                                                    nullptr, kFloatOperandPDs);
+                                                                   nullptr, kFloatOperandPDs);
 template <>
-StaticValuePropertyDescriptor<BoolPDTraits> TypedVariableSeter<BoolPDTraits>::ValuePD(
-    PropertyInfo{u"Value"}, false, OperandAccessors<BoolPDTraits>());
+StaticValuePropertyDescriptor<BoolPDTraits> TypedVariableSeter<BoolPDTraits>::ValuePD(PropertyInfo{u"Value"}, false,
+                                                                                      OperandAccessors<BoolPDTraits>());
 template <>
 const TypeDescriptor TypedVariableSeter<BoolPDTraits>::StaticType(nullptr, nullptr, &BindableObject::StaticType,
-                                                                   nullptr, kBoolOperandPDs);
+                                                                  nullptr, kBoolOperandPDs);
 template <>
-StaticValuePropertyDescriptor<StringPDTraits> TypedVariableSeter<StringPDTraits>::ValuePD(
-    PropertyInfo{u"Value"}, StringBuffer(u"(Text)"), OperandAccessors<StringPDTraits>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    TypedVariableSeter<StringPDTraits>::ValuePD(PropertyInfo{u"Value"}, StringBuffer(u"(Text)"),
+                                                OperandAccessors<StringPDTraits>());
 template <>
 const TypeDescriptor TypedVariableSeter<StringPDTraits>::StaticType(nullptr, nullptr, &BindableObject::StaticType,
-                                                                     nullptr, kStringOperandPDs);
+                                                                    nullptr, kStringOperandPDs);
 
 StaticValuePropertyDescriptor<FloatSetValueTypePDTraits> FloatVariableSetter::SetValueTypePD(
     PropertyInfo{u"SetValueType", kSelectOperation}, ENUM_SET_VARIABLE::SetValue,
@@ -77,10 +78,10 @@ const TypeDescriptor FloatVariableSetter::StaticType(u"FloatVariableSetter", u"F
                                                      &TypedVariableSeter<FloatPDTraits>::StaticType,
                                                      &CreateObject<FloatVariableSetter>, kFloatSetterPDs);
 
-StaticValuePropertyDescriptor<BoolSetValueTypePDTraits> BoolVariableSetter::SetValueTypePD(
-    PropertyInfo{u"SetValueType", kSelectOperation}, ENUM_SET_VARIABLE::SetValue,
-    MemberAccessors<BoolSetValueTypePDTraits, &BoolVariableSetter::GetSetValueType,
-                    &BoolVariableSetter::SetSetValueType>());
+StaticValuePropertyDescriptor<BoolSetValueTypePDTraits>
+    BoolVariableSetter::SetValueTypePD(PropertyInfo{u"SetValueType", kSelectOperation}, ENUM_SET_VARIABLE::SetValue,
+                                       MemberAccessors<BoolSetValueTypePDTraits, &BoolVariableSetter::GetSetValueType,
+                                                       &BoolVariableSetter::SetSetValueType>());
 const TypeDescriptor BoolVariableSetter::StaticType(u"BoolVariableSetter", u"Bool Variable Setter",
                                                     &TypedVariableSeter<BoolPDTraits>::StaticType,
                                                     &CreateObject<BoolVariableSetter>, kBoolSetterPDs);
@@ -97,8 +98,7 @@ template <class T>
 TypedVariableSeter<T>::TypedVariableSeter() noexcept
     : _value(ValuePD.GetDefaultValue())
     , _owner(nullptr)
-{
-}
+{}
 
 template <class T>
 const TypeDescriptor* TypedVariableSeter<T>::GetType() const
@@ -148,13 +148,9 @@ template class TypedVariableSeter<StringPDTraits>;
 
 FloatVariableSetter::FloatVariableSetter() noexcept
     : _setValueType(SetValueTypePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* FloatVariableSetter::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* FloatVariableSetter::GetType() const { return &StaticType; }
 
 void FloatVariableSetter::SetSetValueType(ENUM_SET_VARIABLE value)
 {
@@ -202,13 +198,9 @@ void FloatVariableSetter::Apply(IVariable* variable)
 
 BoolVariableSetter::BoolVariableSetter() noexcept
     : _setValueType(SetValueTypePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* BoolVariableSetter::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* BoolVariableSetter::GetType() const { return &StaticType; }
 
 void BoolVariableSetter::SetSetValueType(ENUM_SET_VARIABLE value)
 {
@@ -239,13 +231,9 @@ void BoolVariableSetter::Apply(IVariable* variable)
 
 StringVariableSetter::StringVariableSetter() noexcept
     : _setValueType(SetValueTypePD.GetDefaultValue())
-{
-}
+{}
 
-const TypeDescriptor* StringVariableSetter::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* StringVariableSetter::GetType() const { return &StaticType; }
 
 void StringVariableSetter::SetSetValueType(ENUM_SET_STRING value)
 {

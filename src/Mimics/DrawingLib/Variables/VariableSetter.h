@@ -17,7 +17,7 @@ class TypedVariableSeter : public IVariableSetter {
 public:
     using Value = typename T::ValueType;
 
-    static const TypeDescriptor StaticType; // unnamed, no factory
+    static const TypeDescriptor StaticType;          // unnamed, no factory
     static StaticValuePropertyDescriptor<T> ValuePD; // "Value"
 
     TypedVariableSeter() noexcept;

@@ -2,9 +2,6 @@
 
 namespace Drawing {
 
-const char* LineNumberError::what() const noexcept
-{
-    return "XML format error";
-}
+const char* LineNumberError::what() const noexcept { return "XML format error"; }
 
 } // namespace Drawing

@@ -9,7 +9,9 @@ namespace Drawing {
 // only value is the line that failed. Loaders catch it and show the line.
 class LineNumberError : public std::exception {
 public:
-    explicit LineNumberError(uint32_t line) noexcept : _line(line) {}
+    explicit LineNumberError(uint32_t line) noexcept
+        : _line(line)
+    {}
 
     uint32_t GetLine() const noexcept { return _line; }
     const char* what() const noexcept override;

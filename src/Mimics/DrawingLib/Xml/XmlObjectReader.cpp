@@ -41,8 +41,7 @@ thread_local std::size_t tMaxObjectsPerLoad = XmlObjectReader::kMaxObjectsPerLoa
 
 XmlObjectReader::XmlObjectReader(const std::vector<uint8_t>& bytes, StringBuffer fileName)
     : XmlObjectReader(bytes.data(), bytes.size(), std::move(fileName))
-{
-}
+{}
 
 XmlObjectReader::XmlObjectReader(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
     : XmlReader(bytes, count, std::move(fileName))
@@ -51,10 +50,7 @@ XmlObjectReader::XmlObjectReader(const uint8_t* bytes, std::size_t count, String
         tObjectsInLoad = 0;
 }
 
-XmlObjectReader::~XmlObjectReader()
-{
-    --tReadersAlive;
-}
+XmlObjectReader::~XmlObjectReader() { --tReadersAlive; }
 
 std::size_t XmlObjectReader::SetMaxObjectsPerLoad(std::size_t limit) noexcept
 {
@@ -197,16 +193,14 @@ inline XmlObjectReader::ClassAttributes& XmlObjectReader::AttributesOf(Object* o
 {
     const std::type_info* const objectClass = &typeid(*object);
     ClassAttributes& attributes = _lastClass != nullptr && _lastClass->objectClass == objectClass
-                                      ? *_lastClass
-                                      : ClassAttributesOf(object, objectClass);
-    if (attributes.hasDynamicProviders &&
-        !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
+        ? *_lastClass
+        : ClassAttributesOf(object, objectClass);
+    if (attributes.hasDynamicProviders && !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
         return _perObject;
     return attributes;
 }
 
-XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object,
-                                                                     const std::type_info* objectClass)
+XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object, const std::type_info* objectClass)
 {
     if (_classes.empty())
         _classes.resize(16);
@@ -241,7 +235,7 @@ XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* obj
 }
 
 inline const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes,
-                                                                                   TextRange name) noexcept
+                                                                                  TextRange name) noexcept
 {
     const std::size_t size = attributes.byName.size();
     if (size == 0)
@@ -325,8 +319,8 @@ void XmlObjectReader::PlaceWarningsSince(std::size_t first)
     }
 }
 
-inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOrder(
-    const ClassAttributes& attributes, std::size_t& next, TextRange& value)
+inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOrder(const ClassAttributes& attributes,
+                                                                                    std::size_t& next, TextRange& value)
 {
     // The next in the order, or the one after it when an element leaves
     // one out.
@@ -344,8 +338,7 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
     return nullptr;
 }
 
-void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next,
-                                           const KnownAttribute* known)
+void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known)
 {
     std::vector<const KnownAttribute*>& order = attributes.order;
     const auto begin = order.begin() + static_cast<std::ptrdiff_t>(next);
@@ -447,8 +440,8 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
     }
 }
 
-ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, ClassAttributes& attributes,
-                                                          TextRange name, PropertyDescriptor*& pd)
+ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, ClassAttributes& attributes, TextRange name,
+                                                           PropertyDescriptor*& pd)
 {
     bool isKeptText = false;
     ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd, isKeptText);
@@ -457,15 +450,15 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, Class
     if (_keepAnswers == KeepAnswers::Unasked)
         _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
     // A dynamic provider answers per object, and a kept text is the object's own.
-    if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject ||
-        dynamic_cast<MissingValuePropertyDescriptor*>(pd) != nullptr)
+    if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject
+        || dynamic_cast<MissingValuePropertyDescriptor*>(pd) != nullptr)
         return valuePD;
     AddKnownAttribute(attributes, name, pd, valuePD);
     return valuePD;
 }
 
 ValuePropertyDescriptor* XmlObjectReader::LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd,
-                                                         bool& isKeptText)
+                                                          bool& isKeptText)
 {
     pd = FindPropertyDescriptor(object, name);
     isKeptText = pd == nullptr;
@@ -487,9 +480,9 @@ void XmlObjectReader::WarnUnsettable(Object* object, PropertyDescriptor* pd, Val
     ReadWarning warning;
     warning.line = GetLine();
     warning.column = GetColumn();
-    warning.message = StringBuffer::MakeFormatted(
-        u"Can't set value '%s' to property '%s' of type '%s' on object '%s'", StringBuffer(value.begin, value.end),
-        pd->GetName(), valuePD->GetDataTypeName(), object->GetDisplayName());
+    warning.message = StringBuffer::MakeFormatted(u"Can't set value '%s' to property '%s' of type '%s' on object '%s'",
+                                                  StringBuffer(value.begin, value.end), pd->GetName(),
+                                                  valuePD->GetDataTypeName(), object->GetDisplayName());
     _warnings.push_back(std::move(warning));
 }
 
@@ -549,8 +542,8 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
             // A collection that is not written is read and dropped.
             if (valuesPD->IsSerializable()) {
                 for (const XmlAttribute& attribute : _attributes) {
-                    if (attribute.name.View() != entryAttributeName ||
-                        !AddValueCollectionEntryFromText(object, valuesPD, attribute.value.GetRange()))
+                    if (attribute.name.View() != entryAttributeName
+                        || !AddValueCollectionEntryFromText(object, valuesPD, attribute.value.GetRange()))
                         ThrowLineError();
                 }
             }
@@ -568,13 +561,9 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
     ThrowLineError();
 }
 
-void XmlObjectReader::OnBeginObject(Object*)
-{
-}
+void XmlObjectReader::OnBeginObject(Object*) {}
 
-void XmlObjectReader::OnEndObject(Object*)
-{
-}
+void XmlObjectReader::OnEndObject(Object*) {}
 
 bool XmlObjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text)
 {
@@ -603,8 +592,8 @@ thread_local std::array<RecentType, kRecentTypeSlots> recentTypes;
 RecentType& RecentTypeSlot(TextRange name) noexcept
 {
     const std::size_t length = name.Length();
-    const std::size_t hash = length == 0 ? 0 : length * 7 + name.begin[0] + name.begin[length - 1] * 3u +
-                                                   name.begin[length / 2] * 5u;
+    const std::size_t hash
+        = length == 0 ? 0 : length * 7 + name.begin[0] + name.begin[length - 1] * 3u + name.begin[length / 2] * 5u;
     return recentTypes[hash % kRecentTypeSlots];
 }
 
@@ -617,8 +606,8 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
     const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
     RecentType& recent = RecentTypeSlot(name);
     const TypeDescriptor* type = nullptr;
-    if (recent.type != nullptr && recent.generation == generation && recent.name.size() == name.Length() &&
-        SameUnits(recent.name.data(), name.begin, name.Length())) {
+    if (recent.type != nullptr && recent.generation == generation && recent.name.size() == name.Length()
+        && SameUnits(recent.name.data(), name.begin, name.Length())) {
         type = recent.type;
     } else {
         type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
@@ -649,19 +638,10 @@ PropertyDescriptor* XmlObjectReader::FindPropertyDescriptor(Object* object, Text
     return object->FindPropertyDescriptor(name.begin, name.end);
 }
 
-bool XmlObjectReader::KeepsPropertyAnswers() const
-{
-    return true;
-}
+bool XmlObjectReader::KeepsPropertyAnswers() const { return true; }
 
-bool XmlObjectReader::TakeSharedObject(TextRange, const AttributeList&, ObjectRef<Object>&)
-{
-    return false;
-}
+bool XmlObjectReader::TakeSharedObject(TextRange, const AttributeList&, ObjectRef<Object>&) { return false; }
 
-bool XmlObjectReader::MayTakeSharedObject(TextRange)
-{
-    return false;
-}
+bool XmlObjectReader::MayTakeSharedObject(TextRange) { return false; }
 
 } // namespace Drawing

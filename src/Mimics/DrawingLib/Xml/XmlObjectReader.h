@@ -55,16 +55,15 @@ protected:
     virtual void OnBeginObject(Object* object);
     virtual void OnEndObject(Object* object);
     virtual bool SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text);
-    virtual bool AddValueCollectionEntryFromText(Object* object, ValueCollectionPropertyDescriptor* pd,
-                                                 TextRange text);
+    virtual bool AddValueCollectionEntryFromText(Object* object, ValueCollectionPropertyDescriptor* pd, TextRange text);
     // Null for a name the registry does not know.
     virtual const TypeDescriptor* FindType(TextRange name);
     // What this class's FindType answered last, when name is the same and
     // the registry has not changed since; otherwise null.
     const TypeDescriptor* LastFoundType(TextRange name) const noexcept
     {
-        if (_lastType != nullptr && _lastTypeGeneration == TypeDescriptor::GetRegistryGeneration() &&
-            name.Length() == _lastTypeName.size() && SameUnits(name.begin, _lastTypeName.data(), name.Length()))
+        if (_lastType != nullptr && _lastTypeGeneration == TypeDescriptor::GetRegistryGeneration()
+            && name.Length() == _lastTypeName.size() && SameUnits(name.begin, _lastTypeName.data(), name.Length()))
             return _lastType;
         return nullptr;
     }
@@ -99,8 +98,7 @@ private:
     ValuePropertyDescriptor* ResolveAttribute(Object* object, ClassAttributes& attributes, TextRange name,
                                               PropertyDescriptor*& pd);
     // isKeptText: pd was made here to keep the text of a name nobody takes.
-    ValuePropertyDescriptor* LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd,
-                                             bool& isKeptText);
+    ValuePropertyDescriptor* LookUpAttribute(Object* object, TextRange name, PropertyDescriptor*& pd, bool& isKeptText);
     void WarnUnsettable(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD, TextRange value);
     // Reads and applies the attributes without copying them into a list.
     void ReadAndApplyAttributes(Object* object, bool isNew);
@@ -173,8 +171,7 @@ private:
     // The known attribute read at the cursor when it is the one the order
     // expects next (or the one after), next moved past it; otherwise null,
     // nothing read.
-    const KnownAttribute* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next,
-                                               TextRange& value);
+    const KnownAttribute* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next, TextRange& value);
     // Moves next past known, added to the order where it is missing.
     static void NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known);
     // Open addressing by the class's address, at most half full; the last

@@ -61,8 +61,8 @@ std::u16string_view ViewOf(const char16_t* text)
 template <class T>
 bool IsPlainStatic(const PropertyDescriptor& pd)
 {
-    return typeid(pd) == typeid(StaticValuePropertyDescriptor<T>) ||
-           typeid(pd) == typeid(StaticValuePropertyDescriptorBase<T>);
+    return typeid(pd) == typeid(StaticValuePropertyDescriptor<T>)
+        || typeid(pd) == typeid(StaticValuePropertyDescriptorBase<T>);
 }
 
 template <class T>
@@ -85,10 +85,7 @@ bool IsPlainAsciiValue(std::u16string_view text)
 }
 
 // Room for length bytes in whole words, at least the writer's minimum.
-std::size_t PaddedSize(std::size_t length)
-{
-    return std::max((length + 7) / 8 * 8, XmlWriter::kMinPaddedBytes);
-}
+std::size_t PaddedSize(std::size_t length) { return std::max((length + 7) / 8 * 8, XmlWriter::kMinPaddedBytes); }
 
 char* FormatBoolText(bool value, char* out)
 {
@@ -101,8 +98,7 @@ char* FormatBoolText(bool value, char* out)
 XmlObjectWriter::XmlObjectWriter(ICharWriteStream* target)
     : XmlWriter(target)
     , _valueText(kValueTextReserve)
-{
-}
+{}
 
 void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
 {
@@ -111,9 +107,9 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
     written.objectPD = nullptr;
     written.itemsPD = nullptr;
     written.valuesPD = nullptr;
-    if ((written.valuePD = pd->AsValuePropertyDescriptor()) == nullptr &&
-        (written.objectPD = pd->AsObjectPropertyDescriptor()) == nullptr &&
-        (written.itemsPD = pd->AsObjectCollectionPropertyDescriptor()) == nullptr)
+    if ((written.valuePD = pd->AsValuePropertyDescriptor()) == nullptr
+        && (written.objectPD = pd->AsObjectPropertyDescriptor()) == nullptr
+        && (written.itemsPD = pd->AsObjectCollectionPropertyDescriptor()) == nullptr)
         written.valuesPD = pd->AsValueCollectionPropertyDescriptor();
     written.name = ViewOf(pd->GetName());
     written.attributePrefix.clear();
@@ -213,8 +209,8 @@ bool IsWrittenValue(Object* object, PropertyDescriptor* pd, bool hasDefault, typ
 }
 
 template <class T>
-[[gnu::always_inline]] inline void XmlObjectWriter::WriteAsciiDirectValue(
-    Object* object, const Written& written, char* (*format)(typename T::ValueType, char*))
+[[gnu::always_inline]] inline void XmlObjectWriter::WriteAsciiDirectValue(Object* object, const Written& written,
+                                                                          char* (*format)(typename T::ValueType, char*))
 {
     typename T::ValueType value;
     if (IsWrittenValue<T>(object, written.pd, written.hasDefault, value))
@@ -346,8 +342,7 @@ void XmlObjectWriter::WriteValueAttribute(Object* object, const Written& written
 {
     GetValueText(object, written.valuePD, _valueText);
     if (!written.attributePrefix.empty())
-        WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name,
-                              _valueText.View());
+        WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, _valueText.View());
     else if (written.nameValid)
         WriteCheckedAttribute(written.name, _valueText.View());
     else
@@ -485,24 +480,16 @@ void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
     }
 }
 
-void XmlObjectWriter::OnBeginObject(Object*)
-{
-}
+void XmlObjectWriter::OnBeginObject(Object*) {}
 
-void XmlObjectWriter::OnEndObject(Object*)
-{
-}
+void XmlObjectWriter::OnEndObject(Object*) {}
 
-void XmlObjectWriter::OnBeginChildObject(Object*, ObjectPropertyDescriptor*, Object*)
-{
-}
+void XmlObjectWriter::OnBeginChildObject(Object*, ObjectPropertyDescriptor*, Object*) {}
 
-void XmlObjectWriter::OnEndChildObject(Object*, ObjectPropertyDescriptor*, Object*)
-{
-}
+void XmlObjectWriter::OnEndChildObject(Object*, ObjectPropertyDescriptor*, Object*) {}
 
-void XmlObjectWriter::GetValueCollectionEntryText(Object* object, ValueCollectionPropertyDescriptor* pd,
-                                                  uint32_t index, StringBuffer& text)
+void XmlObjectWriter::GetValueCollectionEntryText(Object* object, ValueCollectionPropertyDescriptor* pd, uint32_t index,
+                                                  StringBuffer& text)
 {
     pd->GetItemAsText(object, index, text);
 }
@@ -512,9 +499,6 @@ void XmlObjectWriter::GetValueText(Object* object, ValuePropertyDescriptor* pd, 
     pd->GetValueAsText(object, text);
 }
 
-bool XmlObjectWriter::KeepsValueText(ValuePropertyDescriptor*)
-{
-    return true;
-}
+bool XmlObjectWriter::KeepsValueText(ValuePropertyDescriptor*) { return true; }
 
 } // namespace Drawing

@@ -115,8 +115,7 @@ private:
     // The value of a plain static descriptor of traits T, formatted by
     // format, when it is to be written.
     template <class T>
-    void WriteAsciiDirectValue(Object* object, const Written& written,
-                               char* (*format)(typename T::ValueType, char*));
+    void WriteAsciiDirectValue(Object* object, const Written& written, char* (*format)(typename T::ValueType, char*));
     void WriteColorValue(const Written& written, Color value);
     void WriteSubStringAttribute(Object* object, const Written& written, int32_t& subStringNumber);
     void WriteChildElements(Object* object, const Written& written);

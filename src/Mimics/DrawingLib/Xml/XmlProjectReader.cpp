@@ -122,15 +122,13 @@ const TypeDescriptor* FindTypeNamed(std::u16string_view name)
 
 XmlProjectReader::XmlProjectReader(const std::vector<uint8_t>& bytes, StringBuffer filePath, Object* root)
     : XmlProjectReader(bytes.data(), bytes.size(), std::move(filePath), root)
-{
-}
+{}
 
 XmlProjectReader::XmlProjectReader(const uint8_t* bytes, std::size_t count, StringBuffer filePath, Object* root)
     : XmlObjectReader(bytes, count, filePath)
     , _filePath(std::move(filePath))
     , _root(root)
-{
-}
+{}
 
 Object* XmlProjectReader::ReadProject(const StringBuffer& filePath)
 {
@@ -185,8 +183,8 @@ Color XmlProjectReader::ColorFromPageFileText(TextRange text)
 {
     const std::size_t length = text.Length();
     std::size_t& recent = _recentColors[length == 0 ? 0
-                                                    : (length + text.begin[length / 2] + text.begin[length - 1] * 3u) &
-                                                          (kRecentColorSlots - 1)];
+                                                    : (length + text.begin[length / 2] + text.begin[length - 1] * 3u)
+                                                & (kRecentColorSlots - 1)];
     if (recent < _knownColors.size()) {
         const KnownColor& known = _knownColors[recent];
         if (known.isKnown && known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
@@ -274,8 +272,8 @@ bool XmlProjectReader::SetValueFromTextByKind(Object* object, ValuePropertyDescr
         // The fill pattern stays as it is; other objects get the parser's warning.
         auto* element = dynamic_cast<Element*>(object);
         if (element != nullptr && element->GetFillPatternPD() != nullptr) {
-            auto* lightingPD =
-                dynamic_cast<TypedValuePropertyDescriptorBase<LightingStylePDTraits>*>(element->GetLightingStylePD());
+            auto* lightingPD
+                = dynamic_cast<TypedValuePropertyDescriptorBase<LightingStylePDTraits>*>(element->GetLightingStylePD());
             if (lightingPD != nullptr) {
                 lightingPD->SetValue(object, lighting);
                 return true;
@@ -321,8 +319,8 @@ void XmlProjectReader::InsertIntoCollection(Object* object, ObjectCollectionProp
     // The older binding names are long and end in "Binding": nearly every
     // element is passed on by that alone.
     static_assert(kOldSelectFirstName.size() >= kShortestLegacyBindingName && kOldSelectFirstName.back() == u'g');
-    if (childElementName.Length() >= kShortestLegacyBindingName && childElementName.end[-1] == u'g' &&
-        InsertLegacyBinding(object, pd, index, child, childElementName))
+    if (childElementName.Length() >= kShortestLegacyBindingName && childElementName.end[-1] == u'g'
+        && InsertLegacyBinding(object, pd, index, child, childElementName))
         return;
     XmlObjectReader::InsertIntoCollection(object, pd, index, child, childElementName);
 }
@@ -343,10 +341,10 @@ bool XmlProjectReader::InsertLegacyBinding(Object* object, ObjectCollectionPrope
             const auto [begin, end] = name.GetRange();
             PropertyDescriptor* target = object->FindPropertyDescriptor(begin, end);
             auto* valueTarget = target != nullptr ? target->AsValuePropertyDescriptor() : nullptr;
-            if (valueTarget != nullptr &&
-                IsDataType(valueTarget->GetDataTypeName(), ChannelNumberPDTraits::GetDataTypeName())) {
-                const ObjectRef<SelectFirstChannelNumberBinding> replacement =
-                    MakeChannelNumberSelectFirstBinding(oldBinding);
+            if (valueTarget != nullptr
+                && IsDataType(valueTarget->GetDataTypeName(), ChannelNumberPDTraits::GetDataTypeName())) {
+                const ObjectRef<SelectFirstChannelNumberBinding> replacement
+                    = MakeChannelNumberSelectFirstBinding(oldBinding);
                 XmlObjectReader::InsertIntoCollection(object, pd, index, replacement.Get(), childElementName);
                 return true;
             }
@@ -392,10 +390,7 @@ const StringBuffer* FindAttribute(const AttributeList& attributes, std::u16strin
 
 } // namespace
 
-bool XmlProjectReader::MayTakeSharedObject(TextRange elementName)
-{
-    return elementName.View() == u"Map";
-}
+bool XmlProjectReader::MayTakeSharedObject(TextRange elementName) { return elementName.View() == u"Map"; }
 
 bool XmlProjectReader::TakeSharedObject(TextRange elementName, const AttributeList& attributes,
                                         ObjectRef<Object>& object)

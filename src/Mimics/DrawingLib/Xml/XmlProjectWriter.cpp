@@ -29,7 +29,8 @@ bool IsPathType(const char16_t* typeName)
 } // namespace
 
 XmlProjectWriter::XmlProjectWriter(ICharWriteStream* target, StringBuffer filePath)
-    : XmlObjectWriter(target), _pageFolder(std::move(filePath))
+    : XmlObjectWriter(target)
+    , _pageFolder(std::move(filePath))
 {
     if (!PathRemoveFileSpec(_pageFolder))
         _pageFolder.Clear();
@@ -50,10 +51,7 @@ void XmlProjectWriter::GetValueText(Object* object, ValuePropertyDescriptor* pd,
         MakeRelative(text);
 }
 
-bool XmlProjectWriter::KeepsValueText(ValuePropertyDescriptor* pd)
-{
-    return !IsPathType(pd->GetDataTypeName());
-}
+bool XmlProjectWriter::KeepsValueText(ValuePropertyDescriptor* pd) { return !IsPathType(pd->GetDataTypeName()); }
 
 void XmlProjectWriter::MakeRelative(StringBuffer& text) const
 {

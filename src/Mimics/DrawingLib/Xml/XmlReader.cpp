@@ -12,15 +12,9 @@ namespace Drawing {
 
 namespace {
 
-bool AttributeStop(char16_t unit, bool fromReference)
-{
-    return !fromReference && (unit == u'"' || unit == u'\'');
-}
+bool AttributeStop(char16_t unit, bool fromReference) { return !fromReference && (unit == u'"' || unit == u'\''); }
 
-bool TextStop(char16_t unit, bool fromReference)
-{
-    return !fromReference && unit == u'<';
-}
+bool TextStop(char16_t unit, bool fromReference) { return !fromReference && unit == u'<'; }
 
 // The stop rules as function objects, inlined into the scans.
 constexpr auto kAttributeStop = [](char16_t unit, bool fromReference) { return AttributeStop(unit, fromReference); };
@@ -67,13 +61,11 @@ const EntityReference& FindEntityReference(const XmlReader& reader, const char16
 
 XmlReader::XmlReader(const std::vector<uint8_t>& bytes, StringBuffer fileName)
     : Parser(bytes, std::move(fileName))
-{
-}
+{}
 
 XmlReader::XmlReader(const uint8_t* bytes, std::size_t count, StringBuffer fileName)
     : Parser(bytes, count, std::move(fileName))
-{
-}
+{}
 
 XmlReader::DepthGuard::DepthGuard(XmlReader& reader)
     : _reader(reader)
@@ -311,10 +303,7 @@ bool XmlReader::ReadTextInto(StringBuffer& text)
     return true;
 }
 
-bool XmlReader::SkipText()
-{
-    return !ReadText(&TextStop).IsEmpty();
-}
+bool XmlReader::SkipText() { return !ReadText(&TextStop).IsEmpty(); }
 
 void XmlReader::SkipElementBody(TextRange name)
 {

@@ -66,9 +66,8 @@ public:
 
     // The units below 64 that end a plain run of an attribute value: NUL,
     // the line ends, the ampersand and both quotes.
-    static constexpr uint64_t kAttributeValueStopBits = (uint64_t(1) << u'\0') | (uint64_t(1) << u'\r') |
-                                                        (uint64_t(1) << u'\n') | (uint64_t(1) << u'&') |
-                                                        (uint64_t(1) << u'"') | (uint64_t(1) << u'\'');
+    static constexpr uint64_t kAttributeValueStopBits = (uint64_t(1) << u'\0') | (uint64_t(1) << u'\r')
+        | (uint64_t(1) << u'\n') | (uint64_t(1) << u'&') | (uint64_t(1) << u'"') | (uint64_t(1) << u'\'');
 
 protected:
     // Reads one attribute when a name starts here. value points into the

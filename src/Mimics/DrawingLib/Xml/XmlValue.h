@@ -13,8 +13,13 @@ namespace Drawing {
 class XmlValue {
 public:
     XmlValue() = default;
-    explicit XmlValue(TextRange raw) noexcept : _raw(raw) {}
-    explicit XmlValue(StringBuffer decoded) noexcept : _decoded(std::move(decoded)), _isDecoded(true) {}
+    explicit XmlValue(TextRange raw) noexcept
+        : _raw(raw)
+    {}
+    explicit XmlValue(StringBuffer decoded) noexcept
+        : _decoded(std::move(decoded))
+        , _isDecoded(true)
+    {}
 
     TextRange GetRange() const noexcept
     {

@@ -22,8 +22,8 @@ namespace {
 // bit test per unit.
 bool NeedsAttributeEscape(std::u16string_view text)
 {
-    constexpr uint64_t kEscapes = (uint64_t(1) << u'"') | (uint64_t(1) << u'\'') | (uint64_t(1) << u'<') |
-                                  (uint64_t(1) << u'&');
+    constexpr uint64_t kEscapes
+        = (uint64_t(1) << u'"') | (uint64_t(1) << u'\'') | (uint64_t(1) << u'<') | (uint64_t(1) << u'&');
     static_assert(XmlWriter::kAttributeEscapes == u"\"'<&");
     for (char16_t unit : text) {
         if (unit < 64 && ((kEscapes >> unit) & 1) != 0)
@@ -178,8 +178,8 @@ void XmlWriter::WriteCheckedAttribute(std::string_view paddedPrefix, std::size_t
                                       std::u16string_view attributeName, std::u16string_view value)
 {
     DRAWING_ASSERT(_state == State::WritingAttributes);
-    DRAWING_ASSERT(paddedPrefix.size() % 8 == 0 && paddedPrefix.size() >= kMinPaddedBytes &&
-                   prefixLength <= paddedPrefix.size());
+    DRAWING_ASSERT(paddedPrefix.size() % 8 == 0 && paddedPrefix.size() >= kMinPaddedBytes
+                   && prefixLength <= paddedPrefix.size());
     if (uint8_t* const bytes = ByteRoom(paddedPrefix.size() + value.size() + 1)) {
         // Whole words; the value overwrites the padding.
         CopyPadded(paddedPrefix, bytes);
@@ -428,16 +428,14 @@ void XmlWriter::WriteEscaped(std::u16string_view text, std::u16string_view escap
     Put(text.data() + runBegin, text.size() - runBegin);
 }
 
-void XmlWriter::WriteRaw(std::u16string_view text)
-{
-    Put(text.data(), text.size());
-}
+void XmlWriter::WriteRaw(std::u16string_view text) { Put(text.data(), text.size()); }
 
 void XmlWriter::WriteIndent()
 {
     static constexpr std::u16string_view kTabs = u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
     for (int32_t left = _indent; left > 0; left -= static_cast<int32_t>(kTabs.size()))
-        WriteRaw(kTabs.substr(0, static_cast<std::size_t>(std::min<int32_t>(left, static_cast<int32_t>(kTabs.size())))));
+        WriteRaw(
+            kTabs.substr(0, static_cast<std::size_t>(std::min<int32_t>(left, static_cast<int32_t>(kTabs.size())))));
 }
 
 } // namespace Drawing

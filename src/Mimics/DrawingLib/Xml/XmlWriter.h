@@ -30,7 +30,9 @@ public:
     static constexpr std::size_t kMinPaddedBytes = 16;
 
     // The stream must outlive the writer; no reference is held on it.
-    explicit XmlWriter(ICharWriteStream* target) noexcept : _target(target) {}
+    explicit XmlWriter(ICharWriteStream* target) noexcept
+        : _target(target)
+    {}
     virtual ~XmlWriter() = default;
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;

@@ -15,10 +15,7 @@ using chattest::WaitUntil;
 
 class ChatServerTest : public ChatServerFixture {
 protected:
-    std::unique_ptr<ChatServer> Connect()
-    {
-        return std::make_unique<ChatServer>(u"127.0.0.1", server.GetPort());
-    }
+    std::unique_ptr<ChatServer> Connect() { return std::make_unique<ChatServer>(u"127.0.0.1", server.GetPort()); }
     static bool Joined(ChatServer& client) { return client.GetConnectionState() == IChatServer::kJoined; }
 };
 
@@ -108,7 +105,10 @@ TEST_F(ChatServerTest, CountsFollowEveryStatusChange)
 
 TEST_F(ChatServerTest, KeepsTheTextsOfTheFirstArrivalAndReadsMissingTimesAsZero)
 {
-    auto message = chatsim::ChatSimulator::MakeMessage(4, "Gr\xc3\xb6\xc3\x9f" "e", "Line \xe2\x82\xac", "Deck", 1, 0);
+    auto message = chatsim::ChatSimulator::MakeMessage(4,
+                                                       "Gr\xc3\xb6\xc3\x9f"
+                                                       "e",
+                                                       "Line \xe2\x82\xac", "Deck", 1, 0);
     message.clear_sendtimestamp();
     server.PutMessage(message);
     Put(6, kChatMessageSent, "Six", "Body", "Engine", 1700000123);
@@ -152,7 +152,9 @@ TEST_F(ChatServerTest, StatusUpdatesRoundTripThroughTheServer)
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].messageid(), 2);
     EXPECT_EQ(updates[0].status(), kChatMessageRead);
-    EXPECT_EQ(updates[0].workstationid(), "WS\xc3\xa9" "7");
+    EXPECT_EQ(updates[0].workstationid(),
+              "WS\xc3\xa9"
+              "7");
     EXPECT_GE(updates[0].timestamp().seconds(), before);
     EXPECT_LE(updates[0].timestamp().seconds(), after);
 

@@ -39,8 +39,7 @@ public:
         std::shared_ptr<Drawing::Windows::ChatMessage> message;
     };
 
-    static void OnMessage(void* context, const std::shared_ptr<Drawing::Windows::ChatMessage>& message,
-                          int32_t index)
+    static void OnMessage(void* context, const std::shared_ptr<Drawing::Windows::ChatMessage>& message, int32_t index)
     {
         auto* self = static_cast<RecordingConsumer*>(context);
         std::lock_guard lock(self->_lock);

@@ -50,14 +50,9 @@ struct RuleCase {
     std::vector<std::pair<std::u16string, std::u16string>> settings = {};
 };
 
-void NoChange(FakeChannelCollection&)
-{
-}
+void NoChange(FakeChannelCollection&) {}
 
-_CHANUPDATERECORD& Record(FakeChannelCollection& channels)
-{
-    return channels.updates[kChannel];
-}
+_CHANUPDATERECORD& Record(FakeChannelCollection& channels) { return channels.updates[kChannel]; }
 
 const std::vector<RuleCase>& RuleCases()
 {

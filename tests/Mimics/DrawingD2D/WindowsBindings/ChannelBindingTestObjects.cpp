@@ -54,9 +54,6 @@ StaticValuePropertyDescriptor<TranslatableStringPDTraits> BindingTarget::TextPD(
 const TypeDescriptor BindingTarget::StaticType(u"WindowsBindingTestTarget", nullptr, &BindableObject::StaticType,
                                                &CreateObject<BindingTarget>, kTargetPDs);
 
-const TypeDescriptor* BindingTarget::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* BindingTarget::GetType() const { return &StaticType; }
 
 } // namespace WindowsBindingsTests

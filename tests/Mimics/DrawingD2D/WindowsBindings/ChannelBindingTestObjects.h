@@ -50,7 +50,8 @@ public:
 };
 
 // Copies text into a record's character block, terminated.
-template <std::size_t N> void SetRecordText(char16_t (&block)[N], std::u16string_view text)
+template <std::size_t N>
+void SetRecordText(char16_t (&block)[N], std::u16string_view text)
 {
     std::size_t i = 0;
     for (; i < text.size() && i + 1 < N; ++i)
@@ -91,7 +92,8 @@ public:
     int writes = 0;
 
 private:
-    template <class V> void Store(V& member, const V& value, Drawing::PropertyDescriptor* pd)
+    template <class V>
+    void Store(V& member, const V& value, Drawing::PropertyDescriptor* pd)
     {
         ++writes;
         SetNotified(member, value, pd, Drawing::InvalidationMode::None);

@@ -1,12 +1,12 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelCollectorTestObjects.h"
+#include "TestSupport/QtApplication.h"
+#include "TestSupport/RecordingFatalReporter.h"
 #include "app/CZentavialApp.h"
 #include "app/TestAppServices.h"
 #include "connection/ChannelRecords.h"
 #include "connection/RoleMethodsFixture.h"
-#include "Mimics/DrawingD2D/WindowsBindings/ChannelCollectorTestObjects.h"
-#include "TestSupport/QtApplication.h"
-#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 
 // A channel binding and a scripted channel reader for the collector tests.
 
-#include "connection/ChannelRecords.h"
 #include "Mimics/DrawingLib/Bindings/IBindingToIoServerChannel.h"
 #include "Mimics/DrawingLib/Bindings/ICollectedChannelCollection.h"
 #include "Mimics/DrawingLib/Bindings/TypedBinding.h"
 #include "Mimics/DrawingLib/Host/IChannelReader.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptors.h"
+#include "connection/ChannelRecords.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,8 +30,7 @@ public:
     TestChannelBinding(const TestChannelBinding& other)
         : Drawing::TypedBinding<Drawing::FloatPDTraits>(other)
         , _channelNumber(other._channelNumber)
-    {
-    }
+    {}
 
     uint32_t GetChannelNumber() const { return _channelNumber; }
     void SetChannelNumber(uint32_t number)

@@ -156,15 +156,11 @@ TEST_F(ChannelCollectorTest, PausesNestAndAFullRefreshClearsThemAll)
         bool reads;
     };
     const Step steps[] = {
-        {ChannelCollector::kControlPause, false},
-        {ChannelCollector::kControlPause, false},
-        {ChannelCollector::kControlResume, false},
-        {ChannelCollector::kControlResume, true},
+        {ChannelCollector::kControlPause, false},      {ChannelCollector::kControlPause, false},
+        {ChannelCollector::kControlResume, false},     {ChannelCollector::kControlResume, true},
         {ChannelCollector::kControlResume, true}, // nothing left to resume
-        {ChannelCollector::kControlPause, false},
-        {ChannelCollector::kControlPause, false},
-        {ChannelCollector::kControlFullRefresh, true},
-        {7, true}, // unknown modes do nothing
+        {ChannelCollector::kControlPause, false},      {ChannelCollector::kControlPause, false},
+        {ChannelCollector::kControlFullRefresh, true}, {7, true}, // unknown modes do nothing
     };
     for (const Step& step : steps) {
         collector->Control(step.mode);
@@ -275,8 +271,7 @@ TEST_F(ChannelCollectorTest, WrittenValueShowsAtOnceAndReplacesTheNextDifferingR
         std::vector<Step> steps; // after writing 7 over the server's 5
     };
     const Case cases[] = {
-        {"server lags",
-         {{5.0, 7.0}, {5.0, 7.0}, {6.0, 7.0}, {6.0, 7.0}, {8.0, 8.0}, {9.0, 9.0}}},
+        {"server lags", {{5.0, 7.0}, {5.0, 7.0}, {6.0, 7.0}, {6.0, 7.0}, {8.0, 8.0}, {9.0, 9.0}}},
         {"server takes the write", {{7.0, 7.0}, {8.0, 8.0}}},
         {"server moves on", {{9.0, 7.0}, {9.0, 7.0}, {5.0, 5.0}}},
     };

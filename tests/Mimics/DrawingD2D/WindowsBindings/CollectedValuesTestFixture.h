@@ -2,13 +2,13 @@
 
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelBindingTestSupport.h"
 
-#include "app/CZentavialApp.h"
-#include "app/TestAppServices.h"
-#include "connection/RoleMethodsFixture.h"
 #include "Mimics/DrawingLib/Bindings/BackgroundDataProvider.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
+#include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Mimics/DrawingD2D/WindowsBindings/HostBindingFixture.h"
 
+#include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
-#include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"

@@ -25,8 +25,7 @@ public:
     explicit NotificationLog(Drawing::Object* source)
         : _changing(Drawing::ConnectEventHandler<Drawing::PropertyChangingEvent>(source, &OnChanging, this))
         , _changed(Drawing::ConnectEventHandler<Drawing::PropertyChangedEvent>(source, &OnChanged, this))
-    {
-    }
+    {}
 
     std::vector<std::string> entries;
 

@@ -53,7 +53,10 @@ protected:
             target->DetachDataProvider(provider.Get());
     }
 
-    void FormulaTick() { Drawing::RaiseEvent<Drawing::FormulaBindingEvent>(host.GetFormulaBindingEventSource(), int64_t{0}); }
+    void FormulaTick()
+    {
+        Drawing::RaiseEvent<Drawing::FormulaBindingEvent>(host.GetFormulaBindingEventSource(), int64_t{0});
+    }
     void SecondTick(int64_t nowSeconds)
     {
         Drawing::RaiseEvent<Drawing::OneSecondTickEvent>(host.GetOneSecondTickEventSource(), nowSeconds);

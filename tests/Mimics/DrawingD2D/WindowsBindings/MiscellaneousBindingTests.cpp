@@ -36,8 +36,8 @@ TEST(ScreenResolutionValueTest, WidthHeightOrRatioOfTheScreen)
         int32_t height;
         float expected;
     } cases[] = {
-        {0, 1920, 1080, 1920.0f},   {1, 1920, 1080, 1080.0f}, {2, 1920, 1080, 1.7777778f},
-        {2, 1280, 1024, 1.25f},     {2, 1080, 1920, 0.5625f}, {9, 1920, 1080, 1920.0f}, // unknown: the width
+        {0, 1920, 1080, 1920.0f}, {1, 1920, 1080, 1080.0f}, {2, 1920, 1080, 1.7777778f},
+        {2, 1280, 1024, 1.25f},   {2, 1080, 1920, 0.5625f}, {9, 1920, 1080, 1920.0f}, // unknown: the width
         {-1, 800, 600, 800.0f},
     };
     for (const auto& test : cases) {

@@ -45,8 +45,9 @@ PropertyDescriptor* const kPatrolTargetPDs[] = {&PatrolTarget::StatusPD, &Patrol
 StaticValuePropertyDescriptor<PatrolTimerStatusPDTraits> PatrolTarget::StatusPD(
     PropertyInfo{u"Status"},
     MemberAccessors<PatrolTimerStatusPDTraits, &PatrolTarget::GetStatus, &PatrolTarget::SetStatus>());
-StaticValuePropertyDescriptor<ColorPDTraits> PatrolTarget::ColorPD(
-    PropertyInfo{u"Color"}, MemberAccessors<ColorPDTraits, &PatrolTarget::GetColor, &PatrolTarget::SetColor>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    PatrolTarget::ColorPD(PropertyInfo{u"Color"},
+                          MemberAccessors<ColorPDTraits, &PatrolTarget::GetColor, &PatrolTarget::SetColor>());
 const TypeDescriptor PatrolTarget::StaticType(nullptr, nullptr, &BindableObject::StaticType, nullptr, kPatrolTargetPDs);
 
 using PatrolTimerBindingTest = HostBindingFixture;

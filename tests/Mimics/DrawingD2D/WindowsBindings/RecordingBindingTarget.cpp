@@ -38,10 +38,7 @@ const TypeDescriptor RecordingBindingTarget::StaticType(u"WindowsBindingRecordin
                                                         &BindableObject::StaticType,
                                                         &CreateObject<RecordingBindingTarget>, kPropertyDescriptors);
 
-const TypeDescriptor* RecordingBindingTarget::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* RecordingBindingTarget::GetType() const { return &StaticType; }
 
 StringBuffer RecordingBindingTarget::GetString() const
 {

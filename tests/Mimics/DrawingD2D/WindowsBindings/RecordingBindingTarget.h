@@ -16,12 +16,12 @@ namespace WindowsBindingsTests {
 class RecordingBindingTarget : public Drawing::BindableObject {
 public:
     static const Drawing::TypeDescriptor StaticType;
-    static Drawing::StaticValuePropertyDescriptor<Drawing::FloatPDTraits> FloatPD;                // "Float"
-    static Drawing::StaticValuePropertyDescriptor<Drawing::BoolPDTraits> BoolPD;                  // "Bool"
-    static Drawing::StaticValuePropertyDescriptor<Drawing::UInt32PDTraits> UInt32PD;              // "UInt32"
-    static Drawing::StaticValuePropertyDescriptor<Drawing::DateTimePDTraits> DateTimePD;          // "DateTime"
-    static Drawing::StaticValuePropertyDescriptor<Drawing::StringPDTraits> StringPD;              // "String"
-    static Drawing::StaticValuePropertyDescriptor<Drawing::TranslatableStringPDTraits> TextPD;    // "Text"
+    static Drawing::StaticValuePropertyDescriptor<Drawing::FloatPDTraits> FloatPD;             // "Float"
+    static Drawing::StaticValuePropertyDescriptor<Drawing::BoolPDTraits> BoolPD;               // "Bool"
+    static Drawing::StaticValuePropertyDescriptor<Drawing::UInt32PDTraits> UInt32PD;           // "UInt32"
+    static Drawing::StaticValuePropertyDescriptor<Drawing::DateTimePDTraits> DateTimePD;       // "DateTime"
+    static Drawing::StaticValuePropertyDescriptor<Drawing::StringPDTraits> StringPD;           // "String"
+    static Drawing::StaticValuePropertyDescriptor<Drawing::TranslatableStringPDTraits> TextPD; // "Text"
 
     const Drawing::TypeDescriptor* GetType() const override;
 

@@ -72,19 +72,19 @@ TEST_F(RetainValueTest, StoreKeepsOneValuePerKeyAndKindAndAnnouncesEveryChange)
     EXPECT_EQ(service.GetOrCreate(StringBuffer(u"Pump1"), RetainValueType::None), nullptr);
 
     std::vector<std::pair<std::u16string, RetainValueType>> announced;
-    Drawing::EventConnection listening = Drawing::ConnectEventHandler<
-        ILocalRetainService::AfterWriteToRetainValueBindingEvent>(
-        static_cast<ILocalRetainService*>(&service),
-        [](void* context, const StringBuffer* key, RetainValueType type) {
-            static_cast<decltype(announced)*>(context)->emplace_back(std::u16string(key->View()), type);
-        },
-        &announced);
+    Drawing::EventConnection listening
+        = Drawing::ConnectEventHandler<ILocalRetainService::AfterWriteToRetainValueBindingEvent>(
+            static_cast<ILocalRetainService*>(&service),
+            [](void* context, const StringBuffer* key, RetainValueType type) {
+                static_cast<decltype(announced)*>(context)->emplace_back(std::u16string(key->View()), type);
+            },
+            &announced);
     static_cast<FloatRetainValue*>(level)->SetValue(3.5f);
     static_cast<FloatRetainValue*>(level)->SetValue(3.5f); // unchanged: no announcement
     EXPECT_TRUE(running->SetValueFromText(StringBuffer(u"true")));
     EXPECT_FALSE(running->SetValueFromText(StringBuffer(u"1")));
-    const std::vector<std::pair<std::u16string, RetainValueType>> expected = {
-        {u"Pump1", RetainValueType::Float}, {u"Pump1", RetainValueType::Bool}};
+    const std::vector<std::pair<std::u16string, RetainValueType>> expected
+        = {{u"Pump1", RetainValueType::Float}, {u"Pump1", RetainValueType::Bool}};
     EXPECT_EQ(announced, expected);
 }
 
@@ -112,7 +112,7 @@ TEST_F(RetainValueTest, BindingShowsItsKeyAndKindOnlyAndFollowsWrites)
     const Write writes[] = {
         {u"Pump1", RetainValueType::Bool, u"False", false, untouched},
         {u"Pump2", RetainValueType::Bool, u"True", false, untouched}, // another key
-        {u"Pump1", RetainValueType::Float, u"7.25", false, 7.25f}, // the other kind
+        {u"Pump1", RetainValueType::Float, u"7.25", false, 7.25f},    // the other kind
         {u"Pump1", RetainValueType::Bool, u"TRUE", true, 7.25f},
     };
     for (const Write& write : writes) {
@@ -144,8 +144,8 @@ TEST_F(RetainValueTest, KindChangesAreTriedAgainstTheTarget)
     ObjectRef<Drawing::Binding> bound = BindByName(*target, u"RetainValueBinding", u"Bool");
     auto* retain = static_cast<RetainValueBinding*>(bound.Get());
     const std::u16string_view boolName = u"Bool";
-    Drawing::PropertyDescriptor* boolPD =
-        target->FindPropertyDescriptor(boolName.data(), boolName.data() + boolName.size());
+    Drawing::PropertyDescriptor* boolPD
+        = target->FindPropertyDescriptor(boolName.data(), boolName.data() + boolName.size());
     // No kind chosen: nothing fits.
     EXPECT_FALSE(retain->CanWriteDirectly(boolPD));
     EXPECT_FALSE(retain->IsCompatibleConvertParams(nullptr));

@@ -162,10 +162,11 @@ TEST_F(StringInterpolateBindingTest, EntriesKeepTheirNamesAndFilesNumberThemByPo
 
 TEST_F(StringInterpolateBindingTest, AFileWithTwoSubStringsReadsBackIntoTwoEntries)
 {
-    const std::string file = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                             "<StringInterpolateBinding TargetPropertyName=\"String\"><SubStringList>"
-                             "<StringPropertyCollectionObject SubStringCount=\"2\" SubString0=\"Pump \" SubString1=\"on\"/>"
-                             "</SubStringList></StringInterpolateBinding>";
+    const std::string file
+        = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+          "<StringInterpolateBinding TargetPropertyName=\"String\"><SubStringList>"
+          "<StringPropertyCollectionObject SubStringCount=\"2\" SubString0=\"Pump \" SubString1=\"on\"/>"
+          "</SubStringList></StringInterpolateBinding>";
     ObjectRef<Object> object = ReadXml(file);
     auto* binding = dynamic_cast<StringInterpolateBinding*>(object.Get());
     ASSERT_NE(binding, nullptr);

@@ -87,8 +87,7 @@ TEST_F(SymbolCollectorTest, RegistrationsCountPerNameAndFollowRenames)
     EXPECT_EQ(collector->GetUsageCounts(), (std::map<std::u16string, uint32_t>{{u"ShipSpeed", 2}}));
 
     SetText(moving.Get(), u"Name", u"Heading");
-    EXPECT_EQ(collector->GetUsageCounts(),
-              (std::map<std::u16string, uint32_t>{{u"Heading", 1}, {u"ShipSpeed", 1}}));
+    EXPECT_EQ(collector->GetUsageCounts(), (std::map<std::u16string, uint32_t>{{u"Heading", 1}, {u"ShipSpeed", 1}}));
     collector->RunCycle();
     EXPECT_FLOAT_EQ(first->GetFloat(), 12.5f);
     EXPECT_FLOAT_EQ(second->GetFloat(), 184.0f);

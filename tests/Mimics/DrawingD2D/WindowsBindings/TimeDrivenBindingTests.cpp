@@ -125,8 +125,16 @@ TEST_F(TimeDrivenBindingTest, ValueTransitionRunsBetweenTheEndValuesOnlyWhenActi
           {Step::Tick, 60, 20.0f, true},
           {Step::Tick, 110, 15.0f, true},
           {Step::Tick, 200, 10.0f, false}}},
-        {"all three equal starts nothing", 0.0f, 0.0f, 1000, {{Step::SetActivate, 1, NAN, false}, {Step::Tick, 5, NAN, false}}},
-        {"setting the same flag starts nothing", 0.0f, 1.0f, 1000, {{Step::SetActivate, 0, NAN, false}, {Step::Tick, 5, NAN, false}}},
+        {"all three equal starts nothing",
+         0.0f,
+         0.0f,
+         1000,
+         {{Step::SetActivate, 1, NAN, false}, {Step::Tick, 5, NAN, false}}},
+        {"setting the same flag starts nothing",
+         0.0f,
+         1.0f,
+         1000,
+         {{Step::SetActivate, 0, NAN, false}, {Step::Tick, 5, NAN, false}}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -303,7 +311,7 @@ TEST_F(TimeDrivenBindingTest, FastTickWrapsEvery36SecondsAndDividesTheCount)
         uint64_t tickMs;
         float expected;
     } cases[] = {
-        {1.0f, 0, 0.0f},          {1.0f, 35999, 35999.0f},     {1.0f, 36000, 0.0f},
+        {1.0f, 0, 0.0f},          {1.0f, 35999, 35999.0f},           {1.0f, 36000, 0.0f},
         {100.0f, 35999, 359.99f}, {100.0f, 36000 * 5 + 1500, 15.0f}, {0.5f, 72010, 20.0f},
     };
     ObjectRef<Binding> binding = Bind(u"FastTickBinding", u"Float");

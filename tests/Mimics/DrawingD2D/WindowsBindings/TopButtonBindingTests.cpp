@@ -21,8 +21,7 @@ using TopButtonBindingTest = HostBindingFixture;
 
 TEST_F(TopButtonBindingTest, DescriptionShowsTheCaptionOfItsButtonAndRefusesNumbersBeyondTheLast)
 {
-    host.topButtonDescriptions = {{1, StringBuffer(u"Engine")}, {3, StringBuffer(u"Fire")},
-                                  {14, StringBuffer(u"EAS")}};
+    host.topButtonDescriptions = {{1, StringBuffer(u"Engine")}, {3, StringBuffer(u"Fire")}, {14, StringBuffer(u"EAS")}};
     const struct {
         const char16_t* number;
         uint32_t kept;
@@ -139,8 +138,7 @@ TEST_F(TopButtonBindingTest, SettingsRaiseNoEventsAndAreCloned)
     EXPECT_EQ(Narrow(status->GetSourceTypeName()), "Bool");
     EXPECT_EQ(Narrow(description->GetSourceTypeName()), "TranslatableString");
     EXPECT_EQ(Narrow(status->GetDescription()), "Binds the property to the status of the selected TOP button");
-    EXPECT_EQ(Narrow(description->GetDescription()),
-              "Binds the property to the description of the TOP Button number");
+    EXPECT_EQ(Narrow(description->GetDescription()), "Binds the property to the description of the TOP Button number");
 }
 
 } // namespace

@@ -69,33 +69,33 @@ protected:
         application.scheduler = &scheduler;
         application.currentTimeSeconds = kNowSeconds;
         shape->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 10.0f * kRowHeight}, true);
-        application.getSummaryList = [this](int32_t first, int32_t capacity, int32_t& total,
-                                            std::vector<AlarmSummaryRecord>& records) {
-            summaryRequests.emplace_back(first, capacity);
-            EXPECT_GE(records.size(), static_cast<std::size_t>(capacity));
-            std::fill(records.begin(), records.end(), AlarmSummaryRecord{});
-            for (int32_t i = 0; i < capacity && first + i < static_cast<int32_t>(summary.size()); ++i)
-                records[static_cast<std::size_t>(i)] = summary[static_cast<std::size_t>(first + i)];
-            total = static_cast<int32_t>(summary.size());
-            return S_OK;
-        };
-        application.getSummaryListDetails = [this](int32_t first, int32_t count,
-                                                   std::vector<AlarmSummaryRecord>& records, int32_t& total,
-                                                   const int64_t* from, const int64_t* to, const GroupTable* groups,
-                                                   int32_t rangeCount, const ChannelRange* ranges) {
-            DayRequest request{first, count, from ? *from : -1, to ? *to : -1, std::nullopt, rangeCount, {}};
-            if (groups != nullptr)
-                request.groups = *groups;
-            if (ranges != nullptr)
-                request.ranges.assign(ranges, ranges + rangeCount);
-            dayRequests.push_back(request);
-            records.clear();
-            const auto it = days.find(request.from / kDaySeconds);
-            total = it == days.end() ? 0 : it->second;
-            for (int32_t i = first; i < first + count && i < total; ++i)
-                records.push_back(Record(i + 1, DateText(request.from)));
-            return S_OK;
-        };
+        application.getSummaryList
+            = [this](int32_t first, int32_t capacity, int32_t& total, std::vector<AlarmSummaryRecord>& records) {
+                  summaryRequests.emplace_back(first, capacity);
+                  EXPECT_GE(records.size(), static_cast<std::size_t>(capacity));
+                  std::fill(records.begin(), records.end(), AlarmSummaryRecord{});
+                  for (int32_t i = 0; i < capacity && first + i < static_cast<int32_t>(summary.size()); ++i)
+                      records[static_cast<std::size_t>(i)] = summary[static_cast<std::size_t>(first + i)];
+                  total = static_cast<int32_t>(summary.size());
+                  return S_OK;
+              };
+        application.getSummaryListDetails
+            = [this](int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records, int32_t& total,
+                     const int64_t* from, const int64_t* to, const GroupTable* groups, int32_t rangeCount,
+                     const ChannelRange* ranges) {
+                  DayRequest request{first, count, from ? *from : -1, to ? *to : -1, std::nullopt, rangeCount, {}};
+                  if (groups != nullptr)
+                      request.groups = *groups;
+                  if (ranges != nullptr)
+                      request.ranges.assign(ranges, ranges + rangeCount);
+                  dayRequests.push_back(request);
+                  records.clear();
+                  const auto it = days.find(request.from / kDaySeconds);
+                  total = it == days.end() ? 0 : it->second;
+                  for (int32_t i = first; i < first + count && i < total; ++i)
+                      records.push_back(Record(i + 1, DateText(request.from)));
+                  return S_OK;
+              };
     }
     ~AlarmHistoryListTest() override { shape->StopPlaying(); }
 

@@ -39,9 +39,8 @@ protected:
         GroupTable showGroups{};
         showGroups.entries[1] = 1;
         serverCalls->SetShowGroups(showGroups);
-        fake().readChannelList = [this](auto&&... args) {
-            return app->ReadChannelList(std::forward<decltype(args)>(args)...);
-        };
+        fake().readChannelList
+            = [this](auto&&... args) { return app->ReadChannelList(std::forward<decltype(args)>(args)...); };
         List().SetBounds({0.0f, 0.0f, 600.0f, 2.0f + kRowHeight + 6.0f * kRowHeight}, true);
         List().SetShowProperty(ChannelXXXList::kChannel, true, AlarmList::ShowPD(ChannelXXXList::kChannel));
     }

@@ -355,7 +355,8 @@ TEST_F(AlarmListTest, ServerTextsAreShownAsTheyStandCutToTheColumn)
     List().StartPlaying();
     EXPECT_EQ(Cell(0, 1), u"%s%n <b>&amp;</b> \"x\"");
     // The layout is trimmed at the column's width.
-    const std::vector<TestSupport::FakeDrawingApplication::TextFormatRequest>& requests = application.textFormatRequests;
+    const std::vector<TestSupport::FakeDrawingApplication::TextFormatRequest>& requests
+        = application.textFormatRequests;
     const auto it = std::find_if(requests.rbegin(), requests.rend(),
                                  [](const auto& r) { return r.text == u"%s%n <b>&amp;</b> \"x\""; });
     ASSERT_NE(it, requests.rend());
@@ -401,15 +402,15 @@ TEST_F(AlarmListTest, AFailedQueryShowsNoRows)
     List().StartPlaying();
     ASSERT_EQ(Tags(), TagRange(0, 10));
     // The host empties its answer when the server call fails.
-    application.readChannelList = [](int32_t, int32_t, int32_t, const AlarmListFilter*,
-                                     std::vector<AlarmListEntry>& entries, auto& values, auto& configs,
-                                     AlarmListSummary& summary) {
-        entries.clear();
-        values.clear();
-        configs.clear();
-        summary = AlarmListSummary{};
-        return S_OK;
-    };
+    application.readChannelList
+        = [](int32_t, int32_t, int32_t, const AlarmListFilter*, std::vector<AlarmListEntry>& entries, auto& values,
+             auto& configs, AlarmListSummary& summary) {
+              entries.clear();
+              values.clear();
+              configs.clear();
+              summary = AlarmListSummary{};
+              return S_OK;
+          };
     Tick(10);
     for (const auto& item : List().GetItems())
         EXPECT_FALSE(item);

@@ -28,8 +28,7 @@ protected:
             rows.push_back({Cell(row, Position(ChannelXXXList::kTag)), Cell(row, Position(ChannelXXXList::kChannel)),
                             Cell(row, Position(ChannelXXXList::kReportType)),
                             Cell(row, Position(ChannelXXXList::kDescription)),
-                            Cell(row, Position(ChannelXXXList::kUnits)),
-                            Cell(row, Position(ChannelXXXList::kStatus))});
+                            Cell(row, Position(ChannelXXXList::kUnits)), Cell(row, Position(ChannelXXXList::kStatus))});
         }
         return rows;
     }
@@ -57,15 +56,16 @@ TEST_F(ChannelListTest, RegisteredWithItsShowPropertiesAndColumns)
     std::vector<std::u16string> names;
     for (const PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"ShowIndex", u"ShowTag", u"ShowChannel", u"ShowReportType",
-                                                  u"ShowDescription", u"ShowValue", u"ShowUnits", u"ShowLimits",
-                                                  u"ShowDT", u"ShowStatus"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::u16string>{u"ShowIndex", u"ShowTag", u"ShowChannel", u"ShowReportType", u"ShowDescription",
+                                     u"ShowValue", u"ShowUnits", u"ShowLimits", u"ShowDT", u"ShowStatus"}));
     EXPECT_FALSE(type->GetDescriptors()[0]->GetBrowsableFlag());
     EXPECT_TRUE(type->GetDescriptors()[1]->GetBrowsableFlag());
-    for (uint32_t id : {ChannelXXXList::kTag, ChannelXXXList::kChannel, ChannelXXXList::kReportType,
-                        ChannelXXXList::kDescription, ChannelXXXList::kValue, ChannelXXXList::kUnits,
-                        ChannelXXXList::kLowLimit, ChannelXXXList::kHighLimit, ChannelXXXList::kDelay,
-                        ChannelXXXList::kStatus})
+    for (uint32_t id :
+         {ChannelXXXList::kTag, ChannelXXXList::kChannel, ChannelXXXList::kReportType, ChannelXXXList::kDescription,
+          ChannelXXXList::kValue, ChannelXXXList::kUnits, ChannelXXXList::kLowLimit, ChannelXXXList::kHighLimit,
+          ChannelXXXList::kDelay, ChannelXXXList::kStatus})
         EXPECT_TRUE(List().IsColumnShown(id)) << id;
     for (uint32_t id : {ChannelXXXList::kDate, ChannelXXXList::kTime, ChannelXXXList::kAcknowledge})
         EXPECT_FALSE(List().IsColumnShown(id)) << id;
@@ -119,8 +119,9 @@ TEST_F(ChannelListTest, RowsShowTheServersConfigurationAndState)
     List().StartPlaying();
     ASSERT_TRUE(List().AddChannel(1001));
     ASSERT_TRUE(List().AddChannel(1002));
-    EXPECT_EQ(Shown(), (Rows{{u"TT1001", u"01001", u"CoolTemp", u"Cooling water temperature", u"°C", u"Normal"},
-                             {u"PT1002", u"01002", u"LubPress", u"Lubricating oil pressure", u"bar", u"Normal"}}));
+    EXPECT_EQ(Shown(),
+              (Rows{{u"TT1001", u"01001", u"CoolTemp", u"Cooling water temperature", u"°C", u"Normal"},
+                    {u"PT1002", u"01002", u"LubPress", u"Lubricating oil pressure", u"bar", u"Normal"}}));
     EXPECT_FALSE(StatusFlashes(0));
 
     // A raised alarm shows at the next query and flashes until acknowledged.
@@ -154,11 +155,11 @@ TEST_F(ChannelListTest, AddsChannelsByTag)
         {"empty", u"", false, false, {u"PT1002"}},
     };
     std::vector<std::u16string> asked;
-    Fake().getChannelByTagName = [&](int32_t first, const char16_t* tag, int32_t length, int32_t* channels,
-                                     int32_t& count) {
-        asked.emplace_back(tag, static_cast<std::size_t>(length - 1));
-        return app->GetChannelByTagName(first, tag, length, channels, count);
-    };
+    Fake().getChannelByTagName
+        = [&](int32_t first, const char16_t* tag, int32_t length, int32_t* channels, int32_t& count) {
+              asked.emplace_back(tag, static_cast<std::size_t>(length - 1));
+              return app->GetChannelByTagName(first, tag, length, channels, count);
+          };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         List().StartPlaying();

@@ -73,8 +73,8 @@ TEST(ChannelXXXListColors, TextAndFillColourFollowStatusAndState)
 
 TEST(ChannelXXXListColors, ColourNumbers)
 {
-    const Color expected[] = {Color::Black, Color::AlarmRed, Color::Green, Color::Yellow, Color::Blue,
-                              Color::Magenta, Color::Cyan, Color::White, Color::Black};
+    const Color expected[] = {Color::Black,   Color::AlarmRed, Color::Green, Color::Yellow, Color::Blue,
+                              Color::Magenta, Color::Cyan,     Color::White, Color::Black};
     for (uint8_t n = 0; n < 9; ++n)
         EXPECT_EQ(ChannelXXXList::ColorOfNumber(n), expected[n]) << int(n);
 }

@@ -121,9 +121,10 @@ TEST(ChatMessageListElementTest, RegistersItsPropertiesWithTheirDefaults)
     EXPECT_TRUE(list->GetFileName().IsEmpty());
     EXPECT_FALSE(ChatMessageList::ShowPDs[ChatMessageList::kIndex].IsBrowsable(list.Get()));
 
-    const char16_t* names[] = {u"ShowIndex", u"ShowSubject", u"ShowSender", u"ShowDescription", u"ShowTime",
-                               u"ShowRead", u"ShowDone", u"FileName", u"FixedContextMenu", u"TimeOut",
-                               u"AllowContextMenu", u"WorkstationID", u"ServerIPAddress"};
+    const char16_t* names[]
+        = {u"ShowIndex",        u"ShowSubject",   u"ShowSender",     u"ShowDescription",  u"ShowTime",
+           u"ShowRead",         u"ShowDone",      u"FileName",       u"FixedContextMenu", u"TimeOut",
+           u"AllowContextMenu", u"WorkstationID", u"ServerIPAddress"};
     std::vector<std::u16string> own;
     for (const PropertyDescriptor* pd : type->GetDescriptors())
         own.emplace_back(pd->GetName());
@@ -164,8 +165,8 @@ TEST_F(ChatMessageListTest, RowsShowTheNewestMessageFirst)
     list->StartPlaying();
     ASSERT_NE(list->GetChatClient(), nullptr);
     ASSERT_TRUE(RefreshUntil([&] { return Rows().size() == 3; }));
-    EXPECT_EQ(Headers(), (std::vector<std::u16string>{u"#", u"Subject", u"Sender", u"Message", u"Time", u"Read",
-                                                      u"Done"}));
+    EXPECT_EQ(Headers(),
+              (std::vector<std::u16string>{u"#", u"Subject", u"Sender", u"Message", u"Time", u"Read", u"Done"}));
     const std::vector<std::vector<std::u16string>> expected = {
         {u"0", u"Watch", u"Captain", u"Handover", u"2023-11-15 00:13:20", u"Yes", u"Yes"},
         {u"1", u"Drill", u"Bridge", u"At ten", u"2023-11-14 23:13:20", u"Yes", u"No"},
@@ -177,8 +178,8 @@ TEST_F(ChatMessageListTest, RowsShowTheNewestMessageFirst)
     // A message arriving later goes on top.
     Put(4, kChatMessageSent, "New", "Body", "Deck", 0);
     ASSERT_TRUE(RefreshUntil([&] { return Rows().size() == 4; }));
-    EXPECT_EQ(Rows()[0], (std::vector<std::u16string>{u"0", u"New", u"Deck", u"Body", u"1970-01-01 00:00:00", u"No",
-                                                      u"No"}));
+    EXPECT_EQ(Rows()[0],
+              (std::vector<std::u16string>{u"0", u"New", u"Deck", u"Body", u"1970-01-01 00:00:00", u"No", u"No"}));
 }
 
 TEST_F(ChatMessageListTest, StatusChangesOfOtherWorkstationsShowWithoutANewRow)

@@ -39,9 +39,9 @@ protected:
     // A host group of the two channels 1001 and 1002 under the given name.
     void ScriptGroup(const char16_t* name, std::vector<int32_t>* askedGroups = nullptr)
     {
-        Fake().getGroupChannels = [this, name, askedGroups](int32_t group, int32_t first, int32_t count,
-                                                           int32_t& total, std::vector<int32_t>& channels,
-                                                           auto& values, auto& configurations, StringBuffer& text) {
+        Fake().getGroupChannels = [this, name, askedGroups](int32_t group, int32_t first, int32_t count, int32_t& total,
+                                                            std::vector<int32_t>& channels, auto& values,
+                                                            auto& configurations, StringBuffer& text) {
             if (askedGroups != nullptr)
                 askedGroups->push_back(group);
             app->GetGroupChannels(1, first, count, total, channels, values, configurations, text);
@@ -62,10 +62,10 @@ TEST_F(GroupListTest, RegisteredWithItsProperties)
     std::vector<std::u16string> names;
     for (const PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"ShowIndex", u"ShowTag", u"ShowChannel", u"ShowReportType",
-                                                  u"ShowDescription", u"ShowValue", u"ShowUnits", u"ShowLimits",
-                                                  u"ShowDT", u"ShowStatus", u"ShowGroupDescription",
-                                                  u"GroupNumber"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"ShowIndex", u"ShowTag", u"ShowChannel", u"ShowReportType",
+                                           u"ShowDescription", u"ShowValue", u"ShowUnits", u"ShowLimits", u"ShowDT",
+                                           u"ShowStatus", u"ShowGroupDescription", u"GroupNumber"}));
     EXPECT_TRUE(List().GetShowGroupDescription());
     EXPECT_EQ(List().GetGroupNumber(), 0u);
     EXPECT_TRUE(List().IsColumnShown(ChannelXXXList::kDelay));
@@ -73,7 +73,8 @@ TEST_F(GroupListTest, RegisteredWithItsProperties)
 
     // Each column of a group list follows its own property.
     const char16_t no[] = u"False";
-    ASSERT_TRUE(static_cast<ValuePropertyDescriptor*>(type->GetDescriptors()[1])->SetValueFromText(&List(), no, no + 5));
+    ASSERT_TRUE(
+        static_cast<ValuePropertyDescriptor*>(type->GetDescriptors()[1])->SetValueFromText(&List(), no, no + 5));
     EXPECT_FALSE(List().IsColumnShown(ChannelXXXList::kTag));
     EXPECT_TRUE(List().IsColumnShown(ChannelXXXList::kChannel));
 }
@@ -95,8 +96,8 @@ TEST_F(GroupListTest, ShowsTheGroupsChannelsWithWrappedDescriptions)
     ASSERT_NE(description, requests.end());
     EXPECT_TRUE(description->multiLine);
     EXPECT_FLOAT_EQ(description->maxWidth, width);
-    const auto tag = std::find_if(requests.begin(), requests.end(),
-                                  [](const auto& request) { return request.text == u"TT1001"; });
+    const auto tag
+        = std::find_if(requests.begin(), requests.end(), [](const auto& request) { return request.text == u"TT1001"; });
     ASSERT_NE(tag, requests.end());
     EXPECT_FALSE(tag->multiLine);
     EXPECT_FALSE(SubItem(0, Position(ChannelXXXList::kDescription))->IsVerticallyCentered());
@@ -148,12 +149,10 @@ TEST_F(GroupListTest, TitleShowsTheGroupDescriptionOnlyWhenAsked)
 TEST_F(GroupListTest, ClickAcknowledgesTheChannelOrWritesItsLimitsIntoTheMenu)
 {
     const char16_t kMenuPath[] = u"C:\\Pages\\ChannelMenu.vemx";
-    Fake().files[kMenuPath] =
-        FrameTests::PageFile("Width=\"100\" Height=\"50\"",
-                             FrameTests::BoundRectangle("X=\"1\" Width=\"10\" Height=\"20\"", "X",
-                                                        "AL_ChannelLimLow") +
-                                 FrameTests::BoundRectangle("X=\"2\" Width=\"10\" Height=\"20\"", "X",
-                                                            "AL_ChannelLimHigh"));
+    Fake().files[kMenuPath] = FrameTests::PageFile(
+        "Width=\"100\" Height=\"50\"",
+        FrameTests::BoundRectangle("X=\"1\" Width=\"10\" Height=\"20\"", "X", "AL_ChannelLimLow")
+            + FrameTests::BoundRectangle("X=\"2\" Width=\"10\" Height=\"20\"", "X", "AL_ChannelLimHigh"));
     std::vector<std::vector<int32_t>> acknowledged;
     Fake().acknowledgeChannelList = [&](const std::vector<int32_t>& channels, const auto&) {
         acknowledged.push_back(channels);

@@ -1,6 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
 
-#include "app/TestAppServices.h"
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
@@ -9,10 +8,11 @@
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
 #include "TestSupport/RecordingRenderer.h"
-#include "app/servers/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
@@ -45,16 +45,16 @@ protected:
         RoleMethodsFixture::SetUp();
         Start({1});
         // The list shows the day play started: the server's clock runs now.
-        const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count();
+        const int64_t nowMs
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
         Server(1).SetClockMs(nowMs);
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         serverCalls = std::make_unique<ServerCallWrappers>(
             settings, ServerCallWrappers::Services{*connection, mainFrame, panel, panelPc, *permissions});
         printTexts = std::make_unique<PrintTexts>(
-            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                           unwatched.serverDetails});
+            settings,
+            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         requests = std::make_unique<AcknowledgeRequests>(
             settings, AcknowledgeRequests::Services{*connection, mainFrame, panel, *permissions, password});
@@ -68,9 +68,8 @@ protected:
         app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 0, 1, 0});
         application = std::make_unique<TestSupport::FakeDrawingApplication>();
-        application->getOperatorLogPage = [this](auto&&... args) {
-            return app->GetOperatorLogPage(std::forward<decltype(args)>(args)...);
-        };
+        application->getOperatorLogPage
+            = [this](auto&&... args) { return app->GetOperatorLogPage(std::forward<decltype(args)>(args)...); };
         // The page comes after its host: the list's columns need the host's layouts.
         root = MakeObject<ProjectRootElement>();
         list = MakeObject<OperatorLogList>();

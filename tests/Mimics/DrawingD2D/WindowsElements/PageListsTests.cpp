@@ -188,8 +188,8 @@ struct PagedLog {
     // Days (start seconds) that have entries; empty: every day.
     std::vector<int64_t> daysWithEntries;
 
-    HRESULT Read(int32_t first, int32_t count, std::vector<OperatorLogReadEntry>& entries, int32_t& total,
-                 int64_t from, int64_t to)
+    HRESULT Read(int32_t first, int32_t count, std::vector<OperatorLogReadEntry>& entries, int32_t& total, int64_t from,
+                 int64_t to)
     {
         pages.emplace_back(first, count);
         days.emplace_back(from, to);
@@ -209,10 +209,9 @@ class OperatorLogListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        page.application.getOperatorLogPage = [this](int32_t first, int32_t count, auto& entries, int32_t& total,
-                                                     int64_t from, int64_t to, const OperatorLogFilter&) {
-            return log.Read(first, count, entries, total, from, to);
-        };
+        page.application.getOperatorLogPage
+            = [this](int32_t first, int32_t count, auto& entries, int32_t& total, int64_t from, int64_t to,
+                     const OperatorLogFilter&) { return log.Read(first, count, entries, total, from, to); };
     }
     static int64_t TodayStart()
     {
@@ -260,8 +259,8 @@ TEST_F(OperatorLogListTest, ColumnsFollowTheirShowProperties)
         headers.emplace_back(column->GetHeaderText().View());
         width += column->GetWidth();
     }
-    EXPECT_EQ(headers, (std::vector<std::u16string>{u"#", u"Operator", u"Time", u"Client ID", u"Level",
-                                                    u"Description"}));
+    EXPECT_EQ(headers,
+              (std::vector<std::u16string>{u"#", u"Operator", u"Time", u"Client ID", u"Level", u"Description"}));
     EXPECT_NEAR(width, list->GetWidth() - 2.0f * list->GetBorderWidth() - list->GetVertScrollBarSize(), 0.01f);
     // Widths by weight: Description (300) twenty times Level (15).
     EXPECT_NEAR(list->GetColumns()[5]->GetWidth(), 20.0f * list->GetColumns()[4]->GetWidth(), 0.01f);
@@ -366,7 +365,10 @@ TEST(EasPanelListTest, RowsPageThroughTheHostAndOnlyTheStatusFlashes)
 struct ChangeLog {
     int changing = 0;
     int changed = 0;
-    static void Changing(void* context, Object*, const PropertyChange&) { ++static_cast<ChangeLog*>(context)->changing; }
+    static void Changing(void* context, Object*, const PropertyChange&)
+    {
+        ++static_cast<ChangeLog*>(context)->changing;
+    }
     static void Changed(void* context, Object*, const PropertyChange&) { ++static_cast<ChangeLog*>(context)->changed; }
 };
 
@@ -469,11 +471,7 @@ TEST(GroupOverviewListRange, RangesKeepTheirOrderEachAscending)
     for (int32_t g = 1; g <= 3; ++g)
         expected.push_back(g);
     const Case cases[] = {
-        {u"40-42,1-3", expected},
-        {u"7", {7}},
-        {u"5-6,6", {5, 6, 6}},
-        {u"x,9-,-,3", {3}},
-        {u"2,", {2}},
+        {u"40-42,1-3", expected}, {u"7", {7}}, {u"5-6,6", {5, 6, 6}}, {u"x,9-,-,3", {3}}, {u"2,", {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.range, c.range + std::char_traits<char16_t>::length(c.range)));

@@ -98,12 +98,12 @@ public:
             summary.answerEntries = static_cast<int32_t>(entries.size());
             return S_OK;
         };
-        application.acknowledgeAlarmEntries =
-            [this](const std::vector<AlarmListEntry>& entries,
-                   const Drawing::IEditorZentavialApplication::ChannelUpdateRecords&) {
-                acknowledged.push_back(entries);
-                return S_OK;
-            };
+        application.acknowledgeAlarmEntries
+            = [this](const std::vector<AlarmListEntry>& entries,
+                     const Drawing::IEditorZentavialApplication::ChannelUpdateRecords&) {
+                  acknowledged.push_back(entries);
+                  return S_OK;
+              };
     }
 
     void Fill(int32_t count)

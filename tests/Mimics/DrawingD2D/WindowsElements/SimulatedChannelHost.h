@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/TestAppServices.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
 #include "TestSupport/ManualScheduler.h"
-#include "app/servers/AcknowledgeRequests.h"
 #include "app/CZentavialApp.h"
-#include "app/servers/PrintTexts.h"
 #include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
@@ -69,8 +69,8 @@ protected:
         serverCalls = std::make_unique<ServerCallWrappers>(
             settings, ServerCallWrappers::Services{*connection, mainFrame, panel, panelPc, *permissions});
         printTexts = std::make_unique<PrintTexts>(
-            settings, PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts,
-                                           unwatched.serverDetails});
+            settings,
+            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
         printTexts->SetLocalTime(false);
         requests = std::make_unique<AcknowledgeRequests>(
             settings, AcknowledgeRequests::Services{*connection, mainFrame, panel, *permissions, password});
@@ -87,24 +87,18 @@ protected:
         page = std::make_unique<Page>();
         Drawing::IEditorZentavialApplication* host = app.get();
         TestSupport::FakeDrawingApplication& fake = page->application;
-        fake.getChannelData = [host](auto&&... args) {
-            return host->GetChannelData(std::forward<decltype(args)>(args)...);
-        };
-        fake.getChannelByTagName = [host](auto&&... args) {
-            return host->GetChannelByTagName(std::forward<decltype(args)>(args)...);
-        };
-        fake.readChannelBlocks = [host](auto&&... args) {
-            return host->ReadChannelBlocks(std::forward<decltype(args)>(args)...);
-        };
-        fake.getGroupChannels = [host](auto&&... args) {
-            return host->GetGroupChannels(std::forward<decltype(args)>(args)...);
-        };
-        fake.acknowledgeChannelList = [host](auto&&... args) {
-            return host->AcknowledgeChannelList(std::forward<decltype(args)>(args)...);
-        };
-        fake.acknowledgeAlarmEntries = [host](auto&&... args) {
-            return host->AcknowledgeAlarmEntries(std::forward<decltype(args)>(args)...);
-        };
+        fake.getChannelData
+            = [host](auto&&... args) { return host->GetChannelData(std::forward<decltype(args)>(args)...); };
+        fake.getChannelByTagName
+            = [host](auto&&... args) { return host->GetChannelByTagName(std::forward<decltype(args)>(args)...); };
+        fake.readChannelBlocks
+            = [host](auto&&... args) { return host->ReadChannelBlocks(std::forward<decltype(args)>(args)...); };
+        fake.getGroupChannels
+            = [host](auto&&... args) { return host->GetGroupChannels(std::forward<decltype(args)>(args)...); };
+        fake.acknowledgeChannelList
+            = [host](auto&&... args) { return host->AcknowledgeChannelList(std::forward<decltype(args)>(args)...); };
+        fake.acknowledgeAlarmEntries
+            = [host](auto&&... args) { return host->AcknowledgeAlarmEntries(std::forward<decltype(args)>(args)...); };
         List().SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 6.0f * kRowHeight}, true);
     }
     // Runs before the client starts.

@@ -8,14 +8,16 @@ using namespace Drawing;
 
 namespace {
 
-PropertyDescriptor* const kTestTargetPDs[] = {&TestTarget::FloatValuePD, &TestTarget::BoolValuePD,
-                                              &TestTarget::ColorValuePD, &TestTarget::CoordValuePD};
+PropertyDescriptor* const kTestTargetPDs[]
+    = {&TestTarget::FloatValuePD, &TestTarget::BoolValuePD, &TestTarget::ColorValuePD, &TestTarget::CoordValuePD};
 PropertyDescriptor* const kBoolToColorPDs[] = {&TestBoolToColorConvertParams::TrueColorPD};
 
 // "Level" stores its value in the descriptor: one target at a time.
 class LevelDescriptor : public DynamicValuePropertyDescriptor<FloatPDTraits> {
 public:
-    LevelDescriptor() : DynamicValuePropertyDescriptor<FloatPDTraits>(PropertyInfo{u"Level", nullptr, nullptr, true, true}) {}
+    LevelDescriptor()
+        : DynamicValuePropertyDescriptor<FloatPDTraits>(PropertyInfo{u"Level", nullptr, nullptr, true, true})
+    {}
     float GetValue(Object*) const override { return _value; }
     void SetValue(Object*, const float& value) override { _value = value; }
 
@@ -33,14 +35,18 @@ std::string NameOf(Binding* binding)
     return name;
 }
 
-StaticValuePropertyDescriptor<FloatPDTraits> TestTarget::FloatValuePD(
-    PropertyInfo{u"FloatValue"}, MemberAccessors<FloatPDTraits, &TestTarget::GetFloatValue, &TestTarget::SetFloatValue>());
-StaticValuePropertyDescriptor<BoolPDTraits> TestTarget::BoolValuePD(
-    PropertyInfo{u"BoolValue"}, MemberAccessors<BoolPDTraits, &TestTarget::GetBoolValue, &TestTarget::SetBoolValue>());
-StaticValuePropertyDescriptor<ColorPDTraits> TestTarget::ColorValuePD(
-    PropertyInfo{u"ColorValue"}, MemberAccessors<ColorPDTraits, &TestTarget::GetColorValue, &TestTarget::SetColorValue>());
-StaticValuePropertyDescriptor<CoordPDTraits> TestTarget::CoordValuePD(
-    PropertyInfo{u"CoordValue"}, MemberAccessors<CoordPDTraits, &TestTarget::GetCoordValue, &TestTarget::SetCoordValue>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    TestTarget::FloatValuePD(PropertyInfo{u"FloatValue"},
+                             MemberAccessors<FloatPDTraits, &TestTarget::GetFloatValue, &TestTarget::SetFloatValue>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    TestTarget::BoolValuePD(PropertyInfo{u"BoolValue"},
+                            MemberAccessors<BoolPDTraits, &TestTarget::GetBoolValue, &TestTarget::SetBoolValue>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    TestTarget::ColorValuePD(PropertyInfo{u"ColorValue"},
+                             MemberAccessors<ColorPDTraits, &TestTarget::GetColorValue, &TestTarget::SetColorValue>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    TestTarget::CoordValuePD(PropertyInfo{u"CoordValue"},
+                             MemberAccessors<CoordPDTraits, &TestTarget::GetCoordValue, &TestTarget::SetCoordValue>());
 
 const TypeDescriptor TestTarget::StaticType(u"BindingTestTarget", nullptr, &BindableObject::StaticType,
                                             CreateObject<TestTarget>, kTestTargetPDs, TestTarget::DynamicPDs);
@@ -52,14 +58,10 @@ TestTarget::TestTarget(const TestTarget& other)
     , _boolValue(other._boolValue)
     , _colorValue(other._colorValue)
     , _coordValue(other._coordValue)
-{
-}
+{}
 TestTarget::~TestTarget() = default;
 
-const TypeDescriptor* TestTarget::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TestTarget::GetType() const { return &StaticType; }
 
 void TestTarget::ShowLevel()
 {
@@ -94,10 +96,7 @@ const TypeDescriptor TestBoolToColorConvertParams::StaticType(u"TestBoolToColorC
                                                               CreateObject<TestBoolToColorConvertParams>,
                                                               kBoolToColorPDs);
 
-const TypeDescriptor* TestBoolToColorConvertParams::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TestBoolToColorConvertParams::GetType() const { return &StaticType; }
 
 ObjectRef<Object> TestBoolToColorConvertParams::Clone() const
 {
@@ -106,13 +105,9 @@ ObjectRef<Object> TestBoolToColorConvertParams::Clone() const
 
 const TypeDescriptor TestFloatToCoordConvertParams::StaticType(u"TestFloatToCoordConvertParams", u"Test range",
                                                                &ConvertParams::StaticType,
-                                                               CreateObject<TestFloatToCoordConvertParams>, nullptr,
-                                                               0);
+                                                               CreateObject<TestFloatToCoordConvertParams>, nullptr, 0);
 
-const TypeDescriptor* TestFloatToCoordConvertParams::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TestFloatToCoordConvertParams::GetType() const { return &StaticType; }
 
 ObjectRef<Object> TestFloatToCoordConvertParams::Clone() const
 {

@@ -25,7 +25,9 @@ std::string NameOf(Drawing::Binding* binding);
 
 class RecordingDataProvider : public Drawing::IDataProvider {
 public:
-    explicit RecordingDataProvider(CallLog* log = nullptr) : _log(log != nullptr ? log : &_ownLog) {}
+    explicit RecordingDataProvider(CallLog* log = nullptr)
+        : _log(log != nullptr ? log : &_ownLog)
+    {}
 
     void RegisterBinding(Drawing::Binding* binding) override
     {
@@ -118,10 +120,7 @@ public:
         Drawing::TypedBinding<T>::DetachDataProvider(provider);
     }
     const char16_t* GetDescription() const override { return u"test binding"; }
-    Drawing::ObjectRef<Drawing::Object> Clone() const override
-    {
-        return Drawing::MakeObject<TestBinding>(*this);
-    }
+    Drawing::ObjectRef<Drawing::Object> Clone() const override { return Drawing::MakeObject<TestBinding>(*this); }
     void Write(const typename T::ValueType& value) { Drawing::WriteValueToBinding<T>(*this, value); }
 
     CallLog* log = nullptr;

@@ -67,8 +67,8 @@ TEST_F(BindingTest, FloatSourceWritesDirectlyIntoBoolButNotIntoColor)
 
 struct ConverterCase {
     const char* name;
-    bool boolSource;       // else Float source
-    bool boolToColor;      // else Float-to-Coord converter
+    bool boolSource;  // else Float source
+    bool boolToColor; // else Float-to-Coord converter
     const char16_t* property;
     bool canWrite;
 };

@@ -87,10 +87,8 @@ struct RuleCase {
 };
 
 const RuleCase kRuleCases[] = {
-    {"no condition gives the default", {}, -1},
-    {"the only true condition", {3}, 3},
-    {"the first of two true conditions", {5, 1}, 1},
-    {"the last rule", {7}, 7},
+    {"no condition gives the default", {}, -1},           {"the only true condition", {3}, 3},
+    {"the first of two true conditions", {5, 1}, 1},      {"the last rule", {7}, 7},
     {"all true: the first", {0, 1, 2, 3, 4, 5, 6, 7}, 0},
 };
 
@@ -108,7 +106,7 @@ TEST(SelectFirstConditionTest, FirstTrueConditionWinsForEveryInstance)
                 // Each selected value i differs from the others where the type allows.
                 for (int rule = 0; rule < 8; ++rule)
                     ASSERT_TRUE(SetText(binding.Get(), RuleName(u"SelectedValue", rule),
-                        rule == c.expectedRule ? instance.someValue : instance.selectedDefault));
+                                        rule == c.expectedRule ? instance.someValue : instance.selectedDefault));
                 for (int rule : c.conditions)
                     ASSERT_TRUE(SetText(binding.Get(), RuleName(u"ConditionValue", rule), u"True"));
                 target->AppendBinding(binding.Get());

@@ -17,10 +17,7 @@ namespace {
 
 using namespace Drawing;
 
-void CountChange(void* context, Object*, const PropertyChange&)
-{
-    ++*static_cast<int*>(context);
-}
+void CountChange(void* context, Object*, const PropertyChange&) { ++*static_cast<int*>(context); }
 
 TEST(SymbolTest, FactoryMakesAnEmptyDoubleSymbol)
 {

@@ -7,8 +7,8 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/FakeDrawingApplication.h"
-#include "TestSupport/RecordingFatalReporter.h"
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 

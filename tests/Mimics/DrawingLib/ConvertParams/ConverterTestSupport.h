@@ -23,10 +23,7 @@ inline std::string Utf8(const char16_t* text)
     return text == nullptr ? std::string("(null)") : Utf8(std::u16string_view(text));
 }
 
-inline std::string Utf8(const Drawing::StringBuffer& text)
-{
-    return Utf8(text.View());
-}
+inline std::string Utf8(const Drawing::StringBuffer& text) { return Utf8(text.View()); }
 
 template <class T>
 void SetProperty(Drawing::Object& object, Drawing::StaticValuePropertyDescriptor<T>& pd,

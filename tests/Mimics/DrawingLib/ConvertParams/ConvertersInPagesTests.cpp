@@ -30,18 +30,18 @@ const TypeDescriptor PageFloatBinding::StaticType(u"ConverterPageTestBinding", n
 
 TEST(ConvertersInPagesTest, ConverterReadsAndWritesBackWithOnlyChangedProperties)
 {
-    const std::string page =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-        "<BindingTestTarget>\r\n"
-        "\t<Bindings>\r\n"
-        "\t\t<ConverterPageTestBinding TargetPropertyName=\"CoordValue\">\r\n"
-        "\t\t\t<ConvertParams>\r\n"
-        "\t\t\t\t<FloatToCoordConvertParams InRangeLow=\"0\" InRangeHigh=\"10\" OutRangeLow=\"100\" "
-        "OutRangeHigh=\"0\" Clamp=\"true\"/>\r\n"
-        "\t\t\t</ConvertParams>\r\n"
-        "\t\t</ConverterPageTestBinding>\r\n"
-        "\t</Bindings>\r\n"
-        "</BindingTestTarget>\r\n";
+    const std::string page
+        = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+          "<BindingTestTarget>\r\n"
+          "\t<Bindings>\r\n"
+          "\t\t<ConverterPageTestBinding TargetPropertyName=\"CoordValue\">\r\n"
+          "\t\t\t<ConvertParams>\r\n"
+          "\t\t\t\t<FloatToCoordConvertParams InRangeLow=\"0\" InRangeHigh=\"10\" OutRangeLow=\"100\" "
+          "OutRangeHigh=\"0\" Clamp=\"true\"/>\r\n"
+          "\t\t\t</ConvertParams>\r\n"
+          "\t\t</ConverterPageTestBinding>\r\n"
+          "\t</Bindings>\r\n"
+          "</BindingTestTarget>\r\n";
     TestSupport::ForEachTextFormLocale([&] {
         XmlObjectReader reader(XmlTests::Bytes(page), StringBuffer(u"p.vemx"));
         reader.ReadXmlDeclaration(nullptr);

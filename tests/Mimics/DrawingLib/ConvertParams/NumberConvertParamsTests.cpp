@@ -73,12 +73,9 @@ TEST(NumberConvertParamsTest, DecimalPlacesBeyondEveryDoublesDigitsAreBounded)
     };
     const Case cases[] = {
         {1073, smallest, 2 + 1073, '2'}, // ...25 rounded half to even
-        {1074, smallest, 2 + kExactPlaces, '5'},
-        {1075, smallest, 2 + kExactPlaces, '5'},
-        {1075, 0.5, 2 + kExactPlaces, '0'},
-        {999999999, -0.5, 3 + kExactPlaces, '0'},
-        {0x7FFFFFFFu, 0.5, 2 + kExactPlaces, '0'},
-        {0xFFFFFFFFu, 0.5, 2 + kExactPlaces, '0'},
+        {1074, smallest, 2 + kExactPlaces, '5'},   {1075, smallest, 2 + kExactPlaces, '5'},
+        {1075, 0.5, 2 + kExactPlaces, '0'},        {999999999, -0.5, 3 + kExactPlaces, '0'},
+        {0x7FFFFFFFu, 0.5, 2 + kExactPlaces, '0'}, {0xFFFFFFFFu, 0.5, 2 + kExactPlaces, '0'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.decimals << " places of " << c.value);

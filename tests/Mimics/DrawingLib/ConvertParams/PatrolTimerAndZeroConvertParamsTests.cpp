@@ -13,15 +13,9 @@ namespace {
 
 using namespace Drawing;
 
-PatrolTimerStatus Status(int32_t value)
-{
-    return static_cast<PatrolTimerStatus>(value);
-}
+PatrolTimerStatus Status(int32_t value) { return static_cast<PatrolTimerStatus>(value); }
 
-void CountChange(void* context, Object*, const PropertyChange&)
-{
-    ++*static_cast<int*>(context);
-}
+void CountChange(void* context, Object*, const PropertyChange&) { ++*static_cast<int*>(context); }
 
 TEST(PatrolTimerConvertParamsTest, StatusToValues)
 {

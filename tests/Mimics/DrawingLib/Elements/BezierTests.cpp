@@ -27,8 +27,7 @@ TEST_F(BezierTest, EverySegmentAfterTheFirstMirrorsThePreviousControlPoint)
     };
     const Case cases[] = {
         {{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}},
-        {{{0, 0}, {10, 0}, {20, 10}, {30, 10}, {40, 20}},
-         {{0, 0}, {10, 0}, {20, 10}, {30, 10}, {40, 10}, {40, 20}}},
+        {{{0, 0}, {10, 0}, {20, 10}, {30, 10}, {40, 20}}, {{0, 0}, {10, 0}, {20, 10}, {30, 10}, {40, 10}, {40, 20}}},
         {{{0, 0}, {10, 0}, {20, 10}, {30, 10}, {40, 20}, {50, 20}},
          {{0, 0}, {10, 0}, {20, 10}, {30, 10}, {40, 10}, {40, 20}, {50, 20}}},
         {{{0, 0}, {10, 0}, {20, 10}, {30, 10}, {40, 20}, {50, 20}, {60, 0}},
@@ -52,8 +51,7 @@ TEST_F(BezierTest, FillsThenStrokesTheControlPoints)
     shape->SetLineStyle(LineStyle::Dashed);
     const std::vector<TestSupport::RendererCall> calls = DrawCalls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].text,
-              "FillPath(FFE8E8E8, 0, 0, FF000000, [(0 0) (10 0) (20 10) (30 10) (40 10) (40 20)])");
+    EXPECT_EQ(calls[0].text, "FillPath(FFE8E8E8, 0, 0, FF000000, [(0 0) (10 0) (20 10) (30 10) (40 10) (40 20)])");
     EXPECT_EQ(calls[1].text, "DrawBezier(FF000000, 3, 1, [(0 0) (10 0) (20 10) (30 10) (40 10) (40 20)], 1)");
 }
 
@@ -71,8 +69,7 @@ TEST_F(BezierTest, DesignViewShowsTheHandlesOfEachSegment)
     const Case cases[] = {
         {{{0, 0}, {10, 0}, {20, 10}, {30, 10}}, {p + "(0 0), (10 0), 1)", p + "(20 10), (30 10), 1)"}},
         {{{0, 0}, {10, 0}, {20, 10}, {30, 10}, {40, 20}},
-         {p + "(0 0), (10 0), 1)", p + "(20 10), (30 10), 1)", p + "(30 10), (40 10), 1)",
-          p + "(40 10), (40 20), 1)"}},
+         {p + "(0 0), (10 0), 1)", p + "(20 10), (30 10), 1)", p + "(30 10), (40 10), 1)", p + "(40 10), (40 20), 1)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.size());

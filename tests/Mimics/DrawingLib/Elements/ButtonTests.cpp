@@ -101,7 +101,8 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             page.application.tickCountMs += 30;
-            RaiseEvent<AnimationTickEvent>(page.application.GetAnimationTickEventSource(), page.application.tickCountMs);
+            RaiseEvent<AnimationTickEvent>(page.application.GetAnimationTickEventSource(),
+                                           page.application.tickCountMs);
         }
     }
 
@@ -120,10 +121,10 @@ TEST_F(ButtonTest, RegisteredWithItsPropertiesAndReadsOlderNames)
     EXPECT_EQ(std::u16string(type->GetDescriptors()[3]->GetName()), u"Text");
     EXPECT_EQ(std::u16string(type->GetDescriptors()[27]->GetName()), u"UserActionPasswordTimeout");
 
-    XmlObjectReader reader(XmlTests::Bytes(kDeclaration +
-                                           "<Button OutlineColor=\"Red\" RoundRadius=\"7\" LinkedKey=\"enter\" "
-                                           "AlternateLinkedKey=\"NumPad5\"><MouseButtonUpActions><TestUserAction "
-                                           "Level=\"2\"/></MouseButtonUpActions></Button>"),
+    XmlObjectReader reader(XmlTests::Bytes(kDeclaration
+                                           + "<Button OutlineColor=\"Red\" RoundRadius=\"7\" LinkedKey=\"enter\" "
+                                             "AlternateLinkedKey=\"NumPad5\"><MouseButtonUpActions><TestUserAction "
+                                             "Level=\"2\"/></MouseButtonUpActions></Button>"),
                            StringBuffer());
     reader.ReadXmlDeclaration(nullptr);
     const ObjectRef<Object> read = reader.ReadObject();
@@ -219,8 +220,8 @@ TEST_F(ButtonTest, PressIsTakenOnTheLeftAndTopEdgesOnly)
         bool taken;
     };
     const Case cases[] = {
-        {10.0f, 20.0f, true},   {109.99f, 59.99f, true}, {110.0f, 40.0f, false},
-        {50.0f, 60.0f, false},  {9.99f, 40.0f, false},   {50.0f, 19.99f, false},
+        {10.0f, 20.0f, true},  {109.99f, 59.99f, true}, {110.0f, 40.0f, false},
+        {50.0f, 60.0f, false}, {9.99f, 40.0f, false},   {50.0f, 19.99f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

@@ -46,8 +46,7 @@ public:
     const char16_t* writeBack = nullptr;
 };
 
-const TypeDescriptor ChannelEntryTestAction::StaticType(u"ChannelEntryTestUserAction", nullptr,
-                                                        &UserAction::StaticType,
+const TypeDescriptor ChannelEntryTestAction::StaticType(u"ChannelEntryTestUserAction", nullptr, &UserAction::StaticType,
                                                         &CreateObject<ChannelEntryTestAction>, nullptr, 0);
 
 class ChannelListInputBoxTest : public testing::Test {
@@ -105,8 +104,9 @@ TEST_F(ChannelListInputBoxTest, RegisteredWithEmptyTextAndItsFontAlwaysWritten)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"TextColor", u"Font", u"Text", u"TabIndex", u"HorzAlignment",
-                                                  u"TextEnteredActions"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"TextColor", u"Font", u"Text", u"TabIndex", u"HorzAlignment",
+                                           u"TextEnteredActions"}));
     const ObjectRef<Object> created = type->CreateInstance();
     auto* box = dynamic_cast<ChannelListInputBox*>(created.Get());
     ASSERT_NE(box, nullptr);
@@ -114,9 +114,9 @@ TEST_F(ChannelListInputBoxTest, RegisteredWithEmptyTextAndItsFontAlwaysWritten)
     EXPECT_FALSE(box->GetUseDefaultOSK());
     EXPECT_EQ(XmlTests::WriteDocument(box), kDeclaration + "<ChannelListInputBox Font=\"Segoe UI;18.0;B;N;N\"/>\r\n");
 
-    const std::string page = kDeclaration +
-                             "<ChannelListInputBox Width=\"80\" TextColor=\"Red\" Font=\"Arial;10.0;N;N;U\" "
-                             "Text=\"00042\" TabIndex=\"2\" HorzAlignment=\"Left\"/>\r\n";
+    const std::string page = kDeclaration
+        + "<ChannelListInputBox Width=\"80\" TextColor=\"Red\" Font=\"Arial;10.0;N;N;U\" "
+          "Text=\"00042\" TabIndex=\"2\" HorzAlignment=\"Left\"/>\r\n";
     XmlObjectReader reader(XmlTests::Bytes(page), StringBuffer());
     reader.ReadXmlDeclaration(nullptr);
     const ObjectRef<Object> read = reader.ReadObject();
@@ -193,10 +193,10 @@ TEST_F(ChannelListInputBoxTest, ActionsAreLoggedWriteTheBoxAndRoundTripThroughTh
     EXPECT_EQ(session.Descriptions(), (std::vector<std::u16string>{u"channel entry"}));
     EXPECT_EQ(action->GetOwner(), box.Get());
 
-    const std::string page = kDeclaration +
-                             "<ChannelListInputBox Font=\"Segoe UI;18.0;B;N;N\">\r\n\t<TextEnteredActions>\r\n"
-                             "\t\t<ChannelEntryTestUserAction/>\r\n\t</TextEnteredActions>\r\n"
-                             "</ChannelListInputBox>\r\n";
+    const std::string page = kDeclaration
+        + "<ChannelListInputBox Font=\"Segoe UI;18.0;B;N;N\">\r\n\t<TextEnteredActions>\r\n"
+          "\t\t<ChannelEntryTestUserAction/>\r\n\t</TextEnteredActions>\r\n"
+          "</ChannelListInputBox>\r\n";
     XmlObjectReader reader(XmlTests::Bytes(page), StringBuffer());
     reader.ReadXmlDeclaration(nullptr);
     const ObjectRef<Object> read = reader.ReadObject();
@@ -239,7 +239,7 @@ TEST_F(ChannelListInputBoxTest, WordsAreTranslatedAndChannelNumbersShownAsTheyAr
 TEST_F(ChannelListInputBoxTest, TextIsCentredUnwrappedAndUnclipped)
 {
     const ObjectRef<ChannelListInputBox> box = AddActingBox();
-    box->SetHorzAlignment(HorzAlignment::Left); // stored only
+    box->SetHorzAlignment(HorzAlignment::Left);          // stored only
     box->SetText(StringBuffer(u"a channel list entry")); // 140 wide, 16 high
     EXPECT_EQ(box->GetTextLayout()->GetMaxWidth(), 0.0f);
     Rect bounds;

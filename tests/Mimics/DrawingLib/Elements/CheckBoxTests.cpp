@@ -1,9 +1,9 @@
 #include "../Xml/XmlTestSupport.h"
-#include "PlayedElementTest.h"
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
+#include "PlayedElementTest.h"
 #include "TestSupport/RecordingFatalReporter.h"
 #include "TestSupport/RecordingRenderer.h"
 
@@ -23,8 +23,7 @@ class CheckBoxTest : public PlayedElementTest<CheckBox> {
 protected:
     CheckBoxTest()
         : PlayedElementTest({10.0f, 20.0f, 20.0f, 20.0f})
-    {
-    }
+    {}
 
     void Click(float x = 15.0f, float y = 25.0f, bool playMode = true)
     {
@@ -87,7 +86,7 @@ TEST_F(CheckBoxTest, TheTickKeepsItsShapeAndStaysInsideAtEverySize)
         float markSize;
     };
     const Case cases[] = {
-        {20.0f, 20.0f, 3.0f, 18.2f}, {4.0f, 4.0f, 3.0f, 3.0f},     {200.0f, 50.0f, 3.0f, 57.2f},
+        {20.0f, 20.0f, 3.0f, 18.2f},  {4.0f, 4.0f, 3.0f, 3.0f},     {200.0f, 50.0f, 3.0f, 57.2f},
         {-30.0f, 30.0f, 0.0f, 39.0f}, {12.0f, 400.0f, 1.0f, 13.0f},
     };
     checkBox->SetBounds({0.0f, 0.0f, 20.0f, 20.0f}, false);

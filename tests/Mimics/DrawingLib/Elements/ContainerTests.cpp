@@ -143,8 +143,9 @@ TEST_F(ContainerTest, InsertIntoPlayingTreeCarriesTheChildIntoItsState)
     project.invalidations.clear();
 
     root->AppendChild(a.Get());
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Children.Changing", "A.Inserted", "Children.Changed", "A.Start",
-                                               "A.Added", "A.Added", "A.Attach"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"Children.Changing", "A.Inserted", "Children.Changed", "A.Start", "A.Added",
+                                        "A.Added", "A.Attach"}));
     EXPECT_TRUE(a->IsPlaying());
     EXPECT_EQ(a->GetDataProvider(), &project);
     ASSERT_EQ(project.invalidations.size(), 1u);
@@ -155,8 +156,9 @@ TEST_F(ContainerTest, InsertIntoPlayingTreeCarriesTheChildIntoItsState)
     Log().clear();
     project.invalidations.clear();
     root->RemoveChildAt(0);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"A.Detach", "A.Removing", "A.Removing", "A.Stop", "Children.Changing",
-                                               "A.RemovingFromContainer", "Children.Changed"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"A.Detach", "A.Removing", "A.Removing", "A.Stop", "Children.Changing",
+                                        "A.RemovingFromContainer", "Children.Changed"}));
     ASSERT_EQ(project.invalidations.size(), 1u);
     EXPECT_TRUE(project.invalidations[0].points.empty());
     EXPECT_FALSE(a->IsPlaying());
@@ -179,10 +181,7 @@ TEST_F(ContainerTest, InsertOutsideAnAttachedTreeOnlyLinksTheChild)
     EXPECT_FALSE(a->IsPlaying());
 }
 
-void CountChange(void* context, Object*, const PropertyChange&)
-{
-    ++*static_cast<int*>(context);
-}
+void CountChange(void* context, Object*, const PropertyChange&) { ++*static_cast<int*>(context); }
 
 struct RemoveOnChanging {
     IContainer* container;
@@ -258,15 +257,15 @@ TEST_F(ContainerTest, ChildRemovedAndDestroyedDuringItsParentsPropertyEvent)
         RemoveAndDrop removal{panel.Get(), Make<MortalBox>("V")};
         panel->AppendChild(removal.victim.Get());
         panel->AppendChild(d.Get());
-        const EventConnection connection =
-            c.onChanging ? ConnectEventHandler<PropertyChangingEvent>(panel.Get(), &RemoveAndDropVictim, &removal)
-                         : ConnectEventHandler<PropertyChangedEvent>(panel.Get(), &RemoveAndDropVictim, &removal);
+        const EventConnection connection = c.onChanging
+            ? ConnectEventHandler<PropertyChangingEvent>(panel.Get(), &RemoveAndDropVictim, &removal)
+            : ConnectEventHandler<PropertyChangedEvent>(panel.Get(), &RemoveAndDropVictim, &removal);
         Log().clear();
 
         panel->SetVisible(false); // redraws the subtree before and after the change
-        EXPECT_EQ(Log(), (std::vector<std::string>{"P.Invalidate", "V.Invalidate", "D.Invalidate",
-                                                   "V.RemovingFromContainer", "V.Destroyed", "P.Invalidate",
-                                                   "D.Invalidate"}));
+        EXPECT_EQ(Log(),
+                  (std::vector<std::string>{"P.Invalidate", "V.Invalidate", "D.Invalidate", "V.RemovingFromContainer",
+                                            "V.Destroyed", "P.Invalidate", "D.Invalidate"}));
         EXPECT_EQ(Children(panel.Get()), std::vector<Element*>{d.Get()});
         EXPECT_TRUE(reports.Empty());
         panel->RemoveAllChildren();
@@ -327,8 +326,9 @@ TEST_F(ContainerTest, DestroyedContainerReleasesItsChildrenLastFirst)
     e = nullptr;
     b->RemoveFromContainer();
     b = nullptr; // the last reference: D and E go with it
-    EXPECT_EQ(Log(), (std::vector<std::string>{"B.RemovingFromContainer", "E.RemovingFromContainer",
-                                               "D.RemovingFromContainer"}));
+    EXPECT_EQ(
+        Log(),
+        (std::vector<std::string>{"B.RemovingFromContainer", "E.RemovingFromContainer", "D.RemovingFromContainer"}));
     EXPECT_FALSE(root->ContainsDirectOrIndirectChild(rawD));
 }
 

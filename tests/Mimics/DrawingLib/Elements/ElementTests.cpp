@@ -147,8 +147,7 @@ TEST_F(ElementTest, LaterOfTwoOverlappingChildrenTakesThePress)
         Element* expected;
     };
     const Case cases[] = {
-        {{30, 30}, true, true, true, b.Get()},
-        {{10, 10}, true, true, true, a.Get()},
+        {{30, 30}, true, true, true, b.Get()},   {{10, 10}, true, true, true, a.Get()},
         {{30, 30}, true, false, true, a.Get()},  // hidden while playing: skipped
         {{30, 30}, false, false, true, b.Get()}, // hidden while editing: still asked
         {{30, 30}, false, true, false, a.Get()}, // not shown by its container
@@ -307,14 +306,8 @@ TEST_F(ElementTest, VisibleRedrawsTheSubtreeAndOtherPropertiesOnlyTheElement)
     EXPECT_EQ(Log(), (std::vector<std::string>{"P.Invalidate"}));
 }
 
-void LogChanging(void*, Object*, const PropertyChange&)
-{
-    Log().push_back("Changing");
-}
-void LogChanged(void*, Object*, const PropertyChange&)
-{
-    Log().push_back("Changed");
-}
+void LogChanging(void*, Object*, const PropertyChange&) { Log().push_back("Changing"); }
+void LogChanged(void*, Object*, const PropertyChange&) { Log().push_back("Changed"); }
 
 TEST_F(ElementTest, SetterRedrawsAsItsInvalidationModeAsks)
 {
@@ -372,8 +365,9 @@ TEST_F(ElementTest, PlayWindowEventsWalkChildrenInTheirOrder)
     panel->OnRemovingFromPlayWindow(&window);
     panel->StartPlaying();
     panel->StopPlaying();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"P.Added", "A.Added", "P.Removing", "A.Removing", "P.Start",
-                                               "A.Start", "P.Stop", "A.Stop"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"P.Added", "A.Added", "P.Removing", "A.Removing", "P.Start", "A.Start",
+                                        "P.Stop", "A.Stop"}));
 }
 
 TEST_F(ElementTest, PasswordCountdownRunsOnTheScheduler)
@@ -504,9 +498,15 @@ TEST_F(ElementTest, TypeIsRegisteredWithoutFactory)
 TEST_F(ElementTest, NewElementHoldsEveryDescriptorsDefault)
 {
     ValuePropertyDescriptor* const descriptors[] = {
-        &Element::VisiblePD,    &Element::UserActionsLockedPD, &Element::FlashStatePD,
-        &Element::FlashPD,      &Element::FlashSteadyOnPD,     &Element::FlashFastPD,
-        &Element::FlashAreaPD,  &Element::FlashColorPD,        &Element::LockOverlayVisiblePD,
+        &Element::VisiblePD,
+        &Element::UserActionsLockedPD,
+        &Element::FlashStatePD,
+        &Element::FlashPD,
+        &Element::FlashSteadyOnPD,
+        &Element::FlashFastPD,
+        &Element::FlashAreaPD,
+        &Element::FlashColorPD,
+        &Element::LockOverlayVisiblePD,
         &Element::LockOverlayColorPD,
     };
     ObjectRef<Box> box = Make<Box>("Box");

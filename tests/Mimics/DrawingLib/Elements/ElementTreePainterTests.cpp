@@ -67,7 +67,7 @@ TEST(ElementTreePainterTest, LeafOutsideTheUpdateRegionIsLeftBeforeItsContextAnd
     RecordingPainter painter(table.Get());
     painter.DrawElement(page.Get(), renderer);
 
-    EXPECT_EQ(painter.built, (std::vector<Element*> {page.Get(), inside.Get(), nested.Get(), nestedInside.Get()}));
+    EXPECT_EQ(painter.built, (std::vector<Element*>{page.Get(), inside.Get(), nested.Get(), nestedInside.Get()}));
     // The boxes left out fill nothing; the others fill near their corners.
     std::vector<float> filledFrom;
     for (const TestSupport::RendererCall& call : renderer.CallsNamed("FillRectangle"))

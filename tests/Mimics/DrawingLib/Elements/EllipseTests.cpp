@@ -54,8 +54,8 @@ TEST_F(EllipseTest, ArcRunsClockwiseForAPositiveLength)
         bool large;
     };
     const Case cases[] = {
-        {0, 90, {150, 100}, {100, 130}, true, false},   // right point to the bottom
-        {0, -90, {150, 100}, {100, 70}, false, false},  // right point to the top
+        {0, 90, {150, 100}, {100, 130}, true, false},  // right point to the bottom
+        {0, -90, {150, 100}, {100, 70}, false, false}, // right point to the top
         {0, 180, {150, 100}, {50, 100}, true, false},
         {0, 181, {150, 100}, {50.00761f, 99.47643f}, true, true},
     };
@@ -95,15 +95,16 @@ TEST_F(EllipseTest, WholeEllipseFillsWithLightingThenStrokesWithBevel)
     std::vector<std::string> texts;
     for (const TestSupport::RendererCall& call : DrawCalls())
         texts.push_back(call.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "CreateFillBrush(FFFFFFFF, 0, FF000000)",
-                         "FillEllipse((100 100), (48 28), solid FFFFFFFF)",
-                         "CreateImageBrush(255, (100 100), (50 30))",
-                         "FillEllipse((100 100), (48 28), sphere 255 (100 100) (50 30))",
-                         "DrawEllipse((100 100), (50 30), solid FF000000, 4, solid)",
-                         "CreateBevelBrush((100 100), (50 30), 2)",
-                         "DrawEllipse((100 100), (50 30), bevel (100 100) (50 30) 2, 4, solid)",
-                     }));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "CreateFillBrush(FFFFFFFF, 0, FF000000)",
+                  "FillEllipse((100 100), (48 28), solid FFFFFFFF)",
+                  "CreateImageBrush(255, (100 100), (50 30))",
+                  "FillEllipse((100 100), (48 28), sphere 255 (100 100) (50 30))",
+                  "DrawEllipse((100 100), (50 30), solid FF000000, 4, solid)",
+                  "CreateBevelBrush((100 100), (50 30), 2)",
+                  "DrawEllipse((100 100), (50 30), bevel (100 100) (50 30) 2, 4, solid)",
+              }));
 }
 
 TEST_F(EllipseTest, ArcFillIsAlwaysClosedOutlineOnlyWhenAsked)
@@ -189,8 +190,8 @@ TEST_F(EllipseTest, DesignViewGuideShowsTheWholeEllipseForShortArcs)
     shape->SetFillColor(Color::Transparent);
     shape->SetBorderColor(Color::Transparent);
     context.showFrameOutlines = true;
-    for (const auto& [length, guide] : {std::pair{270.0f, true}, std::pair{-270.0f, true}, std::pair{271.0f, false},
-                                        std::pair{360.0f, false}}) {
+    for (const auto& [length, guide] :
+         {std::pair{270.0f, true}, std::pair{-270.0f, true}, std::pair{271.0f, false}, std::pair{360.0f, false}}) {
         SCOPED_TRACE(length);
         shape->SetArcLength(length);
         const std::vector<TestSupport::RendererCall> calls = DrawCalls();

@@ -53,20 +53,21 @@ TEST_F(FillBarTest, DefaultsDrawBorderBackgroundHalfFillAndTwoMarkers)
     std::vector<std::string> texts;
     for (const TestSupport::RendererCall& call : DrawCalls())
         texts.push_back(call.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "DrawRectangle(FF000000, 0, 2, {10 20 104 24}, 5)",
-                         "FillRectangle(00FFFFFF, 1, 255, 0, FF000000, {12 22 100 20}, 3)",
-                         "FillRectangleGradient(direction 0 stops 1, {12 22 50 20}, 3)",
-                         "FillRectangleGradient(direction 0 stops 2, {12 22 50 20}, 3)",
-                         "FillPolygon(FFFF0000, 0, 0, 00000000, [(36 20) (30.333334 10) (43.666668 10) (38 20) (38 49) "
-                         "(36 49)])",
-                         "DrawPolyline(FF000000, 0, 0.5, [(36 20) (30.333334 10) (43.666668 10) (38 20) (38 49) (36 "
-                         "49)], 1, cap 0 0, cap 0 0)",
-                         "FillPolygon(FFFF0000, 0, 0, 00000000, [(86 20) (80.333336 10) (93.666664 10) (88 20) (88 49) "
-                         "(86 49)])",
-                         "DrawPolyline(FF000000, 0, 0.5, [(86 20) (80.333336 10) (93.666664 10) (88 20) (88 49) (86 "
-                         "49)], 1, cap 0 0, cap 0 0)",
-                     }));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "DrawRectangle(FF000000, 0, 2, {10 20 104 24}, 5)",
+                  "FillRectangle(00FFFFFF, 1, 255, 0, FF000000, {12 22 100 20}, 3)",
+                  "FillRectangleGradient(direction 0 stops 1, {12 22 50 20}, 3)",
+                  "FillRectangleGradient(direction 0 stops 2, {12 22 50 20}, 3)",
+                  "FillPolygon(FFFF0000, 0, 0, 00000000, [(36 20) (30.333334 10) (43.666668 10) (38 20) (38 49) "
+                  "(36 49)])",
+                  "DrawPolyline(FF000000, 0, 0.5, [(36 20) (30.333334 10) (43.666668 10) (38 20) (38 49) (36 "
+                  "49)], 1, cap 0 0, cap 0 0)",
+                  "FillPolygon(FFFF0000, 0, 0, 00000000, [(86 20) (80.333336 10) (93.666664 10) (88 20) (88 49) "
+                  "(86 49)])",
+                  "DrawPolyline(FF000000, 0, 0.5, [(86 20) (80.333336 10) (93.666664 10) (88 20) (88 49) (86 "
+                  "49)], 1, cap 0 0, cap 0 0)",
+              }));
     const std::vector<TestSupport::RendererCall> fills = Fills();
     ASSERT_EQ(fills.size(), 2u);
     // The last 10 pixels lighten towards white, which lies just beyond the end.
@@ -96,8 +97,7 @@ TEST_F(FillBarTest, BandsFollowTheLimitScheme)
         {"between very low and low", LimitType::VeryLowAndLow, 10, 30, false, 0, 20, "0:Lo 0.45:Lo 0.55:Hi"},
         {"under very low", LimitType::VeryLowAndLow, 10, 30, false, 0, 5, "0:Lo"},
         {"above low", LimitType::VeryLowAndLow, 10, 30, false, 0, 40, "0:N"},
-        {"very high", LimitType::HighAndVeryHigh, 70, 90, false, 0, 95,
-         "0:N 0.737:N 0.737:Lo 0.897:Lo 0.997:Hi"},
+        {"very high", LimitType::HighAndVeryHigh, 70, 90, false, 0, 95, "0:N 0.737:N 0.737:Lo 0.897:Lo 0.997:Hi"},
         {"only high", LimitType::OnlyHigh, 25, 75, false, 0, 100, "0:N 0.75:N 0.75:Hi"},
         {"only low", LimitType::OnlyLow, 25, 75, false, 0, 20, "0:Lo"},
         {"from a begin value", LimitType::LowAndHigh, 25, 75, true, 30, 80, "0:N 0.9:N 0.9:Hi"},
@@ -169,13 +169,19 @@ TEST_F(FillBarTest, MarkersStandOnTheStartSideAtTheFirstLimitInEveryDirection)
     };
     // Limit 25 of 0..100 across an inner extent of 100 behind a border of 2.
     const Case cases[] = {
-        {Direction::TopToBottom, Marker::TriangleAndLine, {10, 20, 24, 104},
+        {Direction::TopToBottom,
+         Marker::TriangleAndLine,
+         {10, 20, 24, 104},
          {{10, 46}, {0, 47 - k}, {0, 47 + k}, {10, 48}, {39, 48}, {39, 46}}},
-        {Direction::BottomToTop, Marker::TriangleAndLine, {10, 20, 24, 104},
+        {Direction::BottomToTop,
+         Marker::TriangleAndLine,
+         {10, 20, 24, 104},
          {{10, 96}, {0, 97 - k}, {0, 97 + k}, {10, 98}, {39, 98}, {39, 96}}},
         {Direction::BottomToTop, Marker::Triangle, {10, 20, 24, 104}, {{10, 97}, {0, 97 - k}, {0, 97 + k}}},
         {Direction::LeftToRight, Marker::Triangle, {10, 20, 104, 24}, {{37, 20}, {37 - k, 10}, {37 + k, 10}}},
-        {Direction::RightToLeft, Marker::TriangleAndLine, {10, 20, 104, 24},
+        {Direction::RightToLeft,
+         Marker::TriangleAndLine,
+         {10, 20, 104, 24},
          {{86, 20}, {87 - k, 10}, {87 + k, 10}, {88, 20}, {88, 49}, {86, 49}}},
     };
     for (const Case& c : cases) {
@@ -201,11 +207,12 @@ TEST_F(FillBarTest, EmptyRangeOrMissingValueDrawNoFill)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     shape->SetValue(nan);
-    EXPECT_EQ(DrawCallNames(), (std::vector<std::string>{"DrawRectangle", "FillRectangle", "FillPolygon",
-                                                         "DrawPolyline", "FillPolygon", "DrawPolyline"}));
+    EXPECT_EQ(DrawCallNames(),
+              (std::vector<std::string>{"DrawRectangle", "FillRectangle", "FillPolygon", "DrawPolyline", "FillPolygon",
+                                        "DrawPolyline"}));
     shape->SetValue(50);
-    for (const auto& [begin, end] : {std::pair{40.0f, 40.0f}, std::pair{nan, 100.0f},
-                                     std::pair{0.0f, std::numeric_limits<float>::infinity()}}) {
+    for (const auto& [begin, end] :
+         {std::pair{40.0f, 40.0f}, std::pair{nan, 100.0f}, std::pair{0.0f, std::numeric_limits<float>::infinity()}}) {
         shape->SetRangeBegin(begin);
         shape->SetRangeEnd(end);
         EXPECT_EQ(DrawCallNames(), (std::vector<std::string>{"DrawRectangle", "FillRectangle"}));
@@ -253,8 +260,7 @@ TEST_F(FillBarTest, DesignViewShowsTheFillDirectionAsAnArrow)
     ASSERT_EQ(calls.back().name, "DrawLine");
     // From the begin edge to the value edge through the middle; the cap is
     // the smallest of half the arrow (25), half the inner height (10) and 20.
-    EXPECT_EQ(calls.back().text.substr(calls.back().text.find(',') + 2),
-              "1, 1, (12 32), cap 0 0, (62 32), cap 2 10)");
+    EXPECT_EQ(calls.back().text.substr(calls.back().text.find(',') + 2), "1, 1, (12 32), cap 0 0, (62 32), cap 2 10)");
     EXPECT_EQ(calls.back().argb >> 24, (Argb(Color::Foreground) >> 24) / 4);
 }
 

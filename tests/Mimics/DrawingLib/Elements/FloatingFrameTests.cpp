@@ -6,9 +6,9 @@
 #include "Mimics/DrawingLib/UserActions/CloseFrameUserAction.h"
 #include "Mimics/DrawingLib/UserActions/OpenFrameUserAction.h"
 #include "Mimics/DrawingLib/UserActions/SavedProperty.h"
+#include "Mimics/DrawingLib/Xml/XmlTestSupport.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
-#include "Mimics/DrawingLib/Xml/XmlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ class FloatingFrameTest : public testing::Test {
 protected:
     FloatingFrameTest()
     {
-        application.files[kPopupPath] = PageFile(
-            "Width=\"100\" Height=\"50\"", BoundRectangle("X=\"10\" Y=\"10\" Width=\"20\" Height=\"20\"", "Width",
-                                                          "Size"));
+        application.files[kPopupPath]
+            = PageFile("Width=\"100\" Height=\"50\"",
+                       BoundRectangle("X=\"10\" Y=\"10\" Width=\"20\" Height=\"20\"", "Width", "Size"));
         owner->SetBounds(Rect{300.0f, 200.0f, 40.0f, 20.0f}, false);
     }
 
@@ -240,10 +240,10 @@ TEST_F(FloatingFrameTest, AbortClosesThePopupInTheOwnersFirstPlayWindow)
 
 TEST_F(FloatingFrameTest, PopupIsReadBackIntoItselfAndWrittenAsAChildWithItsValues)
 {
-    const std::string file =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<OpenFrameUserAction MovableByUser=\"false\">\r\n"
-        "\t<Frame>\r\n\t\t<FloatingFrame Size=\"42\" Path=\"Popup.vemx\" ShadowRadius=\"2\"/>\r\n\t</Frame>\r\n"
-        "</OpenFrameUserAction>\r\n";
+    const std::string file
+        = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<OpenFrameUserAction MovableByUser=\"false\">\r\n"
+          "\t<Frame>\r\n\t\t<FloatingFrame Size=\"42\" Path=\"Popup.vemx\" ShadowRadius=\"2\"/>\r\n\t</Frame>\r\n"
+          "</OpenFrameUserAction>\r\n";
     auto action = MakeObject<OpenFrameUserAction>();
     FloatingFrame* popup = action->GetFrame();
     XmlProjectReader reader(Bytes(file), StringBuffer(u"C:\\Pages\\Main.vemx"), action.Get());

@@ -12,27 +12,23 @@
 
 namespace FrameTests {
 
-inline std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // A page file: the root with the given attributes around the children.
 inline std::vector<uint8_t> PageFile(const std::string& rootAttributes, const std::string& children)
 {
-    return Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement " + rootAttributes +
-                 ">\r\n\t<Children>\r\n" + children + "\t</Children>\r\n</RootElement>\r\n");
+    return Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement " + rootAttributes
+                 + ">\r\n\t<Children>\r\n" + children + "\t</Children>\r\n</RootElement>\r\n");
 }
 
 // A rectangle whose property target follows the exported property name.
 inline std::string BoundRectangle(const std::string& attributes, const std::string& target, const std::string& name)
 {
-    return "\t\t<Rectangle " + attributes + ">\r\n\t\t\t<Bindings>\r\n\t\t\t\t<FrameBinding TargetPropertyName=\"" +
-           target + "\" ExportedPropertyName=\"" + name + "\"/>\r\n\t\t\t</Bindings>\r\n\t\t</Rectangle>\r\n";
+    return "\t\t<Rectangle " + attributes + ">\r\n\t\t\t<Bindings>\r\n\t\t\t\t<FrameBinding TargetPropertyName=\""
+        + target + "\" ExportedPropertyName=\"" + name + "\"/>\r\n\t\t\t</Bindings>\r\n\t\t</Rectangle>\r\n";
 }
 
-inline Drawing::ObjectRef<Drawing::ProjectRootElement> LoadPage(const std::vector<uint8_t>& bytes,
-                                                                const char16_t* path)
+inline Drawing::ObjectRef<Drawing::ProjectRootElement> LoadPage(const std::vector<uint8_t>& bytes, const char16_t* path)
 {
     auto root = Drawing::MakeObject<Drawing::ProjectRootElement>();
     try {

@@ -1,6 +1,6 @@
+#include "Mimics/DrawingLib/Bindings/BindingTestObjects.h"
 #include "Mimics/DrawingLib/Elements/FrameTestSupport.h"
 #include "Mimics/DrawingLib/Xml/XmlTestSupport.h"
-#include "Mimics/DrawingLib/Bindings/BindingTestObjects.h"
 
 #include "Mimics/DrawingLib/Bindings/FrameBinding.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
@@ -29,10 +29,10 @@ class FrameTest : public testing::Test {
 protected:
     FrameTest()
     {
-        application.files[kValvePath] =
-            PageFile("Width=\"100\" Height=\"50\"",
-                     BoundRectangle("X=\"1\" Width=\"10\" Height=\"20\"", "Width", "Size") +
-                         BoundRectangle("X=\"2\" Width=\"30\" Height=\"40\"", "Height", "Size"));
+        application.files[kValvePath]
+            = PageFile("Width=\"100\" Height=\"50\"",
+                       BoundRectangle("X=\"1\" Width=\"10\" Height=\"20\"", "Width", "Size")
+                           + BoundRectangle("X=\"2\" Width=\"30\" Height=\"40\"", "Height", "Size"));
     }
     ~FrameTest() override
     {
@@ -43,9 +43,10 @@ protected:
     // The outer page with one frame, attached to the project.
     FrameElement* LoadMain(const std::string& frameAttributes)
     {
-        application.files[kMainPath] =
-            Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"640\" Height=\"480\">\r\n"
-                  "\t<Children>\r\n\t\t<Frame " + frameAttributes + "/>\r\n\t</Children>\r\n</ProjectRootElement>\r\n");
+        application.files[kMainPath] = Bytes(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"640\" Height=\"480\">\r\n"
+            "\t<Children>\r\n\t\t<Frame "
+            + frameAttributes + "/>\r\n\t</Children>\r\n</ProjectRootElement>\r\n");
         if (_root && _root->GetProjectOrFrame() != nullptr)
             _root->DetachProjectOrFrame(&project);
         _root = LoadPage(application.files[kMainPath], kMainPath);
@@ -89,9 +90,8 @@ TEST_F(FrameTest, RegisteredTypesAndFrameBindingDisplayName)
 
 TEST_F(FrameTest, OuterValueReachesEveryBoundInnerElementInAnyAttributeOrder)
 {
-    for (const std::string attributes :
-         {"Size=\"33\" X=\"10\" Width=\"200\" Height=\"100\" Path=\"Valve.vemx\"",
-          "Path=\"Valve.vemx\" X=\"10\" Width=\"200\" Height=\"100\" Size=\"33\""}) {
+    for (const std::string attributes : {"Size=\"33\" X=\"10\" Width=\"200\" Height=\"100\" Path=\"Valve.vemx\"",
+                                         "Path=\"Valve.vemx\" X=\"10\" Width=\"200\" Height=\"100\" Size=\"33\""}) {
         SCOPED_TRACE(attributes);
         FrameElement* frame = LoadMain(attributes);
         ASSERT_NE(frame, nullptr);
@@ -153,8 +153,8 @@ TEST_F(FrameTest, UnloadKeepsTheExportedValueAsAKeptAttributeAndReloadRestoresIt
 
     frame->SetPath(StringBuffer());
     EXPECT_TRUE(frame->GetExportedPDs().empty());
-    auto* missing = dynamic_cast<MissingValuePropertyDescriptor*>(frame->FindPropertyDescriptor(
-        std::u16string_view(u"Size").data(), std::u16string_view(u"Size").data() + 4));
+    auto* missing = dynamic_cast<MissingValuePropertyDescriptor*>(
+        frame->FindPropertyDescriptor(std::u16string_view(u"Size").data(), std::u16string_view(u"Size").data() + 4));
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->GetText().View(), u"12.5");
 
@@ -173,10 +173,10 @@ TEST_F(FrameTest, ChangedFileShowsTheNewContentAndKeepsTheOuterValue)
     EXPECT_EQ(application.fileWatches[0].path, kValvePath);
     ASSERT_EQ(frame->GetInnerRootElement()->GetChildren().size(), 2u);
 
-    application.files[kValvePath] =
-        PageFile("Width=\"100\" Height=\"50\"", BoundRectangle("Width=\"1\"", "Width", "Size") +
-                                                     BoundRectangle("Width=\"2\"", "Width", "Size") +
-                                                     BoundRectangle("Width=\"3\"", "Width", "Size"));
+    application.files[kValvePath]
+        = PageFile("Width=\"100\" Height=\"50\"",
+                   BoundRectangle("Width=\"1\"", "Width", "Size") + BoundRectangle("Width=\"2\"", "Width", "Size")
+                       + BoundRectangle("Width=\"3\"", "Width", "Size"));
     application.NotifyFileChanged(kValvePath);
 
     RootElement* inner = frame->GetInnerRootElement();
@@ -222,11 +222,11 @@ TEST_F(FrameTest, InnerPagesCountAgainstTheObjectLimitOfTheOuterLoad)
 {
     // Frames of frames would multiply a small file into endless objects.
     const XmlTests::ObjectLimitGuard limit(10);
-    application.files[kValvePath] =
-        PageFile("Width=\"100\" Height=\"50\"", "\t\t<Rectangle/>\r\n\t\t<Rectangle/>\r\n\t\t<Rectangle/>\r\n");
+    application.files[kValvePath]
+        = PageFile("Width=\"100\" Height=\"50\"", "\t\t<Rectangle/>\r\n\t\t<Rectangle/>\r\n\t\t<Rectangle/>\r\n");
     const std::string frame = "\t\t<Frame Width=\"50\" Height=\"20\" Path=\"Valve.vemx\"/>\r\n";
-    const ObjectRef<ProjectRootElement> root =
-        LoadPage(PageFile("Width=\"640\" Height=\"480\"", frame + frame + frame + frame), kMainPath);
+    const ObjectRef<ProjectRootElement> root
+        = LoadPage(PageFile("Width=\"640\" Height=\"480\"", frame + frame + frame + frame), kMainPath);
     // Three frames of four objects each and one more object reach the limit.
     EXPECT_EQ(root->GetLoadErrorLine(), 7u);
     ASSERT_EQ(root->GetChildren().size(), 3u);
@@ -247,25 +247,23 @@ TEST_F(FrameTest, InnerNonFrameBindingsGoOnToTheOuterDataProvider)
     Rectangle* rectangle = ChildAt<Rectangle>(frame->GetInnerRootElement(), 0);
     auto binding = DrawingTests::MakeBinding<FloatPDTraits>(u"X");
     rectangle->AppendBinding(binding.Get());
-    EXPECT_NE(std::find(project.registered.begin(), project.registered.end(), binding.Get()),
-              project.registered.end());
+    EXPECT_NE(std::find(project.registered.begin(), project.registered.end(), binding.Get()), project.registered.end());
     EXPECT_TRUE(frame->AnyBindingRegistered());
 
     rectangle->RemoveBindingAt(rectangle->GetBindingCount() - 1);
-    EXPECT_EQ(std::find(project.registered.begin(), project.registered.end(), binding.Get()),
-              project.registered.end());
+    EXPECT_EQ(std::find(project.registered.begin(), project.registered.end(), binding.Get()), project.registered.end());
 }
 
 TEST_F(FrameTest, SelfFramingPageShowsTheRecursionTextAtTheInnerLevel)
 {
     const char16_t selfPath[] = u"C:\\Pages\\Self.vemx";
-    application.files[selfPath] =
-        PageFile("Width=\"100\" Height=\"50\"", "\t\t<Frame Width=\"50\" Height=\"20\" Path=\"Self.vemx\"/>\r\n");
+    application.files[selfPath]
+        = PageFile("Width=\"100\" Height=\"50\"", "\t\t<Frame Width=\"50\" Height=\"20\" Path=\"Self.vemx\"/>\r\n");
     // Through another page, too: A frames B, B frames A.
-    application.files[u"C:\\Pages\\A.vemx"] =
-        PageFile("Width=\"100\" Height=\"50\"", "\t\t<Frame Width=\"50\" Height=\"20\" Path=\"B.vemx\"/>\r\n");
-    application.files[u"C:\\Pages\\B.vemx"] =
-        PageFile("Width=\"100\" Height=\"50\"", "\t\t<Frame Width=\"50\" Height=\"20\" Path=\"A.vemx\"/>\r\n");
+    application.files[u"C:\\Pages\\A.vemx"]
+        = PageFile("Width=\"100\" Height=\"50\"", "\t\t<Frame Width=\"50\" Height=\"20\" Path=\"B.vemx\"/>\r\n");
+    application.files[u"C:\\Pages\\B.vemx"]
+        = PageFile("Width=\"100\" Height=\"50\"", "\t\t<Frame Width=\"50\" Height=\"20\" Path=\"A.vemx\"/>\r\n");
 
     for (const auto& [path, depth] : {std::pair{selfPath, 1}, std::pair{u"C:\\Pages\\A.vemx", 2}}) {
         auto frame = MakeObject<FrameElement>();
@@ -334,8 +332,8 @@ TEST(FrameTemplatePathTest, ReplacesTheSetupFolderUpToMimics)
 
 TEST_F(FrameTest, EmptyInnerPageShowsNothingAndDividesByNothing)
 {
-    application.files[u"C:\\Pages\\Empty.vemx"] =
-        PageFile("Width=\"0\" Height=\"50\"", "\t\t<Rectangle Width=\"10\" Height=\"10\"/>\r\n");
+    application.files[u"C:\\Pages\\Empty.vemx"]
+        = PageFile("Width=\"0\" Height=\"50\"", "\t\t<Rectangle Width=\"10\" Height=\"10\"/>\r\n");
     auto frame = MakeObject<FrameElement>();
     frame->SetSize(100.0f, 50.0f, false);
     frame->SetPath(StringBuffer(u"C:\\Pages\\Empty.vemx"));
@@ -379,8 +377,8 @@ TEST_F(FrameTest, DrawsTheInnerPageScaledIntoTheFrameWithOutlineOnlyInDesignView
 
 TEST_F(FrameTest, ClickReachesTheInnerPageUnlessTheFrameIsLocked)
 {
-    application.files[u"C:\\Pages\\Keys.vemx"] =
-        PageFile("Width=\"100\" Height=\"50\"", "\t\t<Button X=\"50\" Y=\"0\" Width=\"50\" Height=\"50\"/>\r\n");
+    application.files[u"C:\\Pages\\Keys.vemx"]
+        = PageFile("Width=\"100\" Height=\"50\"", "\t\t<Button X=\"50\" Y=\"0\" Width=\"50\" Height=\"50\"/>\r\n");
     FrameElement* frame = LoadMain("X=\"10\" Y=\"20\" Width=\"200\" Height=\"100\" Path=\"Keys.vemx\"");
     ASSERT_NE(frame, nullptr);
     Element* button = ChildAt<Element>(frame->GetInnerRootElement(), 0);
@@ -419,11 +417,11 @@ TEST_F(FrameTest, InnerPageRootMayBeNamedAsAnyPageRoot)
         SCOPED_TRACE(c.rootName);
         const std::string root = c.rootName;
         application.selectedTheme = ColorTable::kThemeDay;
-        application.files[u"C:\\Pages\\Inner.vemx"] =
-            Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + root
-                  + " Width=\"100\" Height=\"50\" SelectedThemeTest=\"3\" ColorTableFile=\"Own.colortable\">\r\n"
-                    "\t<Children>\r\n\t\t<Rectangle Width=\"10\" Height=\"20\"/>\r\n\t</Children>\r\n</"
-                  + root + ">\r\n");
+        application.files[u"C:\\Pages\\Inner.vemx"]
+            = Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<" + root
+                    + " Width=\"100\" Height=\"50\" SelectedThemeTest=\"3\" ColorTableFile=\"Own.colortable\">\r\n"
+                      "\t<Children>\r\n\t\t<Rectangle Width=\"10\" Height=\"20\"/>\r\n\t</Children>\r\n</"
+                    + root + ">\r\n");
         auto frame = MakeObject<FrameElement>();
         frame->SetPath(StringBuffer(u"C:\\Pages\\Inner.vemx"));
         ASSERT_NE(frame->GetInnerRootElement(), nullptr);
@@ -441,8 +439,8 @@ TEST_F(FrameTest, InnerPageRootMayBeNamedAsAnyPageRoot)
 
 TEST_F(FrameTest, InnerPageHearsTheOuterProvidersWriteBracketAndNeverNamesItsTranslationTable)
 {
-    application.files[u"C:\\Pages\\Translated.vemx"] =
-        PageFile("Width=\"100\" Height=\"50\" TranslationTableFile=\"Own.xlsx\"", "");
+    application.files[u"C:\\Pages\\Translated.vemx"]
+        = PageFile("Width=\"100\" Height=\"50\" TranslationTableFile=\"Own.xlsx\"", "");
     FrameElement* frame = LoadMain("Width=\"200\" Height=\"100\" Path=\"Translated.vemx\"");
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->GetInnerRootElement(), nullptr);

@@ -3,8 +3,8 @@
 #include "Mimics/DrawingLib/Elements/Image.h"
 #include "Mimics/DrawingLib/Events/AnimationTickEvent.h"
 #include "Mimics/DrawingLib/Events/SelectedThemeChangedEvent.h"
-#include "Mimics/DrawingLib/Text/WriteBuffer.h"
 #include "Mimics/DrawingLib/Text/UTF8Encoder.h"
+#include "Mimics/DrawingLib/Text/WriteBuffer.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectWriter.h"
 #include "TestSupport/FakeImage.h"
 
@@ -158,7 +158,7 @@ TEST_F(ImageTest, AnimatedPictureStepsEverySeventyMillisecondsAndWraps)
         int64_t clockMs;
         uint32_t frame;
         bool redrawn;
-    } steps[] = {{0, 0, false}, {69, 0, false}, {70, 1, true}, {139, 1, false},
+    } steps[] = {{0, 0, false},  {69, 0, false}, {70, 1, true}, {139, 1, false},
                  {699, 9, true}, {700, 0, true}, {770, 1, true}};
     for (const auto& step : steps) {
         project.invalidations.clear();

@@ -19,9 +19,10 @@ TEST_F(LineTest, RegisteredWithItsFifteenPropertiesAndWritesOnlyTheEnds)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : Line::StaticType.GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Width", u"Color", u"LineStyle", u"P0", u"P1", u"X0", u"Y0", u"X1",
-                                                  u"Y1", u"PolarLength", u"PolarAngle", u"P0CapStyle", u"P0CapSize",
-                                                  u"P1CapStyle", u"P1CapSize"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"Width", u"Color", u"LineStyle", u"P0", u"P1", u"X0", u"Y0", u"X1", u"Y1",
+                                           u"PolarLength", u"PolarAngle", u"P0CapStyle", u"P0CapSize", u"P1CapStyle",
+                                           u"P1CapSize"}));
     const ObjectRef<Line> fresh = MakeObject<Line>();
     EXPECT_EQ(XmlTests::WriteDocument(fresh.Get()),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Line X0=\"0\" Y0=\"0\" X1=\"100\" Y1=\"100\"/>\r\n");
@@ -106,8 +107,8 @@ TEST_F(LineTest, MovingAnEndRaisesPolarEventsAndRedrawsOldAndNewArea)
     EXPECT_TRUE(project.invalidations.empty());
 
     shape->SetX1(50);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"+X1", "+PolarLength", "+PolarAngle", "PolarAngle",
-                                                     "PolarLength", "X1"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"+X1", "+PolarLength", "+PolarAngle", "PolarAngle", "PolarLength", "X1"}));
     // Width 1 and caps of 10: the area reaches 5 to each side of the segment.
     const std::vector<Rect> redrawn = Redrawn();
     ASSERT_EQ(redrawn.size(), 2u);

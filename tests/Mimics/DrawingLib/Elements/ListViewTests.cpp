@@ -124,11 +124,12 @@ TEST_F(ListViewTest, RegisteredAbstractWithSixteenPropertiesAndOlderNames)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{
-                         u"HeaderVisible", u"HeaderFillColor", u"HeaderTextColor", u"HeaderFont", u"FillColor",
-                         u"AlternateFillColor", u"HighlightColor", u"TextColor", u"Font", u"VertScrollBarSize",
-                         u"BorderWidth", u"BorderColor", u"ColumnSepLinesVisible", u"ScrollBarFillColor",
-                         u"ScrollButtonFillColor", u"ScrollArrowFillColor"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::u16string>{u"HeaderVisible", u"HeaderFillColor", u"HeaderTextColor", u"HeaderFont",
+                                     u"FillColor", u"AlternateFillColor", u"HighlightColor", u"TextColor", u"Font",
+                                     u"VertScrollBarSize", u"BorderWidth", u"BorderColor", u"ColumnSepLinesVisible",
+                                     u"ScrollBarFillColor", u"ScrollButtonFillColor", u"ScrollArrowFillColor"}));
     const std::u16string older[] = {u"OutLineWidth", u"OutlineColor", u"outlinewidth"};
     EXPECT_EQ(List().FindPropertyDescriptor(older[0].data(), older[0].data() + older[0].size()),
               &ListView::BorderWidthPD);

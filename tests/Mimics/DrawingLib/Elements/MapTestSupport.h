@@ -14,15 +14,15 @@
 namespace MapTests {
 
 // A camera value bound to an IO-server channel.
-class ChannelBinding final : public Drawing::TypedBinding<Drawing::CoordPDTraits>, public Drawing::IChannelValueBinding {
+class ChannelBinding final : public Drawing::TypedBinding<Drawing::CoordPDTraits>,
+                             public Drawing::IChannelValueBinding {
 public:
-    explicit ChannelBinding(int32_t channel = 0) : _channel(channel) {}
+    explicit ChannelBinding(int32_t channel = 0)
+        : _channel(channel)
+    {}
     int32_t GetChannelNumber() const override { return _channel; }
     const char16_t* GetDescription() const override { return u"channel"; }
-    Drawing::ObjectRef<Drawing::Object> Clone() const override
-    {
-        return Drawing::MakeObject<ChannelBinding>(_channel);
-    }
+    Drawing::ObjectRef<Drawing::Object> Clone() const override { return Drawing::MakeObject<ChannelBinding>(_channel); }
     // The channel's value arrives.
     void Deliver(float value) { Drawing::WriteValueToBinding<Drawing::CoordPDTraits>(*this, value); }
 
@@ -68,7 +68,11 @@ inline void DrawTree(Drawing::Element& element, Drawing::IRenderer& renderer, co
 struct ManualClock {
     static inline int64_t nowMs = 0;
     static int64_t Now() { return nowMs; }
-    ManualClock() { nowMs = 1000000; Drawing::Map::SetClock(&Now); }
+    ManualClock()
+    {
+        nowMs = 1000000;
+        Drawing::Map::SetClock(&Now);
+    }
     ~ManualClock() { Drawing::Map::SetClock(nullptr); }
     ManualClock(const ManualClock&) = delete;
     ManualClock& operator=(const ManualClock&) = delete;

@@ -59,10 +59,10 @@ TEST(MapPageFileTest, ReadsCameraAndChildrenAndWritesThePageBackUnchanged)
 TEST(MapPageFileTest, OlderOutlineNamesSetTheBorder)
 {
     TestSupport::FakeDrawingApplication application;
-    const ObjectRef<ProjectRootElement> root = ShapeTests::LoadPage(
-        Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
-              "<Map OutlineColor=\"AlarmRed\" OutlineWidth=\"5\" OutlineStyle=\"Dashed\"/>"
-              "</Children></ProjectRootElement>"));
+    const ObjectRef<ProjectRootElement> root
+        = ShapeTests::LoadPage(Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
+                                     "<Map OutlineColor=\"AlarmRed\" OutlineWidth=\"5\" OutlineStyle=\"Dashed\"/>"
+                                     "</Children></ProjectRootElement>"));
     auto* map = dynamic_cast<Map*>(root->GetChildren().at(0).Get());
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetBorderColor(), Color::AlarmRed);
@@ -75,12 +75,12 @@ TEST(MapPageFileTest, BackgroundMapIsReadOnceAndSharedByLaterLoadsOfItsPage)
     BackgroundElements shared;
     TestSupport::FakeDrawingApplication application;
     application.backgroundElements = &shared;
-    const std::vector<uint8_t> bytes = Bytes(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
-        "<Map backgroundprocessing=\"true\" Identifier=\"2\"><Children><Rectangle X=\"5\"/></Children></Map>"
-        "<Map BackgroundProcessing=\"True\"/>"
-        "<Map Identifier=\"2\"/>"
-        "</Children></ProjectRootElement>");
+    const std::vector<uint8_t> bytes
+        = Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
+                "<Map backgroundprocessing=\"true\" Identifier=\"2\"><Children><Rectangle X=\"5\"/></Children></Map>"
+                "<Map BackgroundProcessing=\"True\"/>"
+                "<Map Identifier=\"2\"/>"
+                "</Children></ProjectRootElement>");
     const ObjectRef<ProjectRootElement> first = ShapeTests::LoadPage(bytes);
     ASSERT_EQ(first->GetChildren().size(), 3u);
     auto* shown = dynamic_cast<Map*>(first->GetChildren()[0].Get());
@@ -95,7 +95,7 @@ TEST(MapPageFileTest, BackgroundMapIsReadOnceAndSharedByLaterLoadsOfItsPage)
     ASSERT_EQ(shown->GetChildren().size(), 1u); // not read a second time
     EXPECT_FALSE(shown->GetChildren()[0]->GetVisible());
     EXPECT_EQ(shown->GetContainer(), static_cast<IContainer*>(second.Get()));
-    EXPECT_EQ(first->GetChildren().size(), 1u); // the shared maps left the first page
+    EXPECT_EQ(first->GetChildren().size(), 1u);                               // the shared maps left the first page
     EXPECT_NE(second->GetChildren()[2].Get(), first->GetChildren()[0].Get()); // not shared without the flag
 
     // Without the host's table every load reads its own.
@@ -204,8 +204,8 @@ TEST_F(MapTest, FailedWriteBackIsThrownAndEndsThePan)
         FAIL() << "no exception";
     } catch (const Exception& error) {
         EXPECT_EQ(std::u16string(error.GetMessage().View()),
-                  u"Could not write 5 to channel 7 (" + platform::HResultErrorText(static_cast<uint32_t>(E_FAIL)) +
-                      u").");
+                  u"Could not write 5 to channel 7 (" + platform::HResultErrorText(static_cast<uint32_t>(E_FAIL))
+                      + u").");
     }
     EXPECT_EQ(application.channelWrites.size(), 1u);
     EXPECT_FALSE(shape->IsPanning());
@@ -262,7 +262,9 @@ namespace {
 // The window's painter: children only where their container shows them.
 class TreePainter final : public ElementTreePainter {
 public:
-    explicit TreePainter(const DrawContext& context) : _context(context) {}
+    explicit TreePainter(const DrawContext& context)
+        : _context(context)
+    {}
     DrawContext BuildDrawContext(Element*) override { return _context; }
 
 private:
@@ -293,8 +295,8 @@ TEST_F(MapTest, ViewWidthWithoutAFiniteScaleShowsNoChildren)
         TreePainter(context).DrawElement(shape.Get(), renderer);
         std::vector<std::string> names;
         for (const auto& call : renderer.calls) {
-            if (call.name != "IsInUpdateRegion" && call.name.find("Transform") == std::string::npos &&
-                call.name.find("Clip") == std::string::npos)
+            if (call.name != "IsInUpdateRegion" && call.name.find("Transform") == std::string::npos
+                && call.name.find("Clip") == std::string::npos)
                 names.push_back(call.name);
         }
         TestSupport::RecordingRenderer mapOnly;
@@ -471,8 +473,8 @@ TEST_F(MapTrailTest, WholeTrailsAfterARedrawOfTheMapThenSegmentsInTheUpdateRegio
     };
     EXPECT_EQ(trailCalls(), (std::vector<std::string>{"DrawPolyline", "FillGeometry"}));
     // The second whole pass was the after-children one; now segment by segment.
-    EXPECT_EQ(trailCalls(), (std::vector<std::string>{"DrawPlainLine", "FillGeometry", "DrawPlainLine",
-                                                      "FillGeometry"}));
+    EXPECT_EQ(trailCalls(),
+              (std::vector<std::string>{"DrawPlainLine", "FillGeometry", "DrawPlainLine", "FillGeometry"}));
 }
 
 TEST_F(MapTrailTest, TrailLinesAreOneScreenUnitWideInTheTrailColour)

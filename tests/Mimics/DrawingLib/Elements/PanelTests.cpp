@@ -57,11 +57,11 @@ TEST_F(PanelTest, RegisteredWithContainerAndOwnProperties)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Children", u"GridSpacing", u"ClipToBounds", u"CoordSysPlacement",
-                                                  u"BorderWidth", u"BorderStyle", u"BorderColor", u"FillColor",
-                                                  u"FillPattern", u"FillPatternColor", u"LightingStyle",
-                                                  u"PermissionLevelRequested", u"UserActionPasswordTimeout",
-                                                  u"CornerRoundRadius"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"Children", u"GridSpacing", u"ClipToBounds", u"CoordSysPlacement",
+                                           u"BorderWidth", u"BorderStyle", u"BorderColor", u"FillColor", u"FillPattern",
+                                           u"FillPatternColor", u"LightingStyle", u"PermissionLevelRequested",
+                                           u"UserActionPasswordTimeout", u"CornerRoundRadius"}));
     const ObjectRef<Object> created = type->CreateInstance();
     auto* fresh = dynamic_cast<Panel*>(created.Get());
     ASSERT_NE(fresh, nullptr);

@@ -113,8 +113,8 @@ TEST_F(PolyLineTest, RemovingKeepsAtLeastTwoPointsAndChecksItsIndex)
     PolyLine::PointsPD.Remove(shape.Get(), 2);
     PolyLine::PointsPD.Insert(shape.Get(), 5, MakeObject<Point>().Get());
     EXPECT_EQ(shape->GetPointCount(), 2u);
-    EXPECT_EQ(reports.Expressions(), (std::vector<std::u16string>{u"index < polyLine->_points.size()",
-                                                                  u"index <= polyLine->_points.size()"}));
+    EXPECT_EQ(reports.Expressions(),
+              (std::vector<std::u16string>{u"index < polyLine->_points.size()", u"index <= polyLine->_points.size()"}));
 }
 
 TEST_F(PolyLineTest, AMovingPointRedrawsTheAreaBeforeAndAfterCapsNotIncluded)

@@ -57,14 +57,14 @@ TEST_F(RectangleTest, RegisteredWithItsNineProperties)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"BorderWidth", u"BorderStyle", u"LinePosition", u"BorderColor",
-                                                  u"FillColor", u"FillPattern", u"FillPatternColor",
-                                                  u"LightingStyle", u"CornerRoundRadius"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::u16string>{u"BorderWidth", u"BorderStyle", u"LinePosition", u"BorderColor", u"FillColor",
+                                     u"FillPattern", u"FillPatternColor", u"LightingStyle", u"CornerRoundRadius"}));
     const ObjectRef<Object> created = type->CreateInstance();
     ASSERT_NE(dynamic_cast<Rectangle*>(created.Get()), nullptr);
     // A rectangle at its defaults writes none of them.
-    EXPECT_EQ(XmlTests::WriteDocument(created.Get()),
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Rectangle/>\r\n");
+    EXPECT_EQ(XmlTests::WriteDocument(created.Get()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Rectangle/>\r\n");
     EXPECT_EQ(rectangle->GetLineColorPD(), &Rectangle::BorderColorPD);
     EXPECT_EQ(rectangle->GetLightingStylePD(), &Rectangle::LightingStylePD);
 }
@@ -104,11 +104,11 @@ TEST_F(RectangleTest, ThemeRecoloursWithoutAnyPropertyChange)
 struct GeometryCase {
     const char* name;
     LinePosition position;
-    float width;       // element width; height 50
+    float width; // element width; height 50
     float borderWidth;
     float cornerRadius;
-    Rect border;       // rectangle given to DrawRectangle
-    Rect fill;         // rectangle given to FillRectangle
+    Rect border; // rectangle given to DrawRectangle
+    Rect fill;   // rectangle given to FillRectangle
     float fillRadius;
 };
 
@@ -116,14 +116,38 @@ TEST_F(RectangleTest, BorderAndFillFollowTheLinePosition)
 {
     const GeometryCase cases[] = {
         {"outside", LinePosition::Outside, 100.0f, 4.0f, 0.0f, {6, 16, 108, 58}, {10, 20, 100, 50}, 0.0f},
-        {"centered", LinePosition::Centered, 100.0f, 4.0f, 0.0f, {8, 18, 104, 54}, {11.93f, 21.93f, 96.14f, 46.14f},
+        {"centered",
+         LinePosition::Centered,
+         100.0f,
+         4.0f,
+         0.0f,
+         {8, 18, 104, 54},
+         {11.93f, 21.93f, 96.14f, 46.14f},
          0.0f},
-        {"centered, not wider than the growth", LinePosition::Centered, 3.0f, 4.0f, 0.0f, {8, 18, 0, 54},
-         {11.93f, 21.93f, -0.86f, 46.14f}, 0.0f},
-        {"rounded", LinePosition::Inside, 100.0f, 4.0f, 10.0f, {10, 20, 100, 50}, {13.93f, 23.93f, 92.14f, 42.14f},
+        {"centered, not wider than the growth",
+         LinePosition::Centered,
+         3.0f,
+         4.0f,
+         0.0f,
+         {8, 18, 0, 54},
+         {11.93f, 21.93f, -0.86f, 46.14f},
+         0.0f},
+        {"rounded",
+         LinePosition::Inside,
+         100.0f,
+         4.0f,
+         10.0f,
+         {10, 20, 100, 50},
+         {13.93f, 23.93f, 92.14f, 42.14f},
          6.0f},
-        {"rounded under a wide border", LinePosition::Inside, 100.0f, 12.0f, 10.0f, {10, 20, 100, 50},
-         {21.93f, 31.93f, 76.14f, 26.14f}, 0.0f},
+        {"rounded under a wide border",
+         LinePosition::Inside,
+         100.0f,
+         12.0f,
+         10.0f,
+         {10, 20, 100, 50},
+         {21.93f, 31.93f, 76.14f, 26.14f},
+         0.0f},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,16 +182,41 @@ TEST_F(RectangleTest, InvisibleColoursDrawNothingOutsideDesignView)
         std::vector<std::string> calls;
     };
     const ColourCase cases[] = {
-        {"transparent border", Color::Transparent, 1.0f, Color::Background, FillPattern::Solid, Color::Foreground,
+        {"transparent border",
+         Color::Transparent,
+         1.0f,
+         Color::Background,
+         FillPattern::Solid,
+         Color::Foreground,
          {"FillRectangle"}},
-        {"no border width", Color::Foreground, 0.0f, Color::Background, FillPattern::Solid, Color::Foreground,
+        {"no border width",
+         Color::Foreground,
+         0.0f,
+         Color::Background,
+         FillPattern::Solid,
+         Color::Foreground,
          {"FillRectangle"}},
-        {"transparent solid fill", Color::Foreground, 1.0f, Color::Transparent, FillPattern::Solid, Color::Foreground,
+        {"transparent solid fill",
+         Color::Foreground,
+         1.0f,
+         Color::Transparent,
+         FillPattern::Solid,
+         Color::Foreground,
          {"DrawRectangle"}},
-        {"pattern over a transparent fill", Color::Transparent, 1.0f, Color::Transparent,
-         FillPattern::SmallCheckerboard, Color::Foreground, {"FillRectangle"}},
-        {"transparent pattern and fill", Color::Transparent, 1.0f, Color::Transparent, FillPattern::SmallCheckerboard,
-         Color::Transparent, {}},
+        {"pattern over a transparent fill",
+         Color::Transparent,
+         1.0f,
+         Color::Transparent,
+         FillPattern::SmallCheckerboard,
+         Color::Foreground,
+         {"FillRectangle"}},
+        {"transparent pattern and fill",
+         Color::Transparent,
+         1.0f,
+         Color::Transparent,
+         FillPattern::SmallCheckerboard,
+         Color::Transparent,
+         {}},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +242,8 @@ TEST_F(RectangleTest, InvisibleColoursDrawNothingOutsideDesignView)
 TEST_F(RectangleTest, LightingTakesItsStrengthFromTheTheme)
 {
     rectangle->SetLightingStyle(LightingStyle::Vertical);
-    for (const auto& [theme, intensity] : {std::pair{ColorTable::kThemeDay, 255u}, std::pair{ColorTable::kThemeNight, 26u}}) {
+    for (const auto& [theme, intensity] :
+         {std::pair{ColorTable::kThemeDay, 255u}, std::pair{ColorTable::kThemeNight, 26u}}) {
         application.selectedTheme = theme;
         const std::vector<TestSupport::RendererCall> calls = DrawCalls();
         ASSERT_EQ(calls.size(), 2u);
@@ -304,10 +354,10 @@ TEST_F(ShownRectangleTest, RedrawUsesThePagesColourTable)
 {
     // The page's table makes Background transparent: the rectangle then cannot show.
     const char16_t* path = u"D:\\tables\\clear.colortable";
-    application.files[path] = XmlTests::Bytes(
-        "<?xml version=\"1.0\"?>\n<ThemeCollection><Colors>"
-        "<Color String=\"Background;Day=#00FFFFFF\"/><Color String=\"Foreground;Day=#00000000\"/>"
-        "</Colors></ThemeCollection>");
+    application.files[path]
+        = XmlTests::Bytes("<?xml version=\"1.0\"?>\n<ThemeCollection><Colors>"
+                          "<Color String=\"Background;Day=#00FFFFFF\"/><Color String=\"Foreground;Day=#00000000\"/>"
+                          "</Colors></ThemeCollection>");
     root->SetColorTableFile(StringBuffer(path));
     ASSERT_NE(root->GetSharedColorTableFile(), nullptr);
     project.invalidations.clear();
@@ -321,12 +371,22 @@ TEST_F(ShownRectangleTest, RedrawUsesThePagesColourTable)
 TEST(RectangleDefaultsTest, NewRectangleHoldsEveryDescriptorsDefault)
 {
     ValuePropertyDescriptor* const descriptors[] = {
-        &SizableRectangularElement::WidthPD, &SizableRectangularElement::HeightPD,
-        &MovableSizableRectangularElement::XPD, &MovableSizableRectangularElement::YPD,
-        &Rectangle::BorderWidthPD, &Rectangle::BorderStylePD, &Rectangle::LinePositionPD,
-        &Rectangle::BorderColorPD, &Rectangle::FillColorPD, &Rectangle::FillPatternPD,
-        &Rectangle::FillPatternColorPD, &Rectangle::LightingStylePD, &Rectangle::CornerRoundRadiusPD,
-        &Element::VisiblePD, &Element::FlashColorPD, &Element::LockOverlayColorPD,
+        &SizableRectangularElement::WidthPD,
+        &SizableRectangularElement::HeightPD,
+        &MovableSizableRectangularElement::XPD,
+        &MovableSizableRectangularElement::YPD,
+        &Rectangle::BorderWidthPD,
+        &Rectangle::BorderStylePD,
+        &Rectangle::LinePositionPD,
+        &Rectangle::BorderColorPD,
+        &Rectangle::FillColorPD,
+        &Rectangle::FillPatternPD,
+        &Rectangle::FillPatternColorPD,
+        &Rectangle::LightingStylePD,
+        &Rectangle::CornerRoundRadiusPD,
+        &Element::VisiblePD,
+        &Element::FlashColorPD,
+        &Element::LockOverlayColorPD,
     };
     // Made directly and by the page reader's way, through the type.
     const ObjectRef<Object> made[] = {MakeObject<Rectangle>(), Rectangle::StaticType.CreateInstance()};

@@ -28,17 +28,19 @@ public:
 
 void LogChanging(void*, Object*, const PropertyChange& change)
 {
-    Log().push_back(std::string("changing ") + (change.pd == &SizableRectangularElement::WidthPD    ? "Width"
-                                                : change.pd == &SizableRectangularElement::HeightPD ? "Height"
-                                                : change.pd == &MovableSizableRectangularElement::XPD ? "X"
-                                                                                                      : "Y"));
+    Log().push_back(std::string("changing ")
+                    + (change.pd == &SizableRectangularElement::WidthPD          ? "Width"
+                           : change.pd == &SizableRectangularElement::HeightPD   ? "Height"
+                           : change.pd == &MovableSizableRectangularElement::XPD ? "X"
+                                                                                 : "Y"));
 }
 void LogChanged(void*, Object*, const PropertyChange& change)
 {
-    Log().push_back(std::string("changed ") + (change.pd == &SizableRectangularElement::WidthPD    ? "Width"
-                                               : change.pd == &SizableRectangularElement::HeightPD ? "Height"
-                                               : change.pd == &MovableSizableRectangularElement::XPD ? "X"
-                                                                                                     : "Y"));
+    Log().push_back(std::string("changed ")
+                    + (change.pd == &SizableRectangularElement::WidthPD          ? "Width"
+                           : change.pd == &SizableRectangularElement::HeightPD   ? "Height"
+                           : change.pd == &MovableSizableRectangularElement::XPD ? "X"
+                                                                                 : "Y"));
 }
 
 class RectangularElementTest : public ::testing::Test {
@@ -59,16 +61,19 @@ TEST_F(RectangularElementTest, SizeAndPositionChangesFollowTheEventOrder)
     box->SetWidth(100); // unchanged
     EXPECT_TRUE(Log().empty());
     box->SetSize(40, 20, true);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"A.Invalidate", "Changing", "changing Width", "changing Height",
-                                               "changed Height", "changed Width", "Changed", "A.Invalidate"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"A.Invalidate", "Changing", "changing Width", "changing Height",
+                                        "changed Height", "changed Width", "Changed", "A.Invalidate"}));
     Log().clear();
     box->SetHeight(30);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"A.Invalidate", "Changing", "changing Height", "changed Height",
-                                               "Changed", "A.Invalidate"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"A.Invalidate", "Changing", "changing Height", "changed Height", "Changed",
+                                        "A.Invalidate"}));
     Log().clear();
     box->SetPosition(5, 6, true);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"A.Invalidate", "Changing", "changing X", "changing Y", "changed Y",
-                                               "changed X", "Changed", "A.Invalidate"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"A.Invalidate", "Changing", "changing X", "changing Y", "changed Y",
+                                        "changed X", "Changed", "A.Invalidate"}));
     Log().clear();
     box->SetBounds({1, 2, 3, 4}, false);
     EXPECT_TRUE(Log().empty());
@@ -222,7 +227,8 @@ TEST_F(RectangularElementTest, BorderAndBackgroundUseTheResolvedColours)
     context.colorTable = table.Get();
     box->DrawBorder(renderer, context, 2, Color::Blue, LineStyle::Sunken, 3);
     box->FillBackground(renderer, context, 2, Color::Green, FillPattern::Solid, Color::Red, LightingStyle::Vertical, 3);
-    box->FillBackground(renderer, context, 2, Color::Transparent, FillPattern::Solid, Color::Red, LightingStyle::None, 1);
+    box->FillBackground(renderer, context, 2, Color::Transparent, FillPattern::Solid, Color::Red, LightingStyle::None,
+                        1);
     ASSERT_EQ(renderer.DrawingCallNames(), (std::vector<std::string>{"DrawRectangle", "FillRectangle"}));
     const auto border = renderer.CallsNamed("DrawRectangle").at(0);
     EXPECT_EQ(border.argb, table->GetArgb(Color::Blue, 1));

@@ -1,6 +1,6 @@
+#include "Mimics/DrawingLib/Bindings/BindingTestObjects.h"
 #include "Mimics/DrawingLib/Elements/ElementTestTree.h"
 #include "Mimics/DrawingLib/Xml/XmlTestSupport.h"
-#include "Mimics/DrawingLib/Bindings/BindingTestObjects.h"
 
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -41,7 +41,8 @@ struct EventCounter {
     int changing = 0;
     int changed = 0;
 
-    explicit EventCounter(Object* source) : _source(source)
+    explicit EventCounter(Object* source)
+        : _source(source)
     {
         AddEventHandler<PropertyChangingEvent>(_source, &OnChanging, this);
         AddEventHandler<PropertyChangedEvent>(_source, &OnChanged, this);
@@ -51,8 +52,14 @@ struct EventCounter {
         RemoveEventHandler<PropertyChangingEvent>(_source, &OnChanging, this);
         RemoveEventHandler<PropertyChangedEvent>(_source, &OnChanged, this);
     }
-    static void OnChanging(void* context, Object*, const PropertyChange&) { ++static_cast<EventCounter*>(context)->changing; }
-    static void OnChanged(void* context, Object*, const PropertyChange&) { ++static_cast<EventCounter*>(context)->changed; }
+    static void OnChanging(void* context, Object*, const PropertyChange&)
+    {
+        ++static_cast<EventCounter*>(context)->changing;
+    }
+    static void OnChanged(void* context, Object*, const PropertyChange&)
+    {
+        ++static_cast<EventCounter*>(context)->changed;
+    }
 
 private:
     Object* _source;
@@ -127,8 +134,8 @@ TEST_F(RootElementTest, SelectedThemeTestMapsToTheHostTheme)
         float value;
         int32_t theme; // after writing, starting from Dawn
     };
-    const WriteCase writes[] = {{-0.5f, 1}, {0.49f, 1}, {0.5f, 2}, {1.4f, 2}, {1.5f, 3}, {2.5f, 4},
-                                {3.49f, 4}, {3.5f, 2}, {-0.6f, 2}};
+    const WriteCase writes[]
+        = {{-0.5f, 1}, {0.49f, 1}, {0.5f, 2}, {1.4f, 2}, {1.5f, 3}, {2.5f, 4}, {3.49f, 4}, {3.5f, 2}, {-0.6f, 2}};
     auto root = MakeObject<ProjectRootElement>();
     for (const WriteCase& c : writes) {
         SCOPED_TRACE(c.value);
@@ -231,7 +238,9 @@ TEST_F(RootElementTest, FlashTicksReachTheTreeWhileTheRootLives)
 // Notes its death; writes Coord values into "X" of its element.
 class MortalBinding : public DrawingTests::TestBinding<CoordPDTraits> {
 public:
-    explicit MortalBinding(bool* destroyed) : _destroyed(destroyed) {}
+    explicit MortalBinding(bool* destroyed)
+        : _destroyed(destroyed)
+    {}
     ~MortalBinding() override { *_destroyed = true; }
 
 private:

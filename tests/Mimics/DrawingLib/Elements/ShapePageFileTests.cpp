@@ -85,12 +85,14 @@ TEST(ShapePageFileTest, PolyLinePointsWithoutCoordinatesKeepTheirOrderThroughWri
     };
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
     const Case cases[] = {
-        {"none with both coordinates", ReadDataFile("polyline-points-without-coordinates.vemx"),
+        {"none with both coordinates",
+         ReadDataFile("polyline-points-without-coordinates.vemx"),
          {u"nan;1", u"nan;2", u"nan;3"}},
         {"one with coordinates, two without",
-         Bytes(declaration + "<ProjectRootElement><Children><Polyline><Points>"
-                             "<Point Coord=\"1;1\"/><Point/><Point/>"
-                             "</Points></Polyline></Children></ProjectRootElement>"),
+         Bytes(declaration
+               + "<ProjectRootElement><Children><Polyline><Points>"
+                 "<Point Coord=\"1;1\"/><Point/><Point/>"
+                 "</Points></Polyline></Children></ProjectRootElement>"),
          {u"1;1", u"nan;nan", u"nan;nan"}},
     };
     for (const Case& c : cases) {
@@ -109,13 +111,14 @@ TEST(ShapePageFileTest, OlderAttributeNamesLoadIntoTodaysProperties)
 {
     TestSupport::FakeDrawingApplication application;
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
-    const ObjectRef<ProjectRootElement> root = ShapeTests::LoadPage(Bytes(
-        declaration + "<ProjectRootElement><Children>"
-                      "<Ellipse CenterX=\"1\" CenterY=\"2\" RadiusX=\"3\" RadiusY=\"4\" AngleStart=\"30\" "
-                      "AngleLength=\"60\"/>"
-                      "<FillBar RangeLow=\"10\" RangeHigh=\"20\" LimitLow=\"12\" LimitHigh=\"18\" EmptyColor=\"Red\" "
-                      "LineStyle=\"Dashed\" LineWidth=\"3\" RoundingRadius=\"7\"/>"
-                      "</Children></ProjectRootElement>"));
+    const ObjectRef<ProjectRootElement> root = ShapeTests::LoadPage(
+        Bytes(declaration
+              + "<ProjectRootElement><Children>"
+                "<Ellipse CenterX=\"1\" CenterY=\"2\" RadiusX=\"3\" RadiusY=\"4\" AngleStart=\"30\" "
+                "AngleLength=\"60\"/>"
+                "<FillBar RangeLow=\"10\" RangeHigh=\"20\" LimitLow=\"12\" LimitHigh=\"18\" EmptyColor=\"Red\" "
+                "LineStyle=\"Dashed\" LineWidth=\"3\" RoundingRadius=\"7\"/>"
+                "</Children></ProjectRootElement>"));
     Ellipse* ellipse = ChildAt<Ellipse>(root.Get(), 0);
     ASSERT_NE(ellipse, nullptr);
     EXPECT_EQ(ellipse->GetArcBegin(), 30.0f);
@@ -136,8 +139,7 @@ TEST(ShapePageFileTest, OlderAttributeNamesLoadIntoTodaysProperties)
                            "ArcEnd=\"90\" ArcLength=\"60\"/>"),
               std::string::npos)
         << written;
-    EXPECT_NE(written.find("RangeBegin=\"10\" RangeEnd=\"20\" FirstLimit=\"12\" SecondLimit=\"18\""),
-              std::string::npos)
+    EXPECT_NE(written.find("RangeBegin=\"10\" RangeEnd=\"20\" FirstLimit=\"12\" SecondLimit=\"18\""), std::string::npos)
         << written;
 }
 
@@ -167,8 +169,8 @@ namespace {
 TEST(ShapePageFileTest, UnusableGeometryFromAFileDrawsAndRedrawsNothing)
 {
     TestSupport::FakeDrawingApplication application;
-    const ObjectRef<ProjectRootElement> root =
-        ShapeTests::LoadPage(XmlTests::ReadDataFile("project-shapes-unusable.vemx"));
+    const ObjectRef<ProjectRootElement> root
+        = ShapeTests::LoadPage(XmlTests::ReadDataFile("project-shapes-unusable.vemx"));
     ASSERT_EQ(root->GetChildren().size(), 7u);
     TestSupport::FakePlayWindow window;
     TestSupport::FakeProjectOrFrame project;

@@ -68,8 +68,8 @@ protected:
     {
         std::vector<Drawing::Rect> boxes;
         for (const TestSupport::FakeProjectOrFrame::Invalidation& entry : project.invalidations) {
-            Drawing::Rect box =
-                Drawing::Rect::FromPoints(entry.points.data(), static_cast<uint32_t>(entry.points.size()));
+            Drawing::Rect box
+                = Drawing::Rect::FromPoints(entry.points.data(), static_cast<uint32_t>(entry.points.size()));
             box.Inflate(entry.margin);
             boxes.push_back(box);
         }

@@ -1,9 +1,9 @@
 #include "../Bindings/BindingTestObjects.h"
-#include "PlayedElementTest.h"
 #include "Mimics/DrawingLib/Elements/Slider.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "PlayedElementTest.h"
 #include "TestSupport/RecordingRenderer.h"
 
 #include <gtest/gtest.h>

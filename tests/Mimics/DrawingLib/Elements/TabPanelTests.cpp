@@ -94,10 +94,11 @@ TEST_F(TabPanelTest, RegisteredWithItsPropertiesInOrderAndTheOlderLineColorName)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{
-                         u"Children", u"GridSpacing", u"ClipToBounds", u"HeaderVisible", u"Font", u"AutoSizeFont",
-                         u"SelectedPageIndex", u"MinTabSize", u"HeaderSide", u"ActiveTabColor", u"InactiveTabColor",
-                         u"BorderColor", u"TextColor", u"PermissionLevelRequested", u"UserActionPasswordTimeout"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"Children", u"GridSpacing", u"ClipToBounds", u"HeaderVisible", u"Font",
+                                           u"AutoSizeFont", u"SelectedPageIndex", u"MinTabSize", u"HeaderSide",
+                                           u"ActiveTabColor", u"InactiveTabColor", u"BorderColor", u"TextColor",
+                                           u"PermissionLevelRequested", u"UserActionPasswordTimeout"}));
     const char16_t pageName[] = u"TabPage";
     EXPECT_EQ(TypeDescriptor::FindTypeDescriptorByName(pageName, pageName + 7), &TabPage::StaticType);
 
@@ -238,8 +239,8 @@ TEST_F(TabPanelTest, AutoSizeFontFollowsThePanelSize)
         bool autoSize;
         float size;
     };
-    const Case cases[] = {{{0, 0, 100, 300}, true, 10.0f}, {{0, 0, 400, 300}, true, 20.0f},
-                          {{0, 0, 100, 300}, false, 18.0f}};
+    const Case cases[]
+        = {{{0, 0, 100, 300}, true, 10.0f}, {{0, 0, 400, 300}, true, 20.0f}, {{0, 0, 100, 300}, false, 18.0f}};
     for (const Case& c : cases) {
         Panel().SetAutoSizeFont(c.autoSize);
         Panel().SetBounds(c.bounds, true);
@@ -315,8 +316,9 @@ TEST_F(TabPanelTest, DrawsFillsUnderOutlinesAndOneCaptionPerShownTab)
         if (names.empty() || names.back() != name)
             names.push_back(name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"FillRectangle", "DrawPlainLine", "DrawTextLayout", "DrawPlainLine",
-                                               "DrawTextLayout", "DrawPlainLine"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"FillRectangle", "DrawPlainLine", "DrawTextLayout", "DrawPlainLine",
+                                        "DrawTextLayout", "DrawPlainLine"}));
     const std::vector<TestSupport::RendererCall> fills = renderer.CallsNamed("FillRectangle");
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[0].argb, Argb(Color::Background));

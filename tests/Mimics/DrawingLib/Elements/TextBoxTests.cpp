@@ -148,13 +148,30 @@ TEST_F(TextBoxTest, RegisteredAndWrittenWithItsFontAlways)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{
-                         u"HorzAlignment", u"VertAlignment", u"TextColor", u"TextEnteredErrorColor",
-                         u"LeftRightPadding", u"TopBottomPadding", u"Font", u"Text", u"AutoSize", u"Multiline",
-                         u"KeepHorizontal", u"TextEnteredAction", u"TextEnteredActions", u"TabIndex", u"TextType",
-                         u"ObfuscateTexts", u"UseDefaultOSK", u"Rotation", u"VertScrollBarSize",
-                         u"EnableVertScrollBar", u"ScrollBarFillColor", u"ScrollButtonFillColor",
-                         u"ScrollArrowFillColor"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"HorzAlignment",
+                                           u"VertAlignment",
+                                           u"TextColor",
+                                           u"TextEnteredErrorColor",
+                                           u"LeftRightPadding",
+                                           u"TopBottomPadding",
+                                           u"Font",
+                                           u"Text",
+                                           u"AutoSize",
+                                           u"Multiline",
+                                           u"KeepHorizontal",
+                                           u"TextEnteredAction",
+                                           u"TextEnteredActions",
+                                           u"TabIndex",
+                                           u"TextType",
+                                           u"ObfuscateTexts",
+                                           u"UseDefaultOSK",
+                                           u"Rotation",
+                                           u"VertScrollBarSize",
+                                           u"EnableVertScrollBar",
+                                           u"ScrollBarFillColor",
+                                           u"ScrollButtonFillColor",
+                                           u"ScrollArrowFillColor"}));
     const ObjectRef<Object> created = type->CreateInstance();
     auto* box = dynamic_cast<TextBox*>(created.Get());
     ASSERT_NE(box, nullptr);
@@ -163,8 +180,7 @@ TEST_F(TextBoxTest, RegisteredAndWrittenWithItsFontAlways)
     EXPECT_EQ(application.textFormatRequests.back().font, Font::GetDefaultControlFont());
     EXPECT_TRUE(application.textFormatRequests.back().multiLine);
     EXPECT_EQ(application.textFormatRequests.back().maxWidth, 0.0f);
-    EXPECT_EQ(XmlTests::WriteDocument(created.Get()),
-              kDeclaration + "<TextBox Font=\"Segoe UI;18.0;B;N;N\"/>\r\n");
+    EXPECT_EQ(XmlTests::WriteDocument(created.Get()), kDeclaration + "<TextBox Font=\"Segoe UI;18.0;B;N;N\"/>\r\n");
     EXPECT_EQ(box->GetTextPD(), &TextBox::TextPD);
     EXPECT_EQ(box->GetTabIndexPD(), &TextBox::TabIndexPD);
     EXPECT_EQ(box->GetFillColorPD(), &Rectangle::FillColorPD);
@@ -172,14 +188,13 @@ TEST_F(TextBoxTest, RegisteredAndWrittenWithItsFontAlways)
 
 TEST_F(TextBoxTest, PageIsReadAndWrittenBackByteForByte)
 {
-    const std::string page =
-        kDeclaration +
-        "<TextBox Width=\"120\" Height=\"40\" X=\"5\" Y=\"6\" BorderWidth=\"2\" HorzAlignment=\"Left\" "
-        "VertAlignment=\"Baseline\" TextColor=\"Red\" TextEnteredErrorColor=\"Blue\" LeftRightPadding=\"4\" "
-        "TopBottomPadding=\"1.5\" Font=\"Arial;12.0;N;I;N\" Text=\"Pump 1\" Multiline=\"True\" "
-        "KeepHorizontal=\"True\" TabIndex=\"3\" TextType=\"UserName\" UseDefaultOSK=\"False\" Rotation=\"90\" "
-        "VertScrollBarSize=\"12\" EnableVertScrollBar=\"True\" ScrollBarFillColor=\"Red\" "
-        "ScrollButtonFillColor=\"Blue\" ScrollArrowFillColor=\"Green\"/>\r\n";
+    const std::string page = kDeclaration
+        + "<TextBox Width=\"120\" Height=\"40\" X=\"5\" Y=\"6\" BorderWidth=\"2\" HorzAlignment=\"Left\" "
+          "VertAlignment=\"Baseline\" TextColor=\"Red\" TextEnteredErrorColor=\"Blue\" LeftRightPadding=\"4\" "
+          "TopBottomPadding=\"1.5\" Font=\"Arial;12.0;N;I;N\" Text=\"Pump 1\" Multiline=\"True\" "
+          "KeepHorizontal=\"True\" TabIndex=\"3\" TextType=\"UserName\" UseDefaultOSK=\"False\" Rotation=\"90\" "
+          "VertScrollBarSize=\"12\" EnableVertScrollBar=\"True\" ScrollBarFillColor=\"Red\" "
+          "ScrollButtonFillColor=\"Blue\" ScrollArrowFillColor=\"Green\"/>\r\n";
     XmlObjectReader reader(XmlTests::Bytes(page), StringBuffer());
     reader.ReadXmlDeclaration(nullptr);
     const ObjectRef<Object> object = reader.ReadObject();
@@ -195,9 +210,9 @@ TEST_F(TextBoxTest, PageIsReadAndWrittenBackByteForByte)
     EXPECT_EQ(XmlTests::WriteDocument(box), page);
 
     // AutoSize is accepted and dropped; the old single-action element is skipped.
-    XmlObjectReader older(XmlTests::Bytes(kDeclaration +
-                                          "<TextBox AutoSize=\"true\" Text=\"A\"><TextEnteredAction><Nothing/>"
-                                          "</TextEnteredAction></TextBox>"),
+    XmlObjectReader older(XmlTests::Bytes(kDeclaration
+                                          + "<TextBox AutoSize=\"true\" Text=\"A\"><TextEnteredAction><Nothing/>"
+                                            "</TextEnteredAction></TextBox>"),
                           StringBuffer());
     older.ReadXmlDeclaration(nullptr);
     const ObjectRef<Object> old = older.ReadObject();
@@ -209,8 +224,8 @@ TEST_F(TextBoxTest, PageIsReadAndWrittenBackByteForByte)
 TEST_F(TextBoxTest, SettersClampTheirValues)
 {
     const ObjectRef<TextBox> box = AddBox();
-    const std::pair<float, float> rotations[] = {{450, 90},  {-100, -90}, {89.9f, 0},
-                                                 {360, 0},   {-270, -270}, {180, 180}};
+    const std::pair<float, float> rotations[]
+        = {{450, 90}, {-100, -90}, {89.9f, 0}, {360, 0}, {-270, -270}, {180, 180}};
     for (const auto& [given, stored] : rotations) {
         box->SetRotation(given);
         EXPECT_EQ(box->GetRotation(), stored) << given;
@@ -260,7 +275,7 @@ TEST_F(TextBoxTest, PressOffersKeyboardInputOnlyWhenItMayTakeIt)
     const ObjectRef<TextBox> user = AddBox();
     user->SetTextType(_TEXT_ENUM_TYPE::UserName);
     EXPECT_FALSE(Press(*user, 20.0f, 30.0f, false)); // page being edited
-    EXPECT_FALSE(Press(*user, 5.0f, 30.0f));          // outside
+    EXPECT_FALSE(Press(*user, 5.0f, 30.0f));         // outside
     EXPECT_TRUE(window.keyboardInputRequests.empty());
     EXPECT_TRUE(Press(*user, 20.0f, 30.0f));
     ASSERT_EQ(window.keyboardInputRequests.size(), 1u);
@@ -404,11 +419,11 @@ TEST_F(TextBoxTest, EntryRunsTheActionsInOrderAndLogsEach)
 
 TEST_F(TextBoxTest, ActionsAreReadWrittenAndOwnedByTheBox)
 {
-    const std::string page = kDeclaration +
-                             "<TextBox Font=\"Segoe UI;18.0;B;N;N\">\r\n\t<TextEnteredActions>\r\n"
-                             "\t\t<TextEntryTestUserAction Name=\"a\"/>\r\n"
-                             "\t\t<TextEntryTestUserAction Name=\"b\"/>\r\n"
-                             "\t</TextEnteredActions>\r\n</TextBox>\r\n";
+    const std::string page = kDeclaration
+        + "<TextBox Font=\"Segoe UI;18.0;B;N;N\">\r\n\t<TextEnteredActions>\r\n"
+          "\t\t<TextEntryTestUserAction Name=\"a\"/>\r\n"
+          "\t\t<TextEntryTestUserAction Name=\"b\"/>\r\n"
+          "\t</TextEnteredActions>\r\n</TextBox>\r\n";
     XmlObjectReader reader(XmlTests::Bytes(page), StringBuffer());
     reader.ReadXmlDeclaration(nullptr);
     ObjectRef<Object> object = reader.ReadObject();

@@ -20,10 +20,7 @@ using namespace Drawing;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-void CountTrigger(void* context, TypedAppEvent*)
-{
-    ++*static_cast<int*>(context);
-}
+void CountTrigger(void* context, TypedAppEvent*) { ++*static_cast<int*>(context); }
 
 // An event held by an attached owner, fed by bindings on "Value" and
 // "Comperand", with its triggers counted.

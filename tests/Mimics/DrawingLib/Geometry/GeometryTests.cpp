@@ -76,15 +76,9 @@ TEST(VectorTextTest, ParsesOnlyTwoNumbersAroundASemicolon)
         Vector value;
     };
     const Case cases[] = {
-        {u"10;20", true, {10, 20}},
-        {u"10; 20", true, {10, 20}},
-        {u"-1.5;2e2", true, {-1.5f, 200}},
-        {u"10;20x", false, {}},
-        {u"10,20", false, {}},
-        {u";20", false, {}},
-        {u"10;", false, {}},
-        {u"10 ;20", false, {}},
-        {u"1,5;2", false, {}},
+        {u"10;20", true, {10, 20}}, {u"10; 20", true, {10, 20}}, {u"-1.5;2e2", true, {-1.5f, 200}},
+        {u"10;20x", false, {}},     {u"10,20", false, {}},       {u";20", false, {}},
+        {u"10;", false, {}},        {u"10 ;20", false, {}},      {u"1,5;2", false, {}},
         {u"", false, {}},
     };
     TestSupport::ForEachTextFormLocale([&] {
@@ -202,9 +196,7 @@ TEST(MatrixTest, InverseUndoesTheTransform)
 TEST(MatrixTest, SingularMatrixInvertsToIdentityAndSaysSo)
 {
     const Matrix singular[] = {
-        Matrix::Scale(0, 0),
-        Matrix::Scale(0, 2),
-        Matrix(1, 2, 2, 4, 3, 3),
+        Matrix::Scale(0, 0), Matrix::Scale(0, 2), Matrix(1, 2, 2, 4, 3, 3),
         Matrix(1e-30f, 0, 0, 1e-30f, 1, 1), // inverse beyond float range
     };
     for (const Matrix& m : singular) {
@@ -355,11 +347,8 @@ TEST(DrawingUtilitiesTest, AlignTextInRect)
         Rect expected;
     };
     const Case cases[] = {
-        {0, 0, {13, 24, 35, 16}},
-        {1, 1, {42.5f, 37, 35, 16}},
-        {2, 2, {72, 50, 35, 16}},
-        {0, 3, {13, 58, 35, 16}},
-        {5, 9, {0, 0, 35, 16}},
+        {0, 0, {13, 24, 35, 16}}, {1, 1, {42.5f, 37, 35, 16}}, {2, 2, {72, 50, 35, 16}},
+        {0, 3, {13, 58, 35, 16}}, {5, 9, {0, 0, 35, 16}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << "/" << c.v);

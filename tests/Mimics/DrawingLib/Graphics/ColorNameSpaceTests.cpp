@@ -23,10 +23,7 @@ namespace {
 constexpr uint32_t kLastNumber = 0xFFFF;
 constexpr uint32_t kFirstEntryLine = 4;
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 std::u16string GeneratedName(uint32_t index)
 {
@@ -88,8 +85,8 @@ std::string ExhaustNameSpaceThroughAFile()
     application.files[path.c_str()] = GeneratedColorTable(free + 10);
     const std::optional<uint32_t> line = FailingLine([&] { SharedColorTableFile::Open(path, application); });
     expect(line == kFirstEntryLine + free,
-           "colour-table line " + (line ? std::to_string(*line) : std::string("none")) + ", expected " +
-               std::to_string(kFirstEntryLine + free));
+           "colour-table line " + (line ? std::to_string(*line) : std::string("none")) + ", expected "
+               + std::to_string(kFirstEntryLine + free));
 
     // The names made before stay valid.
     expect(Color::FromName(u"ExhaustionProbe").GetNumber() == probe, "probe kept");
@@ -108,12 +105,14 @@ std::string ExhaustNameSpaceThroughAFile()
 
     // A page naming a new colour fails at its line; known names still load.
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    const std::optional<uint32_t> pageLine =
-        PageFailingLine(declaration + "<ProjectRootElement>\n<Children>\n<Rectangle FillColor=\"AlarmRed\"/>\n"
-                                      "<Rectangle FillColor=\"BrandNew\"/>\n</Children>\n</ProjectRootElement>\n");
+    const std::optional<uint32_t> pageLine
+        = PageFailingLine(declaration
+                          + "<ProjectRootElement>\n<Children>\n<Rectangle FillColor=\"AlarmRed\"/>\n"
+                            "<Rectangle FillColor=\"BrandNew\"/>\n</Children>\n</ProjectRootElement>\n");
     expect(pageLine == 5u, "page line " + (pageLine ? std::to_string(*pageLine) : std::string("none")));
-    expect(!PageFailingLine(declaration + "<ProjectRootElement>\n<Children>\n<Rectangle FillColor=\"Generated00000\"/>"
-                                          "\n</Children>\n</ProjectRootElement>\n")
+    expect(!PageFailingLine(declaration
+                            + "<ProjectRootElement>\n<Children>\n<Rectangle FillColor=\"Generated00000\"/>"
+                              "\n</Children>\n</ProjectRootElement>\n")
                 .has_value(),
            "page with known names");
     return failures;

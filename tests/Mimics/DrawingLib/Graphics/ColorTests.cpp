@@ -69,7 +69,8 @@ struct TableEvent {
 
 class TableEventLog {
 public:
-    explicit TableEventLog(ColorTable* table) : _table(table)
+    explicit TableEventLog(ColorTable* table)
+        : _table(table)
     {
         Drawing::AddEventHandler<Drawing::ColorInsertedEvent>(table, &OnInserted, this);
         Drawing::AddEventHandler<Drawing::ColorArgbChangedEvent>(table, &OnChanged, this);
@@ -123,8 +124,8 @@ TEST(ColorNameTest, NewNamesNumberFrom1024InOrderOfFirstUse)
 // keep their own numbers; the empty name is a name like any other.
 TEST(ColorNameTest, RepeatedLookupsOfSimilarNamesKeepTheirNumbers)
 {
-    const std::u16string_view names[] = {u"ColorNameTest slot A end", u"ColorNameTest slot B end",
-                                         u"ColorNameTest slotAB end", u"AlarmRed", u""};
+    const std::u16string_view names[]
+        = {u"ColorNameTest slot A end", u"ColorNameTest slot B end", u"ColorNameTest slotAB end", u"AlarmRed", u""};
     Color first[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i)
         first[i] = Color::FromName(names[i]);
@@ -148,14 +149,10 @@ TEST(ColorNameTest, LegacyNamesAndHashValuesFromPageFiles)
         const char16_t* name;
     };
     const Case cases[] = {
-        {u"#FF336699", u"Color_FF336699"},
-        {u"Theme Background", u"Background"},
-        {u"Theme Foreground", u"Foreground"},
-        {u"FillBarLow", u"AlarmRed"},
-        {u"FillBarHigh", u"AlarmRed"},
-        {u"FillBarNormal", u"NoAlarmGreen"},
-        {u"fillbarlow", u"fillbarlow"},
-        {u"Pump", u"Pump"},
+        {u"#FF336699", u"Color_FF336699"},    {u"Theme Background", u"Background"},
+        {u"Theme Foreground", u"Foreground"}, {u"FillBarLow", u"AlarmRed"},
+        {u"FillBarHigh", u"AlarmRed"},        {u"FillBarNormal", u"NoAlarmGreen"},
+        {u"fillbarlow", u"fillbarlow"},       {u"Pump", u"Pump"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
@@ -184,10 +181,14 @@ TEST(ColorTableTest, PredefinedColoursResolvePerTheme)
         uint32_t argb;
     };
     const Case cases[] = {
-        {Color::Grid, kDay, 0x20000000},      {Color::Grid, kNight, 0x20FFFFFF},
-        {Color::Background, kDawn, 0xFF606060}, {Color::Foreground, kDusk, 0xFFC0C0C0},
-        {Color::AlarmRed, kNight, 0xFF330000}, {Color::Transparent, kDay, 0x00FFFFFF},
-        {Color::ColorTrendLine10, kDawn, 0xFF6B3500}, {Color::ShadowColor, kDusk, 0xFF141414},
+        {Color::Grid, kDay, 0x20000000},
+        {Color::Grid, kNight, 0x20FFFFFF},
+        {Color::Background, kDawn, 0xFF606060},
+        {Color::Foreground, kDusk, 0xFFC0C0C0},
+        {Color::AlarmRed, kNight, 0xFF330000},
+        {Color::Transparent, kDay, 0x00FFFFFF},
+        {Color::ColorTrendLine10, kDawn, 0xFF6B3500},
+        {Color::ShadowColor, kDusk, 0xFF141414},
     };
     for (const Case& c : cases)
         EXPECT_EQ(table->GetArgb(c.color, c.theme), c.argb) << Narrow(Color::GetName(c.color).View());
@@ -203,8 +204,8 @@ TEST(ColorTableTest, DefaultEntryOrder)
 {
     auto table = MakeTable(false);
     ASSERT_EQ(table->GetColorCount(), 50u);
-    const Color expectedStart[] = {Color::Background, Color::Foreground, Color::Grid, Color::AlarmRed,
-                                   Color::NoAlarmGreen, Color::PanelFace};
+    const Color expectedStart[]
+        = {Color::Background, Color::Foreground, Color::Grid, Color::AlarmRed, Color::NoAlarmGreen, Color::PanelFace};
     for (uint32_t i = 0; i < 6; ++i)
         EXPECT_EQ(table->GetColorAt(i), expectedStart[i]);
     EXPECT_EQ(table->GetColorAt(15), Color::InactivePanelFace);
@@ -337,11 +338,7 @@ TEST(ColorTableEntryTest, ParsesNamesValuesAndRejectsMalformedEntries)
     EXPECT_EQ(ColorTable::FormatSerializedColorInfo(info).View(), u"Valve;Day=#00000012;Night=#FFFFFFFF");
 
     const char16_t* const malformed[] = {
-        u"Pump;Day=FF00FF00",
-        u"Pump;Noon=#FF00FF00",
-        u"Pump;day=#FF00FF00",
-        u"Pump;Day",
-        u"Pump;Day=",
+        u"Pump;Day=FF00FF00", u"Pump;Noon=#FF00FF00", u"Pump;day=#FF00FF00", u"Pump;Day", u"Pump;Day=",
     };
     for (const char16_t* text : malformed) {
         SerializedColorInfo kept = Info(u"Kept", {{kDay, 1}});

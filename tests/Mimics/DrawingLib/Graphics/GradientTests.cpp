@@ -48,7 +48,7 @@ TEST(GradientTest, EndPointsPerDirection)
         Vector end;
     };
     const Case cases[] = {
-        {0, {0, 25}, {100, 25}}, {1, {50, 0}, {50, 50}}, {2, {100, 25}, {0, 25}},
+        {0, {0, 25}, {100, 25}}, {1, {50, 0}, {50, 50}},  {2, {100, 25}, {0, 25}},
         {3, {50, 50}, {50, 0}},  {9, {0, 25}, {100, 25}}, {-1, {0, 25}, {100, 25}},
     };
     for (const Case& c : cases) {
@@ -117,8 +117,7 @@ TEST(DrawingEnumerationTest, ValuesAsPagesStoreThem)
 
 TEST(BrushTest, DescribesEachKind)
 {
-    const auto pattern =
-        Drawing::Brush::MakePattern(0xFF000000, Drawing::FillPattern::SmallCheckerboard, 0xFFFFFFFF);
+    const auto pattern = Drawing::Brush::MakePattern(0xFF000000, Drawing::FillPattern::SmallCheckerboard, 0xFFFFFFFF);
     EXPECT_EQ(pattern.kind, Drawing::Brush::Kind::Pattern);
     EXPECT_EQ(pattern.patternArgb, 0xFFFFFFFFu);
     const auto bevel = Drawing::Brush::MakeBevel(5, 6, 7, 8, Drawing::LineStyle::Sunken);

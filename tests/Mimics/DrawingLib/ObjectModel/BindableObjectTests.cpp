@@ -58,7 +58,8 @@ TEST_F(BindableObjectTest, AttachRegistersAfterAttachingAndDetachUnregistersFirs
 
     log.clear();
     target->DetachDataProvider(&provider);
-    EXPECT_EQ(log, (CallLog{"unregister FloatValue", "unregister CoordValue", "detach FloatValue", "detach CoordValue"}));
+    EXPECT_EQ(log,
+              (CallLog{"unregister FloatValue", "unregister CoordValue", "detach FloatValue", "detach CoordValue"}));
     EXPECT_EQ(target->GetDataProvider(), nullptr);
 }
 
@@ -68,7 +69,7 @@ TEST_F(BindableObjectTest, InsertAndRemoveWhileAttachedFollowTheProvider)
     auto binding = MakeBinding<FloatPDTraits>(u"FloatValue", &log);
     const PropertyChangingEvent::Handler logChange = [](void* context, Object*, const PropertyChange& change) {
         static_cast<CallLog*>(context)->push_back(change.kind == PropertyChange::kItemInserted ? "inserting"
-                                                                                                : "removing");
+                                                                                               : "removing");
     };
     AddEventHandler<PropertyChangingEvent>(target.Get(), logChange, &log);
 
@@ -78,8 +79,9 @@ TEST_F(BindableObjectTest, InsertAndRemoveWhileAttachedFollowTheProvider)
     EXPECT_EQ(binding->GetTargetObject(), nullptr);
     EXPECT_EQ(target->GetBindingCount(), 0u);
 
-    EXPECT_EQ(log, (CallLog{"inserting", "attach FloatValue", "register FloatValue", "unregister FloatValue",
-                            "detach FloatValue", "removing"}));
+    EXPECT_EQ(log,
+              (CallLog{"inserting", "attach FloatValue", "register FloatValue", "unregister FloatValue",
+                       "detach FloatValue", "removing"}));
     RemoveEventHandler<PropertyChangingEvent>(target.Get(), logChange, &log);
 }
 

@@ -231,8 +231,9 @@ TEST_F(EventBusTest, RemovingAnUnknownRegistrationIsReported)
     Add(&_sourceA, known);
     RemoveEventHandler<TestEvent>(&_sourceA, &Subscriber::OnEvent, &stranger);
     RemoveEventHandler<OtherEvent>(&_sourceA, &Subscriber::OnEvent, &known);
-    EXPECT_EQ(recorder.Expressions(), (std::vector<std::u16string>{u"it1 != eventHandlers.end()",
-                                                                   u"it != range.second", u"it != range.second"}));
+    EXPECT_EQ(
+        recorder.Expressions(),
+        (std::vector<std::u16string>{u"it1 != eventHandlers.end()", u"it != range.second", u"it != range.second"}));
     // The real registration survived the failed removals.
     RaiseEvent<TestEvent>(&_sourceA, nullptr, 1);
     EXPECT_EQ(_log, (std::vector<std::string>{"known:1"}));

@@ -29,7 +29,9 @@ public:
     static StaticValuePropertyDescriptor<StringPDTraits> NamePD;
     const TypeDescriptor* GetType() const override { return &StaticType; }
 
-    explicit ObShape(bool* destroyed = nullptr) : _destroyed(destroyed) {}
+    explicit ObShape(bool* destroyed = nullptr)
+        : _destroyed(destroyed)
+    {}
     ~ObShape() override
     {
         if (_destroyed)
@@ -59,10 +61,7 @@ public:
     static StaticValuePropertyDescriptor<FloatPDTraits> DynamicNamePD;
     const TypeDescriptor* GetType() const override { return &StaticType; }
 
-    static std::vector<PropertyDescriptor*> Dynamic(Object* object)
-    {
-        return static_cast<ObBox*>(object)->_dynamic;
-    }
+    static std::vector<PropertyDescriptor*> Dynamic(Object* object) { return static_cast<ObBox*>(object)->_dynamic; }
 
     float _boxWidth = 0.0f;
     float _depth = 0.0f;
@@ -157,9 +156,9 @@ TEST(ObjectTest, DynamicDescriptorsFollowTheirTypesStaticOnes)
     auto box = MakeObject<ObBox>();
     box->_dynamic = {&ObBox::DepthPD};
     EXPECT_EQ(Find(*box, u"Depth"), &ObBox::DepthPD);
-    EXPECT_EQ(box->GetPropertyDescriptors(),
-              (std::vector<PropertyDescriptor*>{&ObShape::WidthPD, &ObShape::NamePD, &ObBox::WidthPD,
-                                                &ObBox::DepthPD}));
+    EXPECT_EQ(
+        box->GetPropertyDescriptors(),
+        (std::vector<PropertyDescriptor*>{&ObShape::WidthPD, &ObShape::NamePD, &ObBox::WidthPD, &ObBox::DepthPD}));
 }
 
 TEST(ObjectTest, DynamicDescriptorsHideOnlyTheBaseTypesStaticOnes)
@@ -204,7 +203,10 @@ struct PDEventLog {
 
 class CountedMissingPD : public MissingValuePropertyDescriptor {
 public:
-    CountedMissingPD(const char16_t* name, int* deletions) : MissingValuePropertyDescriptor(name), _deletions(deletions) {}
+    CountedMissingPD(const char16_t* name, int* deletions)
+        : MissingValuePropertyDescriptor(name)
+        , _deletions(deletions)
+    {}
     ~CountedMissingPD() override { ++*_deletions; }
 
 private:
@@ -292,8 +294,8 @@ struct SeenWidths {
     {
         EXPECT_EQ(change.pd, &ObShape::WidthPD);
         EXPECT_EQ(change.kind, PropertyChange::kValueChange);
-        static_cast<SeenWidths*>(context)->seen.push_back(
-            what + " " + std::to_string(static_cast<ObShape*>(sender)->_width));
+        static_cast<SeenWidths*>(context)->seen.push_back(what + " "
+                                                          + std::to_string(static_cast<ObShape*>(sender)->_width));
     }
 };
 
@@ -301,18 +303,18 @@ TEST(ObjectTest, SetNotifiedStoresBetweenTheNotificationsInEveryMode)
 {
     auto shape = MakeObject<ObShape>();
     SeenWidths widths;
-    const EventConnection changing =
-        ConnectEventHandler<PropertyChangingEvent>(shape.Get(), &SeenWidths::OnChanging, &widths);
-    const EventConnection changed =
-        ConnectEventHandler<PropertyChangedEvent>(shape.Get(), &SeenWidths::OnChanged, &widths);
+    const EventConnection changing
+        = ConnectEventHandler<PropertyChangingEvent>(shape.Get(), &SeenWidths::OnChanging, &widths);
+    const EventConnection changed
+        = ConnectEventHandler<PropertyChangedEvent>(shape.Get(), &SeenWidths::OnChanged, &widths);
     int32_t next = 1;
-    for (const InvalidationMode mode :
-         {InvalidationMode::None, InvalidationMode::Element, InvalidationMode::Subtree}) {
+    for (const InvalidationMode mode : {InvalidationMode::None, InvalidationMode::Element, InvalidationMode::Subtree}) {
         SCOPED_TRACE(static_cast<int>(mode));
         widths.seen.clear();
         EXPECT_TRUE(shape->SetNotified(shape->_width, next, &ObShape::WidthPD, mode));
-        EXPECT_EQ(widths.seen, (std::vector<std::string>{"changing " + std::to_string(next - 1),
-                                                         "changed " + std::to_string(next)}));
+        EXPECT_EQ(
+            widths.seen,
+            (std::vector<std::string>{"changing " + std::to_string(next - 1), "changed " + std::to_string(next)}));
         widths.seen.clear();
         EXPECT_FALSE(shape->SetNotified(shape->_width, next, &ObShape::WidthPD, mode));
         EXPECT_TRUE(widths.seen.empty());

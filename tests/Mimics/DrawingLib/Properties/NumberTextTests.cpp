@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,15 +58,66 @@ std::string PrintfGeneral(double value)
 std::vector<double> SampleValues()
 {
     std::vector<double> values = {
-        0.0,       -0.0,       1.0,        -1.0,       9.0,        10.0,      99.0,       100.0,     999999.0,
-        -999999.0, 1000000.0,  -1000000.0, 1234567.0,  0.5,        -0.5,      0.25,       6.25,      10.5,
-        0.01,      -0.01,      0.1,        0.05,       0.99,       9999.99,   -9999.99,   10000.5,   10000.25,
-        9999.995,  0.001,      0.0001,     1e-5,       1.5e-7,     123456.5,  12345.67,   1234.567,  0.333333,
-        1.0 / 3,   2.0 / 3,    3.14159265, 2.5e10,     -2.5e10,    1e100,     1e-100,     4.2e-310,  1e21,
-        2147483647.0, -2147483648.0, 2147483648.0, 4294967296.0, 1e15, 123456789.0, 0.1 + 0.2, 100.01, 100.1,
-        std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        0.0,
+        -0.0,
+        1.0,
+        -1.0,
+        9.0,
+        10.0,
+        99.0,
+        100.0,
+        999999.0,
+        -999999.0,
+        1000000.0,
+        -1000000.0,
+        1234567.0,
+        0.5,
+        -0.5,
+        0.25,
+        6.25,
+        10.5,
+        0.01,
+        -0.01,
+        0.1,
+        0.05,
+        0.99,
+        9999.99,
+        -9999.99,
+        10000.5,
+        10000.25,
+        9999.995,
+        0.001,
+        0.0001,
+        1e-5,
+        1.5e-7,
+        123456.5,
+        12345.67,
+        1234.567,
+        0.333333,
+        1.0 / 3,
+        2.0 / 3,
+        3.14159265,
+        2.5e10,
+        -2.5e10,
+        1e100,
+        1e-100,
+        4.2e-310,
+        1e21,
+        2147483647.0,
+        -2147483648.0,
+        2147483648.0,
+        4294967296.0,
+        1e15,
+        123456789.0,
+        0.1 + 0.2,
+        100.01,
+        100.1,
+        std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::lowest(),
+        std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
     };
     for (int i = -30000; i <= 30000; i += 7)
         values.push_back(i / 100.0);
@@ -127,8 +178,20 @@ TEST(NumberTextTest, CoordNotANumberIsWrittenAsFormatWritesIt)
 
 TEST(NumberTextTest, IntegerBytesEqualTheFormattedText)
 {
-    std::vector<int64_t> values = {0, 1, -1, 9, 10, -10, 99, 100, 65535, 65536, 999999, 1000000,
-                                   std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
+    std::vector<int64_t> values = {0,
+                                   1,
+                                   -1,
+                                   9,
+                                   10,
+                                   -10,
+                                   99,
+                                   100,
+                                   65535,
+                                   65536,
+                                   999999,
+                                   1000000,
+                                   std::numeric_limits<int32_t>::max(),
+                                   std::numeric_limits<int32_t>::min(),
                                    std::numeric_limits<uint32_t>::max()};
     std::mt19937 random(7);
     for (int i = 0; i < 2000; ++i)

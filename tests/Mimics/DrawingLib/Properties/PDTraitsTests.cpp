@@ -183,24 +183,58 @@ TEST(PDTraitsTest, FloatingFormatsWriteSixSignificantDigits)
         {0.00001f, u"1e-05"},
     });
     // Whole numbers around the six-digit edge, and the zeros.
-    CheckFormatCases<CoordPDTraits>({{10.0f, u"10"}, {12.5f, u"12.5"}, {-0.75f, u"-0.75"}, {0.0f, u"0"},
-                                     {-0.0f, u"-0"}, {-15.0f, u"-15"}, {999999.0f, u"999999"},
-                                     {-999999.0f, u"-999999"}, {-1e6f, u"-1e+06"}, {1000001.0f, u"1e+06"},
+    CheckFormatCases<CoordPDTraits>({{10.0f, u"10"},
+                                     {12.5f, u"12.5"},
+                                     {-0.75f, u"-0.75"},
+                                     {0.0f, u"0"},
+                                     {-0.0f, u"-0"},
+                                     {-15.0f, u"-15"},
+                                     {999999.0f, u"999999"},
+                                     {-999999.0f, u"-999999"},
+                                     {-1e6f, u"-1e+06"},
+                                     {1000001.0f, u"1e+06"},
                                      // Hundredths, and values near them that are not.
-                                     {6.25f, u"6.25"}, {1039.5f, u"1039.5"}, {-0.25f, u"-0.25"},
-                                     {9999.75f, u"9999.75"}, {10000.5f, u"10000.5"}, {0.05f, u"0.05"},
-                                     {1234.56f, u"1234.56"}, {0.3f, u"0.3"}, {-9999.99f, u"-9999.99"}});
-    CheckFormatCases<DoublePDTraits>({{0.1, u"0.1"}, {1.0 / 3.0, u"0.333333"}, {2.5e10, u"2.5e+10"},
-                                      {999999.5, u"1e+06"}, {-123456.0, u"-123456"}, {0.07, u"0.07"},
-                                      {0.29, u"0.29"}, {12.345, u"12.345"}, {-0.5, u"-0.5"}, {0.01, u"0.01"},
-                                      {-0.09, u"-0.09"}, {9999.99, u"9999.99"}, {1.1, u"1.1"}});
-    CheckParseCases<DoublePDTraits>({{u"0.1", true, 0.1}, {u" 1e3", true, 1000.0}, {u"1e400", true, HUGE_VAL},
-                                     {u"-1e400", true, -HUGE_VAL}, {u"0,1", false, 0.0}, {u"0x1p4", true, 16.0},
+                                     {6.25f, u"6.25"},
+                                     {1039.5f, u"1039.5"},
+                                     {-0.25f, u"-0.25"},
+                                     {9999.75f, u"9999.75"},
+                                     {10000.5f, u"10000.5"},
+                                     {0.05f, u"0.05"},
+                                     {1234.56f, u"1234.56"},
+                                     {0.3f, u"0.3"},
+                                     {-9999.99f, u"-9999.99"}});
+    CheckFormatCases<DoublePDTraits>({{0.1, u"0.1"},
+                                      {1.0 / 3.0, u"0.333333"},
+                                      {2.5e10, u"2.5e+10"},
+                                      {999999.5, u"1e+06"},
+                                      {-123456.0, u"-123456"},
+                                      {0.07, u"0.07"},
+                                      {0.29, u"0.29"},
+                                      {12.345, u"12.345"},
+                                      {-0.5, u"-0.5"},
+                                      {0.01, u"0.01"},
+                                      {-0.09, u"-0.09"},
+                                      {9999.99, u"9999.99"},
+                                      {1.1, u"1.1"}});
+    CheckParseCases<DoublePDTraits>({{u"0.1", true, 0.1},
+                                     {u" 1e3", true, 1000.0},
+                                     {u"1e400", true, HUGE_VAL},
+                                     {u"-1e400", true, -HUGE_VAL},
+                                     {u"0,1", false, 0.0},
+                                     {u"0x1p4", true, 16.0},
                                      // In hexadecimal "e" is a digit, not the exponent mark.
-                                     {u"0x1ep5000", true, HUGE_VAL}, {u"0x1ep-5000", true, 0.0},
-                                     {u"0xg", false, 0.0}, {u"0x-1", false, 0.0},
+                                     {u"0x1ep5000", true, HUGE_VAL},
+                                     {u"0x1ep-5000", true, 0.0},
+                                     {u"0xg", false, 0.0},
+                                     {u"0x-1", false, 0.0},
                                      // Longer than any number a page writes.
-                                     {u"1""0000000000""0000000000""0000000000""0000000000""0000000000""0000000000"
+                                     {u"1"
+                                      "0000000000"
+                                      "0000000000"
+                                      "0000000000"
+                                      "0000000000"
+                                      "0000000000"
+                                      "0000000000"
                                       u"0000000000.5",
                                       true, 1e70}});
 }
@@ -215,10 +249,34 @@ TEST(PDTraitsTest, CoordParsesLikeFloat)
 TEST(PDTraitsTest, PlainDecimalsParseAsTheCRuntimeDoes)
 {
     const TestSupport::LocaleGuard locale("C");
-    const char* const texts[] = {"0", "-0", "7", "007", "10.5", "-12.25", "0.1", "0.3", "1.1", "9999.99",
-                                 "123456789012345", "12345678901234.5", "0.000000000000001", "1234567890123456",
-                                 "0.1234567890123456", "99999999999999.9", "-0.07", "3.", ".5", "1.2.3", "-", "-.",
-                                 "+4.5", "1e3", "12 ", " 12", "--1", "1-2"};
+    const char* const texts[] = {"0",
+                                 "-0",
+                                 "7",
+                                 "007",
+                                 "10.5",
+                                 "-12.25",
+                                 "0.1",
+                                 "0.3",
+                                 "1.1",
+                                 "9999.99",
+                                 "123456789012345",
+                                 "12345678901234.5",
+                                 "0.000000000000001",
+                                 "1234567890123456",
+                                 "0.1234567890123456",
+                                 "99999999999999.9",
+                                 "-0.07",
+                                 "3.",
+                                 ".5",
+                                 "1.2.3",
+                                 "-",
+                                 "-.",
+                                 "+4.5",
+                                 "1e3",
+                                 "12 ",
+                                 " 12",
+                                 "--1",
+                                 "1-2"};
     for (const char* narrow : texts) {
         SCOPED_TRACE(narrow);
         const std::u16string text(narrow, narrow + std::char_traits<char>::length(narrow));
@@ -263,8 +321,8 @@ TEST(PDTraitsTest, DateTimeIsNeverCarriedInPages)
 }
 
 enum class SampleFlash : int32_t { Off = 0, Flashing = 1, SteadyOn = 2, Unnamed = 7 };
-constexpr EnumNameValuePair kSampleFlashNames[] = {
-    {u"Off", 0}, {u"Flashing", 1}, {u"SteadyOn", 2}, {u"Steady", 2}, {nullptr, 0}};
+constexpr EnumNameValuePair kSampleFlashNames[]
+    = {{u"Off", 0}, {u"Flashing", 1}, {u"SteadyOn", 2}, {u"Steady", 2}, {nullptr, 0}};
 constexpr char16_t kSampleFlashTypeName[] = u"SampleFlash";
 using SampleFlashPDTraits = EnumPDTraits<SampleFlash, kSampleFlashNames, kSampleFlashTypeName>;
 

@@ -70,18 +70,18 @@ void ExpectAgreement(std::u16string_view original)
 
 TEST(PlainDecimalTest, AgreesWithTheGeneralParser)
 {
-    const char16_t* const texts[] = {
-        // Plain forms.
-        u"0", u"-0", u"0.0", u"-0.0", u"7", u"10", u"6.25", u"-3.5", u"1039.5", u"1890", u"007", u"0.1", u"0.3",
-        u"2.675", u"9999.99", u"0.000001", u"-0.07", u"16777217", u"16777217.5", u"3.4028235e38",
-        // The longest plain forms and one unit beyond.
-        u"123456789012345", u"999999999999999", u"1234567890123456", u"9999999999999999", u"12345678901234.5",
-        u"99999999999999.9", u"0.12345678901234", u"0.123456789012345", u"0.1234567890123456",
-        u"-123456789012345", u"-99999999999999.9", u"1.00000000000001", u"1.000000000000001",
-        // Forms left to the general parser.
-        u"+4.5", u"+0", u".5", u"-.5", u"5.", u"-5.", u"1e3", u"1E-3", u"2.5e1", u"0x10", u"inf", u"-inf", u"nan",
-        u" 12", u"\t12", u"12 ", u"12\r\n", u"1,5", u"1..2", u"1.2.3", u"--1", u"1-2", u"-", u"-.", u".", u"",
-        u"12px", u"1e400", u"1e-400", u"\u0661\u0662", u"\uFF11\uFF12", u"1\u00A0"};
+    const char16_t* const texts[]
+        = {// Plain forms.
+           u"0", u"-0", u"0.0", u"-0.0", u"7", u"10", u"6.25", u"-3.5", u"1039.5", u"1890", u"007", u"0.1", u"0.3",
+           u"2.675", u"9999.99", u"0.000001", u"-0.07", u"16777217", u"16777217.5", u"3.4028235e38",
+           // The longest plain forms and one unit beyond.
+           u"123456789012345", u"999999999999999", u"1234567890123456", u"9999999999999999", u"12345678901234.5",
+           u"99999999999999.9", u"0.12345678901234", u"0.123456789012345", u"0.1234567890123456", u"-123456789012345",
+           u"-99999999999999.9", u"1.00000000000001", u"1.000000000000001",
+           // Forms left to the general parser.
+           u"+4.5", u"+0", u".5", u"-.5", u"5.", u"-5.", u"1e3", u"1E-3", u"2.5e1", u"0x10", u"inf", u"-inf", u"nan",
+           u" 12", u"\t12", u"12 ", u"12\r\n", u"1,5", u"1..2", u"1.2.3", u"--1", u"1-2", u"-", u"-.", u".", u"",
+           u"12px", u"1e400", u"1e-400", u"\u0661\u0662", u"\uFF11\uFF12", u"1\u00A0"};
     for (const char16_t* text : texts)
         ExpectAgreement(text);
 }
@@ -93,8 +93,8 @@ TEST(PlainDecimalTest, AgreesWithTheGeneralParser)
 TEST(PlainDecimalTest, ShortFormsAgreeWithTheGeneralParserAtEveryLengthAndPlace)
 {
     constexpr std::size_t kLongest = 16;
-    const std::u16string digitRuns[] = {u"1234567890123456", u"9999999999999999", u"0000000000000000",
-                                        u"8076543210987654", u"0000000000000001"};
+    const std::u16string digitRuns[]
+        = {u"1234567890123456", u"9999999999999999", u"0000000000000000", u"8076543210987654", u"0000000000000001"};
     const std::u16string signs[] = {u"", u"-"};
     for (const std::u16string& sign : signs) {
         for (std::size_t length = 1; length <= kLongest; ++length) {
@@ -107,8 +107,8 @@ TEST(PlainDecimalTest, ShortFormsAgreeWithTheGeneralParserAtEveryLengthAndPlace)
                 // Two points.
                 for (std::size_t first = 0; first < length; ++first) {
                     for (std::size_t second = first + 1; second <= length; ++second)
-                        ExpectAgreement(sign + digits.substr(0, first) + u"." + digits.substr(first, second - first) +
-                                        u"." + digits.substr(second));
+                        ExpectAgreement(sign + digits.substr(0, first) + u"." + digits.substr(first, second - first)
+                                        + u"." + digits.substr(second));
                 }
             }
         }
@@ -117,9 +117,10 @@ TEST(PlainDecimalTest, ShortFormsAgreeWithTheGeneralParserAtEveryLengthAndPlace)
     // minus's neighbours, the exponent and space, and units whose lanes
     // reach the limits of the lane arithmetic ('0' ^ unit at 0x7FFF, 0x8000,
     // 0xFFFA to 0xFFFF).
-    const char16_t others[] = {u'/',    u':',    u';',    u'?',    u'.',    u'-',    u'+',    u',',    u'e',
-                               u'E',    u' ',    u'\t',   u'\0',   u'\x1E', u'\x1D', u'\u0130', u'\u0660', u'\uFF10',
-                               u'\u7FCF', u'\u8030', u'\u803A', u'\uFFCA', u'\uFFCD', u'\uFFCF', u'\uFFFF'};
+    const char16_t others[]
+        = {u'/',      u':',      u';',      u'?',      u'.',      u'-',      u'+',      u',',      u'e',
+           u'E',      u' ',      u'\t',     u'\0',     u'\x1E',   u'\x1D',   u'\u0130', u'\u0660', u'\uFF10',
+           u'\u7FCF', u'\u8030', u'\u803A', u'\uFFCA', u'\uFFCD', u'\uFFCF', u'\uFFFF'};
     for (const std::u16string& sign : signs) {
         for (std::size_t length = 1; length <= 10; ++length) {
             const std::u16string digits = digitRuns[0].substr(0, length);
@@ -140,10 +141,11 @@ TEST(PlainDecimalTest, ShortFormsAgreeWithTheGeneralParserAtEveryLengthAndPlace)
             }
         }
     }
-    const char16_t* const edges[] = {u"",   u"-",   u".",   u"-.",    u".5",     u"-.5",  u"5.",   u"-5.",
-                                     u"1e3", u" 1",  u"1 ",  u"+1",    u"+.5",    u"--5",  u"-.-",  u"..",
-                                     u".55", u".555", u"5.555", u"-5.555", u"55.5.", u"-0",   u"-0.0", u"-0000000",
-                                     u"0.5", u"-9999999", u"9999.999", u"-999.9999", u"99999999", u"999999999"};
+    const char16_t* const edges[]
+        = {u"",    u"-",        u".",        u"-.",        u".5",       u"-.5",      u"5.",   u"-5.",
+           u"1e3", u" 1",       u"1 ",       u"+1",        u"+.5",      u"--5",      u"-.-",  u"..",
+           u".55", u".555",     u"5.555",    u"-5.555",    u"55.5.",    u"-0",       u"-0.0", u"-0000000",
+           u"0.5", u"-9999999", u"9999.999", u"-999.9999", u"99999999", u"999999999"};
     for (const char16_t* text : edges)
         ExpectAgreement(text);
 }

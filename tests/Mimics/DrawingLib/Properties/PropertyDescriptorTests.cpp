@@ -23,8 +23,7 @@ public:
     static const TypeDescriptor StaticType;
     const TypeDescriptor* GetType() const override { return &StaticType; }
 };
-const TypeDescriptor PdChild::StaticType(u"PdChild", nullptr, &Object::StaticType, &CreateObject<PdChild>, nullptr,
-                                         0);
+const TypeDescriptor PdChild::StaticType(u"PdChild", nullptr, &Object::StaticType, &CreateObject<PdChild>, nullptr, 0);
 
 class PdGauge : public Object {
 public:
@@ -62,7 +61,10 @@ public:
     static PdChild* GetChild(Object* object) { return static_cast<PdGauge*>(object)->_child.Get(); }
     static void SetChild(Object* object, PdChild* child) { static_cast<PdGauge*>(object)->_child.Reset(child); }
 
-    static uint32_t PointCount(Object* object) { return static_cast<uint32_t>(static_cast<PdGauge*>(object)->_points.size()); }
+    static uint32_t PointCount(Object* object)
+    {
+        return static_cast<uint32_t>(static_cast<PdGauge*>(object)->_points.size());
+    }
     static void RemovePoint(Object* object, uint32_t index)
     {
         auto& points = static_cast<PdGauge*>(object)->_points;
@@ -97,18 +99,19 @@ StaticValuePropertyDescriptor<BoolPDTraits> PdGauge::FlashPD({.name = u"Flash"},
 StaticValuePropertyDescriptor<BoolPDTraits> PdGauge::FlashFastPD({.name = u"FlashFast", .category = u"FLASHING"}, false,
                                                                  FieldAccessors<BoolPDTraits, &PdGauge::_flashFast>(),
                                                                  kFlashFastConditions);
-StaticValuePropertyDescriptor<UInt32PDTraits> PdGauge::CountPD(
-    {.name = u"Count"}, 0u, MemberAccessors<UInt32PDTraits, &PdGauge::GetCount, &PdGauge::SetCount>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    PdGauge::CountPD({.name = u"Count"}, 0u, MemberAccessors<UInt32PDTraits, &PdGauge::GetCount, &PdGauge::SetCount>());
 StaticValuePropertyDescriptor<Int32PDTraits> PdGauge::OffsetPD({.name = u"Offset"}, 0,
                                                                FieldAccessors<Int32PDTraits, &PdGauge::_offset>());
 StaticValuePropertyDescriptor<FloatPDTraits> PdGauge::LevelPD({.name = u"Level", .description = u"Fill level"}, 0.0f,
                                                               FieldAccessors<FloatPDTraits, &PdGauge::_level>());
 StaticValuePropertyDescriptor<CoordPDTraits> PdGauge::CoordPD({.name = u"Coord"}, 0.0f,
                                                               FieldAccessors<CoordPDTraits, &PdGauge::_coord>());
-StaticValuePropertyDescriptor<DoublePDTraits> PdGauge::RatioPD(
-    {.name = u"Ratio"}, 0.0, FreeAccessors<DoublePDTraits, &PdGauge::GetRatio, &PdGauge::SetRatio>());
-StaticValuePropertyDescriptor<StringPDTraits> PdGauge::LabelPD(
-    {.name = u"Label", .browsable = false}, MemberAccessors<StringPDTraits, &PdGauge::GetLabel, &PdGauge::SetLabel>());
+StaticValuePropertyDescriptor<DoublePDTraits>
+    PdGauge::RatioPD({.name = u"Ratio"}, 0.0, FreeAccessors<DoublePDTraits, &PdGauge::GetRatio, &PdGauge::SetRatio>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    PdGauge::LabelPD({.name = u"Label", .browsable = false},
+                     MemberAccessors<StringPDTraits, &PdGauge::GetLabel, &PdGauge::SetLabel>());
 TypedObjectPropertyDescriptor<PdChild> PdGauge::ChildPD({.name = u"Child"}, nullptr, &PdGauge::GetChild,
                                                         &PdGauge::SetChild);
 TypedValueCollectionPropertyDescriptor<CoordPDTraits> PdGauge::PointsPD({.name = u"Points"}, &PdGauge::PointCount,
@@ -119,16 +122,17 @@ TypedValueCollectionPropertyDescriptor<CoordPDTraits> PdGauge::FixedPointsPD({.n
                                                                              u"Coord", &PdGauge::InsertPoint,
                                                                              &PdGauge::GetPoint);
 
-PropertyDescriptor* const kGaugePDs[] = {&PdGauge::FlagPD,  &PdGauge::FlashPD, &PdGauge::FlashFastPD,
-                                         &PdGauge::CountPD, &PdGauge::OffsetPD, &PdGauge::LevelPD,
-                                         &PdGauge::CoordPD, &PdGauge::RatioPD, &PdGauge::LabelPD,
-                                         &PdGauge::ChildPD, &PdGauge::PointsPD, &PdGauge::FixedPointsPD};
+PropertyDescriptor* const kGaugePDs[]
+    = {&PdGauge::FlagPD,   &PdGauge::FlashPD, &PdGauge::FlashFastPD, &PdGauge::CountPD,
+       &PdGauge::OffsetPD, &PdGauge::LevelPD, &PdGauge::CoordPD,     &PdGauge::RatioPD,
+       &PdGauge::LabelPD,  &PdGauge::ChildPD, &PdGauge::PointsPD,    &PdGauge::FixedPointsPD};
 const TypeDescriptor PdGauge::StaticType(u"PdGauge", nullptr, &Object::StaticType, &CreateObject<PdGauge>, kGaugePDs);
 
 // Counts the changing and changed notifications of one object.
 class NotificationCounter {
 public:
-    explicit NotificationCounter(Object* source) : _source(source)
+    explicit NotificationCounter(Object* source)
+        : _source(source)
     {
         AddEventHandler<PropertyChangingEvent>(_source, &OnChanging, this);
         AddEventHandler<PropertyChangedEvent>(_source, &OnChanged, this);
@@ -143,7 +147,10 @@ public:
     PropertyDescriptor* lastPD = nullptr;
 
 private:
-    static void OnChanging(void* context, Object*, const PropertyChange&) { ++static_cast<NotificationCounter*>(context)->changing; }
+    static void OnChanging(void* context, Object*, const PropertyChange&)
+    {
+        ++static_cast<NotificationCounter*>(context)->changing;
+    }
     static void OnChanged(void* context, Object*, const PropertyChange& change)
     {
         auto* self = static_cast<NotificationCounter*>(context);
@@ -308,7 +315,10 @@ template <class T>
 class FakeBinding : public IBindingToExportedPD {
 public:
     FakeBinding(Object* target, const char16_t* property, Object* convertParams = nullptr)
-        : _target(target), _property(property), _convertParams(convertParams) {}
+        : _target(target)
+        , _property(property)
+        , _convertParams(convertParams)
+    {}
 
     PropertyDescriptor* GetTargetPropertyDescriptor() override
     {

@@ -46,8 +46,8 @@ public:
                      const std::vector<std::pair<std::string, std::string>>& cells,
                      const std::string& encoding = "UTF-8")
     {
-        std::string sst = "<?xml version=\"1.0\" encoding=\"" + encoding + "\" standalone=\"yes\"?>\n<sst count=\"" +
-                          std::to_string(texts.size()) + "\">";
+        std::string sst = "<?xml version=\"1.0\" encoding=\"" + encoding + "\" standalone=\"yes\"?>\n<sst count=\""
+            + std::to_string(texts.size()) + "\">";
         for (const std::string& text : texts)
             sst += "<si><t>" + text + "</t></si>";
         sst += "</sst>";
@@ -143,11 +143,11 @@ TEST(DictionaryTest, SheetLayoutRules)
                          {"C10", "1"},
                          {"B11", "2"},
                          {"C11", "3"},
-                         {"C11", "5"},   // blank: the earlier translation stays
-                         {"AA11", "6"},  // two-letter column
+                         {"C11", "5"},  // blank: the earlier translation stays
+                         {"AA11", "6"}, // two-letter column
                          {"A11", "6"},
-                         {"C11", "99"},  // beyond the shared strings
-                         {"D11", "6"},   // no header in D
+                         {"C11", "99"}, // beyond the shared strings
+                         {"D11", "6"},  // no header in D
                          {"B12", "4"},
                          {"C13", "7"}}); // no key cell: the last key gets it
     Dictionary dictionary;
@@ -220,13 +220,13 @@ TEST(DictionaryTest, RichTextRunsAreNotPartOfTheString)
 {
     FakeArchive archive;
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    archive.members["/t.xlsx|xl/sharedStrings.xml"] =
-        decl + "<sst><si><t>English</t></si><si><t>AltLanguage</t></si><si><t>Sta</t><r><t>XX</t></r><t>rt</t>"
-               "<phoneticPr fontId=\"1\"/></si><si><t xml:space=\"preserve\">B &amp; C</t></si></sst>";
-    archive.members["/t.xlsx|xl/worksheets/sheet1.xml"] =
-        decl + "<worksheet><sheetData><row r=\"10\"><c r=\"B10\" t=\"s\"><v>0</v></c><c r=\"C10\" t=\"s\"><v>1</v>"
-               "</c></row><row r=\"11\"><c r=\"B11\" t=\"s\"><v>2</v></c><c r=\"C11\" t=\"s\"><f>x</f><v>3</v></c>"
-               "<c t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
+    archive.members["/t.xlsx|xl/sharedStrings.xml"] = decl
+        + "<sst><si><t>English</t></si><si><t>AltLanguage</t></si><si><t>Sta</t><r><t>XX</t></r><t>rt</t>"
+          "<phoneticPr fontId=\"1\"/></si><si><t xml:space=\"preserve\">B &amp; C</t></si></sst>";
+    archive.members["/t.xlsx|xl/worksheets/sheet1.xml"] = decl
+        + "<worksheet><sheetData><row r=\"10\"><c r=\"B10\" t=\"s\"><v>0</v></c><c r=\"C10\" t=\"s\"><v>1</v>"
+          "</c></row><row r=\"11\"><c r=\"B11\" t=\"s\"><v>2</v></c><c r=\"C11\" t=\"s\"><f>x</f><v>3</v></c>"
+          "<c t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
     Dictionary dictionary;
     ASSERT_TRUE(dictionary.Load(StringBuffer(u"/t.xlsx"), archive));
     dictionary.SetCurrentLanguage(1);

@@ -15,9 +15,9 @@ TEST(PathUtilitiesTest, RelativePaths)
         bool relative;
     };
     const Case cases[] = {
-        {u"img\\a.png", true}, {u"a.png", true},       {u"..\\a", true},       {u"", true},
-        {u"C:\\x.png", false}, {u"c:x.png", false},    {u"\\x.png", false},    {u"\\\\server\\s", false},
-        {u"/srv/x", false},    {u"1:\\x", true},       {u"img/a.png", true},
+        {u"img\\a.png", true}, {u"a.png", true},    {u"..\\a", true},     {u"", true},
+        {u"C:\\x.png", false}, {u"c:x.png", false}, {u"\\x.png", false},  {u"\\\\server\\s", false},
+        {u"/srv/x", false},    {u"1:\\x", true},    {u"img/a.png", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PathIsRelative(c.path), c.relative) << testing::PrintToString(std::u16string(c.path));

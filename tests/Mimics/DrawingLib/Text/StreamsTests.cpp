@@ -230,7 +230,10 @@ TEST(UTF8EncoderTest, WritesStandardUtf8)
         {"two bytes", u"\u00E9", {0xC3, 0xA9}},
         {"three bytes", u"\u20AC", {0xE2, 0x82, 0xAC}},
         {"pair as four bytes", u"\xD83D\xDE00", {0xF0, 0x9F, 0x98, 0x80}},
-        {"lone high surrogate before a letter", u"\xD83D" u"A", {0xED, 0xA0, 0xBD, 0x41}},
+        {"lone high surrogate before a letter",
+         u"\xD83D"
+         u"A",
+         {0xED, 0xA0, 0xBD, 0x41}},
         {"lone high surrogate at the end", u"A\xD83D", {0x41, 0xED, 0xA0, 0xBD}},
         {"lone low surrogate", u"\xDE00", {0xED, 0xB8, 0x80}},
         {"two high surrogates then a low one", u"\xD83D\xD83D\xDE00", {0xED, 0xA0, 0xBD, 0xF0, 0x9F, 0x98, 0x80}},

@@ -26,15 +26,9 @@ void* operator new[](std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
+void operator delete[](void* memory) noexcept { std::free(memory); }
 
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace Drawing {
 namespace {
@@ -45,10 +39,7 @@ public:
     ~ArrayAllocationFailure() { failArrayNew = false; }
 };
 
-std::u16string Text(const StringBuffer& s)
-{
-    return std::u16string(s.View());
-}
+std::u16string Text(const StringBuffer& s) { return std::u16string(s.View()); }
 
 std::u16string Letters(std::size_t count)
 {
@@ -58,10 +49,7 @@ std::u16string Letters(std::size_t count)
     return text;
 }
 
-StringBuffer Make(const std::u16string& text)
-{
-    return StringBuffer(text.data(), static_cast<uint32_t>(text.size()));
-}
+StringBuffer Make(const std::u16string& text) { return StringBuffer(text.data(), static_cast<uint32_t>(text.size())); }
 
 // Length, terminator and mode agree with each other.
 void ExpectConsistent(const StringBuffer& s, const std::u16string& expected)
@@ -156,7 +144,12 @@ TEST(StringBufferTest, ShorteningKeepsTheHeapArray)
         {"Erase", [](StringBuffer& s) { s.Erase(2, 38); }, u"ab"},
         {"SetAt NUL", [](StringBuffer& s) { s.SetAt(4, u'\0'); }, u"abcd"},
         {"AssignCString", [](StringBuffer& s) { s.AssignCString(u"xy"); }, u"xy"},
-        {"GetBuffer", [](StringBuffer& s) { s.GetBuffer(3); s.ReleaseBuffer(); }, u""},
+        {"GetBuffer",
+         [](StringBuffer& s) {
+             s.GetBuffer(3);
+             s.ReleaseBuffer();
+         },
+         u""},
         {"Format", [](StringBuffer& s) { s.Format(u"%d", 12); }, u"12"},
     };
     for (const Case& c : cases) {
@@ -242,8 +235,8 @@ TEST(StringBufferTest, InsertOfItsOwnTextMatchesInsertingACopy)
                     s.Insert(static_cast<uint32_t>(index), s.c_str() + start, static_cast<uint32_t>(count));
                     std::u16string expected = original;
                     expected.insert(index, original.substr(start, count));
-                    ASSERT_EQ(Text(s), expected) << "length " << c.length << " start " << start << " count "
-                                                 << count << " index " << index;
+                    ASSERT_EQ(Text(s), expected)
+                        << "length " << c.length << " start " << start << " count " << count << " index " << index;
                     ASSERT_EQ(s.c_str()[s.GetStrLen()], u'\0');
                 }
             }
@@ -358,10 +351,10 @@ TEST(StringBufferTest, EqualityAndOrderAreExactAndCaseSensitive)
         bool equal;
         bool less;
     };
-    for (const Case& c : {Case{u"abc", u"abcd", false, true}, Case{u"ABC", u"abc", false, true},
-                          Case{u"abc", u"abc", true, false}, Case{u"", u"a", false, true},
-                          Case{u"b", u"abc", false, false}, Case{u"a", u"\xFFFF", false, true},
-                          Case{u"\x00E9", u"e", false, false}}) {
+    for (const Case& c :
+         {Case{u"abc", u"abcd", false, true}, Case{u"ABC", u"abc", false, true}, Case{u"abc", u"abc", true, false},
+          Case{u"", u"a", false, true}, Case{u"b", u"abc", false, false}, Case{u"a", u"\xFFFF", false, true},
+          Case{u"\x00E9", u"e", false, false}}) {
         const StringBuffer left(c.left);
         const StringBuffer right(c.right);
         SCOPED_TRACE(testing::Message() << left.GetStrLen() << " vs " << right.GetStrLen());
@@ -372,7 +365,8 @@ TEST(StringBufferTest, EqualityAndOrderAreExactAndCaseSensitive)
         EXPECT_EQ(left < right, c.less);
     }
 
-    std::map<StringBuffer, int> ordered{{StringBuffer(u"abcd"), 1}, {StringBuffer(u"abc"), 2}, {StringBuffer(u"ABC"), 3}};
+    std::map<StringBuffer, int> ordered{
+        {StringBuffer(u"abcd"), 1}, {StringBuffer(u"abc"), 2}, {StringBuffer(u"ABC"), 3}};
     std::vector<std::u16string> keys;
     for (const auto& [key, value] : ordered)
         keys.push_back(Text(key));

@@ -68,7 +68,8 @@ TEST(WideFormatterTest, Integers)
         {u"%u", {4000000000u}, u"4000000000"},
         {u"%d", {uint64_t{18446744073709551615u}}, u"18446744073709551615"},
         {u"%lld", {std::numeric_limits<int64_t>::min()}, u"-9223372036854775808"},
-        {u"%I64d %I32u %zu %ld %hd %hhu %jd", {int64_t{1234567890123}, 5u, std::size_t{7}, 3L, short{-3}, uint8_t{200}, intmax_t{9}},
+        {u"%I64d %I32u %zu %ld %hd %hhu %jd",
+         {int64_t{1234567890123}, 5u, std::size_t{7}, 3L, short{-3}, uint8_t{200}, intmax_t{9}},
          u"1234567890123 5 7 3 -3 200 9"},
         {u"%x %X", {255, 255}, u"ff FF"},
         {u"%#x %#X %#x", {255, 255, 0}, u"0xff 0XFF 0"},
@@ -87,7 +88,10 @@ TEST(WideFormatterTest, CharactersTextsAndPointers)
     const char16_t* nullText = nullptr;
     const StringBuffer longText(u"a text longer than fifteen");
     RunCases({
-        {u"%c%c%c", {u'A', 0x263A, 66}, u"A\x263A" u"B"},
+        {u"%c%c%c",
+         {u'A', 0x263A, 66},
+         u"A\x263A"
+         u"B"},
         {u"%3c|%-3c|", {u'x', u'y'}, u"  x|y  |"},
         {u"%s", {u"abc"}, u"abc"},
         {u"%S", {u"abc"}, u"abc"},

@@ -169,8 +169,8 @@ TEST_F(MapActionTest, PansMoveAlongTheCamerasRotation)
         float dx;
         float dy;
     } cases[] = {
-        {MAP_PZR::PanRight, 0, 100, 0},  {MAP_PZR::PanLeft, 0, -100, 0}, {MAP_PZR::PanUp, 0, 0, 100},
-        {MAP_PZR::PanDown, 0, 0, -100},  {MAP_PZR::PanRight, 90, 0, -100},
+        {MAP_PZR::PanRight, 0, 100, 0}, {MAP_PZR::PanLeft, 0, -100, 0},   {MAP_PZR::PanUp, 0, 0, 100},
+        {MAP_PZR::PanDown, 0, 0, -100}, {MAP_PZR::PanRight, 90, 0, -100},
     };
     for (const auto& entry : cases) {
         near->SetCameraX(0);

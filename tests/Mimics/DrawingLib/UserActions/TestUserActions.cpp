@@ -9,8 +9,9 @@ namespace DrawingTests {
 
 using namespace Drawing;
 
-StaticValuePropertyDescriptor<FloatPDTraits> TestAction::LevelPD(
-    {.name = u"Level"}, 0.0f, MemberAccessors<FloatPDTraits, &TestAction::GetLevel, &TestAction::SetLevel>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    TestAction::LevelPD({.name = u"Level"}, 0.0f,
+                        MemberAccessors<FloatPDTraits, &TestAction::GetLevel, &TestAction::SetLevel>());
 
 namespace {
 PropertyDescriptor* const kTestActionPDs[] = {&TestAction::LevelPD};
@@ -23,15 +24,9 @@ const TypeDescriptor UnloadingTestAction::StaticType(u"UnloadingTestUserAction",
 const TypeDescriptor PlainTestAction::StaticType(u"PlainTestUserAction", nullptr, &UserAction::StaticType,
                                                  &CreateObject<PlainTestAction>, nullptr, 0);
 
-const TypeDescriptor* TestAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TestAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> TestAction::Clone() const
-{
-    return MakeObject<TestAction>(*this);
-}
+ObjectRef<Object> TestAction::Clone() const { return MakeObject<TestAction>(*this); }
 
 void TestAction::GetDescription(StringBuffer& description) const
 {
@@ -55,30 +50,15 @@ void TestAction::Complete()
     RaiseEvent<UserActionCompletedEvent>(this, static_cast<UserAction*>(this));
 }
 
-const TypeDescriptor* UnloadingTestAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* UnloadingTestAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> UnloadingTestAction::Clone() const
-{
-    return MakeObject<UnloadingTestAction>(*this);
-}
+ObjectRef<Object> UnloadingTestAction::Clone() const { return MakeObject<UnloadingTestAction>(*this); }
 
-const TypeDescriptor* PlainTestAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* PlainTestAction::GetType() const { return &StaticType; }
 
-ObjectRef<Object> PlainTestAction::Clone() const
-{
-    return MakeObject<PlainTestAction>(*this);
-}
+ObjectRef<Object> PlainTestAction::Clone() const { return MakeObject<PlainTestAction>(*this); }
 
-void PlainTestAction::GetDescription(StringBuffer& description) const
-{
-    description = StringBuffer(u"plain");
-}
+void PlainTestAction::GetDescription(StringBuffer& description) const { description = StringBuffer(u"plain"); }
 
 PlayingPage::PlayingPage()
     : root(MakeObject<TestRoot>())

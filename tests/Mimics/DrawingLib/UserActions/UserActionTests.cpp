@@ -157,12 +157,12 @@ TEST(UserActionTest, InsertAndRemoveCheckWhatTheyTakeAndNotify)
         button->GetClickActions().Insert(button.Get(), 0, rectangle.Get());
         button->GetClickActions().Remove(button.Get(), 0);
         button->GetMouseButtonDownActions().Remove(button.Get(), 0);
-        EXPECT_EQ(reports.Expressions(),
-                  (std::vector<std::u16string>{u"index <= button->_mouseButtonUpActions.size()",
-                                               u"dynamic_cast<IButtonUserAction*>(asUserAction) != nullptr",
-                                               u"asUserAction != nullptr",
-                                               u"index < button->_mouseButtonUpActions.size()",
-                                               u"index < button->_mouseButtonDownActions.size()"}));
+        EXPECT_EQ(
+            reports.Expressions(),
+            (std::vector<std::u16string>{u"index <= button->_mouseButtonUpActions.size()",
+                                         u"dynamic_cast<IButtonUserAction*>(asUserAction) != nullptr",
+                                         u"asUserAction != nullptr", u"index < button->_mouseButtonUpActions.size()",
+                                         u"index < button->_mouseButtonDownActions.size()"}));
     }
     EXPECT_EQ(button->GetClickActions().GetCount(), 0u);
     EXPECT_EQ(plain->GetOwner(), nullptr);

@@ -108,8 +108,8 @@ TEST_F(VariableSetterTest, OperationsWriteTheNewValueAsText)
             caseManager.Declare(variable.Get());
             ASSERT_TRUE(variable->SetValueFromText(StringBuffer(c.before)));
 
-            const TypeDescriptor* type =
-                TypeDescriptor::FindTypeDescriptorByName(setterClass.data(), setterClass.data() + setterClass.size());
+            const TypeDescriptor* type
+                = TypeDescriptor::FindTypeDescriptorByName(setterClass.data(), setterClass.data() + setterClass.size());
             ASSERT_NE(type, nullptr);
             const ObjectRef<Object> object = type->CreateInstance();
             auto* setter = dynamic_cast<IVariableSetter*>(object.Get());
@@ -208,8 +208,8 @@ TEST_F(VariableSetterTest, ManagerRefusalsComeBackAsExceptions)
     manager.Declare(system.Get());
     auto set = MakeObject<StringVariableSetter>();
     set->SetValue(StringBuffer(std::u16string(50, u'x')));
-    EXPECT_EQ(
-        MessageOf([&] { set->Apply(mode.Get()); }), u"Could not write to (Mode) variable. The value length exceeded !");
+    EXPECT_EQ(MessageOf([&] { set->Apply(mode.Get()); }),
+              u"Could not write to (Mode) variable. The value length exceeded !");
     set->Apply(system.Get());
     EXPECT_EQ(system->GetValue().GetStrLen(), 50u);
 
@@ -296,7 +296,7 @@ TEST(VariableSetterTypesTest, RegisteredWithOperandAndOperation)
         EXPECT_EQ(text.View(), c.operandDefault);
         EXPECT_EQ(std::u16string_view(
                       setter->FindPropertyDescriptor(u"SetValueType", u"SetValueType" + 12)->GetDataTypeName()),
-            u"SetValueType");
+                  u"SetValueType");
     }
     auto toggle = MakeObject<BoolVariableSetter>();
     const std::u16string_view increment = u"Increment by value";

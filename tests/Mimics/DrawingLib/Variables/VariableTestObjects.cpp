@@ -14,30 +14,21 @@ using namespace Drawing;
 
 namespace {
 
-MimicVariable* GetBindingVariable(Object* object)
-{
-    return static_cast<TestVariableBinding*>(object)->GetVariable();
-}
+MimicVariable* GetBindingVariable(Object* object) { return static_cast<TestVariableBinding*>(object)->GetVariable(); }
 
 void SetBindingVariable(Object* object, MimicVariable* variable)
 {
     static_cast<TestVariableBinding*>(object)->SetVariable(variable);
 }
 
-MimicVariable* GetActionVariable(Object* object)
-{
-    return static_cast<TestSetVariableAction*>(object)->GetVariable();
-}
+MimicVariable* GetActionVariable(Object* object) { return static_cast<TestSetVariableAction*>(object)->GetVariable(); }
 
 void SetActionVariable(Object* object, MimicVariable* variable)
 {
     static_cast<TestSetVariableAction*>(object)->SetVariable(variable);
 }
 
-IVariableSetter* GetActionSetter(Object* object)
-{
-    return static_cast<TestSetVariableAction*>(object)->GetSetter();
-}
+IVariableSetter* GetActionSetter(Object* object) { return static_cast<TestSetVariableAction*>(object)->GetSetter(); }
 
 void SetActionSetter(Object* object, IVariableSetter* setter)
 {
@@ -50,37 +41,30 @@ PropertyDescriptor* const kActionPDs[] = {&TestSetVariableAction::VariablePD, &T
 } // namespace
 
 TypedObjectPropertyDescriptor<MimicVariable> TestVariableBinding::VariablePD(PropertyInfo{u"Variable"}, nullptr,
-                                                                            GetBindingVariable, SetBindingVariable);
+                                                                             GetBindingVariable, SetBindingVariable);
 const TypeDescriptor TestVariableBinding::StaticType(u"TestVariableBinding", nullptr, &Binding::StaticType,
                                                      &CreateObject<TestVariableBinding>, kBindingPDs);
 
 TypedObjectPropertyDescriptor<MimicVariable> TestSetVariableAction::VariablePD(PropertyInfo{u"Variable"}, nullptr,
-                                                                              GetActionVariable, SetActionVariable);
-TypedObjectPropertyDescriptor<IVariableSetter> TestSetVariableAction::VariableSetterPD(
-    PropertyInfo{u"VariableSetter"}, nullptr, GetActionSetter, SetActionSetter);
+                                                                               GetActionVariable, SetActionVariable);
+TypedObjectPropertyDescriptor<IVariableSetter>
+    TestSetVariableAction::VariableSetterPD(PropertyInfo{u"VariableSetter"}, nullptr, GetActionSetter, SetActionSetter);
 const TypeDescriptor TestSetVariableAction::StaticType(u"TestSetVariableAction", nullptr, &UserAction::StaticType,
                                                        &CreateObject<TestSetVariableAction>, kActionPDs);
 
 TestVariableBinding::TestVariableBinding(const TestVariableBinding& other)
     : NonFrameBinding(other)
     , _variable(other._variable)
-{
-}
+{}
 
-const TypeDescriptor* TestVariableBinding::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TestVariableBinding::GetType() const { return &StaticType; }
 
 const char16_t* TestVariableBinding::GetSourceTypeName() const
 {
     return _variable ? _variable->GetValueTypeName() : u"";
 }
 
-ObjectRef<Object> TestVariableBinding::Clone() const
-{
-    return MakeObject<TestVariableBinding>(*this);
-}
+ObjectRef<Object> TestVariableBinding::Clone() const { return MakeObject<TestVariableBinding>(*this); }
 
 bool TestVariableBinding::IsCompatibleConvertParams(ConvertParams* cp)
 {
@@ -125,10 +109,7 @@ TestSetVariableAction::~TestSetVariableAction()
         _setter->DetachFromOwner(this);
 }
 
-const TypeDescriptor* TestSetVariableAction::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* TestSetVariableAction::GetType() const { return &StaticType; }
 
 ObjectRef<Object> TestSetVariableAction::Clone() const
 {

@@ -43,8 +43,7 @@ public:
     explicit ValueEvents(Object* object)
         : _changing(ConnectEventHandler<PropertyChangingEvent>(object, &OnChanging, this))
         , _changed(ConnectEventHandler<PropertyChangedEvent>(object, &OnChanged, this))
-    {
-    }
+    {}
     int changing = 0;
     int changed = 0;
 
@@ -129,8 +128,8 @@ TEST(VariableTest, TypesAreRegisteredWithTheirPropertiesInOrder)
     std::vector<std::u16string_view> declared;
     for (PropertyDescriptor* pd : variableType.GetDescriptors())
         declared.emplace_back(pd->GetName());
-    EXPECT_EQ(
-        declared, (std::vector<std::u16string_view> {u"Name", u"GroupName", u"IsLocal", u"IsRetain", u"GroupNumber"}));
+    EXPECT_EQ(declared,
+              (std::vector<std::u16string_view>{u"Name", u"GroupName", u"IsLocal", u"IsRetain", u"GroupNumber"}));
     EXPECT_FALSE(MimicVariable::GroupNamePD.GetBrowsableFlag());
     EXPECT_FALSE(MimicVariable::GroupNumberPD.GetBrowsableFlag());
     EXPECT_FALSE(FloatVariable::RetainValuePD.GetBrowsableFlag());
@@ -211,8 +210,8 @@ struct BindCase {
 
 TEST(VariableTest, CanBindToAndAcceptedConvertersFollowTheValueKind)
 {
-    const std::vector<const char16_t*> all = {u"Float", u"Coord", u"Bool", u"Int32", u"UInt32",
-                                              u"Channel", u"Color", u"Flash", u"Text"};
+    const std::vector<const char16_t*> all
+        = {u"Float", u"Coord", u"Bool", u"Int32", u"UInt32", u"Channel", u"Color", u"Flash", u"Text"};
     const BindCase cases[] = {
         {"bool", MakeObject<BoolVariable>(), {u"Bool", u"Int32", u"UInt32"}},
         {"float", MakeObject<FloatVariable>(), {u"Float", u"Coord", u"Bool", u"Int32", u"UInt32"}},

@@ -63,28 +63,28 @@ public:
     float unit = 0.0f;
 };
 
-StaticValuePropertyDescriptor<CoordPDTraits> DirectValues::CoordPD(
-    {.name = u"Coord"}, 0.0f, FieldAccessors<CoordPDTraits, &DirectValues::coord>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    DirectValues::CoordPD({.name = u"Coord"}, 0.0f, FieldAccessors<CoordPDTraits, &DirectValues::coord>());
 // Without a default: written whatever its value.
-StaticValuePropertyDescriptor<CoordPDTraits> DirectValues::FreeCoordPD(
-    {.name = u"FreeCoord"}, FieldAccessors<CoordPDTraits, &DirectValues::freeCoord>());
-StaticValuePropertyDescriptor<FloatPDTraits> DirectValues::FloatPD(
-    {.name = u"Float"}, 0.0f, FieldAccessors<FloatPDTraits, &DirectValues::floatValue>());
-StaticValuePropertyDescriptor<DoublePDTraits> DirectValues::DoublePD(
-    {.name = u"Double"}, 0.0, FieldAccessors<DoublePDTraits, &DirectValues::doubleValue>());
-StaticValuePropertyDescriptor<Int32PDTraits> DirectValues::Int32PD(
-    {.name = u"Int32"}, 0, FieldAccessors<Int32PDTraits, &DirectValues::int32Value>());
-StaticValuePropertyDescriptor<UInt32PDTraits> DirectValues::UInt32PD(
-    {.name = u"UInt32"}, 0u, FieldAccessors<UInt32PDTraits, &DirectValues::uint32Value>());
-StaticValuePropertyDescriptor<BoolPDTraits> DirectValues::BoolPD(
-    {.name = u"Bool"}, false, FieldAccessors<BoolPDTraits, &DirectValues::boolValue>());
-StaticValuePropertyDescriptor<ColorPDTraits> DirectValues::ColorPD(
-    {.name = u"Color"}, Color::Background, FieldAccessors<ColorPDTraits, &DirectValues::color>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    DirectValues::FreeCoordPD({.name = u"FreeCoord"}, FieldAccessors<CoordPDTraits, &DirectValues::freeCoord>());
+StaticValuePropertyDescriptor<FloatPDTraits>
+    DirectValues::FloatPD({.name = u"Float"}, 0.0f, FieldAccessors<FloatPDTraits, &DirectValues::floatValue>());
+StaticValuePropertyDescriptor<DoublePDTraits>
+    DirectValues::DoublePD({.name = u"Double"}, 0.0, FieldAccessors<DoublePDTraits, &DirectValues::doubleValue>());
+StaticValuePropertyDescriptor<Int32PDTraits>
+    DirectValues::Int32PD({.name = u"Int32"}, 0, FieldAccessors<Int32PDTraits, &DirectValues::int32Value>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    DirectValues::UInt32PD({.name = u"UInt32"}, 0u, FieldAccessors<UInt32PDTraits, &DirectValues::uint32Value>());
+StaticValuePropertyDescriptor<BoolPDTraits>
+    DirectValues::BoolPD({.name = u"Bool"}, false, FieldAccessors<BoolPDTraits, &DirectValues::boolValue>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    DirectValues::ColorPD({.name = u"Color"}, Color::Background, FieldAccessors<ColorPDTraits, &DirectValues::color>());
 UnitCoordPD DirectValues::UnitPD({.name = u"Unit"}, 0.0f, FieldAccessors<CoordPDTraits, &DirectValues::unit>());
-PropertyDescriptor* const kDirectValuePDs[] = {
-    &DirectValues::CoordPD, &DirectValues::FreeCoordPD, &DirectValues::FloatPD, &DirectValues::DoublePD,
-    &DirectValues::Int32PD, &DirectValues::UInt32PD,    &DirectValues::BoolPD,  &DirectValues::ColorPD,
-    &DirectValues::UnitPD};
+PropertyDescriptor* const kDirectValuePDs[]
+    = {&DirectValues::CoordPD,  &DirectValues::FreeCoordPD, &DirectValues::FloatPD,
+       &DirectValues::DoublePD, &DirectValues::Int32PD,     &DirectValues::UInt32PD,
+       &DirectValues::BoolPD,   &DirectValues::ColorPD,     &DirectValues::UnitPD};
 const TypeDescriptor DirectValues::StaticType(u"WriterDirectValues", nullptr, &Object::StaticType, nullptr,
                                               kDirectValuePDs);
 
@@ -112,8 +112,18 @@ const TypeDescriptor DirectValuesHolder::StaticType(u"WriterDirectValuesHolder",
 
 ObjectRef<DirectValuesHolder> MakeHolder(int count)
 {
-    static const float kCoords[] = {0.0f, -0.0f, 10.0f, 6.25f, -3.5f, 0.1f, 1e6f, 123456.5f, 1e-7f, 9999.99f,
-                                    std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    static const float kCoords[] = {0.0f,
+                                    -0.0f,
+                                    10.0f,
+                                    6.25f,
+                                    -3.5f,
+                                    0.1f,
+                                    1e6f,
+                                    123456.5f,
+                                    1e-7f,
+                                    9999.99f,
+                                    std::numeric_limits<float>::quiet_NaN(),
+                                    std::numeric_limits<float>::infinity()};
     static const double kDoubles[] = {0.0, 1.0 / 3.0, 2.5e10, -7.0, 0.05, std::numeric_limits<double>::quiet_NaN()};
     const Color colors[] = {Color::Background, Color::FromName(u"NoAlarmGreen"),
                             Color::FromName(u"Rot & \"Gr\u00FCn\""), Color::FromName(u"Color_FF336699")};
@@ -187,8 +197,8 @@ TEST(DirectValueWriterTest, ManyColoursKeepTheirNames)
     EXPECT_EQ(straight, XmlTests::WriteDocumentUnitByUnit(holder.Get()));
     std::size_t position = 0;
     for (int i = 0; i < 3000; ++i) {
-        const std::string expected =
-            "<WriterDirectValues FreeCoord=\"0\" Color=\"WriterShade" + std::to_string(i * 37 % 300) + "\"/>";
+        const std::string expected
+            = "<WriterDirectValues FreeCoord=\"0\" Color=\"WriterShade" + std::to_string(i * 37 % 300) + "\"/>";
         position = straight.find(expected, position);
         ASSERT_NE(position, std::string::npos) << i;
     }

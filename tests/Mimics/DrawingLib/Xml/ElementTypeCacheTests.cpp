@@ -76,8 +76,9 @@ TEST(ElementTypeCacheTest, EveryItemGetsTheTypeItsOwnNameRegistered)
 
 TEST(ElementTypeCacheTest, AnUnknownNameAfterAKnownOneIsStillAnError)
 {
-    const std::string text = kDeclaration + "<PageTestRoot><Children><PageTestShape><Items><NameCacheAaaa/>\n"
-                                            "<NameCacheAaac/></Items></PageTestShape></Children></PageTestRoot>";
+    const std::string text = kDeclaration
+        + "<PageTestRoot><Children><PageTestShape><Items><NameCacheAaaa/>\n"
+          "<NameCacheAaac/></Items></PageTestShape></Children></PageTestRoot>";
     auto root = MakeObject<PageTestRoot>();
     const std::optional<uint32_t> line = FailingLine([&] {
         XmlProjectReader reader(Bytes(text), StringBuffer(u"p.vemx"), root.Get());

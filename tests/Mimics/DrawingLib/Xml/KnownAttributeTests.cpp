@@ -47,8 +47,7 @@ public:
     AlternatingShape()
         : _levelPD({.name = u"Level"}, 0.0f, FieldAccessors<CoordPDTraits, &AlternatingShape::_level>())
         , _hasLevel(++_instances % 2 == 1)
-    {
-    }
+    {}
 
     static std::vector<PropertyDescriptor*> GetDynamicPDs(Object* object)
     {
@@ -72,8 +71,8 @@ const TypeDescriptor AlternatingShape::StaticType(u"KnownAttributeAlternatingSha
 
 PageRead Read(const std::string& children, bool keepsAnswers)
 {
-    const std::string text =
-        kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n" + children + "\t</Children>\r\n</ProjectRootElement>\r\n";
+    const std::string text = kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n" + children
+        + "\t</Children>\r\n</ProjectRootElement>\r\n";
     return keepsAnswers ? ReadPage<XmlProjectReader>(text, kPagePath) : ReadPage<LookingUpReader>(text, kPagePath);
 }
 
@@ -100,11 +99,11 @@ TEST(KnownAttributeTest, SameNameOnOtherClassesIsAnsweredPerClass)
     // "LineWidth" is the border width on a fill bar, unknown on a rectangle;
     // "AngleStart" the arc's beginning on an ellipse, unknown on a rectangle.
     const PageRead read = ReadBothWays("\t\t<Rectangle LineWidth=\"3\" AngleStart=\"10\"/>\r\n"
-                                         "\t\t<FillBar LineWidth=\"4\"/>\r\n"
-                                         "\t\t<Ellipse AngleStart=\"20\"/>\r\n"
-                                         "\t\t<Rectangle LineWidth=\"5\" AngleStart=\"30\"/>\r\n"
-                                         "\t\t<FillBar LineWidth=\"6\"/>\r\n"
-                                         "\t\t<Ellipse AngleStart=\"40\"/>\r\n");
+                                       "\t\t<FillBar LineWidth=\"4\"/>\r\n"
+                                       "\t\t<Ellipse AngleStart=\"20\"/>\r\n"
+                                       "\t\t<Rectangle LineWidth=\"5\" AngleStart=\"30\"/>\r\n"
+                                       "\t\t<FillBar LineWidth=\"6\"/>\r\n"
+                                       "\t\t<Ellipse AngleStart=\"40\"/>\r\n");
     ProjectRootElement* root = read.root.Get();
     ASSERT_NE(ChildAt<Rectangle>(root, 0), nullptr);
     EXPECT_EQ(KeptText(ChildAt<Rectangle>(root, 0), u"LineWidth"), u"3");
@@ -135,25 +134,24 @@ TEST(KnownAttributeTest, AttributesInAnyOrderReadAsLookedUp)
         std::string rectangles;
     };
     const Case cases[] = {
-        {"the same order again", "\t\t<Rectangle X=\"5\" Y=\"6\" Width=\"7\" Height=\"8\" BorderWidth=\"3\" "
-                                 "FillColor=\"NoAlarmGreen\"/>\r\n"},
+        {"the same order again",
+         "\t\t<Rectangle X=\"5\" Y=\"6\" Width=\"7\" Height=\"8\" BorderWidth=\"3\" "
+         "FillColor=\"NoAlarmGreen\"/>\r\n"},
         {"one left out", "\t\t<Rectangle X=\"5\" Width=\"7\" Height=\"8\" FillColor=\"NoAlarmGreen\"/>\r\n"},
         {"two in a row left out", "\t\t<Rectangle X=\"5\" Height=\"8\" FillColor=\"NoAlarmGreen\"/>\r\n"},
         {"only the last", "\t\t<Rectangle FillColor=\"NoAlarmGreen\"/>\r\n"},
         {"none", "\t\t<Rectangle/>\r\n\t\t<Rectangle />\r\n"},
-        {"reversed", "\t\t<Rectangle FillColor=\"NoAlarmGreen\" BorderWidth=\"3\" Height=\"8\" Width=\"7\" Y=\"6\" "
-                     "X=\"5\"/>\r\n"},
+        {"reversed",
+         "\t\t<Rectangle FillColor=\"NoAlarmGreen\" BorderWidth=\"3\" Height=\"8\" Width=\"7\" Y=\"6\" "
+         "X=\"5\"/>\r\n"},
         {"a new one in the middle, then the old order",
          "\t\t<Rectangle X=\"5\" CornerRoundRadius=\"2.5\" Y=\"6\" Width=\"7\"/>\r\n"
          "\t\t<Rectangle X=\"9\" Y=\"10\" Width=\"11\" CornerRoundRadius=\"1\"/>\r\n"},
         {"one twice", "\t\t<Rectangle X=\"5\" X=\"6\" Y=\"7\"/>\r\n"},
-        {"names that begin like the expected ones",
-         "\t\t<Rectangle XY=\"5\" Y=\"6\" Widths=\"7\" Height=\"8\"/>\r\n"},
+        {"names that begin like the expected ones", "\t\t<Rectangle XY=\"5\" Y=\"6\" Widths=\"7\" Height=\"8\"/>\r\n"},
         {"an unknown one on the way", "\t\t<Rectangle X=\"5\" Note=\"n\" Y=\"6\" Width=\"7\"/>\r\n"},
-        {"blanks around the equals sign",
-         "\t\t<Rectangle X =\"5\" Y= \"6\" Width=\"7\" Height=\"8\"/>\r\n"},
-        {"an entity and line ends in the values",
-         "\t\t<Rectangle X=\"5&amp;\" Y=\"6\r\n\" Width=\"7\"/>\r\n"},
+        {"blanks around the equals sign", "\t\t<Rectangle X =\"5\" Y= \"6\" Width=\"7\" Height=\"8\"/>\r\n"},
+        {"an entity and line ends in the values", "\t\t<Rectangle X=\"5&amp;\" Y=\"6\r\n\" Width=\"7\"/>\r\n"},
         {"attributes on lines of their own, unsettable values",
          "\t\t<Rectangle X=\"wide\"\r\n\t\t\tY=\"6\"\r\n\t\t\tWidth=\"w\"\r\n\t\t\tHeight=\"8\"/>\r\n"},
         {"other classes in between, the same names on them",
@@ -171,8 +169,8 @@ TEST(KnownAttributeTest, AttributesInAnyOrderReadAsLookedUp)
 TEST(KnownAttributeTest, UnknownAttributeIsKeptByEveryObject)
 {
     const PageRead read = ReadBothWays("\t\t<Rectangle Note=\"a\" Width=\"1\"/>\r\n"
-                                         "\t\t<Rectangle Note=\"b\" Width=\"2\"/>\r\n"
-                                         "\t\t<Rectangle Width=\"3\" Note=\"c\"/>\r\n");
+                                       "\t\t<Rectangle Note=\"b\" Width=\"2\"/>\r\n"
+                                       "\t\t<Rectangle Width=\"3\" Note=\"c\"/>\r\n");
     const char16_t* const notes[] = {u"a", u"b", u"c"};
     for (std::size_t i = 0; i < 3; ++i) {
         Rectangle* rectangle = ChildAt<Rectangle>(read.root.Get(), i);
@@ -185,8 +183,8 @@ TEST(KnownAttributeTest, UnknownAttributeIsKeptByEveryObject)
 TEST(KnownAttributeTest, UnsettableValueWarnsOnEveryObject)
 {
     const PageRead read = ReadBothWays("\t\t<Rectangle BorderWidth=\"thick\"/>\r\n"
-                                         "\t\t<Rectangle BorderWidth=\"2\"/>\r\n"
-                                         "\t\t<Rectangle  BorderWidth=\"wide\"/>\r\n");
+                                       "\t\t<Rectangle BorderWidth=\"2\"/>\r\n"
+                                       "\t\t<Rectangle  BorderWidth=\"wide\"/>\r\n");
     ASSERT_EQ(read.warnings.size(), 2u);
     EXPECT_EQ(read.warnings[0].line, 4u);
     EXPECT_EQ(read.warnings[1].line, 6u);
@@ -198,9 +196,9 @@ TEST(KnownAttributeTest, UnsettableValueWarnsOnEveryObject)
 TEST(KnownAttributeTest, DynamicPropertiesAreAskedPerObject)
 {
     const PageRead read = ReadBothWays("\t\t<KnownAttributeAlternatingShape Level=\"1\" Width=\"5\"/>\r\n"
-                                         "\t\t<KnownAttributeAlternatingShape Level=\"2\" Width=\"6\"/>\r\n"
-                                         "\t\t<KnownAttributeAlternatingShape Level=\"3\" Width=\"7\"/>\r\n"
-                                         "\t\t<KnownAttributeAlternatingShape Level=\"4\" Width=\"8\"/>\r\n");
+                                       "\t\t<KnownAttributeAlternatingShape Level=\"2\" Width=\"6\"/>\r\n"
+                                       "\t\t<KnownAttributeAlternatingShape Level=\"3\" Width=\"7\"/>\r\n"
+                                       "\t\t<KnownAttributeAlternatingShape Level=\"4\" Width=\"8\"/>\r\n");
     int withLevel = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         auto* shape = ChildAt<AlternatingShape>(read.root.Get(), i);
@@ -222,9 +220,9 @@ TEST(KnownAttributeTest, LegacyFillStyleMapsOnTheTypesThatTakeIt)
 {
     const TestSupport::FakeDrawingApplication application;
     const PageRead read = ReadBothWays("\t\t<Rectangle FillStyle=\"Solid\"/>\r\n"
-                                         "\t\t<FillBar FillStyle=\"Solid\"/>\r\n"
-                                         "\t\t<Rectangle FillStyle=\"Solid\"/>\r\n"
-                                         "\t\t<FillBar FillStyle=\"Solid\"/>\r\n");
+                                       "\t\t<FillBar FillStyle=\"Solid\"/>\r\n"
+                                       "\t\t<Rectangle FillStyle=\"Solid\"/>\r\n"
+                                       "\t\t<FillBar FillStyle=\"Solid\"/>\r\n");
     ASSERT_NE(ChildAt<Rectangle>(read.root.Get(), 2), nullptr);
     EXPECT_EQ(KeptText(ChildAt<Rectangle>(read.root.Get(), 2), u"FillStyle"), u"<none>");
 }
@@ -233,9 +231,20 @@ TEST(KnownAttributeTest, LegacyFillStyleMapsOnTheTypesThatTakeIt)
 // table gives, whatever was read before it.
 TEST(KnownAttributeTest, ColourTextsGiveTheColourTablesAnswer)
 {
-    const char16_t* const texts[] = {u"AlarmRed", u"#FF336699", u"FillBarLow", u"Theme Background", u"NoAlarmGreen",
-                                     u"#FF336699", u"AlarmRed", u"KnownAttributeRunTimeColour", u"#", u"",
-                                     u"FillBarNormal", u"KnownAttributeRunTimeColour", u"", u"alarmred"};
+    const char16_t* const texts[] = {u"AlarmRed",
+                                     u"#FF336699",
+                                     u"FillBarLow",
+                                     u"Theme Background",
+                                     u"NoAlarmGreen",
+                                     u"#FF336699",
+                                     u"AlarmRed",
+                                     u"KnownAttributeRunTimeColour",
+                                     u"#",
+                                     u"",
+                                     u"FillBarNormal",
+                                     u"KnownAttributeRunTimeColour",
+                                     u"",
+                                     u"alarmred"};
     std::string children;
     for (const char16_t* text : texts) {
         children += "\t\t<Rectangle FillColor=\"";

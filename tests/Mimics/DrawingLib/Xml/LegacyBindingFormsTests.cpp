@@ -57,14 +57,14 @@ public:
     float level = 0.0f;
 };
 
-StaticValuePropertyDescriptor<ChannelNumberPDTraits> LegacyTarget::ChannelPD(
-    {.name = u"Channel"}, 0u, FieldAccessors<ChannelNumberPDTraits, &LegacyTarget::channel>());
+StaticValuePropertyDescriptor<ChannelNumberPDTraits>
+    LegacyTarget::ChannelPD({.name = u"Channel"}, 0u, FieldAccessors<ChannelNumberPDTraits, &LegacyTarget::channel>());
 StaticValuePropertyDescriptor<UInt32PDTraits>
     LegacyTarget::CountPD({.name = u"Count"}, 0u, FieldAccessors<UInt32PDTraits, &LegacyTarget::count>());
 StaticValuePropertyDescriptor<FloatPDTraits>
     LegacyTarget::LevelPD({.name = u"Level"}, 0.0f, FieldAccessors<FloatPDTraits, &LegacyTarget::level>());
-PropertyDescriptor* const kLegacyTargetPDs[] = {&LegacyTarget::ChannelPD, &LegacyTarget::CountPD,
-                                                &LegacyTarget::LevelPD};
+PropertyDescriptor* const kLegacyTargetPDs[]
+    = {&LegacyTarget::ChannelPD, &LegacyTarget::CountPD, &LegacyTarget::LevelPD};
 const TypeDescriptor LegacyTarget::StaticType(u"LegacyBindingTestTarget", nullptr, &BindableObject::StaticType,
                                               CreateObject<LegacyTarget>, kLegacyTargetPDs);
 
@@ -74,17 +74,14 @@ ObjectRef<LegacyTarget> Read(const std::string& bindings)
 {
     StandInFrameBinding::Type();
     auto root = MakeObject<LegacyTarget>();
-    const std::string page = kDeclaration + "<LegacyBindingTestTarget>\r\n\t<Bindings>\r\n" + bindings +
-                             "\t</Bindings>\r\n</LegacyBindingTestTarget>\r\n";
+    const std::string page = kDeclaration + "<LegacyBindingTestTarget>\r\n\t<Bindings>\r\n" + bindings
+        + "\t</Bindings>\r\n</LegacyBindingTestTarget>\r\n";
     XmlProjectReader reader(XmlTests::Bytes(page), StringBuffer(u"/p.vemx"), root.Get());
     reader.ReadProject(StringBuffer(u"/p.vemx"));
     return root;
 }
 
-std::u16string ClassOf(Object* object)
-{
-    return object->GetType()->GetClassName();
-}
+std::u16string ClassOf(Object* object) { return object->GetType()->GetClassName(); }
 
 class LegacyBindingFormsTest : public testing::Test {
 protected:
@@ -96,10 +93,12 @@ TEST_F(LegacyBindingFormsTest, OlderFrameBindingNamesLoadAsFrameBindingWithoutCo
     for (const char* name :
          {"CoordFrameBinding", "FloatFrameBinding", "UInt32FrameBinding", "StringFrameBinding", "BoolFrameBinding"}) {
         SCOPED_TRACE(name);
-        const ObjectRef<LegacyTarget> root =
-            Read(std::string("\t\t<") + name + " TargetPropertyName=\"Level\" ExportedPropertyName=\"Speed\">\r\n"
-                 "\t\t\t<ConvertParams>\r\n"
-                 "\t\t\t\t<TestFloatToCoordConvertParams/>\r\n\t\t\t</ConvertParams>\r\n\t\t</" + name + ">\r\n");
+        const ObjectRef<LegacyTarget> root
+            = Read(std::string("\t\t<") + name
+                   + " TargetPropertyName=\"Level\" ExportedPropertyName=\"Speed\">\r\n"
+                     "\t\t\t<ConvertParams>\r\n"
+                     "\t\t\t\t<TestFloatToCoordConvertParams/>\r\n\t\t\t</ConvertParams>\r\n\t\t</"
+                   + name + ">\r\n");
         ASSERT_EQ(root->GetBindingCount(), 1u);
         Binding* binding = root->GetBindingAt(0);
         EXPECT_EQ(ClassOf(binding), u"FrameBinding");
@@ -116,12 +115,12 @@ TEST_F(LegacyBindingFormsTest, OlderFrameBindingNamesLoadAsFrameBindingWithoutCo
 
 TEST_F(LegacyBindingFormsTest, SelectFirstUInt32OnAChannelNumberBecomesTheChannelForm)
 {
-    const ObjectRef<LegacyTarget> root =
-        Read("\t\t<SelectFirstUInt32Binding TargetPropertyName=\"Channel\" ConditionValue0=\"true\" "
-             "SelectedValue0=\"1203\" DefaultValue=\"7\">\r\n\t\t\t<Bindings>\r\n"
-             "\t\t\t\t<SelectFirstUInt32Binding TargetPropertyName=\"SelectedValue0\"/>\r\n"
-             "\t\t\t</Bindings>\r\n\t\t</SelectFirstUInt32Binding>\r\n"
-             "\t\t<SelectFirstUInt32Binding TargetPropertyName=\"Count\" SelectedValue0=\"5\"/>\r\n");
+    const ObjectRef<LegacyTarget> root
+        = Read("\t\t<SelectFirstUInt32Binding TargetPropertyName=\"Channel\" ConditionValue0=\"true\" "
+               "SelectedValue0=\"1203\" DefaultValue=\"7\">\r\n\t\t\t<Bindings>\r\n"
+               "\t\t\t\t<SelectFirstUInt32Binding TargetPropertyName=\"SelectedValue0\"/>\r\n"
+               "\t\t\t</Bindings>\r\n\t\t</SelectFirstUInt32Binding>\r\n"
+               "\t\t<SelectFirstUInt32Binding TargetPropertyName=\"Count\" SelectedValue0=\"5\"/>\r\n");
     ASSERT_EQ(root->GetBindingCount(), 2u);
     Binding* channel = root->GetBindingAt(0);
     EXPECT_EQ(ClassOf(channel), u"SelectFirstChannelNumberBinding");

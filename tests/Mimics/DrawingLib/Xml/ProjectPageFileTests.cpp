@@ -94,11 +94,12 @@ TEST_F(ProjectPageFileTest, UnknownAttributesSurviveAfterTheKnownOnes)
     EXPECT_EQ(KeptAttribute(root.Get(), u"X"), nullptr);
     EXPECT_EQ(RectangleAt(root.Get(), 0)->GetX(), 5.0f);
     EXPECT_EQ(WriteDocument(root.Get()),
-              kDeclaration + "<ProjectRootElement Width=\"640\" Vendor=\"Halvex\">\r\n"
-                             "\t<Children>\r\n"
-                             "\t\t<Rectangle X=\"5\" FillColor=\"Red\" Revision=\"7\" Note=\"a &apos;b&apos;\"/>\r\n"
-                             "\t</Children>\r\n"
-                             "</ProjectRootElement>\r\n");
+              kDeclaration
+                  + "<ProjectRootElement Width=\"640\" Vendor=\"Halvex\">\r\n"
+                    "\t<Children>\r\n"
+                    "\t\t<Rectangle X=\"5\" FillColor=\"Red\" Revision=\"7\" Note=\"a &apos;b&apos;\"/>\r\n"
+                    "\t</Children>\r\n"
+                    "</ProjectRootElement>\r\n");
 }
 
 TEST_F(ProjectPageFileTest, LegacyFormsReadAsTodaysValues)
@@ -185,8 +186,9 @@ TEST_F(ProjectPageFileTest, BadFilesShowTheirLineInThePage)
         ASSERT_EQ(renderer.CallsNamed("DrawOverlayText").size(), 1u);
         const TestSupport::RendererCall call = renderer.CallsNamed("DrawOverlayText")[0];
         const std::string line = std::to_string(c.line);
-        EXPECT_EQ(call.string, u"Could not completely load (Unknown XML)\r\nFile : D:\\pages\\p.vemx\r\nLine : " +
-                                   std::u16string(line.begin(), line.end()) + u"\r\n");
+        EXPECT_EQ(call.string,
+                  u"Could not completely load (Unknown XML)\r\nFile : D:\\pages\\p.vemx\r\nLine : "
+                      + std::u16string(line.begin(), line.end()) + u"\r\n");
         root->DetachProjectOrFrame(&project);
     }
 }
@@ -248,7 +250,6 @@ TEST_F(ColorTableFilePageTest, MalformedFileLeavesThePageWithoutATable)
     }
 }
 
-
 // What the reader sets on a root that is watched before reading is
 // announced as on any live object, next to the unwatched objects it creates.
 TEST_F(ProjectPageFileTest, HandlersOfTheRootSeeWhatTheReaderSets)
@@ -262,27 +263,27 @@ TEST_F(ProjectPageFileTest, HandlersOfTheRootSeeWhatTheReaderSets)
                 const std::u16string_view wide(change.pd->GetName());
                 name.assign(wide.begin(), wide.end());
             }
-            static_cast<Log*>(context)->entries.push_back(std::string(what) + " " + name + " " +
-                                                          std::to_string(change.kind));
+            static_cast<Log*>(context)->entries.push_back(std::string(what) + " " + name + " "
+                                                          + std::to_string(change.kind));
         }
         static void Changing(void* context, Object*, const PropertyChange& change) { Add(context, "changing", change); }
         static void Changed(void* context, Object*, const PropertyChange& change) { Add(context, "changed", change); }
     } log;
     auto root = MakeObject<ProjectRootElement>();
-    const EventConnection changing =
-        ConnectEventHandler<PropertyChangingEvent>(root.Get(), &Log::Changing, &log);
+    const EventConnection changing = ConnectEventHandler<PropertyChangingEvent>(root.Get(), &Log::Changing, &log);
     const EventConnection changed = ConnectEventHandler<PropertyChangedEvent>(root.Get(), &Log::Changed, &log);
-    XmlProjectReader reader(Bytes(kDeclaration + "<ProjectRootElement Width=\"7\" Height=\"9\">\r\n"
-                                                 "\t<Children>\r\n\t\t<Rectangle Width=\"3\"/>\r\n"
-                                                 "\t\t<Rectangle Height=\"4\"/>\r\n\t</Children>\r\n"
-                                                 "</ProjectRootElement>\r\n"),
+    XmlProjectReader reader(Bytes(kDeclaration
+                                  + "<ProjectRootElement Width=\"7\" Height=\"9\">\r\n"
+                                    "\t<Children>\r\n\t\t<Rectangle Width=\"3\"/>\r\n"
+                                    "\t\t<Rectangle Height=\"4\"/>\r\n\t</Children>\r\n"
+                                    "</ProjectRootElement>\r\n"),
                             StringBuffer(kPagePath), root.Get());
     reader.ReadProject(StringBuffer(kPagePath));
     ASSERT_EQ(root->GetChildren().size(), 2u);
-    EXPECT_EQ(log.entries, (std::vector<std::string>{
-                               "changing Width -1", "changed Width -1", "changing Height -1", "changed Height -1",
-                               "changing Children 0", "changed Children 0", "changing Children 0",
-                               "changed Children 0"}));
+    EXPECT_EQ(log.entries,
+              (std::vector<std::string>{"changing Width -1", "changed Width -1", "changing Height -1",
+                                        "changed Height -1", "changing Children 0", "changed Children 0",
+                                        "changing Children 0", "changed Children 0"}));
 }
 
 } // namespace

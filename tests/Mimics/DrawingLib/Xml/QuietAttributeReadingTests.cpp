@@ -50,14 +50,14 @@ TEST(QuietAttributeReadingTest, RectanglesReadAsWithTheAttributeList)
     // Two values with entities: each keeps its own text, though the reader
     // decodes them into one reused buffer. Unsettable values warn at the
     // same line and column either way.
-    const std::string text = kDeclaration +
-                             "<ProjectRootElement Width=\"640\">\r\n"
-                             "\t<Children>\r\n"
-                             "\t\t<Rectangle Width=\"8\" X=\"10.5\" Y=\"-3\" Note=\"a &amp; b\" Tag=\"&lt;x&gt;\"\r\n"
-                             "\t\t  BorderWidth=\"thick\" FillColor=\"AlarmRed\" CornerRoundRadius=\"2.5\"/>\r\n"
-                             "\t\t<Rectangle Height=\"6.25\" CornerRoundRadius=\"round\"></Rectangle>\r\n"
-                             "\t</Children>\r\n"
-                             "</ProjectRootElement>\r\n";
+    const std::string text = kDeclaration
+        + "<ProjectRootElement Width=\"640\">\r\n"
+          "\t<Children>\r\n"
+          "\t\t<Rectangle Width=\"8\" X=\"10.5\" Y=\"-3\" Note=\"a &amp; b\" Tag=\"&lt;x&gt;\"\r\n"
+          "\t\t  BorderWidth=\"thick\" FillColor=\"AlarmRed\" CornerRoundRadius=\"2.5\"/>\r\n"
+          "\t\t<Rectangle Height=\"6.25\" CornerRoundRadius=\"round\"></Rectangle>\r\n"
+          "\t</Children>\r\n"
+          "</ProjectRootElement>\r\n";
     const PageRead quick = Read<XmlProjectReader>(text);
     const PageRead listed = Read<ListReader>(text);
 
@@ -85,10 +85,10 @@ TEST(QuietAttributeReadingTest, RectanglesReadAsWithTheAttributeList)
 // are applied while their start tags are still being read.
 TEST(QuietAttributeReadingTest, KnownAttributesWarnAndFailAsWithTheAttributeList)
 {
-    const std::string teach = kDeclaration +
-                              "<ProjectRootElement>\r\n"
-                              "\t<Children>\r\n"
-                              "\t\t<Rectangle X=\"1\" Y=\"2\" Width=\"3\" Height=\"4\" BorderWidth=\"1\"/>\r\n";
+    const std::string teach = kDeclaration
+        + "<ProjectRootElement>\r\n"
+          "\t<Children>\r\n"
+          "\t\t<Rectangle X=\"1\" Y=\"2\" Width=\"3\" Height=\"4\" BorderWidth=\"1\"/>\r\n";
     const std::string end = "\t</Children>\r\n</ProjectRootElement>\r\n";
     struct Case {
         const char* what;
@@ -122,8 +122,9 @@ TEST(QuietAttributeReadingTest, KnownAttributesWarnAndFailAsWithTheAttributeList
 TEST(QuietAttributeReadingTest, ReadRectangleNotifiesAgainAfterwards)
 {
     const PageRead read = Read<XmlProjectReader>(
-        kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n\t\t<Rectangle Width=\"3\" X=\"4\" BorderWidth=\"2\"/>\r\n"
-                       "\t</Children>\r\n</ProjectRootElement>\r\n");
+        kDeclaration
+        + "<ProjectRootElement>\r\n\t<Children>\r\n\t\t<Rectangle Width=\"3\" X=\"4\" BorderWidth=\"2\"/>\r\n"
+          "\t</Children>\r\n</ProjectRootElement>\r\n");
     Rectangle* rectangle = RectangleAt(read.root.Get(), 0);
     ASSERT_NE(rectangle, nullptr);
     EXPECT_FALSE(rectangle->IsReadingQuietly());

@@ -119,8 +119,8 @@ TEST_F(SharedColorTableFileTest, RootOfAnotherTypeIsAFormatError)
 TEST_F(SharedColorTableFileTest, RootMayBeNamedObject)
 {
     const StringBuffer path(u"D:\\tables\\object.colortable");
-    files.files[path.c_str()] =
-        Bytes("<?xml version=\"1.0\"?>\n<Object><Colors><Color String=\"Pump;Night=#FF000040\"/></Colors></Object>");
+    files.files[path.c_str()]
+        = Bytes("<?xml version=\"1.0\"?>\n<Object><Colors><Color String=\"Pump;Night=#FF000040\"/></Colors></Object>");
     const auto entry = SharedColorTableFile::Open(path, files);
     EXPECT_EQ(entry->GetColorTable()->GetArgb(Color::FromName(u"Pump"), ColorTable::kThemeNight), 0xFF000040u);
 }
@@ -140,14 +140,15 @@ TEST_F(SharedColorTableFileTest, MissingFileGivesThePredefinedColours)
 TEST_F(SharedColorTableFileTest, WrittenTableHasTheFileFormat)
 {
     const StringBuffer path(u"D:\\tables\\object.colortable");
-    files.files[path.c_str()] =
-        Bytes("<?xml version=\"1.0\"?>\n<Object><Colors><Color String=\"Pump;Day=#FF00FF00;Night=#FF004000\"/>"
-              "</Colors></Object>");
+    files.files[path.c_str()]
+        = Bytes("<?xml version=\"1.0\"?>\n<Object><Colors><Color String=\"Pump;Day=#FF00FF00;Night=#FF004000\"/>"
+                "</Colors></Object>");
     const auto entry = SharedColorTableFile::Open(path, files);
     const std::string written = WriteDocument(entry->GetColorTable());
-    EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ThemeCollection>\r\n\t<Colors>\r\n"
-                            "\t\t<Color String=\"Background;Day=#FFFFFFFF;Dawn=#FF606060;Dusk=#FF202020;Night=#FF000000\"/>\r\n",
-                            0),
+    EXPECT_EQ(written.rfind(
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ThemeCollection>\r\n\t<Colors>\r\n"
+                  "\t\t<Color String=\"Background;Day=#FFFFFFFF;Dawn=#FF606060;Dusk=#FF202020;Night=#FF000000\"/>\r\n",
+                  0),
               0u);
     EXPECT_NE(written.find("\t\t<Color String=\"Pump;Day=#FF00FF00;Night=#FF004000\"/>\r\n\t</Colors>\r\n"
                            "</ThemeCollection>\r\n"),

@@ -40,13 +40,15 @@ public:
     StringBuffer second;
 };
 
-StaticValuePropertyDescriptor<UInt32PDTraits> StandInStringCollection::CountPD(
-    {.name = u"SubStringCount", .browsable = false}, 0u,
-    FieldAccessors<UInt32PDTraits, &StandInStringCollection::count>());
-StaticValuePropertyDescriptor<StringPDTraits> StandInStringCollection::FirstPD(
-    {.name = u"First"}, StringBuffer(), FieldAccessors<StringPDTraits, &StandInStringCollection::first>());
-StaticValuePropertyDescriptor<StringPDTraits> StandInStringCollection::SecondPD(
-    {.name = u"Second"}, StringBuffer(), FieldAccessors<StringPDTraits, &StandInStringCollection::second>());
+StaticValuePropertyDescriptor<UInt32PDTraits>
+    StandInStringCollection::CountPD({.name = u"SubStringCount", .browsable = false}, 0u,
+                                     FieldAccessors<UInt32PDTraits, &StandInStringCollection::count>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    StandInStringCollection::FirstPD({.name = u"First"}, StringBuffer(),
+                                     FieldAccessors<StringPDTraits, &StandInStringCollection::first>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    StandInStringCollection::SecondPD({.name = u"Second"}, StringBuffer(),
+                                      FieldAccessors<StringPDTraits, &StandInStringCollection::second>());
 
 // A string binding with a registered name, so that it can be written.
 class NamedStringBinding : public TestBinding<StringPDTraits> {

@@ -69,16 +69,16 @@ TEST(PageFileTest, UnknownAttributesSurviveAfterTheKnownOnes)
 {
     const ObjectRef<PageTestRoot> root = ReadPage(ReadDataFile("unknown-attributes.vemx"));
     ASSERT_EQ(root->_children.size(), 1u);
-    auto* kept = dynamic_cast<MissingValuePropertyDescriptor*>(
-        root->FindPropertyDescriptor(u"Vendor", u"Vendor" + 6));
+    auto* kept = dynamic_cast<MissingValuePropertyDescriptor*>(root->FindPropertyDescriptor(u"Vendor", u"Vendor" + 6));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->GetText().View(), u"Halvex");
     EXPECT_EQ(WriteDocument(root.Get()),
-              kDeclaration + "<PageTestRoot Width=\"640\" Vendor=\"Halvex\">\r\n"
-                             "\t<Children>\r\n"
-                             "\t\t<PageTestShape FillColor=\"Red\" Revision=\"7\" Note=\"a &apos;b&apos; &lt;c>\"/>\r\n"
-                             "\t</Children>\r\n"
-                             "</PageTestRoot>\r\n");
+              kDeclaration
+                  + "<PageTestRoot Width=\"640\" Vendor=\"Halvex\">\r\n"
+                    "\t<Children>\r\n"
+                    "\t\t<PageTestShape FillColor=\"Red\" Revision=\"7\" Note=\"a &apos;b&apos; &lt;c>\"/>\r\n"
+                    "\t</Children>\r\n"
+                    "</PageTestRoot>\r\n");
 }
 
 TEST(PageFileTest, LegacyColourFormsReadAsColourNames)
@@ -138,9 +138,10 @@ TEST(PageFileTest, RootElementMayNameABaseTypeOfTheRoot)
 
 TEST(PageFileTest, IgnoredChildElementsAreSkipped)
 {
-    const ObjectRef<PageTestRoot> root =
-        ReadPage(Bytes(kDeclaration + "<PageTestRoot>\n<Ignored><Theme String=\"Day\"/>text</Ignored>\n"
-                                      "<Children><PageTestShape/></Children></PageTestRoot>"));
+    const ObjectRef<PageTestRoot> root
+        = ReadPage(Bytes(kDeclaration
+                         + "<PageTestRoot>\n<Ignored><Theme String=\"Day\"/>text</Ignored>\n"
+                           "<Children><PageTestShape/></Children></PageTestRoot>"));
     EXPECT_EQ(root->_children.size(), 1u);
 }
 
@@ -152,9 +153,8 @@ struct BadPageCase {
 
 TEST(PageFileTest, FormatErrorsRaiseTheirLine)
 {
-    const auto inRoot = [](const std::string& body) {
-        return Bytes(kDeclaration + "<PageTestRoot>\n" + body + "\n</PageTestRoot>");
-    };
+    const auto inRoot
+        = [](const std::string& body) { return Bytes(kDeclaration + "<PageTestRoot>\n" + body + "\n</PageTestRoot>"); };
     const BadPageCase cases[] = {
         {"space before the declaration", ReadDataFile("bad-space-before-declaration.vemx"), 1},
         {"character reference", ReadDataFile("bad-character-reference.vemx"), 4},
@@ -169,11 +169,14 @@ TEST(PageFileTest, FormatErrorsRaiseTheirLine)
         {"child the property refuses",
          inRoot("<Children><PageTestShape><Child>\n<PageTestRoot/>\n</Child></PageTestShape></Children>"), 4},
         {"two objects in an object property",
-         inRoot("<Children><PageTestShape><Child><PageTestShape/>\n<PageTestShape/></Child></PageTestShape></Children>"), 4},
+         inRoot(
+             "<Children><PageTestShape><Child><PageTestShape/>\n<PageTestShape/></Child></PageTestShape></Children>"),
+         4},
         {"entry of another name", inRoot("<Children><PageTestShape><Points>\n<Dot Coord=\"1\"/>"), 4},
         {"entry with another attribute", inRoot("<Children><PageTestShape><Points>\n<Point X=\"1\"/>"), 4},
         {"entry that does not parse", inRoot("<Children><PageTestShape><Points>\n<Point Coord=\"x\"/>"), 4},
-        {"entry that is not self-closed", inRoot("<Children><PageTestShape><Points>\n<Point Coord=\"1\">\n</Point>"), 4},
+        {"entry that is not self-closed", inRoot("<Children><PageTestShape><Points>\n<Point Coord=\"1\">\n</Point>"),
+         4},
         {"text inside an object", inRoot("<Children>\nx</Children>"), 4},
         {"end of file inside an object", Bytes(kDeclaration + "<PageTestRoot>\n<Children>\n"), 4},
         {"memory running out for an object", inRoot("<Children><PageTestShape><Items>\n<PageTestOutOfMemory/>"), 4},
@@ -207,8 +210,8 @@ TEST(PageFileTest, ObjectsBeyondTheLimitOfOneLoadAreAFormatError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes =
-            Bytes(kDeclaration + "<PageTestRoot>\n<Children>\n" + c.children + "</Children>\n</PageTestRoot>");
+        const std::vector<uint8_t> bytes
+            = Bytes(kDeclaration + "<PageTestRoot>\n<Children>\n" + c.children + "</Children>\n</PageTestRoot>");
         EXPECT_EQ(FailingLine([&] { ReadPage(bytes); }), c.line);
     }
 }

@@ -37,10 +37,10 @@ public:
     float bad = 2.0f;
 };
 
-StaticValuePropertyDescriptor<CoordPDTraits> BadlyNamedShape::GoodPD(
-    {.name = u"Good"}, 0.0f, FieldAccessors<CoordPDTraits, &BadlyNamedShape::good>());
-StaticValuePropertyDescriptor<CoordPDTraits> BadlyNamedShape::BadPD(
-    {.name = u"Bad Name"}, 0.0f, FieldAccessors<CoordPDTraits, &BadlyNamedShape::bad>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    BadlyNamedShape::GoodPD({.name = u"Good"}, 0.0f, FieldAccessors<CoordPDTraits, &BadlyNamedShape::good>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    BadlyNamedShape::BadPD({.name = u"Bad Name"}, 0.0f, FieldAccessors<CoordPDTraits, &BadlyNamedShape::bad>());
 PropertyDescriptor* const kBadlyNamedPDs[] = {&BadlyNamedShape::GoodPD, &BadlyNamedShape::BadPD};
 const TypeDescriptor BadlyNamedShape::StaticType(u"xmlBadlyNamedShape", nullptr, &Object::StaticType, nullptr,
                                                  kBadlyNamedPDs);
@@ -101,8 +101,8 @@ TEST(XmlObjectWriterTest, LargeTreeIsWrittenWhole)
 
     std::size_t position = 0;
     for (int i = 0; i < kShapes; ++i) {
-        const std::string expected =
-            "\t\t<PageTestShape Label=\"\xC3\xBC&amp;&quot;\xF0\x9D\x84\x9E " + std::to_string(i) + "\"/>\r\n";
+        const std::string expected
+            = "\t\t<PageTestShape Label=\"\xC3\xBC&amp;&quot;\xF0\x9D\x84\x9E " + std::to_string(i) + "\"/>\r\n";
         position = text.find(expected, position);
         ASSERT_NE(position, std::string::npos) << i;
     }
@@ -115,8 +115,17 @@ TEST(XmlObjectWriterTest, LargeTreeIsWrittenWhole)
 TEST(XmlObjectWriterTest, BytesWrittenStraightEqualTheEncodedUnits)
 {
     static const char16_t* const kLabels[] = {
-        u"plain",   u"a\xD800",   u"\xDC00" u"b",  u"\xD834\xDD1E", u"<&>\"'", u"\u00FC\u00E9", u"\xD800",
-        u"x\xD800&", u"", u"\u20AC 5",
+        u"plain",
+        u"a\xD800",
+        u"\xDC00"
+        u"b",
+        u"\xD834\xDD1E",
+        u"<&>\"'",
+        u"\u00FC\u00E9",
+        u"\xD800",
+        u"x\xD800&",
+        u"",
+        u"\u20AC 5",
     };
     auto holder = MakeObject<XmlTests::PageTestShape>();
     for (int i = 0; i < 2000; ++i) {

@@ -22,10 +22,10 @@ namespace {
 
 class AttributeReader : public XmlReader {
 public:
-    using XmlReader::XmlReader;
-    using XmlReader::ReadAttribute;
     using XmlReader::MakeExpectedPattern;
+    using XmlReader::ReadAttribute;
     using XmlReader::ReadExpectedAttribute;
+    using XmlReader::XmlReader;
 };
 
 struct ReadAttributeResult {
@@ -270,13 +270,31 @@ TEST(XmlReaderFastPathTest, TheTextEndsWithinATokenAtAnyLength)
 // the text cut off anywhere.
 TEST(XmlReaderFastPathTest, ExpectedAttributeReadsAsReadAttributeOrNotAtAll)
 {
-    const char16_t* const names[] = {u"X", u"Id", u"Top", u"Name", u"Width", u"Height", u"Visible", u"FillColor",
-                                     u"BorderWidth", u"CornerRoundRadius"};
+    const char16_t* const names[] = {u"X",      u"Id",      u"Top",       u"Name",        u"Width",
+                                     u"Height", u"Visible", u"FillColor", u"BorderWidth", u"CornerRoundRadius"};
     const std::string attributes[] = {
-        "X=\"1\"", "XY=\"1\"", "Y=\"1\"", "x=\"1\"", "Id=\"7\"", "Ix=\"7\"", "Top=\"2\"", "Tops=\"2\"",
-        "Name=\"n\"", "Nam=\"n\"", "Width=\"9\"", "Widtj=\"9\"", "Width =\"9\"", "Width=\"9&amp;\"",
-        "Height=\"6.25\"", "HeighT=\"6.25\"", "Visible=\"False\"", "FillColor=\"AlarmRed\"",
-        "FillColor=\"Alarm\r\nRed\"", "BorderWidth=\"2\"", "BorderWidthX=\"2\"", "CornerRoundRadius=\"2.5\"",
+        "X=\"1\"",
+        "XY=\"1\"",
+        "Y=\"1\"",
+        "x=\"1\"",
+        "Id=\"7\"",
+        "Ix=\"7\"",
+        "Top=\"2\"",
+        "Tops=\"2\"",
+        "Name=\"n\"",
+        "Nam=\"n\"",
+        "Width=\"9\"",
+        "Widtj=\"9\"",
+        "Width =\"9\"",
+        "Width=\"9&amp;\"",
+        "Height=\"6.25\"",
+        "HeighT=\"6.25\"",
+        "Visible=\"False\"",
+        "FillColor=\"AlarmRed\"",
+        "FillColor=\"Alarm\r\nRed\"",
+        "BorderWidth=\"2\"",
+        "BorderWidthX=\"2\"",
+        "CornerRoundRadius=\"2.5\"",
         "CornerRoundRadiuS=\"2.5\"",
     };
     for (const char16_t* name : names) {
@@ -303,8 +321,9 @@ TEST(XmlReaderFastPathTest, ExpectedAttributeReadsAsReadAttributeOrNotAtAll)
                     EXPECT_EQ(reader.GetLine(), 1u);
                     EXPECT_EQ(reader.GetColumn(), column);
                     // Only what the fast path does not take is left to the caller.
-                    EXPECT_TRUE(general.failingLine.has_value() || general.name != name || general.isDecoded ||
-                                attribute.find('\r') != std::string::npos || attribute.find(' ') != std::string::npos);
+                    EXPECT_TRUE(general.failingLine.has_value() || general.name != name || general.isDecoded
+                                || attribute.find('\r') != std::string::npos
+                                || attribute.find(' ') != std::string::npos);
                 }
             }
         }

@@ -132,8 +132,8 @@ TEST(XmlNameTest, ValidNames)
         bool valid;
     };
     const Case cases[] = {
-        {u"xmlns", false}, {u"XMLData", false}, {u"", false},     {u"xm", true},     {u"_x", true},
-        {u"a:b", true},    {u"1a", false},      {u"a b", false},  {u"\u00C0b", true}, {u"-a", false},
+        {u"xmlns", false}, {u"XMLData", false}, {u"", false},       {u"xm", true},      {u"_x", true},
+        {u"a:b", true},    {u"1a", false},      {u"a b", false},    {u"\u00C0b", true}, {u"-a", false},
         {u"a-1.b", true},  {u"xMl", false},     {u"\u00D7", false},
     };
     for (const Case& c : cases)
@@ -147,9 +147,9 @@ TEST(XmlNameTest, NameCharactersAreTheXmlRangesOfTheWholePlane)
         char16_t last;
     };
     const Range startRanges[] = {
-        {u':', u':'},       {u'A', u'Z'},       {u'_', u'_'},       {u'a', u'z'},       {0x00C0, 0x00D6},
-        {0x00D8, 0x00F6},   {0x00F8, 0x02FF},   {0x0370, 0x037D},   {0x037F, 0x1FFF},   {0x200C, 0x200D},
-        {0x2070, 0x218F},   {0x2C00, 0x2FEF},   {0x3001, 0xD7FF},   {0xF900, 0xFDCF},   {0xFDF0, 0xFFFD},
+        {u':', u':'},     {u'A', u'Z'},     {u'_', u'_'},     {u'a', u'z'},     {0x00C0, 0x00D6},
+        {0x00D8, 0x00F6}, {0x00F8, 0x02FF}, {0x0370, 0x037D}, {0x037F, 0x1FFF}, {0x200C, 0x200D},
+        {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF}, {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD},
     };
     const Range moreNameRanges[] = {
         {u'-', u'.'}, {u'0', u'9'}, {0x00B7, 0x00B7}, {0x0300, 0x036F}, {0x203F, 0x2040},
@@ -194,10 +194,11 @@ TEST(XmlWriterTest, WritesIndentedElementsWithEscapedAttributes)
     writer.EndElement(u"Tag");
     writer.EndElement(u"Root");
     writer.Flush();
-    EXPECT_EQ(stream.text, u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                           u"<Root>\r\n"
-                           u"\t<Tag Text=\"say &quot;a&quot; &amp; &lt;b> &apos;c&apos;\"/>\r\n"
-                           u"</Root>\r\n");
+    EXPECT_EQ(stream.text,
+              u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+              u"<Root>\r\n"
+              u"\t<Tag Text=\"say &quot;a&quot; &amp; &lt;b> &apos;c&apos;\"/>\r\n"
+              u"</Root>\r\n");
     EXPECT_EQ(writer.GetIndent(), 0);
     EXPECT_EQ(stream.flushes, 1);
 }

@@ -38,15 +38,9 @@ inline std::vector<uint8_t> ReadDataFile(const std::string& name)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-inline std::vector<uint8_t> Bytes(std::string_view text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+inline std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-inline std::string AsString(const std::vector<uint8_t>& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+inline std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // The whole document as the page writer's owner produces it.
 inline std::string WriteDocument(Drawing::Object* root)
@@ -64,7 +58,9 @@ inline std::string WriteDocument(Drawing::Object* root)
 // bytes straight into the encoder through it, so every value goes as text.
 class UnitByUnitStream final : public Drawing::ICharWriteStream {
 public:
-    explicit UnitByUnitStream(Drawing::ICharWriteStream* target) : _target(target) {}
+    explicit UnitByUnitStream(Drawing::ICharWriteStream* target)
+        : _target(target)
+    {}
     void AddRef() override {}
     void Release() override {}
     Drawing::StringBuffer GetName() override { return Drawing::StringBuffer(); }
@@ -92,7 +88,9 @@ inline std::string WriteDocumentUnitByUnit(Drawing::Object* root)
 // with a few objects.
 class ObjectLimitGuard {
 public:
-    explicit ObjectLimitGuard(std::size_t limit) : _previous(Drawing::XmlObjectReader::SetMaxObjectsPerLoad(limit)) {}
+    explicit ObjectLimitGuard(std::size_t limit)
+        : _previous(Drawing::XmlObjectReader::SetMaxObjectsPerLoad(limit))
+    {}
     ~ObjectLimitGuard() { Drawing::XmlObjectReader::SetMaxObjectsPerLoad(_previous); }
     ObjectLimitGuard(const ObjectLimitGuard&) = delete;
     ObjectLimitGuard& operator=(const ObjectLimitGuard&) = delete;

@@ -15,10 +15,10 @@ bool PageTestRoot::IsIgnoredChildElement(const char16_t* begin, const char16_t* 
     return std::u16string_view(begin, static_cast<std::size_t>(end - begin)) == u"Ignored";
 }
 
-StaticValuePropertyDescriptor<CoordPDTraits> PageTestRoot::WidthPD({.name = u"Width"}, 100.0f,
-                                                                  FieldAccessors<CoordPDTraits, &PageTestRoot::_width>());
-StaticValuePropertyDescriptor<CoordPDTraits> PageTestRoot::HeightPD(
-    {.name = u"Height"}, 100.0f, FieldAccessors<CoordPDTraits, &PageTestRoot::_height>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    PageTestRoot::WidthPD({.name = u"Width"}, 100.0f, FieldAccessors<CoordPDTraits, &PageTestRoot::_width>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    PageTestRoot::HeightPD({.name = u"Height"}, 100.0f, FieldAccessors<CoordPDTraits, &PageTestRoot::_height>());
 ObjectCollectionPropertyDescriptor PageTestRoot::ChildrenPD(
     {.name = u"Children"},
     [](Object* object, uint32_t index, Object* child) {
@@ -33,21 +33,26 @@ ObjectCollectionPropertyDescriptor PageTestRoot::ChildrenPD(
         children.erase(children.begin() + index);
     },
     [](Object* object) { return static_cast<uint32_t>(static_cast<PageTestRoot*>(object)->_children.size()); },
-    [](Object* object, uint32_t index) -> Object* { return static_cast<PageTestRoot*>(object)->_children[index].Get(); },
+    [](Object* object, uint32_t index) -> Object* {
+        return static_cast<PageTestRoot*>(object)->_children[index].Get();
+    },
     nullptr);
 
 PropertyDescriptor* const kRootPDs[] = {&PageTestRoot::WidthPD, &PageTestRoot::HeightPD, &PageTestRoot::ChildrenPD};
 const TypeDescriptor PageTestRoot::StaticType(u"PageTestRoot", nullptr, &PageTestBase::StaticType,
-                                             &CreateObject<PageTestRoot>, kRootPDs);
+                                              &CreateObject<PageTestRoot>, kRootPDs);
 
-StaticValuePropertyDescriptor<ColorPDTraits> PageTestShape::FillColorPD(
-    {.name = u"FillColor"}, Color::Background, FieldAccessors<ColorPDTraits, &PageTestShape::_fillColor>());
-StaticValuePropertyDescriptor<CoordPDTraits> PageTestShape::BorderWidthPD(
-    {.name = u"BorderWidth"}, 1.0f, FieldAccessors<CoordPDTraits, &PageTestShape::_borderWidth>());
-StaticValuePropertyDescriptor<StringPDTraits> PageTestShape::LabelPD(
-    {.name = u"Label"}, StringBuffer(), FieldAccessors<StringPDTraits, &PageTestShape::_label>());
-StaticValuePropertyDescriptor<PathPDTraits> PageTestShape::ImagePD(
-    {.name = u"Image"}, StringBuffer(), FieldAccessors<PathPDTraits, &PageTestShape::_image>());
+StaticValuePropertyDescriptor<ColorPDTraits>
+    PageTestShape::FillColorPD({.name = u"FillColor"}, Color::Background,
+                               FieldAccessors<ColorPDTraits, &PageTestShape::_fillColor>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    PageTestShape::BorderWidthPD({.name = u"BorderWidth"}, 1.0f,
+                                 FieldAccessors<CoordPDTraits, &PageTestShape::_borderWidth>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    PageTestShape::LabelPD({.name = u"Label"}, StringBuffer(),
+                           FieldAccessors<StringPDTraits, &PageTestShape::_label>());
+StaticValuePropertyDescriptor<PathPDTraits>
+    PageTestShape::ImagePD({.name = u"Image"}, StringBuffer(), FieldAccessors<PathPDTraits, &PageTestShape::_image>());
 TypedObjectPropertyDescriptor<PageTestShape> PageTestShape::ChildPD(
     {.name = u"Child"}, nullptr, [](Object* object) { return static_cast<PageTestShape*>(object)->_child.Get(); },
     [](Object* object, PageTestShape* child) { static_cast<PageTestShape*>(object)->_child.Reset(child); });
@@ -65,27 +70,28 @@ ObjectCollectionPropertyDescriptor PageTestShape::ItemsPD(
     [](Object* object, uint32_t index) -> Object* { return static_cast<PageTestShape*>(object)->_items[index].Get(); },
     nullptr);
 TypedValueCollectionPropertyDescriptor<CoordPDTraits> PageTestShape::PointsPD(
-    {.name = u"Points"}, [](Object* object) { return static_cast<uint32_t>(static_cast<PageTestShape*>(object)->_points.size()); },
-    nullptr, u"Point", u"Coord",
+    {.name = u"Points"},
+    [](Object* object) { return static_cast<uint32_t>(static_cast<PageTestShape*>(object)->_points.size()); }, nullptr,
+    u"Point", u"Coord",
     [](Object* object, uint32_t index, const float& value) {
         auto& points = static_cast<PageTestShape*>(object)->_points;
         points.insert(points.begin() + index, value);
     },
     [](Object* object, uint32_t index) { return static_cast<PageTestShape*>(object)->_points[index]; });
 TypedValueCollectionPropertyDescriptor<PathPDTraits> PageTestShape::PathsPD(
-    {.name = u"Paths"}, [](Object* object) { return static_cast<uint32_t>(static_cast<PageTestShape*>(object)->_paths.size()); },
-    nullptr, u"File", u"Path",
+    {.name = u"Paths"},
+    [](Object* object) { return static_cast<uint32_t>(static_cast<PageTestShape*>(object)->_paths.size()); }, nullptr,
+    u"File", u"Path",
     [](Object* object, uint32_t index, const StringBuffer& value) {
         auto& paths = static_cast<PageTestShape*>(object)->_paths;
         paths.insert(paths.begin() + index, value);
     },
     [](Object* object, uint32_t index) { return static_cast<PageTestShape*>(object)->_paths[index]; });
 
-PropertyDescriptor* const kShapePDs[] = {&PageTestShape::FillColorPD, &PageTestShape::BorderWidthPD,
-                                         &PageTestShape::LabelPD,     &PageTestShape::ImagePD,
-                                         &PageTestShape::ChildPD,     &PageTestShape::ItemsPD,
-                                         &PageTestShape::PointsPD,    &PageTestShape::PathsPD};
+PropertyDescriptor* const kShapePDs[]
+    = {&PageTestShape::FillColorPD, &PageTestShape::BorderWidthPD, &PageTestShape::LabelPD,  &PageTestShape::ImagePD,
+       &PageTestShape::ChildPD,     &PageTestShape::ItemsPD,       &PageTestShape::PointsPD, &PageTestShape::PathsPD};
 const TypeDescriptor PageTestShape::StaticType(u"PageTestShape", nullptr, &Object::StaticType,
-                                              &CreateObject<PageTestShape>, kShapePDs);
+                                               &CreateObject<PageTestShape>, kShapePDs);
 
 } // namespace XmlTests

@@ -54,7 +54,10 @@ public:
     static Drawing::TypedValueCollectionPropertyDescriptor<Drawing::CoordPDTraits> PointsPD;
     static Drawing::TypedValueCollectionPropertyDescriptor<Drawing::PathPDTraits> PathsPD;
 
-    PageTestShape() : _fillColor(Drawing::Color::Background), _borderWidth(1.0f) {}
+    PageTestShape()
+        : _fillColor(Drawing::Color::Background)
+        , _borderWidth(1.0f)
+    {}
     const Drawing::TypeDescriptor* GetType() const override { return &StaticType; }
 
     Drawing::Color _fillColor;

@@ -31,12 +31,19 @@ AVPixelFormat WithoutFullRange(AVPixelFormat format, bool& fullRange)
 {
     fullRange = true;
     switch (format) {
-    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
-    default: fullRange = false; return format;
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        fullRange = false;
+        return format;
     }
 }
 
@@ -46,17 +53,11 @@ struct FrameDeleter {
 
 } // namespace
 
-std::unique_ptr<ICameraCapture> CreateCameraCapture()
-{
-    return std::make_unique<CameraCapture>();
-}
+std::unique_ptr<ICameraCapture> CreateCameraCapture() { return std::make_unique<CameraCapture>(); }
 
 CameraCapture::CameraCapture() = default;
 
-CameraCapture::~CameraCapture()
-{
-    Close();
-}
+CameraCapture::~CameraCapture() { Close(); }
 
 AVDictionary* CameraCapture::BuildOpenOptions(StreamingMode mode)
 {

@@ -52,10 +52,7 @@ PropertyDescriptor* const kCameraFeedPDs[] = {
 const TypeDescriptor CameraFeed::StaticType(u"CameraFeed", u"CameraFeed", &RotatableRectangularElement::StaticType,
                                             &CameraFeed::Create, kCameraFeedPDs);
 
-Object* CameraFeed::Create()
-{
-    return CreateObject<CameraFeed>();
-}
+Object* CameraFeed::Create() { return CreateObject<CameraFeed>(); }
 
 CameraFeed::CameraFeed()
     : _cameraAddress(CameraAddressPD.GetDefaultValue())
@@ -79,10 +76,7 @@ CameraFeed::~CameraFeed()
     Unsubscribe();
 }
 
-const TypeDescriptor* CameraFeed::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* CameraFeed::GetType() const { return &StaticType; }
 
 void CameraFeed::SetCameraAddress(const StringBuffer& address)
 {
@@ -123,8 +117,8 @@ void CameraFeed::StartPlaying()
                                  _mediaProfile, _streamingMode, _deinterlaceType);
 }
 
-void CameraFeed::Subscribe(std::u16string address, std::u16string userName, std::u16string password,
-                           uint32_t profile, StreamingMode mode, DeinterlaceType deinterlace)
+void CameraFeed::Subscribe(std::u16string address, std::u16string userName, std::u16string password, uint32_t profile,
+                           StreamingMode mode, DeinterlaceType deinterlace)
 {
     ICameraService* service = GetCameraService();
     if (service == nullptr)
@@ -179,10 +173,7 @@ bool CameraFeed::Unsubscribe()
     return true;
 }
 
-void CameraFeed::OnFrame(void* context)
-{
-    static_cast<CameraFeed*>(context)->_frameChanged = true;
-}
+void CameraFeed::OnFrame(void* context) { static_cast<CameraFeed*>(context)->_frameChanged = true; }
 
 void CameraFeed::OnRedrawTimer(void* context, bool final)
 {
@@ -226,9 +217,10 @@ void CameraFeed::Draw(IRenderer& renderer, const DrawContext& context)
         return;
     ObjectRef<ITextLayout> layout;
     const Font font(StringBuffer(u"Segoe UI"), kTextFontSize);
-    if (Application->CreateTextFormat(layout, text.View().data(), static_cast<int32_t>(text.View().size()), font,
-                                      0.0f, false) < 0 ||
-        !layout)
+    if (Application->CreateTextFormat(layout, text.View().data(), static_cast<int32_t>(text.View().size()), font, 0.0f,
+                                      false)
+            < 0
+        || !layout)
         return;
     uint32_t argb = 0;
     if (!GetEffectiveTextColor(context, Color::White, argb))

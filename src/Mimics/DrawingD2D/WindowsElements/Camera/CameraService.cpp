@@ -8,18 +8,16 @@
 namespace Drawing::Windows {
 
 CameraService::CameraService(QORONVIFUserFactory userFactory)
-    : CameraService(std::move(userFactory), [](const std::string& url, StreamingMode mode,
-                                               DeinterlaceType deinterlace) {
-        return std::make_unique<CameraStreamer>(url, mode, deinterlace);
-    })
-{
-}
+    : CameraService(std::move(userFactory),
+                    [](const std::string& url, StreamingMode mode, DeinterlaceType deinterlace) {
+                        return std::make_unique<CameraStreamer>(url, mode, deinterlace);
+                    })
+{}
 
 CameraService::CameraService(QORONVIFUserFactory userFactory, StreamerFactory streamerFactory)
     : _userFactory(std::move(userFactory))
     , _streamerFactory(std::move(streamerFactory))
-{
-}
+{}
 
 CameraService::~CameraService()
 {
@@ -132,8 +130,8 @@ HRESULT CameraService::CreateStream(std::u16string_view ip, uint32_t mediaProfil
     if (camera == nullptr)
         return E_FAIL;
     // Our credentials go only to the camera they belong to.
-    std::optional<std::string> url =
-        BuildCameraStreamUrl(uri, Narrow(ip), camera->GetUserName(), camera->GetPassword());
+    std::optional<std::string> url
+        = BuildCameraStreamUrl(uri, Narrow(ip), camera->GetUserName(), camera->GetPassword());
     if (!url)
         return E_FAIL;
     std::unique_ptr<CameraStreamer> streamer = _streamerFactory(*url, mode, deinterlace);

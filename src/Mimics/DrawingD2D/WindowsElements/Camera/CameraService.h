@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -16,8 +16,8 @@ namespace Drawing::Windows {
 class CameraService final : public ICameraService {
 public:
     // Makes the streamer of a stream address (tests plug in their own).
-    using StreamerFactory = std::function<std::unique_ptr<CameraStreamer>(
-        const std::string& url, StreamingMode mode, DeinterlaceType deinterlace)>;
+    using StreamerFactory = std::function<std::unique_ptr<CameraStreamer>(const std::string& url, StreamingMode mode,
+                                                                          DeinterlaceType deinterlace)>;
 
     explicit CameraService(QORONVIFUserFactory userFactory);
     CameraService(QORONVIFUserFactory userFactory, StreamerFactory streamerFactory);

@@ -9,10 +9,7 @@ namespace {
 
 constexpr std::string_view kRtspScheme = "rtsp://";
 
-bool IsUnreserved(unsigned char c)
-{
-    return std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool IsUnreserved(unsigned char c) { return std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {

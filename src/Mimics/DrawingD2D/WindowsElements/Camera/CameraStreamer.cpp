@@ -13,17 +13,14 @@ namespace Drawing::Windows {
 
 CameraStreamer::CameraStreamer(std::string url, StreamingMode mode, DeinterlaceType deinterlace)
     : CameraStreamer(std::move(url), mode, deinterlace, &CreateCameraCapture)
-{
-}
+{}
 
-CameraStreamer::CameraStreamer(std::string url, StreamingMode mode, DeinterlaceType deinterlace,
-                               CaptureFactory factory)
+CameraStreamer::CameraStreamer(std::string url, StreamingMode mode, DeinterlaceType deinterlace, CaptureFactory factory)
     : _url(std::move(url))
     , _streamingMode(mode)
     , _deinterlaceType(deinterlace)
     , _captureFactory(std::move(factory))
-{
-}
+{}
 
 CameraStreamer::~CameraStreamer()
 {
@@ -113,10 +110,7 @@ void CameraStreamer::RemoveCallback(void* context)
         Stop();
 }
 
-CameraStreamState CameraStreamer::GetState() const
-{
-    return _state.load();
-}
+CameraStreamState CameraStreamer::GetState() const { return _state.load(); }
 
 const char16_t* CameraStreamer::StatusText(CameraStreamState state)
 {
@@ -131,20 +125,11 @@ const char16_t* CameraStreamer::StatusText(CameraStreamState state)
     }
 }
 
-const char16_t* CameraStreamer::GetStatusText() const
-{
-    return StatusText(_state.load());
-}
+const char16_t* CameraStreamer::GetStatusText() const { return StatusText(_state.load()); }
 
-void CameraStreamer::SetStreamingMode(StreamingMode mode)
-{
-    _streamingMode = mode;
-}
+void CameraStreamer::SetStreamingMode(StreamingMode mode) { _streamingMode = mode; }
 
-void CameraStreamer::SetDeinterlaceType(DeinterlaceType type)
-{
-    _deinterlaceType = type;
-}
+void CameraStreamer::SetDeinterlaceType(DeinterlaceType type) { _deinterlaceType = type; }
 
 void CameraStreamer::SetState(CameraStreamState state)
 {

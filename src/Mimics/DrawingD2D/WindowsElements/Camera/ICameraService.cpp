@@ -9,19 +9,12 @@ namespace {
 std::atomic<ICameraService*> g_cameraService{nullptr};
 } // namespace
 
-ICameraService* GetCameraService()
-{
-    return g_cameraService.load();
-}
+ICameraService* GetCameraService() { return g_cameraService.load(); }
 
 CameraServiceInstallation::CameraServiceInstallation(ICameraService* service)
     : _previous(g_cameraService.exchange(service))
-{
-}
+{}
 
-CameraServiceInstallation::~CameraServiceInstallation()
-{
-    g_cameraService.store(_previous);
-}
+CameraServiceInstallation::~CameraServiceInstallation() { g_cameraService.store(_previous); }
 
 } // namespace Drawing::Windows

@@ -26,7 +26,8 @@ public:
     virtual HRESULT SetRelay(std::u16string_view ip, uint32_t relayNumber, RelayLogicalState state) = 0;
     virtual HRESULT SubscribeFeed(std::u16string_view ip, uint32_t mediaProfile, StreamingMode mode,
                                   DeinterlaceType deinterlace, CameraFrameCallback callback, void* context,
-                                  CameraFrameHandle& handle) = 0;
+                                  CameraFrameHandle& handle)
+        = 0;
     virtual HRESULT UnsubscribeFeed(std::u16string_view ip, uint32_t mediaProfile, void* context) = 0;
 };
 

@@ -21,13 +21,12 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr std::string_view kSoapEnvelopeStart =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
-    "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" "
-    "xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\" "
-    "xmlns:tptz=\"http://www.onvif.org/ver20/ptz/wsdl\" "
-    "xmlns:tt=\"http://www.onvif.org/ver10/schema\">";
+constexpr std::string_view kSoapEnvelopeStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                                "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+                                                "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" "
+                                                "xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\" "
+                                                "xmlns:tptz=\"http://www.onvif.org/ver20/ptz/wsdl\" "
+                                                "xmlns:tt=\"http://www.onvif.org/ver10/schema\">";
 
 struct HttpAddress {
     std::string host;
@@ -100,8 +99,8 @@ std::optional<std::string> HttpPost(const HttpAddress& address, const std::strin
         if (fd < 0)
             continue;
         FdCloser attempt{fd};
-        if (::connect(fd, candidate->ai_addr, candidate->ai_addrlen) != 0 &&
-            (errno != EINPROGRESS || !WaitFor(fd, POLLOUT, timeoutMs)))
+        if (::connect(fd, candidate->ai_addr, candidate->ai_addrlen) != 0
+            && (errno != EINPROGRESS || !WaitFor(fd, POLLOUT, timeoutMs)))
             continue;
         int error = 0;
         socklen_t length = sizeof(error);
@@ -112,9 +111,9 @@ std::optional<std::string> HttpPost(const HttpAddress& address, const std::strin
     if (socket.fd < 0)
         return std::nullopt;
     const std::string host = address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
-    std::string request = "POST " + address.path + " HTTP/1.1\r\nHost: " + host + ":" + address.port +
-                          "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
-                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    std::string request = "POST " + address.path + " HTTP/1.1\r\nHost: " + host + ":" + address.port
+        + "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
     std::size_t sent = 0;
     while (sent < request.size()) {
         if (!WaitFor(socket.fd, POLLOUT, timeoutMs))
@@ -155,7 +154,8 @@ std::string UnescapeXml(std::string_view text)
             continue;
         }
         const std::size_t end = text.find(';', i);
-        const std::string_view entity = end == std::string_view::npos ? std::string_view() : text.substr(i, end - i + 1);
+        const std::string_view entity
+            = end == std::string_view::npos ? std::string_view() : text.substr(i, end - i + 1);
         if (entity == "&amp;")
             result += '&';
         else if (entity == "&lt;")
@@ -196,8 +196,7 @@ OnvifCameraUser::OnvifCameraUser(std::string ip, std::string userName, std::stri
     : _ip(std::move(ip))
     , _userName(std::move(userName))
     , _password(std::move(password))
-{
-}
+{}
 
 std::optional<std::string> OnvifCameraUser::ElementText(std::string_view xml, std::string_view localName)
 {
@@ -225,7 +224,8 @@ std::vector<std::string> OnvifCameraUser::AttributeValues(std::string_view xml, 
         if (pos + 1 >= xml.size() || xml[pos + 1] == '/' || LocalNameAt(xml, pos + 1) != localName)
             continue;
         const std::size_t end = xml.find('>', pos);
-        const std::string_view tag = xml.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        const std::string_view tag
+            = xml.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         const std::string key = " " + std::string(attribute) + "=";
         const std::size_t at = tag.find(key);
         if (at == std::string_view::npos || at + key.size() >= tag.size())
@@ -244,12 +244,24 @@ std::string OnvifCameraUser::EscapeXml(std::string_view text)
     std::string result;
     for (const char c : text) {
         switch (c) {
-        case '&': result += "&amp;"; break;
-        case '<': result += "&lt;"; break;
-        case '>': result += "&gt;"; break;
-        case '"': result += "&quot;"; break;
-        case '\'': result += "&apos;"; break;
-        default: result += c; break;
+        case '&':
+            result += "&amp;";
+            break;
+        case '<':
+            result += "&lt;";
+            break;
+        case '>':
+            result += "&gt;";
+            break;
+        case '"':
+            result += "&quot;";
+            break;
+        case '\'':
+            result += "&apos;";
+            break;
+        default:
+            result += c;
+            break;
         }
     }
     return result;
@@ -268,17 +280,17 @@ std::string OnvifCameraUser::SecurityHeader() const
     const QByteArray digest = hash.result().toBase64();
     return "<s:Header><Security s:mustUnderstand=\"1\" "
            "xmlns=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd\">"
-           "<UsernameToken><Username>" +
-           EscapeXml(_userName) +
-           "</Username><Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
-           "oasis-200401-wss-username-token-profile-1.0#PasswordDigest\">" +
-           digest.toStdString() +
-           "</Password><Nonce EncodingType=\"http://docs.oasis-open.org/wss/2004/01/"
-           "oasis-200401-wss-soap-message-security-1.0#Base64Binary\">" +
-           nonce.toBase64().toStdString() +
-           "</Nonce><Created xmlns=\"http://docs.oasis-open.org/wss/2004/01/"
-           "oasis-200401-wss-wssecurity-utility-1.0.xsd\">" +
-           created.toStdString() + "</Created></UsernameToken></Security></s:Header>";
+           "<UsernameToken><Username>"
+        + EscapeXml(_userName)
+        + "</Username><Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
+          "oasis-200401-wss-username-token-profile-1.0#PasswordDigest\">"
+        + digest.toStdString()
+        + "</Password><Nonce EncodingType=\"http://docs.oasis-open.org/wss/2004/01/"
+          "oasis-200401-wss-soap-message-security-1.0#Base64Binary\">"
+        + nonce.toBase64().toStdString()
+        + "</Nonce><Created xmlns=\"http://docs.oasis-open.org/wss/2004/01/"
+          "oasis-200401-wss-wssecurity-utility-1.0.xsd\">"
+        + created.toStdString() + "</Created></UsernameToken></Security></s:Header>";
 }
 
 std::optional<std::string> OnvifCameraUser::Call(const std::string& serviceUrl, const std::string& body)
@@ -286,8 +298,8 @@ std::optional<std::string> OnvifCameraUser::Call(const std::string& serviceUrl, 
     const std::optional<HttpAddress> address = ParseHttpUrl(serviceUrl);
     if (!address)
         return std::nullopt;
-    const std::string envelope =
-        std::string(kSoapEnvelopeStart) + SecurityHeader() + "<s:Body>" + body + "</s:Body></s:Envelope>";
+    const std::string envelope
+        = std::string(kSoapEnvelopeStart) + SecurityHeader() + "<s:Body>" + body + "</s:Body></s:Envelope>";
     const std::optional<std::string> answer = HttpPost(*address, envelope, kRequestTimeoutMs, kMaxReplyBytes);
     if (!answer)
         return std::nullopt;
@@ -308,22 +320,16 @@ std::optional<std::string> OnvifCameraUser::OwnServiceUrl(std::string_view repor
     return std::string(reported);
 }
 
-std::string OnvifCameraUser::DeviceServiceUrl() const
-{
-    return "http://" + _ip + "/onvif/device_service";
-}
+std::string OnvifCameraUser::DeviceServiceUrl() const { return "http://" + _ip + "/onvif/device_service"; }
 
-bool OnvifCameraUser::IsConnected()
-{
-    return _connected;
-}
+bool OnvifCameraUser::IsConnected() { return _connected; }
 
 HRESULT OnvifCameraUser::Connect()
 {
     const std::lock_guard lock(_lock);
     const std::string device = DeviceServiceUrl();
-    const std::optional<std::string> capabilities =
-        Call(device, "<tds:GetCapabilities><tds:Category>All</tds:Category></tds:GetCapabilities>");
+    const std::optional<std::string> capabilities
+        = Call(device, "<tds:GetCapabilities><tds:Category>All</tds:Category></tds:GetCapabilities>");
     if (!capabilities)
         return E_FAIL;
     // The XAddr of each service sits inside its own capability element.
@@ -350,15 +356,9 @@ HRESULT OnvifCameraUser::Connect()
     return S_OK;
 }
 
-std::string OnvifCameraUser::GetUserName()
-{
-    return _userName;
-}
+std::string OnvifCameraUser::GetUserName() { return _userName; }
 
-std::string OnvifCameraUser::GetPassword()
-{
-    return _password;
-}
+std::string OnvifCameraUser::GetPassword() { return _password; }
 
 std::optional<std::string> OnvifCameraUser::ProfileToken(uint32_t mediaProfile)
 {
@@ -375,20 +375,34 @@ bool OnvifCameraUser::ContinuousMove(int32_t action, float speed, float, float)
         return false;
     const std::string profile = "<tptz:ProfileToken>" + EscapeXml(*token) + "</tptz:ProfileToken>";
     if (action == static_cast<int32_t>(PTZAction::Stop))
-        return Call(_ptzUrl, "<tptz:Stop>" + profile +
-                                 "<tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true</tptz:Zoom></tptz:Stop>")
+        return Call(_ptzUrl,
+                    "<tptz:Stop>" + profile
+                        + "<tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true</tptz:Zoom></tptz:Stop>")
             .has_value();
     float x = 0.0f;
     float y = 0.0f;
     float zoom = 0.0f;
     switch (static_cast<PTZAction>(action)) {
-    case PTZAction::TiltUp: y = speed; break;
-    case PTZAction::TiltDown: y = -speed; break;
-    case PTZAction::PanLeft: x = -speed; break;
-    case PTZAction::PanRight: x = speed; break;
-    case PTZAction::ZoomIn: zoom = speed; break;
-    case PTZAction::ZoomOut: zoom = -speed; break;
-    default: return false;
+    case PTZAction::TiltUp:
+        y = speed;
+        break;
+    case PTZAction::TiltDown:
+        y = -speed;
+        break;
+    case PTZAction::PanLeft:
+        x = -speed;
+        break;
+    case PTZAction::PanRight:
+        x = speed;
+        break;
+    case PTZAction::ZoomIn:
+        zoom = speed;
+        break;
+    case PTZAction::ZoomOut:
+        zoom = -speed;
+        break;
+    default:
+        return false;
     }
     char velocity[160];
     if (zoom != 0.0f)
@@ -396,8 +410,9 @@ bool OnvifCameraUser::ContinuousMove(int32_t action, float speed, float, float)
     else
         std::snprintf(velocity, sizeof(velocity), "<tt:PanTilt x=\"%.3f\" y=\"%.3f\"/>", static_cast<double>(x),
                       static_cast<double>(y));
-    return Call(_ptzUrl, "<tptz:ContinuousMove>" + profile + "<tptz:Velocity>" + velocity +
-                             "</tptz:Velocity></tptz:ContinuousMove>")
+    return Call(_ptzUrl,
+                "<tptz:ContinuousMove>" + profile + "<tptz:Velocity>" + velocity
+                    + "</tptz:Velocity></tptz:ContinuousMove>")
         .has_value();
 }
 
@@ -411,10 +426,11 @@ void OnvifCameraUser::SetRelay(uint32_t relayNumber, RelayLogicalState state)
     const std::vector<std::string> tokens = AttributeValues(*outputs, "RelayOutputs", "token");
     if (relayNumber >= tokens.size())
         return;
-    Call(device, "<tds:SetRelayOutputState><tds:RelayOutputToken>" + EscapeXml(tokens[relayNumber]) +
-                     "</tds:RelayOutputToken><tds:LogicalState>" +
-                     (state == RelayLogicalState::Active ? "active" : "inactive") +
-                     "</tds:LogicalState></tds:SetRelayOutputState>");
+    Call(device,
+         "<tds:SetRelayOutputState><tds:RelayOutputToken>" + EscapeXml(tokens[relayNumber])
+             + "</tds:RelayOutputToken><tds:LogicalState>"
+             + (state == RelayLogicalState::Active ? "active" : "inactive")
+             + "</tds:LogicalState></tds:SetRelayOutputState>");
 }
 
 bool OnvifCameraUser::GetStreamUri(std::string& uri, uint32_t mediaProfile)
@@ -423,10 +439,11 @@ bool OnvifCameraUser::GetStreamUri(std::string& uri, uint32_t mediaProfile)
     const std::optional<std::string> token = ProfileToken(mediaProfile);
     if (!token)
         return false;
-    const std::optional<std::string> answer =
-        Call(_mediaUrl, "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
-                        "<tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup><trt:ProfileToken>" +
-                            EscapeXml(*token) + "</trt:ProfileToken></trt:GetStreamUri>");
+    const std::optional<std::string> answer
+        = Call(_mediaUrl,
+               "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
+               "<tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup><trt:ProfileToken>"
+                   + EscapeXml(*token) + "</trt:ProfileToken></trt:GetStreamUri>");
     if (!answer)
         return false;
     const std::optional<std::string> found = ElementText(*answer, "Uri");
@@ -442,9 +459,9 @@ bool OnvifCameraUser::GotoPreset(uint32_t mediaProfile, const std::string& prese
     const std::optional<std::string> token = ProfileToken(mediaProfile);
     if (!token || _ptzUrl.empty())
         return false;
-    return Call(_ptzUrl, "<tptz:GotoPreset><tptz:ProfileToken>" + EscapeXml(*token) +
-                             "</tptz:ProfileToken><tptz:PresetToken>" + EscapeXml(presetToken) +
-                             "</tptz:PresetToken></tptz:GotoPreset>")
+    return Call(_ptzUrl,
+                "<tptz:GotoPreset><tptz:ProfileToken>" + EscapeXml(*token) + "</tptz:ProfileToken><tptz:PresetToken>"
+                    + EscapeXml(presetToken) + "</tptz:PresetToken></tptz:GotoPreset>")
         .has_value();
 }
 

@@ -48,9 +48,10 @@ Element* HolderOf(const Element& e)
 
 } // namespace
 
-StaticValuePropertyDescriptor<StringPDTraits> WebBrowser::AddressPD(
-    {.name = u"Address", .description = nullptr, .category = u"COMMON"}, StringBuffer(kDefaultAddress),
-    MemberAccessors<StringPDTraits, &WebBrowser::GetAddress, &WebBrowser::SetAddress>());
+StaticValuePropertyDescriptor<StringPDTraits>
+    WebBrowser::AddressPD({.name = u"Address", .description = nullptr, .category = u"COMMON"},
+                          StringBuffer(kDefaultAddress),
+                          MemberAccessors<StringPDTraits, &WebBrowser::GetAddress, &WebBrowser::SetAddress>());
 
 namespace {
 PropertyDescriptor* const kWebBrowserPDs[] = {&WebBrowser::AddressPD};
@@ -60,21 +61,15 @@ const TypeDescriptor WebBrowser::StaticType(u"WebBrowser", u"Web Browser",
                                             &MovableSizableRectangularElement::StaticType, &WebBrowser::Create,
                                             kWebBrowserPDs);
 
-Object* WebBrowser::Create()
-{
-    return CreateObject<WebBrowser>();
-}
+Object* WebBrowser::Create() { return CreateObject<WebBrowser>(); }
 
-WebBrowser::WebBrowser() : _address(AddressPD.GetDefaultValue())
-{
-}
+WebBrowser::WebBrowser()
+    : _address(AddressPD.GetDefaultValue())
+{}
 
 WebBrowser::~WebBrowser() = default;
 
-const TypeDescriptor* WebBrowser::GetType() const
-{
-    return &StaticType;
-}
+const TypeDescriptor* WebBrowser::GetType() const { return &StaticType; }
 
 void WebBrowser::OnAddedToPlayWindow(IPlayWindow* window)
 {
@@ -105,9 +100,7 @@ void WebBrowser::OnRemovingFromPlayWindow(IPlayWindow* window)
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
 }
 
-void WebBrowser::Draw(IRenderer&, const DrawContext&)
-{
-}
+void WebBrowser::Draw(IRenderer&, const DrawContext&) {}
 
 void WebBrowser::Invalidate()
 {
@@ -210,8 +203,8 @@ void WebBrowser::WatchVisibleAbove()
     _visibleWatches.clear();
     Element* e = this;
     while (e != nullptr) {
-        _visibleWatches.push_back(ConnectEventHandler<PropertyChangedEvent>(
-            static_cast<Object*>(e), &WebBrowser::OnVisibleAboveChanged, this));
+        _visibleWatches.push_back(ConnectEventHandler<PropertyChangedEvent>(static_cast<Object*>(e),
+                                                                            &WebBrowser::OnVisibleAboveChanged, this));
         e = HolderOf(*e);
     }
 }

@@ -19,7 +19,6 @@ class IZoomable;
 
 namespace Drawing::Windows {
 
-
 // A page element that shows the web page at its Address: every play window
 // showing the element gets a browser view of its own over the element's
 // rectangle, which follows zoom, pan, moves and resizes. The views take

@@ -17,18 +17,17 @@
 namespace Drawing::Windows {
 
 WebBrowser::OleSite::OleSite(WebBrowser* owner, IZoomable* zoomable, QWidget* parent)
-    : _owner(owner), _zoomable(zoomable), _view(std::make_unique<QWebEngineView>(parent))
+    : _owner(owner)
+    , _zoomable(zoomable)
+    , _view(std::make_unique<QWebEngineView>(parent))
 {
     _view->setEnabled(false);
     _view->setVisible(false);
     // The play window's widget deletes its children when it goes first.
-    _viewDestroyed = QObject::connect(_view.get(), &QObject::destroyed, [this] {
-        static_cast<void>(_view.release());
-    });
+    _viewDestroyed = QObject::connect(_view.get(), &QObject::destroyed, [this] { static_cast<void>(_view.release()); });
     _loadFinished = QObject::connect(_view.get(), &QWebEngineView::loadFinished, [this](bool) { OnLoadFinished(); });
-    _urlChanged = QObject::connect(_view.get(), &QWebEngineView::urlChanged, [this](const QUrl& url) {
-        ForgetHistoryOnArrival(url);
-    });
+    _urlChanged = QObject::connect(_view.get(), &QWebEngineView::urlChanged,
+                                   [this](const QUrl& url) { ForgetHistoryOnArrival(url); });
     _zoomConnection = ConnectEventHandler<IZoomable::ZoomOrOriginChangedEvent>(
         _zoomable->GetZoomOrOriginChangedEventSource(), &OleSite::OnZoomOrOriginChanged, this);
     UpdatePlacement();

@@ -59,8 +59,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        if (_fd >= 0 && ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            ::listen(_fd, 16) == 0 && ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (_fd >= 0 && ::bind(_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+            && ::listen(_fd, 16) == 0 && ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             port = ntohs(address.sin_port);
     }
     ~SilentCamera()
@@ -128,8 +128,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + kWaitLimit;
         while (std::chrono::steady_clock::now() < end) {
             const Painted painted = Paint(feed);
-            if (textsSeen != nullptr && !painted.image &&
-                (textsSeen->empty() || textsSeen->back() != painted.text))
+            if (textsSeen != nullptr && !painted.image && (textsSeen->empty() || textsSeen->back() != painted.text))
                 textsSeen->push_back(painted.text);
             if (wanted(painted))
                 return true;
@@ -176,8 +175,9 @@ TEST_F(CameraFeedTest, RegisteredWithItsSixPropertiesAndTheirDefaults)
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : type->GetDescriptors())
         names.emplace_back(pd->GetName());
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"CameraAddress", u"CameraUsername", u"CameraPassword",
-                                                  u"MediaProfile", u"StreamingMode", u"DeinterlaceType"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"CameraAddress", u"CameraUsername", u"CameraPassword", u"MediaProfile",
+                                           u"StreamingMode", u"DeinterlaceType"}));
     const ObjectRef<CameraFeed> feed = MakeObject<CameraFeed>();
     EXPECT_EQ(feed->GetCameraUsername().View(), u"ruvok");
     EXPECT_EQ(feed->GetCameraPassword().View(), u"ruvok");

@@ -20,8 +20,8 @@ TEST(CameraStreamUrl, CredentialsAreInsertedBeforeTheCamerasOwnHostAndPath)
 TEST(CameraStreamUrl, SeparatorsInCredentialsCannotRedirectTheStream)
 {
     // Raw, "evil.example" would become the host.
-    const std::optional<std::string> url =
-        BuildCameraStreamUrl("rtsp://10.0.0.7/live", "10.0.0.7", "ad@min", "p@ss:w/rd@evil.example");
+    const std::optional<std::string> url
+        = BuildCameraStreamUrl("rtsp://10.0.0.7/live", "10.0.0.7", "ad@min", "p@ss:w/rd@evil.example");
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(*url, "rtsp://ad%40min:p%40ss%3Aw%2Frd%40evil.example@10.0.0.7/live");
     EXPECT_EQ(PercentEncodeUserInfo("a-b_c.d~e %"), "a-b_c.d~e%20%25");
@@ -35,12 +35,12 @@ TEST(CameraStreamUrl, StreamAddressesElsewhereAreRefused)
         const char* cameraHost;
     };
     const Case cases[] = {
-        {"rtsp://10.0.0.8/live", "10.0.0.7"},           // another host
-        {"http://10.0.0.7/live", "10.0.0.7"},           // another scheme
-        {"file:///etc/passwd", "10.0.0.7"},             // a local file
-        {"rtsp://x:y@10.0.0.7/live", "10.0.0.7"},       // credentials of its own
-        {"rtsp://10.0.0.7.evil.example/", "10.0.0.7"},  // a longer host
-        {"rtsp:/10.0.0.7/live", "10.0.0.7"},            // malformed
+        {"rtsp://10.0.0.8/live", "10.0.0.7"},          // another host
+        {"http://10.0.0.7/live", "10.0.0.7"},          // another scheme
+        {"file:///etc/passwd", "10.0.0.7"},            // a local file
+        {"rtsp://x:y@10.0.0.7/live", "10.0.0.7"},      // credentials of its own
+        {"rtsp://10.0.0.7.evil.example/", "10.0.0.7"}, // a longer host
+        {"rtsp:/10.0.0.7/live", "10.0.0.7"},           // malformed
         {"", "10.0.0.7"},
     };
     for (const Case& c : cases)

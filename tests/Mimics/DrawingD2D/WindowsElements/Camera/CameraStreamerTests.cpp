@@ -107,8 +107,9 @@ TEST_F(CameraStreamerTest, AFailedReadPausesThenReconnectsWithTheModeSetMeanwhil
 
     const std::vector<CameraStreamState> states = recorder.States();
     const std::vector<CameraStreamState> start(states.begin(), states.begin() + 4);
-    EXPECT_EQ(start, (std::vector<CameraStreamState>{CameraStreamState::Connecting, CameraStreamState::NoSignal,
-                                                     CameraStreamState::Reconnecting, CameraStreamState::Streaming}));
+    EXPECT_EQ(start,
+              (std::vector<CameraStreamState>{CameraStreamState::Connecting, CameraStreamState::NoSignal,
+                                              CameraStreamState::Reconnecting, CameraStreamState::Streaming}));
     const std::lock_guard lock(script->lock);
     ASSERT_EQ(script->modes.size(), 2u);
     EXPECT_EQ(script->modes[0], StreamingMode::UsingUDP);

@@ -23,7 +23,8 @@ class FakeOnvifCamera {
 public:
     using Handler = std::function<std::string(const std::string& request)>;
 
-    explicit FakeOnvifCamera(Handler handler) : _handler(std::move(handler))
+    explicit FakeOnvifCamera(Handler handler)
+        : _handler(std::move(handler))
     {
         _fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -92,10 +93,10 @@ private:
 std::string Ok(const std::string& body)
 {
     const std::string envelope = "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/"
-                                 "soap-envelope\"><env:Body>" +
-                                 body + "</env:Body></env:Envelope>";
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\nContent-Length: " +
-           std::to_string(envelope.size()) + "\r\nConnection: close\r\n\r\n" + envelope;
+                                 "soap-envelope\"><env:Body>"
+        + body + "</env:Body></env:Envelope>";
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\nContent-Length: " + std::to_string(envelope.size())
+        + "\r\nConnection: close\r\n\r\n" + envelope;
 }
 
 // A camera at 127.0.0.1 whose services the handler describes.
@@ -103,18 +104,19 @@ std::string CameraAnswer(const std::string& request, uint16_t port, const std::s
 {
     const std::string self = "http://127.0.0.1:" + std::to_string(port);
     if (request.find("GetCapabilities") != std::string::npos)
-        return Ok("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Device><tt:XAddr>" + self +
-                  "/onvif/device_service</tt:XAddr></tt:Device><tt:Media><tt:XAddr>http://" + mediaHost + ":" +
-                  std::to_string(port) + "/onvif/media</tt:XAddr></tt:Media></tds:Capabilities>"
-                  "</tds:GetCapabilitiesResponse>");
+        return Ok("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Device><tt:XAddr>" + self
+                  + "/onvif/device_service</tt:XAddr></tt:Device><tt:Media><tt:XAddr>http://" + mediaHost + ":"
+                  + std::to_string(port)
+                  + "/onvif/media</tt:XAddr></tt:Media></tds:Capabilities>"
+                    "</tds:GetCapabilitiesResponse>");
     if (request.find("GetProfiles") != std::string::npos)
         return Ok("<trt:GetProfilesResponse><trt:Profiles token=\"main\" fixed=\"true\"><tt:Name>A</tt:Name>"
                   "</trt:Profiles><trt:Profiles token=\"sub&amp;1\"><tt:Name>B</tt:Name></trt:Profiles>"
                   "</trt:GetProfilesResponse>");
     if (request.find("GetStreamUri") != std::string::npos) {
         const std::string token = request.find("sub&amp;1") != std::string::npos ? "sub" : "main";
-        return Ok("<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>rtsp://127.0.0.1:554/" + token +
-                  "?a=1&amp;b=2</tt:Uri></trt:MediaUri></trt:GetStreamUriResponse>");
+        return Ok("<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>rtsp://127.0.0.1:554/" + token
+                  + "?a=1&amp;b=2</tt:Uri></trt:MediaUri></trt:GetStreamUriResponse>");
     }
     return "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
@@ -186,7 +188,6 @@ TEST(OnvifCameraUser, XmlHelpersIgnorePrefixesAndUnescape)
                             "<Profiles token='t2'></Profiles><UriOther>no</UriOther></a:Root>";
     EXPECT_EQ(OnvifCameraUser::ElementText(xml, "Uri"), std::optional<std::string>("rtsp://h/p?x=1&y=2"));
     EXPECT_EQ(OnvifCameraUser::ElementText(xml, "Missing"), std::nullopt);
-    EXPECT_EQ(OnvifCameraUser::AttributeValues(xml, "Profiles", "token"),
-              (std::vector<std::string>{"t<1", "t2"}));
+    EXPECT_EQ(OnvifCameraUser::AttributeValues(xml, "Profiles", "token"), (std::vector<std::string>{"t<1", "t2"}));
     EXPECT_EQ(OnvifCameraUser::EscapeXml("a<b>&\"'"), "a&lt;b&gt;&amp;&quot;&apos;");
 }

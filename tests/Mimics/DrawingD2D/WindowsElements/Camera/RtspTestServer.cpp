@@ -4,9 +4,9 @@
 //
 //   camera-rtsp-test-server --port N [--user NAME --password SECRET]
 
+#include <glib-unix.h>
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
-#include <glib-unix.h>
 
 #include <csignal>
 #include <cstdio>
@@ -62,8 +62,8 @@ int main(int argc, char** argv)
     if (!user.empty()) {
         GstRTSPAuth* auth = gst_rtsp_auth_new();
         gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_BASIC);
-        GstRTSPToken* token =
-            gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, "camera-user", nullptr);
+        GstRTSPToken* token
+            = gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, "camera-user", nullptr);
         gchar* basic = gst_rtsp_auth_make_basic(user.c_str(), password.c_str());
         gst_rtsp_auth_add_basic(auth, basic, token);
         g_free(basic);

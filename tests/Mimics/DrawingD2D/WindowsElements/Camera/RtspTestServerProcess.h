@@ -18,7 +18,8 @@ namespace CameraTests {
 class RtspTestServerProcess {
 public:
     RtspTestServerProcess(std::string user = {}, std::string password = {})
-        : _user(std::move(user)), _password(std::move(password))
+        : _user(std::move(user))
+        , _password(std::move(password))
     {
         _port = FreeLoopbackPort();
     }
@@ -34,8 +35,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
         uint16_t port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             port = ntohs(address.sin_port);
         ::close(fd);
         return port;

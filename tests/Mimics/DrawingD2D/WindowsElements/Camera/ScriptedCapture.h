@@ -29,7 +29,9 @@ struct CaptureScript {
 
 class ScriptedCapture final : public Drawing::Windows::ICameraCapture {
 public:
-    explicit ScriptedCapture(std::shared_ptr<CaptureScript> script) : _script(std::move(script)) {}
+    explicit ScriptedCapture(std::shared_ptr<CaptureScript> script)
+        : _script(std::move(script))
+    {}
 
     bool Open(const std::string& url, Drawing::Windows::StreamingMode mode, Drawing::Windows::DeinterlaceType) override
     {
@@ -65,7 +67,9 @@ private:
 // for one. Its callback reads the state the streamer has just stored.
 class StateRecorder {
 public:
-    explicit StateRecorder(Drawing::Windows::ICameraStreamer* streamer = nullptr) : streamer(streamer) {}
+    explicit StateRecorder(Drawing::Windows::ICameraStreamer* streamer = nullptr)
+        : streamer(streamer)
+    {}
 
     static void OnFrame(void* context)
     {
@@ -104,7 +108,8 @@ private:
     // Later waits look past the state found.
     bool Consume(Drawing::Windows::CameraStreamState state)
     {
-        _seen = static_cast<std::size_t>(std::find(_states.begin() + _seen, _states.end(), state) - _states.begin()) + 1;
+        _seen
+            = static_cast<std::size_t>(std::find(_states.begin() + _seen, _states.end(), state) - _states.begin()) + 1;
         return true;
     }
 

@@ -30,9 +30,10 @@ struct SimulatedCameraState {
 class SimulatedCamera final : public Drawing::Windows::IQORONVIFUser {
 public:
     SimulatedCamera(std::shared_ptr<SimulatedCameraState> state, std::string user, std::string password)
-        : _state(std::move(state)), _user(std::move(user)), _password(std::move(password))
-    {
-    }
+        : _state(std::move(state))
+        , _user(std::move(user))
+        , _password(std::move(password))
+    {}
 
     bool IsConnected() override { return _connected; }
     HRESULT Connect() override

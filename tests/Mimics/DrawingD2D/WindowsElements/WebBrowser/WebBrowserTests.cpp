@@ -74,8 +74,8 @@ private:
     {
         QFile file(_dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("<!DOCTYPE html><html><head><title>") + title +
-                   "</title></head><body><p>Tank levels</p></body></html>");
+        file.write(QByteArray("<!DOCTYPE html><html><head><title>") + title
+                   + "</title></head><body><p>Tank levels</p></body></html>");
     }
 
     QTemporaryDir _dir;
@@ -91,10 +91,7 @@ WebBrowser* FirstBrowser(PlayAreaFixture& page)
     return dynamic_cast<WebBrowser*>(page.project.Root()->GetChildren().at(0).Get());
 }
 
-QRect Geometry(int left, int top, int width, int height)
-{
-    return {left, top, width, height};
-}
+QRect Geometry(int left, int top, int width, int height) { return {left, top, width, height}; }
 
 } // namespace
 
@@ -149,8 +146,8 @@ TEST(WebBrowserTest, ZoomStaysWithinWhatTheViewSupports)
         int percent;
     };
     const Case cases[] = {
-        {100, 200.0f, 50},  {150, 100.0f, 150}, {333, 200.0f, 167}, {2000, 100.0f, 500},
-        {10, 100.0f, 25},   {0, 100.0f, 25},    {50, 0.0f, 100},    {50, -10.0f, 100},
+        {100, 200.0f, 50}, {150, 100.0f, 150}, {333, 200.0f, 167}, {2000, 100.0f, 500},
+        {10, 100.0f, 25},  {0, 100.0f, 25},    {50, 0.0f, 100},    {50, -10.0f, 100},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WebBrowser::OleSite::ZoomPercentFor(c.pixelWidth, c.elementWidth), c.percent)
@@ -226,8 +223,9 @@ TEST(WebBrowserTest, EveryPlayWindowHasItsOwnViewAndAllFollowTheAddress)
     for (QWebEngineView* view : {first, second}) {
         EXPECT_TRUE(WaitUntil([&] {
             return view->title() == QStringLiteral("Second page") && !view->history()->canGoBack();
-        })) << view->title().toStdString() << " " << view->url().toString().toStdString() << " loading "
-            << view->page()->isLoading() << " back " << view->history()->canGoBack();
+        })) << view->title().toStdString()
+            << " " << view->url().toString().toStdString() << " loading " << view->page()->isLoading() << " back "
+            << view->history()->canGoBack();
     }
 
     other.reset();
@@ -300,7 +298,7 @@ TEST(WebBrowserTest, ViewHidesWhileTheElementOrAContainerIsNotVisible)
         outer->AppendChild(panel.Get());
         panel->AppendChild(browser.Get());
         Drawing::Element* hider = c.hider == Hider::Element ? static_cast<Drawing::Element*>(browser.Get())
-                                  : c.hider == Hider::Panel ? static_cast<Drawing::Element*>(panel.Get())
+            : c.hider == Hider::Panel                       ? static_cast<Drawing::Element*>(panel.Get())
                                                             : static_cast<Drawing::Element*>(outer.Get());
         if (c.hiddenBeforeAdding)
             hider->SetVisible(false);
