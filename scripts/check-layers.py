@@ -18,6 +18,9 @@ Rules:
   - tests/<folder> follows the row of <folder> (tests/ioserver-sim that of
     tools/ioserver-sim) unless tests/<folder> has a row of its own; tests may
     also include anything under tests/ and GoogleTest;
+  - a subfolder row naming its parent's target is a part of that library: the
+    parent builds on its parts, each part on what the parent builds on and on
+    the sibling parts (`src/...` folders) its row names;
   - every source file of src/ and tools/, and every folder there with a
     CMakeLists.txt, belongs to a row, so a new library cannot slip past;
   - no include cycle runs through two folders. A header and the source of the

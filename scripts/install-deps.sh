@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation fontconfig
   locales tzdata
   python3  # the include layer check
+  clang-format-14  # the format check
   poppler-utils  # pdftotext: the printing tests read back the PDF they print
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgstrtspserver-1.0-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # camera pictures (FFmpeg) and their loopback RTSP test server
 )

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite,
+# Installs what is needed, checks the layout, builds everything and runs the whole test suite,
 # the benchmarks' short runs among it. Prints the time of each phase at the end.
 #   BUILD_DIR  build tree (default build)
 #   JOBS       parallel compiles and tests (default: the number of cores)
@@ -25,6 +25,10 @@ trap report EXIT
 
 bash scripts/install-deps.sh
 phase install
+
+# Layout first: a wrongly formatted file fails in seconds, not after the build.
+bash scripts/format.sh --check
+phase format
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_BUILD_TESTS=ON -DZV_BUILD_BENCH=ON
 phase configure
