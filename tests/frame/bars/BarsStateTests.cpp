@@ -3,16 +3,13 @@
 #include "app/FakeTextItems.h"
 #include "app/ServerCallFakes.h"
 #include "app/TestAppServices.h"
-#include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/EasState.h"
-#include "app/servers/PrintTexts.h"
-#include "app/servers/ServerCallWrappers.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/StationIni.h"
-#include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
+#include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeBarServices.h"
 #include "frame/FakeFrameServices.h"
@@ -117,22 +114,9 @@ protected:
         settings.allowAck = 1;
         settings.resetKub = 1;
         ini = std::make_unique<StationIni>(std::filesystem::path(folder.path().toStdString()), "PC1", 1);
-        permissions = std::make_unique<StationPermissions>(settings, connection.get());
-        serverCalls = std::make_unique<ServerCallWrappers>(
-            settings,
-            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
-                                         *permissions});
-        GroupTable showGroups{};
-        showGroups.entries[1] = 1;
-        serverCalls->SetShowGroups(showGroups);
-        acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings,
-            AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, *permissions,
-                                          unwatched.password});
-        printTexts = std::make_unique<PrintTexts>(
-            settings,
-            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
-        printTexts->SetLocalTime(false);
+        application = std::make_unique<AppOverServer>(
+            settings, *connection, AppOverServer::Options{.shownGroup = 1, .permissionsToApp = true});
+        servercalls_test::UnwatchedServices& unwatched = application->unwatched;
         language = std::make_unique<LanguageSettings>(
             LanguageSettings::Services{.ini = unwatched.quietLanguage.ini,
                                        .connection = *connection,
@@ -147,7 +131,7 @@ protected:
         frame.reset();
         overrides = std::make_unique<FrameFakes::BarServicesOverride>();
         appBars.reset();
-        app.reset();
+        application->StopApp();
         eas.reset();
         StationServices::Services stationServices;
         stationServices.ini = ini.get();
@@ -158,8 +142,8 @@ protected:
             = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB) {
                   int32_t count = 0;
                   entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
-                  if (!connection->GetLastAlarms(serverCalls->AlarmFilterGroups(), capacity, count, entries.data(),
-                                                 flagsA, flagsB))
+                  if (!connection->GetLastAlarms(application->serverCalls->AlarmFilterGroups(), capacity, count,
+                                                 entries.data(), flagsA, flagsB))
                       return false;
                   entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
                   return true;
@@ -169,20 +153,15 @@ protected:
         EasState::Services easServices;
         easServices.language = language.get();
         easServices.mainFrame = frame.get();
-        easServices.permissions = permissions.get();
+        easServices.permissions = application->permissions.get();
         easServices.connection = connection.get();
         eas = std::make_unique<EasState>(settings, std::move(easServices));
-        startedServices = std::make_unique<TestAppServices>(connection.get());
-        startedServices->settings = &settings;
-        startedServices->permissions = permissions.get();
-        startedServices->serverCalls = serverCalls.get();
-        startedServices->eas = eas.get();
-        startedServices->acknowledge = acknowledge.get();
-        startedServices->language = language.get();
-        startedServices->printTexts = printTexts.get();
-        startedServices->stationServices = station.get();
-        app = std::make_unique<CZentavialApp>(startedServices->Started());
-        appBars = std::make_unique<AppBarServices>(*app);
+        CZentavialApp& app = application->StartApp([this](TestAppServices& started) {
+            started.eas = eas.get();
+            started.language = language.get();
+            started.stationServices = station.get();
+        });
+        appBars = std::make_unique<AppBarServices>(app);
         frame->resize(1280, 1024);
         frame->show();
         QCoreApplication::processEvents();
@@ -205,14 +184,12 @@ protected:
     {
         frame.reset();
         appBars.reset();
-        app.reset();
+        if (application)
+            application->StopApp();
         eas.reset();
         station.reset();
         language.reset();
-        acknowledge.reset();
-        permissions.reset();
-        serverCalls.reset();
-        printTexts.reset();
+        application.reset();
         RoleMethodsFixture::TearDown();
         DestroyColorSchemes();
     }
@@ -231,17 +208,11 @@ protected:
     QTemporaryDir folder;
     StationSettings settings;
     std::unique_ptr<StationIni> ini;
-    servercalls_test::UnwatchedServices unwatched;
-    std::unique_ptr<ServerCallWrappers> serverCalls;
-    std::unique_ptr<StationPermissions> permissions;
-    std::unique_ptr<AcknowledgeRequests> acknowledge;
-    std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<AppOverServer> application;
     std::unique_ptr<LanguageSettings> language;
     FakeTextItems texts;
     std::unique_ptr<StationServices> station;
     std::unique_ptr<EasState> eas;
-    std::unique_ptr<TestAppServices> startedServices;
-    std::unique_ptr<CZentavialApp> app;
     std::unique_ptr<AppBarServices> appBars;
     FrameFakes::Services fakes;
     std::unique_ptr<FrameFakes::BarServicesOverride> overrides;

@@ -1,13 +1,8 @@
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
-#include "app/ServerCallFakes.h"
-#include "app/TestAppServices.h"
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/servers/PrintTexts.h"
-#include "app/servers/ServerCallWrappers.h"
-#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
+#include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeBarServices.h"
 #include "frame/FakeFrameServices.h"
@@ -61,41 +56,21 @@ protected:
         settings.maxLinesLastAlarm = 1;
         settings.allowAck = 1;
         settings.allowPrint = 1;
-        permissions = std::make_unique<StationPermissions>(settings, connection.get());
-        serverCalls = std::make_unique<ServerCallWrappers>(
-            settings,
-            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
-                                         *permissions});
-        GroupTable showGroups{};
-        showGroups.entries[1] = 1;
-        serverCalls->SetShowGroups(showGroups);
-        acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings,
-            AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, *permissions,
-                                          unwatched.password});
-        printTexts = std::make_unique<PrintTexts>(
-            settings,
-            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
-        printTexts->SetLocalTime(false);
-        startedServices = std::make_unique<TestAppServices>(connection.get());
-        startedServices->settings = &settings;
-        startedServices->serverCalls = serverCalls.get();
-        startedServices->acknowledge = acknowledge.get();
-        startedServices->printTexts = printTexts.get();
-        app = std::make_unique<CZentavialApp>(startedServices->Started());
+        application = std::make_unique<AppOverServer>(settings, *connection, AppOverServer::Options{.shownGroup = 1});
+        CZentavialApp& app = application->StartApp();
         fakes.settings.value = &settings;
         fakes.shell.startupComplete = true;
         fakes.alarms.getLastAlarms
             = [this](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB) {
                   int32_t count = 0;
                   entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
-                  if (!connection->GetLastAlarms(serverCalls->AlarmFilterGroups(), capacity, count, entries.data(),
-                                                 flagsA, flagsB))
+                  if (!connection->GetLastAlarms(application->serverCalls->AlarmFilterGroups(), capacity, count,
+                                                 entries.data(), flagsA, flagsB))
                       return false;
                   entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
                   return true;
               };
-        appBars = std::make_unique<AppBarServices>(*app);
+        appBars = std::make_unique<AppBarServices>(app);
         overrides.SetBase(appBars->Services());
         frame = std::make_unique<CMainFrame>(fakes.Frame(overrides.Services(true)));
         overrides.FollowFrame(*frame, fakes.shell);
@@ -108,11 +83,7 @@ protected:
     {
         frame.reset();
         appBars.reset();
-        app.reset();
-        acknowledge.reset();
-        permissions.reset();
-        serverCalls.reset();
-        printTexts.reset();
+        application.reset();
         RoleMethodsFixture::TearDown();
         DestroyColorSchemes();
     }
@@ -135,13 +106,7 @@ protected:
     CChanLines::PaintedCell Cell(int column) { return Line().GetPainter().GetPaintedCell(0, column); }
 
     StationSettings settings;
-    servercalls_test::UnwatchedServices unwatched;
-    std::unique_ptr<ServerCallWrappers> serverCalls;
-    std::unique_ptr<StationPermissions> permissions;
-    std::unique_ptr<AcknowledgeRequests> acknowledge;
-    std::unique_ptr<PrintTexts> printTexts;
-    std::unique_ptr<TestAppServices> startedServices;
-    std::unique_ptr<CZentavialApp> app;
+    std::unique_ptr<AppOverServer> application;
     std::unique_ptr<AppBarServices> appBars;
     FrameFakes::Services fakes;
     FrameFakes::BarServicesOverride overrides;
@@ -168,7 +133,7 @@ TEST_F(BarsTest, BarsRunTheirTimersAtTheRefreshTime)
     for (const int refreshTime : {500, 1000, 2500}) {
         SCOPED_TRACE(refreshTime);
         settings.refreshTime = refreshTime;
-        AppBarServices bars(*app);
+        AppBarServices bars(*application->app);
         const CMainFrame built(fakes.Frame(bars.Services()));
         EXPECT_EQ(BarTimerIntervals(built), (std::vector<int>{refreshTime, refreshTime}));
     }

@@ -1,13 +1,9 @@
 #include "TestSupport/PdfText.h"
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
-#include "app/ServerCallFakes.h"
-#include "app/TestAppServices.h"
-#include "app/servers/PrintTexts.h"
-#include "app/servers/ServerCallWrappers.h"
-#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
+#include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeFrameServices.h"
 #include "frame/colors/CZentavialColorSchemes.h"
@@ -159,21 +155,12 @@ protected:
             << error;
         Start({1});
         settings.printNewAlarmBold = 1;
-        serverCalls = std::make_unique<ServerCallWrappers>(
-            settings,
-            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
-                                         permissions});
-        printTexts = std::make_unique<PrintTexts>(
-            settings,
-            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
-        printTexts->SetLocalTime(false);
-        startedServices = std::make_unique<TestAppServices>(connection.get());
-        startedServices->settings = &settings;
-        startedServices->serverCalls = serverCalls.get();
-        startedServices->printTexts = printTexts.get();
-        app = std::make_unique<CZentavialApp>(startedServices->Started());
+        application = std::make_unique<AppOverServer>(
+            settings, *connection,
+            AppOverServer::Options{.shownGroup = std::nullopt, .acknowledge = false, .permissionsOverServer = false});
+        CZentavialApp& app = application->StartApp();
         fakes.settings.value = &settings;
-        appServices = std::make_unique<AppLogFileServices>(*app, nullptr);
+        appServices = std::make_unique<AppLogFileServices>(app, nullptr);
         frame = std::make_unique<CMainFrame>(fakes.Frame());
         frame->SetLogFileServices(Services());
         frame->resize(1280, 1024);
@@ -188,9 +175,7 @@ protected:
         TextPrinter::SetPdfOutput({});
         frame.reset();
         appServices.reset();
-        app.reset();
-        serverCalls.reset();
-        printTexts.reset();
+        application.reset();
         RoleMethodsFixture::TearDown();
         DestroyColorSchemes();
     }
@@ -224,12 +209,7 @@ protected:
     std::filesystem::path groupLog;
     std::filesystem::path pdf;
     StationSettings settings;
-    servercalls_test::UnwatchedServices unwatched;
-    StationPermissions permissions{settings, nullptr};
-    std::unique_ptr<ServerCallWrappers> serverCalls;
-    std::unique_ptr<PrintTexts> printTexts;
-    std::unique_ptr<TestAppServices> startedServices;
-    std::unique_ptr<CZentavialApp> app;
+    std::unique_ptr<AppOverServer> application;
     FrameFakes::Services fakes;
     std::unique_ptr<AppLogFileServices> appServices;
     std::vector<std::u16string> warnings;

@@ -1,16 +1,10 @@
 #include "TestSupport/PdfText.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/TimeZoneGuard.h"
-#include "app/CZentavialApp.h"
-#include "app/ServerCallFakes.h"
-#include "app/TestAppServices.h"
 #include "app/desktop/IPasswordPrompt.h"
-#include "app/servers/AcknowledgeRequests.h"
-#include "app/servers/PrintTexts.h"
-#include "app/servers/ServerCallWrappers.h"
-#include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
+#include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeFrameServices.h"
 #include "frame/colors/CZentavialColorSchemes.h"
@@ -129,30 +123,9 @@ protected:
         settings.refreshTime = 500;
         settings.allowAck = 1;
         settings.showChannelTooltips = 1;
-        permissions = std::make_unique<StationPermissions>(settings, connection.get());
-        serverCalls = std::make_unique<ServerCallWrappers>(
-            settings,
-            ServerCallWrappers::Services{*connection, unwatched.mainFrame, unwatched.easPanel, unwatched.panelPc,
-                                         *permissions});
-        GroupTable showGroups{};
-        showGroups.entries[0] = 1;
-        serverCalls->SetShowGroups(showGroups);
-        acknowledge = std::make_unique<AcknowledgeRequests>(
-            settings,
-            AcknowledgeRequests::Services{*connection, unwatched.mainFrame, unwatched.easPanel, *permissions,
-                                          unwatched.password});
-        printTexts = std::make_unique<PrintTexts>(
-            settings,
-            PrintTexts::Services{unwatched.language, unwatched.mainFrame, unwatched.fonts, unwatched.serverDetails});
-        printTexts->SetLocalTime(false);
-        startedServices = std::make_unique<TestAppServices>(connection.get());
-        startedServices->settings = &settings;
-        startedServices->permissions = permissions.get();
-        startedServices->serverCalls = serverCalls.get();
-        startedServices->acknowledge = acknowledge.get();
-        startedServices->printTexts = printTexts.get();
-        app = std::make_unique<CZentavialApp>(startedServices->Started());
-        appServices = std::make_unique<AppTextPageServices>(*app);
+        application = std::make_unique<AppOverServer>(
+            settings, *connection, AppOverServer::Options{.shownGroup = 0, .permissionsToApp = true});
+        appServices = std::make_unique<AppTextPageServices>(application->StartApp());
         clock.now = [this] { return Server(1).ClockMs(); };
         services.emplace(TextPageServices{.settings = fixedSettings,
                                           .lists = *appServices,
@@ -178,11 +151,7 @@ protected:
         host.reset();
         services.reset();
         appServices.reset();
-        app.reset();
-        acknowledge.reset();
-        permissions.reset();
-        serverCalls.reset();
-        printTexts.reset();
+        application.reset();
         RoleMethodsFixture::TearDown();
         DestroyColorSchemes();
     }
@@ -261,13 +230,7 @@ protected:
     }
 
     StationSettings settings;
-    servercalls_test::UnwatchedServices unwatched;
-    std::unique_ptr<ServerCallWrappers> serverCalls;
-    std::unique_ptr<StationPermissions> permissions;
-    std::unique_ptr<AcknowledgeRequests> acknowledge;
-    std::unique_ptr<PrintTexts> printTexts;
-    std::unique_ptr<TestAppServices> startedServices;
-    std::unique_ptr<CZentavialApp> app;
+    std::unique_ptr<AppOverServer> application;
     std::unique_ptr<AppTextPageServices> appServices;
     FixedSettings fixedSettings{settings};
     ClockFake clock;
