@@ -24,16 +24,6 @@
 
 #include <utility>
 
-namespace {
-
-// The screen (1..3) a /SCREENn switch chose, 0 without one.
-int32_t ScreenSwitchNumber(const ScreenInstance& screen)
-{
-    return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
-}
-
-} // namespace
-
 Program::Program(std::vector<std::string> arguments, ScreenshotRequest screenshot)
     : _arguments(std::move(arguments))
     , _screenshot(std::move(screenshot))
@@ -160,7 +150,7 @@ void Program::WireMainFrame(CMainFrame& frame)
     _startCommandServices.SetPageWindows(_pages.get());
     StartCommands& start = frame.GetStartCommands();
     start.EnableServices();
-    start.OpenCommandChannel(CommandChannel::DefaultSocketPath(ScreenSwitchNumber(_app.GetLifecycle()->Screen())));
+    start.OpenCommandChannel(CommandChannel::DefaultSocketPath(_shellState.ScreenNumber()));
     start.StartTimeChangeWatch();
 }
 
