@@ -16,6 +16,7 @@
 #include "app/host/LockChannelCountdown.h"
 #include "app/servers/ServerRoleMessages.h"
 #include "connection/ConfigurationRecords.h"
+#include "connection/ServerRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -157,6 +158,11 @@ public:
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives) override;
     Drawing::ILoginSession* GetLoginSession() override;
 
+    // The required levels of the protected actions, as last fetched with the
+    // user table (every password request fetches them again).
+    const RequiredLevelTable& GetActionLevelTable() const { return _actionLevelTable; }
+    void SetActionLevelTable(const RequiredLevelTable& levels) { _actionLevelTable = levels; }
+
     // Acknowledges, commands, time values, channel writes and lock
     // countdowns, tick events, the translation table and channel lists.
     HRESULT AcknowledgeChannelList(const std::vector<int32_t>& channelNumbers,
@@ -285,6 +291,7 @@ private:
     void OnTranslationTableReloaded() override;
 
     HostCommands::Hooks _commandHooks;
+    RequiredLevelTable _actionLevelTable{};
     Drawing::Windows::ChannelCollector* _channelCollector = nullptr;
     std::unique_ptr<Drawing::Windows::SymbolCollector> _symbolCollector;
     std::unique_ptr<Drawing::Windows::VariableManager> _variableManager;
