@@ -18,7 +18,19 @@ public:
     };
 
     int32_t loginState = -1;
+    bool loggedIn = true;
+    int32_t idleLogoutSeconds = 3600;
     std::vector<Entry> entries;
+
+    bool Login(const Drawing::StringBuffer*, const Drawing::StringBuffer*) override { return loggedIn; }
+    void Logout() override
+    {
+        loggedIn = false;
+        loginState = 0;
+        roles.clear();
+    }
+    bool IsLoggedIn() override { return loggedIn; }
+    void SetIdleLogoutSeconds(int32_t seconds) override { idleLogoutSeconds = seconds; }
 
     void AddToOperatorLog(const Drawing::StringBuffer& description, int32_t logCategory) override
     {
