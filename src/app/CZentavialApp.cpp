@@ -492,7 +492,7 @@ bool CZentavialApp::GetRemovableDrives(std::vector<Drawing::StringBuffer>& drive
     return true;
 }
 
-Drawing::ILoginSession* CZentavialApp::GetLoginSession() { return nullptr; }
+Drawing::ILoginSession* CZentavialApp::GetLoginSession() { return _loginSession; }
 
 // Acknowledges, commands, time values, channel writes and lock countdowns,
 // tick events, the translation table and channel lists.

@@ -157,6 +157,9 @@ public:
     void SetSelectedChannel(int32_t channelNumber) override;
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives) override;
     Drawing::ILoginSession* GetLoginSession() override;
+    // The program hands the pages' login session over at start-up, for the
+    // rest of the process; null takes it back.
+    void SetLoginSession(Drawing::ILoginSession* session) { _loginSession = session; }
 
     // The required levels of the protected actions, as last fetched with the
     // user table (every password request fetches them again).
@@ -292,6 +295,7 @@ private:
 
     HostCommands::Hooks _commandHooks;
     RequiredLevelTable _actionLevelTable{};
+    Drawing::ILoginSession* _loginSession = nullptr;
     Drawing::Windows::ChannelCollector* _channelCollector = nullptr;
     std::unique_ptr<Drawing::Windows::SymbolCollector> _symbolCollector;
     std::unique_ptr<Drawing::Windows::VariableManager> _variableManager;

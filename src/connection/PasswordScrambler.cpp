@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -83,10 +84,13 @@ std::optional<std::u16string> PasswordScrambler::Unscramble(std::u16string_view 
     return password;
 }
 
-UserCredentials PasswordScrambler::MakeCredentials(std::u16string_view userName, std::u16string_view password)
+std::optional<UserCredentials> PasswordScrambler::MakeCredentials(std::u16string_view userName,
+                                                                  std::u16string_view password)
 {
     UserCredentials credentials{};
-    CopyCut(userName, credentials.userName);
+    if (userName.size() > std::size(credentials.userName))
+        return std::nullopt;
+    std::copy(userName.begin(), userName.end(), credentials.userName);
     CopyCut(Scramble(password), credentials.password);
     return credentials;
 }

@@ -17,7 +17,9 @@ public:
     // The password of a scrambled text; nothing when the text is not one
     // (a malformed element or a closing element that does not match).
     static std::optional<std::u16string> Unscramble(std::u16string_view scrambled);
-    // The credentials record: the user name and the scrambled password, each
-    // cut to its field and terminated.
-    static UserCredentials MakeCredentials(std::u16string_view userName, std::u16string_view password);
+    // The credentials record: the user name, which may fill its whole field,
+    // and the scrambled password, cut to its field and terminated. Nothing
+    // when the name is longer than its field: cut, it could name another
+    // account.
+    static std::optional<UserCredentials> MakeCredentials(std::u16string_view userName, std::u16string_view password);
 };

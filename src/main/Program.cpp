@@ -31,6 +31,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _cameraService(&Drawing::Windows::CreateQORONVIFUser)
     , _cameraServiceInstallation(&_cameraService)
     , _passwordPrompt(_app, _messageBox, *this)
+    , _loginSession(_app, _messageBox, nullptr)
     , _textPageServices(_app, &_passwordPrompt)
     , _logFileServices(_app, &_messageBox)
     , _pageDisplayServices(_app, _messageBox)

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace {
 
 TEST(PasswordScramblerTest, ScrambledTextIsDecimalElementsAndTheServerCanUndoIt)
@@ -23,12 +28,34 @@ TEST(PasswordScramblerTest, ScrambledTextIsDecimalElementsAndTheServerCanUndoIt)
         EXPECT_FALSE(PasswordScrambler::Unscramble(bad).has_value()) << std::string(bad.begin(), bad.end());
 }
 
-TEST(PasswordScramblerTest, CredentialsCutTheirTextsToTheFields)
+TEST(PasswordScramblerTest, CredentialsTakeTheWholeNameOrNone)
 {
-    const UserCredentials credentials
-        = PasswordScrambler::MakeCredentials(u"AVeryLongUserName", std::u16string(40, u'x'));
-    EXPECT_EQ(std::u16string(credentials.userName), u"AVeryLongUs");
-    const std::u16string password(credentials.password);
+    struct Case {
+        const char16_t* name;
+        bool made;
+    };
+    // A name may fill its twelve units; a longer one is never cut into
+    // another account's name.
+    for (const Case& c : {Case{u"Chief", true}, Case{u"Supervisor12", true}, Case{u"Supervisor123", false},
+                          Case{u"AVeryLongUserName", false}, Case{u"", true}}) {
+        const std::u16string name(c.name);
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        const std::optional<UserCredentials> credentials = PasswordScrambler::MakeCredentials(name, u"pw");
+        ASSERT_EQ(credentials.has_value(), c.made);
+        if (!credentials)
+            continue;
+        const std::u16string_view field(credentials->userName, std::size(credentials->userName));
+        EXPECT_EQ(field.substr(0, name.size()), name);
+        EXPECT_EQ(field.find_first_not_of(u'\0', name.size()), std::u16string_view::npos);
+    }
+}
+
+TEST(PasswordScramblerTest, CredentialsCutTheScrambledPasswordToItsField)
+{
+    const std::optional<UserCredentials> credentials
+        = PasswordScrambler::MakeCredentials(u"Chief", std::u16string(40, u'x'));
+    ASSERT_TRUE(credentials.has_value());
+    const std::u16string password(credentials->password);
     EXPECT_EQ(password.size(), 51u);
     EXPECT_EQ(password, PasswordScrambler::Scramble(std::u16string(40, u'x')).substr(0, 51));
 }

@@ -164,7 +164,7 @@ std::vector<Operation> Operations()
         {"AuthenticateUser", IoPosition::AuthenticateUser, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              o.value = 1;
-             const bool ok = c.AuthenticateUser(PasswordScrambler::MakeCredentials(u"Chief", u"chief"), o.value,
+             const bool ok = c.AuthenticateUser(*PasswordScrambler::MakeCredentials(u"Chief", u"chief"), o.value,
                                                 o.rights, o.count);
              if (!ok)
                  o.value = static_cast<int32_t>(0x5A5A5A5A);

@@ -25,8 +25,10 @@ TEST_F(UserTableAndHealthGrpcTest, UserTableAndRequiredLevelsDecideAProtectedAct
         if (user.userName[0] != 0)
             table.emplace_back(user.userName, user.level);
     }
+    // Visitor is left out of the table.
     const std::vector<std::pair<std::u16string, int32_t>> expected
-        = {{u"Operator", 4}, {u"Engineer", 1}, {u"Captain", 0}, {u"Chief", 2}, {u"Watch", 3}, {u"Trainee", 5}};
+        = {{u"Operator", 4}, {u"Engineer", 1}, {u"Captain", 0},      {u"Chief", 2},
+           {u"Watch", 3},    {u"Trainee", 5},  {u"WatchOfficer", 3}, {u"Relief", 4}};
     EXPECT_EQ(table, expected);
 
     // The page configuration (action 3) and starting replay (action 23).

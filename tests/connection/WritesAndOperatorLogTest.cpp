@@ -212,19 +212,19 @@ TEST_F(WritesAndOperatorLogTest, AuthenticationComparesScrambledPasswordsAndLogs
         const char16_t* password;
         int32_t result;
         int32_t count;
-        int32_t level;
+        int32_t firstRole;
     };
-    for (const Case& c : {Case{u"chief", u"chief", 0, 1, 1}, Case{u"Operator", u"op", 0, 1, 4},
+    for (const Case& c : {Case{u"chief", u"chief", 0, 2, 1}, Case{u"Operator", u"op", 0, 2, 2},
                           Case{u"Operator", u"chief", 1, 0, 0}, Case{u"Nobody", u"", 1, 0, 0}}) {
         SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
-        const UserCredentials credentials = PasswordScrambler::MakeCredentials(c.name, c.password);
+        const UserCredentials credentials = *PasswordScrambler::MakeCredentials(c.name, c.password);
         int32_t result = 1;
         int32_t rights[kUserRightsCount] = {};
         int32_t count = -1;
         ASSERT_TRUE(connection->AuthenticateUser(credentials, result, rights, count));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(count, c.count);
-        EXPECT_EQ(rights[0], c.level);
+        EXPECT_EQ(rights[0], c.firstRole);
     }
     // The server's call log keeps the user name but never the password.
     const std::vector<uint8_t> request = LastRequest(1, IoPosition::AuthenticateUser);
@@ -238,7 +238,7 @@ TEST_F(WritesAndOperatorLogTest, AuthenticationComparesScrambledPasswordsAndLogs
     int32_t rights[kUserRightsCount] = {7};
     int32_t count = 5;
     EXPECT_FALSE(
-        connection->AuthenticateUser(PasswordScrambler::MakeCredentials(u"chief", u"chief"), result, rights, count));
+        connection->AuthenticateUser(*PasswordScrambler::MakeCredentials(u"chief", u"chief"), result, rights, count));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(rights[0], 7);
     EXPECT_EQ(count, 5);

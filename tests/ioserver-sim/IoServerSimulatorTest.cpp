@@ -4,11 +4,13 @@
 #include "connection/IoServerDispatcher.h"
 #include "connection/IoServerProxy.h"
 #include "connection/IoStatus.h"
+#include "connection/PasswordScrambler.h"
 #include "ioserver-sim/ChannelFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,7 +236,7 @@ TEST_F(IoServerSimulatorTest, UsersAndRequiredLevels)
         int32_t result;
         int32_t count;
     };
-    for (const Case& c : {Case{u"CHIEF", u"224F188F140F155F105F706F", 0, 1}, Case{u"Chief", u"212F164F790F", 1, 0},
+    for (const Case& c : {Case{u"CHIEF", u"224F188F140F155F105F706F", 0, 2}, Case{u"Chief", u"212F164F790F", 1, 0},
                           Case{u"", u"", 1, 0}}) {
         UserCredentials credentials{};
         std::u16string(c.name).copy(credentials.userName, 11);
@@ -245,6 +247,91 @@ TEST_F(IoServerSimulatorTest, UsersAndRequiredLevels)
         ASSERT_EQ(proxy.AuthenticateUser(&credentials, &result, rights, &count), kIoStatusOk);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(count, c.count);
+    }
+}
+
+TEST_F(IoServerSimulatorTest, UsersWithRolesAnExpiredOneAndOneOutsideTheTable)
+{
+    std::string error;
+    ASSERT_TRUE(simulator.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/login-users.txt", error)) << error;
+    UserPasswordEntry users[32] = {};
+    RequiredLevelTable levels{};
+    ASSERT_EQ(proxy.GetPasswords(users, &levels), kIoStatusOk);
+    std::vector<std::u16string> listed;
+    for (const UserPasswordEntry& user : users) {
+        if (user.userName[0] != 0)
+            listed.emplace_back(user.userName);
+    }
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Operator", u"Supervisor1", u"Supervisor12", u"Relief"}));
+
+    struct Case {
+        const char16_t* name;
+        const char16_t* password;
+        int32_t result;
+        std::vector<int32_t> roles;
+    };
+    for (const Case& c : {Case{u"Supervisor12", u"sup", 0, {3, 7}}, Case{u"RELIEF", u"relief", 2, {}},
+                          Case{u"Relief", u"wrong", 1, {}}, Case{u"Visitor", u"visit", 0, {1}}}) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        UserCredentials credentials{};
+        std::u16string(c.name).copy(credentials.userName, 12);
+        PasswordScrambler::Scramble(c.password).copy(credentials.password, 51);
+        int32_t result = 1;
+        int32_t rights[32] = {};
+        int32_t count = -1;
+        ASSERT_EQ(proxy.AuthenticateUser(&credentials, &result, rights, &count), kIoStatusOk);
+        EXPECT_EQ(result, c.result);
+        ASSERT_GE(count, 0);
+        EXPECT_EQ(std::vector<int32_t>(rights, rights + count), c.roles);
+    }
+}
+
+// The demo's users with their plain passwords, as an operator types them.
+TEST(DemoUsersTest, EveryDemoUserAnswersAsTheDemoSaysWithItsPlainPassword)
+{
+    IoServerSimulator simulator;
+    std::string error;
+    ASSERT_TRUE(simulator.LoadChannelFile(ZV_DEMO_CHANNEL_FILE, error)) << error;
+    IoServerDispatcher dispatcher{simulator};
+    InProcessIoTransport transport{dispatcher, &simulator};
+    ASSERT_TRUE(transport.Connect());
+    IoServerProxy proxy{transport};
+
+    UserPasswordEntry users[32] = {};
+    RequiredLevelTable levels{};
+    ASSERT_EQ(proxy.GetPasswords(users, &levels), kIoStatusOk);
+    const auto listedLevel = [&](std::u16string_view name) -> std::optional<int32_t> {
+        for (const UserPasswordEntry& user : users) {
+            if (std::u16string_view(user.userName) == name)
+                return user.level;
+        }
+        return std::nullopt;
+    };
+
+    struct Case {
+        const char16_t* name;
+        const char16_t* password;
+        int32_t result;
+        std::vector<int32_t> roles;
+        std::optional<int32_t> level; // in the user table
+    };
+    for (const Case& c : {Case{u"Operator", u"operator", 0, {1}, 4}, Case{u"Engineer", u"engineer", 0, {1, 2, 3}, 1},
+                          Case{u"Captain", u"bridge42", 0, {1, 2, 3, 4}, 0},
+                          Case{u"Chief", u"chiefeng", 0, {1, 2, 3}, 2}, Case{u"Watch", u"watch", 0, {1}, 3},
+                          Case{u"Trainee", u"trainee", 0, {}, 5}, Case{u"WatchOfficer", u"officer", 0, {1, 4}, 3},
+                          Case{u"Relief", u"relief", 2, {}, 4}, Case{u"Visitor", u"visitor", 0, {1}, std::nullopt}}) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        UserCredentials credentials{};
+        std::u16string(c.name).copy(credentials.userName, 12);
+        PasswordScrambler::Scramble(c.password).copy(credentials.password, 51);
+        int32_t result = 1;
+        int32_t rights[32] = {};
+        int32_t count = -1;
+        ASSERT_EQ(proxy.AuthenticateUser(&credentials, &result, rights, &count), kIoStatusOk);
+        EXPECT_EQ(result, c.result);
+        ASSERT_GE(count, 0);
+        EXPECT_EQ(std::vector<int32_t>(rights, rights + count), c.roles);
+        EXPECT_EQ(listedLevel(c.name), c.level);
     }
 }
 
@@ -331,6 +418,10 @@ TEST(ChannelFileTest, ErrorsNameTheLine)
         {"[server]\nstate\n", "line 2: expected key = value"},
         {"[channel 1]\nrange = 1,5 3\n", "line 2: bad value for range"},
         {"[levels]\nlevels = 1 2 x\n", "line 2: bad value for levels"},
+        {"[user a]\nroles = 1 x\n", "line 2: bad value for roles"},
+        {"[user a]\nroles = -1\n", "line 2: bad value for roles"},
+        {"[user a]\nexpired = 2\n", "line 2: bad value for expired"},
+        {"[user a]\nlisted = yes\n", "line 2: bad value for listed"},
     };
     ExpectParseErrors(cases);
 }

@@ -330,12 +330,23 @@ private:
     {
         SimulatedUser& user = _setup.users.back();
         int64_t number = 0;
-        if (key == "password")
+        if (key == "password") {
             user.password = SimulatorText::FromUtf8(value);
-        else if (key == "level" && ParseInt(value, number))
+        } else if (key == "level" && ParseInt(value, number)) {
             user.level = static_cast<int32_t>(number);
-        else
+        } else if (key == "roles") {
+            user.roles.clear();
+            for (std::string_view word : Words(value)) {
+                if (!ParseInt(word, number) || number < 0 || number > INT32_MAX
+                    || user.roles.size() >= static_cast<size_t>(kUserRightsCount))
+                    return false;
+                user.roles.push_back(static_cast<int32_t>(number));
+            }
+        } else if ((key == "expired" || key == "listed") && ParseInt(value, number) && (number == 0 || number == 1)) {
+            (key == "expired" ? user.expired : user.listed) = number == 1;
+        } else {
             return false;
+        }
         return true;
     }
 

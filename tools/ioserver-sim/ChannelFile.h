@@ -26,7 +26,9 @@
 //                               | randomwalk <start> <step> <low> <high> <periodMs>
 //                               | toggle <periodMs>
 //   [group <number>]    channels = <number> <number> ...
-//   [user <name>]       password, level
+//   [user <name>]       password, level, roles = <number> <number> ...,
+//                       expired (0 or 1), listed (0 or 1; 0 leaves the user
+//                       out of the user table)
 //   [levels]            levels = up to 26 numbers, action 0 first
 class ChannelFile {
 public:

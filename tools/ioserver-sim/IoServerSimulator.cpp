@@ -25,6 +25,8 @@ constexpr int32_t kCommandDisplayLocalTime = 21;
 constexpr int32_t kCommandReplayMode = 28; // replay on (1) or off (0); 27 switches logging
 constexpr int32_t kRoleActive = 3;
 constexpr int32_t kRoleStandby = 1;
+// _AuthenticateUser: the user and password are right but the account has run out.
+constexpr int32_t kExpiredAccount = 2;
 constexpr uint16_t kAlarmBits = kChannelStatusLimit1 | kChannelStatusLimit2 | kChannelStatusAlarm20;
 constexpr int32_t kListLastAlarms = 13;
 constexpr int32_t kListSensorFails = 17;
@@ -816,11 +818,16 @@ int32_t IoServerSimulator::ForceCommandOf(const IoCallArgs& args)
 int32_t IoServerSimulator::Passwords(const IoCallArgs& args)
 {
     if (auto* users = args.Block<UserPasswordEntry>(0)) {
-        const size_t count = std::min<size_t>(_setup.users.size(), kUserTableSize);
-        for (size_t i = 0; i < count; ++i) {
-            SimulatorText::CopyToBlock(_setup.users[i].password, users[i].password);
-            SimulatorText::CopyToBlock(_setup.users[i].name, users[i].userName);
-            users[i].level = _setup.users[i].level;
+        size_t count = 0;
+        for (const SimulatedUser& user : _setup.users) {
+            if (!user.listed)
+                continue;
+            if (count >= static_cast<size_t>(kUserTableSize))
+                break;
+            SimulatorText::CopyToBlock(user.password, users[count].password);
+            SimulatorText::CopyToBlock(user.name, users[count].userName);
+            users[count].level = user.level;
+            ++count;
         }
     }
     Store(args, 1, _setup.requiredLevels);
@@ -842,10 +849,16 @@ int32_t IoServerSimulator::Authenticate(const IoCallArgs& args)
     };
     for (const SimulatedUser& user : _setup.users) {
         if (!name.empty() && SimulatorText::EqualsIgnoringCase(user.name, name) && matches(user.password)) {
+            if (user.expired) {
+                Store(args, 1, kExpiredAccount);
+                Store(args, 3, int32_t{0});
+                return kIoStatusOk;
+            }
             Store(args, 1, int32_t{0});
+            const size_t count = std::min<size_t>(user.roles.size(), kUserRightsCount);
             if (auto* rights = args.Block<int32_t>(2))
-                rights[0] = user.level;
-            Store(args, 3, int32_t{1});
+                std::copy_n(user.roles.begin(), count, rights);
+            Store(args, 3, static_cast<int32_t>(count));
             return kIoStatusOk;
         }
     }

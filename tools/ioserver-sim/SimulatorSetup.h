@@ -12,6 +12,9 @@ struct SimulatedUser {
     std::u16string name;
     std::u16string password; // the installation's scrambled form, as the client compares it
     int32_t level = 0;
+    std::vector<int32_t> roles; // answered by _AuthenticateUser, at most kUserRightsCount
+    bool expired = false;       // _AuthenticateUser answers 2
+    bool listed = true;         // false: accepted by _AuthenticateUser, left out of _GetPasswords
 };
 
 // Everything a channel file sets up: the server's role, the channels, the

@@ -5,6 +5,7 @@
 #include "connection/ServerRecords.h"
 
 #include <algorithm>
+#include <optional>
 
 HostAuthentication::HostAuthentication(CServerConnection* connection)
     : _connection(connection)
@@ -14,12 +15,16 @@ int32_t HostAuthentication::AuthenticateUser(std::u16string_view userName, std::
                                              std::vector<int32_t>& rights)
 {
     rights.assign(static_cast<std::size_t>(kUserRightsCount), 0);
-    const UserCredentials credentials = PasswordScrambler::MakeCredentials(userName, password);
+    const std::optional<UserCredentials> credentials = PasswordScrambler::MakeCredentials(userName, password);
+    if (!credentials) {
+        rights.clear();
+        return kRefused;
+    }
     int32_t result = kRefused;
     int32_t count = 0;
     // A server that failed the call may still have filled the answer: it
     // grants nothing.
-    if (_connection == nullptr || !_connection->AuthenticateUser(credentials, result, rights.data(), count)) {
+    if (_connection == nullptr || !_connection->AuthenticateUser(*credentials, result, rights.data(), count)) {
         rights.clear();
         return kRefused;
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -116,8 +117,8 @@ TEST_F(HostAuthenticationTest, RightsAreCutToTheServersCount)
         int32_t result;
         std::vector<int32_t> rights;
     };
-    for (const Case& c : {Case{u"Operator", u"op", HostAuthentication::kAccepted, {4}},
-                          Case{u"chief", u"chief", HostAuthentication::kAccepted, {1}},
+    for (const Case& c : {Case{u"Operator", u"op", HostAuthentication::kAccepted, {2, 5}},
+                          Case{u"chief", u"chief", HostAuthentication::kAccepted, {1, 3}},
                           Case{u"Operator", u"chief", HostAuthentication::kRefused, {}},
                           Case{u"Nobody", u"", HostAuthentication::kRefused, {}}}) {
         SCOPED_TRACE(std::string(c.user, c.user + std::char_traits<char16_t>::length(c.user)));
@@ -125,6 +126,43 @@ TEST_F(HostAuthenticationTest, RightsAreCutToTheServersCount)
         EXPECT_EQ(Authenticate(c.user, c.password, rights), c.result);
         EXPECT_EQ(rights, c.rights);
     }
+}
+
+TEST_F(HostAuthenticationTest, ANameGoesWholeOrIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(recording->LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/login-users.txt", error)) << error;
+    struct Case {
+        const char16_t* user;
+        int32_t result;
+        std::vector<int32_t> roles;
+    };
+    // Supervisor1 shares the password: a cut name would log in as that account.
+    for (const Case& c : {Case{u"Supervisor1", HostAuthentication::kAccepted, {9}},
+                          Case{u"Supervisor123", HostAuthentication::kRefused, {}},
+                          Case{u"Supervisor12345678", HostAuthentication::kRefused, {}},
+                          Case{u"Supervisor12", HostAuthentication::kAccepted, {3, 7}}}) {
+        SCOPED_TRACE(std::string(c.user, c.user + std::char_traits<char16_t>::length(c.user)));
+        std::vector<int32_t> roles;
+        EXPECT_EQ(Authenticate(c.user, u"sup", roles), c.result);
+        EXPECT_EQ(roles, c.roles);
+    }
+    // The twelve characters fill the field.
+    const std::optional<UserCredentials> sent = recording->LastCredentials();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(std::u16string(sent->userName, std::size(sent->userName)), u"Supervisor12");
+}
+
+TEST_F(HostAuthenticationTest, AnExpiredAccountIsTheServersOwnRefusal)
+{
+    std::string error;
+    ASSERT_TRUE(recording->LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/login-users.txt", error)) << error;
+    std::vector<int32_t> roles(3, 1);
+    EXPECT_EQ(Authenticate(u"Relief", u"relief", roles), 2);
+    EXPECT_TRUE(roles.empty());
+    // Accepted by the server though its user table leaves it out.
+    EXPECT_EQ(Authenticate(u"Visitor", u"visit", roles), HostAuthentication::kAccepted);
+    EXPECT_EQ(roles, std::vector<int32_t>{1});
 }
 
 TEST_F(HostAuthenticationTest, AFailedCallGrantsNothingWhateverTheServerFilledIn)
