@@ -31,6 +31,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _cameraService(&Drawing::Windows::CreateQORONVIFUser)
     , _cameraServiceInstallation(&_cameraService)
     , _passwordPrompt(_app, _messageBox, *this)
+    , _messageBoxes(*this)
     , _textPageServices(_app, &_passwordPrompt)
     , _logFileServices(_app, &_messageBox)
     , _pageDisplayServices(_app, _messageBox)
@@ -94,6 +95,7 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .configTool = _startCommandServices,
                                   .mouse = _startCommandServices,
                                   .messageBox = _messageBox,
+                                  .messageBoxes = _messageBoxes,
                                   .password = _passwordPrompt,
                                   .actions = _frameCommandServices,
                                   .eas = _frameCommandServices,

@@ -13,6 +13,7 @@
 #include "main/wiring/AppFrameCommandServices.h"
 #include "main/wiring/AppFrameTimerServices.h"
 #include "main/wiring/AppLogFileServices.h"
+#include "main/wiring/AppMessageBoxes.h"
 #include "main/wiring/AppPageCycleServices.h"
 #include "main/wiring/AppPageDisplayServices.h"
 #include "main/wiring/AppPasswordPrompt.h"
@@ -78,6 +79,7 @@ private:
     Drawing::Windows::CameraService _cameraService;
     const Drawing::Windows::CameraServiceInstallation _cameraServiceInstallation;
     AppPasswordPrompt _passwordPrompt;
+    AppMessageBoxes _messageBoxes;
 
     // What the frame's text pages, log files, page display and page cycle
     // read; they end with the frame, in the application's exit.
