@@ -1,16 +1,22 @@
 #include "main/wiring/AppBarServices.h"
 #include "main/wiring/AppChannelRecords.h"
+#include "main/wiring/AppDlgMsgBoxScreen.h"
 #include "main/wiring/AppFrameCommandServices.h"
 #include "main/wiring/AppFrameTimerServices.h"
 #include "main/wiring/AppLogFileServices.h"
+#include "main/wiring/AppMessageTexts.h"
 #include "main/wiring/AppStartCommandServices.h"
 #include "main/wiring/AppStationSettings.h"
 #include "main/wiring/AppTextPageServices.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
 #include "app/TestAppServices.h"
 
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <array>
 #include <cstdint>
@@ -121,6 +127,25 @@ TEST_P(AppAdaptersNotStartedTest, LogFileAndTextPageServicesAnswerTheDefaults)
     start.SetMouseMoving(true);
     EXPECT_FALSE(start.MouseMoving());
     EXPECT_EQ(AppStationSettings(app).Settings(), nullptr);
+}
+
+TEST_P(AppAdaptersNotStartedTest, MessageBoxesTakeThePrimaryScreenAndNoTexts)
+{
+    TestSupport::EnsureQtApplication();
+    const AppDlgMsgBoxScreen screen(app);
+    IDlgMsgBoxScreen::Rect rect;
+    EXPECT_FALSE(screen.GetScreenRect(rect));
+    int width = 0;
+    int height = 0;
+    screen.GetScreenSize(width, height);
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(width, primary.width());
+    EXPECT_EQ(height, primary.height());
+
+    // Empty texts: a CMessage takes its fallback.
+    const AppMessageTexts texts(app);
+    EXPECT_TRUE(texts.GetTextItem(10856).empty());
+    EXPECT_FALSE(texts.UseAltLanguage());
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeStartAndAfterExit, AppAdaptersNotStartedTest, testing::Bool(),
