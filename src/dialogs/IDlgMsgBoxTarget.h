@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-// Takes a modeless box's closing in notify modes 0 and 1. GUI thread.
+// Takes a modeless box's closing in notify modes 0 and 1. The call comes from
+// the box's own button handling: a target that ends the box uses deleteLater.
+// GUI thread.
 class IDlgMsgBoxTarget {
 public:
     virtual ~IDlgMsgBoxTarget() = default;
