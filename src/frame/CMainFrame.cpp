@@ -158,6 +158,7 @@ CMainFrame::CMainFrame(Services services)
     _commands = std::make_unique<FrameCommands>(*this,
                                                 FrameCommands::Services{.settings = _services.settings,
                                                                         .messageBox = _services.messageBox,
+                                                                        .messageBoxes = _services.messageBoxes,
                                                                         .password = _services.password,
                                                                         .texts = _services.texts,
                                                                         .log = _services.log,

@@ -78,6 +78,7 @@ class TextTable;
 namespace platform {
 class IMessageBox;
 }
+class IMessageBoxes;
 
 // The main window: the status bar on top, the MDI area with the pages, the
 // bottom alarm line and the bottom bar, and the periodic timers that drive
@@ -124,6 +125,7 @@ public:
         IMouseMoveState& mouse;
         // The command table's own.
         platform::IMessageBox& messageBox;
+        IMessageBoxes& messageBoxes;
         IPasswordPrompt& password;
         IOperatorActions& actions;
         IEasFunctions& eas;

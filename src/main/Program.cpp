@@ -32,6 +32,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _cameraServiceInstallation(&_cameraService)
     , _passwordPrompt(_app, _messageBox, *this)
     , _loginSession(_app, _messageBox, nullptr)
+    , _messageBoxes(*this)
     , _textPageServices(_app, &_passwordPrompt)
     , _logFileServices(_app, &_messageBox)
     , _pageDisplayServices(_app, _messageBox)
@@ -95,6 +96,7 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .configTool = _startCommandServices,
                                   .mouse = _startCommandServices,
                                   .messageBox = _messageBox,
+                                  .messageBoxes = _messageBoxes,
                                   .password = _passwordPrompt,
                                   .actions = _frameCommandServices,
                                   .eas = _frameCommandServices,

@@ -14,6 +14,7 @@
 #include "main/wiring/AppFrameTimerServices.h"
 #include "main/wiring/AppLogFileServices.h"
 #include "main/wiring/AppLoginSession.h"
+#include "main/wiring/AppMessageBoxes.h"
 #include "main/wiring/AppPageCycleServices.h"
 #include "main/wiring/AppPageDisplayServices.h"
 #include "main/wiring/AppPasswordPrompt.h"
@@ -81,6 +82,7 @@ private:
     AppPasswordPrompt _passwordPrompt;
     // The pages' login session, the application's from here to the end.
     AppLoginSession _loginSession;
+    AppMessageBoxes _messageBoxes;
 
     // What the frame's text pages, log files, page display and page cycle
     // read; they end with the frame, in the application's exit.

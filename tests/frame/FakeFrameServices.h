@@ -3,6 +3,7 @@
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/ISoundPlayer.h"
 #include "app/station/StationSettings.h"
+#include "dialogs/IMessageBoxes.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/IChannelLineFormat.h"
 #include "frame/commands/IEasFunctions.h"
@@ -26,6 +27,7 @@
 
 #include "FakeBarServices.h"
 
+#include <deque>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -306,6 +308,26 @@ public:
     std::vector<int32_t> asked;
 };
 
+// The program's question boxes: records each and answers from a queue, then OK.
+class MessageBoxes : public IMessageBoxes {
+public:
+    struct Shown {
+        std::u16string message;
+        int32_t iconType = 0;
+    };
+    int DoModal(std::u16string_view message, int32_t iconType) override
+    {
+        shown.push_back(Shown{std::u16string(message), iconType});
+        if (answers.empty())
+            return kIdOk;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<int> answers;
+    std::vector<Shown> shown;
+};
+
 class OperatorActions : public IOperatorActions {
 public:
     void RequestStopHorn() override { ++stopHornRequests; }
@@ -407,6 +429,7 @@ struct Services {
                                     .configTool = configTool,
                                     .mouse = mouse,
                                     .messageBox = messageBox,
+                                    .messageBoxes = messageBoxes,
                                     .password = password,
                                     .actions = actions,
                                     .eas = eas,
@@ -432,6 +455,7 @@ struct Services {
     ConfigToolLink configTool;
     MouseMoveState mouse;
     platform::HeadlessMessageBox messageBox;
+    MessageBoxes messageBoxes;
     PasswordPrompt password;
     OperatorActions actions;
     EasFunctions eas;

@@ -10,6 +10,7 @@
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
+#include "dialogs/IMessageBoxes.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -44,8 +45,6 @@
 #include <cctype>
 
 namespace {
-
-constexpr unsigned kMbOkCancel = 0x1;
 
 const StationSettings kNoSettings{};
 
@@ -572,7 +571,8 @@ void FrameCommands::RequestEasPage()
 void FrameCommands::OnDemandLog()
 {
     _frame.NoteUserAction();
-    if (_services.messageBox.Show(Text(kTextStartDemandLog, u"Start Demand Log?"), kMbOkCancel) != platform::kIdOk)
+    if (_services.messageBoxes.DoModal(Text(kTextStartDemandLog, u"Start Demand Log?"), IMessageBoxes::kIconQuestion)
+        != IMessageBoxes::kIdOk)
         return;
     if (!_services.actions.PrintPages(kDemandLogPrintKind))
         Log("The demand log print request failed");
@@ -581,8 +581,9 @@ void FrameCommands::OnDemandLog()
 void FrameCommands::OnClearPrinterBuffer()
 {
     _frame.NoteUserAction();
-    if (_services.messageBox.Show(Text(kTextClearPrinterBuffer, u"Clear Alarm Printer Buffer?"), kMbOkCancel)
-        != platform::kIdOk)
+    if (_services.messageBoxes.DoModal(Text(kTextClearPrinterBuffer, u"Clear Alarm Printer Buffer?"),
+                                       IMessageBoxes::kIconQuestion)
+        != IMessageBoxes::kIdOk)
         return;
     if (!_services.server.ForceCommand(kClearBufferCommand, Settings().clearBufferPrinterNr))
         Log("The server refused to clear the printer buffer");

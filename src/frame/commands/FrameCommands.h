@@ -13,6 +13,7 @@ class IColorSchemes;
 class IEasFunctions;
 class IFrameCommandTarget;
 class IFrameLog;
+class IMessageBoxes;
 class ILanguageTexts;
 class ILocalTimeDisplay;
 class IOperatorActions;
@@ -134,6 +135,8 @@ public:
     struct Services {
         IStationSettingsSource& settings;
         platform::IMessageBox& messageBox;
+        // The confirmations' own question boxes.
+        IMessageBoxes& messageBoxes;
         // The password dialog of a protected action.
         IPasswordPrompt& password;
         ILanguageTexts& texts;

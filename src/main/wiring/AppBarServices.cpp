@@ -63,6 +63,8 @@ AppBarServices::AppBarServices(CZentavialApp& app)
     : _app(app)
     , _settings(app)
     , _channels(app)
+    , _popupScreen(app)
+    , _popupBox(_popupScreen)
 {}
 
 BarServices AppBarServices::Services()

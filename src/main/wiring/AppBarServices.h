@@ -10,6 +10,7 @@
 #include "frame/bars/IStationInformation.h"
 #include "frame/bars/QtAlarmPopupBox.h"
 #include "main/wiring/AppChannelRecords.h"
+#include "main/wiring/AppDlgMsgBoxScreen.h"
 #include "main/wiring/AppStationSettings.h"
 
 class CZentavialApp;
@@ -60,5 +61,6 @@ private:
     CZentavialApp& _app;
     AppStationSettings _settings;
     AppChannelRecords _channels;
+    AppDlgMsgBoxScreen _popupScreen;
     QtAlarmPopupBox _popupBox;
 };

@@ -9,6 +9,8 @@
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
+#include "dialogs/CDlgMsgBox.h"
+#include "dialogs/IDlgMsgBoxScreen.h"
 #include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeBarServices.h"
@@ -20,13 +22,17 @@
 #include "frame/bars/CZEVButton.h"
 #include "frame/bars/IAlarmPopupBox.h"
 #include "frame/bars/IAlarmPopupWindow.h"
+#include "frame/bars/QtAlarmPopupBox.h"
 #include "frame/bars/SystemInformationDialog.h"
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "main/wiring/AppBarServices.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -300,6 +306,101 @@ TEST(AlarmPopupTest, TicksWhileTheBoxIsOpenChangeNothingButANewAlarmAfterAnEmpty
     popup.Tick(true, true, u"third");
     EXPECT_EQ(box.shown, std::vector<std::u16string>{u"third"});
     EXPECT_FALSE(toFront);
+}
+
+// A 1000 x 800 screen without a screen instance's monitor.
+class PopupScreen : public IDlgMsgBoxScreen {
+public:
+    void GetScreenSize(int& width, int& height) const override
+    {
+        width = 1000;
+        height = 800;
+    }
+    bool GetScreenRect(Rect&) const override { return false; }
+};
+
+TEST(QtAlarmPopupBoxTest, TheAlarmShowsInTheProgramsOwnBoxUntilAnswered)
+{
+    TestSupport::EnsureQtApplication();
+    enum class Answer { Ok, Cancel, Close };
+    struct Case {
+        Answer answer;
+        std::u16string changedText;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {Answer::Ok, u"", 1},
+        {Answer::Cancel, u"", 2},
+        {Answer::Close, u"", 2},
+        {Answer::Ok, u"ALARM MSG : 'TT1002 - Lube oil pressure' ", 1},
+    };
+    const PopupScreen screen;
+    for (const Case& c : cases) {
+        QtAlarmPopupBox popup(screen);
+        std::u16string caption;
+        std::u16string message;
+        int32_t iconType = -1;
+        bool topmost = false;
+        bool iconShown = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                CDlgMsgBox* box = popup.OpenBox();
+                ASSERT_NE(box, nullptr);
+                if (!c.changedText.empty())
+                    popup.SetText(c.changedText);
+                caption = box->windowTitle().toStdU16String();
+                message = box->Control(CDlgMsgBox::kLine2Control)->text().toStdU16String();
+                iconType = box->iconType;
+                iconShown = box->Control(CDlgMsgBox::kIconControl)->isVisible();
+                topmost = box->isVisible() && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                if (c.answer == Answer::Close)
+                    popup.Close();
+                else
+                    box->Button(c.answer == Answer::Ok ? CDlgMsgBox::kOkButton : CDlgMsgBox::kCancelButton)->click();
+            },
+            Qt::QueuedConnection);
+        EXPECT_EQ(popup.ShowModal(u"Zentavial", kAlarmText), c.result);
+        EXPECT_EQ(popup.OpenBox(), nullptr);
+        EXPECT_EQ(caption, u"Zentavial");
+        EXPECT_EQ(message, c.changedText.empty() ? std::u16string(kAlarmText) : c.changedText);
+        EXPECT_EQ(iconType, QtAlarmPopupBox::kIconType);
+        EXPECT_TRUE(iconShown);
+        EXPECT_TRUE(topmost);
+    }
+}
+
+TEST(QtAlarmPopupBoxTest, OkBringsBackTheWindowThatWasActive)
+{
+    TestSupport::EnsureQtApplication();
+    const PopupScreen screen;
+    struct Case {
+        bool ok;
+        bool previousActive;
+    };
+    const Case cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        QWidget previous;
+        previous.show();
+        previous.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &previous);
+        QWidget other;
+        QtAlarmPopupBox popup(screen);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                // Another window took the focus meanwhile.
+                other.show();
+                other.activateWindow();
+                QCoreApplication::processEvents();
+                popup.OpenBox()->Button(c.ok ? CDlgMsgBox::kOkButton : CDlgMsgBox::kCancelButton)->click();
+            },
+            Qt::QueuedConnection);
+        popup.ShowModal(u"Zentavial", kAlarmText);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow() == &previous, c.previousActive) << c.ok;
+    }
 }
 
 TEST_F(BarsStateTest, ScreenSaverWakesOnEveryTickWhileTheLineHoldsAnAlarm)

@@ -130,6 +130,7 @@ protected:
     FrameFakes::BarServicesOverride bars;
     std::unique_ptr<CMainFrame> frame;
     platform::HeadlessMessageBox& messageBox = fakes.messageBox;
+    FrameFakes::MessageBoxes& questions = fakes.messageBoxes;
     CZentavialDoc document{nullptr};
     ButtonFunctions buttons;
     KeyAssignment keys;
@@ -289,7 +290,7 @@ TEST_F(FrameCommandsTest, KeyActionsReachTheirButtonsAndNothingBeyond)
         EXPECT_EQ(fresh->IsUserActionNoted(), c.userAction) << c.action;
     }
     frame->ExecuteKeyFunction(FrameCommands::kActionDemandLog);
-    EXPECT_EQ(messageBox.ShownBoxes().size(), 1u);
+    EXPECT_EQ(questions.shown.size(), 1u);
 }
 
 TEST_F(FrameCommandsTest, AcceleratorsNameTheirCommands)
@@ -451,25 +452,42 @@ TEST_F(FrameCommandsTest, MissingOnScreenKeyboardIsToldPlainly)
         EXPECT_EQ(FrameCommands::OnScreenKeyboardProgram(c.setting), c.program);
 }
 
-TEST_F(FrameCommandsTest, DemandLogAndPrinterBufferAskFirst)
+TEST_F(FrameCommandsTest, DemandLogAndPrinterBufferAskTheQuestionFirstAndCancelDoesNothing)
 {
     settings.clearBufferPrinterNr = 3;
-    messageBox.QueueAnswer(platform::kIdCancel);
-    messageBox.QueueAnswer(platform::kIdOk);
-    frame->OnCommand(FrameCommands::kDemandLog);
-    frame->OnCommand(FrameCommands::kDemandLogButton);
-    EXPECT_EQ(printKinds, std::vector<int32_t>{FrameCommands::kDemandLogPrintKind});
-
-    messageBox.QueueAnswer(platform::kIdCancel);
-    messageBox.QueueAnswer(platform::kIdOk);
-    frame->OnCommand(FrameCommands::kClearPrinterBuffer);
-    frame->OnCommand(FrameCommands::kClearPrinterBuffer);
-    EXPECT_EQ(forcedCommands, (std::vector<std::pair<int32_t, int32_t>>{{FrameCommands::kClearBufferCommand, 3}}));
-
-    const auto shown = messageBox.ShownBoxes();
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(Narrow(shown[0].text), "Start Demand Log?");
-    EXPECT_EQ(Narrow(shown[2].text), "Clear Alarm Printer Buffer?");
+    struct Case {
+        int32_t command;
+        int answer;
+        const char* question;
+        bool printed;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {FrameCommands::kDemandLog, IMessageBoxes::kIdCancel, "Start Demand Log?", false, false},
+        {FrameCommands::kDemandLogButton, IMessageBoxes::kIdCancel, "Start Demand Log?", false, false},
+        {FrameCommands::kDemandLog, IMessageBoxes::kIdOk, "Start Demand Log?", true, false},
+        {FrameCommands::kDemandLogButton, IMessageBoxes::kIdOk, "Start Demand Log?", true, false},
+        {FrameCommands::kClearPrinterBuffer, IMessageBoxes::kIdCancel, "Clear Alarm Printer Buffer?", false, false},
+        {FrameCommands::kClearPrinterBuffer, IMessageBoxes::kIdOk, "Clear Alarm Printer Buffer?", false, true},
+    };
+    for (const Case& c : cases) {
+        printKinds.clear();
+        forcedCommands.clear();
+        questions.shown.clear();
+        questions.answers = {c.answer};
+        frame->OnCommand(c.command);
+        ASSERT_EQ(questions.shown.size(), 1u) << c.command;
+        EXPECT_EQ(Narrow(questions.shown[0].message), c.question);
+        EXPECT_EQ(questions.shown[0].iconType, IMessageBoxes::kIconQuestion);
+        EXPECT_EQ(printKinds,
+                  c.printed ? std::vector<int32_t>{FrameCommands::kDemandLogPrintKind} : std::vector<int32_t>{})
+            << c.command << " " << c.answer;
+        EXPECT_EQ(forcedCommands,
+                  c.cleared ? (std::vector<std::pair<int32_t, int32_t>>{{FrameCommands::kClearBufferCommand, 3}})
+                            : (std::vector<std::pair<int32_t, int32_t>>{}))
+            << c.command << " " << c.answer;
+    }
+    EXPECT_TRUE(messageBox.ShownBoxes().empty());
 }
 
 TEST_F(FrameCommandsTest, AcknowledgeGoesToTheActiveView)

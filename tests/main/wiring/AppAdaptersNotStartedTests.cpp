@@ -1,16 +1,29 @@
 #include "main/wiring/AppBarServices.h"
 #include "main/wiring/AppChannelRecords.h"
+#include "main/wiring/AppDlgMsgBoxScreen.h"
 #include "main/wiring/AppFrameCommandServices.h"
 #include "main/wiring/AppFrameTimerServices.h"
 #include "main/wiring/AppLogFileServices.h"
+#include "main/wiring/AppMessageBoxes.h"
+#include "main/wiring/AppMessageTexts.h"
 #include "main/wiring/AppStartCommandServices.h"
 #include "main/wiring/AppStationSettings.h"
 #include "main/wiring/AppTextPageServices.h"
 
+#include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
 #include "app/TestAppServices.h"
+#include "dialogs/CMessageBox.h"
+#include "frame/IDialogParent.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScreen>
 
 #include <array>
 #include <cstdint>
@@ -121,6 +134,62 @@ TEST_P(AppAdaptersNotStartedTest, LogFileAndTextPageServicesAnswerTheDefaults)
     start.SetMouseMoving(true);
     EXPECT_FALSE(start.MouseMoving());
     EXPECT_EQ(AppStationSettings(app).Settings(), nullptr);
+}
+
+TEST_P(AppAdaptersNotStartedTest, MessageBoxesTakeThePrimaryScreenAndNoTexts)
+{
+    TestSupport::EnsureQtApplication();
+    const AppDlgMsgBoxScreen screen(app);
+    IDlgMsgBoxScreen::Rect rect;
+    EXPECT_FALSE(screen.GetScreenRect(rect));
+    int width = 0;
+    int height = 0;
+    screen.GetScreenSize(width, height);
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(width, primary.width());
+    EXPECT_EQ(height, primary.height());
+
+    // Empty texts: a CMessage takes its fallback.
+    const AppMessageTexts texts(app);
+    EXPECT_TRUE(texts.GetTextItem(10856).empty());
+    EXPECT_FALSE(texts.UseAltLanguage());
+}
+
+TEST(AppMessageBoxesTest, TheQuestionShowsInTheProgramsBoxAndAnswers)
+{
+    TestSupport::EnsureQtApplication();
+    class NoParent : public IDialogParent {
+    public:
+        QWidget* DialogParent() const override { return nullptr; }
+    } parent;
+    AppMessageBoxes boxes(parent);
+    for (const bool ok : {true, false}) {
+        std::u16string caption;
+        std::u16string message;
+        bool icon = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* box = dynamic_cast<CMessageBox*>(modal);
+                if (box == nullptr) {
+                    ADD_FAILURE() << "no question box";
+                    if (modal != nullptr)
+                        modal->close();
+                    return;
+                }
+                caption = box->windowTitle().toStdU16String();
+                message = box->MessageControl()->text().toStdU16String();
+                icon = box->IconControl()->isVisible();
+                (ok ? box->OkButton() : box->CancelButton())->click();
+            },
+            Qt::QueuedConnection);
+        EXPECT_EQ(boxes.DoModal(u"Start Demand Log?", IMessageBoxes::kIconQuestion),
+                  ok ? IMessageBoxes::kIdOk : IMessageBoxes::kIdCancel);
+        EXPECT_EQ(caption, u"Zentavial");
+        EXPECT_EQ(message, u"Start Demand Log?");
+        EXPECT_TRUE(icon);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeStartAndAfterExit, AppAdaptersNotStartedTest, testing::Bool(),

@@ -85,6 +85,7 @@ protected:
                                                                   .configTool = fakes.configTool,
                                                                   .mouse = fakes.mouse,
                                                                   .messageBox = fakes.messageBox,
+                                                                  .messageBoxes = fakes.messageBoxes,
                                                                   .password = fakes.password,
                                                                   .actions = fakes.actions,
                                                                   .eas = fakes.eas,
