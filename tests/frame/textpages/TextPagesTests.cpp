@@ -101,11 +101,12 @@ public:
 // Accepts every password, recording the access asked for.
 class PasswordPromptFake : public IPasswordPrompt {
 public:
-    bool Ask(int32_t accessIndex, bool&) override
+    PasswordAnswer Ask(int32_t value, PasswordMode) override
     {
-        asked.push_back(accessIndex);
-        return true;
+        asked.push_back(value);
+        return PasswordAnswer{true, true, 1};
     }
+    void ShowWrongPassword() override {}
     std::vector<int32_t> asked;
 };
 
