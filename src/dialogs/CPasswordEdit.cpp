@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr char16_t kCtrlYCode = 25;
+constexpr char16_t kCtrlYCharCode = 25;
 
-bool IsCtrlY(const QKeyEvent& event)
+bool IsCtrlYKey(const QKeyEvent& event)
 {
-    if (event.text().size() == 1 && event.text().at(0).unicode() == kCtrlYCode)
+    if (event.text().size() == 1 && event.text().at(0).unicode() == kCtrlYCharCode)
         return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     return event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier;
@@ -27,7 +27,7 @@ CPasswordEdit::CPasswordEdit(QWidget* parent)
 
 void CPasswordEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (IsCtrlY(*event))
+    if (IsCtrlYKey(*event))
         ReplaceEditSelection(*this, std::u16string_view(&kCtrlYCharacter, 1));
     // The key then goes its usual way; an edit has nothing to type for it.
     QLineEdit::keyPressEvent(event);

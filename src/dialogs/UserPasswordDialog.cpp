@@ -22,17 +22,14 @@
 
 namespace {
 
-constexpr int32_t kDialogFontPoints = 8;
-constexpr int32_t kLargeScreenDialogFontPoints = 7;
-
-QString FaceOf(const platform::LogFont& font)
+QString LogFontFace(const platform::LogFont& font)
 {
     const auto end = std::find(std::begin(font.faceName), std::end(font.faceName), u'\0');
     return platform::ToQString(std::u16string_view(font.faceName, static_cast<std::size_t>(end - font.faceName)));
 }
 
 // The servers' texts break lines with "\r\n"; a text field wants one break.
-QString FieldText(std::u16string_view text)
+QString WarningFieldText(std::u16string_view text)
 {
     QString field = platform::ToQString(text);
     field.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -151,7 +148,7 @@ std::u16string UserPasswordDialog::TypedUserName() const { return platform::ToU1
 
 std::u16string UserPasswordDialog::TypedPassword() const { return platform::ToU16String(_password->text()); }
 
-void UserPasswordDialog::SetWarning(std::u16string_view text) { _warning->setPlainText(FieldText(text)); }
+void UserPasswordDialog::SetWarning(std::u16string_view text) { _warning->setPlainText(WarningFieldText(text)); }
 
 void UserPasswordDialog::ShowStop(std::u16string_view text)
 {
@@ -184,7 +181,7 @@ void UserPasswordDialog::ApplyFontRule()
     const IDialogStation& station = _services.station;
     const bool alternative = station.UseAltLanguage() != 0;
     const platform::LogFont altFont = alternative ? station.AltLanguageFont() : platform::LogFont{};
-    const QString altFace = FaceOf(altFont);
+    const QString altFace = LogFontFace(altFont);
     if (alternative && !altFace.isEmpty()) {
         // The server gives the height in points; Qt scales points to the screen.
         QFont font(altFace);
@@ -199,7 +196,7 @@ void UserPasswordDialog::ApplyFontRule()
     }
     // Rarely installed on Linux: the font substitution then picks a sans face.
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(station.LogPixels() > kLargeLogPixels ? kLargeScreenDialogFontPoints : kDialogFontPoints);
+    font.setPointSize(station.LogPixels() > kLargeLogPixels ? kLargeScreenFontPoints : kFontPoints);
     _ok->setFont(font);
     _cancel->setFont(font);
 }

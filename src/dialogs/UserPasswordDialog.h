@@ -34,7 +34,9 @@ public:
     static constexpr int32_t kTextOk = 10401;
     static constexpr int32_t kTextCancel = 10402;
     static constexpr int32_t kTextUserName = 10418;
-    // LogPixels above this take the 7-point dialog font instead of 8 points.
+    // The dialog font; LogPixels above kLargeLogPixels take the smaller size.
+    static constexpr int32_t kFontPoints = 8;
+    static constexpr int32_t kLargeScreenFontPoints = 7;
     static constexpr int32_t kLargeLogPixels = 110;
     static constexpr int32_t kDefaultRefreshTimeMs = 500;
 

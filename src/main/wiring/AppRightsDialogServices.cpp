@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int32_t kDefaultLogPixels = 96;
+constexpr int32_t kLogPixelsBeforeStart = 96;
 
-std::u16string NotFoundText(int32_t textId)
+std::u16string MissingTextItem(int32_t textId)
 {
     const std::string text = "ITEM " + std::to_string(textId) + " NOT FOUND";
     return std::u16string(text.begin(), text.end());
@@ -65,7 +65,7 @@ platform::LogFont AppRightsDialogServices::AltLanguageFont() const
 int32_t AppRightsDialogServices::LogPixels() const
 {
     const CZentavialAppServices* started = _app.Started();
-    return started != nullptr ? started->printTexts.LogPixels() : kDefaultLogPixels;
+    return started != nullptr ? started->printTexts.LogPixels() : kLogPixelsBeforeStart;
 }
 
 std::u16string AppRightsDialogServices::TextItem(int32_t textId) const
@@ -74,5 +74,5 @@ std::u16string AppRightsDialogServices::TextItem(int32_t textId) const
     if (const TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr)
         return texts->GetTextItem(textId);
     std::u16string builtIn = CMultiLingText::GetText(nullptr, UseAltLanguage(), textId);
-    return builtIn.empty() ? NotFoundText(textId) : builtIn;
+    return builtIn.empty() ? MissingTextItem(textId) : builtIn;
 }
