@@ -31,9 +31,10 @@ int32_t CMimicViewNewArea::CheckPassword(int32_t requiredLevel, uint32_t grantSe
 {
     if (requiredLevel == kLevelNotProtected)
         return kNotProtected;
+    // A lower level has more rights; a logged-out session grants nothing.
     if (Drawing::ILoginSession* session = _host != nullptr ? _host->GetLoginSession() : nullptr) {
         const int32_t level = session->GetLoginState();
-        if (level == -1 || level >= requiredLevel)
+        if (session->IsLoggedIn() && (level == PasswordAnswer::kAutoLoginLevel || level <= requiredLevel))
             return kGranted;
     }
     if (element != nullptr) {
@@ -46,8 +47,8 @@ int32_t CMimicViewNewArea::CheckPassword(int32_t requiredLevel, uint32_t grantSe
     }
     if (_passwordPrompt == nullptr)
         return kRefused;
-    bool refusalShown = false;
-    if (!_passwordPrompt->Ask(requiredLevel, refusalShown))
+    // The page view shows no word of its own after a refusal.
+    if (!_passwordPrompt->Ask(requiredLevel, PasswordMode::Level).accepted)
         return kRefused;
     if (element != nullptr)
         element->StartPasswordCountdown(static_cast<int32_t>(grantSeconds));

@@ -836,14 +836,16 @@ void ShellLifecycle::OnAppExit()
         QuitApplication();
         return;
     }
-    bool refusalShown = false;
-    if (_env.passwordPrompt != nullptr && _env.passwordPrompt->Ask(kExitPasswordAction, refusalShown)) {
+    const PasswordAnswer answer = _env.passwordPrompt != nullptr
+        ? _env.passwordPrompt->Ask(kExitPasswordAction, PasswordMode::Action)
+        : PasswordAnswer::WithoutDialog();
+    if (answer.accepted) {
         if (_mainFrame != nullptr)
             _mainFrame->EndReplayOnExit();
         QuitApplication();
         return;
     }
-    if (!refusalShown && _env.messageBox != nullptr && _textTable != nullptr)
+    if (!answer.userFound && _env.messageBox != nullptr && _textTable != nullptr)
         _env.messageBox->Show(_textTable->GetTextItem(kTextNoMatchingUser), platform::kMbOk | platform::kMbIconError);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -42,4 +43,10 @@ PasswordCheck::Result PasswordCheck::Check(const UserPasswordEntry* users, std::
         }
     }
     return result;
+}
+
+PasswordCheck::Result PasswordCheck::FindUser(const UserPasswordEntry* users, std::u16string_view userName,
+                                              std::u16string_view password)
+{
+    return Check(users, userName, password, std::numeric_limits<int32_t>::max());
 }

@@ -19,4 +19,7 @@ public:
     // users holds kUserTableSize entries; every entry is examined.
     static Result Check(const UserPasswordEntry* users, std::u16string_view userName, std::u16string_view password,
                         int32_t requiredLevel);
+    // The same scan without a level requirement: every match is accepted,
+    // the last one gives the level.
+    static Result FindUser(const UserPasswordEntry* users, std::u16string_view userName, std::u16string_view password);
 };

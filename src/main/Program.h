@@ -21,6 +21,7 @@
 #include "main/wiring/AppShellState.h"
 #include "main/wiring/AppStartCommandServices.h"
 #include "main/wiring/AppTextPageServices.h"
+#include "main/wiring/AppUserLoginPrompt.h"
 #include "platform/QtPlatform/QtMessageBox.h"
 
 #include <memory>
@@ -80,6 +81,7 @@ private:
     Drawing::Windows::CameraService _cameraService;
     const Drawing::Windows::CameraServiceInstallation _cameraServiceInstallation;
     AppPasswordPrompt _passwordPrompt;
+    AppUserLoginPrompt _userLoginPrompt;
     // The pages' login session, the application's from here to the end.
     AppLoginSession _loginSession;
     AppMessageBoxes _messageBoxes;

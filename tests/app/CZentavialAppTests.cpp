@@ -76,12 +76,12 @@ public:
 
 class FakePasswordPrompt : public IPasswordPrompt {
 public:
-    bool Ask(int32_t, bool& refusalShown) override
+    PasswordAnswer Ask(int32_t, PasswordMode) override
     {
         ++asks;
-        refusalShown = true;
-        return accept;
+        return PasswordAnswer{accept, true, accept ? 1 : PasswordAnswer::kNoLevel};
     }
+    void ShowWrongPassword() override {}
     bool accept = true;
     int asks = 0;
 };

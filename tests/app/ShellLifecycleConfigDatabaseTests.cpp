@@ -62,11 +62,11 @@ private:
 
 class RefusingPasswordPrompt : public IPasswordPrompt {
 public:
-    bool Ask(int32_t, bool& refusalShown) override
+    PasswordAnswer Ask(int32_t, PasswordMode) override
     {
-        refusalShown = false;
-        return false;
+        return PasswordAnswer{false, false, PasswordAnswer::kNoLevel};
     }
+    void ShowWrongPassword() override {}
 };
 
 class ConfigDatabaseStartupTest : public ShellTestRoot {

@@ -48,17 +48,18 @@ class ScriptedPasswordPrompt : public IPasswordPrompt {
 public:
     struct Answer {
         bool accepted = false;
-        bool refusalShown = false;
+        bool userFound = false;
     };
-    bool Ask(int32_t accessIndex, bool& refusalShown) override
+    PasswordAnswer Ask(int32_t value, PasswordMode mode) override
     {
-        asked.push_back(accessIndex);
+        asked.push_back(value);
+        EXPECT_EQ(mode, PasswordMode::Action);
         const Answer answer = answers.empty() ? Answer{} : answers.front();
         if (!answers.empty())
             answers.erase(answers.begin());
-        refusalShown = answer.refusalShown;
-        return answer.accepted;
+        return PasswordAnswer{answer.accepted, answer.userFound, answer.accepted ? 1 : PasswordAnswer::kNoLevel};
     }
+    void ShowWrongPassword() override {}
     std::vector<Answer> answers;
     std::vector<int32_t> asked;
 };

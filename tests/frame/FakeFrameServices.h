@@ -297,15 +297,19 @@ public:
 
 class PasswordPrompt : public IPasswordPrompt {
 public:
-    bool Ask(int32_t accessIndex, bool& refusalShown) override
+    PasswordAnswer Ask(int32_t value, PasswordMode mode) override
     {
-        asked.push_back(accessIndex);
-        refusalShown = cancelled;
-        return passes;
+        asked.push_back(value);
+        modes.push_back(mode);
+        // A cancel leaves the user found: the caller says nothing.
+        return PasswordAnswer{passes, cancelled, passes ? 1 : PasswordAnswer::kNoLevel};
     }
+    void ShowWrongPassword() override { ++wrongPasswordShown; }
     bool passes = false;
     bool cancelled = false;
     std::vector<int32_t> asked;
+    std::vector<PasswordMode> modes;
+    int wrongPasswordShown = 0;
 };
 
 // The program's question boxes: records each and answers from a queue, then OK.

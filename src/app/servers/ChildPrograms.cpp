@@ -288,9 +288,11 @@ ChildPrograms::Result ChildPrograms::LaunchMimicEditor(const std::filesystem::pa
         arguments = {page.string() + " /db " + database.string()};
     }
 
-    bool refusalShown = false;
-    if (_passwordPrompt == nullptr || !_passwordPrompt->Ask(kEditorAccessIndex, refusalShown)) {
-        if (!refusalShown)
+    const PasswordAnswer answer = _passwordPrompt != nullptr
+        ? _passwordPrompt->Ask(kEditorAccessIndex, PasswordMode::Action)
+        : PasswordAnswer::WithoutDialog();
+    if (!answer.accepted) {
+        if (!answer.userFound)
             ShowText(Text(kTextPasswordRefused), platform::kMbOk);
         return Result::PasswordRefused;
     }

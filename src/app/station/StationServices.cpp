@@ -40,11 +40,11 @@ bool StationServices::ConfirmPassword(uint32_t& lastAcceptedTick, int32_t refres
     const bool due = lastAcceptedTick == 0
         || IsElapsedSeconds(lastAcceptedTick, static_cast<uint32_t>(std::max(refreshSeconds, 0)), now);
     if (due) {
-        bool refusalShown = false;
-        const bool accepted
-            = _services.passwordPrompt != nullptr && _services.passwordPrompt->Ask(accessIndex, refusalShown);
-        if (!accepted) {
-            if (!refusalShown && _services.messageBox != nullptr) {
+        const PasswordAnswer answer = _services.passwordPrompt != nullptr
+            ? _services.passwordPrompt->Ask(accessIndex, PasswordMode::Action)
+            : PasswordAnswer::WithoutDialog();
+        if (!answer.accepted) {
+            if (!answer.userFound && _services.messageBox != nullptr) {
                 _services.messageBox->Show(_texts.TextItem(kPasswordRefusedTextId), platform::kMbOk);
             }
             lastAcceptedTick = 0;

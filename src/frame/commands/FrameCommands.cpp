@@ -96,11 +96,10 @@ void FrameCommands::ShowMessage(const std::u16string& text, unsigned style) cons
 
 bool FrameCommands::CheckPassword(int32_t action)
 {
-    // The dialog tells a refusal itself, as it does a cancel.
-    bool refusalShown = false;
-    if (_services.password.Ask(action, refusalShown))
+    const PasswordAnswer answer = _services.password.Ask(action, PasswordMode::Action);
+    if (answer.accepted)
         return true;
-    if (!refusalShown)
+    if (!answer.userFound)
         ShowMessage(Text(kTextNotAllowed, u"Wrong Password!"), platform::kMbOk | platform::kMbIconError);
     Log("A protected command was refused (action " + std::to_string(action) + ")");
     return false;

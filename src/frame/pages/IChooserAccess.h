@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/desktop/IPasswordPrompt.h"
+
 #include <cstdint>
 
 // Whether the operator may edit the page and group positions: the
@@ -10,9 +12,8 @@ public:
     virtual ~IChooserAccess() = default;
     // The configuration database may be edited.
     virtual bool CheckConfigDatabase() = 0;
-    // The password dialog for a protected action; true when accepted.
-    // refusalShown tells whether the dialog itself told of a refusal.
-    virtual bool AskPassword(int32_t action, bool& refusalShown) = 0;
+    // The password dialog for a protected action.
+    virtual PasswordAnswer AskPassword(int32_t action) = 0;
     // The application's not-allowed message.
     virtual void ShowNotAllowed() = 0;
 };

@@ -61,10 +61,10 @@ bool PageChooser::MayEdit(int32_t action)
 {
     if (!_services.access.CheckConfigDatabase())
         return false;
-    bool refusalShown = false;
-    if (_services.access.AskPassword(action, refusalShown))
+    const PasswordAnswer answer = _services.access.AskPassword(action);
+    if (answer.accepted)
         return true;
-    if (!refusalShown)
+    if (!answer.userFound)
         _services.access.ShowNotAllowed();
     return false;
 }

@@ -133,8 +133,12 @@ void CAlarmXXXListDlg::RequestCreateFile()
 
 bool CAlarmXXXListDlg::AskPassword(int32_t accessIndex) const
 {
-    bool refusalShown = false;
-    return _services.passwordPrompt != nullptr && _services.passwordPrompt->Ask(accessIndex, refusalShown);
+    if (_services.passwordPrompt == nullptr)
+        return false;
+    const PasswordAnswer answer = _services.passwordPrompt->Ask(accessIndex, PasswordMode::Action);
+    if (!answer.accepted && !answer.userFound)
+        _services.passwordPrompt->ShowWrongPassword();
+    return answer.accepted;
 }
 
 void CAlarmXXXListDlg::RequestRemoveSelection()

@@ -36,11 +36,11 @@ bool AppPageCycleServices::CheckConfigDatabase()
     return access != nullptr && access->CheckConfigDatabase();
 }
 
-bool AppPageCycleServices::AskPassword(int32_t action, bool& refusalShown)
+PasswordAnswer AppPageCycleServices::AskPassword(int32_t action)
 {
     ShellLifecycle* lifecycle = _app.GetLifecycle();
     IPasswordPrompt* prompt = lifecycle != nullptr ? lifecycle->PasswordPrompt() : nullptr;
-    return prompt != nullptr && prompt->Ask(action, refusalShown);
+    return prompt != nullptr ? prompt->Ask(action, PasswordMode::Action) : PasswordAnswer::WithoutDialog();
 }
 
 void AppPageCycleServices::ShowNotAllowed()

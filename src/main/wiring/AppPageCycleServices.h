@@ -28,7 +28,7 @@ public:
     PageChooser::Services ChooserServices();
 
     bool CheckConfigDatabase() override;
-    bool AskPassword(int32_t action, bool& refusalShown) override;
+    PasswordAnswer AskPassword(int32_t action) override;
     void ShowNotAllowed() override;
     bool EnumMimics(std::vector<CChooseItemDlg::Item>& items) override;
     bool EnumGroups(std::vector<CChooseItemDlg::Item>& items) override;

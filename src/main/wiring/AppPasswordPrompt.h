@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desktop/IPasswordPrompt.h"
+#include "main/wiring/AppRightsDialogServices.h"
 
 class CZentavialApp;
 class IDialogParent;
@@ -9,17 +10,18 @@ namespace platform {
 class IMessageBox;
 }
 
-// The program's password prompt: the dialog over the application's server
-// connection and texts. GUI thread.
+// The program's password prompt: the password dialog over the application's
+// users, texts and station settings. GUI thread.
 class AppPasswordPrompt : public IPasswordPrompt {
 public:
     // parent gives the window the dialog belongs to; all three outlive the prompt.
     AppPasswordPrompt(CZentavialApp& app, platform::IMessageBox& messageBox, const IDialogParent& parent);
 
-    bool Ask(int32_t accessIndex, bool& refusalShown) override;
+    PasswordAnswer Ask(int32_t value, PasswordMode mode) override;
+    void ShowWrongPassword() override;
 
 private:
-    CZentavialApp& _app;
     platform::IMessageBox& _messageBox;
     const IDialogParent& _parent;
+    AppRightsDialogServices _services;
 };

@@ -47,14 +47,15 @@ bool ProcessEventsUntil(const std::function<bool()>& done)
 
 class ScriptedPasswordPrompt : public IPasswordPrompt {
 public:
-    bool Ask(int32_t accessIndex, bool& refusalShown) override
+    PasswordAnswer Ask(int32_t value, PasswordMode mode) override
     {
-        askedIndexes.push_back(accessIndex);
-        refusalShown = showsRefusal;
-        return accept;
+        askedIndexes.push_back(value);
+        EXPECT_EQ(mode, PasswordMode::Action);
+        return PasswordAnswer{accept, userFound, accept ? 1 : PasswordAnswer::kNoLevel};
     }
+    void ShowWrongPassword() override {}
     bool accept = true;
-    bool showsRefusal = false;
+    bool userFound = false;
     std::vector<int32_t> askedIndexes;
 };
 
@@ -420,7 +421,7 @@ TEST_F(ChildProgramsTest, MissingPageOrRefusedPasswordIsReported)
     EXPECT_EQ(messageBox.ShownBoxes()[2].text, u"No user");
     EXPECT_EQ(messageBox.ShownBoxes()[2].style, platform::kMbOk);
 
-    password.showsRefusal = true;
+    password.userFound = true;
     EXPECT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::PasswordRefused);
     EXPECT_EQ(messageBox.ShownBoxes().size(), 3U);
     EXPECT_FALSE(std::filesystem::exists(ArgsFile(ChildPrograms::kPageEditorFile)));

@@ -30,19 +30,19 @@ public:
 // Answers from a queue (then refuses) and records the access indices.
 class FakePasswordPrompt : public IPasswordPrompt {
 public:
-    bool Ask(int32_t accessIndex, bool& refusalShown) override
+    PasswordAnswer Ask(int32_t value, PasswordMode mode) override
     {
-        asked.push_back(accessIndex);
-        refusalShown = showsRefusal;
-        if (answers.empty())
-            return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
+        asked.push_back(value);
+        EXPECT_EQ(mode, PasswordMode::Action);
+        const bool accepted = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return PasswordAnswer{accepted, userFound, accepted ? 1 : PasswordAnswer::kNoLevel};
     }
+    void ShowWrongPassword() override {}
     std::vector<int32_t> asked;
     std::deque<bool> answers;
-    bool showsRefusal = false;
+    bool userFound = false;
 };
 
 class FakeEasPanel : public IEasPanel {
@@ -201,10 +201,10 @@ TEST_F(StationServicesTest, RefusedPasswordIsToldOnceAndAskedAgainAtOnce)
 
     // The refusal cleared the time: the next acknowledge asks, at once.
     ticks.AdvanceSeconds(1);
-    prompt.showsRefusal = true;
+    prompt.userFound = true;
     EXPECT_FALSE(services->CheckAcknowledgePassword());
     EXPECT_EQ(prompt.asked.size(), 3u);
-    EXPECT_EQ(messageBox.ShownBoxes().size(), 1u); // the dialog told it itself
+    EXPECT_EQ(messageBox.ShownBoxes().size(), 1u); // a plain cancel: no word
 }
 
 TEST_F(StationServicesTest, RefusedSkipPasswordSkipsNothing)

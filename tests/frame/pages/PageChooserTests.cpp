@@ -34,14 +34,14 @@ constexpr int32_t kScreen = 2;
 
 class ScriptedPrompt : public IPasswordPrompt {
 public:
-    bool Ask(int32_t accessIndex, bool& refusalShown) override
+    PasswordAnswer Ask(int32_t value, PasswordMode) override
     {
-        asked.push_back(accessIndex);
-        refusalShown = showsRefusal;
-        return accepts;
+        asked.push_back(value);
+        return PasswordAnswer{accepts, userFound, accepts ? 1 : PasswordAnswer::kNoLevel};
     }
+    void ShowWrongPassword() override {}
     bool accepts = true;
-    bool showsRefusal = false;
+    bool userFound = false;
     std::vector<int32_t> asked;
 };
 
@@ -87,9 +87,9 @@ protected:
             _test.events.push_back("check");
             return _test.checkPasses;
         }
-        bool AskPassword(int32_t action, bool& refusalShown) override
+        PasswordAnswer AskPassword(int32_t action) override
         {
-            return _test.withPrompt && _test.prompt.Ask(action, refusalShown);
+            return _test.withPrompt ? _test.prompt.Ask(action, PasswordMode::Action) : PasswordAnswer::WithoutDialog();
         }
         void ShowNotAllowed() override { _test.events.push_back("not allowed"); }
         bool EnumMimics(std::vector<CChooseItemDlg::Item>& items) override
@@ -187,14 +187,14 @@ TEST_F(PageChooserTest, NoChooserOpensWithoutTheChecks)
         bool checkPasses;
         bool withPrompt;
         bool accepts;
-        bool showsRefusal;
+        bool userFound;
         bool listsRead;
         std::vector<std::string> events;
     } cases[] = {
         {"database check fails", false, true, true, false, true, {"check"}},
         {"no password dialog", true, false, true, false, true, {"check", "not allowed"}},
         {"password refused", true, true, false, false, true, {"check", "not allowed"}},
-        {"refusal already shown", true, true, false, true, true, {"check"}},
+        {"plain cancel", true, true, false, true, true, {"check"}},
         {"server list unreadable",
          true,
          true,
@@ -209,7 +209,7 @@ TEST_F(PageChooserTest, NoChooserOpensWithoutTheChecks)
         checkPasses = test.checkPasses;
         withPrompt = test.withPrompt;
         prompt.accepts = test.accepts;
-        prompt.showsRefusal = test.showsRefusal;
+        prompt.userFound = test.userFound;
         listsRead = test.listsRead;
         accept = false;
         events.clear();

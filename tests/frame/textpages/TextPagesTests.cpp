@@ -98,15 +98,18 @@ public:
     std::vector<int32_t> launched;
 };
 
-// Accepts every password, recording the access asked for.
+// Gives the set answer, accepting by default, recording the access asked for.
 class PasswordPromptFake : public IPasswordPrompt {
 public:
-    bool Ask(int32_t accessIndex, bool&) override
+    PasswordAnswer Ask(int32_t value, PasswordMode) override
     {
-        asked.push_back(accessIndex);
-        return true;
+        asked.push_back(value);
+        return answer;
     }
+    void ShowWrongPassword() override { ++wrongPasswordShown; }
+    PasswordAnswer answer{true, true, 1};
     std::vector<int32_t> asked;
+    int wrongPasswordShown = 0;
 };
 
 // The text pages over one simulated server (slot 1) whose channels the
@@ -577,6 +580,16 @@ TEST_F(TextPagesTest, FilterPanelRequestsGoOutWithTheirListTypes)
     EXPECT_FALSE(panel.IsRequestSet(1));
     EXPECT_FALSE(panel.IsRequestSet(2));
     EXPECT_EQ(LastListType(), 16);
+
+    // No user matched: "Wrong Password!"; a plain cancel: nothing.
+    prompt.answer = PasswordAnswer{false, false, PasswordAnswer::kNoLevel};
+    panel.RequestRemoveSelection();
+    EXPECT_FALSE(panel.IsRequestSet(1));
+    EXPECT_EQ(prompt.wrongPasswordShown, 1);
+    prompt.answer = PasswordAnswer{false, true, PasswordAnswer::kNoLevel};
+    panel.RequestRemoveAll();
+    EXPECT_FALSE(panel.IsRequestSet(2));
+    EXPECT_EQ(prompt.wrongPasswordShown, 1);
 }
 
 TEST_F(TextPagesTest, PrintsTheShownLinesOrTheWholeList)
