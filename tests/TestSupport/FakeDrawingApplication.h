@@ -204,7 +204,13 @@ public:
     // The host extension's operations: each answers its empty or failing value.
     const char16_t* GetApplicationName() override { return u"Zentavial"; }
     int32_t UnsupportedOperation() override { return 0; }
-    HRESULT AcknowledgeChannel(int32_t) override { return E_FAIL; }
+    // Without a hook the channel acknowledge fails and the button's succeeds.
+    std::function<HRESULT(int32_t)> acknowledgeChannel;
+    std::function<HRESULT()> acknowledgeAlarmListAlarms;
+    HRESULT AcknowledgeChannel(int32_t channel) override
+    {
+        return acknowledgeChannel ? acknowledgeChannel(channel) : E_FAIL;
+    }
     HRESULT CallCabinPanelDefault() override { return E_FAIL; }
     HRESULT CallCabinPanel(int32_t) override { return E_FAIL; }
     HRESULT SelectCabinPanel(int32_t, int32_t) override { return E_FAIL; }
@@ -265,7 +271,10 @@ public:
     HRESULT ExecutePageCommand(int32_t) override { return S_OK; }
     HRESULT PressTopButton(int32_t) override { return S_OK; }
     HRESULT ResetKubDeadMan() override { return E_FAIL; }
-    HRESULT AcknowledgeAlarmListAlarms() override { return S_OK; }
+    HRESULT AcknowledgeAlarmListAlarms() override
+    {
+        return acknowledgeAlarmListAlarms ? acknowledgeAlarmListAlarms() : S_OK;
+    }
     HRESULT GetChannelByTagName(int32_t first, const char16_t* tag, int32_t length, int32_t* channels,
                                 int32_t& count) override
     {

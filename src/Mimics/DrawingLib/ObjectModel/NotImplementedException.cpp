@@ -6,4 +6,8 @@ NotImplementedException::NotImplementedException()
     : Exception(u"Not Implemented")
 {}
 
+NotImplementedException::NotImplementedException(const char16_t* message)
+    : Exception(message)
+{}
+
 } // namespace Drawing

@@ -8,6 +8,8 @@ namespace Drawing {
 class NotImplementedException : public Exception {
 public:
     NotImplementedException();
+    // The thrower's own words for what it does not handle.
+    explicit NotImplementedException(const char16_t* message);
 };
 
 } // namespace Drawing
