@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -105,5 +106,15 @@ void CQORLog::AddLog(std::string_view message, int32_t reportType, std::string_v
     if (Folder().empty())
         return;
     std::ofstream stream(file, std::ios::app | std::ios::binary);
+    if (!stream.is_open()) {
+        // On a fresh root the folder's parent (Data) is made after the
+        // folder set-up tried the folder, and the folder may be removed
+        // while the program runs: the log makes its own.
+        std::error_code error;
+        if (!std::filesystem::is_directory(Folder(), error)) {
+            std::filesystem::create_directories(Folder(), error);
+            stream.open(file, std::ios::app | std::ios::binary);
+        }
+    }
     stream.write(line.data(), static_cast<std::streamsize>(line.size()));
 }

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The maker's log: one text file per day in the log folder, one line per
-// entry. Thread-safe. Entries made before a folder was set are dropped.
+// entry. Thread-safe. Entries made before a folder was set are dropped; a
+// missing folder is made, with its parents, by the first entry.
 class CQORLog {
 public:
     static constexpr int32_t kReportError = 0;
