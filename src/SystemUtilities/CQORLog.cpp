@@ -41,6 +41,12 @@ void AppendOneLine(std::string& line, std::string_view text)
 
 void CQORLog::SetLogPath(const std::filesystem::path& folder)
 {
+    // The folder set-up makes one level only and comes to DIAGNOSTICLOG
+    // before Data, so on a fresh station root the folder is still missing.
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+    }
     std::lock_guard lock(LogMutex());
     Folder() = folder;
 }
@@ -106,15 +112,5 @@ void CQORLog::AddLog(std::string_view message, int32_t reportType, std::string_v
     if (Folder().empty())
         return;
     std::ofstream stream(file, std::ios::app | std::ios::binary);
-    if (!stream.is_open()) {
-        // On a fresh root the folder's parent (Data) is made after the
-        // folder set-up tried the folder, and the folder may be removed
-        // while the program runs: the log makes its own.
-        std::error_code error;
-        if (!std::filesystem::is_directory(Folder(), error)) {
-            std::filesystem::create_directories(Folder(), error);
-            stream.open(file, std::ios::app | std::ios::binary);
-        }
-    }
     stream.write(line.data(), static_cast<std::streamsize>(line.size()));
 }

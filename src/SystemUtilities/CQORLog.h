@@ -6,13 +6,13 @@
 #include <string_view>
 
 // The maker's log: one text file per day in the log folder, one line per
-// entry. Thread-safe. Entries made before a folder was set are dropped; a
-// missing folder is made, with its parents, by the first entry.
+// entry. Thread-safe. Entries made before a folder was set are dropped.
 class CQORLog {
 public:
     static constexpr int32_t kReportError = 0;
     static constexpr int32_t kReportInformation = 2;
 
+    // Makes the folder, with its parents, when it is missing.
     static void SetLogPath(const std::filesystem::path& folder);
     static std::filesystem::path LogPath();
 

@@ -58,8 +58,9 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     // From here on a failed check is reported to the operator and logged;
-    // before the application goes, the reporter forgets its windows.
-    FatalErrorReporting fatalErrors(FatalErrorReporting::HasDisplay());
+    // before the application goes, the reporter forgets its windows. A
+    // screenshot run has nobody to answer the dialog: it ends instead.
+    FatalErrorReporting fatalErrors(FatalErrorReporting::HasDisplay() && !screenshot.IsRequested());
     Program program(std::move(arguments), std::move(screenshot));
     return program.Run();
 }

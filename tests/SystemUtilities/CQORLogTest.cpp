@@ -34,7 +34,7 @@ TEST(CQORLogTest, EntriesGoToTheDayFileOfTheFolderOnOneLineEach)
 
 // A fresh station root has no Data folder when start-up names the log
 // folder; the log is kept all the same.
-TEST(CQORLogTest, FirstEntryMakesTheMissingFolderAndItsParents)
+TEST(CQORLogTest, SettingTheFolderMakesItAndItsParents)
 {
     const std::filesystem::path root
         = std::filesystem::temp_directory_path() / ("qorlog-folder-test-" + std::to_string(::getpid()));
