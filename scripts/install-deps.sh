@@ -20,12 +20,21 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgstrtspserver-1.0-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # camera pictures (FFmpeg) and their loopback RTSP test server
 )
 
+# One query for the whole list (one per package took seconds at every start
+# of the demo and the tests); a package dpkg does not know is not printed.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" != "install ok installed" ] || installed["$name"]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2> /dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
+de_locale() { locale -a 2> /dev/null | grep -i '^de_DE\.utf-\?8$' > /dev/null; }
+# Everything present: done at once.
+if [ ${#missing[@]} -eq 0 ] && de_locale; then
+  exit 0
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -37,7 +46,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Text-form tests run under de_DE.UTF-8 as well as C.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if ! de_locale; then
   echo "install-deps: generating de_DE.UTF-8"
   if [ -f /etc/locale.gen ] && grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen; then
     $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Runs the workstation client on the demo station against the simulated IO
 # server on loopback: builds what is missing, copies the demo root to a
-# scratch folder, starts ioserver-sim on a free port, starts zentavial and
-# stops the simulator when the program ends.
+# work folder of its own, starts ioserver-sim on a free port, starts
+# zentavial and stops the simulator when the program ends. The work folder
+# stays (its path is printed): the station's diagnostic log is in
+# root/Data/DIAGNOSTICLOG; the crash file, shared by the runs, is
+# state/halvex/crash.txt beside them; a failed check also goes to the
+# program's own error log, beside it (zentavial.error.log).
+#   DEMO_RUNS_DIR  where the work folders go (default <build>/demo-runs)
 #
 #   scripts/run-demo.sh                          on a desktop
 #   scripts/run-demo.sh --screenshot FILE [--after SECONDS] [--page-texts FILE]
@@ -26,7 +31,7 @@ while [ $# -gt 0 ]; do
     --after) after="${2:?--after needs seconds}"; shift 2 ;;
     --page-texts) page_texts="${2:?--page-texts needs a file}"; shift 2 ;;
     --server-port) port="${2:?--server-port needs a port}"; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     *) echo "run-demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -60,14 +65,19 @@ if [ -n "$screenshot" ] && [ -z "${DISPLAY:-}" ] && ! command -v xvfb-run > /dev
   exit 77
 fi
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/zentavial-demo.XXXXXX")"
+runs="${DEMO_RUNS_DIR:-$build/demo-runs}"
+mkdir -p "$runs/state"
+runs="$(cd "$runs" && pwd)"
+work="$(mktemp -d "$runs/$(date -u +%Y%m%d-%H%M%S).XXXXXX")"
+echo "run-demo: work folder $work"
 simulator_pid=""
 cleanup() {
   if [ -n "$simulator_pid" ]; then
     kill "$simulator_pid" 2> /dev/null || true
     wait "$simulator_pid" 2> /dev/null || true
   fi
-  rm -rf "$work"
+  echo "run-demo: kept $work (diagnostic log root/Data/DIAGNOSTICLOG, crash file $runs/state/halvex/crash.txt," \
+    "error log $client.error.log)"
 }
 trap cleanup EXIT
 
@@ -83,7 +93,9 @@ version="$("$client" --version | awk '{print $2}')"
 printf 'zentavial,%s\nioserver-proxy,%s\n' "$version" "$version" > "$work/root/BIN/versions.csv"
 printf '[Software\\Halvex]\nTALVO_ES-PathRoot=%s\n' "$work/root" > "$work/registry.ini"
 export HALVEX_REGISTRY="$work/registry.ini"
-export XDG_STATE_HOME="$work/state"
+# One crash file for every run: the next run's start writes the table of a
+# run that died into it.
+export XDG_STATE_HOME="$runs/state"
 export XDG_CONFIG_HOME="$work/config"
 if [ -n "$screenshot" ]; then
   # Drawn off screen, the run needs nothing of the desktop session: its own

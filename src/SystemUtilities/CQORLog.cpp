@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -40,6 +41,12 @@ void AppendOneLine(std::string& line, std::string_view text)
 
 void CQORLog::SetLogPath(const std::filesystem::path& folder)
 {
+    // The folder set-up makes one level only and comes to DIAGNOSTICLOG
+    // before Data, so on a fresh station root the folder is still missing.
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+    }
     std::lock_guard lock(LogMutex());
     Folder() = folder;
 }

@@ -12,6 +12,7 @@ public:
     static constexpr int32_t kReportError = 0;
     static constexpr int32_t kReportInformation = 2;
 
+    // Makes the folder, with its parents, when it is missing.
     static void SetLogPath(const std::filesystem::path& folder);
     static std::filesystem::path LogPath();
 

@@ -29,10 +29,19 @@ constexpr CodeText kSystemTexts[] = {
     {ERROR_INVALID_WINDOW_HANDLE, u"The window handle is not valid."},
     {ERROR_TIMEOUT, u"The operation timed out."},
     // What the IO-server connection answers while a server is away or
-    // speaks another version.
+    // speaks another version, and what a server's remote layer may pass on.
+    {RPC_S_INVALID_BINDING, u"The binding handle is invalid."},
+    {RPC_S_UNKNOWN_IF, u"The interface is unknown."},
     {RPC_S_SERVER_UNAVAILABLE, u"The RPC server is unavailable."},
+    {RPC_S_SERVER_TOO_BUSY, u"The RPC server is too busy to complete this operation."},
+    {RPC_S_CALL_FAILED, u"The remote procedure call failed."},
+    {RPC_S_CALL_FAILED_DNE, u"The remote procedure call failed and did not execute."},
     {RPC_S_PROCNUM_OUT_OF_RANGE, u"The procedure number is out of range."},
+    {EPT_S_NOT_REGISTERED, u"There are no more endpoints available from the endpoint mapper."},
     {RPC_X_BAD_STUB_DATA, u"The stub received bad data."},
+    {RPC_S_CALL_CANCELLED, u"The remote procedure call was cancelled."},
+    // A picture missing from the program's own resources.
+    {ERROR_RESOURCE_NAME_NOT_FOUND, u"The specified resource name cannot be found in the image file."},
     {ERROR_INVALID_STATE, u"The resource is not in the state the operation requires."},
 };
 
@@ -43,7 +52,17 @@ constexpr CodeText kHResultTexts[] = {
     {static_cast<uint32_t>(E_ABORT), u"Operation aborted"},
     {static_cast<uint32_t>(E_FAIL), u"Unspecified error"},
     {static_cast<uint32_t>(E_UNEXPECTED), u"Unexpected failure"},
+    // The remote-object layer between the client and a server.
+    {static_cast<uint32_t>(RPC_E_CALL_REJECTED), u"Call was rejected by callee."},
+    {static_cast<uint32_t>(RPC_E_CALL_CANCELED), u"Call was canceled by the message filter."},
+    {static_cast<uint32_t>(RPC_E_SERVERFAULT), u"The server threw an exception."},
     {static_cast<uint32_t>(RPC_E_DISCONNECTED), u"The object invoked has disconnected from its clients."},
+    {static_cast<uint32_t>(RPC_E_SERVERCALL_RETRYLATER), u"The message filter indicated that the application is busy."},
+    {static_cast<uint32_t>(RPC_E_INVALID_OBJECT), u"The requested object does not exist."},
+    {static_cast<uint32_t>(RPC_E_TIMEOUT), u"This operation returned because the timeout period expired."},
+    {static_cast<uint32_t>(REGDB_E_CLASSNOTREG), u"Class not registered"},
+    {static_cast<uint32_t>(CO_E_NOTINITIALIZED), u"CoInitialize has not been called."},
+    {static_cast<uint32_t>(CO_E_SERVER_EXEC_FAILURE), u"Server execution failed"},
 };
 
 template <size_t N>
