@@ -36,10 +36,10 @@ constexpr double kDegreeScale = 10000.0;
 constexpr double kMinuteScale = 100.0;
 constexpr double kSecondsPerMinute = 60.0;
 
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsCoordinateSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 // The text between two positions; empty when they are missing or crossed.
-std::u16string_view Field(std::u16string_view text, std::size_t from, std::size_t to)
+std::u16string_view CoordinateField(std::u16string_view text, std::size_t from, std::size_t to)
 {
     if (from == std::u16string_view::npos || to == std::u16string_view::npos || to <= from)
         return {};
@@ -49,12 +49,12 @@ std::u16string_view Field(std::u16string_view text, std::size_t from, std::size_
 // As the C library's integer reading (white space, a sign, the digits up to
 // the first other character), but a field without a number or beyond 32
 // bits does not read. An empty field reads as 0.
-std::optional<int32_t> ReadInteger(std::u16string_view field)
+std::optional<int32_t> ReadCoordinateInteger(std::u16string_view field)
 {
     if (field.empty())
         return 0;
     std::size_t at = 0;
-    while (at < field.size() && IsSpace(field[at]))
+    while (at < field.size() && IsCoordinateSpace(field[at]))
         ++at;
     bool negative = false;
     if (at < field.size() && (field[at] == u'+' || field[at] == u'-')) {
@@ -80,7 +80,7 @@ std::optional<int32_t> ReadInteger(std::u16string_view field)
 // As the C library's decimal reading, up to the first character that is no
 // part of the number; a field shorter than two characters reads as 0, one
 // without a finite number does not read.
-std::optional<double> ReadDecimal(std::u16string_view field)
+std::optional<double> ReadCoordinateDecimal(std::u16string_view field)
 {
     if (field.size() < kShortestDecimalField)
         return 0.0;
@@ -155,19 +155,19 @@ std::optional<double> SetChannelValueFromGeoTEA::ParseCoordinate(std::u16string_
         || pointAt == std::u16string_view::npos || (seconds && secondAt == std::u16string_view::npos))
         return std::nullopt;
 
-    const std::optional<int32_t> degrees = ReadInteger(Field(text, 0, degreeAt));
+    const std::optional<int32_t> degrees = ReadCoordinateInteger(CoordinateField(text, 0, degreeAt));
     if (!degrees)
         return std::nullopt;
     double value = std::min(*degrees, degreeLimit) * kDegreeScale;
     if (seconds) {
-        const std::optional<int32_t> minutes = ReadInteger(Field(text, degreeAt + 1, minuteAt));
-        const std::optional<double> secondsValue = ReadDecimal(Field(text, minuteAt + 1, secondAt));
+        const std::optional<int32_t> minutes = ReadCoordinateInteger(CoordinateField(text, degreeAt + 1, minuteAt));
+        const std::optional<double> secondsValue = ReadCoordinateDecimal(CoordinateField(text, minuteAt + 1, secondAt));
         if (!minutes || !secondsValue)
             return std::nullopt;
         value += std::min(*minutes, kMinuteLimit) * kMinuteScale
             + std::min(*secondsValue, kSecondLimit) / kSecondsPerMinute * kMinuteScale;
     } else {
-        const std::optional<double> minutes = ReadDecimal(Field(text, degreeAt + 1, minuteAt));
+        const std::optional<double> minutes = ReadCoordinateDecimal(CoordinateField(text, degreeAt + 1, minuteAt));
         if (!minutes)
             return std::nullopt;
         const auto decimals = static_cast<int64_t>(minuteAt) - static_cast<int64_t>(pointAt) - 1;

@@ -35,7 +35,7 @@ namespace {
 PropertyDescriptor* const kSetChannelValueTextPDs[]
     = {&SetChannelValueTEA::ChannelNumberPD, &SetChannelValueTEA::APD, &SetChannelValueTEA::BPD};
 // The configuration in the station's first language: only the range is read.
-constexpr int32_t kFirstLanguage = 0;
+constexpr int32_t kRangeReadLanguage = 0;
 } // namespace
 
 const TypeDescriptor SetChannelValueTEA::StaticType(u"SetChannelValueTEA", u"Set Channel Value from Text",
@@ -83,7 +83,7 @@ void SetChannelValueTEA::Execute(IDrawingApplication* application, IPlayWindow*,
     // A failed read leaves the record zero: no range to keep to then.
     _CHANTEXTRECORD configuration{};
     const auto channel = static_cast<int32_t>(_channelNumber);
-    platform::RunOnThreadPoolAndWait([&] { host.GetChannelData(kFirstLanguage, channel, configuration); });
+    platform::RunOnThreadPoolAndWait([&] { host.GetChannelData(kRangeReadLanguage, channel, configuration); });
 
     if (_b != BPD.GetDefaultValue() || _a != APD.GetDefaultValue())
         _lastValue = _a * _lastValue + _b;
