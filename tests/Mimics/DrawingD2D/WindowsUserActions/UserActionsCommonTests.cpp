@@ -8,11 +8,15 @@
 #include "Mimics/DrawingLib/Bindings/BindingValueTransfer.h"
 #include "Mimics/DrawingLib/Bindings/IBindingToExportedPD.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Elements/CheckBox.h"
+#include "Mimics/DrawingLib/Elements/Slider.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ExportedValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/UserActions/IButtonUserAction.h"
+#include "Mimics/DrawingLib/UserActions/ICheckBoxUserAction.h"
+#include "Mimics/DrawingLib/UserActions/ISliderUserAction.h"
 #include "Mimics/DrawingLib/UserActions/ITextBoxUserAction.h"
 #include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "TestSupport/FakeLoginSession.h"
@@ -32,7 +36,11 @@ using Windows::SetChannelValueClickAction;
 using Windows::SetChannelValueFromGeoTEA;
 
 // Records its run in a journal and fails with a message when told to.
-class JournalAction : public UserAction, public IButtonUserAction, public ITextBoxUserAction {
+class JournalAction : public UserAction,
+                      public IButtonUserAction,
+                      public ICheckBoxUserAction,
+                      public ISliderUserAction,
+                      public ITextBoxUserAction {
 public:
     static const TypeDescriptor StaticType;
     const TypeDescriptor* GetType() const override { return &StaticType; }
@@ -70,8 +78,10 @@ TEST(UserActionsCommonTest, ASecondOfThreeActionsThrowing)
         std::vector<std::u16string> logged;
     };
     const Case cases[] = {
-        // The button goes on with the rest of its list.
+        // A button, check box or slider goes on with the rest of its list.
         {"button", {u"first", u"second", u"third"}, {u"first", u"third"}},
+        {"check box", {u"first", u"second", u"third"}, {u"first", u"third"}},
+        {"slider", {u"first", u"second", u"third"}, {u"first", u"third"}},
         // The text box's run ends at the failure.
         {"text box", {u"first", u"second"}, {u"first"}},
     };
@@ -96,6 +106,21 @@ TEST(UserActionsCommonTest, ASecondOfThreeActionsThrowing)
                 button->GetClickActions().Insert(button.Get(), button->GetClickActions().GetCount(), action.Get());
             button->RunActions(&page.window, false);
             button->GetClickActions().Clear(button.Get());
+        } else if (std::string(c.control) == "check box") {
+            auto box = MakeObject<CheckBox>();
+            box->SetBounds({0.0f, 0.0f, 20.0f, 20.0f}, false);
+            page.root->AppendChild(box.Get());
+            for (const auto& action : actions)
+                box->GetClickActions().Insert(box.Get(), box->GetClickActions().GetCount(), action.Get());
+            box->OnMouseUp(&page.window, true, 5.0f, 5.0f);
+            box->GetClickActions().Clear(box.Get());
+        } else if (std::string(c.control) == "slider") {
+            auto slider = MakeObject<Slider>();
+            page.root->AppendChild(slider.Get());
+            for (const auto& action : actions)
+                slider->GetReleaseActions().Insert(slider.Get(), slider->GetReleaseActions().GetCount(), action.Get());
+            slider->RunActions(&page.window, true);
+            slider->GetReleaseActions().Clear(slider.Get());
         } else {
             auto box = page.Add<KeyboardInputTests::InputTextBox>(Rect{10, 10, 100, 20}, u"");
             for (const auto& action : actions)
