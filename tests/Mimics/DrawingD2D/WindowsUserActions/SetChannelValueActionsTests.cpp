@@ -19,6 +19,7 @@
 #include "Mimics/DrawingLib/UserActions/RunUserActions.h"
 #include "SimulatedActionHost.h"
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/RecordingFatalReporter.h"
 #include "app/ChannelWriteLog.h"
 #include "connection/IoMethodTable.h"
 #include "platform/Utf.h"
@@ -281,6 +282,22 @@ TEST_F(ChannelValueActionTest, CheckBoxWritesTheValueOfTheStateTheClickLeft)
     box->OnMouseUp(&window, true, 5.0f, 5.0f);
     EXPECT_EQ(Record(kLevel).value, 25.0);
     box->GetClickActions().Clear(box.Get());
+}
+
+TEST_F(ChannelValueActionTest, CheckBoxAndSliderActionsOutsideTheirControlAreReported)
+{
+    TestSupport::RecordingFatalReporter reports;
+    const auto checkBoxAction = MakeObject<SetChannelValueCheckBoxAction>();
+    const auto sliderAction = MakeObject<SetChannelValueSDA>();
+    StringBuffer description;
+    checkBoxAction->Execute(app.get(), &window, &project);
+    checkBoxAction->GetDescription(description);
+    sliderAction->Execute(app.get(), &window, &project);
+    sliderAction->GetDescription(description);
+    EXPECT_EQ(reports.Expressions(),
+              (std::vector<std::u16string>{u"checkBox != nullptr", u"checkBox != nullptr", u"slider != nullptr",
+                                           u"slider != nullptr"}));
+    EXPECT_EQ(Writes(), 0);
 }
 
 TEST_F(ChannelValueActionTest, SliderWritesItsValue)
