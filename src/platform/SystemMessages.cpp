@@ -2,6 +2,8 @@
 
 #include "platform/Win32Constants.h"
 
+#include <string>
+
 namespace platform {
 
 namespace {
@@ -65,6 +67,11 @@ constexpr CodeText kHResultTexts[] = {
     {static_cast<uint32_t>(CO_E_SERVER_EXEC_FAILURE), u"Server execution failed"},
 };
 
+// Codes an IDispatch implementation raises for its own failures.
+constexpr uint32_t kDispatchErrorFirst = 0x80040200u;
+constexpr uint32_t kDispatchErrorLast = 0x8004FFFFu;
+constexpr uint32_t kDispatchErrorBase = 0x200u;
+
 template <size_t N>
 const char16_t* Find(const CodeText (&table)[N], uint32_t code)
 {
@@ -95,6 +102,13 @@ std::u16string HResultErrorText(uint32_t hr)
         system = SystemMessageText(hr);
     if (system)
         return *system;
+    if (hr >= kDispatchErrorFirst && hr <= kDispatchErrorLast) {
+        const uint32_t number = (hr & 0xFFFFu) - kDispatchErrorBase;
+        std::u16string text = u"IDispatch error #";
+        for (const char c : std::to_string(number))
+            text.push_back(static_cast<char16_t>(c));
+        return text;
+    }
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     std::u16string text = u"Unknown error 0x";
     for (int shift = 28; shift >= 0; shift -= 4)

@@ -79,7 +79,7 @@ public:
     }
     Drawing::Element* GetKeyboardInputElement() override { return keyboardInputElement; }
     Drawing::IProjectOrFrame* GetProject() override { return project; }
-    void ShowMessage(const Drawing::StringBuffer& text) override { messages.emplace_back(text.View()); }
+    void ShowError(const Drawing::StringBuffer& text) override { messages.emplace_back(text.View()); }
     void OnLinkedKeyDown(uint32_t virtualKey) override { linkedKeysDown.push_back(virtualKey); }
     void SendLinkedKey(uint32_t virtualKey) override { sentLinkedKeys.push_back(virtualKey); }
     void ShowFloatingFrame(Drawing::FloatingFrame* frame, Drawing::RectangularElement* owner, Drawing::Vector offset,

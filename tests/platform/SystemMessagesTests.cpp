@@ -44,7 +44,26 @@ TEST(SystemMessages, HResultsTheIoServerConnectionAnswersHaveTheirTexts)
         {0x800401F0u, u"CoInitialize has not been called."},
         {0x80080005u, u"Server execution failed"},
         // A server's own status keeps its number.
-        {0x80041234u, u"Unknown error 0x80041234"},
+        {0x80051234u, u"Unknown error 0x80051234"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToUtf8(HResultErrorText(c.hr)), ToUtf8(c.text)) << std::hex << c.hr;
+}
+
+TEST(SystemMessages, DispatchCodesWithoutATextAreNumberedFromTheirBase)
+{
+    struct Case {
+        uint32_t hr;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0x80040200u, u"IDispatch error #0"},
+        {0x80040201u, u"IDispatch error #1"},
+        {0x80041234u, u"IDispatch error #4148"},
+        {0x8004FFFFu, u"IDispatch error #65023"},
+        // Just outside the range at either end.
+        {0x800401FFu, u"Unknown error 0x800401FF"},
+        {0x80050200u, u"Unknown error 0x80050200"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToUtf8(HResultErrorText(c.hr)), ToUtf8(c.text)) << std::hex << c.hr;

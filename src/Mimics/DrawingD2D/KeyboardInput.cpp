@@ -248,7 +248,7 @@ struct KeyboardInput::State {
             try {
                 onTextEntered(context, text.c_str(), playWindow);
             } catch (const Exception& error) {
-                playWindow->ShowMessage(error.GetMessage());
+                playWindow->ShowError(error.GetMessage());
                 return false;
             }
         }

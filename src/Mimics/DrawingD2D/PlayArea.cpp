@@ -462,7 +462,7 @@ Element* PlayArea::GetKeyboardInputElement()
 
 IProjectOrFrame* PlayArea::GetProject() { return _project; }
 
-void PlayArea::ShowMessage(const StringBuffer& text)
+void PlayArea::ShowError(const StringBuffer& text)
 {
     _messageBox->Show(text.View(), platform::kMbOk);
     if (QWidget* widget = GetHwnd())

@@ -63,7 +63,7 @@ public:
                                  bool showOnScreenKeyboard) override;
     Element* GetKeyboardInputElement() override;
     IProjectOrFrame* GetProject() override;
-    void ShowMessage(const StringBuffer& text) override;
+    void ShowError(const StringBuffer& text) override;
     void OnLinkedKeyDown(uint32_t virtualKey) override;
     void SendLinkedKey(uint32_t virtualKey) override;
     void ShowFloatingFrame(FloatingFrame* frame, RectangularElement* owner, Vector offset, uint32_t animationMs,

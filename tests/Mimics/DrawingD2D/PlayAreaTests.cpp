@@ -257,7 +257,7 @@ TEST(PlayAreaKeyTest, LinkedKeyIsTypedIntoTheFocusedWidget)
 TEST(PlayAreaMessageTest, MessageGoesToTheMessageBox)
 {
     PlayAreaFixture page;
-    page.area->ShowMessage(StringBuffer(u"Pump 3 is blocked"));
+    page.area->ShowError(StringBuffer(u"Pump 3 is blocked"));
     EXPECT_EQ(page.messages, std::vector<std::u16string>{u"Pump 3 is blocked"});
 }
 

@@ -281,7 +281,7 @@ void GroupOverviewList::ToggleGroupLogging(IPlayWindow* window, uint32_t row)
     StringBuffer message;
     if (host->SetGroupLogging(group, LoggingState(logging->second) == kLoggingOn ? 1 : 0, message) != S_OK
         && window != nullptr)
-        window->ShowMessage(message);
+        window->ShowError(message);
 }
 
 } // namespace Drawing::Windows

@@ -30,8 +30,9 @@ public:
     // Playing.
     virtual Element* GetKeyboardInputElement() = 0;
     virtual IProjectOrFrame* GetProject() = 0;
-    // Modal, captioned with the page's name.
-    virtual void ShowMessage(const StringBuffer& text) = 0;
+    // A modal box over the window, captioned with the program's name, with
+    // an OK button; the window has the focus again afterwards.
+    virtual void ShowError(const StringBuffer& text) = 0;
     virtual void OnLinkedKeyDown(uint32_t virtualKey) = 0;
     // One press (down, then up) of the key into the system's input.
     virtual void SendLinkedKey(uint32_t virtualKey) = 0;

@@ -39,7 +39,8 @@ public:
         ExportedValuePropertyDescriptorBase* target = Resolve(object);
         if (T::Equals(value, target->_value))
             return;
-        const PropertyChange change = PropertyChange::ValueChange(this);
+        // The object hears of its own exported property, not of the one asked.
+        const PropertyChange change = PropertyChange::ValueChange(target);
         object->RaisePropertyChangingEvent(change);
         target->_value = value;
         // A binding may add or remove inner bindings while it writes.

@@ -86,7 +86,7 @@ void NavigateUserAction::Execute(IDrawingApplication* application, IPlayWindow* 
     NavFrame* navFrame = FindNavFrame(project, _navFrameName, window);
     if (navFrame == nullptr) {
         if (window != nullptr)
-            window->ShowMessage(StringBuffer::MakeFormatted(
+            window->ShowError(StringBuffer::MakeFormatted(
                 u"Trying to navigate in a panel named \"%s\", but no such panel was found.", _navFrameName));
         return;
     }

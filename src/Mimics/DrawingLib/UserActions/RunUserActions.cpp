@@ -47,7 +47,7 @@ void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWin
             if (loggedOnce != nullptr)
                 loggedOnce->push_back(action.Get());
         } catch (const Exception& error) {
-            window->ShowMessage(error.GetMessage());
+            window->ShowError(error.GetMessage());
             if (onFailure)
                 onFailure();
         }

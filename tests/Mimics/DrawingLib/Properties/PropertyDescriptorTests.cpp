@@ -557,6 +557,37 @@ TEST(PropertyDescriptorTest, ExportedValueFeedsItsInnerBindings)
     EXPECT_TRUE(exported->GetInnerBindings().empty());
 }
 
+// A frame that has its own exported property of a name.
+class ExportingGauge : public PdGauge {
+public:
+    ValuePropertyDescriptor* ResolveExportedPD(ValuePropertyDescriptor* pd) override
+    {
+        const bool same = exported != nullptr && std::u16string_view(pd->GetName()) == exported->GetName();
+        return same ? exported : pd;
+    }
+    ValuePropertyDescriptor* exported = nullptr;
+};
+
+TEST(PropertyDescriptorTest, ExportedValueSetOnAnotherFrameIsThatFramesOwn)
+{
+    auto first = MakeObject<ExportingGauge>();
+    auto second = MakeObject<ExportingGauge>();
+    auto firstPD = ExportLevel(u"TankLevel", first.Get());
+    auto secondPD = ExportLevel(u"TankLevel", second.Get());
+    first->exported = firstPD.get();
+    second->exported = secondPD.get();
+    NotificationCounter firstCounter(first.Get());
+    NotificationCounter secondCounter(second.Get());
+    firstPD->SetValue(second.Get(), 4.0f);
+    EXPECT_EQ(secondPD->GetValue(second.Get()), 4.0f);
+    EXPECT_EQ(firstPD->GetValue(second.Get()), 4.0f);
+    EXPECT_EQ(firstPD->GetValue(first.Get()), 0.0f);
+    EXPECT_EQ(firstCounter.changed, 0);
+    EXPECT_EQ(secondCounter.changing, 1);
+    EXPECT_EQ(secondCounter.changed, 1);
+    EXPECT_EQ(secondCounter.lastPD, secondPD.get());
+}
+
 TEST(PropertyDescriptorTest, ExportedDescriptorMustLoseItsBindingsFirst)
 {
     TestSupport::RecordingFatalReporter recorder;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
+
+#include <cstdint>
+
+namespace Drawing::Windows {
+
+// How a text box's text is read: the coordinate layouts of the geographic
+// action (1 to 4); the date and time formats share the enumeration from 5 on.
+enum ENUM_TEXT_INPUT_TYPE : int32_t {
+    TextInputLatitudeDMM = 1,
+    TextInputLatitudeDMS = 2,
+    TextInputLongitudeDMM = 3,
+    TextInputLongitudeDMS = 4,
+};
+
+inline constexpr EnumNameValuePair kGeoTextInputTypeNames[] = {
+    {u"Latitude (DMM)", 1}, {u"Latitude (DMS)", 2}, {u"Longitude (DMM)", 3}, {u"Longitude (DMS)", 4}, {nullptr, 0},
+};
+inline constexpr char16_t kTextInputTypeTypeName[] = u"TextInputType";
+using GeoTextInputTypePDTraits = EnumPDTraits<ENUM_TEXT_INPUT_TYPE, kGeoTextInputTypeNames, kTextInputTypeTypeName>;
+
+} // namespace Drawing::Windows
