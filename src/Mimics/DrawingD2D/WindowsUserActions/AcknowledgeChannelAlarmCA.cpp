@@ -1,11 +1,9 @@
 #include "Mimics/DrawingD2D/WindowsUserActions/AcknowledgeChannelAlarmCA.h"
 
-#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
-#include "Mimics/DrawingLib/ObjectModel/Exception.h"
-#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
-#include "platform/SystemMessages.h"
+#include "Mimics/DrawingD2D/WindowsUserActions/UserActionFailures.h"
 
-#include <string>
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 namespace Drawing::Windows {
 
@@ -45,8 +43,7 @@ void AcknowledgeChannelAlarmClickAction::Execute(IDrawingApplication* applicatio
     auto* host = dynamic_cast<IEditorZentavialApplication*>(application);
     // Without the client's host there is nobody to acknowledge with.
     const HRESULT hr = host != nullptr ? host->AcknowledgeChannel(static_cast<int32_t>(_channelNumber)) : E_FAIL;
-    if (hr < 0)
-        throw Exception(StringBuffer(platform::HResultErrorText(static_cast<uint32_t>(hr)).c_str()));
+    ThrowIfFailed(hr);
 }
 
 } // namespace Drawing::Windows
