@@ -460,8 +460,9 @@ TEST_F(ChannelCollectorTest, HistoriesKeepTheZoneOffsetTakenWhenTheCollectorWasM
     std::vector<int64_t> times;
     for (const Drawing::ChannelValueSample& sample : history->GetSamples())
         times.push_back(sample.timeNs);
-    EXPECT_EQ(times, (std::vector<int64_t>{1'000'000'000 + offsetNs, 1'250'000'000 + offsetNs,
-                                           1'500'000'000 + offsetNs, 1'750'000'000 + offsetNs}));
+    EXPECT_EQ(times,
+              (std::vector<int64_t>{1'000'000'000 + offsetNs, 1'250'000'000 + offsetNs, 1'500'000'000 + offsetNs,
+                                    1'750'000'000 + offsetNs}));
     EXPECT_EQ(collector->GetTimeZoneOffsetMinutes(), -60);
     EXPECT_EQ(Drawing::Windows::ChannelValueHistory::GetTimeBaseOffsetMinutes(), -60);
     EXPECT_EQ(Drawing::Windows::ChannelValueHistory::Now(), 1'750'000'000 + offsetNs);
