@@ -22,8 +22,6 @@ using RunChartTests::kSecond;
 
 namespace {
 
-constexpr int64_t kMs = 1'000'000;
-
 // A history the test fills; it never trims.
 class ScriptedHistory final : public IChannelValueHistory {
 public:
@@ -64,7 +62,8 @@ protected:
     void Add(const std::vector<Sample>& samples)
     {
         for (const Sample& s : samples)
-            history->samples.push_back({ChannelValueHistory::Now() - s.msBeforeNow * kMs, s.value});
+            history->samples.push_back(
+                {ChannelValueHistory::Now() - s.msBeforeNow * RunChartTests::kMillisecond, s.value});
     }
     void Frame()
     {
@@ -201,7 +200,8 @@ TEST_F(RunChartRunTest, AutoScaleCoversThePointsAndKeepsItsRangeWithoutAny)
         local.chart->InsertRun(0, scaled.Get());
         local.Play();
         for (const Sample& s : c.samples)
-            scripted->samples.push_back({ChannelValueHistory::Now() - s.msBeforeNow * kMs, s.value});
+            scripted->samples.push_back(
+                {ChannelValueHistory::Now() - s.msBeforeNow * RunChartTests::kMillisecond, s.value});
         for (int frame = 0; frame < 3; ++frame) {
             TestSupport::RecordingRenderer renderer;
             local.chart->Draw(renderer, local.Context());
@@ -246,7 +246,7 @@ TEST_F(RunChartRunTest, AnglePlotWrapsByAFullTurnIntoANarrowerRange)
         angle->SetTopValue(c.top);
         EXPECT_EQ(angle->GetUserTopValue(), 360.0f);
         EXPECT_EQ(angle->GetUserBottomValue(), 0.0f);
-        scripted->samples.push_back({ChannelValueHistory::Now() - 1'000 * kMs, c.value});
+        scripted->samples.push_back({ChannelValueHistory::Now() - 1'000 * RunChartTests::kMillisecond, c.value});
         TestSupport::RecordingRenderer renderer;
         local.chart->Draw(renderer, local.Context());
         ASSERT_EQ(angle->GetPoints().size(), 1u);

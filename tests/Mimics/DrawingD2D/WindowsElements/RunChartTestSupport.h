@@ -22,6 +22,7 @@
 namespace RunChartTests {
 
 constexpr int64_t kSecond = 1'000'000'000;
+constexpr int64_t kMillisecond = 1'000'000;
 // 2026-01-15 12:00:00 UTC in 100-nanosecond units.
 constexpr int64_t kWallStart = 1'768'478'400LL * 10'000'000;
 constexpr int64_t kMonotonicStart = 5'000 * kSecond;
