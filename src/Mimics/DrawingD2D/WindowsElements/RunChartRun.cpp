@@ -157,6 +157,25 @@ const TypeDescriptor* RunChartRun::GetType() const { return &StaticType; }
 
 StringBuffer RunChartRun::GetDisplayName() const { return _title; }
 
+void RunChartRun::OnAttributesRead(AttributeList& attributes)
+{
+    BindableObject::OnAttributesRead(attributes);
+    auto named = [&attributes](const char16_t* name) {
+        return std::find_if(attributes.begin(), attributes.end(),
+                            [name](const auto& attribute) { return attribute.first == name; });
+    };
+    const auto bottom = named(BottomValuePD.GetName());
+    const auto top = named(TopValuePD.GetName());
+    if (bottom == attributes.end() || top == attributes.end() || top < bottom)
+        return;
+    float value = 0.0f;
+    const auto [begin, end] = bottom->second.GetRange();
+    // Written bottom first, as the registration orders them: a bottom above
+    // the default top would be refused before the top is raised.
+    if (FloatPDTraits::Parse(begin, end, value) && value > _topValue)
+        std::iter_swap(bottom, top);
+}
+
 void RunChartRun::OnBindingInserting(uint32_t index, Binding* binding, bool& handled)
 {
     BindableObject::OnBindingInserting(index, binding, handled);

@@ -74,6 +74,9 @@ public:
     const TypeDescriptor* GetType() const override;
     // The Title.
     StringBuffer GetDisplayName() const override;
+    // A page file's range comes in as written: a BottomValue above the
+    // default TopValue is applied after the file's TopValue.
+    void OnAttributesRead(AttributeList& attributes) override;
     // A timestamped channel binding only sets ChannelNumber and is not kept.
     void OnBindingInserting(uint32_t index, Binding* binding, bool& handled) override;
 

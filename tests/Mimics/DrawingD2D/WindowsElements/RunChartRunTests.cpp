@@ -347,6 +347,32 @@ TEST_F(RunChartRunTest, PageFilesSetChannelsThroughTheTimestampedBindingAndComeB
     EXPECT_EQ(rewritten, written);
 }
 
+TEST_F(RunChartRunTest, RangesOfPageFilesLoadAsWritten)
+{
+    struct Case {
+        const char* attributes;
+        float bottom, top;
+    };
+    const Case cases[] = {
+        {R"(BottomValue="600" TopValue="800")", 600.0f, 800.0f},
+        {R"(TopValue="800" BottomValue="600")", 600.0f, 800.0f},
+        {R"(BottomValue="-300" TopValue="-200")", -300.0f, -200.0f},
+        {R"(BottomValue="0" TopValue="360")", 0.0f, 360.0f},
+        {R"(BottomValue="5" TopValue="5")", 5.0f, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        ObjectRef<Object> object
+            = Read(std::string(R"(<?xml version="1.0" encoding="utf-8"?><TrendingRun )") + c.attributes + "/>");
+        auto* loaded = dynamic_cast<RunChartRun*>(object.Get());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetBottomValue(), c.bottom);
+        EXPECT_EQ(loaded->GetTopValue(), c.top);
+        EXPECT_EQ(loaded->GetUserBottomValue(), c.bottom);
+        EXPECT_EQ(loaded->GetUserTopValue(), c.top);
+    }
+}
+
 TEST_F(RunChartRunTest, TheBindingOnlyCarriesAChannel)
 {
     ObjectRef<TimestampedChannelValueBinding> binding = MakeObject<TimestampedChannelValueBinding>();
