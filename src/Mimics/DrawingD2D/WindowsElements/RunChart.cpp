@@ -775,7 +775,8 @@ void RunChart::StopPlaying()
 {
     for (RunChartRun* run : AllRuns())
         run->ReleaseHistory();
-    RemovePlayModeRuns();
+    if (IsPlaying())
+        RemovePlayModeRuns();
     MovableSizableRectangularElement::StopPlaying();
     ResetAllScrollBars();
 }
