@@ -275,6 +275,23 @@ TEST_F(RunChartTest, AZoneOffsetChangeMidRunKeepsTheCurvesMoving)
     }
 }
 
+TEST_F(RunChartTest, LabelLayoutsAreDroppedEveryTenSecondsWhilePlaying)
+{
+    TestSupport::RecordingRenderer renderer;
+    page.Play();
+    page.Advance(5'000);
+    page.chart->Draw(renderer, page.Context());
+    EXPECT_GT(page.chart->GetCachedLayoutCount(), 0u);
+    page.scheduler.AdvanceBy(RunChart::kRefreshIntervalMs);
+    EXPECT_EQ(page.chart->GetCachedLayoutCount(), 0u);
+    // Stopped: the layouts stay.
+    page.chart->Draw(renderer, page.Context());
+    page.Stop();
+    const std::size_t kept = page.chart->GetCachedLayoutCount();
+    page.scheduler.AdvanceBy(RunChart::kRefreshIntervalMs);
+    EXPECT_EQ(page.chart->GetCachedLayoutCount(), kept);
+}
+
 TEST_F(RunChartTest, ThePressOnARemoveButtonTakesThatRunOut)
 {
     page.Play();
