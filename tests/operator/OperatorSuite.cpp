@@ -12,6 +12,7 @@
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
@@ -338,7 +339,14 @@ TEST(OperatorSuite, FunctionKeysOpenTheBuiltInPages)
 
 TEST(OperatorSuite, PageCycleReachesEveryDemoPageAndItsControls)
 {
-    TypeKey(Qt::Key_F5);
+    // The default page is a built-in one, which Page Down leaves alone: the
+    // status bar's first button opens the first page of the cycle.
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    TypeKey(Qt::Key_F3);
+    ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"}));
+    ClickButton(frame->GetStatusBar()->Button(1));
     ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
     TakeMet();
     std::set<std::string> seen;
@@ -350,7 +358,7 @@ TEST(OperatorSuite, PageCycleReachesEveryDemoPageAndItsControls)
         Screenshot("page-" + Slug(page));
         waitingForLogin += ClickEveryControl(page).waitingForLogin;
         ASSERT_NE(MainFrame(), nullptr) << "the program ended on " << page;
-        // Back to the page if a control led away, then on to the next one.
+        // On to the next page of the button.
         TypeKey(Qt::Key_PageDown);
         WaitFor([&] { return ActivePageFile() != page; }, 5000);
     }
@@ -420,14 +428,15 @@ TEST(OperatorSuite, IoServerRestartShowsTheNoticeAndRecovers)
     ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
     TakeMet();
     station.StopIoServer();
-    // The connection-lost notice: a message, and the eighth button quits.
+    // The connection-lost notice: a message, or the function buttons but
+    // the last one (which quits then) are disabled.
     std::vector<Met> met;
     const bool notice = WaitFor(
         [&] {
             TakeInto(met);
-            CZEVButton* last = BottomButtons().empty() ? nullptr : BottomButtons().back();
+            const std::vector<CZEVButton*> buttons = BottomButtons();
             return AnyMet(met, QStringLiteral("message"), QStringLiteral("lost"))
-                || (last != nullptr && last->GetFunction() == CBottomBarDlg::kFunctionMenu);
+                || (!buttons.empty() && !buttons.front()->IsButtonEnabled());
         },
         kReconnectWaitMs);
     EXPECT_TRUE(notice) << Texts(met);
