@@ -34,8 +34,10 @@ INSERT INTO "CL_Groups" VALUES
   (101, 1, 3, 3, 3, 1, 0, 3, 0),
   (101, 1, 4, 4, 3, 1, 0, 3, 0);
 
--- The first button of the status bar opens the first process page; while
--- it is the current button, Page Up and Page Down step through its pages.
+-- The first two buttons of the status bar open process pages; while one is
+-- the current button, Page Up and Page Down step through its pages (ten at
+-- most a button,
+-- numbered from 0).
 CREATE TABLE IF NOT EXISTS "CL_ButtonDescriptions" (
   "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
   "ButtonID" SMALLINT NOT NULL DEFAULT 0, "Description" VARCHAR(255) NOT NULL DEFAULT '',
@@ -47,16 +49,19 @@ CREATE TABLE IF NOT EXISTS "CL_ButtonFunctions" (
   "FunctionParameters" VARCHAR(255) NOT NULL DEFAULT '');
 DELETE FROM "CL_ButtonDescriptions" WHERE ClientID = 101 AND ClientIndex = 1;
 DELETE FROM "CL_ButtonFunctions" WHERE ClientID = 101 AND ClientIndex = 1;
-INSERT INTO "CL_ButtonDescriptions" VALUES (101, 1, 1, 'Pages', 'Pagina''s');
+INSERT INTO "CL_ButtonDescriptions" VALUES
+  (101, 1, 1, 'Pages', 'Pagina''s'),
+  (101, 1, 2, 'Station', 'Station');
 INSERT INTO "CL_ButtonFunctions" VALUES
-  (101, 1, 1, 1, 2, 1, ''),
-  (101, 1, 1, 2, 2, 2, ''),
-  (101, 1, 1, 3, 2, 3, ''),
-  (101, 1, 1, 4, 2, 4, ''),
-  (101, 1, 1, 5, 2, 5, ''),
-  (101, 1, 1, 6, 2, 6, ''),
-  (101, 1, 1, 7, 2, 7, ''),
-  (101, 1, 1, 8, 2, 8, ''),
-  (101, 1, 1, 9, 2, 9, ''),
-  (101, 1, 1, 10, 2, 10, ''),
-  (101, 1, 1, 11, 2, 11, '');
+  (101, 1, 1, 0, 2, 1, ''),
+  (101, 1, 1, 1, 2, 2, ''),
+  (101, 1, 1, 2, 2, 3, ''),
+  (101, 1, 1, 3, 2, 4, ''),
+  (101, 1, 1, 4, 2, 5, ''),
+  (101, 1, 1, 5, 2, 6, ''),
+  (101, 1, 1, 6, 2, 7, ''),
+  (101, 1, 1, 7, 2, 8, ''),
+  (101, 1, 1, 8, 2, 9, ''),
+  (101, 1, 1, 9, 2, 10, ''),
+  (101, 1, 2, 0, 2, 10, ''),
+  (101, 1, 2, 1, 2, 11, '');

@@ -182,9 +182,18 @@ std::vector<std::u16string> ActivePageTexts()
 
 void TypeKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    QWidget* target = QApplication::focusWidget();
+    // Keys go to the main window's focus, as the desktop gives them: the
+    // offscreen platform leaves the start-up dialog the active window after
+    // it closed. An open dialog or menu takes them itself.
+    QWidget* target = QApplication::activePopupWidget();
     if (target == nullptr)
-        target = MainFrame();
+        target = QApplication::activeModalWidget();
+    if (target == nullptr) {
+        if (CMainFrame* frame = MainFrame()) {
+            QWidget* focus = QApplication::focusWidget();
+            target = focus != nullptr && focus->window() == frame ? focus : frame;
+        }
+    }
     if (target != nullptr)
         QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }

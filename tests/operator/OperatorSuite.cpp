@@ -337,34 +337,40 @@ TEST(OperatorSuite, FunctionKeysOpenTheBuiltInPages)
     ExpectNothingMissing(met);
 }
 
-TEST(OperatorSuite, PageCycleReachesEveryDemoPageAndItsControls)
+TEST(OperatorSuite, StatusBarButtonsReachEveryDemoPageAndItsControls)
 {
     // The default page is a built-in one, which Page Down leaves alone: the
-    // status bar's first button opens the first page of the cycle.
+    // status bar's first two buttons hold the process pages, and Page Down
+    // steps through the pages of the current button.
     CMainFrame* frame = MainFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->GetStatusBar(), nullptr);
-    TypeKey(Qt::Key_F3);
-    ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"}));
-    ClickButton(frame->GetStatusBar()->Button(1));
-    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
     TakeMet();
     std::set<std::string> seen;
+    std::string order;
     int waitingForLogin = 0;
-    for (std::size_t step = 0; step < std::size(kProcessPages) + 2; ++step) {
-        const std::string page = ActivePageFile();
-        seen.insert(page);
-        Settle(500);
-        Screenshot("page-" + Slug(page));
-        waitingForLogin += ClickEveryControl(page).waitingForLogin;
-        ASSERT_NE(MainFrame(), nullptr) << "the program ended on " << page;
-        // On to the next page of the button.
-        TypeKey(Qt::Key_PageDown);
-        WaitFor([&] { return ActivePageFile() != page; }, 5000);
+    for (const int button : {1, 2}) {
+        ClickButton(frame->GetStatusBar()->Button(button));
+        ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+        std::set<std::string> ofButton;
+        for (std::size_t step = 0; step < std::size(kProcessPages); ++step) {
+            const std::string page = ActivePageFile();
+            if (!ofButton.insert(page).second)
+                break;
+            seen.insert(page);
+            order += page + " ";
+            Settle(500);
+            Screenshot("page-" + Slug(page));
+            waitingForLogin += ClickEveryControl(page).waitingForLogin;
+            ASSERT_NE(MainFrame(), nullptr) << "the program ended on " << page;
+            TypeKey(Qt::Key_PageDown);
+            WaitFor([&] { return ActivePageFile() != page; }, 5000);
+        }
     }
+    const std::vector<Met> met = TakeMet();
     for (const char* page : kProcessPages)
-        EXPECT_EQ(seen.count(page), 1u) << page;
-    ExpectNothingMissing(TakeMet());
+        EXPECT_EQ(seen.count(page), 1u) << page << " (seen: " << order << ")\n" << Texts(met);
+    ExpectNothingMissing(met);
     if (waitingForLogin != 0)
         std::printf("operator suite: %d buttons wait for the login session\n", waitingForLogin);
 }
