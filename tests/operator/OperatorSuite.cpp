@@ -1,5 +1,6 @@
 #include "operator/OperatorSuite.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
 #include "Mimics/DrawingLib/Elements/FillBar.h"
@@ -215,6 +216,18 @@ ControlsClicked ClickEveryControl(const std::string& page)
     return done;
 }
 
+// The chat list of the page shown has joined its messaging server.
+bool ChatJoined()
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        if (const auto* chat = dynamic_cast<const Drawing::Windows::ChatMessageList*>(element))
+            return !chat->IsNoticeShown();
+    }
+    return false;
+}
+
 std::string Slug(const std::string& file) { return file.substr(0, file.find('.')); }
 
 } // namespace
@@ -360,6 +373,9 @@ TEST(OperatorSuite, StatusBarButtonsReachEveryDemoPageAndItsControls)
             seen.insert(page);
             order += page + " ";
             Settle(500);
+            if (page == "Chat.vemx") {
+                EXPECT_TRUE(WaitFor(ChatJoined)) << "the chat page did not reach chat-sim";
+            }
             Screenshot("page-" + Slug(page));
             waitingForLogin += ClickEveryControl(page).waitingForLogin;
             ASSERT_NE(MainFrame(), nullptr) << "the program ended on " << page;
