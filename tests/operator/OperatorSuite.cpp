@@ -343,6 +343,12 @@ TEST(OperatorSuite, FunctionKeysOpenTheBuiltInPages)
         TypeKey(one.key);
         EXPECT_TRUE(WaitForPage(one.pages)) << "shown: " << ActivePageFile();
     }
+    // The page chooser names what it misses in the demo's own texts.
+    TakeMet();
+    TypeKey(Qt::Key_M, Qt::ControlModifier);
+    std::vector<Met> chooser;
+    WaitFor([&] { return TakeInto(chooser), !chooser.empty(); }, 10000);
+    EXPECT_FALSE(AnyMet(chooser, QStringLiteral("message"), QStringLiteral("NOT FOUND"))) << Texts(chooser);
     TypeKey(Qt::Key_F7);
     std::vector<Met> met;
     EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("menu")); }));
