@@ -60,7 +60,7 @@ constexpr int32_t kFirstColourScheme = 35000;
 
 const char* const kProcessPages[] = {
     "Overview.vemx", "Cooling.vemx", "Lubrication.vemx", "Alarms.vemx",        "Input.vemx",        "Lists.vemx",
-    "Chat.vemx",     "Manual.vemx",  "Symbols.vemx",     "StationStatus.vemx", "TimeAndLogin.vemx",
+    "Chat.vemx",     "Manual.vemx",  "Symbols.vemx",     "StationStatus.vemx", "TimeAndLogin.vemx", "Commands.vemx",
 };
 
 bool LoginSessionPresent()
@@ -402,21 +402,29 @@ TEST(OperatorSuite, ButtonsRunTheirActionsForALoggedInOperator)
     if (!LoginSessionPresent()) {
         GTEST_SKIP() << "the program has no login session yet: buttons with actions would end it";
     }
+    // The buttons that ended the program before the pages had a login
+    // session: each runs its actions, the program goes on.
     TypeKey(Qt::Key_F5);
     ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    TakeMet();
+    int clicked = 0;
     std::vector<Drawing::Element*> elements;
     CollectElements(ActivePageRoot(), elements);
     for (Drawing::Element* element : elements) {
         auto* button = dynamic_cast<Drawing::Button*>(element);
         QWidget* widget = nullptr;
         QPoint point;
-        if (button == nullptr || !ElementTarget(*element, widget, point))
+        if (button == nullptr || button->GetClickActions().IsEmpty() || !ElementTarget(*element, widget, point))
             continue;
         Click(widget, point);
-        break;
+        Settle(500);
+        ++clicked;
+        ASSERT_NE(MainFrame(), nullptr);
     }
-    EXPECT_TRUE(WaitForPage({"Cooling.vemx"}));
-    ASSERT_NE(MainFrame(), nullptr);
+    EXPECT_GT(clicked, 0);
+    Screenshot("button-actions");
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("error"))) << Texts(met);
 }
 
 TEST(OperatorSuite, LogsInAsADemoUser)
@@ -426,7 +434,8 @@ TEST(OperatorSuite, LogsInAsADemoUser)
     }
     TypeKey(Qt::Key_F5);
     ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
-    GTEST_SKIP() << "the login dialog's steps come with the login session";
+    GTEST_SKIP() << "no page action or key opens the login dialog yet: the session logs in only from its stored "
+                    "credentials";
 }
 
 TEST(OperatorSuite, ColourSchemeChangesThePixels)
@@ -483,7 +492,12 @@ TEST(OperatorSuite, LeavesNoFailedCheckBehind)
     ASSERT_NE(MainFrame(), nullptr);
     const fs::path work = OperatorRun::Station().Work();
     const fs::path crash = work / "state" / "halvex" / "crash.txt";
-    EXPECT_FALSE(fs::exists(crash)) << crash;
+    if (fs::exists(crash)) {
+        std::ifstream in(crash, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ADD_FAILURE() << crash << ":\n" << text.str();
+    }
     std::error_code code;
     for (auto it = fs::recursive_directory_iterator(work, code); it != fs::recursive_directory_iterator();
          it.increment(code)) {

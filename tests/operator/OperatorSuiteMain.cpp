@@ -1,6 +1,7 @@
 // The operator suite runs the real program in this process: the tests run
 // from its event loop once the main window is up, and end the loop when
 // they are done.
+#include "app/FatalErrorReporting.h"
 #include "main/Program.h"
 #include "main/ScreenshotRequest.h"
 #include "operator/OperatorDriver.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv)
     });
     starter.start(200);
 
+    // A failed check is reported as the program reports it: offscreen it
+    // leaves its line in the diagnostic log and ends the run.
+    FatalErrorReporting fatalErrors(false);
     Program program({}, ScreenshotRequest{});
     const int exitCode = program.Run();
     if (!ran) {
