@@ -491,13 +491,10 @@ TEST(OperatorSuite, LeavesNoFailedCheckBehind)
 {
     ASSERT_NE(MainFrame(), nullptr);
     const fs::path work = OperatorRun::Station().Work();
-    const fs::path crash = work / "state" / "halvex" / "crash.txt";
-    if (fs::exists(crash)) {
-        std::ifstream in(crash, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        ADD_FAILURE() << crash << ":\n" << text.str();
-    }
+    // The crash file is left alone: the user's program registry dumps any
+    // dead program of the user into it, other runs' included. A failed check
+    // of this program leaves its line in the diagnostic log.
+    bool logRead = false;
     std::error_code code;
     for (auto it = fs::recursive_directory_iterator(work, code); it != fs::recursive_directory_iterator();
          it.increment(code)) {
@@ -507,5 +504,7 @@ TEST(OperatorSuite, LeavesNoFailedCheckBehind)
         std::ostringstream text;
         text << in.rdbuf();
         EXPECT_EQ(text.str().find("Assertion Failed"), std::string::npos) << it->path();
+        logRead = true;
     }
+    EXPECT_TRUE(logRead) << "no diagnostic log under " << work;
 }
