@@ -49,10 +49,11 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "$(nproc)" --target zentavial ioserver-sim
+cmake --build "$build" -j "$(nproc)" --target zentavial ioserver-sim chat-sim
 client="$build/src/main/zentavial"
 simulator="$build/tools/ioserver-sim/ioserver-sim"
 [ -x "$simulator" ] || simulator="$(find "$build/tools" -type f -name ioserver-sim -perm -u+x | head -n 1)"
+chat_simulator="$build/tools/chat-sim/chat-sim"
 
 if [ -n "$page_texts" ] && [ -z "$screenshot" ]; then
   echo "run-demo: --page-texts goes with --screenshot" >&2
@@ -71,11 +72,12 @@ runs="$(cd "$runs" && pwd)"
 work="$(mktemp -d "$runs/$(date -u +%Y%m%d-%H%M%S).XXXXXX")"
 echo "run-demo: work folder $work"
 simulator_pid=""
+chat_pid=""
 cleanup() {
-  if [ -n "$simulator_pid" ]; then
-    kill "$simulator_pid" 2> /dev/null || true
-    wait "$simulator_pid" 2> /dev/null || true
-  fi
+  for pid in $simulator_pid $chat_pid; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
   echo "run-demo: kept $work (diagnostic log root/Data/DIAGNOSTICLOG, crash file $runs/state/halvex/crash.txt," \
     "error log $client.error.log)"
 }
@@ -87,8 +89,11 @@ cp -R "$repo/demo" "$work/root"
 # The simulator runs on this computer: the station is its server's machine.
 sed "s/^MAINSERVER_NAME=.*/MAINSERVER_NAME=$computer/" "$work/root/SETUP/SysConfig/DEMO_ZENTAVIAL.INI" \
   > "$work/root/SETUP/SysConfig/${computer}_ZENTAVIAL.INI"
-# The configuration database starts empty; the client creates its tables.
-: > "$work/root/SETUP/Config.db"
+# The configuration database holds the demo's page cycle, groups and
+# status-bar buttons; the client creates the tables it misses.
+sqlite3 "$work/root/SETUP/Config.db" < "$repo/demo/SETUP/Config.sql"
+# The manual page names a local file by the station root, wherever it lies.
+sed -i "s|file:///DEMO_ROOT/|file://$work/root/|g" "$work/root/SETUP/MIMICS/Manual.vemx"
 version="$("$client" --version | awk '{print $2}')"
 printf 'zentavial,%s\nioserver-proxy,%s\n' "$version" "$version" > "$work/root/BIN/versions.csv"
 printf '[Software\\Halvex]\nTALVO_ES-PathRoot=%s\n' "$work/root" > "$work/registry.ini"
@@ -119,6 +124,12 @@ if [ -z "$port" ]; then
     echo "run-demo: the simulator did not start listening" >&2
     exit 1
   fi
+fi
+# The chat page's messaging server on its fixed loopback port, unless one
+# runs there already.
+if [ -x "$chat_simulator" ]; then
+  "$chat_simulator" --address 127.0.0.1:5001 > "$work/chat-sim.out" 2>&1 &
+  chat_pid=$!
 fi
 # The station's server setting carries the port.
 sed -i "s/^MAINSERVER_IP=.*/MAINSERVER_IP=127.0.0.1:$port/" "$work/root/SETUP/SysConfig/${computer}_ZENTAVIAL.INI"

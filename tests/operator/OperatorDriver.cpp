@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -25,6 +26,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 namespace OperatorDriver {
 
 namespace {
@@ -32,6 +36,33 @@ namespace {
 std::vector<Met> g_met;
 int32_t g_wantedCommand = 0;
 bool g_commandChosen = false;
+std::optional<std::pair<QString, QString>> g_credentials;
+bool g_credentialsAnswered = false;
+
+// A dialog with a user-name field and a password field gets the credentials
+// asked for; false when the dialog is not one.
+bool AnswerWithCredentials(QWidget& dialog)
+{
+    QLineEdit* userName = nullptr;
+    QLineEdit* password = nullptr;
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (edit->echoMode() == QLineEdit::Password)
+            password = edit;
+        else if (userName == nullptr)
+            userName = edit;
+    }
+    if (!g_credentials || userName == nullptr || password == nullptr)
+        return false;
+    const auto [name, secret] = *std::exchange(g_credentials, std::nullopt);
+    g_met.push_back({QStringLiteral("credentials"), dialog.windowTitle()});
+    QTest::keyClicks(userName, name);
+    QTest::keyClicks(password, secret);
+    g_credentialsAnswered = true;
+    // Enter from outside the watcher's own tick: what the dialog opens in
+    // turn (a refusal box) is then the watcher's to see.
+    QTimer::singleShot(0, password, [password] { QTest::keyClick(password, Qt::Key_Return); });
+    return true;
+}
 
 QAction* FindCommand(QMenu& menu, int32_t commandId, bool& inSubmenu)
 {
@@ -100,6 +131,8 @@ void WatchOnce()
     }
     // The start-up dialog closes by itself.
     if (MainFrame() == nullptr)
+        return;
+    if (AnswerWithCredentials(*modal))
         return;
     g_met.push_back({QStringLiteral("dialog"), modal->windowTitle()});
     QTest::keyClick(modal, Qt::Key_Escape);
@@ -249,5 +282,13 @@ void ChooseCommand(int32_t commandId)
 }
 
 bool CommandChosen() { return g_commandChosen; }
+
+void AnswerCredentials(const QString& userName, const QString& password)
+{
+    g_credentials = std::make_pair(userName, password);
+    g_credentialsAnswered = false;
+}
+
+bool CredentialsAnswered() { return g_credentialsAnswered; }
 
 } // namespace OperatorDriver

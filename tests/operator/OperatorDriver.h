@@ -62,5 +62,9 @@ std::vector<Met> TakeMet();
 // clicked, through its sub-menus when it lies in one.
 void ChooseCommand(int32_t commandId);
 bool CommandChosen();
+// The next dialog that asks for a user name and a password gets these typed
+// into its two fields and Enter, instead of being closed.
+void AnswerCredentials(const QString& userName, const QString& password);
+bool CredentialsAnswered();
 
 } // namespace OperatorDriver

@@ -3,14 +3,18 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
+#include "Mimics/DrawingLib/Elements/ContainerElement.h"
 #include "Mimics/DrawingLib/Elements/FillBar.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Elements/Panel.h"
+#include "Mimics/DrawingLib/Elements/PermissionLevelRequested.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/Slider.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "connection/IoMethodTable.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,8 +64,9 @@ constexpr int32_t kStopHornPosition = 80;
 constexpr int32_t kFirstColourScheme = 35000;
 
 const char* const kProcessPages[] = {
-    "Overview.vemx", "Cooling.vemx", "Lubrication.vemx", "Alarms.vemx",        "Input.vemx",        "Lists.vemx",
-    "Chat.vemx",     "Manual.vemx",  "Symbols.vemx",     "StationStatus.vemx", "TimeAndLogin.vemx", "Commands.vemx",
+    "Overview.vemx",     "Cooling.vemx",  "Lubrication.vemx", "Alarms.vemx",  "Input.vemx",
+    "Lists.vemx",        "Chat.vemx",     "Manual.vemx",      "Symbols.vemx", "StationStatus.vemx",
+    "TimeAndLogin.vemx", "Commands.vemx", "Trends.vemx",
 };
 
 bool LoginSessionPresent()
@@ -229,6 +235,45 @@ bool ChatJoined()
 }
 
 std::string Slug(const std::string& file) { return file.substr(0, file.find('.')); }
+
+// Shows a process page the way an operator reaches it: the status bar's
+// page buttons, then Page Down through their pages.
+bool OpenProcessPage(const std::string& wanted)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetStatusBar() == nullptr)
+        return false;
+    for (const int button : {1, 2}) {
+        Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
+        if (!WaitFor([] { return !ActivePageFile().empty(); }))
+            return false;
+        std::set<std::string> seen;
+        while (seen.insert(ActivePageFile()).second) {
+            if (ActivePageFile() == wanted)
+                return true;
+            const std::string page = ActivePageFile();
+            TypeKey(Qt::Key_PageDown);
+            WaitFor([&] { return ActivePageFile() != page; }, 5000);
+        }
+    }
+    return false;
+}
+
+// The operator-log records the simulator was sent that hold the text.
+int OperatorLogRecordsWith(SimulatorControlClient& control, const std::u16string& text)
+{
+    int found = 0;
+    if (const auto calls = control.CallLog()) {
+        for (const auto& call : *calls) {
+            if (call.position != IoPosition::AddToOperatorLog)
+                continue;
+            std::u16string units(call.request.size() / 2, u'\0');
+            std::memcpy(units.data(), call.request.data(), units.size() * 2);
+            found += units.find(text) != std::u16string::npos ? 1 : 0;
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -436,6 +481,56 @@ TEST(OperatorSuite, LogsInAsADemoUser)
     ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
     GTEST_SKIP() << "no page action or key opens the login dialog yet: the session logs in only from its stored "
                     "credentials";
+}
+
+TEST(OperatorSuite, AProtectedButtonAsksForItsLevelAndADemoUserPasses)
+{
+    OperatorStation& station = OperatorRun::Station();
+    // Nobody is logged in: the login binding names nobody.
+    ASSERT_TRUE(OpenProcessPage("TimeAndLogin.vemx"));
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^----$")); }));
+    ASSERT_TRUE(OpenProcessPage("Commands.vemx"));
+    Drawing::Element* panel = nullptr;
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* container = dynamic_cast<Drawing::Panel*>(element);
+        if (container != nullptr
+            && container->GetContainerElement().GetPermissionLevelRequested()
+                == Drawing::PermissionLevelRequested::Level2)
+            panel = element;
+    }
+    ASSERT_NE(panel, nullptr) << "the Commands page has no panel that asks for level 2";
+    QWidget* widget = nullptr;
+    QPoint point;
+    // The button fills the panel's middle.
+    ASSERT_TRUE(ElementTarget(*panel, widget, point));
+    SimulatorControlClient control("127.0.0.1", station.IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(4003, 40));
+    ASSERT_TRUE(control.ClearCallLog());
+    TakeMet();
+
+    // An operator's level is too low: told so, and the dialog is left.
+    AnswerCredentials(QStringLiteral("Operator"), QStringLiteral("operator"));
+    Click(widget, point);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    std::vector<Met> met;
+    EXPECT_TRUE(WaitFor([&] {
+        TakeInto(met);
+        return AnyMet(met, QStringLiteral("message"), QStringLiteral("too low"));
+    })) << Texts(met);
+    Settle(1000);
+    EXPECT_EQ(OperatorLogRecordsWith(control, u"Set Channel: 4003"), 0);
+
+    // The chief engineer's level suffices: the action runs and is logged.
+    AnswerCredentials(QStringLiteral("chief"), QStringLiteral("chiefeng"));
+    Click(widget, point);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    EXPECT_TRUE(WaitFor([&] { return OperatorLogRecordsWith(control, u"Set Channel: 4003") == 1; }));
+    TakeInto(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("Wrong Password"))) << Texts(met);
+    Screenshot("protected-button");
+    ASSERT_NE(MainFrame(), nullptr);
 }
 
 TEST(OperatorSuite, ColourSchemeChangesThePixels)
