@@ -42,8 +42,10 @@ PropertyDescriptor* const kSetRetainValueClickPDs[]
        &SetRetainValueClickAction::RetainValuePD};
 } // namespace
 
-// No base type: pages that name it still load, new pages are not offered it.
-const TypeDescriptor SetRetainValueClickAction::StaticType(u"SetRetainValueClickAction", u"Set Retain Value", nullptr,
+// Not registered as a user action, so new pages are not offered it; pages
+// that name it still load it, with its bindings.
+const TypeDescriptor SetRetainValueClickAction::StaticType(u"SetRetainValueClickAction", u"Set Retain Value",
+                                                           &BindableObject::StaticType,
                                                            &CreateObject<SetRetainValueClickAction>,
                                                            kSetRetainValueClickPDs);
 

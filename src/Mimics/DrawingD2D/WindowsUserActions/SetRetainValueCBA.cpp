@@ -55,9 +55,11 @@ PropertyDescriptor* const kSetRetainValueCheckBoxPDs[]
        &SetRetainValueCheckBoxAction::CheckedRetainValuePD, &SetRetainValueCheckBoxAction::UnCheckedRetainValuePD};
 } // namespace
 
-// No base type: pages that name it still load, new pages are not offered it.
+// Not registered as a user action, so new pages are not offered it; pages
+// that name it still load it, with its bindings.
 const TypeDescriptor SetRetainValueCheckBoxAction::StaticType(u"SetRetainValueCheckBoxAction", u"Set Retain Value",
-                                                              nullptr, &CreateObject<SetRetainValueCheckBoxAction>,
+                                                              &BindableObject::StaticType,
+                                                              &CreateObject<SetRetainValueCheckBoxAction>,
                                                               kSetRetainValueCheckBoxPDs);
 
 SetRetainValueCheckBoxAction::SetRetainValueCheckBoxAction()

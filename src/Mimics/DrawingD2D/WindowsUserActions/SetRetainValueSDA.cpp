@@ -24,9 +24,11 @@ PropertyDescriptor* const kSetRetainValueSDAPDs[]
     = {&SetRetainValueSDA::RetainKeyPD, &SetRetainValueSDA::RetainValueTypePD};
 } // namespace
 
-// No base type: pages that name it still load, new pages are not offered it.
-const TypeDescriptor SetRetainValueSDA::StaticType(u"SetRetainValueSDA", u"Set Retain Value From Slider", nullptr,
-                                                   &CreateObject<SetRetainValueSDA>, kSetRetainValueSDAPDs);
+// Not registered as a user action, so new pages are not offered it; pages
+// that name it still load it, with its bindings.
+const TypeDescriptor SetRetainValueSDA::StaticType(u"SetRetainValueSDA", u"Set Retain Value From Slider",
+                                                   &BindableObject::StaticType, &CreateObject<SetRetainValueSDA>,
+                                                   kSetRetainValueSDAPDs);
 
 SetRetainValueSDA::SetRetainValueSDA()
     : _retainKey(RetainKeyPD.GetDefaultValue())

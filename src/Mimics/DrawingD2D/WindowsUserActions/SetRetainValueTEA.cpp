@@ -23,9 +23,11 @@ PropertyDescriptor* const kSetRetainValueTextEditActionPDs[]
     = {&SetRetainValueTextEditAction::RetainKeyPD, &SetRetainValueTextEditAction::RetainValueTypePD};
 } // namespace
 
-// No base type: pages that name it still load, new pages are not offered it.
+// Not registered as a user action, so new pages are not offered it; pages
+// that name it still load it, with its bindings.
 const TypeDescriptor SetRetainValueTextEditAction::StaticType(u"SetRetainValueTextEditAction", u"Set Retain Value",
-                                                              nullptr, &CreateObject<SetRetainValueTextEditAction>,
+                                                              &BindableObject::StaticType,
+                                                              &CreateObject<SetRetainValueTextEditAction>,
                                                               kSetRetainValueTextEditActionPDs);
 
 SetRetainValueTextEditAction::SetRetainValueTextEditAction()

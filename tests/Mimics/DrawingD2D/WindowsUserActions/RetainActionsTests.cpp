@@ -12,6 +12,7 @@
 #include "Mimics/DrawingLib/Elements/Slider.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/UTF8Encoder.h"
@@ -325,6 +326,10 @@ TEST(RetainActionTypesTest, ObsoleteActionsLoadByNameButAreNotOffered)
             EXPECT_TRUE(pd->IsSerializable());
         }
         EXPECT_EQ(names, c.properties);
+        // Their own bindings still load.
+        const std::vector<PropertyDescriptor*>& all = type->GetPropertyLookup().GetStaticDescriptorsInOrder();
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(std::u16string_view(all.front()->GetName()), u"Bindings");
         const ObjectRef<Object> action = type->CreateInstance();
         ASSERT_NE(dynamic_cast<UserAction*>(action.Get()), nullptr);
         EXPECT_EQ(Text(action->GetDisplayName()), c.displayText);
