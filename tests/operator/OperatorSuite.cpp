@@ -59,8 +59,9 @@ constexpr int32_t kStopHornPosition = 80;
 constexpr int32_t kFirstColourScheme = 35000;
 
 const char* const kProcessPages[] = {
-    "Overview.vemx", "Cooling.vemx", "Lubrication.vemx", "Alarms.vemx",        "Input.vemx",        "Lists.vemx",
-    "Chat.vemx",     "Manual.vemx",  "Symbols.vemx",     "StationStatus.vemx", "TimeAndLogin.vemx", "Commands.vemx",
+    "Overview.vemx",     "Cooling.vemx",  "Lubrication.vemx", "Alarms.vemx",  "Input.vemx",
+    "Lists.vemx",        "Chat.vemx",     "Manual.vemx",      "Symbols.vemx", "StationStatus.vemx",
+    "TimeAndLogin.vemx", "Commands.vemx", "Values.vemx",
 };
 
 bool LoginSessionPresent()
