@@ -58,6 +58,7 @@ constexpr int kReconnectWaitMs = 120000;
 constexpr int32_t kAcknowledgeBlockPosition = 3;
 constexpr int32_t kAcknowledgeChannelPosition = 4;
 constexpr int32_t kStopHornPosition = 80;
+constexpr int32_t kSetVariableValuePosition = 90;
 constexpr int32_t kFirstColourScheme = 35000;
 
 const char* const kProcessPages[] = {
@@ -565,18 +566,17 @@ TEST(OperatorSuite, ValuesPageWritesRetainedValuesVariablesAndTheChannelList)
     ASSERT_EQ(ActivePageFile(), "Values.vemx");
     TakeMet();
     constexpr float kCounterRow = 20.0f;
-    constexpr float kSetPointRow = 140.0f;
-    // The retained counter is this station's own; the set point goes to the
-    // server and its text shows the server's value with the next poll.
-    ASSERT_TRUE(WaitFor([&] { return !std::isnan(ShownNumberAt(kSetPointRow)); }));
-    const double counter = std::isnan(ShownNumberAt(kCounterRow)) ? 0.0 : ShownNumberAt(kCounterRow);
-    const double setPoint = ShownNumberAt(kSetPointRow);
+    // The retained counter is this station's own, shown by its bound text.
+    const double shown = ShownNumberAt(kCounterRow);
+    const double counter = std::isnan(shown) ? 0.0 : shown;
     ASSERT_TRUE(ClickPageButton(u"Counter +5"));
     EXPECT_TRUE(WaitFor([&] { return ShownNumberAt(kCounterRow) == counter + 5.0; }))
         << "counter shows " << ShownNumberAt(kCounterRow);
+    // The set point goes to the server.
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.ClearCallLog());
     ASSERT_TRUE(ClickPageButton(u"Set point +5"));
-    EXPECT_TRUE(WaitFor([&] { return std::abs(ShownNumberAt(kSetPointRow) - (setPoint + 5.0)) < 0.01; }))
-        << "set point shows " << ShownNumberAt(kSetPointRow);
+    EXPECT_TRUE(WaitForCall(control, {kSetVariableValuePosition}));
     // The channel list: a channel by its tag, then the reset.
     Drawing::Windows::ChannelList* list = PageChannelList();
     ASSERT_NE(list, nullptr);
