@@ -1,5 +1,6 @@
 #include "operator/OperatorSuite.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,12 +63,13 @@ constexpr int kReconnectWaitMs = 120000;
 constexpr int32_t kAcknowledgeBlockPosition = 3;
 constexpr int32_t kAcknowledgeChannelPosition = 4;
 constexpr int32_t kStopHornPosition = 80;
+constexpr int32_t kSetVariableValuePosition = 90;
 constexpr int32_t kFirstColourScheme = 35000;
 
 const char* const kProcessPages[] = {
     "Overview.vemx",     "Cooling.vemx",  "Lubrication.vemx", "Alarms.vemx",  "Input.vemx",
     "Lists.vemx",        "Chat.vemx",     "Manual.vemx",      "Symbols.vemx", "StationStatus.vemx",
-    "TimeAndLogin.vemx", "Commands.vemx", "Trends.vemx",
+    "TimeAndLogin.vemx", "Commands.vemx", "Trends.vemx", "Values.vemx",
 };
 
 bool LoginSessionPresent()
@@ -579,6 +582,108 @@ TEST(OperatorSuite, IoServerRestartShowsTheNoticeAndRecovers)
     ASSERT_TRUE(control.SetChannelValue(1003, 4.75));
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^4\\.75$")); }, kReconnectWaitMs));
     Screenshot("server-back");
+    ASSERT_NE(MainFrame(), nullptr);
+}
+
+namespace {
+
+Drawing::Element* PageElementShowing(const std::u16string& text)
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        if (auto* button = dynamic_cast<Drawing::Button*>(element);
+            button != nullptr && button->GetText().View() == text)
+            return element;
+    }
+    return nullptr;
+}
+
+// The number a bound text of the page's row at y shows, or NaN.
+double ShownNumberAt(float y)
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* box = dynamic_cast<Drawing::TextBox*>(element);
+        if (box == nullptr || box->GetRect().y != y || box->GetRect().x < 900.0f)
+            continue;
+        const std::string text = platform::ToUtf8(std::u16string(box->GetText().View()));
+        try {
+            return std::stod(text);
+        } catch (const std::exception&) {
+            return std::nan("");
+        }
+    }
+    return std::nan("");
+}
+
+Drawing::Windows::ChannelList* PageChannelList()
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        if (auto* list = dynamic_cast<Drawing::Windows::ChannelList*>(element))
+            return list;
+    }
+    return nullptr;
+}
+
+bool ClickPageButton(const std::u16string& caption)
+{
+    Drawing::Element* element = PageElementShowing(caption);
+    QWidget* widget = nullptr;
+    QPoint point;
+    if (element == nullptr || !ElementTarget(*element, widget, point))
+        return false;
+    Click(widget, point);
+    return true;
+}
+
+} // namespace
+
+TEST(OperatorSuite, ValuesPageWritesRetainedValuesVariablesAndTheChannelList)
+{
+    if (!LoginSessionPresent()) {
+        GTEST_SKIP() << "the program has no login session yet: buttons with actions would end it";
+    }
+    // The Station button's fourth page.
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ClickButton(frame->GetStatusBar()->Button(2));
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+    for (int step = 0; step < 4 && ActivePageFile() != "Values.vemx"; ++step) {
+        const std::string page = ActivePageFile();
+        TypeKey(Qt::Key_PageDown);
+        WaitFor([&] { return ActivePageFile() != page; }, 5000);
+    }
+    ASSERT_EQ(ActivePageFile(), "Values.vemx");
+    TakeMet();
+    constexpr float kCounterRow = 20.0f;
+    // The retained counter is this station's own, shown by its bound text.
+    const double shown = ShownNumberAt(kCounterRow);
+    const double counter = std::isnan(shown) ? 0.0 : shown;
+    ASSERT_TRUE(ClickPageButton(u"Counter +5"));
+    EXPECT_TRUE(WaitFor([&] { return ShownNumberAt(kCounterRow) == counter + 5.0; }))
+        << "counter shows " << ShownNumberAt(kCounterRow);
+    // The set point goes to the server.
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.ClearCallLog());
+    ASSERT_TRUE(ClickPageButton(u"Set point +5"));
+    EXPECT_TRUE(WaitForCall(control, {kSetVariableValuePosition}));
+    // The channel list: a channel by its tag, then the reset.
+    Drawing::Windows::ChannelList* list = PageChannelList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(ClickPageButton(u"TT1001"));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<int32_t>& shown = list->GetChannels();
+        return std::find(shown.begin(), shown.end(), 1001) != shown.end();
+    }));
+    Screenshot("values");
+    ASSERT_TRUE(ClickPageButton(u"Reset list"));
+    EXPECT_TRUE(WaitFor([&] { return list->GetChannels().empty(); }));
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
     ASSERT_NE(MainFrame(), nullptr);
 }
 

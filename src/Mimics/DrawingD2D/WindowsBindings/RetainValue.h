@@ -8,6 +8,7 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "Mimics/DrawingLib/Variables/SetValueType.h"
 
 namespace Drawing {
 class ConvertParams;
@@ -17,6 +18,8 @@ class TypeDescriptor;
 } // namespace Drawing
 
 namespace Drawing::Windows {
+
+class ILocalRetainService;
 
 // One locally retained value under its key (the name), of one kind; a
 // changed value raises the change notifications for "Value". GUI thread.
@@ -37,6 +40,9 @@ public:
     // Sets the value when the text parses in the kind's text form.
     virtual bool SetValueFromText(const StringBuffer& text) = 0;
     virtual void GetValueText(StringBuffer& text) const = 0;
+    // Writes this value, or for a Float its operation with this value, into
+    // the store's value of the same key and kind.
+    virtual void Apply(ILocalRetainService& store) const = 0;
 
     // A new value of the first registered kind that matches, or null.
     static ObjectRef<RetainValue> CreateForValueType(RetainValueType valueType);
@@ -55,8 +61,9 @@ public:
     using Value = typename T::ValueType;
 
     static const TypeDescriptor StaticType;
-    // Names the value in the change notifications; in no property list.
-    static StaticValuePropertyDescriptor<T> ValuePD;
+    static StaticValuePropertyDescriptor<T> ValuePD; // "Value"
+    // Only the Float kind has it in its property list.
+    static StaticValuePropertyDescriptor<FloatSetValueTypePDTraits> SetValueTypePD; // "SetValueType"
 
     TypedRetainValue() noexcept;
 
@@ -64,6 +71,8 @@ public:
 
     const Value& GetValue() const noexcept { return _value; }
     void SetValue(const Value& value);
+    ENUM_SET_VARIABLE GetSetValueType() const noexcept { return _setValueType; }
+    void SetSetValueType(ENUM_SET_VARIABLE type);
 
     const char16_t* GetSourceTypeName() const override { return T::GetDataTypeName(); }
     bool AcceptsConvertParams(ConvertParams* cp) const override
@@ -74,9 +83,11 @@ public:
     void WriteValueToBinding(IBinding& binding) const override { Drawing::WriteValueToBinding<T>(binding, _value); }
     bool SetValueFromText(const StringBuffer& text) override;
     void GetValueText(StringBuffer& text) const override { T::Format(_value, text); }
+    void Apply(ILocalRetainService& store) const override;
 
 private:
     Value _value;
+    ENUM_SET_VARIABLE _setValueType = ENUM_SET_VARIABLE::SetValue;
 };
 
 using BoolRetainValue = TypedRetainValue<BoolPDTraits, RetainValueType::Bool>;
@@ -95,5 +106,7 @@ template <>
 StaticValuePropertyDescriptor<FloatPDTraits> FloatRetainValue::ValuePD;
 template <>
 StaticValuePropertyDescriptor<StringPDTraits> StringRetainValue::ValuePD;
+template <>
+StaticValuePropertyDescriptor<FloatSetValueTypePDTraits> FloatRetainValue::SetValueTypePD;
 
 } // namespace Drawing::Windows

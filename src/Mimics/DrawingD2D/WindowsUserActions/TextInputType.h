@@ -13,6 +13,10 @@ enum ENUM_TEXT_INPUT_TYPE : int32_t {
     TextInputLatitudeDMS = 2,
     TextInputLongitudeDMM = 3,
     TextInputLongitudeDMS = 4,
+    TextInputDateDayMonthYear = 5,
+    TextInputDateMonthDayYear = 6,
+    TextInputDateYearMonthDay = 7,
+    TextInputTime = 8,
 };
 
 inline constexpr EnumNameValuePair kGeoTextInputTypeNames[] = {
@@ -20,5 +24,12 @@ inline constexpr EnumNameValuePair kGeoTextInputTypeNames[] = {
 };
 inline constexpr char16_t kTextInputTypeTypeName[] = u"TextInputType";
 using GeoTextInputTypePDTraits = EnumPDTraits<ENUM_TEXT_INPUT_TYPE, kGeoTextInputTypeNames, kTextInputTypeTypeName>;
+
+inline constexpr EnumNameValuePair kDateTimeInputTypeNames[] = {
+    {u"dd-mm-yyyy", 5}, {u"yyyy-mm-dd", 7}, {u"mm/dd/yyyy", 6}, {u"hh:mm:ss", 8}, {nullptr, 0},
+};
+inline constexpr char16_t kDateTimeInputTypeTypeName[] = u"Date/Time Format";
+using DateTimeInputTypePDTraits
+    = EnumPDTraits<ENUM_TEXT_INPUT_TYPE, kDateTimeInputTypeNames, kDateTimeInputTypeTypeName>;
 
 } // namespace Drawing::Windows
