@@ -647,17 +647,7 @@ TEST(OperatorSuite, ValuesPageWritesRetainedValuesVariablesAndTheChannelList)
     if (!LoginSessionPresent()) {
         GTEST_SKIP() << "the program has no login session yet: buttons with actions would end it";
     }
-    // The Station button's fourth page.
-    CMainFrame* frame = MainFrame();
-    ASSERT_NE(frame, nullptr);
-    ClickButton(frame->GetStatusBar()->Button(2));
-    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
-    for (int step = 0; step < 4 && ActivePageFile() != "Values.vemx"; ++step) {
-        const std::string page = ActivePageFile();
-        TypeKey(Qt::Key_PageDown);
-        WaitFor([&] { return ActivePageFile() != page; }, 5000);
-    }
-    ASSERT_EQ(ActivePageFile(), "Values.vemx");
+    ASSERT_TRUE(OpenProcessPage("Values.vemx"));
     TakeMet();
     constexpr float kCounterRow = 20.0f;
     // The retained counter is this station's own, shown by its bound text.
