@@ -33,6 +33,7 @@ public:
     // 0 refused, 1 not protected, 2 granted by the login or a running
     // grant, 3 granted after the password dialog.
     int32_t CheckPassword(int32_t requiredLevel, uint32_t grantSeconds, Drawing::Element* element);
+    // The page lists and the navigation buttons reach these through the play window.
     void DisplayPage(int32_t pageNumber) override;
     void ShowAlarmPage() override;
     void ShowStartPage();

@@ -273,5 +273,16 @@ TEST_F(SnapshotTest, AFolderThatCannotBeWrittenLeavesNoFileAndThePageGoesOn)
     EXPECT_TRUE(QDir(base.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// The page lists find the main window through the play window they are
+// clicked in; a play window that is not the client's ended the program.
+TEST_F(ViewAreaTest, PageListsReachTheShellThroughThePlayWindow)
+{
+    IPlayWindow* window = area;
+    auto* clientWindow = dynamic_cast<IEditorZentavialPlayWindow*>(window);
+    ASSERT_NE(clientWindow, nullptr);
+    clientWindow->DisplayPage(7);
+    EXPECT_EQ(navigation.calls, (std::vector<std::string>{"page 7"}));
+}
+
 } // namespace
 } // namespace MimicServerTests
