@@ -22,6 +22,7 @@
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/UserActions/IActionUnloadsProject.h"
+#include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "app/ServerCallFakes.h"
 #include "app/servers/ServerCallWrappers.h"
@@ -32,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -413,6 +416,74 @@ TEST_F(CabinActionsTest, RefusingStationSettingsSendNothingAndShowNothing)
     EXPECT_TRUE(Commands().empty());
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(app->CallCabinPanel(5), E_FAIL);
+}
+
+// The demo's "Navigation" page: every button carries its action, and the
+// page buttons ask the play window for their pages.
+TEST(NavigationHistoryChatCabinActions, TheDemoNavigationPageButtonsRunTheirActions)
+{
+    std::ifstream file(std::string(ZV_DEMO_DIR) + "/SETUP/MIMICS/Navigation.vemx", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto root = MakeObject<ProjectRootElement>();
+    const StringBuffer path(u"Navigation.vemx");
+    XmlProjectReader reader(bytes, path, root.Get());
+    reader.ReadProject(path);
+
+    TestSupport::FakeDrawingApplication host;
+    host.dataFolders[4] = StringBuffer(u"SNAPSHOTS");
+    IDrawingApplication* previous = Application;
+    Application = &host;
+    PagePlayWindow window;
+    std::vector<std::string> buttons;
+    for (const ObjectRef<Element>& child : root->GetChildren()) {
+        auto* button = dynamic_cast<Button*>(child.Get());
+        if (button == nullptr)
+            continue;
+        for (const ObjectRef<UserAction>& action : button->GetClickActions().Snapshot()) {
+            buttons.push_back(Narrow(button->GetText().View()) + ": " + Narrow(Describe(*action)));
+            if (dynamic_cast<SelectPageClickAction*>(action.Get()) != nullptr
+                || dynamic_cast<ShowAlarmPageClickAction*>(action.Get()) != nullptr
+                || dynamic_cast<OpenMimicByNumberClickAction*>(action.Get()) != nullptr
+                || dynamic_cast<TakeSnapshotClickAction*>(action.Get()) != nullptr)
+                action->Execute(&host, &window, nullptr);
+        }
+    }
+    Application = previous;
+    EXPECT_EQ(buttons,
+              (std::vector<std::string>{
+                  "Alarm page: Show Page: AlarmPage",
+                  "Group overview: Show Page: GroupOverviewPage",
+                  "Group page: Show Page: GroupPage",
+                  "Mimic overview: Show Page: MimicOverviewPage",
+                  "Channel page: Show Page: ChannelPage",
+                  "Diagnostic page: Show Page: DiagnosticPage",
+                  "Skip page: Show Page: SkipPage",
+                  "Inhibit page: Show Page: InhibitPage",
+                  "Active inhibit page: Show Page: ActiveInhibitPage",
+                  "Unavailable page: Show Page: UnavailablePage",
+                  "Open alarm page: Show Alarm Page",
+                  "Open page 2 by number: Open Mimic By Number: 2",
+                  "Take snapshot: Take Snapshot: SNAPSHOTS",
+                  "Previous day: Set Alarm History: PreviousDay AlarmHistory",
+                  "Next day: Set Alarm History: NextDay AlarmHistory",
+                  "Log: previous day: Show Operator Log: Previous Day",
+                  "Log: next day: Show Operator Log: Next Day",
+                  "Message read: Set Chat Message Status: Read",
+                  "Message done: Set Chat Message Status: Done",
+                  "Call panel 3: EAS Call CabinPanel: 3",
+                  "Panel 3 on duty: EAS Select CabinPanel: Cabin OnDuty, 3",
+                  "Panel 4 standby: EAS Select CabinPanel: Cabin StdBy, 4",
+                  "Attended: EAS Command: Set Attended",
+                  "Unattended: EAS Command: Set UnAttended",
+                  "Alongside: EAS Command: Set AlongSide",
+                  "Sailing: EAS Command: Set Sailing",
+                  "Call all: EAS Command: Call All",
+              }));
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"alarm", "page -6", "page -7", "page -8", "page -9", "page -10", "page -11",
+                                        "page -12", "page -13", "page -14", "alarm", "page 2", "snapshot "}));
+    root->RemoveAllChildren();
 }
 
 } // namespace NavigationHistoryChatCabinActionsTests
