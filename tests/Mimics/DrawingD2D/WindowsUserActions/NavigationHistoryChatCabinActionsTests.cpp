@@ -425,15 +425,15 @@ TEST(NavigationHistoryChatCabinActions, TheDemoNavigationPageButtonsRunTheirActi
     std::ifstream file(std::string(ZV_DEMO_DIR) + "/SETUP/MIMICS/Navigation.vemx", std::ios::binary);
     ASSERT_TRUE(file.good());
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    TestSupport::FakeDrawingApplication host;
+    host.dataFolders[4] = StringBuffer(u"SNAPSHOTS");
+    IDrawingApplication* previous = Application;
+    Application = &host;
     const auto root = MakeObject<ProjectRootElement>();
     const StringBuffer path(u"Navigation.vemx");
     XmlProjectReader reader(bytes, path, root.Get());
     reader.ReadProject(path);
 
-    TestSupport::FakeDrawingApplication host;
-    host.dataFolders[4] = StringBuffer(u"SNAPSHOTS");
-    IDrawingApplication* previous = Application;
-    Application = &host;
     PagePlayWindow window;
     std::vector<std::string> buttons;
     for (const ObjectRef<Element>& child : root->GetChildren()) {
@@ -484,6 +484,7 @@ TEST(NavigationHistoryChatCabinActions, TheDemoNavigationPageButtonsRunTheirActi
               (std::vector<std::string>{"alarm", "page -6", "page -7", "page -8", "page -9", "page -10", "page -11",
                                         "page -12", "page -13", "page -14", "alarm", "page 2", "snapshot "}));
     root->RemoveAllChildren();
+    Application = previous;
 }
 
 } // namespace NavigationHistoryChatCabinActionsTests
