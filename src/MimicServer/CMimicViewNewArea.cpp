@@ -7,7 +7,17 @@
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "SystemUtilities/PathMapping.h"
 #include "app/desktop/IPasswordPrompt.h"
+#include "platform/Utf.h"
+
+#include <ctime>
+
+namespace {
+constexpr int32_t kSnapshotFolderKind = 4;
+} // namespace
 
 CMimicViewNewArea::CMimicViewNewArea(QWidget* parent, const Drawing::PixelRect& rect,
                                      Drawing::IEditorZentavialApplication* host, Drawing::Project* project,
@@ -71,4 +81,26 @@ void CMimicViewNewArea::ShowStartPage()
 {
     if (_navigation != nullptr)
         _navigation->ShowStartPage();
+}
+
+Drawing::StringBuffer CMimicViewNewArea::SnapshotFolder(const Drawing::StringBuffer& folder,
+                                                        Drawing::IEditorZentavialApplication* host)
+{
+    if (folder.IsEmpty())
+        return host != nullptr ? host->GetDataFolder(kSnapshotFolderKind) : Drawing::StringBuffer();
+    const std::string native
+        = PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(folder.View()))).string();
+    const std::u16string text = platform::ToUtf16(native);
+    return Drawing::StringBuffer(text.data(), text.data() + text.size());
+}
+
+void CMimicViewNewArea::TakeScreenshot(const Drawing::StringBuffer& folder)
+{
+    Drawing::IProjectOrFrame* project = GetProject();
+    const Drawing::StringBuffer page = project != nullptr ? project->GetPath() : Drawing::StringBuffer();
+    if (page.IsEmpty())
+        throw Drawing::Exception(u"No current mimic filename.");
+    const std::u16string path
+        = BuildScreenshotPath(page, SnapshotFolder(folder, _host), static_cast<int64_t>(std::time(nullptr)));
+    RequestSnapshot(path.c_str());
 }

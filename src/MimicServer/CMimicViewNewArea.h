@@ -33,10 +33,18 @@ public:
     // 0 refused, 1 not protected, 2 granted by the login or a running
     // grant, 3 granted after the password dialog.
     int32_t CheckPassword(int32_t requiredLevel, uint32_t grantSeconds, Drawing::Element* element);
-    // The page lists reach it through the play window.
+    // The page lists and the navigation buttons reach these through the play window.
     void DisplayPage(int32_t pageNumber) override;
-    void ShowAlarmPage();
+    void ShowAlarmPage() override;
     void ShowStartPage();
+    // Named after this window's page file; a folder from a page may be a
+    // Windows path. Throws Drawing::Exception "No current mimic filename."
+    // when the window shows no file.
+    void TakeScreenshot(const Drawing::StringBuffer& folder) override;
+    // The folder a snapshot goes to: the given one mapped onto this system,
+    // or the host's snapshot folder when it is empty.
+    static Drawing::StringBuffer SnapshotFolder(const Drawing::StringBuffer& folder,
+                                                Drawing::IEditorZentavialApplication* host);
 
 private:
     Drawing::IEditorZentavialApplication* _host;

@@ -3,16 +3,25 @@
 #include "MimicServer/IPageNavigation.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialPlayWindow.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/QtApplication.h"
+#include "TestSupport/TimeZoneGuard.h"
 #include "app/desktop/IPasswordPrompt.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
+
+#include <ctime>
 
 #include <memory>
 #include <optional>
@@ -152,6 +161,116 @@ TEST_F(ViewAreaTest, PageOperationsGoToTheShell)
     area->ShowAlarmPage();
     area->ShowStartPage();
     EXPECT_EQ(navigation.calls, (std::vector<std::string>{"page 4", "alarm", "start"}));
+}
+
+TEST_F(ViewAreaTest, PagesAskedThroughThePlayWindowInterfaceReachTheShell)
+{
+    auto* pages = dynamic_cast<IEditorZentavialPlayWindow*>(static_cast<IPlayWindow*>(area));
+    ASSERT_NE(pages, nullptr);
+    pages->DisplayPage(-10);
+    pages->ShowAlarmPage();
+    EXPECT_EQ(navigation.calls, (std::vector<std::string>{"page -10", "alarm"}));
+}
+
+// The page "Pump" shown in the area; snapshots are taken on it.
+class SnapshotTest : public ViewAreaTest {
+protected:
+    static constexpr char16_t kPage[] = u"/pages/Pump.vemx";
+
+    ~SnapshotTest() override { host.colorTable = nullptr; }
+
+    void LoadPage()
+    {
+        host.colorTable = colors.Get();
+        const std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"200\" "
+                                 "Height=\"100\"><Children/></ProjectRootElement>";
+        host.files[kPage] = std::vector<uint8_t>(page.begin(), page.end());
+        ASSERT_TRUE(project->Load(StringBuffer(kPage), false));
+    }
+
+    // Paints until a file shows in the folder; wide slack, no clock.
+    QStringList PaintUntilWritten(const QString& folder)
+    {
+        parent->show();
+        area->InvalidateDipsRect(nullptr);
+        QStringList files;
+        for (int i = 0; i < 2000 && files.isEmpty(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            files = QDir(folder).entryList(QDir::Files);
+        }
+        return files;
+    }
+
+    // "Pump-YYYY-MM-DD-hh-mm-ss.png" in UTC for a time.
+    static QString NameAt(std::time_t seconds)
+    {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        char text[64] = {};
+        std::strftime(text, sizeof text, "Pump-%F-%H-%M-%S.png", &utc);
+        return QString::fromLatin1(text);
+    }
+
+    ObjectRef<ColorTable> colors = MakeObject<ColorTable>();
+};
+
+TEST_F(SnapshotTest, ThePictureIsNamedAfterThePageAndTheUtcTimeInEveryZone)
+{
+    LoadPage();
+    for (const char* zone : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(zone);
+        const TestSupport::TimeZoneGuard guard(zone);
+        QTemporaryDir snapshots;
+        ASSERT_TRUE(snapshots.isValid());
+        host.dataFolders[4] = StringBuffer(snapshots.path().toStdU16String().c_str());
+        const std::time_t before = std::time(nullptr);
+        area->TakeScreenshot(StringBuffer());
+        const std::time_t after = std::time(nullptr);
+        const QStringList files = PaintUntilWritten(snapshots.path());
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.front() == NameAt(before) || files.front() == NameAt(after)) << files.front().toStdString();
+        EXPECT_FALSE(QImage(snapshots.filePath(files.front())).isNull());
+    }
+}
+
+TEST_F(SnapshotTest, AFolderFromAPageIsMappedOntoThisSystem)
+{
+    LoadPage();
+    QTemporaryDir custom;
+    ASSERT_TRUE(custom.isValid());
+    // As a page authored on Windows holds it: drive letter and backslashes.
+    const QString windowsPath
+        = QStringLiteral("D:") + QString(custom.path()).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    area->TakeScreenshot(StringBuffer((windowsPath + QLatin1Char('\\')).toStdU16String().c_str()));
+    const QStringList files = PaintUntilWritten(custom.path());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.front().startsWith(QStringLiteral("Pump-")));
+    EXPECT_TRUE(files.front().endsWith(QStringLiteral(".png")));
+}
+
+TEST_F(SnapshotTest, WithoutAPageFileTheOperatorIsToldAndNothingIsWritten)
+{
+    try {
+        area->TakeScreenshot(StringBuffer(u"/tmp"));
+        FAIL() << "no exception";
+    } catch (const Drawing::Exception& error) {
+        EXPECT_EQ(std::u16string(error.GetMessage().View()), u"No current mimic filename.");
+    }
+}
+
+TEST_F(SnapshotTest, AFolderThatCannotBeWrittenLeavesNoFileAndThePageGoesOn)
+{
+    LoadPage();
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString missing = base.filePath(QStringLiteral("missing"));
+    area->TakeScreenshot(StringBuffer(missing.toStdU16String().c_str()));
+    parent->show();
+    area->InvalidateDipsRect(nullptr);
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EXPECT_FALSE(QDir(missing).exists());
+    EXPECT_TRUE(QDir(base.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // The page lists find the main window through the play window they are

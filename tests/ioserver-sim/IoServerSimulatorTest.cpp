@@ -5,6 +5,7 @@
 #include "connection/IoServerProxy.h"
 #include "connection/IoStatus.h"
 #include "connection/PasswordScrambler.h"
+#include "connection/ServerRecords.h"
 #include "ioserver-sim/ChannelFile.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,35 @@ TEST_F(IoServerSimulatorTest, AlarmBitsFollowLimitsAndAcknowledge)
     record = Poll(1001);
     EXPECT_EQ(record.status & kChannelStatusSensorFailure, kChannelStatusSensorFailure);
     EXPECT_EQ(record.alarmBit, kAlarmBitSensorFailure);
+}
+
+TEST_F(IoServerSimulatorTest, EasPanelCommandsChangeTheEasData)
+{
+    const auto eas = [this] {
+        EasGlobalRecord record{};
+        EXPECT_EQ(proxy.GetEASGlobalData(&record), kIoStatusOk);
+        return record;
+    };
+    ASSERT_EQ(proxy.ForceCommand(1, 5, 2), kIoStatusOk); // call cabin 5 from station 2
+    EXPECT_EQ(eas().callingStations[2].mask, 1u << 5);
+    EXPECT_NE(eas().callingStations[2].state, 0u);
+    ASSERT_EQ(proxy.ForceCommand(1, 24, 2), kIoStatusOk); // call all
+    EXPECT_EQ(eas().callingStations[2].mask, 0xFFFFFFu);
+    ASSERT_EQ(proxy.ForceCommand(13, 7, 0), kIoStatusOk); // cabin 7 on duty
+    EXPECT_EQ(eas().cabin & 0xFFu, 7u);
+    ASSERT_EQ(proxy.ForceCommand(14, 9, 0), kIoStatusOk); // cabin 9 on standby
+    EXPECT_EQ(eas().mask160, 1u << (9 + 8));
+    ASSERT_EQ(proxy.ForceCommand(14, 30, 0), kIoStatusOk); // no such cabin
+    EXPECT_EQ(eas().mask160, 1u << (9 + 8));
+    ASSERT_EQ(proxy.ForceCommand(16, 1, 0), kIoStatusOk); // alongside
+    EXPECT_EQ(eas().flags[4], 1);
+    EXPECT_EQ(eas().flags[7], 1);
+    ASSERT_EQ(proxy.ForceCommand(16, 0, 0), kIoStatusOk); // sailing
+    EXPECT_EQ(eas().flags[7], 0);
+    ASSERT_EQ(proxy.ForceCommand(17, 1, 0), kIoStatusOk); // attended
+    EXPECT_EQ(eas().flags[2], 1);
+    ASSERT_EQ(proxy.ForceCommand(17, 0, 0), kIoStatusOk);
+    EXPECT_EQ(eas().flags[2], 0);
 }
 
 TEST_F(IoServerSimulatorTest, WritesShowOnTheNextPoll)

@@ -64,12 +64,13 @@ constexpr int32_t kAcknowledgeBlockPosition = 3;
 constexpr int32_t kAcknowledgeChannelPosition = 4;
 constexpr int32_t kStopHornPosition = 80;
 constexpr int32_t kSetVariableValuePosition = 90;
+constexpr int32_t kForceCommandPosition = 17;
 constexpr int32_t kFirstColourScheme = 35000;
 
 const char* const kProcessPages[] = {
     "Overview.vemx",     "Cooling.vemx",  "Lubrication.vemx", "Alarms.vemx",  "Input.vemx",
     "Lists.vemx",        "Chat.vemx",     "Manual.vemx",      "Symbols.vemx", "StationStatus.vemx",
-    "TimeAndLogin.vemx", "Commands.vemx", "Trends.vemx", "Values.vemx",
+    "TimeAndLogin.vemx", "Commands.vemx", "Trends.vemx",      "Values.vemx",  "Navigation.vemx",
 };
 
 bool LoginSessionPresent()
@@ -473,6 +474,76 @@ TEST(OperatorSuite, ButtonsRunTheirActionsForALoggedInOperator)
     Screenshot("button-actions");
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("error"))) << Texts(met);
+}
+
+bool OpenNavigationPage() { return OpenProcessPage("Navigation.vemx"); }
+
+// Clicks the button of the page shown with that text.
+bool ClickPageButton(const std::string& text)
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* button = dynamic_cast<Drawing::Button*>(element);
+        QWidget* widget = nullptr;
+        QPoint point;
+        if (button == nullptr || platform::ToUtf8(button->GetText().View()) != text
+            || !ElementTarget(*element, widget, point))
+            continue;
+        Click(widget, point);
+        return true;
+    }
+    return false;
+}
+
+bool SnapshotOf(const std::string& page)
+{
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(OperatorRun::Station().Root(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(page + "-", 0) == 0 && entry.path().extension() == ".png")
+            return true;
+    }
+    return false;
+}
+
+TEST(OperatorSuite, TheNavigationPageOpensPagesTakesASnapshotAndCommandsTheCabins)
+{
+    if (!LoginSessionPresent()) {
+        GTEST_SKIP() << "the program has no login session yet: buttons with actions would end it";
+    }
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    TakeMet();
+    ASSERT_TRUE(OpenNavigationPage()) << ActivePageFile();
+    Screenshot("page-navigation");
+    ASSERT_TRUE(ClickPageButton("Open page 2 by number"));
+    EXPECT_TRUE(WaitForPage({"Cooling.vemx"})) << ActivePageFile();
+
+    ASSERT_TRUE(OpenNavigationPage());
+    ASSERT_TRUE(ClickPageButton("Diagnostic page"));
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() != "Navigation.vemx"; }, kPageWaitMs));
+    ASSERT_NE(MainFrame(), nullptr);
+
+    ASSERT_TRUE(OpenNavigationPage());
+    ASSERT_TRUE(ClickPageButton("Take snapshot"));
+    Settle(500);
+    EXPECT_TRUE(WaitFor([] { return SnapshotOf("Navigation"); }, kPageWaitMs));
+
+    for (const char* button :
+         {"Previous day", "Next day", "Log: previous day", "Log: next day", "Message read", "Message done"}) {
+        EXPECT_TRUE(ClickPageButton(button)) << button;
+        Settle(150);
+        ASSERT_EQ(ActivePageFile(), "Navigation.vemx") << button;
+    }
+    for (const char* button : {"Call panel 3", "Panel 3 on duty", "Panel 4 standby", "Attended", "Unattended",
+                               "Alongside", "Sailing", "Call all"}) {
+        ASSERT_TRUE(control.ClearCallLog());
+        EXPECT_TRUE(ClickPageButton(button)) << button;
+        EXPECT_TRUE(WaitForCall(control, {kForceCommandPosition})) << button;
+    }
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("error"))) << Texts(met);
+    ASSERT_NE(MainFrame(), nullptr);
 }
 
 TEST(OperatorSuite, LogsInAsADemoUser)

@@ -61,6 +61,7 @@ struct SimulatedConfiguration {
         uint32_t cabin = 0;
         std::array<std::pair<uint32_t, uint32_t>, 8> callingStations{}; // mask, state
         std::array<uint8_t, 8> flags{};
+        uint32_t standbyMask = 0; // bits 8 to 31: the cabins on standby
     } eas;
     struct EasPanel {
         std::array<int32_t, 5> channels{}; // stop horn, call, acknowledge, dimming level, Panel-PC link

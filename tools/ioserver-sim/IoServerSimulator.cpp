@@ -23,6 +23,18 @@ constexpr int32_t kCommandSetChannel = 18;
 constexpr int32_t kCommandGroupLogging = 20;
 constexpr int32_t kCommandDisplayLocalTime = 21;
 constexpr int32_t kCommandReplayMode = 28; // replay on (1) or off (0); 27 switches logging
+// The EAS panel commands: call a cabin (24: all), a cabin on duty or on
+// standby, alongside (1) or sailing (0), attended (1) or not (0).
+constexpr int32_t kCommandCabinCall = 1;
+constexpr int32_t kCommandCabinOnDuty = 13;
+constexpr int32_t kCommandCabinStandby = 14;
+constexpr int32_t kCommandAcceptUnattended = 16;
+constexpr int32_t kCommandSetAttended = 17;
+constexpr int32_t kCabinCount = 24;
+// Record bytes 169, 171 and 174 as offsets into its flags (from byte 167).
+constexpr std::size_t kAttendedFlag = 2;
+constexpr std::size_t kHarbourModeFlag = 4;
+constexpr std::size_t kAlongsideFlag = 7;
 constexpr int32_t kRoleActive = 3;
 constexpr int32_t kRoleStandby = 1;
 // _AuthenticateUser: the user and password are right but the account has run out.
@@ -792,6 +804,8 @@ int32_t IoServerSimulator::WriteChannel(const IoCallArgs& args)
 
 int32_t IoServerSimulator::ForceCommandOf(const IoCallArgs& args)
 {
+    if (EasCommand(args))
+        return kIoStatusOk;
     const auto command = args.Value<int32_t>(0);
     if (command == kCommandAcknowledgeAll) {
         for (auto& [number, channel] : _channels)
@@ -813,6 +827,44 @@ int32_t IoServerSimulator::ForceCommandOf(const IoCallArgs& args)
         _groupLogging[args.Value<int32_t>(1)] = static_cast<uint16_t>(args.Value<int32_t>(2) != 0 ? 1 : 0);
     }
     return kIoStatusOk;
+}
+
+bool IoServerSimulator::EasCommand(const IoCallArgs& args)
+{
+    auto& eas = _configuration.eas;
+    const auto command = args.Value<int32_t>(0);
+    const auto value = args.Value<int32_t>(1);
+    const bool cabin = value >= 0 && value < kCabinCount;
+    switch (command) {
+    case kCommandCabinCall: {
+        const auto station = static_cast<std::size_t>(std::clamp(args.Value<int32_t>(2), 0, 7));
+        if (value == kCabinCount)
+            eas.callingStations[station].first = (1u << kCabinCount) - 1;
+        else if (cabin)
+            eas.callingStations[station].first |= 1u << value;
+        eas.callingStations[station].second = 1;
+        return true;
+    }
+    case kCommandCabinOnDuty:
+        if (cabin) {
+            eas.cabin = (eas.cabin & ~0xFFu) | static_cast<uint32_t>(value);
+            eas.standbyMask &= ~(1u << (value + 8));
+        }
+        return true;
+    case kCommandCabinStandby:
+        if (cabin)
+            eas.standbyMask |= 1u << (value + 8);
+        return true;
+    case kCommandAcceptUnattended:
+        eas.flags[kHarbourModeFlag] = 1;
+        eas.flags[kAlongsideFlag] = value != 0 ? 1 : 0;
+        return true;
+    case kCommandSetAttended:
+        eas.flags[kAttendedFlag] = value != 0 ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
 }
 
 int32_t IoServerSimulator::Passwords(const IoCallArgs& args)
@@ -1932,6 +1984,7 @@ int32_t IoServerSimulator::EasGlobal(const IoCallArgs& args)
         record.callingStations[k].state = eas.callingStations[k].second;
     }
     record.cabin = eas.cabin;
+    record.mask160 = eas.standbyMask;
     record.countDownWarningSeconds = eas.warningSeconds;
     std::copy(eas.flags.begin(), eas.flags.end(), record.flags);
     Store(args, 0, record);

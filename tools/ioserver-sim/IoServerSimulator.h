@@ -144,6 +144,8 @@ private:
     int32_t ChannelsByTag(const IoCallArgs& args);
     int32_t WriteChannel(const IoCallArgs& args);
     int32_t ForceCommandOf(const IoCallArgs& args);
+    // The EAS panel commands change the EAS data; false for another command.
+    bool EasCommand(const IoCallArgs& args);
     int32_t Passwords(const IoCallArgs& args);
     int32_t Authenticate(const IoCallArgs& args);
     int32_t TimeSyncOf(const IoCallArgs& args);

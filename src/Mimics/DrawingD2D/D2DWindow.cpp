@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QRegion>
+#include <QSaveFile>
 #include <QString>
 #include <QTextLayout>
 
@@ -37,6 +38,16 @@ platform::IKeyboardFilter* g_keyboardFilter = nullptr;
 bool g_caretShown = false;
 
 QRect ToQRect(const PixelRect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+// Written beside the target and renamed into place, so that nobody reading
+// the folder sees half a picture; a failure is logged, the window goes on.
+void WriteSnapshot(const QImage& picture, const std::u16string& path)
+{
+    const QString target = QString::fromStdU16String(path);
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
+        qWarning("Snapshot %s not written: %s", qUtf8Printable(target), qUtf8Printable(file.errorString()));
+}
 
 } // namespace
 
@@ -200,7 +211,7 @@ void D2DWindow::Paint(const QPaintEvent& event)
 
     if (!_snapshotPath.empty()) {
         // The window shows no transparency: neither does its snapshot.
-        _backBuffer.convertToFormat(QImage::Format_RGB32).save(QString::fromStdU16String(_snapshotPath));
+        WriteSnapshot(_backBuffer.convertToFormat(QImage::Format_RGB32), _snapshotPath);
         _snapshotPath.clear();
     }
 

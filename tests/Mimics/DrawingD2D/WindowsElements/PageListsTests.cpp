@@ -36,6 +36,8 @@ constexpr uint32_t kVisibleRows = 6;
 class PagePlayWindow : public TestSupport::FakePlayWindow, public IEditorZentavialPlayWindow {
 public:
     void DisplayPage(int32_t pageNumber) override { displayedPages.push_back(pageNumber); }
+    void ShowAlarmPage() override {}
+    void TakeScreenshot(const Drawing::StringBuffer&) override {}
     std::vector<int32_t> displayedPages;
 };
 
