@@ -11,6 +11,7 @@
 #include "app/FakeTextItems.h"
 #include "app/ServerCallFakes.h"
 #include "app/TestAppServices.h"
+#include "app/desktop/IPasswordPrompt.h"
 #include "app/host/HostAuthentication.h"
 #include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/EasState.h"
@@ -63,6 +64,19 @@ public:
     void OnSelectColorScheme(int32_t command) override { commands.push_back("scheme " + std::to_string(command)); }
     void OnUseAlternativeLanguage() override { commands.emplace_back("language"); }
     void OnDisplayLocalTime() override { commands.emplace_back("time"); }
+};
+
+// The password dialog of protected actions, answered by the operator.
+class AnsweredPasswordPrompt final : public IPasswordPrompt {
+public:
+    bool accept = true;
+    std::vector<int32_t> asked;
+    PasswordAnswer Ask(int32_t value, PasswordMode) override
+    {
+        asked.push_back(value);
+        return accept ? PasswordAnswer{true, true, 1} : PasswordAnswer{false, true, PasswordAnswer::kNoLevel};
+    }
+    void ShowWrongPassword() override {}
 };
 
 class SimulatorUsers final : public IUserDirectory {
@@ -126,8 +140,9 @@ protected:
         settings.allowSkipChannel = 1;
         settings.resetKub = 1;
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
-        stationServices = std::make_unique<StationServices>(settings, texts,
-                                                            StationServices::Services{.connection = connection.get()});
+        stationServices = std::make_unique<StationServices>(
+            settings, texts,
+            StationServices::Services{.connection = connection.get(), .passwordPrompt = &passwordPrompt});
         eas = std::make_unique<EasState>(settings, EasState::Services{.permissions = permissions.get()});
         serverCalls = std::make_unique<ServerCallWrappers>(
             settings, ServerCallWrappers::Services{*connection, mainFrame, panel, panelPc, *permissions});
@@ -242,6 +257,7 @@ protected:
     servercalls_test::FakePanelPc panelPc;
     servercalls_test::FakeAcknowledgePassword password;
     servercalls_test::QuietLanguage language;
+    AnsweredPasswordPrompt passwordPrompt;
     std::unique_ptr<StationPermissions> permissions;
     std::unique_ptr<StationServices> stationServices;
     std::unique_ptr<EasState> eas;
