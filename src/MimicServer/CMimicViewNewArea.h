@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/PlayArea.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialPlayWindow.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -15,7 +16,7 @@ class Project;
 // The play window of a current-format page view: adds the password check
 // of protected elements and the page operations that need the shell.
 // GUI thread.
-class CMimicViewNewArea final : public Drawing::Windows::PlayArea {
+class CMimicViewNewArea final : public Drawing::Windows::PlayArea, public Drawing::IEditorZentavialPlayWindow {
 public:
     static constexpr int32_t kLevelNotProtected = 100;
     static constexpr int32_t kRefused = 0;
@@ -32,7 +33,8 @@ public:
     // 0 refused, 1 not protected, 2 granted by the login or a running
     // grant, 3 granted after the password dialog.
     int32_t CheckPassword(int32_t requiredLevel, uint32_t grantSeconds, Drawing::Element* element);
-    void DisplayPage(int32_t pageNumber);
+    // The page lists reach it through the play window.
+    void DisplayPage(int32_t pageNumber) override;
     void ShowAlarmPage();
     void ShowStartPage();
 

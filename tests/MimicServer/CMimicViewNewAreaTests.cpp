@@ -3,6 +3,7 @@
 #include "MimicServer/IPageNavigation.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialPlayWindow.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/ManualScheduler.h"
@@ -151,6 +152,17 @@ TEST_F(ViewAreaTest, PageOperationsGoToTheShell)
     area->ShowAlarmPage();
     area->ShowStartPage();
     EXPECT_EQ(navigation.calls, (std::vector<std::string>{"page 4", "alarm", "start"}));
+}
+
+// The page lists find the main window through the play window they are
+// clicked in; a play window that is not the client's ended the program.
+TEST_F(ViewAreaTest, PageListsReachTheShellThroughThePlayWindow)
+{
+    IPlayWindow* window = area;
+    auto* clientWindow = dynamic_cast<IEditorZentavialPlayWindow*>(window);
+    ASSERT_NE(clientWindow, nullptr);
+    clientWindow->DisplayPage(7);
+    EXPECT_EQ(navigation.calls, (std::vector<std::string>{"page 7"}));
 }
 
 } // namespace

@@ -359,7 +359,8 @@ public:
     }
     HRESULT SendEasCommand(int32_t) override { return E_FAIL; }
     int64_t ToDisplayTime(int64_t seconds) override { return seconds; }
-    int32_t GetTimeZoneOffsetMinutes() override { return 0; }
+    int32_t timeZoneOffsetMinutes = 0;
+    int32_t GetTimeZoneOffsetMinutes() override { return timeZoneOffsetMinutes; }
     int64_t currentTimeSeconds = 0;
     int64_t GetCurrentTime() override { return currentTimeSeconds; }
     HRESULT ChangeChannelValue(int32_t, int32_t, float) override { return E_FAIL; }
@@ -467,9 +468,12 @@ public:
     std::map<int32_t, Drawing::StringBuffer> dataFolders;
 
     // The channel collector's host operations: no collector.
-    Drawing::ObjectRef<Drawing::IChannelValueHistory> GetChannelValueHistory(int32_t, int64_t) override
+    // Null unless a test gives the histories (a collector's, say).
+    std::function<Drawing::ObjectRef<Drawing::IChannelValueHistory>(int32_t channel, int64_t spanMs)>
+        channelValueHistories;
+    Drawing::ObjectRef<Drawing::IChannelValueHistory> GetChannelValueHistory(int32_t channel, int64_t spanMs) override
     {
-        return nullptr;
+        return channelValueHistories ? channelValueHistories(channel, spanMs) : nullptr;
     }
     HRESULT AddCollectorChannels(const Drawing::StringBuffer&, const std::vector<int32_t>&) override { return E_FAIL; }
 

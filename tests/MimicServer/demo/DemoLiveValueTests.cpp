@@ -30,10 +30,11 @@ constexpr int32_t kInletTemperatureChannel = 1001;
 // Both far outside the channel's own profile, so only the controls can
 // show them: the first before the client starts, the second while the page
 // is open.
+// The page shows them with the channel's one decimal.
 constexpr double kFirstValue = 37.0;
-constexpr const char* kFirstText = "37";
+constexpr const char* kFirstText = "37.0";
 constexpr double kChangedValue = 41.0;
-constexpr const char* kChangedText = "41";
+constexpr const char* kChangedText = "41.0";
 // How long the client runs before it writes the page's texts, and how long
 // the test waits for the page to read its channels: both far beyond a
 // start on a loaded machine.

@@ -57,8 +57,8 @@ bool SameBytes(const Record& stored, const Record* incoming)
 
 ChannelCollector::ChannelCollector(IEditorZentavialApplication* host, IChannelReader* channelReader,
                                    IScheduler* /*scheduler*/, Worker worker)
-    : _host(host)
-    , _channelReader(channelReader)
+    : _channelReader(channelReader)
+    , _timeZoneOffsetMinutes(host != nullptr ? host->GetTimeZoneOffsetMinutes() : 0)
     , _updateCallback([this](HRESULT result, int32_t channel, const _CHANUPDATERECORD* record) {
         StoreUpdateRecord(result, channel, record);
     })
@@ -72,6 +72,7 @@ ChannelCollector::ChannelCollector(IEditorZentavialApplication* host, IChannelRe
     , _handOffReceiver(std::make_unique<QObject>())
 {
     DRAWING_ASSERT(_channelReader != nullptr);
+    ChannelValueHistory::SetTimeBaseOffsetMinutes(_timeZoneOffsetMinutes);
     if (worker == Worker::Thread) {
         _worker = std::thread([this] { CollectLoop(); });
         _started.Wait(INFINITE);
@@ -236,8 +237,7 @@ ObjectRef<IChannelValueHistory> ChannelCollector::GetValueHistory(int32_t channe
         it->second->ExtendSpan(spanMs);
         return ObjectRef<IChannelValueHistory>(it->second.Get());
     }
-    const int32_t zoneOffset = _host != nullptr ? _host->GetTimeZoneOffsetMinutes() : 0;
-    auto history = MakeObject<ChannelValueHistory>(static_cast<uint32_t>(channel), spanMs, zoneOffset);
+    auto history = MakeObject<ChannelValueHistory>(static_cast<uint32_t>(channel), spanMs, _timeZoneOffsetMinutes);
     _valueHistories.emplace(channel, history);
     AddChannel(channel);
     return ObjectRef<IChannelValueHistory>(history.Get());
@@ -384,7 +384,7 @@ void ChannelCollector::WritePass()
         binding->Update(*this);
     }
     if (!_valueHistories.empty()) {
-        const int64_t nowNs = ChannelValueHistory::Now(_host != nullptr ? _host->GetTimeZoneOffsetMinutes() : 0);
+        const int64_t nowNs = ChannelValueHistory::Now(_timeZoneOffsetMinutes);
         for (auto& [channel, history] : _valueHistories)
             history->AppendSample(*this, nowNs);
     }

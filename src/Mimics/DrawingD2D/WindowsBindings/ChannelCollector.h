@@ -64,8 +64,9 @@ public:
     // Hand-offs posted and not yet handled; the worker idles at this count.
     static constexpr int32_t kMaxOutstandingHandOffs = 2;
 
-    // The host (may be null) dates the value histories' samples with its
-    // time-zone offset; the scheduler is not used. Returns once the worker runs.
+    // The host (may be null) gives the time-zone offset that dates the value
+    // histories' samples, read once here; the scheduler is not used. Returns
+    // once the worker runs.
     ChannelCollector(IEditorZentavialApplication* host, IChannelReader* channelReader, IScheduler* scheduler,
                      Worker worker = Worker::Thread);
     ~ChannelCollector() override;
@@ -99,6 +100,8 @@ public:
 
     // Channels that have an entry, with their usage counts.
     std::map<int32_t, uint32_t> GetUsageCounts() const;
+    // The offset the samples are dated with, taken when the collector was made.
+    int32_t GetTimeZoneOffsetMinutes() const noexcept { return _timeZoneOffsetMinutes; }
     int32_t GetOutstandingHandOffs() const noexcept { return _guiThreadInvokeCount.load(); }
 
 private:
@@ -126,8 +129,8 @@ private:
     void StoreRDText(HRESULT result, int32_t channel, const _CHANNELRDTEXT* record);
     void StoreTextRecord(HRESULT result, int32_t channel, const _CHANTEXTRECORD* record);
 
-    IEditorZentavialApplication* _host;
     IChannelReader* _channelReader;
+    int32_t _timeZoneOffsetMinutes;
 
     mutable std::recursive_mutex _lock; // guards _channels, _channelSet, _pendingWrittenValues
     // Hashed: every record of every cycle is looked up here. Entries keep

@@ -4,6 +4,7 @@
 #include "connection/ChannelRecords.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -14,6 +15,17 @@ namespace {
 
 constexpr int64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr int64_t kNanosecondsPerMinute = 60'000'000'000;
+
+std::atomic<ChannelValueHistory::MonotonicClock> monotonicClock{nullptr};
+std::atomic<int32_t> timeBaseOffsetMinutes{0};
+
+int64_t MonotonicNs()
+{
+    if (const ChannelValueHistory::MonotonicClock clock = monotonicClock.load())
+        return clock();
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count();
+}
 
 } // namespace
 
@@ -40,10 +52,16 @@ void ChannelValueHistory::ExtendSpan(int64_t spanMs) noexcept
 
 int64_t ChannelValueHistory::Now(int32_t timeZoneOffsetMinutes)
 {
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart).count()
-        + static_cast<int64_t>(timeZoneOffsetMinutes) * kNanosecondsPerMinute;
+    return MonotonicNs() + static_cast<int64_t>(timeZoneOffsetMinutes) * kNanosecondsPerMinute;
 }
+
+int64_t ChannelValueHistory::Now() { return Now(timeBaseOffsetMinutes.load()); }
+
+int32_t ChannelValueHistory::GetTimeBaseOffsetMinutes() noexcept { return timeBaseOffsetMinutes.load(); }
+
+void ChannelValueHistory::SetTimeBaseOffsetMinutes(int32_t minutes) noexcept { timeBaseOffsetMinutes.store(minutes); }
+
+void ChannelValueHistory::SetMonotonicClock(MonotonicClock clock) noexcept { monotonicClock.store(clock); }
 
 void ChannelValueHistory::AppendSample(const ICollectedChannelCollection& collection, int64_t nowNs)
 {

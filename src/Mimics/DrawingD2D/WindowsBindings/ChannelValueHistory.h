@@ -17,6 +17,7 @@ class ChannelValueHistory final : public IChannelValueHistory {
 public:
     // The offset dates the samples of FillRandom as the collector dates its own.
     ChannelValueHistory(uint32_t channel, int64_t spanMs, int32_t timeZoneOffsetMinutes);
+    using MonotonicClock = int64_t (*)();
     ChannelValueHistory(const ChannelValueHistory&) = delete;
     ChannelValueHistory& operator=(const ChannelValueHistory&) = delete;
 
@@ -35,6 +36,16 @@ public:
     void AppendSample(const ICollectedChannelCollection& collection, int64_t nowNs);
     // The samples' clock: monotonic nanoseconds shifted by the zone offset.
     static int64_t Now(int32_t timeZoneOffsetMinutes);
+    // The same with the offset the last collector took when it was made: the
+    // clock run charts compare the samples with.
+    static int64_t Now();
+    static int32_t GetTimeBaseOffsetMinutes() noexcept;
+    // Set by a collector once, when made: a zone or daylight-saving change
+    // later must not move new samples away from the older ones.
+    static void SetTimeBaseOffsetMinutes(int32_t minutes) noexcept;
+    // The monotonic clock in nanoseconds; null puts the steady clock back.
+    // For tests.
+    static void SetMonotonicClock(MonotonicClock clock) noexcept;
 
 private:
     ~ChannelValueHistory() = default;

@@ -1,7 +1,9 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollectorTestObjects.h"
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelValueHistory.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
@@ -429,6 +431,44 @@ TEST_F(ChannelCollectorTest, NamedChannelListsAreKept)
     collector->SetNamedChannelList(Drawing::StringBuffer(u"pumps"), {1001, 1002});
     collector->SetNamedChannelList(Drawing::StringBuffer(u"pumps"), {1003});
     EXPECT_TRUE(collector->GetUsageCounts().empty());
+}
+
+int64_t steeredMonotonicNs = 0;
+
+TEST_F(ChannelCollectorTest, HistoriesKeepTheZoneOffsetTakenWhenTheCollectorWasMade)
+{
+    // A daylight-saving change between hand-offs must not date the next
+    // samples an hour away from the others: they would fall out of order
+    // and off every run chart's present.
+    Drawing::Windows::ChannelValueHistory::SetMonotonicClock([] { return steeredMonotonicNs; });
+    TestSupport::FakeDrawingApplication host;
+    host.timeZoneOffsetMinutes = -60;
+    collector = std::make_unique<ChannelCollector>(&host, &reader, nullptr, ChannelCollector::Worker::None);
+    auto history = collector->GetValueHistory(1001, 60000);
+    reader.SetValue(1001, 1.0);
+    const int64_t offsetNs = -60LL * 60 * 1'000'000'000;
+    struct Step {
+        int32_t hostOffsetMinutes;
+        int64_t monotonicNs;
+    };
+    const Step steps[] = {{-60, 1'000'000'000}, {-120, 1'250'000'000}, {0, 1'500'000'000}, {-60, 1'750'000'000}};
+    for (const Step& step : steps) {
+        host.timeZoneOffsetMinutes = step.hostOffsetMinutes;
+        steeredMonotonicNs = step.monotonicNs;
+        collector->RunCycle();
+    }
+    std::vector<int64_t> times;
+    for (const Drawing::ChannelValueSample& sample : history->GetSamples())
+        times.push_back(sample.timeNs);
+    EXPECT_EQ(times,
+              (std::vector<int64_t>{1'000'000'000 + offsetNs, 1'250'000'000 + offsetNs, 1'500'000'000 + offsetNs,
+                                    1'750'000'000 + offsetNs}));
+    EXPECT_EQ(collector->GetTimeZoneOffsetMinutes(), -60);
+    EXPECT_EQ(Drawing::Windows::ChannelValueHistory::GetTimeBaseOffsetMinutes(), -60);
+    EXPECT_EQ(Drawing::Windows::ChannelValueHistory::Now(), 1'750'000'000 + offsetNs);
+    history = nullptr;
+    collector.reset();
+    Drawing::Windows::ChannelValueHistory::SetMonotonicClock(nullptr);
 }
 
 TEST_F(ChannelCollectorTest, EventsBracketEveryWritePass)

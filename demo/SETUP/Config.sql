@@ -1,0 +1,69 @@
+-- The demo station's page cycle, loaded into SETUP/Config.db before the
+-- client starts: client 101 (the server's own machine), screen 1. The
+-- client adds its other tables with their columns.
+CREATE TABLE IF NOT EXISTS "CL_Mimics" (
+  "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
+  "Number" INTEGER NOT NULL DEFAULT 0, "MimicNumber" INTEGER NOT NULL DEFAULT 0,
+  "AllowControl" BOOLEAN NOT NULL DEFAULT 0, "Level" SMALLINT NOT NULL DEFAULT 0,
+  "LockChannel" INTEGER NOT NULL DEFAULT 0);
+DELETE FROM "CL_Mimics" WHERE ClientID = 101 AND ClientIndex = 1;
+INSERT INTO "CL_Mimics" VALUES
+  (101, 1, 1, 1, 1, 100, 0),
+  (101, 1, 2, 2, 1, 100, 0),
+  (101, 1, 3, 3, 1, 100, 0),
+  (101, 1, 4, 4, 1, 100, 0),
+  (101, 1, 5, 5, 1, 100, 0),
+  (101, 1, 6, 6, 1, 100, 0),
+  (101, 1, 7, 7, 1, 100, 0),
+  (101, 1, 8, 8, 1, 100, 0),
+  (101, 1, 9, 9, 1, 100, 0),
+  (101, 1, 10, 10, 1, 100, 0),
+  (101, 1, 11, 11, 1, 100, 0),
+  (101, 1, 12, 12, 1, 100, 0);
+
+-- The four groups of the demo, shown and acknowledged at any watch (3).
+CREATE TABLE IF NOT EXISTS "CL_Groups" (
+  "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
+  "Number" INTEGER NOT NULL DEFAULT 0, "GroupNumber" INTEGER NOT NULL DEFAULT 0,
+  "ShowGroup" SMALLINT NOT NULL DEFAULT 0, "AddGroupToDemandLog" BOOLEAN NOT NULL DEFAULT 0,
+  "ShowGroupChannel" INTEGER NOT NULL DEFAULT 0, "AckGroup" SMALLINT NOT NULL DEFAULT 0,
+  "AckGroupChannel" INTEGER NOT NULL DEFAULT 0);
+DELETE FROM "CL_Groups" WHERE ClientID = 101 AND ClientIndex = 1;
+INSERT INTO "CL_Groups" VALUES
+  (101, 1, 1, 1, 3, 1, 0, 3, 0),
+  (101, 1, 2, 2, 3, 1, 0, 3, 0),
+  (101, 1, 3, 3, 3, 1, 0, 3, 0),
+  (101, 1, 4, 4, 3, 1, 0, 3, 0);
+
+-- The first two buttons of the status bar open process pages; while one is
+-- the current button, Page Up and Page Down step through its pages (ten at
+-- most a button,
+-- numbered from 0).
+CREATE TABLE IF NOT EXISTS "CL_ButtonDescriptions" (
+  "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
+  "ButtonID" SMALLINT NOT NULL DEFAULT 0, "Description" VARCHAR(255) NOT NULL DEFAULT '',
+  "Description_Alt" VARCHAR(255) NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS "CL_ButtonFunctions" (
+  "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
+  "ButtonID" SMALLINT NOT NULL DEFAULT 0, "FunctionNr" SMALLINT NOT NULL DEFAULT 0,
+  "Function" SMALLINT NOT NULL DEFAULT 0, "FunctionData" INTEGER NOT NULL DEFAULT 0,
+  "FunctionParameters" VARCHAR(255) NOT NULL DEFAULT '');
+DELETE FROM "CL_ButtonDescriptions" WHERE ClientID = 101 AND ClientIndex = 1;
+DELETE FROM "CL_ButtonFunctions" WHERE ClientID = 101 AND ClientIndex = 1;
+INSERT INTO "CL_ButtonDescriptions" VALUES
+  (101, 1, 1, 'Pages', 'Pagina''s'),
+  (101, 1, 2, 'Station', 'Station');
+INSERT INTO "CL_ButtonFunctions" VALUES
+  (101, 1, 1, 0, 2, 1, ''),
+  (101, 1, 1, 1, 2, 2, ''),
+  (101, 1, 1, 2, 2, 3, ''),
+  (101, 1, 1, 3, 2, 4, ''),
+  (101, 1, 1, 4, 2, 5, ''),
+  (101, 1, 1, 5, 2, 6, ''),
+  (101, 1, 1, 6, 2, 7, ''),
+  (101, 1, 1, 7, 2, 8, ''),
+  (101, 1, 1, 8, 2, 9, ''),
+  (101, 1, 1, 9, 2, 10, ''),
+  (101, 1, 2, 0, 2, 10, ''),
+  (101, 1, 2, 1, 2, 11, ''),
+  (101, 1, 2, 2, 2, 12, '');

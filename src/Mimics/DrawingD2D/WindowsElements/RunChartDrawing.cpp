@@ -1,0 +1,631 @@
+#include "Mimics/DrawingD2D/WindowsBindings/ChannelValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
+#include "Mimics/DrawingLib/Geometry/PathGeometry.h"
+#include "Mimics/DrawingLib/Graphics/Brush.h"
+#include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
+#include "Mimics/DrawingLib/Host/ITextLayout.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <numbers>
+
+// The run chart's painting: background, curves, axes, time grid, legend,
+// value box and the preview shown while the page does not play.
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr int64_t kHundredNanosecondsPerSecond = 10'000'000;
+constexpr int64_t kNanosecondsPerHundred = 100;
+constexpr int64_t kSecondsPerMinute = 60;
+constexpr int64_t kSecondsPerHour = 3600;
+constexpr int64_t kSecondsPerDay = 86'400;
+constexpr int64_t kGridIntervalsSeconds[] = {
+    1, 2, 5, 10, 30, 60, 120, 300, 600, 1800, 3600, 7200, 18000, 36000, 72000, 180000, 360000, 720000, 1800000, 3600000,
+};
+constexpr uint32_t kOuterGridAlpha = 0x40;
+constexpr uint32_t kCentreGridAlpha = 0x80;
+constexpr float kGridLineWidth = 0.5f;
+constexpr float kSwatchStart = 5.0f;
+constexpr float kSwatchEnd = 35.0f;
+constexpr float kLegendButtonLeft = 50.0f;
+constexpr float kLegendButtonTop = 15.0f;
+constexpr float kLegendCorner = 5.0f;
+constexpr float kSmallCorner = 4.0f;
+constexpr float kCursorBoxWidth = 100.0f;
+constexpr float kCursorBoxWidthWithDate = 140.0f;
+constexpr float kCursorValueIndent = 25.0f;
+constexpr int64_t kCursorRoundingMs = 500;
+constexpr double kPreviewPhaseShift = 123.456;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
+
+uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
+
+Rect Shrunk(const Rect& rect, float by)
+{
+    return Rect(rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by);
+}
+
+IEditorZentavialApplication* ChartHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
+
+// Seconds as the pages' calendar shows them, in the current zone.
+int64_t DisplaySeconds(int64_t utcSeconds)
+{
+    if (IEditorZentavialApplication* host = ChartHost())
+        return host->ToDisplayTime(utcSeconds)
+            + static_cast<int64_t>(host->GetTimeZoneOffsetMinutes()) * kSecondsPerMinute;
+    return utcSeconds;
+}
+
+std::tm LocalCalendar(int64_t seconds)
+{
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm calendar{};
+    localtime_r(&t, &calendar);
+    return calendar;
+}
+
+struct CurveColors {
+    uint32_t line = 0;
+    uint32_t fill = 0;
+    uint32_t pattern = 0;
+    bool drawLine = false;
+    bool drawFill = false;
+};
+
+} // namespace
+
+void RunChart::DrawLockOverlay(IRenderer&, const DrawContext&) {}
+
+std::vector<RunChartRun*> RunChart::BuildDrawList(const DrawContext& context) const
+{
+    std::vector<RunChartRun*> list = AllRuns();
+    // Filled runs first, so the lines of the others lie over their fills.
+    std::stable_sort(list.begin(), list.end(), [&context](const RunChartRun* a, const RunChartRun* b) {
+        const bool aFilled = AlphaOf(LookUpArgb(context, a->GetFillColor(), context.dimmed)) != 0;
+        const bool bFilled = AlphaOf(LookUpArgb(context, b->GetFillColor(), context.dimmed)) != 0;
+        return aFilled && !bFilled;
+    });
+    return list;
+}
+
+std::vector<RunChartRun*> RunChart::BuildShownList() const
+{
+    std::vector<RunChartRun*> list;
+    for (const ObjectRef<RunChartRun>& run : _runs) {
+        if (run->GetRunShown())
+            list.push_back(run.Get());
+    }
+    for (const ObjectRef<RunChartRun>& run : _playModeRuns)
+        list.push_back(run.Get());
+    return list;
+}
+
+void RunChart::Draw(IRenderer& renderer, const DrawContext& context)
+{
+    const Rect signal(GetX(), GetY(), GetWidth(), GetSignalBottom() - GetY());
+    const Rect inner = Shrunk(signal, 1.0f);
+    const Vector corners[4] = {{inner.x, inner.y},
+                               {inner.x + inner.width, inner.y},
+                               {inner.x + inner.width, inner.y + inner.height},
+                               {inner.x, inner.y + inner.height}};
+    if (renderer.IsInUpdateRegion(corners, 4)) {
+        if (context.showFrameOutlines)
+            renderer.DrawRectangle(LookUpArgb(context, Color::Grid, false), LineStyle::Flat, 1.0f, GetRect(), 0.0f);
+        const std::vector<RunChartRun*> drawList = BuildDrawList(context);
+        const std::vector<RunChartRun*> shownList = BuildShownList();
+        if (!context.noFill) {
+            renderer.FillRectangle(LookUpArgb(context, _fillColor, context.dimmed), LightingStyle::None, 0,
+                                   FillPattern::Solid, 0, signal, 0.0f);
+        }
+        renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, signal, 0.0f);
+        _legendButtons.clear();
+        if (IsPlaying()) {
+            bool axisAligned = true;
+            renderer.PushClipRect(GetRect(), &axisAligned);
+            DrawRuns(renderer, context, drawList);
+            renderer.PopClip(axisAligned);
+            if (_cursorActive)
+                DrawCursor(renderer, context, shownList);
+        } else {
+            DrawPreview(renderer, context, drawList);
+        }
+        if (_showLegend)
+            DrawLegend(renderer, context, shownList);
+    }
+    if (_scrollBarSize > 0.0f) {
+        const auto it = _scrollBars.find(context.window);
+        ScrollBar* bar = it != _scrollBars.end() ? it->second.get() : _horizontalScrollBar;
+        if (bar != nullptr)
+            bar->Draw(renderer, context);
+    }
+}
+
+void RunChart::DrawRuns(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& drawList)
+{
+    const int64_t steadyNow = ChannelValueHistory::Now();
+    const int64_t wallNow = WallNow();
+    const auto it = _scrollBars.find(context.window);
+    DRAWING_CHECK_OR_RETURN(it != _scrollBars.end() && it->second.get() == _horizontalScrollBar);
+    int64_t start = 0;
+    int64_t end = 0;
+    ComputeVisibleWindow(steadyNow, start, end);
+    // A plot narrower than a pixel has no room for a curve.
+    const float signalWidth = GetSignalWidth();
+    int32_t axisIndex = 0;
+    for (RunChartRun* run : drawList) {
+        run->UpdatePoints(start, end);
+        if (run->GetPoints().size() > 1 && run->GetRunShown() && signalWidth >= 1.0f) {
+            if (run->GetPoints().size() > static_cast<std::size_t>(signalWidth))
+                DrawCurveAggregated(renderer, context, *run);
+            else
+                DrawCurve(renderer, context, *run);
+        }
+        if (run->GetRunShown())
+            DrawYAxisLabels(renderer, context, *run, axisIndex);
+    }
+    _previousWindowEnd = end;
+    const int64_t wallStart = wallNow - (steadyNow - start) / kNanosecondsPerHundred;
+    const int64_t wallEnd = wallNow - (steadyNow - end) / kNanosecondsPerHundred;
+    DrawTimeAxis(renderer, context, start, end, wallStart, wallEnd);
+}
+
+bool RunChart::CurveStartPoint(const RunChartRun& run, RunChartRun::Point& start) const
+{
+    const std::deque<RunChartRun::Point>& points = run.GetPoints();
+    if (points.empty())
+        return false;
+    const float right = GetEndSignalArea();
+    const RunChartRun::Point& newest = points.back();
+    if (newest.x <= right) {
+        if (run.GetPredictNextValue() && points.size() >= 2) {
+            const RunChartRun::Point& previous = points[points.size() - 2];
+            float y = newest.y;
+            if (newest.x != previous.x)
+                y += (newest.y - previous.y) * (right - newest.x) / (newest.x - previous.x);
+            const float lowest = GetSignalBottom() - (_showTime ? kTimeLabelFontSize : 0.0f);
+            start = {right, std::clamp(y, GetY(), std::max(GetY(), lowest))};
+        } else {
+            start = {right, newest.y};
+        }
+        return true;
+    }
+    if (points.size() < 2)
+        return false;
+    const RunChartRun::Point& previous = points[points.size() - 2];
+    float y = previous.y;
+    if (newest.x != previous.x)
+        y += (newest.y - previous.y) * (right - previous.x) / (newest.x - previous.x);
+    start = {right, y};
+    return true;
+}
+
+namespace {
+
+CurveColors ResolveCurveColors(uint32_t line, uint32_t fill, uint32_t pattern, const RunChartRun& run)
+{
+    CurveColors colors{line, fill, pattern};
+    colors.drawLine = AlphaOf(line) != 0 && run.GetLineWidth() > 0.0f;
+    colors.drawFill = AlphaOf(fill) != 0 || (run.GetFillPattern() != FillPattern::Solid && AlphaOf(pattern) != 0);
+    return colors;
+}
+
+} // namespace
+
+void RunChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const RunChartRun& run)
+{
+    const CurveColors colors = ResolveCurveColors(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                                                  LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                                                  LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    if (!colors.drawLine && !colors.drawFill)
+        return;
+    const std::deque<RunChartRun::Point>& points = run.GetPoints();
+    DRAWING_CHECK_OR_RETURN(!points.empty());
+    RunChartRun::Point start{};
+    if (!CurveStartPoint(run, start))
+        return;
+    const float right = GetEndSignalArea();
+    std::vector<Vector> outline{{start.x, start.y}};
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+        if (it->x <= right)
+            outline.push_back({it->x, it->y});
+    }
+    DRAWING_CHECK_OR_RETURN(outline.back().x >= GetStartSignalArea());
+    if (colors.drawFill) {
+        PathGeometry fill;
+        fill.BeginFigure(outline.front(), true);
+        for (std::size_t i = 1; i < outline.size(); ++i)
+            fill.LineTo(outline[i]);
+        fill.LineTo({outline.back().x, GetSignalBottom()});
+        fill.LineTo({GetX() + GetWidth(), GetSignalBottom()});
+        fill.EndFigure(true);
+        renderer.FillGeometry(fill, renderer.CreateFillBrush(colors.fill, run.GetFillPattern(), colors.pattern));
+    }
+    if (colors.drawLine) {
+        PathGeometry line;
+        line.BeginFigure(outline.front(), false);
+        for (std::size_t i = 1; i < outline.size(); ++i)
+            line.LineTo(outline[i]);
+        line.EndFigure(false);
+        renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), StrokeStyle::Solid());
+    }
+}
+
+void RunChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& context, const RunChartRun& run)
+{
+    const CurveColors colors = ResolveCurveColors(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                                                  LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                                                  LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    if (!colors.drawLine && !colors.drawFill)
+        return;
+    const std::deque<RunChartRun::Point>& points = run.GetPoints();
+    DRAWING_CHECK_OR_RETURN(!points.empty());
+    RunChartRun::Point start{};
+    if (!CurveStartPoint(run, start))
+        return;
+    const float left = GetStartSignalArea();
+    const float right = GetEndSignalArea();
+    struct Column {
+        Vector top;
+        Vector bottom;
+    };
+    // One column per pixel, from the present back: the path stays as long
+    // as the plot is wide, however many samples there are.
+    std::vector<Column> columns;
+    auto next = static_cast<std::ptrdiff_t>(points.size()) - 1;
+    while (next >= 0 && points[static_cast<std::size_t>(next)].x > right)
+        --next;
+    Vector first{start.x, start.y};
+    bool haveFirst = true;
+    while (haveFirst) {
+        Column column{first, first};
+        const float threshold = std::max(left, first.x - 1.0f);
+        while (next >= 0 && points[static_cast<std::size_t>(next)].x > threshold) {
+            const RunChartRun::Point& p = points[static_cast<std::size_t>(next)];
+            if (p.y < column.top.y)
+                column.top = {p.x, p.y};
+            if (p.y > column.bottom.y)
+                column.bottom = {p.x, p.y};
+            --next;
+        }
+        columns.push_back(column);
+        haveFirst = next >= 0;
+        if (haveFirst) {
+            const RunChartRun::Point& p = points[static_cast<std::size_t>(next)];
+            first = {p.x, p.y};
+            --next;
+        }
+    }
+    DRAWING_CHECK_OR_RETURN(columns.back().top.x >= left);
+
+    if (colors.drawFill) {
+        PathGeometry fill;
+        const bool alongTop = colors.drawLine;
+        fill.BeginFigure(alongTop ? columns.front().top : columns.front().bottom, true);
+        for (std::size_t i = 1; i < columns.size(); ++i)
+            fill.LineTo(alongTop ? columns[i].top : columns[i].bottom);
+        const float lastX = (alongTop ? columns.back().top : columns.back().bottom).x;
+        fill.LineTo({lastX, GetSignalBottom()});
+        fill.LineTo({GetX() + GetWidth(), GetSignalBottom()});
+        fill.EndFigure(true);
+        renderer.FillGeometry(fill, renderer.CreateFillBrush(colors.fill, run.GetFillPattern(), colors.pattern));
+    }
+    if (!colors.drawLine)
+        return;
+    PathGeometry upper;
+    PathGeometry lower;
+    PathGeometry band;
+    upper.BeginFigure(columns.front().top, false);
+    lower.BeginFigure(columns.front().bottom, false);
+    band.BeginFigure(columns.front().top, true);
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        upper.LineTo(columns[i].top);
+        lower.LineTo(columns[i].bottom);
+        band.LineTo(columns[i].top);
+    }
+    for (std::size_t i = columns.size(); i-- > 0;)
+        band.LineTo(columns[i].bottom);
+    upper.EndFigure(false);
+    lower.EndFigure(false);
+    band.EndFigure(true);
+    const Brush brush = Brush::MakeSolid(colors.line);
+    renderer.DrawGeometry(upper, brush, run.GetLineWidth(), StrokeStyle::Solid());
+    renderer.DrawGeometry(lower, brush, run.GetLineWidth(), StrokeStyle::Solid());
+    renderer.FillGeometry(band, brush);
+}
+
+void RunChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, const RunChartRun& run,
+                               int32_t& axisIndex)
+{
+    if (!run.GetShowYAxisInterval())
+        return;
+    const float top = run.GetTopValue();
+    const float bottom = run.GetBottomValue();
+    if (!(top >= bottom)) {
+        DRAWING_ASSERT_TEXT("maxPoint >= minPoint");
+        return;
+    }
+    RunChartRun::Scale scale{bottom, top, run.GetAxisStep()};
+    if (!(run.GetAutoScale() && run.GetAxisStep() != 0.0f))
+        scale = RunChartRun::NiceScale(bottom, top);
+    const bool onLeft = axisIndex % 2 == 0;
+    const auto column = static_cast<float>(axisIndex / 2 + 1);
+    const float edge = onLeft ? GetX() + column * _axisLabelWidth : GetX() + GetWidth() - column * _axisLabelWidth;
+    const float span = GetSignalBottom() - kMargin - GetY();
+    const float extendedTop = span > 0.0f ? scale.high + (scale.high - scale.low) * kMargin / span : scale.high;
+    const uint32_t argb = LookUpArgb(context, run.GetLineColor(), context.dimmed);
+    const bool fine = scale.step < 1.0f;
+    const char16_t* format = onLeft ? (fine ? u"%7.3f -" : u"%7.0f -") : (fine ? u"- %-7.3f" : u"- %-7.0f");
+    // Counted, and no more than the axis has pixels: near 10,000,000 a
+    // float label value plus a small step is the same value again.
+    const int32_t count = std::min(CountAxisLabels(scale.low, scale.high, scale.step),
+                                   std::max(1, static_cast<int32_t>(GetCurveBottom() - GetY()) + 1));
+    for (int32_t k = 0; k < count; ++k) {
+        const float v = scale.low + static_cast<float>(k) * scale.step;
+        const float y = ValueToAxisY(v, extendedTop, scale.low);
+        ObjectRef<ITextLayout> layout = Layout(StringBuffer::MakeFormatted(format, static_cast<double>(v)), _axisFont);
+        if (!layout)
+            continue;
+        const float x = onLeft ? edge - layout->GetWidth() : edge;
+        renderer.DrawTextLayout(layout.Get(), x, y - layout->GetHeight() * 0.5f, argb, Matrix(), nullptr,
+                                HorzAlignment::Left);
+    }
+    renderer.DrawPlainLine(argb, edge, ValueToAxisY(scale.high, extendedTop, scale.low), edge,
+                           ValueToAxisY(scale.low, extendedTop, scale.low), 1.0f);
+    ++axisIndex;
+}
+
+void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int64_t start, int64_t end,
+                            int64_t wallStart, int64_t wallEnd)
+{
+    ObjectRef<ITextLayout> widest = Layout(StringBuffer(u"00:00:00"), _timeFont);
+    if (!widest || !(widest->GetWidth() > 0.0f))
+        return;
+    const auto m = static_cast<int64_t>(std::floor(GetSignalWidth() / (1.5f * widest->GetWidth())));
+    const float lineBottom = GetSignalBottom() - (_showTime ? widest->GetHeight() : 0.0f);
+    const int64_t pageSeconds
+        = (_horizontalScrollBar != nullptr ? _horizontalScrollBar->GetPageSize() : end - start) / kNanosecondsPerSecond;
+    int64_t interval = 0;
+    for (const int64_t candidate : kGridIntervalsSeconds) {
+        if (pageSeconds / candidate < m) {
+            interval = candidate;
+            break;
+        }
+    }
+    if (interval == 0)
+        return;
+
+    // The first line on the calendar the labels show, back in UTC.
+    const int64_t endSeconds = wallEnd / kHundredNanosecondsPerSecond;
+    const int64_t shown = DisplaySeconds(endSeconds);
+    std::tm calendar = LocalCalendar(shown);
+    if (interval < kSecondsPerMinute) {
+        calendar.tm_sec -= calendar.tm_sec % static_cast<int>(interval);
+    } else if (interval < kSecondsPerHour) {
+        calendar.tm_sec = 0;
+        calendar.tm_min -= calendar.tm_min % static_cast<int>(interval / kSecondsPerMinute);
+    } else {
+        calendar.tm_sec = 0;
+        calendar.tm_min = 0;
+        calendar.tm_hour -= calendar.tm_hour % static_cast<int>(interval / kSecondsPerHour);
+    }
+    calendar.tm_isdst = -1;
+    const int64_t truncated = static_cast<int64_t>(std::mktime(&calendar));
+    const int64_t firstLine = (endSeconds - (shown - truncated)) * kHundredNanosecondsPerSecond;
+
+    const uint32_t foreground = LookUpArgb(context, Color::Foreground, context.dimmed);
+    uint32_t outer = foreground;
+    uint32_t centre = foreground;
+    if (!context.dimmed) {
+        const uint32_t plain = LookUpArgb(context, Color::Foreground, false);
+        outer = WithAlpha(plain, kOuterGridAlpha);
+        centre = WithAlpha(plain, kCentreGridAlpha);
+    }
+    const int64_t step = interval * kHundredNanosecondsPerSecond;
+    for (int64_t t = firstLine; t >= wallStart; t -= step) {
+        const float x = TimeToX(start + (t - wallStart) * kNanosecondsPerHundred, start, end);
+        if (_showTime) {
+            const std::tm label = LocalCalendar(DisplaySeconds(t / kHundredNanosecondsPerSecond));
+            ObjectRef<ITextLayout> layout = Layout(
+                StringBuffer::MakeFormatted(u"%d:%02d:%02d", label.tm_hour, label.tm_min, label.tm_sec), _timeFont);
+            if (layout) {
+                renderer.DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, lineBottom, foreground, Matrix(),
+                                        nullptr, HorzAlignment::Left);
+            }
+        }
+        renderer.DrawPlainLine(outer, x - 0.5f, GetY(), x - 0.5f, lineBottom, kGridLineWidth);
+        renderer.DrawPlainLine(centre, x, GetY(), x, lineBottom, kGridLineWidth);
+        renderer.DrawPlainLine(outer, x + 0.5f, GetY(), x + 0.5f, lineBottom, kGridLineWidth);
+    }
+}
+
+void RunChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& shownList)
+{
+    if (shownList.empty())
+        return;
+    ObjectRef<ITextLayout> sample = Layout(StringBuffer(u"Ag"), _legendFont);
+    ObjectRef<ITextLayout> cross = Layout(StringBuffer(u"\u00D7"), _legendFont);
+    if (!sample || !cross)
+        return;
+    const float h = sample->GetHeight();
+    const float rowHeight = h + 2.0f;
+    const float b = std::max(h, cross->GetWidth() + 2.0f);
+    std::vector<ObjectRef<ITextLayout>> rows;
+    float w = 0.0f;
+    for (const RunChartRun* run : shownList) {
+        rows.push_back(Layout(StringBuffer::MakeFormatted(u" %-10s %05d - %s", run->GetTagName(),
+                                                          run->GetChannelNumber(), run->GetTitle()),
+                              _legendFont));
+        if (rows.back())
+            w = std::max(w, rows.back()->GetWidth());
+    }
+    const float left = GetStartSignalArea();
+    const Rect box(left + kMargin, GetY() + kMargin, w + kSwatchEnd + kLegendPadding + b + kLegendPadding,
+                   static_cast<float>(shownList.size()) * rowHeight + kMargin);
+    renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, box,
+                           kLegendCorner);
+    const Rect inner = Shrunk(box, 1.0f);
+    const uint32_t boxFill = LookUpArgb(context, _fillColor, context.dimmed);
+    renderer.FillRectangle(WithAlpha(boxFill, 2 * AlphaOf(boxFill) / 3), LightingStyle::None, 0, FillPattern::Solid, 0,
+                           inner, kSmallCorner);
+    const std::size_t designRows = shownList.size() - _playModeRuns.size();
+    const uint32_t flash = LookUpArgb(context, GetFlashColor(), context.dimmed);
+    for (std::size_t i = 0; i < shownList.size(); ++i) {
+        const RunChartRun& run = *shownList[i];
+        const float rowTop = inner.y + kLegendPadding + static_cast<float>(i) * rowHeight;
+        const float x0 = inner.x;
+        const uint32_t line = LookUpArgb(context, run.GetLineColor(), context.dimmed);
+        const uint32_t fill = LookUpArgb(context, run.GetFillColor(), context.dimmed);
+        if (AlphaOf(fill) == 0) {
+            renderer.DrawPlainLine(line, x0 + kSwatchStart, rowTop + h / 2, x0 + kSwatchEnd, rowTop + h / 2,
+                                   run.GetLineWidth());
+        } else {
+            const float lineY = rowTop + h / 4;
+            renderer.DrawPlainLine(line, x0 + kSwatchStart, lineY, x0 + kSwatchEnd, lineY, run.GetLineWidth());
+            const float blockTop = lineY + run.GetLineWidth() / 2;
+            renderer.FillRectangle(
+                fill, LightingStyle::None, 0, FillPattern::Solid, 0,
+                Rect(x0 + kSwatchStart, blockTop, kSwatchEnd - kSwatchStart, rowTop + 3 * h / 4 - blockTop), 0.0f);
+        }
+        if (rows[i])
+            renderer.DrawTextLayout(rows[i].Get(), x0 + kSwatchEnd, rowTop, line, Matrix(), nullptr,
+                                    HorzAlignment::Left);
+        if (i < designRows)
+            continue;
+        const Rect button(left + kLegendButtonLeft + w, GetY() + kLegendButtonTop + static_cast<float>(i) * rowHeight,
+                          b, b);
+        renderer.DrawRectangle(flash, LineStyle::Flat, 1.0f, button, b / 2);
+        renderer.FillRectangle(flash, LightingStyle::None, 0, FillPattern::Solid, 0, button, b / 2);
+        renderer.DrawTextLayout(cross.Get(), button.x + (b - cross->GetWidth()) / 2,
+                                button.y + (b - cross->GetHeight()) / 2, kOpaqueWhite, Matrix(), nullptr,
+                                HorzAlignment::Left);
+        _legendButtons[&run] = button;
+    }
+}
+
+void RunChart::DrawCursor(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& shownList)
+{
+    if (shownList.empty() || GetScrollBarRect().Contains(_lastPointerX, _lastPointerY))
+        return;
+    const float signalWidth = GetSignalWidth();
+    if (!(signalWidth >= 1.0f))
+        return;
+    const int64_t steadyNow = ChannelValueHistory::Now();
+    const int64_t wallNow = WallNow();
+    int64_t start = 0;
+    int64_t end = 0;
+    ComputeVisibleWindow(steadyNow, start, end);
+    const int64_t cursorTime = start
+        + static_cast<int64_t>(static_cast<double>(end - start) * (_lastPointerX - GetStartSignalArea()) / signalWidth);
+    const bool withDate = static_cast<int64_t>(_durationStored) >= kSecondsPerDay;
+    const float fontSize = _legendFont._size;
+    const float rowStep = fontSize + kMargin;
+    const float width = withDate ? kCursorBoxWidthWithDate : kCursorBoxWidth;
+    const float height = static_cast<float>(shownList.size() + 1) * rowStep + kMargin;
+    float x = _lastPointerX;
+    float y = _lastPointerY;
+    if (x + width > GetEndSignalArea())
+        x -= width;
+    if (y + height > GetY() + GetHeight())
+        y -= height;
+    renderer.FillRectangle(LookUpArgb(context, Color::Background, context.dimmed), LightingStyle::None, 0,
+                           FillPattern::Solid, 0, Rect(x, y, width, height), kSmallCorner);
+    const float originX = x + kMargin;
+    const float originY = y + kMargin;
+    const uint32_t foreground = LookUpArgb(context, Color::Foreground, context.dimmed);
+    IEditorZentavialApplication* host = ChartHost();
+    auto drawText = [&](const StringBuffer& text, float tx, float ty) {
+        if (Application == nullptr)
+            return;
+        ObjectRef<ITextLayout> layout;
+        if (SUCCEEDED(Application->CreateTextFormat(layout, text.c_str(), -1, _legendFont, 0.0f, false)) && layout)
+            renderer.DrawTextLayout(layout.Get(), tx, ty, foreground, Matrix(), nullptr, HorzAlignment::Left);
+    };
+    for (std::size_t i = 0; i < shownList.size(); ++i) {
+        const RunChartRun& run = *shownList[i];
+        const ChannelValueSample* found = nullptr;
+        if (IChannelValueHistory* history = run.GetHistory()) {
+            const std::deque<ChannelValueSample>& samples = history->GetSamples();
+            auto it = std::upper_bound(samples.begin(), samples.end(), cursorTime,
+                                       [](int64_t t, const ChannelValueSample& s) { return t < s.timeNs; });
+            if (it != samples.begin())
+                found = &*std::prev(it);
+        }
+        if (i == 0 && found != nullptr) {
+            const int64_t wall = wallNow - (steadyNow - found->timeNs) / kNanosecondsPerHundred
+                + kCursorRoundingMs * (kHundredNanosecondsPerSecond / 1000);
+            const int64_t seconds = wall / kHundredNanosecondsPerSecond;
+            const std::tm c = LocalCalendar(host != nullptr ? DisplaySeconds(seconds) : seconds);
+            drawText(withDate ? StringBuffer::MakeFormatted(u"%d-%d-%d %d:%02d:%02d", c.tm_year + 1900, c.tm_mon + 1,
+                                                            c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec)
+                              : StringBuffer::MakeFormatted(u"%d:%02d:%02d", c.tm_hour, c.tm_min, c.tm_sec),
+                     originX, originY);
+        }
+        const float rowY = originY + static_cast<float>(i + 1) * rowStep;
+        renderer.FillRectangle(LookUpArgb(context, run.GetLineColor(), context.dimmed), LightingStyle::None, 0,
+                               FillPattern::Solid, 0, Rect(originX, rowY, fontSize, fontSize), kSmallCorner);
+        drawText(StringBuffer::MakeFormatted(u"%4.3f", found != nullptr ? static_cast<double>(found->value) : 0.0),
+                 originX + kCursorValueIndent, rowY);
+    }
+}
+
+void RunChart::DrawPreview(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& drawList)
+{
+    const float signalWidth = GetSignalWidth();
+    if (!(signalWidth >= 1.0f))
+        return;
+    const int64_t now = ChannelValueHistory::Now();
+    const int64_t shownNs = static_cast<int64_t>(_durationShown) * kNanosecondsPerSecond;
+    const int64_t start = now - shownNs;
+    for (std::size_t i = 0; i < drawList.size(); ++i) {
+        const RunChartRun& run = *drawList[i];
+        const CurveColors colors
+            = ResolveCurveColors(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                                 LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                                 LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+        if (!colors.drawLine && !colors.drawFill)
+            continue;
+        const double stepMs = std::max(static_cast<double>(run.GetSamplingInterval()),
+                                       static_cast<double>(_durationShown) * 1000.0 / signalWidth);
+        const auto stepNs = static_cast<int64_t>(stepMs * 1'000'000.0);
+        const float top = run.GetTopValue();
+        const float bottom = run.GetBottomValue();
+        std::vector<Vector> points;
+        for (int64_t t = now; t >= start; t -= stepNs) {
+            const double phase = 2.0 * std::numbers::pi * static_cast<double>(i + 1) * static_cast<double>(t - start)
+                    / static_cast<double>(shownNs)
+                + static_cast<double>(i) * kPreviewPhaseShift;
+            const auto value = static_cast<float>((top + bottom) / 2.0 + std::sin(phase) * (top - bottom) / 2.0);
+            points.push_back({TimeToX(t, start, now), ValueToAxisY(value, top, bottom)});
+        }
+        if (points.size() < 2)
+            continue;
+        if (colors.drawFill) {
+            PathGeometry fill;
+            fill.BeginFigure(points.front(), true);
+            for (std::size_t k = 1; k < points.size(); ++k)
+                fill.LineTo(points[k]);
+            fill.LineTo({points.back().x, GetSignalBottom()});
+            fill.LineTo({GetX() + GetWidth(), GetSignalBottom()});
+            fill.EndFigure(true);
+            renderer.FillGeometry(fill, renderer.CreateFillBrush(colors.fill, run.GetFillPattern(), colors.pattern));
+        }
+        if (colors.drawLine) {
+            PathGeometry line;
+            line.BeginFigure(points.front(), false);
+            for (std::size_t k = 1; k < points.size(); ++k)
+                line.LineTo(points[k]);
+            line.EndFigure(false);
+            renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), StrokeStyle::Solid());
+        }
+    }
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,253 @@
+#include "operator/OperatorDriver.h"
+
+#include "MimicServer/CMimicDocNew.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
+#include "MimicServer/Project.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/RectangularElement.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "frame/CMainFrame.h"
+#include "frame/pages/PageDisplay.h"
+#include "operator/OperatorStation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace OperatorDriver {
+
+namespace {
+
+std::vector<Met> g_met;
+int32_t g_wantedCommand = 0;
+bool g_commandChosen = false;
+
+QAction* FindCommand(QMenu& menu, int32_t commandId, bool& inSubmenu)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->menu() != nullptr) {
+            bool deeper = false;
+            if (FindCommand(*action->menu(), commandId, deeper) != nullptr) {
+                inSubmenu = true;
+                return action;
+            }
+        } else if (action->data().isValid() && action->data().toInt() == commandId) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void HandleMenu(QMenu& menu)
+{
+    if (g_wantedCommand != 0) {
+        bool inSubmenu = false;
+        if (QAction* action = FindCommand(menu, g_wantedCommand, inSubmenu)) {
+            const QPoint point = menu.actionGeometry(action).center();
+            if (inSubmenu) {
+                // Opening the sub-menu: the next round finds the command in it.
+                QTest::mouseMove(&menu, point);
+                QTest::mouseClick(&menu, Qt::LeftButton, {}, point);
+                return;
+            }
+            g_wantedCommand = 0;
+            g_commandChosen = true;
+            g_met.push_back({QStringLiteral("menu"), action->text()});
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, point);
+            return;
+        }
+    }
+    QStringList items;
+    for (const QAction* action : menu.actions())
+        items << action->text();
+    g_met.push_back({QStringLiteral("menu"), items.join(QStringLiteral("|"))});
+    QTest::keyClick(&menu, Qt::Key_Escape);
+}
+
+void WatchOnce()
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        if (auto* menu = qobject_cast<QMenu*>(popup))
+            HandleMenu(*menu);
+        return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        g_met.push_back({QStringLiteral("message"), box->text()});
+        QAbstractButton* button = box->escapeButton();
+        if (button == nullptr)
+            button = box->defaultButton();
+        if (button == nullptr && !box->buttons().isEmpty())
+            button = box->buttons().front();
+        if (button != nullptr)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Escape);
+        return;
+    }
+    // The start-up dialog closes by itself.
+    if (MainFrame() == nullptr)
+        return;
+    g_met.push_back({QStringLiteral("dialog"), modal->windowTitle()});
+    QTest::keyClick(modal, Qt::Key_Escape);
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+void Settle(int ms) { QTest::qWait(ms); }
+
+CMainFrame* MainFrame()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(widget); frame != nullptr && frame->isVisible())
+            return frame;
+    }
+    return nullptr;
+}
+
+CMimicViewNew* ActivePageView()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->MdiArea() == nullptr)
+        return nullptr;
+    QMdiSubWindow* child = frame->MdiArea()->currentSubWindow();
+    if (child == nullptr)
+        child = frame->MdiArea()->activeSubWindow();
+    return child != nullptr ? dynamic_cast<CMimicViewNew*>(child->widget()) : nullptr;
+}
+
+std::string ActivePageFile()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetPageDisplay() == nullptr || ActivePageView() == nullptr)
+        return {};
+    return frame->GetPageDisplay()->GetCurrentFile().filename().string();
+}
+
+Drawing::ProjectRootElement* ActivePageRoot()
+{
+    CMimicViewNew* view = ActivePageView();
+    if (view == nullptr || view->GetDocument().GetProject() == nullptr)
+        return nullptr;
+    return view->GetDocument().GetProject()->GetProjectRootElement();
+}
+
+namespace {
+
+void CollectTexts(Drawing::Element* element, std::vector<std::u16string>& texts)
+{
+    if (element == nullptr)
+        return;
+    if (const auto* textBox = dynamic_cast<const Drawing::TextBox*>(element))
+        texts.emplace_back(textBox->GetText().View());
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectTexts(child.Get(), texts);
+    }
+}
+
+} // namespace
+
+std::vector<std::u16string> ActivePageTexts()
+{
+    std::vector<std::u16string> texts;
+    CollectTexts(ActivePageRoot(), texts);
+    return texts;
+}
+
+void TypeKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Keys go to the main window's focus, as the desktop gives them: the
+    // offscreen platform leaves the start-up dialog the active window after
+    // it closed. An open dialog or menu takes them itself.
+    QWidget* target = QApplication::activePopupWidget();
+    if (target == nullptr)
+        target = QApplication::activeModalWidget();
+    if (target == nullptr) {
+        if (CMainFrame* frame = MainFrame()) {
+            QWidget* focus = QApplication::focusWidget();
+            target = focus != nullptr && focus->window() == frame ? focus : frame;
+        }
+    }
+    if (target != nullptr)
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+}
+
+void Click(QWidget* widget, QPoint point, Qt::MouseButton button)
+{
+    if (widget == nullptr)
+        return;
+    QTest::mouseMove(widget, point);
+    QTest::mouseClick(widget, button, {}, point);
+}
+
+bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& point)
+{
+    const auto* rectangular = dynamic_cast<const Drawing::RectangularElement*>(&element);
+    CMimicViewNew* view = ActivePageView();
+    if (rectangular == nullptr || view == nullptr || view->GetPlayArea() == nullptr)
+        return false;
+    const Drawing::Rect rect = rectangular->GetRect();
+    const Drawing::Vector middle
+        = view->GetPlayArea()->GetZoomTransform().TransformPoint({rect.x + rect.width / 2, rect.y + rect.height / 2});
+    widget = view->GetPlayArea()->GetHwnd();
+    point = QPoint(static_cast<int>(middle.x), static_cast<int>(middle.y));
+    return widget != nullptr && widget->rect().contains(point);
+}
+
+QImage Screenshot(const std::string& name)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr)
+        return {};
+    const QImage image = frame->grab().toImage();
+    image.save(QString::fromStdString((OperatorStation::ArtefactFolder() / (name + ".png")).string()));
+    return image;
+}
+
+void WatchDialogs()
+{
+    static QTimer* timer = nullptr;
+    if (timer != nullptr)
+        return;
+    timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] { WatchOnce(); });
+    timer->start(100);
+}
+
+std::vector<Met> TakeMet() { return std::exchange(g_met, {}); }
+
+void ChooseCommand(int32_t commandId)
+{
+    g_wantedCommand = commandId;
+    g_commandChosen = false;
+}
+
+bool CommandChosen() { return g_commandChosen; }
+
+} // namespace OperatorDriver

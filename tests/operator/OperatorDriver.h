@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CMimicViewNew;
+class QImage;
+class QWidget;
+
+namespace Drawing {
+class Element;
+class ProjectRootElement;
+} // namespace Drawing
+
+// What the suite does to the running program, the way an operator does it:
+// key and mouse events on its real windows. It reads the windows' state only
+// to know where to click and what came of it. GUI thread.
+namespace OperatorDriver {
+
+// Polls until done answers true, handling events between the polls; false
+// after timeoutMs. The waits are wide: they bound a hang, they time nothing.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000);
+// Handles events for a while.
+void Settle(int ms = 300);
+
+CMainFrame* MainFrame();
+// The page view shown in the MDI area, null for none or a text page.
+CMimicViewNew* ActivePageView();
+// The file name of the page shown, empty for none.
+std::string ActivePageFile();
+Drawing::ProjectRootElement* ActivePageRoot();
+std::vector<std::u16string> ActivePageTexts();
+
+// A key on the main window, as typed.
+void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A left (or right) click in widget at point.
+void Click(QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton);
+// The widget and point under the middle of a page element of the active page.
+bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& point);
+
+// The main window as a picture, also kept as <name>.png among the artefacts.
+QImage Screenshot(const std::string& name);
+
+// What the dialog watcher met: each modal dialog's or message box's text,
+// each pop-up menu's item texts.
+struct Met {
+    QString kind; // "message", "dialog", "menu"
+    QString text;
+};
+// Starts the watcher: every modal dialog or pop-up menu that opens is noted
+// and closed with Escape, unless a menu command was asked for (ChooseCommand).
+void WatchDialogs();
+std::vector<Met> TakeMet();
+// The next pop-up menu that offers the command (its action data) gets it
+// clicked, through its sub-menus when it lies in one.
+void ChooseCommand(int32_t commandId);
+bool CommandChosen();
+
+} // namespace OperatorDriver

@@ -1,0 +1,218 @@
+#include "operator/OperatorStation.h"
+
+#include "SystemUtilities/ComputerName.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Wide: a loaded CI machine starts a server slowly.
+constexpr int kStartWaitMs = 30000;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// What a server printed once it says it listens, or empty when it ended
+// first. Its output goes to a file, so a talkative server never blocks on a
+// full pipe.
+QString WaitForLine(QProcess& process, const fs::path& output, const QRegularExpression& pattern,
+                    QRegularExpressionMatch& match)
+{
+    for (int waited = 0; waited < kStartWaitMs; waited += 50) {
+        process.waitForFinished(50);
+        const QString seen = QString::fromStdString(ReadFile(output));
+        match = pattern.match(seen);
+        if (match.hasMatch())
+            return seen;
+        if (process.state() == QProcess::NotRunning)
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+OperatorStation::OperatorStation() = default;
+
+OperatorStation::~OperatorStation()
+{
+    StopIoServer();
+    if (_chatServer != nullptr) {
+        _chatServer->kill();
+        _chatServer->waitForFinished(kStartWaitMs);
+    }
+    std::error_code ignored;
+    if (!_work.empty())
+        fs::remove_all(_work, ignored);
+}
+
+fs::path OperatorStation::ArtefactFolder() { return fs::path(ZV_OPERATOR_ARTEFACTS); }
+
+bool OperatorStation::Prepare(std::string& error)
+{
+    std::string pattern = (fs::temp_directory_path() / "zentavial-operator.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = "no scratch folder";
+        return false;
+    }
+    _work = pattern;
+    _root = _work / "root";
+    std::error_code code;
+    fs::create_directories(ArtefactFolder(), code);
+    fs::create_directories(_work / "state", code);
+    fs::create_directories(_work / "config", code);
+    fs::create_directories(_work / "run", code);
+    fs::permissions(_work / "run", fs::perms::owner_all, code);
+    if (!StartIoServer(error) || !StartChatServer(error) || !CopyStation(error) || !WriteConfigDatabase(error))
+        return false;
+    const std::string registry = "[Software\\Halvex]\nTALVO_ES-PathRoot=" + _root.string() + "\n";
+    if (!WriteFile(_work / "registry.ini", registry)) {
+        error = "cannot write the registry";
+        return false;
+    }
+    ::setenv("HALVEX_REGISTRY", (_work / "registry.ini").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (_work / "state").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (_work / "config").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (_work / "run").c_str(), 1);
+    return true;
+}
+
+bool OperatorStation::CopyStation(std::string& error)
+{
+    std::error_code code;
+    fs::copy(ZV_DEMO_DIR, _root, fs::copy_options::recursive, code);
+    if (code) {
+        error = "cannot copy the demo station: " + code.message();
+        return false;
+    }
+    // The station files are named after this computer, as the client names
+    // them; the simulator runs here, so the station is its server's machine.
+    const std::string computer = ComputerName::Read();
+    const fs::path sysConfig = _root / "SETUP" / "SysConfig";
+    std::string ini = ReadFile(sysConfig / "DEMO_ZENTAVIAL.INI");
+    ReplaceAll(ini, "MAINSERVER_NAME=DEMO", "MAINSERVER_NAME=" + computer);
+    ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1", "MAINSERVER_IP=127.0.0.1:" + std::to_string(_ioPort));
+    // The page names a local file by the station root, wherever it lies.
+    const fs::path mimics = _root / "SETUP" / "MIMICS";
+    std::string manual = ReadFile(mimics / "Manual.vemx");
+    ReplaceAll(manual, "file:///DEMO_ROOT/", "file://" + _root.string() + "/");
+    // The messaging server listens on a loopback address of its own.
+    std::string chat = ReadFile(mimics / "Chat.vemx");
+    ReplaceAll(chat, "ServerIPAddress=\"127.0.0.1\"", "ServerIPAddress=\"" + _chatAddress + "\"");
+    const std::string versions = "zentavial," ZV_VERSION_STRING "\nioserver-proxy," ZV_VERSION_STRING "\n";
+    if (!WriteFile(sysConfig / (computer + "_ZENTAVIAL.INI"), ini) || !WriteFile(mimics / "Manual.vemx", manual)
+        || !WriteFile(mimics / "Chat.vemx", chat) || !WriteFile(_root / "BIN" / "versions.csv", versions)) {
+        error = "cannot write the station files";
+        return false;
+    }
+    return true;
+}
+
+bool OperatorStation::WriteConfigDatabase(std::string& error)
+{
+    const fs::path database = _root / "SETUP" / "Config.db";
+    const std::string script = ReadFile(_root / "SETUP" / "Config.sql");
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open(database.c_str(), &db) == SQLITE_OK;
+    char* message = nullptr;
+    done = done && sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    if (!done)
+        error = "cannot fill the configuration database: " + std::string(message != nullptr ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return done;
+}
+
+bool OperatorStation::StartIoServer(std::string& error)
+{
+    _ioServer = std::make_unique<QProcess>();
+    const fs::path output = _work / "ioserver-sim.out";
+    _ioServer->setProcessChannelMode(QProcess::MergedChannels);
+    _ioServer->setStandardOutputFile(QString::fromStdString(output.string()), QIODevice::Truncate);
+    // Port 0 the first time: the simulator picks a free one; a restart takes
+    // the same one, as a restarted server would.
+    _ioServer->start(QStringLiteral(ZV_IOSERVER_SIM),
+                     {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                      QString::number(_ioPort), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
+                      QStringLiteral(ZV_DEMO_DIR "/channels.txt"), QStringLiteral("--configuration"),
+                      QStringLiteral(ZV_DEMO_DIR "/configuration.txt")});
+    QRegularExpressionMatch match;
+    const QString seen = WaitForLine(*_ioServer, output,
+                                     QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")), match);
+    if (seen.isEmpty()) {
+        error = "the IO server simulator did not start listening";
+        return false;
+    }
+    _ioPort = static_cast<uint16_t>(match.captured(1).toUInt());
+    return true;
+}
+
+void OperatorStation::StopIoServer()
+{
+    if (_ioServer == nullptr)
+        return;
+    _ioServer->terminate();
+    if (!_ioServer->waitForFinished(kStartWaitMs)) {
+        _ioServer->kill();
+        _ioServer->waitForFinished(kStartWaitMs);
+    }
+    _ioServer.reset();
+}
+
+bool OperatorStation::IoServerRunning() const
+{
+    return _ioServer != nullptr && _ioServer->state() == QProcess::Running;
+}
+
+bool OperatorStation::StartChatServer(std::string& error)
+{
+    // The client reaches a messaging server on its fixed port: another
+    // loopback address keeps this run apart from a demo or another run.
+    const int first = 2 + static_cast<int>(::getpid() % 200);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const std::string address = "127.0.0." + std::to_string(first + attempt);
+        auto server = std::make_unique<QProcess>();
+        const fs::path output = _work / "chat-sim.out";
+        server->setProcessChannelMode(QProcess::MergedChannels);
+        server->setStandardOutputFile(QString::fromStdString(output.string()), QIODevice::Truncate);
+        server->start(QStringLiteral(ZV_CHAT_SIM),
+                      {QStringLiteral("--address"), QString::fromStdString(address + ":5001")});
+        QRegularExpressionMatch match;
+        if (!WaitForLine(*server, output, QRegularExpression(QStringLiteral("listening on")), match).isEmpty()) {
+            _chatAddress = address;
+            _chatServer = std::move(server);
+            return true;
+        }
+        server->kill();
+        server->waitForFinished(kStartWaitMs);
+    }
+    error = "the messaging server did not start listening";
+    return false;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QProcess>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// The demo station the operator suite runs the program on: a scratch copy
+// of demo/ set up as scripts/run-demo.sh sets it up, the simulated IO server
+// (with its test controls) and the messaging server on loopback, and the
+// environment the program reads. One per process, before the QApplication.
+class OperatorStation {
+public:
+    OperatorStation();
+    ~OperatorStation();
+    OperatorStation(const OperatorStation&) = delete;
+    OperatorStation& operator=(const OperatorStation&) = delete;
+
+    // Copies the station, starts both servers and sets the environment;
+    // false with the reason in error.
+    bool Prepare(std::string& error);
+
+    bool StartIoServer(std::string& error);
+    void StopIoServer();
+    bool IoServerRunning() const;
+
+    const std::filesystem::path& Work() const { return _work; }
+    const std::filesystem::path& Root() const { return _root; }
+    uint16_t IoServerPort() const { return _ioPort; }
+    std::string ChatAddress() const { return _chatAddress; }
+    // Where the screenshots go: kept after the run.
+    static std::filesystem::path ArtefactFolder();
+
+private:
+    bool CopyStation(std::string& error);
+    bool WriteConfigDatabase(std::string& error);
+    bool StartChatServer(std::string& error);
+
+    std::filesystem::path _work;
+    std::filesystem::path _root;
+    uint16_t _ioPort = 0;
+    std::string _chatAddress;
+    std::unique_ptr<QProcess> _ioServer;
+    std::unique_ptr<QProcess> _chatServer;
+};

@@ -1,0 +1,510 @@
+#include "operator/OperatorSuite.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
+#include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Elements/CheckBox.h"
+#include "Mimics/DrawingLib/Elements/FillBar.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/Slider.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "ioserver-sim/SimulatorControlClient.h"
+#include "operator/OperatorDriver.h"
+#include "platform/Utf.h"
+
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace OperatorRun {
+
+namespace {
+OperatorStation* g_station = nullptr;
+} // namespace
+
+void SetStation(OperatorStation* station) { g_station = station; }
+OperatorStation& Station() { return *g_station; }
+
+} // namespace OperatorRun
+
+namespace {
+
+using namespace OperatorDriver;
+namespace fs = std::filesystem;
+
+constexpr int kPageWaitMs = 30000;
+// A restarted server is found again by the monitors' next rounds.
+constexpr int kReconnectWaitMs = 120000;
+constexpr int32_t kAcknowledgeBlockPosition = 3;
+constexpr int32_t kAcknowledgeChannelPosition = 4;
+constexpr int32_t kStopHornPosition = 80;
+constexpr int32_t kFirstColourScheme = 35000;
+
+const char* const kProcessPages[] = {
+    "Overview.vemx", "Cooling.vemx", "Lubrication.vemx", "Alarms.vemx",        "Input.vemx",        "Lists.vemx",
+    "Chat.vemx",     "Manual.vemx",  "Symbols.vemx",     "StationStatus.vemx", "TimeAndLogin.vemx", "Commands.vemx",
+};
+
+bool LoginSessionPresent()
+{
+    auto* host = dynamic_cast<Drawing::IEditorZentavialApplication*>(Drawing::Application);
+    return host != nullptr && host->GetLoginSession() != nullptr;
+}
+
+std::string Texts(const std::vector<Met>& met)
+{
+    std::string all;
+    for (const Met& one : met)
+        all += one.kind.toStdString() + ": " + one.text.toStdString() + "\n";
+    return all;
+}
+
+bool AnyMet(const std::vector<Met>& met, const QString& kind, const QString& part = {})
+{
+    return std::any_of(met.begin(), met.end(), [&](const Met& one) {
+        return one.kind == kind && one.text.contains(part, Qt::CaseInsensitive);
+    });
+}
+
+void TakeInto(std::vector<Met>& met)
+{
+    for (Met& one : TakeMet())
+        met.push_back(std::move(one));
+}
+
+// Texts that tell of something missing from the demo.
+void ExpectNothingMissing(const std::vector<Met>& met)
+{
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("couldn't be found"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("NOT FOUND"))) << Texts(met);
+}
+
+bool AnyTextMatches(const QString& pattern)
+{
+    const QRegularExpression expression(pattern);
+    const std::vector<std::u16string> texts = ActivePageTexts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::u16string& text) {
+        return expression.match(QString::fromStdU16String(text)).hasMatch();
+    });
+}
+
+bool WaitForPage(const std::set<std::string>& files)
+{
+    return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kPageWaitMs);
+}
+
+std::vector<CZEVButton*> BottomButtons()
+{
+    std::vector<CZEVButton*> buttons;
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetBottomBar() == nullptr)
+        return buttons;
+    for (CZEVButton* button : frame->GetBottomBar()->findChildren<CZEVButton*>()) {
+        if (button->isVisible())
+            buttons.push_back(button);
+    }
+    std::sort(buttons.begin(), buttons.end(),
+              [](const CZEVButton* a, const CZEVButton* b) { return a->ControlId() < b->ControlId(); });
+    return buttons;
+}
+
+CZEVButton* BottomButton(const std::string& caption)
+{
+    for (CZEVButton* button : BottomButtons()) {
+        if (platform::ToUtf8(button->GetButtonText()) == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+void ClickButton(CZEVButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    Click(button, button->rect().center());
+}
+
+std::vector<int32_t> LoggedPositions(SimulatorControlClient& control)
+{
+    std::vector<int32_t> positions;
+    if (const auto calls = control.CallLog()) {
+        for (const auto& call : *calls)
+            positions.push_back(call.position);
+    }
+    return positions;
+}
+
+bool WaitForCall(SimulatorControlClient& control, std::initializer_list<int32_t> wanted)
+{
+    return WaitFor([&] {
+        const std::vector<int32_t> positions = LoggedPositions(control);
+        return std::any_of(positions.begin(), positions.end(), [&](int32_t position) {
+            return std::find(wanted.begin(), wanted.end(), position) != wanted.end();
+        });
+    });
+}
+
+void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
+{
+    if (element == nullptr)
+        return;
+    elements.push_back(element);
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectElements(child.Get(), elements);
+    }
+}
+
+struct ControlsClicked {
+    int clicked = 0;
+    int waitingForLogin = 0;
+};
+
+// Clicks every control of the page shown, in page order; a button whose
+// actions need the login session waits for it. Answers what was done.
+ControlsClicked ClickEveryControl(const std::string& page)
+{
+    ControlsClicked done;
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* button = dynamic_cast<Drawing::Button*>(element);
+        auto* textBox = dynamic_cast<Drawing::TextBox*>(element);
+        const bool control = button != nullptr || dynamic_cast<Drawing::CheckBox*>(element) != nullptr
+            || dynamic_cast<Drawing::Slider*>(element) != nullptr
+            || dynamic_cast<Drawing::ListView*>(element) != nullptr
+            || (textBox != nullptr && textBox->GetTextType() != Drawing::_TEXT_ENUM_TYPE::Default);
+        if (!control)
+            continue;
+        if (button != nullptr && !button->GetClickActions().IsEmpty() && !LoginSessionPresent()) {
+            ++done.waitingForLogin;
+            continue;
+        }
+        QWidget* widget = nullptr;
+        QPoint point;
+        if (!ElementTarget(*element, widget, point))
+            continue;
+        Click(widget, point);
+        if (textBox != nullptr) {
+            for (const char c : std::string("Watch"))
+                TypeKey(Qt::Key_A + (c | 0x20) - 'a', c >= 'a' ? Qt::NoModifier : Qt::ShiftModifier);
+            TypeKey(Qt::Key_Return);
+        }
+        Settle(150);
+        ++done.clicked;
+        // A button may have led to another page: the rest of this one is gone.
+        if (ActivePageFile() != page)
+            break;
+    }
+    return done;
+}
+
+// The chat list of the page shown has joined its messaging server.
+bool ChatJoined()
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        if (const auto* chat = dynamic_cast<const Drawing::Windows::ChatMessageList*>(element))
+            return !chat->IsNoticeShown();
+    }
+    return false;
+}
+
+std::string Slug(const std::string& file) { return file.substr(0, file.find('.')); }
+
+} // namespace
+
+TEST(OperatorSuite, StartsOnTheOverviewWithTheChannelsFormats)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"})) << "shown: " << ActivePageFile();
+    // One decimal for the temperatures, two for the pressures.
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^\\d+\\.\\d$")); }));
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^\\d+\\.\\d\\d$")); }));
+    Screenshot("overview");
+    ExpectNothingMissing(TakeMet());
+}
+
+TEST(OperatorSuite, FillBarsTakeTheRangeOfTheirChannel)
+{
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    const auto rangeEnds = [] {
+        std::set<float> ends;
+        std::vector<Drawing::Element*> elements;
+        CollectElements(ActivePageRoot(), elements);
+        for (Drawing::Element* element : elements) {
+            if (const auto* bar = dynamic_cast<const Drawing::FillBar*>(element))
+                ends.insert(bar->GetRangeEnd());
+        }
+        return ends;
+    };
+    // Cooling water 0..120 °C, lubricating oil 0..10 bar, fuel tank 0..100 %.
+    EXPECT_TRUE(WaitFor([&] { return rangeEnds() == std::set<float>{10.0f, 100.0f, 120.0f}; }));
+}
+
+TEST(OperatorSuite, AValueSetAtTheServerShowsWithItsDecimals)
+{
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(1003, 7.25));
+    ASSERT_TRUE(control.SetChannelValue(1001, 63.4));
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^7\\.25$")); }));
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^63\\.4$")); }));
+}
+
+TEST(OperatorSuite, BottomBarButtonsDoWhatTheirCaptionsSay)
+{
+    struct Case {
+        const char* caption;
+        std::set<std::string> pages; // empty: no page of its own
+        bool menu;
+    };
+    const Case cases[] = {
+        {"Alarms", {"Alarms.vemx", "AlarmsSorted.vemx"}, false},
+        {"Groups", {"GroupOverview.vemx", "Group.vemx"}, false},
+        {"Channels", {"Channels.vemx"}, false},
+        {"Service", {"Service.vemx"}, false},
+        {"Overview", {"Overview.vemx"}, false},
+        {"General", {}, true},
+    };
+    TakeMet();
+    std::vector<Met> met;
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.caption);
+        ClickButton(BottomButton(one.caption));
+        if (!one.pages.empty()) {
+            EXPECT_TRUE(WaitForPage(one.pages)) << "shown: " << ActivePageFile();
+            Settle();
+            Screenshot("bottom-" + Slug(ActivePageFile()));
+        }
+        if (one.menu) {
+            EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("menu")); }));
+        }
+    }
+    TakeInto(met);
+    ExpectNothingMissing(met);
+    ASSERT_NE(MainFrame(), nullptr);
+}
+
+TEST(OperatorSuite, AcknowledgeAndStopHornReachTheServer)
+{
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    TypeKey(Qt::Key_F3);
+    ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"}));
+    // The demo's standing alarms are there to acknowledge.
+    Settle(1000);
+    ASSERT_TRUE(control.ClearCallLog());
+    ClickButton(BottomButton("Acknowledge"));
+    EXPECT_TRUE(WaitForCall(control, {kAcknowledgeBlockPosition, kAcknowledgeChannelPosition}));
+    ASSERT_TRUE(control.ClearCallLog());
+    ClickButton(BottomButton("Stop horn"));
+    EXPECT_TRUE(WaitForCall(control, {kStopHornPosition}));
+    // The keys do the same.
+    ASSERT_TRUE(control.ClearCallLog());
+    TypeKey(Qt::Key_F2);
+    EXPECT_TRUE(WaitForCall(control, {kStopHornPosition}));
+    TakeMet();
+}
+
+TEST(OperatorSuite, FunctionKeysOpenTheBuiltInPages)
+{
+    struct Case {
+        int key;
+        std::set<std::string> pages;
+    };
+    const Case cases[] = {
+        {Qt::Key_F3, {"Alarms.vemx", "AlarmsSorted.vemx"}},
+        {Qt::Key_F4, {"GroupOverview.vemx", "Group.vemx"}},
+        {Qt::Key_F6, {"Channels.vemx"}},
+        {Qt::Key_F8, {"Service.vemx"}},
+        {Qt::Key_F5, {"Overview.vemx"}},
+    };
+    TakeMet();
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.key - Qt::Key_F1 + 1);
+        TypeKey(one.key);
+        EXPECT_TRUE(WaitForPage(one.pages)) << "shown: " << ActivePageFile();
+    }
+    // The page chooser names what it misses in the demo's own texts.
+    TakeMet();
+    TypeKey(Qt::Key_M, Qt::ControlModifier);
+    std::vector<Met> chooser;
+    WaitFor([&] { return TakeInto(chooser), !chooser.empty(); }, 10000);
+    EXPECT_FALSE(AnyMet(chooser, QStringLiteral("message"), QStringLiteral("NOT FOUND"))) << Texts(chooser);
+    TypeKey(Qt::Key_F7);
+    std::vector<Met> met;
+    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("menu")); }));
+    TakeInto(met);
+    ExpectNothingMissing(met);
+}
+
+TEST(OperatorSuite, StatusBarButtonsReachEveryDemoPageAndItsControls)
+{
+    // The default page is a built-in one, which Page Down leaves alone: the
+    // status bar's first two buttons hold the process pages, and Page Down
+    // steps through the pages of the current button.
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    TakeMet();
+    std::set<std::string> seen;
+    std::string order;
+    int waitingForLogin = 0;
+    for (const int button : {1, 2}) {
+        ClickButton(frame->GetStatusBar()->Button(button));
+        ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+        std::set<std::string> ofButton;
+        for (std::size_t step = 0; step < std::size(kProcessPages); ++step) {
+            const std::string page = ActivePageFile();
+            if (!ofButton.insert(page).second)
+                break;
+            seen.insert(page);
+            order += page + " ";
+            Settle(500);
+            if (page == "Chat.vemx") {
+                EXPECT_TRUE(WaitFor(ChatJoined)) << "the chat page did not reach chat-sim";
+            }
+            Screenshot("page-" + Slug(page));
+            waitingForLogin += ClickEveryControl(page).waitingForLogin;
+            ASSERT_NE(MainFrame(), nullptr) << "the program ended on " << page;
+            TypeKey(Qt::Key_PageDown);
+            WaitFor([&] { return ActivePageFile() != page; }, 5000);
+        }
+    }
+    const std::vector<Met> met = TakeMet();
+    for (const char* page : kProcessPages)
+        EXPECT_EQ(seen.count(page), 1u) << page << " (seen: " << order << ")\n" << Texts(met);
+    ExpectNothingMissing(met);
+    if (waitingForLogin != 0)
+        std::printf("operator suite: %d buttons wait for the login session\n", waitingForLogin);
+}
+
+TEST(OperatorSuite, ButtonsRunTheirActionsForALoggedInOperator)
+{
+    if (!LoginSessionPresent()) {
+        GTEST_SKIP() << "the program has no login session yet: buttons with actions would end it";
+    }
+    // The buttons that ended the program before the pages had a login
+    // session: each runs its actions, the program goes on.
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    TakeMet();
+    int clicked = 0;
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* button = dynamic_cast<Drawing::Button*>(element);
+        QWidget* widget = nullptr;
+        QPoint point;
+        if (button == nullptr || button->GetClickActions().IsEmpty() || !ElementTarget(*element, widget, point))
+            continue;
+        Click(widget, point);
+        Settle(500);
+        ++clicked;
+        ASSERT_NE(MainFrame(), nullptr);
+    }
+    EXPECT_GT(clicked, 0);
+    Screenshot("button-actions");
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("error"))) << Texts(met);
+}
+
+TEST(OperatorSuite, LogsInAsADemoUser)
+{
+    if (!LoginSessionPresent()) {
+        GTEST_SKIP() << "the program has no login session yet";
+    }
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    GTEST_SKIP() << "no page action or key opens the login dialog yet: the session logs in only from its stored "
+                    "credentials";
+}
+
+TEST(OperatorSuite, ColourSchemeChangesThePixels)
+{
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    Settle(1000);
+    const QImage before = Screenshot("scheme-before");
+    TakeMet();
+    ChooseCommand(kFirstColourScheme + 3);
+    ClickButton(BottomButton("General"));
+    ASSERT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
+    Settle(1500);
+    const QImage after = Screenshot("scheme-after");
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_NE(before, after);
+    ChooseCommand(kFirstColourScheme);
+    ClickButton(BottomButton("General"));
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
+    TakeMet();
+}
+
+TEST(OperatorSuite, IoServerRestartShowsTheNoticeAndRecovers)
+{
+    OperatorStation& station = OperatorRun::Station();
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    TakeMet();
+    station.StopIoServer();
+    // The connection-lost notice: a message, or the function buttons but
+    // the last one (which quits then) are disabled.
+    std::vector<Met> met;
+    const bool notice = WaitFor(
+        [&] {
+            TakeInto(met);
+            const std::vector<CZEVButton*> buttons = BottomButtons();
+            return AnyMet(met, QStringLiteral("message"), QStringLiteral("lost"))
+                || (!buttons.empty() && !buttons.front()->IsButtonEnabled());
+        },
+        kReconnectWaitMs);
+    EXPECT_TRUE(notice) << Texts(met);
+    Screenshot("server-lost");
+    std::string error;
+    ASSERT_TRUE(station.StartIoServer(error)) << error;
+    SimulatorControlClient control("127.0.0.1", station.IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(1003, 4.75));
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^4\\.75$")); }, kReconnectWaitMs));
+    Screenshot("server-back");
+    ASSERT_NE(MainFrame(), nullptr);
+}
+
+TEST(OperatorSuite, LeavesNoFailedCheckBehind)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const fs::path work = OperatorRun::Station().Work();
+    // The crash file is left alone: the user's program registry dumps any
+    // dead program of the user into it, other runs' included. A failed check
+    // of this program leaves its line in the diagnostic log.
+    bool logRead = false;
+    std::error_code code;
+    for (auto it = fs::recursive_directory_iterator(work, code); it != fs::recursive_directory_iterator();
+         it.increment(code)) {
+        if (code || !it->is_regular_file() || it->path().string().find("DIAGNOSTICLOG") == std::string::npos)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find("Assertion Failed"), std::string::npos) << it->path();
+        logRead = true;
+    }
+    EXPECT_TRUE(logRead) << "no diagnostic log under " << work;
+}
