@@ -19,7 +19,8 @@ INSERT INTO "CL_Mimics" VALUES
   (101, 1, 9, 9, 1, 100, 0),
   (101, 1, 10, 10, 1, 100, 0),
   (101, 1, 11, 11, 1, 100, 0),
-  (101, 1, 12, 12, 1, 100, 0);
+  (101, 1, 12, 12, 1, 100, 0),
+  (101, 1, 13, 13, 1, 100, 0);
 
 -- The four groups of the demo, shown and acknowledged at any watch (3).
 CREATE TABLE IF NOT EXISTS "CL_Groups" (
@@ -66,4 +67,5 @@ INSERT INTO "CL_ButtonFunctions" VALUES
   (101, 1, 1, 9, 2, 10, ''),
   (101, 1, 2, 0, 2, 10, ''),
   (101, 1, 2, 1, 2, 11, ''),
-  (101, 1, 2, 2, 2, 12, '');
+  (101, 1, 2, 2, 2, 12, ''),
+  (101, 1, 2, 3, 2, 13, '');

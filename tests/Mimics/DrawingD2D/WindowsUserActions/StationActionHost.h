@@ -132,9 +132,7 @@ protected:
         TestSupport::EnsureQtApplication();
         for (int32_t slot = 1; slot <= 3; ++slot) {
             std::string error;
-            ASSERT_TRUE(
-                Server(slot).LoadChannelFile(ZV_TEST_DATA_DIR "/WindowsUserActions/station-channels.txt", error))
-                << error;
+            ASSERT_TRUE(Server(slot).LoadChannelFile(ChannelFile(), error)) << error;
         }
         Start({1});
         settings.allowSkipChannel = 1;
@@ -185,6 +183,8 @@ protected:
         RoleMethodsFixture::TearDown();
     }
 
+    virtual std::string ChannelFile() const { return ZV_TEST_DATA_DIR "/WindowsUserActions/station-channels.txt"; }
+
     bool LoginAs(std::u16string_view name, std::u16string_view password)
     {
         const Drawing::StringBuffer user(name);
@@ -195,11 +195,15 @@ protected:
     // Plays a page of these elements in the fake window.
     void LoadPage(const std::string& children)
     {
+        LoadPageText("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"1280\" "
+                     "Height=\"800\"><Children>"
+                     + children + "</Children></ProjectRootElement>");
+    }
+    // Plays a whole page file's text.
+    void LoadPageText(const std::string& text)
+    {
         UnloadPage();
-        page = std::make_unique<TestSupport::FakeProject>(
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"1280\" "
-            "Height=\"800\"><Children>"
-            + children + "</Children></ProjectRootElement>");
+        page = std::make_unique<TestSupport::FakeProject>(text);
         window.project = page.get();
         page->AddPlayWindow(&window);
         page->Root()->StartPlaying();
