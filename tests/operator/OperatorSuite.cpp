@@ -57,10 +57,14 @@ constexpr int32_t kAcknowledgeBlockPosition = 3;
 constexpr int32_t kAcknowledgeChannelPosition = 4;
 constexpr int32_t kStopHornPosition = 80;
 constexpr int32_t kFirstColourScheme = 35000;
+constexpr int32_t kSetChannelDataPosition = 72;
+constexpr int32_t kPrintPagesPosition = 78;
+constexpr int32_t kOperatorLogPosition = 95;
 
 const char* const kProcessPages[] = {
-    "Overview.vemx", "Cooling.vemx", "Lubrication.vemx", "Alarms.vemx",        "Input.vemx",        "Lists.vemx",
-    "Chat.vemx",     "Manual.vemx",  "Symbols.vemx",     "StationStatus.vemx", "TimeAndLogin.vemx", "Commands.vemx",
+    "Overview.vemx",     "Cooling.vemx",  "Lubrication.vemx", "Alarms.vemx",  "Input.vemx",
+    "Lists.vemx",        "Chat.vemx",     "Manual.vemx",      "Symbols.vemx", "StationStatus.vemx",
+    "TimeAndLogin.vemx", "Commands.vemx", "Station.vemx",
 };
 
 bool LoginSessionPresent()
@@ -456,6 +460,90 @@ TEST(OperatorSuite, ColourSchemeChangesThePixels)
     ClickButton(BottomButton("General"));
     EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
     TakeMet();
+}
+
+// The Station page, reached as the operator reaches it: the status bar's
+// "Station" button, then Page Down to the page.
+TEST(OperatorSuite, StationPageControlsReachTheServer)
+{
+    if (!LoginSessionPresent()) {
+        GTEST_SKIP() << "the program has no login session yet";
+    }
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ClickButton(frame->GetStatusBar()->Button(2));
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+    for (std::size_t step = 0; step < std::size(kProcessPages) && ActivePageFile() != "Station.vemx"; ++step) {
+        const std::string page = ActivePageFile();
+        TypeKey(Qt::Key_PageDown);
+        WaitFor([&] { return ActivePageFile() != page; }, 5000);
+    }
+    ASSERT_TRUE(WaitForPage({"Station.vemx"})) << "shown: " << ActivePageFile();
+    Settle(500);
+    TakeMet();
+    const auto clickText = [](const std::u16string& caption) {
+        std::vector<Drawing::Element*> elements;
+        CollectElements(ActivePageRoot(), elements);
+        for (Drawing::Element* element : elements) {
+            auto* button = dynamic_cast<Drawing::Button*>(element);
+            QWidget* widget = nullptr;
+            QPoint point;
+            if (button != nullptr && std::u16string(button->GetText().View()) == caption
+                && ElementTarget(*element, widget, point)) {
+                Click(widget, point);
+                Settle(300);
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto clicked = [&](const std::u16string& caption, std::initializer_list<int32_t> positions) {
+        EXPECT_TRUE(control.ClearCallLog());
+        EXPECT_TRUE(clickText(caption)) << platform::ToUtf8(caption);
+        if (positions.size() != 0) {
+            EXPECT_TRUE(WaitForCall(control, positions)) << platform::ToUtf8(caption);
+        }
+    };
+
+    // The login level shows right of its label.
+    const auto levelText = [] {
+        std::vector<Drawing::Element*> elements;
+        CollectElements(ActivePageRoot(), elements);
+        for (Drawing::Element* element : elements) {
+            auto* box = dynamic_cast<Drawing::TextBox*>(element);
+            if (box != nullptr && box->GetRect().x == 215.0f && box->GetRect().y == 320.0f)
+                return platform::ToUtf8(box->GetText().View());
+        }
+        return std::string("no level box");
+    };
+    clicked(u"Log in as Operator", {kOperatorLogPosition});
+    EXPECT_TRUE(WaitFor([&] { return levelText() == "4"; })) << "the login level of Operator: " << levelText();
+    clicked(u"Stop horn", {kStopHornPosition});
+    clicked(u"Night colours", {kOperatorLogPosition});
+    clicked(u"Day colours", {kOperatorLogPosition});
+    clicked(u"Pulse fire pump", {kSetChannelDataPosition});
+    clicked(u"Lock fire pump 30 s", {kSetChannelDataPosition});
+    clicked(u"Print alarm page", {kPrintPagesPosition});
+    clicked(u"Print demand log", {kPrintPagesPosition});
+    std::vector<Met> met;
+    EXPECT_TRUE(WaitFor([&] {
+        return TakeInto(met), AnyMet(met, QStringLiteral("message"), QStringLiteral("No Data to be printed"));
+    })) << Texts(met);
+    // Skipping asks for the password first; the watcher cancels it.
+    clicked(u"Skip TT4004", {});
+    clicked(u"Unskip TT4004", {});
+    clicked(u"Log in...", {});
+    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << Texts(met);
+    clicked(u"Log in as Operator", {kOperatorLogPosition});
+    clicked(u"Log out", {kOperatorLogPosition});
+    EXPECT_TRUE(WaitFor([&] { return levelText() == "0"; })) << "the login level after logout: " << levelText();
+    Screenshot("page-Station-used");
+    TakeInto(met);
+    ExpectNothingMissing(met);
+    // The operator the other steps expect.
+    clicked(u"Log in as Operator", {kOperatorLogPosition});
+    ASSERT_NE(MainFrame(), nullptr);
 }
 
 TEST(OperatorSuite, IoServerRestartShowsTheNoticeAndRecovers)
