@@ -22,7 +22,8 @@ INSERT INTO "CL_Mimics" VALUES
   (101, 1, 12, 12, 1, 100, 0),
   (101, 1, 13, 13, 1, 100, 0),
   (101, 1, 14, 14, 1, 100, 0),
-  (101, 1, 15, 15, 1, 100, 0);
+  (101, 1, 15, 15, 1, 100, 0),
+  (101, 1, 16, 16, 1, 100, 0);
 
 -- The four groups of the demo, shown and acknowledged at any watch (3).
 CREATE TABLE IF NOT EXISTS "CL_Groups" (
@@ -72,4 +73,5 @@ INSERT INTO "CL_ButtonFunctions" VALUES
   (101, 1, 2, 2, 2, 12, ''),
   (101, 1, 2, 3, 2, 13, ''),
   (101, 1, 2, 4, 2, 14, ''),
-  (101, 1, 2, 5, 2, 15, '');
+  (101, 1, 2, 5, 2, 15, ''),
+  (101, 1, 2, 6, 2, 16, '');

@@ -1,6 +1,7 @@
 #include "IoRoundTrip.h"
 #include "SimulatorProcess.h"
 
+#include "connection/AlarmRecords.h"
 #include "connection/ChannelRecords.h"
 #include "connection/GrpcIoTransport.h"
 #include "connection/IoCallTimeout.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,6 +190,25 @@ TEST_F(GrpcTransportTest, ServerRefusesAndDropsConnections)
     ASSERT_TRUE(controls->SetRefuseConnections(false));
     EXPECT_TRUE(transport->Connect());
     EXPECT_EQ(proxy->CheckServer(&answer), kIoStatusOk);
+}
+
+TEST_F(GrpcTransportTest, TheDeadManControlRaisesTheLastAlarmsFlagsAndAcknowledgingClearsThem)
+{
+    ASSERT_TRUE(controls->SetKubDeadManFlags(true, true));
+    const GroupTable groups{};
+    const auto lastAlarmFlags = [&] {
+        int32_t count = 0;
+        AlarmListEntry entries[4]{};
+        uint8_t first = 7;
+        uint8_t second = 7;
+        EXPECT_EQ(proxy->GetLastAlarms(&groups, 4, &count, entries, &first, &second), kIoStatusOk);
+        return std::make_pair(first, second);
+    };
+    EXPECT_EQ(lastAlarmFlags(), std::make_pair(uint8_t{1}, uint8_t{1}));
+    EXPECT_EQ(proxy->AcknowledgeChannel(998, 0, 1, 0, 0, &groups), kIoStatusOk);
+    EXPECT_EQ(lastAlarmFlags(), std::make_pair(uint8_t{0}, uint8_t{1}));
+    EXPECT_EQ(proxy->AcknowledgeChannel(999, 0, 1, 0, 0, &groups), kIoStatusOk);
+    EXPECT_EQ(lastAlarmFlags(), std::make_pair(uint8_t{0}, uint8_t{0}));
 }
 
 TEST(GrpcTransportAddressTest, OnlyIpv4AddressesAreDialled)

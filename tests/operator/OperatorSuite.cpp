@@ -66,18 +66,15 @@ constexpr int32_t kStopHornPosition = 80;
 constexpr int32_t kSetVariableValuePosition = 90;
 constexpr int32_t kForceCommandPosition = 17;
 constexpr int32_t kFirstColourScheme = 35000;
+constexpr int32_t kSetChannelDataPosition = 72;
+constexpr int32_t kPrintPagesPosition = 78;
+constexpr int32_t kOperatorLogPosition = 95;
 
 const char* const kProcessPages[] = {
-    "Overview.vemx",     "Cooling.vemx",  "Lubrication.vemx", "Alarms.vemx",  "Input.vemx",
-    "Lists.vemx",        "Chat.vemx",     "Manual.vemx",      "Symbols.vemx", "StationStatus.vemx",
-    "TimeAndLogin.vemx", "Commands.vemx", "Trends.vemx",      "Values.vemx",  "Navigation.vemx",
+    "Overview.vemx", "Cooling.vemx", "Lubrication.vemx", "Alarms.vemx",        "Input.vemx",        "Lists.vemx",
+    "Chat.vemx",     "Manual.vemx",  "Symbols.vemx",     "StationStatus.vemx", "TimeAndLogin.vemx", "Commands.vemx",
+    "Trends.vemx",   "Values.vemx",  "Navigation.vemx",  "Station.vemx",
 };
-
-bool LoginSessionPresent()
-{
-    auto* host = dynamic_cast<Drawing::IEditorZentavialApplication*>(Drawing::Application);
-    return host != nullptr && host->GetLoginSession() != nullptr;
-}
 
 std::string Texts(const std::vector<Met>& met)
 {
@@ -182,16 +179,9 @@ void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& 
     }
 }
 
-struct ControlsClicked {
-    int clicked = 0;
-    int waitingForLogin = 0;
-};
-
-// Clicks every control of the page shown, in page order; a button whose
-// actions need the login session waits for it. Answers what was done.
-ControlsClicked ClickEveryControl(const std::string& page)
+// Clicks every control of the page shown, in page order.
+void ClickEveryControl(const std::string& page)
 {
-    ControlsClicked done;
     std::vector<Drawing::Element*> elements;
     CollectElements(ActivePageRoot(), elements);
     for (Drawing::Element* element : elements) {
@@ -203,10 +193,6 @@ ControlsClicked ClickEveryControl(const std::string& page)
             || (textBox != nullptr && textBox->GetTextType() != Drawing::_TEXT_ENUM_TYPE::Default);
         if (!control)
             continue;
-        if (button != nullptr && !button->GetClickActions().IsEmpty() && !LoginSessionPresent()) {
-            ++done.waitingForLogin;
-            continue;
-        }
         QWidget* widget = nullptr;
         QPoint point;
         if (!ElementTarget(*element, widget, point))
@@ -218,12 +204,10 @@ ControlsClicked ClickEveryControl(const std::string& page)
             TypeKey(Qt::Key_Return);
         }
         Settle(150);
-        ++done.clicked;
         // A button may have led to another page: the rest of this one is gone.
         if (ActivePageFile() != page)
             break;
     }
-    return done;
 }
 
 // The chat list of the page shown has joined its messaging server.
@@ -416,7 +400,6 @@ TEST(OperatorSuite, StatusBarButtonsReachEveryDemoPageAndItsControls)
     TakeMet();
     std::set<std::string> seen;
     std::string order;
-    int waitingForLogin = 0;
     for (const int button : {1, 2}) {
         ClickButton(frame->GetStatusBar()->Button(button));
         ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
@@ -432,7 +415,7 @@ TEST(OperatorSuite, StatusBarButtonsReachEveryDemoPageAndItsControls)
                 EXPECT_TRUE(WaitFor(ChatJoined)) << "the chat page did not reach chat-sim";
             }
             Screenshot("page-" + Slug(page));
-            waitingForLogin += ClickEveryControl(page).waitingForLogin;
+            ClickEveryControl(page);
             ASSERT_NE(MainFrame(), nullptr) << "the program ended on " << page;
             TypeKey(Qt::Key_PageDown);
             WaitFor([&] { return ActivePageFile() != page; }, 5000);
@@ -442,15 +425,10 @@ TEST(OperatorSuite, StatusBarButtonsReachEveryDemoPageAndItsControls)
     for (const char* page : kProcessPages)
         EXPECT_EQ(seen.count(page), 1u) << page << " (seen: " << order << ")\n" << Texts(met);
     ExpectNothingMissing(met);
-    if (waitingForLogin != 0)
-        std::printf("operator suite: %d buttons wait for the login session\n", waitingForLogin);
 }
 
 TEST(OperatorSuite, ButtonsRunTheirActionsForALoggedInOperator)
 {
-    if (!LoginSessionPresent()) {
-        GTEST_SKIP() << "the program has no login session yet: buttons with actions would end it";
-    }
     // The buttons that ended the program before the pages had a login
     // session: each runs its actions, the program goes on.
     TypeKey(Qt::Key_F5);
@@ -509,9 +487,6 @@ bool SnapshotOf(const std::string& page)
 
 TEST(OperatorSuite, TheNavigationPageOpensPagesTakesASnapshotAndCommandsTheCabins)
 {
-    if (!LoginSessionPresent()) {
-        GTEST_SKIP() << "the program has no login session yet: buttons with actions would end it";
-    }
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     TakeMet();
     ASSERT_TRUE(OpenNavigationPage()) << ActivePageFile();
@@ -548,21 +523,30 @@ TEST(OperatorSuite, TheNavigationPageOpensPagesTakesASnapshotAndCommandsTheCabin
 
 TEST(OperatorSuite, LogsInAsADemoUser)
 {
-    if (!LoginSessionPresent()) {
-        GTEST_SKIP() << "the program has no login session yet";
-    }
-    TypeKey(Qt::Key_F5);
-    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
-    GTEST_SKIP() << "no page action or key opens the login dialog yet: the session logs in only from its stored "
-                    "credentials";
+    // Logged out, the login binding names nobody once the logout is logged.
+    ASSERT_TRUE(OpenProcessPage("Station.vemx"));
+    ASSERT_TRUE(ClickPageButton("Log out"));
+    ASSERT_TRUE(OpenProcessPage("TimeAndLogin.vemx"));
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^----$")); }));
+    // The login dialog takes the chief engineer; the pages name him.
+    ASSERT_TRUE(OpenProcessPage("Station.vemx"));
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    ASSERT_TRUE(ClickPageButton("Log in..."));
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^2$")); })) << "no login level 2 shown";
+    ASSERT_TRUE(OpenProcessPage("TimeAndLogin.vemx"));
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^Chief$")); }));
+    Screenshot("logged-in");
+    ASSERT_TRUE(OpenProcessPage("Station.vemx"));
+    ASSERT_TRUE(ClickPageButton("Log out"));
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }
 
 TEST(OperatorSuite, AProtectedButtonAsksForItsLevelAndADemoUserPasses)
 {
     OperatorStation& station = OperatorRun::Station();
-    // Nobody is logged in: the login binding names nobody.
-    ASSERT_TRUE(OpenProcessPage("TimeAndLogin.vemx"));
-    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^----$")); }));
     ASSERT_TRUE(OpenProcessPage("Commands.vemx"));
     Drawing::Element* panel = nullptr;
     std::vector<Drawing::Element*> elements;
@@ -625,6 +609,77 @@ TEST(OperatorSuite, ColourSchemeChangesThePixels)
     ClickButton(BottomButton("General"));
     EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
     TakeMet();
+}
+
+// The Station page, reached as the operator reaches it.
+TEST(OperatorSuite, StationPageControlsReachTheServer)
+{
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(OpenProcessPage("Station.vemx"));
+    Settle(500);
+    TakeMet();
+    const auto clickText = [](const std::u16string& caption) {
+        std::vector<Drawing::Element*> elements;
+        CollectElements(ActivePageRoot(), elements);
+        for (Drawing::Element* element : elements) {
+            auto* button = dynamic_cast<Drawing::Button*>(element);
+            QWidget* widget = nullptr;
+            QPoint point;
+            if (button != nullptr && std::u16string(button->GetText().View()) == caption
+                && ElementTarget(*element, widget, point)) {
+                Click(widget, point);
+                Settle(300);
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto clicked = [&](const std::u16string& caption, std::initializer_list<int32_t> positions) {
+        EXPECT_TRUE(control.ClearCallLog());
+        EXPECT_TRUE(clickText(caption)) << platform::ToUtf8(caption);
+        if (positions.size() != 0) {
+            EXPECT_TRUE(WaitForCall(control, positions)) << platform::ToUtf8(caption);
+        }
+    };
+
+    // The login level shows right of its label.
+    const auto levelText = [] {
+        std::vector<Drawing::Element*> elements;
+        CollectElements(ActivePageRoot(), elements);
+        for (Drawing::Element* element : elements) {
+            auto* box = dynamic_cast<Drawing::TextBox*>(element);
+            if (box != nullptr && box->GetRect().x == 215.0f && box->GetRect().y == 320.0f)
+                return platform::ToUtf8(box->GetText().View());
+        }
+        return std::string("no level box");
+    };
+    clicked(u"Log in as Operator", {kOperatorLogPosition});
+    EXPECT_TRUE(WaitFor([&] { return levelText() == "4"; })) << "the login level of Operator: " << levelText();
+    clicked(u"Stop horn", {kStopHornPosition});
+    clicked(u"Night colours", {kOperatorLogPosition});
+    clicked(u"Day colours", {kOperatorLogPosition});
+    clicked(u"Pulse fire pump", {kSetChannelDataPosition});
+    clicked(u"Lock fire pump 30 s", {kSetChannelDataPosition});
+    clicked(u"Print alarm page", {kPrintPagesPosition});
+    clicked(u"Print demand log", {kPrintPagesPosition});
+    std::vector<Met> met;
+    EXPECT_TRUE(WaitFor([&] {
+        return TakeInto(met), AnyMet(met, QStringLiteral("message"), QStringLiteral("No Data to be printed"));
+    })) << Texts(met);
+    // Skipping asks for the password first; the watcher cancels it.
+    clicked(u"Skip TT4004", {});
+    clicked(u"Unskip TT4004", {});
+    clicked(u"Log in...", {});
+    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << Texts(met);
+    clicked(u"Log in as Operator", {kOperatorLogPosition});
+    clicked(u"Log out", {kOperatorLogPosition});
+    EXPECT_TRUE(WaitFor([&] { return levelText() == "0"; })) << "the login level after logout: " << levelText();
+    Screenshot("page-Station-used");
+    TakeInto(met);
+    ExpectNothingMissing(met);
+    // The operator the other steps expect.
+    clicked(u"Log in as Operator", {kOperatorLogPosition});
+    ASSERT_NE(MainFrame(), nullptr);
 }
 
 TEST(OperatorSuite, IoServerRestartShowsTheNoticeAndRecovers)
@@ -715,9 +770,6 @@ bool ClickPageButton(const std::u16string& caption)
 
 TEST(OperatorSuite, ValuesPageWritesRetainedValuesVariablesAndTheChannelList)
 {
-    if (!LoginSessionPresent()) {
-        GTEST_SKIP() << "the program has no login session yet: buttons with actions would end it";
-    }
     ASSERT_TRUE(OpenProcessPage("Values.vemx"));
     TakeMet();
     constexpr float kCounterRow = 20.0f;

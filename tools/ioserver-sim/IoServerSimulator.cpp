@@ -176,6 +176,25 @@ void IoServerSimulator::SetSaveChangesStatus(const SaveChangesStatus& status)
     _saveChanges = status;
 }
 
+void IoServerSimulator::SetKubDeadManFlags(bool first, bool second)
+{
+    std::lock_guard lock(_mutex);
+    _firstDeadMan = first;
+    _secondDeadMan = second;
+}
+
+std::pair<bool, bool> IoServerSimulator::KubDeadManFlags() const
+{
+    std::lock_guard lock(_mutex);
+    return {_firstDeadMan, _secondDeadMan};
+}
+
+std::vector<std::array<int32_t, 11>> IoServerSimulator::PrintRequests() const
+{
+    std::lock_guard lock(_mutex);
+    return _printRequests;
+}
+
 std::vector<OperatorLogEntry> IoServerSimulator::OperatorLog() const
 {
     std::lock_guard lock(_mutex);
@@ -471,8 +490,14 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         return kIoStatusOk;
     }
     case IoPosition::AcknowledgeChannel:
+        if (args.Value<int32_t>(0) == kFirstDeadManChannel)
+            _firstDeadMan = false;
+        else if (args.Value<int32_t>(0) == kSecondDeadManChannel)
+            _secondDeadMan = false;
         Acknowledge(args.Value<int32_t>(0), args.Value<uint16_t>(1));
         return kIoStatusOk;
+    case IoPosition::PrintPages:
+        return PrintRequest(args);
     case IoPosition::CheckServer:
         Store(args, 0, _setup.serverState);
         return kIoStatusOk;
@@ -1047,6 +1072,8 @@ int32_t IoServerSimulator::LastAlarms(const IoCallArgs& args)
                                     item.bit, 0};
     }
     Store(args, 2, count);
+    Store(args, 4, uint8_t{_firstDeadMan ? uint8_t{1} : uint8_t{0}});
+    Store(args, 5, uint8_t{_secondDeadMan ? uint8_t{1} : uint8_t{0}});
     return kIoStatusOk;
 }
 
@@ -1229,6 +1256,55 @@ int32_t IoServerSimulator::SkipChannel(const IoCallArgs& args)
                                        : static_cast<uint16_t>(bits & ~kChannelStatusInhibited);
     channel->SetForcedStatus(bits, _clockMs);
     return kIoStatusOk;
+}
+
+// Nothing is printed: the request is kept, and its data flag tells whether
+// the model holds anything of that kind (the demand log never has data).
+int32_t IoServerSimulator::PrintRequest(const IoCallArgs& args)
+{
+    std::array<int32_t, 11> request{};
+    for (std::size_t i = 0; i < request.size(); ++i)
+        request[i] = args.Value<int32_t>(static_cast<int32_t>(i));
+    _printRequests.push_back(request);
+    Store(args, 11, int32_t{HasPrintData(request[0], request[2]) ? 1 : 0});
+    return kIoStatusOk;
+}
+
+bool IoServerSimulator::HasPrintData(int32_t kind, int32_t group)
+{
+    constexpr int32_t kAlarmPages = 4;
+    constexpr int32_t kGroupAlarms = 5;
+    constexpr int32_t kDiagnostics = 6;
+    constexpr int32_t kActiveInhibits = 8;
+    constexpr int32_t kSkips = 9;
+    constexpr int32_t kGroupPage = 10;
+    constexpr int32_t kAlarmSummary = 11;
+    const auto inGroup = [&](int32_t channelNumber) {
+        if (group <= 0)
+            return true;
+        const auto found = _setup.groups.find(group);
+        return found != _setup.groups.end()
+            && std::find(found->second.begin(), found->second.end(), channelNumber) != found->second.end();
+    };
+    if (kind == kGroupPage)
+        return group > 0 && _setup.groups.count(group) != 0 && !_setup.groups.at(group).empty();
+    for (auto& [number, channel] : _channels) {
+        channel.Advance(_clockMs);
+        const uint16_t status = channel.Status();
+        if (kind <= kAlarmPages && InAlarm(status))
+            return true;
+        if (kind == kGroupAlarms && InAlarm(status) && inGroup(number))
+            return true;
+        if (kind == kDiagnostics && (status & kChannelStatusSensorFailure) != 0)
+            return true;
+        const bool inhibited = (status & kChannelStatusInhibited) != 0;
+        if (kind > kDiagnostics && kind <= kSkips && inhibited
+            && (kind != kActiveInhibits || (status & kAlarmBits) != 0))
+            return true;
+        if (kind == kAlarmSummary && channel.AlarmSinceMs() != 0)
+            return true;
+    }
+    return false;
 }
 
 // A page lock is held by one client; another client's lock or unlock is

@@ -6,6 +6,7 @@
 #include "ioserver-sim/SimulatedChannel.h"
 #include "ioserver-sim/SimulatorSetup.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A simulated IO server behind IIoServer. It answers from a model loaded
@@ -86,6 +88,18 @@ public:
     // the configuration gave it.
     std::optional<std::u16string> VariableValueOf(std::u16string_view key) const;
     void SetVariableValueOf(std::u16string_view key, std::u16string_view value);
+
+    // The two KUB dead-man alarms the last-alarms call reports (bit 0 of
+    // each flag byte); an acknowledgement of channel 998 clears the first,
+    // of 999 the second.
+    static constexpr int32_t kFirstDeadManChannel = 998;
+    static constexpr int32_t kSecondDeadManChannel = 999;
+    void SetKubDeadManFlags(bool first, bool second);
+    std::pair<bool, bool> KubDeadManFlags() const;
+    // The print requests (method 78) as they came, oldest first: the eleven
+    // numbers. The answer's data flag is set only when the model holds data
+    // of the request's kind.
+    std::vector<std::array<int32_t, 11>> PrintRequests() const;
 
     // Calls of the position wait this long before they are answered (until
     // ReleaseDelays or destruction).
@@ -176,6 +190,8 @@ private:
     AlarmSummaryRecord SummaryOf(const AlarmItem& item);
     int32_t ServerAction(int32_t action);
     int32_t SkipChannel(const IoCallArgs& args);
+    int32_t PrintRequest(const IoCallArgs& args);
+    bool HasPrintData(int32_t kind, int32_t group);
     int32_t MimicLock(const IoCallArgs& args, bool set);
     int32_t ConfigLock(const IoCallArgs& args, bool lock);
     int32_t LockingStatus(const IoCallArgs& args);
@@ -258,6 +274,9 @@ private:
     std::map<int32_t, std::u16string> _pageLocks;
     std::map<int32_t, uint16_t> _groupLogging;
     std::set<std::u16string> _hornStoppedClusters;
+    bool _firstDeadMan = false;
+    bool _secondDeadMan = false;
+    std::vector<std::array<int32_t, 11>> _printRequests;
     std::map<int32_t, std::u16string> _dynamicTexts;
     std::map<int32_t, int64_t> _replayValues;
     std::u16string _replayFile;

@@ -144,3 +144,11 @@ bool SimulatorControlClient::SetChannelValue(int32_t channel, double value)
     request.set_value(value);
     return _stub->Invoke(&rpc::SimulatorControl::Stub::SetChannelValue, request);
 }
+
+bool SimulatorControlClient::SetKubDeadManFlags(bool first, bool second)
+{
+    rpc::DeadManFlags request;
+    request.set_first(first);
+    request.set_second(second);
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetKubDeadManFlags, request);
+}

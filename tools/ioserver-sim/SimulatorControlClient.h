@@ -31,6 +31,7 @@ public:
     bool ClearCallLog();
     bool SetServerState(int32_t state);
     bool SetChannelValue(int32_t channel, double value);
+    bool SetKubDeadManFlags(bool first, bool second);
 
 private:
     struct Stub;

@@ -98,3 +98,9 @@ grpc::Status SimulatorControlService::SetChannelValue(grpc::ServerContext*, cons
         return {grpc::StatusCode::NOT_FOUND, "no such channel"};
     return grpc::Status::OK;
 }
+
+grpc::Status SimulatorControlService::SetKubDeadManFlags(grpc::ServerContext*, const rpc::DeadManFlags* request, Empty*)
+{
+    _simulator.SetKubDeadManFlags(request->first(), request->second());
+    return grpc::Status::OK;
+}

@@ -31,6 +31,8 @@ public:
     grpc::Status SetServerState(grpc::ServerContext*, const zentavial::ioserver::ServerState* request, Empty*) override;
     grpc::Status SetChannelValue(grpc::ServerContext*, const zentavial::ioserver::ChannelValue* request,
                                  Empty*) override;
+    grpc::Status SetKubDeadManFlags(grpc::ServerContext*, const zentavial::ioserver::DeadManFlags* request,
+                                    Empty*) override;
 
 private:
     IoServerSimulator& _simulator;

@@ -1,0 +1,74 @@
+#include "Mimics/DrawingD2D/WindowsUserActions/ChannelPulseAction.h"
+
+#include "Mimics/DrawingD2D/WindowsUserActions/MessageBeep.h"
+#include "Mimics/DrawingD2D/WindowsUserActions/UserActionFailures.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IScheduler.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/UserActions/UserActionCompletedEvent.h"
+#include "platform/FatalErrorReporter.h"
+
+namespace Drawing::Windows {
+
+ChannelPulseAction::ChannelPulseAction() noexcept
+    : _channelNumber(0)
+    , _pulseLength(1000)
+{}
+
+ChannelPulseAction::ChannelPulseAction(const ChannelPulseAction& other)
+    : UserAction(other)
+    , IButtonUserAction(other)
+    , _channelNumber(other._channelNumber)
+    , _pulseLength(other._pulseLength)
+{}
+
+ChannelPulseAction::~ChannelPulseAction() = default;
+
+void ChannelPulseAction::GetDescription(StringBuffer& description) const
+{
+    description.Format(u"Pulse Channel: %u", _channelNumber);
+}
+
+bool ChannelPulseAction::IsRunning(IPlayWindow*, IProjectOrFrame*) { return _timerHandle != nullptr; }
+
+void ChannelPulseAction::Execute(IDrawingApplication* application, IPlayWindow*, IProjectOrFrame*)
+{
+    if (_timerHandle != nullptr) {
+        CurrentMessageBeep().Beep(IMessageBeep::kExclamation);
+        return;
+    }
+    IEditorZentavialApplication& host = ZentavialHostOf(application);
+    _application = &host;
+    const float first = FirstValue();
+    const HRESULT hr = host.SetChannelValue(static_cast<int32_t>(_channelNumber), first);
+    if (hr < 0)
+        ThrowWriteFailed(hr, first);
+    IScheduler* scheduler = host.GetScheduler();
+    DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
+    // The second value as it stood at the click: a binding may change it meanwhile.
+    _secondValue = SecondValue();
+    _timerHandle = scheduler->CreateTimer(&ChannelPulseAction::OnPulseTimer, this, _pulseLength, false);
+    _self.Reset(this);
+}
+
+void ChannelPulseAction::OnPulseTimer(void* context, bool)
+{
+    // The scheduler's final call writes the second value too, so that no
+    // pulse stays on when the timers end.
+    static_cast<ChannelPulseAction*>(context)->EndPulse();
+}
+
+void ChannelPulseAction::EndPulse()
+{
+    DRAWING_ASSERT(_timerHandle != nullptr);
+    _timerHandle.reset();
+    // Only while the host that took the first write still serves the pages:
+    // at shutdown it may be half gone.
+    if (_application != nullptr && Application == _application)
+        _application->SetChannelValue(static_cast<int32_t>(_channelNumber), _secondValue);
+    UserAction* self = this;
+    RaiseEvent<UserActionCompletedEvent>(static_cast<const void*>(self), self);
+    const ObjectRef<ChannelPulseAction> released = std::move(_self);
+}
+
+} // namespace Drawing::Windows

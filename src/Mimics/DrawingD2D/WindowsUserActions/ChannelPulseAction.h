@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Host/ITimerHandle.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/UserActions/IButtonUserAction.h"
+#include "Mimics/DrawingLib/UserActions/UserAction.h"
+#include "platform/Win32Constants.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Drawing {
+class IEditorZentavialApplication;
+}
+
+namespace Drawing::Windows {
+
+// What both pulse actions share: the first value at the click, the second
+// one pulse length later from a one-shot scheduler timer; a click while the
+// pulse runs only beeps. The action keeps itself alive until its timer has
+// run. GUI thread only.
+class ChannelPulseAction : public UserAction, public IButtonUserAction {
+public:
+    ChannelPulseAction() noexcept;
+    // A copy has the values only: no timer, no host.
+    ChannelPulseAction(const ChannelPulseAction& other);
+    ~ChannelPulseAction() override;
+
+    void GetDescription(StringBuffer& description) const override;
+    // Throws Drawing::Exception when the first value cannot be written.
+    void Execute(IDrawingApplication* application, IPlayWindow* window, IProjectOrFrame* project) override;
+    bool IsRunning(IPlayWindow* window, IProjectOrFrame* projectOrFrame) override;
+
+    uint32_t GetChannelNumber() const noexcept { return _channelNumber; }
+    uint32_t GetPulseLength() const noexcept { return _pulseLength; }
+
+protected:
+    virtual float FirstValue() const = 0;
+    virtual float SecondValue() const = 0;
+    // Throws the action's own text for a failed first write.
+    [[noreturn]] virtual void ThrowWriteFailed(HRESULT hr, float value) const = 0;
+
+    uint32_t _channelNumber;
+    uint32_t _pulseLength;
+
+private:
+    static void OnPulseTimer(void* context, bool final);
+    void EndPulse();
+
+    std::unique_ptr<ITimerHandle> _timerHandle;
+    IEditorZentavialApplication* _application = nullptr;
+    float _secondValue = 0.0f;
+    // Held from the first write until the second.
+    ObjectRef<ChannelPulseAction> _self;
+};
+
+} // namespace Drawing::Windows

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Host/ITimerHandle.h"
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
+#include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/UserActions/IButtonUserAction.h"
+#include "Mimics/DrawingLib/UserActions/ICheckBoxUserAction.h"
+#include "Mimics/DrawingLib/UserActions/ITextBoxUserAction.h"
+#include "Mimics/DrawingLib/UserActions/UserAction.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Drawing {
+class Element;
+class IContainer;
+class IEditorZentavialApplication;
+class IProject;
+} // namespace Drawing
+
+namespace Drawing::Windows {
+
+// Locks a channel for a while: writes the lock seconds, then the seconds
+// left every second until 0. The countdown ends with the page's play, with
+// the owner's removal from its page, or at a new click, which starts it
+// again; a lock in a pop-up frame that closes is counted down by the host.
+// GUI thread only.
+class LockChannelClickAction : public UserAction,
+                               public ICheckBoxUserAction,
+                               public IButtonUserAction,
+                               public ITextBoxUserAction {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<ChannelNumberPDTraits> ChannelNumberPD;
+    static StaticValuePropertyDescriptor<UInt32PDTraits> LockDurationPD;
+
+    LockChannelClickAction() noexcept;
+    // A copy has the values only: no countdown, no host, clear flags.
+    LockChannelClickAction(const LockChannelClickAction& other);
+    ~LockChannelClickAction() override;
+
+    const TypeDescriptor* GetType() const override;
+    ObjectRef<Object> Clone() const override;
+    void GetDescription(StringBuffer& description) const override;
+    // Throws Drawing::Exception when the lock cannot be written.
+    void Execute(IDrawingApplication* application, IPlayWindow* window, IProjectOrFrame* project) override;
+    bool IsRunning(IPlayWindow* window, IProjectOrFrame* projectOrFrame) override;
+
+    uint32_t GetChannelNumber() const noexcept { return _channelNumber; }
+    void SetChannelNumber(uint32_t channelNumber);
+    uint32_t GetLockDuration() const noexcept { return _lockDuration; }
+    void SetLockDuration(uint32_t seconds);
+    // Seconds the countdown still has to run.
+    uint32_t GetCounter() const noexcept { return _counter; }
+
+private:
+    static void OnLockTimer(void* context, bool final);
+    static void OnOwnerRemoving(void* context, Element* sender, IContainer* container, uint32_t index,
+                                int32_t movingBetweenContainers);
+    static void OnPlayStopping(void* context, IProject* sender);
+    void Tick();
+    void Stop();
+
+    uint32_t _channelNumber;
+    uint32_t _lockDuration;
+    std::unique_ptr<ITimerHandle> _timerHandle;
+    uint32_t _counter = 0;
+    IEditorZentavialApplication* _application = nullptr;
+    bool _inFloatingFrame = false;
+    bool _restarting = false;
+    EventConnection _ownerRemoving;
+    EventConnection _playStopping;
+};
+
+} // namespace Drawing::Windows
