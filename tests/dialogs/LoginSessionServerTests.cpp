@@ -5,6 +5,7 @@
 #include "app/host/HostAuthentication.h"
 #include "connection/RoleMethodsFixture.h"
 #include "connection/VariableRecords.h"
+#include "dialogs/ConnectionUserDirectory.h"
 #include "dialogs/IOperatorLogSender.h"
 #include "dialogs/IUserDirectory.h"
 #include "dialogs/LoginSession.h"
@@ -23,25 +24,6 @@ using Drawing::StringBuffer;
 using Drawing::Windows::LoginSession;
 
 constexpr int32_t kClientId = 42;
-
-class ServerUserDirectory : public IUserDirectory {
-public:
-    explicit ServerUserDirectory(CServerConnection& connection)
-        : _connection(connection)
-    {}
-    bool FetchUsers(std::array<UserPasswordEntry, kUserTableSize>& users, RequiredLevelTable& levels) override
-    {
-        return _connection.GetPasswords(users.data(), levels);
-    }
-    int32_t AuthenticateUser(std::u16string_view userName, std::u16string_view password,
-                             std::vector<int32_t>& roles) override
-    {
-        return HostAuthentication(&_connection).AuthenticateUser(userName, password, roles);
-    }
-
-private:
-    CServerConnection& _connection;
-};
 
 class ServerOperatorLog : public IOperatorLogSender {
 public:
@@ -63,7 +45,7 @@ protected:
         std::string error;
         ASSERT_TRUE(Server(1).LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/login-users.txt", error)) << error;
         Start({1});
-        users = std::make_unique<ServerUserDirectory>(*connection);
+        users = std::make_unique<ConnectionUserDirectory>(*connection);
         operatorLog = std::make_unique<ServerOperatorLog>(*connection);
         session = std::make_unique<LoginSession>(LoginSession::Services{.users = *users,
                                                                         .prompt = nullptr,
@@ -86,7 +68,7 @@ protected:
 
     int tickSource = 0;
     platform::HeadlessMessageBox messages;
-    std::unique_ptr<ServerUserDirectory> users;
+    std::unique_ptr<ConnectionUserDirectory> users;
     std::unique_ptr<ServerOperatorLog> operatorLog;
     std::unique_ptr<LoginSession> session;
 };

@@ -209,6 +209,31 @@ bool RunChart::CurveStartPoint(const RunChartRun& run, RunChartRun::Point& start
 
 namespace {
 
+// A curve through points, filled down to the signal bottom as far as the
+// chart's right edge, then its line on top.
+void DrawOutline(IRenderer& renderer, const std::vector<Vector>& points, float signalBottom, float rightEdge,
+                 const RunChartRun& run, const CurveColors& colors)
+{
+    if (colors.drawFill) {
+        PathGeometry fill;
+        fill.BeginFigure(points.front(), true);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            fill.LineTo(points[i]);
+        fill.LineTo({points.back().x, signalBottom});
+        fill.LineTo({rightEdge, signalBottom});
+        fill.EndFigure(true);
+        renderer.FillGeometry(fill, renderer.CreateFillBrush(colors.fill, run.GetFillPattern(), colors.pattern));
+    }
+    if (colors.drawLine) {
+        PathGeometry line;
+        line.BeginFigure(points.front(), false);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            line.LineTo(points[i]);
+        line.EndFigure(false);
+        renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), StrokeStyle::Solid());
+    }
+}
+
 CurveColors ResolveCurveColors(uint32_t line, uint32_t fill, uint32_t pattern, const RunChartRun& run)
 {
     CurveColors colors{line, fill, pattern};
@@ -238,24 +263,7 @@ void RunChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const 
             outline.push_back({it->x, it->y});
     }
     DRAWING_CHECK_OR_RETURN(outline.back().x >= GetStartSignalArea());
-    if (colors.drawFill) {
-        PathGeometry fill;
-        fill.BeginFigure(outline.front(), true);
-        for (std::size_t i = 1; i < outline.size(); ++i)
-            fill.LineTo(outline[i]);
-        fill.LineTo({outline.back().x, GetSignalBottom()});
-        fill.LineTo({GetX() + GetWidth(), GetSignalBottom()});
-        fill.EndFigure(true);
-        renderer.FillGeometry(fill, renderer.CreateFillBrush(colors.fill, run.GetFillPattern(), colors.pattern));
-    }
-    if (colors.drawLine) {
-        PathGeometry line;
-        line.BeginFigure(outline.front(), false);
-        for (std::size_t i = 1; i < outline.size(); ++i)
-            line.LineTo(outline[i]);
-        line.EndFigure(false);
-        renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), StrokeStyle::Solid());
-    }
+    DrawOutline(renderer, outline, GetSignalBottom(), GetX() + GetWidth(), run, colors);
 }
 
 void RunChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& context, const RunChartRun& run)
@@ -607,24 +615,7 @@ void RunChart::DrawPreview(IRenderer& renderer, const DrawContext& context, cons
         }
         if (points.size() < 2)
             continue;
-        if (colors.drawFill) {
-            PathGeometry fill;
-            fill.BeginFigure(points.front(), true);
-            for (std::size_t k = 1; k < points.size(); ++k)
-                fill.LineTo(points[k]);
-            fill.LineTo({points.back().x, GetSignalBottom()});
-            fill.LineTo({GetX() + GetWidth(), GetSignalBottom()});
-            fill.EndFigure(true);
-            renderer.FillGeometry(fill, renderer.CreateFillBrush(colors.fill, run.GetFillPattern(), colors.pattern));
-        }
-        if (colors.drawLine) {
-            PathGeometry line;
-            line.BeginFigure(points.front(), false);
-            for (std::size_t k = 1; k < points.size(); ++k)
-                line.LineTo(points[k]);
-            line.EndFigure(false);
-            renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), StrokeStyle::Solid());
-        }
+        DrawOutline(renderer, points, GetSignalBottom(), GetX() + GetWidth(), run, colors);
     }
 }
 

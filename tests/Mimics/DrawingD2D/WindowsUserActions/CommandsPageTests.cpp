@@ -25,6 +25,7 @@
 #include "connection/IoMethodTable.h"
 #include "connection/RoleMethodsFixture.h"
 #include "connection/VariableRecords.h"
+#include "dialogs/ConnectionUserDirectory.h"
 #include "dialogs/IOperatorLogSender.h"
 #include "dialogs/IUserDirectory.h"
 #include "dialogs/LoginSession.h"
@@ -51,26 +52,6 @@ constexpr int kPageHeight = 800;
 // The station's computer name gives its client id (110 + 7).
 constexpr const char* kComputerName = "BRIDGE7";
 constexpr int32_t kClientId = 117;
-
-// The installation's users as the simulated server holds them.
-class ServerUsers : public IUserDirectory {
-public:
-    explicit ServerUsers(CServerConnection& connection)
-        : _connection(connection)
-    {}
-    bool FetchUsers(std::array<UserPasswordEntry, kUserTableSize>& users, RequiredLevelTable& levels) override
-    {
-        return _connection.GetPasswords(users.data(), levels);
-    }
-    int32_t AuthenticateUser(std::u16string_view userName, std::u16string_view password,
-                             std::vector<int32_t>& roles) override
-    {
-        return HostAuthentication(&_connection).AuthenticateUser(userName, password, roles);
-    }
-
-private:
-    CServerConnection& _connection;
-};
 
 class ServerOperatorLog : public IOperatorLogSender {
 public:
@@ -136,7 +117,7 @@ protected:
         app = std::make_unique<CZentavialApp>(services->Started());
         previousApplication = Drawing::Application;
         Drawing::Application = app.get();
-        users = std::make_unique<ServerUsers>(*connection);
+        users = std::make_unique<ConnectionUserDirectory>(*connection);
         operatorLog = std::make_unique<ServerOperatorLog>(*connection, *app);
         session = std::make_unique<Windows::LoginSession>(
             Windows::LoginSession::Services{.users = *users,
@@ -230,7 +211,7 @@ protected:
     std::unique_ptr<TestAppServices> services;
     std::unique_ptr<CZentavialApp> app;
     Drawing::IDrawingApplication* previousApplication = nullptr;
-    std::unique_ptr<ServerUsers> users;
+    std::unique_ptr<ConnectionUserDirectory> users;
     std::unique_ptr<ServerOperatorLog> operatorLog;
     platform::HeadlessMessageBox sessionBox;
     std::unique_ptr<Windows::LoginSession> session;

@@ -21,6 +21,7 @@
 #include "app/station/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
 #include "connection/TextRecords.h"
+#include "dialogs/ConnectionUserDirectory.h"
 #include "dialogs/IOperatorLogSender.h"
 #include "dialogs/IUserDirectory.h"
 #include "dialogs/LoginSession.h"
@@ -77,25 +78,6 @@ public:
         return accept ? PasswordAnswer{true, true, 1} : PasswordAnswer{false, true, PasswordAnswer::kNoLevel};
     }
     void ShowWrongPassword() override {}
-};
-
-class SimulatorUsers final : public IUserDirectory {
-public:
-    explicit SimulatorUsers(CServerConnection& connection)
-        : _connection(connection)
-    {}
-    bool FetchUsers(std::array<UserPasswordEntry, kUserTableSize>& users, RequiredLevelTable& levels) override
-    {
-        return _connection.GetPasswords(users.data(), levels);
-    }
-    int32_t AuthenticateUser(std::u16string_view userName, std::u16string_view password,
-                             std::vector<int32_t>& roles) override
-    {
-        return HostAuthentication(&_connection).AuthenticateUser(userName, password, roles);
-    }
-
-private:
-    CServerConnection& _connection;
 };
 
 class SimulatorOperatorLog final : public IOperatorLogSender {
@@ -161,7 +143,7 @@ protected:
         app = std::make_unique<ManualTimeApp>(services->Started(), scheduler);
         previousApplication = Drawing::Application;
         Drawing::Application = app.get();
-        users = std::make_unique<SimulatorUsers>(*connection);
+        users = std::make_unique<ConnectionUserDirectory>(*connection);
         operatorLog = std::make_unique<SimulatorOperatorLog>(*connection);
         session = std::make_unique<Drawing::Windows::LoginSession>(
             Drawing::Windows::LoginSession::Services{.users = *users,
@@ -272,7 +254,7 @@ protected:
     TestSupport::ManualScheduler scheduler;
     std::unique_ptr<ManualTimeApp> app;
     Drawing::IDrawingApplication* previousApplication = nullptr;
-    std::unique_ptr<SimulatorUsers> users;
+    std::unique_ptr<ConnectionUserDirectory> users;
     std::unique_ptr<SimulatorOperatorLog> operatorLog;
     platform::HeadlessMessageBox sessionBox;
     std::unique_ptr<Drawing::Windows::LoginSession> session;
