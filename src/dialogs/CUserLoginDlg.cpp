@@ -22,7 +22,7 @@ void CUserLoginDlg::OnOk()
     _authenticationResult = Services().users.AuthenticateUser(userName, password, roles);
     if (_authenticationResult != IUserDirectory::kAccepted) {
         const std::u16string_view reason
-            = _authenticationResult == IUserDirectory::kUnknownUser ? kUnknownUserText : kExpiredText;
+            = _authenticationResult == IUserDirectory::kUnknownUser ? IUserDirectory::kUnknownUserText : kExpiredText;
         SetWarning(reason);
         ShowStop(reason);
         return;
@@ -33,7 +33,7 @@ void CUserLoginDlg::OnOk()
         _users.fill(UserPasswordEntry{});
     const PasswordCheck::Result found = PasswordCheck::FindUser(_users.data(), userName, password);
     if (!found.found) {
-        ShowStop(kUnknownUserText);
+        ShowStop(IUserDirectory::kUnknownUserText);
         return;
     }
     _foundLevel = found.level;

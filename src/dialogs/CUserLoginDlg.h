@@ -16,8 +16,6 @@ class CUserLoginDlg : public UserPasswordDialog {
 public:
     static constexpr int32_t kTextCaption = 10417;
     static constexpr int32_t kTextPasswordLabel = 10403;
-    static constexpr char16_t kUnknownUserText[]
-        = u"'Password' / 'User Name' is unknown \r\n(Beware of case sensitivity)";
     static constexpr char16_t kExpiredText[] = u"The user account has expired";
 
     // session must outlive the dialog.

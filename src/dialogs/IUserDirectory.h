@@ -14,6 +14,9 @@ public:
     static constexpr int32_t kAccepted = 0;
     // Unknown user or wrong password, and the answer when no server answers.
     static constexpr int32_t kUnknownUser = 1;
+    // What the operator is told of an unknown user or a wrong password.
+    static constexpr std::u16string_view kUnknownUserText
+        = u"'Password' / 'User Name' is unknown \r\n(Beware of case sensitivity)";
 
     virtual ~IUserDirectory() = default;
     // The user table and the required levels of the protected actions from

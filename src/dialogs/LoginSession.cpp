@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace Drawing::Windows {
 
@@ -60,8 +59,7 @@ void LoginSession::LoginWithCredentials(std::u16string_view userName, std::u16st
     RequiredLevelTable levels{};
     _services.users.FetchUsers(users, levels);
     // Every level suffices: the last match in table order gives it.
-    const PasswordCheck::Result found
-        = PasswordCheck::Check(users.data(), userName, password, std::numeric_limits<int32_t>::max());
+    const PasswordCheck::Result found = PasswordCheck::FindUser(users.data(), userName, password);
     if (!found.accepted) {
         ShowUnknownUser();
         return;
@@ -88,7 +86,7 @@ void LoginSession::LoginWithDialog()
 
 void LoginSession::ShowUnknownUser()
 {
-    _services.messageBox.Show(kUnknownUserText, platform::kMbOk | platform::kMbIconExclamation);
+    _services.messageBox.Show(IUserDirectory::kUnknownUserText, platform::kMbOk | platform::kMbIconExclamation);
 }
 
 void LoginSession::SetLoggedInUser(std::u16string_view userName, const std::vector<int32_t>& roles)

@@ -29,8 +29,6 @@ class LoginSession final : public ILoginSession, public ILoggedInUserSink {
 public:
     static constexpr int32_t kDefaultIdleLogoutSeconds = 3600;
     static constexpr std::u16string_view kNoUserName = u"----";
-    static constexpr std::u16string_view kUnknownUserText
-        = u"'Password' / 'User Name' is unknown \r\n(Beware of case sensitivity)";
     // The server reports at most this many roles.
     static constexpr std::size_t kMaxRoles = 32;
 

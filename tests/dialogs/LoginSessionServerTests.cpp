@@ -92,7 +92,7 @@ TEST_F(LoginSessionServerTest, RefusedUsersSeeTheUnknownUserText)
         EXPECT_FALSE(session->HasRole(1));
         const auto shown = messages.ShownBoxes();
         ASSERT_EQ(shown.size(), shownBefore + 1);
-        EXPECT_EQ(shown.back().text, LoginSession::kUnknownUserText);
+        EXPECT_EQ(shown.back().text, IUserDirectory::kUnknownUserText);
     }
 }
 

@@ -14,15 +14,11 @@
 #include <string_view>
 #include <utility>
 
-namespace {
-
-std::u16string NotFoundText(int32_t textId)
+std::u16string TextTable::NotFoundText(int32_t textId)
 {
     const std::string text = "ITEM " + std::to_string(textId) + " NOT FOUND";
     return std::u16string(text.begin(), text.end());
 }
-
-} // namespace
 
 TextTable::TextTable(Services services)
     : _services(services)

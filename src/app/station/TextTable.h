@@ -38,6 +38,8 @@ public:
     // The text of the ID in the language in use; for an ID not held,
     // "ITEM <id> NOT FOUND", or the empty text when noPlaceholder is set.
     std::u16string GetTextItem(int32_t textId, bool noPlaceholder = false) const;
+    // "ITEM <id> NOT FOUND": what stands for a text the table does not hold.
+    static std::u16string NotFoundText(int32_t textId);
     std::u16string TextItem(int32_t textId) const override { return GetTextItem(textId); }
     void AddTextItem(int32_t textId, std::u16string text, std::u16string altText);
     void ClearTextTables();

@@ -16,12 +16,6 @@ namespace {
 
 constexpr int32_t kLogPixelsBeforeStart = 96;
 
-std::u16string MissingTextItem(int32_t textId)
-{
-    const std::string text = "ITEM " + std::to_string(textId) + " NOT FOUND";
-    return std::u16string(text.begin(), text.end());
-}
-
 } // namespace
 
 AppRightsDialogServices::AppRightsDialogServices(CZentavialApp& app, platform::IMessageBox& messageBox)
@@ -74,5 +68,5 @@ std::u16string AppRightsDialogServices::TextItem(int32_t textId) const
     if (const TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr)
         return texts->GetTextItem(textId);
     std::u16string builtIn = CMultiLingText::GetText(nullptr, UseAltLanguage(), textId);
-    return builtIn.empty() ? MissingTextItem(textId) : builtIn;
+    return builtIn.empty() ? TextTable::NotFoundText(textId) : builtIn;
 }

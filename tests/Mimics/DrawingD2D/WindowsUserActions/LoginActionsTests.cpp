@@ -10,6 +10,7 @@
 #include "StationActionHost.h"
 #include "dialogs/CPasswordEdit.h"
 #include "dialogs/CUserLoginDlg.h"
+#include "dialogs/IUserDirectory.h"
 #include "dialogs/IUserLoginPrompt.h"
 #include "dialogs/PasswordDlgFakes.h"
 
@@ -117,7 +118,7 @@ TEST_F(LoginActionsTest, AnAcceptedLoginIsLoggedWithTheUserAndARefusedOneIsNot)
 
     Click(1);
     EXPECT_FALSE(session->IsLoggedIn());
-    EXPECT_EQ(Boxes(), std::vector<std::u16string>{std::u16string(Windows::LoginSession::kUnknownUserText)});
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{std::u16string(IUserDirectory::kUnknownUserText)});
     EXPECT_TRUE(NewLogEntries().empty());
     EXPECT_TRUE(Messages().empty());
     auto* refused = dynamic_cast<UserLoginClickAction*>(PageButton(1)->GetClickActions().GetItem(0));
