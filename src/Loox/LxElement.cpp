@@ -103,12 +103,16 @@ void LxElement::rheight(double height)
     _box.height = height;
 }
 
-void LxElement::relativePosition(double& x, double& y, double& width, double& height) const
+void LxElement::relativePosition(double* x, double* y, double* width, double* height) const
 {
-    x = _box.x;
-    y = _box.y;
-    width = rwidth();
-    height = rheight();
+    if (x != nullptr)
+        *x = _box.x;
+    if (y != nullptr)
+        *y = _box.y;
+    if (width != nullptr)
+        *width = rwidth();
+    if (height != nullptr)
+        *height = rheight();
 }
 
 void LxElement::relativePosition(double x, double y, double width, double height)
@@ -119,11 +123,13 @@ void LxElement::relativePosition(double x, double y, double width, double height
     rheight(height);
 }
 
-void LxElement::absolutePosition(double& x, double& y, double& width, double& height) const
+void LxElement::absolutePosition(double* x, double* y, double* width, double* height) const
 {
     relativePosition(x, y, width, height);
-    x += originX();
-    y += originY();
+    if (x != nullptr)
+        *x += originX();
+    if (y != nullptr)
+        *y += originY();
 }
 
 void LxElement::absolutePosition(double x, double y, double width, double height)
@@ -137,15 +143,10 @@ void LxElement::rotation(double degrees)
         _rotation = std::fmod(degrees, 360.0);
 }
 
-void LxElement::pivot(double& x, double& y) const
+void LxElement::pivot(double* x, double* y) const
 {
-    if (_hasPivot) {
-        x = _pivotX;
-        y = _pivotY;
-        return;
-    }
-    x = _box.x + rwidth() / 2;
-    y = _box.y + rheight() / 2;
+    *x = _hasPivot ? _pivotX : _box.x + rwidth() / 2;
+    *y = _hasPivot ? _pivotY : _box.y + rheight() / 2;
 }
 
 void LxElement::pivot(double x, double y)
@@ -165,7 +166,7 @@ LxBox LxElement::turnedBounds() const
         return {_box.x, _box.y, width, height};
     double px = 0;
     double py = 0;
-    pivot(px, py);
+    pivot(&px, &py);
     const double angle = _rotation * kPi / 180;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
@@ -335,15 +336,13 @@ void LxElement::setAbsolutePoints(double ax, double ay, double bx, double by, in
         refresh();
 }
 
-void LxElement::getAbsolutePoints(double& ax, double& ay, double& bx, double& by) const
+void LxElement::getAbsolutePoints(double* ax, double* ay, double* bx, double* by) const
 {
-    ax = ay = bx = by = 0;
-    if (_points.empty())
-        return;
-    ax = _points.front().first + originX();
-    ay = _points.front().second + originY();
-    bx = _points.back().first + originX();
-    by = _points.back().second + originY();
+    const bool any = !_points.empty();
+    *ax = any ? _points.front().first + originX() : 0;
+    *ay = any ? _points.front().second + originY() : 0;
+    *bx = any ? _points.back().first + originX() : 0;
+    *by = any ? _points.back().second + originY() : 0;
 }
 
 void LxElement::imageName(const char* name, int)

@@ -83,16 +83,16 @@ public:
     void rwidth(double width);
     double rheight() const;
     void rheight(double height);
-    void relativePosition(double& x, double& y, double& width, double& height) const;
+    void relativePosition(double* x, double* y, double* width, double* height) const;
     void relativePosition(double x, double y, double width, double height);
     // Page units: the origin added.
-    void absolutePosition(double& x, double& y, double& width, double& height) const;
+    void absolutePosition(double* x, double* y, double* width, double* height) const;
     void absolutePosition(double x, double y, double width, double height);
 
     double rotation() const { return _rotation; }
     void rotation(double degrees);
     // Relative to the origin; the box centre unless set.
-    void pivot(double& x, double& y) const;
+    void pivot(double* x, double* y) const;
     void pivot(double x, double y);
     bool hasPivot() const { return _hasPivot; }
     // The turned box's bounds, relative to the origin.
@@ -140,7 +140,7 @@ public:
     const std::vector<std::pair<double, double>>& points() const { return _points; }
     void setPoints(std::vector<std::pair<double, double>> points);
     void setAbsolutePoints(double ax, double ay, double bx, double by, int redraw = 1);
-    void getAbsolutePoints(double& ax, double& ay, double& bx, double& by) const;
+    void getAbsolutePoints(double* ax, double* ay, double* bx, double* by) const;
     int lineArrow() const { return _lineArrow; }
     void lineArrow(int arrow) { _lineArrow = arrow; }
 

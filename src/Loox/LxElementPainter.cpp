@@ -161,7 +161,7 @@ void LxPaintElement(QPainter& painter, LxElement& element, double zoom, int blin
     if (element.rotation() != 0) {
         double px = 0;
         double py = 0;
-        element.pivot(px, py);
+        element.pivot(&px, &py);
         transform.translate(px, py);
         transform.rotate(element.rotation());
         transform.translate(-px, -py);

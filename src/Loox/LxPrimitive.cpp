@@ -71,10 +71,10 @@ const char* LxPrimitive::name() const
     return first != nullptr ? first->name() : "";
 }
 
-void LxPrimitive::position(double& x, double& y) const
+void LxPrimitive::position(double* x, double* y) const
 {
-    x = _x;
-    y = _y;
+    *x = _x;
+    *y = _y;
 }
 
 void LxPrimitive::position(double x, double y, int)
@@ -245,7 +245,7 @@ void LxRotatePrimitives(LxPrimitive* const* primitives, int count, double degree
              element = primitive->nextElement(element)) {
             double ex = 0;
             double ey = 0;
-            element->pivot(ex, ey);
+            element->pivot(&ex, &ey);
             double tx = ex;
             double ty = ey;
             turn(tx, ty, 0, 0);

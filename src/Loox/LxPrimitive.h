@@ -37,7 +37,7 @@ public:
     void x(double x) { _x = x; }
     double y() const { return _y; }
     void y(double y) { _y = y; }
-    void position(double& x, double& y) const;
+    void position(double* x, double* y) const;
     void position(double x, double y, int);
     // The elements' bounds' size; setting scales the elements about the origin.
     double width() const;

@@ -227,12 +227,14 @@ private:
             if (inBlock && IsSymbol("}"))
                 return;
             const std::size_t start = _at;
+            const int depth = _depth;
             const int line = Peek().line;
             try {
                 statements.push_back(ParseStatement(errors));
             } catch (const ScriptError& error) {
                 errors.push_back("line " + std::to_string(line) + ": " + error.what());
                 _at = start;
+                _depth = depth;
                 SkipStatement();
             }
         }
