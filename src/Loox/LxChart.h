@@ -59,6 +59,12 @@ public:
     // A press (0) inside the box and the release (1) after it, in client
     // pixels.
     virtual void buttonEvent(int, double, double) {}
+    // The graph going first: nothing is told to it afterwards.
+    void forgetGraph()
+    {
+        _graph = nullptr;
+        _registered = false;
+    }
 
 private:
     LxGraph* _graph;

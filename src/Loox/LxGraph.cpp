@@ -33,6 +33,10 @@ LxGraph::LxGraph(QWidget* window, int)
 LxGraph::~LxGraph()
 {
     _timers.reset();
+    for (LxSimpleContainer* container : _containers)
+        container->forgetGraph();
+    for (LxSimpleInteractor* interactor : _interactors)
+        interactor->forgetGraph();
     clear();
 }
 

@@ -200,9 +200,13 @@ LxGroup* LxGroup::create(LxGraph* graph, const char* name, const std::vector<LxP
         first = false;
     }
     group->position(left, top, 0);
+    std::vector<LxPrimitive*> taken;
     for (LxPrimitive* member : members) {
-        if (member == nullptr || member == group)
+        // A member named twice is taken once, and only from this graph.
+        if (member == nullptr || member == group || member->graph() != graph
+            || std::find(taken.begin(), taken.end(), member) != taken.end())
             continue;
+        taken.push_back(member);
         group->takeElements(*member);
         delete member;
     }

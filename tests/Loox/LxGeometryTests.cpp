@@ -158,7 +158,8 @@ TEST(LxGeometry, GroupTakesItsMembersElements)
     LxGraph& graph = *fixture.graph;
     LxPrimitive* a = MakeRect(graph, "a", 10, 20, 10, 10);
     LxPrimitive* b = LxText::create(&graph, "b", 40, 50, "MO");
-    LxGroup* group = LxGroup::create(&graph, "MO:TT:0001", {a, b});
+    // A member named twice is taken once.
+    LxGroup* group = LxGroup::create(&graph, "MO:TT:0001", {a, b, a});
     EXPECT_EQ(graph.primitiveCount(), 1);
     EXPECT_STREQ(group->name(), "MO:TT:0001");
     EXPECT_EQ(graph.getPrimitiveFromName("MO:TT:0001"), group);

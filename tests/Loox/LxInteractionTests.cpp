@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,17 @@ TEST(LxInteractor, GetsAPressInsideThenMotionAndReleaseAnywhere)
     interactor.activate(0);
     graph.OnButtonDown(nullptr, 40, 50, 1, 0);
     EXPECT_EQ(interactor.events.size(), 3u);
+}
+
+TEST(LxInteractor, ChartPartsOutliveTheirGraph)
+{
+    auto graph = std::make_unique<LxGraph>(nullptr, 1);
+    LxGrapher grapher(graph.get(), LxBox{0, 0, 10, 10});
+    RecordingInteractor interactor(graph.get(), &grapher);
+    graph.reset();
+    EXPECT_EQ(grapher.graph(), nullptr);
+    EXPECT_EQ(interactor.graph(), nullptr);
+    grapher.redraw();
 }
 
 class LabelAxis : public LxAxis {
