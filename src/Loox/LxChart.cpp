@@ -11,8 +11,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -77,9 +77,10 @@ void LxAxis::setRange(double minimum, double maximum)
 
 std::string LxAxis::tickLabel(double value)
 {
+    // Shortest form, the same under every locale.
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 void LxAxis::draw(QPainter& painter, const LxBox& graphBox)

@@ -7,6 +7,7 @@
 #include "Loox/LxScript.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -249,8 +250,18 @@ bool LxElement::getDouble(const char* name, double* value) const
     const LxVariable* variable = name != nullptr ? this->variable(name) : nullptr;
     if (variable == nullptr)
         return false;
-    if (value != nullptr)
-        *value = variable->isText ? std::atof(variable->text.c_str()) : variable->number;
+    if (value == nullptr)
+        return true;
+    *value = variable->number;
+    if (variable->isText) {
+        // Whatever the process locale says.
+        const std::string& text = variable->text;
+        const char* begin = text.data() + std::min(text.find_first_not_of(' '), text.size());
+        double parsed = 0;
+        const auto [end, error] = std::from_chars(begin, text.data() + text.size(), parsed);
+        (void)end;
+        *value = error == std::errc() && std::isfinite(parsed) ? parsed : 0;
+    }
     return true;
 }
 

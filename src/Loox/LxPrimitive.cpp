@@ -203,8 +203,8 @@ LxGroup* LxGroup::create(LxGraph* graph, const char* name, const std::vector<LxP
     std::vector<LxPrimitive*> taken;
     for (LxPrimitive* member : members) {
         // A member named twice is taken once, and only from this graph.
-        if (member == nullptr || member == group || member->graph() != graph
-            || std::find(taken.begin(), taken.end(), member) != taken.end())
+        if (member == nullptr || member == group || std::find(taken.begin(), taken.end(), member) != taken.end()
+            || member->graph() != graph)
             continue;
         taken.push_back(member);
         group->takeElements(*member);

@@ -3,6 +3,7 @@
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
 #include "LooxTestSupport.h"
+#include "TestSupport/LocaleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,22 @@ TEST(LxScript, RunsTheTableOfScripts)
         primitive.object->execute(0);
         scriptCase.check(primitive, *fixture.graph);
     }
+}
+
+TEST(LxScript, TextVariablesReadAsNumbersUnderEveryLocale)
+{
+    TestSupport::ForEachTextFormLocale([] {
+        LooxTest::GraphFixture fixture;
+        ScriptPrimitive primitive(*fixture.graph);
+        primitive.object->set("TEXTVAL", " 2.5");
+        EXPECT_EQ(Number(*primitive.object, "TEXTVAL"), 2.5);
+        EXPECT_STREQ(primitive.object->getString("TEXTVAL"), " 2.5");
+        EXPECT_EQ(primitive.object->getString("VAL"), nullptr);
+        primitive.object->scriptText("X=TEXTVAL*2;\nT.string=X/4;", 1);
+        primitive.object->execute(0);
+        EXPECT_EQ(Number(*primitive.object, "X"), 5);
+        EXPECT_STREQ(primitive.text->string(), "1.25");
+    });
 }
 
 TEST(LxScript, RewrittenIncrementActsAtOnce)
