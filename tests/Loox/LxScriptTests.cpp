@@ -159,6 +159,53 @@ TEST(LxScript, TextVariablesReadAsNumbersUnderEveryLocale)
     });
 }
 
+TEST(LxScript, DeepNestingIsSkippedAndTheRestRuns)
+{
+    LooxTest::GraphFixture fixture;
+    ScriptPrimitive primitive(*fixture.graph);
+    std::string script = "Y=1;\n";
+    for (int i = 0; i < 40; ++i)
+        script += "if(1){";
+    script += "X=1;";
+    for (int i = 0; i < 40; ++i)
+        script += "}";
+    script += "\nZ=" + std::string(5000, '(') + "1" + std::string(5000, ')') + ";\nW=" + std::string(5000, '-')
+        + "1;\nV=2;";
+    primitive.object->scriptText(script.c_str(), 1);
+    primitive.object->execute(0);
+    EXPECT_EQ(Number(*primitive.object, "Y"), 1);
+    EXPECT_FALSE(primitive.object->getDouble("X"));
+    EXPECT_FALSE(primitive.object->getDouble("Z"));
+    EXPECT_FALSE(primitive.object->getDouble("W"));
+    EXPECT_EQ(Number(*primitive.object, "V"), 2);
+}
+
+TEST(LxScript, GarbageEndsAndRunsWhatParses)
+{
+    static constexpr char kPieces[][8] = {"if", "else", "(", ")", "{",  "}", ";", "=",   "X", "VAL", "object", ".",
+                                          "fg", "\"t",  "+", "/", "&&", "!", "1", "min", ",", "A=",  "\n",     "0x"};
+    uint32_t seed = 12345;
+    for (int round = 0; round < 300; ++round) {
+        std::string script;
+        for (int i = 0; i < 40; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            script += kPieces[(seed >> 16) % (sizeof kPieces / sizeof kPieces[0])];
+        }
+        script += "\nEND=1;";
+        LooxTest::GraphFixture fixture;
+        ScriptPrimitive primitive(*fixture.graph);
+        primitive.object->set("VAL", 1.0);
+        primitive.object->scriptText(script.c_str(), 1);
+        primitive.object->execute(0);
+        SCOPED_TRACE(script);
+        // The last line parses on its own unless a brace or quote left open
+        // swallows it.
+        double end = 1;
+        primitive.object->getDouble("END", &end);
+        EXPECT_EQ(end, 1);
+    }
+}
+
 TEST(LxScript, RewrittenIncrementActsAtOnce)
 {
     LooxTest::GraphFixture fixture;
