@@ -262,6 +262,10 @@ TEST_F(LxPaint, PixmapsGreyBoxAndAnimation)
     LxElement* missing = primitive->addElement(LxElement::kPixmap);
     missing->relativePosition(10, 10, 20, 20);
     missing->imageName("no-such-picture.gif");
+    // A folder, or anything but a plain file, is no picture either.
+    LxElement* folder = primitive->addElement(LxElement::kPixmap);
+    folder->relativePosition(10, 60, 20, 20);
+    folder->imagePath(ZV_TEST_DATA_DIR);
     LxElement* animated = primitive->addElement(LxElement::kPixmap);
     animated->relativePosition(60, 10, 40, 40);
     animated->imagePath(std::string(ZV_TEST_DATA_DIR) + "/Loox/two-frames.gif");
@@ -272,6 +276,7 @@ TEST_F(LxPaint, PixmapsGreyBoxAndAnimation)
         auto at = [zoom](double v) { return static_cast<int>(v * zoom); };
         const QImage first = Render(zoom);
         EXPECT_EQ(first.pixel(at(20), at(20)), kMissing);
+        EXPECT_EQ(first.pixel(at(20), at(70)), kMissing);
         EXPECT_EQ(first.pixel(at(80), at(30)), kRed);
         Graph().animationTick();
         const QImage second = Render(zoom);
