@@ -20,40 +20,67 @@
 
 namespace {
 
-CZentavialApp* s_app = nullptr;
+CZentavialApp* s_facadeApp = nullptr;
 
-const CZentavialAppServices* Started() { return s_app != nullptr ? s_app->Started() : nullptr; }
+const CZentavialAppServices* StartedServices() { return s_facadeApp != nullptr ? s_facadeApp->Started() : nullptr; }
 
-const ColorDimming* Dimming()
+const ColorDimming* AppDimming()
 {
-    const ShellLifecycle* lifecycle = s_app != nullptr ? s_app->GetLifecycle() : nullptr;
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
     return lifecycle != nullptr ? lifecycle->Dimming() : nullptr;
 }
 
-using Item = IColorItemSource::Item;
-
-// Caption text ID and cut of each item type; id 0 a fixed text.
-struct Caption {
+// CaptionSlot text ID and cut of each item type; id 0 a fixed text.
+struct CaptionSlot {
     int32_t textId;
     std::size_t cut;
     const char16_t* fixed;
 };
-constexpr std::size_t kWhole = std::u16string::npos;
-constexpr Caption kCaptions[44] = {{0, kWhole, u""},           {0, kWhole, u"#"},        {10105, kWhole, nullptr},
-                                   {10127, kWhole, nullptr},   {10126, kWhole, nullptr}, {10106, kWhole, nullptr},
-                                   {10125, 11, nullptr},       {10102, kWhole, nullptr}, {10108, kWhole, nullptr},
-                                   {10107, 5, nullptr},        {10103, kWhole, nullptr}, {10101, 3, nullptr},
-                                   {10104, kWhole, nullptr},   {10129, 3, nullptr},      {10702, 10, nullptr},
-                                   {10701, 10, nullptr},       {10703, 10, nullptr},     {10124, 1, nullptr},
-                                   {10719, 3, nullptr},        {10720, 3, nullptr},      {0, kWhole, u""},
-                                   {10202, kWhole, nullptr},   {10201, kWhole, nullptr}, {10112, kWhole, nullptr},
-                                   {0, kWhole, u"Group"},      {0, kWhole, u"Mimic"},    {10114, kWhole, nullptr},
-                                   {10204, kWhole, nullptr},   {10205, kWhole, nullptr}, {10102, kWhole, nullptr},
-                                   {10105, kWhole, nullptr},   {10127, kWhole, nullptr}, {0, kWhole, u"High\nRange"},
-                                   {0, kWhole, u"Low\nRange"}, {10108, kWhole, nullptr}, {10107, 5, nullptr},
-                                   {10932, kWhole, nullptr},   {10933, kWhole, nullptr}, {10934, kWhole, nullptr},
-                                   {10935, kWhole, nullptr},   {10936, kWhole, nullptr}, {10938, kWhole, nullptr},
-                                   {10937, kWhole, nullptr},   {10939, kWhole, nullptr}};
+constexpr std::size_t kWholeCaption = std::u16string::npos;
+constexpr CaptionSlot kCaptionSlots[44] = {{0, kWholeCaption, u""},
+                                           {0, kWholeCaption, u"#"},
+                                           {10105, kWholeCaption, nullptr},
+                                           {10127, kWholeCaption, nullptr},
+                                           {10126, kWholeCaption, nullptr},
+                                           {10106, kWholeCaption, nullptr},
+                                           {10125, 11, nullptr},
+                                           {10102, kWholeCaption, nullptr},
+                                           {10108, kWholeCaption, nullptr},
+                                           {10107, 5, nullptr},
+                                           {10103, kWholeCaption, nullptr},
+                                           {10101, 3, nullptr},
+                                           {10104, kWholeCaption, nullptr},
+                                           {10129, 3, nullptr},
+                                           {10702, 10, nullptr},
+                                           {10701, 10, nullptr},
+                                           {10703, 10, nullptr},
+                                           {10124, 1, nullptr},
+                                           {10719, 3, nullptr},
+                                           {10720, 3, nullptr},
+                                           {0, kWholeCaption, u""},
+                                           {10202, kWholeCaption, nullptr},
+                                           {10201, kWholeCaption, nullptr},
+                                           {10112, kWholeCaption, nullptr},
+                                           {0, kWholeCaption, u"Group"},
+                                           {0, kWholeCaption, u"Mimic"},
+                                           {10114, kWholeCaption, nullptr},
+                                           {10204, kWholeCaption, nullptr},
+                                           {10205, kWholeCaption, nullptr},
+                                           {10102, kWholeCaption, nullptr},
+                                           {10105, kWholeCaption, nullptr},
+                                           {10127, kWholeCaption, nullptr},
+                                           {0, kWholeCaption, u"High\nRange"},
+                                           {0, kWholeCaption, u"Low\nRange"},
+                                           {10108, kWholeCaption, nullptr},
+                                           {10107, 5, nullptr},
+                                           {10932, kWholeCaption, nullptr},
+                                           {10933, kWholeCaption, nullptr},
+                                           {10934, kWholeCaption, nullptr},
+                                           {10935, kWholeCaption, nullptr},
+                                           {10936, kWholeCaption, nullptr},
+                                           {10938, kWholeCaption, nullptr},
+                                           {10937, kWholeCaption, nullptr},
+                                           {10939, kWholeCaption, nullptr}};
 
 int HexPair(std::string_view text, std::size_t at)
 {
@@ -75,21 +102,21 @@ int HexPair(std::string_view text, std::size_t at)
 
 } // namespace
 
-void CMOClientEditorInterface::AttachApplication(CZentavialApp* app) { s_app = app; }
+void CMOClientEditorInterface::AttachApplication(CZentavialApp* app) { s_facadeApp = app; }
 
-CZentavialApp* CMOClientEditorInterface::Application() { return s_app; }
+CZentavialApp* CMOClientEditorInterface::Application() { return s_facadeApp; }
 
 std::u16string CMOClientEditorInterface::GetCaption(int32_t type)
 {
     _caption.clear();
-    if (type < 0 || type >= static_cast<int32_t>(std::size(kCaptions)))
+    if (type < 0 || type >= static_cast<int32_t>(std::size(kCaptionSlots)))
         return _caption;
-    const Caption& caption = kCaptions[type];
+    const CaptionSlot& caption = kCaptionSlots[type];
     if (caption.fixed != nullptr) {
         _caption = caption.fixed;
         return _caption;
     }
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     if (started == nullptr)
         return _caption;
     _caption = started->mainFrame.GetCaption(caption.textId).substr(0, caption.cut);
@@ -98,14 +125,14 @@ std::u16string CMOClientEditorInterface::GetCaption(int32_t type)
 
 std::u16string CMOClientEditorInterface::GetText(int32_t textId) const
 {
-    const ShellLifecycle* lifecycle = s_app != nullptr ? s_app->GetLifecycle() : nullptr;
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
     const TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr;
     return texts != nullptr ? texts->GetTextItem(textId) : TextTable::NotFoundText(textId);
 }
 
 int32_t CMOClientEditorInterface::GetUseAltLanguage() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->settings.useAltLanguage != 0 ? 1 : 0;
 }
 
@@ -153,13 +180,13 @@ void CMOClientEditorInterface::RecolorLooxColor(std::string& text) const
 
 uint32_t CMOClientEditorInterface::GetSchemeColor(uint32_t color) const
 {
-    const ColorDimming* dimming = Dimming();
+    const ColorDimming* dimming = AppDimming();
     return dimming != nullptr ? dimming->GetSchemeColor(color) : color;
 }
 
 uint32_t CMOClientEditorInterface::DimColor(int32_t red, int32_t green, int32_t blue) const
 {
-    const ColorDimming* dimming = Dimming();
+    const ColorDimming* dimming = AppDimming();
     if (dimming != nullptr)
         return dimming->DimColor(red, green, blue);
     auto clamp = [](int32_t c) { return static_cast<uint32_t>(c < 0 ? 0 : c > 255 ? 255 : c); };
@@ -168,35 +195,35 @@ uint32_t CMOClientEditorInterface::DimColor(int32_t red, int32_t green, int32_t 
 
 uint32_t CMOClientEditorInterface::GetBaseColor() const
 {
-    const ColorDimming* dimming = Dimming();
+    const ColorDimming* dimming = AppDimming();
     return dimming != nullptr ? dimming->GetDimmedColorOrRaw(false) : 0;
 }
 
 bool CMOClientEditorInterface::IsDimmingSchemeBeyondDefault() const
 {
-    const ColorDimming* dimming = Dimming();
+    const ColorDimming* dimming = AppDimming();
     return dimming != nullptr && dimming->IsDimmingSchemeBeyondDefault();
 }
 
 const void* CMOClientEditorInterface::GetColorItem(std::u16string_view name) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->colorItems != nullptr ? started->colorItems->GetColorItem(name) : nullptr;
 }
 
 void CMOClientEditorInterface::ReleaseColorItem(const void* item) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     if (started != nullptr && started->colorItems != nullptr && item != nullptr)
-        started->colorItems->ReleaseColorItem(static_cast<const Item*>(item));
+        started->colorItems->ReleaseColorItem(static_cast<const IColorItemSource::Item*>(item));
 }
 
 uint32_t CMOClientEditorInterface::GetColorItemValue(const void* item) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     if (started == nullptr || started->colorItems == nullptr || item == nullptr)
         return 0;
-    return started->colorItems->GetColorItemValue(static_cast<const Item*>(item));
+    return started->colorItems->GetColorItemValue(static_cast<const IColorItemSource::Item*>(item));
 }
 
 void CMOClientEditorInterface::MakeShadowColors(uint32_t color, bool raised, uint32_t& first, uint32_t& second)
@@ -216,21 +243,21 @@ void CMOClientEditorInterface::MakeShadowColors(uint32_t color, bool raised, uin
 bool CMOClientEditorInterface::UpdateBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
                                                       _CHANUPDATERECORD* records) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     answered = 0;
     return started != nullptr && started->connection.UpdateBlockChannelData(count, channels, answered, records);
 }
 
 bool CMOClientEditorInterface::UpdateChannelData(int32_t channel, _CHANUPDATERECORD& record) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->connection.UpdateChannelData(channel, record);
 }
 
 bool CMOClientEditorInterface::GetBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
                                                    _CHANTEXTRECORD* records) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     answered = 0;
     return started != nullptr
         && started->connection.GetBlockChannelData(GetUseAltLanguage(), count, channels, records, answered);
@@ -238,21 +265,21 @@ bool CMOClientEditorInterface::GetBlockChannelData(int32_t count, const int32_t*
 
 bool CMOClientEditorInterface::GetChannelData(int32_t channel, _CHANTEXTRECORD& record) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->connection.GetChannelData(GetUseAltLanguage(), channel, record);
 }
 
 bool CMOClientEditorInterface::GetBlockChannelVRAXData(int32_t count, const int32_t* channels, int32_t& answered,
                                                        int32_t* values) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     answered = 0;
     return started != nullptr && started->connection.GetBlockChannelVRAXData(count, channels, values, answered);
 }
 
 bool CMOClientEditorInterface::SetChannelData(int32_t channel, const _CHANUPDATERECORD& record) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->connection.SetChannelData(channel, record);
 }
 
@@ -269,56 +296,56 @@ bool CMOClientEditorInterface::WriteChannelValue(int32_t channel, const double* 
 
 bool CMOClientEditorInterface::SetDynamicText(const DynamicTextRecord& record) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->connection.SetDynamicText(record);
 }
 
 void CMOClientEditorInterface::ResetInverseMode() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     if (started != nullptr && started->connection.GetInverseMode())
         started->connection.ToggleInverseMode();
 }
 
 bool CMOClientEditorInterface::CanAcknowledge() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->acknowledge.CanAcknowledge();
 }
 
 bool CMOClientEditorInterface::AcknowledgeChannel(int32_t channel, uint16_t mask) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->acknowledge.AcknowledgeChannelRemote(channel, mask);
 }
 
 bool CMOClientEditorInterface::AcknowledgeChannelBlock(int32_t count, const int32_t* channels,
                                                        const uint16_t* masks) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->acknowledge.AcknowledgeChannelBlock(count, channels, masks);
 }
 
 bool CMOClientEditorInterface::AcknowledgeAll() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->acknowledge.AcknowledgeAllOrPanel();
 }
 
 double CMOClientEditorInterface::GetApplicationNumber() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr ? started->settings.zentavialApplicationNumber : 0;
 }
 
 bool CMOClientEditorInterface::IsPickTargetThisApplication(double target) const
 {
-    return Started() != nullptr && target == GetApplicationNumber();
+    return StartedServices() != nullptr && target == GetApplicationNumber();
 }
 
 bool CMOClientEditorInterface::GetPickActionTimer(int32_t& seconds) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     if (started == nullptr) {
         seconds = 30;
         return false;
@@ -329,14 +356,14 @@ bool CMOClientEditorInterface::GetPickActionTimer(int32_t& seconds) const
 
 std::u16string CMOClientEditorInterface::GetFolderPath(int32_t type) const
 {
-    if (s_app == nullptr || type < 0 || type > 2)
+    if (s_facadeApp == nullptr || type < 0 || type > 2)
         return {};
-    return std::u16string(s_app->GetDataFolder(type).View());
+    return std::u16string(s_facadeApp->GetDataFolder(type).View());
 }
 
 std::u16string CMOClientEditorInterface::GetFixTrendGroups() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr
         ? std::u16string(started->settings.fixTrendGroups.begin(), started->settings.fixTrendGroups.end())
         : std::u16string();
@@ -344,51 +371,51 @@ std::u16string CMOClientEditorInterface::GetFixTrendGroups() const
 
 int32_t CMOClientEditorInterface::GetRefreshTime() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr ? started->settings.refreshTime : 0;
 }
 
 int32_t CMOClientEditorInterface::GetUseKeyAssignAlways() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     return started != nullptr ? started->settings.useKeyAssignAlways : 0;
 }
 
 bool CMOClientEditorInterface::IsScreen1() const
 {
-    const ShellLifecycle* lifecycle = s_app != nullptr ? s_app->GetLifecycle() : nullptr;
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
     return lifecycle != nullptr && lifecycle->Screen().IsScreen1();
 }
 
 bool CMOClientEditorInterface::IsScreen2() const
 {
-    const ShellLifecycle* lifecycle = s_app != nullptr ? s_app->GetLifecycle() : nullptr;
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
     return lifecycle != nullptr && lifecycle->Screen().IsScreen2();
 }
 
 bool CMOClientEditorInterface::IsScreen3() const
 {
-    const ShellLifecycle* lifecycle = s_app != nullptr ? s_app->GetLifecycle() : nullptr;
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
     return lifecycle != nullptr && lifecycle->Screen().IsScreen3();
 }
 
 void CMOClientEditorInterface::PostMainFrameCommand(int32_t, int32_t commandId, int32_t) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     if (started != nullptr)
         started->mainFrame.PostCommand(commandId);
 }
 
 void CMOClientEditorInterface::RunBarButton(int32_t buttonId) const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     if (started != nullptr)
         started->mainFrame.OnBarButton(buttonId);
 }
 
 void CMOClientEditorInterface::StopClusterTimer() const
 {
-    const CZentavialAppServices* started = Started();
+    const CZentavialAppServices* started = StartedServices();
     if (started != nullptr)
         started->mainFrame.StopClusterTimer();
 }

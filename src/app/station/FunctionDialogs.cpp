@@ -21,30 +21,30 @@
 
 namespace {
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString FunctionText(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 // One editor per parameter: a list of its choices, else a text field.
-class ParameterEditor : public QWidget {
+class FunctionParameterEditor : public QWidget {
 public:
-    ParameterEditor(CQORParameterList& parameters, QWidget* parent)
+    FunctionParameterEditor(CQORParameterList& parameters, QWidget* parent)
         : QWidget(parent)
         , _parameters(parameters)
     {
         auto* form = new QFormLayout(this);
         for (int32_t i = 0; i < parameters.Count(); ++i) {
             const CQORParameter& parameter = parameters.At(i);
-            const QString name = Q(parameter.GetName());
+            const QString name = FunctionText(parameter.GetName());
             if (!parameter.GetValueOptions().empty()) {
                 auto* choices = new QComboBox(this);
                 choices->setEditable(true);
                 for (const auto& [index, text] : parameter.GetValueOptions())
-                    choices->addItem(Q(text), index);
-                choices->setCurrentText(Q(parameter.GetValue()));
+                    choices->addItem(FunctionText(text), index);
+                choices->setCurrentText(FunctionText(parameter.GetValue()));
                 choices->setObjectName(QStringLiteral("parameter:") + name);
                 form->addRow(name, choices);
                 _read.push_back([choices] { return choices->currentText().toStdU16String(); });
             } else {
-                auto* field = new QLineEdit(Q(parameter.GetValue()), this);
+                auto* field = new QLineEdit(FunctionText(parameter.GetValue()), this);
                 field->setObjectName(QStringLiteral("parameter:") + name);
                 form->addRow(name, field);
                 _read.push_back([field] { return field->text().toStdU16String(); });
@@ -63,7 +63,7 @@ private:
     std::vector<std::function<std::u16string()>> _read;
 };
 
-QDialogButtonBox* OkCancel(QDialog& dialog)
+QDialogButtonBox* FunctionDialogButtons(QDialog& dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -77,11 +77,11 @@ bool ConfigureFunctionParameters(const CQORFunction& function, CQORParameterList
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("functionParameters"));
-    dialog.setWindowTitle(Q(function.GetName()));
+    dialog.setWindowTitle(FunctionText(function.GetName()));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* editor = new ParameterEditor(parameters, &dialog);
+    auto* editor = new FunctionParameterEditor(parameters, &dialog);
     layout->addWidget(editor);
-    layout->addWidget(OkCancel(dialog));
+    layout->addWidget(FunctionDialogButtons(dialog));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     editor->Apply();
@@ -107,13 +107,13 @@ int32_t CQORMacroAssignDlg::Show(QWidget* parent)
     auto* choice = new QComboBox(&dialog);
     choice->setObjectName(QStringLiteral("functions"));
     for (const auto& [code, function] : functions)
-        choice->addItem(QString::number(code) + QStringLiteral(" - ") + Q(function->GetName()), code);
+        choice->addItem(QString::number(code) + QStringLiteral(" - ") + FunctionText(function->GetName()), code);
     layout->addWidget(choice);
 
     // The chosen function's parameters, rebuilt with each choice; the stored
     // text fills the start function's.
     std::unique_ptr<CQORParameterList> list;
-    ParameterEditor* editor = nullptr;
+    FunctionParameterEditor* editor = nullptr;
     const int32_t startCode = _functionCode;
     const std::u16string startText = _parameters;
     auto rebuild = [&](int index) {
@@ -126,14 +126,14 @@ int32_t CQORMacroAssignDlg::Show(QWidget* parent)
             list = std::make_unique<CQORParameterList>();
         if (code == startCode)
             list->Define(startText);
-        editor = new ParameterEditor(*list, &dialog);
+        editor = new FunctionParameterEditor(*list, &dialog);
         layout->insertWidget(1, editor);
     };
     const int start = choice->findData(startCode);
     choice->setCurrentIndex(start >= 0 ? start : 0);
     rebuild(choice->currentIndex());
     QObject::connect(choice, &QComboBox::currentIndexChanged, &dialog, rebuild);
-    layout->addWidget(OkCancel(dialog));
+    layout->addWidget(FunctionDialogButtons(dialog));
 
     if (dialog.exec() != QDialog::Accepted)
         return 0;
@@ -175,11 +175,12 @@ int32_t CQORFunctionKeyAssignDlg::Run()
             keyItem->setData(Qt::UserRole, key);
             table->setItem(i, 0, keyItem);
             const CQORFunction* function = CQORFunctionListGetGlobal().GetFunction(code);
-            table->setItem(i, 1,
-                           new QTableWidgetItem(
-                               QString::number(code)
-                               + (function != nullptr ? QStringLiteral(" - ") + Q(function->GetName()) : QString())));
-            table->setItem(i, 2, new QTableWidgetItem(Q(text)));
+            table->setItem(
+                i, 1,
+                new QTableWidgetItem(
+                    QString::number(code)
+                    + (function != nullptr ? QStringLiteral(" - ") + FunctionText(function->GetName()) : QString())));
+            table->setItem(i, 2, new QTableWidgetItem(FunctionText(text)));
         }
     };
     fill();
@@ -234,7 +235,7 @@ int32_t CQORFunctionKeyAssignDlg::Run()
             fill();
         }
     });
-    layout->addWidget(OkCancel(dialog));
+    layout->addWidget(FunctionDialogButtons(dialog));
 
     if (dialog.exec() != QDialog::Accepted)
         return 0;

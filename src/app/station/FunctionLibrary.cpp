@@ -12,7 +12,7 @@ namespace {
 
 char16_t LowerUnit(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
-std::u16string Lowered(std::u16string_view text)
+std::u16string LoweredName(std::u16string_view text)
 {
     std::u16string lower(text);
     for (char16_t& c : lower)
@@ -39,7 +39,7 @@ bool NarrowNumberText(std::u16string_view text, std::string& narrow)
 
 // Made on first use, so that functions made by static initialisers find it,
 // and never destroyed, so that they may leave it at exit.
-CQORFunctionList& TheList()
+CQORFunctionList& GlobalFunctions()
 {
     static CQORFunctionList* const list = new CQORFunctionList;
     return *list;
@@ -79,7 +79,7 @@ double CQORParameter::GetNumValue() const
 
 bool CQORParameter::GetBoolValue() const
 {
-    const std::u16string lower = Lowered(_value);
+    const std::u16string lower = LoweredName(_value);
     if (lower == u"true" || lower == u"yes" || lower == u"on")
         return true;
     return GetNumValue() != 0;
@@ -89,9 +89,9 @@ void CQORParameterList::Add(CQORParameter parameter) { _parameters.push_back(std
 
 CQORParameter* CQORParameterList::Get(std::u16string_view name)
 {
-    const std::u16string wanted = Lowered(name);
+    const std::u16string wanted = LoweredName(name);
     for (CQORParameter& parameter : _parameters)
-        if (Lowered(parameter.GetName()) == wanted)
+        if (LoweredName(parameter.GetName()) == wanted)
             return &parameter;
     return nullptr;
 }
@@ -157,7 +157,7 @@ void CQORFunctionList::Remove(const CQORFunction* function)
 CQORFunctionList& CQORFunctionListGetGlobal()
 {
     GlobalOperatorActionFunction();
-    return TheList();
+    return GlobalFunctions();
 }
 
 OperatorActionFunction::OperatorActionFunction()
@@ -194,7 +194,7 @@ OperatorActionFunction& GlobalOperatorActionFunction()
 {
     static OperatorActionFunction* const function = [] {
         auto* made = new OperatorActionFunction;
-        TheList().Add(made);
+        GlobalFunctions().Add(made);
         return made;
     }();
     return *function;
