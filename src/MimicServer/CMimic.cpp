@@ -8,7 +8,9 @@
 #include "MimicServer/MimicPrototypes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,35 @@ std::size_t CodeOrder(const CMimicObject* object)
     const std::u16string code = object->GetCode();
     const auto& codes = MimicPrototypes::kCodes;
     return static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin());
+}
+
+// "<width>x<height>" at the start of a layer name, numbers read without the
+// process locale; GetSizeClass takes their whole parts.
+bool ScanSize(const char* text, double& width, double& height)
+{
+    const char* end = text + std::strlen(text);
+    auto number = [end](const char*& at, double& value) {
+        while (at < end && (*at == ' ' || *at == '\t'))
+            ++at;
+        if (at < end && *at == '+')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc() || !std::isfinite(value))
+            return false;
+        at = next;
+        return true;
+    };
+    const char* at = text;
+    double w = 0;
+    double h = 0;
+    if (!number(at, w) || at >= end || *at != 'x')
+        return false;
+    ++at;
+    if (!number(at, h))
+        return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 } // namespace
@@ -243,7 +274,7 @@ int32_t CMimic::GetMimicSize(double& width, double& height) const
         double w = 0;
         double h = 0;
         // A name not in that form leaves the caller's values.
-        if (std::sscanf(layer, "%lfx%lf", &w, &h) == 2) {
+        if (ScanSize(layer, w, h)) {
             width = w;
             height = h;
         }
@@ -264,8 +295,12 @@ int32_t CMimic::GetSizeClass(double& width, double& height) const
     const char* layer = _graph->getLayerName(0);
     if (layer != nullptr && std::strchr(layer, 'x') != nullptr) {
         // A name not in that form counts as no size.
-        if (std::sscanf(layer, "%dx%d", &w, &h) != 2)
-            w = h = 0;
+        double dw = 0;
+        double dh = 0;
+        if (ScanSize(layer, dw, dh)) {
+            w = static_cast<int>(std::clamp(dw, -1.0, 1e9));
+            h = static_cast<int>(std::clamp(dh, -1.0, 1e9));
+        }
     } else {
         const LxBox bounds = _graph->computeBounds(0);
         w = static_cast<int>(bounds.width);

@@ -6,8 +6,36 @@
 #include "MimicServer/MimicDataSource.h"
 #include "app/station/KeyAssignment.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// "%d,%d" at the start of the name; a number out of range reads as no
+// number.
+bool ScanKeyAndFunction(const char* name, int32_t& key, int32_t& function)
+{
+    const char* end = name + std::strlen(name);
+    auto number = [end](const char*& at, int32_t& value) {
+        while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))
+            ++at;
+        if (at < end && *at == '+')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc())
+            return false;
+        at = next;
+        return true;
+    };
+    const char* at = name;
+    if (!number(at, key) || at >= end || *at != ',')
+        return false;
+    ++at;
+    return number(at, function);
+}
+
+} // namespace
 
 bool RegisterKeyAssignLayers(LxGraph* graph, KeyAssignment& keys)
 {
@@ -15,9 +43,9 @@ bool RegisterKeyAssignLayers(LxGraph* graph, KeyAssignment& keys)
         return true;
     for (int layer = 5; layer <= 29; ++layer) {
         const char* name = graph->getLayerName(layer);
-        int key = 0;
-        int function = 0;
-        if (name == nullptr || std::sscanf(name, "%d,%d", &key, &function) != 2)
+        int32_t key = 0;
+        int32_t function = 0;
+        if (name == nullptr || !ScanKeyAndFunction(name, key, function))
             continue;
         std::u16string parameters;
         const char* first = std::strchr(name, ',');

@@ -8,6 +8,7 @@
 #include "MimicServer/CMimicObject.h"
 #include "MimicServer/MimicKeyLayers.h"
 #include "MimicServer/MimicPrototypes.h"
+#include "TestSupport/LocaleGuard.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/KeyAssignment.h"
 
@@ -365,12 +366,23 @@ TEST_F(CMimicTest, SizeClassesFromLayerZeroOrTheBounds)
         EXPECT_EQ(page->GetSizeClass(w, h), c.sizeClass) << c.layer;
         EXPECT_EQ(page->HasLayerFlagF(), c.fullScreen) << c.layer;
     }
-    Graph().setLayerName(0, "1280.5x1024.25");
     double w = 0;
     double h = 0;
+    // Read without the process locale.
+    TestSupport::ForEachTextFormLocale([&] {
+        Graph().setLayerName(0, "1280.5x1024.25");
+        w = h = 0;
+        EXPECT_EQ(page->GetMimicSize(w, h), 1);
+        EXPECT_EQ(w, 1280.5);
+        EXPECT_EQ(h, 1024.25);
+        EXPECT_EQ(page->GetSizeClass(w, h), 3);
+        EXPECT_EQ(w, 1280);
+    });
+    // Not in that form: the caller's values stay.
+    Graph().setLayerName(0, "0x-");
+    w = h = 7;
     EXPECT_EQ(page->GetMimicSize(w, h), 1);
-    EXPECT_EQ(w, 1280.5);
-    EXPECT_EQ(h, 1024.25);
+    EXPECT_EQ(w, 7);
 
     // Without a size in layer 0 the bounds count.
     Graph().setLayerName(0, nullptr);
@@ -483,17 +495,27 @@ TEST_F(CMimicTest, KeyAssignmentLayersFiveToTwentyNine)
         int layer;
         const char* name;
     };
-    const Case layers[]
-        = {{4, "40,1,Action=4"}, {5, "12,1"}, {6, "13,1,"},           {7, "14,1,Action=7"},  {8, "0,1,Action=8"},
-           {9, "x,1"},           {10, "15"},  {11, "16,99,Action=1"}, {29, "17,1,Action=9"}, {30, "18,1,Action=3"},
-           {2, "Ver5"}};
+    const Case layers[] = {{4, "40,1,Action=4"},
+                           {5, "12,1"},
+                           {6, "13,1,"},
+                           {7, "14,1,Action=7"},
+                           {8, "0,1,Action=8"},
+                           {9, "x,1"},
+                           {10, "15"},
+                           {11, "16,99,Action=1"},
+                           {29, "17,1,Action=9"},
+                           {30, "18,1,Action=3"},
+                           {2, "Ver5"},
+                           {12, "99999999999,1,Action=2"},
+                           {13, " 19 , 1"},
+                           {14, "20,+1,Action=6"}};
     for (const Case& c : layers)
         Graph().setLayerName(c.layer, c.name);
     KeyAssignment keys;
     EXPECT_TRUE(RegisterKeyAssignLayers(&Graph(), keys));
     std::map<int32_t, KeyAssignment::Entry> expected;
     for (const auto& [key, parameters] : std::vector<std::pair<int32_t, std::u16string>>{
-             {12, u"Action=;"}, {13, u"Action=;"}, {14, u"Action=7;"}, {17, u"Action=9;"}})
+             {12, u"Action=;"}, {13, u"Action=;"}, {14, u"Action=7;"}, {17, u"Action=9;"}, {20, u"Action=6;"}})
         expected[key] = KeyAssignment::Entry{1, parameters};
     ASSERT_EQ(keys.Entries().size(), expected.size());
     for (const auto& [key, entry] : expected) {
