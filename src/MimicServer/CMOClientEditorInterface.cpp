@@ -307,6 +307,38 @@ void CMOClientEditorInterface::ResetInverseMode() const
         started->connection.ToggleInverseMode();
 }
 
+bool CMOClientEditorInterface::GetGroupData(int32_t group, int32_t& count, _CHANTEXTRECORD* records) const
+{
+    count = 0;
+    return s_facadeApp != nullptr && s_facadeApp->GetGroupData(group, 0, kGroupRecords, records, count) != 0;
+}
+
+bool CMOClientEditorInterface::GetGroupLayout(int32_t group, int32_t& entries, int32_t& count, int32_t* layout) const
+{
+    count = 0;
+    return s_facadeApp != nullptr && s_facadeApp->GetGroupLayout(group, 0, kGroupRecords, entries, layout, count) != 0;
+}
+
+bool CMOClientEditorInterface::GetGroupLogPath(int32_t kind, std::u16string& path) const
+{
+    Drawing::StringBuffer text;
+    if (s_facadeApp == nullptr || !s_facadeApp->GetGroupLogPath(kind, text))
+        return false;
+    path = std::u16string(text.View());
+    return true;
+}
+
+bool CMOClientEditorInterface::EnumGroups(int32_t& count, GroupListEntry* entries) const
+{
+    count = 0;
+    return s_facadeApp != nullptr && s_facadeApp->EnumGroups(1, count, entries);
+}
+
+bool CMOClientEditorInterface::TestGroupFlagBits(int32_t kind, int32_t group) const
+{
+    return s_facadeApp != nullptr && s_facadeApp->TestGroupFlag(group, kind);
+}
+
 bool CMOClientEditorInterface::CanAcknowledge() const
 {
     const CZentavialAppServices* started = StartedServices();

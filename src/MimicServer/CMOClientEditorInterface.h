@@ -8,6 +8,7 @@
 
 class CZentavialApp;
 struct DynamicTextRecord;
+struct GroupListEntry;
 
 // The one door through which older-page code reaches the application, its
 // IO-server client and the main frame. It keeps no rule of its own: every
@@ -67,6 +68,15 @@ public:
     bool WriteChannelValue(int32_t channel, const double* value) const;
     bool SetDynamicText(const DynamicTextRecord& record) const;
     void ResetInverseMode() const;
+    static constexpr int32_t kGroupRecords = 12;
+    // The group's first kGroupRecords configuration records.
+    bool GetGroupData(int32_t group, int32_t& count, _CHANTEXTRECORD* records) const;
+    bool GetGroupLayout(int32_t group, int32_t& entries, int32_t& count, int32_t* layout) const;
+    // 0 the trend-log folder, 3 the tank-table folder.
+    bool GetGroupLogPath(int32_t kind, std::u16string& path) const;
+    // The client's local groups.
+    bool EnumGroups(int32_t& count, GroupListEntry* entries) const;
+    bool TestGroupFlagBits(int32_t kind, int32_t group) const;
 
     // --- alarms ---
     bool CanAcknowledge() const;
