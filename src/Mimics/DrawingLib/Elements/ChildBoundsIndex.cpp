@@ -26,7 +26,8 @@ void ChildBoundsIndex::Reset() noexcept
 
 void ChildBoundsIndex::MarkChanged(Element* child)
 {
-    if (!_built)
+    // A setter raises its events in pairs: one mark is enough.
+    if (!_built || (!_changed.empty() && _changed.back() == child))
         return;
     // Changes with no paint between them (a hidden window) would pile up.
     if (_changed.size() >= _childCount) {
