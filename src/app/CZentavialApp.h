@@ -67,7 +67,6 @@ public:
     using Services = CZentavialAppServices;
 
     static constexpr int32_t kDefaultCabinPanel = 24;
-    static constexpr int32_t kLogStorageValues = 12;
     static constexpr int32_t kFirstDeadManChannel = 998;
     static constexpr int32_t kSecondDeadManChannel = 999;
     static constexpr int32_t kPatrolTimerValues = 3;
