@@ -88,6 +88,7 @@ public:
     Drawing::IEditorZentavialApplication& Host() override { return *this; }
     Drawing::IChannelReader& ChannelReader() override { return *this; }
     void SetAccessorContext(const AccessorContext& context) override { HostAccessors::SetAccessorContext(context); }
+    void SetTrendFolders(const TrendFolders& folders) override { HostAccessors::SetTrendFolders(folders); }
 
     // The patrol timer as the main frame's status update last saw it.
     void SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values);

@@ -541,13 +541,14 @@ std::string ShellLifecycle::OwnServerAddress() const
 // this client.
 void ShellLifecycle::PublishAccessorContext()
 {
-    _app.SetAccessorContext(HostAccessors::AccessorContext{
-        .connection = _connection.get(),
-        .clientId = _configDatabase != nullptr ? _configDatabase->ClientID() : 0,
-        .screenNumber = _screen.ScreenNumber(),
-        .useAltLanguage = _language != nullptr ? _language->UseAltLanguage() : 0,
-        .shareRoot = _env.shareRoot,
-        .groupLogFolder = _folders != nullptr ? _folders->GroupLog() : std::filesystem::path()});
+    _app.SetAccessorContext(
+        HostAccessors::AccessorContext{.connection = _connection.get(),
+                                       .clientId = _configDatabase != nullptr ? _configDatabase->ClientID() : 0,
+                                       .screenNumber = _screen.ScreenNumber(),
+                                       .useAltLanguage = _language != nullptr ? _language->UseAltLanguage() : 0});
+    _app.SetTrendFolders(HostAccessors::TrendFolders{.shareRoot = _env.shareRoot,
+                                                     .groupLogFolder = _folders != nullptr ? _folders->GroupLog()
+                                                                                           : std::filesystem::path()});
 }
 
 void ShellLifecycle::PublishServices()

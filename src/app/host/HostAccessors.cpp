@@ -111,6 +111,12 @@ void HostAccessors::SetAccessorUseAltLanguage(int32_t useAltLanguage)
     _context.useAltLanguage = useAltLanguage;
 }
 
+void HostAccessors::SetTrendFolders(const TrendFolders& folders)
+{
+    std::lock_guard lock(_contextMutex);
+    _trendFolders = folders;
+}
+
 HostAccessors::AccessorContext HostAccessors::Context() const
 {
     std::lock_guard lock(_contextMutex);
@@ -359,15 +365,21 @@ bool HostAccessors::GetTrendLogFolder(int32_t kind, std::filesystem::path& folde
     const std::u16string path(text.data(), std::find(text.begin(), text.end(), u'\0'));
     if (path.empty())
         return false;
-    const std::filesystem::path shareRoot
-        = context.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot) : context.shareRoot;
+    std::filesystem::path shareRoot;
+    {
+        std::lock_guard lock(_contextMutex);
+        shareRoot = _trendFolders.shareRoot;
+    }
+    if (shareRoot.empty())
+        shareRoot = std::filesystem::path(PathMapping::kDefaultShareRoot);
     folder = PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(path), shareRoot));
     return true;
 }
 
 std::filesystem::path HostAccessors::GetLocalTrendFolder(int32_t kind)
 {
-    return kind == 0 ? Context().groupLogFolder : std::filesystem::path();
+    std::lock_guard lock(_contextMutex);
+    return kind == 0 ? _trendFolders.groupLogFolder : std::filesystem::path();
 }
 
 bool HostAccessors::EnumTrendGroups(int32_t& count, GroupListEntry* entries)

@@ -39,7 +39,10 @@ public:
         int32_t clientId = 0;
         int32_t screenNumber = 0;
         int32_t useAltLanguage = 0;
-        // Where a server's UNC paths lie on this system.
+    };
+    // Where the trend reads find folders; set at start-up.
+    struct TrendFolders {
+        // Where a server's UNC paths lie on this system; empty: the default.
         std::filesystem::path shareRoot;
         // The station's own group log folder.
         std::filesystem::path groupLogFolder;
@@ -52,6 +55,7 @@ public:
 
     void SetAccessorContext(const AccessorContext& context);
     void SetAccessorUseAltLanguage(int32_t useAltLanguage);
+    void SetTrendFolders(const TrendFolders& folders);
 
     void UpdateBlockChannelData(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
                                 ChannelUpdateCallback callback) override;
@@ -104,4 +108,5 @@ private:
 
     mutable std::mutex _contextMutex;
     AccessorContext _context;
+    TrendFolders _trendFolders;
 };
