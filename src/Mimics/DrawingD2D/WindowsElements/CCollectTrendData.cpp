@@ -328,14 +328,13 @@ CCollectTrendData::CCollectTrendData(ITrendCollectionChart& chart, ITrendReader&
         state.periodMs = timing.serverPeriodMs;
         state.memory = std::make_unique<CCollectTrendMemory>(reader, spec.group, spec.spanSeconds);
     } else {
-        // With no files yet the worker starts anyway and looks again at
-        // each wake-up.
+        // The folder is asked for on the worker's first refresh, not here on
+        // the GUI thread; with no files yet the worker looks again at each
+        // wake-up.
         state.periodMs = timing.filePeriodMs;
         state.span = static_cast<int64_t>(spec.spanSeconds);
-        std::filesystem::path folder;
-        GetTrendFolder(reader, folder);
         state.fixedWindow = spec.fixedWindow != 0;
-        state.file = std::make_unique<CCollectTrendFile>(folder, spec.group);
+        state.file = std::make_unique<CCollectTrendFile>(std::filesystem::path(), spec.group);
     }
     StartTrendThread();
 }

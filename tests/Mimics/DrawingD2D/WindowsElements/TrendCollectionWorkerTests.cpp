@@ -43,14 +43,30 @@ public:
 
     bool GetTrendLogFolder(int32_t kind, std::filesystem::path& path) override
     {
+        {
+            std::lock_guard lock(mutex);
+            ++folderLooks;
+        }
+        called.notify_all();
         if (kind != 0 || folder.empty())
             return false;
         path = folder;
         return true;
     }
+    bool WaitForFolderLooks(int looks)
+    {
+        std::unique_lock lock(mutex);
+        return called.wait_for(lock, kPatience, [&] { return folderLooks >= looks; });
+    }
     std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
     bool EnumTrendGroups(int32_t& count, GroupListEntry* entries) override
     {
+        {
+            std::unique_lock lock(mutex);
+            ++groupReads;
+            called.notify_all();
+            released.wait(lock, [this] { return !blockGroups; });
+        }
         entries[0] = GroupListEntry{};
         entries[0].groupNumber = group;
         count = 1;
@@ -106,7 +122,7 @@ public:
             std::unique_lock lock(mutex);
             logCalls.push_back({source, firstValue, valueCount, fourth, capacity});
             called.notify_all();
-            released.wait(lock, [this] { return !blockLogStorage; });
+            released.wait(lock, [this] { return !blockLogStorage && !blockGroups; });
         }
         valid = 1;
         // A server answering more than asked: only the capacity is filled.
@@ -125,8 +141,14 @@ public:
         {
             std::lock_guard lock(mutex);
             blockLogStorage = false;
+            blockGroups = false;
         }
         released.notify_all();
+    }
+    bool WaitForGroupRead()
+    {
+        std::unique_lock lock(mutex);
+        return called.wait_for(lock, kPatience, [this] { return groupReads > 0; });
     }
     bool WaitForLogCall()
     {
@@ -160,6 +182,7 @@ public:
     int64_t baseSeconds = 1700000000;
     int32_t logRows = 0;
     bool blockLogStorage = false;
+    bool blockGroups = false;
 
 private:
     std::mutex mutex;
@@ -168,6 +191,8 @@ private:
     std::vector<TrendRowRecord> memoryRows;
     std::vector<MemoryCall> memoryCalls;
     std::vector<LogStorageCall> logCalls;
+    int folderLooks = 0;
+    int groupReads = 0;
 };
 
 TrendSourceSpec Spec(int32_t useMemory, int32_t useLogStorage, int32_t spanSeconds = 600)
@@ -241,6 +266,8 @@ TEST(TrendCollectionWorker, CsvFolderEmptyAtStartIsLookedAtAgainUntilFilesCome)
     reader.folder = folder.Path();
     CCollectTrendData worker(chart, reader, Spec(0, 0, 600), 600, QuickTiming());
     EXPECT_TRUE(worker.IsRunning());
+    // The worker has found the folder empty and looked again.
+    ASSERT_TRUE(reader.WaitForFolderLooks(2));
     WriteDay(folder.Path(), 3, 2024, 1, 1, 1, LocalSeconds(2024, 1, 1, 10), 1, 20);
     ASSERT_TRUE(chart.WaitFor([&] { return !chart.chunks.empty(); }));
     std::lock_guard lock(chart.mutex);
@@ -398,5 +425,26 @@ TEST(TrendCollectionWorker, AStopPastItsBoundLeavesTheLateWorkerWithoutTheChart)
     EXPECT_FALSE(lifetime.expired());
     reader.Release();
     ASSERT_TRUE(WaitGone(lifetime));
+    EXPECT_TRUE(chart.chunks.empty());
+}
+
+TEST(TrendCollectionWorker, AWorkerLeftBehindBuildsNoRunsOnTheChart)
+{
+    FakeChart chart;
+    FakeTrendReader reader;
+    reader.AddMemoryRows(1700000000, 10);
+    reader.blockGroups = true;
+    TrendWorkerTiming timing = QuickTiming();
+    timing.stopBoundMs = 50;
+    std::weak_ptr<const void> lifetime;
+    {
+        CCollectTrendData worker(chart, reader, Spec(1, 0), 600, timing);
+        lifetime = worker.GetThreadLifetime();
+        ASSERT_TRUE(reader.WaitForGroupRead());
+    }
+    // The late thread goes on to its channel list and runs, but not on the chart.
+    reader.Release();
+    ASSERT_TRUE(WaitGone(lifetime));
+    EXPECT_TRUE(chart.built.empty());
     EXPECT_TRUE(chart.chunks.empty());
 }
