@@ -2,6 +2,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendLogFile.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "TestSupport/TimeZoneGuard.h"
+#include "app/CZentavialApp.h"
 #include "app/host/HostAccessors.h"
 #include "connection/IoMethodTable.h"
 #include "connection/SimulatorClientFixture.h"
@@ -198,4 +199,23 @@ TEST_P(TrendCollectionGrpcTest, LogStorageSendsSourceZeroAndTheTwoCounts)
     const double first = chunk.records.front().values[0];
     EXPECT_GE(first, 0.0);
     EXPECT_LE(first, 120.0);
+}
+
+TEST(TrendReaderOfHost, TheApplicationIsItsOwnTrendReader)
+{
+    CZentavialApp app;
+    EXPECT_EQ(Drawing::TrendReaderOf(&app), static_cast<Drawing::ITrendReader*>(&app));
+}
+
+TEST(TrendReaderOfHost, WithoutAServerTheStationsOwnFolderIsTheTrendFolder)
+{
+    ScratchFolder own;
+    WriteFile(own.Path() / "001_20240101_001.csv", "001,\n");
+    HostAccessors accessors;
+    accessors.SetTrendFolders({.shareRoot = {}, .groupLogFolder = own.Path()});
+    std::filesystem::path folder;
+    EXPECT_FALSE(accessors.GetTrendLogFolder(0, folder));
+    EXPECT_TRUE(GetTrendFolder(accessors, folder));
+    EXPECT_EQ(folder, own.Path());
+    EXPECT_TRUE(accessors.GetLocalTrendFolder(1).empty());
 }
