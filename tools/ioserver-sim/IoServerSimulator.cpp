@@ -6,6 +6,7 @@
 #include "connection/PasswordScrambler.h"
 #include "ioserver-sim/ChannelFile.h"
 #include "ioserver-sim/SimulatorText.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,6 +47,10 @@ constexpr int32_t kListWithoutAlarms = 21;
 constexpr int32_t kListWithoutSensorFails = 25;
 constexpr int32_t kListKindsPerPage = 4;
 constexpr int32_t kUnknownStatus = 2;
+constexpr int32_t kLogChartSource = 0;
+constexpr double kLogChartChannelScale = 1000.0;
+constexpr int32_t kGroupLogColumns = 12;
+constexpr int64_t kMsPerDay = 86400000;
 
 int64_t MsOf(const IoSystemTime& time)
 {
@@ -217,6 +222,7 @@ void IoServerSimulator::SetClockMs(int64_t nowMs)
     for (auto& [number, channel] : _channels)
         channel.Advance(_clockMs);
     RecordTrends();
+    RecordGroupLog();
 }
 
 void IoServerSimulator::AdvanceClockMs(int64_t deltaMs)
@@ -226,6 +232,7 @@ void IoServerSimulator::AdvanceClockMs(int64_t deltaMs)
     for (auto& [number, channel] : _channels)
         channel.Advance(_clockMs);
     RecordTrends();
+    RecordGroupLog();
 }
 
 void IoServerSimulator::SetServerState(int32_t state)
@@ -652,6 +659,11 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         Store(args, 2, int32_t{0});
         return kIoStatusOk;
     case IoPosition::GetGroupLogPath: {
+        if (args.Value<int32_t>(0) == 0 && _groupLog) {
+            const std::string folder = _groupLog->folder.string();
+            SimulatorText::CopyToBlock(std::u16string(folder.begin(), folder.end()), args.Block<char16_t>(1), 255);
+            return kIoStatusOk;
+        }
         const auto found = _configuration.paths.find(args.Value<int32_t>(0));
         if (found == _configuration.paths.end())
             return kUnknownStatus;
@@ -1651,9 +1663,13 @@ int32_t IoServerSimulator::TrendMemory(const IoCallArgs& args)
 }
 
 // Rows between the two times, their values from the first value index on.
+// Source 0, a log chart's group, answers the first group's rows: the first
+// value index counts its channel columns, in thousandths, the value count
+// the columns after them, as they are.
 int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
 {
-    const auto found = _trends.find(args.Value<int32_t>(0));
+    const int32_t source = args.Value<int32_t>(0);
+    const auto found = source == kLogChartSource ? _trends.begin() : _trends.find(source);
     const int32_t first = std::clamp(args.Value<int32_t>(1), 0, 12);
     const int32_t values = std::clamp(args.Value<int32_t>(2), 0, 12 - first);
     const int64_t fromMs = MsOf(args.Value<IoSystemTime>(4));
@@ -1674,7 +1690,13 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
             continue;
         TrendRowRecord& target = rows[count++];
         target.time = row.time;
-        std::copy_n(row.values + first, values, target.values);
+        if (source == kLogChartSource) {
+            for (int32_t k = 0; k < first; ++k)
+                target.values[k] = row.values[k] * kLogChartChannelScale;
+            std::copy_n(row.values + first, values, target.values + first);
+        } else {
+            std::copy_n(row.values + first, values, target.values);
+        }
     }
     Store(args, 9, count);
     return kIoStatusOk;
@@ -2182,4 +2204,184 @@ int32_t IoServerSimulator::ReplayTimeOf(const IoCallArgs& args)
     }
     Store(args, 2, state);
     return kIoStatusOk;
+}
+
+// --- the trend logger ---
+
+namespace {
+
+// The text of a record field in UTF-8, without the commas
+// that would split it.
+std::string LogFieldText(const char16_t* field, std::size_t units)
+{
+    std::u16string text(field, std::find(field, field + units, u'\0'));
+    std::replace(text.begin(), text.end(), u',', u' ');
+    return platform::ToUtf8(text);
+}
+
+// A value of constant width, whatever the process locale.
+std::string LogValueText(double value)
+{
+    constexpr std::size_t kWidth = 14;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    std::string text(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    if (text.size() < kWidth)
+        text.insert(0, kWidth - text.size(), ' ');
+    return text + ",";
+}
+
+std::string LogStampText(int64_t ms)
+{
+    const SystemTime time = CivilFromMs(ms);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u,", time.year, time.month, time.day, time.hour,
+                  time.minute, time.second, time.milliseconds);
+    return text;
+}
+
+} // namespace
+
+bool IoServerSimulator::WriteGroupLogRows(int32_t group, const std::vector<int32_t>& channels,
+                                          const std::vector<std::pair<int64_t, std::vector<double>>>& rows, bool fresh)
+{
+    std::string header;
+    {
+        const auto name = _configuration.groupNames.find(group);
+        const std::u16string groupName = name != _configuration.groupNames.end() ? name->second : u"";
+        char first[16];
+        std::snprintf(first, sizeof first, "%03d,", group);
+        std::string lines[11] = {first + LogFieldText(groupName.c_str(), groupName.size()) + ",",
+                                 "Channel,",
+                                 "Tag,",
+                                 "Description,",
+                                 "High,",
+                                 "Low,",
+                                 "Limit 1,",
+                                 "Limit 2,",
+                                 "Unit,",
+                                 "Decimals,",
+                                 "Time,"};
+        for (const int32_t number : channels) {
+            const auto found = _setup.channels.find(number);
+            const _CHANTEXTRECORD record
+                = found != _setup.channels.end() ? found->second.configuration : _CHANTEXTRECORD{};
+            const auto limitText = [this, &found](const SimulatedLimit SimulatedChannelConfig::*limit) {
+                return found != _setup.channels.end() && (found->second.*limit).enabled
+                    ? LogValueText((found->second.*limit).value)
+                    : std::string(",");
+            };
+            lines[1] += std::to_string(number) + ",";
+            lines[2] += LogFieldText(record.tagName, std::size(record.tagName)) + ",";
+            lines[3] += LogFieldText(record.description, std::size(record.description)) + ",";
+            lines[4] += LogValueText(record.rangeHigh);
+            lines[5] += LogValueText(record.rangeLow);
+            lines[6] += limitText(&SimulatedChannelConfig::limit1);
+            lines[7] += limitText(&SimulatedChannelConfig::limit2);
+            lines[8] += LogFieldText(record.units, std::size(record.units)) + ",";
+            lines[9] += std::to_string(record.decimals) + ",";
+            lines[10] += LogFieldText(record.tagName, std::size(record.tagName)) + ",";
+        }
+        for (const std::string& line : lines)
+            header += line + "\n";
+    }
+    std::size_t next = 0;
+    while (next < rows.size()) {
+        const int64_t day = rows[next].first / kMsPerDay;
+        const SystemTime date = CivilFromMs(rows[next].first);
+        char name[32];
+        std::snprintf(name, sizeof name, "%03d_%04u%02u%02u_001.csv", group, date.year, date.month, date.day);
+        const std::filesystem::path path = _groupLog->folder / name;
+        std::error_code error;
+        const bool startFile = fresh || !std::filesystem::exists(path, error);
+        std::string text = startFile ? header : std::string();
+        for (; next < rows.size() && rows[next].first / kMsPerDay == day; ++next) {
+            text += LogStampText(rows[next].first);
+            for (const double value : rows[next].second)
+                text += LogValueText(value);
+            text += "\n";
+        }
+        std::FILE* file = std::fopen(path.c_str(), startFile ? "wb" : "ab");
+        if (file == nullptr)
+            return false;
+        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        if (std::fclose(file) != 0 || !written)
+            return false;
+    }
+    return true;
+}
+
+bool IoServerSimulator::StartGroupLog(const GroupLogSettings& settings, std::string& error)
+{
+    std::lock_guard lock(_mutex);
+    std::error_code made;
+    std::filesystem::create_directories(settings.folder, made);
+    if (made || !std::filesystem::is_directory(settings.folder, made)) {
+        error = "cannot make the folder " + settings.folder.string();
+        return false;
+    }
+    _groupLog = settings;
+    _groupLog->intervalSeconds = std::max(1, settings.intervalSeconds);
+    const int64_t intervalMs = _groupLog->intervalSeconds * int64_t{1000};
+    const int64_t startMs
+        = (_clockMs - std::max(0, settings.days) * kMsPerDay + intervalMs - 1) / intervalMs * intervalMs;
+    _groupLogNextMs = startMs;
+    if (settings.days <= 0) {
+        _groupLogNextMs = (_clockMs + intervalMs - 1) / intervalMs * intervalMs;
+        return true;
+    }
+    // The days before the clock, with each channel's values as its profile
+    // gave them then.
+    for (const auto& [group, members] : _setup.groups) {
+        const std::vector<int32_t> channels(members.begin(),
+                                            members.begin() + std::min<std::size_t>(members.size(), kGroupLogColumns));
+        std::vector<SimulatedChannel> replay;
+        for (const int32_t number : channels) {
+            const auto found = _setup.channels.find(number);
+            SimulatedChannelConfig config = found != _setup.channels.end() ? found->second : SimulatedChannelConfig{};
+            replay.emplace_back(config, startMs);
+        }
+        std::vector<std::pair<int64_t, std::vector<double>>> rows;
+        for (int64_t t = startMs; t <= _clockMs; t += intervalMs) {
+            std::vector<double> values;
+            for (SimulatedChannel& channel : replay) {
+                channel.Advance(t);
+                values.push_back(channel.UpdateRecord().value);
+            }
+            rows.emplace_back(t, std::move(values));
+        }
+        if (!WriteGroupLogRows(group, channels, rows, true)) {
+            error = "cannot write the group log of group " + std::to_string(group);
+            _groupLog.reset();
+            return false;
+        }
+        _groupLogNextMs = rows.empty() ? startMs : rows.back().first + intervalMs;
+    }
+    return true;
+}
+
+void IoServerSimulator::RecordGroupLog()
+{
+    if (!_groupLog)
+        return;
+    const int64_t intervalMs = _groupLog->intervalSeconds * int64_t{1000};
+    // A clock set far ahead leaves the gap out.
+    if (_clockMs - _groupLogNextMs > kMsPerDay)
+        _groupLogNextMs = _clockMs / intervalMs * intervalMs;
+    std::vector<int64_t> times;
+    for (; _groupLogNextMs <= _clockMs; _groupLogNextMs += intervalMs)
+        times.push_back(_groupLogNextMs);
+    if (times.empty())
+        return;
+    for (const auto& [group, members] : _setup.groups) {
+        const std::vector<int32_t> channels(members.begin(),
+                                            members.begin() + std::min<std::size_t>(members.size(), kGroupLogColumns));
+        std::vector<double> values;
+        for (const int32_t number : channels)
+            values.push_back(UpdateRecordOf(number).value);
+        std::vector<std::pair<int64_t, std::vector<double>>> rows;
+        for (const int64_t t : times)
+            rows.emplace_back(t, values);
+        WriteGroupLogRows(group, channels, rows, false);
+    }
 }

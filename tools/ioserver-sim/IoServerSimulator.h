@@ -124,6 +124,19 @@ public:
     bool OpenConnection(uint64_t& connectionId) override;
     bool IsConnectionOpen(uint64_t connectionId) const override;
 
+    // The trend logger: a CSV file per group and UTC day in the folder, a
+    // row each interval of the group's first 12 channels, stamped in UTC,
+    // every field ending in a comma and the rows of constant width; the days
+    // before the clock are filled in at once. The folder is also the answer
+    // to path 0.
+    struct GroupLogSettings {
+        std::filesystem::path folder;
+        int32_t days = 0;
+        int32_t intervalSeconds = 10;
+    };
+    // False with the reason when the folder cannot be written.
+    bool StartGroupLog(const GroupLogSettings& settings, std::string& error);
+
     // The latest calls, oldest first.
     std::vector<LoggedCall> CallLog() const;
     void ClearCallLog();
@@ -208,6 +221,9 @@ private:
     int32_t Mimics(const IoCallArgs& args);
     int32_t MimicFilename(const IoCallArgs& args);
     void RecordTrends();
+    void RecordGroupLog();
+    bool WriteGroupLogRows(int32_t group, const std::vector<int32_t>& channels,
+                           const std::vector<std::pair<int64_t, std::vector<double>>>& rows, bool fresh);
     int32_t BlockChannelValues(const IoCallArgs& args);
     int32_t PickDialog(const IoCallArgs& args);
     int32_t PickControls(const IoCallArgs& args);
@@ -287,6 +303,8 @@ private:
     std::vector<SimulatedSymbol> _symbols;
     std::map<int32_t, std::vector<uint8_t>> _systemVariables;
     std::map<int32_t, std::deque<TrendRowRecord>> _trends;
+    std::optional<GroupLogSettings> _groupLog;
+    int64_t _groupLogNextMs = 0;
     int64_t _lastTrendMs = 0;
     int32_t _displayLocalTime = 0;
     // The replay clock runs with the server's clock from the position it was
