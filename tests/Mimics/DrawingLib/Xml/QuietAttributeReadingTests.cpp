@@ -144,11 +144,29 @@ TEST(QuietAttributeReadingTest, ReadRectangleNotifiesAgainAfterwards)
     EXPECT_EQ(changed, (std::vector<std::u16string>{u"BorderWidth", u"X", u"Height"}));
 }
 
-TEST(QuietAttributeReadingTest, OnlyPlainRectanglesReadQuietly)
+// Only types whose notifications, while nothing holds them, would only
+// redraw and raise events; a text box lays its text out again on a new size.
+TEST(QuietAttributeReadingTest, OnlyTypesWhoseNotificationsOnlyRedrawReadQuietly)
 {
     const TestSupport::FakeDrawingApplication application;
-    EXPECT_TRUE(MakeObject<Rectangle>()->ReadsQuietly());
-    EXPECT_FALSE(MakeObject<TextBox>()->ReadsQuietly());
+    struct Case {
+        const char16_t* typeName;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {u"Rectangle", true}, {u"Ellipse", true},  {u"Line", true},   {u"Polyline", true}, {u"Bezier", true},
+        {u"Button", true},    {u"FillBar", true},  {u"Panel", true},  {u"CheckBox", true}, {u"Slider", true},
+        {u"Bitmap", true},    {u"TextBox", false}, {u"Point", false}, {u"Frame", false},
+    };
+    for (const Case& c : cases) {
+        const std::u16string_view name(c.typeName);
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name.data(), name.data() + name.size());
+        ASSERT_NE(type, nullptr);
+        const ObjectRef<Object> object = type->CreateInstance();
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->ReadsQuietly(), c.quiet);
+    }
     EXPECT_FALSE(MakeObject<ProjectRootElement>()->ReadsQuietly());
 }
 
