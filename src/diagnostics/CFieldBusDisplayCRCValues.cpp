@@ -95,11 +95,9 @@ void CFieldBusDisplayCRCValues::FillRow(int row, int record)
                 nodeText = CrcText(nodeValue);
         }
         QColor colour = kAttention;
-        if (!enabled)
-            colour = kAttention;
-        else if (nodeBlank || nodeValue == ioValue)
+        if (enabled && (nodeBlank || nodeValue == ioValue))
             colour = kNormal;
-        else if (pair.canShowRed && alarm && !downloading)
+        else if (enabled && pair.canShowRed && alarm && !downloading)
             colour = kFault;
         const int column = 2 + 2 * k;
         const QORGridCell* nodeCell = Grid().GetCell(column, row);

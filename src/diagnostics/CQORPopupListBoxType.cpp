@@ -19,9 +19,7 @@ CQORPopupListBoxType::CQORPopupListBoxType(CQORGrid& grid)
     : _grid(grid)
     , _buttonWidth(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent))
     , _popup(std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint))
-{
-    _popup->setAttribute(Qt::WA_ShowWithoutActivating, false);
-}
+{}
 
 CQORPopupListBoxType::~CQORPopupListBoxType() = default;
 

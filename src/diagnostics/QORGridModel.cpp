@@ -2,9 +2,7 @@
 
 QORGridModel::QORGridModel(QObject* parent)
     : QAbstractTableModel(parent)
-{
-    _default.readOnly = false;
-}
+{}
 
 void QORGridModel::SetSize(int columns, int rows)
 {

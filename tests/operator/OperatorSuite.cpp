@@ -835,7 +835,9 @@ TEST(OperatorSuite, ADownloadShowsItsProgressWindowUntilItEnds)
     const QString first = grid.GetCell(1, 0)->text;
     EXPECT_TRUE(WaitFor([&] { return DownloadWindow() == nullptr || grid.GetCell(1, 0)->text != first; }))
         << "the percentages move";
-    Screenshot("download-progress");
+    if (CDownloadDlg* shown = DownloadWindow())
+        shown->grab().save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / "download-window.png").string()));
     EXPECT_TRUE(WaitFor([] { return DownloadWindow() == nullptr; })) << "the window goes with the download";
 }
 
