@@ -28,11 +28,16 @@ void QORGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     case QORGridCell::Type::Progress: {
         const double percent = std::clamp(cell->text.section(u' ', 0, 0).toDouble(), 0.0, 100.0);
         const QRect inner = rect.adjusted(2, 2, -3, -3);
-        painter->fillRect(
-            QRect(inner.topLeft(), QSize(static_cast<int>(inner.width() * percent / 100.0), inner.height())),
-            QColor(0, 0, 128));
+        const QRect done(inner.topLeft(), QSize(static_cast<int>(inner.width() * percent / 100.0), inner.height()));
+        painter->fillRect(done, QColor(0, 0, 128));
         painter->setPen(cell->textColor);
         painter->drawText(inner, Qt::AlignCenter, cell->label);
+        // The caption stays readable where the bar lies under it.
+        painter->save();
+        painter->setClipRect(done);
+        painter->setPen(Qt::white);
+        painter->drawText(inner, Qt::AlignCenter, cell->label);
+        painter->restore();
         return;
     }
     case QORGridCell::Type::SortArrow: {
