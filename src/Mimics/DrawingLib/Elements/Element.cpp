@@ -676,6 +676,24 @@ void Element::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode)
     }
 }
 
+void Element::RaisePropertyChangingEvent(const PropertyChange& change)
+{
+    NoteDrawBoundsChanged();
+    BindableObject::RaisePropertyChangingEvent(change);
+}
+
+void Element::RaisePropertyChangedEvent(const PropertyChange& change)
+{
+    NoteDrawBoundsChanged();
+    BindableObject::RaisePropertyChangedEvent(change);
+}
+
+void Element::NoteDrawBoundsChanged()
+{
+    if (_container != nullptr)
+        _container->GetContainerElement().OnChildDrawBoundsChanged(this);
+}
+
 void Element::StartPasswordCountdown(int32_t seconds)
 {
     _passwordSecondsLeft = seconds;

@@ -119,6 +119,7 @@ protected:
         if (_keepHorizontal)
             UndoRotation(renderer, _frameRect);
     }
+    bool FindsChildrenByArea() override { return !_keepHorizontal; }
 
 private:
     const DrawContext& _context;
