@@ -101,6 +101,13 @@ public:
     // of the request's kind.
     std::vector<std::array<int32_t, 11>> PrintRequests() const;
 
+    // _GetDownloadStatus reports a download to this many processors (1 to
+    // 32) that runs for durationMs on the simulator's clock; a forced
+    // download (command 4) starts one of kForcedDownloadMs.
+    static constexpr int64_t kForcedDownloadMs = 8000;
+    void StartDownload(int32_t processors, int64_t durationMs);
+    bool DownloadRunning() const;
+
     // Calls of the position wait this long before they are answered (until
     // ReleaseDelays or destruction).
     void SetMethodDelayMs(int32_t position, int64_t delayMs);
@@ -236,6 +243,9 @@ private:
     int32_t ProcessorDiagnostics(const IoCallArgs& args);
     int32_t WorksOrderDiagnostics(const IoCallArgs& args);
     int32_t ExtendedDiagnostics(const IoCallArgs& args);
+    int32_t DownloadStatus(const IoCallArgs& args);
+    // The share of the running download done, 0 to 1; negative when none runs.
+    double DownloadShare() const;
     int32_t EasGlobal(const IoCallArgs& args);
     int32_t EasPanelConfig(const IoCallArgs& args);
     int32_t EasPages(const IoCallArgs& args);
@@ -251,6 +261,11 @@ private:
 
     mutable std::mutex _mutex;
     int64_t _clockMs = kDefaultClockMs;
+    struct Download {
+        int32_t processors = 0;
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+    } _download;
     SimulatorSetup _setup;
     std::map<int32_t, SimulatedChannel> _channels;
     std::multiset<std::u16string> _clients;
