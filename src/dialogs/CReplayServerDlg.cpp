@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -360,8 +361,9 @@ void CReplayServerDlg::OnPortLeft()
 
 bool CReplayServerDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // The completer's pop-up takes the focus for a moment; that is no leaving.
     if (event->type() == QEvent::FocusOut && (watched == _ports || watched == _ports->lineEdit())
-        && !_ports->view()->isVisible())
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !_ports->view()->isVisible())
         QTimer::singleShot(0, this, [this] {
             if (!_ports->hasFocus())
                 OnPortLeft();

@@ -611,6 +611,11 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
     }
     case IoPosition::SetReplayServerSingleFile:
         _replayFile = SimulatorText::FromBlock(args.Block<const char16_t>(0), 260);
+        // A file opens at its start.
+        if (const auto* file = LoadedReplayFile()) {
+            _replayPositionMs = file->startMs;
+            _replayAnchorClockMs = _clockMs;
+        }
         return kIoStatusOk;
     case IoPosition::SetReplayTime:
         SetReplay(args.Value<int32_t>(0), args.Value<int64_t>(1));
