@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class IReplayServerView;
+
 // What the replay dialogs read and change of the station. GUI thread.
 class IReplayStation {
 public:
@@ -41,4 +43,6 @@ public:
     // Writes STARTSTOPLOGCHANNEL and NMEAINREPLAYSERVERCOMPORT and takes them
     // over, then restarts the NMEA replay input.
     virtual void SaveReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort) = 0;
+    // The dialog the NMEA replay input shows its values on, or null.
+    virtual void SetNmeaView(IReplayServerView* view) = 0;
 };

@@ -76,6 +76,8 @@ public:
         ++saves;
     }
 
+    void SetNmeaView(IReplayServerView* view) override { nmeaView = view; }
+
     int32_t displayLocal = 0;
     int64_t localOffsetMs = 0;
     int64_t nowMs = 1704067200000;
@@ -86,4 +88,5 @@ public:
     int32_t logChannel = 0;
     int32_t comPort = 0;
     int saves = 0;
+    IReplayServerView* nmeaView = nullptr;
 };
