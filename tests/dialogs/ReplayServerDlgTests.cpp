@@ -22,40 +22,8 @@
 
 namespace {
 
-constexpr int64_t kFirstMs = 1704067200000;      // 2024-01-01 00:00:00 UTC
-constexpr int64_t kLastMs = kFirstMs + 86400000; // a day later
-
-class RecordingReplayServer final : public IReplayServer {
-public:
-    bool ForceCommand(int32_t command, int32_t argument) override
-    {
-        commands.emplace_back(command, argument);
-        return true;
-    }
-    bool SetReplayServerSingleFile(std::u16string_view) override { return true; }
-    bool SetReplayTime(int32_t item, int64_t value) override
-    {
-        times.emplace_back(item, value);
-        return true;
-    }
-    bool GetReplayTime(int32_t item, int64_t& value, int32_t& bias) override
-    {
-        const std::map<int32_t, int64_t> values{{0, kFirstMs}, {1, kLastMs}, {2, 500}, {3, 0}, {4, 1000}};
-        value = values.at(item);
-        bias = -60;
-        return true;
-    }
-    bool RefreshServerDetails(IoServerDetails& out) override
-    {
-        out = details;
-        return true;
-    }
-    bool GetGroupLogPath(int32_t, std::u16string&) override { return false; }
-
-    IoServerDetails details{};
-    std::vector<std::pair<int32_t, int32_t>> commands;
-    std::vector<std::pair<int32_t, int64_t>> times;
-};
+constexpr int64_t kFirstMs = RecordingReplayServer::kFirstMs;
+constexpr int64_t kLastMs = RecordingReplayServer::kLastMs;
 
 class ReplayServerDlgTest : public ::testing::Test {
 protected:
