@@ -11,8 +11,9 @@
 #
 #   scripts/run-demo.sh                          on a desktop
 #   scripts/run-demo.sh --screenshot FILE [--after SECONDS] [--page-texts FILE]
-#                                                without one: a PNG of the window
-#                                                (and the page's texts, a line each)
+#                      [--until-text TEXT]      without one: a PNG of the window
+#                                                (and the page's texts, a line each),
+#                                                as soon as the page shows TEXT
 #   --server-port PORT                           use the simulator already
 #                                                listening there on 127.0.0.1
 # Exit status 77: no way to show the program (no offscreen platform, no X).
@@ -25,13 +26,15 @@ port=""
 screenshot=""
 after=25 # the start-up dialog's server sequence takes its fixed waits first
 page_texts=""
+until_text=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --screenshot) screenshot="${2:?--screenshot needs a file}"; shift 2 ;;
     --after) after="${2:?--after needs seconds}"; shift 2 ;;
     --page-texts) page_texts="${2:?--page-texts needs a file}"; shift 2 ;;
+    --until-text) until_text="${2:?--until-text needs a text}"; shift 2 ;;
     --server-port) port="${2:?--server-port needs a port}"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) echo "run-demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -142,6 +145,7 @@ if [ -n "$screenshot" ]; then
     case "$page_texts" in /*) ;; *) page_texts="$PWD/$page_texts" ;; esac
     shot+=(--page-texts "$page_texts")
   fi
+  [ -z "$until_text" ] || shot+=(--until-text "$until_text")
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
     xvfb-run -a "$client" "${shot[@]}" || status=$?
   else

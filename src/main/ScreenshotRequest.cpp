@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <memory>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +32,17 @@ bool WritePageTexts(const MimicPageWindows* pages, const std::string& file)
     return static_cast<bool>(out.flush());
 }
 
+bool PageShows(const MimicPageWindows* pages, const std::u16string& text)
+{
+    if (pages == nullptr)
+        return false;
+    const std::vector<std::u16string> texts = pages->ActivePageTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Often enough that a test waits little longer than the program.
+constexpr int kUntilTextPollMs = 200;
+
 } // namespace
 
 bool ScreenshotRequest::TakeFrom(std::vector<std::string>& arguments, ScreenshotRequest& request)
@@ -37,7 +51,8 @@ bool ScreenshotRequest::TakeFrom(std::vector<std::string>& arguments, Screenshot
     bool after = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--screenshot" || argument == "--after" || argument == "--page-texts") {
+        if (argument == "--screenshot" || argument == "--after" || argument == "--page-texts"
+            || argument == "--until-text") {
             if (i + 1 >= arguments.size())
                 return false;
             const std::string& value = arguments[++i];
@@ -45,6 +60,10 @@ bool ScreenshotRequest::TakeFrom(std::vector<std::string>& arguments, Screenshot
                 request.file = value;
             } else if (argument == "--page-texts") {
                 request.pageTextsFile = value;
+            } else if (argument == "--until-text") {
+                if (value.empty())
+                    return false;
+                request.untilText = value;
             } else {
                 char* end = nullptr;
                 const double seconds = std::strtod(value.c_str(), &end);
@@ -57,7 +76,7 @@ bool ScreenshotRequest::TakeFrom(std::vector<std::string>& arguments, Screenshot
             rest.push_back(argument);
         }
     }
-    if ((after || !request.pageTextsFile.empty()) && request.file.empty())
+    if ((after || !request.pageTextsFile.empty() || !request.untilText.empty()) && request.file.empty())
         return false;
     arguments = std::move(rest);
     return true;
@@ -65,7 +84,11 @@ bool ScreenshotRequest::TakeFrom(std::vector<std::string>& arguments, Screenshot
 
 void ScreenshotRequest::Schedule(QWidget* window, const MimicPageWindows* pages, int& result) const
 {
-    QTimer::singleShot(afterMs, QCoreApplication::instance(), [request = *this, window, pages, &result] {
+    // One write, whichever comes first: the text on the page or the time.
+    auto write = [request = *this, window, pages, &result, done = std::make_shared<bool>(false)] {
+        if (*done)
+            return;
+        *done = true;
         const bool saved = window != nullptr && window->grab().save(QString::fromStdString(request.file), "PNG");
         if (!saved) {
             std::fprintf(stderr, "zentavial: cannot write the screenshot %s\n", request.file.c_str());
@@ -76,5 +99,15 @@ void ScreenshotRequest::Schedule(QWidget* window, const MimicPageWindows* pages,
             result = 1;
         }
         QCoreApplication::exit(result);
-    });
+    };
+    QTimer::singleShot(afterMs, QCoreApplication::instance(), write);
+    if (untilText.empty())
+        return;
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [write, pages, text = QString::fromStdString(untilText).toStdU16String()]() mutable {
+                         if (PageShows(pages, text))
+                             write();
+                     });
+    poll->start(kUntilTextPollMs);
 }

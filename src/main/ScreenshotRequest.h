@@ -6,13 +6,15 @@
 class MimicPageWindows;
 class QWidget;
 
-// "--screenshot FILE --after SECONDS [--page-texts FILE]", a test aid: the
-// main window as PNG after the time (and the shown page's texts, a line
-// each), then the program ends.
+// "--screenshot FILE --after SECONDS [--page-texts FILE] [--until-text TEXT]",
+// a test aid: the main window as PNG after the time (and the shown page's
+// texts, a line each), then the program ends. With a text, as soon as the
+// shown page shows it, so a test waits only as long as the program needs.
 struct ScreenshotRequest {
     std::string file;
     int afterMs = 0;
     std::string pageTextsFile;
+    std::string untilText;
 
     // Takes the screenshot options out of the arguments; false on a
     // malformed one.

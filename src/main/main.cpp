@@ -30,6 +30,7 @@ void PrintUsage(std::FILE* stream)
                "  --screenshot FILE   write the main window as PNG after the time, then end\n"
                "  --after SECONDS     the time before the screenshot (default 0)\n"
                "  --page-texts FILE   with --screenshot: the shown page's texts, a line each\n"
+               "  --until-text TEXT   with --screenshot: as soon as the shown page shows TEXT\n"
                "  --version           print the version and exit\n"
                "  --help              print this help and exit\n",
                stream);

@@ -113,9 +113,9 @@ TEST_F(ProgramCommandLineTest, HelpPrintsTheSwitchesAndEnds)
         ASSERT_TRUE(run.ended) << arguments.back();
         EXPECT_EQ(run.exitCode, 0) << arguments.back();
         EXPECT_TRUE(run.out.starts_with("Usage: zentavial [switches]\n")) << run.out;
-        for (const char* name :
-             {"/SCREEN1", "/SCREEN2", "/SCREEN3", "/AUTOREPLAY", "/ALARMPAGE", "/GROUPPAGE", "/GRAPHPAGE",
-              "/CHANNELPAGE", "/DIAGNOSTICPAGE", "--screenshot", "--after", "--page-texts", "--version", "--help"})
+        for (const char* name : {"/SCREEN1", "/SCREEN2", "/SCREEN3", "/AUTOREPLAY", "/ALARMPAGE", "/GROUPPAGE",
+                                 "/GRAPHPAGE", "/CHANNELPAGE", "/DIAGNOSTICPAGE", "--screenshot", "--after",
+                                 "--page-texts", "--until-text", "--version", "--help"})
             EXPECT_NE(run.out.find(name), std::string::npos) << name;
         EXPECT_EQ(run.err, "");
         EXPECT_FALSE(fs::exists(_dir / "registry.ini"));
@@ -134,11 +134,15 @@ TEST_F(ProgramCommandLineTest, VersionPrintsTheProgramsVersionAndEnds)
 
 TEST_F(ProgramCommandLineTest, MalformedTestAidIsRefusedWithTheHelp)
 {
-    const ProgramRun run = RunProgram(_dir, {"--after", "5"});
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("Usage: zentavial [switches]\n")) << run.err;
+    const std::vector<std::vector<std::string>> commandLines
+        = {{"--after", "5"}, {"--until-text", "41.0"}, {"--screenshot", "x.png", "--until-text", ""}};
+    for (const std::vector<std::string>& arguments : commandLines) {
+        const ProgramRun run = RunProgram(_dir, arguments);
+        ASSERT_TRUE(run.ended) << arguments.front();
+        EXPECT_EQ(run.exitCode, 2) << arguments.front();
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("Usage: zentavial [switches]\n")) << run.err;
+    }
 }
 
 } // namespace

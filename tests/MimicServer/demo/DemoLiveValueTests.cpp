@@ -35,9 +35,10 @@ constexpr double kFirstValue = 37.0;
 constexpr const char* kFirstText = "37.0";
 constexpr double kChangedValue = 41.0;
 constexpr const char* kChangedText = "41.0";
-// How long the client runs before it writes the page's texts, and how long
-// the test waits for the page to read its channels: both far beyond a
-// start on a loaded machine.
+// The longest the client runs before it writes the page's texts (it writes
+// them as soon as the changed value shows), and how long the test waits
+// for the page to read its channels: both far beyond a start on a loaded
+// machine.
 constexpr int kClientSeconds = 75;
 constexpr auto kPageOpenLimit = std::chrono::seconds(65);
 constexpr auto kPollInterval = std::chrono::milliseconds(250);
@@ -103,8 +104,8 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
     const std::string command = "BUILD_DIR=" + Quoted(build.string())
         + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 bash " + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh")
         + " --server-port " + std::to_string(simulator.Port()) + " --screenshot " + Quoted(screenshot.string())
-        + " --after " + std::to_string(kClientSeconds) + " --page-texts " + Quoted(texts.string()) + " > "
-        + Quoted(log.string()) + " 2>&1";
+        + " --after " + std::to_string(kClientSeconds) + " --page-texts " + Quoted(texts.string()) + " --until-text "
+        + kChangedText + " > " + Quoted(log.string()) + " 2>&1";
     std::atomic<bool> clientEnded{false};
     int status = 0;
     std::thread client([&] {

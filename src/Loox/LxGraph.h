@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Loox/LxTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class LxPrimitive;
+class LxSimpleContainer;
+class LxSimpleInteractor;
+class QImage;
+class QPainter;
+class QSize;
+class QWidget;
+
+// One page's drawing: its primitives (graph order is drawing order), 32
+// layer names, the blink and animation timers, the chart containers and the
+// interactors. GUI thread only. Points handed in are client pixels; page
+// units are those divided by the zoom.
+class LxGraph {
+public:
+    static constexpr int kLayerCount = 32;
+    static constexpr uint64_t kMaxFileBytes = 16u * 1024 * 1024;
+    static constexpr std::size_t kMaxPrimitives = 100000;
+    static constexpr std::size_t kMaxPoints = 10000;
+    static constexpr std::size_t kMaxScriptBytes = 16 * 1024;
+
+    LxGraph(QWidget* window, int);
+    ~LxGraph();
+    LxGraph(const LxGraph&) = delete;
+    LxGraph& operator=(const LxGraph&) = delete;
+
+    QWidget* window() const { return _window; }
+    // Called with the client pixel box to redraw; the view paints through
+    // render().
+    void setRepaintHandler(std::function<void(int x, int y, int width, int height)> handler);
+    // The program's font metrics unless set; not owned.
+    void setTextMetrics(ILxTextMetrics* metrics) { _metrics = metrics; }
+    ILxTextMetrics& textMetrics();
+
+    // Accepted for the callers; this library has no such machinery.
+    void setUndoState(int) {}
+    void prepareUndo(int) {}
+    void autoZoom(int) {}
+    void drawTextLimit(double) {}
+    void zoomLines(int) {}
+    void zoomArrows(int) {}
+    void setDoubleBuffer(int) {}
+
+    // 0 read clean, -1 read with unknown items skipped, 1 failed; what was
+    // read before a failure stays.
+    int read(const char* path, int = 0);
+    // What the last read reported, one line each.
+    const std::vector<std::string>& readMessages() const { return _messages; }
+    const char* getLayerName(int index) const;
+    void setLayerName(int index, const char* name);
+    LxBox computeBounds(int = 0) const;
+
+    int primitiveCount() const { return static_cast<int>(_primitives.size()); }
+    LxPrimitive* firstPrimitive() const { return _primitives.empty() ? nullptr : _primitives.front(); }
+    LxPrimitive* nextPrimitive(const LxPrimitive* previous) const;
+    // The topmost primitive with a shown element whose box holds the point
+    // (client pixels), edges included.
+    LxPrimitive* findPrimitive(double x, double y) const;
+    LxPrimitive* getPrimitiveFromName(const char* name) const;
+    void destroy(LxPrimitive* primitive);
+
+    void OnRefresh(QWidget* window, int x, int y, int width, int height);
+    void refresh();
+    void OnButtonDown(QWidget* window, double x, double y, int, int keys);
+    void OnButtonUp(QWidget* window, double x, double y, int, int keys);
+    void OnMotion(QWidget* window, double x, double y, int, int keys);
+
+    // Draws the page at the zoom, the painter in client pixels.
+    void render(QPainter& painter);
+    QImage renderImage(const QSize& size);
+
+    double zoom() const { return _zoom; }
+    void zoom(double zoom);
+    uint32_t canvasBackground() const { return _background; }
+    void canvasBackground(uint32_t color) { _background = color & 0xFFFFFFu; }
+    uint32_t defaultForeground() const { return _foreground; }
+    void defaultForeground(uint32_t color) { _foreground = color & 0xFFFFFFu; }
+
+    void activateBlinking(int intervalMs);
+    void stopBlinking();
+    void setBlinkState(int phase, int = 1);
+    int blinkState() const { return _blinkPhase; }
+    void activateAnimation(int intervalMs);
+    void stopAnimation();
+    // One animation step: the pixmaps' scripts run.
+    void animationTick();
+
+    // The chart kit's parts register themselves.
+    void addContainer(LxSimpleContainer* container);
+    void removeContainer(LxSimpleContainer* container);
+    void addInteractor(LxSimpleInteractor* interactor);
+    void removeInteractor(LxSimpleInteractor* interactor);
+
+    // Logs once per graph and text.
+    void logOnce(const std::string& message);
+    const std::vector<std::string>& loggedMessages() const { return _logged; }
+
+private:
+    friend class LxPrimitive;
+    void attach(LxPrimitive* primitive);
+    void detach(LxPrimitive* primitive);
+    void moveInOrder(LxPrimitive* primitive, int step);
+    void clear();
+
+    struct Timers;
+
+    QWidget* _window;
+    std::function<void(int, int, int, int)> _repaint;
+    ILxTextMetrics* _metrics = nullptr;
+    std::unique_ptr<ILxTextMetrics> _ownMetrics;
+    std::vector<LxPrimitive*> _primitives;
+    std::array<std::optional<std::string>, kLayerCount> _layers;
+    std::vector<std::string> _messages;
+    std::vector<std::string> _logged;
+    std::vector<LxSimpleContainer*> _containers;
+    std::vector<LxSimpleInteractor*> _interactors;
+    LxSimpleInteractor* _grabbed = nullptr;
+    double _zoom = 1;
+    uint32_t _background = 0xFFFFFF;
+    uint32_t _foreground = 0;
+    int _blinkPhase = 0;
+    std::unique_ptr<Timers> _timers;
+    bool _clearing = false;
+};
+
+// The older view's own zoom is the graph's here.
+inline void* LxGetViewFromWidget(QWidget*) { return nullptr; }
+inline void LxSetDoubleBufferSize(QWidget*, int, int) {}
