@@ -546,6 +546,9 @@ void ShellLifecycle::PublishAccessorContext()
                                        .clientId = _configDatabase != nullptr ? _configDatabase->ClientID() : 0,
                                        .screenNumber = _screen.ScreenNumber(),
                                        .useAltLanguage = _language != nullptr ? _language->UseAltLanguage() : 0});
+    _app.SetTrendFolders(HostAccessors::TrendFolders{.shareRoot = _env.shareRoot,
+                                                     .groupLogFolder = _folders != nullptr ? _folders->GroupLog()
+                                                                                           : std::filesystem::path()});
 }
 
 void ShellLifecycle::PublishServices()

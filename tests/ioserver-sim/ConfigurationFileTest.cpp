@@ -36,6 +36,10 @@ page = 4 Alarm summary
 [fieldbus]
 kind = 4
 remote missing boards = 3/2 99/8
+panels = 6
+downloading = 4
+crc alarm = 5 6
+no link = 2
 [server]
 build = 2.1
 [replay]
@@ -67,6 +71,10 @@ start = 1704067200000
     EXPECT_EQ(configuration.fieldbus.kind, 4);
     ASSERT_EQ(configuration.fieldbus.sides[1].missingBoards.size(), 2u);
     EXPECT_EQ(configuration.fieldbus.sides[1].missingBoards[1], std::make_pair(99, 8));
+    EXPECT_EQ(configuration.fieldbus.panels, 6);
+    EXPECT_EQ(configuration.fieldbus.downloading, std::vector<int32_t>{4});
+    EXPECT_EQ(configuration.fieldbus.crcAlarms, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(configuration.fieldbus.unlinkedPorts, std::vector<int32_t>{2});
     EXPECT_EQ(configuration.versions[1], u"2.1");
     EXPECT_TRUE(configuration.replay.active);
     EXPECT_EQ(configuration.replay.startMs, 1704067200000);

@@ -16,6 +16,8 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "connection/IoMethodTable.h"
+#include "diagnostics/CDownloadDlg.h"
+#include "diagnostics/CFieldBusDisplayGrid.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
 #include "frame/CMainFrame.h"
@@ -27,6 +29,7 @@
 #include "operator/OperatorDriver.h"
 #include "platform/Utf.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -849,6 +852,44 @@ TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
     ASSERT_NE(MainFrame(), nullptr);
+}
+
+namespace {
+
+CDownloadDlg* DownloadWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = dynamic_cast<CDownloadDlg*>(window))
+            return dialog;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(OperatorSuite, ADownloadShowsItsProgressWindowUntilItEnds)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.StartDownload(4, 8000));
+    ASSERT_TRUE(WaitFor([] {
+        CDownloadDlg* window = DownloadWindow();
+        return window != nullptr && window->isVisible();
+    }));
+    CDownloadDlg* window = DownloadWindow();
+    CFieldBusDisplayGrid& grid = window->Grid();
+    EXPECT_EQ(grid.GetCell(0, 0)->text, QStringLiteral("JYX01"));
+    EXPECT_EQ(grid.GetCell(0, 1)->text, QStringLiteral("JYX02 - Retry: 1 -"));
+    EXPECT_TRUE(grid.GetCell(1, 3)->text.endsWith(QStringLiteral(" %")));
+    EXPECT_GT(grid.GetRowHeight(3), 0);
+    EXPECT_EQ(grid.GetRowHeight(4), 0);
+    const QString first = grid.GetCell(1, 0)->text;
+    EXPECT_TRUE(WaitFor([&] { return DownloadWindow() == nullptr || grid.GetCell(1, 0)->text != first; }))
+        << "the percentages move";
+    if (CDownloadDlg* shown = DownloadWindow())
+        shown->grab().save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / "download-window.png").string()));
+    EXPECT_TRUE(WaitFor([] { return DownloadWindow() == nullptr; })) << "the window goes with the download";
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)

@@ -180,6 +180,21 @@ bool FieldbusKey(Configuration& c, std::string key, std::string_view value)
         return ParseInt(value, c.fieldbus.kind);
     if (key == "processors")
         return ParseInt(value, c.fieldbus.processors);
+    if (key == "panels")
+        return ParseInt(value, c.fieldbus.panels);
+    const auto processorsInto = [&](std::vector<int32_t>& list) {
+        std::vector<int64_t> processors;
+        if (!ParseNumbers(value, processors, 99))
+            return false;
+        list.assign(processors.begin(), processors.end());
+        return true;
+    };
+    if (key == "downloading")
+        return processorsInto(c.fieldbus.downloading);
+    if (key == "crc alarm")
+        return processorsInto(c.fieldbus.crcAlarms);
+    if (key == "no link")
+        return processorsInto(c.fieldbus.unlinkedPorts);
     std::size_t side = 0;
     if (key.rfind("remote ", 0) == 0) {
         side = 1;

@@ -79,6 +79,12 @@ struct SimulatedConfiguration {
         int32_t kind = 0;
         int32_t processors = 0;
         std::array<FieldbusSide, 2> sides; // local, remote
+        // The diagnostic records' anomalies: LOP panels reporting, processors
+        // downloading, with a CRC alarm, with port B without link.
+        int32_t panels = 0;
+        std::vector<int32_t> downloading;
+        std::vector<int32_t> crcAlarms;
+        std::vector<int32_t> unlinkedPorts;
     } fieldbus;
     std::array<std::u16string, 3> versions{u"ioserver-sim", u"1.0", u"Simulated IO server"};
     int32_t displayLocalTime = 0;
@@ -138,7 +144,9 @@ struct SimulatedConfiguration {
 //                     page = <number> <title>  (repeated)
 //   [fieldbus]        kind, processors = <number>; [remote] missing processors,
 //                     [remote] missing panels, [remote] unhealthy rd = numbers;
-//                     [remote] missing boards = <processor>/<board> ...
+//                     [remote] missing boards = <processor>/<board> ...;
+//                     panels = <number>; downloading, crc alarm, no link =
+//                     processor numbers (the diagnostic records' anomalies)
 //   [server]          product, build, description = <text>, displaylocaltime = 0|1
 //   [replay]          active = 0|1 (replay running at start; command 28 sets it),
 //                     start = <ms since 1970>

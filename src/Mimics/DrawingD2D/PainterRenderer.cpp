@@ -663,6 +663,17 @@ bool PainterRenderer::IsInUpdateRegion(const Vector* points, uint32_t count)
     return std::any_of(begin, end, touches);
 }
 
+bool PainterRenderer::GetUpdateBounds(Rect& bounds)
+{
+    if (_painter == nullptr)
+        return false;
+    const PixelRect& b = _updateBounds;
+    bounds = _byTop.empty() ? Rect{}
+                            : Rect::FromCorners(static_cast<float>(b.left), static_cast<float>(b.top),
+                                                static_cast<float>(b.right), static_cast<float>(b.bottom));
+    return true;
+}
+
 void PainterRenderer::IndexUpdateRects()
 {
     _byTop = _updateRects;

@@ -69,6 +69,7 @@ public:
     void PushClipRect(const Rect& rect, bool* axisAligned) override;
     void PopClip(bool axisAligned) override;
     bool IsInUpdateRegion(const Vector* points, uint32_t count) override;
+    bool GetUpdateBounds(Rect& bounds) override;
 
     void FillEllipse(Vector center, float radiusX, float radiusY, const Brush& brush) override;
     void DrawEllipse(Vector center, float radiusX, float radiusY, const Brush& brush, float width,

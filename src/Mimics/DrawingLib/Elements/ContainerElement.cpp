@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Elements/ContainerElement.h"
 
+#include "Mimics/DrawingLib/Elements/ChildBoundsIndex.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
 
 namespace Drawing {
@@ -189,6 +191,8 @@ void ContainerElement::InsertChild(uint32_t index, Element* child)
     else
         _children.insert(_children.begin() + index, ObjectRef<Element>(child));
     child->_container = _containerElement;
+    if (_boundsIndex)
+        _boundsIndex->Reset();
     _containerElement->OnChildInserted(index, child);
     child->OnInsertedIntoContainer(_containerElement, index, 0);
     owner->RaisePropertyChangedEvent(change);
@@ -231,6 +235,8 @@ void ContainerElement::RemoveChildAt(uint32_t index)
     if (it != _children.end() && child->_container == _containerElement) {
         child->_container = nullptr;
         _children.erase(it);
+        if (_boundsIndex)
+            _boundsIndex->Reset();
     }
     owner->RaisePropertyChangedEvent(change);
 }
@@ -249,6 +255,21 @@ void ContainerElement::RemoveAllChildren()
 {
     while (!_children.empty())
         RemoveChildAt(static_cast<uint32_t>(_children.size() - 1));
+}
+
+bool ContainerElement::FindChildrenNear(const Matrix& childTransform, const Rect& area, std::vector<uint32_t>& found)
+{
+    if (_children.size() < ChildBoundsIndex::kMinChildren)
+        return false;
+    if (!_boundsIndex)
+        _boundsIndex = std::make_unique<ChildBoundsIndex>();
+    return _boundsIndex->FindNear(_children, childTransform, area, found);
+}
+
+void ContainerElement::OnChildDrawBoundsChanged(Element* child)
+{
+    if (_boundsIndex)
+        _boundsIndex->MarkChanged(child);
 }
 
 void ContainerElement::SetGridSpacing(float gridSpacing)

@@ -2,15 +2,19 @@
 
 #include "Mimics/DrawingLib/Elements/CoordSysPlacement.h"
 #include "Mimics/DrawingLib/Elements/PermissionLevelRequested.h"
+#include "Mimics/DrawingLib/Geometry/Matrix.h"
+#include "Mimics/DrawingLib/Geometry/Rect.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Drawing {
 
+class ChildBoundsIndex;
 class Element;
 class IContainer;
 class IProjectOrFrame;
@@ -44,6 +48,14 @@ public:
     void RemoveChild(Element* child);
     void RemoveAllChildren();
 
+    // The positions, ascending, of the children that may draw in area
+    // (child coordinates, under childTransform), those the painter cannot
+    // rule out included. False: walk every child (a small container, or an
+    // area over most of the children).
+    bool FindChildrenNear(const Matrix& childTransform, const Rect& area, std::vector<uint32_t>& found);
+    // What a child draws may have moved or changed size.
+    void OnChildDrawBoundsChanged(Element* child);
+
     float GetGridSpacing() const noexcept { return _gridSpacing; }
     void SetGridSpacing(float gridSpacing);
     bool GetClipToBounds() const noexcept { return _clipToBounds; }
@@ -75,6 +87,8 @@ private:
     Element* _owner = nullptr;
     RootElement* _ownerRoot = nullptr;
     std::vector<ObjectRef<Element>> _children;
+    // Made at the first query of a large container.
+    std::unique_ptr<ChildBoundsIndex> _boundsIndex;
     float _gridSpacing;
     bool _clipToBounds;
     bool _backgroundProcessing;

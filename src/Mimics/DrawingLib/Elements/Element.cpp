@@ -654,6 +654,8 @@ Element* Element::MapPointsToTop(Vector* points, uint32_t count)
     return e;
 }
 
+bool Element::TakesAttributeList() const { return false; }
+
 void Element::OnPropertyChanging(PropertyDescriptor* pd, InvalidationMode mode)
 {
     if (mode == InvalidationMode::Subtree) {
@@ -674,6 +676,24 @@ void Element::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode)
         if (IContainer* container = AsContainer())
             container->InvalidateChildren();
     }
+}
+
+void Element::RaisePropertyChangingEvent(const PropertyChange& change)
+{
+    NoteDrawBoundsChanged();
+    BindableObject::RaisePropertyChangingEvent(change);
+}
+
+void Element::RaisePropertyChangedEvent(const PropertyChange& change)
+{
+    NoteDrawBoundsChanged();
+    BindableObject::RaisePropertyChangedEvent(change);
+}
+
+void Element::NoteDrawBoundsChanged()
+{
+    if (_container != nullptr)
+        _container->GetContainerElement().OnChildDrawBoundsChanged(this);
 }
 
 void Element::StartPasswordCountdown(int32_t seconds)

@@ -78,6 +78,8 @@ public:
     ~Element() override;
 
     const TypeDescriptor* GetType() const override;
+    // Elements need no attribute list; a class that does says so.
+    bool TakesAttributeList() const override;
 
     // Containers pass the provider on to their children; a container with
     // BackgroundProcessing uses the application's background provider and
@@ -154,6 +156,10 @@ public:
     // decides for itself. A class answers for its own type only, never for
     // a derived one that draws differently.
     virtual bool GetDrawTestRect(Rect& rect);
+    // Any change of a property may move what the element draws: its
+    // container measures it again before the next partial repaint.
+    void RaisePropertyChangingEvent(const PropertyChange& change) override;
+    void RaisePropertyChangedEvent(const PropertyChange& change) override;
 
     IContainer* GetContainer() const noexcept { return _container; }
     bool IsPlaying() const noexcept { return _playing; }
@@ -212,12 +218,15 @@ protected:
     // after the change, Element the element after it.
     void OnPropertyChanging(PropertyDescriptor* pd, InvalidationMode mode) override;
     void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode) override;
+    // What the element draws may have moved with no property event.
+    void NoteDrawBoundsChanged();
     // The ARGB of a colour in the context's table and the selected theme.
     static uint32_t LookUpArgb(const DrawContext& context, Color color, bool dimmed);
     // The flash colour replaces a colour of this area while in use.
     bool IsFlashColorInUse(const DrawContext& context, FlashArea colorArea) const;
 
 private:
+    friend class ChildBoundsIndex;
     friend class ContainerElement;
 
     // The descriptors' defaults, known where an element is built, so that
@@ -247,6 +256,9 @@ private:
     bool _playing;
     std::unique_ptr<ITimerHandle> _passwordTimer;
     int32_t _passwordSecondsLeft;
+    // The element's position in its container when the container's bounds
+    // index was built (ChildBoundsIndex).
+    uint32_t _boundsSlot = 0;
 };
 
 } // namespace Drawing

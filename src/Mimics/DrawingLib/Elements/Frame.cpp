@@ -119,6 +119,7 @@ protected:
         if (_keepHorizontal)
             UndoRotation(renderer, _frameRect);
     }
+    bool FindsChildrenByArea() override { return !_keepHorizontal; }
 
 private:
     const DrawContext& _context;
@@ -484,6 +485,8 @@ void Frame::DetachDataProvider(IDataProvider* provider)
             provider->UnregisterBinding(binding);
     }
 }
+
+bool Frame::TakesAttributeList() const { return true; }
 
 void Frame::OnAttributesRead(AttributeList& attributes)
 {

@@ -41,6 +41,7 @@ void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify
     if (!notify) {
         _x = x;
         _y = y;
+        NoteDrawBoundsChanged();
         return;
     }
     const bool xChanges = x != _x;
@@ -48,6 +49,7 @@ void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify
     if (IsReadingQuietly()) {
         _x = x;
         _y = y;
+        NoteDrawBoundsChanged();
         CountPositionChange(xChanges, yChanges);
         return;
     }

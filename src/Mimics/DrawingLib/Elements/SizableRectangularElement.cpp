@@ -58,6 +58,7 @@ void SizableRectangularElement::SetSize(float width, float height, bool notify)
     if (!notify || IsReadingQuietly()) {
         _width = width;
         _height = height;
+        NoteDrawBoundsChanged();
         return;
     }
     const bool widthChanges = width != _width;

@@ -285,6 +285,8 @@ void TextBox::InstallLayout(ObjectRef<ITextLayout> layout)
     if (!layout)
         return;
     _textLayout = std::move(layout);
+    // The text's bounds are part of the box's test rectangle.
+    NoteDrawBoundsChanged();
     SetScrollRange(0);
 }
 
@@ -597,12 +599,12 @@ ValuePropertyDescriptor* TextBox::GetObfuscateTextsPD() { return &ObfuscateTexts
 
 void TextBox::SetHorzAlignment(HorzAlignment value)
 {
-    SetNotified(_horzAlignment, value, &HorzAlignmentPD, InvalidationMode::Element);
+    SetNotified(_horzAlignment, value, &HorzAlignmentPD, InvalidationMode::Subtree);
 }
 
 void TextBox::SetVertAlignment(VertAlignment value)
 {
-    SetNotified(_vertAlignment, value, &VertAlignmentPD, InvalidationMode::Element);
+    SetNotified(_vertAlignment, value, &VertAlignmentPD, InvalidationMode::Subtree);
 }
 
 void TextBox::SetTextColor(Color value) { SetNotified(_textColor, value, &TextColorPD, InvalidationMode::Subtree); }
@@ -622,7 +624,7 @@ void TextBox::SetLeftRightPadding(float value)
 
 void TextBox::SetTopBottomPadding(float value)
 {
-    SetNotified(_topBottomPadding, value, &TopBottomPaddingPD, InvalidationMode::Element);
+    SetNotified(_topBottomPadding, value, &TopBottomPaddingPD, InvalidationMode::Subtree);
 }
 
 Font TextBox::GetFont() const { return _textLayout ? _textLayout->GetFont() : Font::GetDefaultControlFont(); }
@@ -697,7 +699,7 @@ void TextBox::SetObfuscateTexts(bool value)
 
 void TextBox::SetRotation(float value)
 {
-    SetNotified(_rotation, NormalizeRotation(value), &RotationPD, InvalidationMode::Element);
+    SetNotified(_rotation, NormalizeRotation(value), &RotationPD, InvalidationMode::Subtree);
 }
 
 void TextBox::SetVertScrollBarSize(float value)

@@ -110,6 +110,14 @@ public:
     // Whether the polygon of the points, in the current transform, touches
     // the area being repainted; false for fewer than 2 points.
     virtual bool IsInUpdateRegion(const Vector* points, uint32_t count) = 0;
+    // The bounds of the area being repainted, in the coordinates the
+    // transform maps to; nothing outside them is in the update region.
+    // False: not known, everything may be.
+    virtual bool GetUpdateBounds(Rect& bounds)
+    {
+        (void)bounds;
+        return false;
+    }
 
     // Shapes the renderer's factory and device context served for.
     virtual void FillEllipse(Vector center, float radiusX, float radiusY, const Brush& brush) = 0;
