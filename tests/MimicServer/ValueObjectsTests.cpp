@@ -625,6 +625,30 @@ TEST_F(ValueObjectsTest, MoveXYPlacesDataInItsBox)
     EXPECT_EQ(move->Scale(flat, 5, 100), 0.0);
 }
 
+TEST_F(ValueObjectsTest, MoveXYTurnsByTheChangeOfItsAngle)
+{
+    struct Case {
+        const char* pivot;
+        const char* range;
+    };
+    // 90 degrees over X; turns add up, so each refresh turns by the change.
+    const Case cases[] = {{"-@0@-", "0@10"}, {"SP@0@MO:MV:0009", "0@10"}, {"-@0@-", "10@0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pivot) + " " + c.range);
+        LoadBody(std::string("<primitive x=\"50\" y=\"50\"><dynamic kind=\"plain\" dataSource=\"16@0@0@500@0@90@1@")
+                 + c.range + "@0@0@20@20@" + c.pivot + "\"/><rect name=\"MO:MV:0001\" w=\"40\" h=\"10\"/></primitive>");
+        auto* move = Object<CMOMoveXY>(u"MO:MV:0001");
+        ASSERT_NE(move, nullptr);
+        const bool reversed = std::string(c.range) == "10@0";
+        for (double x : {5.0, 10.0, 0.0, 15.0}) {
+            channels.Set({.number = 500, .value = x});
+            move->Refresh(&channels.context, false);
+            const double turned = std::clamp(x, 0.0, 10.0) * 9;
+            EXPECT_NEAR(move->Primitive()->firstElement()->rotation(), reversed ? 90 - turned : turned, 1e-9) << x;
+        }
+    }
+}
+
 TEST_F(ValueObjectsTest, MoveXYShowsZWithItsDecimals)
 {
     struct Case {
