@@ -115,7 +115,8 @@ fi
 if [ -z "$port" ]; then
   # Port 0: the simulator picks a free one and says which.
   "$simulator" --address 127.0.0.1 --port 0 \
-    --channels "$repo/demo/channels.txt" --configuration "$repo/demo/configuration.txt" > "$work/simulator.out" &
+    --channels "$repo/demo/channels.txt" --configuration "$repo/demo/configuration.txt" \
+    --group-log-folder "$work/grouplog" --group-log-days 3 --group-log-interval 10 > "$work/simulator.out" &
   simulator_pid=$!
   for _ in $(seq 1 300); do
     port="$(sed -n 's/^ioserver-sim: listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/simulator.out")"

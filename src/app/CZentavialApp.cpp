@@ -272,12 +272,7 @@ int32_t CZentavialApp::GetLogStorageData(int32_t source, int32_t firstValue, int
                                          const IoSystemTime& from, const IoSystemTime& to, int32_t& result,
                                          int32_t capacity, TrendRowRecord* rows, int32_t& count)
 {
-    if (firstValue + valueCount > kLogStorageValues) {
-        if (firstValue > kLogStorageValues)
-            firstValue = kLogStorageValues;
-        else
-            valueCount = kLogStorageValues - firstValue;
-    }
+    CutLogStorageValues(firstValue, valueCount);
     if (!_started)
         return 0;
     return _started->connection.GetLogStorageData(source, firstValue, valueCount, fourth, from, to, result, capacity,

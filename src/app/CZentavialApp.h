@@ -67,7 +67,6 @@ public:
     using Services = CZentavialAppServices;
 
     static constexpr int32_t kDefaultCabinPanel = 24;
-    static constexpr int32_t kLogStorageValues = 12;
     static constexpr int32_t kFirstDeadManChannel = 998;
     static constexpr int32_t kSecondDeadManChannel = 999;
     static constexpr int32_t kPatrolTimerValues = 3;
@@ -89,6 +88,7 @@ public:
     Drawing::IEditorZentavialApplication& Host() override { return *this; }
     Drawing::IChannelReader& ChannelReader() override { return *this; }
     void SetAccessorContext(const AccessorContext& context) override { HostAccessors::SetAccessorContext(context); }
+    void SetTrendFolders(const TrendFolders& folders) override { HostAccessors::SetTrendFolders(folders); }
 
     // The patrol timer as the main frame's status update last saw it.
     void SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values);

@@ -546,6 +546,9 @@ void ShellLifecycle::PublishAccessorContext()
                                        .clientId = _configDatabase != nullptr ? _configDatabase->ClientID() : 0,
                                        .screenNumber = _screen.ScreenNumber(),
                                        .useAltLanguage = _language != nullptr ? _language->UseAltLanguage() : 0});
+    _app.SetTrendFolders(HostAccessors::TrendFolders{.shareRoot = _env.shareRoot,
+                                                     .groupLogFolder = _folders != nullptr ? _folders->GroupLog()
+                                                                                           : std::filesystem::path()});
 }
 
 void ShellLifecycle::PublishServices()
@@ -960,6 +963,21 @@ void ShellLifecycle::WriteUseAltLanguage(int32_t value)
     if (_ini != nullptr && !_ini->WriteProfileInt("Settings", "USEALTLANGUAGE", value))
         CQORLog::AddLog("USEALTLANGUAGE cannot be written", CQORLog::kReportError,
                         "CMainFrame::OnUseAlternativeLanguage", value);
+}
+
+void ShellLifecycle::WriteReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort)
+{
+    _settings.startStopLogChannel = startStopLogChannel;
+    _settings.nmeaInReplayServerComPort = nmeaComPort;
+    if (_ini != nullptr
+        && (!_ini->WriteProfileInt("Settings", "STARTSTOPLOGCHANNEL", startStopLogChannel)
+            || !_ini->WriteProfileInt("Settings", "NMEAINREPLAYSERVERCOMPORT", nmeaComPort)))
+        CQORLog::AddLog("The replay settings cannot be written", CQORLog::kReportError, "CReplayServerDlg::OnApply",
+                        nmeaComPort);
+    if (_stationServices != nullptr) {
+        _stationServices->StopReplayInput();
+        _stationServices->StartReplayInput();
+    }
 }
 
 void ShellLifecycle::ApplyDimmedSystemColors()

@@ -101,6 +101,13 @@ public:
     // of the request's kind.
     std::vector<std::array<int32_t, 11>> PrintRequests() const;
 
+    // _GetDownloadStatus reports a download to this many processors (1 to
+    // 32) that runs for durationMs on the simulator's clock; a forced
+    // download (command 4) starts one of kForcedDownloadMs.
+    static constexpr int64_t kForcedDownloadMs = 8000;
+    void StartDownload(int32_t processors, int64_t durationMs);
+    bool DownloadRunning() const;
+
     // Calls of the position wait this long before they are answered (until
     // ReleaseDelays or destruction).
     void SetMethodDelayMs(int32_t position, int64_t delayMs);
@@ -117,12 +124,39 @@ public:
     // Array answers of the channel methods hold at most this many entries.
     void SetAnswerLimit(std::optional<int32_t> limit);
 
+    // What the clients made of the replay engine.
+    struct ReplayControl {
+        bool logging = false;
+        bool running = false;
+        bool replayMode = false;
+        bool singleFile = false;
+        bool paused = false;
+        std::u16string file; // as the last _SetReplayServerSingleFile named it
+        bool fileLoaded = false;
+    };
+    ReplayControl ReplayControlState() const;
+    // The replay engine reports itself unavailable while set.
+    void SetReplayUnavailable(bool unavailable);
+
     // New connections are refused while set.
     void SetRefuseConnections(bool refuse);
     // Every open connection is dropped; new ones may follow.
     void DropConnections();
     bool OpenConnection(uint64_t& connectionId) override;
     bool IsConnectionOpen(uint64_t connectionId) const override;
+
+    // The trend logger: a CSV file per group and UTC day in the folder, a
+    // row each interval of the group's first 12 channels, stamped in UTC,
+    // every field ending in a comma and the rows of constant width; the days
+    // before the clock are filled in at once. The folder is also the answer
+    // to path 0.
+    struct GroupLogSettings {
+        std::filesystem::path folder;
+        int32_t days = 0;
+        int32_t intervalSeconds = 10;
+    };
+    // False with the reason when the folder cannot be written.
+    bool StartGroupLog(const GroupLogSettings& settings, std::string& error);
 
     // The latest calls, oldest first.
     std::vector<LoggedCall> CallLog() const;
@@ -208,6 +242,9 @@ private:
     int32_t Mimics(const IoCallArgs& args);
     int32_t MimicFilename(const IoCallArgs& args);
     void RecordTrends();
+    void RecordGroupLog();
+    bool WriteGroupLogRows(int32_t group, const std::vector<int32_t>& channels,
+                           const std::vector<std::pair<int64_t, std::vector<double>>>& rows, bool fresh);
     int32_t BlockChannelValues(const IoCallArgs& args);
     int32_t PickDialog(const IoCallArgs& args);
     int32_t PickControls(const IoCallArgs& args);
@@ -220,6 +257,9 @@ private:
     int32_t ProcessorDiagnostics(const IoCallArgs& args);
     int32_t WorksOrderDiagnostics(const IoCallArgs& args);
     int32_t ExtendedDiagnostics(const IoCallArgs& args);
+    int32_t DownloadStatus(const IoCallArgs& args);
+    // The share of the running download done, 0 to 1; negative when none runs.
+    double DownloadShare() const;
     int32_t EasGlobal(const IoCallArgs& args);
     int32_t EasPanelConfig(const IoCallArgs& args);
     int32_t EasPages(const IoCallArgs& args);
@@ -230,11 +270,24 @@ private:
     int32_t ReplayTimeOf(const IoCallArgs& args);
     void SetReplay(int32_t item, int64_t value);
     int64_t ReplayNowMs();
+    // Takes the replay clock's reading as its new position before a change
+    // of its pace.
+    void RebaseReplay();
+    // A loaded file's value of the channel while the replay runs.
+    void ReplayedValue(int32_t channelNumber, _CHANUPDATERECORD& record);
+    // The configured file the last single-file request named, when it lies
+    // in the replay folder (path 8).
+    const SimulatedConfiguration::ReplayFile* LoadedReplayFile() const;
     bool ProcessorMissing(int32_t processor) const;
     void ApplyConfiguration();
 
     mutable std::mutex _mutex;
     int64_t _clockMs = kDefaultClockMs;
+    struct Download {
+        int32_t processors = 0;
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+    } _download;
     SimulatorSetup _setup;
     std::map<int32_t, SimulatedChannel> _channels;
     std::multiset<std::u16string> _clients;
@@ -287,11 +340,18 @@ private:
     std::vector<SimulatedSymbol> _symbols;
     std::map<int32_t, std::vector<uint8_t>> _systemVariables;
     std::map<int32_t, std::deque<TrendRowRecord>> _trends;
+    std::optional<GroupLogSettings> _groupLog;
+    int64_t _groupLogNextMs = 0;
     int64_t _lastTrendMs = 0;
     int32_t _displayLocalTime = 0;
     // The replay clock runs with the server's clock from the position it was
     // last set to, once the replay is on.
-    bool _replayActive = false;
+    bool _replayActive = false; // running (command 28)
+    bool _replayLogging = false;
+    bool _replayMode = false;
+    bool _replaySingleFile = false;
+    bool _replayPaused = false;
+    bool _replayUnavailable = false;
     int64_t _replayStartMs = 0;
     int64_t _replayPositionMs = 0;
     std::optional<int64_t> _replayAnchorClockMs;

@@ -1,12 +1,15 @@
 #include "app/host/HostAccessors.h"
 
+#include "SystemUtilities/PathMapping.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/VariableRecords.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/RunOnThreadPoolAndWait.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -106,6 +109,12 @@ void HostAccessors::SetAccessorUseAltLanguage(int32_t useAltLanguage)
 {
     std::lock_guard lock(_contextMutex);
     _context.useAltLanguage = useAltLanguage;
+}
+
+void HostAccessors::SetTrendFolders(const TrendFolders& folders)
+{
+    std::lock_guard lock(_contextMutex);
+    _trendFolders = folders;
 }
 
 HostAccessors::AccessorContext HostAccessors::Context() const
@@ -343,4 +352,84 @@ void HostAccessors::GetSymbolValues(const Drawing::ISymbolAccessor::NameSet& nam
                                                    answered);
         ReportCounted(sent, values, ok, answered, callback, [] { return static_cast<const _SYMBOLVALUE*>(nullptr); });
     });
+}
+
+// --- trends ---
+
+bool HostAccessors::GetTrendLogFolder(int32_t kind, std::filesystem::path& folder)
+{
+    const AccessorContext context = Context();
+    std::array<char16_t, kGroupLogPathUnits> text{};
+    if (context.connection == nullptr || !context.connection->GetGroupLogPath(kind, text.data()))
+        return false;
+    const std::u16string path(text.data(), std::find(text.begin(), text.end(), u'\0'));
+    if (path.empty())
+        return false;
+    std::filesystem::path shareRoot;
+    {
+        std::lock_guard lock(_contextMutex);
+        shareRoot = _trendFolders.shareRoot;
+    }
+    if (shareRoot.empty())
+        shareRoot = std::filesystem::path(PathMapping::kDefaultShareRoot);
+    folder = PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(path), shareRoot));
+    return true;
+}
+
+std::filesystem::path HostAccessors::GetLocalTrendFolder(int32_t kind)
+{
+    std::lock_guard lock(_contextMutex);
+    return kind == 0 ? _trendFolders.groupLogFolder : std::filesystem::path();
+}
+
+bool HostAccessors::EnumTrendGroups(int32_t& count, GroupListEntry* entries)
+{
+    const AccessorContext context = Context();
+    return context.connection != nullptr
+        && context.connection->EnumGroups(kLocalGroupsSelector, context.useAltLanguage, entries, count);
+}
+
+bool HostAccessors::GetTrendGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value,
+                                        int32_t* layout, int32_t& count)
+{
+    const AccessorContext context = Context();
+    return context.connection != nullptr
+        && context.connection->GetGroupLayout(group, firstPosition, capacity, value, layout, count);
+}
+
+bool HostAccessors::GetTrendGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
+                                      int32_t& count)
+{
+    const AccessorContext context = Context();
+    return context.connection != nullptr
+        && context.connection->GetGroupData(context.useAltLanguage, group, firstPosition, capacity, records, count);
+}
+
+bool HostAccessors::ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                                    TrendRowRecord* rows, int32_t& count)
+{
+    const AccessorContext context = Context();
+    return context.connection != nullptr
+        && context.connection->GetTrendMemoryData(source, from, capacity, valid, rows, count);
+}
+
+void HostAccessors::CutLogStorageValues(int32_t& firstValue, int32_t& valueCount)
+{
+    if (firstValue + valueCount > kLogStorageValues) {
+        if (firstValue > kLogStorageValues)
+            firstValue = kLogStorageValues;
+        else
+            valueCount = kLogStorageValues - firstValue;
+    }
+}
+
+bool HostAccessors::ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                                   const IoSystemTime& from, const IoSystemTime& to, int32_t& valid, int32_t capacity,
+                                   TrendRowRecord* rows, int32_t& count)
+{
+    CutLogStorageValues(firstValue, valueCount);
+    const AccessorContext context = Context();
+    return context.connection != nullptr
+        && context.connection->GetLogStorageData(source, firstValue, valueCount, fourth, from, to, valid, capacity,
+                                                 rows, count);
 }

@@ -2,9 +2,11 @@
 
 #include "Mimics/DrawingLib/Host/IChannelReader.h"
 #include "Mimics/DrawingLib/Host/ISymbolAccessor.h"
+#include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "Mimics/DrawingLib/Host/IVariableAccessor.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 
 class CServerConnection;
@@ -12,11 +14,12 @@ struct VariableRequestEntry;
 
 // The host's bulk readers for the page engine's collectors: channel records,
 // page and system variables, symbol values, in batches over the IO-server
-// client. Without a client every key is reported as failed. Any thread; the
+// client; and the trend collection workers' reads. Without a client every key is reported as failed. Any thread; the
 // context is read under _contextMutex once per operation.
 class HostAccessors : public Drawing::IChannelReader,
                       public Drawing::IVariableAccessor,
-                      public Drawing::ISymbolAccessor {
+                      public Drawing::ISymbolAccessor,
+                      public Drawing::ITrendReader {
 public:
     // Keys per remote call.
     static constexpr std::size_t kChannelUpdatesPerCall = 576;
@@ -24,6 +27,10 @@ public:
     static constexpr std::size_t kChannelTextsPerCall = 32;
     static constexpr std::size_t kVariablesPerCall = 32;
     static constexpr std::size_t kSymbolsPerCall = 32;
+    static constexpr int32_t kLogStorageValues = 12;
+    static constexpr std::size_t kGroupLogPathUnits = 256;
+    // _EnumGroups selector of the host's own copy of the group list.
+    static constexpr int32_t kLocalGroupsSelector = 1;
 
     // What the reads send besides their keys; the application object sets
     // it at start-up and again when the language changes.
@@ -33,6 +40,13 @@ public:
         int32_t screenNumber = 0;
         int32_t useAltLanguage = 0;
     };
+    // Where the trend reads find folders; set at start-up.
+    struct TrendFolders {
+        // Where a server's UNC paths lie on this system; empty: the default.
+        std::filesystem::path shareRoot;
+        // The station's own group log folder.
+        std::filesystem::path groupLogFolder;
+    };
 
     HostAccessors();
     ~HostAccessors() override;
@@ -41,6 +55,7 @@ public:
 
     void SetAccessorContext(const AccessorContext& context);
     void SetAccessorUseAltLanguage(int32_t useAltLanguage);
+    void SetTrendFolders(const TrendFolders& folders);
 
     void UpdateBlockChannelData(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
                                 ChannelUpdateCallback callback) override;
@@ -65,6 +80,24 @@ public:
     void GetSymbolValues(const Drawing::ISymbolAccessor::NameSet& names, const std::atomic<bool>* keepGoing,
                          SymbolCallback callback) override;
 
+    // The server's path is mapped as the log file page maps it.
+    bool GetTrendLogFolder(int32_t kind, std::filesystem::path& folder) override;
+    std::filesystem::path GetLocalTrendFolder(int32_t kind) override;
+    // The server's answer to the selector of the host's own copy.
+    bool EnumTrendGroups(int32_t& count, GroupListEntry* entries) override;
+    bool GetTrendGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value, int32_t* layout,
+                             int32_t& count) override;
+    bool GetTrendGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
+                           int32_t& count) override;
+    bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                         TrendRowRecord* rows, int32_t& count) override;
+    bool ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                        const IoSystemTime& from, const IoSystemTime& to, int32_t& valid, int32_t capacity,
+                        TrendRowRecord* rows, int32_t& count) override;
+    // The 12 values of a log storage row: a start past them becomes 12, a
+    // count reaching past them ends with them.
+    static void CutLogStorageValues(int32_t& firstValue, int32_t& valueCount);
+
     // The 32-bit variable that the value methods of the IO-server client
     // carry in place of the request record: the same station, screen and
     // name always give the same number (FNV-1a over the record's bytes).
@@ -75,4 +108,5 @@ private:
 
     mutable std::mutex _contextMutex;
     AccessorContext _context;
+    TrendFolders _trendFolders;
 };

@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ struct Options {
     std::string mainAddress; // set: this server is the back-up of that main
     int mainPort = 0;
     int watchIntervalMs = 1000;
+    std::string groupLogFolder; // set: the trend logger writes there
+    int groupLogDays = 0;
+    int groupLogIntervalS = 10;
 };
 
 void Print(std::FILE* stream, const std::string& line)
@@ -68,6 +72,10 @@ void PrintUsage()
                "  --standby-of <IPv4>:<port>  run as the back-up of that main server: start\n"
                "                      standby, take the active role when the main stops answering\n"
                "  --watch-interval-ms <ms>  how often the back-up checks its main (default 1000)\n"
+               "  --group-log-folder <dir>  log each group's channels as trend CSV files there,\n"
+               "                      a file per group and day (also the answer to path 0)\n"
+               "  --group-log-days <n>  days before now to fill in at start (default 0)\n"
+               "  --group-log-interval <s>  seconds between the rows (default 10)\n"
                "  --version           print the version and exit\n"
                "  --help              print this help and exit\n",
                stdout);
@@ -125,6 +133,20 @@ int ParseOptions(int argc, char** argv, Options& options)
                 return 1;
             }
             options.watchIntervalMs = ms;
+        } else if (arg == "--group-log-folder" && hasValue) {
+            options.groupLogFolder = argv[++i];
+        } else if ((arg == "--group-log-days" || arg == "--group-log-interval") && hasValue) {
+            const std::string_view text = argv[++i];
+            const bool days = arg == "--group-log-days";
+            int value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size() || value < (days ? 0 : 1)
+                || value > (days ? 366 : 86400)) {
+                Print(stderr,
+                      std::string(days ? "not 0 to 366 days: " : "not 1 to 86400 seconds: ") + std::string(text));
+                return 1;
+            }
+            (days ? options.groupLogDays : options.groupLogIntervalS) = value;
         } else if (arg == "--channels" && hasValue) {
             options.channelFile = argv[++i];
         } else if (arg == "--configuration" && hasValue) {
@@ -208,6 +230,19 @@ int main(int argc, char** argv)
         return 1;
     }
     Print(stderr, "configuration from " + options.configurationFile);
+
+    if (!options.groupLogFolder.empty()) {
+        if (!options.manualClock)
+            simulator.SetClockMs(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+        const std::filesystem::path folder = std::filesystem::absolute(options.groupLogFolder);
+        if (!simulator.StartGroupLog({folder, options.groupLogDays, options.groupLogIntervalS}, error)) {
+            Print(stderr, "cannot start the group log: " + error);
+            return 1;
+        }
+        Print(stderr, "group log in " + folder.string());
+    }
 
     // Only the test controls read the call log; a long-running server keeps none.
     if (!options.testControls)

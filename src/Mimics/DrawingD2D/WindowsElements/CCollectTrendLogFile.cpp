@@ -1,0 +1,373 @@
+#include "Mimics/DrawingD2D/WindowsElements/CCollectTrendLogFile.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+
+#include "platform/Utf.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr int32_t kHeaderLines = 11;
+constexpr std::size_t kStampLength = 23;
+constexpr int64_t kSeekLimitSeconds = 90;
+
+int64_t Seconds(int64_t milliseconds) { return milliseconds / 1000; }
+
+// The fields of a line that a comma ends; the text after the last comma
+// does not count.
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', start)) {
+        fields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return fields;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// As "%lf" reads a field, but without the locale: empty or unreadable is 0.
+double NumberOf(std::string_view field)
+{
+    field = Trimmed(field);
+    if (!field.empty() && field.front() == '+')
+        field.remove_prefix(1);
+    double value = 0.0;
+    if (std::from_chars(field.data(), field.data() + field.size(), value).ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+bool DigitsOf(std::string_view text, int& value)
+{
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return !text.empty();
+}
+
+std::u16string TextOf(std::string_view field, std::size_t units)
+{
+    std::u16string text = platform::ToUtf16(field);
+    if (text.size() > units)
+        text.resize(units);
+    return text;
+}
+
+} // namespace
+
+// A trend log file opened for reading by path; reads complete lines only.
+class TrendLineFile {
+public:
+    enum class Result { Line, End, TooLong };
+
+    explicit TrendLineFile(const std::filesystem::path& path)
+        : _file(std::fopen(path.c_str(), "rb"))
+    {}
+    ~TrendLineFile()
+    {
+        if (_file != nullptr)
+            std::fclose(_file);
+    }
+    TrendLineFile(const TrendLineFile&) = delete;
+    TrendLineFile& operator=(const TrendLineFile&) = delete;
+
+    bool IsOpen() const { return _file != nullptr; }
+    bool Seek(int64_t offset) { return fseeko(_file, static_cast<off_t>(offset), SEEK_SET) == 0; }
+    int64_t Tell() const { return static_cast<int64_t>(ftello(_file)); }
+    int64_t Size()
+    {
+        const int64_t here = Tell();
+        if (fseeko(_file, 0, SEEK_END) != 0)
+            return -1;
+        const int64_t size = Tell();
+        Seek(here);
+        return size;
+    }
+
+    // A line without its line end. A line the file does not end yet is End:
+    // the logger may be writing it.
+    Result ReadLine(std::string& line)
+    {
+        line.clear();
+        for (;;) {
+            const int c = getc_unlocked(_file);
+            if (c == EOF)
+                return Result::End;
+            if (c == '\n')
+                break;
+            if (line.size() >= CCollectTrendLogFile::kMaxLineBytes)
+                return Result::TooLong;
+            line.push_back(static_cast<char>(c));
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return Result::Line;
+    }
+
+private:
+    std::FILE* _file;
+};
+
+CCollectTrendLogFile::CCollectTrendLogFile(std::filesystem::path path, int32_t group)
+    : _path(std::move(path))
+    , _group(group)
+{
+    _headerValid = ReadHeader();
+}
+
+bool CCollectTrendLogFile::GetChannelInfo(int32_t index, TrendChannelInfo& info) const
+{
+    if (index < 0 || index >= kMaxColumns)
+        return false;
+    info = _channels[static_cast<std::size_t>(index)];
+    return true;
+}
+
+std::optional<int64_t> CCollectTrendLogFile::ParseStamp(std::string_view line)
+{
+    if (line.size() < kStampLength)
+        return 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int milliseconds = 0;
+    const bool read = DigitsOf(line.substr(0, 4), year) && DigitsOf(line.substr(5, 2), month)
+        && DigitsOf(line.substr(8, 2), day) && DigitsOf(line.substr(11, 2), hour)
+        && DigitsOf(line.substr(14, 2), minute) && DigitsOf(line.substr(17, 2), second)
+        && DigitsOf(line.substr(20, 3), milliseconds);
+    if (!read || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return TrendTimes::LocalMs(year, month, day, hour, minute, second, milliseconds);
+}
+
+int32_t CCollectTrendLogFile::ParseValues(std::string_view line, double* values, int32_t maxValues)
+{
+    const std::vector<std::string_view> fields = Fields(line);
+    int32_t count = 0;
+    for (std::size_t i = 1; i < fields.size() && count < maxValues && count < kMaxColumns; ++i)
+        values[count++] = NumberOf(fields[i]);
+    return count;
+}
+
+int64_t CCollectTrendLogFile::SkipWidth(int64_t rowLength, int64_t interval)
+{
+    if (interval <= 1)
+        return 59 * rowLength;
+    if (interval < 60)
+        return rowLength * 60 / interval - interval;
+    return rowLength - 1;
+}
+
+bool CCollectTrendLogFile::ReadHeader()
+{
+    TrendLineFile file(_path);
+    if (!file.IsOpen())
+        return false;
+    std::array<std::string, kHeaderLines> lines;
+    for (std::string& line : lines) {
+        if (file.ReadLine(line) != TrendLineFile::Result::Line)
+            return false;
+    }
+    int group = 0;
+    if (!DigitsOf(std::string_view(lines[0]).substr(0, 3), group) || group != _group)
+        return false;
+
+    const auto columns = [&lines](int index) {
+        std::vector<std::string_view> fields = Fields(lines[static_cast<std::size_t>(index)]);
+        if (!fields.empty())
+            fields.erase(fields.begin());
+        if (fields.size() > static_cast<std::size_t>(kMaxColumns))
+            fields.resize(kMaxColumns);
+        return fields;
+    };
+    const std::vector<std::string_view> numbers = columns(1);
+    _channelCount = static_cast<int32_t>(numbers.size());
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::string_view field = Trimmed(numbers[k]);
+        uint32_t channel = 0;
+        std::from_chars(field.data(), field.data() + field.size(), channel);
+        _channels[k].channel = channel;
+    }
+    const std::vector<std::string_view> tags = columns(2);
+    for (std::size_t k = 0; k < tags.size(); ++k)
+        _channels[k].tag = TextOf(tags[k], TrendChannelInfo::kTagLength);
+    const std::vector<std::string_view> descriptions = columns(3);
+    const std::vector<std::string_view> tops = columns(4);
+    const std::vector<std::string_view> bottoms = columns(5);
+    const std::size_t expected = numbers.size();
+    if (descriptions.size() != expected || tops.size() != expected || bottoms.size() != expected)
+        return false;
+    for (std::size_t k = 0; k < expected; ++k) {
+        _channels[k].description = TextOf(descriptions[k], TrendChannelInfo::kDescriptionLength);
+        _channels[k].top = NumberOf(tops[k]);
+        _channels[k].bottom = NumberOf(bottoms[k]);
+    }
+
+    const int64_t dataStart = file.Tell();
+    std::string row;
+    if (file.ReadLine(row) != TrendLineFile::Result::Line)
+        return false;
+    _rowLength = file.Tell() - dataStart;
+    const std::optional<int64_t> first = ParseStamp(row);
+    if (file.ReadLine(row) != TrendLineFile::Result::Line)
+        return false;
+    const std::optional<int64_t> second = ParseStamp(row);
+    if (!first || !second)
+        return false;
+    _firstPos = {Seconds(*first), dataStart};
+    _interval = Seconds(*second) - Seconds(*first);
+    if (!TailScan(file))
+        return false;
+    _startPos = _firstPos;
+    _cursor = _firstPos;
+    return true;
+}
+
+bool CCollectTrendLogFile::TailScan(TrendLineFile& file)
+{
+    const int64_t size = file.Size();
+    const int64_t tail = size - 3 * _rowLength;
+    if (size < 0 || _rowLength <= 0 || tail < _firstPos.offset || !file.Seek(tail))
+        return false;
+    std::string line;
+    if (file.ReadLine(line) != TrendLineFile::Result::Line)
+        return false;
+    bool found = false;
+    for (;;) {
+        const TrendLineFile::Result result = file.ReadLine(line);
+        if (result != TrendLineFile::Result::Line)
+            break;
+        if (const std::optional<int64_t> time = ParseStamp(line)) {
+            _lastTime = Seconds(*time);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CCollectTrendLogFile::RefreshLastTime()
+{
+    if (!_headerValid)
+        return false;
+    TrendLineFile file(_path);
+    return file.IsOpen() && TailScan(file);
+}
+
+bool CCollectTrendLogFile::ContainsEnd(int64_t end)
+{
+    if (_firstPos.time < end && end <= _lastTime) {
+        _endTime = end;
+        return true;
+    }
+    _endTime = _lastTime;
+    return TrendTimes::SameLocalDay(end, _lastTime);
+}
+
+bool CCollectTrendLogFile::LiesWithin(int64_t start, int64_t end) const
+{
+    return start <= _firstPos.time && end >= _lastTime;
+}
+
+bool CCollectTrendLogFile::SeekStart(int64_t start, const std::atomic<bool>& abort)
+{
+    if (start >= _firstPos.time && start < _lastTime) {
+        CCollectTrendFilePos target = _startPos.time > start ? _firstPos : _startPos;
+        target.time = start;
+        if (SeekToTime(target, abort)) {
+            _startPos = target;
+            _cursor = target;
+            return true;
+        }
+    }
+    _startPos = _firstPos;
+    _cursor = _firstPos;
+    return TrendTimes::SameLocalDay(start, _firstPos.time);
+}
+
+bool CCollectTrendLogFile::SeekToTime(CCollectTrendFilePos& target, const std::atomic<bool>& abort)
+{
+    TrendLineFile file(_path);
+    if (!file.IsOpen() || !file.Seek(target.offset))
+        return false;
+    const int64_t limit = target.time - kSeekLimitSeconds;
+    const int64_t jump = SkipWidth(_rowLength, _interval);
+    std::string line;
+    while (!abort.load()) {
+        const int64_t offset = file.Tell();
+        const TrendLineFile::Result result = file.ReadLine(line);
+        if (result != TrendLineFile::Result::Line)
+            return false;
+        const std::optional<int64_t> stamp = ParseStamp(line);
+        if (!stamp)
+            continue;
+        const int64_t time = Seconds(*stamp);
+        if (time >= target.time) {
+            target = {time, offset};
+            return true;
+        }
+        if (time < limit && jump > _rowLength) {
+            // Lands on a row start after the partial line.
+            if (!file.Seek(offset + jump) || file.ReadLine(line) != TrendLineFile::Result::Line)
+                return false;
+        }
+    }
+    return false;
+}
+
+int32_t CCollectTrendLogFile::ReadRows(std::vector<TrendSampleRecord>& rows, const std::atomic<bool>& abort,
+                                       bool toFileEnd)
+{
+    if (!_headerValid)
+        return 0;
+    TrendLineFile file(_path);
+    if (!file.IsOpen() || !file.Seek(_cursor.offset))
+        return 0;
+    const std::size_t before = rows.size();
+    std::string line;
+    for (int32_t n = 0; n < kRowsPerRead; ++n) {
+        if (abort.load()) {
+            rows.resize(before);
+            return 0;
+        }
+        const TrendLineFile::Result result = file.ReadLine(line);
+        if (result == TrendLineFile::Result::TooLong)
+            _headerValid = false;
+        if (result != TrendLineFile::Result::Line)
+            break;
+        _cursor.offset = file.Tell();
+        const std::optional<int64_t> stamp = ParseStamp(line);
+        if (!stamp)
+            continue;
+        _cursor.time = Seconds(*stamp);
+        if (!toFileEnd && _cursor.time > _endTime)
+            break;
+        TrendSampleRecord record;
+        record.time = *stamp;
+        ParseValues(line, record.values, _channelCount);
+        rows.push_back(record);
+    }
+    return static_cast<int32_t>(rows.size() - before);
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+// Records of the IO server's interface; the host knows their layout.
+struct _CHANTEXTRECORD;
+struct GroupListEntry;
+struct IoSystemTime;
+struct TrendRowRecord;
+
+namespace Drawing {
+
+class IDrawingApplication;
+
+// The host's reads for the trend collection workers, each on its own
+// thread: the trend log folders, the group lists and the servers' trend
+// memory and log storage. The application's host implements it beside its
+// IChannelReader; TrendReaderOf finds it. Any thread.
+class ITrendReader {
+public:
+    // The server's group log folder of that kind, on this system.
+    virtual bool GetTrendLogFolder(int32_t kind, std::filesystem::path& folder) = 0;
+    // kind 0: the station's own group log folder; empty for another kind.
+    virtual std::filesystem::path GetLocalTrendFolder(int32_t kind) = 0;
+    // The server's group list as the host keeps its own copy; entries has
+    // room for 256.
+    virtual bool EnumTrendGroups(int32_t& count, GroupListEntry* entries) = 0;
+    virtual bool GetTrendGroupLayout(int32_t group, int32_t firstPosition, int32_t capacity, int32_t& value,
+                                     int32_t* layout, int32_t& count)
+        = 0;
+    virtual bool GetTrendGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
+                                   int32_t& count)
+        = 0;
+    // rows has room for capacity.
+    virtual bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                                 TrendRowRecord* rows, int32_t& count)
+        = 0;
+    // firstValue and valueCount are cut to the 12 values of a row as the
+    // host's own operation cuts them; rows has room for capacity.
+    virtual bool ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                                const IoSystemTime& from, const IoSystemTime& to, int32_t& valid, int32_t capacity,
+                                TrendRowRecord* rows, int32_t& count)
+        = 0;
+
+protected:
+    ~ITrendReader() = default;
+};
+
+// The host's trend reader, or null when it has none.
+ITrendReader* TrendReaderOf(IDrawingApplication* host);
+
+} // namespace Drawing

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsElements/ITrendCollectionChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
+#include "Mimics/DrawingLib/Host/ITrendReader.h"
+
+#include "connection/ChannelRecords.h"
+#include "connection/ConfigurationRecords.h"
+#include "connection/TimeRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace TrendTests {
+
+// Generous: a wait that ends only on failure.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+// A scratch folder removed with the test.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        static std::atomic<int> counter{0};
+        _path = std::filesystem::temp_directory_path()
+            / ("zv-trend-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(_path);
+        std::filesystem::create_directories(_path);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+// Seconds since 1970 of a local wall-clock time.
+inline int64_t LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    std::tm calendar{};
+    calendar.tm_year = year - 1900;
+    calendar.tm_mon = month - 1;
+    calendar.tm_mday = day;
+    calendar.tm_hour = hour;
+    calendar.tm_min = minute;
+    calendar.tm_sec = second;
+    calendar.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&calendar));
+}
+
+// "YYYY-MM-DD hh:mm:ss.mmm" of local seconds.
+inline std::string Stamp(int64_t seconds, int milliseconds = 0)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm calendar{};
+    localtime_r(&time, &calendar);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", calendar.tm_year + 1900, calendar.tm_mon + 1,
+                  calendar.tm_mday, calendar.tm_hour, calendar.tm_min, calendar.tm_sec, milliseconds);
+    return text;
+}
+
+// The 11 header lines of a group's file with these channels, every entry
+// ending in a comma.
+inline std::string Header(int group, const std::vector<int>& channels)
+{
+    char first[16];
+    std::snprintf(first, sizeof first, "%03d", group);
+    std::string numbers = "Channel,";
+    std::string tags = "Tag,";
+    std::string descriptions = "Description,";
+    std::string highs = "High,";
+    std::string lows = "Low,";
+    for (const int channel : channels) {
+        numbers += std::to_string(channel) + ",";
+        tags += "T" + std::to_string(channel) + ",";
+        descriptions += "Channel " + std::to_string(channel) + ",";
+        highs += "100,";
+        lows += "-5.5,";
+    }
+    std::string text = std::string(first) + " Group,\n" + numbers + "\n" + tags + "\n" + descriptions + "\n" + highs
+        + "\n" + lows + "\n";
+    for (int line = 7; line <= 11; ++line)
+        text += "Line " + std::to_string(line) + ",\n";
+    return text;
+}
+
+// A row of constant width at local seconds; value k is channel index k plus
+// the seconds within the day as a fraction, so each row tells its time.
+inline std::string Row(int64_t seconds, int columns)
+{
+    std::string row = Stamp(seconds) + ",";
+    for (int k = 0; k < columns; ++k) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%10.1f,", static_cast<double>(k * 100000 + seconds % 86400));
+        row += value;
+    }
+    return row + "\n";
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+// A file named for its group, day and sequence holding rows every interval
+// seconds from first for count rows.
+inline std::filesystem::path WriteDay(const std::filesystem::path& folder, int group, int year, int month, int day,
+                                      int sequence, int64_t first, int64_t interval, int count,
+                                      const std::vector<int>& channels = {101, 102, 103})
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d_%04d%02d%02d_%03d.csv", group, year, month, day, sequence);
+    std::string text = Header(group, channels);
+    for (int n = 0; n < count; ++n)
+        text += Row(first + n * interval, static_cast<int>(channels.size()));
+    const std::filesystem::path path = folder / name;
+    WriteFile(path, text);
+    return path;
+}
+
+// The chart side the worker talks to: records what it is told.
+class FakeChart : public Drawing::Windows::ITrendCollectionChart {
+public:
+    struct Delivered {
+        int32_t count = 0;
+        int32_t maxRecords = 0;
+        int64_t from = 0;
+        int64_t to = 0;
+        std::vector<Drawing::Windows::TrendSampleRecord> records;
+    };
+
+    uint32_t GetRunsSize() override
+    {
+        std::lock_guard lock(mutex);
+        return static_cast<uint32_t>(runs.size());
+    }
+    Drawing::Windows::TrendRunInfo GetRunInfo(uint32_t index) override
+    {
+        std::lock_guard lock(mutex);
+        return index < runs.size() ? runs[index] : Drawing::Windows::TrendRunInfo{};
+    }
+    void AddChannelRun(const Drawing::Windows::TrendChannelRunSettings& settings) override
+    {
+        std::lock_guard lock(mutex);
+        built.push_back(settings);
+        runs.push_back({Drawing::Windows::TrendRunKind::Channel, settings.channel});
+        changed.notify_all();
+    }
+    void SetChannelRunTexts(uint32_t index, const std::u16string& tag, const std::u16string& title) override
+    {
+        std::lock_guard lock(mutex);
+        texts.push_back({index, tag + u"|" + title});
+    }
+    bool ReceiveTrendChunk(Drawing::Windows::TrendSampleChunk& chunk) override
+    {
+        std::lock_guard lock(mutex);
+        Delivered copy{chunk.count, chunk.maxRecords, chunk.from, chunk.to, {}};
+        copy.records.assign(chunk.records.begin(), chunk.records.begin() + chunk.count);
+        if (chunk.count > 0)
+            chunk.lastSampleTime = chunk.records[static_cast<std::size_t>(chunk.count - 1)].time;
+        chunks.push_back(std::move(copy));
+        changed.notify_all();
+        return false;
+    }
+
+    // False when the condition did not come true within the patience.
+    bool WaitFor(const std::function<bool()>& condition)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, kPatience, condition);
+    }
+    std::size_t ChunkCount()
+    {
+        std::lock_guard lock(mutex);
+        return chunks.size();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Drawing::Windows::TrendRunInfo> runs;
+    std::vector<Drawing::Windows::TrendChannelRunSettings> built;
+    std::vector<std::pair<uint32_t, std::u16string>> texts;
+    std::vector<Delivered> chunks;
+};
+
+} // namespace TrendTests

@@ -1,0 +1,115 @@
+#include "connection/ConfigurationRecords.h"
+#include "connection/InProcessIoTransport.h"
+#include "connection/IoServerDispatcher.h"
+#include "connection/IoServerProxy.h"
+#include "connection/IoStatus.h"
+#include "ioserver-sim/IoServerSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kHourMs = 3600 * 1000;
+
+std::vector<std::string> LinesOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class GroupLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = std::filesystem::temp_directory_path()
+            / ("zv-group-log-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(folder);
+        std::string error;
+        ASSERT_TRUE(simulator.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error)) << error;
+        ASSERT_TRUE(transport.Connect());
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::filesystem::path folder;
+    IoServerSimulator simulator;
+    IoServerDispatcher dispatcher{simulator};
+    InProcessIoTransport transport{dispatcher, &simulator};
+    IoServerProxy proxy{transport};
+};
+
+} // namespace
+
+TEST_F(GroupLogTest, BackFillsTheDaysAndAppendsAsTheClockMoves)
+{
+    std::string error;
+    // The clock stands at 2024-01-01 00:00 UTC: one back-filled day and a row of the new one.
+    ASSERT_TRUE(simulator.StartGroupLog({folder, 1, 3600}, error)) << error;
+    const std::filesystem::path first = folder / "001_20231231_001.csv";
+    const std::filesystem::path second = folder / "001_20240101_001.csv";
+    ASSERT_TRUE(std::filesystem::exists(first));
+    ASSERT_TRUE(std::filesystem::exists(second));
+
+    simulator.AdvanceClockMs(2 * kHourMs);
+    const std::vector<std::string> lines = LinesOf(second);
+    ASSERT_EQ(lines.size(), 11u + 3u);
+    EXPECT_EQ(lines[0].substr(0, 4), "001,");
+    EXPECT_EQ(lines[1].substr(0, 13), "Channel,1001,");
+    EXPECT_EQ(lines[11].substr(0, 24), "2024-01-01 00:00:00.000,");
+    EXPECT_EQ(lines[13].substr(0, 24), "2024-01-01 02:00:00.000,");
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.back(), ',') << line;
+    const std::vector<std::string> day = LinesOf(first);
+    ASSERT_EQ(day.size(), 11u + 24u);
+    for (std::size_t k = 11; k < day.size(); ++k)
+        EXPECT_EQ(day[k].size(), day[11].size()) << day[k];
+}
+
+TEST_F(GroupLogTest, PathZeroNamesTheFolder)
+{
+    std::string error;
+    ASSERT_TRUE(simulator.StartGroupLog({folder, 0, 10}, error)) << error;
+    char16_t path[256] = {};
+    ASSERT_EQ(proxy.GetGroupLogPath(0, path), kIoStatusOk);
+    const std::string text = folder.string();
+    EXPECT_EQ(std::u16string(path), std::u16string(text.begin(), text.end()));
+}
+
+TEST_F(GroupLogTest, LogStorageSourceZeroAnswersTheFirstGroupInThousandths)
+{
+    simulator.AdvanceClockMs(5000);
+    std::vector<TrendRowRecord> memory(16);
+    int32_t valid = 0;
+    int32_t count = 0;
+    ASSERT_EQ(proxy.GetTrendMemoryData(1, IoSystemTime{}, 16, &valid, memory.data(), &count), kIoStatusOk);
+    ASSERT_GT(count, 0);
+
+    std::vector<TrendRowRecord> rows(16);
+    int32_t logCount = 0;
+    IoSystemTime to{};
+    to.year = 2100;
+    to.month = 1;
+    to.day = 1;
+    ASSERT_EQ(proxy.GetLogStorageData(0, 2, 1, 0, IoSystemTime{}, to, &valid, 16, rows.data(), &logCount), kIoStatusOk);
+    ASSERT_EQ(logCount, count);
+    EXPECT_EQ(valid, 1);
+    EXPECT_DOUBLE_EQ(rows[0].values[0], memory[0].values[0] * 1000.0);
+    EXPECT_DOUBLE_EQ(rows[0].values[1], memory[0].values[1] * 1000.0);
+    EXPECT_DOUBLE_EQ(rows[0].values[2], memory[0].values[2]);
+    EXPECT_DOUBLE_EQ(rows[0].values[3], 0.0);
+}
