@@ -1,5 +1,9 @@
 #include "MimicServer/MimicPrototypes.h"
 
+#include "MimicServer/CMOBarGraph.h"
+#include "MimicServer/CMOColorChange.h"
+#include "MimicServer/CMODynamicLine.h"
+#include "MimicServer/CMOMoveXY.h"
 #include "MimicServer/CMimicObject.h"
 
 namespace {
@@ -7,17 +11,17 @@ namespace {
 // Until a code's own class lands, its prototype makes the base object, which
 // shows a clock in an element named "text".
 CMimicObject s_alarmArea{u"AA"};
-CMimicObject s_arcs{u"AR"};
-CMimicObject s_barGraph{u"BG"};
-CMimicObject s_colorChange{u"CC"};
-CMimicObject s_dial{u"DA"};
-CMimicObject s_digitalSwap{u"DS"};
-CMimicObject s_dynamicLine{u"DL"};
-CMimicObject s_dynamicText{u"DT"};
+CMOArcs s_arcs;
+CMOBarGraph s_barGraph;
+CMOColorChange s_colorChange;
+CMODial s_dial;
+CMODigitalSwap s_digitalSwap;
+CMODynamicLine s_dynamicLine;
+CMODynamicText s_dynamicText;
 CMimicObject s_horizontalSlider{u"HS"};
-CMimicObject s_knob{u"KN"};
-CMimicObject s_moveXY{u"MV"};
-CMimicObject s_processValue{u"PV"};
+CMOKnob s_knob;
+CMOMoveXY s_moveXY;
+CMOProcesValue s_processValue;
 CMimicObject s_pushButton{u"PB"};
 CMimicObject s_rotScale{u"RS"};
 CMimicObject s_systemBorder{u"SB"};
