@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -235,3 +236,34 @@ TEST_F(GridTTTest, AnUnchangedHighlightRepaintsNothing)
 }
 
 } // namespace
+
+TEST(GridTTPaintTest, CellsAreDrawnInTheColoursByKind)
+{
+    TestSupport::EnsureQtApplication();
+    CExcelRead_ADO reader;
+    CGridTT grid(reader);
+    grid.SetScale(1.0, 2.0);
+    grid.Create(QRect(0, 0, 700, 500));
+    const QColor colours[CGridTT::kKindCount]
+        = {QColor(0, 0, 0),     QColor(250, 250, 240), QColor(0, 0, 90), QColor(150, 200, 150),
+           QColor(255, 255, 0), QColor(10, 20, 30),    QColor(200, 0, 0)};
+    for (int kind = 0; kind < CGridTT::kKindCount; ++kind)
+        grid.SetColor(colours[kind], kind);
+    grid.ApplyCellStyle();
+    grid.SetFolder(kFolder);
+    grid.SetFileName(QStringLiteral("one-sheet.xlsx"));
+    ASSERT_EQ(grid.FillGrid(), 1);
+    grid.HighlightCurrentValue(20, 1.0);
+    grid.show();
+    const QImage image = grid.viewport()->grab().toImage();
+    const auto at = [&](QPoint point) { return QColor(image.pixel(point)); };
+    const QRect marked = grid.visualRect(grid.Model().index(2, 2));
+    const QRect plain = grid.visualRect(grid.Model().index(2, 1));
+    ASSERT_FALSE(marked.isEmpty());
+    EXPECT_EQ(at(marked.topRight() + QPoint(-5, 5)), colours[CGridTT::kHighlightBackground]);
+    EXPECT_EQ(at(plain.topRight() + QPoint(-5, 5)), colours[CGridTT::kCellBackground]);
+    EXPECT_EQ(at(QPoint(plain.left(), plain.center().y())), colours[CGridTT::kBorder]);
+    EXPECT_EQ(at(QPoint(image.width() - 3, image.height() - 3)), colours[CGridTT::kGridBackground]);
+    EXPECT_EQ(grid.horizontalHeader()->palette().color(QPalette::Button), colours[CGridTT::kHeadingBackground]);
+    EXPECT_EQ(grid.GetCell(1, -1)->textColor, colours[CGridTT::kHeadingText]);
+}
