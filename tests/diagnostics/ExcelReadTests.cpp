@@ -167,6 +167,7 @@ TEST(ExcelReadLimitsTest, WorkbooksPastTheLimitsFailToOpen)
     const Case cases[] = {
         {"large-member.xlsx", "larger than the limit"},
         {"far-cell.xlsx", "sheet larger than 1000000 cells"},
+        {"far-cell.xls", "sheet larger than 1000000 cells"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

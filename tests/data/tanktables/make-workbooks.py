@@ -83,6 +83,12 @@ sheet.write_number(0, 0, 1.0)
 sheet.write_number(1048575, 16383, 2.0)
 book.close()
 
+book = xlwt.Workbook()
+sheet = book.add_sheet("Tank")
+sheet.write(0, 0, 1.0)
+sheet.write(65535, 255, 2.0)
+book.save(os.path.join(HERE, "far-cell.xls"))
+
 # A sheet member that inflates to 17 MiB of blanks from a few kilobytes.
 DECL = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
 with zipfile.ZipFile(os.path.join(HERE, "large-member.xlsx"), "w", zipfile.ZIP_DEFLATED) as book:
