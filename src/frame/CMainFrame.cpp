@@ -171,7 +171,9 @@ CMainFrame::CMainFrame(Services services)
                                                                         .alarms = _services.alarms,
                                                                         .buttons = _services.buttons,
                                                                         .schemes = _services.schemes,
-                                                                        .localTime = _services.localTime});
+                                                                        .localTime = _services.localTime,
+                                                                        .replayServer = _services.replayServer,
+                                                                        .replayStation = _services.replayStation});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);
