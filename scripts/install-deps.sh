@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libsqlite3-dev libzip-dev
+  libfreexl-dev  # old binary .xls tank-table workbooks
   sqlite3  # run-demo fills the demo's configuration database
   qt6-multimedia-dev qt6-serialport-dev libmodbus-dev libsdl2-dev
   qt6-webengine-dev  # the web browser element's browser view

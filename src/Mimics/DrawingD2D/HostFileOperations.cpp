@@ -133,11 +133,11 @@ bool HostFileOperations::ReadArchiveMember(const StringBuffer& packagePath, cons
     }
     // The declared size is only a claim of the package: bounded before the
     // read, the buffer grown as bytes arrive, and the end checked against it.
-    if (stat.size > kMaxArchiveMemberBytes) {
+    if (stat.size > _maxArchiveMemberBytes) {
         SetError(errorText,
                  QStringLiteral("Member of %1 bytes is larger than the limit of %2 bytes\r\n(%3)")
                      .arg(stat.size)
-                     .arg(kMaxArchiveMemberBytes)
+                     .arg(_maxArchiveMemberBytes)
                      .arg(parseName));
         return false;
     }

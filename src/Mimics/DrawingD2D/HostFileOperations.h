@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Host/IArchiveMemberReader.h"
 #include "Mimics/DrawingLib/Host/IFileBytesReader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,14 +23,22 @@ public:
     // refused before it is read, so that a bad file cannot exhaust memory.
     static constexpr std::size_t kMaxReadFileBytes = std::size_t(64) << 20;
 
+    // A reader of small packages passes a lower member limit.
+    explicit HostFileOperations(std::uint64_t maxArchiveMemberBytes = kMaxArchiveMemberBytes)
+        : _maxArchiveMemberBytes(std::min(maxArchiveMemberBytes, kMaxArchiveMemberBytes))
+    {}
+
     // A file larger than kMaxReadFileBytes fails with its reason.
     bool ReadFileBytes(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) override;
     bool WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount, StringBuffer* errorText);
     // Member paths written with "\" are matched with "/". A member larger
-    // than kMaxArchiveMemberBytes, or whose content does not end at the size
+    // than the member limit, or whose content does not end at the size
     // its directory entry declares, is a failed read.
     bool ReadArchiveMember(const StringBuffer& packagePath, const StringBuffer& memberPath, std::vector<uint8_t>& bytes,
                            StringBuffer* errorText) override;
+
+private:
+    std::uint64_t _maxArchiveMemberBytes;
 };
 
 } // namespace Drawing::Windows

@@ -233,6 +233,23 @@ TEST(DictionaryTest, RichTextRunsAreNotPartOfTheString)
     EXPECT_EQ(Narrow(Translate(dictionary, u"Start")), "B & C");
 }
 
+TEST(DictionaryTest, OnlySharedStringCellsArePhrases)
+{
+    FakeArchive archive;
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    archive.members["/t.xlsx|xl/sharedStrings.xml"] = decl
+        + "<sst><si><t>English</t></si><si><t>AltLanguage</t></si><si><t>Start</t></si><si><t>Begin</t></si></sst>";
+    // C11 holds the number 3, not the fourth shared string.
+    archive.members["/t.xlsx|xl/worksheets/sheet1.xml"] = decl
+        + "<worksheet><sheetData><row r=\"10\"><c r=\"B10\" t=\"s\"><v>0</v></c><c r=\"C10\" t=\"s\"><v>1</v>"
+          "</c></row><row r=\"11\"><c r=\"B11\" t=\"s\"><v>2</v></c><c r=\"C11\"><v>3</v></c></row>"
+          "</sheetData></worksheet>";
+    Dictionary dictionary;
+    ASSERT_TRUE(dictionary.Load(StringBuffer(u"/t.xlsx"), archive));
+    dictionary.SetCurrentLanguage(1);
+    EXPECT_EQ(Narrow(Translate(dictionary, u"Start")), "Start");
+}
+
 TEST(DictionaryTest, PageTranslationTableIsLoadedIntoTheProgramsDictionary)
 {
     TestSupport::FakeDrawingApplication application;

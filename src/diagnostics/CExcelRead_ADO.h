@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Reads workbooks cell by cell for the tank-table grid: .xlsx through the
+// engine's workbook reader, old binary .xls through libfreexl. The whole
+// workbook is read when it opens (within fixed limits), then one sheet at a
+// time is read column by column from its first row. The program holds one;
+// it holds one workbook at a time. GUI thread.
+class CExcelRead_ADO {
+public:
+    // Far above any tank table: a workbook beyond them is refused whole.
+    static constexpr uint64_t kMaxMemberBytes = uint64_t(16) << 20;
+    static constexpr uint64_t kMaxFileBytes = uint64_t(32) << 20;
+    static constexpr uint64_t kMaxCells = 1000000; // rows x columns, all sheets
+    static constexpr int kMaxPathLength = 512;
+
+    CExcelRead_ADO();
+    ~CExcelRead_ADO();
+    CExcelRead_ADO(const CExcelRead_ADO&) = delete;
+    CExcelRead_ADO& operator=(const CExcelRead_ADO&) = delete;
+
+    // Closes everything; the folder keeps exactly one trailing separator.
+    void SetFolder(const QString& folder);
+    const QString& Folder() const { return _folder; }
+    // Opens folder + file name; the name must stay inside the folder. A
+    // failure is logged and kept as the last error text.
+    bool OpenFile(const QString& fileName);
+    void Close();
+    bool IsOpen() const { return _open; }
+
+    // The sheet names as the workbook holds them, in its order.
+    bool NextSheetName(QString& name);
+    bool RewindSheets();
+
+    // The sheet's column count; 0 when it cannot be opened.
+    int OpenSheet(const QString& sheetName);
+    void CloseSheet();
+    // 1 to the column count; anything else clears the selection.
+    bool SelectColumn(int column);
+    // The selected column's value at the current row, then the next row. An
+    // empty cell gives false and still moves on.
+    bool ReadNextText(QString& text);
+    bool ReadNextNumber(double& number);
+    // 1 + the columns, from 1 up to limit, filled in the sheet's third row
+    // before the first empty one; 0 without an open sheet.
+    int CountColumns(int limit);
+
+    void SetLastErrorText(const QString& text) { _lastError = text; }
+    const QString& LastErrorText() const { return _lastError; }
+
+    struct Cell {
+        enum class Kind : uint8_t { Empty, Number, Text };
+        Kind kind = Kind::Empty;
+        double number = 0.0;
+        uint32_t text = 0; // index into the workbook's texts
+    };
+    struct Sheet {
+        QString name;
+        int columns = 0;
+        int rows = 0;
+        std::vector<Cell> cells; // row after row
+    };
+
+private:
+    bool Fail(const QString& path, const QString& reason);
+    bool ReadXlsx(const QString& path, QString& reason);
+    bool ReadXls(const QString& path, QString& reason);
+    // The cells the workbook's sheets claim, counted before they are read.
+    static bool XlsWithinLimits(const QByteArray& path, QString& reason);
+    uint32_t AddText(const QString& text);
+    const Cell* CurrentCell() const;
+
+    QString _folder;
+    QString _lastError;
+    bool _open = false;
+    std::vector<Sheet> _sheets;
+    // Every text once, the cells naming it by index.
+    std::vector<QString> _texts;
+    std::size_t _nextSheet = 0;
+    const Sheet* _sheet = nullptr;
+    int _column = 0;
+    int _row = 0;
+};
