@@ -171,7 +171,8 @@ CMainFrame::CMainFrame(Services services)
                                                                         .alarms = _services.alarms,
                                                                         .buttons = _services.buttons,
                                                                         .schemes = _services.schemes,
-                                                                        .localTime = _services.localTime});
+                                                                        .localTime = _services.localTime,
+                                                                        .debugConsole = _services.debugConsole});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);

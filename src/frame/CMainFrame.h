@@ -55,6 +55,7 @@ class ILocalTimeDisplay;
 class IOperatorActions;
 class IOperatorButtons;
 class IPasswordPrompt;
+class IDebugConsoleServices;
 class IMouseMoveState;
 class IServerCommands;
 class IServerPreference;
@@ -139,6 +140,8 @@ public:
 
         // Joystick, desk keyboard, Panel-PC device and server address channels.
         DeviceMirrors::Services deviceMirrors{};
+        // What the service console reads; null: no console.
+        IDebugConsoleServices* debugConsole = nullptr;
     };
 
     static constexpr int kClusterPollIntervalMs = 250;

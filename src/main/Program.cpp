@@ -43,6 +43,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _frameCommandServices(_app)
     , _startCommandServices(_app)
     , _pageViewShell(_app)
+    , _debugConsoleServices(_app)
 {}
 
 Program::~Program() = default;
@@ -103,7 +104,8 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .eas = _frameCommandServices,
                                   .buttons = _frameCommandServices,
                                   .bars = _barServices.Services(),
-                                  .sound = _soundPlayer};
+                                  .sound = _soundPlayer,
+                                  .debugConsole = &_debugConsoleServices};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));
     frame->SetTextPageServices(_textPageServices.Services());

@@ -2,13 +2,17 @@
 
 #include "connection/AlarmRecords.h"
 
+#include <QPointer>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class CDebug;
 class IAlarmState;
+class IDebugConsoleServices;
 class IColorSchemes;
 class IEasFunctions;
 class IFrameCommandTarget;
@@ -150,6 +154,8 @@ public:
         // What the General page menu shows.
         IColorSchemes& schemes;
         ILocalTimeDisplay& localTime;
+        // What the service console reads; without it the console is not offered.
+        IDebugConsoleServices* debugConsole = nullptr;
     };
 
     FrameCommands(IFrameCommandTarget& frame, Services services);
@@ -186,6 +192,10 @@ public:
     void OnKeyboardFilterCommand();
     // Print Screen: the active current-format page's picture.
     void TakeScreenshot();
+    // Command 32779: the open console again, else password 5 and a new one.
+    void OnDebugConsole();
+    // The open console, or null.
+    CDebug* DebugConsole() const;
 
     int32_t LastButtonId() const { return _lastButtonId; }
     bool IsOnScreenKeyboardRunning() const;
@@ -209,4 +219,7 @@ private:
     Services _services;
     int32_t _lastButtonId = 0;
     std::unique_ptr<QProcess> _onScreenKeyboard;
+    class ConsoleFrame;
+    std::unique_ptr<ConsoleFrame> _consoleFrame;
+    QPointer<CDebug> _console;
 };
