@@ -661,10 +661,7 @@ void CDebug::CommandAddresses(Arguments& args, int32_t command, int32_t mode, in
     }
 }
 
-void CDebug::SetDownloadMax(Arguments& args)
-{
-    PrintExecuted(ForceCommand(kDownloadMax, ReadInt(args.Next()), 0));
-}
+void CDebug::SetDownloadMax(Arguments& args) { PrintExecuted(ForceCommand(kDownloadMax, ReadInt(args.Next()), 0)); }
 
 void CDebug::SetChannel(Arguments& args)
 {

@@ -58,7 +58,16 @@ public:
     static constexpr int32_t kMaxDurationSeconds = 2147483637;
 
     // The displays FBD opens, one reference each.
-    enum class Display { BoardValues, CrcValues, DetectedHardware, XeDiagnostics, Values, Jyxunit, Network, WorksOrders };
+    enum class Display {
+        BoardValues,
+        CrcValues,
+        DetectedHardware,
+        XeDiagnostics,
+        Values,
+        Jyxunit,
+        Network,
+        WorksOrders
+    };
     static constexpr std::size_t kDisplayCount = 8;
 
     CDebug(IDebugConsoleServices& services, IDebugConsoleFrame& frame, QWidget* parent = nullptr);

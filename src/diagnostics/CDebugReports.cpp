@@ -91,14 +91,18 @@ struct MemoryLine {
 
 // The left column of the report first, then the right one.
 constexpr MemoryLine kMemoryLines[] = {
-    {u"Alarm Server\t\t", 0},      {u"Clustering Handler\t\t", 12}, {u"Diagnostics System\t\t", 32},
-    {u"Group Server\t\t", 48},     {u"HourCount\t\t\t", 52},        {u"Mimic Server\t\t", 72},
-    {u"Data Server\t\t", 24},      {u"Link\t\t\t", 60},             {u"Jyxunits\t\t", 100},
-    {u"Boards\t\t\t", 4},          {u"BoardsVirtual\t\t", 8},       {u"Channels\t\t\t", 16},
-    {u"ChannelsVirtual\t\t", 20},  {u"Diagnostic Channels\t\t", 28}, {u"Virtual Channels\t\t", 96},
-    {u"Channel Pool\t\t", 76},     {u"IOServer Global\t\t", 56},    {u"Printer Handler\t\t", 80},
-    {u"Remote Data\t\t", 84},      {u"Replay Server\t\t", 104},     {u"Tables\t\t\t", 92},
-    {u"Server Connection\t\t", 88}, {u"EAS Server\t\t", 44},        {u"Lop Panels\t\t", 64},
+    {u"Alarm Server\t\t", 0},        {u"Clustering Handler\t\t", 12},
+    {u"Diagnostics System\t\t", 32}, {u"Group Server\t\t", 48},
+    {u"HourCount\t\t\t", 52},        {u"Mimic Server\t\t", 72},
+    {u"Data Server\t\t", 24},        {u"Link\t\t\t", 60},
+    {u"Jyxunits\t\t", 100},          {u"Boards\t\t\t", 4},
+    {u"BoardsVirtual\t\t", 8},       {u"Channels\t\t\t", 16},
+    {u"ChannelsVirtual\t\t", 20},    {u"Diagnostic Channels\t\t", 28},
+    {u"Virtual Channels\t\t", 96},   {u"Channel Pool\t\t", 76},
+    {u"IOServer Global\t\t", 56},    {u"Printer Handler\t\t", 80},
+    {u"Remote Data\t\t", 84},        {u"Replay Server\t\t", 104},
+    {u"Tables\t\t\t", 92},           {u"Server Connection\t\t", 88},
+    {u"EAS Server\t\t", 44},         {u"Lop Panels\t\t", 64},
     {u"Led Panels\t\t", 68},
 };
 

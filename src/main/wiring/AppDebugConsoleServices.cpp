@@ -2,8 +2,8 @@
 
 #include "app/CZentavialApp.h"
 #include "app/ShellLifecycle.h"
-#include "app/host/CZentavialAppServices.h"
 #include "app/desktop/IMainFrame.h"
+#include "app/host/CZentavialAppServices.h"
 #include "app/station/AppFolders.h"
 #include "app/station/ComponentVersionCheck.h"
 #include "app/station/LanguageSettings.h"
