@@ -172,6 +172,8 @@ CMainFrame::CMainFrame(Services services)
                                                                         .buttons = _services.buttons,
                                                                         .schemes = _services.schemes,
                                                                         .localTime = _services.localTime,
+                                                                        .replayServer = _services.replayServer,
+                                                                        .replayStation = _services.replayStation,
                                                                         .debugConsole = _services.debugConsole});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.

@@ -53,6 +53,8 @@ class ILanguageChoice;
 class ILanguageTexts;
 class ILocalTimeDisplay;
 class IOperatorActions;
+class IReplayServer;
+class IReplayStation;
 class IOperatorButtons;
 class IPasswordPrompt;
 class IDebugConsoleServices;
@@ -140,6 +142,9 @@ public:
 
         // Joystick, desk keyboard, Panel-PC device and server address channels.
         DeviceMirrors::Services deviceMirrors{};
+        // The replay player's and the replay-server dialog's.
+        IReplayServer* replayServer = nullptr;
+        IReplayStation* replayStation = nullptr;
         // What the service console reads; null: no console.
         IDebugConsoleServices* debugConsole = nullptr;
     };

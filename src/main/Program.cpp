@@ -42,6 +42,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _frameTimerServices(_app)
     , _frameCommandServices(_app)
     , _startCommandServices(_app)
+    , _replayServices(_app, _messageBox)
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
 {}
@@ -105,6 +106,8 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .buttons = _frameCommandServices,
                                   .bars = _barServices.Services(),
                                   .sound = _soundPlayer,
+                                  .replayServer = &_replayServices,
+                                  .replayStation = &_replayServices,
                                   .debugConsole = &_debugConsoleServices};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));

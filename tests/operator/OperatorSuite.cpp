@@ -21,6 +21,8 @@
 #include "diagnostics/CDownloadDlg.h"
 #include "diagnostics/CFieldBusDisplayBase.h"
 #include "diagnostics/CFieldBusDisplayGrid.h"
+#include "dialogs/CReplayDialog.h"
+#include "dialogs/CReplayServerDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -32,7 +34,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -804,6 +808,52 @@ TEST(OperatorSuite, ValuesPageWritesRetainedValuesVariablesAndTheChannelList)
     Screenshot("values");
     ASSERT_TRUE(ClickPageButton(u"Reset list"));
     EXPECT_TRUE(WaitFor([&] { return list->GetChannels().empty(); }));
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    ASSERT_NE(MainFrame(), nullptr);
+}
+
+// Ctrl+R and Ctrl+T after their passwords; a demo log file replays onto
+// the Overview page and the player gives the server back on closing.
+TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
+{
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(1003, 4.75));
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    const auto serverDialog = [] { return MainFrame()->Commands().ReplayServerDialog(); };
+    ASSERT_TRUE(WaitFor([&] { return serverDialog() != nullptr && serverDialog()->isVisible(); }));
+    QWidget* close = serverDialog()->Control(CReplayServerDlg::kClose);
+    Click(close, close->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return !serverDialog()->isVisible(); }));
+
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    const auto player = [] { return MainFrame()->Commands().ReplayPlayer(); };
+    ASSERT_TRUE(WaitFor([&] { return player() != nullptr && player()->isVisible(); }));
+    const auto clickPlayer = [&](int id) {
+        QPushButton* button = player()->Button(id);
+        Click(button, button->rect().center());
+    };
+    AnswerFileName(QStringLiteral("GMT_20240101_0000.QOR"));
+    clickPlayer(CReplayDialog::kOpen);
+    ASSERT_TRUE(WaitFor(FileNameAnswered)) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor([&] { return player()->FileName() == u"GMT_20240101_0000.QOR"; })) << Texts(TakeMet());
+    EXPECT_EQ(player()->Label(CReplayDialog::kDurationLabel)->text(), QStringLiteral("01:05:30"));
+    EXPECT_FALSE(AnyTextMatches(QStringLiteral("^6\\.35$")));
+    clickPlayer(CReplayDialog::kPlay);
+    // PT1003 reads 6.35 through the whole file.
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^6\\.35$")); }, kPageWaitMs));
+    Screenshot("replay");
+    clickPlayer(CReplayDialog::kClose);
+    EXPECT_TRUE(WaitFor([&] { return !player()->isVisible(); }));
+    // The server's own value again.
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^4\\.75$")); }, kPageWaitMs));
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
     ASSERT_NE(MainFrame(), nullptr);

@@ -24,7 +24,11 @@ constexpr int32_t kCommandAcknowledgeAll = 15;
 constexpr int32_t kCommandSetChannel = 18;
 constexpr int32_t kCommandGroupLogging = 20;
 constexpr int32_t kCommandDisplayLocalTime = 21;
-constexpr int32_t kCommandReplayMode = 28; // replay on (1) or off (0); 27 switches logging
+constexpr int32_t kCommandLogging = 27;
+constexpr int32_t kCommandReplayRun = 28; // the replay clock runs (1) or stands (0)
+constexpr int32_t kCommandReplayMode = 29;
+constexpr int32_t kCommandSingleFile = 30;
+constexpr int32_t kCommandReplayPause = 31;
 // The EAS panel commands: call a cabin (24: all), a cabin on duty or on
 // standby, alongside (1) or sailing (0), attended (1) or not (0).
 constexpr int32_t kCommandCabinCall = 1;
@@ -457,8 +461,11 @@ SimulatedChannel* IoServerSimulator::FindChannel(int32_t channelNumber)
 
 _CHANUPDATERECORD IoServerSimulator::UpdateRecordOf(int32_t channelNumber)
 {
-    if (SimulatedChannel* channel = FindChannel(channelNumber))
-        return channel->UpdateRecord();
+    if (SimulatedChannel* channel = FindChannel(channelNumber)) {
+        _CHANUPDATERECORD record = channel->UpdateRecord();
+        ReplayedValue(channelNumber, record);
+        return record;
+    }
     _CHANUPDATERECORD record{};
     record.status = kChannelStatusNotAvailable;
     record.timeStamp = static_cast<uint64_t>(std::max<int64_t>(0, _clockMs));
@@ -612,6 +619,11 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
     }
     case IoPosition::SetReplayServerSingleFile:
         _replayFile = SimulatorText::FromBlock(args.Block<const char16_t>(0), 260);
+        // A file opens at its start.
+        if (const auto* file = LoadedReplayFile()) {
+            _replayPositionMs = file->startMs;
+            _replayAnchorClockMs = _clockMs;
+        }
         return kIoStatusOk;
     case IoPosition::SetReplayTime:
         SetReplay(args.Value<int32_t>(0), args.Value<int64_t>(1));
@@ -855,10 +867,20 @@ int32_t IoServerSimulator::ForceCommandOf(const IoCallArgs& args)
             channel->SetValue(args.Value<int32_t>(2), _clockMs);
         else
             return kIoStatusFail;
-    } else if (command == kCommandReplayMode) {
+    } else if (command == kCommandReplayRun) {
+        RebaseReplay();
         if (args.Value<int32_t>(1) != 0 && !_replayActive)
             SetReplay(1, _replayPositionMs != 0 ? _replayPositionMs : _clockMs);
         _replayActive = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandLogging) {
+        _replayLogging = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandReplayMode) {
+        _replayMode = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandSingleFile) {
+        _replaySingleFile = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandReplayPause) {
+        RebaseReplay();
+        _replayPaused = args.Value<int32_t>(1) != 0;
     } else if (command == kCommandDisplayLocalTime) {
         _displayLocalTime = args.Value<int32_t>(1) != 0 ? 1 : 0;
     } else if (command == kCommandForcedDownload) {
@@ -1758,6 +1780,16 @@ namespace {
 constexpr int32_t kReplayStartItem = 0;
 constexpr int32_t kReplayCurrentItem = 1;
 constexpr int32_t kReplayPrepareItem = 3;
+constexpr int32_t kReplayIntervalItem = 2;
+constexpr int64_t kRealTimeStepMs = 500;
+constexpr int32_t kReplayFolderPath = 8;
+
+bool SameTextNoCase(std::u16string_view a, std::u16string_view b)
+{
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
+}
 
 constexpr std::size_t kProcessorEntryBytes = 537;
 // The diagnostic blocks: node records by JYX number (record 0 unused) and
@@ -2293,6 +2325,11 @@ int32_t IoServerSimulator::Details(const IoCallArgs& args)
     details.replayFlag = _replayActive ? 1 : 0;
     if (_replayActive)
         details.replayClock = static_cast<uint64_t>(std::max<int64_t>(0, ReplayNowMs()));
+    const auto* file = LoadedReplayFile();
+    details.carried8 = _replayLogging ? 1 : 0;
+    details.fileLoaded = file != nullptr ? 1 : 0;
+    details.unavailable = _replayUnavailable ? 1 : 0;
+    details.bias = file != nullptr ? file->bias : 0;
     Store(args, 0, details);
     return kIoStatusOk;
 }
@@ -2311,11 +2348,77 @@ int64_t IoServerSimulator::ReplayNowMs()
 {
     if (!_replayAnchorClockMs)
         _replayAnchorClockMs = _clockMs;
-    return _replayPositionMs + std::max<int64_t>(0, _clockMs - *_replayAnchorClockMs);
+    const int64_t elapsedMs
+        = _replayActive && !_replayPaused ? std::max<int64_t>(0, _clockMs - *_replayAnchorClockMs) : 0;
+    // A step interval of 500 ms replays in real time; shorter ones replay faster.
+    const auto interval = _replayValues.find(kReplayIntervalItem);
+    const int64_t stepMs = interval != _replayValues.end() && interval->second > 0 ? interval->second : kRealTimeStepMs;
+    int64_t nowMs = _replayPositionMs + elapsedMs * kRealTimeStepMs / stepMs;
+    if (const auto* file = LoadedReplayFile(); file != nullptr && _replaySingleFile)
+        nowMs = std::min(nowMs, file->endMs);
+    return nowMs;
+}
+
+void IoServerSimulator::ReplayedValue(int32_t channelNumber, _CHANUPDATERECORD& record)
+{
+    const auto* file = _replayActive ? LoadedReplayFile() : nullptr;
+    if (file == nullptr)
+        return;
+    const auto found = file->channels.find(channelNumber);
+    if (found == file->channels.end())
+        return;
+    const int64_t nowMs = std::clamp(ReplayNowMs(), file->startMs, std::max(file->startMs, file->endMs));
+    const double span = static_cast<double>(std::max<int64_t>(1, file->endMs - file->startMs));
+    const auto [from, to] = found->second;
+    record.value = from + (to - from) * static_cast<double>(nowMs - file->startMs) / span;
+    record.timeStamp = static_cast<uint64_t>(std::max<int64_t>(0, nowMs));
+}
+
+void IoServerSimulator::RebaseReplay()
+{
+    if (!_replayAnchorClockMs)
+        return;
+    _replayPositionMs = ReplayNowMs();
+    _replayAnchorClockMs = _clockMs;
+}
+
+const SimulatedConfiguration::ReplayFile* IoServerSimulator::LoadedReplayFile() const
+{
+    const std::size_t slash = _replayFile.rfind(u'\\');
+    const auto folder = _configuration.paths.find(kReplayFolderPath);
+    if (slash == std::u16string::npos || folder == _configuration.paths.end()
+        || !SameTextNoCase(_replayFile.substr(0, slash), folder->second))
+        return nullptr;
+    const std::u16string name = _replayFile.substr(slash + 1);
+    for (const auto& file : _configuration.replayFiles) {
+        if (SameTextNoCase(file.name, name))
+            return &file;
+    }
+    return nullptr;
+}
+
+IoServerSimulator::ReplayControl IoServerSimulator::ReplayControlState() const
+{
+    std::lock_guard lock(_mutex);
+    return ReplayControl{.logging = _replayLogging,
+                         .running = _replayActive,
+                         .replayMode = _replayMode,
+                         .singleFile = _replaySingleFile,
+                         .paused = _replayPaused,
+                         .file = _replayFile,
+                         .fileLoaded = LoadedReplayFile() != nullptr};
+}
+
+void IoServerSimulator::SetReplayUnavailable(bool unavailable)
+{
+    std::lock_guard lock(_mutex);
+    _replayUnavailable = unavailable;
 }
 
 void IoServerSimulator::SetReplay(int32_t item, int64_t value)
 {
+    if (item == kReplayIntervalItem)
+        RebaseReplay();
     _replayValues[item] = value;
     if (item == kReplayStartItem) {
         _replayStartMs = value;
@@ -2331,6 +2434,16 @@ int32_t IoServerSimulator::ReplayTimeOf(const IoCallArgs& args)
 {
     const int32_t item = args.Value<int32_t>(0);
     const int32_t state = _replayActive ? 1 : 0;
+    if (const auto* file = LoadedReplayFile(); file != nullptr && _replaySingleFile) {
+        // The loaded file's own times, with its bias for the state.
+        const auto interval = _replayValues.find(kReplayIntervalItem);
+        const int64_t values[]
+            = {file->startMs, file->endMs, interval != _replayValues.end() ? interval->second : kRealTimeStepMs, 0,
+               file->logIntervalMs};
+        Store(args, 1, item >= 0 && item < 5 ? values[item] : int64_t{0});
+        Store(args, 2, file->bias);
+        return kIoStatusOk;
+    }
     if (item == kReplayStartItem) {
         Store(args, 1, _replayStartMs);
     } else if (item == kReplayCurrentItem) {

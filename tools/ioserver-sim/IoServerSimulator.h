@@ -124,6 +124,20 @@ public:
     // Array answers of the channel methods hold at most this many entries.
     void SetAnswerLimit(std::optional<int32_t> limit);
 
+    // What the clients made of the replay engine.
+    struct ReplayControl {
+        bool logging = false;
+        bool running = false;
+        bool replayMode = false;
+        bool singleFile = false;
+        bool paused = false;
+        std::u16string file; // as the last _SetReplayServerSingleFile named it
+        bool fileLoaded = false;
+    };
+    ReplayControl ReplayControlState() const;
+    // The replay engine reports itself unavailable while set.
+    void SetReplayUnavailable(bool unavailable);
+
     // New connections are refused while set.
     void SetRefuseConnections(bool refuse);
     // Every open connection is dropped; new ones may follow.
@@ -256,6 +270,14 @@ private:
     int32_t ReplayTimeOf(const IoCallArgs& args);
     void SetReplay(int32_t item, int64_t value);
     int64_t ReplayNowMs();
+    // Takes the replay clock's reading as its new position before a change
+    // of its pace.
+    void RebaseReplay();
+    // A loaded file's value of the channel while the replay runs.
+    void ReplayedValue(int32_t channelNumber, _CHANUPDATERECORD& record);
+    // The configured file the last single-file request named, when it lies
+    // in the replay folder (path 8).
+    const SimulatedConfiguration::ReplayFile* LoadedReplayFile() const;
     bool ProcessorMissing(int32_t processor) const;
     void ApplyConfiguration();
 
@@ -324,7 +346,12 @@ private:
     int32_t _displayLocalTime = 0;
     // The replay clock runs with the server's clock from the position it was
     // last set to, once the replay is on.
-    bool _replayActive = false;
+    bool _replayActive = false; // running (command 28)
+    bool _replayLogging = false;
+    bool _replayMode = false;
+    bool _replaySingleFile = false;
+    bool _replayPaused = false;
+    bool _replayUnavailable = false;
     int64_t _replayStartMs = 0;
     int64_t _replayPositionMs = 0;
     std::optional<int64_t> _replayAnchorClockMs;
