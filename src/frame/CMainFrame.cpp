@@ -173,7 +173,8 @@ CMainFrame::CMainFrame(Services services)
                                                                         .schemes = _services.schemes,
                                                                         .localTime = _services.localTime,
                                                                         .replayServer = _services.replayServer,
-                                                                        .replayStation = _services.replayStation});
+                                                                        .replayStation = _services.replayStation,
+                                                                        .debugConsole = _services.debugConsole});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);

@@ -57,6 +57,7 @@ class IReplayServer;
 class IReplayStation;
 class IOperatorButtons;
 class IPasswordPrompt;
+class IDebugConsoleServices;
 class IMouseMoveState;
 class IServerCommands;
 class IServerPreference;
@@ -144,6 +145,8 @@ public:
         // The replay player's and the replay-server dialog's.
         IReplayServer* replayServer = nullptr;
         IReplayStation* replayStation = nullptr;
+        // What the service console reads; null: no console.
+        IDebugConsoleServices* debugConsole = nullptr;
     };
 
     static constexpr int kClusterPollIntervalMs = 250;

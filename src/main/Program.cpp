@@ -44,6 +44,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _startCommandServices(_app)
     , _replayServices(_app, _messageBox)
     , _pageViewShell(_app)
+    , _debugConsoleServices(_app)
 {}
 
 Program::~Program() = default;
@@ -106,7 +107,8 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .bars = _barServices.Services(),
                                   .sound = _soundPlayer,
                                   .replayServer = &_replayServices,
-                                  .replayStation = &_replayServices};
+                                  .replayStation = &_replayServices,
+                                  .debugConsole = &_debugConsoleServices};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));
     frame->SetTextPageServices(_textPageServices.Services());

@@ -10,6 +10,7 @@
 #include "frame/IDialogParent.h"
 #include "main/ScreenshotRequest.h"
 #include "main/wiring/AppBarServices.h"
+#include "main/wiring/AppDebugConsoleServices.h"
 #include "main/wiring/AppFrameCommandServices.h"
 #include "main/wiring/AppFrameTimerServices.h"
 #include "main/wiring/AppLogFileServices.h"
@@ -105,4 +106,5 @@ private:
     std::unique_ptr<FramePageDisplayFrame> _framePageDisplayFrame;
     std::unique_ptr<MimicPageWindows> _pages;
     AppPageViewShell _pageViewShell;
+    AppDebugConsoleServices _debugConsoleServices;
 };

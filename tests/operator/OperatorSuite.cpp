@@ -16,7 +16,10 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "connection/IoMethodTable.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
 #include "diagnostics/CDownloadDlg.h"
+#include "diagnostics/CFieldBusDisplayBase.h"
 #include "diagnostics/CFieldBusDisplayGrid.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
@@ -32,8 +35,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -890,6 +895,67 @@ TEST(OperatorSuite, ADownloadShowsItsProgressWindowUntilItEnds)
         shown->grab().save(
             QString::fromStdString((OperatorStation::ArtefactFolder() / "download-window.png").string()));
     EXPECT_TRUE(WaitFor([] { return DownloadWindow() == nullptr; })) << "the window goes with the download";
+}
+
+CDebug* DebugConsole()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->Commands().DebugConsole() : nullptr;
+}
+
+// Types a command line into the console; what the console shows after it.
+QString ConsoleCommand(CDebug& console, const QString& line)
+{
+    CDebugEdit& edit = console.Edit();
+    QTest::keyClicks(&edit, line);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    Settle(100);
+    return edit.toPlainText();
+}
+
+TEST(OperatorSuite, TheServiceConsoleReportsOpensDisplaysAndShowsPages)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    // Started: the passwords come from the active server.
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+    TakeMet();
+    // Ctrl+D asks for password 5; the captain (level 0) passes.
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    EXPECT_EQ(console->RightsLevel(), 0);
+
+    EXPECT_TRUE(ConsoleCommand(*console, QStringLiteral("RP S")).contains(QStringLiteral("Server_1 status: active.")))
+        << console->Edit().toPlainText().toStdString();
+    ConsoleCommand(*console, QStringLiteral("FBD N"));
+    ASSERT_TRUE(WaitFor([&] {
+        CFieldBusDisplayBase* network = console->DisplayOf(CDebug::Display::Network);
+        return network != nullptr && network->isVisible();
+    }));
+    EXPECT_EQ(console->DisplayOf(CDebug::Display::Network)->TemplateId(), 144);
+    console->grab().save(QString::fromStdString((OperatorStation::ArtefactFolder() / "service-console.png").string()));
+    ConsoleCommand(*console, QStringLiteral("MPG 2"));
+    EXPECT_TRUE(WaitForPage({"Cooling.vemx"}));
+
+    // Open: the same window again, without a password.
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    Settle(500);
+    EXPECT_EQ(DebugConsole(), console.data());
+    std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("dialog"))) << Texts(met);
+
+    // Closed with Esc: the next Ctrl+D asks again (the watcher cancels it).
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] {
+        TakeInto(met);
+        return AnyMet(met, QStringLiteral("dialog"));
+    })) << Texts(met);
+    Settle(500);
+    EXPECT_EQ(DebugConsole(), nullptr);
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)

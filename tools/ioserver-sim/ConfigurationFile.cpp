@@ -245,6 +245,14 @@ bool ServerKey(Configuration& c, const std::string& key, std::string_view value)
     }
     if (key == "displaylocaltime")
         return ParseInt(value, c.displayLocalTime);
+    if (key == "dcom timeouts")
+        return ParseInt(value, c.dcomTimeouts);
+    if (key == "service locks")
+        return ParseInt(value, c.serviceLocks);
+    if (key == "service lock holder") {
+        c.serviceLockHolder = SimulatorText::FromUtf8(value);
+        return true;
+    }
     return false;
 }
 

@@ -88,6 +88,11 @@ struct SimulatedConfiguration {
     } fieldbus;
     std::array<std::u16string, 3> versions{u"ioserver-sim", u"1.0", u"Simulated IO server"};
     int32_t displayLocalTime = 0;
+    // What the service console's reports show: the DCOM time-outs of the
+    // server report and locks held by a service program.
+    int32_t dcomTimeouts = 0;
+    int32_t serviceLocks = 0;
+    std::u16string serviceLockHolder;
     struct Symbol {
         std::u16string name;
         uint8_t type = 1;

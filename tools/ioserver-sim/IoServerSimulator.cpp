@@ -1397,9 +1397,11 @@ int32_t IoServerSimulator::LockingStatus(const IoCallArgs& args)
     LockingStatusRecord status{};
     status.remoteLocks = _configLocks;
     SimulatorText::CopyToBlock(_configLockHolder, status.remoteHolder);
-    status.localLocks = static_cast<int32_t>(_pageLocks.size());
+    status.localLocks = static_cast<int32_t>(_pageLocks.size()) + _configuration.serviceLocks;
     if (!_pageLocks.empty())
         SimulatorText::CopyToBlock(_pageLocks.begin()->second, status.localHolder);
+    else if (_configuration.serviceLocks != 0)
+        SimulatorText::CopyToBlock(_configuration.serviceLockHolder, status.localHolder);
     Store(args, 0, status);
     return kIoStatusOk;
 }
@@ -1976,6 +1978,7 @@ int32_t IoServerSimulator::JobMessageOf(const IoCallArgs& args)
     message.clientsConnected = static_cast<int32_t>(_clients.size());
     message.serversConnected = 1;
     message.serversSetUp = 1;
+    message.carried = _configuration.dcomTimeouts;
     Store(args, 0, message);
     return kIoStatusOk;
 }

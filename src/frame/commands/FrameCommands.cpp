@@ -10,6 +10,8 @@
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/IDebugConsoleServices.h"
 #include "dialogs/IMessageBoxes.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
@@ -40,6 +42,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -56,13 +59,80 @@ bool IsFunctionKeyButton(int32_t commandId)
 
 } // namespace
 
+// The console's page requests and posted commands, over the frame's page
+// display and this command table.
+class FrameCommands::ConsoleFrame final : public IDebugConsoleFrame {
+public:
+    explicit ConsoleFrame(FrameCommands& commands)
+        : _commands(commands)
+    {}
+    void RequestGroupPage(int32_t group) override
+    {
+        if (PageDisplay* pages = _commands._frame.GetPageDisplay())
+            pages->SetWantedGroup(group);
+    }
+    void RequestMimicPage(int32_t page) override
+    {
+        if (PageDisplay* pages = _commands._frame.GetPageDisplay())
+            pages->RequestPage(page);
+    }
+    void PostCommand(int32_t commandId) override
+    {
+        FrameCommands* commands = &_commands;
+        QTimer::singleShot(0, &_commands._frame.Window(), [commands, commandId] { commands->OnCommand(commandId); });
+    }
+
+private:
+    FrameCommands& _commands;
+};
+
 FrameCommands::FrameCommands(IFrameCommandTarget& frame, Services services)
     : _frame(frame)
     , _services(services)
+    , _consoleFrame(std::make_unique<ConsoleFrame>(*this))
 {}
+
+CDebug* FrameCommands::DebugConsole() const
+{
+    CDebug* console = _console.data();
+    return console != nullptr && !console->IsClosing() ? console : nullptr;
+}
+
+void FrameCommands::OnDebugConsole()
+{
+    if (CDebug* console = DebugConsole()) {
+        console->showNormal();
+        QRect placed = console->frameGeometry();
+        placed.moveCenter(_frame.Window().frameGeometry().center());
+        console->move(placed.topLeft());
+        console->raise();
+        console->activateWindow();
+        return;
+    }
+    const PasswordAnswer answer = _services.password.Ask(kPasswordDebugConsole, PasswordMode::Action);
+    if (!answer.accepted) {
+        if (!answer.userFound)
+            ShowMessage(Text(kTextNotAllowed, u"Wrong Password!"), platform::kMbOk | platform::kMbIconError);
+        Log("A protected command was refused (action " + std::to_string(kPasswordDebugConsole) + ")");
+        return;
+    }
+    if (_services.debugConsole == nullptr) {
+        NotAvailable("debug console");
+        return;
+    }
+    auto* console = new CDebug(*_services.debugConsole, *_consoleFrame, &_frame.Window());
+    console->SetRightsLevel(answer.level);
+    _console = console;
+    console->show();
+    QRect placed = console->frameGeometry();
+    placed.moveCenter(_frame.Window().frameGeometry().center());
+    console->move(placed.topLeft());
+}
 
 FrameCommands::~FrameCommands()
 {
+    // The console refers to this table's page requests.
+    delete _console.data();
     ReleaseReplayDialogs();
     if (_onScreenKeyboard != nullptr && _onScreenKeyboard->state() != QProcess::NotRunning) {
         _onScreenKeyboard->terminate();
@@ -200,8 +270,7 @@ bool FrameCommands::OnCommand(int32_t commandId)
             NotAvailable("button-bar configuration");
         return true;
     case kDebugConsole:
-        if (CheckPassword(kPasswordDebugConsole))
-            NotAvailable("debug console");
+        OnDebugConsole();
         return true;
     case kReplayLog:
         if (CheckPassword(kPasswordReplayLog))

@@ -2,13 +2,17 @@
 
 #include "connection/AlarmRecords.h"
 
+#include <QPointer>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class CDebug;
 class IAlarmState;
+class IDebugConsoleServices;
 class IColorSchemes;
 class IEasFunctions;
 class IFrameCommandTarget;
@@ -158,6 +162,8 @@ public:
         // through these; without them the commands are not available.
         IReplayServer* replayServer = nullptr;
         IReplayStation* replayStation = nullptr;
+        // What the service console reads; without it the console is not offered.
+        IDebugConsoleServices* debugConsole = nullptr;
     };
 
     FrameCommands(IFrameCommandTarget& frame, Services services);
@@ -200,6 +206,10 @@ public:
     void OnKeyboardFilterCommand();
     // Print Screen: the active current-format page's picture.
     void TakeScreenshot();
+    // Command 32779: the open console again, else password 5 and a new one.
+    void OnDebugConsole();
+    // The open console, or null.
+    CDebug* DebugConsole() const;
 
     int32_t LastButtonId() const { return _lastButtonId; }
     bool IsOnScreenKeyboardRunning() const;
@@ -228,4 +238,7 @@ private:
     CReplayDialog* _replayPlayer = nullptr;
     CReplayServerDlg* _replayServerDialog = nullptr;
     void ReleaseReplayDialogs();
+    class ConsoleFrame;
+    std::unique_ptr<ConsoleFrame> _consoleFrame;
+    QPointer<CDebug> _console;
 };

@@ -76,6 +76,8 @@ public:
     void ShowGroupPage();
     void SetWantedGroup(int32_t group) noexcept { _wantedGroup = group; }
     int32_t GetWantedGroup() const noexcept { return _wantedGroup; }
+    // The page OnDisplayMimic shows next (0: the default page).
+    void RequestPage(int32_t page) noexcept { _pageNumber = page; }
     int32_t GetGroupPageGroup() const noexcept { return _groupPageGroup; }
     // A built-in page by number, after the page-change preparation.
     void ShowBuiltInPage(int32_t pageNumber);

@@ -4,6 +4,9 @@
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
+#include "diagnostics/IDebugConsoleServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeBarServices.h"
 #include "frame/FakeFrameServices.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 
@@ -545,6 +549,71 @@ TEST_F(FrameCommandsTest, EasButtonsAskForTheEasPageOnce)
 }
 
 } // namespace
+
+namespace {
+
+class ConsoleServices : public IDebugConsoleServices {
+public:
+    CServerConnection* Connection() override { return nullptr; }
+    bool IsServerConfigured(int32_t) const override { return false; }
+    int32_t UseAltLanguage() const override { return 0; }
+    bool IsSkipChannelAllowed() const override { return false; }
+    int32_t RequiredLevel(int32_t) const override { return 0; }
+    std::u16string CaptionText(int32_t) const override { return {}; }
+    std::filesystem::path BinFolder() const override { return {}; }
+    std::string ModuleName() const override { return "zentavial"; }
+};
+
+} // namespace
+
+TEST_F(FrameCommandsTest, DebugConsoleAsksItsPasswordOnlyWhileClosed)
+{
+    ConsoleServices console;
+    CMainFrame::Services services = fakes.Frame(bars.Services());
+    services.debugConsole = &console;
+    frame = std::make_unique<CMainFrame>(services);
+    frame->SetPageDisplay(
+        std::make_unique<PageDisplay>("/nonexistent-page-folder", pageServices.Services(), frame.get()));
+    frame->show();
+
+    passwordPasses = false;
+    passwordCancelled = true;
+    frame->OnCommand(32779);
+    EXPECT_EQ(frame->Commands().DebugConsole(), nullptr);
+
+    passwordPasses = true;
+    passwordActions.clear();
+    frame->OnCommand(32779);
+    QPointer<CDebug> opened = frame->Commands().DebugConsole();
+    ASSERT_FALSE(opened.isNull());
+    EXPECT_EQ(passwordActions, std::vector<int32_t>{5});
+    EXPECT_EQ(opened->RightsLevel(), 1);
+    EXPECT_TRUE(opened->isVisible());
+
+    // Open: the same window, no question.
+    frame->OnCommand(32779);
+    EXPECT_EQ(frame->Commands().DebugConsole(), opened.data());
+    EXPECT_EQ(passwordActions.size(), 1u);
+
+    // A page command typed there runs on the frame after the console's turn.
+    const auto press = [&](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&opened->Edit(), &event);
+    };
+    opened->Edit().insertPlainText(QStringLiteral("MPG 2"));
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownPage(), 2);
+
+    // Closed (Esc): gone, and the next opening asks again.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(frame->Commands().DebugConsole(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+    frame->OnCommand(32779);
+    EXPECT_EQ(passwordActions.size(), 2u);
+    EXPECT_NE(frame->Commands().DebugConsole(), nullptr);
+}
 
 namespace {
 
