@@ -975,7 +975,8 @@ void TrendChart::OnRefreshTimer(void* context, bool final)
 {
     auto* chart = static_cast<TrendChart*>(context);
     if (final) {
-        chart->_refreshTimer.release();
+        // The scheduler is going: the handle must go with it.
+        chart->_refreshTimer.reset();
         return;
     }
     if (chart->IsPlaying())

@@ -54,7 +54,7 @@ StaticValuePropertyDescriptor<BoolPDTraits> TrendChartRunBase::AutoScalePD(
     false, MemberAccessors<BoolPDTraits, &TrendChartRunBase::GetAutoScale, &TrendChartRunBase::SetAutoScale>());
 
 StaticValuePropertyDescriptor<TranslatableStringPDTraits>
-    TrendChartChannelRun::TAGNamePD({.name = u"TAGName", .description = u"", .browsable = false}, StringBuffer(),
+    TrendChartChannelRun::TAGNamePD({.name = u"TAGName", .browsable = false}, StringBuffer(),
                                     MemberAccessors<TranslatableStringPDTraits, &TrendChartChannelRun::GetTagName,
                                                     &TrendChartChannelRun::SetTagName>());
 StaticValuePropertyDescriptor<ChannelNumberPDTraits> TrendChartChannelRun::ChannelNumberPD(

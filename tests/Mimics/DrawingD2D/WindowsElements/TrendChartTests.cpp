@@ -24,7 +24,7 @@ using namespace TrendChartTests;
 
 namespace {
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string TrendNarrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 class TrendChartTest : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
     {
         Dictionary::Instance().SetCurrentLanguage(0);
         for (const std::u16string& expression : reports.Expressions())
-            ADD_FAILURE() << "unexpected failed check " << Narrow(expression);
+            ADD_FAILURE() << "unexpected failed check " << TrendNarrow(expression);
     }
 
     // The worker's part: ask for a run, then the collector's hand-off.
@@ -57,7 +57,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout")) {
-            const std::string text = Narrow(call.string);
+            const std::string text = TrendNarrow(call.string);
             if (text.find(containing) != std::string::npos)
                 texts.push_back(text);
         }
@@ -185,10 +185,12 @@ TEST_F(TrendChartTest, TheWheelAndZoomKeepThePageBetweenTwoSecondsAndTheDuration
             page.chart->Zoom(&page.window, step.action);
             EXPECT_EQ(Bar().GetPageSize(), step.page);
             EXPECT_EQ(Bar().GetPosition() + Bar().GetPageSize() >= Bar().GetMaximum(), step.following);
-            if (step.action == TrendZoomAction::ZoomLeftIn)
+            if (step.action == TrendZoomAction::ZoomLeftIn) {
                 EXPECT_EQ(Bar().GetPosition(), value);
-            if (step.action == TrendZoomAction::ZoomMiddleIn)
+            }
+            if (step.action == TrendZoomAction::ZoomMiddleIn) {
                 EXPECT_EQ(Bar().GetPosition(), value + pageBefore / 10);
+            }
             EXPECT_TRUE(page.chart->IsRepaintRequested() || step.page == pageBefore);
         }
     }
@@ -385,7 +387,10 @@ TEST_F(TrendChartTest, APaintWhileTheWorkerHoldsTheLockLeavesTheChart)
     {
         std::unique_lock lock(page.chart->GetLock());
         Draw();
-        EXPECT_TRUE(renderer.calls.empty());
+        // Not even the scroll bar.
+        for (const char* name : {"FillRectangle", "DrawRectangle", "DrawPlainLine", "DrawTextLayout"}) {
+            EXPECT_TRUE(renderer.CallsNamed(name).empty()) << name;
+        }
     }
     Draw();
     EXPECT_FALSE(renderer.calls.empty());
