@@ -27,7 +27,7 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
-class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication,
+class FakeDrawingApplication : public Drawing::IEditorZentavialApplication,
                                      public Drawing::IVariableManagerHost,
                                      public Drawing::IChannelValueWriter {
 public:
