@@ -261,7 +261,8 @@ private:
     Color _borderColor;
     Color _backgroundColor;
     Color _verticalLineColor;
-    uint32_t _duration = 1000;
+    // Read by the collection thread when it asks for a run.
+    std::atomic<uint32_t> _duration{1000};
     bool _showMemoryTrending;
     bool _useStartEnd;
     uint32_t _startDate;
