@@ -965,6 +965,21 @@ void ShellLifecycle::WriteUseAltLanguage(int32_t value)
                         "CMainFrame::OnUseAlternativeLanguage", value);
 }
 
+void ShellLifecycle::WriteReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort)
+{
+    _settings.startStopLogChannel = startStopLogChannel;
+    _settings.nmeaInReplayServerComPort = nmeaComPort;
+    if (_ini != nullptr
+        && (!_ini->WriteProfileInt("Settings", "STARTSTOPLOGCHANNEL", startStopLogChannel)
+            || !_ini->WriteProfileInt("Settings", "NMEAINREPLAYSERVERCOMPORT", nmeaComPort)))
+        CQORLog::AddLog("The replay settings cannot be written", CQORLog::kReportError, "CReplayServerDlg::OnApply",
+                        nmeaComPort);
+    if (_stationServices != nullptr) {
+        _stationServices->StopReplayInput();
+        _stationServices->StartReplayInput();
+    }
+}
+
 void ShellLifecycle::ApplyDimmedSystemColors()
 {
     if (_colorDimming != nullptr)

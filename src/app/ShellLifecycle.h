@@ -202,6 +202,9 @@ public:
     void RaisePanelPcAlarm();
     void WriteDimming(int32_t value);
     void WriteUseAltLanguage(int32_t value);
+    // STARTSTOPLOGCHANNEL and NMEAINREPLAYSERVERCOMPORT, then the NMEA replay
+    // input starts again (only with a port).
+    void WriteReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort);
     void ApplyDimmedSystemColors();
     void ReloadColorTables();
     bool LockServerConfig();

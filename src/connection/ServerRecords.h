@@ -84,12 +84,16 @@ static_assert(sizeof(MemoryConsumptionRecord) == 108);
 // _GetIOServerDetails answer, 32 bytes.
 struct IoServerDetails {
     uint64_t replayClock; // milliseconds since 1970-01-01 UTC
-    int32_t carried8;
+    int32_t carried8;     // logging active
     int32_t replayFlag;
-    uint8_t carried16[16];
+    int32_t fileLoaded;
+    int32_t unavailable;
+    int32_t bias; // the replay's time-zone bias in minutes
+    int32_t carried28;
 };
 static_assert(sizeof(IoServerDetails) == 32);
 static_assert(offsetof(IoServerDetails, replayFlag) == 12);
+static_assert(offsetof(IoServerDetails, bias) == 24);
 
 struct EasCallingStation {
     uint32_t mask;

@@ -21,10 +21,13 @@
 #include "app/desktop/ISoundPlayer.h"
 #include "app/station/ButtonFunctions.h"
 #include "app/station/StationSettings.h"
+#include "diagnostics/CDownloadDlg.h"
+#include "diagnostics/ConnectionFieldBusServer.h"
 #include "frame/bars/IBarDisplay.h"
 #include "frame/bars/IStationInformation.h"
 #include "frame/commands/IEasFunctions.h"
 #include "frame/commands/IOperatorButtons.h"
+#include "frame/devices/IMirrorServer.h"
 #include "frame/services/IAlarmState.h"
 #include "frame/services/IChannelAcknowledger.h"
 #include "frame/services/IChannelValues.h"
@@ -168,7 +171,9 @@ CMainFrame::CMainFrame(Services services)
                                                                         .alarms = _services.alarms,
                                                                         .buttons = _services.buttons,
                                                                         .schemes = _services.schemes,
-                                                                        .localTime = _services.localTime});
+                                                                        .localTime = _services.localTime,
+                                                                        .replayServer = _services.replayServer,
+                                                                        .replayStation = _services.replayStation});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -186,6 +191,7 @@ CMainFrame::~CMainFrame()
     JoinClusterThread();
     for (QTimer* timer : _timers)
         timer->stop();
+    delete _downloadDlg.data();
     const QList<QMdiSubWindow*> frames = _mdiArea->subWindowList();
     for (QMdiSubWindow* frame : frames)
         delete frame;
@@ -273,6 +279,7 @@ void CMainFrame::OnTimer(int timerId)
         FlashTick();
         break;
     case 1:
+        DownloadProgressTick();
         ActivePageWatchTick();
         if (const std::function<int32_t()> choosePage = std::exchange(_pageOnNextTick, nullptr))
             DisplayPage(choosePage(), false);
@@ -342,6 +349,33 @@ bool CMainFrame::BarSettingsChanged()
         return false;
     _barVisibility = current;
     return true;
+}
+
+void CMainFrame::DownloadProgressTick()
+{
+    bool running = false;
+    DownloadStatusRecord status{};
+    if (Settings().showDownloadStatus != 0) {
+        if (_downloadServer == nullptr) {
+            _downloadServer = std::make_unique<ConnectionFieldBusServer>([this]() -> CServerConnection* {
+                const std::shared_ptr<IMirrorServer>& server = _services.deviceMirrors.server;
+                return server != nullptr ? server->Connection() : nullptr;
+            });
+        }
+        running = _downloadServer->ReadDownloadStatus(status) && status.inProgress != 0;
+    }
+    if (!running) {
+        delete _downloadDlg.data();
+        return;
+    }
+    if (!_downloadDlg.isNull())
+        return;
+    _downloadDlg = new CDownloadDlg(this, *_downloadServer, &status, Settings().refreshTime);
+    _downloadDlg->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    _downloadDlg->setAttribute(Qt::WA_ShowWithoutActivating);
+    const QRect bar(_bottomBar->mapToGlobal(QPoint(0, 0)), _bottomBar->size());
+    _downloadDlg->move(bar.left() + bar.width() / 128, bar.top() - _downloadDlg->frameGeometry().height());
+    _downloadDlg->show();
 }
 
 void CMainFrame::ActivePageWatchTick()

@@ -40,6 +40,8 @@
 #include <vector>
 
 class CBottomAlarmLine;
+class CDownloadDlg;
+class IFieldBusServer;
 class IAlarmState;
 class IChannelValues;
 class IColorSchemes;
@@ -51,6 +53,8 @@ class ILanguageChoice;
 class ILanguageTexts;
 class ILocalTimeDisplay;
 class IOperatorActions;
+class IReplayServer;
+class IReplayStation;
 class IOperatorButtons;
 class IPasswordPrompt;
 class IMouseMoveState;
@@ -137,6 +141,9 @@ public:
 
         // Joystick, desk keyboard, Panel-PC device and server address channels.
         DeviceMirrors::Services deviceMirrors{};
+        // The replay player's and the replay-server dialog's.
+        IReplayServer* replayServer = nullptr;
+        IReplayStation* replayStation = nullptr;
     };
 
     static constexpr int kClusterPollIntervalMs = 250;
@@ -377,6 +384,9 @@ private:
     void RunFirstTick();
     void FlashTick();
     void ActivePageWatchTick();
+    // Shows the download progress window while the IO server reports a
+    // download and SHOWDOWNLOADSTATUS is on; removes it otherwise.
+    void DownloadProgressTick();
     bool BarSettingsChanged();
     std::pair<bool, bool> FullScreenBars() const;
     CMultiLingText& MultiLingText();
@@ -438,6 +448,10 @@ private:
 
     // The bars: the alarm pop-up's box and the open system information dialog.
     QPointer<SystemInformationDialog> _systemInformation;
+
+    // --- download progress (timer 1) ---
+    std::unique_ptr<IFieldBusServer> _downloadServer;
+    QPointer<CDownloadDlg> _downloadDlg;
 
     // --- alarm text pages ---
     std::optional<TextPageServices> _textPageServices;

@@ -42,6 +42,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _frameTimerServices(_app)
     , _frameCommandServices(_app)
     , _startCommandServices(_app)
+    , _replayServices(_app, _messageBox)
     , _pageViewShell(_app)
 {}
 
@@ -103,7 +104,9 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .eas = _frameCommandServices,
                                   .buttons = _frameCommandServices,
                                   .bars = _barServices.Services(),
-                                  .sound = _soundPlayer};
+                                  .sound = _soundPlayer,
+                                  .replayServer = &_replayServices,
+                                  .replayStation = &_replayServices};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));
     frame->SetTextPageServices(_textPageServices.Services());

@@ -18,6 +18,7 @@
 #include "main/wiring/AppPageCycleServices.h"
 #include "main/wiring/AppPageDisplayServices.h"
 #include "main/wiring/AppPasswordPrompt.h"
+#include "main/wiring/AppReplayServices.h"
 #include "main/wiring/AppShellState.h"
 #include "main/wiring/AppStartCommandServices.h"
 #include "main/wiring/AppTextPageServices.h"
@@ -98,6 +99,7 @@ private:
     AppFrameTimerServices _frameTimerServices;
     AppFrameCommandServices _frameCommandServices;
     AppStartCommandServices _startCommandServices;
+    AppReplayServices _replayServices;
 
     std::unique_ptr<FramePageCycle> _framePageCycle;
     std::unique_ptr<FramePageDisplayFrame> _framePageDisplayFrame;

@@ -28,8 +28,8 @@ namespace TestSupport {
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
 class FakeDrawingApplication : public Drawing::IEditorZentavialApplication,
-                                     public Drawing::IVariableManagerHost,
-                                     public Drawing::IChannelValueWriter {
+                               public Drawing::IVariableManagerHost,
+                               public Drawing::IChannelValueWriter {
 public:
     Drawing::IScheduler* scheduler = nullptr;
     Drawing::ILoginSession* loginSession = nullptr;

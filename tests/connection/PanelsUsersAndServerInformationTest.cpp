@@ -58,6 +58,9 @@ missing panels = 4
 remote missing processors = 11
 unhealthy rd = 5
 remote unhealthy rd = 17 64
+panels = 6
+crc alarm = 5
+no link = 6
 
 [server]
 product = ioserver-sim
@@ -87,22 +90,59 @@ TEST_F(PanelsUsersAndServerInformationTest, DiagnosticBlocksArriveWholeWithBothP
     Start({1});
     auto jyxc = std::make_unique<JyxcDiagnosticsBlock>();
     ASSERT_TRUE(connection->DiagnosticsGetJYXC(*jyxc));
-    const auto* processors = reinterpret_cast<const uint8_t*>(jyxc.get());
-    constexpr std::size_t kEntry = 537;
-    EXPECT_EQ(processors[0], 1); // processor 1 answers
-    EXPECT_EQ(IntAt(processors, 1), 1);
-    EXPECT_EQ(processors[kEntry], 0);                    // processor 2 is missing
-    EXPECT_EQ(IntAt(processors, 100 * kEntry + 1), 101); // entry 100 starts the second part
-    EXPECT_EQ(IntAt(jyxc->second.data, 1), 101);
-    EXPECT_EQ(processors[2 * kEntry + 17 + 2], 0); // board 2 of processor 3 is missing
-    EXPECT_EQ(processors[2 * kEntry + 17 + 1], 1);
+    const auto* nodes = reinterpret_cast<const uint8_t*>(jyxc.get());
+    constexpr std::size_t kNode = 537;
+    const auto node = [&](int record, std::size_t offset) { return nodes[kNode * record + offset]; };
+    EXPECT_EQ(node(0, 10), 0) << "record 0 is unused";
+    EXPECT_EQ(node(1, 8), 1) << "processor 1 is present";
+    EXPECT_EQ(node(2, 8), 0) << "processor 2 is missing";
+    EXPECT_EQ(node(2, 10), 1) << "but enabled";
+    EXPECT_EQ(node(3, 28 + 33 * 2 + 2), 0) << "board 2 of processor 3 is missing";
+    EXPECT_EQ(node(3, 28 + 33 * 1 + 2), 1);
+    EXPECT_EQ(node(5, 533), 1) << "processor 5 has a CRC alarm";
+    EXPECT_NE(IntAt(nodes, kNode * 5 + 491) & 0xFFFF, IntAt(nodes, kNode * 5 + 449) & 0xFFFF);
+    EXPECT_EQ(node(100, 0), 0) << "record 100 is unused";
+    EXPECT_EQ(jyxc->second.data[kNode + 8], 1) << "panel 1 starts the second part";
+    EXPECT_EQ(jyxc->second.data[kNode * 4 + 8], 0) << "panel 4 is missing";
+    EXPECT_EQ(jyxc->second.data[kNode * 4], 1);
+    EXPECT_EQ(jyxc->second.data[kNode * 7], 0) << "six panels";
 
     auto wo = std::make_unique<WoDiagnosticsBlock>();
     ASSERT_TRUE(connection->DiagnosticsGetWO(*wo));
-    EXPECT_EQ(IntAt(wo->data, 69 * 4), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(wo->data + 144 * 5), 8), "WO-24050");
+    const uint8_t* network = wo->data + 18000 + 69 * 6;
+    EXPECT_EQ(network[0], 0x32);
+    EXPECT_NE(network[21 + 1] & 0x03, 0) << "port A has a link";
+    EXPECT_EQ(network[21 + 12 + 1] & 0x03, 0) << "port B of processor 6 has none";
     auto jyxe = std::make_unique<JyxeDiagnosticsBlock>();
     ASSERT_TRUE(connection->DiagnosticsGetJYXE(*jyxe));
-    EXPECT_EQ(IntAt(jyxe->data, 480 * 9), 10);
+    EXPECT_NE(IntAt(jyxe->data, 600 * 9 + 4), 0);
+    EXPECT_EQ(IntAt(jyxe->data, 600 * 2 + 4), 0) << "a missing processor has no counts";
+}
+
+TEST_F(PanelsUsersAndServerInformationTest, AForcedDownloadIsReportedForSomeSeconds)
+{
+    Start({1});
+    DownloadStatusRecord status{};
+    ASSERT_TRUE(connection->GetDownloadStatus(status));
+    EXPECT_EQ(status.inProgress, 0);
+    ASSERT_TRUE(connection->ForceCommand(4, 0, 0));
+    ASSERT_TRUE(connection->GetDownloadStatus(status));
+    EXPECT_EQ(status.inProgress, 1);
+    EXPECT_EQ(status.entryCount, 5);
+    EXPECT_EQ(status.entries[0].processorNumber, 1);
+    EXPECT_EQ(status.entries[1].retryCount, 1);
+    EXPECT_EQ(status.entries[0].total, 1000);
+    Server(1).AdvanceClockMs(IoServerSimulator::kForcedDownloadMs / 2);
+    ASSERT_TRUE(connection->GetDownloadStatus(status));
+    EXPECT_GT(status.entries[0].partADone + status.entries[0].partBDone, 0);
+    Server(1).AdvanceClockMs(IoServerSimulator::kForcedDownloadMs);
+    ASSERT_TRUE(connection->GetDownloadStatus(status));
+    EXPECT_EQ(status.inProgress, 0);
+
+    Server(1).StartDownload(3, 60000);
+    ASSERT_TRUE(connection->GetDownloadStatus(status));
+    EXPECT_EQ(status.entryCount, 3);
 }
 
 TEST_F(PanelsUsersAndServerInformationTest, DiagnosticBlocksAreNeverCleared)
@@ -119,8 +159,8 @@ TEST_F(PanelsUsersAndServerInformationTest, DiagnosticBlocksAreNeverCleared)
     auto jyxc = std::make_unique<JyxcDiagnosticsBlock>();
     Fill(*jyxc);
     EXPECT_FALSE(connection->DiagnosticsGetJYXC(*jyxc));
-    EXPECT_EQ(IntAt(jyxc->first.data, 1), 1);
-    EXPECT_EQ(IntAt(jyxc->second.data, 1), 101);
+    EXPECT_EQ(jyxc->first.data[537 + 8], 1) << "processor 1 present";
+    EXPECT_EQ(jyxc->second.data[537 + 8], 1) << "panel 1 present";
 }
 
 TEST_F(PanelsUsersAndServerInformationTest, EasStateMovesWithTheClockAndPanelsAnswerTheirConfiguration)

@@ -3,6 +3,7 @@
 #include "app/station/ITextItems.h"
 #include "connection/PasswordScrambler.h"
 #include "connection/ServerRecords.h"
+#include "dialogs/CPasswordEdit.h"
 #include "dialogs/IDialogStation.h"
 #include "dialogs/ILoggedInUserSink.h"
 #include "dialogs/IUserDirectory.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QWidget>
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,10 @@ page = 4 Alarm summary
 [fieldbus]
 kind = 4
 remote missing boards = 3/2 99/8
+panels = 6
+downloading = 4
+crc alarm = 5 6
+no link = 2
 [server]
 build = 2.1
 [replay]
@@ -65,6 +71,10 @@ start = 1704067200000
     EXPECT_EQ(configuration.fieldbus.kind, 4);
     ASSERT_EQ(configuration.fieldbus.sides[1].missingBoards.size(), 2u);
     EXPECT_EQ(configuration.fieldbus.sides[1].missingBoards[1], std::make_pair(99, 8));
+    EXPECT_EQ(configuration.fieldbus.panels, 6);
+    EXPECT_EQ(configuration.fieldbus.downloading, std::vector<int32_t>{4});
+    EXPECT_EQ(configuration.fieldbus.crcAlarms, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(configuration.fieldbus.unlinkedPorts, std::vector<int32_t>{2});
     EXPECT_EQ(configuration.versions[1], u"2.1");
     EXPECT_TRUE(configuration.replay.active);
     EXPECT_EQ(configuration.replay.startMs, 1704067200000);
@@ -115,6 +125,8 @@ TEST(ConfigurationFileTest, BadLinesAreReportedWithTheirNumber)
         {"[variables]\nSpeed = Float 0 0 1\n", "line 2: bad variable line: Speed = Float 0 0 1"},
         {"[variables]\n01.Speed = Double 0 0 1\n", "line 2: bad variable line: 01.Speed = Double 0 0 1"},
         {"[variables]\n01.Speed = Float 0\n", "line 2: bad variable line: 01.Speed = Float 0"},
+        {"[replay file GMT_A.QOR]\nchannel 7 = 1\n", "line 2: bad replay file line: channel 7 = 1"},
+        {"[replay file GMT_A.QOR]\nspeed = 1\n", "line 2: bad replay file line: speed = 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -123,6 +135,37 @@ TEST(ConfigurationFileTest, BadLinesAreReportedWithTheirNumber)
         EXPECT_FALSE(ConfigurationFile::Parse(c.text, configuration, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(ConfigurationFileTest, ReplayFilesKeepTheirNamesTimesAndChannelLines)
+{
+    const std::string text = "[replay file GMT_20240101_0000.QOR]\n"
+                             "start = 1704067200000\nend = 1704071130000\nbias = -120\nloginterval = 250\n"
+                             "channel 1001 = 60 85.5\n"
+                             "[Replay File gmt_second.qor]\nstart = 1\nend = 2\n";
+    SimulatedConfiguration configuration;
+    std::string error;
+    ASSERT_TRUE(ConfigurationFile::Parse(text, configuration, error)) << error;
+    ASSERT_EQ(configuration.replayFiles.size(), 2u);
+    const auto& first = configuration.replayFiles[0];
+    EXPECT_EQ(first.name, u"GMT_20240101_0000.QOR");
+    EXPECT_EQ(first.startMs, 1704067200000);
+    EXPECT_EQ(first.endMs, 1704071130000);
+    EXPECT_EQ(first.bias, -120);
+    EXPECT_EQ(first.logIntervalMs, 250);
+    EXPECT_EQ(first.channels.at(1001), std::make_pair(60.0, 85.5));
+    EXPECT_EQ(configuration.replayFiles[1].name, u"gmt_second.qor");
+    EXPECT_EQ(configuration.replayFiles[1].logIntervalMs, 1000);
+}
+
+TEST(ConfigurationFileTest, TheDemoConfigurationHoldsThreeReplayFiles)
+{
+    SimulatedConfiguration configuration;
+    std::string error;
+    ASSERT_TRUE(ConfigurationFile::Load(std::filesystem::path(ZV_DEMO_CHANNEL_FILE).parent_path() / "configuration.txt",
+                                        configuration, error))
+        << error;
+    EXPECT_EQ(configuration.replayFiles.size(), 3u);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -38,6 +39,23 @@ int32_t g_wantedCommand = 0;
 bool g_commandChosen = false;
 std::optional<std::pair<QString, QString>> g_credentials;
 bool g_credentialsAnswered = false;
+std::optional<QString> g_fileName;
+bool g_fileAnswered = false;
+
+// A file dialog gets the file name asked for typed into its name field.
+bool AnswerWithFileName(QWidget& dialog)
+{
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    auto* name = files != nullptr ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!g_fileName || name == nullptr)
+        return false;
+    g_met.push_back({QStringLiteral("file"), dialog.windowTitle()});
+    name->clear();
+    QTest::keyClicks(name, *std::exchange(g_fileName, std::nullopt));
+    g_fileAnswered = true;
+    QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    return true;
+}
 
 // A dialog with a user-name field and a password field gets the credentials
 // asked for; false when the dialog is not one.
@@ -132,7 +150,7 @@ void WatchOnce()
     // The start-up dialog closes by itself.
     if (MainFrame() == nullptr)
         return;
-    if (AnswerWithCredentials(*modal))
+    if (AnswerWithCredentials(*modal) || AnswerWithFileName(*modal))
         return;
     g_met.push_back({QStringLiteral("dialog"), modal->windowTitle()});
     QTest::keyClick(modal, Qt::Key_Escape);
@@ -290,5 +308,13 @@ void AnswerCredentials(const QString& userName, const QString& password)
 }
 
 bool CredentialsAnswered() { return g_credentialsAnswered; }
+
+void AnswerFileName(const QString& fileName)
+{
+    g_fileName = fileName;
+    g_fileAnswered = false;
+}
+
+bool FileNameAnswered() { return g_fileAnswered; }
 
 } // namespace OperatorDriver

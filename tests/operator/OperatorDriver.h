@@ -66,5 +66,8 @@ bool CommandChosen();
 // into its two fields and Enter, instead of being closed.
 void AnswerCredentials(const QString& userName, const QString& password);
 bool CredentialsAnswered();
+// The next file dialog gets this name typed into its name field and Enter.
+void AnswerFileName(const QString& fileName);
+bool FileNameAnswered();
 
 } // namespace OperatorDriver

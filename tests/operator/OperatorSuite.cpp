@@ -17,15 +17,23 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "connection/IoMethodTable.h"
+#include "diagnostics/CDownloadDlg.h"
+#include "diagnostics/CFieldBusDisplayGrid.h"
+#include "dialogs/CReplayDialog.h"
+#include "dialogs/CReplayServerDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "platform/Utf.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -800,6 +808,90 @@ TEST(OperatorSuite, ValuesPageWritesRetainedValuesVariablesAndTheChannelList)
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
     ASSERT_NE(MainFrame(), nullptr);
+}
+
+// Ctrl+R and Ctrl+T after their passwords; a demo log file replays onto
+// the Overview page and the player gives the server back on closing.
+TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
+{
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(1003, 4.75));
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    const auto serverDialog = [] { return MainFrame()->Commands().ReplayServerDialog(); };
+    ASSERT_TRUE(WaitFor([&] { return serverDialog() != nullptr && serverDialog()->isVisible(); }));
+    QWidget* close = serverDialog()->Control(CReplayServerDlg::kClose);
+    Click(close, close->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return !serverDialog()->isVisible(); }));
+
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    const auto player = [] { return MainFrame()->Commands().ReplayPlayer(); };
+    ASSERT_TRUE(WaitFor([&] { return player() != nullptr && player()->isVisible(); }));
+    const auto clickPlayer = [&](int id) {
+        QPushButton* button = player()->Button(id);
+        Click(button, button->rect().center());
+    };
+    AnswerFileName(QStringLiteral("GMT_20240101_0000.QOR"));
+    clickPlayer(CReplayDialog::kOpen);
+    ASSERT_TRUE(WaitFor(FileNameAnswered)) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor([&] { return player()->FileName() == u"GMT_20240101_0000.QOR"; })) << Texts(TakeMet());
+    EXPECT_EQ(player()->Label(CReplayDialog::kDurationLabel)->text(), QStringLiteral("01:05:30"));
+    EXPECT_FALSE(AnyTextMatches(QStringLiteral("^6\\.35$")));
+    clickPlayer(CReplayDialog::kPlay);
+    // PT1003 reads 6.35 through the whole file.
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^6\\.35$")); }, kPageWaitMs));
+    Screenshot("replay");
+    clickPlayer(CReplayDialog::kClose);
+    EXPECT_TRUE(WaitFor([&] { return !player()->isVisible(); }));
+    // The server's own value again.
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^4\\.75$")); }, kPageWaitMs));
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    ASSERT_NE(MainFrame(), nullptr);
+}
+
+namespace {
+
+CDownloadDlg* DownloadWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = dynamic_cast<CDownloadDlg*>(window))
+            return dialog;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(OperatorSuite, ADownloadShowsItsProgressWindowUntilItEnds)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.StartDownload(4, 8000));
+    ASSERT_TRUE(WaitFor([] {
+        CDownloadDlg* window = DownloadWindow();
+        return window != nullptr && window->isVisible();
+    }));
+    CDownloadDlg* window = DownloadWindow();
+    CFieldBusDisplayGrid& grid = window->Grid();
+    EXPECT_EQ(grid.GetCell(0, 0)->text, QStringLiteral("JYX01"));
+    EXPECT_EQ(grid.GetCell(0, 1)->text, QStringLiteral("JYX02 - Retry: 1 -"));
+    EXPECT_TRUE(grid.GetCell(1, 3)->text.endsWith(QStringLiteral(" %")));
+    EXPECT_GT(grid.GetRowHeight(3), 0);
+    EXPECT_EQ(grid.GetRowHeight(4), 0);
+    const QString first = grid.GetCell(1, 0)->text;
+    EXPECT_TRUE(WaitFor([&] { return DownloadWindow() == nullptr || grid.GetCell(1, 0)->text != first; }))
+        << "the percentages move";
+    if (CDownloadDlg* shown = DownloadWindow())
+        shown->grab().save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / "download-window.png").string()));
+    EXPECT_TRUE(WaitFor([] { return DownloadWindow() == nullptr; })) << "the window goes with the download";
 }
 
 namespace {

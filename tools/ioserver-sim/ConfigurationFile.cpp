@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -69,7 +70,8 @@ enum class Section {
     Server,
     Replay,
     Symbols,
-    Variables
+    Variables,
+    ReplayFile
 };
 
 using Configuration = SimulatedConfiguration;
@@ -178,6 +180,21 @@ bool FieldbusKey(Configuration& c, std::string key, std::string_view value)
         return ParseInt(value, c.fieldbus.kind);
     if (key == "processors")
         return ParseInt(value, c.fieldbus.processors);
+    if (key == "panels")
+        return ParseInt(value, c.fieldbus.panels);
+    const auto processorsInto = [&](std::vector<int32_t>& list) {
+        std::vector<int64_t> processors;
+        if (!ParseNumbers(value, processors, 99))
+            return false;
+        list.assign(processors.begin(), processors.end());
+        return true;
+    };
+    if (key == "downloading")
+        return processorsInto(c.fieldbus.downloading);
+    if (key == "crc alarm")
+        return processorsInto(c.fieldbus.crcAlarms);
+    if (key == "no link")
+        return processorsInto(c.fieldbus.unlinkedPorts);
     std::size_t side = 0;
     if (key.rfind("remote ", 0) == 0) {
         side = 1;
@@ -241,6 +258,31 @@ bool ReplayKey(Configuration& c, const std::string& key, std::string_view value)
     if (key == "start")
         return ParseInt64(value, c.replay.startMs);
     return false;
+}
+
+bool ReplayFileKey(SimulatedConfiguration::ReplayFile& file, const std::string& key, std::string_view value)
+{
+    if (key == "start")
+        return ParseInt64(value, file.startMs);
+    if (key == "end")
+        return ParseInt64(value, file.endMs);
+    if (key == "bias")
+        return ParseInt(value, file.bias);
+    if (key == "loginterval")
+        return ParseInt64(value, file.logIntervalMs);
+    int32_t channel = 0;
+    const std::string_view prefix = "channel ";
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0
+        || !ParseInt(SimulatorFileText::Trim(std::string_view(key).substr(prefix.size())), channel))
+        return false;
+    const std::string text(value);
+    double from = 0;
+    double to = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%lf %lf %c", &from, &to, &rest) != 2)
+        return false;
+    file.channels[channel] = {from, to};
+    return true;
 }
 
 } // namespace
@@ -357,6 +399,13 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
                     result.easPanels[number];
                 else if (section == Section::BottomButtons)
                     result.bottomButtons[number];
+            } else if (name.rfind("replay file ", 0) == 0) {
+                // The file's name keeps its case: the server names its files so.
+                const std::string_view inner = SimulatorFileText::Trim(line.substr(1, line.size() - 2));
+                result.replayFiles.push_back({});
+                result.replayFiles.back().name
+                    = SimulatorText::FromUtf8(SimulatorFileText::Trim(inner.substr(inner.find(' ', 7) + 1)));
+                section = Section::ReplayFile;
             } else if (const auto plain = PlainSection(name)) {
                 section = *plain;
             } else {
@@ -418,6 +467,10 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
         case Section::Variables:
             if (!VariableLine(result, rawKey, value))
                 return fail("bad variable line: " + std::string(line));
+            break;
+        case Section::ReplayFile:
+            if (!ReplayFileKey(result.replayFiles.back(), key, value))
+                return fail("bad replay file line: " + std::string(line));
             break;
         case Section::TopButton:
             if (key == "text")

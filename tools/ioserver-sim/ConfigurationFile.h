@@ -79,6 +79,12 @@ struct SimulatedConfiguration {
         int32_t kind = 0;
         int32_t processors = 0;
         std::array<FieldbusSide, 2> sides; // local, remote
+        // The diagnostic records' anomalies: LOP panels reporting, processors
+        // downloading, with a CRC alarm, with port B without link.
+        int32_t panels = 0;
+        std::vector<int32_t> downloading;
+        std::vector<int32_t> crcAlarms;
+        std::vector<int32_t> unlinkedPorts;
     } fieldbus;
     std::array<std::u16string, 3> versions{u"ioserver-sim", u"1.0", u"Simulated IO server"};
     int32_t displayLocalTime = 0;
@@ -100,6 +106,18 @@ struct SimulatedConfiguration {
         bool active = false;
         int64_t startMs = 0;
     } replay;
+    // The log files of the replay folder (path 8) the server can replay.
+    struct ReplayFile {
+        std::u16string name;
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+        int32_t bias = 0; // minutes, local = UTC - bias
+        int64_t logIntervalMs = 1000;
+        // A channel's value at the file's start and at its end; replayed
+        // values lie on the line between.
+        std::map<int32_t, std::pair<double, double>> channels;
+    };
+    std::vector<ReplayFile> replayFiles; // in file order
 };
 
 // The simulator's configuration file: UTF-8 text in sections, "key = value"
@@ -126,10 +144,14 @@ struct SimulatedConfiguration {
 //                     page = <number> <title>  (repeated)
 //   [fieldbus]        kind, processors = <number>; [remote] missing processors,
 //                     [remote] missing panels, [remote] unhealthy rd = numbers;
-//                     [remote] missing boards = <processor>/<board> ...
+//                     [remote] missing boards = <processor>/<board> ...;
+//                     panels = <number>; downloading, crc alarm, no link =
+//                     processor numbers (the diagnostic records' anomalies)
 //   [server]          product, build, description = <text>, displaylocaltime = 0|1
-//   [replay]          active = 0|1 (replay mode at start; command 28 sets it),
+//   [replay]          active = 0|1 (replay running at start; command 28 sets it),
 //                     start = <ms since 1970>
+//   [replay file <name>]  start, end = <ms since 1970>, bias = <minutes>,
+//                     loginterval = <ms>, channel <n> = <value at start> <value at end>
 //   [symbols]         <name> = <type code> <value text>
 //   [variables]       <group number>.<name> = Bool|Float|String|System
 //                     <local 0|1> <retain 0|1> [<value text>]

@@ -19,11 +19,16 @@
 
 namespace {
 
+constexpr int32_t kCommandForcedDownload = 4;
 constexpr int32_t kCommandAcknowledgeAll = 15;
 constexpr int32_t kCommandSetChannel = 18;
 constexpr int32_t kCommandGroupLogging = 20;
 constexpr int32_t kCommandDisplayLocalTime = 21;
-constexpr int32_t kCommandReplayMode = 28; // replay on (1) or off (0); 27 switches logging
+constexpr int32_t kCommandLogging = 27;
+constexpr int32_t kCommandReplayRun = 28; // the replay clock runs (1) or stands (0)
+constexpr int32_t kCommandReplayMode = 29;
+constexpr int32_t kCommandSingleFile = 30;
+constexpr int32_t kCommandReplayPause = 31;
 // The EAS panel commands: call a cabin (24: all), a cabin on duty or on
 // standby, alongside (1) or sailing (0), attended (1) or not (0).
 constexpr int32_t kCommandCabinCall = 1;
@@ -456,8 +461,11 @@ SimulatedChannel* IoServerSimulator::FindChannel(int32_t channelNumber)
 
 _CHANUPDATERECORD IoServerSimulator::UpdateRecordOf(int32_t channelNumber)
 {
-    if (SimulatedChannel* channel = FindChannel(channelNumber))
-        return channel->UpdateRecord();
+    if (SimulatedChannel* channel = FindChannel(channelNumber)) {
+        _CHANUPDATERECORD record = channel->UpdateRecord();
+        ReplayedValue(channelNumber, record);
+        return record;
+    }
     _CHANUPDATERECORD record{};
     record.status = kChannelStatusNotAvailable;
     record.timeStamp = static_cast<uint64_t>(std::max<int64_t>(0, _clockMs));
@@ -611,6 +619,11 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
     }
     case IoPosition::SetReplayServerSingleFile:
         _replayFile = SimulatorText::FromBlock(args.Block<const char16_t>(0), 260);
+        // A file opens at its start.
+        if (const auto* file = LoadedReplayFile()) {
+            _replayPositionMs = file->startMs;
+            _replayAnchorClockMs = _clockMs;
+        }
         return kIoStatusOk;
     case IoPosition::SetReplayTime:
         SetReplay(args.Value<int32_t>(0), args.Value<int64_t>(1));
@@ -716,6 +729,8 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         return WorksOrderDiagnostics(args);
     case IoPosition::DiagnosticsGetJYXE:
         return ExtendedDiagnostics(args);
+    case IoPosition::GetDownloadStatus:
+        return DownloadStatus(args);
     case IoPosition::GetEASGlobalData:
         return EasGlobal(args);
     case IoPosition::GetPanelEASChannelConfig:
@@ -852,12 +867,26 @@ int32_t IoServerSimulator::ForceCommandOf(const IoCallArgs& args)
             channel->SetValue(args.Value<int32_t>(2), _clockMs);
         else
             return kIoStatusFail;
-    } else if (command == kCommandReplayMode) {
+    } else if (command == kCommandReplayRun) {
+        RebaseReplay();
         if (args.Value<int32_t>(1) != 0 && !_replayActive)
             SetReplay(1, _replayPositionMs != 0 ? _replayPositionMs : _clockMs);
         _replayActive = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandLogging) {
+        _replayLogging = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandReplayMode) {
+        _replayMode = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandSingleFile) {
+        _replaySingleFile = args.Value<int32_t>(1) != 0;
+    } else if (command == kCommandReplayPause) {
+        RebaseReplay();
+        _replayPaused = args.Value<int32_t>(1) != 0;
     } else if (command == kCommandDisplayLocalTime) {
         _displayLocalTime = args.Value<int32_t>(1) != 0 ? 1 : 0;
+    } else if (command == kCommandForcedDownload) {
+        _download.processors = std::clamp(_configuration.fieldbus.processors, 1, 5);
+        _download.startMs = _clockMs;
+        _download.endMs = _clockMs + kForcedDownloadMs;
     } else if (command == kCommandGroupLogging) {
         if (_setup.groups.count(args.Value<int32_t>(1)) == 0)
             return kIoStatusFail;
@@ -1749,11 +1778,28 @@ namespace {
 constexpr int32_t kReplayStartItem = 0;
 constexpr int32_t kReplayCurrentItem = 1;
 constexpr int32_t kReplayPrepareItem = 3;
+constexpr int32_t kReplayIntervalItem = 2;
+constexpr int64_t kRealTimeStepMs = 500;
+constexpr int32_t kReplayFolderPath = 8;
 
-constexpr int32_t kProcessorEntries = 125;
+bool SameTextNoCase(std::u16string_view a, std::u16string_view b)
+{
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
+}
+
 constexpr std::size_t kProcessorEntryBytes = 537;
-constexpr std::size_t kWorksOrderBytes = 69;
-constexpr std::size_t kExtendedEntryBytes = 480;
+// The diagnostic blocks: node records by JYX number (record 0 unused) and
+// LOP panels at 100 + n; works orders of nine texts, network records from
+// 18000; ES records by JYX number.
+constexpr int32_t kFieldbusProcessors = 99;
+constexpr int32_t kFieldbusPanels = 24;
+constexpr std::size_t kWorksOrderRecordBytes = 144;
+constexpr std::size_t kWorksOrderTextBytes = 16;
+constexpr std::size_t kNetworkRecordBase = 18000;
+constexpr std::size_t kNetworkRecordBytes = 69;
+constexpr std::size_t kExtendedRecordBytes = 600;
 constexpr int32_t kBoardsPerProcessor = 9;
 
 // Writes a value or a UTF-16 text at a byte offset of an opaque block.
@@ -1774,14 +1820,6 @@ void SetBit(uint32_t* words, std::size_t wordCount, int64_t bit)
 {
     if (bit >= 0 && static_cast<std::size_t>(bit / 32) < wordCount)
         words[bit / 32] |= 1u << (bit % 32);
-}
-
-std::u16string ProcessorName(int32_t processor)
-{
-    std::u16string name = u"IOP-";
-    name += static_cast<char16_t>(u'0' + processor / 10 % 10);
-    name += static_cast<char16_t>(u'0' + processor % 10);
-    return name;
 }
 
 } // namespace
@@ -1972,27 +2010,87 @@ int32_t IoServerSimulator::ProcessorDiagnostics(const IoCallArgs& args)
     auto* second = args.Block<uint8_t>(1);
     if (first == nullptr || second == nullptr)
         return kIoStatusOk;
+    const auto& fieldbus = _configuration.fieldbus;
     const int64_t seconds = _clockMs / 1000;
-    const int32_t processors = std::clamp(_configuration.fieldbus.processors, 0, kProcessorEntries);
+    const double download = DownloadShare();
+    const auto listed = [](const std::vector<int32_t>& list, int32_t number) {
+        return std::find(list.begin(), list.end(), number) != list.end();
+    };
+    const auto recordAt = [&](int32_t record) {
+        return record < 100 ? first + static_cast<std::size_t>(record) * kProcessorEntryBytes
+                            : second + static_cast<std::size_t>(record - 100) * kProcessorEntryBytes;
+    };
+    // Module entry: expected kind and variant, accepted, kind, variant,
+    // state (bit 1 detected), hardware letter, microprocessor, versions.
+    const auto module
+        = [](uint8_t* node, int32_t entry, uint8_t kind, bool detected, uint16_t processor, uint32_t version) {
+              uint8_t* m = node + 28 + 33 * static_cast<std::size_t>(entry);
+              Put(m, 0, kind);
+              Put(m, 1, uint8_t{1});
+              Put(m, 2, uint8_t{detected ? uint8_t{1} : uint8_t{0}});
+              Put(m, 3, uint8_t{detected ? kind : uint8_t{0}});
+              Put(m, 4, uint8_t{detected ? uint8_t{1} : uint8_t{0}});
+              Put(m, 5, uint8_t{detected ? uint8_t{2} : uint8_t{0}});
+              Put(m, 6, uint8_t{detected ? uint8_t{'B'} : uint8_t{0}});
+              Put(m, 7, processor);
+              Put(m, 13, detected ? version : 0u);
+          };
+    const int32_t processors = std::clamp(fieldbus.processors, 0, kFieldbusProcessors);
     for (int32_t p = 1; p <= processors; ++p) {
-        const int32_t index = p - 1;
-        uint8_t* entry = index < 100 ? first + static_cast<std::size_t>(index) * kProcessorEntryBytes
-                                     : second + static_cast<std::size_t>(index - 100) * kProcessorEntryBytes;
+        uint8_t* node = recordAt(p);
         const bool missing = ProcessorMissing(p);
-        // Simulator layout: presence, number, message counter, CRC, error
-        // counter, nine board states, the processor's name.
-        Put(entry, 0, uint8_t{missing ? uint8_t{0} : uint8_t{1}});
-        Put(entry, 1, p);
-        Put(entry, 5, static_cast<int32_t>(missing ? 0 : (seconds * 10 + p) & 0x7FFFFFFF));
-        Put(entry, 9, static_cast<uint32_t>(0xA5A50000u | static_cast<uint32_t>(p * 0x1021)));
-        Put(entry, 13, static_cast<int32_t>(missing ? 0 : (seconds / 600 + p) % 4));
-        for (int32_t b = 0; b < kBoardsPerProcessor; ++b) {
-            const auto& boards = _configuration.fieldbus.sides[0].missingBoards;
-            const bool boardMissing
-                = missing || std::find(boards.begin(), boards.end(), std::make_pair(p, b)) != boards.end();
-            Put(entry, 17 + static_cast<std::size_t>(b), uint8_t{boardMissing ? uint8_t{0} : uint8_t{1}});
+        const bool downloading = listed(fieldbus.downloading, p) || (download >= 0.0 && p <= _download.processors);
+        const int32_t boards = 4 + p % 5;
+        Put(node, 0, static_cast<uint8_t>(1 + boards));
+        Put(node, 3, uint8_t{1});
+        Put(node, 4, static_cast<uint32_t>(p | (2 << 8) | (('A' + p % 3) << 16) | (1 << 24)));
+        Put(node, 8, uint8_t{missing ? uint8_t{0} : uint8_t{1}});
+        Put(node, 9, uint8_t{downloading ? uint8_t{1} : uint8_t{0}});
+        Put(node, 10, uint8_t{1});
+        Put(node, 11, uint8_t{1});
+        const int32_t received = missing ? 0 : static_cast<int32_t>((seconds * 40 + p * 1000) & 0x3FFFFFFF);
+        Put(node, 12, received);
+        Put(node, 16, static_cast<int32_t>(missing ? 0 : received / 200 * (p % 3)));
+        Put(node, 20, static_cast<int32_t>(missing ? 0 : received / 1000 * (p % 2)));
+        Put(node, 24, static_cast<int32_t>(missing ? 0 : received + p));
+        const uint32_t version = 0x00010203u | static_cast<uint32_t>(p) << 24;
+        module(node, 0, 129, !missing, static_cast<uint16_t>(300 + p), version);
+        const auto& missingBoards = fieldbus.sides[0].missingBoards;
+        for (int32_t b = 1; b <= boards; ++b) {
+            const bool boardMissing = missing
+                || std::find(missingBoards.begin(), missingBoards.end(), std::make_pair(p, b)) != missingBoards.end();
+            module(node, b, static_cast<uint8_t>(1 + b % 4), !boardMissing, 0, version);
         }
-        PutText(entry, 26, ProcessorName(p), 16);
+        // Loads (percent floats) and the loop count.
+        const float load = missing ? 0.0f : static_cast<float>(10 + (seconds + p) % 30);
+        for (std::size_t offset : {325u, 329u, 333u, 337u, 341u, 345u, 353u, 357u})
+            Put(node, offset, load / static_cast<float>(offset % 7 + 1));
+        Put(node, 349, static_cast<uint32_t>(missing ? 0 : seconds * 100 + p));
+        for (std::size_t offset = 389; offset <= 445; offset += 4)
+            Put(node, offset, static_cast<uint32_t>(missing ? 0 : offset * 10 + static_cast<std::size_t>(p)));
+        // CRC pairs: the I/O side at 449 to 489, the node side 42 bytes on.
+        for (std::size_t io = 449; io <= 489; io += 2) {
+            const auto value = static_cast<uint16_t>(0x1000 + p * 16 + static_cast<int32_t>(io - 449) / 2);
+            Put(node, io, value);
+            Put(node, io + 42, value);
+        }
+        for (std::size_t single : {521u, 523u, 525u})
+            Put(node, single, static_cast<uint16_t>(0x2000 + single + static_cast<std::size_t>(p)));
+        if (listed(fieldbus.crcAlarms, p)) {
+            Put(node, 491, static_cast<uint16_t>(0xBAD0 + p));
+            Put(node, 533, uint32_t{1});
+        }
+    }
+    const int32_t panels = std::clamp(fieldbus.panels, 0, kFieldbusPanels);
+    for (int32_t n = 1; n <= panels; ++n) {
+        uint8_t* node = recordAt(100 + n);
+        const bool missing = listed(fieldbus.sides[0].missingPanels, n);
+        Put(node, 0, uint8_t{1});
+        Put(node, 4, static_cast<uint32_t>(n | (7 << 8)));
+        Put(node, 8, uint8_t{missing ? uint8_t{0} : uint8_t{1}});
+        Put(node, 10, uint8_t{1});
+        Put(node, 11, uint8_t{1});
+        module(node, 0, 130, !missing, static_cast<uint16_t>(500 + n), 0x00000105u);
     }
     return kIoStatusOk;
 }
@@ -2002,14 +2100,40 @@ int32_t IoServerSimulator::WorksOrderDiagnostics(const IoCallArgs& args)
     auto* block = args.Block<uint8_t>(0);
     if (block == nullptr)
         return kIoStatusOk;
-    const int32_t processors = std::clamp(_configuration.fieldbus.processors, 0, kProcessorEntries);
-    // Simulator layout, 69 bytes a processor: number, works order, state, text[30].
+    const auto& fieldbus = _configuration.fieldbus;
+    const int64_t seconds = _clockMs / 1000;
+    const int32_t processors = std::clamp(fieldbus.processors, 0, kFieldbusProcessors);
+    const auto text = [](uint8_t* at, const std::string& value) {
+        std::memcpy(at, value.data(), std::min<std::size_t>(value.size(), kWorksOrderTextBytes));
+    };
     for (int32_t p = 1; p <= processors; ++p) {
-        uint8_t* entry = block + static_cast<std::size_t>(p - 1) * kWorksOrderBytes;
-        Put(entry, 0, p);
-        Put(entry, 4, 24000 + p);
-        Put(entry, 8, uint8_t{ProcessorMissing(p) ? uint8_t{2} : uint8_t{1}});
-        PutText(entry, 9, ProcessorName(p) + u" commissioned", 30);
+        uint8_t* orders = block + static_cast<std::size_t>(p) * kWorksOrderRecordBytes;
+        for (int32_t k = 0; k <= 8; ++k)
+            text(orders + kWorksOrderTextBytes * static_cast<std::size_t>(k),
+                 "WO-" + std::to_string(24000 + p * 10 + k));
+        // Network record: version and features, CPU counters, the spanning
+        // tree's age, then four ports.
+        uint8_t* network = block + kNetworkRecordBase + static_cast<std::size_t>(p) * kNetworkRecordBytes;
+        Put(network, 0, uint8_t{0x32});
+        Put(network, 1, static_cast<uint32_t>(seconds * 25 + p));
+        Put(network, 5, static_cast<uint32_t>(seconds * 20 + p));
+        Put(network, 9, static_cast<uint32_t>(p % 4));
+        Put(network, 13, static_cast<uint32_t>(3 + p % 2));
+        Put(network, 17, static_cast<uint32_t>(seconds % 200000 + static_cast<int64_t>(p) * 97));
+        const bool unlinked = std::find(fieldbus.unlinkedPorts.begin(), fieldbus.unlinkedPorts.end(), p)
+            != fieldbus.unlinkedPorts.end();
+        for (int32_t port = 0; port < 4; ++port) {
+            uint8_t* entry = network + 21 + 12 * static_cast<std::size_t>(port);
+            const bool linked = !(unlinked && port == 1);
+            Put(entry, 0, static_cast<uint8_t>((port == 0 ? 2 : 3) | (linked ? 3 << 3 : 0)));
+            Put(entry, 1, static_cast<uint8_t>(linked ? (port == 3 ? 3 : 2) | 0x04 | 0x10 : 0x00));
+            if (linked) {
+                const uint8_t mac[6] = {0x00, 0x1A, 0x2B, static_cast<uint8_t>(port), 0x00, static_cast<uint8_t>(p)};
+                std::memcpy(entry + 2, mac, sizeof mac);
+            }
+            Put(entry, 8, static_cast<uint16_t>(seconds / 2 % 60000));
+            Put(entry, 10, static_cast<uint16_t>(port == 0 ? seconds / 2 % 60000 : 0));
+        }
     }
     return kIoStatusOk;
 }
@@ -2020,15 +2144,59 @@ int32_t IoServerSimulator::ExtendedDiagnostics(const IoCallArgs& args)
     if (block == nullptr)
         return kIoStatusOk;
     const int64_t seconds = _clockMs / 1000;
-    const int32_t processors = std::clamp(_configuration.fieldbus.processors, 0, kProcessorEntries);
-    // Simulator layout, 480 bytes a processor: number, up-time in seconds, retries, time-outs.
+    const int32_t processors = std::clamp(_configuration.fieldbus.processors, 0, kFieldbusProcessors);
     for (int32_t p = 1; p <= processors; ++p) {
-        uint8_t* entry = block + static_cast<std::size_t>(p - 1) * kExtendedEntryBytes;
-        const bool missing = ProcessorMissing(p);
-        Put(entry, 0, p);
-        Put(entry, 4, static_cast<int32_t>(missing ? 0 : seconds % 86400 + p * 60));
-        Put(entry, 8, static_cast<int32_t>(missing ? 0 : seconds / 3600 % 50 + p % 3));
-        Put(entry, 12, static_cast<int32_t>(missing ? 1 : 0));
+        if (ProcessorMissing(p))
+            continue;
+        uint8_t* counters = block + static_cast<std::size_t>(p) * kExtendedRecordBytes;
+        for (int32_t i = 0; i < 150; ++i)
+            Put(counters, 4 * static_cast<std::size_t>(i), static_cast<uint32_t>(seconds / (1 + i % 10) + p * i));
+    }
+    return kIoStatusOk;
+}
+
+void IoServerSimulator::StartDownload(int32_t processors, int64_t durationMs)
+{
+    std::lock_guard lock(_mutex);
+    _download.processors = std::clamp(processors, 1, 32);
+    _download.startMs = _clockMs;
+    _download.endMs = _clockMs + std::max<int64_t>(1, durationMs);
+}
+
+bool IoServerSimulator::DownloadRunning() const
+{
+    std::lock_guard lock(_mutex);
+    return DownloadShare() >= 0.0;
+}
+
+double IoServerSimulator::DownloadShare() const
+{
+    if (_clockMs < _download.startMs || _clockMs >= _download.endMs)
+        return -1.0;
+    return static_cast<double>(_clockMs - _download.startMs) / static_cast<double>(_download.endMs - _download.startMs);
+}
+
+int32_t IoServerSimulator::DownloadStatus(const IoCallArgs& args)
+{
+    auto* status = args.Block<DownloadStatusRecord>(0);
+    if (status == nullptr)
+        return kIoStatusOk;
+    *status = DownloadStatusRecord{};
+    const double share = DownloadShare();
+    if (share < 0.0)
+        return kIoStatusOk;
+    status->inProgress = 1;
+    status->entryCount = _download.processors;
+    constexpr int32_t kTotal = 1000;
+    for (int32_t i = 0; i < _download.processors; ++i) {
+        DownloadEntry& entry = status->entries[i];
+        // Each processor a little behind the one before it.
+        const double done = std::clamp(share * 1.25 - 0.05 * i, 0.0, 1.0);
+        entry.processorNumber = i + 1;
+        entry.retryCount = i == 1 ? 1 : 0;
+        entry.partADone = static_cast<int32_t>(done * kTotal * 0.6);
+        entry.partBDone = static_cast<int32_t>(done * kTotal * 0.4);
+        entry.total = kTotal;
     }
     return kIoStatusOk;
 }
@@ -2154,6 +2322,11 @@ int32_t IoServerSimulator::Details(const IoCallArgs& args)
     details.replayFlag = _replayActive ? 1 : 0;
     if (_replayActive)
         details.replayClock = static_cast<uint64_t>(std::max<int64_t>(0, ReplayNowMs()));
+    const auto* file = LoadedReplayFile();
+    details.carried8 = _replayLogging ? 1 : 0;
+    details.fileLoaded = file != nullptr ? 1 : 0;
+    details.unavailable = _replayUnavailable ? 1 : 0;
+    details.bias = file != nullptr ? file->bias : 0;
     Store(args, 0, details);
     return kIoStatusOk;
 }
@@ -2172,11 +2345,77 @@ int64_t IoServerSimulator::ReplayNowMs()
 {
     if (!_replayAnchorClockMs)
         _replayAnchorClockMs = _clockMs;
-    return _replayPositionMs + std::max<int64_t>(0, _clockMs - *_replayAnchorClockMs);
+    const int64_t elapsedMs
+        = _replayActive && !_replayPaused ? std::max<int64_t>(0, _clockMs - *_replayAnchorClockMs) : 0;
+    // A step interval of 500 ms replays in real time; shorter ones replay faster.
+    const auto interval = _replayValues.find(kReplayIntervalItem);
+    const int64_t stepMs = interval != _replayValues.end() && interval->second > 0 ? interval->second : kRealTimeStepMs;
+    int64_t nowMs = _replayPositionMs + elapsedMs * kRealTimeStepMs / stepMs;
+    if (const auto* file = LoadedReplayFile(); file != nullptr && _replaySingleFile)
+        nowMs = std::min(nowMs, file->endMs);
+    return nowMs;
+}
+
+void IoServerSimulator::ReplayedValue(int32_t channelNumber, _CHANUPDATERECORD& record)
+{
+    const auto* file = _replayActive ? LoadedReplayFile() : nullptr;
+    if (file == nullptr)
+        return;
+    const auto found = file->channels.find(channelNumber);
+    if (found == file->channels.end())
+        return;
+    const int64_t nowMs = std::clamp(ReplayNowMs(), file->startMs, std::max(file->startMs, file->endMs));
+    const double span = static_cast<double>(std::max<int64_t>(1, file->endMs - file->startMs));
+    const auto [from, to] = found->second;
+    record.value = from + (to - from) * static_cast<double>(nowMs - file->startMs) / span;
+    record.timeStamp = static_cast<uint64_t>(std::max<int64_t>(0, nowMs));
+}
+
+void IoServerSimulator::RebaseReplay()
+{
+    if (!_replayAnchorClockMs)
+        return;
+    _replayPositionMs = ReplayNowMs();
+    _replayAnchorClockMs = _clockMs;
+}
+
+const SimulatedConfiguration::ReplayFile* IoServerSimulator::LoadedReplayFile() const
+{
+    const std::size_t slash = _replayFile.rfind(u'\\');
+    const auto folder = _configuration.paths.find(kReplayFolderPath);
+    if (slash == std::u16string::npos || folder == _configuration.paths.end()
+        || !SameTextNoCase(_replayFile.substr(0, slash), folder->second))
+        return nullptr;
+    const std::u16string name = _replayFile.substr(slash + 1);
+    for (const auto& file : _configuration.replayFiles) {
+        if (SameTextNoCase(file.name, name))
+            return &file;
+    }
+    return nullptr;
+}
+
+IoServerSimulator::ReplayControl IoServerSimulator::ReplayControlState() const
+{
+    std::lock_guard lock(_mutex);
+    return ReplayControl{.logging = _replayLogging,
+                         .running = _replayActive,
+                         .replayMode = _replayMode,
+                         .singleFile = _replaySingleFile,
+                         .paused = _replayPaused,
+                         .file = _replayFile,
+                         .fileLoaded = LoadedReplayFile() != nullptr};
+}
+
+void IoServerSimulator::SetReplayUnavailable(bool unavailable)
+{
+    std::lock_guard lock(_mutex);
+    _replayUnavailable = unavailable;
 }
 
 void IoServerSimulator::SetReplay(int32_t item, int64_t value)
 {
+    if (item == kReplayIntervalItem)
+        RebaseReplay();
     _replayValues[item] = value;
     if (item == kReplayStartItem) {
         _replayStartMs = value;
@@ -2192,6 +2431,16 @@ int32_t IoServerSimulator::ReplayTimeOf(const IoCallArgs& args)
 {
     const int32_t item = args.Value<int32_t>(0);
     const int32_t state = _replayActive ? 1 : 0;
+    if (const auto* file = LoadedReplayFile(); file != nullptr && _replaySingleFile) {
+        // The loaded file's own times, with its bias for the state.
+        const auto interval = _replayValues.find(kReplayIntervalItem);
+        const int64_t values[]
+            = {file->startMs, file->endMs, interval != _replayValues.end() ? interval->second : kRealTimeStepMs, 0,
+               file->logIntervalMs};
+        Store(args, 1, item >= 0 && item < 5 ? values[item] : int64_t{0});
+        Store(args, 2, file->bias);
+        return kIoStatusOk;
+    }
     if (item == kReplayStartItem) {
         Store(args, 1, _replayStartMs);
     } else if (item == kReplayCurrentItem) {

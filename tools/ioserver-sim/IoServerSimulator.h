@@ -101,6 +101,13 @@ public:
     // of the request's kind.
     std::vector<std::array<int32_t, 11>> PrintRequests() const;
 
+    // _GetDownloadStatus reports a download to this many processors (1 to
+    // 32) that runs for durationMs on the simulator's clock; a forced
+    // download (command 4) starts one of kForcedDownloadMs.
+    static constexpr int64_t kForcedDownloadMs = 8000;
+    void StartDownload(int32_t processors, int64_t durationMs);
+    bool DownloadRunning() const;
+
     // Calls of the position wait this long before they are answered (until
     // ReleaseDelays or destruction).
     void SetMethodDelayMs(int32_t position, int64_t delayMs);
@@ -116,6 +123,20 @@ public:
     void ClearScriptedReply(int32_t position);
     // Array answers of the channel methods hold at most this many entries.
     void SetAnswerLimit(std::optional<int32_t> limit);
+
+    // What the clients made of the replay engine.
+    struct ReplayControl {
+        bool logging = false;
+        bool running = false;
+        bool replayMode = false;
+        bool singleFile = false;
+        bool paused = false;
+        std::u16string file; // as the last _SetReplayServerSingleFile named it
+        bool fileLoaded = false;
+    };
+    ReplayControl ReplayControlState() const;
+    // The replay engine reports itself unavailable while set.
+    void SetReplayUnavailable(bool unavailable);
 
     // New connections are refused while set.
     void SetRefuseConnections(bool refuse);
@@ -236,6 +257,9 @@ private:
     int32_t ProcessorDiagnostics(const IoCallArgs& args);
     int32_t WorksOrderDiagnostics(const IoCallArgs& args);
     int32_t ExtendedDiagnostics(const IoCallArgs& args);
+    int32_t DownloadStatus(const IoCallArgs& args);
+    // The share of the running download done, 0 to 1; negative when none runs.
+    double DownloadShare() const;
     int32_t EasGlobal(const IoCallArgs& args);
     int32_t EasPanelConfig(const IoCallArgs& args);
     int32_t EasPages(const IoCallArgs& args);
@@ -246,11 +270,24 @@ private:
     int32_t ReplayTimeOf(const IoCallArgs& args);
     void SetReplay(int32_t item, int64_t value);
     int64_t ReplayNowMs();
+    // Takes the replay clock's reading as its new position before a change
+    // of its pace.
+    void RebaseReplay();
+    // A loaded file's value of the channel while the replay runs.
+    void ReplayedValue(int32_t channelNumber, _CHANUPDATERECORD& record);
+    // The configured file the last single-file request named, when it lies
+    // in the replay folder (path 8).
+    const SimulatedConfiguration::ReplayFile* LoadedReplayFile() const;
     bool ProcessorMissing(int32_t processor) const;
     void ApplyConfiguration();
 
     mutable std::mutex _mutex;
     int64_t _clockMs = kDefaultClockMs;
+    struct Download {
+        int32_t processors = 0;
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+    } _download;
     SimulatorSetup _setup;
     std::map<int32_t, SimulatedChannel> _channels;
     std::multiset<std::u16string> _clients;
@@ -309,7 +346,12 @@ private:
     int32_t _displayLocalTime = 0;
     // The replay clock runs with the server's clock from the position it was
     // last set to, once the replay is on.
-    bool _replayActive = false;
+    bool _replayActive = false; // running (command 28)
+    bool _replayLogging = false;
+    bool _replayMode = false;
+    bool _replaySingleFile = false;
+    bool _replayPaused = false;
+    bool _replayUnavailable = false;
     int64_t _replayStartMs = 0;
     int64_t _replayPositionMs = 0;
     std::optional<int64_t> _replayAnchorClockMs;

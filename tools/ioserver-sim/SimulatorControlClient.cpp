@@ -152,3 +152,11 @@ bool SimulatorControlClient::SetKubDeadManFlags(bool first, bool second)
     request.set_second(second);
     return _stub->Invoke(&rpc::SimulatorControl::Stub::SetKubDeadManFlags, request);
 }
+
+bool SimulatorControlClient::StartDownload(int32_t processors, int64_t durationMs)
+{
+    rpc::DownloadRun request;
+    request.set_processors(processors);
+    request.set_duration_ms(durationMs);
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::StartDownload, request);
+}

@@ -32,6 +32,7 @@ public:
     bool SetServerState(int32_t state);
     bool SetChannelValue(int32_t channel, double value);
     bool SetKubDeadManFlags(bool first, bool second);
+    bool StartDownload(int32_t processors, int64_t durationMs);
 
 private:
     struct Stub;

@@ -104,3 +104,9 @@ grpc::Status SimulatorControlService::SetKubDeadManFlags(grpc::ServerContext*, c
     _simulator.SetKubDeadManFlags(request->first(), request->second());
     return grpc::Status::OK;
 }
+
+grpc::Status SimulatorControlService::StartDownload(grpc::ServerContext*, const rpc::DownloadRun* request, Empty*)
+{
+    _simulator.StartDownload(request->processors(), request->duration_ms());
+    return grpc::Status::OK;
+}

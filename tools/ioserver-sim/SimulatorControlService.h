@@ -33,6 +33,7 @@ public:
                                  Empty*) override;
     grpc::Status SetKubDeadManFlags(grpc::ServerContext*, const zentavial::ioserver::DeadManFlags* request,
                                     Empty*) override;
+    grpc::Status StartDownload(grpc::ServerContext*, const zentavial::ioserver::DownloadRun* request, Empty*) override;
 
 private:
     IoServerSimulator& _simulator;

@@ -205,9 +205,18 @@ void StationServices::StartReplayInput()
     if (_services.replayInputs == nullptr)
         return;
     _replayInput = _services.replayInputs->CreateReplayInput();
+    if (_replayInput != nullptr)
+        _replayInput->SetView(_replayView);
     if (_replayInput != nullptr && !_replayInput->Start()) {
         CQORLog::AddLog("The replay input did not start", CQORLog::kReportError, "StationServices::StartReplayInput");
     }
+}
+
+void StationServices::SetReplayView(IReplayServerView* view)
+{
+    _replayView = view;
+    if (_replayInput != nullptr)
+        _replayInput->SetView(view);
 }
 
 void StationServices::StopReplayInput()

@@ -14,6 +14,7 @@ class CServerConnection;
 class IEasPanel;
 class IPasswordPrompt;
 class IReplayInput;
+class IReplayServerView;
 class IReplayInputFactory;
 class ITextItems;
 class ITickSource;
@@ -97,6 +98,8 @@ public:
     void StartReplayInput();
     void StopReplayInput();
     bool HasReplayInput() const { return _replayInput != nullptr; }
+    // The replay-server dialog the input shows its values on, now and after a restart.
+    void SetReplayView(IReplayServerView* view);
 
 private:
     bool ConfirmPassword(uint32_t& lastAcceptedTick, int32_t refreshSeconds, int32_t accessIndex);
@@ -120,4 +123,5 @@ private:
     uint32_t _barsShownTick = 0;
 
     std::unique_ptr<IReplayInput> _replayInput;
+    IReplayServerView* _replayView = nullptr;
 };

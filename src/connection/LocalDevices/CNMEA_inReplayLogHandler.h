@@ -66,7 +66,7 @@ public:
     void Stop() override;
 
     // The dialog that shows the values, or null; GUI thread.
-    void SetView(IReplayServerView* view);
+    void SetView(IReplayServerView* view) override;
 
     bool IsRunning() const { return !_stopped.load(); }
     bool IsComError() const { return _comError.load(); }

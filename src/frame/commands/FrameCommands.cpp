@@ -63,6 +63,7 @@ FrameCommands::FrameCommands(IFrameCommandTarget& frame, Services services)
 
 FrameCommands::~FrameCommands()
 {
+    ReleaseReplayDialogs();
     if (_onScreenKeyboard != nullptr && _onScreenKeyboard->state() != QProcess::NotRunning) {
         _onScreenKeyboard->terminate();
         if (!_onScreenKeyboard->waitForFinished(kProgramStopWaitMs))
@@ -204,11 +205,11 @@ bool FrameCommands::OnCommand(int32_t commandId)
         return true;
     case kReplayLog:
         if (CheckPassword(kPasswordReplayLog))
-            NotAvailable("replay-server dialog");
+            OpenReplayServerDialog();
         return true;
     case kReplayPlayer:
         if (CheckPassword(kPasswordReplayPlayer))
-            NotAvailable("replay player");
+            OpenReplayPlayer();
         return true;
     case kSetup:
         _services.actions.LaunchConfigTool();
@@ -681,9 +682,6 @@ void FrameCommands::OnExit()
         return;
     _services.actions.ExitApplication();
 }
-
-// The replay player has no window here, so there is none to stop.
-void FrameCommands::CloseReplayPlayer() {}
 
 void FrameCommands::OnKeyboardFilterCommand()
 {

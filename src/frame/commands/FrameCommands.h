@@ -16,12 +16,16 @@ class IFrameLog;
 class IMessageBoxes;
 class ILanguageTexts;
 class ILocalTimeDisplay;
+class IReplayServer;
+class IReplayStation;
 class IOperatorActions;
 class IOperatorButtons;
 class IPasswordPrompt;
 class IServerCommands;
 class IStationSettingsSource;
 class KeyAssignment;
+class CReplayDialog;
+class CReplayServerDlg;
 class QProcess;
 struct StationSettings;
 
@@ -150,6 +154,10 @@ public:
         // What the General page menu shows.
         IColorSchemes& schemes;
         ILocalTimeDisplay& localTime;
+        // The replay player and the replay-server dialog drive the server
+        // through these; without them the commands are not available.
+        IReplayServer* replayServer = nullptr;
+        IReplayStation* replayStation = nullptr;
     };
 
     FrameCommands(IFrameCommandTarget& frame, Services services);
@@ -180,7 +188,13 @@ public:
     void StopHorn();
     void OnPrint();
     void OnExit();
+    // At exit: the player leaves replay mode, single-file replay goes off.
     void CloseReplayPlayer();
+    // Ctrl+T after password 23 and Ctrl+R after password 22.
+    void OpenReplayPlayer();
+    void OpenReplayServerDialog();
+    CReplayDialog* ReplayPlayer() const { return _replayPlayer; }
+    CReplayServerDlg* ReplayServerDialog() const { return _replayServerDialog; }
     void OnGeneralPageMenu();
     // Ctrl+Q: the keyboard filter after password 9.
     void OnKeyboardFilterCommand();
@@ -209,4 +223,9 @@ private:
     Services _services;
     int32_t _lastButtonId = 0;
     std::unique_ptr<QProcess> _onScreenKeyboard;
+    // Made on first use, children of the frame's window; released first
+    // when the commands go.
+    CReplayDialog* _replayPlayer = nullptr;
+    CReplayServerDlg* _replayServerDialog = nullptr;
+    void ReleaseReplayDialogs();
 };

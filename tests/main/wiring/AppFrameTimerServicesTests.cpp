@@ -161,8 +161,14 @@ TEST_F(AppFrameTimerServicesTest, LocalTimeLoggingAndDimmingReachTheApplicationA
     EXPECT_EQ(sent[1], 1);
     EXPECT_DOUBLE_EQ(ChannelValue(1003), 0.0) << "the wanted scheme was not written to the dimming channel";
 
+    // The server now logs: the channel still set asks for nothing more.
+    ClearCallLogs();
+    frame->HandleTimerPart3();
+    EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
+
     // A zero channel while the server reports no logging sends nothing.
     ASSERT_TRUE(Server(1).SetChannelValue(1002, 0));
+    ASSERT_TRUE(connection->ForceCommand(CMainFrame::kLoggingCommand, 0, 0));
     ClearCallLogs();
     frame->HandleTimerPart3();
     EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);

@@ -157,6 +157,9 @@ void Bezier::Invalidate()
     InvalidatePolygon(_width / 2.0f, c.data(), static_cast<uint32_t>(c.size()));
 }
 
+// Not for derived types, which may do more.
+bool Bezier::ReadsQuietly() const { return GetType() == &StaticType; }
+
 ValuePropertyDescriptor* Bezier::GetLineColorPD() { return &LineColorPD; }
 ValuePropertyDescriptor* Bezier::GetFillColorPD() { return &FillColorPD; }
 ValuePropertyDescriptor* Bezier::GetFillPatternColorPD() { return &FillPatternColorPD; }

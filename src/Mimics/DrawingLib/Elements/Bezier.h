@@ -41,6 +41,8 @@ public:
     // The control points' box grown by half the width: the curve lies in
     // the hull of its control points.
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
 
     ValuePropertyDescriptor* GetLineColorPD() override;
     ValuePropertyDescriptor* GetFillColorPD() override;

@@ -385,6 +385,9 @@ void Button::Invalidate()
         InvalidateChildren();
 }
 
+// Not for derived types, which may do more.
+bool Button::ReadsQuietly() const { return GetType() == &StaticType; }
+
 int32_t Button::CheckPermission(IPlayWindow* window)
 {
     IContainer* container = GetContainer();

@@ -71,6 +71,8 @@ public:
 
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
     IContainer* AsContainer() override { return this; }

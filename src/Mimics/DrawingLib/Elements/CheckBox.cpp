@@ -193,6 +193,9 @@ void CheckBox::Invalidate()
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
+// Not for derived types, which may do more.
+bool CheckBox::ReadsQuietly() const { return GetType() == &StaticType; }
+
 void CheckBox::OnMouseDown(IPlayWindow*, bool playMode, float x, float y, Element*& capturingElementOut)
 {
     if (GetRect().Contains(x, y) && playMode && !AreUserActionsLocked())

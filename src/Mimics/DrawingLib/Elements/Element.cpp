@@ -654,6 +654,8 @@ Element* Element::MapPointsToTop(Vector* points, uint32_t count)
     return e;
 }
 
+bool Element::TakesAttributeList() const { return false; }
+
 void Element::OnPropertyChanging(PropertyDescriptor* pd, InvalidationMode mode)
 {
     if (mode == InvalidationMode::Subtree) {

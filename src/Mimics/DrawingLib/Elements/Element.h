@@ -78,6 +78,8 @@ public:
     ~Element() override;
 
     const TypeDescriptor* GetType() const override;
+    // Elements need no attribute list; a class that does says so.
+    bool TakesAttributeList() const override;
 
     // Containers pass the provider on to their children; a container with
     // BackgroundProcessing uses the application's background provider and

@@ -313,6 +313,9 @@ void Ellipse::Invalidate()
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
+// Not for derived types, which may do more.
+bool Ellipse::ReadsQuietly() const { return GetType() == &StaticType; }
+
 ValuePropertyDescriptor* Ellipse::GetLineColorPD() { return &BorderColorPD; }
 ValuePropertyDescriptor* Ellipse::GetFillColorPD() { return &FillColorPD; }
 ValuePropertyDescriptor* Ellipse::GetFillPatternColorPD() { return &FillPatternColorPD; }

@@ -52,6 +52,8 @@ public:
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     void DrawLockOverlay(IRenderer& renderer, const DrawContext& context) override;
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
 
     ValuePropertyDescriptor* GetLineColorPD() override;
     ValuePropertyDescriptor* GetFillColorPD() override;

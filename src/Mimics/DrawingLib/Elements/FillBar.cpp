@@ -506,6 +506,9 @@ void FillBar::Invalidate()
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
+// Not for derived types, which may do more.
+bool FillBar::ReadsQuietly() const { return GetType() == &StaticType; }
+
 ValuePropertyDescriptor* FillBar::GetLineColorPD() { return &BorderColorPD; }
 ValuePropertyDescriptor* FillBar::GetFillColorPD() { return &FillColorPD; }
 ValuePropertyDescriptor* FillBar::GetFillPatternColorPD() { return &FillPatternColorPD; }

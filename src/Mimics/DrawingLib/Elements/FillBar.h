@@ -72,6 +72,8 @@ public:
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     // The rectangle, grown by the markers when they are shown, whatever the colours.
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
 
     ValuePropertyDescriptor* GetLineColorPD() override;
     ValuePropertyDescriptor* GetFillColorPD() override;

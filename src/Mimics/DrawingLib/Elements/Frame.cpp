@@ -486,6 +486,8 @@ void Frame::DetachDataProvider(IDataProvider* provider)
     }
 }
 
+bool Frame::TakesAttributeList() const { return true; }
+
 void Frame::OnAttributesRead(AttributeList& attributes)
 {
     // Unknown names go last: they may be exported by the page that Path loads.

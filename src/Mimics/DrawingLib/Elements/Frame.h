@@ -75,6 +75,7 @@ public:
 
     // Element.
     void OnAttributesRead(AttributeList& attributes) override;
+    bool TakesAttributeList() const override;
     void AttachDataProvider(IDataProvider* provider) override;
     void DetachDataProvider(IDataProvider* provider) override;
     void OnAddedToPlayWindow(IPlayWindow* window) override;

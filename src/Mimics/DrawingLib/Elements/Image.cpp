@@ -222,6 +222,9 @@ void Image::Invalidate()
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
+// Not for derived types, which may do more.
+bool Image::ReadsQuietly() const { return GetType() == &StaticType; }
+
 void Image::Draw(IRenderer& renderer, const DrawContext& context)
 {
     const Rect rect = GetRect();

@@ -33,6 +33,8 @@ public:
     const TypeDescriptor* GetType() const override;
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
 
     const StringBuffer& GetFilePath() const noexcept { return _filePath; }
     // Stored without a theme suffix; loads the picture.

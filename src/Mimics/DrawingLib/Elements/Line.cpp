@@ -150,6 +150,9 @@ void Line::Invalidate()
     InvalidatePolygon(0.0f, quad.data(), 4);
 }
 
+// Not for derived types, which may do more.
+bool Line::ReadsQuietly() const { return GetType() == &StaticType; }
+
 void Line::SetPoints(float x0, float y0, float x1, float y1)
 {
     const bool x0Changed = !(x0 == _x0);

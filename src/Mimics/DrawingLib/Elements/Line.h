@@ -44,6 +44,8 @@ public:
     void DrawLockOverlay(IRenderer& renderer, const DrawContext& context) override;
     // Skipped for a transparent colour unless the line flashes.
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
 
     ValuePropertyDescriptor* GetLineColorPD() override;
     ValuePropertyDescriptor* GetLineWidthPD() override;

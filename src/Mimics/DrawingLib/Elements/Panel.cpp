@@ -143,6 +143,9 @@ void Panel::Invalidate()
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
+// Not for derived types, which may do more.
+bool Panel::ReadsQuietly() const { return GetType() == &StaticType; }
+
 void Panel::OnGeometryChanging()
 {
     RotatableRectangularElement::OnGeometryChanging();

@@ -37,6 +37,8 @@ public:
 
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
     IContainer* AsContainer() override { return this; }
     void OnGeometryChanging() override;
     void OnGeometryChanged() override;

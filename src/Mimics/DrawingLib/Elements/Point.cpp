@@ -32,6 +32,8 @@ Point::Point()
 
 const TypeDescriptor* Point::GetType() const { return &StaticType; }
 
+bool Point::TakesAttributeList() const { return false; }
+
 StringBuffer Point::GetDisplayName() const
 {
     return StringBuffer::MakeFormatted(u"X:%g Y:%g", static_cast<double>(_x), static_cast<double>(_y));

@@ -23,6 +23,7 @@ public:
     Point();
 
     const TypeDescriptor* GetType() const override;
+    bool TakesAttributeList() const override;
     // "X:%g Y:%g".
     StringBuffer GetDisplayName() const override;
 

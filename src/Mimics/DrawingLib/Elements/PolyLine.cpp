@@ -228,6 +228,9 @@ void PolyLine::Invalidate()
     InvalidatePolygon(_width / 2.0f, points.data(), static_cast<uint32_t>(points.size()));
 }
 
+// Not for derived types, which may do more.
+bool PolyLine::ReadsQuietly() const { return GetType() == &StaticType; }
+
 ValuePropertyDescriptor* PolyLine::GetLineColorPD() { return &LineColorPD; }
 ValuePropertyDescriptor* PolyLine::GetFillColorPD() { return &FillColorPD; }
 ValuePropertyDescriptor* PolyLine::GetFillPatternColorPD() { return &FillPatternColorPD; }

@@ -50,6 +50,8 @@ public:
     void DrawLockOverlay(IRenderer& renderer, const DrawContext& context) override;
     // The points' box grown by half the width; the caps do not enlarge it.
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
 
     ValuePropertyDescriptor* GetLineColorPD() override;
     ValuePropertyDescriptor* GetFillColorPD() override;

@@ -454,6 +454,9 @@ void Slider::Invalidate()
     InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
+// Not for derived types, which may do more.
+bool Slider::ReadsQuietly() const { return GetType() == &StaticType; }
+
 void Slider::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void Slider::Draw(IRenderer& renderer, const DrawContext& context)

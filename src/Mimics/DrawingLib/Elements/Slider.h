@@ -55,6 +55,8 @@ public:
     // A slider draws no lock overlay.
     void DrawLockOverlay(IRenderer& renderer, const DrawContext& context) override;
     void Invalidate() override;
+    // Reads quietly: its notifications only redraw and raise events.
+    bool ReadsQuietly() const override;
     void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;

@@ -114,6 +114,8 @@ bool Object::IsIgnoredChildElement(const char16_t*, const char16_t*) const { ret
 
 void Object::OnAttributesRead(AttributeList&) {}
 
+bool Object::TakesAttributeList() const { return true; }
+
 bool Object::ReadsQuietly() const { return false; }
 
 std::vector<PropertyDescriptor*> Object::GetPropertyDescriptors()

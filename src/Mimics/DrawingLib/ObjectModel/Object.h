@@ -108,12 +108,18 @@ public:
     // bases, then the kept unknown attributes.
     virtual PropertyDescriptor* FindPropertyDescriptor(const char16_t* nameBegin, const char16_t* nameEnd);
     virtual bool IsIgnoredChildElement(const char16_t* nameBegin, const char16_t* nameEnd) const;
+    // Called with the element's attributes before they are applied, only
+    // for a type answering true below.
     virtual void OnAttributesRead(AttributeList& attributes);
+    // Whether the page reader gathers the attributes into a list for
+    // OnAttributesRead; otherwise it applies them as it reads them, without
+    // copying their texts. A type overriding OnAttributesRead answers true.
+    virtual bool TakesAttributeList() const;
     // The page reader applies the attributes of an object it has just
     // created before anything can hold, show or listen to it. A type whose
     // notifications then only redraw and raise events may answer true: its
     // values are stored without them while the reader has it quiet. Such a
-    // type keeps OnAttributesRead as it is: the reader skips the list.
+    // type answers false to TakesAttributeList.
     virtual bool ReadsQuietly() const;
     bool IsReadingQuietly() const noexcept { return _readingQuietly; }
     void SetReadingQuietly(bool quiet) noexcept { _readingQuietly = quiet; }

@@ -103,9 +103,9 @@ ObjectRef<Object> XmlObjectReader::ReadObjectElement(Object* existing, TextRange
 void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elementName, bool isNew)
 {
     OnBeginObject(object.Get());
-    // A type that reads quietly leaves its attribute list alone: unless the
-    // element may be shared, nobody needs the list.
-    if (object->ReadsQuietly() && !MayTakeSharedObject(elementName)) {
+    // Unless the type or a shared element needs the attribute list, the
+    // attributes are applied as they are read.
+    if (!object->TakesAttributeList() && !MayTakeSharedObject(elementName)) {
         ReadAndApplyAttributes(object.Get(), isNew);
         object->SetReadingQuietly(false);
         if (ReadEndOfStartTag() || ReadEndTag(elementName)) {

@@ -5,8 +5,12 @@
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Text/UTF8Encoder.h"
+#include "Mimics/DrawingLib/Text/WriteBuffer.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+#include "Mimics/DrawingLib/Xml/XmlProjectWriter.h"
 #include "TestSupport/FakeDrawingApplication.h"
 
 #include <gtest/gtest.h>
@@ -140,12 +144,82 @@ TEST(QuietAttributeReadingTest, ReadRectangleNotifiesAgainAfterwards)
     EXPECT_EQ(changed, (std::vector<std::u16string>{u"BorderWidth", u"X", u"Height"}));
 }
 
-TEST(QuietAttributeReadingTest, OnlyPlainRectanglesReadQuietly)
+// Only types whose notifications, while nothing holds them, would only
+// redraw and raise events; a text box lays its text out again on a new size.
+TEST(QuietAttributeReadingTest, OnlyTypesWhoseNotificationsOnlyRedrawReadQuietly)
 {
     const TestSupport::FakeDrawingApplication application;
-    EXPECT_TRUE(MakeObject<Rectangle>()->ReadsQuietly());
-    EXPECT_FALSE(MakeObject<TextBox>()->ReadsQuietly());
+    struct Case {
+        const char16_t* typeName;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {u"Rectangle", true}, {u"Ellipse", true},  {u"Line", true},   {u"Polyline", true}, {u"Bezier", true},
+        {u"Button", true},    {u"FillBar", true},  {u"Panel", true},  {u"CheckBox", true}, {u"Slider", true},
+        {u"Bitmap", true},    {u"TextBox", false}, {u"Point", false}, {u"Frame", false},
+    };
+    for (const Case& c : cases) {
+        const std::u16string_view name(c.typeName);
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name.data(), name.data() + name.size());
+        ASSERT_NE(type, nullptr);
+        const ObjectRef<Object> object = type->CreateInstance();
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->ReadsQuietly(), c.quiet);
+    }
     EXPECT_FALSE(MakeObject<ProjectRootElement>()->ReadsQuietly());
+}
+
+// The page benchmark's mixed page: twelve element classes as the page
+// writer writes them, colours in every form, unknown attributes. Read with
+// or without the attribute list, it is written back as the writer wrote it.
+TEST(QuietAttributeReadingTest, MixedPageReadsAsWithTheAttributeListAndWritesBackByteForByte)
+{
+    const TestSupport::FakeDrawingApplication application;
+    static constexpr char16_t kBenchPagePath[] = u"/pages/bench.vemx";
+    const std::string written = AsString(ReadDataFile("project-mixed-classes-written.vemx"));
+    const auto writeProject = [](Object* root) {
+        auto buffer = MakeObject<WriteBuffer>();
+        auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
+        XmlProjectWriter writer(encoder.Get(), StringBuffer(kBenchPagePath));
+        writer.WriteXmlDeclaration();
+        writer.WriteObject(root);
+        writer.Flush();
+        return AsString(buffer->GetBytes());
+    };
+    // As older editors leave it (legacy colour names, "#AARRGGBB"), and as written.
+    for (const char* file : {"project-mixed-classes.vemx", "project-mixed-classes-written.vemx"}) {
+        SCOPED_TRACE(file);
+        const std::string text = AsString(ReadDataFile(file));
+        const PageRead quick = ReadPage<XmlProjectReader>(text, kBenchPagePath);
+        const PageRead listed = ReadPage<ListReader>(text, kBenchPagePath);
+        EXPECT_EQ(quick.root->GetChildren().size(), 24u);
+        ExpectSameWarnings(quick.warnings, listed.warnings);
+        EXPECT_EQ(writeProject(quick.root.Get()), written);
+        EXPECT_EQ(writeProject(listed.root.Get()), written);
+    }
+}
+
+TEST(QuietAttributeReadingTest, OnlyTypesThatRearrangeTheirAttributesTakeTheList)
+{
+    const TestSupport::FakeDrawingApplication application;
+    struct Case {
+        const char16_t* typeName;
+        bool takesList;
+    };
+    // A frame puts names its inner page may export last.
+    const Case cases[] = {
+        {u"Rectangle", false}, {u"TextBox", false}, {u"Point", false}, {u"Frame", true}, {u"FrameBinding", true},
+    };
+    for (const Case& c : cases) {
+        const std::u16string_view name(c.typeName);
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name.data(), name.data() + name.size());
+        ASSERT_NE(type, nullptr);
+        const ObjectRef<Object> object = type->CreateInstance();
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->TakesAttributeList(), c.takesList);
+    }
 }
 
 } // namespace

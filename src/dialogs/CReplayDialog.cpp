@@ -1,0 +1,595 @@
+#include "dialogs/CReplayDialog.h"
+
+#include "SystemUtilities/PathMapping.h"
+#include "dialogs/CProSliderCtrl.h"
+#include "dialogs/CReturnReplayDlg.h"
+#include "dialogs/IReplayServer.h"
+#include "dialogs/IReplayStation.h"
+#include "dialogs/ReplayTimeText.h"
+#include "platform/Utf.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+std::u16string U16(const char* text) { return platform::ToUtf16(text); }
+
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+bool EqualNoCase(const std::u16string& a, const std::u16string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Upper(x) == Upper(y); });
+}
+
+bool IsQorFile(const std::u16string& name)
+{
+    return name.size() >= 4 && EqualNoCase(name.substr(name.size() - 4), u".QOR");
+}
+
+// A button with the caption it shows when its image is missing.
+struct ButtonSpec {
+    int id;
+    const char* fallback;
+    const char* offImage;
+    const char* onImage;
+};
+
+constexpr ButtonSpec kButtons[] = {
+    {CReplayDialog::kOpen, "Open", "Folder_Open_Off.png", "Folder_Open.png"},
+    {CReplayDialog::kPrevious, "|<", "Backward_Off.png", nullptr},
+    {CReplayDialog::kAutoNext, "Auto", "Auto_next_Off.png", "Auto_next.png"},
+    {CReplayDialog::kNext, ">|", "Forward_Off.png", nullptr},
+    {CReplayDialog::kStop, "Stop", "Stop_Off.png", "Stop.png"},
+    {CReplayDialog::kPlay, "Play", "Play_Off.png", "Play.png"},
+    {CReplayDialog::kPause, "Pause", "Pause_Off.png", "Pause.png"},
+    {CReplayDialog::kSlower, "<<", "Backward_Off.png", nullptr},
+    {CReplayDialog::kFaster, ">>", "Forward_Off.png", nullptr},
+};
+
+} // namespace
+
+CReplayDialog::CReplayDialog(QWidget* parent, IReplayServer& server, IReplayStation& station)
+    : QDialog(parent)
+    , _server(server)
+    , _station(station)
+    , _slider(new CProSliderCtrl(this))
+    , _timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("ReplayDialog"));
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    auto* layout = new QHBoxLayout(this);
+    _slider->setObjectName(QStringLiteral("ReplayTimeLine"));
+    _slider->setMinimumWidth(300);
+    for (const ButtonSpec& spec : kButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(spec.fallback), this);
+        button->setObjectName(QStringLiteral("Replay%1").arg(spec.id));
+        button->setFocusPolicy(Qt::NoFocus);
+        _buttons[spec.id] = button;
+        _imageFiles[{spec.id, false}] = spec.offImage;
+        if (spec.onImage != nullptr)
+            _imageFiles[{spec.id, true}] = spec.onImage;
+    }
+    for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{{kHide, "--"}, {kClose, "X"}}) {
+        auto* button = new QPushButton(QString::fromLatin1(text), this);
+        button->setObjectName(QStringLiteral("Replay%1").arg(id));
+        button->setFocusPolicy(Qt::NoFocus);
+        _buttons[id] = button;
+    }
+    for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{{kSpeedLabel, "1.00 x"},
+                                                                                     {kElapsedLabel, "00:00:00"},
+                                                                                     {kDurationLabel, "00:00:00"},
+                                                                                     {kDateLabel, "Date"},
+                                                                                     {kFileLabel, "<filename>"},
+                                                                                     {kStateLabel, "LOADING"}}) {
+        auto* label = new QLabel(QString::fromLatin1(text), this);
+        label->setObjectName(QStringLiteral("Replay%1").arg(id));
+        _labels[id] = label;
+    }
+    layout->addWidget(_labels[kStateLabel]);
+    layout->addWidget(_labels[kElapsedLabel]);
+    layout->addWidget(_slider, 1);
+    layout->addWidget(_labels[kDurationLabel]);
+    for (int id : {kOpen, kPrevious, kAutoNext, kNext, kStop, kPlay, kPause, kSlower})
+        layout->addWidget(_buttons[id]);
+    layout->addWidget(_labels[kSpeedLabel]);
+    layout->addWidget(_buttons[kFaster]);
+    layout->addWidget(_labels[kDateLabel]);
+    layout->addWidget(_labels[kFileLabel]);
+    layout->addWidget(_buttons[kHide]);
+    layout->addWidget(_buttons[kClose]);
+
+    const std::pair<int, void (CReplayDialog::*)()> handlers[] = {
+        {kOpen, &CReplayDialog::OnOpen},         {kPrevious, &CReplayDialog::OnPrevious},
+        {kAutoNext, &CReplayDialog::OnAutoNext}, {kNext, &CReplayDialog::OnNext},
+        {kStop, &CReplayDialog::OnStop},         {kPlay, &CReplayDialog::OnPlay},
+        {kPause, &CReplayDialog::OnPause},       {kSlower, &CReplayDialog::OnSlower},
+        {kFaster, &CReplayDialog::OnFaster},     {kHide, &CReplayDialog::OnHide},
+        {kClose, &CReplayDialog::OnCloseButton},
+    };
+    for (const auto& [id, handler] : handlers)
+        connect(_buttons[id], &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    connect(_slider, &QSlider::sliderMoved, this, [this](int position) { OnTimeLine(position); });
+    connect(_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+    _timer->setInterval(kTimerMs);
+
+    LoadImages();
+    _slider->EnableBackground(true);
+    _slider->SetBackgroundColor(QColor(175, 175, 175));
+    _slider->SetThumbColor(QColor(45, 255, 45));
+    _slider->SetFillColor(QColor(10, 40, 245));
+    _slider->setRange(0, 1000);
+    _slider->ResetProgressRange();
+    _slider->setTickInterval(10);
+    _slider->setPageStep(0);
+    StartReplayMode();
+}
+
+CReplayDialog::~CReplayDialog() = default;
+
+QPushButton* CReplayDialog::Button(int id) const
+{
+    const auto found = _buttons.find(id);
+    return found != _buttons.end() ? found->second : nullptr;
+}
+
+QLabel* CReplayDialog::Label(int id) const
+{
+    const auto found = _labels.find(id);
+    return found != _labels.end() ? found->second : nullptr;
+}
+
+void CReplayDialog::LoadImages()
+{
+    const std::filesystem::path folder = _station.MimicsFolder() / "Lib" / "Images" / "Icons_Replay_Mode";
+    for (const auto& [key, file] : _imageFiles) {
+        if (key.second)
+            continue;
+        const QPixmap image(QString::fromStdString(PathMapping::FindCaseInsensitive(folder / file).string()));
+        if (image.isNull())
+            continue;
+        _buttons[key.first]->setIcon(QIcon(image));
+        _buttons[key.first]->setText(QString());
+    }
+}
+
+void CReplayDialog::SetImage(int id, bool on)
+{
+    QPushButton* button = Button(id);
+    const auto file = _imageFiles.find({id, on});
+    if (button == nullptr || file == _imageFiles.end())
+        return;
+    button->setProperty("replayOn", on);
+    const std::filesystem::path folder = _station.MimicsFolder() / "Lib" / "Images" / "Icons_Replay_Mode";
+    const QPixmap image(QString::fromStdString(PathMapping::FindCaseInsensitive(folder / file->second).string()));
+    if (!image.isNull())
+        button->setIcon(QIcon(image));
+    else
+        button->setDown(on);
+}
+
+void CReplayDialog::OffImages(std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        SetImage(id, false);
+}
+
+void CReplayDialog::StartReplayMode()
+{
+    SetupTimeRange();
+    _timer->start();
+    _localCopy = _station.DisplayLocalTime();
+    ResetPosition();
+    if (!_loaded)
+        _slider->ToggleLock();
+    _replayModeActive = true;
+    _last.replayClock = std::numeric_limits<uint64_t>::max();
+    _server.ForceCommand(IReplayServer::kCommandReplayMode, 1);
+    _server.ForceCommand(IReplayServer::kCommandSingleFile, 1);
+    _server.ForceCommand(IReplayServer::kCommandReplayRun, _playing ? 1 : 0);
+    _server.ForceCommand(IReplayServer::kCommandPause, _paused ? 1 : 0);
+}
+
+void CReplayDialog::LeaveReplayMode()
+{
+    if (!_replayModeActive)
+        return;
+    _replayModeActive = false;
+    _server.ForceCommand(IReplayServer::kCommandReplayMode, 0);
+}
+
+void CReplayDialog::ResetPosition()
+{
+    _elapsedSeconds = 0;
+    _sliderPosition = 0;
+    _slider->setValue(0);
+    _slider->SetProgress(0);
+}
+
+std::u16string CReplayDialog::ElapsedText(int64_t seconds)
+{
+    char text[32];
+    if (seconds < 3600)
+        std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                      static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    return U16(text);
+}
+
+void CReplayDialog::SetupTimeRange()
+{
+    int32_t maximum = 1000;
+    if (_startMs != 0 && _endMs != 0) {
+        WriteDateLabel(_startMs);
+        const int64_t duration = (_endMs - _startMs) / 1000;
+        _labels[kDurationLabel]->setText(Q(ElapsedText(duration)));
+        _labels[kElapsedLabel]->setText(duration / 3600 % 24 > 0 ? QStringLiteral("00:00:00")
+                                                                 : QStringLiteral("00:00"));
+        maximum = static_cast<int32_t>(std::clamp<int64_t>(2 * duration, 0, std::numeric_limits<int32_t>::max()));
+    }
+    _slider->setRange(0, maximum);
+    _slider->SetProgressRange(maximum);
+}
+
+void CReplayDialog::OnTimer()
+{
+    bool relabel = false;
+    if (_station.DisplayLocalTime() != _localCopy) {
+        _localCopy = _station.DisplayLocalTime();
+        relabel = true;
+    }
+    IoServerDetails details{};
+    if (!_server.RefreshServerDetails(details))
+        return;
+    if (details.replayClock < _last.replayClock)
+        _station.OnTimeChange();
+    _standby = true;
+    const auto timeMs = static_cast<int64_t>(details.replayClock);
+    const int64_t seconds = timeMs / 1000;
+    if (details.replayFlag != 0 && details.replayClock <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+        && seconds >= _startMs / 1000 && seconds <= _endMs / 1000) {
+        const int64_t halfSeconds = (timeMs - _startMs) / kHalfSecondMs;
+        _standby = false;
+        if (relabel || details.bias != _bias) {
+            _bias = details.bias;
+            WriteFileLabel();
+        }
+        if (details.replayClock != _last.replayClock) {
+            _elapsedSeconds = halfSeconds / 2;
+            _sliderPosition = static_cast<int32_t>(halfSeconds);
+            _slider->setValue(_sliderPosition);
+            _slider->SetProgress(_sliderPosition);
+            WriteDateLabel(timeMs);
+            _labels[kElapsedLabel]->setText(Q(ElapsedText(_elapsedSeconds)));
+        }
+        if (_playing && seconds >= _endMs / 1000) {
+            if (_autoNext)
+                OnNext();
+            else if (!_paused)
+                OnPause();
+        }
+    }
+    const char* state = "";
+    if (details.unavailable != 0)
+        state = "UnAvailable";
+    else if (details.fileLoaded == 0)
+        state = "Loading...";
+    else if (_standby || _paused)
+        state = "StandBy";
+    _labels[kStateLabel]->setText(QString::fromLatin1(state));
+    _last = details;
+}
+
+void CReplayDialog::ReplayFolder(std::u16string& serverText, std::filesystem::path& local)
+{
+    std::error_code error;
+    const bool answered = _server.GetGroupLogPath(IReplayServer::kReplayLogPath, serverText) && !serverText.empty();
+    while (!serverText.empty() && (serverText.back() == u'\\' || serverText.back() == u'/'))
+        serverText.pop_back();
+    if (answered) {
+        local = _station.NativePath(serverText);
+        if (std::filesystem::is_directory(local, error))
+            return;
+    }
+    // The station's own copy: its GROUPLOG folder with REPLAYLOG in its place.
+    std::u16string text = _station.GroupLogFolder().u16string();
+    std::u16string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+    const std::u16string from = u"GROUPLOG";
+    if (const auto at = upper.rfind(from); at != std::u16string::npos)
+        text.replace(at, from.size(), u"REPLAYLOG");
+    local = PathMapping::FindCaseInsensitive(std::filesystem::path(text));
+    if (!answered)
+        serverText = text;
+}
+
+bool CReplayDialog::ChooseLogFile(const std::filesystem::path& folder, std::u16string& name)
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select Replay Log File (QOR)"),
+                                                        QString::fromStdString(folder.string()),
+                                                        QStringLiteral("QOR's (GMT_*.QOR);;All Files (*.*)"));
+    if (chosen.isEmpty())
+        return false;
+    name = std::filesystem::path(chosen.toStdString()).filename().u16string();
+    return true;
+}
+
+void CReplayDialog::OnOpen()
+{
+    if (_playing || Unavailable())
+        return;
+    OffImages({kSlower, kFaster, kNext, kPrevious});
+    SetImage(kOpen, true);
+    std::u16string folder;
+    std::filesystem::path local;
+    ReplayFolder(folder, local);
+    std::u16string name;
+    if (!ChooseLogFile(local, name) || name.empty())
+        return;
+    // The server opens the file by its own path, never by ours.
+    const std::u16string path = folder + u"\\" + name;
+    if (path.size() >= kPathUnits) {
+        _station.ShowMessage(u"The replay log file's path is too long.");
+        return;
+    }
+    _path = path;
+    _fileName = name;
+    _localFolder = local;
+    BuildFileList();
+    LoadFile(_path);
+}
+
+void CReplayDialog::InsertSorted(std::vector<std::u16string>& list, const std::u16string& name)
+{
+    for (auto at = list.begin(); at != list.end(); ++at) {
+        const std::u16string& listed = *at;
+        const std::size_t shorter = std::min(name.size(), listed.size());
+        std::size_t i = 0;
+        while (i < shorter && name[i] == listed[i])
+            ++i;
+        if (i == shorter || name[i] < listed[i]) {
+            list.insert(at, name);
+            return;
+        }
+    }
+    list.push_back(name);
+}
+
+void CReplayDialog::BuildFileList()
+{
+    _fileList.clear();
+    const std::size_t slash = _path.rfind(u'\\');
+    if (slash == std::u16string::npos)
+        return;
+    _folder = _path.substr(0, slash);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(_localFolder, error)) {
+        const std::u16string name = entry.path().filename().u16string();
+        if (entry.is_regular_file(error) && IsQorFile(name))
+            InsertSorted(_fileList, name);
+    }
+}
+
+bool CReplayDialog::LoadFile(const std::u16string& serverPath)
+{
+    if (serverPath.size() >= kPathUnits) {
+        _station.ShowMessage(u"The replay log file's path is too long.");
+        return false;
+    }
+    if (!_loaded)
+        _slider->ToggleLock();
+    _loaded = true;
+    _path = serverPath;
+    const std::size_t slash = _path.rfind(u'\\');
+    if (slash != std::u16string::npos) {
+        _folder = _path.substr(0, slash);
+        _fileName = _path.substr(slash + 1);
+    } else {
+        _fileName = _path;
+    }
+    ResetPosition();
+    _server.SetReplayServerSingleFile(_path);
+    _server.ForceCommand(IReplayServer::kCommandSingleFile, 1);
+    int64_t prepared = 0;
+    int64_t start = 0;
+    int64_t end = 0;
+    int32_t bias = 0;
+    if (_server.GetReplayTime(IReplayServer::kTimePrepare, prepared, bias)
+        && _server.GetReplayTime(IReplayServer::kTimeFirst, start, bias)
+        && _server.GetReplayTime(IReplayServer::kTimeLast, end, bias)) {
+        _startMs = start;
+        _endMs = end;
+        _bias = bias;
+    }
+    SetupTimeRange();
+    WriteFileLabel();
+    return true;
+}
+
+void CReplayDialog::StepFile(bool next)
+{
+    if (!_loaded || Unavailable())
+        return;
+    OffImages({kSlower, kFaster, kNext, kPrevious, kOpen});
+    std::u16string neighbour;
+    const auto found = std::find(_fileList.begin(), _fileList.end(), _fileName);
+    if (found != _fileList.end()) {
+        neighbour = *found;
+        if (next && found + 1 != _fileList.end())
+            neighbour = *(found + 1);
+        else if (!next && found != _fileList.begin())
+            neighbour = *(found - 1);
+    }
+    if (!neighbour.empty() && !EqualNoCase(neighbour, _fileName)) {
+        LoadFile(_folder + u"\\" + neighbour);
+        return;
+    }
+    if (next && _playing && !_paused)
+        OnPause();
+}
+
+void CReplayDialog::OnPlay()
+{
+    if (_fileName.empty() || Unavailable())
+        return;
+    OffImages({kStop, kSlower, kFaster, kNext, kPrevious, kOpen});
+    if (_playing) {
+        if (_paused)
+            OnPause();
+        return;
+    }
+    _playing = true;
+    _server.ForceCommand(IReplayServer::kCommandReplayRun, 1);
+    SetImage(kPlay, true);
+    ApplySpeed();
+}
+
+void CReplayDialog::OnSlower()
+{
+    if (Unavailable())
+        return;
+    OffImages({kSlower, kFaster, kNext, kPrevious, kOpen});
+    _speed = std::max(1, _speed / 2);
+    ApplySpeed();
+}
+
+void CReplayDialog::OnFaster()
+{
+    if (Unavailable())
+        return;
+    OffImages({kSlower, kFaster, kNext, kPrevious, kOpen});
+    _speed = std::min(kMaxSpeed, _speed * 2);
+    ApplySpeed();
+}
+
+void CReplayDialog::ApplySpeed()
+{
+    _labels[kSpeedLabel]->setText(QStringLiteral("%1.00 x").arg(_speed));
+    if (_speed > 0)
+        _server.SetReplayTime(IReplayServer::kTimeInterval, kHalfSecondMs / _speed);
+}
+
+void CReplayDialog::OnPause()
+{
+    if (Unavailable())
+        return;
+    OffImages({kStop, kSlower, kFaster, kNext, kPrevious, kOpen});
+    if (!_playing)
+        return;
+    _paused = !_paused;
+    _server.ForceCommand(IReplayServer::kCommandPause, _paused ? 1 : 0);
+    SetImage(kPlay, !_paused);
+    SetImage(kPause, _paused);
+}
+
+void CReplayDialog::OnStop()
+{
+    if (!_loaded)
+        return;
+    if (_playing && _paused) {
+        _paused = false;
+        _server.ForceCommand(IReplayServer::kCommandPause, 0);
+    }
+    _playing = false;
+    _server.ForceCommand(IReplayServer::kCommandReplayRun, 0);
+    SetImage(kPlay, false);
+    SetImage(kPause, false);
+    SetImage(kStop, true);
+    OffImages({kSlower, kFaster, kNext, kPrevious, kOpen});
+    SetupTimeRange();
+    ResetPosition();
+    SetReplayPosition(0);
+}
+
+void CReplayDialog::OnAutoNext()
+{
+    if (Unavailable())
+        return;
+    _autoNext = !_autoNext;
+    SetImage(kAutoNext, _autoNext);
+}
+
+void CReplayDialog::SetReplayPosition(int64_t seconds)
+{
+    const int64_t positionMs = _startMs + seconds * 1000;
+    WriteDateLabel(positionMs);
+    _server.SetReplayTime(IReplayServer::kTimeFirst, positionMs);
+}
+
+void CReplayDialog::OnTimeLine(int position)
+{
+    if (!_loaded)
+        return;
+    _labels[kElapsedLabel]->setText(Q(ElapsedText(position / 2)));
+    _slider->setValue(position);
+    _slider->SetProgress(position);
+    SetReplayPosition(position / 2);
+    _sliderPosition = position;
+}
+
+void CReplayDialog::WriteFileLabel()
+{
+    std::u16string text = _fileName;
+    if (_localCopy != 0) {
+        char zone[32];
+        std::snprintf(zone, sizeof zone, "  TZ:%s%d", _bias < 0 ? "+" : "", _bias / -60);
+        text += U16(zone);
+    }
+    _labels[kFileLabel]->setText(Q(text));
+}
+
+void CReplayDialog::WriteDateLabel(int64_t timeMs)
+{
+    const bool local = _localCopy != 0;
+    const int64_t shown = local ? timeMs - int64_t{_bias} * 60000 : timeMs;
+    const std::u16string prefix
+        = local ? _station.CaptionText(kTextLocal, u"LT") : _station.CaptionText(kTextUniversal, u"UT");
+    const std::u16string text
+        = prefix + u" " + ReplayTimeText::Format(shown, _station.TimeFormat(IReplayStation::TimeForm::DateTime));
+    _labels[kDateLabel]->setText(Q(text));
+}
+
+void CReplayDialog::OnHide()
+{
+    hide();
+    if (_returnButton == nullptr) {
+        _returnButton = new CReturnReplayDlg(this);
+        _returnButton->adjustSize();
+    }
+    int32_t x = 0;
+    int32_t y = 0;
+    _station.ReturnButtonPosition(x, y);
+    _returnButton->move(x, y);
+    _returnButton->SetPlayer(this);
+    _returnButton->show();
+}
+
+void CReplayDialog::OnCloseButton()
+{
+    OnStop();
+    _replayModeActive = false;
+    _server.ForceCommand(IReplayServer::kCommandReplayMode, 0);
+    _server.ForceCommand(IReplayServer::kCommandSingleFile, 0);
+    _timer->stop();
+    if (!_loaded)
+        _slider->ToggleLock();
+    // The server takes the commands in before the bar goes.
+    QThread::msleep(kCloseDelayMs);
+    accept();
+}

@@ -1,0 +1,180 @@
+#include "main/wiring/AppReplayServices.h"
+
+#include "SystemUtilities/PathMapping.h"
+#include "SystemUtilities/TimeConversions.h"
+#include "app/CZentavialApp.h"
+#include "app/ShellLifecycle.h"
+#include "app/desktop/IMainFrame.h"
+#include "app/host/CZentavialAppServices.h"
+#include "app/servers/PrintTexts.h"
+#include "app/servers/ServerCallWrappers.h"
+#include "app/station/AppFolders.h"
+#include "app/station/StationServices.h"
+#include "app/station/StationSettings.h"
+#include "connection/CServerConnection.h"
+#include "frame/CMainFrame.h"
+#include "platform/IMessageBox.h"
+#include "platform/Utf.h"
+
+#include <chrono>
+
+AppReplayServices::AppReplayServices(CZentavialApp& app, platform::IMessageBox& messageBox)
+    : _app(app)
+    , _messageBox(messageBox)
+{}
+
+namespace {
+
+// The started shell's settings, or the defaults before start-up.
+const StationSettings& SettingsOf(const CZentavialApp& app)
+{
+    static const StationSettings kDefaults{};
+    const CZentavialAppServices* started = app.Started();
+    return started != nullptr ? started->settings : kDefaults;
+}
+
+} // namespace
+
+CServerConnection* AppReplayServices::Connection() const
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? &started->connection : nullptr;
+}
+
+ServerCallWrappers* AppReplayServices::ServerCalls() const
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? &started->serverCalls : nullptr;
+}
+
+bool AppReplayServices::ForceCommand(int32_t command, int32_t argument)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->ForceCommand(command, argument, 0);
+}
+
+bool AppReplayServices::SetReplayServerSingleFile(std::u16string_view path)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->SetReplayServerSingleFile(path);
+}
+
+bool AppReplayServices::SetReplayTime(int32_t item, int64_t value)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->SetReplayTime(item, value);
+}
+
+bool AppReplayServices::GetReplayTime(int32_t item, int64_t& value, int32_t& bias)
+{
+    CServerConnection* server = Connection();
+    return server != nullptr && server->GetReplayTime(item, value, bias);
+}
+
+bool AppReplayServices::RefreshServerDetails(IoServerDetails& details)
+{
+    ServerCallWrappers* calls = ServerCalls();
+    return calls != nullptr && calls->RefreshServerDetails(details);
+}
+
+bool AppReplayServices::GetGroupLogPath(int32_t pathNumber, std::u16string& path)
+{
+    ServerCallWrappers* calls = ServerCalls();
+    return calls != nullptr && calls->GetGroupLogPathRemote(pathNumber, path);
+}
+
+int32_t AppReplayServices::DisplayLocalTime() const
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started == nullptr || started->printTexts.LocalTime() ? 1 : 0;
+}
+
+int64_t AppReplayServices::ToLocalMs(int64_t utcMs) const { return ServerCallWrappers::ShiftTimeToLocalMs(utcMs); }
+
+int64_t AppReplayServices::FromLocalMs(int64_t localMs) const
+{
+    return SystemTimeToUnixMs(false, LocalSystemTimeToUtc(MillisecondsToLocalSystemTime(localMs)));
+}
+
+int64_t AppReplayServices::NowUtcMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::u16string AppReplayServices::TimeFormat(TimeForm form) const
+{
+    const CZentavialAppServices* started = _app.Started();
+    const std::u16string dateTime
+        = started != nullptr ? started->mainFrame.GetDateTimeFormat() : std::u16string(u"%d.%m.%Y %H:%M:%S");
+    // The date and the time are the two halves of the status bar's form.
+    const std::size_t space = dateTime.find(u' ');
+    if (form == TimeForm::DateTime || space == std::u16string::npos)
+        return dateTime;
+    return form == TimeForm::Date ? dateTime.substr(0, space) : dateTime.substr(space + 1);
+}
+
+std::u16string AppReplayServices::CaptionText(int32_t id, std::u16string_view fallback) const
+{
+    const CZentavialAppServices* started = _app.Started();
+    std::u16string text = started != nullptr ? started->mainFrame.GetCaption(id) : std::u16string();
+    return text.empty() ? std::u16string(fallback) : text;
+}
+
+std::filesystem::path AppReplayServices::MimicsFolder() const
+{
+    const AppFolders* folders = _app.Folders();
+    return folders != nullptr ? folders->Mimics() : std::filesystem::path();
+}
+
+std::filesystem::path AppReplayServices::GroupLogFolder() const
+{
+    const AppFolders* folders = _app.Folders();
+    return folders != nullptr ? folders->GroupLog() : std::filesystem::path();
+}
+
+std::filesystem::path AppReplayServices::NativePath(std::u16string_view serverPath) const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
+        ? lifecycle->ShareRoot()
+        : std::filesystem::path(PathMapping::kDefaultShareRoot);
+    return PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(serverPath), shareRoot));
+}
+
+void AppReplayServices::ReturnButtonPosition(int32_t& x, int32_t& y) const
+{
+    const StationSettings& settings = SettingsOf(_app);
+    x = settings.returnReplayDlgX;
+    y = settings.returnReplayDlgY;
+}
+
+void AppReplayServices::OnTimeChange()
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (auto* frame = lifecycle != nullptr ? dynamic_cast<CMainFrame*>(lifecycle->MainFrame()) : nullptr)
+        frame->OnTimeChange();
+}
+
+void AppReplayServices::ShowMessage(std::u16string_view message)
+{
+    _messageBox.Show(std::u16string(message), platform::kMbOk | platform::kMbIconError);
+}
+
+int32_t AppReplayServices::RefreshTimeMs() const { return SettingsOf(_app).refreshTime; }
+
+int32_t AppReplayServices::StartStopLogChannel() const { return SettingsOf(_app).startStopLogChannel; }
+
+int32_t AppReplayServices::NmeaReplayComPort() const { return SettingsOf(_app).nmeaInReplayServerComPort; }
+
+void AppReplayServices::SaveReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort)
+{
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->WriteReplaySettings(startStopLogChannel, nmeaComPort);
+}
+
+void AppReplayServices::SetNmeaView(IReplayServerView* view)
+{
+    if (const CZentavialAppServices* started = _app.Started())
+        started->stationServices.SetReplayView(view);
+}

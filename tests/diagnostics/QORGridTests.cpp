@@ -1,0 +1,260 @@
+// The base grid's editing and keyboard rules, its sort comparison and the
+// drop-list cell type's popup list.
+
+#include "TestSupport/QtApplication.h"
+#include "diagnostics/CQORGrid.h"
+#include "diagnostics/CQORPopupListBox.h"
+#include "diagnostics/CQORPopupListBoxType.h"
+
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Notification {
+    int code;
+    int column;
+    int row;
+    QVariant param;
+};
+
+class RecordingGrid : public CQORGrid {
+public:
+    int OnCellTypeNotify(int column, int row, int code, QVariant& param) override
+    {
+        notifications.push_back({code, column, row, param});
+        return 1;
+    }
+    bool Notified(int code) const
+    {
+        return std::any_of(notifications.begin(), notifications.end(),
+                           [code](const Notification& n) { return n.code == code; });
+    }
+    std::vector<Notification> notifications;
+};
+
+class QORGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        grid = std::make_unique<RecordingGrid>();
+        grid->SetNumberCols(3);
+        grid->SetNumberRows(5);
+        grid->resize(300, 200);
+        QORGridCell drop;
+        drop.type = QORGridCell::Type::DropList;
+        drop.text = QStringLiteral("two");
+        drop.label = QStringLiteral("one\ntwo\nthree\n");
+        grid->SetCell(1, 2, drop);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+    void TearDown() override { grid.reset(); }
+
+    void OpenWithEnter(int column, int row)
+    {
+        grid->GotoCell(column, row);
+        QTest::keyClick(grid.get(), Qt::Key_Return);
+    }
+
+    std::unique_ptr<RecordingGrid> grid;
+};
+
+TEST(QORGridItems, LabelTextsGiveTheirItems)
+{
+    struct Case {
+        const char* label;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"", {}}, {"single", {}}, {"a\nb\nc", {"a", "b"}}, {"a\nb\n", {"a", "b"}}, {"\n", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CQORPopupListBoxType::SplitItems(QString::fromUtf8(c.label)), c.items) << c.label;
+}
+
+TEST(QORGridItems, RowsShownFollowItemCountAndHeight)
+{
+    struct Case {
+        int items;
+        int itemHeight;
+        int rows;
+    };
+    const Case cases[] = {
+        {0, 12, 0}, {3, 12, 3}, {5, 12, 5}, {6, 12, 7}, {7, 12, 8}, {10, 12, 11}, {25, 12, 11},
+        {1, 8, 2},  {2, 8, 3},  {3, 8, 4},  {5, 8, 8},  {8, 8, 12}, {10, 8, 16},  {40, 6, 16},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CQORPopupListBoxType::RowsShown(c.items, c.itemHeight), c.rows) << c.items << " x " << c.itemHeight;
+}
+
+TEST(QORGridSort, ComparisonTable)
+{
+    const auto text = [](const char* value) {
+        QORGridCell cell;
+        cell.text = QString::fromUtf8(value);
+        return cell;
+    };
+    const auto number = [](double value, int type = QORGridCell::kNumber) {
+        QORGridCell cell;
+        cell.dataType = type;
+        cell.number = value;
+        return cell;
+    };
+    const auto time = [&](const char* value) {
+        QORGridCell cell = text(value);
+        cell.dataType = QORGridCell::kTime;
+        return cell;
+    };
+    const QORGridCell a = text("a"), b = text("b"), upperB = text("B"), none = text("");
+    const QORGridCell one = number(1), two = number(2), yes = number(1, QORGridCell::kBoolean),
+                      cents = number(2.5, QORGridCell::kCurrency);
+    const QORGridCell early = time("08:00"), late = time("09:00"), noTime = time("");
+    struct Case {
+        const char* what;
+        const QORGridCell* first;
+        const QORGridCell* second;
+        int flags;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no cells", nullptr, nullptr, 0, 0},
+        {"no first", nullptr, &a, 0, 1},
+        {"no second", &a, nullptr, 0, -1},
+        {"texts", &a, &b, 0, -1},
+        {"texts descending", &a, &b, CQORGrid::kSortDescending, 1},
+        {"equal texts", &a, &a, 0, 0},
+        {"code units", &upperB, &a, 0, -1},
+        {"empty after text", &none, &a, 0, 1},
+        {"text before empty", &a, &none, 0, -1},
+        {"both empty", &none, &none, 0, 0},
+        {"numbers", &two, &one, 0, 1},
+        {"numbers descending", &two, &one, CQORGrid::kSortDescending, -1},
+        {"equal numbers", &one, &one, 0, 0},
+        {"boolean", &yes, &two, 0, -1},
+        {"currency", &cents, &two, 0, 1},
+        {"times", &early, &late, 0, -1},
+        {"empty time first", &noTime, &noTime, 0, 1},
+        {"time before empty", &late, &noTime, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CQORGrid::SortCompare(c.first, c.second, c.flags), c.expected) << c.what;
+}
+
+TEST_F(QORGridTest, EnterOpensTheListWithTheCellTextSelected)
+{
+    OpenWithEnter(1, 2);
+    CQORPopupListBoxType& type = grid->DropListType();
+    ASSERT_TRUE(type.IsOpen());
+    ASSERT_NE(type.List(), nullptr);
+    EXPECT_EQ(type.List()->count(), 3);
+    EXPECT_EQ(type.List()->currentRow(), 1);
+    ASSERT_FALSE(grid->notifications.empty());
+    EXPECT_EQ(grid->notifications.front().code, 100);
+    EXPECT_EQ(grid->notifications.front().param.toStringList(), (QStringList{"one", "two", "three"}));
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    EXPECT_EQ(type.Popup()->geometry().top(), grid->viewport()->mapToGlobal(cell.bottomLeft()).y() + 1);
+    EXPECT_FALSE(grid->IsEditing());
+}
+
+TEST_F(QORGridTest, ACellNearTheScreenBottomOpensUpwardsOverItself)
+{
+    const QRect screen = grid->screen()->geometry();
+    grid->move(screen.left(), screen.bottom() - grid->height() + 40);
+    OpenWithEnter(1, 4);
+    // Row 4 holds no drop list: nothing opens.
+    EXPECT_FALSE(grid->DropListType().IsOpen());
+    QORGridCell drop = *grid->GetCell(1, 2);
+    grid->SetCell(1, 4, drop);
+    OpenWithEnter(1, 4);
+    CQORPopupListBoxType& type = grid->DropListType();
+    ASSERT_TRUE(type.IsOpen());
+    const QRect cell = grid->visualRect(grid->model()->index(4, 1));
+    const int cellBottom = grid->viewport()->mapToGlobal(cell.bottomLeft()).y();
+    EXPECT_EQ(type.Popup()->geometry().bottom(), cellBottom);
+    EXPECT_LT(type.Popup()->geometry().top(), grid->viewport()->mapToGlobal(cell.topLeft()).y());
+}
+
+TEST_F(QORGridTest, EscHidesTheListWithoutAChoiceOrCode104)
+{
+    OpenWithEnter(1, 2);
+    CQORPopupListBoxType& type = grid->DropListType();
+    ASSERT_TRUE(type.IsOpen());
+    type.List()->setCurrentRow(2);
+    QTest::keyClick(type.List(), Qt::Key_Escape);
+    EXPECT_FALSE(type.IsOpen());
+    EXPECT_EQ(grid->GetCell(1, 2)->text, QStringLiteral("two"));
+    EXPECT_FALSE(grid->Notified(104));
+    EXPECT_FALSE(grid->Notified(101));
+}
+
+TEST_F(QORGridTest, EnterInTheListChoosesTheItem)
+{
+    OpenWithEnter(1, 2);
+    CQORPopupListBoxType& type = grid->DropListType();
+    ASSERT_TRUE(type.IsOpen());
+    type.List()->setCurrentRow(2);
+    grid->notifications.clear();
+    QTest::keyClick(type.List(), Qt::Key_Return);
+    EXPECT_EQ(grid->GetCell(1, 2)->text, QStringLiteral("three"));
+    std::vector<int> codes;
+    for (const Notification& n : grid->notifications)
+        codes.push_back(n.code);
+    EXPECT_EQ(codes, (std::vector<int>{102, 101, 103, 104}));
+    EXPECT_EQ(grid->notifications[0].param.toInt(), 2);
+    EXPECT_EQ(grid->notifications[1].param.toString(), QStringLiteral("three"));
+    EXPECT_FALSE(type.IsOpen());
+}
+
+TEST_F(QORGridTest, AReadOnlyCurrentCellOpensNoList)
+{
+    grid->SetReadOnlyLook(1, 2);
+    OpenWithEnter(1, 2);
+    EXPECT_FALSE(grid->DropListType().IsOpen());
+    EXPECT_FALSE(grid->Notified(100));
+    EXPECT_TRUE(grid->CurrentCellReadOnly());
+    EXPECT_EQ(grid->GetCell(1, 2)->background, CQORGrid::kScrollBarColor);
+}
+
+TEST_F(QORGridTest, TypedCharactersStartEditingExceptTheReservedOnes)
+{
+    struct Case {
+        const char* what;
+        int column;
+        int row;
+        char typed;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"'(' on a drop list", 1, 2, '(', false},     {"'%' on a plain cell", 0, 0, '%', false},
+        {"'&' on a plain cell", 0, 0, '&', false},    {"apostrophe on a plain cell", 0, 0, '\'', false},
+        {"'(' on a plain cell", 0, 0, '(', false},    {"a letter on a plain cell", 0, 0, 'x', true},
+        {"a letter on a drop list", 1, 2, 'x', true},
+    };
+    for (const Case& c : cases) {
+        grid->GotoCell(c.column, c.row);
+        QTest::keyClick(grid.get(), c.typed);
+        EXPECT_EQ(grid->IsEditing(), c.edits) << c.what;
+        EXPECT_FALSE(grid->DropListType().IsOpen()) << c.what;
+        if (auto* editor = grid->viewport()->findChild<QLineEdit*>(); editor != nullptr && grid->IsEditing())
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    grid->SetReadOnlyLook(0, 0);
+    grid->GotoCell(0, 0);
+    QTest::keyClick(grid.get(), 'x');
+    EXPECT_FALSE(grid->IsEditing()) << "a read-only cell";
+}
+
+TEST_F(QORGridTest, HintsNameColumnAndRow)
+{
+    EXPECT_EQ(grid->model()->data(grid->model()->index(3, 2), Qt::ToolTipRole).toString(),
+              QStringLiteral("Column 2 row 3"));
+}
+
+} // namespace

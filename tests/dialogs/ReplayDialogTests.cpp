@@ -1,0 +1,347 @@
+// The replay player against a simulated IO server on its manual clock: the
+// commands it sends, the times it reads back and what its labels show.
+
+#include "TestSupport/QtApplication.h"
+#include "connection/IoMethodTable.h"
+#include "connection/RoleMethodsFixture.h"
+#include "dialogs/CProSliderCtrl.h"
+#include "dialogs/CReplayDialog.h"
+#include "dialogs/CReturnReplayDlg.h"
+#include "dialogs/ReplayFakes.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+// 2024-01-01 00:00:00 UTC.
+constexpr int64_t kDayMs = 1704067200000;
+constexpr int64_t kFirstLengthMs = (3600 + 5 * 60 + 30) * 1000;
+constexpr int64_t kSecondLengthMs = 10 * 60 * 1000;
+constexpr int64_t kThirdLengthMs = 60 * 1000;
+
+const std::string kConfiguration = R"([paths]
+8 = \\ioserver\REPLAYLOG
+
+[replay file GMT_20240101_0000.QOR]
+start = 1704067200000
+end = 1704071130000
+bias = -120
+channel 1001 = 10 75.5
+
+[replay file GMT_20240101_0200.QOR]
+start = 1704074400000
+end = 1704075000000
+
+[replay file GMT_20240101_0300.QOR]
+start = 1704078000000
+end = 1704078060000
+)";
+
+const std::u16string kFirst = u"GMT_20240101_0000.QOR";
+const std::u16string kSecond = u"GMT_20240101_0200.QOR";
+const std::u16string kThird = u"GMT_20240101_0300.QOR";
+
+// The player with the file dialog's answer given by the test.
+class TestPlayer : public CReplayDialog {
+public:
+    using CReplayDialog::CReplayDialog;
+    std::u16string chosen;
+
+protected:
+    bool ChooseLogFile(const std::filesystem::path&, std::u16string& name) override
+    {
+        name = chosen;
+        return !name.empty();
+    }
+};
+
+class ReplayDialogTest : public RoleMethodsFixture {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        RoleMethodsFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(Server(1).LoadConfigurationText(kConfiguration, error)) << error;
+        Start({1});
+        station.folder = folder;
+        station.replayFolder = folder / "REPLAYLOG";
+        std::filesystem::create_directories(station.replayFolder);
+        for (const auto& name : {kThird, kFirst, kSecond, std::u16string(u"notes.txt")})
+            std::ofstream(station.replayFolder / std::filesystem::path(name)) << "log";
+        server = std::make_unique<ConnectionReplayServer>(*connection);
+        player = std::make_unique<TestPlayer>(nullptr, *server, station);
+    }
+    void TearDown() override
+    {
+        player.reset();
+        RoleMethodsFixture::TearDown();
+    }
+
+    QString Text(int id) const { return player->Label(id)->text(); }
+    void Click(int id) { QTest::mouseClick(player->Button(id), Qt::LeftButton); }
+    void Open(const std::u16string& name)
+    {
+        player->chosen = name;
+        Click(CReplayDialog::kOpen);
+    }
+    IoServerSimulator::ReplayControl Control() { return Server(1).ReplayControlState(); }
+    int64_t ServerInterval()
+    {
+        int64_t value = 0;
+        int32_t state = 0;
+        Server(1).GetReplayTime(2, &value, &state);
+        return value;
+    }
+    void Tick(int64_t advanceMs = 0)
+    {
+        Server(1).AdvanceClockMs(advanceMs);
+        player->OnTimer();
+    }
+
+    FakeReplayStation station;
+    std::unique_ptr<ConnectionReplayServer> server;
+    std::unique_ptr<TestPlayer> player;
+};
+
+TEST_F(ReplayDialogTest, StartingPutsTheServerIntoReplayModeWithAStoppedReplay)
+{
+    const auto control = Control();
+    EXPECT_TRUE(control.replayMode);
+    EXPECT_TRUE(control.singleFile);
+    EXPECT_FALSE(control.running);
+    EXPECT_FALSE(control.paused);
+    EXPECT_TRUE(player->TimeLine()->IsLocked());
+}
+
+TEST_F(ReplayDialogTest, WithoutAFileNothingReacts)
+{
+    ClearCallLogs();
+    for (int id : {CReplayDialog::kPlay, CReplayDialog::kStop, CReplayDialog::kNext, CReplayDialog::kPrevious})
+        Click(id);
+    const QRect channel = player->TimeLine()->ChannelRect();
+    QTest::mouseClick(player->TimeLine(), Qt::LeftButton, {}, QPoint(channel.right(), channel.center().y()));
+    EXPECT_EQ(player->TimeLine()->value(), 0);
+    EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
+    EXPECT_EQ(CallsOf(1, IoPosition::SetReplayTime), 0);
+    EXPECT_FALSE(player->IsPlaying());
+}
+
+TEST_F(ReplayDialogTest, LoadingSendsTheServersPathAndReadsTheFilesTimes)
+{
+    Open(kFirst);
+    const auto control = Control();
+    EXPECT_EQ(control.file, u"\\\\ioserver\\REPLAYLOG\\" + kFirst);
+    EXPECT_TRUE(control.fileLoaded);
+    EXPECT_TRUE(control.singleFile);
+    EXPECT_FALSE(player->TimeLine()->IsLocked());
+    EXPECT_EQ(player->TimeLine()->maximum(), 2 * kFirstLengthMs / 1000);
+    EXPECT_EQ(player->TimeLine()->ProgressMaximum(), 2 * kFirstLengthMs / 1000);
+    EXPECT_EQ(player->FileList(), (std::vector<std::u16string>{kFirst, kSecond, kThird}));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 00:00:00"));
+    EXPECT_EQ(Text(CReplayDialog::kFileLabel), QString::fromStdU16String(kFirst));
+}
+
+TEST_F(ReplayDialogTest, DurationAndElapsedLabels)
+{
+    struct Case {
+        const std::u16string& file;
+        const char* duration;
+        const char* elapsed;
+    };
+    const Case cases[] = {{kFirst, "01:05:30", "00:00:00"}, {kSecond, "10:00", "00:00"}};
+    for (const Case& c : cases) {
+        Open(c.file);
+        EXPECT_EQ(Text(CReplayDialog::kDurationLabel), QString::fromLatin1(c.duration)) << c.duration;
+        EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QString::fromLatin1(c.elapsed)) << c.duration;
+    }
+}
+
+TEST_F(ReplayDialogTest, SpeedsDoubleAndHalveWithinOneToThirtyTwo)
+{
+    Open(kFirst);
+    Click(CReplayDialog::kSlower);
+    EXPECT_EQ(player->Speed(), 1);
+    EXPECT_EQ(ServerInterval(), 500);
+    const int64_t intervals[] = {250, 125, 62, 31, 15, 15};
+    for (int64_t interval : intervals) {
+        Click(CReplayDialog::kFaster);
+        EXPECT_EQ(ServerInterval(), interval);
+    }
+    EXPECT_EQ(player->Speed(), 32);
+    EXPECT_EQ(Text(CReplayDialog::kSpeedLabel), QStringLiteral("32.00 x"));
+}
+
+TEST_F(ReplayDialogTest, PlayingFollowsTheServersReplayClock)
+{
+    Open(kFirst);
+    Click(CReplayDialog::kPlay);
+    EXPECT_TRUE(Control().running);
+    Tick();
+    Tick(90 * 1000);
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:30"));
+    EXPECT_EQ(player->TimeLine()->value(), 180);
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 00:01:30"));
+    EXPECT_EQ(Text(CReplayDialog::kStateLabel), QString());
+    // The pages read the file's values meanwhile.
+    _CHANUPDATERECORD record{};
+    ASSERT_TRUE(connection->UpdateChannelData(1001, record));
+    EXPECT_NEAR(record.value, 10 + 65.5 * 90.0 / 3930.0, 1e-6);
+    EXPECT_EQ(static_cast<int64_t>(record.timeStamp), kDayMs + 90 * 1000);
+    Click(CReplayDialog::kPause);
+    EXPECT_TRUE(Control().paused);
+    Tick(10 * 1000);
+    EXPECT_EQ(Text(CReplayDialog::kStateLabel), QStringLiteral("StandBy"));
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:30"));
+}
+
+TEST_F(ReplayDialogTest, TimeGoingBackRunsTheTimeChangeHandlingOnce)
+{
+    Open(kFirst);
+    Click(CReplayDialog::kPlay);
+    Tick();
+    // The first tick after starting always counts as a step back.
+    EXPECT_EQ(station.timeChanges, 1);
+    Tick(60 * 1000);
+    EXPECT_EQ(station.timeChanges, 1);
+    player->OnTimeLine(20);
+    Tick();
+    EXPECT_EQ(station.timeChanges, 2);
+    Tick(1000);
+    EXPECT_EQ(station.timeChanges, 2);
+}
+
+TEST_F(ReplayDialogTest, NextOnTheLastFilePausesARunningReplay)
+{
+    Open(kThird);
+    Click(CReplayDialog::kPlay);
+    Click(CReplayDialog::kNext);
+    EXPECT_EQ(player->FileName(), kThird);
+    EXPECT_TRUE(player->IsPaused());
+    EXPECT_TRUE(Control().paused);
+}
+
+TEST_F(ReplayDialogTest, NextAndPreviousStepThroughTheFolder)
+{
+    Open(kSecond);
+    Click(CReplayDialog::kNext);
+    EXPECT_EQ(player->FileName(), kThird);
+    EXPECT_EQ(Control().file, u"\\\\ioserver\\REPLAYLOG\\" + kThird);
+    Click(CReplayDialog::kPrevious);
+    Click(CReplayDialog::kPrevious);
+    EXPECT_EQ(player->FileName(), kFirst);
+    Click(CReplayDialog::kPrevious);
+    EXPECT_EQ(player->FileName(), kFirst);
+}
+
+TEST_F(ReplayDialogTest, AutoNextLoadsTheNextFileAtTheEnd)
+{
+    Open(kSecond);
+    Click(CReplayDialog::kAutoNext);
+    Click(CReplayDialog::kPlay);
+    Tick();
+    Tick(kSecondLengthMs);
+    EXPECT_EQ(player->FileName(), kThird);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_FALSE(player->IsPaused());
+    // At the end of the last file it pauses.
+    Tick();
+    Tick(kThirdLengthMs);
+    EXPECT_EQ(player->FileName(), kThird);
+    EXPECT_TRUE(player->IsPaused());
+}
+
+TEST_F(ReplayDialogTest, WithoutAutoNextTheEndPauses)
+{
+    Open(kSecond);
+    Click(CReplayDialog::kPlay);
+    Tick();
+    Tick(kSecondLengthMs);
+    EXPECT_EQ(player->FileName(), kSecond);
+    EXPECT_TRUE(player->IsPaused());
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("10:00"));
+}
+
+TEST_F(ReplayDialogTest, LocalTimeShowsTheFilesZoneAndTheLocalPrefix)
+{
+    station.displayLocal = 1;
+    player->StartReplayMode();
+    Open(kFirst);
+    EXPECT_EQ(Text(CReplayDialog::kFileLabel), QString::fromStdU16String(kFirst + u"  TZ:+2"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("LT 01.01.2024 02:00:00"));
+}
+
+TEST_F(ReplayDialogTest, CloseStopsAndLeavesReplayMode)
+{
+    Open(kFirst);
+    Click(CReplayDialog::kPlay);
+    Click(CReplayDialog::kClose);
+    const auto control = Control();
+    EXPECT_FALSE(control.replayMode);
+    EXPECT_FALSE(control.singleFile);
+    EXPECT_FALSE(control.running);
+    EXPECT_FALSE(player->IsReplayModeActive());
+    EXPECT_FALSE(player->isVisible());
+    // Leaving again at exit sends nothing more.
+    ClearCallLogs();
+    player->LeaveReplayMode();
+    EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
+}
+
+TEST_F(ReplayDialogTest, LeavingReplayModeAtExitTurnsItOff)
+{
+    player->LeaveReplayMode();
+    EXPECT_FALSE(Control().replayMode);
+    EXPECT_FALSE(player->IsReplayModeActive());
+}
+
+TEST_F(ReplayDialogTest, WhileUnavailableOnlyStopHideAndCloseAct)
+{
+    Open(kFirst);
+    Server(1).SetReplayUnavailable(true);
+    Tick();
+    EXPECT_EQ(Text(CReplayDialog::kStateLabel), QStringLiteral("UnAvailable"));
+    Click(CReplayDialog::kPlay);
+    Click(CReplayDialog::kFaster);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(player->Speed(), 1);
+}
+
+TEST_F(ReplayDialogTest, APathTooLongForTheServerIsRefused)
+{
+    Open(std::u16string(250, u'x') + u".QOR");
+    EXPECT_EQ(station.messages.size(), 1u);
+    EXPECT_TRUE(Control().file.empty());
+    EXPECT_TRUE(player->TimeLine()->IsLocked());
+}
+
+TEST_F(ReplayDialogTest, HidingShowsTheReturnButtonWhichBringsThePlayerBack)
+{
+    player->show();
+    Click(CReplayDialog::kHide);
+    EXPECT_FALSE(player->isVisible());
+    ASSERT_NE(player->ReturnButton(), nullptr);
+    EXPECT_TRUE(player->ReturnButton()->isVisible());
+    EXPECT_EQ(player->ReturnButton()->pos(), QPoint(5, 5));
+    QTest::mouseClick(player->ReturnButton()->Button(), Qt::LeftButton);
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_FALSE(player->ReturnButton()->isVisible());
+}
+
+TEST(ReplayFileList, NamesGoBeforeTheFirstTheyPrecedeOrShareTheirLengthWith)
+{
+    std::vector<std::u16string> list;
+    for (const std::u16string name : {u"GMT_B.QOR", u"GMT_A.QOR", u"GMT_C.QOR", u"GMT_A.QO", u"gmt_a.QOR"})
+        CReplayDialog::InsertSorted(list, name);
+    EXPECT_EQ(list, (std::vector<std::u16string>{u"GMT_A.QO", u"GMT_A.QOR", u"GMT_B.QOR", u"GMT_C.QOR", u"gmt_a.QOR"}));
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The logging and replay server dialog over a recording server: what it
+// sends and when, the port list, and the NMEA values from another thread.
+
+#include "TestSupport/QtApplication.h"
+#include "dialogs/CReplayServerDlg.h"
+#include "dialogs/ReplayFakes.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kFirstMs = RecordingReplayServer::kFirstMs;
+constexpr int64_t kLastMs = RecordingReplayServer::kLastMs;
+
+class ReplayServerDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        station.comPort = 3;
+        station.logChannel = 42;
+        dialog = std::make_unique<CReplayServerDlg>(nullptr, server, station);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // Leaving the channel edit alone offers Apply; start elsewhere.
+        dialog->Control(CReplayServerDlg::kRefresh)->setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(dialog->Control(CReplayServerDlg::kApply)->isVisible());
+    }
+
+    QString Text(int id) const { return dialog->Edit(id)->text(); }
+    void Click(int id) { QTest::mouseClick(static_cast<QPushButton*>(dialog->Control(id)), Qt::LeftButton); }
+    // Types into an edit and moves the focus on, as the operator does.
+    void Type(QWidget* widget, const QString& text)
+    {
+        dialog->activateWindow();
+        widget->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            line->selectAll();
+        if (auto* list = qobject_cast<QComboBox*>(widget))
+            list->lineEdit()->selectAll();
+        QTest::keyClicks(widget, text);
+        dialog->Control(CReplayServerDlg::kRefresh)->setFocus();
+        QApplication::processEvents();
+    }
+
+    FakeReplayStation station;
+    RecordingReplayServer server;
+    std::unique_ptr<CReplayServerDlg> dialog;
+};
+
+TEST_F(ReplayServerDlgTest, OpeningShowsTheServersTimesAndTheSettings)
+{
+    EXPECT_EQ(Text(CReplayServerDlg::kFirstEdit), QStringLiteral("UT 01.01.2024 00:00:00"));
+    EXPECT_EQ(Text(CReplayServerDlg::kLastEdit), QStringLiteral("UT 02.01.2024 00:00:00"));
+    EXPECT_EQ(Text(CReplayServerDlg::kIntervalEdit), QStringLiteral("500"));
+    EXPECT_EQ(Text(CReplayServerDlg::kLogIntervalEdit), QStringLiteral("1000"));
+    EXPECT_EQ(Text(CReplayServerDlg::kChannelEdit), QStringLiteral("42"));
+    EXPECT_EQ(Text(CReplayServerDlg::kNmeaSpeedEdit), QStringLiteral("1.000"));
+    EXPECT_EQ(dialog->PortList()->currentIndex(), 3);
+    EXPECT_FALSE(dialog->Control(CReplayServerDlg::kApply)->isVisible());
+}
+
+TEST_F(ReplayServerDlgTest, AChangedEndAloneSendsTheEndAndStartsTheReplay)
+{
+    auto* endDate = static_cast<QDateEdit*>(dialog->Control(CReplayServerDlg::kEndDate));
+    endDate->setDate(QDate(2024, 1, 3));
+    Click(CReplayServerDlg::kStartReplay);
+    EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{1, kLastMs + 86400000}}));
+    EXPECT_EQ(server.commands, (std::vector<std::pair<int32_t, int32_t>>{{28, 1}}));
+    // Sent once: the next start sends only the command.
+    Click(CReplayServerDlg::kStartReplay);
+    EXPECT_EQ(server.times.size(), 1u);
+}
+
+TEST_F(ReplayServerDlgTest, AStartTimeTypedAsLocalTimeGoesOutAsUtc)
+{
+    station.displayLocal = 1;
+    station.localOffsetMs = 3600000;
+    dialog->OnRefresh();
+    auto* startTime = static_cast<QTimeEdit*>(dialog->Control(CReplayServerDlg::kStartTime));
+    EXPECT_EQ(startTime->time(), QTime(1, 0, 0));
+    startTime->setTime(QTime(2, 0, 0));
+    Click(CReplayServerDlg::kStartReplay);
+    EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{0, kFirstMs + 3600000}}));
+}
+
+TEST_F(ReplayServerDlgTest, AnIntervalTypedWhileReplayingGoesOutAtOnce)
+{
+    server.details.replayFlag = 1;
+    dialog->OnTimer();
+    ASSERT_TRUE(dialog->IsReplayPending());
+    EXPECT_EQ(Text(CReplayServerDlg::kStateEdit), QStringLiteral("Replay Pending"));
+    Type(dialog->Edit(CReplayServerDlg::kIntervalEdit), QStringLiteral("250"));
+    EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{2, 250}}));
+}
+
+TEST_F(ReplayServerDlgTest, AnIntervalTypedWhileNotReplayingGoesWithTheNextStart)
+{
+    dialog->OnTimer();
+    EXPECT_EQ(Text(CReplayServerDlg::kStateEdit), QStringLiteral("Normal"));
+    Type(dialog->Edit(CReplayServerDlg::kIntervalEdit), QStringLiteral("250"));
+    EXPECT_TRUE(server.times.empty());
+    Click(CReplayServerDlg::kStartReplay);
+    EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{2, 250}}));
+}
+
+TEST_F(ReplayServerDlgTest, LoggingButtonsSendCommandTwentySeven)
+{
+    Click(CReplayServerDlg::kStartLog);
+    Click(CReplayServerDlg::kStopLog);
+    Click(CReplayServerDlg::kStopReplay);
+    EXPECT_EQ(server.commands, (std::vector<std::pair<int32_t, int32_t>>{{27, 1}, {27, 0}, {28, 0}}));
+    server.details.carried8 = 1;
+    dialog->OnTimer();
+    EXPECT_EQ(Text(CReplayServerDlg::kStateEdit), QStringLiteral("Logging Pending"));
+}
+
+TEST_F(ReplayServerDlgTest, AnUnknownPortTextRestoresTheSelection)
+{
+    QComboBox* ports = dialog->PortList();
+    Type(ports, QStringLiteral("COM99"));
+    EXPECT_EQ(ports->currentIndex(), 3);
+    EXPECT_EQ(ports->currentText(), QStringLiteral("COM3"));
+    EXPECT_FALSE(dialog->Control(CReplayServerDlg::kApply)->isVisible());
+}
+
+TEST_F(ReplayServerDlgTest, NoneDisablesTheNmeaFieldsAndApplySavesIt)
+{
+    QComboBox* ports = dialog->PortList();
+    for (int id : {CReplayServerDlg::kNmeaStateEdit, CReplayServerDlg::kNmeaDateEdit, CReplayServerDlg::kNmeaTimeEdit,
+                   CReplayServerDlg::kNmeaSpeedEdit})
+        EXPECT_TRUE(dialog->Control(id)->isEnabled()) << id;
+    Type(ports, QStringLiteral("none"));
+    EXPECT_EQ(dialog->PortIndex(), 0);
+    for (int id : {CReplayServerDlg::kNmeaStateEdit, CReplayServerDlg::kNmeaDateEdit, CReplayServerDlg::kNmeaTimeEdit,
+                   CReplayServerDlg::kNmeaSpeedEdit})
+        EXPECT_FALSE(dialog->Control(id)->isEnabled()) << id;
+    ASSERT_TRUE(dialog->Control(CReplayServerDlg::kApply)->isVisible());
+    Click(CReplayServerDlg::kApply);
+    EXPECT_EQ(station.comPort, 0);
+    EXPECT_EQ(station.logChannel, 42);
+    EXPECT_FALSE(dialog->Control(CReplayServerDlg::kApply)->isVisible());
+}
+
+TEST_F(ReplayServerDlgTest, CloseSavesAChangedChannelAndHides)
+{
+    Type(dialog->Edit(CReplayServerDlg::kChannelEdit), QStringLiteral("1234"));
+    Click(CReplayServerDlg::kClose);
+    EXPECT_EQ(station.logChannel, 1234);
+    EXPECT_EQ(station.saves, 1);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(ReplayServerDlgTest, NmeaValuesFromTheReaderThread)
+{
+    std::thread([this] { dialog->ShowReplaySpeed(2.5); }).join();
+    QTRY_COMPARE_WITH_TIMEOUT(Text(CReplayServerDlg::kNmeaSpeedEdit), QStringLiteral("2.500"), 10000);
+    EXPECT_EQ(Text(CReplayServerDlg::kNmeaStateEdit), QStringLiteral("Logging Active"));
+    std::thread([this] { dialog->ShowReplaySpeed(0); }).join();
+    QTRY_COMPARE_WITH_TIMEOUT(Text(CReplayServerDlg::kNmeaSpeedEdit), QStringLiteral("0.000"), 10000);
+    EXPECT_EQ(Text(CReplayServerDlg::kNmeaStateEdit), QString());
+    std::thread([this] {
+        dialog->ShowReplayState(true);
+        dialog->ShowReplayTime(kFirstMs + 3723000);
+    }).join();
+    QTRY_COMPARE_WITH_TIMEOUT(Text(CReplayServerDlg::kNmeaTimeEdit), QStringLiteral("01:02:03"), 10000);
+    EXPECT_EQ(Text(CReplayServerDlg::kNmeaStateEdit), QStringLiteral("Replay Active"));
+    EXPECT_EQ(Text(CReplayServerDlg::kNmeaDateEdit), QStringLiteral("UT: 01.01.2024"));
+}
+
+} // namespace
