@@ -403,6 +403,9 @@ TEST_F(TrendChartTest, APlotUnderOnePixelDrawsNoCurve)
     Feed(60);
     NotifyTrendCharts();
     page.chart->SetBounds({0.0f, 0.0f, 0.5f, 316.0f}, false);
+    // The first tick takes the repaint the new run asked for; the second
+    // measures the time a pixel stands for.
+    page.chart->OnAnimationTick();
     page.chart->OnAnimationTick();
     Draw();
     EXPECT_TRUE(renderer.CallsNamed("DrawGeometry").empty());
