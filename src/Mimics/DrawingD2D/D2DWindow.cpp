@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -140,11 +141,46 @@ std::vector<PixelRect> D2DWindow::MergeUpdateRects(std::vector<PixelRect> rects)
     return merged;
 }
 
+std::vector<PixelRect> D2DWindow::CoarsenUpdateRects(const std::vector<PixelRect>& rects, int width, int height)
+{
+    const int columns = (std::max(width, 0) + kUpdateTileSize - 1) / kUpdateTileSize;
+    const int rows = (std::max(height, 0) + kUpdateTileSize - 1) / kUpdateTileSize;
+    std::vector<bool> touched(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), false);
+    for (const PixelRect& r : rects) {
+        const int left = std::clamp(r.left, 0, width);
+        const int top = std::clamp(r.top, 0, height);
+        const int right = std::clamp(r.right, 0, width);
+        const int bottom = std::clamp(r.bottom, 0, height);
+        if (left >= right || top >= bottom)
+            continue;
+        for (int row = top / kUpdateTileSize; row <= (bottom - 1) / kUpdateTileSize; ++row)
+            for (int column = left / kUpdateTileSize; column <= (right - 1) / kUpdateTileSize; ++column)
+                touched[static_cast<std::size_t>(row * columns + column)] = true;
+    }
+    std::vector<PixelRect> runs;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns;) {
+            if (!touched[static_cast<std::size_t>(row * columns + column)]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < columns && touched[static_cast<std::size_t>(row * columns + column)])
+                ++column;
+            runs.push_back({first * kUpdateTileSize, row * kUpdateTileSize, std::min(column * kUpdateTileSize, width),
+                            std::min((row + 1) * kUpdateTileSize, height)});
+        }
+    }
+    return MergeUpdateRects(std::move(runs));
+}
+
 void D2DWindow::Paint(const QPaintEvent& event)
 {
     if (_painting)
         return;
     _lastUpdate.reset();
+    _updatesAsked = 0;
+    _tilesAsked.clear();
     OnBeforePaint();
     const auto start = std::chrono::steady_clock::now();
 
@@ -165,6 +201,15 @@ void D2DWindow::Paint(const QPaintEvent& event)
     std::vector<PixelRect> merged = MergeUpdateRects(std::move(rects));
     _fullRepaint = merged.size() == 1 && merged.front() == _clientRect;
     const bool clipped = !_fullRepaint && !HasFlag(kFlagNoUpdateClip);
+    // Drawing is the same whatever the area: repainting more than was asked
+    // for changes no pixel, and a clip of few rectangles keeps the painter
+    // on its fast paths.
+    _widened = !_fullRepaint && merged.size() > kMaxUpdateRects;
+    _askedRects.clear();
+    if (_widened) {
+        _askedRects = merged;
+        merged = CoarsenUpdateRects(_askedRects, _clientRect.right, _clientRect.bottom);
+    }
 
     _painting = true;
     QPainter painter(&_backBuffer);
@@ -195,11 +240,13 @@ void D2DWindow::Paint(const QPaintEvent& event)
     _renderer.EndDrawing();
     painter.end();
 
-    // Present: the window shows the back buffer.
+    // Present: the window shows the back buffer, where it was asked to
+    // (the widget's painter keeps to that region in any case).
     {
         QPainter screen(_widget.get());
         screen.setCompositionMode(QPainter::CompositionMode_Source);
-        screen.drawImage(QPoint(0, 0), _backBuffer);
+        const QRect shown = event.region().boundingRect().intersected(_backBuffer.rect());
+        screen.drawImage(shown.topLeft(), _backBuffer, shown);
     }
 
     const auto end = std::chrono::steady_clock::now();
@@ -300,6 +347,20 @@ void D2DWindow::ClearBackground(uint32_t argb)
         return;
     }
     const QColor color = QColor::fromRgba(argb);
+    if (_widened && (argb >> 24) != 0xFFu) {
+        // Cleared over the old picture: only the area asked for may be, as
+        // it would have been without widening, and nothing beyond it drawn.
+        QRegion asked;
+        for (const PixelRect& r : _askedRects)
+            asked += ToQRect(r);
+        const QTransform world = painter->worldTransform();
+        painter->resetTransform();
+        painter->setClipRegion(asked);
+        painter->setWorldTransform(world);
+        for (const PixelRect& r : _askedRects)
+            painter->fillRect(QRectF(ToQRect(r)), color);
+        return;
+    }
     for (const PixelRect& r : GetUpdateRects())
         painter->fillRect(QRectF(ToQRect(r)), color);
 }
@@ -346,7 +407,37 @@ void D2DWindow::InvalidateDipsRect(const EdgeRect* rect)
     if (_lastUpdate && *_lastUpdate == cut)
         return;
     _lastUpdate = cut;
-    _widget->update(ToQRect(cut));
+    if (_updatesAsked < kMaxUpdateRects) {
+        ++_updatesAsked;
+        _widget->update(ToQRect(cut));
+        return;
+    }
+    AskForTiles(cut);
+}
+
+void D2DWindow::AskForTiles(const PixelRect& cut)
+{
+    const int width = _widget->width();
+    const int height = _widget->height();
+    const int columns = (width + kUpdateTileSize - 1) / kUpdateTileSize;
+    const int rows = (height + kUpdateTileSize - 1) / kUpdateTileSize;
+    _tilesAsked.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), false);
+    for (int row = cut.top / kUpdateTileSize; row <= (cut.bottom - 1) / kUpdateTileSize; ++row) {
+        const int first = cut.left / kUpdateTileSize;
+        const int last = (cut.right - 1) / kUpdateTileSize;
+        for (int column = first; column <= last;) {
+            if (_tilesAsked[static_cast<std::size_t>(row * columns + column)]) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column <= last && !_tilesAsked[static_cast<std::size_t>(row * columns + column)])
+                _tilesAsked[static_cast<std::size_t>(row * columns + column++)] = true;
+            _widget->update(QRect(start * kUpdateTileSize, row * kUpdateTileSize,
+                                  std::min(column * kUpdateTileSize, width) - start * kUpdateTileSize,
+                                  std::min((row + 1) * kUpdateTileSize, height) - row * kUpdateTileSize));
+        }
+    }
 }
 
 void D2DWindow::RequestSnapshot(const char16_t* path) { _snapshotPath = path != nullptr ? path : u""; }

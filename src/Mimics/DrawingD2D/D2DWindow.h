@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -74,6 +75,15 @@ public:
     // banded order the window system hands them out.
     static std::vector<PixelRect> MergeUpdateRects(std::vector<PixelRect> rects);
 
+    // Beyond this many rectangles since the last paint, the window asks for
+    // and repaints whole tiles: a region of thousands of value boxes costs
+    // more to keep and to clip to than the few pixels between them.
+    static constexpr std::size_t kMaxUpdateRects = 16;
+    static constexpr int kUpdateTileSize = 64;
+    // The tiles of a width x height window that rects touch, merged, in
+    // banded order.
+    static std::vector<PixelRect> CoarsenUpdateRects(const std::vector<PixelRect>& rects, int width, int height);
+
     // What the paints have drawn so far (the picture on screen).
     const QImage& GetBackBuffer() const { return _backBuffer; }
     // Whether the current (or last) paint repaints the whole client area.
@@ -124,6 +134,8 @@ private:
     void DrawFrameRate(QPainter& painter, const EdgeRect& box);
     void ShowCaretNow();
     void RemoveCaret();
+    // Asks the widget for the tiles of cut not yet asked for.
+    void AskForTiles(const PixelRect& cut);
 
     PainterRenderer _renderer;
     std::unique_ptr<D2DWindowWidget> _widget;
@@ -134,6 +146,14 @@ private:
     bool _fullRepaint = false;
     // The rectangle last asked for since the last paint began.
     std::optional<PixelRect> _lastUpdate;
+    // Since the last paint began: the rectangles asked for, and the tiles
+    // asked for once there were kMaxUpdateRects of them.
+    std::size_t _updatesAsked = 0;
+    std::vector<bool> _tilesAsked;
+    // A paint widened to tiles: the area it was asked for, which alone is
+    // cleared where the clear colour would show the old picture through.
+    std::vector<PixelRect> _askedRects;
+    bool _widened = false;
     bool _caretCreated = false;
     EdgeRect _caretBounds;
     uint32_t _flags = 0;

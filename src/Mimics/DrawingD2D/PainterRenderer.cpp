@@ -383,7 +383,22 @@ void PainterRenderer::DrawRectangle(uint32_t argb, LineStyle style, float width,
         const float radius = cornerRadius != 0.0f && cornerRadius > half ? cornerRadius - half : 0.0f;
         const QPen pen = MakePen(QBrush(QColor::fromRgba(argb)), width,
                                  style == LineStyle::Dashed ? StrokeKind::Dashed : StrokeKind::Default);
-        StrokePath(RoundedRectPath(inset, radius), pen);
+        const bool plain = radius <= 0.0f && inset.width > 0.0f && inset.height > 0.0f && std::isfinite(inset.x)
+            && std::isfinite(inset.y) && std::isfinite(inset.width) && std::isfinite(inset.height);
+        if (!plain) {
+            StrokePath(RoundedRectPath(inset, radius), pen);
+            break;
+        }
+        // The painter strokes a plain rectangle as the same closed figure,
+        // without a path built for it.
+        QPainter& painter = Painter();
+        const QPen previousPen = painter.pen();
+        const QBrush previousBrush = painter.brush();
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(ToQRect(inset));
+        painter.setPen(previousPen);
+        painter.setBrush(previousBrush);
         break;
     }
     case LineStyle::Raised:
@@ -459,9 +474,34 @@ void PainterRenderer::FillRectangle(uint32_t fillArgb, LightingStyle lighting, u
     if (!CheckDrawing())
         return;
     const Rect normalized = rect.Normalized();
+    if (cornerRadius <= 0.0f && lighting == LightingStyle::None && pattern == FillPattern::Solid
+        && FillsWholePixels(normalized)) {
+        // Whole pixels are covered whole whichever way: no path to build
+        // and scan.
+        Painter().fillRect(ToQRect(normalized), QColor::fromRgba(fillArgb));
+        return;
+    }
     const QPainterPath shape = RoundedRectPath(normalized, cornerRadius);
     FillQPath(shape, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
     FillPainter::PaintLighting(Painter(), shape, lighting, lightingAlpha, fillArgb, rect, normalized);
+}
+
+bool PainterRenderer::FillsWholePixels(const Rect& rect)
+{
+    // Moves and scales only, onto whole device pixels, within the range
+    // where a float keeps every whole number.
+    const Matrix& m = _transform;
+    if (m.m12 != 0.0f || m.m21 != 0.0f)
+        return false;
+    constexpr double kExactLimit = 1 << 22;
+    const double left = static_cast<double>(rect.x) * m.m11 + m.dx;
+    const double right = (static_cast<double>(rect.x) + rect.width) * m.m11 + m.dx;
+    const double top = static_cast<double>(rect.y) * m.m22 + m.dy;
+    const double bottom = (static_cast<double>(rect.y) + rect.height) * m.m22 + m.dy;
+    for (const double edge : {left, right, top, bottom})
+        if (!(std::abs(edge) < kExactLimit) || edge != std::floor(edge))
+            return false;
+    return left != right && top != bottom;
 }
 
 void PainterRenderer::FillRectangleWithGradient(const Gradient& gradient, const Rect& rect, float cornerRadius)

@@ -128,6 +128,9 @@ private:
     void DrawTextAt(const StringBuffer& text, const Font& font, float maxWidth, float x, float y, const QColor& color);
 
     Rect GetVisiblePageArea();
+    // Whether rect, through the current transform, has its edges on whole
+    // device pixels (and covers some).
+    bool FillsWholePixels(const Rect& rect);
     // The update rectangles by their top, for IsInUpdateRegion.
     void IndexUpdateRects();
 

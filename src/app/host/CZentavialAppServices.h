@@ -7,6 +7,7 @@ class ChildPrograms;
 class CServerConnection;
 class ConfigDatabaseAccess;
 class EasState;
+class IColorItemSource;
 class IColorSchemeStore;
 class IMainFrame;
 class IRemovableDrives;
@@ -40,4 +41,6 @@ struct CZentavialAppServices {
     const IColorSchemeStore* schemes = nullptr;
     const IRemovableDrives* removableDrives = nullptr;
     int32_t screenNumber = 1;
+    // Optional: the colour items older pages name.
+    IColorItemSource* colorItems = nullptr;
 };

@@ -4,8 +4,9 @@
 
 #include "SystemUtilities/CQORLog.h"
 #include "app/station/ConfigDatabase.h"
+#include "app/station/FunctionLibrary.h"
 
-#include <charconv>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,19 +21,6 @@ std::u16string Trimmed(std::u16string_view text)
         return {};
     const auto last = text.find_last_not_of(u" \t");
     return std::u16string(text.substr(first, last - first + 1));
-}
-
-bool ToInt(const std::u16string& text, int32_t& value)
-{
-    std::string narrow;
-    for (char16_t c : text) {
-        if (c > 0x7f)
-            return false;
-        narrow.push_back(static_cast<char>(c));
-    }
-    const char* end = narrow.data() + narrow.size();
-    const auto [ptr, error] = std::from_chars(narrow.data(), end, value);
-    return error == std::errc() && ptr == end && !narrow.empty();
 }
 
 } // namespace
@@ -92,6 +80,56 @@ void KeyAssignment::Assign(int32_t keyCode, int32_t functionCode, std::u16string
     _keys[keyCode] = Entry{functionCode, std::move(parameters)};
 }
 
+KeyAssignment::~KeyAssignment()
+{
+    if (_ownsOperatorAction)
+        GlobalOperatorActionFunction().SetHandler(nullptr);
+}
+
+void KeyAssignment::SetOperatorAction(std::function<void(int32_t action)> action)
+{
+    GlobalOperatorActionFunction().SetHandler(std::move(action));
+    _ownsOperatorAction = true;
+}
+
+bool KeyAssignment::Add(int32_t keyCode, const CQORFunction* function, const CQORParameterList& parameters)
+{
+    if (function == nullptr)
+        return false;
+    Assign(keyCode, function->GetCode(), parameters.Convert());
+    return true;
+}
+
+bool KeyAssignment::AddFromGlobalFunctionList(int32_t keyCode, int32_t functionCode, std::u16string_view parameters)
+{
+    const CQORFunction* function = CQORFunctionListGetGlobal().GetFunction(functionCode);
+    if (function == nullptr) {
+        static std::set<int32_t> logged;
+        if (logged.insert(functionCode).second)
+            CQORLog::AddLog("The function library has no function " + std::to_string(functionCode)
+                                + "; keys assigned to it are left out.",
+                            CQORLog::kReportInformation, "KeyAssignment::AddFromGlobalFunctionList", functionCode);
+        return false;
+    }
+    std::unique_ptr<CQORParameterList> list = function->CreateParameterList();
+    if (list == nullptr)
+        return false;
+    list->Define(parameters);
+    return Add(keyCode, function, *list);
+}
+
+bool KeyAssignment::Get(int32_t index, int32_t& keyCode, int32_t& functionCode, std::u16string& parameters) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= _keys.size())
+        return false;
+    auto entry = _keys.begin();
+    std::advance(entry, index);
+    keyCode = entry->first;
+    functionCode = entry->second.functionCode;
+    parameters = entry->second.parameters;
+    return true;
+}
+
 int32_t KeyAssignment::ParseKey(int32_t keyCode)
 {
     const auto found = _keys.find(keyCode);
@@ -102,25 +140,22 @@ int32_t KeyAssignment::ParseKey(int32_t keyCode)
     return RunFunction(entry.functionCode, entry.parameters) ? 0 : keyCode;
 }
 
-bool KeyAssignment::RunFunction(int32_t functionCode, std::u16string_view parameters)
+int32_t KeyAssignment::RunLibraryFunction(int32_t functionCode, std::u16string_view parameters)
 {
-    if (functionCode != kOperatorActionFunction) {
+    CQORFunction* function = CQORFunctionListGetGlobal().GetFunction(functionCode);
+    if (function == nullptr) {
         CQORLog::AddLog("The key function is not available", CQORLog::kReportInformation, "KeyAssignment::RunFunction",
                         functionCode);
-        return false;
+        return CQORFunction::kBadParameters;
     }
-    const auto values = ParseParameters(parameters);
-    std::u16string name(kActionParameter);
-    for (char16_t& c : name)
-        c = Lower(c);
-    const auto action = values.find(name);
-    int32_t number = 0;
-    if (action == values.end() || !ToInt(action->second, number)) {
-        CQORLog::AddLog("The operator action has no action number", CQORLog::kReportInformation,
-                        "KeyAssignment::RunFunction", functionCode);
-        return false;
-    }
-    if (_operatorAction)
-        _operatorAction(number);
-    return true;
+    std::unique_ptr<CQORParameterList> list = function->CreateParameterList();
+    if (list == nullptr)
+        return CQORFunction::kBadParameters;
+    list->Define(parameters);
+    return function->Run(*list);
+}
+
+bool KeyAssignment::RunFunction(int32_t functionCode, std::u16string_view parameters)
+{
+    return RunLibraryFunction(functionCode, parameters) == CQORFunction::kDone;
 }

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
-// The station's function-key assignment (CL_KeyAssign) and the small
-// function library its keys and the configurable buttons run. A key code is
-// the virtual key with the Shift and Ctrl states; a function gets its
-// parameters as "Name=Value" pairs separated by ';'. GUI thread.
+class CQORFunction;
+class CQORParameterList;
+
+// A key table: key codes to functions of the function library with their
+// parameters. The station's (CL_KeyAssign) and an older page's layers. A key
+// code is the virtual key with the Shift and Ctrl states; a function gets
+// its parameters as "Name=Value" pairs separated by ';'. GUI thread.
 class KeyAssignment {
 public:
     static constexpr int32_t kShiftCodeBit = 0x10000;
@@ -26,6 +29,18 @@ public:
         std::u16string parameters;
     };
 
+    KeyAssignment() = default;
+    ~KeyAssignment();
+    // A copy has the keys, not the operator-action handler.
+    KeyAssignment(const KeyAssignment& other)
+        : _keys(other._keys)
+    {}
+    KeyAssignment& operator=(const KeyAssignment& other)
+    {
+        _keys = other._keys;
+        return *this;
+    }
+
     static int32_t CreateUniqueCode(int32_t virtualKey, bool shift, bool ctrl);
     // Case-insensitive names; a pair without '=' is left out.
     static std::map<std::u16string, std::u16string> ParseParameters(std::u16string_view text);
@@ -36,16 +51,28 @@ public:
     void Clear() { _keys.clear(); }
     void Assign(int32_t keyCode, int32_t functionCode, std::u16string parameters);
     const std::map<int32_t, Entry>& Entries() const { return _keys; }
+    void Remove(int32_t keyCode) { _keys.erase(keyCode); }
+    // False without a function.
+    bool Add(int32_t keyCode, const CQORFunction* function, const CQORParameterList& parameters);
+    // Only functions the global list holds; others are logged once.
+    bool AddFromGlobalFunctionList(int32_t keyCode, int32_t functionCode, std::u16string_view parameters);
+    // The assignment at index in key order; false past the last.
+    bool Get(int32_t index, int32_t& keyCode, int32_t& functionCode, std::u16string& parameters) const;
 
-    // Runs the function assigned to the key: 0 when the key was taken, the
+    // Runs the function assigned to the key: 0 when the function ran, the
     // key code otherwise (no assignment, or its function did not run).
     int32_t ParseKey(int32_t keyCode);
-    // True when the function exists and its parameters suit it.
+    // The library function with its stored parameters: its result, or 3
+    // when the list has no such function.
+    static int32_t RunLibraryFunction(int32_t functionCode, std::u16string_view parameters);
+    // True when the function ran.
     bool RunFunction(int32_t functionCode, std::u16string_view parameters);
 
-    void SetOperatorAction(std::function<void(int32_t action)> action) { _operatorAction = std::move(action); }
+    // The program's handler of the operator-action function, which every
+    // key table and button reaches; cleared when this table goes.
+    void SetOperatorAction(std::function<void(int32_t action)> action);
 
 private:
     std::map<int32_t, Entry> _keys;
-    std::function<void(int32_t)> _operatorAction;
+    bool _ownsOperatorAction = false;
 };

@@ -122,6 +122,30 @@ TEST(D2DWindowMergeTest, VerticallyAdjacentBandsJoin)
     }
 }
 
+TEST(D2DWindowMergeTest, CoarsenedAreasAreTheTilesTheyTouch)
+{
+    struct Case {
+        const char* name;
+        std::vector<PixelRect> rects;
+        std::vector<PixelRect> tiles;
+    };
+    // A 200 x 100 window: tiles of 64, the last column and row cut short.
+    const Case cases[] = {
+        {"one tile", {{10, 10, 20, 20}}, {{0, 0, 64, 64}}},
+        {"across a tile edge", {{60, 10, 70, 20}}, {{0, 0, 128, 64}}},
+        {"two apart", {{10, 10, 20, 20}, {150, 70, 160, 80}}, {{0, 0, 64, 64}, {128, 64, 192, 100}}},
+        {"at the far corner", {{190, 90, 200, 100}}, {{128, 64, 200, 100}}},
+        {"down two rows", {{10, 10, 20, 90}}, {{0, 0, 64, 100}}},
+        {"everything", {{0, 0, 200, 100}}, {{0, 0, 200, 100}}},
+        {"reaching outside", {{-50, -50, 10, 10}, {300, 10, 400, 20}}, {{0, 0, 64, 64}}},
+        {"empty", {{10, 10, 10, 20}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(D2DWindow::CoarsenUpdateRects(c.rects, 200, 100), c.tiles);
+    }
+}
+
 TEST_F(D2DWindowTest, FirstPaintIsFullAndClearsEverything)
 {
     EXPECT_TRUE(_window->full);
@@ -198,6 +222,50 @@ TEST_F(D2DWindowTest, AreasReachingFarBeyondTheWindowRepaintItsPartOfThem)
         ASSERT_EQ(_window->rects.size(), 1u);
         EXPECT_EQ(_window->rects[0], c.repainted);
     }
+}
+
+TEST_F(D2DWindowTest, ManyAreasRepaintTheirTiles)
+{
+    _parent->resize(640, 256);
+    ClearingWindow window(_parent.get(), PixelRect{0, 0, 640, 256});
+    const auto paint = [&window] {
+        const int before = window.paints;
+        for (int i = 0; i < 200 && window.paints == before; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return window.paints != before;
+    };
+    paint();
+    const auto pixel = [&window](int x, int y) { return window.GetBackBuffer().pixel(x, y); };
+    // More areas than the window keeps apart, one in every other tile of
+    // each row: their tiles are repainted, which an opaque clear cannot tell
+    // from repainting the areas alone; a see-through one clears only the
+    // areas asked for.
+    const auto askForMany = [&window] {
+        for (int i = 0; i < 20; ++i) {
+            const float x = 5.0f + 128.0f * static_cast<float>(i % 5);
+            const float y = 5.0f + 64.0f * static_cast<float>(i / 5);
+            const EdgeRect area{x, y, x + 2.0f, y + 2.0f};
+            window.InvalidateDipsRect(&area);
+        }
+    };
+    window.color = 0xFF00FF00u;
+    askForMany();
+    ASSERT_TRUE(paint());
+    EXPECT_FALSE(window.full);
+    // The tiles of each column joined.
+    ASSERT_EQ(window.rects.size(), 5u);
+    EXPECT_EQ(window.rects[0], (PixelRect{0, 0, 64, 256}));
+    EXPECT_EQ(window.rects[4], (PixelRect{512, 0, 576, 256}));
+    EXPECT_EQ(pixel(6, 6), qRgb(0, 255, 0));
+    EXPECT_EQ(pixel(30, 30), qRgb(0, 255, 0));
+    EXPECT_EQ(pixel(100, 30), qRgb(0, 0, 0));
+
+    window.color = 0x80FF0000u;
+    askForMany();
+    ASSERT_TRUE(paint());
+    EXPECT_NE(pixel(6, 6), qRgb(0, 255, 0));
+    EXPECT_EQ(pixel(8, 6), qRgb(0, 255, 0));
+    EXPECT_EQ(pixel(30, 30), qRgb(0, 255, 0));
 }
 
 TEST_F(D2DWindowTest, UpdateRegionTestUsesTheLastPaint)

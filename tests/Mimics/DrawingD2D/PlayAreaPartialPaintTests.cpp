@@ -134,6 +134,17 @@ TEST_F(PartialPaintTest, ChangedElementsPaintAsAFullRepaintDoes)
                  if (auto* rectangle = dynamic_cast<Rectangle*>(t.page.project.Root()->GetChildren().at(i).Get()))
                      rectangle->SetY(rectangle->GetY() + 9.0f);
          }},
+        // More areas than the window keeps apart: it repaints whole tiles.
+        {"every value and colour changed",
+         [](PartialPaintTest& t) {
+             for (int i = 0; i < kColumns * kRows; ++i) {
+                 Element* child = t.page.project.Root()->GetChildren().at(static_cast<size_t>(i)).Get();
+                 if (auto* box = dynamic_cast<TextBox*>(child))
+                     box->SetText(StringBuffer(i % 2 == 0 ? u"12.5" : u"-3"));
+                 else if (auto* rectangle = dynamic_cast<Rectangle*>(child))
+                     rectangle->SetFillColor(i % 3 == 0 ? Color::Yellow : Color::AlarmRed);
+             }
+         }},
     };
     for (const Step& step : steps) {
         step.change(*this);

@@ -545,3 +545,16 @@ TEST_F(FrameCommandsTest, EasButtonsAskForTheEasPageOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameCommandsTest, AConfigurableButtonRunsItsLibraryFunction)
+{
+    // Button 4's one function: the operator action 8 of the function
+    // library (configurable button 1).
+    buttons.SetFunction(4, 0, {ButtonFunctions::kLibraryFunction, KeyAssignment::kOperatorActionFunction, u"Action=8"});
+    frame->OnCommand(1010);
+    EXPECT_EQ(frame->Commands().LastButtonId(), 1340);
+}
+
+} // namespace

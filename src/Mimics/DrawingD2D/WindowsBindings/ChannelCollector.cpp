@@ -18,6 +18,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -52,6 +53,24 @@ template <class Record>
 bool SameBytes(const Record& stored, const Record* incoming)
 {
     return std::memcmp(&stored, incoming, sizeof(Record)) == 0;
+}
+
+// Equal bytes, a word at a time without an early exit: for a record of a
+// hundred bytes the library call costs more than the comparison.
+template <std::size_t kSize>
+[[gnu::always_inline]] inline bool SameWords(const uint8_t* a, const uint8_t* b)
+{
+    static_assert(kSize % sizeof(uint64_t) == 0);
+    uint64_t difference = 0;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < kSize; i += sizeof(uint64_t)) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        difference |= x ^ y;
+    }
+    return difference == 0;
 }
 
 } // namespace
@@ -410,9 +429,9 @@ void ChannelCollector::StoreUpdateRecord(HRESULT result, int32_t channel, const 
     static_assert(offsetof(_CHANUPDATERECORD, value) == 0);
     constexpr std::size_t kValueSize = sizeof(_CHANUPDATERECORD::value);
     const bool unchanged = std::memcmp(&entry.receivedValue, &record->value, kValueSize) == 0
-        && std::memcmp(reinterpret_cast<const uint8_t*>(&entry.updateRecord) + kValueSize,
-                       reinterpret_cast<const uint8_t*>(record) + kValueSize, sizeof(_CHANUPDATERECORD) - kValueSize)
-            == 0;
+        && SameWords<sizeof(_CHANUPDATERECORD) - kValueSize>(reinterpret_cast<const uint8_t*>(&entry.updateRecord)
+                                                                 + kValueSize,
+                                                             reinterpret_cast<const uint8_t*>(record) + kValueSize);
     if (unchanged)
         return;
     std::memcpy(&entry.updateRecord, record, sizeof(_CHANUPDATERECORD));

@@ -13,6 +13,9 @@ using ElementHelpers::kLineWidthDescription;
 
 namespace {
 
+// Room a curve gets with its first point.
+constexpr std::size_t kFirstBezierPointRoom = 4;
+
 // The construction handles are drawn in the grid colour at this alpha.
 constexpr uint32_t kHandleAlpha = 0x40;
 
@@ -98,6 +101,9 @@ void Bezier::InsertPoint(uint32_t index, const Vector& point)
     DRAWING_CHECK_OR_RETURN(index <= _points.size());
     const PropertyChange change = PropertyChange::ValueChange(&PointsPD);
     RaisePropertyChangingEvent(change);
+    // A curve has a few points: room for them at once, not by doubling.
+    if (_points.capacity() == 0)
+        _points.reserve(kFirstBezierPointRoom);
     _points.insert(_points.begin() + index, point);
     RaisePropertyChangedEvent(change);
     Invalidate();

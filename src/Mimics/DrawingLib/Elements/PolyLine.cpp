@@ -14,6 +14,9 @@ using ElementHelpers::kLineWidthDescription;
 
 namespace {
 
+// Room a polyline gets with its first point.
+constexpr std::size_t kFirstPolyLinePointRoom = 4;
+
 std::vector<const TypeDescriptor*> AllowedPointTypes(Object*)
 {
     return TypeDescriptor::GetCreatableDerivedTypes(&Point::StaticType);
@@ -165,6 +168,9 @@ void PolyLine::InsertPoint(uint32_t index, Point* point)
         }
     }
     point->AttachToOwner(this);
+    // A polyline has a few points: room for them at once, not by doubling.
+    if (_points.capacity() == 0)
+        _points.reserve(kFirstPolyLinePointRoom);
     _points.insert(_points.begin() + index, ObjectRef<Point>(point));
     RaisePropertyChangedEvent({&PointsPD, PropertyChange::kItemInserted, static_cast<int32_t>(index)});
     Invalidate();
@@ -222,8 +228,11 @@ void PolyLine::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void PolyLine::Invalidate()
 {
+    // The cheap question first: while its page is read, nothing shows it.
+    if (!NeedsShapeRedraw(*this, _lineColor, _width, _fillColor))
+        return;
     std::vector<Vector> points;
-    if (!CopyDrawablePoints(points) || !NeedsShapeRedraw(*this, _lineColor, _width, _fillColor))
+    if (!CopyDrawablePoints(points))
         return;
     InvalidatePolygon(_width / 2.0f, points.data(), static_cast<uint32_t>(points.size()));
 }

@@ -201,7 +201,7 @@ Matrix RotatableRectangularElement::GetTransform() const
 void RotatableRectangularElement::StartPlaying()
 {
     IContainer* container = GetContainer();
-    DRAWING_ASSERT(0 == _history.size() || (container && container->GetBackgroundProcessing()));
+    DRAWING_ASSERT(!_history || _history->empty() || (container && container->GetBackgroundProcessing()));
     _trailSampleCounter = 0;
     if (!_trailHidden && _trailPeriod != 0 && _trailLength != 0 && GetVisible() && IsInMap()) {
         IScheduler* scheduler = Application != nullptr ? Application->GetScheduler() : nullptr;
@@ -229,8 +229,8 @@ void RotatableRectangularElement::OnTrailTimer(void* context, bool final)
         return;
     }
     // Keeps the trail's time window moving while the element stands still.
-    if (self->IsInMap() && !self->_trailHidden && self->_trailPeriod != 0 && self->_trailLength != 0
-        && self->_history.size() > 1)
+    if (self->IsInMap() && !self->_trailHidden && self->_trailPeriod != 0 && self->_trailLength != 0 && self->_history
+        && self->_history->size() > 1)
         self->GetContainer()->OnChildPositionSample(self);
 }
 
@@ -348,8 +348,16 @@ void RotatableRectangularElement::SetTrailOnTop(bool onTop)
 
 void RotatableRectangularElement::ClearTrail()
 {
-    _history.clear();
+    if (_history)
+        _history->clear();
     _trailSampleCounter = 0;
+}
+
+std::deque<RotatableRectangularElement::TrailSample>& RotatableRectangularElement::GetHistory()
+{
+    if (!_history)
+        _history = std::make_unique<std::deque<TrailSample>>();
+    return *_history;
 }
 
 bool RotatableRectangularElement::IsInMap() const

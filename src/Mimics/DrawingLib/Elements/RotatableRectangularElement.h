@@ -85,7 +85,9 @@ public:
     void SetTrailOnTop(bool onTop);
 
     void ClearTrail();
-    std::deque<TrailSample>& GetHistory() noexcept { return _history; }
+    // Made when first asked for: few elements ever keep a trail, and an
+    // empty deque already costs two allocations.
+    std::deque<TrailSample>& GetHistory();
     const std::vector<PropertyDescriptor*>& GetMapPDs() const noexcept { return _mapPDs; }
 
 private:
@@ -109,7 +111,7 @@ private:
     bool _trailHidden;
     bool _trailReset;
     bool _trailOnTop;
-    std::deque<TrailSample> _history;
+    std::unique_ptr<std::deque<TrailSample>> _history;
     std::unique_ptr<ITimerHandle> _trailTimer;
 };
 

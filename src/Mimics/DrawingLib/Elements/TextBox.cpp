@@ -300,9 +300,18 @@ void TextBox::SetScrollRange(int64_t position)
 
 void TextBox::ApplyDisplayedText(const StringBuffer& text)
 {
-    Invalidate();
+    // One request for the old place and the new: a value change costs the
+    // window one rectangle, not two.
+    Rect before;
+    const bool shownBefore = GetInvalidateArea(before);
     InstallLayout(CreateLayout(text, GetFont(), _textLayout ? _textLayout->GetMaxWidth() : 0.0f));
-    Invalidate();
+    Rect after;
+    const bool shownAfter = GetInvalidateArea(after);
+    if (!shownBefore && !shownAfter)
+        return;
+    const Rect area = shownBefore && shownAfter ? Rect::Union(before, after) : shownBefore ? before : after;
+    const auto corners = area.GetCorners();
+    InvalidatePolygon(0.0f, corners.data(), 4);
 }
 
 void TextBox::RebuildLayout()
@@ -563,17 +572,22 @@ void TextBox::Draw(IRenderer& renderer, const DrawContext& context)
 
 void TextBox::Invalidate()
 {
+    Rect area;
+    if (!GetInvalidateArea(area))
+        return;
+    const auto corners = area.GetCorners();
+    InvalidatePolygon(0.0f, corners.data(), 4);
+}
+
+bool TextBox::GetInvalidateArea(Rect& area)
+{
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
-    if (projectOrFrame == nullptr)
-        return;
-    const std::vector<IPlayWindow*> windows = projectOrFrame->GetPlayWindows();
-    if (windows.empty())
-        return;
+    if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
+        return false;
     const auto transparent = [this](Color color) { return IsTransparentArgb(LookUpArgbForInvalidate(*this, color)); };
     const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor())
         || (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
     const bool textVisible = _textLayout && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);
-    Rect area;
     if (rectangleVisible && textVisible) {
         Rect textBounds;
         area = Rect::Union(GetTextBounds(textBounds), GetRect());
@@ -582,10 +596,9 @@ void TextBox::Invalidate()
     } else if (textVisible) {
         GetTextBounds(area);
     } else {
-        return;
+        return false;
     }
-    const auto corners = area.GetCorners();
-    InvalidatePolygon(0.0f, corners.data(), 4);
+    return true;
 }
 
 ValuePropertyDescriptor* TextBox::GetTextColorPD() { return &TextColorPD; }

@@ -165,6 +165,9 @@ private:
     void InstallLayout(ObjectRef<ITextLayout> layout);
     void SetScrollRange(int64_t position);
     void ApplyDisplayedText(const StringBuffer& text);
+    // What Invalidate redraws; false: nothing of the box shows, or no
+    // window shows it.
+    bool GetInvalidateArea(Rect& area);
     StringBuffer GetDisplayedText() const;
     void RebuildLayout();
     void OnScrollBarLayoutChanged();

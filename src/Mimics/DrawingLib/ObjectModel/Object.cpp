@@ -43,6 +43,8 @@ Object::~Object()
 {
     DRAWING_ASSERT(_refCount == 0);
     EventBus::RemoveAllEventHandlers(this);
+    if (!_mayHaveMissingPDs)
+        return;
     auto& missingPDs = MissingPDs();
     auto it = missingPDs.find(this);
     if (it != missingPDs.end()) {
@@ -99,6 +101,8 @@ PropertyDescriptor* Object::FindPropertyDescriptor(const char16_t* nameBegin, co
     const std::u16string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
     if (PropertyDescriptor* pd = GetType()->GetPropertyLookup().Find(this, name))
         return pd;
+    if (!_mayHaveMissingPDs)
+        return nullptr;
     auto& missingPDs = MissingPDs();
     auto it = missingPDs.find(this);
     if (it != missingPDs.end()) {
@@ -129,6 +133,8 @@ void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result)
 {
     result.clear();
     GetType()->GetPropertyLookup().AppendInOrder(this, result);
+    if (!_mayHaveMissingPDs)
+        return;
     auto& missingPDs = MissingPDs();
     auto it = missingPDs.find(this);
     if (it != missingPDs.end()) {
@@ -139,6 +145,8 @@ void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result)
 
 bool Object::HasMissingPDs() const
 {
+    if (!_mayHaveMissingPDs)
+        return false;
     const auto& missingPDs = MissingPDs();
     const auto it = missingPDs.find(this);
     return it != missingPDs.end() && !it->second.empty();
@@ -149,6 +157,7 @@ void Object::AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd)
     MissingValuePropertyDescriptor* raw = pd.get();
     RaisePDInsertingEvent(raw);
     MissingPDs()[this].push_back(std::move(pd));
+    _mayHaveMissingPDs = true;
     RaisePDInsertedEvent(raw);
 }
 

@@ -158,6 +158,9 @@ private:
 
     int32_t _refCount;
     bool _readingQuietly = false;
+    // Set with the first kept unknown attribute: most objects have none, and
+    // only those look in the table of kept attributes.
+    bool _mayHaveMissingPDs = false;
 };
 
 } // namespace Drawing

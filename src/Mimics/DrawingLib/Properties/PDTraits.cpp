@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <string>
 
 namespace Drawing {
 
@@ -467,6 +468,23 @@ const EnumNameValuePair* FindEnumName(const EnumNameValuePair* table, const char
     for (; table->name != nullptr; ++table) {
         if (EqualsIgnoringAsciiCase(table->name, begin, end))
             return table;
+    }
+    return nullptr;
+}
+
+EnumNameIndex::EnumNameIndex(const EnumNameValuePair* table)
+    : _table(table)
+{
+    for (const EnumNameValuePair* row = table; row != nullptr && row->name != nullptr; ++row)
+        _lengths.push_back(std::char_traits<char16_t>::length(row->name));
+}
+
+const EnumNameValuePair* EnumNameIndex::Find(const char16_t* begin, const char16_t* end) const noexcept
+{
+    const auto length = static_cast<std::size_t>(end - begin);
+    for (std::size_t i = 0; i < _lengths.size(); ++i) {
+        if (_lengths[i] == length && EqualsIgnoringAsciiCase(_table[i].name, begin, end))
+            return &_table[i];
     }
     return nullptr;
 }

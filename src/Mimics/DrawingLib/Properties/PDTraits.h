@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Drawing {
 
@@ -123,6 +124,18 @@ struct DateTimePDTraits : PDTraitsBase<int64_t> {
 // Looks a name up ignoring ASCII letter case over its whole length; the table
 // ends with a null name.
 const EnumNameValuePair* FindEnumName(const EnumNameValuePair* table, const char16_t* begin, const char16_t* end);
+
+// The same look-up over one table, comparing only the names of the text's
+// length: a page names an enumeration value in most elements.
+class EnumNameIndex {
+public:
+    explicit EnumNameIndex(const EnumNameValuePair* table);
+    const EnumNameValuePair* Find(const char16_t* begin, const char16_t* end) const noexcept;
+
+private:
+    const EnumNameValuePair* _table;
+    std::vector<std::size_t> _lengths;
+};
 // The first row with the value, or null.
 const EnumNameValuePair* FindEnumValue(const EnumNameValuePair* table, int32_t value);
 // Reports the failed check "false" when the value has no name; text is then left as it was.
@@ -141,7 +154,8 @@ struct EnumPDTraits : PDTraitsBase<E> {
     static void Format(E value, StringBuffer& text) { FormatEnumValue(Names, static_cast<int32_t>(value), text); }
     static bool Parse(const char16_t* begin, const char16_t* end, E& value)
     {
-        const EnumNameValuePair* entry = FindEnumName(Names, begin, end);
+        static const EnumNameIndex index(Names);
+        const EnumNameValuePair* entry = index.Find(begin, end);
         if (entry == nullptr)
             return false;
         value = static_cast<E>(entry->value);

@@ -1,6 +1,8 @@
 #include "Mimics/DrawingLib/Text/TextNumbers.h"
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -56,6 +58,36 @@ double OutOfRangeMagnitude(const char* first, const char* last, bool hex)
     return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
+// Plain decimals, the numbers a page holds, without from_chars: up to 15
+// digits in all and one point with digits after it. Both the digits as an
+// integer and the power of ten are exact doubles, so their quotient is the
+// correctly rounded value from_chars gives. False for anything else.
+bool ParsePlainDecimal(const char16_t* p, const char16_t* q, double& magnitude)
+{
+    constexpr double kPowersOfTen[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::ptrdiff_t kMaxDigits = 15;
+    if (q - p > kMaxDigits + 1)
+        return false;
+    uint64_t digits = 0;
+    const char16_t* point = nullptr;
+    for (const char16_t* r = p; r != q; ++r) {
+        if (*r >= u'0' && *r <= u'9') {
+            digits = digits * 10 + static_cast<uint64_t>(*r - u'0');
+        } else if (*r == u'.' && point == nullptr) {
+            point = r;
+        } else {
+            return false;
+        }
+    }
+    const std::ptrdiff_t digitCount = (q - p) - (point != nullptr ? 1 : 0);
+    if (digitCount == 0 || digitCount > kMaxDigits || (point != nullptr && point + 1 == q))
+        return false;
+    const std::ptrdiff_t fractionDigits = point != nullptr ? q - point - 1 : 0;
+    magnitude = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+    return true;
+}
+
 } // namespace
 
 const char16_t* ParseTextNumber(const char16_t* begin, const char16_t* end, double& value)
@@ -73,6 +105,10 @@ const char16_t* ParseTextNumber(const char16_t* begin, const char16_t* end, doub
     const char16_t* q = p;
     while (q != end && CanBePartOfNumber(*q))
         ++q;
+    if (double magnitude = 0.0; ParsePlainDecimal(p, q, magnitude)) {
+        value = negative ? -magnitude : magnitude;
+        return q;
+    }
     const auto length = static_cast<std::size_t>(q - p);
     char shortNarrow[64];
     std::string longNarrow;

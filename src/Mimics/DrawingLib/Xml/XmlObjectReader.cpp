@@ -579,22 +579,30 @@ bool XmlObjectReader::AddValueCollectionEntryFromText(Object* object, ValueColle
 namespace {
 
 // The element names a thread's pages use, by a few of their units: a page
-// mixes a few classes, which the one last name does not cover. Valid while
-// the registry's generation stays.
+// mixes a few classes, which the one last name does not cover. Two places
+// for each hash, so that two names of one hash do not push each other out
+// element after element. Valid while the registry's generation stays.
 struct RecentType {
     std::u16string name;
     const TypeDescriptor* type = nullptr;
     uint64_t generation = 0;
 };
-constexpr std::size_t kRecentTypeSlots = 32;
+constexpr std::size_t kRecentTypeSlots = 64;
 thread_local std::array<RecentType, kRecentTypeSlots> recentTypes;
 
-RecentType& RecentTypeSlot(TextRange name) noexcept
+std::size_t RecentTypeSlot(TextRange name) noexcept
 {
     const std::size_t length = name.Length();
     const std::size_t hash
         = length == 0 ? 0 : length * 7 + name.begin[0] + name.begin[length - 1] * 3u + name.begin[length / 2] * 5u;
-    return recentTypes[hash % kRecentTypeSlots];
+    // Even: the pair is the slot and the one after it.
+    return hash * 2 % kRecentTypeSlots;
+}
+
+bool IsRecent(const RecentType& recent, TextRange name, uint64_t generation) noexcept
+{
+    return recent.type != nullptr && recent.generation == generation && recent.name.size() == name.Length()
+        && SameUnits(recent.name.data(), name.begin, name.Length());
 }
 
 } // namespace
@@ -604,15 +612,21 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
     if (const TypeDescriptor* type = LastFoundType(name))
         return type;
     const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
-    RecentType& recent = RecentTypeSlot(name);
+    const std::size_t slot = RecentTypeSlot(name);
+    RecentType& first = recentTypes[slot];
+    RecentType& second = recentTypes[slot + 1];
     const TypeDescriptor* type = nullptr;
-    if (recent.type != nullptr && recent.generation == generation && recent.name.size() == name.Length()
-        && SameUnits(recent.name.data(), name.begin, name.Length())) {
-        type = recent.type;
+    if (IsRecent(first, name, generation)) {
+        type = first.type;
+    } else if (IsRecent(second, name, generation)) {
+        type = second.type;
     } else {
         type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
-        if (type != nullptr)
-            recent = {std::u16string(name.begin, name.end), type, generation};
+        if (type != nullptr) {
+            // The newest first; the older of the two goes.
+            second = std::move(first);
+            first = {std::u16string(name.begin, name.end), type, generation};
+        }
     }
     if (type != nullptr) {
         _lastTypeName.assign(name.begin, name.end);

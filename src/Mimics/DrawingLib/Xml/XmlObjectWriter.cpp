@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -123,6 +124,12 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
 {
     if (type == _lastType)
         return *_lastTypeNames;
+    auto& recent = _recentTypes[(reinterpret_cast<std::uintptr_t>(type) / alignof(TypeDescriptor)) % kRecentTypeSlots];
+    if (recent.first == type) {
+        _lastType = type;
+        _lastTypeNames = recent.second;
+        return *recent.second;
+    }
     auto [it, inserted] = _typeNames.try_emplace(type);
     TypeNames& names = it->second;
     if (inserted) {
@@ -170,6 +177,7 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
     }
     _lastType = type;
     _lastTypeNames = &names;
+    recent = {type, &names};
     return names;
 }
 
@@ -268,8 +276,11 @@ void XmlObjectWriter::WriteObjectElement(Object* object)
         ~DepthGuard() { --depth; }
     };
     // Without dynamic descriptors or kept unknown attributes, an object has
-    // exactly its type's static descriptors: no list is gathered.
-    const bool onlyStatics = !names.hasDynamicProviders && !object->HasMissingPDs();
+    // exactly its type's static descriptors: no list is gathered. Most
+    // objects of a type with dynamic providers get nothing from them.
+    const bool onlyStatics
+        = (!names.hasDynamicProviders || object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
+        && !object->HasMissingPDs();
     std::vector<PropertyDescriptor*>* const list = onlyStatics ? nullptr : &DescriptorsAt(_depth);
     const DepthGuard depth{++_depth};
     if (list != nullptr)

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Drawing {
@@ -136,6 +137,10 @@ private:
     std::unordered_map<const TypeDescriptor*, TypeNames> _typeNames;
     const TypeDescriptor* _lastType = nullptr;
     const TypeNames* _lastTypeNames = nullptr;
+    // The types met lately, by their address: a page mixes a few classes,
+    // which the one last type does not cover.
+    static constexpr std::size_t kRecentTypeSlots = 32;
+    std::array<std::pair<const TypeDescriptor*, const TypeNames*>, kRecentTypeSlots> _recentTypes{};
     // A deque: a deeper list added never moves the lists being walked.
     std::deque<std::vector<PropertyDescriptor*>> _descriptorLists;
     std::size_t _depth = 0;

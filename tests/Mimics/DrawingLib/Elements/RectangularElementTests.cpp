@@ -187,7 +187,8 @@ TEST_F(RectangularElementTest, TrailResetClearsOnTheRisingEdgeOnly)
 
     TestSupport::RecordingFatalReporter reports;
     box->StartPlaying(); // a trail outside background processing
-    EXPECT_TRUE(reports.HasExpression(u"0 == _history.size() || (container && container->GetBackgroundProcessing())"));
+    EXPECT_TRUE(reports.HasExpression(
+        u"!_history || _history->empty() || (container && container->GetBackgroundProcessing())"));
     box->StopPlaying();
     EXPECT_TRUE(box->GetHistory().empty());
 }

@@ -689,4 +689,27 @@ TEST_F(TextBoxTest, InvalidateCoversRectangleAndText)
     EXPECT_TRUE(project.invalidations.empty());
 }
 
+// A value change asks once for the old text's place and the new one's.
+TEST_F(TextBoxTest, ValueChangeAsksForOldAndNewTextAtOnce)
+{
+    const ObjectRef<TextBox> box = AddBox();
+    box->SetFillColor(Color::Transparent);
+    box->SetBorderWidth(0.0f);
+    box->SetText(StringBuffer(u"7"));
+    Rect narrow;
+    box->GetTextBounds(narrow);
+    project.invalidations.clear();
+    box->SetText(StringBuffer(u"a text far wider than the box"));
+    Rect wide;
+    box->GetTextBounds(wide);
+    ASSERT_FALSE(project.invalidations.empty());
+    const Rect asked = Rect::FromPoints(project.invalidations[0].points.data(), 4);
+    for (const Rect& text : {wide, narrow}) {
+        EXPECT_LE(asked.x, text.x);
+        EXPECT_LE(asked.y, text.y);
+        EXPECT_GE(asked.x + asked.width, text.x + text.width);
+        EXPECT_GE(asked.y + asked.height, text.y + text.height);
+    }
+}
+
 } // namespace

@@ -334,6 +334,10 @@ TEST(PDTraitsTest, EnumerationNamesIgnoreLetterCase)
         {u"Steady", true, SampleFlash::SteadyOn},
         {u"OFF", true, SampleFlash::Off},
         {u"Steady On", false, SampleFlash::Off},
+        // Neither a name's start nor a name with more after it.
+        {u"Stead", false, SampleFlash::Off},
+        {u"SteadyOnn", false, SampleFlash::Off},
+        {u"Of", false, SampleFlash::Off},
         {u"2", false, SampleFlash::Off},
         {u"", false, SampleFlash::Off},
     });

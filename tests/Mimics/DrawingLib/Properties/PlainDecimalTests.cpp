@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -148,6 +149,53 @@ TEST(PlainDecimalTest, ShortFormsAgreeWithTheGeneralParserAtEveryLengthAndPlace)
            u"0.5", u"-9999999", u"9999.999", u"-999.9999", u"99999999", u"999999999"};
     for (const char16_t* text : edges)
         ExpectAgreement(text);
+}
+
+// The number reader's own road for plain decimals gives what from_chars
+// gives for the same text, to the last bit, and stops where it stops.
+void ExpectSameAsFromChars(const std::u16string& text)
+{
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const bool negative = !text.empty() && text[0] == u'-';
+    const std::string narrow(text.begin() + (negative ? 1 : 0), text.end());
+    double expected = 0.0;
+    const std::from_chars_result result = std::from_chars(narrow.data(), narrow.data() + narrow.size(), expected);
+    double parsed = -1.0;
+    const char16_t* next = ParseTextNumber(text.data(), text.data() + text.size(), parsed);
+    if (result.ec != std::errc()) {
+        EXPECT_EQ(next, nullptr);
+        return;
+    }
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next - text.data(), (result.ptr - narrow.data()) + (negative ? 1 : 0));
+    if (negative)
+        expected = -expected;
+    EXPECT_EQ(parsed, expected);
+    EXPECT_EQ(std::signbit(parsed), std::signbit(expected));
+}
+
+TEST(PlainDecimalTest, TextNumbersAgreeWithFromCharsAtEveryLengthAndPointPlace)
+{
+    const std::u16string digitRuns[] = {u"12345678901234567", u"99999999999999999", u"00000000000000000",
+                                        u"80765432109876543", u"00000000000000001", u"33333333333333333"};
+    for (const std::u16string sign : {u"", u"-"}) {
+        for (std::size_t length = 1; length <= 17; ++length) {
+            for (const std::u16string& run : digitRuns) {
+                const std::u16string digits = run.substr(0, length);
+                ExpectSameAsFromChars(sign + digits);
+                for (std::size_t place = 0; place <= length; ++place)
+                    ExpectSameAsFromChars(sign + digits.substr(0, place) + u"." + digits.substr(place));
+            }
+        }
+    }
+    // Values a page's coordinates take, and what follows a number in a pair.
+    for (int hundredths = 0; hundredths <= 200000; hundredths += 7) {
+        const std::string text
+            = std::to_string(hundredths / 100) + "." + std::to_string(100 + hundredths % 100).substr(1);
+        ExpectSameAsFromChars(std::u16string(text.begin(), text.end()));
+    }
+    for (const char16_t* text : {u"1.5,2", u"10;3", u"7 ", u"2.5e1", u"1.2.3", u"5.", u".5", u"12px"})
+        ExpectSameAsFromChars(text);
 }
 
 } // namespace

@@ -1,0 +1,458 @@
+#include "MimicServer/CMOClientEditorInterface.h"
+
+#include "app/CZentavialApp.h"
+#include "app/ShellLifecycle.h"
+#include "app/desktop/IMainFrame.h"
+#include "app/host/CZentavialAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/station/ColorDimming.h"
+#include "app/station/IColorItemSource.h"
+#include "app/station/ScreenInstance.h"
+#include "app/station/StationSettings.h"
+#include "app/station/TextTable.h"
+#include "connection/CServerConnection.h"
+#include "connection/ChannelLineRules.h"
+
+#include <QLocale>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+CZentavialApp* s_facadeApp = nullptr;
+
+const CZentavialAppServices* StartedServices() { return s_facadeApp != nullptr ? s_facadeApp->Started() : nullptr; }
+
+const ColorDimming* AppDimming()
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr ? lifecycle->Dimming() : nullptr;
+}
+
+// CaptionSlot text ID and cut of each item type; id 0 a fixed text.
+struct CaptionSlot {
+    int32_t textId;
+    std::size_t cut;
+    const char16_t* fixed;
+};
+constexpr std::size_t kWholeCaption = std::u16string::npos;
+constexpr CaptionSlot kCaptionSlots[44] = {{0, kWholeCaption, u""},
+                                           {0, kWholeCaption, u"#"},
+                                           {10105, kWholeCaption, nullptr},
+                                           {10127, kWholeCaption, nullptr},
+                                           {10126, kWholeCaption, nullptr},
+                                           {10106, kWholeCaption, nullptr},
+                                           {10125, 11, nullptr},
+                                           {10102, kWholeCaption, nullptr},
+                                           {10108, kWholeCaption, nullptr},
+                                           {10107, 5, nullptr},
+                                           {10103, kWholeCaption, nullptr},
+                                           {10101, 3, nullptr},
+                                           {10104, kWholeCaption, nullptr},
+                                           {10129, 3, nullptr},
+                                           {10702, 10, nullptr},
+                                           {10701, 10, nullptr},
+                                           {10703, 10, nullptr},
+                                           {10124, 1, nullptr},
+                                           {10719, 3, nullptr},
+                                           {10720, 3, nullptr},
+                                           {0, kWholeCaption, u""},
+                                           {10202, kWholeCaption, nullptr},
+                                           {10201, kWholeCaption, nullptr},
+                                           {10112, kWholeCaption, nullptr},
+                                           {0, kWholeCaption, u"Group"},
+                                           {0, kWholeCaption, u"Mimic"},
+                                           {10114, kWholeCaption, nullptr},
+                                           {10204, kWholeCaption, nullptr},
+                                           {10205, kWholeCaption, nullptr},
+                                           {10102, kWholeCaption, nullptr},
+                                           {10105, kWholeCaption, nullptr},
+                                           {10127, kWholeCaption, nullptr},
+                                           {0, kWholeCaption, u"High\nRange"},
+                                           {0, kWholeCaption, u"Low\nRange"},
+                                           {10108, kWholeCaption, nullptr},
+                                           {10107, 5, nullptr},
+                                           {10932, kWholeCaption, nullptr},
+                                           {10933, kWholeCaption, nullptr},
+                                           {10934, kWholeCaption, nullptr},
+                                           {10935, kWholeCaption, nullptr},
+                                           {10936, kWholeCaption, nullptr},
+                                           {10938, kWholeCaption, nullptr},
+                                           {10937, kWholeCaption, nullptr},
+                                           {10939, kWholeCaption, nullptr}};
+
+int HexPair(std::string_view text, std::size_t at)
+{
+    if (at + 2 > text.size())
+        return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + 2; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                                               : -1;
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+} // namespace
+
+void CMOClientEditorInterface::AttachApplication(CZentavialApp* app) { s_facadeApp = app; }
+
+CZentavialApp* CMOClientEditorInterface::Application() { return s_facadeApp; }
+
+std::u16string CMOClientEditorInterface::GetCaption(int32_t type)
+{
+    _caption.clear();
+    if (type < 0 || type >= static_cast<int32_t>(std::size(kCaptionSlots)))
+        return _caption;
+    const CaptionSlot& caption = kCaptionSlots[type];
+    if (caption.fixed != nullptr) {
+        _caption = caption.fixed;
+        return _caption;
+    }
+    const CZentavialAppServices* started = StartedServices();
+    if (started == nullptr)
+        return _caption;
+    _caption = started->mainFrame.GetCaption(caption.textId).substr(0, caption.cut);
+    return _caption;
+}
+
+std::u16string CMOClientEditorInterface::GetText(int32_t textId) const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    const TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr;
+    return texts != nullptr ? texts->GetTextItem(textId) : TextTable::NotFoundText(textId);
+}
+
+int32_t CMOClientEditorInterface::GetUseAltLanguage() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->settings.useAltLanguage != 0 ? 1 : 0;
+}
+
+bool CMOClientEditorInterface::ApplyDecimalSeparator(std::u16string& text) const
+{
+    const std::u16string separator = QLocale().decimalPoint().toStdU16String();
+    const bool keepsPoint = separator == u".";
+    if (keepsPoint || text.find(u'.') == std::u16string::npos)
+        return false;
+    text = ::ApplyDecimalSeparator(std::move(text), false, separator);
+    return true;
+}
+
+void CMOClientEditorInterface::FormatLooxColor(uint32_t color, char* buffer)
+{
+    std::snprintf(buffer, 25, "#%02X00%02X00%02X00", color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
+}
+
+std::string CMOClientEditorInterface::FormatLooxColor(uint32_t color)
+{
+    char buffer[25];
+    FormatLooxColor(color, buffer);
+    return buffer;
+}
+
+uint32_t CMOClientEditorInterface::ParseLooxColor(std::string_view text)
+{
+    const int red = HexPair(text, 1);
+    const int green = HexPair(text, 5);
+    const int blue = HexPair(text, 9);
+    if (red < 0 || green < 0 || blue < 0)
+        return 0;
+    return static_cast<uint32_t>(red) | static_cast<uint32_t>(green) << 8 | static_cast<uint32_t>(blue) << 16;
+}
+
+void CMOClientEditorInterface::FormatSchemeLooxColor(uint32_t color, char* buffer) const
+{
+    FormatLooxColor(GetSchemeColor(color), buffer);
+}
+
+void CMOClientEditorInterface::RecolorLooxColor(std::string& text) const
+{
+    text = FormatLooxColor(GetSchemeColor(ParseLooxColor(text)));
+}
+
+uint32_t CMOClientEditorInterface::GetSchemeColor(uint32_t color) const
+{
+    const ColorDimming* dimming = AppDimming();
+    return dimming != nullptr ? dimming->GetSchemeColor(color) : color;
+}
+
+uint32_t CMOClientEditorInterface::DimColor(int32_t red, int32_t green, int32_t blue) const
+{
+    const ColorDimming* dimming = AppDimming();
+    if (dimming != nullptr)
+        return dimming->DimColor(red, green, blue);
+    auto clamp = [](int32_t c) { return static_cast<uint32_t>(c < 0 ? 0 : c > 255 ? 255 : c); };
+    return clamp(red) | clamp(green) << 8 | clamp(blue) << 16;
+}
+
+uint32_t CMOClientEditorInterface::GetBaseColor() const
+{
+    const ColorDimming* dimming = AppDimming();
+    return dimming != nullptr ? dimming->GetDimmedColorOrRaw(false) : 0;
+}
+
+bool CMOClientEditorInterface::IsDimmingSchemeBeyondDefault() const
+{
+    const ColorDimming* dimming = AppDimming();
+    return dimming != nullptr && dimming->IsDimmingSchemeBeyondDefault();
+}
+
+const void* CMOClientEditorInterface::GetColorItem(std::u16string_view name) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->colorItems != nullptr ? started->colorItems->GetColorItem(name) : nullptr;
+}
+
+void CMOClientEditorInterface::ReleaseColorItem(const void* item) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started != nullptr && started->colorItems != nullptr && item != nullptr)
+        started->colorItems->ReleaseColorItem(static_cast<const IColorItemSource::Item*>(item));
+}
+
+uint32_t CMOClientEditorInterface::GetColorItemValue(const void* item) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started == nullptr || started->colorItems == nullptr || item == nullptr)
+        return 0;
+    return started->colorItems->GetColorItemValue(static_cast<const IColorItemSource::Item*>(item));
+}
+
+void CMOClientEditorInterface::MakeShadowColors(uint32_t color, bool raised, uint32_t& first, uint32_t& second)
+{
+    const uint32_t red = color & 0xFFu;
+    const uint32_t green = (color >> 8) & 0xFFu;
+    const uint32_t blue = (color >> 16) & 0xFFu;
+    auto scaled = [&](uint32_t factor) {
+        return red * factor / 255 | (green * factor / 255) << 8 | (blue * factor / 255) << 16;
+    };
+    const uint32_t light = scaled(225);
+    const uint32_t dark = scaled(100);
+    first = raised ? light : dark;
+    second = raised ? dark : light;
+}
+
+bool CMOClientEditorInterface::UpdateBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
+                                                      _CHANUPDATERECORD* records) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    answered = 0;
+    return started != nullptr && started->connection.UpdateBlockChannelData(count, channels, answered, records);
+}
+
+bool CMOClientEditorInterface::UpdateChannelData(int32_t channel, _CHANUPDATERECORD& record) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.UpdateChannelData(channel, record);
+}
+
+bool CMOClientEditorInterface::GetBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
+                                                   _CHANTEXTRECORD* records) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    answered = 0;
+    return started != nullptr
+        && started->connection.GetBlockChannelData(GetUseAltLanguage(), count, channels, records, answered);
+}
+
+bool CMOClientEditorInterface::GetChannelData(int32_t channel, _CHANTEXTRECORD& record) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.GetChannelData(GetUseAltLanguage(), channel, record);
+}
+
+bool CMOClientEditorInterface::GetBlockChannelVRAXData(int32_t count, const int32_t* channels, int32_t& answered,
+                                                       int32_t* values) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    answered = 0;
+    return started != nullptr && started->connection.GetBlockChannelVRAXData(count, channels, values, answered);
+}
+
+bool CMOClientEditorInterface::SetChannelData(int32_t channel, const _CHANUPDATERECORD& record) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.SetChannelData(channel, record);
+}
+
+bool CMOClientEditorInterface::WriteChannelValue(int32_t channel, const double* value) const
+{
+    if (value == nullptr)
+        return false;
+    _CHANUPDATERECORD record{};
+    if (!UpdateChannelData(channel, record))
+        return false;
+    record.value = *value;
+    return SetChannelData(channel, record);
+}
+
+bool CMOClientEditorInterface::SetDynamicText(const DynamicTextRecord& record) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.SetDynamicText(record);
+}
+
+void CMOClientEditorInterface::ResetInverseMode() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started != nullptr && started->connection.GetInverseMode())
+        started->connection.ToggleInverseMode();
+}
+
+bool CMOClientEditorInterface::GetGroupData(int32_t group, int32_t& count, _CHANTEXTRECORD* records) const
+{
+    count = 0;
+    return s_facadeApp != nullptr && s_facadeApp->GetGroupData(group, 0, kGroupRecords, records, count) != 0;
+}
+
+bool CMOClientEditorInterface::GetGroupLayout(int32_t group, int32_t& entries, int32_t& count, int32_t* layout) const
+{
+    count = 0;
+    return s_facadeApp != nullptr && s_facadeApp->GetGroupLayout(group, 0, kGroupRecords, entries, layout, count) != 0;
+}
+
+bool CMOClientEditorInterface::GetGroupLogPath(int32_t kind, std::u16string& path) const
+{
+    Drawing::StringBuffer text;
+    if (s_facadeApp == nullptr || !s_facadeApp->GetGroupLogPath(kind, text))
+        return false;
+    path = std::u16string(text.View());
+    return true;
+}
+
+bool CMOClientEditorInterface::EnumGroups(int32_t& count, GroupListEntry* entries) const
+{
+    count = 0;
+    return s_facadeApp != nullptr && s_facadeApp->EnumGroups(1, count, entries);
+}
+
+bool CMOClientEditorInterface::TestGroupFlagBits(int32_t kind, int32_t group) const
+{
+    return s_facadeApp != nullptr && s_facadeApp->TestGroupFlag(group, kind);
+}
+
+bool CMOClientEditorInterface::CanAcknowledge() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->acknowledge.CanAcknowledge();
+}
+
+bool CMOClientEditorInterface::AcknowledgeChannel(int32_t channel, uint16_t mask) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->acknowledge.AcknowledgeChannelRemote(channel, mask);
+}
+
+bool CMOClientEditorInterface::AcknowledgeChannelBlock(int32_t count, const int32_t* channels,
+                                                       const uint16_t* masks) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->acknowledge.AcknowledgeChannelBlock(count, channels, masks);
+}
+
+bool CMOClientEditorInterface::AcknowledgeAll() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->acknowledge.AcknowledgeAllOrPanel();
+}
+
+double CMOClientEditorInterface::GetApplicationNumber() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr ? started->settings.zentavialApplicationNumber : 0;
+}
+
+bool CMOClientEditorInterface::IsPickTargetThisApplication(double target) const
+{
+    return StartedServices() != nullptr && target == GetApplicationNumber();
+}
+
+bool CMOClientEditorInterface::GetPickActionTimer(int32_t& seconds) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started == nullptr) {
+        seconds = 30;
+        return false;
+    }
+    seconds = started->settings.pickActionTimerSec;
+    return started->settings.usePickActionTimer != 0;
+}
+
+std::u16string CMOClientEditorInterface::GetFolderPath(int32_t type) const
+{
+    if (s_facadeApp == nullptr || type < 0 || type > 2)
+        return {};
+    return std::u16string(s_facadeApp->GetDataFolder(type).View());
+}
+
+std::u16string CMOClientEditorInterface::GetFixTrendGroups() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr
+        ? std::u16string(started->settings.fixTrendGroups.begin(), started->settings.fixTrendGroups.end())
+        : std::u16string();
+}
+
+int32_t CMOClientEditorInterface::GetRefreshTime() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr ? started->settings.refreshTime : 0;
+}
+
+int32_t CMOClientEditorInterface::GetUseKeyAssignAlways() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr ? started->settings.useKeyAssignAlways : 0;
+}
+
+bool CMOClientEditorInterface::IsScreen1() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr && lifecycle->Screen().IsScreen1();
+}
+
+bool CMOClientEditorInterface::IsScreen2() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr && lifecycle->Screen().IsScreen2();
+}
+
+bool CMOClientEditorInterface::IsScreen3() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr && lifecycle->Screen().IsScreen3();
+}
+
+void CMOClientEditorInterface::PostMainFrameCommand(int32_t, int32_t commandId, int32_t) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started != nullptr)
+        started->mainFrame.PostCommand(commandId);
+}
+
+void CMOClientEditorInterface::RunBarButton(int32_t buttonId) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started != nullptr)
+        started->mainFrame.OnBarButton(buttonId);
+}
+
+void CMOClientEditorInterface::StopClusterTimer() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started != nullptr)
+        started->mainFrame.StopClusterTimer();
+}
+
+void CMOClientEditorInterface::ShowSystemInformation(int32_t) const
+{
+    PostMainFrameCommand(0, kCommandSystemInformation, 0);
+}

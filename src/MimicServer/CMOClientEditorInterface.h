@@ -1,0 +1,107 @@
+#pragma once
+
+#include "connection/ChannelRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CZentavialApp;
+struct DynamicTextRecord;
+struct GroupListEntry;
+
+// The one door through which older-page code reaches the application, its
+// IO-server client and the main frame. It keeps no rule of its own: every
+// call forwards. Its only state is the last caption; the application comes
+// from the process-wide pointer that the program (or a test) attaches once.
+// Calls made before start-up or without an application answer false, 0 or
+// an empty text. GUI thread.
+class CMOClientEditorInterface {
+public:
+    static constexpr int32_t kCommandSystemInformation = 32833;
+
+    CMOClientEditorInterface() = default;
+    virtual ~CMOClientEditorInterface() = default;
+
+    static void AttachApplication(CZentavialApp* app);
+    static CZentavialApp* Application();
+
+    // --- texts and captions ---
+    // The caption of a list column by item type 0..43; others empty.
+    std::u16string GetCaption(int32_t type);
+    std::u16string GetText(int32_t textId) const;
+    int32_t GetUseAltLanguage() const;
+    // Replaces every '.' by the decimal separator unless that is the point;
+    // false (text unchanged) then or without a '.'.
+    bool ApplyDecimalSeparator(std::u16string& text) const;
+
+    // --- colours ---
+    // "#RR00GG00BB00"; the buffer holds at least 25 bytes.
+    static void FormatLooxColor(uint32_t color, char* buffer);
+    static std::string FormatLooxColor(uint32_t color);
+    // 0 for a text that does not parse.
+    static uint32_t ParseLooxColor(std::string_view text);
+    void FormatSchemeLooxColor(uint32_t color, char* buffer) const;
+    void RecolorLooxColor(std::string& text) const;
+    uint32_t GetSchemeColor(uint32_t color) const;
+    uint32_t MapSchemeColor(uint32_t color) const { return GetSchemeColor(color); }
+    uint32_t DimColor(int32_t red, int32_t green, int32_t blue) const;
+    uint32_t GetBaseColor() const;
+    bool IsDimmingSchemeBeyondDefault() const;
+    const void* GetColorItem(std::u16string_view name) const;
+    void ReleaseColorItem(const void* item) const;
+    uint32_t GetColorItemValue(const void* item) const;
+    // light = component x 225 / 255, dark = component x 100 / 255; raised
+    // gives light first.
+    static void MakeShadowColors(uint32_t color, bool raised, uint32_t& first, uint32_t& second);
+
+    // --- channel data ---
+    bool UpdateBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
+                                _CHANUPDATERECORD* records) const;
+    bool UpdateChannelData(int32_t channel, _CHANUPDATERECORD& record) const;
+    bool GetBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered, _CHANTEXTRECORD* records) const;
+    bool GetChannelData(int32_t channel, _CHANTEXTRECORD& record) const;
+    bool GetBlockChannelVRAXData(int32_t count, const int32_t* channels, int32_t& answered, int32_t* values) const;
+    bool SetChannelData(int32_t channel, const _CHANUPDATERECORD& record) const;
+    // Reads the value record, replaces the value and writes it back; false,
+    // writing nothing, when the read fails.
+    bool WriteChannelValue(int32_t channel, const double* value) const;
+    bool SetDynamicText(const DynamicTextRecord& record) const;
+    void ResetInverseMode() const;
+    static constexpr int32_t kGroupRecords = 12;
+    // The group's first kGroupRecords configuration records.
+    bool GetGroupData(int32_t group, int32_t& count, _CHANTEXTRECORD* records) const;
+    bool GetGroupLayout(int32_t group, int32_t& entries, int32_t& count, int32_t* layout) const;
+    // 0 the trend-log folder, 3 the tank-table folder.
+    bool GetGroupLogPath(int32_t kind, std::u16string& path) const;
+    // The client's local groups.
+    bool EnumGroups(int32_t& count, GroupListEntry* entries) const;
+    bool TestGroupFlagBits(int32_t kind, int32_t group) const;
+
+    // --- alarms ---
+    bool CanAcknowledge() const;
+    bool AcknowledgeChannel(int32_t channel, uint16_t mask) const;
+    bool AcknowledgeChannelBlock(int32_t count, const int32_t* channels, const uint16_t* masks) const;
+    bool AcknowledgeAll() const;
+
+    // --- settings, folders and the main frame ---
+    double GetApplicationNumber() const;
+    bool IsPickTargetThisApplication(double target) const;
+    // USEPICKACTIONTIMER; seconds PICKACTIONTIMERSEC (30 when unset).
+    bool GetPickActionTimer(int32_t& seconds) const;
+    std::u16string GetFolderPath(int32_t type) const;
+    std::u16string GetFixTrendGroups() const;
+    int32_t GetRefreshTime() const;
+    int32_t GetUseKeyAssignAlways() const;
+    bool IsScreen1() const;
+    bool IsScreen2() const;
+    bool IsScreen3() const;
+    void PostMainFrameCommand(int32_t reserved, int32_t commandId, int32_t reserved2) const;
+    void RunBarButton(int32_t buttonId) const;
+    void StopClusterTimer() const;
+    // The main frame's system information command.
+    void ShowSystemInformation(int32_t reserved) const;
+
+private:
+    std::u16string _caption;
+};

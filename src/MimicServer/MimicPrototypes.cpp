@@ -1,0 +1,36 @@
+#include "MimicServer/MimicPrototypes.h"
+
+#include "MimicServer/CMOBarGraph.h"
+#include "MimicServer/CMOColorChange.h"
+#include "MimicServer/CMODynamicLine.h"
+#include "MimicServer/CMOMoveXY.h"
+#include "MimicServer/CMimicObject.h"
+
+namespace {
+
+// Until a code's own class lands, its prototype makes the base object, which
+// shows a clock in an element named "text".
+CMimicObject s_alarmArea{u"AA"};
+CMOArcs s_arcs;
+CMOBarGraph s_barGraph;
+CMOColorChange s_colorChange;
+CMODial s_dial;
+CMODigitalSwap s_digitalSwap;
+CMODynamicLine s_dynamicLine;
+CMODynamicText s_dynamicText;
+CMimicObject s_horizontalSlider{u"HS"};
+CMOKnob s_knob;
+CMOMoveXY s_moveXY;
+CMOProcesValue s_processValue;
+CMimicObject s_pushButton{u"PB"};
+CMimicObject s_rotScale{u"RS"};
+CMimicObject s_systemBorder{u"SB"};
+CMimicObject s_tankTableGrid{u"TK"};
+CMimicObject s_timeDate{u"TD"};
+CMimicObject s_toolTip{u"TT"};
+CMimicObject s_trendArea{u"TA"};
+CMimicObject s_verticalSlider{u"VS"};
+CMimicObject s_xyPlot{u"XY"};
+CMimicObject s_zoneInfo{u"ZI"};
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "MimicServer/CMOClientEditorInterface.h"
+
+#include "app/CZentavialApp.h"
+#include "app/FakeMainFrame.h"
+#include "app/ServerCallFakes.h"
+#include "app/TestAppServices.h"
+#include "app/servers/AcknowledgeRequests.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationSettings.h"
+#include "connection/IoMethodTable.h"
+#include "connection/IoStatus.h"
+#include "connection/RoleMethodsFixture.h"
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingMainFrame : public FakeMainFrame {
+public:
+    void PostCommand(int32_t commandId) override { posted.push_back(commandId); }
+    std::vector<int32_t> posted;
+};
+
+// The facade attached to an application started over the in-process
+// simulated server (slot 1, the test channels 1001..1005).
+class CMOClientEditorInterfaceTest : public RoleMethodsFixture {
+protected:
+    void SetUp() override
+    {
+        RoleMethodsFixture::SetUp();
+        settings.allowAck = 1;
+        settings.zentavialApplicationNumber = 4;
+        settings.usePickActionTimer = 1;
+        settings.pickActionTimerSec = 45;
+        permissions = std::make_unique<StationPermissions>(settings, connection.get());
+        acknowledge = std::make_unique<AcknowledgeRequests>(
+            settings, AcknowledgeRequests::Services{*connection, mainFrame, panel, *permissions, password});
+        panel.running = false;
+        Start({1});
+        services = std::make_unique<TestAppServices>(connection.get());
+        services->settings = &settings;
+        services->permissions = permissions.get();
+        services->acknowledge = acknowledge.get();
+        services->mainFrame = &mainFrame;
+        app = std::make_unique<CZentavialApp>();
+        app->StartServices(services->Started());
+        CMOClientEditorInterface::AttachApplication(app.get());
+        ClearCallLogs();
+    }
+    void TearDown() override
+    {
+        CMOClientEditorInterface::AttachApplication(nullptr);
+        app.reset();
+        services.reset();
+        acknowledge.reset();
+        permissions.reset();
+        RoleMethodsFixture::TearDown();
+    }
+
+    StationSettings settings;
+    RecordingMainFrame mainFrame;
+    servercalls_test::FakeEasPanel panel;
+    servercalls_test::FakeAcknowledgePassword password;
+    std::unique_ptr<StationPermissions> permissions;
+    std::unique_ptr<AcknowledgeRequests> acknowledge;
+    std::unique_ptr<TestAppServices> services;
+    std::unique_ptr<CZentavialApp> app;
+    CMOClientEditorInterface facade;
+};
+
+TEST_F(CMOClientEditorInterfaceTest, BlockReadsFillValueAndConfigurationRecords)
+{
+    const std::array<int32_t, 3> channels{1001, 1002, 1005};
+    std::array<_CHANUPDATERECORD, 3> values{};
+    std::array<_CHANTEXTRECORD, 3> configurations{};
+    int32_t answered = 0;
+    ASSERT_TRUE(facade.UpdateBlockChannelData(3, channels.data(), answered, values.data()));
+    EXPECT_EQ(answered, 3);
+    answered = 0;
+    ASSERT_TRUE(facade.GetBlockChannelData(3, channels.data(), answered, configurations.data()));
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(platform::TextOfField(configurations[0].description), u"Cooling water temperature");
+    for (const _CHANTEXTRECORD& record : configurations)
+        EXPECT_FALSE(platform::TextOfField(record.tagName).empty());
+
+    _CHANTEXTRECORD one{};
+    ASSERT_TRUE(facade.GetChannelData(1001, one));
+    EXPECT_EQ(std::memcmp(&one, &configurations[0], sizeof one), 0);
+    _CHANUPDATERECORD value{};
+    ASSERT_TRUE(facade.UpdateChannelData(1002, value));
+    EXPECT_EQ(value.value, values[1].value);
+}
+
+TEST_F(CMOClientEditorInterfaceTest, GroupReadsForwardToTheServer)
+{
+    std::array<_CHANTEXTRECORD, CMOClientEditorInterface::kGroupRecords> records{};
+    int32_t count = 0;
+    ASSERT_TRUE(facade.GetGroupData(1, count, records.data()));
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(platform::TextOfField(records[0].description), u"Cooling water temperature");
+    EXPECT_EQ(CallsOf(1, IoPosition::GetGroupData), 1);
+}
+
+TEST_F(CMOClientEditorInterfaceTest, WriteChannelValueChangesTheSimulatorsChannel)
+{
+    const double written = 61.25;
+    // The tank level, an analogue channel.
+    ASSERT_TRUE(facade.WriteChannelValue(1004, &written));
+    _CHANUPDATERECORD read{};
+    ASSERT_TRUE(facade.UpdateChannelData(1004, read));
+    EXPECT_EQ(read.value, written);
+    EXPECT_GT(CallsOf(1, IoPosition::SetChannelData), 0);
+
+    // A read that fails: nothing is written.
+    ClearCallLogs();
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail);
+    EXPECT_FALSE(facade.WriteChannelValue(1004, &written));
+    Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
+    EXPECT_EQ(CallsOf(1, IoPosition::SetChannelData), 0);
+    EXPECT_FALSE(facade.WriteChannelValue(1004, nullptr));
+}
+
+TEST_F(CMOClientEditorInterfaceTest, AnAcknowledgeReachesTheServer)
+{
+    EXPECT_TRUE(facade.CanAcknowledge());
+    EXPECT_TRUE(facade.AcknowledgeChannel(1001, 0x3));
+    EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeChannel), 1);
+    const std::vector<uint8_t> request = LastRequest(1, IoPosition::AcknowledgeChannel);
+    int32_t channel = 0;
+    ASSERT_GE(request.size(), sizeof channel);
+    std::memcpy(&channel, request.data(), sizeof channel);
+    EXPECT_EQ(channel, 1001);
+    EXPECT_TRUE(facade.AcknowledgeAll());
+    EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 1);
+}
+
+TEST_F(CMOClientEditorInterfaceTest, SettingsAndMainFrameCommands)
+{
+    EXPECT_EQ(facade.GetApplicationNumber(), 4.0);
+    EXPECT_TRUE(facade.IsPickTargetThisApplication(4.0));
+    EXPECT_FALSE(facade.IsPickTargetThisApplication(3.0));
+    int32_t seconds = 0;
+    EXPECT_TRUE(facade.GetPickActionTimer(seconds));
+    EXPECT_EQ(seconds, 45);
+    EXPECT_TRUE(facade.GetFolderPath(3).empty());
+    EXPECT_TRUE(facade.GetFolderPath(-1).empty());
+
+    facade.ShowSystemInformation(0);
+    facade.PostMainFrameCommand(0, 32785, 0);
+    EXPECT_EQ(mainFrame.posted, (std::vector<int32_t>{CMOClientEditorInterface::kCommandSystemInformation, 32785}));
+}
+
+TEST_F(CMOClientEditorInterfaceTest, CaptionsByItemType)
+{
+    mainFrame.captions = {{10105, u"Tag"},   {10127, u"Channel"},   {10102, u"Description"},
+                          {10108, u"Value"}, {10107, u"Units xyz"}, {10125, u"Report Type and more"},
+                          {10124, u"min"}};
+    struct Case {
+        int32_t type;
+        const char16_t* caption;
+    };
+    const Case cases[] = {{0, u""},
+                          {1, u"#"},
+                          {2, u"Tag"},
+                          {3, u"Channel"},
+                          {6, u"Report Type"},
+                          {7, u"Description"},
+                          {8, u"Value"},
+                          {9, u"Units"},
+                          {17, u"m"},
+                          {20, u""},
+                          {24, u"Group"},
+                          {25, u"Mimic"},
+                          {29, u"Description"},
+                          {30, u"Tag"},
+                          {31, u"Channel"},
+                          {34, u"Value"},
+                          {35, u"Units"},
+                          {32, u"High\nRange"},
+                          {33, u"Low\nRange"},
+                          {44, u""},
+                          {-1, u""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(facade.GetCaption(c.type), c.caption) << c.type;
+}
+
+TEST(CMOClientEditorInterface, ColoursAndShadows)
+{
+    EXPECT_EQ(CMOClientEditorInterface::FormatLooxColor(0x563412u), "#120034005600");
+    EXPECT_EQ(CMOClientEditorInterface::ParseLooxColor("#120034005600"), 0x563412u);
+    EXPECT_EQ(CMOClientEditorInterface::ParseLooxColor("#12003400"), 0u);
+    EXPECT_EQ(CMOClientEditorInterface::ParseLooxColor("red"), 0u);
+    for (uint32_t colour : {0u, 0xFFFFFFu, 0x123456u, 0xABCDEFu})
+        EXPECT_EQ(CMOClientEditorInterface::ParseLooxColor(CMOClientEditorInterface::FormatLooxColor(colour)), colour);
+
+    struct Case {
+        uint32_t colour;
+        bool raised;
+        uint32_t first;
+        uint32_t second;
+    };
+    const Case cases[] = {{0xFFFFFF, true, 0xE1E1E1, 0x646464},
+                          {0xFFFFFF, false, 0x646464, 0xE1E1E1},
+                          {0x000000, true, 0, 0},
+                          {0x0000FF, true, 0x0000E1, 0x000064}};
+    for (const Case& c : cases) {
+        uint32_t first = 1;
+        uint32_t second = 1;
+        CMOClientEditorInterface::MakeShadowColors(c.colour, c.raised, first, second);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+    }
+}
+
+TEST(CMOClientEditorInterface, DecimalSeparatorAndNoApplication)
+{
+    CMOClientEditorInterface facade;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    std::u16string text = u"12.5";
+    EXPECT_TRUE(facade.ApplyDecimalSeparator(text));
+    EXPECT_EQ(text, u"12,5");
+    text = u"125";
+    EXPECT_FALSE(facade.ApplyDecimalSeparator(text));
+    EXPECT_EQ(text, u"125");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    text = u"12.5";
+    EXPECT_FALSE(facade.ApplyDecimalSeparator(text));
+    EXPECT_EQ(text, u"12.5");
+    QLocale::setDefault(before);
+
+    // Without an application every call answers no.
+    const double value = 1;
+    int32_t answered = 5;
+    _CHANUPDATERECORD record{};
+    const int32_t channel = 1001;
+    EXPECT_FALSE(facade.WriteChannelValue(1001, &value));
+    EXPECT_FALSE(facade.UpdateBlockChannelData(1, &channel, answered, &record));
+    EXPECT_EQ(answered, 0);
+    EXPECT_FALSE(facade.AcknowledgeAll());
+    EXPECT_EQ(facade.GetCaption(2), u"");
+    EXPECT_EQ(facade.GetApplicationNumber(), 0.0);
+    EXPECT_EQ(facade.GetSchemeColor(0x123456), 0x123456u);
+}
+
+} // namespace
