@@ -27,9 +27,9 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
-class FakeDrawingApplication final : public Drawing::IEditorZentavialApplication,
-                                     public Drawing::IVariableManagerHost,
-                                     public Drawing::IChannelValueWriter {
+class FakeDrawingApplication : public Drawing::IEditorZentavialApplication,
+                               public Drawing::IVariableManagerHost,
+                               public Drawing::IChannelValueWriter {
 public:
     Drawing::IScheduler* scheduler = nullptr;
     Drawing::ILoginSession* loginSession = nullptr;

@@ -162,7 +162,9 @@ bool OperatorStation::StartIoServer(std::string& error)
                      {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                       QString::number(_ioPort), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
                       QStringLiteral(ZV_DEMO_DIR "/channels.txt"), QStringLiteral("--configuration"),
-                      QStringLiteral(ZV_DEMO_DIR "/configuration.txt")});
+                      QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--group-log-folder"),
+                      QString::fromStdString((_work / "grouplog").string()), QStringLiteral("--group-log-days"),
+                      QStringLiteral("3"), QStringLiteral("--group-log-interval"), QStringLiteral("60")});
     QRegularExpressionMatch match;
     const QString seen = WaitForLine(*_ioServer, output,
                                      QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")), match);

@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
 #include "Mimics/DrawingLib/Elements/ContainerElement.h"
@@ -50,6 +51,7 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <shared_mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -956,6 +958,34 @@ TEST(OperatorSuite, TheServiceConsoleReportsOpensDisplaysAndShowsPages)
     })) << Texts(met);
     Settle(500);
     EXPECT_EQ(DebugConsole(), nullptr);
+}
+
+namespace {
+
+// The group charts of the page shown with runs whose histories hold samples.
+int GroupChartsShowingRuns()
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    int showing = 0;
+    for (Drawing::Element* element : elements) {
+        auto* chart = dynamic_cast<Drawing::Windows::GroupChart*>(element);
+        if (chart == nullptr || chart->GetRunCount() == 0)
+            continue;
+        std::shared_lock lock(chart->GetLock());
+        const Drawing::Windows::IChannelValueLogHistory* history = chart->GetRun(0)->GetHistory();
+        showing += history != nullptr && !history->GetPoints().empty() ? 1 : 0;
+    }
+    return showing;
+}
+
+} // namespace
+
+TEST(OperatorSuite, TheTrendsPageGroupChartsShowTheirRuns)
+{
+    ASSERT_TRUE(OpenProcessPage("Trends.vemx"));
+    // The trend memory chart and the one on the back-filled CSV days.
+    EXPECT_TRUE(WaitFor([] { return GroupChartsShowingRuns() == 2; }, kPageWaitMs)) << GroupChartsShowingRuns();
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
 #include "Mimics/DrawingLib/Bindings/Binding.h"
 #include "Mimics/DrawingLib/Bindings/IBindingToIoServerChannel.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
@@ -407,6 +408,7 @@ void ChannelCollector::WritePass()
         for (auto& [channel, history] : _valueHistories)
             history->AppendSample(*this, nowNs);
     }
+    NotifyTrendCharts();
     RaiseEvent<AfterWriteToIoServerBindingsEvent>(this);
 }
 

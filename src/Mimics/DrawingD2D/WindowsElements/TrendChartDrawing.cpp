@@ -1,0 +1,551 @@
+#include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
+#include "Mimics/DrawingLib/Geometry/PathGeometry.h"
+#include "Mimics/DrawingLib/Graphics/Brush.h"
+#include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
+#include "Mimics/DrawingLib/Host/ITextLayout.h"
+#include "platform/FatalErrorReporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+// The group and log charts' painting: background, curves, Y-axis labels,
+// time grid, legend and the value readout under the pointer.
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr int64_t kSecondsPerMinute = 60;
+constexpr int64_t kSecondsPerHour = 3600;
+constexpr int64_t kSecondsPerDay = 86'400;
+constexpr int64_t kGridIntervalsSeconds[] = {
+    1, 2, 5, 10, 30, 60, 120, 300, 600, 1800, 3600, 7200, 18000, 36000, 72000, 180000, 360000, 720000, 1800000, 3600000,
+};
+constexpr uint32_t kOuterGridAlpha = 0x40;
+constexpr uint32_t kCentreGridAlpha = 0x80;
+constexpr float kGridLineWidth = 0.5f;
+constexpr float kSwatchStart = 5.0f;
+constexpr float kSwatchEnd = 35.0f;
+constexpr float kLegendExtraWidth = 40.0f;
+constexpr float kLegendCorner = 5.0f;
+constexpr float kSmallCorner = 4.0f;
+constexpr float kCursorBoxWidth = 100.0f;
+constexpr float kCursorBoxWidthWithDate = 140.0f;
+constexpr float kCursorValueIndent = 25.0f;
+constexpr int64_t kCursorRoundingTicks = 500 * TrendChart::kTicksPerMs;
+
+uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
+
+uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
+
+Rect Shrunk(const Rect& rect, float by)
+{
+    return Rect(rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by);
+}
+
+IEditorZentavialApplication* TrendDrawingHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
+
+int64_t ToDisplay(int64_t seconds)
+{
+    if (IEditorZentavialApplication* host = TrendDrawingHost())
+        return host->ToDisplayTime(seconds);
+    return seconds;
+}
+
+std::tm TrendCalendar(int64_t seconds)
+{
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm calendar{};
+    localtime_r(&t, &calendar);
+    return calendar;
+}
+
+struct CurveColors {
+    uint32_t line = 0;
+    uint32_t fill = 0;
+    uint32_t pattern = 0;
+    bool drawLine = false;
+    bool drawFill = false;
+};
+
+CurveColors CurveColorsOf(uint32_t line, uint32_t fill, uint32_t pattern, const TrendChartRunBase& run)
+{
+    CurveColors colors;
+    colors.line = line;
+    colors.fill = fill;
+    colors.pattern = pattern;
+    colors.drawLine = AlphaOf(colors.line) != 0 && run.GetLineWidth() > 0.0f;
+    colors.drawFill
+        = AlphaOf(colors.fill) != 0 || (run.GetFillPattern() != FillPattern::Solid && AlphaOf(colors.pattern) != 0);
+    return colors;
+}
+
+StrokeStyle CurveStroke() { return StrokeStyle::Solid(); }
+
+// The newest value shown at or before a time.
+const LogValueSample* SampleAt(const TrendChartRunBase& run, int64_t ticks)
+{
+    IChannelValueLogHistory* history = run.GetHistory();
+    if (history == nullptr)
+        return nullptr;
+    const std::deque<LogValueSample>& samples = history->GetPoints();
+    auto it = std::lower_bound(samples.begin(), samples.end(), ticks,
+                               [](const LogValueSample& s, int64_t t) { return s.ticks < t; });
+    if (it == samples.begin())
+        return nullptr;
+    return &*std::prev(it);
+}
+
+} // namespace
+
+void TrendChart::Draw(IRenderer& renderer, const DrawContext& context)
+{
+    const Rect area(GetX(), GetY(), GetWidth(), GetPlotBottom() - GetY());
+    const Vector corners[4] = {{area.x, area.y},
+                               {area.x + area.width, area.y},
+                               {area.x + area.width, area.y + area.height},
+                               {area.x, area.y + area.height}};
+    if (renderer.IsInUpdateRegion(corners, 4)) {
+        // The collection thread is appending: this paint leaves the chart.
+        std::shared_lock lock(_lock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return;
+        const std::vector<Run*> runs = AllRuns();
+        if (context.showFrameOutlines)
+            renderer.DrawRectangle(LookUpArgb(context, Color::Grid, false), LineStyle::Flat, 1.0f, GetRect(), 0.0f);
+        if (!context.noFill) {
+            renderer.FillRectangle(LookUpArgb(context, _backgroundColor, context.dimmed), LightingStyle::None, 0,
+                                   FillPattern::Solid, 0, area, 0.0f);
+        }
+        renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, area, 0.0f);
+        const IProjectOrFrame* project = TryGetProjectOrFrame();
+        if (IsPlaying() && project != nullptr) {
+            bool axisAligned = true;
+            renderer.PushClipRect(GetRect(), &axisAligned);
+            DrawRuns(renderer, context, runs);
+            renderer.PopClip(axisAligned);
+            if (_cursorShown)
+                DrawCursor(renderer, context, runs);
+        }
+        if (_showLegend)
+            DrawLegend(renderer, context, runs);
+    }
+    if (_scrollBarSize > 0.0f && _horizontalScrollBar != nullptr)
+        _horizontalScrollBar->Draw(renderer, context);
+}
+
+void TrendChart::DrawRuns(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs)
+{
+    int64_t now = Now();
+    if (UsesFixedWindow()) {
+        if (_endSeconds == 0 || _startSeconds == 0 || _endSeconds <= _startSeconds)
+            return;
+        now = std::min(now, _endSeconds * kTicksPerSecond);
+    }
+    const auto it = _scrollBars.find(context.window);
+    DRAWING_CHECK_OR_RETURN(it != _scrollBars.end() && it->second.get() == _horizontalScrollBar);
+    int64_t start = 0;
+    int64_t end = 0;
+    if (!ComputeVisibleWindow(now, end, start, false))
+        return;
+    // Under a pixel wide there is no room for a curve.
+    const auto plotWidth = static_cast<int64_t>(GetPlotWidth());
+    int32_t axisIndex = 0;
+    for (Run* run : runs) {
+        run->UpdatePoints(start, end);
+        if (run->GetPoints().size() > 1 && plotWidth >= 1 && GetWidth() >= 1.0f) {
+            if (run->GetPoints().size() > static_cast<std::size_t>(plotWidth))
+                DrawCurveAggregated(renderer, context, *run);
+            else
+                DrawCurve(renderer, context, *run);
+            _firstDrawPending = false;
+        }
+        DrawYAxisLabels(renderer, context, *run, axisIndex);
+    }
+    _lastDrawnEnd = end;
+    DrawTimeAxis(renderer, context, start, end);
+}
+
+bool TrendChart::CurveStartPoint(const Run& run, Run::Point& start) const
+{
+    const std::deque<Run::Point>& points = run.GetPoints();
+    const float right = GetX() + GetWidth();
+    const Run::Point& newest = points.back();
+    if (newest.x <= right) {
+        start = newest;
+        return true;
+    }
+    if (points.size() < 2)
+        return false;
+    const Run::Point& previous = points[points.size() - 2];
+    float y = previous.y;
+    if (newest.x != previous.x)
+        y += (newest.y - previous.y) * (right - previous.x) / (newest.x - previous.x);
+    start = {right, y};
+    return true;
+}
+
+void TrendChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const Run& run)
+{
+    const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                                             LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                                             LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    if (!colors.drawLine && !colors.drawFill)
+        return;
+    const std::deque<Run::Point>& points = run.GetPoints();
+    DRAWING_CHECK_OR_RETURN(!points.empty());
+    Run::Point first{};
+    if (!CurveStartPoint(run, first))
+        return;
+    const float right = GetX() + GetWidth();
+    std::vector<Vector> outline{{first.x, first.y}};
+    auto it = points.rbegin();
+    if (it->x <= right)
+        ++it;
+    for (; it != points.rend(); ++it) {
+        if (it->x <= right)
+            outline.push_back({it->x, it->y});
+    }
+    DRAWING_CHECK_OR_RETURN(outline.back().x >= GetX());
+    const float bottom = GetY() + GetHeight();
+    if (colors.drawFill) {
+        PathGeometry fill;
+        fill.BeginFigure(outline.front(), true);
+        for (std::size_t i = 1; i < outline.size(); ++i)
+            fill.LineTo(outline[i]);
+        fill.LineTo({outline.back().x, bottom});
+        fill.LineTo({right, bottom});
+        fill.EndFigure(true);
+        renderer.FillGeometry(fill, renderer.CreateFillBrush(colors.fill, run.GetFillPattern(), colors.pattern));
+    }
+    if (colors.drawLine) {
+        PathGeometry line;
+        line.BeginFigure(outline.front(), false);
+        for (std::size_t i = 1; i < outline.size(); ++i)
+            line.LineTo(outline[i]);
+        line.EndFigure(false);
+        renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), CurveStroke());
+    }
+}
+
+void TrendChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& context, const Run& run)
+{
+    const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                                             LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                                             LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    if (!colors.drawLine && !colors.drawFill)
+        return;
+    const std::deque<Run::Point>& points = run.GetPoints();
+    DRAWING_CHECK_OR_RETURN(!points.empty());
+    Run::Point first{};
+    if (!CurveStartPoint(run, first))
+        return;
+    const float left = GetX();
+    const float right = GetX() + GetWidth();
+    struct Column {
+        Vector top;
+        Vector bottom;
+    };
+    // One column per pixel from the newest back: the path is as long as the
+    // plot is wide, however many samples there are.
+    std::vector<Column> columns;
+    auto next = static_cast<std::ptrdiff_t>(points.size()) - 1;
+    while (next >= 0 && points[static_cast<std::size_t>(next)].x > right)
+        --next;
+    Vector head{first.x, first.y};
+    for (;;) {
+        Column column{head, head};
+        const float threshold = std::max(left, head.x - 1.0f);
+        while (next >= 0 && points[static_cast<std::size_t>(next)].x > threshold) {
+            const Run::Point& p = points[static_cast<std::size_t>(next)];
+            if (p.y < column.top.y)
+                column.top = {p.x, p.y};
+            if (p.y > column.bottom.y)
+                column.bottom = {p.x, p.y};
+            --next;
+        }
+        columns.push_back(column);
+        if (next < 0)
+            break;
+        const Run::Point& p = points[static_cast<std::size_t>(next)];
+        head = {p.x, p.y};
+        --next;
+    }
+    DRAWING_CHECK_OR_RETURN(columns.back().top.x >= left);
+
+    constexpr float kGap = 2.0f;
+    if (colors.drawFill) {
+        const float plotBottom = GetPlotBottom();
+        const bool alongTop = colors.drawLine;
+        PathGeometry fill;
+        fill.BeginFigure(alongTop ? columns.front().top : columns.front().bottom, true);
+        for (std::size_t i = 1; i < columns.size(); ++i)
+            fill.LineTo(alongTop ? columns[i].top : columns[i].bottom);
+        const float lastX = (alongTop ? columns.back().top : columns.back().bottom).x;
+        fill.LineTo({lastX, plotBottom});
+        fill.LineTo({right, plotBottom});
+        fill.EndFigure(true);
+        renderer.FillGeometry(fill, renderer.CreateFillBrush(colors.fill, run.GetFillPattern(), colors.pattern));
+    }
+    if (!colors.drawLine)
+        return;
+    PathGeometry upper;
+    PathGeometry lower;
+    PathGeometry band;
+    // A gap in the data ends the upper line and the band there; the lower
+    // line walks through both columns' points so no extent is lost.
+    std::size_t bandStart = 0;
+    auto closeBand = [&](std::size_t from, std::size_t to) {
+        band.BeginFigure(columns[from].top, true);
+        for (std::size_t i = from + 1; i < to; ++i)
+            band.LineTo(columns[i].top);
+        for (std::size_t i = to; i-- > from;)
+            band.LineTo(columns[i].bottom);
+        band.EndFigure(true);
+    };
+    upper.BeginFigure(columns.front().top, false);
+    lower.BeginFigure(columns.front().bottom, false);
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        const bool upperGap = columns[i - 1].top.x - columns[i].top.x >= kGap;
+        const bool lowerGap = columns[i - 1].bottom.x - columns[i].bottom.x >= kGap;
+        if (upperGap) {
+            upper.EndFigure(false);
+            upper.BeginFigure(columns[i].top, false);
+        } else {
+            upper.LineTo(columns[i].top);
+        }
+        if (lowerGap)
+            lower.LineTo(columns[i].top);
+        lower.LineTo(columns[i].bottom);
+        if (upperGap || lowerGap) {
+            closeBand(bandStart, i);
+            bandStart = i;
+        }
+    }
+    upper.EndFigure(false);
+    lower.EndFigure(false);
+    closeBand(bandStart, columns.size());
+    const Brush brush = Brush::MakeSolid(colors.line);
+    renderer.DrawGeometry(upper, brush, run.GetLineWidth(), CurveStroke());
+    renderer.DrawGeometry(lower, brush, run.GetLineWidth(), CurveStroke());
+    renderer.FillGeometry(band, brush);
+}
+
+void TrendChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, const Run& run, int32_t& axisIndex)
+{
+    if (!run.GetShowYAxisInterval())
+        return;
+    const float top = run.GetTopValue();
+    const float bottom = run.GetBottomValue();
+    if (!(top >= bottom)) {
+        DRAWING_ASSERT_TEXT("maxPoint >= minPoint");
+        return;
+    }
+    RunChartRun::Scale scale{bottom, top, run.GetAxisStep()};
+    if (!(run.GetAutoScale() && run.GetAxisStep() != 0.0f))
+        scale = RunChartRun::NiceScale(bottom, top);
+    const bool onLeft = axisIndex % 2 == 0;
+    const auto column = static_cast<float>(axisIndex / 2 + 1);
+    const float edge = onLeft ? GetX() + column * _labelColumnWidth : GetX() + GetWidth() - column * _labelColumnWidth;
+    const float span = GetPlotBottom() - kMargin - GetY();
+    const float extendedTop = span > 0.0f ? scale.high + (scale.high - scale.low) * kMargin / span : scale.high;
+    const float curveBottom = GetCurveBottom();
+    auto yOf = [&](float v) {
+        if (extendedTop == scale.low)
+            return (GetY() + curveBottom) * 0.5f;
+        const float y = GetY() + (extendedTop - v) * (curveBottom - GetY()) / (extendedTop - scale.low);
+        return std::clamp(y, GetY(), std::max(GetY(), curveBottom));
+    };
+    const uint32_t argb = LookUpArgb(context, run.GetLineColor(), context.dimmed);
+    const bool fine = scale.step < 1.0f;
+    const char16_t* format = onLeft ? (fine ? u"%7.3f -" : u"%7.0f -") : (fine ? u"- %-7.3f" : u"- %-7.0f");
+    // Counted, as the run chart does: a float label plus a small step can
+    // be the same label again.
+    const int32_t count = std::min(RunChart::CountAxisLabels(scale.low, scale.high, scale.step),
+                                   std::max(1, static_cast<int32_t>(curveBottom - GetY()) + 1));
+    for (int32_t k = 0; k < count; ++k) {
+        const float v = scale.low + static_cast<float>(k) * scale.step;
+        const float y = yOf(v);
+        ObjectRef<ITextLayout> layout = Layout(StringBuffer::MakeFormatted(format, static_cast<double>(v)), _axisFont);
+        if (!layout)
+            continue;
+        const float x = onLeft ? edge - layout->GetWidth() : edge;
+        renderer.DrawTextLayout(layout.Get(), x, y - layout->GetHeight() * 0.5f, argb, Matrix(), nullptr,
+                                HorzAlignment::Left);
+    }
+    renderer.DrawPlainLine(argb, edge, yOf(scale.high), edge, yOf(scale.low), 1.0f);
+    ++axisIndex;
+}
+
+void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int64_t start, int64_t end)
+{
+    ObjectRef<ITextLayout> widest = Layout(StringBuffer(u"00:00:00"), _timeFont);
+    if (!widest || !(widest->GetWidth() > 0.0f) || _horizontalScrollBar == nullptr)
+        return;
+    const auto m = static_cast<int64_t>(std::floor(GetPlotWidth() / (1.5f * widest->GetWidth())));
+    const int64_t pageMs = _horizontalScrollBar->GetPageSize();
+    int64_t interval = 0;
+    for (const int64_t candidate : kGridIntervalsSeconds) {
+        if (pageMs / (candidate * 1000) < m) {
+            interval = candidate;
+            break;
+        }
+    }
+    if (interval == 0)
+        return;
+    std::tm calendar = TrendCalendar(end / kTicksPerSecond);
+    if (interval < kSecondsPerMinute) {
+        calendar.tm_sec -= calendar.tm_sec % static_cast<int>(interval);
+    } else if (interval < kSecondsPerHour) {
+        calendar.tm_sec = 0;
+        calendar.tm_min -= calendar.tm_min % static_cast<int>(interval / kSecondsPerMinute);
+    } else {
+        calendar.tm_sec = 0;
+        calendar.tm_min = 0;
+        calendar.tm_hour -= calendar.tm_hour % static_cast<int>(interval / kSecondsPerHour);
+    }
+    calendar.tm_isdst = -1;
+    const int64_t firstLine = static_cast<int64_t>(std::mktime(&calendar)) * kTicksPerSecond;
+
+    const uint32_t resolved = LookUpArgb(context, _verticalLineColor, context.dimmed);
+    uint32_t outer = resolved;
+    uint32_t centre = resolved;
+    if (!context.dimmed) {
+        outer = WithAlpha(resolved, kOuterGridAlpha);
+        centre = WithAlpha(resolved, kCentreGridAlpha);
+    }
+    const float labelHeight = widest->GetHeight();
+    const int64_t step = interval * kTicksPerSecond;
+    for (int64_t t = firstLine; t >= start; t -= step) {
+        const float x = TimeToX(t, start, end);
+        float y = GetPlotBottom();
+        const std::tm label = TrendCalendar(ToDisplay(t / kTicksPerSecond));
+        auto drawLabel = [&](const StringBuffer& text) {
+            y -= labelHeight;
+            if (ObjectRef<ITextLayout> layout = Layout(text, _timeFont))
+                renderer.DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, resolved, Matrix(), nullptr,
+                                        HorzAlignment::Left);
+        };
+        if (_showDate)
+            drawLabel(
+                StringBuffer::MakeFormatted(u"%02d:%02d:%04d", label.tm_mday, label.tm_mon + 1, label.tm_year + 1900));
+        if (_showTime)
+            drawLabel(StringBuffer::MakeFormatted(u"%d:%02d:%02d", label.tm_hour, label.tm_min, label.tm_sec));
+        renderer.DrawPlainLine(outer, x - 0.5f, GetY(), x - 0.5f, y, kGridLineWidth);
+        renderer.DrawPlainLine(centre, x, GetY(), x, y, kGridLineWidth);
+        renderer.DrawPlainLine(outer, x + 0.5f, GetY(), x + 0.5f, y, kGridLineWidth);
+    }
+}
+
+void TrendChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs)
+{
+    if (runs.empty())
+        return;
+    ObjectRef<ITextLayout> sample = Layout(StringBuffer(u"Ag"), _legendFont);
+    if (!sample)
+        return;
+    const float rowHeight = sample->GetHeight();
+    std::vector<ObjectRef<ITextLayout>> rows;
+    float w = 0.0f;
+    for (const Run* run : runs) {
+        StringBuffer text;
+        if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
+            text = StringBuffer::MakeFormatted(u" %-10s %05d - %s", channelRun->GetTagName(),
+                                               channelRun->GetChannelNumber(), channelRun->GetTitle());
+        else
+            text = StringBuffer::MakeFormatted(u"%s", run->GetTitle());
+        rows.push_back(Layout(text, _legendFont));
+        if (rows.back())
+            w = std::max(w, rows.back()->GetWidth());
+    }
+    const Rect box(GetPlotLeft() + kMargin, GetY() + kMargin, w + kLegendExtraWidth,
+                   static_cast<float>(runs.size()) * rowHeight + kMargin);
+    renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, box,
+                           kLegendCorner);
+    const Rect inner = Shrunk(box, 1.0f);
+    const uint32_t boxFill = LookUpArgb(context, _backgroundColor, context.dimmed);
+    renderer.FillRectangle(WithAlpha(boxFill, 2 * AlphaOf(boxFill) / 3), LightingStyle::None, 0, FillPattern::Solid, 0,
+                           inner, kSmallCorner);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = *runs[i];
+        const float rowTop = inner.y + kLegendPadding + static_cast<float>(i) * rowHeight;
+        const float x0 = inner.x;
+        const uint32_t line = LookUpArgb(context, run.GetLineColor(), context.dimmed);
+        const uint32_t fill = LookUpArgb(context, run.GetFillColor(), context.dimmed);
+        if (AlphaOf(fill) == 0) {
+            renderer.DrawPlainLine(line, x0 + kSwatchStart, rowTop + rowHeight / 2, x0 + kSwatchEnd,
+                                   rowTop + rowHeight / 2, run.GetLineWidth());
+        } else {
+            const float lineY = rowTop + rowHeight / 4;
+            renderer.DrawPlainLine(line, x0 + kSwatchStart, lineY, x0 + kSwatchEnd, lineY, run.GetLineWidth());
+            const float blockTop = lineY + run.GetLineWidth() / 2;
+            renderer.FillRectangle(
+                fill, LightingStyle::None, 0, FillPattern::Solid, 0,
+                Rect(x0 + kSwatchStart, blockTop, kSwatchEnd - kSwatchStart, rowTop + 3 * rowHeight / 4 - blockTop),
+                0.0f);
+        }
+        if (rows[i])
+            renderer.DrawTextLayout(rows[i].Get(), x0 + kSwatchEnd, rowTop, line, Matrix(), nullptr,
+                                    HorzAlignment::Left);
+    }
+}
+
+void TrendChart::DrawCursor(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs)
+{
+    if (runs.empty() || GetScrollBarRect().Contains(_cursorX, _cursorY))
+        return;
+    const float plotWidth = GetPlotRight() - GetPlotLeft();
+    if (!(plotWidth >= 1.0f))
+        return;
+    int64_t start = 0;
+    int64_t end = 0;
+    if (!ComputeVisibleWindow(Now(), end, start, UsesFixedWindow()))
+        return;
+    const int64_t cursorTime
+        = start + static_cast<int64_t>(static_cast<double>(end - start) * (_cursorX - GetPlotLeft()) / plotWidth);
+    const bool withDate = static_cast<int64_t>(_duration) >= kSecondsPerDay;
+    const float fontSize = _legendFont._size;
+    const float rowStep = fontSize + kMargin;
+    const float width = withDate ? kCursorBoxWidthWithDate : kCursorBoxWidth;
+    const float height = static_cast<float>(runs.size() + 1) * rowStep + kMargin;
+    float x = _cursorX;
+    float y = _cursorY;
+    if (x + width > GetPlotRight())
+        x -= width;
+    if (y + height > GetY() + GetHeight())
+        y -= height;
+    renderer.FillRectangle(LookUpArgb(context, Color::Background, context.dimmed), LightingStyle::None, 0,
+                           FillPattern::Solid, 0, Rect(x, y, width, height), kSmallCorner);
+    const float originX = x + kMargin;
+    const float originY = y + kMargin;
+    const uint32_t foreground = LookUpArgb(context, Color::Foreground, context.dimmed);
+    auto drawText = [&](const StringBuffer& text, float tx, float ty) {
+        ObjectRef<ITextLayout> layout;
+        if (Application != nullptr
+            && SUCCEEDED(Application->CreateTextFormat(layout, text.c_str(), -1, _legendFont, 0.0f, false)) && layout)
+            renderer.DrawTextLayout(layout.Get(), tx, ty, foreground, Matrix(), nullptr, HorzAlignment::Left);
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = *runs[i];
+        const LogValueSample* found = SampleAt(run, cursorTime);
+        if (i == 0 && found != nullptr) {
+            const std::tm c = TrendCalendar(ToDisplay((found->ticks + kCursorRoundingTicks) / kTicksPerSecond));
+            drawText(withDate ? StringBuffer::MakeFormatted(u"%d-%d-%d %d:%02d:%02d", c.tm_year + 1900, c.tm_mon + 1,
+                                                            c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec)
+                              : StringBuffer::MakeFormatted(u"%d:%02d:%02d", c.tm_hour, c.tm_min, c.tm_sec),
+                     originX, originY);
+        }
+        const float rowY = originY + static_cast<float>(i + 1) * rowStep;
+        renderer.FillRectangle(LookUpArgb(context, run.GetLineColor(), context.dimmed), LightingStyle::None, 0,
+                               FillPattern::Solid, 0, Rect(originX, rowY, fontSize, fontSize), kSmallCorner);
+        drawText(StringBuffer::MakeFormatted(u"%4.3f", found != nullptr ? static_cast<double>(found->value) : 0.0),
+                 originX + kCursorValueIndent, rowY);
+    }
+}
+
+} // namespace Drawing::Windows

@@ -1,0 +1,447 @@
+#include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
+
+#include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "TestSupport/FixedTextLayout.h"
+#include "TestSupport/RecordingFatalReporter.h"
+#include "TestSupport/RecordingRenderer.h"
+#include "TestSupport/TimeZoneGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+using namespace TrendChartTests;
+
+namespace {
+
+std::string TrendNarrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+class TrendChartTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Dictionary::Instance().SetCurrentLanguage(0);
+        for (const std::u16string& expression : reports.Expressions())
+            ADD_FAILURE() << "unexpected failed check " << TrendNarrow(expression);
+    }
+
+    // The worker's part: ask for a run, then the collector's hand-off.
+    TrendChartChannelRun* AddWorkerRun(uint32_t channel, const char16_t* tag, const char16_t* title)
+    {
+        const uint32_t before = page.chart->GetRunCount();
+        page.chart->AddChannelRun(RunSettings(channel, tag, title));
+        NotifyTrendCharts();
+        EXPECT_EQ(page.chart->GetRunCount(), before + 1);
+        return dynamic_cast<TrendChartChannelRun*>(page.chart->GetRun(before));
+    }
+    // Rows every second over the last seconds, column k = k * 10 + a sine.
+    void Feed(int64_t seconds, int64_t stepMs = 1000)
+    {
+        const int64_t now = TrendPage::NowMs();
+        auto chunk = MakeChunk(now - seconds * 1000, now, stepMs, [](int k, int64_t t) {
+            return k * 10.0 + 40.0 * std::sin(static_cast<double>(t) / 7000.0);
+        });
+        page.chart->ReceiveTrendChunk(*chunk);
+    }
+    std::vector<std::string> Texts(const std::string& containing) const
+    {
+        std::vector<std::string> texts;
+        for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout")) {
+            const std::string text = TrendNarrow(call.string);
+            if (text.find(containing) != std::string::npos)
+                texts.push_back(text);
+        }
+        return texts;
+    }
+    void Draw()
+    {
+        renderer.Clear();
+        page.chart->Draw(renderer, page.Context());
+    }
+    ScrollBar& Bar() { return *page.chart->GetCurrentScrollBar(); }
+
+    TestSupport::RecordingFatalReporter reports;
+    TrendPage page;
+    TestSupport::RecordingRenderer renderer;
+};
+
+} // namespace
+
+TEST_F(TrendChartTest, ChunksReachTheHistoriesAndTheMergeGivesRunsPoints)
+{
+    page.Play();
+    EXPECT_EQ(GetTrendChartRegistry().count(page.chart.Get()), 1u);
+    // Asked for on the worker's thread: counted for the worker at once,
+    // made on the GUI thread at the next hand-off.
+    page.chart->AddChannelRun(RunSettings(101, u"T101", u"Tank 101", 0.0f, 200.0f));
+    EXPECT_EQ(page.chart->GetRunsSize(), 1u);
+    EXPECT_EQ(page.chart->GetRunCount(), 0u);
+    EXPECT_EQ(page.chart->GetRunInfo(0).kind, TrendRunKind::Channel);
+    EXPECT_EQ(page.chart->GetRunInfo(0).channel, 101u);
+    EXPECT_EQ(page.chart->GetRunInfo(1).kind, TrendRunKind::Other);
+
+    // A chunk before the run is made still reaches its history.
+    Feed(60);
+    auto* history = dynamic_cast<LogValueHistory*>(page.chart->GetChannelHistory(101).Get());
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->GetReceived().size(), 61u);
+    EXPECT_EQ(page.chart->GetLastReceivedMs(), TrendPage::NowMs());
+
+    NotifyTrendCharts();
+    ASSERT_EQ(page.chart->GetRunCount(), 1u);
+    auto* run = dynamic_cast<TrendChartChannelRun*>(page.chart->GetRun(0));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetTagName(), StringBuffer(u"T101"));
+    EXPECT_EQ(run->GetTitle(), StringBuffer(u"Tank 101"));
+    EXPECT_EQ(run->GetLineColor(), Color::ColorTrendLine01);
+    EXPECT_EQ(run->GetTopValue(), 200.0f);
+    EXPECT_EQ(run->GetBottomValue(), 0.0f);
+    EXPECT_EQ(run->GetHistory(), history);
+    EXPECT_EQ(history->GetPoints().size(), 61u);
+    EXPECT_TRUE(history->GetReceived().empty());
+
+    page.chart->OnAnimationTick();
+    Draw();
+    EXPECT_GT(run->GetPoints().size(), 1u);
+    EXPECT_FALSE(renderer.CallsNamed("DrawGeometry").empty());
+
+    // Stopped: unregistered, the worker's runs gone.
+    page.Stop();
+    EXPECT_EQ(GetTrendChartRegistry().count(page.chart.Get()), 0u);
+    EXPECT_EQ(page.chart->GetRunCount(), 0u);
+    page.chart->AddChannelRun(RunSettings(102, u"T102", u"late"));
+    EXPECT_EQ(page.chart->GetRunsSize(), 0u);
+}
+
+TEST_F(TrendChartTest, AChunkNoNewerChangesNothingButChecksTheLanguage)
+{
+    page.Play();
+    AddWorkerRun(101, u"T101", u"Tank");
+    Feed(10);
+    NotifyTrendCharts();
+    auto* history = dynamic_cast<LogValueHistory*>(page.chart->GetChannelHistory(101).Get());
+    const std::size_t shown = history->GetPoints().size();
+    const int64_t last = page.chart->GetLastReceivedMs();
+
+    Dictionary::Instance().SetCurrentLanguage(1);
+    // The GUI thread reads the dictionary and publishes it.
+    page.chart->OnAnimationTick();
+    auto stale = MakeChunk(last - 5000, last, 1000, [](int, int64_t) { return 1.0; });
+    stale->lastSampleTime = 17;
+    EXPECT_TRUE(page.chart->ReceiveTrendChunk(*stale));
+    EXPECT_EQ(stale->lastSampleTime, 17);
+    EXPECT_TRUE(history->GetReceived().empty());
+    EXPECT_EQ(page.chart->GetLastReceivedMs(), last);
+    NotifyTrendCharts();
+    EXPECT_EQ(history->GetPoints().size(), shown);
+
+    Dictionary::Instance().SetCurrentLanguage(0);
+    page.chart->OnAnimationTick();
+    auto empty = MakeChunk(0, -1, 1, [](int, int64_t) { return 0.0; });
+    EXPECT_FALSE(page.chart->ReceiveTrendChunk(*empty));
+}
+
+TEST_F(TrendChartTest, TheWheelAndZoomKeepThePageBetweenTwoSecondsAndTheDuration)
+{
+    page.chart->SetDurationShown(100);
+    page.Play();
+    page.chart->OnAnimationTick();
+    const int64_t durationMs = 100'000;
+    ASSERT_EQ(Bar().GetPageSize(), durationMs);
+    ASSERT_GE(Bar().GetPosition() + Bar().GetPageSize(), Bar().GetMaximum());
+    struct Step {
+        TrendZoomAction action;
+        int64_t page;
+        bool following;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"out at the full duration stays", {{TrendZoomAction::ZoomRightOut, durationMs, true}}},
+        {"in at the right stays glued to the clock", {{TrendZoomAction::ZoomRightIn, 80'000, true}}},
+        {"in at the left keeps the left edge",
+         {{TrendZoomAction::ZoomLeftIn, 80'000, false}, {TrendZoomAction::ZoomLeftOut, durationMs, true}}},
+        {"in at the middle", {{TrendZoomAction::ZoomMiddleIn, 80'000, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.chart->Zoom(&page.window, TrendZoomAction::ZoomReset);
+        page.chart->OnAnimationTick();
+        for (const Step& step : c.steps) {
+            const int64_t value = Bar().GetPosition();
+            const int64_t pageBefore = Bar().GetPageSize();
+            page.chart->Zoom(&page.window, step.action);
+            EXPECT_EQ(Bar().GetPageSize(), step.page);
+            EXPECT_EQ(Bar().GetPosition() + Bar().GetPageSize() >= Bar().GetMaximum(), step.following);
+            if (step.action == TrendZoomAction::ZoomLeftIn) {
+                EXPECT_EQ(Bar().GetPosition(), value);
+            }
+            if (step.action == TrendZoomAction::ZoomMiddleIn) {
+                EXPECT_EQ(Bar().GetPosition(), value + pageBefore / 10);
+            }
+            EXPECT_TRUE(page.chart->IsRepaintRequested() || step.page == pageBefore);
+        }
+    }
+    // However often: never under 2000 ms.
+    for (int i = 0; i < 60; ++i)
+        page.chart->Zoom(&page.window, TrendZoomAction::ZoomRightIn);
+    EXPECT_EQ(Bar().GetPageSize(), 2000);
+    // A notch outside the plot is taken and does nothing.
+    const int64_t before = Bar().GetPageSize();
+    EXPECT_TRUE(page.chart->OnMouseWheel(&page.window, true, 10.0f, 310.0f, -120));
+    EXPECT_EQ(Bar().GetPageSize(), before);
+    EXPECT_FALSE(page.chart->OnMouseWheel(&page.window, true, 700.0f, 10.0f, -120));
+}
+
+TEST_F(TrendChartTest, PropertySettersKeepTheirRules)
+{
+    // The duration never falls below 2 seconds.
+    page.chart->SetDurationShown(0);
+    EXPECT_EQ(page.chart->GetDuration(), 2u);
+    page.chart->SetDurationShown(1);
+    EXPECT_EQ(page.chart->GetDuration(), 2u);
+
+    // The window setters only count in the fixed window.
+    page.chart->SetStartDate((2026u << 9) | (1u << 5) | 14u);
+    page.chart->SetEndTime(3600);
+    EXPECT_EQ(page.chart->GetStartDate(), 0u);
+    EXPECT_EQ(page.chart->GetEndTime(), 0u);
+    page.chart->SetShowMemoryTrending(false);
+    page.chart->SetUseStartEnd(true);
+    ASSERT_TRUE(page.chart->UsesFixedWindow());
+    page.chart->SetStartTime(7200);
+    EXPECT_EQ(page.chart->GetStartTime(), 7200u);
+    EXPECT_EQ(page.chart->GetComposedStart(), 0);
+    {
+        TestSupport::TimeZoneGuard zone("UTC");
+        page.chart->SetStartDate((2026u << 9) | (1u << 5) | 14u);
+        EXPECT_EQ(page.chart->GetComposedStart(), kNowSeconds - 86'400 + 7200 - 12 * 3600);
+    }
+    EXPECT_EQ(ComposeTrendDateTime((1899u << 9) | (1u << 5) | 1u, 0), 0);
+    EXPECT_EQ(ComposeTrendDateTime((2026u << 9) | (13u << 5) | 1u, 0), 0);
+    EXPECT_EQ(ComposeTrendDateTime((2026u << 9) | (1u << 5), 0), 0);
+    EXPECT_EQ(ComposeTrendDateTime((2026u << 9) | (1u << 5) | 1u, 24 * 3600), 0);
+
+    // Overrides force every run's bound; NaN gives the defaults back.
+    page.chart->SetShowMemoryTrending(true);
+    page.Play();
+    TrendChartChannelRun* run = AddWorkerRun(101, u"T", u"Tank");
+    ASSERT_NE(run, nullptr);
+    run->SetTopValue(40.0f);
+    run->SetBottomValue(-30.0f);
+    page.chart->SetTopOverrideValue(50.0f);
+    page.chart->SetBottomOverrideValue(-20.0f);
+    EXPECT_EQ(run->GetTopValue(), 50.0f);
+    EXPECT_EQ(run->GetBottomValue(), -20.0f);
+    run->SetTopValue(70.0f);
+    EXPECT_EQ(run->GetTopValue(), 50.0f);
+    page.chart->SetTopOverrideValue(std::numeric_limits<float>::quiet_NaN());
+    page.chart->SetBottomOverrideValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(run->GetTopValue(), 100.0f);
+    EXPECT_EQ(run->GetBottomValue(), -100.0f);
+
+    // The scroll bar size is never negative.
+    page.chart->SetScrollBarSize(-5.0f);
+    EXPECT_EQ(page.chart->GetScrollBarSize(), 0.0f);
+    EXPECT_EQ(page.chart->GetPlotBottom(), 316.0f);
+}
+
+TEST_F(TrendChartTest, CurvesFillBeforeTheirLineAndAggregateWhenDense)
+{
+    page.Play();
+    TrendChartChannelRun* filled = AddWorkerRun(101, u"T101", u"Filled");
+    filled->SetFillColor(Color::ColorTrendLine02);
+    Feed(600, 2000);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    Draw();
+    std::vector<std::string> order;
+    for (const TestSupport::RendererCall& call : renderer.calls) {
+        if (call.name == "FillGeometry" || call.name == "DrawGeometry")
+            order.push_back(call.name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"FillGeometry", "DrawGeometry"}));
+}
+
+TEST_F(TrendChartTest, MorePointsThanPixelsDrawTwoLinesAndTheBandBetween)
+{
+    page.Play();
+    TrendChartChannelRun* run = AddWorkerRun(101, u"T101", u"Dense");
+    auto dense = MakeChunk(TrendPage::NowMs() - 600'000, TrendPage::NowMs(), 200,
+                           [](int, int64_t t) { return static_cast<double>(t % 7000) / 100.0; });
+    page.chart->ReceiveTrendChunk(*dense);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    Draw();
+    EXPECT_GT(run->GetPoints().size(), 600u);
+    EXPECT_EQ(renderer.CallsNamed("DrawGeometry").size(), 2u);
+    EXPECT_EQ(renderer.CallsNamed("FillGeometry").size(), 1u);
+}
+
+TEST_F(TrendChartTest, TheLegendTheAxisLabelsAndTheReadout)
+{
+    page.Play();
+    TrendChartChannelRun* run = AddWorkerRun(101, u"T101", u"Tank 101");
+    run->SetShowYAxisInterval(true);
+    Feed(600, 5000);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    Draw();
+    EXPECT_EQ(Texts(" - Tank"), (std::vector<std::string>{" T101       00101 - Tank 101"}));
+    std::vector<std::string> labels = Texts(" -");
+    std::erase_if(labels, [](const std::string& text) { return !text.ends_with(" -"); });
+    EXPECT_EQ(labels.size(), 11u);
+    EXPECT_EQ(labels.front(), "   -100 -");
+    EXPECT_EQ(labels.back(), "    100 -");
+
+    // The readout follows the pointer and flips left and up near the edges.
+    struct Case {
+        const char* name;
+        float x, y;
+        float boxX, boxY;
+    };
+    // One run: 2 * (12 + 10) + 10 high, 100 wide for 1000 s.
+    const Case cases[] = {
+        {"at the pointer", 200.0f, 50.0f, 200.0f, 50.0f},
+        {"flipped left and up", 590.0f, 280.0f, 490.0f, 226.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Element* capturing = nullptr;
+        page.chart->OnMouseDown(&page.window, true, c.x, c.y, capturing);
+        EXPECT_EQ(capturing, page.chart.Get());
+        Draw();
+        bool found = false;
+        for (const TestSupport::RendererCall& call : renderer.CallsNamed("FillRectangle")) {
+            if (call.argb == page.Argb(Color::Background) && call.radius == 4.0f && call.rect.width == 100.0f) {
+                EXPECT_EQ(call.rect, Rect(c.boxX, c.boxY, 100.0f, 54.0f));
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found);
+        page.chart->OnMouseUp(&page.window, true, c.x, c.y);
+    }
+}
+
+TEST_F(TrendChartTest, TheTimeGridFollowsTheZoneOfTheLabels)
+{
+    page.app.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth, bool) {
+        return ObjectRef<ITextLayout>::Adopt(new TestSupport::FixedTextLayout(text, font, maxWidth, 6.25f, 16.0f));
+    };
+    page.chart = MakeObject<GroupChart>();
+    page.chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+    page.chart->SetDurationShown(30);
+    page.chart->SetShowDate(true);
+    page.Play();
+    page.chart->OnAnimationTick();
+    struct Case {
+        const char* zone;
+        std::vector<std::string> times;
+        std::string date;
+    };
+    // "00:00:00" 50 wide over a 600 wide plot: at most 8 lines, so a 30 s
+    // page takes one every 5 s.
+    const Case cases[] = {
+        {"UTC", {"12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40", "11:59:35", "11:59:30"}, "15:01:2026"},
+        {"Europe/Berlin",
+         {"13:00:00", "12:59:55", "12:59:50", "12:59:45", "12:59:40", "12:59:35", "12:59:30"},
+         "15:01:2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        TestSupport::TimeZoneGuard zone(c.zone);
+        Draw();
+        std::vector<std::string> times = Texts(":");
+        std::erase_if(times, [](const std::string& text) { return text.size() != 8; });
+        EXPECT_EQ(times, c.times);
+        EXPECT_EQ(Texts(c.date).size(), c.times.size());
+        const auto lines = renderer.CallsNamed("DrawPlainLine");
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_NEAR(lines[1].points[0].x, 600.0f, 1e-3);
+        EXPECT_EQ(lines[1].width, 0.5f);
+        EXPECT_EQ(lines[0].argb >> 24, 0x40u);
+        EXPECT_EQ(lines[1].argb >> 24, 0x80u);
+        // Time and date labels both: the lines end two label heights up.
+        EXPECT_EQ(lines[1].points[1].y, 300.0f - 32.0f);
+    }
+}
+
+TEST_F(TrendChartTest, APaintWhileTheWorkerHoldsTheLockLeavesTheChart)
+{
+    page.Play();
+    AddWorkerRun(101, u"T101", u"Tank");
+    Feed(60);
+    NotifyTrendCharts();
+    {
+        std::unique_lock lock(page.chart->GetLock());
+        Draw();
+        // Not even the scroll bar.
+        for (const char* name : {"FillRectangle", "DrawRectangle", "DrawPlainLine", "DrawTextLayout"}) {
+            EXPECT_TRUE(renderer.CallsNamed(name).empty()) << name;
+        }
+    }
+    Draw();
+    EXPECT_FALSE(renderer.calls.empty());
+}
+
+TEST_F(TrendChartTest, APlotUnderOnePixelDrawsNoCurve)
+{
+    page.Play();
+    AddWorkerRun(101, u"T101", u"Tank");
+    Feed(60);
+    NotifyTrendCharts();
+    page.chart->SetBounds({0.0f, 0.0f, 0.5f, 316.0f}, false);
+    // The first tick takes the repaint the new run asked for; the second
+    // measures the time a pixel stands for.
+    page.chart->OnAnimationTick();
+    page.chart->OnAnimationTick();
+    Draw();
+    EXPECT_TRUE(renderer.CallsNamed("DrawGeometry").empty());
+}
+
+// Chunks from another thread while the GUI side merges, ticks and paints;
+// run once under ThreadSanitizer.
+TEST_F(TrendChartTest, ChunksFromAThreadWhileTheChartMergesAndPaints)
+{
+    page.Play();
+    std::atomic<bool> done{false};
+    std::thread worker([this, &done] {
+        for (uint32_t c = 0; c < 4; ++c)
+            page.chart->AddChannelRun(RunSettings(200 + c, u"T", u"Stress"));
+        int64_t t = TrendPage::NowMs() - 600'000;
+        for (int round = 0; round < 300; ++round) {
+            auto chunk = MakeChunk(t, t + 990, 10, [](int k, int64_t time) { return k + (time % 1000) / 10.0; });
+            page.chart->ReceiveTrendChunk(*chunk);
+            (void)page.chart->GetRunsSize();
+            (void)page.chart->GetRunInfo(2);
+            t += 1000;
+        }
+        done = true;
+    });
+    int rounds = 0;
+    while (!done.load() || rounds < 10) {
+        NotifyTrendCharts();
+        page.chart->OnAnimationTick();
+        Draw();
+        ++rounds;
+    }
+    worker.join();
+    NotifyTrendCharts();
+    EXPECT_EQ(page.chart->GetRunCount(), 4u);
+    auto* history = dynamic_cast<LogValueHistory*>(page.chart->GetChannelHistory(200).Get());
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(history->GetPoints().empty());
+    EXPECT_TRUE(history->GetReceived().empty());
+}

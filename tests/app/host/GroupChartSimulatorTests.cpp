@@ -1,0 +1,267 @@
+#include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/FakePlayWindow.h"
+#include "TestSupport/FakeProjectOrFrame.h"
+#include "TestSupport/ManualScheduler.h"
+#include "TestSupport/QtApplication.h"
+#include "TestSupport/TimeZoneGuard.h"
+#include "app/host/HostAccessors.h"
+#include "connection/SimulatorClientFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <thread>
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+using namespace TrendTests;
+
+namespace {
+
+constexpr int32_t kDays = 2;
+constexpr int32_t kIntervalSeconds = 60;
+
+// The engine's host with the application's trend reads behind it.
+class TrendHost : public TestSupport::FakeDrawingApplication, public ITrendReader {
+public:
+    explicit TrendHost(HostAccessors& accessors)
+        : _accessors(accessors)
+    {}
+    bool GetTrendLogFolder(int32_t kind, std::filesystem::path& folder) override
+    {
+        return _accessors.GetTrendLogFolder(kind, folder);
+    }
+    std::filesystem::path GetLocalTrendFolder(int32_t kind) override { return _accessors.GetLocalTrendFolder(kind); }
+    bool EnumTrendGroups(int32_t& count, GroupListEntry* entries) override
+    {
+        return _accessors.EnumTrendGroups(count, entries);
+    }
+    bool GetTrendGroupLayout(int32_t group, int32_t first, int32_t capacity, int32_t& value, int32_t* layout,
+                             int32_t& count) override
+    {
+        return _accessors.GetTrendGroupLayout(group, first, capacity, value, layout, count);
+    }
+    bool GetTrendGroupData(int32_t group, int32_t first, int32_t capacity, _CHANTEXTRECORD* records,
+                           int32_t& count) override
+    {
+        return _accessors.GetTrendGroupData(group, first, capacity, records, count);
+    }
+    bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                         TrendRowRecord* rows, int32_t& count) override
+    {
+        return _accessors.ReadTrendMemory(source, from, capacity, valid, rows, count);
+    }
+    bool ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
+                        const IoSystemTime& from, const IoSystemTime& to, int32_t& valid, int32_t capacity,
+                        TrendRowRecord* rows, int32_t& count) override
+    {
+        return _accessors.ReadLogStorage(source, firstValue, valueCount, fourth, from, to, valid, capacity, rows,
+                                         count);
+    }
+
+private:
+    HostAccessors& _accessors;
+};
+
+class ChartRoot : public RootElement {
+public:
+    ChartRoot() = default;
+};
+
+// Group charts on a playing page over the simulator, its groups logged
+// into a scratch folder with days filled in before now.
+class GroupChartSimulatorTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        TrendWorkerTiming timing;
+        timing.filePeriodMs = 50;
+        timing.serverPeriodMs = 50;
+        GroupChart::SetWorkerTiming(&timing);
+        groupLog = scratch.Path() / "grouplog";
+        ASSERT_TRUE(simulator.Start(0,
+                                    {"--group-log-folder", groupLog.string(), "--group-log-days", std::to_string(kDays),
+                                     "--group-log-interval", std::to_string(kIntervalSeconds)}));
+        const uint16_t port = simulator.Port();
+        pinger.SetReachable(inet_addr("127.0.0.1"), true);
+        connection = std::make_unique<CServerConnection>(
+            5000, 500, CServerConnection::Services{&sink, &pinger, &timeZoneSystem, &clock});
+        connection->SetClientIdentity(u"PC1", std::filesystem::temp_directory_path());
+        connection->SetServerFactory(1, GrpcServerFactory([port](int32_t) { return port; }, 5000));
+        connection->EnableSlotMonitoring(CServerConnection::kMainSlot);
+        ASSERT_TRUE(connection->StartServer(1, "127.0.0.1"));
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!connection->IsSlotActive(1) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(connection->IsSlotActive(1));
+        accessors.SetAccessorContext({connection.get(), 0, 1, 0});
+        accessors.SetTrendFolders({});
+        host = std::make_unique<TrendHost>(accessors);
+        host->scheduler = &scheduler;
+        host->colorTable = table.Get();
+        root = MakeObject<ChartRoot>();
+        project.root = root.Get();
+        project.playWindows = {&window};
+        window.project = &project;
+        root->SetSize(1200.0f, 800.0f, false);
+    }
+    void TearDown() override
+    {
+        if (attached)
+            root->DetachProjectOrFrame(&project);
+        if (root)
+            root->RemoveAllChildren();
+        host.reset();
+        GroupChart::SetWorkerTiming(nullptr);
+        if (connection)
+            connection->Shutdown();
+    }
+
+    ObjectRef<GroupChart> AddChart(uint32_t group, bool memory, uint32_t duration)
+    {
+        ObjectRef<GroupChart> chart = MakeObject<GroupChart>();
+        chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+        chart->SetGroupNumber(group);
+        chart->SetShowMemoryTrending(memory);
+        chart->SetDurationShown(duration);
+        root->AppendChild(chart.Get());
+        return chart;
+    }
+    void Play()
+    {
+        root->AttachProjectOrFrame(&project);
+        attached = true;
+    }
+    // The GUI thread's side while the worker runs: hand-offs and ticks.
+    bool PumpUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            NotifyTrendCharts();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    static std::size_t ShownPoints(GroupChart& chart, uint32_t index)
+    {
+        if (index >= chart.GetRunCount() || chart.GetRun(index)->GetHistory() == nullptr)
+            return 0;
+        return chart.GetRun(index)->GetHistory()->GetPoints().size();
+    }
+
+    TestSupport::TimeZoneGuard zone{GetParam()};
+    ScratchFolder scratch;
+    std::filesystem::path groupLog;
+    SimulatorProcess simulator;
+    RecordingStatusSink sink;
+    FakePinger pinger;
+    FakeClientTimeZoneSystem timeZoneSystem;
+    QuickMonitorClock clock;
+    std::unique_ptr<CServerConnection> connection;
+    HostAccessors accessors;
+    std::unique_ptr<TrendHost> host;
+    TestSupport::ManualScheduler scheduler;
+    ObjectRef<ColorTable> table = MakeObject<ColorTable>();
+    TestSupport::FakePlayWindow window;
+    TestSupport::FakeProjectOrFrame project;
+    ObjectRef<ChartRoot> root;
+    bool attached = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(Zones, GroupChartSimulatorTest, ::testing::Values("UTC", "Europe/Berlin"));
+
+} // namespace
+
+TEST_P(GroupChartSimulatorTest, TheMemoryChartShowsTheGroupAndFollowsTheClock)
+{
+    ObjectRef<GroupChart> chart = AddChart(1, true, 600);
+    Play();
+    ASSERT_TRUE(PumpUntil([&] { return chart->GetRunCount() == 12 && ShownPoints(*chart, 0) > 0; }));
+    auto* first = dynamic_cast<TrendChartChannelRun*>(chart->GetRun(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetChannelNumber(), 1001u);
+    EXPECT_EQ(first->GetTagName(), StringBuffer(u"TT1001"));
+    EXPECT_EQ(first->GetLineColor(), Color::ColorTrendLine01);
+    EXPECT_EQ(chart->GetRun(11)->GetLineColor(), Color::ColorTrendLine12);
+    // Following the clock: the thumb at the right end, the window ending now.
+    chart->OnAnimationTick();
+    ScrollBar* bar = chart->GetCurrentScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(bar->GetPosition() + bar->GetPageSize(), bar->GetMaximum());
+    int64_t end = 0;
+    int64_t start = 0;
+    const int64_t now = chart->Now();
+    ASSERT_TRUE(chart->ComputeVisibleWindow(now, end, start, false));
+    EXPECT_EQ(end, now);
+    EXPECT_EQ(end - start, int64_t{600} * TrendChart::kTicksPerSecond);
+
+    // Another group: the runs are made again from its list.
+    chart->SetGroupNumber(2);
+    EXPECT_EQ(chart->GetRunCount(), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return chart->GetRunCount() == 6 && ShownPoints(*chart, 0) > 0; }));
+    EXPECT_EQ(dynamic_cast<TrendChartChannelRun*>(chart->GetRun(0))->GetChannelNumber(), 2001u);
+}
+
+TEST_P(GroupChartSimulatorTest, TheCsvChartShowsTheBackFilledDays)
+{
+    ObjectRef<GroupChart> chart = AddChart(1, false, kDays * 86'400);
+    Play();
+    const int64_t dayAgo = (static_cast<int64_t>(std::time(nullptr)) - 86'400) * TrendChart::kTicksPerSecond;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (chart->GetRunCount() != 12 || ShownPoints(*chart, 0) == 0)
+            return false;
+        return chart->GetRun(0)->GetHistory()->GetPoints().front().ticks < dayAgo;
+    }));
+    EXPECT_EQ(dynamic_cast<TrendChartChannelRun*>(chart->GetRun(0))->GetTagName(), StringBuffer(u"TT1001"));
+}
+
+TEST_P(GroupChartSimulatorTest, TheCsvChartShowsAFixedWindowOfYesterday)
+{
+    ObjectRef<GroupChart> chart = AddChart(1, false, 3600);
+    chart->SetUseStartEnd(true);
+    ASSERT_TRUE(chart->UsesFixedWindow());
+    const std::time_t yesterday = std::time(nullptr) - 86'400;
+    std::tm day{};
+    localtime_r(&yesterday, &day);
+    const auto date = static_cast<uint32_t>(((day.tm_year + 1900) << 9) | ((day.tm_mon + 1) << 5) | day.tm_mday);
+    chart->SetStartDate(date);
+    chart->SetStartTime(6 * 3600);
+    chart->SetEndDate(date);
+    chart->SetEndTime(18 * 3600);
+    const int64_t start = chart->GetComposedStart();
+    const int64_t end = chart->GetComposedEnd();
+    ASSERT_EQ(end - start, 12 * 3600);
+    Play();
+    ASSERT_TRUE(PumpUntil([&] { return chart->GetRunCount() == 12 && ShownPoints(*chart, 0) > 600; }));
+    {
+        std::shared_lock lock(chart->GetLock());
+        for (const LogValueSample& sample : chart->GetRun(0)->GetHistory()->GetPoints()) {
+            EXPECT_GE(sample.ticks, (start - kIntervalSeconds) * TrendChart::kTicksPerSecond);
+            EXPECT_LE(sample.ticks, (end + kIntervalSeconds) * TrendChart::kTicksPerSecond);
+        }
+    }
+    // The window is the fixed one, not the clock's.
+    EXPECT_EQ(chart->Now(), end * TrendChart::kTicksPerSecond);
+}
+
+TEST_P(GroupChartSimulatorTest, AGroupWithoutFilesGivesNoRuns)
+{
+    ObjectRef<GroupChart> chart = AddChart(77, false, 3600);
+    ObjectRef<GroupChart> witness = AddChart(1, false, 3600);
+    Play();
+    ASSERT_TRUE(PumpUntil([&] { return witness->GetRunCount() == 12; }));
+    NotifyTrendCharts();
+    EXPECT_EQ(chart->GetRunCount(), 0u);
+    EXPECT_EQ(chart->GetRunsSize(), 0u);
+}
