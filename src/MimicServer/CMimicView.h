@@ -12,6 +12,21 @@
 class CMimicChannel;
 class CMimicDoc;
 class LxPrimitive;
+class QTimer;
+struct _CHANTEXTRECORD;
+struct _CHANUPDATERECORD;
+
+// The view's reads of channel data in batches; a batch counts only when
+// every channel asked was answered. GUI thread.
+class IMimicChannelReader {
+public:
+    virtual ~IMimicChannelReader() = default;
+    virtual bool ReadValues(int32_t count, const int32_t* channels, int32_t& answered, _CHANUPDATERECORD* records) = 0;
+    virtual bool ReadConfiguration(int32_t count, const int32_t* channels, int32_t& answered, _CHANTEXTRECORD* records)
+        = 0;
+    virtual bool ReadModuleData(int32_t count, const int32_t* channels, int32_t& answered, int32_t* values) = 0;
+    virtual int32_t GetUseAltLanguage() const = 0;
+};
 
 // What an older page's view needs of the shell. GUI thread.
 class IMimicViewHost {
@@ -54,8 +69,27 @@ public:
     CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* parent = nullptr);
     ~CMimicView() override;
 
+    static constexpr std::size_t kValueBatch = 576;
+    static constexpr std::size_t kConfigurationBatch = 93;
+    static constexpr std::size_t kModuleBatch = 32;
+
     InitialUpdate OnInitialUpdate();
     void SetKeyChannel(const std::u16string& key, int32_t channel);
+
+    // Null: the application's IO-server client.
+    void SetChannelReader(IMimicChannelReader* reader);
+    void SetPageNumber(int32_t page) { _pageNumber = page; }
+    // Pages 1..640 by number, 641 page 0, 642 the EAS mimic (-1), 643 others.
+    static int32_t TimerIdFor(int32_t page);
+    int32_t TimerId() const { return _timerId; }
+    void SetRefreshPeriod(int32_t milliseconds) { _refreshPeriod = milliseconds; }
+    bool RestartUpdates();
+    void StopUpdates(bool keepIdleChannels);
+    bool IsUpdating() const { return _updating; }
+    // One refresh pass, as the timer runs it.
+    void OnTimer();
+    const std::vector<uint32_t>& AllChannels() const { return _allChannels; }
+    CMimicChannel* FindChannel(uint32_t channel) const;
 
     int32_t AnimationInterval() const { return _animationInterval; }
     bool HasAnimation() const { return _hasAnimation; }
@@ -70,6 +104,15 @@ protected:
 
 private:
     void Reject(const std::u16string& text);
+    void DeleteChannels();
+    void CollectChannels(std::vector<uint32_t>& channels, const MimicRefreshContext::ChannelMap& first,
+                         const MimicRefreshContext::ChannelMap* second);
+    void ReadChannelValues();
+    void ReadChannelConfiguration(const std::vector<uint32_t>& channels);
+    void ReadAllChannelConfiguration();
+    void ReadModuleData();
+    void AnimatePixmaps();
+    void ApplyAltLanguageTexts();
 
     CMimicDoc* _document;
     IMimicViewHost* _host;
@@ -86,4 +129,18 @@ private:
     int32_t _animationInterval = 50;
     bool _hasAnimation = false;
     bool _hasIdleChannels = false;
+    std::vector<uint32_t> _allChannels;
+    std::vector<uint32_t> _configChannelList;
+    std::vector<uint32_t> _moduleChannelList;
+    std::unique_ptr<IMimicChannelReader> _ownReader;
+    IMimicChannelReader* _reader = nullptr;
+    QTimer* _timer = nullptr;
+    int32_t _pageNumber = 0;
+    int32_t _timerId = 0;
+    int32_t _refreshPeriod = 500;
+    int32_t _setTimerStart = 0;
+    bool _updating = false;
+    bool _firstRefresh = true;
+    bool _forceRefresh = false;
+    bool _altLanguage = false;
 };

@@ -6,6 +6,7 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "TestSupport/QtApplication.h"
+#include "connection/ChannelRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ protected:
         const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
         std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)" << layers << primitives
                             << "</LooxPage>\n";
+        view.reset();
         document = std::make_unique<CMimicDoc>();
         view = std::make_unique<CMimicView>(document.get(), &shell);
         EXPECT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
@@ -165,6 +167,7 @@ A=3;</script></rect></primitive>)";
 
 TEST_F(CMimicViewTest, DemoTankPageBuildsItsObjects)
 {
+    view.reset();
     document = std::make_unique<CMimicDoc>();
     view = std::make_unique<CMimicView>(document.get(), &shell);
     ASSERT_TRUE(document->OnOpenDocument(std::filesystem::path(ZV_MIMICS_DIR) / "Tank.lxp", view.get(), 0, shell,
@@ -172,6 +175,131 @@ TEST_F(CMimicViewTest, DemoTankPageBuildsItsObjects)
     EXPECT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
     EXPECT_TRUE(shell.messages.empty());
     EXPECT_GT(document->Mimic().ObjectCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Answers every batch (unless told not to) and tells what was asked.
+class FakeReader : public IMimicChannelReader {
+public:
+    bool ReadValues(int32_t count, const int32_t* channels, int32_t& answered, _CHANUPDATERECORD* records) override
+    {
+        valueBatches.push_back(count);
+        for (int32_t i = 0; i < count; ++i) {
+            records[i].value = channels[i];
+            records[i].status = alarmChannel == channels[i] ? 0x0001 : 0;
+            records[i].reserved2 = configurationChanged ? 1 : 0;
+        }
+        answered = count;
+        return true;
+    }
+    bool ReadConfiguration(int32_t count, const int32_t*, int32_t& answered, _CHANTEXTRECORD* records) override
+    {
+        configurationBatches.push_back(count);
+        // A first-limit hit then means state 1.
+        for (int32_t i = 0; i < count; ++i)
+            records[i].limitType = 1;
+        answered = count;
+        return true;
+    }
+    bool ReadModuleData(int32_t count, const int32_t*, int32_t& answered, int32_t*) override
+    {
+        moduleBatches.push_back(count);
+        answered = count;
+        return true;
+    }
+    int32_t GetUseAltLanguage() const override { return altLanguage; }
+
+    std::vector<int32_t> valueBatches;
+    std::vector<int32_t> configurationBatches;
+    std::vector<int32_t> moduleBatches;
+    int32_t altLanguage = 0;
+    int32_t alarmChannel = -1;
+    bool configurationChanged = false;
+};
+
+TEST(CMimicViewTimer, TimerIdsByPage)
+{
+    const std::pair<int32_t, int32_t> cases[]
+        = {{1, 1}, {17, 17}, {640, 640}, {0, 641}, {-1, 642}, {641, 643}, {-5, 643}};
+    for (const auto& [page, id] : cases)
+        EXPECT_EQ(CMimicView::TimerIdFor(page), id) << page;
+}
+
+class CMimicViewCycleTest : public CMimicViewTest {
+protected:
+    void Build(const std::string& primitives)
+    {
+        ASSERT_EQ(Open(kVer5, primitives), CMimicView::InitialUpdate::Built);
+        view->SetChannelReader(&reader);
+    }
+    LxElement* Element(int primitiveIndex, const char* name) const
+    {
+        LxPrimitive* primitive = nullptr;
+        for (int i = 0; i <= primitiveIndex; ++i)
+            primitive = document->GetGraph()->nextPrimitive(primitive);
+        return primitive->elementNamed(name);
+    }
+    FakeReader reader;
+};
+
+constexpr const char* kTextPage = R"(<primitive><text name="ALTTEXT1" string="Close"><script>object.string=VAL;
+A=Close;
+B=Sluiten;</script></text></primitive>)";
+
+TEST_F(CMimicViewCycleTest, ValuesAreReadInBatchesOf576)
+{
+    Build(kTextPage);
+    for (int32_t channel = 1; channel <= 577; ++channel)
+        view->SetKeyChannel(u"K" + std::u16string(1, u'a' + channel % 26) + std::u16string(channel / 26 + 1, u'x'),
+                            channel);
+    view->RestartUpdates();
+    EXPECT_EQ(view->AllChannels().size(), 577u);
+    reader.valueBatches.clear();
+    view->OnTimer();
+    EXPECT_EQ(reader.valueBatches, (std::vector<int32_t>{576, 1}));
+}
+
+TEST_F(CMimicViewCycleTest, ConfigurationChangeRereadsConfigurationAndModuleData)
+{
+    Build(kTextPage);
+    view->SetKeyChannel(u"K1", 1009);
+    view->RestartUpdates();
+    reader.configurationBatches.clear();
+    view->OnTimer();
+    // Nothing asks for configuration each tick on this page.
+    EXPECT_TRUE(reader.configurationBatches.empty());
+    reader.configurationChanged = true;
+    view->OnTimer();
+    EXPECT_EQ(reader.configurationBatches, (std::vector<int32_t>{1}));
+}
+
+TEST_F(CMimicViewCycleTest, AlternativeLanguageSwitchesBothWays)
+{
+    Build(kTextPage);
+    LxElement* text = Element(0, "ALTTEXT1");
+    reader.altLanguage = 1;
+    view->OnTimer();
+    EXPECT_STREQ(text->string(), "Sluiten");
+    reader.altLanguage = 0;
+    view->OnTimer();
+    EXPECT_STREQ(text->string(), "Close");
+}
+
+TEST_F(CMimicViewCycleTest, PixmapScriptFollowsItsChannelsAlarm)
+{
+    Build(R"(<primitive><pixmap name="pixmap1"><script>FRAME=FRAME+0;
+A=4711;</script></pixmap></primitive>)");
+    view->RestartUpdates();
+    LxElement* pixmap = Element(0, "pixmap1");
+    reader.alarmChannel = 4711;
+    view->OnTimer();
+    EXPECT_NE(std::string(pixmap->scriptText()).find("FRAME+1;"), std::string::npos);
+    reader.alarmChannel = -1;
+    view->OnTimer();
+    EXPECT_NE(std::string(pixmap->scriptText()).find("FRAME+0;"), std::string::npos);
 }
 
 } // namespace
