@@ -11,6 +11,7 @@
 #include <vector>
 
 class CChildD2DFrame;
+class CMimicDoc;
 class CMimicDocNew;
 class CMimicViewNew;
 class IPageNavigation;
@@ -23,8 +24,8 @@ namespace Drawing {
 class IEditorZentavialApplication;
 }
 
-// Opens current-format pages in child windows of the MDI area: a document,
-// its view and the child frame; the page shown before closes only after the
+// Opens pages in child windows of the MDI area: a document, its view and
+// the child frame (older-format pages: their document and view); the page shown before closes only after the
 // new one opened. GUI thread.
 class MimicPageWindows : public IPageOpener {
 public:
@@ -48,6 +49,7 @@ public:
 private:
     struct Page;
     void Close(std::unique_ptr<Page>& page);
+    bool OpenOlder(const std::filesystem::path& path);
 
     QMdiArea* _area;
     Drawing::IEditorZentavialApplication* _host;

@@ -403,12 +403,6 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         _services.cycle.FindNearestPageIndex(page, _pageIndex);
     else
         _easPageShown = true;
-    if (!IsCurrentFormat(path->filename().u16string())) {
-        // Older-format pages have no renderer here.
-        Warn(kOpenErrorText);
-        RunLayout();
-        return false;
-    }
     const bool opened = _services.opener.Open(*path);
     if (!opened)
         Warn(kOpenErrorText);

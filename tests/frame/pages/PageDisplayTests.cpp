@@ -261,21 +261,19 @@ TEST_F(PageDisplayTest, NoPageAskedShowsTheDefaultPage)
     EXPECT_EQ(display.GetLastPage(), PageDisplay::kDefaultPage);
 }
 
-TEST_F(PageDisplayTest, OlderFormatPagesAndFailedOpensWarn)
+TEST_F(PageDisplayTest, OlderFormatPagesOpenAndFailedOpensWarn)
 {
-    Touch(mimics / "Old.mim");
+    Touch(mimics / "Old.lxp");
     Touch(mimics / "New.vemx");
-    answers[4] = {{0, u"Old.mim"}};
+    answers[4] = {{0, u"Old.lxp"}};
     answers[5] = {{0, u"New.vemx"}};
     PageDisplay display = Make();
     display.DisplayPage(4, false);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(warnings, std::vector<std::string>{"Error opening file."});
-    warnings.clear();
+    EXPECT_EQ(opened, std::vector<std::string>{(mimics / "Old.lxp").generic_string()});
+    EXPECT_TRUE(warnings.empty());
     openSucceeds = false;
     display.DisplayPage(5, false);
     EXPECT_EQ(warnings, std::vector<std::string>{"Error opening file."});
-    EXPECT_FALSE(display.HasActivePage());
 }
 
 // Built-in pages and the start switches: which page numbers get asked for.
