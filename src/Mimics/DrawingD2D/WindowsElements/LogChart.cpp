@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelRangeHighBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelRangeLowBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelTagNameBinding.h"
+#include "Mimics/DrawingD2D/WindowsBindings/IVariableManager.h"
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendData.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
@@ -11,7 +12,14 @@
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Text/UTF8Encoder.h"
+#include "Mimics/DrawingLib/Text/WriteBuffer.h"
+#include "Mimics/DrawingLib/Variables/IVariable.h"
+#include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
+#include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
+#include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 #include <mutex>
@@ -295,9 +303,78 @@ void LogChart::RemoveSymbolRunAt(uint32_t index)
 void LogChart::StartPlaying()
 {
     TrendChart::StartPlaying();
-    std::unique_lock lock(GetLock());
-    for (const ObjectRef<Run>& run : _symbolRuns)
-        run->Attach();
+    {
+        std::unique_lock lock(GetLock());
+        for (const ObjectRef<Run>& run : _symbolRuns)
+            run->Attach();
+    }
+    RestorePlayModeRuns();
+}
+
+namespace {
+
+Windows::IVariableManager* ChartVariableManager()
+{
+    return dynamic_cast<Windows::IVariableManager*>(IVariableManagerHost::FindApplicationVariableManager());
+}
+
+} // namespace
+
+void LogChart::RestorePlayModeRuns()
+{
+    Windows::IVariableManager* manager = ChartVariableManager();
+    if (manager == nullptr)
+        return;
+    IVariable* variable = manager->FindVariable(_playModeRunsName);
+    if (variable == nullptr || variable->GetValueType() != VariableValueType::System)
+        return;
+    StringBuffer text;
+    variable->GetValueText(text);
+    if (text.IsEmpty())
+        return;
+    ObjectRef<Object> root;
+    try {
+        const std::string utf8 = platform::ToUtf8(text.View());
+        XmlObjectReader reader(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), _playModeRunsName);
+        reader.ReadXmlDeclaration(nullptr);
+        root = reader.ReadObject();
+    } catch (const std::exception&) {
+        // Not a stored run list: nothing comes back.
+        return;
+    }
+    auto* stored = dynamic_cast<TrendChartRunCollection*>(root.Get());
+    if (stored == nullptr)
+        return;
+    for (uint32_t i = 0; i < stored->GetCount(); ++i)
+        AddRun(stored->GetItem(i));
+}
+
+void LogChart::SavePlayModeRuns()
+{
+    try {
+        ObjectRef<TrendChartRunCollection> stored = MakeObject<TrendChartRunCollection>();
+        for (const ObjectRef<Run>& run : _playModeRuns)
+            stored->Insert(stored->GetCount(), run.Get());
+        auto buffer = MakeObject<WriteBuffer>();
+        std::string utf8;
+        {
+            auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
+            XmlObjectWriter writer(encoder.Get());
+            writer.WriteXmlDeclaration();
+            writer.WriteObject(stored.Get());
+            writer.Flush();
+            const std::vector<uint8_t>& bytes = buffer->GetBytes();
+            utf8.assign(bytes.begin(), bytes.end());
+        }
+        Windows::IVariableManager* manager = ChartVariableManager();
+        if (manager == nullptr)
+            return;
+        if (manager->GetOrAddVariable(_playModeRunsName, VariableValueType::System, true, true) == nullptr)
+            return;
+        manager->WriteValueByName(_playModeRunsName, StringBuffer(platform::ToUtf16(utf8)));
+    } catch (const std::exception&) {
+        // Losing the list on a page change is the lesser harm.
+    }
 }
 
 void LogChart::AddRun(Run* run)
@@ -382,6 +459,7 @@ void LogChart::SetDurationShown(uint32_t seconds)
 void LogChart::AddPlayModeChannelRun(TrendChartChannelRun* run)
 {
     AddRun(run);
+    SavePlayModeRuns();
     {
         std::unique_lock lock(GetLock());
         if (IChannelValueLogHistory* history = run->GetHistory())
@@ -439,6 +517,7 @@ void LogChart::RemoveChannelRuns(uint32_t channel)
         }
         RefreshRunInfos();
     }
+    SavePlayModeRuns();
     Invalidate();
 }
 

@@ -106,6 +106,10 @@ protected:
     IChannelValueLogHistory* FindChunkHistory(std::size_t index) override;
 
 private:
+    // The play-mode runs live on in the system variable PlayModeRunsName
+    // across page changes.
+    void SavePlayModeRuns();
+    void RestorePlayModeRuns();
     void AddPlayModeChannelRun(TrendChartChannelRun* run);
     void RemovePlayModeRunAt(std::size_t index);
 

@@ -1,13 +1,16 @@
 #include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 
+#include "Mimics/DrawingD2D/WindowsBindings/IVariableManager.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Variables/MimicVariable.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,45 @@ using namespace TrendChartTests;
 namespace {
 
 std::string LogNarrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+// System variables held here, as the servers would keep them.
+class LogChartVariables final : public Drawing::Windows::IVariableManager {
+public:
+    IVariable* FindVariable(const StringBuffer& key) override
+    {
+        const auto it = variables.find(std::u16string(key.View()));
+        return it != variables.end() ? it->second.Get() : nullptr;
+    }
+    bool WriteValueByKey(const StringBuffer& key, const StringBuffer& text) override
+    {
+        return WriteValueByName(key, text);
+    }
+    bool WriteValue(IVariable* variable, const StringBuffer& text) override { return variable->SetValueFromText(text); }
+    bool WriteValueByName(const StringBuffer& name, const StringBuffer& text) override
+    {
+        IVariable* variable = FindVariable(name);
+        return variable != nullptr && variable->SetValueFromText(text);
+    }
+    IVariable* GetOrAddVariable(const StringBuffer& name, VariableValueType valueType, bool, bool) override
+    {
+        if (IVariable* found = FindVariable(name))
+            return found;
+        for (const TypeDescriptor* type : TypeDescriptor::GetCreatableDerivedTypes(&MimicVariable::StaticType)) {
+            ObjectRef<Object> created = type->CreateInstance();
+            auto* variable = dynamic_cast<MimicVariable*>(created.Get());
+            if (variable != nullptr && variable->GetValueType() == valueType) {
+                variable->SetName(name);
+                variables[std::u16string(name.View())] = ObjectRef<MimicVariable>(variable);
+                return variable;
+            }
+        }
+        return nullptr;
+    }
+    void RegisterBinding(Object*, Drawing::Windows::IVariableBinding*) override {}
+    void UnregisterBinding(Object*, Drawing::Windows::IVariableBinding*) override {}
+
+    std::map<std::u16string, ObjectRef<MimicVariable>> variables;
+};
 
 // A log chart on a playing page of the fake host: no trend reader, so the
 // test hands the chunks over itself.
@@ -45,6 +87,11 @@ protected:
         page.root->AppendChild(chart.Get());
         page.root->AttachProjectOrFrame(&page.project);
         attached = true;
+    }
+    void SwitchAwayAndBack()
+    {
+        page.root->DetachProjectOrFrame(&page.project);
+        page.root->AttachProjectOrFrame(&page.project);
     }
     void InsertChannelRun(uint32_t channel)
     {
@@ -219,4 +266,49 @@ TEST_F(LogChartTest, ADurationOfOneSecondBecomesTwoAndReachesTheHistories)
     EXPECT_EQ(chart->GetDuration(), 2u);
     EXPECT_EQ(chart->GetRun(0)->GetHistory()->GetDuration(), 2000);
     EXPECT_EQ(chart->GetRun(1)->GetHistory()->GetDuration(), 2000);
+}
+
+TEST_F(LogChartTest, TwelvePlayModeRunsSurviveAPageSwitch)
+{
+    LogChartVariables variables;
+    page.app.variableManager = &variables;
+    chart->SetPlayModeRunsName(StringBuffer(u"Trends_LogChart"));
+    InsertSymbolRun(u"Tank");
+    Play();
+    for (uint32_t channel = 1; channel <= 12; ++channel)
+        chart->AddChannelRun(channel, false, false);
+    chart->RemoveChannelRuns(3);
+    chart->AddChannelRun(30, false, false);
+    ASSERT_EQ(variables.variables.size(), 1u);
+    StringBuffer stored;
+    variables.variables.begin()->second->GetValueText(stored);
+    EXPECT_NE(LogNarrow(stored.View()).find("PlayModeRuns"), std::string::npos) << LogNarrow(stored.View());
+    SwitchAwayAndBack();
+    ASSERT_EQ(chart->GetPlayModeRunCount(), 12u);
+    const uint32_t expected[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 30};
+    for (uint32_t i = 0; i < 12; ++i) {
+        const auto* run = dynamic_cast<TrendChartChannelRun*>(chart->GetRun(i));
+        ASSERT_NE(run, nullptr) << i;
+        EXPECT_EQ(run->GetChannelNumber(), expected[i]);
+        EXPECT_NE(run->GetHistory(), nullptr);
+    }
+    EXPECT_EQ(chart->GetSymbolRunCount(), 1u);
+    page.app.variableManager = nullptr;
+}
+
+TEST_F(LogChartTest, AMissingOrForeignVariableRestoresNoRuns)
+{
+    LogChartVariables variables;
+    page.app.variableManager = &variables;
+    variables.GetOrAddVariable(StringBuffer(u"Other"), VariableValueType::System, true, true)
+        ->SetValueFromText(StringBuffer(u"<LogChart />"));
+    for (const char16_t* name : {u"Missing", u"Other"}) {
+        chart->SetPlayModeRunsName(StringBuffer(name));
+        Play();
+        EXPECT_EQ(chart->GetPlayModeRunCount(), 0u);
+        page.root->DetachProjectOrFrame(&page.project);
+        page.root->RemoveAllChildren();
+        attached = false;
+    }
+    page.app.variableManager = nullptr;
 }
