@@ -1,5 +1,7 @@
 #include "MimicServer/CMimicChannel.h"
 
+#include "connection/ChannelLineRules.h"
+
 #include "platform/Utf.h"
 
 #include <cstring>
@@ -80,22 +82,5 @@ void CMimicChannel::Update(const _CHANUPDATERECORD& record)
 
 uint32_t CMimicChannel::ColorFromCode(int32_t code)
 {
-    switch (code) {
-    case 1:
-        return 0x0000FF;
-    case 2:
-        return 0x00FF00;
-    case 3:
-        return 0x00FFFF;
-    case 4:
-        return 0xFF0000;
-    case 5:
-        return 0xFF00FF;
-    case 6:
-        return 0xFFFF00;
-    case 7:
-        return 0xFFFFFF;
-    default:
-        return 0;
-    }
+    return code >= 0 && code <= 0xFF ? ChannelColorOfNumber(static_cast<uint8_t>(code)) : 0;
 }

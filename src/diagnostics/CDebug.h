@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ class IFieldBusServer;
 struct _CHANTEXTRECORD;
 struct _CHANUPDATERECORD;
 struct ChannelStatusAnswer;
+struct SystemHealthRecord;
 
 // The service engineer's text console: a modeless dialog whose one text
 // control is both command line and output. A command runs when Enter is
@@ -132,6 +134,8 @@ private:
     void ReportAlarmGroups(Arguments& args);
     void ReportServerName(int32_t slot);
     void ReportBoards();
+    // Each configured server's name, then its health record or the failed read.
+    void ReportEachServerHealth(const std::function<void(const SystemHealthRecord&)>& report);
     void ReportClients(bool timeouts);
     void ReportLocking();
     void ReportMemory();

@@ -281,7 +281,7 @@ void CDebug::ReportAlarmGroups(Arguments& args)
     Print(lines + u"\r\n\r\n");
 }
 
-void CDebug::ReportBoards()
+void CDebug::ReportEachServerHealth(const std::function<void(const SystemHealthRecord&)>& report)
 {
     Print(u"\r\n");
     CServerConnection* connection = Connection();
@@ -295,6 +295,13 @@ void CDebug::ReportBoards()
             continue;
         }
         Print(u":\r\n");
+        report(health);
+    }
+}
+
+void CDebug::ReportBoards()
+{
+    ReportEachServerHealth([this](const SystemHealthRecord& health) {
         const bool panels = health.fieldbusKind == 4;
         if (panels) {
             Print(Formatted(u"Loc. report: Jyxunits not present: %d IOBoards not present: %d LOPs not present: %d\r\n",
@@ -317,7 +324,7 @@ void CDebug::ReportBoards()
                 + u" not present\r\n";
         }
         Print(text);
-    }
+    });
 }
 
 void CDebug::ReportClients(bool timeouts)
@@ -387,23 +394,12 @@ void CDebug::ReportMemory()
 
 void CDebug::ReportRemoteData()
 {
-    Print(u"\r\n");
-    CServerConnection* connection = Connection();
-    for (int32_t slot = CServerConnection::kMainSlot; slot <= CServerConnection::kLocalSlot; ++slot) {
-        if (!IsConfigured(slot))
-            continue;
-        ReportServerName(slot);
-        SystemHealthRecord health{};
-        if (connection == nullptr || !connection->GetSystemHealthStatus(health, slot)) {
-            Print(u": Retreival failed.\r\n\r\n");
-            continue;
-        }
-        Print(u":\r\n");
+    ReportEachServerHealth([this](const SystemHealthRecord& health) {
         Print(Formatted(u"Loc. report: RD's Not Healthy: %d Rem. report: RD's Not Healthy: %d\r\n",
                         health.unhealthyLocalRdCount, health.unhealthyRemoteRdCount));
         Print(Formatted(u"%s RD Nr.\r\n", BuildNumberHeader(64).c_str()) + Bitmap(health.unhealthyLocalRdUnits, 64)
               + u"\r\n" + Bitmap(health.unhealthyRemoteRdUnits, 64) + u"\r\n\r\n");
-    }
+    });
 }
 
 void CDebug::ReportServerStatus()

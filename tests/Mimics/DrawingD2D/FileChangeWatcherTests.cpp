@@ -149,8 +149,8 @@ void WriteWorkbook(const QString& path, const std::string& translation)
     sst = decl + "<sst><si><t>English</t></si><si><t>AltLanguage</t></si><si><t>Start</t></si><si><t>" + translation
         + "</t></si></sst>";
     sheet = decl
-        + "<worksheet><sheetData><row><c r=\"B10\"><v>0</v></c><c r=\"C10\"><v>1</v></c></row><row><c "
-          "r=\"B11\"><v>2</v></c><c r=\"C11\"><v>3</v></c></row></sheetData></worksheet>";
+        + "<worksheet><sheetData><row><c r=\"B10\" t=\"s\"><v>0</v></c><c r=\"C10\" t=\"s\"><v>1</v></c></row>"
+          "<row><c r=\"B11\" t=\"s\"><v>2</v></c><c r=\"C11\" t=\"s\"><v>3</v></c></row></sheetData></worksheet>";
     const QString temporary = path + QStringLiteral(".new");
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);

@@ -382,16 +382,19 @@ bool TrendChart::ReceiveTrendChunk(TrendSampleChunk& chunk)
     if (chunk.count > 0 && chunk.count <= TrendSampleChunk::kCapacity) {
         const int64_t newest = chunk.records[static_cast<std::size_t>(chunk.count - 1)].time;
         std::unique_lock lock(_lock);
-        if (newest > _lastReceivedMs) {
+        const bool replace = ChunksReplaceSamples();
+        if (replace || newest > _lastReceivedMs) {
             const std::size_t columns = std::min<std::size_t>(_runInfos.size(), kChunkColumns);
             for (std::size_t i = 0; i < columns; ++i) {
-                if (_runInfos[i].kind != TrendRunKind::Channel)
+                auto* history = static_cast<LogValueHistory*>(FindChunkHistory(i));
+                if (history == nullptr)
                     continue;
-                const auto it = _histories.find(_runInfos[i].channel);
-                if (it != _histories.end()) {
-                    static_cast<LogValueHistory*>(it->second.Get())
-                        ->AppendSampleColumn(static_cast<int32_t>(i), _lastReceivedMs, chunk);
+                if (replace) {
+                    if (Run* run = GetRun(static_cast<uint32_t>(i)))
+                        run->MarkForRebuild();
+                    history->ClearSamples();
                 }
+                history->AppendSampleColumn(static_cast<int32_t>(i), replace ? 0 : _lastReceivedMs, chunk);
             }
             _lastReceivedMs = newest;
             chunk.lastSampleTime = newest;
@@ -407,6 +410,19 @@ bool TrendChart::ReceiveTrendChunk(TrendSampleChunk& chunk)
         _memoryRefreshWanted = true;
     }
     return _alternativeLanguage.load();
+}
+
+IChannelValueLogHistory* TrendChart::FindChunkHistory(std::size_t index)
+{
+    if (index >= _runInfos.size() || _runInfos[index].kind != TrendRunKind::Channel)
+        return nullptr;
+    return FindChannelHistory(_runInfos[index].channel);
+}
+
+IChannelValueLogHistory* TrendChart::FindChannelHistory(uint32_t channel) const
+{
+    const auto it = _histories.find(channel);
+    return it != _histories.end() ? it->second.Get() : nullptr;
 }
 
 ObjectRef<IChannelValueLogHistory> TrendChart::GetChannelHistory(uint32_t channel)

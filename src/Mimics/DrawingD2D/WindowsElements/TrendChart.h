@@ -221,6 +221,19 @@ protected:
     void ForgetPendingRuns();
     // The property that shows the duration, when there is one.
     virtual PropertyDescriptor* GetDurationPD() { return nullptr; }
+    // A log chart's chunks each hold the whole window: every chunk replaces
+    // the received samples instead of adding the newer ones.
+    virtual bool ChunksReplaceSamples() const { return false; }
+    // The history that takes chunk column index; the caller holds the
+    // exclusive lock.
+    virtual IChannelValueLogHistory* FindChunkHistory(std::size_t index);
+    IChannelValueLogHistory* FindChannelHistory(uint32_t channel) const;
+    // For a run that shows its value axis, joining (+1) or leaving (-1).
+    void CountYAxisRun(const Run& run, int32_t delta) noexcept
+    {
+        if (run.GetShowYAxisInterval())
+            _yAxisRunCount += delta;
+    }
 
     std::vector<ObjectRef<Run>> _designRuns;
     std::vector<ObjectRef<Run>> _playModeRuns;

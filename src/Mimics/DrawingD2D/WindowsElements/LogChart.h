@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
+#include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace Drawing::Windows {
+
+class LogChart;
+
+// A run of one symbol of a log chart.
+class TrendChartSymbolRun : public TrendChartRunBase {
+public:
+    static const TypeDescriptor StaticType;
+    static StaticValuePropertyDescriptor<TranslatableStringPDTraits> SymbolNamePD;
+
+    static Object* Create();
+
+    TrendChartSymbolRun();
+
+    const TypeDescriptor* GetType() const override;
+    void Attach() override;
+
+    const StringBuffer& GetSymbolName() const noexcept { return _symbolName; }
+    void SetSymbolName(const StringBuffer& name);
+
+private:
+    StringBuffer _symbolName;
+};
+
+// The root of a log chart's stored play-mode runs.
+class TrendChartRunCollection : public Object {
+public:
+    static const TypeDescriptor StaticType;
+    static ObjectCollectionPropertyDescriptor PlayModeRunsPD;
+
+    static Object* Create();
+
+    TrendChartRunCollection();
+
+    const TypeDescriptor* GetType() const override;
+
+    uint32_t GetCount() const noexcept { return static_cast<uint32_t>(_playModeRuns.size()); }
+    TrendChartRunBase* GetItem(uint32_t index) const;
+    void Insert(uint32_t index, TrendChartRunBase* run);
+    void Remove(uint32_t index);
+
+private:
+    std::vector<ObjectRef<TrendChartRunBase>> _playModeRuns;
+};
+
+// Chosen channels and symbols from the servers' log storage. Every chunk of
+// the collection worker holds the whole window and replaces what each run
+// showed. Runs come from the page (Runs, SymbolRuns) and from the operator
+// (play-mode runs), at most twelve in all.
+class LogChart : public TrendChart {
+public:
+    static constexpr uint32_t kMaxRuns = 12;
+    static constexpr uint32_t kColourCount = 12;
+
+    static const TypeDescriptor StaticType;
+    static ObjectCollectionPropertyDescriptor RunsPD;
+    static ObjectCollectionPropertyDescriptor SymbolRunsPD;
+    static StaticValuePropertyDescriptor<StringPDTraits> PlayModeRunsNamePD;
+
+    static Object* Create();
+
+    LogChart();
+    ~LogChart() override;
+
+    const TypeDescriptor* GetType() const override;
+    void StartPlaying() override;
+    void AddRun(Run* run) override;
+    void StartCollection() override;
+    bool UsesFixedWindow() const override { return true; }
+    ObjectRef<IChannelValueLogHistory> GetChannelHistory(uint32_t channel) override;
+    // As GetChannelHistory, for a symbol; same locking.
+    ObjectRef<IChannelValueLogHistory> GetSymbolHistory(const StringBuffer& symbolName);
+    void SetDurationShown(uint32_t seconds) override;
+
+    // Play-mode runs of the operator's actions.
+    void AddChannelRun(uint32_t channel, bool bindRange, bool bindDescription);
+    // Throws a Drawing::Exception when the chart has its twelve runs.
+    void AddChannelRunWithRange(uint32_t channel, bool bindRange, float low, float high, bool autoScale,
+                                bool showYAxisInterval);
+    void RemoveChannelRuns(uint32_t channel);
+
+    void InsertChannelRun(uint32_t index, TrendChartChannelRun* run);
+    void RemoveChannelRunAt(uint32_t index);
+    void InsertSymbolRun(uint32_t index, TrendChartSymbolRun* run);
+    void RemoveSymbolRunAt(uint32_t index);
+    uint32_t GetDesignRunCount() const noexcept { return static_cast<uint32_t>(_designRuns.size()); }
+    Run* GetDesignRun(uint32_t index) const;
+    uint32_t GetSymbolRunCount() const noexcept { return static_cast<uint32_t>(_symbolRuns.size()); }
+    Run* GetSymbolRun(uint32_t index) const;
+    uint32_t GetPlayModeRunCount() const noexcept { return static_cast<uint32_t>(_playModeRuns.size()); }
+
+    const StringBuffer& GetPlayModeRunsName() const noexcept { return _playModeRunsName; }
+    void SetPlayModeRunsName(const StringBuffer& name);
+
+protected:
+    bool ChunksReplaceSamples() const override { return true; }
+    IChannelValueLogHistory* FindChunkHistory(std::size_t index) override;
+
+private:
+    // The play-mode runs live on in the system variable PlayModeRunsName
+    // across page changes.
+    void SavePlayModeRuns();
+    void RestorePlayModeRuns();
+    void AddPlayModeChannelRun(TrendChartChannelRun* run);
+    void RemovePlayModeRunAt(std::size_t index);
+
+    StringBuffer _playModeRunsName;
+    uint32_t _nextColourIndex = 0;
+    // Guarded by the chart's lock, as the channel histories.
+    std::map<std::u16string, ObjectRef<IChannelValueLogHistory>> _symbolHistories;
+};
+
+} // namespace Drawing::Windows

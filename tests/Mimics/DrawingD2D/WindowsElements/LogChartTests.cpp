@@ -1,0 +1,314 @@
+#include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
+
+#include "Mimics/DrawingD2D/WindowsBindings/IVariableManager.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Variables/MimicVariable.h"
+#include "TestSupport/RecordingFatalReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+using namespace TrendChartTests;
+
+namespace {
+
+std::string LogNarrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+// System variables held here, as the servers would keep them.
+class LogChartVariables final : public Drawing::Windows::IVariableManager {
+public:
+    IVariable* FindVariable(const StringBuffer& key) override
+    {
+        const auto it = variables.find(std::u16string(key.View()));
+        return it != variables.end() ? it->second.Get() : nullptr;
+    }
+    bool WriteValueByKey(const StringBuffer& key, const StringBuffer& text) override
+    {
+        return WriteValueByName(key, text);
+    }
+    bool WriteValue(IVariable* variable, const StringBuffer& text) override { return variable->SetValueFromText(text); }
+    bool WriteValueByName(const StringBuffer& name, const StringBuffer& text) override
+    {
+        IVariable* variable = FindVariable(name);
+        return variable != nullptr && variable->SetValueFromText(text);
+    }
+    IVariable* GetOrAddVariable(const StringBuffer& name, VariableValueType valueType, bool, bool) override
+    {
+        if (IVariable* found = FindVariable(name))
+            return found;
+        for (const TypeDescriptor* type : TypeDescriptor::GetCreatableDerivedTypes(&MimicVariable::StaticType)) {
+            ObjectRef<Object> created = type->CreateInstance();
+            auto* variable = dynamic_cast<MimicVariable*>(created.Get());
+            if (variable != nullptr && variable->GetValueType() == valueType) {
+                variable->SetName(name);
+                variables[std::u16string(name.View())] = ObjectRef<MimicVariable>(variable);
+                return variable;
+            }
+        }
+        return nullptr;
+    }
+    void RegisterBinding(Object*, Drawing::Windows::IVariableBinding*) override {}
+    void UnregisterBinding(Object*, Drawing::Windows::IVariableBinding*) override {}
+
+    std::map<std::u16string, ObjectRef<MimicVariable>> variables;
+};
+
+// A log chart on a playing page of the fake host: no trend reader, so the
+// test hands the chunks over itself.
+class LogChartTest : public ::testing::Test {
+protected:
+    LogChartTest()
+    {
+        // The page's group chart stays out of the page.
+        chart = MakeObject<LogChart>();
+        chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+    }
+    ~LogChartTest() override
+    {
+        if (attached)
+            page.root->DetachProjectOrFrame(&page.project);
+        page.root->RemoveAllChildren();
+    }
+    void TearDown() override
+    {
+        for (const std::u16string& expression : reports.Expressions())
+            ADD_FAILURE() << "unexpected failed check " << LogNarrow(expression);
+    }
+    void Play()
+    {
+        page.root->AppendChild(chart.Get());
+        page.root->AttachProjectOrFrame(&page.project);
+        attached = true;
+    }
+    void SwitchAwayAndBack()
+    {
+        page.root->DetachProjectOrFrame(&page.project);
+        page.root->AttachProjectOrFrame(&page.project);
+    }
+    void InsertChannelRun(uint32_t channel)
+    {
+        ObjectRef<TrendChartChannelRun> run = MakeObject<TrendChartChannelRun>();
+        run->SetChannelNumber(channel);
+        LogChart::RunsPD.Insert(chart.Get(), LogChart::RunsPD.GetCount(chart.Get()), run.Get());
+    }
+    void InsertSymbolRun(const char16_t* name)
+    {
+        ObjectRef<TrendChartSymbolRun> run = MakeObject<TrendChartSymbolRun>();
+        run->SetSymbolName(StringBuffer(name));
+        LogChart::SymbolRunsPD.Insert(chart.Get(), LogChart::SymbolRunsPD.GetCount(chart.Get()), run.Get());
+    }
+    // Rows every second over the last seconds; column k = k + 1 + t / 1e6.
+    void Feed(int64_t seconds, double offset = 0.0)
+    {
+        const int64_t now = TrendPage::NowMs();
+        auto chunk = MakeChunk(now - seconds * 1000, now, 1000, [offset](int k, int64_t) { return k + 1 + offset; });
+        chart->ReceiveTrendChunk(*chunk);
+    }
+    static std::vector<double> Received(const IChannelValueLogHistory* history)
+    {
+        std::vector<double> values;
+        if (const auto* log = dynamic_cast<const LogValueHistory*>(history)) {
+            for (const LogValueSample& sample : log->GetReceived())
+                values.push_back(sample.value);
+        }
+        return values;
+    }
+
+    TestSupport::RecordingFatalReporter reports;
+    TrendPage page;
+    ObjectRef<LogChart> chart;
+    bool attached = false;
+};
+
+} // namespace
+
+TEST(LogChartRegistrations, TheTypesAndTheirPropertiesAreRegistered)
+{
+    TestSupport::FakeDrawingApplication application;
+    struct Case {
+        const TypeDescriptor* type;
+        const char* name;
+        const TypeDescriptor* base;
+        std::vector<std::string> properties;
+    };
+    const Case cases[] = {
+        {&LogChart::StaticType, "LogChart", &TrendChart::StaticType, {"Runs", "SymbolRuns", "PlayModeRunsName"}},
+        {&TrendChartSymbolRun::StaticType, "TrendChartSymbolRun", &TrendChartRunBase::StaticType, {"SymbolName"}},
+        {&TrendChartRunCollection::StaticType, "TrendChartRunCollection", &Object::StaticType, {"PlayModeRuns"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LogNarrow(c.type->GetClassName()), c.name);
+        EXPECT_EQ(c.type->GetBase(), c.base);
+        std::vector<std::string> names;
+        for (PropertyDescriptor* pd : c.type->GetDescriptors())
+            names.push_back(LogNarrow(pd->GetName()));
+        EXPECT_EQ(names, c.properties);
+    }
+    EXPECT_EQ(LogNarrow(TrendChartSymbolRun::StaticType.GetDisplayName()), "TrendChart Symbol Run");
+    EXPECT_FALSE(LogChart::PlayModeRunsNamePD.GetBrowsableFlag());
+    EXPECT_FALSE(TrendChartRunCollection::PlayModeRunsPD.GetBrowsableFlag());
+    ObjectRef<LogChart> chart = MakeObject<LogChart>();
+    EXPECT_EQ(LogNarrow(chart->GetPlayModeRunsName().View()), "LogChart_UniqueName");
+    ObjectRef<TrendChartSymbolRun> run = MakeObject<TrendChartSymbolRun>();
+    EXPECT_EQ(LogNarrow(run->GetSymbolName().View()), "(name)");
+}
+
+TEST_F(LogChartTest, TwelveRunsInAllFillTheChart)
+{
+    for (uint32_t channel = 1; channel <= 11; ++channel)
+        InsertChannelRun(channel);
+    InsertSymbolRun(u"Tank");
+    ASSERT_EQ(chart->GetRunCount(), 12u);
+    InsertChannelRun(40);
+    InsertSymbolRun(u"Pump");
+    EXPECT_EQ(chart->GetDesignRunCount(), 11u);
+    EXPECT_EQ(chart->GetSymbolRunCount(), 1u);
+    Play();
+    try {
+        chart->AddChannelRunWithRange(7, false, 0.0f, 10.0f, false, false);
+        FAIL() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(LogNarrow(error.GetMessage().View()), "The number of channels can not exceed 12 !");
+    }
+    EXPECT_EQ(chart->GetRunCount(), 12u);
+}
+
+TEST_F(LogChartTest, AddedRunsTakeTheTwelveLineColoursInTurn)
+{
+    Play();
+    const Color expected[] = {
+        Color::ColorTrendLine01, Color::ColorTrendLine02, Color::ColorTrendLine03, Color::ColorTrendLine04,
+        Color::ColorTrendLine05, Color::ColorTrendLine06, Color::ColorTrendLine07, Color::ColorTrendLine08,
+        Color::ColorTrendLine09, Color::ColorTrendLine10, Color::ColorTrendLine11, Color::ColorTrendLine12,
+        Color::ColorTrendLine01,
+    };
+    for (uint32_t i = 0; i < std::size(expected); ++i) {
+        chart->AddChannelRun(100 + i, false, false);
+        EXPECT_EQ(chart->GetRun(i)->GetLineColor(), expected[i]) << i;
+        EXPECT_EQ(LogNarrow(chart->GetRun(i)->GetTitle().View()), "Ch " + std::to_string(100 + i));
+    }
+}
+
+TEST_F(LogChartTest, EachChunkReplacesWhatTheRunsReceived)
+{
+    InsertChannelRun(5);
+    InsertSymbolRun(u"Tank");
+    Play();
+    chart->AddChannelRun(9, false, false);
+    // Run order: page runs, play-mode runs, symbol runs.
+    ASSERT_EQ(chart->GetRunCount(), 3u);
+    Feed(4);
+    EXPECT_EQ(Received(chart->GetRun(0)->GetHistory()), std::vector<double>(5, 1.0));
+    EXPECT_EQ(Received(chart->GetRun(1)->GetHistory()), std::vector<double>(5, 2.0));
+    EXPECT_EQ(Received(chart->GetRun(2)->GetHistory()), std::vector<double>(5, 3.0));
+    Feed(2, 0.5);
+    EXPECT_EQ(Received(chart->GetRun(0)->GetHistory()), std::vector<double>(3, 1.5));
+    EXPECT_EQ(Received(chart->GetRun(2)->GetHistory()), std::vector<double>(3, 3.5));
+}
+
+TEST_F(LogChartTest, OnlyTheFirstTwelveOfMoreRunsTakeColumns)
+{
+    Play();
+    // Restored play-mode runs know no limit.
+    for (uint32_t channel = 1; channel <= 14; ++channel)
+        chart->AddChannelRun(channel, false, false);
+    ASSERT_EQ(chart->GetRunCount(), 14u);
+    Feed(3);
+    for (uint32_t i = 0; i < 14; ++i) {
+        const std::vector<double> values = Received(chart->GetRun(i)->GetHistory());
+        if (i < 12)
+            EXPECT_EQ(values, std::vector<double>(4, i + 1.0)) << i;
+        else
+            EXPECT_TRUE(values.empty()) << i;
+    }
+}
+
+TEST_F(LogChartTest, RemovingAChannelTakesOnlyItsPlayModeRuns)
+{
+    InsertChannelRun(5);
+    Play();
+    chart->AddChannelRun(5, false, false);
+    chart->AddChannelRun(6, false, false);
+    chart->AddChannelRun(5, true, true);
+    chart->RemoveChannelRuns(5);
+    ASSERT_EQ(chart->GetRunCount(), 2u);
+    EXPECT_EQ(dynamic_cast<TrendChartChannelRun*>(chart->GetRun(0))->GetChannelNumber(), 5u);
+    EXPECT_EQ(dynamic_cast<TrendChartChannelRun*>(chart->GetRun(1))->GetChannelNumber(), 6u);
+    EXPECT_EQ(chart->GetPlayModeRunCount(), 1u);
+}
+
+TEST_F(LogChartTest, RemovingSymbolRunZeroLeavesTheChannelRuns)
+{
+    InsertChannelRun(5);
+    InsertSymbolRun(u"Tank");
+    InsertSymbolRun(u"Pump");
+    LogChart::SymbolRunsPD.Remove(chart.Get(), 0);
+    ASSERT_EQ(chart->GetSymbolRunCount(), 1u);
+    EXPECT_EQ(LogNarrow(dynamic_cast<TrendChartSymbolRun*>(chart->GetSymbolRun(0))->GetSymbolName().View()), "Pump");
+    EXPECT_EQ(chart->GetDesignRunCount(), 1u);
+}
+
+TEST_F(LogChartTest, ADurationOfOneSecondBecomesTwoAndReachesTheHistories)
+{
+    InsertChannelRun(5);
+    InsertSymbolRun(u"Tank");
+    Play();
+    chart->SetDurationShown(1);
+    EXPECT_EQ(chart->GetDuration(), 2u);
+    EXPECT_EQ(chart->GetRun(0)->GetHistory()->GetDuration(), 2000);
+    EXPECT_EQ(chart->GetRun(1)->GetHistory()->GetDuration(), 2000);
+}
+
+TEST_F(LogChartTest, TwelvePlayModeRunsSurviveAPageSwitch)
+{
+    LogChartVariables variables;
+    page.app.variableManager = &variables;
+    chart->SetPlayModeRunsName(StringBuffer(u"Trends_LogChart"));
+    InsertSymbolRun(u"Tank");
+    Play();
+    for (uint32_t channel = 1; channel <= 12; ++channel)
+        chart->AddChannelRun(channel, false, false);
+    chart->RemoveChannelRuns(3);
+    chart->AddChannelRun(30, false, false);
+    ASSERT_EQ(variables.variables.size(), 1u);
+    StringBuffer stored;
+    variables.variables.begin()->second->GetValueText(stored);
+    EXPECT_NE(LogNarrow(stored.View()).find("PlayModeRuns"), std::string::npos) << LogNarrow(stored.View());
+    SwitchAwayAndBack();
+    ASSERT_EQ(chart->GetPlayModeRunCount(), 12u);
+    const uint32_t expected[] = {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 30};
+    for (uint32_t i = 0; i < 12; ++i) {
+        const auto* run = dynamic_cast<TrendChartChannelRun*>(chart->GetRun(i));
+        ASSERT_NE(run, nullptr) << i;
+        EXPECT_EQ(run->GetChannelNumber(), expected[i]);
+        EXPECT_NE(run->GetHistory(), nullptr);
+    }
+    EXPECT_EQ(chart->GetSymbolRunCount(), 1u);
+    page.app.variableManager = nullptr;
+}
+
+TEST_F(LogChartTest, AMissingOrForeignVariableRestoresNoRuns)
+{
+    LogChartVariables variables;
+    page.app.variableManager = &variables;
+    variables.GetOrAddVariable(StringBuffer(u"Other"), VariableValueType::System, true, true)
+        ->SetValueFromText(StringBuffer(u"<LogChart />"));
+    for (const char16_t* name : {u"Missing", u"Other"}) {
+        chart->SetPlayModeRunsName(StringBuffer(name));
+        Play();
+        EXPECT_EQ(chart->GetPlayModeRunCount(), 0u);
+        page.root->DetachProjectOrFrame(&page.project);
+        page.root->RemoveAllChildren();
+        attached = false;
+    }
+    page.app.variableManager = nullptr;
+}
