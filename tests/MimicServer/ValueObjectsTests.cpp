@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QColor>
 #include <QImage>
 #include <QLocale>
@@ -117,7 +119,9 @@ protected:
     // A page of the primitives given, each offered to the prototypes.
     void LoadBody(const std::string& body)
     {
-        const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "ValueObjectsTest.lxp";
+        // One file per process: the test cases run side by side.
+        const std::filesystem::path path
+            = std::filesystem::path(::testing::TempDir()) / ("ValueObjectsTest-" + std::to_string(::getpid()) + ".lxp");
         {
             std::ofstream out(path);
             out << "<LooxPage format=\"1\" background=\"#000000\" foreground=\"#FFFFFF\">\n"

@@ -402,12 +402,17 @@ void IoServerSimulator::SetCallLogLimit(std::size_t maxCalls)
         _log.pop_front();
 }
 
-void IoServerSimulator::WaitDelay(int64_t delayMs)
+uint64_t IoServerSimulator::DelayGeneration()
+{
+    std::lock_guard lock(_delayMutex);
+    return _delayGeneration;
+}
+
+void IoServerSimulator::WaitDelay(int64_t delayMs, uint64_t generation)
 {
     if (delayMs <= 0)
         return;
     std::unique_lock lock(_delayMutex);
-    const uint64_t generation = _delayGeneration;
     _delayReleased.wait_for(lock, std::chrono::milliseconds(delayMs), [&] { return _delayGeneration != generation; });
 }
 
@@ -418,6 +423,9 @@ int32_t IoServerSimulator::HandleCall(const IoCallArgs& args)
     const int32_t marshalled = IoWireFormat::MarshalRequest(args, request);
     if (position == IoPosition::AuthenticateUser && request.size() >= sizeof(UserCredentials))
         std::fill_n(request.begin() + offsetof(UserCredentials, password), sizeof(UserCredentials::password), 0);
+    // Taken before the call is logged: a release that follows the logging
+    // must free the call even if it comes before the wait starts.
+    const uint64_t generation = DelayGeneration();
     int64_t delayMs = 0;
     {
         std::lock_guard lock(_mutex);
@@ -431,7 +439,7 @@ int32_t IoServerSimulator::HandleCall(const IoCallArgs& args)
     }
     if (marshalled != kIoStatusOk)
         return marshalled;
-    WaitDelay(delayMs);
+    WaitDelay(delayMs, generation);
     ZeroOutputs(args);
 
     std::lock_guard lock(_mutex);

@@ -168,7 +168,8 @@ protected:
     int32_t HandleCall(const IoCallArgs& args) override;
 
 private:
-    void WaitDelay(int64_t delayMs);
+    uint64_t DelayGeneration();
+    void WaitDelay(int64_t delayMs, uint64_t generation);
     int32_t Answer(const IoCallArgs& args);
     SimulatedChannel* FindChannel(int32_t channelNumber);
     _CHANUPDATERECORD UpdateRecordOf(int32_t channelNumber);

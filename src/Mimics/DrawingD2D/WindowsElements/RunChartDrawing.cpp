@@ -1,4 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
@@ -18,40 +19,17 @@
 
 namespace Drawing::Windows {
 
+using namespace ChartDrawing;
+
 namespace {
 
 constexpr int64_t kHundredNanosecondsPerSecond = 10'000'000;
 constexpr int64_t kNanosecondsPerHundred = 100;
-constexpr int64_t kSecondsPerMinute = 60;
-constexpr int64_t kSecondsPerHour = 3600;
-constexpr int64_t kSecondsPerDay = 86'400;
-constexpr int64_t kGridIntervalsSeconds[] = {
-    1, 2, 5, 10, 30, 60, 120, 300, 600, 1800, 3600, 7200, 18000, 36000, 72000, 180000, 360000, 720000, 1800000, 3600000,
-};
-constexpr uint32_t kOuterGridAlpha = 0x40;
-constexpr uint32_t kCentreGridAlpha = 0x80;
-constexpr float kGridLineWidth = 0.5f;
-constexpr float kSwatchStart = 5.0f;
-constexpr float kSwatchEnd = 35.0f;
 constexpr float kLegendButtonLeft = 50.0f;
 constexpr float kLegendButtonTop = 15.0f;
-constexpr float kLegendCorner = 5.0f;
-constexpr float kSmallCorner = 4.0f;
-constexpr float kCursorBoxWidth = 100.0f;
-constexpr float kCursorBoxWidthWithDate = 140.0f;
-constexpr float kCursorValueIndent = 25.0f;
 constexpr int64_t kCursorRoundingMs = 500;
 constexpr double kPreviewPhaseShift = 123.456;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
-uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
-
-uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
-
-Rect Shrunk(const Rect& rect, float by)
-{
-    return Rect(rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by);
-}
 
 IEditorZentavialApplication* ChartHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
 
@@ -63,22 +41,6 @@ int64_t DisplaySeconds(int64_t utcSeconds)
             + static_cast<int64_t>(host->GetTimeZoneOffsetMinutes()) * kSecondsPerMinute;
     return utcSeconds;
 }
-
-std::tm LocalCalendar(int64_t seconds)
-{
-    const auto t = static_cast<std::time_t>(seconds);
-    std::tm calendar{};
-    localtime_r(&t, &calendar);
-    return calendar;
-}
-
-struct CurveColors {
-    uint32_t line = 0;
-    uint32_t fill = 0;
-    uint32_t pattern = 0;
-    bool drawLine = false;
-    bool drawFill = false;
-};
 
 } // namespace
 
@@ -234,21 +196,13 @@ void DrawOutline(IRenderer& renderer, const std::vector<Vector>& points, float s
     }
 }
 
-CurveColors ResolveCurveColors(uint32_t line, uint32_t fill, uint32_t pattern, const RunChartRun& run)
-{
-    CurveColors colors{line, fill, pattern};
-    colors.drawLine = AlphaOf(line) != 0 && run.GetLineWidth() > 0.0f;
-    colors.drawFill = AlphaOf(fill) != 0 || (run.GetFillPattern() != FillPattern::Solid && AlphaOf(pattern) != 0);
-    return colors;
-}
-
 } // namespace
 
 void RunChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const RunChartRun& run)
 {
-    const CurveColors colors = ResolveCurveColors(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                                                  LookUpArgb(context, run.GetFillColor(), context.dimmed),
-                                                  LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                                             LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                                             LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
     if (!colors.drawLine && !colors.drawFill)
         return;
     const std::deque<RunChartRun::Point>& points = run.GetPoints();
@@ -268,9 +222,9 @@ void RunChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const 
 
 void RunChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& context, const RunChartRun& run)
 {
-    const CurveColors colors = ResolveCurveColors(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                                                  LookUpArgb(context, run.GetFillColor(), context.dimmed),
-                                                  LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                                             LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                                             LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
     if (!colors.drawLine && !colors.drawFill)
         return;
     const std::deque<RunChartRun::Point>& points = run.GetPoints();
@@ -594,10 +548,9 @@ void RunChart::DrawPreview(IRenderer& renderer, const DrawContext& context, cons
     const int64_t start = now - shownNs;
     for (std::size_t i = 0; i < drawList.size(); ++i) {
         const RunChartRun& run = *drawList[i];
-        const CurveColors colors
-            = ResolveCurveColors(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                                 LookUpArgb(context, run.GetFillColor(), context.dimmed),
-                                 LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+        const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                                                 LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                                                 LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
         if (!colors.drawLine && !colors.drawFill)
             continue;
         const double stepMs = std::max(static_cast<double>(run.GetSamplingInterval()),

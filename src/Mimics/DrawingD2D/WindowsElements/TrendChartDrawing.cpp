@@ -1,3 +1,4 @@
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
@@ -18,35 +19,12 @@
 
 namespace Drawing::Windows {
 
+using namespace ChartDrawing;
+
 namespace {
 
-constexpr int64_t kSecondsPerMinute = 60;
-constexpr int64_t kSecondsPerHour = 3600;
-constexpr int64_t kSecondsPerDay = 86'400;
-constexpr int64_t kGridIntervalsSeconds[] = {
-    1, 2, 5, 10, 30, 60, 120, 300, 600, 1800, 3600, 7200, 18000, 36000, 72000, 180000, 360000, 720000, 1800000, 3600000,
-};
-constexpr uint32_t kOuterGridAlpha = 0x40;
-constexpr uint32_t kCentreGridAlpha = 0x80;
-constexpr float kGridLineWidth = 0.5f;
-constexpr float kSwatchStart = 5.0f;
-constexpr float kSwatchEnd = 35.0f;
 constexpr float kLegendExtraWidth = 40.0f;
-constexpr float kLegendCorner = 5.0f;
-constexpr float kSmallCorner = 4.0f;
-constexpr float kCursorBoxWidth = 100.0f;
-constexpr float kCursorBoxWidthWithDate = 140.0f;
-constexpr float kCursorValueIndent = 25.0f;
 constexpr int64_t kCursorRoundingTicks = 500 * TrendChart::kTicksPerMs;
-
-uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
-
-uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
-
-Rect Shrunk(const Rect& rect, float by)
-{
-    return Rect(rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by);
-}
 
 IEditorZentavialApplication* TrendDrawingHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
 
@@ -55,34 +33,6 @@ int64_t ToDisplay(int64_t seconds)
     if (IEditorZentavialApplication* host = TrendDrawingHost())
         return host->ToDisplayTime(seconds);
     return seconds;
-}
-
-std::tm TrendCalendar(int64_t seconds)
-{
-    const auto t = static_cast<std::time_t>(seconds);
-    std::tm calendar{};
-    localtime_r(&t, &calendar);
-    return calendar;
-}
-
-struct CurveColors {
-    uint32_t line = 0;
-    uint32_t fill = 0;
-    uint32_t pattern = 0;
-    bool drawLine = false;
-    bool drawFill = false;
-};
-
-CurveColors CurveColorsOf(uint32_t line, uint32_t fill, uint32_t pattern, const TrendChartRunBase& run)
-{
-    CurveColors colors;
-    colors.line = line;
-    colors.fill = fill;
-    colors.pattern = pattern;
-    colors.drawLine = AlphaOf(colors.line) != 0 && run.GetLineWidth() > 0.0f;
-    colors.drawFill
-        = AlphaOf(colors.fill) != 0 || (run.GetFillPattern() != FillPattern::Solid && AlphaOf(colors.pattern) != 0);
-    return colors;
 }
 
 StrokeStyle CurveStroke() { return StrokeStyle::Solid(); }
@@ -398,7 +348,7 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     }
     if (interval == 0)
         return;
-    std::tm calendar = TrendCalendar(end / kTicksPerSecond);
+    std::tm calendar = LocalCalendar(end / kTicksPerSecond);
     if (interval < kSecondsPerMinute) {
         calendar.tm_sec -= calendar.tm_sec % static_cast<int>(interval);
     } else if (interval < kSecondsPerHour) {
@@ -424,7 +374,7 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     for (int64_t t = firstLine; t >= start; t -= step) {
         const float x = TimeToX(t, start, end);
         float y = GetPlotBottom();
-        const std::tm label = TrendCalendar(ToDisplay(t / kTicksPerSecond));
+        const std::tm label = LocalCalendar(ToDisplay(t / kTicksPerSecond));
         auto drawLabel = [&](const StringBuffer& text) {
             y -= labelHeight;
             if (ObjectRef<ITextLayout> layout = Layout(text, _timeFont))
@@ -534,7 +484,7 @@ void TrendChart::DrawCursor(IRenderer& renderer, const DrawContext& context, con
         const Run& run = *runs[i];
         const LogValueSample* found = SampleAt(run, cursorTime);
         if (i == 0 && found != nullptr) {
-            const std::tm c = TrendCalendar(ToDisplay((found->ticks + kCursorRoundingTicks) / kTicksPerSecond));
+            const std::tm c = LocalCalendar(ToDisplay((found->ticks + kCursorRoundingTicks) / kTicksPerSecond));
             drawText(withDate ? StringBuffer::MakeFormatted(u"%d-%d-%d %d:%02d:%02d", c.tm_year + 1900, c.tm_mon + 1,
                                                             c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec)
                               : StringBuffer::MakeFormatted(u"%d:%02d:%02d", c.tm_hour, c.tm_min, c.tm_sec),

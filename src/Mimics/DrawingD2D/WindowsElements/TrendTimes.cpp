@@ -1,5 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
+
 #include "connection/TimeRecords.h"
 
 #include <ctime>
@@ -13,14 +15,6 @@ constexpr int64_t kMsPerSecond = 1000;
 int64_t FloorSeconds(int64_t milliseconds)
 {
     return milliseconds >= 0 ? milliseconds / kMsPerSecond : -((-milliseconds + kMsPerSecond - 1) / kMsPerSecond);
-}
-
-std::tm LocalCalendar(int64_t seconds)
-{
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm calendar{};
-    localtime_r(&time, &calendar);
-    return calendar;
 }
 
 } // namespace
@@ -50,7 +44,7 @@ int64_t TrendTimes::LocalMs(const IoSystemTime& time)
 IoSystemTime TrendTimes::LocalSystemTime(int64_t milliseconds)
 {
     const int64_t seconds = FloorSeconds(milliseconds);
-    const std::tm calendar = LocalCalendar(seconds);
+    const std::tm calendar = ChartDrawing::LocalCalendar(seconds);
     IoSystemTime time{};
     time.year = static_cast<uint16_t>(calendar.tm_year + 1900);
     time.month = static_cast<uint16_t>(calendar.tm_mon + 1);
@@ -70,8 +64,8 @@ int64_t TrendTimes::LocalMidnight(int year, int month, int day)
 
 bool TrendTimes::SameLocalDay(int64_t firstSeconds, int64_t secondSeconds)
 {
-    const std::tm first = LocalCalendar(firstSeconds);
-    const std::tm second = LocalCalendar(secondSeconds);
+    const std::tm first = ChartDrawing::LocalCalendar(firstSeconds);
+    const std::tm second = ChartDrawing::LocalCalendar(secondSeconds);
     return first.tm_year == second.tm_year && first.tm_yday == second.tm_yday;
 }
 

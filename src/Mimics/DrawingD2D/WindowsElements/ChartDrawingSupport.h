@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Mimics/DrawingLib/Geometry/Rect.h"
+#include "Mimics/DrawingLib/Graphics/FillPattern.h"
+
+#include <cstdint>
+#include <ctime>
+
+// What the run chart's and the trend charts' painting share: the grid and
+// legend measures, colour helpers and the calendar of a time.
+namespace Drawing::Windows::ChartDrawing {
+
+inline constexpr int64_t kSecondsPerMinute = 60;
+inline constexpr int64_t kSecondsPerHour = 3600;
+inline constexpr int64_t kSecondsPerDay = 86'400;
+inline constexpr int64_t kGridIntervalsSeconds[] = {
+    1, 2, 5, 10, 30, 60, 120, 300, 600, 1800, 3600, 7200, 18000, 36000, 72000, 180000, 360000, 720000, 1800000, 3600000,
+};
+inline constexpr uint32_t kOuterGridAlpha = 0x40;
+inline constexpr uint32_t kCentreGridAlpha = 0x80;
+inline constexpr float kGridLineWidth = 0.5f;
+inline constexpr float kSwatchStart = 5.0f;
+inline constexpr float kSwatchEnd = 35.0f;
+inline constexpr float kLegendCorner = 5.0f;
+inline constexpr float kSmallCorner = 4.0f;
+inline constexpr float kCursorBoxWidth = 100.0f;
+inline constexpr float kCursorBoxWidthWithDate = 140.0f;
+inline constexpr float kCursorValueIndent = 25.0f;
+
+inline uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
+
+inline uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
+
+inline Rect Shrunk(const Rect& rect, float by)
+{
+    return Rect(rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by);
+}
+
+inline std::tm LocalCalendar(int64_t seconds)
+{
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm calendar{};
+    localtime_r(&t, &calendar);
+    return calendar;
+}
+
+struct CurveColors {
+    uint32_t line = 0;
+    uint32_t fill = 0;
+    uint32_t pattern = 0;
+    bool drawLine = false;
+    bool drawFill = false;
+};
+
+// A run's resolved colours and whether its line and its fill show.
+template <class Run>
+CurveColors CurveColorsOf(uint32_t line, uint32_t fill, uint32_t pattern, const Run& run)
+{
+    CurveColors colors{line, fill, pattern};
+    colors.drawLine = AlphaOf(line) != 0 && run.GetLineWidth() > 0.0f;
+    colors.drawFill = AlphaOf(fill) != 0 || (run.GetFillPattern() != FillPattern::Solid && AlphaOf(pattern) != 0);
+    return colors;
+}
+
+} // namespace Drawing::Windows::ChartDrawing
