@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <cmath>
 #include <string>
 
@@ -448,6 +451,41 @@ TEST_F(OlderXYPlotTest, AZoneTextShowsTheModuleValueAlignedToTheBox)
     text = zone->Primitive()->elementNamed("TEXTVALUE");
     box = zone->Primitive()->elementNamed("BOX");
     EXPECT_NEAR(text->rx() + text->rwidth() / 2, box->rx() + box->rwidth() / 2, 1e-9);
+}
+
+// ---------------------------------------------------------- the demo page
+
+TEST(OlderSlidersPage, TheVerticalBarShowsItsValueAndItsLimitColours)
+{
+    Page page;
+    page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp");
+    auto* slider = page.Object<CMOVerticalSlider>(u"MO:VS:0001");
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(page.Object<CMOHorizontalSlider>(u"MO:HS:0001"), nullptr);
+    ASSERT_NE(page.Object<CMOXYPlot>(u"MO:XY:0001"), nullptr);
+    ASSERT_NE(page.Object<CMOZoneInfo>(u"MO:ZI:0001"), nullptr);
+    page.channels.Set({.number = 4003, .value = 41, .rangeLow = 0, .rangeHigh = 100});
+
+    // The bar: x 40..80, its bottom at y 430, 150 units for 0..100; the
+    // page's limits 20 and 80.
+    struct BarCase {
+        double value;
+        double height;
+        QColor color;
+    };
+    for (const BarCase& c : {BarCase{10, 15, QColor(255, 0, 0)}, BarCase{50, 75, QColor(0, 0xA0, 0)},
+                             BarCase{90, 135, QColor(255, 255, 0)}, BarCase{100, 150, QColor(255, 255, 0)}}) {
+        SCOPED_TRACE(c.value);
+        page.channels.SetValue(4003, c.value);
+        ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+        const QImage image = page.Graph()->renderImage(QSize(800, 600));
+        const int top = static_cast<int>(430 - c.height);
+        EXPECT_EQ(QColor(image.pixel(60, top + 2)), c.color);
+        EXPECT_EQ(QColor(image.pixel(60, 428)), c.color);
+        if (c.height < 150) {
+            EXPECT_EQ(QColor(image.pixel(60, top - 3)), QColor(0x20, 0x20, 0x20));
+        }
+    }
 }
 
 } // namespace
