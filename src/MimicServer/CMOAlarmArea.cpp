@@ -179,7 +179,7 @@ bool CMOAlarmArea::CreateDefaultPrimitive()
     _rows = std::min(_rows, CMOAlarm::kMaxRows);
     _source.SetPageSize(_rows);
     const double h = RowHeight();
-    const int32_t fontSize = std::max(6, static_cast<int32_t>(h * 0.7));
+    const int32_t fontSize = std::max(6, static_cast<int32_t>(h / 2));
     // The page's own font name is taken as it stands.
     if (const auto at = _fontName.find("%d"); at != std::string::npos)
         _fontName.replace(at, 2, std::to_string(fontSize));

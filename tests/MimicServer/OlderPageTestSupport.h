@@ -104,9 +104,9 @@ private:
 class Page {
 public:
     Page()
-        : window(std::make_unique<QWidget>())
     {
         TestSupport::EnsureQtApplication();
+        window = std::make_unique<QWidget>();
     }
 
     void Load(const std::string& body, const char* tag)

@@ -1,5 +1,7 @@
 #include "operator/OperatorSuite.h"
 
+#include "MimicServer/CMimicChannel.h"
+#include "MimicServer/CMimicView.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
@@ -29,6 +31,7 @@
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
+#include "frame/pages/PageDisplay.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "platform/Utf.h"
@@ -36,6 +39,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -986,6 +991,84 @@ TEST(OperatorSuite, TheTrendsPageGroupChartsShowTheirRuns)
     ASSERT_TRUE(OpenProcessPage("Trends.vemx"));
     // The trend memory chart and the one on the back-filled CSV days.
     EXPECT_TRUE(WaitFor([] { return GroupChartsShowingRuns() == 2; }, kPageWaitMs)) << GroupChartsShowingRuns();
+}
+
+namespace {
+
+// The older page the MDI area shows, or null.
+CMimicView* ActiveOlderView()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->MdiArea() == nullptr)
+        return nullptr;
+    QMdiSubWindow* child = frame->MdiArea()->currentSubWindow();
+    return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
+}
+
+std::string ShownPageFile()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr && frame->GetPageDisplay() != nullptr
+        ? frame->GetPageDisplay()->GetCurrentFile().filename().string()
+        : std::string();
+}
+
+// The Station button's last page: Page Up from its first.
+bool OpenLastStationPage()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetStatusBar() == nullptr)
+        return false;
+    Click(frame->GetStatusBar()->Button(2), frame->GetStatusBar()->Button(2)->rect().center());
+    if (!WaitFor([] { return ShownPageFile() == "StationStatus.vemx"; }, kPageWaitMs))
+        return false;
+    TypeKey(Qt::Key_PageUp);
+    return WaitFor([] { return ShownPageFile() != "StationStatus.vemx"; }, kPageWaitMs);
+}
+
+bool ShowsColour(const QImage& image, const QColor& color)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Page 20, an older page: its objects' channels are read, and the sludge
+// tank's bar (41 %, between its limits) shows in its normal colour. Dragging
+// the slider waits for the older view's pointer input.
+TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
+{
+    ASSERT_TRUE(OpenLastStationPage());
+    ASSERT_EQ(ShownPageFile(), "Sliders.lxp");
+    EXPECT_TRUE(WaitFor([] { return ActiveOlderView() != nullptr; }, kPageWaitMs));
+    CMimicView* view = ActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(WaitFor(
+        [] {
+            CMimicView* shown = ActiveOlderView();
+            const CMimicChannel* sludge = shown != nullptr ? shown->FindChannel(4003) : nullptr;
+            return sludge != nullptr && sludge->GetValue() == 41.0 && shown->FindChannel(1011) != nullptr
+                && shown->FindChannel(4004) != nullptr;
+        },
+        kPageWaitMs));
+    EXPECT_TRUE(WaitFor(
+        [] {
+            return ActiveOlderView() != nullptr && ShowsColour(ActiveOlderView()->grab().toImage(), QColor(0, 0xA0, 0));
+        },
+        kPageWaitMs));
+    // The XY plot's trail (magenta) follows its two channels.
+    EXPECT_TRUE(WaitFor(
+        [] {
+            return ActiveOlderView() != nullptr
+                && ShowsColour(ActiveOlderView()->grab().toImage(), QColor(255, 0, 255));
+        },
+        kPageWaitMs));
+    Screenshot("older-controls");
+    ASSERT_NE(MainFrame(), nullptr);
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)
