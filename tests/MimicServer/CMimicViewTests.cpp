@@ -6,10 +6,14 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "TestSupport/QtApplication.h"
+#include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
+#include "connection/IoStatus.h"
+#include "ioserver-sim/IoServerSimulator.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -32,9 +36,18 @@ public:
     void ShowMessage(const std::u16string& text) override { messages.push_back(Narrow(text)); }
     void PostMimicCommand() override { messages.push_back("Mimic command"); }
     bool IsShowingEasMimic() const override { return eas; }
+    bool IsDimmingSchemeBeyondDefault() const override { return dimmed; }
+    // Dimmed: every component halved.
+    uint32_t GetSchemeColor(uint32_t color) const override { return dimmed ? (color >> 1) & 0x7F7F7Fu : color; }
+    std::u16string GetCabinDescriptionText(int32_t cabin) const override
+    {
+        const std::string text = "Cabin " + std::to_string(cabin);
+        return std::u16string(text.begin(), text.end());
+    }
 
     std::vector<std::string> messages;
     bool eas = false;
+    bool dimmed = false;
 };
 
 class CMimicViewTest : public ::testing::Test {
@@ -300,6 +313,269 @@ A=4711;</script></pixmap></primitive>)");
     reader.alarmChannel = -1;
     view->OnTimer();
     EXPECT_NE(std::string(pixmap->scriptText()).find("FRAME+0;"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CMimicViewCycleTest, PageNumberNamesTheTimer)
+{
+    Build(kTextPage);
+    EXPECT_EQ(view->TimerId(), 641);
+    view->SetPageSettings(MimicPageSettings{18, true, 100, 0});
+    view->RestartUpdates();
+    EXPECT_EQ(view->PageNumber(), 18);
+    EXPECT_EQ(view->TimerId(), 18);
+}
+
+TEST_F(CMimicViewCycleTest, ThePagesBackgroundIsPainted)
+{
+    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "dark.lxp";
+    std::ofstream(path) << R"(<LooxPage format="1" background="#203040"><layer index="0" name="800x600"/>)" << kVer5
+                        << "</LooxPage>\n";
+    document = std::make_unique<CMimicDoc>();
+    view = std::make_unique<CMimicView>(document.get(), &shell);
+    ASSERT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
+    view->resize(40, 30);
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(image.pixelColor(20, 15), QColor(0x20, 0x30, 0x40));
+}
+
+TEST_F(CMimicViewCycleTest, CabinTextsShowTheirCabinsDescription)
+{
+    Build(R"(<primitive><text name="EASTX1" string="-"><script>object.string=VAL;
+A=12;</script></text><text name="EASTX2" string="-"><script>object.string=VAL;
+A=24;</script></text></primitive>)");
+    view->OnTimer();
+    EXPECT_STREQ(Element(0, "EASTX1")->string(), "Cabin 12");
+    // Cabins run to 23.
+    EXPECT_STREQ(Element(0, "EASTX2")->string(), "-");
+}
+
+TEST_F(CMimicViewCycleTest, DimmedFirstPassRecoloursAndReplacesShadowsOnce)
+{
+    shell.dimmed = true;
+    Build(
+        R"(<primitive x="50" y="60"><rect name="BOX" w="100" h="40" fg="#FFFFFF" bg="#808080" shadow="2" lineWidth="1"/></primitive>
+ <primitive x="200" y="60"><rect name="FLAT" w="100" h="40" shadow="1"/></primitive>)");
+    LxElement* box = Element(0, "BOX");
+    const uint32_t background = document->GetGraph()->canvasBackground();
+    view->OnTimer();
+    EXPECT_EQ(box->foreground(), 0x7F7F7Fu);
+    EXPECT_EQ(box->background(), 0x404040u);
+    EXPECT_EQ(document->GetGraph()->canvasBackground(), (background >> 1) & 0x7F7F7Fu);
+    EXPECT_EQ(box->shadowThickness(), 0);
+    EXPECT_EQ(Element(1, "FLAT")->shadowThickness(), 0);
+    EXPECT_EQ(view->ShadowLineCount(), 4u);
+    // The lines stand where the shadow was, light above and left.
+    LxPrimitive* line = document->GetGraph()->getPrimitiveFromName("LINE1");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->firstElement()->lineWidth(), 2);
+    view->OnTimer();
+    EXPECT_EQ(box->foreground(), 0x7F7F7Fu);
+    EXPECT_EQ(view->ShadowLineCount(), 4u);
+}
+
+TEST_F(CMimicViewCycleTest, DefaultSchemeKeepsColoursAndShadows)
+{
+    Build(
+        R"(<primitive x="50" y="60"><rect name="BOX" w="100" h="40" fg="#FFFFFF" shadow="2" lineWidth="1"/></primitive>)");
+    view->OnTimer();
+    EXPECT_EQ(Element(0, "BOX")->foreground(), 0xFFFFFFu);
+    EXPECT_EQ(Element(0, "BOX")->shadowThickness(), 2);
+    EXPECT_EQ(view->ShadowLineCount(), 0u);
+}
+
+// One client's page locks on a simulator that several clients share.
+class SimulatorLockServer : public IMimicLockServer {
+public:
+    SimulatorLockServer(IoServerSimulator& simulator, std::u16string name)
+        : _simulator(simulator)
+        , _name(std::move(name))
+    {}
+    void GetMimicLock(int32_t page, std::u16string& owner, bool& locked) override
+    {
+        char16_t holder[40] = {};
+        int32_t flag = 0;
+        owner.clear();
+        locked = false;
+        if (_simulator.GetMimicLock(page, holder, &flag) != kIoStatusOk)
+            return;
+        owner = holder;
+        locked = flag != 0;
+    }
+    void SetMimicLock(int32_t page, bool lock) override
+    {
+        char16_t name[40] = {};
+        _name.copy(name, 39);
+        _simulator.SetMimicLock(page, lock ? 1 : 0, name);
+    }
+    bool IsOwnClientName(const std::u16string& name) const override { return name == _name; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsAutoLoginMarked() const override { return autoLogin; }
+
+    bool autoLogin = false;
+
+private:
+    IoServerSimulator& _simulator;
+    std::u16string _name;
+};
+
+class ScriptedPrompt : public IPasswordPrompt {
+public:
+    PasswordAnswer Ask(int32_t value, PasswordMode mode) override
+    {
+        asked.push_back(value);
+        EXPECT_EQ(mode, PasswordMode::Level);
+        return answer;
+    }
+    void ShowWrongPassword() override { ++wrongPasswordMessages; }
+
+    PasswordAnswer answer{true, true, 2};
+    std::vector<int32_t> asked;
+    int wrongPasswordMessages = 0;
+};
+
+// Two clients, A and B, show page 19 of one simulator.
+class CMimicViewLockTest : public CMimicViewCycleTest {
+protected:
+    void SetUp() override
+    {
+        CMimicViewCycleTest::SetUp();
+        Build(kTextPage);
+        other.document = std::make_unique<CMimicDoc>();
+        other.view = std::make_unique<CMimicView>(other.document.get(), &other.shell);
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
+        ASSERT_TRUE(other.document->OnOpenDocument(path, other.view.get(), 0, other.shell, MimicFitSpace{800, 600}));
+        ASSERT_EQ(other.view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+        other.view->SetChannelReader(&reader);
+        view->SetLockServer(&lockA);
+        other.view->SetLockServer(&lockB);
+        view->SetPasswordPrompt(&promptA);
+        other.view->SetPasswordPrompt(&promptB);
+        Show(MimicPageSettings{19, true, 100, 0});
+    }
+    // The views release their locks through the lock servers.
+    void TearDown() override
+    {
+        other.view.reset();
+        view.reset();
+    }
+    void Show(const MimicPageSettings& settings)
+    {
+        view->SetPageSettings(settings);
+        view->RestartUpdates();
+        other.view->SetPageSettings(settings);
+        other.view->RestartUpdates();
+    }
+
+    IoServerSimulator simulator;
+    SimulatorLockServer lockA{simulator, u"PC1"};
+    SimulatorLockServer lockB{simulator, u"PC2"};
+    ScriptedPrompt promptA;
+    ScriptedPrompt promptB;
+    struct Client {
+        RecordingShell shell;
+        std::unique_ptr<CMimicDoc> document;
+        std::unique_ptr<CMimicView> view;
+    } other;
+};
+
+TEST_F(CMimicViewLockTest, FirstAccessTakesTheLockAndTheOtherClientIsToldOncePerPress)
+{
+    view->OnTimer();
+    EXPECT_TRUE(view->IsLockNotHeld());
+    EXPECT_TRUE(view->CheckControlAccess(true));
+    EXPECT_FALSE(view->IsLockNotHeld());
+
+    other.view->OnTimer();
+    EXPECT_EQ(other.view->GetControlState(), CMimicView::ControlState::Locked);
+    EXPECT_TRUE(other.view->IsLockNotHeld());
+    EXPECT_FALSE(other.view->CheckControlAccess(true));
+    EXPECT_FALSE(other.view->CheckControlAccess(true));
+    EXPECT_EQ(other.shell.messages, std::vector<std::string>{"Mimic is already in use by PC1."});
+    other.view->NoteButtonPress();
+    EXPECT_FALSE(other.view->CheckControlAccess(true));
+    EXPECT_EQ(other.shell.messages.size(), 2u);
+    // Checks without messages stay silent.
+    other.view->NoteButtonPress();
+    EXPECT_FALSE(other.view->CheckControlAccess(false));
+    EXPECT_EQ(other.shell.messages.size(), 2u);
+
+    // A leaves the page: B takes the lock.
+    view->StopUpdates(true);
+    EXPECT_TRUE(other.view->CheckControlAccess(true));
+    view->SetPageSettings(MimicPageSettings{19, true, 100, 0});
+    view->RestartUpdates();
+    view->OnTimer();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Locked);
+    EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(CMimicViewLockTest, LockChannelAlarmLocksThePage)
+{
+    Show(MimicPageSettings{19, true, 100, 2004});
+    reader.alarmChannel = 2004;
+    view->OnTimer();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Locked);
+    EXPECT_EQ(Narrow(view->LockOwner()), "-1");
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_EQ(shell.messages, std::vector<std::string>{"item10857"});
+    // Back to normal on the next tick.
+    reader.alarmChannel = -1;
+    view->OnTimer();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Allowed);
+    EXPECT_TRUE(view->CheckControlAccess(true));
+}
+
+TEST_F(CMimicViewLockTest, PageWithoutControlRefusesSilently)
+{
+    Show(MimicPageSettings{19, false, 100, 0});
+    view->OnTimer();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::NotAllowed);
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(CMimicViewLockTest, LevelPageAsksOnceAndATakenAnewLockAsksAgain)
+{
+    Show(MimicPageSettings{19, true, 2, 0});
+    // The first click only asks; the second acts.
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_EQ(promptA.asked, std::vector<int32_t>{2});
+    EXPECT_TRUE(view->CheckControlAccess(true));
+    EXPECT_EQ(promptA.asked.size(), 1u);
+    // The lock went and is taken anew.
+    view->ReleaseMimicLock();
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_EQ(promptA.asked.size(), 2u);
+    EXPECT_TRUE(view->CheckControlAccess(true));
+}
+
+TEST_F(CMimicViewLockTest, PasswordAnswers)
+{
+    struct Case {
+        const char* name;
+        PasswordAnswer answer;
+        bool autoLogin;
+        bool acts;
+        int wrongPasswordMessages;
+    };
+    const Case cases[] = {
+        {"accepted with auto-login acts at once", {true, true, PasswordAnswer::kAutoLoginLevel}, true, true, 0},
+        {"cancel says nothing", {false, true, PasswordAnswer::kNoLevel}, false, false, 0},
+        {"wrong password is told", {false, false, PasswordAnswer::kNoLevel}, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        Show(MimicPageSettings{19, true, 1, 0});
+        promptA = ScriptedPrompt{};
+        promptA.answer = c.answer;
+        lockA.autoLogin = c.autoLogin;
+        EXPECT_EQ(view->CheckControlAccess(true), c.acts) << c.name;
+        EXPECT_EQ(promptA.wrongPasswordMessages, c.wrongPasswordMessages) << c.name;
+        view->StopUpdates(true);
+    }
 }
 
 } // namespace
