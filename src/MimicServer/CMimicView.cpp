@@ -40,6 +40,11 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
     return true;
 }
 
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
 std::u16string FirstElementName(LxPrimitive* primitive)
 {
     const LxElement* element = primitive->firstElement();
@@ -653,6 +658,52 @@ void CMimicView::Reject(const std::u16string& text)
     _host->PostMimicCommand();
 }
 
+void CMimicView::RegisterPickActionReference(const std::u16string& elementName, const std::u16string& source)
+{
+    const std::size_t p = source.find(u"#PA");
+    const std::size_t q = p != std::u16string::npos ? source.find(u'@', p) : std::u16string::npos;
+    const std::size_t nameStart = std::min(p != std::u16string::npos ? p + 3 : 2, source.size());
+    const std::size_t nameEnd = std::min(source.find(u'@', nameStart), source.size());
+    const std::size_t textStart = q != std::u16string::npos ? q + 1 : 0;
+    // The text runs to the data source's end less its last character.
+    const std::size_t textEnd = source.empty() ? 0 : source.size() - 1;
+    _host->LoadPickDialogTemplate(source.substr(nameStart, nameEnd - nameStart), 0);
+    _pickActions[elementName] = textStart < textEnd ? source.substr(textStart, textEnd - textStart) : std::u16string();
+}
+
+void CMimicView::RegisterPickAction(const std::u16string& text)
+{
+    std::u16string rest = text;
+    std::u16string field;
+    for (int i = 0; i < 3; ++i)
+        ExtractNextToken(field, rest, u"$");
+    if (!EqualsNoCase(field, u"BEGIN"))
+        return;
+    while (!rest.empty()) {
+        const std::u16string next = rest.substr(0, rest.find(u'$'));
+        if (EqualsNoCase(next, u"END"))
+            break;
+        std::u16string key;
+        std::u16string value;
+        ExtractNextToken(key, rest, u"=");
+        ExtractNextToken(value, rest, u"$");
+        if (EqualsNoCase(key, u"PRE_WARN")) {
+            if (!value.empty()) {
+                const std::size_t comma = value.find(u',');
+                std::u16string number = comma != std::u16string::npos ? value.substr(comma + 1) : std::u16string();
+                _host->LoadPickDialogTemplate(value.substr(0, comma), ReadNextInt(number));
+            }
+            break;
+        }
+        if (EqualsNoCase(key, u"ZENTAVIALAPPNR")) {
+            const std::string formatted
+                = QStringLiteral("PA:%1").arg(_pickActionCount, 4, 10, QChar(u'0')).toStdString();
+            std::u16string channelKey(formatted.begin(), formatted.end());
+            SetKeyChannel(channelKey, ReadNextInt(value));
+        }
+    }
+}
+
 void CMimicView::SetKeyChannel(const std::u16string& key, int32_t channel) { _valueChannels[key] = Decimal(channel); }
 
 CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
@@ -737,8 +788,15 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
                    + _host->GetTextItem(kTextConversionNotImplemented));
             return InitialUpdate::IncompatibleObject;
         }
-        if (*primitive->dynamic()->dataSource() != '\0')
-            mimic.CreateObjectFor(primitive, &_context, this);
+        const std::u16string source = FromLooxText(primitive->dynamic()->dataSource());
+        if (source.empty())
+            continue;
+        mimic.CreateObjectFor(primitive, &_context, this);
+        if (StartsWithNoCase(name, u"PA") || source.find(u"#PA") != std::u16string::npos) {
+            RegisterPickActionReference(name, source);
+            ++_pickActionCount;
+            RegisterPickAction(source);
+        }
     }
     CollectToolTips(primitives, count);
     CMimic::FreePrimitiveArray(primitives);
@@ -757,7 +815,8 @@ void CMimicView::CollectToolTips(LxPrimitive* const* primitives, int32_t count)
         if (primitive->dynamic() == nullptr || *primitive->dynamic()->dataSource() == '\0')
             continue;
         const std::u16string name = FirstElementName(primitive);
-        if (StartsWithNoCase(name, u"PA") || !name.starts_with(u"MO:TT:"))
+        if (StartsWithNoCase(name, u"PA") || !name.starts_with(u"MO:TT:")
+            || FromLooxText(primitive->dynamic()->dataSource()).find(u"#PA") != std::u16string::npos)
             continue;
         MimicRect rect;
         std::u16string text;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     virtual uint32_t GetSchemeColor(uint32_t color) const = 0;
     // The description of an EAS cabin (0..23).
     virtual std::u16string GetCabinDescriptionText(int32_t cabin) const = 0;
+    // Loads a pick-dialog template from the IO server (number 0: by name).
+    virtual void LoadPickDialogTemplate(const std::u16string& name, int32_t number) = 0;
 };
 
 // The IO server's page locks and what control access needs of this client.
@@ -167,6 +170,9 @@ public:
     const std::vector<AltText>& AltTexts() const { return _altTexts; }
     const std::vector<PixmapChannel>& PixmapChannels() const { return _pixmapChannels; }
     const MimicRefreshContext::ChannelMap& ValueChannels() const { return _valueChannels; }
+    // Element name to pick-action text.
+    const std::map<std::u16string, std::u16string>& PickActions() const { return _pickActions; }
+    int32_t PickActionCount() const { return _pickActionCount; }
     MimicRefreshContext& RefreshContext() { return _context; }
 
 protected:
@@ -179,6 +185,8 @@ private:
     void DeleteChannels();
     void CollectChannels(std::vector<uint32_t>& channels, const MimicRefreshContext::ChannelMap& first,
                          const MimicRefreshContext::ChannelMap* second);
+    void RegisterPickActionReference(const std::u16string& elementName, const std::u16string& source);
+    void RegisterPickAction(const std::u16string& text);
     void ReadChannelValues();
     void ReadChannelConfiguration(const std::vector<uint32_t>& channels);
     void ReadAllChannelConfiguration();
@@ -242,5 +250,6 @@ private:
     bool _passwordAccepted = false;
     bool _passwordDialogAllowed = true;
     std::vector<ToolTip> _toolTips;
+    std::map<std::u16string, std::u16string> _pickActions;
     std::vector<LxLine*> _shadowLines;
 };

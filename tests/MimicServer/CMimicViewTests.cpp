@@ -45,7 +45,13 @@ public:
         return std::u16string(text.begin(), text.end());
     }
 
+    void LoadPickDialogTemplate(const std::u16string& name, int32_t number) override
+    {
+        templates.push_back(Narrow(name) + "," + std::to_string(number));
+    }
+
     std::vector<std::string> messages;
+    std::vector<std::string> templates;
     bool eas = false;
     bool dimmed = false;
 };
@@ -176,6 +182,24 @@ A=3;</script></rect></primitive>)";
     EXPECT_EQ(view->PixmapChannels()[0].primitive, 1u);
     EXPECT_EQ(view->PixmapChannels()[0].channel, 4711u);
     EXPECT_EQ(Narrow(view->ValueChannels().at(u"AM1")), "4711");
+}
+
+TEST_F(CMimicViewTest, PickActionsKeepTheirTextsAndApplicationNumberChannels)
+{
+    const std::string primitives = R"(
+ <primitive><dynamic kind="plain" dataSource="PAVALVE@1$VALVE$BEGIN$TITLE=Open$ZENTAVIALAPPNR=4711$PRE_WARN=WARN,7$ZENTAVIALAPPNR=9$END$;"/><rect name="PA:OPEN"/></primitive>
+ <primitive><dynamic kind="plain" dataSource="1@3@3@3003@1@-@-#PAPUMP@x$PUMP$begin$ZENTAVIALAPPNR=12$end$;"/><arc name="MO:CC:0002"/></primitive>
+ <primitive><dynamic kind="plain"/><rect name="PA:EMPTY"/></primitive>)";
+    ASSERT_EQ(Open(kVer5, primitives), CMimicView::InitialUpdate::Built);
+    EXPECT_EQ(view->PickActionCount(), 2);
+    EXPECT_EQ(shell.templates, (std::vector<std::string>{"VALVE,0", "WARN,7", "PUMP,0"}));
+    EXPECT_EQ(Narrow(view->PickActions().at(u"PA:OPEN")),
+              "PAVALVE@1$VALVE$BEGIN$TITLE=Open$ZENTAVIALAPPNR=4711$PRE_WARN=WARN,7$ZENTAVIALAPPNR=9$END$");
+    EXPECT_EQ(Narrow(view->PickActions().at(u"MO:CC:0002")), "x$PUMP$begin$ZENTAVIALAPPNR=12$end$");
+    // Read after PRE_WARN stops: the second number is never read.
+    EXPECT_EQ(Narrow(view->ValueChannels().at(u"PA:0001")), "4711");
+    EXPECT_EQ(Narrow(view->ValueChannels().at(u"PA:0002")), "12");
+    EXPECT_EQ(view->PickActions().count(u"PA:EMPTY"), 0u);
 }
 
 TEST_F(CMimicViewTest, DemoTankPageBuildsItsObjects)

@@ -57,6 +57,9 @@ public:
     {
         return _client.GetCabinDescriptionText(cabin);
     }
+    // The application keeps no pick-dialog templates yet: the pick-action
+    // dialogs load what they show.
+    void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
 
 private:
     QWidget* _parent;
