@@ -5,6 +5,7 @@
 #include "app/desktop/IMainFrame.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/AcknowledgeRequests.h"
+#include "app/station/AppFolders.h"
 #include "app/station/ColorDimming.h"
 #include "app/station/IColorItemSource.h"
 #include "app/station/ScreenInstance.h"
@@ -498,4 +499,11 @@ std::u16string CMOClientEditorInterface::GetCabinDescriptionText(int32_t cabin) 
     if (s_facadeApp == nullptr)
         return {};
     return std::u16string(s_facadeApp->GetCabinDescription(cabin).View());
+}
+
+std::filesystem::path CMOClientEditorInterface::GetMimicFolder() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr && lifecycle->Folders() != nullptr ? lifecycle->Folders()->Mimics()
+                                                                   : std::filesystem::path();
 }

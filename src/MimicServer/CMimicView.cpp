@@ -704,6 +704,31 @@ void CMimicView::RegisterPickAction(const std::u16string& text)
     }
 }
 
+void CMimicView::SyncImages()
+{
+    const std::filesystem::path mimics = _host->MimicFolder();
+    if (mimics.empty())
+        return;
+    const std::filesystem::path images = mimics / "Images";
+    LxGraph* graph = _document->GetGraph();
+    for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive)) {
+        LxElement* element = primitive->firstElement();
+        if (element == nullptr || element->graphicClass() != 11)
+            continue;
+        const std::optional<std::filesystem::path> local = LocalImagePath(images, FromLooxText(element->imageName()));
+        if (!local)
+            continue;
+        element->imageName(local->string().c_str());
+        std::u16string remote;
+        if (!_host->GetRemoteImageFolder(remote))
+            continue;
+        std::replace(remote.begin(), remote.end(), u'\\', u'/');
+        // Failures leave the local file as it is.
+        CopyNewerImage(std::filesystem::path(ToLooxText(remote)) / local->filename(), *local);
+    }
+}
+
 void CMimicView::SetKeyChannel(const std::u16string& key, int32_t channel) { _valueChannels[key] = Decimal(channel); }
 
 CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
@@ -802,6 +827,7 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
     CMimic::FreePrimitiveArray(primitives);
 
     _document->ResolveAllReferences();
+    SyncImages();
     _hasIdleChannels = !_idleChannels.empty();
     RestartUpdates();
     return InitialUpdate::Built;

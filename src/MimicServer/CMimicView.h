@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,11 @@ public:
     virtual uint32_t GetSchemeColor(uint32_t color) const = 0;
     // The description of an EAS cabin (0..23).
     virtual std::u16string GetCabinDescriptionText(int32_t cabin) const = 0;
+    // The station's page folder (its Images folder holds the pages'
+    // images); empty: the images stay where the page names them.
+    virtual std::filesystem::path MimicFolder() const = 0;
+    // The IO server's folder of newer images; false when it was not told.
+    virtual bool GetRemoteImageFolder(std::u16string& folder) const = 0;
     // Loads a pick-dialog template from the IO server (number 0: by name).
     virtual void LoadPickDialogTemplate(const std::u16string& name, int32_t number) = 0;
 };
@@ -187,6 +193,7 @@ private:
                          const MimicRefreshContext::ChannelMap* second);
     void RegisterPickActionReference(const std::u16string& elementName, const std::u16string& source);
     void RegisterPickAction(const std::u16string& text);
+    void SyncImages();
     void ReadChannelValues();
     void ReadChannelConfiguration(const std::vector<uint32_t>& channels);
     void ReadAllChannelConfiguration();

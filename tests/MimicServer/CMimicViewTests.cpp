@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -45,6 +46,12 @@ public:
         return std::u16string(text.begin(), text.end());
     }
 
+    std::filesystem::path MimicFolder() const override { return mimicFolder; }
+    bool GetRemoteImageFolder(std::u16string& folder) const override
+    {
+        folder = remoteImages;
+        return !remoteImages.empty();
+    }
     void LoadPickDialogTemplate(const std::u16string& name, int32_t number) override
     {
         templates.push_back(Narrow(name) + "," + std::to_string(number));
@@ -52,6 +59,8 @@ public:
 
     std::vector<std::string> messages;
     std::vector<std::string> templates;
+    std::filesystem::path mimicFolder;
+    std::u16string remoteImages;
     bool eas = false;
     bool dimmed = false;
 };
@@ -74,6 +83,13 @@ protected:
         view = std::make_unique<CMimicView>(document.get(), &shell);
         EXPECT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
         return view->OnInitialUpdate();
+    }
+    std::string FirstImage(int index) const
+    {
+        LxPrimitive* primitive = nullptr;
+        for (int i = 0; i <= index; ++i)
+            primitive = document->GetGraph()->nextPrimitive(primitive);
+        return primitive->firstElement()->imageName();
     }
     std::string FirstName(int index) const
     {
@@ -200,6 +216,42 @@ TEST_F(CMimicViewTest, PickActionsKeepTheirTextsAndApplicationNumberChannels)
     EXPECT_EQ(Narrow(view->ValueChannels().at(u"PA:0001")), "4711");
     EXPECT_EQ(Narrow(view->ValueChannels().at(u"PA:0002")), "12");
     EXPECT_EQ(view->PickActions().count(u"PA:EMPTY"), 0u);
+}
+
+TEST_F(CMimicViewTest, ImagesComeFromTheImagesFolderAndNewerOnesFromTheServer)
+{
+    const std::filesystem::path root(dir.path().toStdString());
+    shell.mimicFolder = root / "MIMICS";
+    std::filesystem::create_directories(shell.mimicFolder / "Images");
+    std::filesystem::create_directories(root / "server");
+    std::ofstream(shell.mimicFolder / "Images" / "pump.png") << "old";
+    std::ofstream(root / "server" / "pump.png") << "new";
+    std::filesystem::last_write_time(root / "server" / "pump.png",
+                                     std::filesystem::last_write_time(shell.mimicFolder / "Images" / "pump.png")
+                                         + std::chrono::seconds(10));
+    std::ofstream(shell.mimicFolder / "Images" / "valve.png") << "local";
+    std::ofstream(root / "server" / "valve.png") << "older";
+    std::filesystem::last_write_time(root / "server" / "valve.png",
+                                     std::filesystem::last_write_time(shell.mimicFolder / "Images" / "valve.png")
+                                         - std::chrono::seconds(10));
+    shell.remoteImages = u"" + (root / "server").u16string() + u"\\";
+    ASSERT_EQ(Open(kVer5, R"(
+ <primitive><pixmap name="P1" image="C:\Pages\pump.png"/></primitive>
+ <primitive><pixmap name="P2" image="valve.png"/></primitive>
+ <primitive><pixmap name="P3" image="pages/.."/></primitive>)"),
+              CMimicView::InitialUpdate::Built);
+    EXPECT_EQ(FirstImage(0), (shell.mimicFolder / "Images" / "pump.png").string());
+    EXPECT_EQ(FirstImage(1), (shell.mimicFolder / "Images" / "valve.png").string());
+    // Never a name that leaves the images folder.
+    EXPECT_EQ(FirstImage(2), "pages/..");
+    const auto content = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::string text;
+        in >> text;
+        return text;
+    };
+    EXPECT_EQ(content(shell.mimicFolder / "Images" / "pump.png"), "new");
+    EXPECT_EQ(content(shell.mimicFolder / "Images" / "valve.png"), "local");
 }
 
 TEST_F(CMimicViewTest, DemoTankPageBuildsItsObjects)
