@@ -1,6 +1,5 @@
 #include "operator/OperatorSuite.h"
 
-#include "MimicServer/CMimicChannel.h"
 #include "MimicServer/CMimicView.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
@@ -31,7 +30,6 @@
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
-#include "frame/pages/PageDisplay.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "platform/Utf.h"
@@ -1005,29 +1003,12 @@ CMimicView* ActiveOlderView()
     return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
 }
 
-std::string ShownPageFile()
+bool OlderPageShowsColour(const QColor& color)
 {
-    CMainFrame* frame = MainFrame();
-    return frame != nullptr && frame->GetPageDisplay() != nullptr
-        ? frame->GetPageDisplay()->GetCurrentFile().filename().string()
-        : std::string();
-}
-
-// The Station button's last page: Page Up from its first.
-bool OpenLastStationPage()
-{
-    CMainFrame* frame = MainFrame();
-    if (frame == nullptr || frame->GetStatusBar() == nullptr)
+    CMimicView* view = ActiveOlderView();
+    if (view == nullptr)
         return false;
-    Click(frame->GetStatusBar()->Button(2), frame->GetStatusBar()->Button(2)->rect().center());
-    if (!WaitFor([] { return ShownPageFile() == "StationStatus.vemx"; }, kPageWaitMs))
-        return false;
-    TypeKey(Qt::Key_PageUp);
-    return WaitFor([] { return ShownPageFile() != "StationStatus.vemx"; }, kPageWaitMs);
-}
-
-bool ShowsColour(const QImage& image, const QColor& color)
-{
+    const QImage image = view->grab().toImage();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixelColor(x, y) == color)
@@ -1035,40 +1016,73 @@ bool ShowsColour(const QImage& image, const QColor& color)
     return false;
 }
 
+bool OlderPageShows(const std::u16string& text)
+{
+    const std::vector<std::u16string> texts = ActiveOlderPageTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
 } // namespace
 
-// Page 20, an older page: its objects' channels are read, and the sludge
-// tank's bar (41 %, between its limits) shows in its normal colour. Dragging
-// the slider waits for the older view's pointer input.
+TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+    TakeMet();
+    // The service console shows a page by its number.
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG 18"));
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Close"); }, kPageWaitMs));
+
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(1009, 99.5));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"99.5"); }, kPageWaitMs));
+    ASSERT_TRUE(control.SetChannelValue(1009, 88.5));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"88.5"); }, kPageWaitMs));
+    Screenshot("page-older-tank");
+
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
+}
+
+// Page 20, an older page: the alarm area's rows, the sliders' value texts,
+// the sludge tank's bar (41 %, between its limits) in its normal colour and
+// the XY plot's trail. Dragging the slider waits for the older view's
+// pointer input.
 TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
 {
-    ASSERT_TRUE(OpenLastStationPage());
-    ASSERT_EQ(ShownPageFile(), "Sliders.lxp");
-    EXPECT_TRUE(WaitFor([] { return ActiveOlderView() != nullptr; }, kPageWaitMs));
-    CMimicView* view = ActiveOlderView();
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(WaitFor(
-        [] {
-            CMimicView* shown = ActiveOlderView();
-            const CMimicChannel* sludge = shown != nullptr ? shown->FindChannel(4003) : nullptr;
-            return sludge != nullptr && sludge->GetValue() == 41.0 && shown->FindChannel(1011) != nullptr
-                && shown->FindChannel(4004) != nullptr;
-        },
-        kPageWaitMs));
-    EXPECT_TRUE(WaitFor(
-        [] {
-            return ActiveOlderView() != nullptr && ShowsColour(ActiveOlderView()->grab().toImage(), QColor(0, 0xA0, 0));
-        },
-        kPageWaitMs));
-    // The XY plot's trail (magenta) follows its two channels.
-    EXPECT_TRUE(WaitFor(
-        [] {
-            return ActiveOlderView() != nullptr
-                && ShowsColour(ActiveOlderView()->grab().toImage(), QColor(255, 0, 255));
-        },
-        kPageWaitMs));
-    Screenshot("older-controls");
     ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    // The day tank below its low-low limit: an alarm row.
+    ASSERT_TRUE(control.SetChannelValue(1009, 5.0));
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG 20"));
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Sludge tank"); }, kPageWaitMs));
+
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"LT1009"); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"Fuel day tank level"); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u" 41.0 %"); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShowsColour(QColor(0, 0xA0, 0)); }, kPageWaitMs));
+    // The XY plot's trail (magenta) follows its two channels.
+    EXPECT_TRUE(WaitFor([] { return OlderPageShowsColour(QColor(255, 0, 255)); }, kPageWaitMs));
+    Screenshot("page-older-controls");
+
+    ASSERT_TRUE(control.SetChannelValue(1009, 50.0));
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)
