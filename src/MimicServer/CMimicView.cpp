@@ -12,6 +12,7 @@
 #include "MimicServer/MimicPageScripts.h"
 
 #include "Loox/LxElementPainter.h"
+#include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
 
@@ -24,6 +25,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -133,7 +135,6 @@ CMimicView::CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* paren
 {
     // The page's own background shows, never the widget's.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
     connect(_timer, &QTimer::timeout, this, [this] { OnTimer(); });
     _context.channels = &_channels;
     _context.configurationChannels = &_configChannels;
@@ -462,6 +463,16 @@ void CMimicView::ReadModuleData()
 }
 
 void CMimicView::OnTimer()
+{
+    // The timer id tells the pages apart in the activity table.
+    char routine[20];
+    std::snprintf(routine, sizeof routine, "MimicView timer %3d", static_cast<int>(_timerId));
+    ThreadActivityScope scope(routine);
+    RefreshPass();
+    scope.Finish();
+}
+
+void CMimicView::RefreshPass()
 {
     if (_setTimerStart < 7)
         ++_setTimerStart;

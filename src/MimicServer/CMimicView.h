@@ -188,6 +188,7 @@ protected:
 
 private:
     void Reject(const std::u16string& text);
+    void RefreshPass();
     void DeleteChannels();
     void CollectChannels(std::vector<uint32_t>& channels, const MimicRefreshContext::ChannelMap& first,
                          const MimicRefreshContext::ChannelMap* second);
