@@ -5,6 +5,7 @@
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicObject.h"
 #include "TestSupport/QtApplication.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 #include <chrono>
 #include <fstream>
@@ -252,6 +256,44 @@ TEST_F(CMimicViewTest, ImagesComeFromTheImagesFolderAndNewerOnesFromTheServer)
     };
     EXPECT_EQ(content(shell.mimicFolder / "Images" / "pump.png"), "new");
     EXPECT_EQ(content(shell.mimicFolder / "Images" / "valve.png"), "local");
+}
+
+// A tooltip object as the page's tooltip kind answers.
+class TipObject : public CMimicObject {
+public:
+    TipObject(CMimic* page, LxPrimitive* primitive)
+        : CMimicObject(u"TT", page, primitive)
+    {}
+    bool GetToolTip(MimicRect& rect, std::u16string& text) override
+    {
+        rect = MimicRect{10, 20, 60, 40};
+        text = u"Day tank";
+        return true;
+    }
+};
+
+TEST_F(CMimicViewTest, TooltipsShowOverTheirRectangles)
+{
+    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "tips.lxp";
+    std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)" << kVer5
+                        << R"(<primitive x="10" y="20"><dynamic kind="plain" dataSource="tip"/>)"
+                        << R"(<rect name="MO:TT:0001" w="50" h="20"/></primitive></LooxPage>)";
+    document = std::make_unique<CMimicDoc>();
+    view = std::make_unique<CMimicView>(document.get(), &shell);
+    ASSERT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
+    new TipObject(&document->Mimic(), document->GetGraph()->nextPrimitive(nullptr));
+    ASSERT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+    ASSERT_EQ(view->ToolTips().size(), 1u);
+    EXPECT_EQ(view->ToolTips()[0].rect, QRect(10, 20, 50, 20));
+    EXPECT_EQ(Narrow(view->ToolTips()[0].text), "Day tank");
+
+    view->resize(200, 100);
+    view->show();
+    QHelpEvent inside(QEvent::ToolTip, QPoint(30, 30), view->mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(view.get(), &inside);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Day tank"));
+    QToolTip::hideText();
+    view->hide();
 }
 
 TEST_F(CMimicViewTest, DemoTankPageBuildsItsObjects)
