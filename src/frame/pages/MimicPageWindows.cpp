@@ -151,10 +151,11 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
                 page->olderView = view;
                 std::unique_ptr<Page> previous = std::exchange(_current, std::move(page));
                 Close(previous);
-                kept->showMaximized();
-                if (_area != nullptr)
-                    _area->setActiveSubWindow(kept);
             }
+            // A text page may have hidden it while it was the current one.
+            kept->showMaximized();
+            if (_area != nullptr)
+                _area->setActiveSubWindow(kept);
             view->SetPageSettings(ViewSettings(settings));
             view->RestartUpdates();
             return true;
