@@ -741,7 +741,8 @@ void CPickActionDlg::OnMessageBoxCommand(int32_t command, int32_t result)
 
 void CPickActionDlg::OnTimer(int timerId)
 {
-    if (_closing)
+    // A closed dialog waits only for the release of a press still held.
+    if (_closing && timerId != kTimerMomentary)
         return;
     switch (timerId) {
     case kTimerRefresh:
@@ -769,7 +770,9 @@ void CPickActionDlg::OnTimer(int timerId)
         } else if (_momentary.state == 1) {
             _momentary.state = 2;
         }
-        if (_hideAfterOk && _momentary.variable == nullptr)
+        if (_closing && _momentary.variable == nullptr)
+            deleteLater();
+        else if (_hideAfterOk && _momentary.variable == nullptr)
             Close();
         break;
     case kTimerCloseCheck: {
@@ -823,6 +826,13 @@ void CPickActionDlg::Close()
     _writeBehindTimer->stop();
     _services.view.RemovePickActionDialog(_elementName);
     _services.view.FocusMimicView();
+    // A press held at closing still ends no earlier than its timer allows.
+    const bool releaseWaits = _momentary.variable != nullptr && (_momentary.state == 1 || _momentary.state == 3);
     hide();
+    if (releaseWaits) {
+        _momentary.state = 3;
+        _momentary.window = nullptr;
+        return;
+    }
     deleteLater();
 }

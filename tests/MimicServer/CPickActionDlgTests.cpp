@@ -284,10 +284,12 @@ TEST_F(CPickActionDlgTest, AMomentaryButtonWritesItsReleaseValueNoEarlierThanIts
             EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
             break;
         case End::Closing:
-            delete dialog.data();
+            view.active = false;
+            Ticks(CPickActionDlg::kTimerCloseCheck, 1);
+            EXPECT_FALSE(Closed());
             break;
         }
-        if (c.end != End::ReleaseAfterTimer && c.end != End::Closing) {
+        if (c.end != End::ReleaseAfterTimer) {
             EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
             Ticks(CPickActionDlg::kTimerMomentary, 1);
         }
@@ -295,7 +297,18 @@ TEST_F(CPickActionDlgTest, AMomentaryButtonWritesItsReleaseValueNoEarlierThanIts
         // The jog acts at once, so the dialog goes when its press has ended.
         Ticks(CPickActionDlg::kTimerMomentary, 1);
         EXPECT_TRUE(Closed());
+        view.active = true;
     }
+
+    // A dialog deleted while the press is held still writes the release.
+    SetValue(kSpeed, 0);
+    ASSERT_TRUE(Build(u"PUMP START"));
+    Var(u"JOG").channelNumber = kSpeed;
+    Open();
+    QTest::mousePress(Button(u"JOG"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
+    delete dialog.data();
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
 }
 
 TEST_F(CPickActionDlgTest, RadioAndSelectorButtons)
