@@ -101,7 +101,11 @@ CPickActionDlg::CPickActionDlg(Services services, QWidget* parent)
     connect(_momentaryTimer, &QTimer::timeout, this, [this] { OnTimer(kTimerMomentary); });
     connect(_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(kTimerRefresh); });
     connect(_writeBehindTimer, &QTimer::timeout, this, [this] { OnTimer(kTimerWriteBehind); });
-    _lastActivity = std::chrono::steady_clock::now();
+    int32_t mimic = 0;
+    if (_services.view.GetActiveMimicNumber(mimic))
+        _mimicAtOpening = mimic;
+    _closeTimer->start(CloseCheckPeriodMs());
+    RequestRefresh();
 }
 
 CPickActionDlg::~CPickActionDlg()
@@ -447,15 +451,6 @@ int32_t CPickActionDlg::CloseCheckPeriodMs() const
 {
     const int32_t refresh = _facade.GetRefreshTime();
     return std::max<int32_t>(1, 2 * (refresh > 0 ? refresh : 500));
-}
-
-void CPickActionDlg::Open()
-{
-    int32_t mimic = 0;
-    if (_services.view.GetActiveMimicNumber(mimic))
-        _mimicAtOpening = mimic;
-    _closeTimer->start(CloseCheckPeriodMs());
-    RequestRefresh();
 }
 
 void CPickActionDlg::RefreshItems()

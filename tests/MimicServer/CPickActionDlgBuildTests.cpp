@@ -1,5 +1,6 @@
 #include "MimicServer/PickActionDialogFixture.h"
 
+#include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,22 @@ TEST_F(CPickActionDlgDemoTest, TheDemoTemplatesBuild)
         EXPECT_EQ(dialog->Variables().size(), c.variables);
         delete dialog.data();
     }
+}
+
+} // namespace
+
+namespace {
+
+class CPickActionDlgNameTest : public PickActionDialogFixture {};
+
+TEST_F(CPickActionDlgNameTest, ATemplateNameOfFortyCharactersIsFoundWhole)
+{
+    const std::string name = "PUMP ROOM COOLING WATER CIRCULATION MODE";
+    ASSERT_EQ(name.size(), 40u);
+    StartWithTemplates(Template(32, name, {"kind = 3"}, "title = Cooling water circulation mode selection\n"));
+    ASSERT_TRUE(Build(platform::ToU16String(QString::fromLatin1(name.c_str()))));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Cooling water circulation mode selection"));
+    EXPECT_NE(dialog->Variable(u"C1"), nullptr);
 }
 
 } // namespace

@@ -128,7 +128,6 @@ protected:
         const bool warned = dialog->CheckPreWarning();
         dialog->FillControls();
         dialog->ApplyDynamicText(true);
-        dialog->Open();
         if (!warned) {
             dialog->show();
             dialog->activateWindow();
