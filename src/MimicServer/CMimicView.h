@@ -45,19 +45,22 @@ public:
     // command.
     virtual void PostMimicCommand() = 0;
     virtual bool IsShowingEasMimic() const = 0;
+    // The services below answer as a station without them by default: the
+    // default colour scheme, no cabin texts, images where the page names
+    // them, no pick-dialog templates.
     // The colour scheme: whether it dims beyond the default one, and a
     // colour as the scheme shows it.
-    virtual bool IsDimmingSchemeBeyondDefault() const = 0;
-    virtual uint32_t GetSchemeColor(uint32_t color) const = 0;
+    virtual bool IsDimmingSchemeBeyondDefault() const { return false; }
+    virtual uint32_t GetSchemeColor(uint32_t color) const { return color; }
     // The description of an EAS cabin (0..23).
-    virtual std::u16string GetCabinDescriptionText(int32_t cabin) const = 0;
+    virtual std::u16string GetCabinDescriptionText(int32_t /*cabin*/) const { return {}; }
     // The station's page folder (its Images folder holds the pages'
     // images); empty: the images stay where the page names them.
-    virtual std::filesystem::path MimicFolder() const = 0;
+    virtual std::filesystem::path MimicFolder() const { return {}; }
     // The IO server's folder of newer images; false when it was not told.
-    virtual bool GetRemoteImageFolder(std::u16string& folder) const = 0;
+    virtual bool GetRemoteImageFolder(std::u16string& /*folder*/) const { return false; }
     // Loads a pick-dialog template from the IO server (number 0: by name).
-    virtual void LoadPickDialogTemplate(const std::u16string& name, int32_t number) = 0;
+    virtual void LoadPickDialogTemplate(const std::u16string& /*name*/, int32_t /*number*/) {}
 };
 
 // The IO server's page locks and what control access needs of this client.

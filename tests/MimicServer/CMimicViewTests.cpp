@@ -331,16 +331,20 @@ TEST_F(CMimicViewTest, PushButtonsGetHiddenShadowLinesJustAboveThem)
     EXPECT_EQ(graph->getPrimitiveFromName("LINES:0013")->firstElement()->lineWidth(), 5);
 }
 
-TEST_F(CMimicViewTest, DemoTankPageBuildsItsObjects)
+TEST_F(CMimicViewTest, DemoOlderPagesBuildTheirObjects)
 {
-    view.reset();
-    document = std::make_unique<CMimicDoc>();
-    view = std::make_unique<CMimicView>(document.get(), &shell);
-    ASSERT_TRUE(document->OnOpenDocument(std::filesystem::path(ZV_MIMICS_DIR) / "Tank.lxp", view.get(), 0, shell,
-                                         MimicFitSpace{800, 600}));
-    EXPECT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
-    EXPECT_TRUE(shell.messages.empty());
-    EXPECT_GT(document->Mimic().ObjectCount(), 0u);
+    for (const char* page : {"Tank.lxp", "Locked.lxp"}) {
+        shell.messages.clear();
+        view.reset();
+        document = std::make_unique<CMimicDoc>();
+        view = std::make_unique<CMimicView>(document.get(), &shell);
+        ASSERT_TRUE(document->OnOpenDocument(std::filesystem::path(ZV_MIMICS_DIR) / page, view.get(), 0, shell,
+                                             MimicFitSpace{800, 600}))
+            << page;
+        EXPECT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built) << page;
+        EXPECT_TRUE(shell.messages.empty()) << page;
+        EXPECT_GT(document->Mimic().ObjectCount(), 0u) << page;
+    }
 }
 
 } // namespace

@@ -59,9 +59,6 @@ public:
     }
     std::filesystem::path MimicFolder() const override { return _client.GetMimicFolder(); }
     bool GetRemoteImageFolder(std::u16string& folder) const override { return _client.GetGroupLogPath(6, folder); }
-    // The application keeps no pick-dialog templates yet: the pick-action
-    // dialogs load what they show.
-    void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
 
 private:
     QWidget* _parent;
