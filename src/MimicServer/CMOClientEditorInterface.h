@@ -129,6 +129,7 @@ public:
     std::u16string GetCabinDescriptionText(int32_t cabin) const;
     // The station's page folder; empty before start-up.
     std::filesystem::path GetMimicFolder() const;
+
     // --- pick actions ---
     // The channel's status answer (its flags at offset 8) from the active server.
     bool GetChannelDataTest(int32_t channel, ChannelStatusAnswer& answer) const;
