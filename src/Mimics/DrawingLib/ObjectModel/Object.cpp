@@ -152,6 +152,15 @@ bool Object::HasMissingPDs() const
     return it != missingPDs.end() && !it->second.empty();
 }
 
+const std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>* Object::GetMissingPDs() const
+{
+    if (!_mayHaveMissingPDs)
+        return nullptr;
+    const auto& missingPDs = MissingPDs();
+    const auto it = missingPDs.find(this);
+    return it != missingPDs.end() && !it->second.empty() ? &it->second : nullptr;
+}
+
 void Object::AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd)
 {
     MissingValuePropertyDescriptor* raw = pd.get();

@@ -131,6 +131,9 @@ public:
     void GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result);
     // Whether any unknown attribute is kept on the object.
     bool HasMissingPDs() const;
+    // The kept unknown attributes in the order they were added; null when
+    // there are none. Valid until one is added or removed.
+    const std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>* GetMissingPDs() const;
     void AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd);
     std::unique_ptr<MissingValuePropertyDescriptor> RemoveMissingPD(MissingValuePropertyDescriptor* pd);
     // A frame answers its own exported descriptor of pd's name.
