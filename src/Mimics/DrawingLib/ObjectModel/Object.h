@@ -53,9 +53,7 @@ class Object : public IRefCounted {
 public:
     static const TypeDescriptor StaticType;
 
-    Object() noexcept
-        : _refCount(1)
-    {}
+    Object() noexcept;
     // A copy is a new object with its own first reference.
     Object(const Object& other) noexcept;
     Object& operator=(const Object&) = delete;
@@ -161,9 +159,10 @@ private:
 
     int32_t _refCount;
     bool _readingQuietly = false;
-    // Set with the first kept unknown attribute: most objects have none, and
-    // only those look in the table of kept attributes.
-    bool _mayHaveMissingPDs = false;
+    // The kept unknown attributes, made with the first: most objects have
+    // none. Held by the object itself, so that a page of thousands reads,
+    // writes and dies without a shared table's look-ups.
+    std::unique_ptr<std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>> _missingPDs;
 };
 
 } // namespace Drawing
