@@ -5,6 +5,8 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelRangeLowBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelTagNameBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartCsvExport.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 #include "Mimics/DrawingLib/Events/AnimationTickEvent.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
@@ -13,6 +15,7 @@
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,14 +25,9 @@
 
 namespace Drawing::Windows {
 
-namespace {
+using namespace ChartScrolling;
 
-constexpr int64_t kZoomInNumerator = 4;
-constexpr int64_t kZoomInDenominator = 5;
-// The pointer in the window's last fifth keeps a zoom following the present.
-constexpr int64_t kFollowNumerator = 4;
-constexpr int64_t kFollowDenominator = 5;
-constexpr int64_t kSmallStepsPerPage = 20;
+namespace {
 
 const Color kTrendLineColors[RunChart::kTrendColorCount] = {
     Color::ColorTrendLine01, Color::ColorTrendLine02, Color::ColorTrendLine03, Color::ColorTrendLine04,
@@ -159,6 +157,7 @@ RunChart::RunChart()
 
 RunChart::~RunChart()
 {
+    JoinExport();
     _animationTick = EventConnection();
     for (RunChartRun* run : AllRuns()) {
         if (run->GetParent() == this)
@@ -811,6 +810,44 @@ void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
 ObjectRef<ITextLayout> RunChart::Layout(const StringBuffer& text, const Font& font)
 {
     return _layoutCache.GetLayout(text, font, 0.0f);
+}
+
+namespace {
+
+int64_t RunChartSampleClock() { return ChannelValueHistory::Now(); }
+
+} // namespace
+
+int32_t RunChart::Export(const std::u16string& path, std::function<void(const std::u16string&)> completion)
+{
+    std::vector<ChartExportRun> runs;
+    for (const RunChartRun* run : AllRuns()) {
+        ChartExportRun copy;
+        copy.heading = platform::ToUtf8(
+            StringBuffer::MakeFormatted(u"%s (%u)", run->GetTitle(), run->GetChannelNumber()).View());
+        if (const IChannelValueHistory* history = run->GetHistory()) {
+            for (const ChannelValueSample& sample : history->GetSamples())
+                copy.samples.push_back({sample.timeNs, sample.value});
+        }
+        runs.push_back(std::move(copy));
+    }
+    if (runs.empty())
+        return 0;
+    if (!_export) {
+        constexpr int64_t kNanosecondsPerMs = 1'000'000;
+        _export = std::make_unique<ChartCsvExport>(&RunChartSampleClock, kNanosecondsPerMs, &RunChart::WallNow);
+    }
+    _export->Export(path, std::move(runs), std::move(completion),
+                    dynamic_cast<IEditorZentavialApplication*>(Application));
+    return 0;
+}
+
+bool RunChart::IsExporting() const { return _export && _export->IsWriting(); }
+
+void RunChart::JoinExport()
+{
+    if (_export)
+        _export->Join();
 }
 
 } // namespace Drawing::Windows

@@ -11,8 +11,10 @@
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Drawing {
@@ -20,6 +22,8 @@ class ITextLayout;
 }
 
 namespace Drawing::Windows {
+
+class ChartCsvExport;
 
 // The zoom commands of the trend actions.
 enum class TrendZoomAction : int32_t {
@@ -111,6 +115,12 @@ public:
     void RemovePlayModeRuns();
     const std::vector<ObjectRef<RunChartRun>>& GetPlayModeRuns() const noexcept { return _playModeRuns; }
     void Zoom(IPlayWindow* window, TrendZoomAction action);
+    // The runs' stored values as a CSV file, as the log chart writes its
+    // own; the writer is waited for, never left running on its own.
+    int32_t Export(const std::u16string& path, std::function<void(const std::u16string&)> completion);
+    bool IsExporting() const;
+    // Waits for the export's writer. For tests.
+    void JoinExport();
 
     uint32_t GetDurationShown() const noexcept { return _durationShown; }
     void SetDurationShown(uint32_t seconds);
@@ -239,6 +249,8 @@ private:
     Color _scrollBarFillColor;
     Color _scrollButtonFillColor;
     Color _scrollArrowFillColor;
+    // Last, so that it goes first: its writer is waited for before the rest.
+    std::unique_ptr<ChartCsvExport> _export;
 };
 
 } // namespace Drawing::Windows

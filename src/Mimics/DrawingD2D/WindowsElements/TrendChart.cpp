@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendData.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
@@ -22,13 +23,10 @@
 
 namespace Drawing::Windows {
 
+using namespace ChartScrolling;
+
 namespace {
 
-constexpr int64_t kZoomInNumerator = 4;
-constexpr int64_t kZoomInDenominator = 5;
-constexpr int64_t kFollowNumerator = 4;
-constexpr int64_t kFollowDenominator = 5;
-constexpr int64_t kSmallStepsPerPage = 20;
 constexpr int64_t kChartMsPerSecond = 1000;
 constexpr int64_t kTicksPerMinute = 600'000'000;
 constexpr int kFirstYear = 1900;

@@ -213,6 +213,16 @@ public:
     void OnAnimationTick();
 
 protected:
+    // The legend's remove boxes of the runs first..end (run indices), as
+    // the last legend drawing placed them.
+    struct LegendRemoveBoxes {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::vector<std::pair<const Run*, Rect>> boxes;
+    };
+    // The legend; with remove boxes, rows leave room for them.
+    void DrawLegendWith(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs,
+                        LegendRemoveBoxes* removeBoxes);
     void SetCollector(std::unique_ptr<CCollectTrendData> collector);
     // Stops and deletes the collector; never under the chart's lock.
     void DeleteCollector();
