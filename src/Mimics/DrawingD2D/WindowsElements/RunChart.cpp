@@ -146,8 +146,6 @@ RunChart::RunChart()
     , _scrollArrowFillColor(ScrollArrowFillColorPD.GetDefaultValue())
 {
     if (Application != nullptr) {
-        if (IScheduler* scheduler = Application->GetScheduler())
-            _refreshTimer = scheduler->CreateTimer(&RunChart::OnRefreshTimer, this, kRefreshIntervalMs, true);
         if (const void* source = Application->GetAnimationTickEventSource())
             _animationTick = ConnectEventHandler<AnimationTickEvent>(source, &RunChart::OnAnimationTickEvent, this);
     }
@@ -163,8 +161,6 @@ RunChart::~RunChart()
         if (run->GetParent() == this)
             run->ClearParent();
     }
-    _scrolledConnections.clear();
-    _scrollBars.clear();
 }
 
 const TypeDescriptor* RunChart::GetType() const { return &StaticType; }
@@ -534,65 +530,10 @@ void RunChart::ResetScrollBar(ScrollBar& scrollBar)
     MarkRunsForRebuild();
 }
 
-void RunChart::ResetAllScrollBars()
-{
-    for (auto& [window, scrollBar] : _scrollBars)
-        ResetScrollBar(*scrollBar);
-}
-
-void RunChart::LayoutScrollBars()
-{
-    for (auto& [window, scrollBar] : _scrollBars)
-        scrollBar->SetBounds(GetScrollBarRect());
-}
-
-void RunChart::OnGeometryChanged()
-{
-    MovableSizableRectangularElement::OnGeometryChanged();
-    LayoutScrollBars();
-    MarkRunsForRebuild();
-}
-
 void RunChart::MarkRunsForRebuild()
 {
     for (RunChartRun* run : AllRuns())
         run->MarkForRebuild();
-}
-
-void RunChart::Invalidate()
-{
-    const Rect rect = GetRect();
-    const Vector corners[4] = {{rect.x, rect.y},
-                               {rect.x + rect.width, rect.y},
-                               {rect.x + rect.width, rect.y + rect.height},
-                               {rect.x, rect.y + rect.height}};
-    InvalidatePolygon(0.0f, corners, 4);
-    CacheScrollBarState();
-}
-
-void RunChart::CacheScrollBarState()
-{
-    if (_horizontalScrollBar == nullptr)
-        return;
-    _cachedScrollBar
-        = {_horizontalScrollBar->GetMinimum(), _horizontalScrollBar->GetMaximum(), _horizontalScrollBar->GetPosition(),
-           _horizontalScrollBar->GetSmallStep(), _horizontalScrollBar->GetPageSize()};
-}
-
-bool RunChart::ScrollBarChanged() const
-{
-    if (_horizontalScrollBar == nullptr)
-        return false;
-    const ScrollBar& bar = *_horizontalScrollBar;
-    if (bar.GetPageSize() != _cachedScrollBar.pageSize)
-        return true;
-    const int64_t startMoved
-        = (bar.GetPosition() - bar.GetMinimum()) - (_cachedScrollBar.position - _cachedScrollBar.minimum);
-    const int64_t endMoved = (bar.GetMaximum() - (bar.GetPosition() + bar.GetPageSize()))
-        - (_cachedScrollBar.maximum - (_cachedScrollBar.position + _cachedScrollBar.pageSize));
-    const double moved = std::abs(static_cast<double>(startMoved)) + std::abs(static_cast<double>(endMoved));
-    const double pixel = 2.0 * static_cast<double>(bar.GetMaximum() - bar.GetMinimum()) / std::max(GetWidth(), 1.0f);
-    return moved >= pixel;
 }
 
 void RunChart::UpdateScrollBarRange(int64_t now, int64_t windowStart, int64_t windowEnd)
@@ -653,24 +594,6 @@ void RunChart::OnAnimationTick()
         InvalidatePolygon(0.0f, corners, 4);
         CacheScrollBarState();
     }
-}
-
-void RunChart::OnRefreshTimer(void* context, bool final)
-{
-    auto* chart = static_cast<RunChart*>(context);
-    if (final) {
-        chart->_refreshTimer.release();
-        return;
-    }
-    if (chart->IsPlaying())
-        chart->_layoutCache.Clear();
-}
-
-void RunChart::OnScrolled(void* context, ScrollBar*, int64_t, int64_t)
-{
-    auto* chart = static_cast<RunChart*>(context);
-    chart->MarkRunsForRebuild();
-    chart->Invalidate();
 }
 
 bool RunChart::OnMouseWheel(IPlayWindow*, bool playMode, float x, float y, int32_t wheelDelta)
@@ -778,38 +701,6 @@ void RunChart::StopPlaying()
         RemovePlayModeRuns();
     MovableSizableRectangularElement::StopPlaying();
     ResetAllScrollBars();
-}
-
-void RunChart::OnAddedToPlayWindow(IPlayWindow* window)
-{
-    MovableSizableRectangularElement::OnAddedToPlayWindow(window);
-    DRAWING_CHECK_OR_RETURN(_scrollBars.find(window) == _scrollBars.end());
-    auto bar = std::make_unique<ScrollBar>(this, 0, ScrollBar::kHorizontal);
-    ResetScrollBar(*bar);
-    bar->SetBounds(GetScrollBarRect());
-    _scrolledConnections[window]
-        = ConnectEventHandler<ScrollBar::ScrolledEvent>(bar.get(), &RunChart::OnScrolled, this);
-    _horizontalScrollBar = bar.get();
-    _scrollBars[window] = std::move(bar);
-}
-
-void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
-{
-    const auto it = _scrollBars.find(window);
-    if (it != _scrollBars.end()) {
-        _scrolledConnections.erase(window);
-        if (_horizontalScrollBar == it->second.get())
-            _horizontalScrollBar = nullptr;
-        _scrollBars.erase(it);
-    } else {
-        DRAWING_ASSERT_TEXT("it != _scrollBars.end()");
-    }
-    MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
-}
-
-ObjectRef<ITextLayout> RunChart::Layout(const StringBuffer& text, const Font& font)
-{
-    return _layoutCache.GetLayout(text, font, 0.0f);
 }
 
 namespace {
