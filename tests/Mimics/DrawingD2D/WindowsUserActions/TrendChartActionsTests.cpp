@@ -454,3 +454,19 @@ TEST_F(TrendActionTest, BesideALogChartOnlyTheLogChartIsExportedAndARequestWhile
     EXPECT_EQ(Text(action->GetLastExportPath()), dropped.string());
     EXPECT_FALSE(std::filesystem::exists(dropped));
 }
+
+TEST_F(TrendActionTest, AnExportFolderThatCannotBeMadeEndsInTheFileMessage)
+{
+    TestSupport::TimeZoneGuard zone("UTC");
+    TrendTests::ScratchFolder scratch;
+    // One level is made, not two.
+    const std::filesystem::path folder = scratch.Path() / "missing" / "TRENDINGLOG";
+    page.app.dataFolders[5] = StringBuffer(platform::ToUtf16(folder.string()));
+    page.Play();
+    auto button = Place<Button>(*page.root, 700.0f, 0.0f, 50.0f, 20.0f);
+    auto action = OnButton<ExportTrendingClickAction>(*button);
+    RunChartTests::SteeredWall() = kExportWall;
+    const std::filesystem::path path = folder / "trendinglog_20240305_060809.csv";
+    EXPECT_EQ(Run(*action), "File " + path.string() + " could not be opened!");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
