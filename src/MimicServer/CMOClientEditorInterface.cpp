@@ -456,3 +456,9 @@ void CMOClientEditorInterface::ShowSystemInformation(int32_t) const
 {
     PostMainFrameCommand(0, kCommandSystemInformation, 0);
 }
+
+bool CMOClientEditorInterface::GetChannelDataTest(int32_t channel, ChannelStatusAnswer& answer) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.GetChannelDataTest(channel, answer);
+}

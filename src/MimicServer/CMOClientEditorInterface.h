@@ -102,6 +102,10 @@ public:
     // The main frame's system information command.
     void ShowSystemInformation(int32_t reserved) const;
 
+    // --- pick actions ---
+    // The channel's status answer (its flags at offset 8) from the active server.
+    bool GetChannelDataTest(int32_t channel, ChannelStatusAnswer& answer) const;
+
 private:
     std::u16string _caption;
 };
