@@ -1,5 +1,6 @@
 #include "main/Program.h"
 
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
 #include "app/ShellLifecycle.h"
@@ -53,6 +54,7 @@ int Program::Run()
 {
     if (!Start()) {
         const int exitCode = _app.ExitInstance(0);
+        CMOClientEditorInterface::AttachApplication(nullptr);
         DestroyColorSchemes();
         return exitCode;
     }
@@ -79,6 +81,8 @@ bool Program::Start()
     environment.mainFrameFactory = this;
     environment.colorSchemes = this;
     environment.quitRequest = this;
+    // Older pages reach the application through their facade.
+    CMOClientEditorInterface::AttachApplication(&_app);
     return _app.InitInstance(std::move(environment));
 }
 
@@ -192,6 +196,9 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
         lifecycle->Folders()->Mimics(),
         _pageDisplayServices.Services(*_framePageCycle, *windows, *_framePageDisplayFrame), &frame);
     windows->SetNavigation(display.get());
+    // Older pages stay hidden among the frame's kept windows.
+    windows->SetChildStack(&frame.ChildStack());
+    windows->SetSchemeIndexSource([] { return GetCurrentColorSchemeIndex(); });
     frame.SetPageDisplay(std::move(display));
     return windows;
 }
@@ -203,6 +210,7 @@ int Program::Shutdown(int loopExitCode)
     _startCommandServices.SetPageWindows(nullptr);
     _pages.reset();
     const int exitCode = _app.ExitInstance(loopExitCode);
+    CMOClientEditorInterface::AttachApplication(nullptr);
     DestroyColorSchemes();
     return exitCode;
 }

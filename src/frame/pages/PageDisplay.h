@@ -32,7 +32,7 @@ struct PageDisplayServices {
 // Shows pages by number: asks the server for a page's file name, finds the
 // file in the page folder or the matching template folder, and opens it.
 // Names from a server or a page never reach outside the page folders.
-// Older-format page files have no renderer here and count as not openable.
+// Older-format page files go to the opener as well; it picks their renderer.
 // GUI thread.
 class PageDisplay : public IPageNavigation {
 public:
