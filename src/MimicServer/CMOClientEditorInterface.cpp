@@ -5,6 +5,8 @@
 #include "app/desktop/IMainFrame.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/EasState.h"
+#include "app/servers/ServerCallWrappers.h"
 #include "app/station/AppFolders.h"
 #include "app/station/ColorDimming.h"
 #include "app/station/IColorItemSource.h"
@@ -17,12 +19,14 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 CZentavialApp* s_facadeApp = nullptr;
+std::function<bool(int32_t)> s_controlAccessCheck;
 
 const CZentavialAppServices* StartedServices() { return s_facadeApp != nullptr ? s_facadeApp->Started() : nullptr; }
 
@@ -364,6 +368,46 @@ bool CMOClientEditorInterface::AcknowledgeAll() const
 {
     const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->acknowledge.AcknowledgeAllOrPanel();
+}
+
+std::array<int32_t, 3> CMOClientEditorInterface::GetAlarmCounts(int32_t kind) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started == nullptr || kind < 0 || kind >= EasState::kAlarmCountEntries)
+        return {};
+    AlarmGroupCounts entry{};
+    started->eas.GetAlarmCountEntry(kind, entry);
+    return {entry.unacknowledged, entry.carried, entry.acknowledgedActive};
+}
+
+bool CMOClientEditorInterface::GetAlarmList(int32_t kind, int32_t first, int32_t capacity, int32_t& total,
+                                            int32_t& count, AlarmListEntry* entries,
+                                            const AlarmListFilter* groups) const
+{
+    total = 0;
+    count = 0;
+    const CZentavialAppServices* started = StartedServices();
+    AlarmListSummary summary{};
+    if (started == nullptr || !started->serverCalls.GetAlarmListRemote(kind, first, capacity, summary, entries, groups))
+        return false;
+    total = summary.totalEntries;
+    count = std::clamp(summary.answerEntries, 0, capacity);
+    return true;
+}
+
+int32_t CMOClientEditorInterface::GetFlashState() const
+{
+    return s_facadeApp != nullptr && s_facadeApp->GetFlashState() != 0 ? 1 : 0;
+}
+
+bool CMOClientEditorInterface::CheckMimicControlAccess(int32_t showMessages) const
+{
+    return s_controlAccessCheck && s_controlAccessCheck(showMessages);
+}
+
+void CMOClientEditorInterface::SetControlAccessCheck(std::function<bool(int32_t)> check)
+{
+    s_controlAccessCheck = std::move(check);
 }
 
 double CMOClientEditorInterface::GetApplicationNumber() const

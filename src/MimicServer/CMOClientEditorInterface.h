@@ -1,9 +1,12 @@
 #pragma once
 
+#include "connection/AlarmRecords.h"
 #include "connection/ChannelRecords.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +87,18 @@ public:
     bool AcknowledgeChannel(int32_t channel, uint16_t mask) const;
     bool AcknowledgeChannelBlock(int32_t count, const int32_t* channels, const uint16_t* masks) const;
     bool AcknowledgeAll() const;
+    // The application's alarm-count entry of kind 0..4; zeros otherwise.
+    std::array<int32_t, 3> GetAlarmCounts(int32_t kind) const;
+    // Up to capacity entries from first; groups (a 256-bit mask) may be
+    // null.
+    bool GetAlarmList(int32_t kind, int32_t first, int32_t capacity, int32_t& total, int32_t& count,
+                      AlarmListEntry* entries, const AlarmListFilter* groups) const;
+    // The main frame's flash phase, 0 or 1.
+    int32_t GetFlashState() const;
+    // The active older view's control access (mimic lock, password); the
+    // view puts its check in place while it is active. False without one.
+    bool CheckMimicControlAccess(int32_t showMessages) const;
+    static void SetControlAccessCheck(std::function<bool(int32_t)> check);
 
     // --- settings, folders and the main frame ---
     double GetApplicationNumber() const;

@@ -32,6 +32,8 @@ public:
     virtual bool CreateDefaultPrimitive();
     // Once for every object after all objects of the page exist.
     virtual void ResolveReferences() {}
+    // The main frame's flash phase, for the visible objects.
+    virtual void SetFlashState(int32_t /*state*/) {}
     virtual void Blink(int32_t /*phase*/) {}
     // The base shows the time (UTC) in the primitive's "text" element.
     virtual bool Refresh(MimicRefreshContext* context, bool force);

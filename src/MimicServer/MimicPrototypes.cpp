@@ -1,16 +1,19 @@
 #include "MimicServer/MimicPrototypes.h"
 
+#include "MimicServer/CMOAlarmArea.h"
 #include "MimicServer/CMOBarGraph.h"
 #include "MimicServer/CMOColorChange.h"
 #include "MimicServer/CMODynamicLine.h"
 #include "MimicServer/CMOMoveXY.h"
+#include "MimicServer/CMOSlider.h"
+#include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimicObject.h"
 
 namespace {
 
 // Until a code's own class lands, its prototype makes the base object, which
 // shows a clock in an element named "text".
-CMimicObject s_alarmArea{u"AA"};
+CMOAlarmArea s_alarmArea;
 CMOArcs s_arcs;
 CMOBarGraph s_barGraph;
 CMOColorChange s_colorChange;
@@ -18,7 +21,7 @@ CMODial s_dial;
 CMODigitalSwap s_digitalSwap;
 CMODynamicLine s_dynamicLine;
 CMODynamicText s_dynamicText;
-CMimicObject s_horizontalSlider{u"HS"};
+CMOHorizontalSlider s_horizontalSlider;
 CMOKnob s_knob;
 CMOMoveXY s_moveXY;
 CMOProcesValue s_processValue;
@@ -29,8 +32,8 @@ CMimicObject s_tankTableGrid{u"TK"};
 CMimicObject s_timeDate{u"TD"};
 CMimicObject s_toolTip{u"TT"};
 CMimicObject s_trendArea{u"TA"};
-CMimicObject s_verticalSlider{u"VS"};
-CMimicObject s_xyPlot{u"XY"};
-CMimicObject s_zoneInfo{u"ZI"};
+CMOVerticalSlider s_verticalSlider;
+CMOXYPlot s_xyPlot;
+CMOZoneInfo s_zoneInfo;
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "operator/OperatorSuite.h"
 
+#include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
@@ -39,6 +40,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1127,6 +1130,29 @@ TEST(OperatorSuite, TheTrendsPageGroupChartsShowTheirRuns)
 
 namespace {
 
+// The older page the MDI area shows, or null.
+CMimicView* ActiveOlderView()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->MdiArea() == nullptr)
+        return nullptr;
+    QMdiSubWindow* child = frame->MdiArea()->currentSubWindow();
+    return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
+}
+
+bool OlderPageShowsColour(const QColor& color)
+{
+    CMimicView* view = ActiveOlderView();
+    if (view == nullptr)
+        return false;
+    const QImage image = view->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == color)
+                return true;
+    return false;
+}
+
 bool OlderPageShows(const std::u16string& text)
 {
     const std::vector<std::u16string> texts = ActiveOlderPageTexts();
@@ -1156,6 +1182,40 @@ TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"88.5"); }, kPageWaitMs));
     Screenshot("page-older-tank");
 
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
+}
+
+// Page 20, an older page: the alarm area's rows, the sliders' value texts,
+// the sludge tank's bar (41 %, between its limits) in its normal colour and
+// the XY plot's trail. Dragging the slider waits for the older view's
+// pointer input.
+TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    // The day tank below its low-low limit: an alarm row.
+    ASSERT_TRUE(control.SetChannelValue(1009, 5.0));
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG 20"));
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Sludge tank"); }, kPageWaitMs));
+
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"LT1009"); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"Fuel day tank level"); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u" 41.0 %"); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShowsColour(QColor(0, 0xA0, 0)); }, kPageWaitMs));
+    // The XY plot's trail (magenta) follows its two channels.
+    EXPECT_TRUE(WaitFor([] { return OlderPageShowsColour(QColor(255, 0, 255)); }, kPageWaitMs));
+    Screenshot("page-older-controls");
+
+    ASSERT_TRUE(control.SetChannelValue(1009, 50.0));
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));

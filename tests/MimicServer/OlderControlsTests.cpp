@@ -1,0 +1,491 @@
+#include "Loox/LxDynamic.h"
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMOSlider.h"
+#include "MimicServer/CMOXYPlot.h"
+#include "OlderPageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using OlderPageTest::Channel;
+using OlderPageTest::Page;
+
+std::string Replace(std::string text, const std::string& key, const std::string& value)
+{
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key))
+        text.replace(at, key.size(), value);
+    return text;
+}
+
+// ------------------------------------------------------------------ sliders
+
+// Channel 500; limits 20 and 80 from the page; low colour red, high green;
+// the bar 50 units long; the dynamic's range 0..100.
+const char* kVertical = R"(<primitive x="0" y="0">
+  <dynamic kind="color" dataSource="%FLAGS%@500@20@80@1@255@65280@%DIR%" textFormat="%5.1f" min="0" max="100"/>
+  <rect name="MO:VS:0001" w="40" h="50" fill="2" bg="#808080"/>
+  <text name="VALUE" x="0" y="54"/>
+ </primitive>)";
+const char* kHorizontal = R"(<primitive x="0" y="0">
+  <dynamic kind="color" dataSource="%FLAGS%@500@20@80@1@255@65280@%DIR%" textFormat="%5.1f" min="0" max="100"/>
+  <rect name="MO:HS:0001" w="100" h="20" fill="2" bg="#808080"/>
+  <line name="MARK" points="0,0 0,20"/>
+ </primitive>)";
+
+constexpr uint32_t kGrey = 0x808080;
+constexpr uint32_t kRed = 255;
+constexpr uint32_t kGreen = 65280;
+
+struct SliderCase {
+    const char* name;
+    int flags;
+    int direction;
+    Channel channel;
+    double position; // the bar's relative top or x
+    double length;
+    uint32_t color;
+};
+
+class OlderSliderTest : public ::testing::Test {
+protected:
+    void TearDown() override { CMOClientEditorInterface::SetControlAccessCheck({}); }
+    CMOSlider* Load(const char* body, int flags, int direction, const char* tag)
+    {
+        page.Load(Replace(Replace(body, "%FLAGS%", std::to_string(flags)), "%DIR%", std::to_string(direction)), tag);
+        CMOSlider* slider = page.Object<CMOSlider>(
+            std::string(body).find("MO:VS") != std::string::npos ? u"MO:VS:0001" : u"MO:HS:0001");
+        EXPECT_NE(slider, nullptr);
+        return slider;
+    }
+    LxElement* Bar(CMOSlider* slider) { return slider->Primitive()->firstElement(); }
+
+    Page page;
+};
+
+TEST_F(OlderSliderTest, TheVerticalBarFollowsTheValueAgainstItsLimits)
+{
+    const SliderCase cases[] = {
+        {"half way, bottom edge kept",
+         0,
+         0,
+         {.number = 500, .value = 50, .limit1 = 20, .limit2 = 80, .limitType = 2},
+         25,
+         25,
+         kGrey},
+        {"above range high: full length",
+         0,
+         0,
+         {.number = 500, .value = 150, .limitType = 2, .rangeHigh = 100},
+         0,
+         50,
+         kGrey},
+        {"below range low: 0.1 at the bottom", 0, 0, {.number = 500, .value = -20, .limitType = 2}, 49.9, 0.1, kGrey},
+        {"at range low", 0, 0, {.number = 500, .value = 0, .limitType = 2}, 49.9, 0.1, kGrey},
+        {"own colours, at the high limit",
+         4,
+         0,
+         {.number = 500, .value = 80, .limit1 = 20, .limit2 = 80, .limitType = 2},
+         10,
+         40,
+         kGreen},
+        {"own colours, at the low limit",
+         4,
+         0,
+         {.number = 500, .value = 20, .limit1 = 20, .limit2 = 80, .limitType = 2},
+         40,
+         10,
+         kRed},
+        {"no limit type: never the limit colours", 4, 0, {.number = 500, .value = 0, .limitType = 0}, 49.9, 0.1, kGrey},
+        {"no limit type at range high", 4, 0, {.number = 500, .value = 100, .limitType = 0}, 0, 50, kGrey},
+        {"bit 1: the page's limits, the value plain",
+         6,
+         0,
+         {.number = 500, .value = 10, .limit1 = 0, .limit2 = 5, .limitType = 2},
+         45,
+         5,
+         kRed},
+        {"bit 0: the dynamic's range, not the channel's",
+         1,
+         0,
+         {.number = 500, .value = 50, .limitType = 0, .rangeLow = 0, .rangeHigh = 1000},
+         25,
+         25,
+         kGrey},
+        {"direction 1: the top edge kept", 0, 1, {.number = 500, .value = 50, .limitType = 2}, 0, 25, kGrey},
+    };
+    for (const SliderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.channels.Set(c.channel);
+        CMOSlider* slider = Load(kVertical, c.flags, c.direction, "vs");
+        ASSERT_NE(slider, nullptr);
+        ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+        EXPECT_TRUE(slider->IsSetUp());
+        EXPECT_NEAR(Bar(slider)->ry(), c.position, 1e-9);
+        EXPECT_NEAR(Bar(slider)->rheight(), c.length, 1e-9);
+        EXPECT_EQ(Bar(slider)->background(), c.color);
+        // Own range and own colours are read once.
+        EXPECT_EQ(slider->Flags(), c.flags & 2);
+    }
+}
+
+TEST_F(OlderSliderTest, TheHorizontalBarKeepsItsRightEdgeAndMovesItsMarks)
+{
+    const SliderCase cases[] = {
+        {"half way", 0, 0, {.number = 500, .value = 50, .limitType = 2}, 50, 50, kGrey},
+        {"above range high", 0, 0, {.number = 500, .value = 250, .limitType = 2}, 0, 100, kGrey},
+        {"below range low", 0, 0, {.number = 500, .value = -5, .limitType = 2}, 99.9, 0.1, kGrey},
+        {"own colours over the high limit",
+         4,
+         0,
+         {.number = 500, .value = 90, .limit1 = 20, .limit2 = 80, .limitType = 2},
+         10,
+         90,
+         kGreen},
+        {"direction 1: the left edge kept", 0, 1, {.number = 500, .value = 30, .limitType = 2}, 0, 30, kGrey},
+    };
+    for (const SliderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.channels.Set(c.channel);
+        CMOSlider* slider = Load(kHorizontal, c.flags, c.direction, "hs");
+        ASSERT_NE(slider, nullptr);
+        ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+        EXPECT_NEAR(Bar(slider)->rx(), c.position, 1e-9);
+        EXPECT_NEAR(Bar(slider)->rwidth(), c.length, 1e-9);
+        EXPECT_EQ(Bar(slider)->background(), c.color);
+        EXPECT_NEAR(slider->Primitive()->elementNamed("MARK")->rx(), c.position, 1e-9);
+    }
+}
+
+TEST_F(OlderSliderTest, EqualRangeEndsGiveTheMinimumBarNotNaN)
+{
+    page.channels.Set({.number = 500, .value = 50, .limitType = 2, .rangeLow = 40, .rangeHigh = 40});
+    CMOSlider* slider = Load(kVertical, 0, 0, "equal");
+    ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+    EXPECT_FALSE(std::isnan(Bar(slider)->rheight()));
+    EXPECT_NEAR(Bar(slider)->rheight(), 0.1, 1e-9);
+}
+
+TEST_F(OlderSliderTest, TheValueTextTakesOnlyOneFloatingConversion)
+{
+    page.channels.Set({.number = 500, .value = 42.5, .limitType = 2});
+    CMOSlider* slider = Load(kVertical, 0, 0, "text");
+    ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+    EXPECT_STREQ(slider->Primitive()->elementNamed("VALUE")->string(), " 42.5");
+
+    struct FormatCase {
+        const char* format;
+        const char* text;
+    };
+    for (const FormatCase& c : {FormatCase{"%5.1f", " 42.5"}, FormatCase{"%.2f bar", "42.50 bar"},
+                                FormatCase{"%lf%%", "42.500000%"}, FormatCase{"%s", "42.5"}, FormatCase{"%d", "42.5"},
+                                FormatCase{"%n", "42.5"}, FormatCase{"%f %f", "42.5"}, FormatCase{"%.99f", "42.5"},
+                                FormatCase{"%*f", "42.5"}, FormatCase{"no value", "42.5"}, FormatCase{"%15.15e", ""}}) {
+        SCOPED_TRACE(c.format);
+        const std::string text = FormatSliderValue(c.format, 42.5);
+        if (*c.text != '\0')
+            EXPECT_EQ(text, c.text);
+        else
+            EXPECT_LE(text.size(), 127u);
+    }
+    EXPECT_LE(FormatSliderValue("%15f", 1e300).size(), 127u);
+}
+
+TEST_F(OlderSliderTest, ATenUnitUpwardDragAddsTenToTheBar)
+{
+    CMOClientEditorInterface::SetControlAccessCheck([](int32_t) { return true; });
+    page.channels.Set({.number = 500, .value = 50, .limitType = 2});
+    CMOSlider* slider = Load(kVertical, 0, 0, "drag");
+    ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+    ASSERT_NEAR(Bar(slider)->rheight(), 25, 1e-9);
+    ASSERT_TRUE(slider->OnButtonDown(20, 30));
+    slider->Drag(20);
+    EXPECT_NEAR(Bar(slider)->rheight(), 35, 1e-9);
+    EXPECT_NEAR(slider->DragValue(), 70, 1e-9);
+    EXPECT_STREQ(slider->Primitive()->elementNamed("VALUE")->string(), " 70.0");
+    // While dragging, refreshes leave the bar alone.
+    slider->Refresh(&page.channels.context, false);
+    EXPECT_NEAR(Bar(slider)->rheight(), 35, 1e-9);
+    slider->OnButtonUp(20, 20);
+    EXPECT_FALSE(slider->IsDragging());
+    slider->Refresh(&page.channels.context, false);
+    EXPECT_NEAR(Bar(slider)->rheight(), 25, 1e-9);
+
+    // Outside the box, or refused: no drag.
+    EXPECT_FALSE(slider->OnButtonDown(300, 300));
+    EXPECT_FALSE(slider->IsDragging());
+    CMOClientEditorInterface::SetControlAccessCheck([](int32_t) { return false; });
+    EXPECT_FALSE(slider->OnButtonDown(20, 30));
+    slider->Drag(10);
+    EXPECT_NEAR(Bar(slider)->rheight(), 25, 1e-9);
+}
+
+// ------------------------------------------------------------------ XY plot
+
+// X channel 600 and Y channel 601, a 100 x 100 box at (100, 50).
+const char* kPlot = R"(<primitive x="100" y="50">
+  <dynamic kind="plain" dataSource="600@%XL%@%XR%@601@0@100@%PERIOD%@%TRAIL%@%TRIG%@602@1@0@%RESET%@603@255@65280@1@0@0@0@@@@@1@1"/>
+  <rect name="MO:XY:0001" w="100" h="100"/>
+ </primitive>)";
+
+struct PlotSetup {
+    double left = 0;
+    double right = 100;
+    double period = 1;
+    int trail = 5;
+    int trigger = 0;
+    int reset = 0;
+};
+
+class OlderXYPlotTest : public ::testing::Test {
+protected:
+    CMOXYPlot* Load(const PlotSetup& s)
+    {
+        std::string body = kPlot;
+        body = Replace(body, "%XL%", std::to_string(s.left));
+        body = Replace(body, "%XR%", std::to_string(s.right));
+        body = Replace(body, "%PERIOD%", std::to_string(s.period));
+        body = Replace(body, "%TRAIL%", std::to_string(s.trail));
+        body = Replace(body, "%TRIG%", std::to_string(s.trigger));
+        body = Replace(body, "%RESET%", std::to_string(s.reset));
+        page.channels.context.tickCount = 0;
+        page.Load(body, "xy");
+        return page.Object<CMOXYPlot>(u"MO:XY:0001");
+    }
+    void Values(double x, double y)
+    {
+        page.channels.Set({.number = 600, .value = x, .rangeLow = 0, .rangeHigh = 100});
+        page.channels.Set({.number = 601, .value = y, .rangeLow = 0, .rangeHigh = 100});
+    }
+    void At(CMOXYPlot* plot, uint64_t tick)
+    {
+        page.channels.context.tickCount = tick;
+        ASSERT_TRUE(plot->Refresh(&page.channels.context, false));
+    }
+    static std::array<double, 4> Points(LxLine* line)
+    {
+        std::array<double, 4> p{};
+        line->element()->getAbsolutePoints(&p[0], &p[1], &p[2], &p[3]);
+        return p;
+    }
+
+    Page page;
+};
+
+TEST_F(OlderXYPlotTest, AxisPairsInBothOrders)
+{
+    struct AxisCase {
+        double left;
+        double right;
+        double x;
+        double expected;
+    };
+    for (const AxisCase& c : {AxisCase{0, 100, 0, 100}, AxisCase{100, 0, 0, 200}, AxisCase{0, 100, 25, 125},
+                              AxisCase{100, 0, 25, 175}, AxisCase{50, 50, 50, 100}}) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.right) + " x " + std::to_string(c.x));
+        Values(c.x, 100);
+        CMOXYPlot* plot = Load({.left = c.left, .right = c.right});
+        ASSERT_NE(plot, nullptr);
+        At(plot, 1000);
+        ASSERT_EQ(plot->SegmentCount(), 1);
+        const auto p = Points(plot->Segment(0));
+        EXPECT_DOUBLE_EQ(p[2], c.expected);
+        // Y = 100 is the top edge.
+        EXPECT_DOUBLE_EQ(p[3], 50);
+        EXPECT_DOUBLE_EQ(plot->ValueToX(), c.expected);
+    }
+}
+
+TEST_F(OlderXYPlotTest, OneSecondPeriodSamplesEverySecondRefreshAndResynchronisesAfterAStall)
+{
+    Values(10, 10);
+    CMOXYPlot* plot = Load({.trail = 100});
+    ASSERT_NE(plot, nullptr);
+    std::vector<int32_t> counts;
+    for (uint64_t tick = 500; tick <= 3000; tick += 500) {
+        At(plot, tick);
+        counts.push_back(plot->SegmentCount());
+    }
+    EXPECT_EQ(counts, (std::vector<int32_t>{0, 1, 1, 2, 2, 3}));
+    At(plot, 13000);
+    EXPECT_EQ(plot->SegmentCount(), 4);
+    EXPECT_EQ(plot->LastSampleTick(), 13000u);
+    At(plot, 13500);
+    EXPECT_EQ(plot->SegmentCount(), 4);
+    At(plot, 14000);
+    EXPECT_EQ(plot->SegmentCount(), 5);
+}
+
+TEST_F(OlderXYPlotTest, TrailThreeReusesItsFirstSegment)
+{
+    CMOXYPlot* plot = Load({.trail = 3});
+    ASSERT_NE(plot, nullptr);
+    const double xs[] = {10, 20, 30, 40};
+    uint64_t tick = 0;
+    for (double x : xs) {
+        Values(x, 0);
+        At(plot, tick += 1000);
+    }
+    EXPECT_EQ(plot->SegmentCount(), 3);
+    EXPECT_EQ(plot->RingPosition(), 1);
+    const auto first = Points(plot->Segment(0));
+    EXPECT_DOUBLE_EQ(first[0], 130); // the third point
+    EXPECT_DOUBLE_EQ(first[2], 140); // the fourth
+    EXPECT_DOUBLE_EQ(first[3], 150);
+    EXPECT_EQ(plot->Segment(3), nullptr);
+}
+
+TEST_F(OlderXYPlotTest, TriggerAndResetEdges)
+{
+    Values(10, 10);
+    CMOXYPlot* plot = Load({.trail = 10, .trigger = 1, .reset = 1});
+    ASSERT_NE(plot, nullptr);
+    const Channel quiet{.number = 602, .limitType = 1};
+    Channel active = quiet;
+    active.status = 1;
+    page.channels.Set(quiet);
+    page.channels.Set({.number = 603, .limitType = 1});
+    At(plot, 1000);
+    EXPECT_EQ(plot->SegmentCount(), 0);
+    // Held active: one sample; back to 0 before the next.
+    page.channels.Set(active);
+    At(plot, 1500);
+    At(plot, 2000);
+    At(plot, 9000);
+    EXPECT_EQ(plot->SegmentCount(), 1);
+    page.channels.Set(quiet);
+    At(plot, 9500);
+    page.channels.Set(active);
+    At(plot, 10000);
+    EXPECT_EQ(plot->SegmentCount(), 2);
+
+    // The reset clears once and holds new segments off while it lasts.
+    page.channels.Set({.number = 603, .status = 1, .limitType = 1});
+    page.channels.Set(quiet);
+    At(plot, 10500);
+    EXPECT_EQ(plot->SegmentCount(), 0);
+    page.channels.Set(active);
+    At(plot, 11000);
+    EXPECT_EQ(plot->SegmentCount(), 0);
+    page.channels.Set({.number = 603, .limitType = 1});
+    page.channels.Set(quiet);
+    At(plot, 11500);
+    page.channels.Set(active);
+    At(plot, 12000);
+    EXPECT_EQ(plot->SegmentCount(), 1);
+}
+
+TEST_F(OlderXYPlotTest, ClippedSamplesAreHidden)
+{
+    Values(150, 50);
+    CMOXYPlot* plot = Load({});
+    ASSERT_NE(plot, nullptr);
+    At(plot, 1000);
+    ASSERT_EQ(plot->SegmentCount(), 1);
+    EXPECT_EQ(plot->Segment(0)->element()->show(), 0);
+    EXPECT_DOUBLE_EQ(Points(plot->Segment(0))[2], 200);
+    Values(50, 50);
+    At(plot, 2000);
+    EXPECT_EQ(plot->Segment(1)->element()->show(), 1);
+}
+
+TEST_F(OlderXYPlotTest, TheTrailLengthIsLimited)
+{
+    for (const auto& [given, kept] : {std::pair{0, 1}, std::pair{-3, 1}, std::pair{5000, 1200}, std::pair{7, 7}}) {
+        SCOPED_TRACE(given);
+        CMOXYPlot* plot = Load({.trail = given});
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->TrailLength(), kept);
+    }
+}
+
+// ---------------------------------------------------------------- zone info
+
+const char* kZone = R"(<primitive x="0" y="0">
+  <dynamic kind="colorState" dataSource="700@0@%ALIGN%@1" targets="TEXTVALUE">
+   <state value="0" fg="#00FF00"/><state value="2" fg="#FFFF00"/></dynamic>
+  <rect name="MO:ZI:0001" w="80" h="24" show="0"><script>TEXTVALUE.string=TEXTVAL;</script></rect>
+  <rect name="BOX" x="10" w="80" h="24"/>
+  <text name="TEXTVALUE" x="4" y="4"/>
+ </primitive>)";
+
+TEST_F(OlderXYPlotTest, AZoneTextShowsTheModuleValueAlignedToTheBox)
+{
+    page.Load(Replace(kZone, "%ALIGN%", "0"), "zone");
+    auto* zone = page.Object<CMOZoneInfo>(u"MO:ZI:0001");
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(page.channels.modules[u"MO:ZI:0001"], u"700");
+    auto* states = dynamic_cast<LxColorState*>(zone->Primitive()->dynamic());
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->numStates(), 4);
+
+    LxElement* first = zone->Primitive()->firstElement();
+    ASSERT_TRUE(zone->Refresh(&page.channels.context, false));
+    EXPECT_STREQ(first->getString("TEXTVAL"), "----");
+    double state = 0;
+    first->getDouble("VAL", &state);
+    EXPECT_EQ(state, CMOZoneInfo::kNotAvailableState);
+
+    page.channels.Set({.number = 700})->SetZoneValue(42);
+    ASSERT_TRUE(zone->Refresh(&page.channels.context, false));
+    EXPECT_STREQ(first->getString("TEXTVAL"), "42");
+    first->getDouble("VAL", &state);
+    EXPECT_EQ(state, 0);
+    LxElement* text = zone->Primitive()->elementNamed("TEXTVALUE");
+    LxElement* box = zone->Primitive()->elementNamed("BOX");
+    EXPECT_STREQ(text->string(), "42");
+    EXPECT_NEAR(text->rx() + text->rwidth(), box->rx() + box->rwidth(), 1e-9);
+
+    page.Load(Replace(kZone, "%ALIGN%", "1"), "zonecentre");
+    zone = page.Object<CMOZoneInfo>(u"MO:ZI:0001");
+    ASSERT_TRUE(zone->Refresh(&page.channels.context, true));
+    text = zone->Primitive()->elementNamed("TEXTVALUE");
+    box = zone->Primitive()->elementNamed("BOX");
+    EXPECT_NEAR(text->rx() + text->rwidth() / 2, box->rx() + box->rwidth() / 2, 1e-9);
+}
+
+// ---------------------------------------------------------- the demo page
+
+TEST(OlderSlidersPage, TheVerticalBarShowsItsValueAndItsLimitColours)
+{
+    Page page;
+    page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp");
+    auto* slider = page.Object<CMOVerticalSlider>(u"MO:VS:0001");
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(page.Object<CMOHorizontalSlider>(u"MO:HS:0001"), nullptr);
+    ASSERT_NE(page.Object<CMOXYPlot>(u"MO:XY:0001"), nullptr);
+    ASSERT_NE(page.Object<CMOZoneInfo>(u"MO:ZI:0001"), nullptr);
+    page.channels.Set({.number = 4003, .value = 41, .rangeLow = 0, .rangeHigh = 100});
+
+    // The bar: x 40..80, its bottom at y 430, 150 units for 0..100; the
+    // page's limits 20 and 80.
+    struct BarCase {
+        double value;
+        double height;
+        QColor color;
+    };
+    for (const BarCase& c : {BarCase{10, 15, QColor(255, 0, 0)}, BarCase{50, 75, QColor(0, 0xA0, 0)},
+                             BarCase{90, 135, QColor(255, 255, 0)}, BarCase{100, 150, QColor(255, 255, 0)}}) {
+        SCOPED_TRACE(c.value);
+        page.channels.SetValue(4003, c.value);
+        ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+        const QImage image = page.Graph()->renderImage(QSize(800, 600));
+        const int top = static_cast<int>(430 - c.height);
+        EXPECT_EQ(QColor(image.pixel(60, top + 2)), c.color);
+        EXPECT_EQ(QColor(image.pixel(60, 428)), c.color);
+        if (c.height < 150) {
+            EXPECT_EQ(QColor(image.pixel(60, top - 3)), QColor(0x20, 0x20, 0x20));
+        }
+    }
+}
+
+} // namespace
