@@ -4,6 +4,7 @@
 #include "MimicServer/CMOColorChange.h"
 #include "MimicServer/CMODynamicLine.h"
 #include "MimicServer/CMOMoveXY.h"
+#include "MimicServer/CMOTrendArea.h"
 #include "MimicServer/CMimicObject.h"
 
 namespace {
@@ -28,7 +29,7 @@ CMimicObject s_systemBorder{u"SB"};
 CMimicObject s_tankTableGrid{u"TK"};
 CMimicObject s_timeDate{u"TD"};
 CMimicObject s_toolTip{u"TT"};
-CMimicObject s_trendArea{u"TA"};
+CMOTrendArea s_trendArea;
 CMimicObject s_verticalSlider{u"VS"};
 CMimicObject s_xyPlot{u"XY"};
 CMimicObject s_zoneInfo{u"ZI"};
