@@ -398,7 +398,9 @@ double CMOTrendLxLegend::Measure(int characters) const
     const double height = probe->element()->rheight();
     graph->destroy(probe);
     auto* self = const_cast<CMOTrendLxLegend*>(this);
-    self->_rowHeight = std::max(height - 5, 1.0);
+    // The stand-in measures a text without the padding the five pixels
+    // take off elsewhere: rows a whole text height apart.
+    self->_rowHeight = std::max(height, 1.0);
     self->_headerHeight = 2 * self->_rowHeight;
     return width;
 }
