@@ -3,9 +3,11 @@
 #include "MimicServer/CMOTrendFile.h"
 #include "MimicServer/CMOTrendMemory.h"
 #include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/ThreadActivityScope.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -145,7 +147,7 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
         block.rows.assign(collected.rows.begin(), collected.rows.begin() + collected.count);
     }
 
-    void CollectWindow(bool refreshing)
+    void CollectWindow(ThreadActivityScope& scope, bool refreshing)
     {
         abort = false;
         TrendAreaSampleBlock collected;
@@ -161,16 +163,22 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
                     return;
                 windowStart = start;
             }
+            scope.SetState(1, "SetStartStop");
             if (!file->SetStartStop(windowStart, windowEnd, abort) || abort)
                 return;
             collected.Reset(maxRows, windowStart, windowEnd);
-            if (file->GetWindowData(collected, abort, followLive, penPage) && !abort)
+            scope.SetState(2, "GetWindowData");
+            if (file->GetWindowData(collected, abort, followLive, penPage) && !abort) {
+                scope.SetState(3, "CopyData");
                 Deliver(collected);
+            }
         } else if (memory != nullptr) {
             if (refreshing)
                 memory->RequestReset();
             collected.Reset(maxRows, 0, 0);
+            scope.SetState(3, "GetWindowData");
             if (memory->GetWindowData(collected, spanNow) && !abort) {
+                scope.SetState(4, "CopyData");
                 windowStart = memory->GetWindowStart();
                 windowEnd = memory->GetWindowEnd();
                 oldest = windowStart.load();
@@ -178,11 +186,16 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
                 Deliver(collected);
             }
         }
+        scope.SetState(5, "RefreshDRY");
     }
 
     void Run()
     {
+        char name[24];
+        std::snprintf(name, sizeof name, "TrendingThrd Gr:%3d", settings.group);
+        ThreadActivityScope scope(name);
         while (run) {
+            scope.SetActive();
             const uint64_t asked = refreshAsked;
             if (asked != refreshDone) {
                 if (file != nullptr) {
@@ -203,19 +216,22 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
                     firstPass = false;
                 }
                 PublishInfo();
-                CollectWindow(true);
+                CollectWindow(scope, true);
                 PublishInfo();
                 refreshDone = asked;
             }
+            scope.SetWait();
             if (!Wait()) {
+                scope.SetActive();
                 if (!run)
                     break;
                 if (pageRunning && followLive && refreshAsked == refreshDone) {
-                    CollectWindow(false);
+                    CollectWindow(scope, false);
                     PublishInfo();
                 }
             }
         }
+        scope.Finish();
         {
             std::lock_guard lock(doneMutex);
             done = true;

@@ -1,14 +1,20 @@
 #include "MimicServer/CMOTrendData.h"
 #include "MimicServer/CMOTrendFile.h"
 #include "MimicServer/CMOTrendLogFile.h"
+#include "MimicServer/CMOTrendMemory.h"
 #include "MimicServer/CMOTrendTime.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+#include "Mimics/DrawingLib/Host/ITrendReader.h"
+#include "connection/ChannelRecords.h"
+#include "connection/ConfigurationRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -421,6 +427,120 @@ TEST(TrendAreaData, AMissingFolderIsToldAndGivesNoSource)
         return false;
     });
     EXPECT_EQ(codes, std::vector<int32_t>{TrendAreaMessage::NoFolder});
+}
+
+// ------------------------------------------------------------- trend memory
+
+// A group of the server's trend memory with rows a second apart.
+class FakeMemory final : public Drawing::ITrendReader {
+public:
+    FakeMemory(int32_t channels, int rows)
+        : _channels(channels)
+    {
+        for (int r = 0; r < rows; ++r) {
+            TrendRowRecord row{};
+            row.time = Drawing::Windows::TrendTimes::LocalSystemTime((kDayStart + r) * 1000);
+            row.values[0] = r;
+            _rows.push_back(row);
+        }
+    }
+    bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return false; }
+    std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
+    bool EnumTrendGroups(int32_t& count, GroupListEntry* entries) override
+    {
+        std::memset(entries, 0, sizeof *entries);
+        entries[0].groupNumber = 3;
+        entries[0].name[0] = u'G';
+        count = 1;
+        return true;
+    }
+    bool GetTrendGroupLayout(int32_t, int32_t, int32_t, int32_t& value, int32_t* layout, int32_t& count) override
+    {
+        value = 0;
+        count = _channels;
+        for (int32_t k = 0; k < count; ++k)
+            layout[k] = 3001 + k;
+        return true;
+    }
+    bool GetTrendGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD* records, int32_t& count) override
+    {
+        count = _channels;
+        for (int32_t k = 0; k < count; ++k) {
+            std::memset(&records[k], 0, sizeof records[k]);
+            const std::u16string format = k == 0 ? u"%5.1f" : u"%4.2f";
+            std::copy(format.begin(), format.end(), records[k].valueFormat);
+        }
+        return true;
+    }
+    bool ReadTrendMemory(int32_t, const IoSystemTime& from, int32_t capacity, int32_t& valid, TrendRowRecord* rows,
+                         int32_t& count) override
+    {
+        const int64_t fromMs = Drawing::Windows::TrendTimes::LocalMs(from);
+        valid = 1;
+        count = 0;
+        for (const TrendRowRecord& row : _rows) {
+            if (count < capacity && Drawing::Windows::TrendTimes::LocalMs(row.time) > fromMs)
+                rows[count++] = row;
+        }
+        return true;
+    }
+    bool ReadLogStorage(int32_t, int32_t, int32_t, int32_t, const IoSystemTime&, const IoSystemTime&, int32_t&, int32_t,
+                        TrendRowRecord*, int32_t& count) override
+    {
+        count = 0;
+        return false;
+    }
+
+private:
+    int32_t _channels;
+    std::vector<TrendRowRecord> _rows;
+};
+
+TEST(TrendAreaMemory, ServerFormatsOutsideTheFourKnownBecomeOneDecimal)
+{
+    for (const char* kept : {"%4.0f", "%4.1f", "%4.2f", "%4.3f"})
+        EXPECT_EQ(CMOTrendMemory::CheckedValueFormat(kept), kept);
+    for (const char* replaced : {"%5.1f", "%4.4f", "%d", "", "%4.1f%n"})
+        EXPECT_EQ(CMOTrendMemory::CheckedValueFormat(replaced), "%4.1f") << replaced;
+    FakeMemory reader(2, 10);
+    CMOTrendMemory memory(&reader, 3);
+    ASSERT_TRUE(memory.Load());
+    TrendPenInfo pen;
+    ASSERT_TRUE(memory.GetPenInfo(0, pen));
+    EXPECT_EQ(pen.valueFormat, "%4.1f");
+    ASSERT_TRUE(memory.GetPenInfo(1, pen));
+    EXPECT_EQ(pen.valueFormat, "%4.2f");
+    EXPECT_EQ(pen.channel, 3002);
+    EXPECT_EQ(memory.GetGroupName(), "G");
+}
+
+TEST(TrendAreaMemory, AGroupWithoutChannelsLoadsWithNoPens)
+{
+    FakeMemory reader(0, 10);
+    CMOTrendMemory memory(&reader, 3);
+    EXPECT_TRUE(memory.Load());
+    EXPECT_EQ(memory.GetPenCount(0), 0);
+}
+
+TEST(TrendAreaMemory, WithoutASpanTheWindowIsTheRowsTimesTheInterval)
+{
+    FakeMemory reader(1, 1200);
+    CMOTrendMemory memory(&reader, 3);
+    ASSERT_TRUE(memory.Load());
+    TrendAreaSampleBlock block;
+    block.Reset(500, 0, 0);
+    EXPECT_FALSE(memory.GetWindowData(block, 0)); // the first read resets
+    block.Reset(500, 0, 0);
+    ASSERT_TRUE(memory.GetWindowData(block, 0));
+    EXPECT_EQ(block.to - block.from, 500);
+    EXPECT_EQ(block.count, 500);
+    EXPECT_EQ(block.to, kDayStart + 499);
+    // The next read keeps the rows still inside and adds the newer ones.
+    block.Reset(500, 0, 0);
+    ASSERT_TRUE(memory.GetWindowData(block, 0));
+    EXPECT_EQ(block.to, kDayStart + 999);
+    EXPECT_EQ(block.count, 500);
+    EXPECT_EQ(block.rows[0][0].value, 499);
 }
 
 } // namespace
