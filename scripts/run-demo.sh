@@ -16,6 +16,8 @@
 #                                                as soon as the page shows TEXT
 #   --server-port PORT                           use the simulator already
 #                                                listening there on 127.0.0.1
+#   --graph-page N                               start on page N of the page
+#                                                cycle (/GRAPHPAGE=N)
 # Exit status 77: no way to show the program (no offscreen platform, no X).
 set -euo pipefail
 
@@ -27,6 +29,7 @@ screenshot=""
 after=25 # the start-up dialog's server sequence takes its fixed waits first
 page_texts=""
 until_text=""
+start_switch=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --screenshot) screenshot="${2:?--screenshot needs a file}"; shift 2 ;;
@@ -34,7 +37,8 @@ while [ $# -gt 0 ]; do
     --page-texts) page_texts="${2:?--page-texts needs a file}"; shift 2 ;;
     --until-text) until_text="${2:?--until-text needs a text}"; shift 2 ;;
     --server-port) port="${2:?--server-port needs a port}"; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    --graph-page) start_switch=("/GRAPHPAGE=${2:?--graph-page needs a number}"); shift 2 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) echo "run-demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -148,9 +152,9 @@ if [ -n "$screenshot" ]; then
   fi
   [ -z "$until_text" ] || shot+=(--until-text "$until_text")
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
-    xvfb-run -a "$client" "${shot[@]}" || status=$?
+    xvfb-run -a "$client" "${start_switch[@]}" "${shot[@]}" || status=$?
   else
-    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$client" "${shot[@]}" || status=$?
+    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$client" "${start_switch[@]}" "${shot[@]}" || status=$?
   fi
   if [ "$status" -eq 0 ] && [ -s "$screenshot" ]; then
     echo "run-demo: screenshot written to $screenshot"
@@ -159,6 +163,6 @@ if [ -n "$screenshot" ]; then
     [ "$status" -ne 0 ] || status=1
   fi
 else
-  "$client" || status=$?
+  "$client" "${start_switch[@]}" || status=$?
 fi
 exit "$status"

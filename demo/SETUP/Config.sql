@@ -25,7 +25,8 @@ INSERT INTO "CL_Mimics" VALUES
   (101, 1, 15, 15, 1, 100, 0),
   (101, 1, 16, 16, 1, 100, 0),
   (101, 1, 17, 18, 1, 100, 0),
-  (101, 1, 18, 21, 1, 100, 0);
+  (101, 1, 18, 19, 1, 2, 2004),
+  (101, 1, 19, 21, 1, 100, 0);
 
 -- The four groups of the demo, shown and acknowledged at any watch (3).
 CREATE TABLE IF NOT EXISTS "CL_Groups" (

@@ -5,9 +5,11 @@
 #include "app/desktop/IMainFrame.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/AcknowledgeRequests.h"
+#include "app/station/AppFolders.h"
 #include "app/station/ColorDimming.h"
 #include "app/station/IColorItemSource.h"
 #include "app/station/ScreenInstance.h"
+#include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
@@ -455,4 +457,53 @@ void CMOClientEditorInterface::StopClusterTimer() const
 void CMOClientEditorInterface::ShowSystemInformation(int32_t) const
 {
     PostMainFrameCommand(0, kCommandSystemInformation, 0);
+}
+
+bool CMOClientEditorInterface::GetMimicLock(int32_t page, std::u16string& owner, int32_t& locked) const
+{
+    owner.clear();
+    locked = 0;
+    const CZentavialAppServices* started = StartedServices();
+    char16_t holder[CServerConnection::kClientNameUnits] = {};
+    if (started == nullptr || !started->connection.GetMimicLock(page, holder, locked)) {
+        locked = 0;
+        return false;
+    }
+    holder[CServerConnection::kClientNameUnits - 1] = u'\0';
+    owner = holder;
+    return true;
+}
+
+bool CMOClientEditorInterface::SetMimicLock(int32_t page, int32_t lock) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.SetMimicLock(page, lock);
+}
+
+bool CMOClientEditorInterface::IsOwnClientName(std::u16string_view name) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.IsClientName(name);
+}
+
+bool CMOClientEditorInterface::IsShuttingDown() const { return StartedServices() == nullptr; }
+
+bool CMOClientEditorInterface::IsAutoLoginMarked() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->stationServices.IsAutoLoginMarked();
+}
+
+std::u16string CMOClientEditorInterface::GetCabinDescriptionText(int32_t cabin) const
+{
+    if (s_facadeApp == nullptr)
+        return {};
+    return std::u16string(s_facadeApp->GetCabinDescription(cabin).View());
+}
+
+std::filesystem::path CMOClientEditorInterface::GetMimicFolder() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr && lifecycle->Folders() != nullptr ? lifecycle->Folders()->Mimics()
+                                                                   : std::filesystem::path();
 }

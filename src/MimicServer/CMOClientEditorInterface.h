@@ -3,6 +3,7 @@
 #include "connection/ChannelRecords.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,18 @@ public:
     void StopClusterTimer() const;
     // The main frame's system information command.
     void ShowSystemInformation(int32_t reserved) const;
+
+    // --- page locks and control access ---
+    // owner is text[40]; false (empty owner, not locked) when no server answered.
+    bool GetMimicLock(int32_t page, std::u16string& owner, int32_t& locked) const;
+    bool SetMimicLock(int32_t page, int32_t lock) const;
+    bool IsOwnClientName(std::u16string_view name) const;
+    // True before start-up completed and after the exit began.
+    bool IsShuttingDown() const;
+    bool IsAutoLoginMarked() const;
+    std::u16string GetCabinDescriptionText(int32_t cabin) const;
+    // The station's page folder; empty before start-up.
+    std::filesystem::path GetMimicFolder() const;
 
 private:
     std::u16string _caption;

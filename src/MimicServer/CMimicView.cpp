@@ -11,14 +11,21 @@
 #include "MimicServer/MimicDataSource.h"
 #include "MimicServer/MimicPageScripts.h"
 
+#include "Loox/LxElementPainter.h"
+#include "SystemUtilities/ThreadActivityScope.h"
+#include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
 
 #include <QDateTime>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QString>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -33,6 +40,11 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
             return false;
     }
     return true;
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
 std::u16string FirstElementName(LxPrimitive* primitive)
@@ -62,6 +74,27 @@ private:
     CMOClientEditorInterface _client;
 };
 
+// The application's IO servers through the older pages' facade.
+class FacadeLockServer : public IMimicLockServer {
+public:
+    void GetMimicLock(int32_t page, std::u16string& owner, bool& locked) override
+    {
+        int32_t flag = 0;
+        _client.GetMimicLock(page, owner, flag);
+        locked = flag != 0;
+    }
+    void SetMimicLock(int32_t page, bool lock) override { _client.SetMimicLock(page, lock ? 1 : 0); }
+    bool IsOwnClientName(const std::u16string& name) const override { return _client.IsOwnClientName(name); }
+    bool IsShuttingDown() const override { return _client.IsShuttingDown(); }
+    bool IsAutoLoginMarked() const override { return _client.IsAutoLoginMarked(); }
+
+private:
+    CMOClientEditorInterface _client;
+};
+
+constexpr const char16_t* kLockChannelKey = u"LC01";
+constexpr const char16_t* kLockChannelOwner = u"-1";
+
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -84,6 +117,12 @@ std::u16string Decimal(int64_t value)
 
 } // namespace
 
+CMimicView::CMimicView(std::unique_ptr<CMimicDoc> document, IMimicViewHost* host, QWidget* parent)
+    : CMimicView(document.get(), host, parent)
+{
+    _ownedDocument = std::move(document);
+}
+
 CMimicView::CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* parent)
     : QWidget(parent)
     , _document(document)
@@ -91,7 +130,11 @@ CMimicView::CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* paren
     , _ownReader(std::make_unique<FacadeChannelReader>())
     , _reader(_ownReader.get())
     , _timer(new QTimer(this))
+    , _ownLockServer(std::make_unique<FacadeLockServer>())
+    , _lockServer(_ownLockServer.get())
 {
+    // The page's own background shows, never the widget's.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(_timer, &QTimer::timeout, this, [this] { OnTimer(); });
     _context.channels = &_channels;
     _context.configurationChannels = &_configChannels;
@@ -104,8 +147,18 @@ CMimicView::~CMimicView()
 {
     if (_updating)
         StopUpdates(false);
+    ReleaseMimicLock();
     DeleteChannels();
+    // The objects may still refer to the view's children.
+    _ownedDocument.reset();
 }
+
+void CMimicView::SetLockServer(IMimicLockServer* server)
+{
+    _lockServer = server != nullptr ? server : _ownLockServer.get();
+}
+
+void CMimicView::SetPasswordPrompt(IPasswordPrompt* prompt) { _passwordPrompt = prompt; }
 
 void CMimicView::SetChannelReader(IMimicChannelReader* reader)
 {
@@ -171,6 +224,7 @@ bool CMimicView::RestartUpdates()
     CollectChannels(_configChannelList, _configChannels, nullptr);
     CollectChannels(_moduleChannelList, _moduleChannels, nullptr);
     if (_document != nullptr) {
+        ApplyPageSettings();
         ReadAllChannelConfiguration();
         _forceRefresh = true;
         _updating = true;
@@ -188,8 +242,141 @@ bool CMimicView::RestartUpdates()
     return true;
 }
 
+void CMimicView::ApplyPageSettings()
+{
+    if (_host->IsShowingEasMimic()) {
+        // The EAS mimic's settings are the station's; control stays off here.
+        _pageNumber = -1;
+        _allowControl = false;
+        _requiredLevel = 100;
+        _lockChannel = 0;
+    } else {
+        _pageNumber = _settings.page;
+        _allowControl = _settings.allowControl;
+        _requiredLevel = _settings.level;
+        if (_settings.lockChannel != _lockChannel) {
+            _lockChannel = _settings.lockChannel;
+            if (_lockChannel >= 1)
+                SetKeyChannel(kLockChannelKey, _lockChannel);
+            else
+                _valueChannels.erase(kLockChannelKey);
+            CollectChannels(_allChannels, _valueChannels, &_configChannels);
+        }
+    }
+    _controlState = _allowControl ? ControlState::Allowed : ControlState::NotAllowed;
+    if (_requiredLevel >= 0 && _requiredLevel <= 3) {
+        _passwordProtected = true;
+    } else {
+        _passwordProtected = false;
+        _passwordAccepted = false;
+    }
+}
+
+bool CMimicView::GetChannelAlarmState(uint32_t channel, int32_t& state) const
+{
+    const CMimicChannel* found = FindChannel(channel);
+    state = found != nullptr ? found->GetAlarmState() : 0;
+    return found != nullptr;
+}
+
+void CMimicView::PollMimicLock()
+{
+    if (!_allowControl) {
+        _lockNotHeld = true;
+        return;
+    }
+    int32_t alarm = 0;
+    if (_lockChannel >= 1 && GetChannelAlarmState(static_cast<uint32_t>(_lockChannel), alarm)) {
+        if (alarm != 0) {
+            _serverLocked = true;
+            _controlState = ControlState::Locked;
+            _lockNotHeld = true;
+            _lockOwner = kLockChannelOwner;
+            _lockChannelActive = true;
+            return;
+        }
+        _lockChannelActive = false;
+    }
+    _lockServer->GetMimicLock(_pageNumber, _lockOwner, _serverLocked);
+    if (_serverLocked) {
+        const bool own = _lockServer->IsOwnClientName(_lockOwner);
+        _controlState = own ? ControlState::Allowed : ControlState::Locked;
+        _lockNotHeld = !own;
+    } else {
+        _controlState = ControlState::Allowed;
+        if (_lockOwner != kLockChannelOwner)
+            _lockNotHeld = true;
+    }
+}
+
+bool CMimicView::CheckControlAccess(bool showMessages) { return CheckMimicLock(showMessages) && CheckPassword(); }
+
+bool CMimicView::CheckMimicLock(bool showMessages)
+{
+    if (!_allowControl || _lockChannelActive) {
+        if (_lockChannelActive) {
+            _host->ShowMessage(_host->GetTextItem(kTextMimicLocked));
+            update();
+        }
+        return false;
+    }
+    _lockServer->GetMimicLock(_pageNumber, _lockOwner, _serverLocked);
+    const bool own = _serverLocked && _lockServer->IsOwnClientName(_lockOwner);
+    if (_serverLocked && !own && _lockOwner != kLockChannelOwner) {
+        if (!showMessages || _lockMessageShown)
+            return false;
+        _lockMessageShown = true;
+        _host->ShowMessage(u"Mimic is already in use by " + _lockOwner + u".");
+        update();
+        return false;
+    }
+    if (_lockOwner == kLockChannelOwner)
+        return false;
+    _lockServer->SetMimicLock(_pageNumber, true);
+    _lockedPage = _pageNumber;
+    _lockNotHeld = false;
+    // A lock taken anew asks for the password again.
+    if (!own)
+        _passwordAccepted = false;
+    return true;
+}
+
+bool CMimicView::CheckPassword()
+{
+    if (!_passwordProtected || _passwordAccepted)
+        return true;
+    if (!_passwordDialogAllowed)
+        return false;
+    _passwordDialogAllowed = false;
+    const PasswordAnswer answer = _passwordPrompt != nullptr ? _passwordPrompt->Ask(_requiredLevel, PasswordMode::Level)
+                                                             : PasswordAnswer::WithoutDialog();
+    _passwordDialogAllowed = true;
+    if (answer.accepted) {
+        _passwordAccepted = true;
+        // The action that asked acts only under auto-login; otherwise the
+        // operator repeats it.
+        return _lockServer->IsAutoLoginMarked();
+    }
+    if (!answer.userFound && _passwordPrompt != nullptr)
+        _passwordPrompt->ShowWrongPassword();
+    return false;
+}
+
+void CMimicView::ReleaseMimicLock()
+{
+    if (_lockedPage != kNoLockedPage) {
+        if (!_lockServer->IsShuttingDown() && _lockOwner != kLockChannelOwner)
+            _lockServer->SetMimicLock(_lockedPage, false);
+        _lockedPage = kNoLockedPage;
+    }
+}
+
 void CMimicView::StopUpdates(bool /*keepIdleChannels*/)
 {
+    ReleaseMimicLock();
+    _passwordProtected = false;
+    _passwordAccepted = false;
+    _requiredLevel = 100;
     _updating = false;
     if (_document != nullptr) {
         _document->Mimic().SetRunning(0);
@@ -277,6 +464,16 @@ void CMimicView::ReadModuleData()
 
 void CMimicView::OnTimer()
 {
+    // The timer id tells the pages apart in the activity table.
+    char routine[20];
+    std::snprintf(routine, sizeof routine, "MimicView timer %3d", static_cast<int>(_timerId));
+    ThreadActivityScope scope(routine);
+    RefreshPass();
+    scope.Finish();
+}
+
+void CMimicView::RefreshPass()
+{
     if (_setTimerStart < 7)
         ++_setTimerStart;
     const bool force = _forceRefresh;
@@ -296,17 +493,125 @@ void CMimicView::OnTimer()
         return;
     }
     ReadChannelValues();
-    _context.tickCount = static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
-    mimic.RefreshAll(&_context, force);
+    PollMimicLock();
+    const bool dimmed = _host->IsDimmingSchemeBeyondDefault();
+    if (!(_firstRefresh && dimmed)) {
+        _context.tickCount = static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
+        mimic.RefreshAll(&_context, force);
+    }
     ApplyAltLanguageTexts();
+    RefreshCabinTexts();
     AnimatePixmaps();
     if (_firstRefresh) {
+        if (dimmed) {
+            RecolorForScheme();
+            _context.tickCount = static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch());
+            mimic.RefreshAll(&_context, force);
+            ReplaceShadows();
+        }
         show();
         _firstRefresh = false;
     } else {
         graph->refresh();
     }
     update();
+}
+
+void CMimicView::RefreshCabinTexts()
+{
+    LxGraph* graph = _document->GetGraph();
+    for (const auto& cabin : _cabinElements) {
+        const std::string elementName = ToLooxText(cabin.element);
+        LxElement* element = nullptr;
+        if (LxPrimitive* primitive = graph->getPrimitiveFromName(elementName.c_str()))
+            element = primitive->firstElement();
+        else if (LxPrimitive* owner = graph->getPrimitiveFromName(ToLooxText(cabin.primitive).c_str()))
+            element = owner->elementNamed(elementName.c_str());
+        if (element != nullptr && cabin.cabin < 24)
+            SetTextElementValue(element, _host->GetCabinDescriptionText(static_cast<int32_t>(cabin.cabin)));
+    }
+}
+
+void CMimicView::RecolorForScheme()
+{
+    LxGraph* graph = _document->GetGraph();
+    graph->canvasBackground(_host->GetSchemeColor(graph->canvasBackground()));
+    graph->defaultForeground(_host->GetSchemeColor(graph->defaultForeground()));
+    for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive)) {
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            element->background(_host->GetSchemeColor(element->background()));
+            element->foreground(_host->GetSchemeColor(element->foreground()));
+        }
+    }
+    _document->Mimic().ApplyColorSchemeAll();
+}
+
+void CMimicView::ReplaceShadows()
+{
+    // Loox draws element shadows in fixed colours; lines in the scheme's
+    // colours stand in for them. New lines go to the end of the graph, so
+    // the walk stops at the primitives there were.
+    LxGraph* graph = _document->GetGraph();
+    std::vector<LxPrimitive*> primitives;
+    for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive))
+        primitives.push_back(primitive);
+    for (LxPrimitive* primitive : primitives) {
+        const std::u16string name = FirstElementName(primitive);
+        const bool absolute = name.starts_with(u"NE");
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            const int kind = element->graphicClass();
+            if (kind == 4 && element->shadowThickness() >= 2 && element->lineWidth() <= 5 && element->show() != 0) {
+                const double x = absolute ? primitive->x() : primitive->x() + element->rx();
+                const double y = absolute ? primitive->y() : primitive->y() + element->ry();
+                if ((x != 0 || y != 0) && _shadowLines.size() + 4 <= kMaxShadowLines)
+                    AddShadowLines(primitive, element, x, y);
+            }
+            if (kind == 13 || kind == 0 || kind == 4) {
+                element->shadowInverted(0, 0);
+                element->shadowThickness(0);
+            }
+        }
+    }
+}
+
+void CMimicView::AddShadowLines(LxPrimitive*, LxElement* rect, double x, double y)
+{
+    const int thickness = std::min(rect->shadowThickness(), 5);
+    const int c = rect->lineWidth() + thickness + 1;
+    const int h = (c + 1) / 2;
+    const double x1 = x + h;
+    const double y1 = y + h;
+    const double x2 = x + h + rect->rwidth() - c;
+    const double y2 = y + h + rect->rheight() - c;
+    // Top and left light, bottom and right dark; inverted the other way.
+    uint32_t light = 0;
+    uint32_t dark = 0;
+    CMOClientEditorInterface::MakeShadowColors(rect->foreground(), rect->shadowInverted() == 0, light, dark);
+    struct Line {
+        const char* name;
+        double x1, y1, x2, y2;
+        uint32_t color;
+    };
+    const Line lines[] = {{"LINE1", x1, y1, x2, y1, light},
+                          {"LINE2", x2, y1, x2, y2, dark},
+                          {"LINE3", x1, y2, x2, y2, dark},
+                          {"LINE4", x1, y1, x1, y2, light}};
+    LxGraph* graph = _document->GetGraph();
+    for (const Line& line : lines) {
+        LxLine* made = LxLine::create(graph, line.name, line.x1, line.y1, line.x2, line.y2);
+        if (made == nullptr)
+            continue;
+        if (LxElement* element = made->firstElement()) {
+            element->foreground(line.color);
+            element->lineWidth(thickness);
+            element->show(1);
+        }
+        _shadowLines.push_back(made);
+    }
 }
 
 void CMimicView::AnimatePixmaps()
@@ -362,6 +667,77 @@ void CMimicView::Reject(const std::u16string& text)
 {
     _host->ShowMessage(text);
     _host->PostMimicCommand();
+}
+
+void CMimicView::RegisterPickActionReference(const std::u16string& elementName, const std::u16string& source)
+{
+    const std::size_t p = source.find(u"#PA");
+    const std::size_t q = p != std::u16string::npos ? source.find(u'@', p) : std::u16string::npos;
+    const std::size_t nameStart = std::min(p != std::u16string::npos ? p + 3 : 2, source.size());
+    const std::size_t nameEnd = std::min(source.find(u'@', nameStart), source.size());
+    const std::size_t textStart = q != std::u16string::npos ? q + 1 : 0;
+    // The text runs to the data source's end less its last character.
+    const std::size_t textEnd = source.empty() ? 0 : source.size() - 1;
+    _host->LoadPickDialogTemplate(source.substr(nameStart, nameEnd - nameStart), 0);
+    _pickActions[elementName] = textStart < textEnd ? source.substr(textStart, textEnd - textStart) : std::u16string();
+}
+
+void CMimicView::RegisterPickAction(const std::u16string& text)
+{
+    std::u16string rest = text;
+    std::u16string field;
+    for (int i = 0; i < 3; ++i)
+        ExtractNextToken(field, rest, u"$");
+    if (!EqualsNoCase(field, u"BEGIN"))
+        return;
+    while (!rest.empty()) {
+        const std::u16string next = rest.substr(0, rest.find(u'$'));
+        if (EqualsNoCase(next, u"END"))
+            break;
+        std::u16string key;
+        std::u16string value;
+        ExtractNextToken(key, rest, u"=");
+        ExtractNextToken(value, rest, u"$");
+        if (EqualsNoCase(key, u"PRE_WARN")) {
+            if (!value.empty()) {
+                const std::size_t comma = value.find(u',');
+                std::u16string number = comma != std::u16string::npos ? value.substr(comma + 1) : std::u16string();
+                _host->LoadPickDialogTemplate(value.substr(0, comma), ReadNextInt(number));
+            }
+            break;
+        }
+        if (EqualsNoCase(key, u"ZENTAVIALAPPNR")) {
+            const std::string formatted
+                = QStringLiteral("PA:%1").arg(_pickActionCount, 4, 10, QChar(u'0')).toStdString();
+            std::u16string channelKey(formatted.begin(), formatted.end());
+            SetKeyChannel(channelKey, ReadNextInt(value));
+        }
+    }
+}
+
+void CMimicView::SyncImages()
+{
+    const std::filesystem::path mimics = _host->MimicFolder();
+    if (mimics.empty())
+        return;
+    const std::filesystem::path images = mimics / "Images";
+    LxGraph* graph = _document->GetGraph();
+    for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive)) {
+        LxElement* element = primitive->firstElement();
+        if (element == nullptr || element->graphicClass() != 11)
+            continue;
+        const std::optional<std::filesystem::path> local = LocalImagePath(images, FromLooxText(element->imageName()));
+        if (!local)
+            continue;
+        element->imageName(local->string().c_str());
+        std::u16string remote;
+        if (!_host->GetRemoteImageFolder(remote))
+            continue;
+        std::replace(remote.begin(), remote.end(), u'\\', u'/');
+        // Failures leave the local file as it is.
+        CopyNewerImage(std::filesystem::path(ToLooxText(remote)) / local->filename(), *local);
+    }
 }
 
 void CMimicView::SetKeyChannel(const std::u16string& key, int32_t channel) { _valueChannels[key] = Decimal(channel); }
@@ -448,22 +824,75 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
                    + _host->GetTextItem(kTextConversionNotImplemented));
             return InitialUpdate::IncompatibleObject;
         }
-        if (*primitive->dynamic()->dataSource() != '\0')
-            mimic.CreateObjectFor(primitive, &_context, this);
+        const std::u16string source = FromLooxText(primitive->dynamic()->dataSource());
+        if (source.empty())
+            continue;
+        mimic.CreateObjectFor(primitive, &_context, this);
+        if (StartsWithNoCase(name, u"PA") || source.find(u"#PA") != std::u16string::npos) {
+            RegisterPickActionReference(name, source);
+            ++_pickActionCount;
+            RegisterPickAction(source);
+        }
     }
+    CollectToolTips(primitives, count);
     CMimic::FreePrimitiveArray(primitives);
 
     _document->ResolveAllReferences();
+    SyncImages();
     _hasIdleChannels = !_idleChannels.empty();
     RestartUpdates();
     return InitialUpdate::Built;
 }
 
+void CMimicView::CollectToolTips(LxPrimitive* const* primitives, int32_t count)
+{
+    _toolTips.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        LxPrimitive* primitive = primitives[i];
+        if (primitive->dynamic() == nullptr || *primitive->dynamic()->dataSource() == '\0')
+            continue;
+        const std::u16string name = FirstElementName(primitive);
+        if (StartsWithNoCase(name, u"PA") || !name.starts_with(u"MO:TT:")
+            || FromLooxText(primitive->dynamic()->dataSource()).find(u"#PA") != std::u16string::npos)
+            continue;
+        MimicRect rect;
+        std::u16string text;
+        if (_document->Mimic().GetToolTipOf(name, rect, text))
+            _toolTips.push_back({QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)), text});
+    }
+}
+
+bool CMimicView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (const ToolTip& tip : _toolTips) {
+            if (tip.rect.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), QString::fromStdU16String(tip.text), this, tip.rect);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CMimicView::mousePressEvent(QMouseEvent* event)
+{
+    NoteButtonPress();
+    QWidget::mousePressEvent(event);
+}
+
 void CMimicView::paintEvent(QPaintEvent*)
 {
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
-    if (graph == nullptr)
-        return;
     QPainter painter(this);
+    if (graph == nullptr) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    painter.fillRect(rect(), LxQColor(graph->canvasBackground()));
     graph->render(painter);
 }

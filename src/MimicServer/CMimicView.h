@@ -2,16 +2,23 @@
 
 #include "MimicServer/MimicRefreshContext.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CMimicChannel;
 class CMimicDoc;
+class IPasswordPrompt;
+class LxElement;
+class LxLine;
 class LxPrimitive;
+class QMouseEvent;
 class QTimer;
 struct _CHANTEXTRECORD;
 struct _CHANUPDATERECORD;
@@ -38,6 +45,41 @@ public:
     // command.
     virtual void PostMimicCommand() = 0;
     virtual bool IsShowingEasMimic() const = 0;
+    // The colour scheme: whether it dims beyond the default one, and a
+    // colour as the scheme shows it.
+    virtual bool IsDimmingSchemeBeyondDefault() const = 0;
+    virtual uint32_t GetSchemeColor(uint32_t color) const = 0;
+    // The description of an EAS cabin (0..23).
+    virtual std::u16string GetCabinDescriptionText(int32_t cabin) const = 0;
+    // The station's page folder (its Images folder holds the pages'
+    // images); empty: the images stay where the page names them.
+    virtual std::filesystem::path MimicFolder() const = 0;
+    // The IO server's folder of newer images; false when it was not told.
+    virtual bool GetRemoteImageFolder(std::u16string& folder) const = 0;
+    // Loads a pick-dialog template from the IO server (number 0: by name).
+    virtual void LoadPickDialogTemplate(const std::u16string& name, int32_t number) = 0;
+};
+
+// The IO server's page locks and what control access needs of this client.
+// GUI thread; the calls block up to their time-out.
+class IMimicLockServer {
+public:
+    virtual ~IMimicLockServer() = default;
+    // A failed call reads as a free page without an owner.
+    virtual void GetMimicLock(int32_t page, std::u16string& owner, bool& locked) = 0;
+    virtual void SetMimicLock(int32_t page, bool lock) = 0;
+    virtual bool IsOwnClientName(const std::u16string& name) const = 0;
+    virtual bool IsShuttingDown() const = 0;
+    // AUTOLOGIN: an accepted password also lets the action that asked act.
+    virtual bool IsAutoLoginMarked() const = 0;
+};
+
+// The control settings of the page shown (its CL_Mimics position).
+struct MimicPageSettings {
+    int32_t page = 0;
+    bool allowControl = false;
+    int32_t level = 100;
+    int32_t lockChannel = 0;
 };
 
 // The view of one older page: builds the page's live objects from its
@@ -66,8 +108,17 @@ public:
         uint32_t channel = 0;
     };
 
+    // Control states the application shows for the page.
+    enum class ControlState { Allowed = 1, Locked = 2, NotAllowed = 3 };
+    static constexpr int32_t kTextMimicLocked = 10857;
+    static constexpr int32_t kNoLockedPage = -20;
+    static constexpr int32_t kMaxShadowLines = 500;
+
     CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* parent = nullptr);
+    // The view owns the document: it goes after the view's objects stopped.
+    CMimicView(std::unique_ptr<CMimicDoc> document, IMimicViewHost* host, QWidget* parent = nullptr);
     ~CMimicView() override;
+    CMimicDoc* Document() const { return _document; }
 
     static constexpr std::size_t kValueBatch = 576;
     static constexpr std::size_t kConfigurationBatch = 93;
@@ -78,7 +129,13 @@ public:
 
     // Null: the application's IO-server client.
     void SetChannelReader(IMimicChannelReader* reader);
-    void SetPageNumber(int32_t page) { _pageNumber = page; }
+    // Null: the application's IO servers.
+    void SetLockServer(IMimicLockServer* server);
+    // Null: control on password-protected pages is refused.
+    void SetPasswordPrompt(IPasswordPrompt* prompt);
+    // Read by the next RestartUpdates.
+    void SetPageSettings(const MimicPageSettings& settings) { _settings = settings; }
+    int32_t PageNumber() const { return _pageNumber; }
     // Pages 1..640 by number, 641 page 0, 642 the EAS mimic (-1), 643 others.
     static int32_t TimerIdFor(int32_t page);
     int32_t TimerId() const { return _timerId; }
@@ -89,6 +146,28 @@ public:
     // One refresh pass, as the timer runs it.
     void OnTimer();
     const std::vector<uint32_t>& AllChannels() const { return _allChannels; }
+    // Whether the channel's alarm state was found; 0 when not.
+    bool GetChannelAlarmState(uint32_t channel, int32_t& state) const;
+
+    // Control access: the page's lock first, then its password. Called
+    // before any control action on the page.
+    bool CheckControlAccess(bool showMessages);
+    bool CheckMimicLock(bool showMessages);
+    bool CheckPassword();
+    void ReleaseMimicLock();
+    ControlState GetControlState() const { return _controlState; }
+    bool IsLockNotHeld() const { return _lockNotHeld; }
+    const std::u16string& LockOwner() const { return _lockOwner; }
+    // The "already in use" message may show again after a press.
+    void NoteButtonPress() { _lockMessageShown = false; }
+
+    // Tooltip rectangles (client pixels) and texts, in tool order.
+    struct ToolTip {
+        QRect rect;
+        std::u16string text;
+    };
+    const std::vector<ToolTip>& ToolTips() const { return _toolTips; }
+    std::size_t ShadowLineCount() const { return _shadowLines.size(); }
     CMimicChannel* FindChannel(uint32_t channel) const;
 
     int32_t AnimationInterval() const { return _animationInterval; }
@@ -97,23 +176,40 @@ public:
     const std::vector<AltText>& AltTexts() const { return _altTexts; }
     const std::vector<PixmapChannel>& PixmapChannels() const { return _pixmapChannels; }
     const MimicRefreshContext::ChannelMap& ValueChannels() const { return _valueChannels; }
+    // Element name to pick-action text.
+    const std::map<std::u16string, std::u16string>& PickActions() const { return _pickActions; }
+    int32_t PickActionCount() const { return _pickActionCount; }
     MimicRefreshContext& RefreshContext() { return _context; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Reject(const std::u16string& text);
+    void RefreshPass();
     void DeleteChannels();
     void CollectChannels(std::vector<uint32_t>& channels, const MimicRefreshContext::ChannelMap& first,
                          const MimicRefreshContext::ChannelMap* second);
+    void RegisterPickActionReference(const std::u16string& elementName, const std::u16string& source);
+    void RegisterPickAction(const std::u16string& text);
+    void SyncImages();
     void ReadChannelValues();
     void ReadChannelConfiguration(const std::vector<uint32_t>& channels);
     void ReadAllChannelConfiguration();
     void ReadModuleData();
     void AnimatePixmaps();
     void ApplyAltLanguageTexts();
+    void ApplyPageSettings();
+    void PollMimicLock();
+    void RefreshCabinTexts();
+    void RecolorForScheme();
+    void ReplaceShadows();
+    void AddShadowLines(LxPrimitive* primitive, LxElement* rect, double x, double y);
+    void CollectToolTips(LxPrimitive* const* primitives, int32_t count);
 
+    std::unique_ptr<CMimicDoc> _ownedDocument;
     CMimicDoc* _document;
     IMimicViewHost* _host;
     std::vector<CMimicChannel*> _channels;
@@ -143,4 +239,25 @@ private:
     bool _firstRefresh = true;
     bool _forceRefresh = false;
     bool _altLanguage = false;
+
+    MimicPageSettings _settings;
+    std::unique_ptr<IMimicLockServer> _ownLockServer;
+    IMimicLockServer* _lockServer = nullptr;
+    IPasswordPrompt* _passwordPrompt = nullptr;
+    ControlState _controlState = ControlState::NotAllowed;
+    bool _allowControl = false;
+    int32_t _requiredLevel = 100;
+    int32_t _lockChannel = 0;
+    int32_t _lockedPage = kNoLockedPage;
+    std::u16string _lockOwner;
+    bool _lockNotHeld = false;
+    bool _lockChannelActive = false;
+    bool _serverLocked = false;
+    bool _lockMessageShown = false;
+    bool _passwordProtected = false;
+    bool _passwordAccepted = false;
+    bool _passwordDialogAllowed = true;
+    std::vector<ToolTip> _toolTips;
+    std::map<std::u16string, std::u16string> _pickActions;
+    std::vector<LxLine*> _shadowLines;
 };

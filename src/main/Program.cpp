@@ -196,6 +196,9 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
         lifecycle->Folders()->Mimics(),
         _pageDisplayServices.Services(*_framePageCycle, *windows, *_framePageDisplayFrame), &frame);
     windows->SetNavigation(display.get());
+    // Older pages stay hidden among the frame's kept windows.
+    windows->SetChildStack(&frame.ChildStack());
+    windows->SetSchemeIndexSource([] { return GetCurrentColorSchemeIndex(); });
     frame.SetPageDisplay(std::move(display));
     return windows;
 }

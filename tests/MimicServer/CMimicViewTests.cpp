@@ -6,12 +6,17 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "TestSupport/QtApplication.h"
+#include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
+#include "connection/IoStatus.h"
+#include "ioserver-sim/IoServerSimulator.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,9 +37,32 @@ public:
     void ShowMessage(const std::u16string& text) override { messages.push_back(Narrow(text)); }
     void PostMimicCommand() override { messages.push_back("Mimic command"); }
     bool IsShowingEasMimic() const override { return eas; }
+    bool IsDimmingSchemeBeyondDefault() const override { return dimmed; }
+    // Dimmed: every component halved.
+    uint32_t GetSchemeColor(uint32_t color) const override { return dimmed ? (color >> 1) & 0x7F7F7Fu : color; }
+    std::u16string GetCabinDescriptionText(int32_t cabin) const override
+    {
+        const std::string text = "Cabin " + std::to_string(cabin);
+        return std::u16string(text.begin(), text.end());
+    }
+
+    std::filesystem::path MimicFolder() const override { return mimicFolder; }
+    bool GetRemoteImageFolder(std::u16string& folder) const override
+    {
+        folder = remoteImages;
+        return !remoteImages.empty();
+    }
+    void LoadPickDialogTemplate(const std::u16string& name, int32_t number) override
+    {
+        templates.push_back(Narrow(name) + "," + std::to_string(number));
+    }
 
     std::vector<std::string> messages;
+    std::vector<std::string> templates;
+    std::filesystem::path mimicFolder;
+    std::u16string remoteImages;
     bool eas = false;
+    bool dimmed = false;
 };
 
 class CMimicViewTest : public ::testing::Test {
@@ -55,6 +83,13 @@ protected:
         view = std::make_unique<CMimicView>(document.get(), &shell);
         EXPECT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
         return view->OnInitialUpdate();
+    }
+    std::string FirstImage(int index) const
+    {
+        LxPrimitive* primitive = nullptr;
+        for (int i = 0; i <= index; ++i)
+            primitive = document->GetGraph()->nextPrimitive(primitive);
+        return primitive->firstElement()->imageName();
     }
     std::string FirstName(int index) const
     {
@@ -163,6 +198,60 @@ A=3;</script></rect></primitive>)";
     EXPECT_EQ(view->PixmapChannels()[0].primitive, 1u);
     EXPECT_EQ(view->PixmapChannels()[0].channel, 4711u);
     EXPECT_EQ(Narrow(view->ValueChannels().at(u"AM1")), "4711");
+}
+
+TEST_F(CMimicViewTest, PickActionsKeepTheirTextsAndApplicationNumberChannels)
+{
+    const std::string primitives = R"(
+ <primitive><dynamic kind="plain" dataSource="PAVALVE@1$VALVE$BEGIN$TITLE=Open$ZENTAVIALAPPNR=4711$PRE_WARN=WARN,7$ZENTAVIALAPPNR=9$END$;"/><rect name="PA:OPEN"/></primitive>
+ <primitive><dynamic kind="plain" dataSource="1@3@3@3003@1@-@-#PAPUMP@x$PUMP$begin$ZENTAVIALAPPNR=12$end$;"/><arc name="MO:CC:0002"/></primitive>
+ <primitive><dynamic kind="plain"/><rect name="PA:EMPTY"/></primitive>)";
+    ASSERT_EQ(Open(kVer5, primitives), CMimicView::InitialUpdate::Built);
+    EXPECT_EQ(view->PickActionCount(), 2);
+    EXPECT_EQ(shell.templates, (std::vector<std::string>{"VALVE,0", "WARN,7", "PUMP,0"}));
+    EXPECT_EQ(Narrow(view->PickActions().at(u"PA:OPEN")),
+              "PAVALVE@1$VALVE$BEGIN$TITLE=Open$ZENTAVIALAPPNR=4711$PRE_WARN=WARN,7$ZENTAVIALAPPNR=9$END$");
+    EXPECT_EQ(Narrow(view->PickActions().at(u"MO:CC:0002")), "x$PUMP$begin$ZENTAVIALAPPNR=12$end$");
+    // Read after PRE_WARN stops: the second number is never read.
+    EXPECT_EQ(Narrow(view->ValueChannels().at(u"PA:0001")), "4711");
+    EXPECT_EQ(Narrow(view->ValueChannels().at(u"PA:0002")), "12");
+    EXPECT_EQ(view->PickActions().count(u"PA:EMPTY"), 0u);
+}
+
+TEST_F(CMimicViewTest, ImagesComeFromTheImagesFolderAndNewerOnesFromTheServer)
+{
+    const std::filesystem::path root(dir.path().toStdString());
+    shell.mimicFolder = root / "MIMICS";
+    std::filesystem::create_directories(shell.mimicFolder / "Images");
+    std::filesystem::create_directories(root / "server");
+    std::ofstream(shell.mimicFolder / "Images" / "pump.png") << "old";
+    std::ofstream(root / "server" / "pump.png") << "new";
+    std::filesystem::last_write_time(root / "server" / "pump.png",
+                                     std::filesystem::last_write_time(shell.mimicFolder / "Images" / "pump.png")
+                                         + std::chrono::seconds(10));
+    std::ofstream(shell.mimicFolder / "Images" / "valve.png") << "local";
+    std::ofstream(root / "server" / "valve.png") << "older";
+    std::filesystem::last_write_time(root / "server" / "valve.png",
+                                     std::filesystem::last_write_time(shell.mimicFolder / "Images" / "valve.png")
+                                         - std::chrono::seconds(10));
+    shell.remoteImages = u"" + (root / "server").u16string() + u"\\";
+    ASSERT_EQ(Open(kVer5, R"(
+ <primitive><pixmap name="P1" image="C:\Pages\pump.png"/></primitive>
+ <primitive><pixmap name="P2" image="valve.png"/></primitive>
+ <primitive><pixmap name="P3" image="pages/.."/></primitive>)"),
+              CMimicView::InitialUpdate::Built);
+    EXPECT_EQ(FirstImage(0), (shell.mimicFolder / "Images" / "pump.png").string());
+    EXPECT_EQ(FirstImage(1), (shell.mimicFolder / "Images" / "valve.png").string());
+    // Never a name that leaves the images folder.
+    EXPECT_EQ(FirstImage(2), "pages/..");
+    const auto content = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::string text;
+        in >> text;
+        return text;
+    };
+    EXPECT_EQ(content(shell.mimicFolder / "Images" / "pump.png"), "new");
+    EXPECT_EQ(content(shell.mimicFolder / "Images" / "valve.png"), "local");
 }
 
 TEST_F(CMimicViewTest, DemoTankPageBuildsItsObjects)
@@ -300,6 +389,269 @@ A=4711;</script></pixmap></primitive>)");
     reader.alarmChannel = -1;
     view->OnTimer();
     EXPECT_NE(std::string(pixmap->scriptText()).find("FRAME+0;"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CMimicViewCycleTest, PageNumberNamesTheTimer)
+{
+    Build(kTextPage);
+    EXPECT_EQ(view->TimerId(), 641);
+    view->SetPageSettings(MimicPageSettings{18, true, 100, 0});
+    view->RestartUpdates();
+    EXPECT_EQ(view->PageNumber(), 18);
+    EXPECT_EQ(view->TimerId(), 18);
+}
+
+TEST_F(CMimicViewCycleTest, ThePagesBackgroundIsPainted)
+{
+    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "dark.lxp";
+    std::ofstream(path) << R"(<LooxPage format="1" background="#203040"><layer index="0" name="800x600"/>)" << kVer5
+                        << "</LooxPage>\n";
+    document = std::make_unique<CMimicDoc>();
+    view = std::make_unique<CMimicView>(document.get(), &shell);
+    ASSERT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
+    view->resize(40, 30);
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(image.pixelColor(20, 15), QColor(0x20, 0x30, 0x40));
+}
+
+TEST_F(CMimicViewCycleTest, CabinTextsShowTheirCabinsDescription)
+{
+    Build(R"(<primitive><text name="EASTX1" string="-"><script>object.string=VAL;
+A=12;</script></text><text name="EASTX2" string="-"><script>object.string=VAL;
+A=24;</script></text></primitive>)");
+    view->OnTimer();
+    EXPECT_STREQ(Element(0, "EASTX1")->string(), "Cabin 12");
+    // Cabins run to 23.
+    EXPECT_STREQ(Element(0, "EASTX2")->string(), "-");
+}
+
+TEST_F(CMimicViewCycleTest, DimmedFirstPassRecoloursAndReplacesShadowsOnce)
+{
+    shell.dimmed = true;
+    Build(
+        R"(<primitive x="50" y="60"><rect name="BOX" w="100" h="40" fg="#FFFFFF" bg="#808080" shadow="2" lineWidth="1"/></primitive>
+ <primitive x="200" y="60"><rect name="FLAT" w="100" h="40" shadow="1"/></primitive>)");
+    LxElement* box = Element(0, "BOX");
+    const uint32_t background = document->GetGraph()->canvasBackground();
+    view->OnTimer();
+    EXPECT_EQ(box->foreground(), 0x7F7F7Fu);
+    EXPECT_EQ(box->background(), 0x404040u);
+    EXPECT_EQ(document->GetGraph()->canvasBackground(), (background >> 1) & 0x7F7F7Fu);
+    EXPECT_EQ(box->shadowThickness(), 0);
+    EXPECT_EQ(Element(1, "FLAT")->shadowThickness(), 0);
+    EXPECT_EQ(view->ShadowLineCount(), 4u);
+    // The lines stand where the shadow was, light above and left.
+    LxPrimitive* line = document->GetGraph()->getPrimitiveFromName("LINE1");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->firstElement()->lineWidth(), 2);
+    view->OnTimer();
+    EXPECT_EQ(box->foreground(), 0x7F7F7Fu);
+    EXPECT_EQ(view->ShadowLineCount(), 4u);
+}
+
+TEST_F(CMimicViewCycleTest, DefaultSchemeKeepsColoursAndShadows)
+{
+    Build(
+        R"(<primitive x="50" y="60"><rect name="BOX" w="100" h="40" fg="#FFFFFF" shadow="2" lineWidth="1"/></primitive>)");
+    view->OnTimer();
+    EXPECT_EQ(Element(0, "BOX")->foreground(), 0xFFFFFFu);
+    EXPECT_EQ(Element(0, "BOX")->shadowThickness(), 2);
+    EXPECT_EQ(view->ShadowLineCount(), 0u);
+}
+
+// One client's page locks on a simulator that several clients share.
+class SimulatorLockServer : public IMimicLockServer {
+public:
+    SimulatorLockServer(IoServerSimulator& simulator, std::u16string name)
+        : _simulator(simulator)
+        , _name(std::move(name))
+    {}
+    void GetMimicLock(int32_t page, std::u16string& owner, bool& locked) override
+    {
+        char16_t holder[40] = {};
+        int32_t flag = 0;
+        owner.clear();
+        locked = false;
+        if (_simulator.GetMimicLock(page, holder, &flag) != kIoStatusOk)
+            return;
+        owner = holder;
+        locked = flag != 0;
+    }
+    void SetMimicLock(int32_t page, bool lock) override
+    {
+        char16_t name[40] = {};
+        _name.copy(name, 39);
+        _simulator.SetMimicLock(page, lock ? 1 : 0, name);
+    }
+    bool IsOwnClientName(const std::u16string& name) const override { return name == _name; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsAutoLoginMarked() const override { return autoLogin; }
+
+    bool autoLogin = false;
+
+private:
+    IoServerSimulator& _simulator;
+    std::u16string _name;
+};
+
+class ScriptedPrompt : public IPasswordPrompt {
+public:
+    PasswordAnswer Ask(int32_t value, PasswordMode mode) override
+    {
+        asked.push_back(value);
+        EXPECT_EQ(mode, PasswordMode::Level);
+        return answer;
+    }
+    void ShowWrongPassword() override { ++wrongPasswordMessages; }
+
+    PasswordAnswer answer{true, true, 2};
+    std::vector<int32_t> asked;
+    int wrongPasswordMessages = 0;
+};
+
+// Two clients, A and B, show page 19 of one simulator.
+class CMimicViewLockTest : public CMimicViewCycleTest {
+protected:
+    void SetUp() override
+    {
+        CMimicViewCycleTest::SetUp();
+        Build(kTextPage);
+        other.document = std::make_unique<CMimicDoc>();
+        other.view = std::make_unique<CMimicView>(other.document.get(), &other.shell);
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
+        ASSERT_TRUE(other.document->OnOpenDocument(path, other.view.get(), 0, other.shell, MimicFitSpace{800, 600}));
+        ASSERT_EQ(other.view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+        other.view->SetChannelReader(&reader);
+        view->SetLockServer(&lockA);
+        other.view->SetLockServer(&lockB);
+        view->SetPasswordPrompt(&promptA);
+        other.view->SetPasswordPrompt(&promptB);
+        Show(MimicPageSettings{19, true, 100, 0});
+    }
+    // The views release their locks through the lock servers.
+    void TearDown() override
+    {
+        other.view.reset();
+        view.reset();
+    }
+    void Show(const MimicPageSettings& settings)
+    {
+        view->SetPageSettings(settings);
+        view->RestartUpdates();
+        other.view->SetPageSettings(settings);
+        other.view->RestartUpdates();
+    }
+
+    IoServerSimulator simulator;
+    SimulatorLockServer lockA{simulator, u"PC1"};
+    SimulatorLockServer lockB{simulator, u"PC2"};
+    ScriptedPrompt promptA;
+    ScriptedPrompt promptB;
+    struct Client {
+        RecordingShell shell;
+        std::unique_ptr<CMimicDoc> document;
+        std::unique_ptr<CMimicView> view;
+    } other;
+};
+
+TEST_F(CMimicViewLockTest, FirstAccessTakesTheLockAndTheOtherClientIsToldOncePerPress)
+{
+    view->OnTimer();
+    EXPECT_TRUE(view->IsLockNotHeld());
+    EXPECT_TRUE(view->CheckControlAccess(true));
+    EXPECT_FALSE(view->IsLockNotHeld());
+
+    other.view->OnTimer();
+    EXPECT_EQ(other.view->GetControlState(), CMimicView::ControlState::Locked);
+    EXPECT_TRUE(other.view->IsLockNotHeld());
+    EXPECT_FALSE(other.view->CheckControlAccess(true));
+    EXPECT_FALSE(other.view->CheckControlAccess(true));
+    EXPECT_EQ(other.shell.messages, std::vector<std::string>{"Mimic is already in use by PC1."});
+    other.view->NoteButtonPress();
+    EXPECT_FALSE(other.view->CheckControlAccess(true));
+    EXPECT_EQ(other.shell.messages.size(), 2u);
+    // Checks without messages stay silent.
+    other.view->NoteButtonPress();
+    EXPECT_FALSE(other.view->CheckControlAccess(false));
+    EXPECT_EQ(other.shell.messages.size(), 2u);
+
+    // A leaves the page: B takes the lock.
+    view->StopUpdates(true);
+    EXPECT_TRUE(other.view->CheckControlAccess(true));
+    view->SetPageSettings(MimicPageSettings{19, true, 100, 0});
+    view->RestartUpdates();
+    view->OnTimer();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Locked);
+    EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(CMimicViewLockTest, LockChannelAlarmLocksThePage)
+{
+    Show(MimicPageSettings{19, true, 100, 2004});
+    reader.alarmChannel = 2004;
+    view->OnTimer();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Locked);
+    EXPECT_EQ(Narrow(view->LockOwner()), "-1");
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_EQ(shell.messages, std::vector<std::string>{"item10857"});
+    // Back to normal on the next tick.
+    reader.alarmChannel = -1;
+    view->OnTimer();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Allowed);
+    EXPECT_TRUE(view->CheckControlAccess(true));
+}
+
+TEST_F(CMimicViewLockTest, PageWithoutControlRefusesSilently)
+{
+    Show(MimicPageSettings{19, false, 100, 0});
+    view->OnTimer();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::NotAllowed);
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(CMimicViewLockTest, LevelPageAsksOnceAndATakenAnewLockAsksAgain)
+{
+    Show(MimicPageSettings{19, true, 2, 0});
+    // The first click only asks; the second acts.
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_EQ(promptA.asked, std::vector<int32_t>{2});
+    EXPECT_TRUE(view->CheckControlAccess(true));
+    EXPECT_EQ(promptA.asked.size(), 1u);
+    // The lock went and is taken anew.
+    view->ReleaseMimicLock();
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_EQ(promptA.asked.size(), 2u);
+    EXPECT_TRUE(view->CheckControlAccess(true));
+}
+
+TEST_F(CMimicViewLockTest, PasswordAnswers)
+{
+    struct Case {
+        const char* name;
+        PasswordAnswer answer;
+        bool autoLogin;
+        bool acts;
+        int wrongPasswordMessages;
+    };
+    const Case cases[] = {
+        {"accepted with auto-login acts at once", {true, true, PasswordAnswer::kAutoLoginLevel}, true, true, 0},
+        {"cancel says nothing", {false, true, PasswordAnswer::kNoLevel}, false, false, 0},
+        {"wrong password is told", {false, false, PasswordAnswer::kNoLevel}, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        Show(MimicPageSettings{19, true, 1, 0});
+        promptA = ScriptedPrompt{};
+        promptA.answer = c.answer;
+        lockA.autoLogin = c.autoLogin;
+        EXPECT_EQ(view->CheckControlAccess(true), c.acts) << c.name;
+        EXPECT_EQ(promptA.wrongPasswordMessages, c.wrongPasswordMessages) << c.name;
+        view->StopUpdates(true);
+    }
 }
 
 } // namespace

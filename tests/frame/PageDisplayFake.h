@@ -37,6 +37,10 @@ public:
     std::u16string EasFileName() const override { return {}; }
     AlarmPageSettings AlarmPages() const override { return alarmPages ? alarmPages() : AlarmPageSettings{}; }
     int32_t PageCyclePage(int32_t position) const override { return pageCyclePage ? pageCyclePage(position) : 0; }
+    PageCycleEntry PageCycleEntryAt(int32_t position) const override
+    {
+        return pageCycleEntry ? pageCycleEntry(position) : PageCycleEntry{};
+    }
     void FindNearestPageIndex(int32_t page, int32_t& index) const override
     {
         if (findNearestPageIndex)
@@ -47,8 +51,9 @@ public:
         if (pageNotFound)
             pageNotFound();
     }
-    bool Open(const std::filesystem::path& path) override
+    bool Open(const std::filesystem::path& path, const PageOpenSettings& settings) override
     {
+        openSettings = settings;
         return openCurrentFormatPage && openCurrentFormatPage(path);
     }
     void ShowWarning(const std::u16string& text) override
@@ -69,9 +74,12 @@ public:
     std::function<std::string()> startPage;
     std::function<AlarmPageSettings()> alarmPages;
     std::function<int32_t(int32_t position)> pageCyclePage;
+    std::function<PageCycleEntry(int32_t position)> pageCycleEntry;
     std::function<void(int32_t page, int32_t& index)> findNearestPageIndex;
     std::function<void()> pageNotFound;
     std::function<bool(const std::filesystem::path& path)> openCurrentFormatPage;
     std::function<void(const std::u16string& text)> showWarning;
     std::function<void(const std::string& text)> logError;
+    // What the last open was given.
+    PageOpenSettings openSettings;
 };

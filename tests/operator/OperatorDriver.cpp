@@ -1,6 +1,11 @@
 #include "operator/OperatorDriver.h"
 
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicDocNew.h"
+#include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
@@ -228,6 +233,27 @@ std::vector<std::u16string> ActivePageTexts()
 {
     std::vector<std::u16string> texts;
     CollectTexts(ActivePageRoot(), texts);
+    return texts;
+}
+
+std::vector<std::u16string> ActiveOlderPageTexts()
+{
+    std::vector<std::u16string> texts;
+    CMainFrame* frame = MainFrame();
+    QMdiSubWindow* child
+        = frame != nullptr && frame->MdiArea() != nullptr ? frame->MdiArea()->currentSubWindow() : nullptr;
+    const auto* view = child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
+    LxGraph* graph = view != nullptr && view->Document() != nullptr ? view->Document()->GetGraph() : nullptr;
+    if (graph == nullptr)
+        return texts;
+    for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive)) {
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            if (element->graphicClass() == 1 || element->graphicClass() == 13)
+                texts.push_back(QString::fromUtf8(element->string()).toStdU16String());
+        }
+    }
     return texts;
 }
 

@@ -37,6 +37,9 @@ CMimicViewNew* ActivePageView();
 std::string ActivePageFile();
 Drawing::ProjectRootElement* ActivePageRoot();
 std::vector<std::u16string> ActivePageTexts();
+// The texts of the older-format page shown, in the page's order; empty for
+// none.
+std::vector<std::u16string> ActiveOlderPageTexts();
 
 // A key on the main window, as typed.
 void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -992,6 +992,43 @@ TEST(OperatorSuite, TheTrendsPageGroupChartsShowTheirRuns)
 
 namespace {
 
+bool OlderPageShows(const std::u16string& text)
+{
+    const std::vector<std::u16string> texts = ActiveOlderPageTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+    TakeMet();
+    // The service console shows a page by its number.
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG 18"));
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Close"); }, kPageWaitMs));
+
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(1009, 99.5));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"99.5"); }, kPageWaitMs));
+    ASSERT_TRUE(control.SetChannelValue(1009, 88.5));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"88.5"); }, kPageWaitMs));
+    Screenshot("page-older-tank");
+
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
+}
+
+namespace {
+
 // The file of the page shown, older pages too.
 std::string ShownPageFile()
 {
@@ -1074,6 +1111,8 @@ TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
         return counts[0] > 50 && counts[1] > 20 && counts[2] > 10 && counts[3] > 20;
     };
     EXPECT_TRUE(WaitFor(drawn, kPageWaitMs)) << counts[0] << " " << counts[1] << " " << counts[2] << " " << counts[3];
+    // The legends name the pens by their tags.
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"TT1001"); }, kPageWaitMs));
     Screenshot("older-trend");
     ExpectNothingMissing(TakeMet());
 }

@@ -1,11 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
-// Opens a current-format page file in a new child window. GUI thread.
+// What an older page takes from the page shown: its number and the control
+// settings of its page-cycle position (CL_Mimics).
+struct PageOpenSettings {
+    int32_t page = 0;
+    bool allowControl = false;
+    int32_t level = 100;
+    int32_t lockChannel = 0;
+};
+
+// Opens a page file in a child window. GUI thread.
 class IPageOpener {
 public:
     virtual ~IPageOpener() = default;
     // False when the file cannot be opened.
-    virtual bool Open(const std::filesystem::path& path) = 0;
+    virtual bool Open(const std::filesystem::path& path, const PageOpenSettings& settings) = 0;
 };

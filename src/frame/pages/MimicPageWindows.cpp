@@ -3,6 +3,8 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicDocNew.h"
 #include "MimicServer/CMimicView.h"
@@ -14,19 +16,19 @@
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/windows/CChildD2DFrame.h"
+#include "frame/windows/CMDIChildStack.h"
 #include "frame/windows/CMultiLingText.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <utility>
-
-namespace {
 
 // Texts and messages of an older page's document and view. Messages do not
 // block: the page goes on behind them.
-class OlderPageHost : public IMimicDocHost, public IMimicViewHost {
+class MimicPageWindows::OlderPageHost : public IMimicDocHost, public IMimicViewHost {
 public:
     explicit OlderPageHost(QWidget* parent)
         : _parent(parent)
@@ -49,22 +51,30 @@ public:
     }
     void PostMimicCommand() override {}
     bool IsShowingEasMimic() const override { return false; }
+    bool IsDimmingSchemeBeyondDefault() const override { return _client.IsDimmingSchemeBeyondDefault(); }
+    uint32_t GetSchemeColor(uint32_t color) const override { return _client.GetSchemeColor(color); }
+    std::u16string GetCabinDescriptionText(int32_t cabin) const override
+    {
+        return _client.GetCabinDescriptionText(cabin);
+    }
+    std::filesystem::path MimicFolder() const override { return _client.GetMimicFolder(); }
+    bool GetRemoteImageFolder(std::u16string& folder) const override { return _client.GetGroupLogPath(6, folder); }
+    // The application keeps no pick-dialog templates yet: the pick-action
+    // dialogs load what they show.
+    void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
 
 private:
     QWidget* _parent;
+    CMOClientEditorInterface _client;
 };
-
-} // namespace
 
 struct MimicPageWindows::Page {
     std::unique_ptr<CMimicDocNew> document;
     QPointer<CChildD2DFrame> frame;
     QPointer<CMimicViewNew> view;
-    // An older-format page instead.
-    std::unique_ptr<OlderPageHost> olderHost;
+    // An older-format page instead; its view owns its document.
     QPointer<QMdiSubWindow> olderFrame;
-    QPointer<CMimicView> olderView;
-    std::unique_ptr<CMimicDoc> olderDocument;
+    CMimicView* olderView = nullptr;
 };
 
 MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialApplication* host,
@@ -76,21 +86,30 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
     , _navigation(navigation)
     , _passwordPrompt(passwordPrompt)
     , _settings(settings)
+    , _olderHost(std::make_unique<OlderPageHost>(area))
+    , _ownStack(std::make_unique<CMDIChildStack>())
+    , _stack(_ownStack.get())
 {}
 
 MimicPageWindows::~MimicPageWindows()
 {
-    if (_current != nullptr) {
+    if (_current != nullptr)
         delete _current->frame.data();
-        delete _current->olderFrame.data();
-    }
     _current.reset();
+    // The older pages' views use the host this object owns.
+    for (const QPointer<QMdiSubWindow>& frame : _olderFrames)
+        delete frame.data();
 }
 
-bool MimicPageWindows::Open(const std::filesystem::path& path)
+void MimicPageWindows::SetChildStack(CMDIChildStack* stack) noexcept
+{
+    _stack = stack != nullptr ? stack : _ownStack.get();
+}
+
+bool MimicPageWindows::Open(const std::filesystem::path& path, const PageOpenSettings& settings)
 {
     if (!PageDisplay::IsCurrentFormat(path.filename().u16string()))
-        return OpenOlder(path);
+        return OpenOlder(path, settings);
     auto page = std::make_unique<Page>();
     const bool alternative = _settings.UseAltLanguage();
     page->document = std::make_unique<CMimicDocNew>(_host, _services, alternative);
@@ -108,30 +127,78 @@ bool MimicPageWindows::Open(const std::filesystem::path& path)
     return true;
 }
 
-bool MimicPageWindows::OpenOlder(const std::filesystem::path& path)
+namespace {
+
+MimicPageSettings ViewSettings(const PageOpenSettings& settings)
 {
+    return MimicPageSettings{settings.page, settings.allowControl, settings.level, settings.lockChannel};
+}
+
+} // namespace
+
+bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOpenSettings& settings)
+{
+    const std::string key = path.string();
+    const int32_t scheme = _schemeIndex ? _schemeIndex() : 0;
+    if (QMdiSubWindow* kept = _stack->Find(key)) {
+        auto* view = dynamic_cast<CMimicView*>(kept->widget());
+        const CMimicDoc* document = view != nullptr ? view->Document() : nullptr;
+        if (document != nullptr && !document->Mimic().FileChanged() && !document->Mimic().SchemeChanged(scheme)) {
+            // Shown again as it was left: no reading.
+            if (_current == nullptr || _current->olderFrame != kept) {
+                auto page = std::make_unique<Page>();
+                page->olderFrame = kept;
+                page->olderView = view;
+                std::unique_ptr<Page> previous = std::exchange(_current, std::move(page));
+                Close(previous);
+            }
+            // A text page may have hidden it while it was the current one.
+            kept->showMaximized();
+            if (_area != nullptr)
+                _area->setActiveSubWindow(kept);
+            view->SetPageSettings(ViewSettings(settings));
+            view->RestartUpdates();
+            return true;
+        }
+    }
     auto page = std::make_unique<Page>();
     page->olderFrame = new QMdiSubWindow(_area);
-    page->olderHost = std::make_unique<OlderPageHost>(_area);
-    page->olderDocument = std::make_unique<CMimicDoc>();
-    page->olderView = new CMimicView(page->olderDocument.get(), page->olderHost.get());
+    page->olderFrame->setAttribute(Qt::WA_DeleteOnClose);
+    auto document = std::make_unique<CMimicDoc>();
+    CMimicDoc* opened = document.get();
+    page->olderView = new CMimicView(std::move(document), _olderHost.get());
+    page->olderView->SetPasswordPrompt(_passwordPrompt);
     page->olderFrame->setWidget(page->olderView);
     MimicFitSpace space;
     if (_area != nullptr) {
         space.clientWidth = _area->width();
         space.clientHeight = _area->height();
     }
-    if (!page->olderDocument->OnOpenDocument(path, page->olderView, 0, *page->olderHost, space)) {
+    if (!opened->OnOpenDocument(path, page->olderView, scheme, *_olderHost, space)) {
         delete page->olderFrame.data();
         return false;
     }
     if (_area != nullptr)
         _area->addSubWindow(page->olderFrame);
     page->olderFrame->showMaximized();
+    page->olderView->SetPageSettings(ViewSettings(settings));
     page->olderView->OnInitialUpdate();
+    QMdiSubWindow* frame = page->olderFrame;
     std::unique_ptr<Page> previous = std::exchange(_current, std::move(page));
     Close(previous);
+    // A window kept for the same file before (changed on disk or coloured
+    // for another scheme) goes now.
+    _stack->Add(key, frame);
+    _olderFrames.erase(std::remove_if(_olderFrames.begin(), _olderFrames.end(),
+                                      [](const QPointer<QMdiSubWindow>& kept) { return kept == nullptr; }),
+                       _olderFrames.end());
+    _olderFrames.emplace_back(frame);
     return true;
+}
+
+CMimicView* MimicPageWindows::GetActiveOlderView() const
+{
+    return _current != nullptr && _current->olderFrame != nullptr ? _current->olderView : nullptr;
 }
 
 CMimicViewNew* MimicPageWindows::GetActiveView() const { return _current != nullptr ? _current->view.data() : nullptr; }
@@ -155,9 +222,9 @@ void CollectTexts(Drawing::Element* element, std::vector<std::u16string>& texts)
 std::vector<std::u16string> MimicPageWindows::ActivePageTexts() const
 {
     std::vector<std::u16string> texts;
-    if (_current != nullptr && _current->olderDocument != nullptr) {
+    if (CMimicView* older = GetActiveOlderView()) {
         // An older page's text elements in graph order.
-        LxGraph* graph = _current->olderDocument->GetGraph();
+        LxGraph* graph = older->Document() != nullptr ? older->Document()->GetGraph() : nullptr;
         for (LxPrimitive* primitive = graph != nullptr ? graph->nextPrimitive(nullptr) : nullptr; primitive != nullptr;
              primitive = graph->nextPrimitive(primitive)) {
             for (LxElement* element = primitive->firstElement(); element != nullptr;
@@ -185,15 +252,11 @@ void MimicPageWindows::Close(std::unique_ptr<Page>& page)
         page->frame->hide();
         page->frame->deleteLater();
     }
-    if (page->olderView != nullptr)
-        page->olderView->StopUpdates(false);
     if (page->olderFrame != nullptr) {
-        // The view refers to its document: both go together, once the
-        // window's events are done.
-        page->olderFrame->hide();
-        page->olderFrame->deleteLater();
-        QObject::connect(page->olderFrame, &QObject::destroyed,
-                         [document = page->olderDocument.release()] { delete document; });
+        // Left: kept hidden for the next showing, or gone once the window's
+        // events are done.
+        page->olderView->StopUpdates(true);
+        _stack->HideOrDestroy(page->olderFrame);
     }
     page.reset();
 }

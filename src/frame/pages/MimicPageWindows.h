@@ -6,27 +6,33 @@
 #include <QPointer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CChildD2DFrame;
+class CMDIChildStack;
 class CMimicDoc;
 class CMimicDocNew;
+class CMimicView;
 class CMimicViewNew;
 class IPageNavigation;
 class IPageSettings;
 class IPageViewShell;
 class IPasswordPrompt;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace Drawing {
 class IEditorZentavialApplication;
 }
 
 // Opens pages in child windows of the MDI area: a document, its view and
-// the child frame (older-format pages: their document and view); the page shown before closes only after the
-// new one opened. GUI thread.
+// the child frame; the page shown before closes only after the new one
+// opened. Older-format pages stay in the child stack while hidden and are
+// shown again without reading unless their file or the colour scheme
+// changed. GUI thread.
 class MimicPageWindows : public IPageOpener {
 public:
     MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialApplication* host, Drawing::ProjectServices services,
@@ -39,17 +45,24 @@ public:
     void SetNavigation(IPageNavigation* navigation) noexcept { _navigation = navigation; }
     // shell may be null (no right-click menu on the pages opened later).
     void SetPageViewShell(IPageViewShell* shell) noexcept { _shell = shell; }
-    bool Open(const std::filesystem::path& path) override;
+    // The frame's stack; null: one of this object's own.
+    void SetChildStack(CMDIChildStack* stack) noexcept;
+    // The colour scheme's index an older page is coloured for; unset: 0.
+    void SetSchemeIndexSource(std::function<int32_t()> source) { _schemeIndex = std::move(source); }
+    bool Open(const std::filesystem::path& path, const PageOpenSettings& settings) override;
     // Null while no page is open.
     CMimicViewNew* GetActiveView() const;
+    // Null unless an older page is shown.
+    CMimicView* GetActiveOlderView() const;
     // The texts of the open page's text boxes in the page's order; empty
     // while no page is open.
     std::vector<std::u16string> ActivePageTexts() const;
 
 private:
     struct Page;
+    class OlderPageHost;
     void Close(std::unique_ptr<Page>& page);
-    bool OpenOlder(const std::filesystem::path& path);
+    bool OpenOlder(const std::filesystem::path& path, const PageOpenSettings& settings);
 
     QMdiArea* _area;
     Drawing::IEditorZentavialApplication* _host;
@@ -59,4 +72,9 @@ private:
     IPageViewShell* _shell = nullptr;
     const IPageSettings& _settings;
     std::unique_ptr<Page> _current;
+    std::unique_ptr<OlderPageHost> _olderHost;
+    std::unique_ptr<CMDIChildStack> _ownStack;
+    CMDIChildStack* _stack;
+    std::vector<QPointer<QMdiSubWindow>> _olderFrames;
+    std::function<int32_t()> _schemeIndex;
 };

@@ -399,11 +399,20 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         }
         path = templatePath;
     }
-    if (page != kEasPage && page != kEasCabinPage)
+    PageOpenSettings settings;
+    settings.page = page;
+    if (page != kEasPage && page != kEasCabinPage) {
         _services.cycle.FindNearestPageIndex(page, _pageIndex);
-    else
+        const PageCycleEntry entry = _services.cycle.PageCycleEntryAt(_pageIndex);
+        if (entry.number == page) {
+            settings.allowControl = entry.allowControl != 0;
+            settings.level = entry.level;
+            settings.lockChannel = entry.lockChannel;
+        }
+    } else {
         _easPageShown = true;
-    const bool opened = _services.opener.Open(*path);
+    }
+    const bool opened = _services.opener.Open(*path, settings);
     if (!opened)
         Warn(kOpenErrorText);
     else

@@ -13,6 +13,14 @@ int32_t FramePageCycle::PageCyclePage(int32_t position) const
     return cycle != nullptr ? cycle->PageAt(position) : 0;
 }
 
+PageCycleEntry FramePageCycle::PageCycleEntryAt(int32_t position) const
+{
+    PageCycle* cycle = _frame.GetPageCycle();
+    if (cycle == nullptr || position < 0 || position >= PageCycle::kPagePositions)
+        return PageCycleEntry{};
+    return cycle->Pages()[static_cast<std::size_t>(position)];
+}
+
 void FramePageCycle::FindNearestPageIndex(int32_t page, int32_t& index) const
 {
     _frame.FindNearestPageIndex(page, index);

@@ -12,6 +12,7 @@ public:
     explicit FramePageCycle(CMainFrame& frame);
 
     int32_t PageCyclePage(int32_t position) const override;
+    PageCycleEntry PageCycleEntryAt(int32_t position) const override;
     void FindNearestPageIndex(int32_t page, int32_t& index) const override;
     void PageNotFound() override;
 

@@ -141,3 +141,75 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
         << "the value changed while the page was open is not on the page";
     EXPECT_EQ(std::find(shown.begin(), shown.end(), kFirstText), shown.end()) << "the page still shows the first value";
 }
+
+namespace {
+
+constexpr int32_t kDayTankLevelChannel = 1009;
+// Outside the channel's ramp of 10..95 %, one decimal as its format.
+constexpr double kTankFirstValue = 3.0;
+constexpr const char* kTankFirstText = "3.0";
+constexpr double kTankChangedValue = 99.5;
+constexpr const char* kTankChangedText = "99.5";
+
+} // namespace
+
+// The older tank page (page 18, the cycle's 17th entry) opened at start:
+// its level text follows a value set through the simulator's controls.
+TEST(DemoLiveValueTest, TheOlderTankPagesLevelFollowsTheServer)
+{
+    SimulatorProcess simulator;
+    ASSERT_TRUE(simulator.Start(0,
+                                {"--test-controls", "--channels", ZV_DEMO_DIR "/channels.txt", "--configuration",
+                                 ZV_DEMO_DIR "/configuration.txt"}))
+        << simulator.StderrText();
+    SimulatorControlClient controls("127.0.0.1", simulator.Port());
+    ASSERT_TRUE(controls.SetChannelValue(kDayTankLevelChannel, kTankFirstValue));
+    ASSERT_TRUE(controls.ClearCallLog());
+
+    const std::filesystem::path build = ZV_BINARY_DIR;
+    const std::filesystem::path screenshot = build / "demo-older-tank.png";
+    const std::filesystem::path texts = build / "demo-older-tank-texts.txt";
+    const std::filesystem::path log = build / "demo-older-tank.log";
+    std::error_code ignored;
+    std::filesystem::remove(screenshot, ignored);
+    std::filesystem::remove(texts, ignored);
+    const std::string command = "BUILD_DIR=" + Quoted(build.string())
+        + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 bash " + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh")
+        + " --server-port " + std::to_string(simulator.Port()) + " --graph-page 17 --screenshot "
+        + Quoted(screenshot.string()) + " --after " + std::to_string(kClientSeconds) + " --page-texts "
+        + Quoted(texts.string()) + " --until-text " + kTankChangedText + " > " + Quoted(log.string()) + " 2>&1";
+    std::atomic<bool> clientEnded{false};
+    int status = 0;
+    std::thread client([&] {
+        status = std::system(command.c_str());
+        clientEnded = true;
+    });
+
+    bool pageReads = false;
+    const auto limit = std::chrono::steady_clock::now() + kPageOpenLimit;
+    while (!pageReads && !clientEnded && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(kPollInterval);
+        const auto calls = controls.CallLog();
+        pageReads = calls.has_value() && BlockReadOf(*calls, kDayTankLevelChannel);
+    }
+    const bool changed = pageReads && controls.SetChannelValue(kDayTankLevelChannel, kTankChangedValue);
+    client.join();
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    if (WEXITSTATUS(status) == kSkipExitCode)
+        GTEST_SKIP() << "no display stack to draw the page on";
+    std::ifstream logFile(log);
+    std::stringstream logText;
+    logText << logFile.rdbuf();
+    ASSERT_EQ(WEXITSTATUS(status), 0) << logText.str();
+    EXPECT_GT(std::filesystem::file_size(screenshot, ignored), 0u);
+
+    const std::vector<std::string> shown = Lines(texts);
+    ASSERT_FALSE(shown.empty()) << "no page was shown";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Close"), shown.end()) << "not the tank page";
+    ASSERT_TRUE(pageReads) << "the page never read channel " << kDayTankLevelChannel << "\n" << logText.str();
+    ASSERT_TRUE(changed);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), kTankChangedText), shown.end())
+        << "the level set while the page was open is not on the page";
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), kTankFirstText), shown.end())
+        << "the page still shows the first level";
+}

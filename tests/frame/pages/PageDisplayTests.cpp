@@ -276,6 +276,40 @@ TEST_F(PageDisplayTest, OlderFormatPagesOpenAndFailedOpensWarn)
     EXPECT_EQ(warnings, std::vector<std::string>{"Error opening file."});
 }
 
+TEST_F(PageDisplayTest, OpenerIsGivenThePageAndItsCyclePositionsControlSettings)
+{
+    Touch(mimics / "Tank.lxp");
+    Touch(mimics / "Elsewhere.lxp");
+    answers[18] = {{0, u"Tank.lxp"}};
+    answers[19] = {{0, u"Elsewhere.lxp"}};
+    PageDisplay display = Make();
+    // Page 18 sits at position 17; page 19 is not in the cycle.
+    fake.findNearestPageIndex = [](int32_t page, int32_t& index) {
+        if (page == 18)
+            index = 17;
+    };
+    fake.pageCycleEntry = [](int32_t position) {
+        PageCycleEntry entry{};
+        if (position == 17) {
+            entry.number = 18;
+            entry.allowControl = 1;
+            entry.level = 2;
+            entry.lockChannel = 2004;
+        }
+        return entry;
+    };
+    display.DisplayPage(18, false);
+    EXPECT_EQ(fake.openSettings.page, 18);
+    EXPECT_TRUE(fake.openSettings.allowControl);
+    EXPECT_EQ(fake.openSettings.level, 2);
+    EXPECT_EQ(fake.openSettings.lockChannel, 2004);
+    display.DisplayPage(19, false);
+    EXPECT_EQ(fake.openSettings.page, 19);
+    EXPECT_FALSE(fake.openSettings.allowControl);
+    EXPECT_EQ(fake.openSettings.level, 100);
+    EXPECT_EQ(fake.openSettings.lockChannel, 0);
+}
+
 // Built-in pages and the start switches: which page numbers get asked for.
 class PageCommandTest : public PageDisplayTest {
 protected:

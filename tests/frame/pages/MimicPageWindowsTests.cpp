@@ -1,0 +1,127 @@
+#include "frame/pages/MimicPageWindows.h"
+
+#include "MimicServer/CMimicView.h"
+#include "TestSupport/QtApplication.h"
+#include "frame/PageDisplayFake.h"
+#include "frame/windows/CMDIChildStack.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MimicPageWindowsOlderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        area.resize(800, 600);
+        windows.SetChildStack(&stack);
+        first = Write("First.lxp");
+        second = Write("Second.lxp");
+    }
+    fs::path Write(const char* name) const
+    {
+        const fs::path path = fs::path(dir.path().toStdString()) / name;
+        std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver5"/>)"
+                            << R"(<primitive><text name="T" string=")" << name << R"("/></primitive></LooxPage>)"
+                            << "\n";
+        return path;
+    }
+    static PageOpenSettings Page(int32_t page) { return PageOpenSettings{page, true, 100, 0}; }
+    // Runs the windows' deferred deletions.
+    static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // The widgets below need the application first.
+    struct Application {
+        Application() { TestSupport::EnsureQtApplication(); }
+    } application;
+    QTemporaryDir dir;
+    QMdiArea area;
+    PageDisplayFake settings;
+    CMDIChildStack stack;
+    MimicPageWindows windows{&area, nullptr, Drawing::ProjectServices{}, nullptr, nullptr, settings};
+    fs::path first;
+    fs::path second;
+};
+
+TEST_F(MimicPageWindowsOlderTest, PageIsToldItsNumber)
+{
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    ASSERT_NE(windows.GetActiveOlderView(), nullptr);
+    EXPECT_EQ(windows.GetActiveOlderView()->PageNumber(), 18);
+    EXPECT_EQ(windows.GetActiveOlderView()->TimerId(), 18);
+    EXPECT_EQ(windows.ActivePageTexts(), std::vector<std::u16string>{u"First.lxp"});
+}
+
+TEST_F(MimicPageWindowsOlderTest, PageShownAgainIsReactivatedWithoutReading)
+{
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    QPointer<CMimicView> firstView = windows.GetActiveOlderView();
+    ASSERT_TRUE(windows.Open(second, Page(19)));
+    QPointer<CMimicView> secondView = windows.GetActiveOlderView();
+    Settle();
+    ASSERT_NE(firstView, nullptr);
+    EXPECT_NE(secondView, firstView);
+    EXPECT_FALSE(firstView->IsUpdating());
+    EXPECT_TRUE(stack.Find(first.string())->isHidden());
+
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    Settle();
+    EXPECT_EQ(windows.GetActiveOlderView(), firstView);
+    EXPECT_TRUE(firstView->IsUpdating());
+    EXPECT_FALSE(stack.Find(first.string())->isHidden());
+    ASSERT_NE(secondView, nullptr);
+    EXPECT_FALSE(secondView->IsUpdating());
+    EXPECT_TRUE(stack.Find(second.string())->isHidden());
+}
+
+TEST_F(MimicPageWindowsOlderTest, PageHiddenByATextPageShowsAgain)
+{
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    QPointer<CMimicView> view = windows.GetActiveOlderView();
+    // A text page hides the kept window it replaces.
+    stack.HideOrDestroy(stack.Find(first.string()));
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    EXPECT_EQ(windows.GetActiveOlderView(), view);
+    EXPECT_FALSE(stack.Find(first.string())->isHidden());
+}
+
+TEST_F(MimicPageWindowsOlderTest, TouchedFileOrOtherSchemeIsReadAgain)
+{
+    int32_t scheme = 0;
+    windows.SetSchemeIndexSource([&scheme] { return scheme; });
+    const std::function<void()> changes[] = {
+        [this] { fs::last_write_time(first, fs::last_write_time(first) + std::chrono::seconds(10)); },
+        [&scheme] { scheme = 2; },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(windows.Open(first, Page(18)));
+        QPointer<CMimicView> firstView = windows.GetActiveOlderView();
+        QPointer<QMdiSubWindow> firstFrame = stack.Find(first.string());
+        ASSERT_TRUE(windows.Open(second, Page(19)));
+        change();
+        ASSERT_TRUE(windows.Open(first, Page(18)));
+        Settle();
+        ASSERT_NE(windows.GetActiveOlderView(), nullptr);
+        EXPECT_NE(windows.GetActiveOlderView(), firstView);
+        // The window read before went.
+        EXPECT_EQ(firstFrame, nullptr);
+        EXPECT_EQ(stack.Find(first.string())->widget(), windows.GetActiveOlderView());
+    }
+}
+
+} // namespace
