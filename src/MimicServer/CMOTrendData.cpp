@@ -43,6 +43,8 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
     std::atomic<bool> endSet{false};
     std::atomic<bool> pageRunning{true};
     std::atomic<bool> firstPass{true};
+    // Counted, not a flag: a refresh asked while a collection runs still
+    // comes after it.
     std::atomic<uint64_t> refreshAsked{1};
     std::atomic<uint64_t> refreshDone{0};
     std::atomic<int32_t> penPage{0};
