@@ -486,7 +486,11 @@ bool CMOClientEditorInterface::IsOwnClientName(std::u16string_view name) const
     return started != nullptr && started->connection.IsClientName(name);
 }
 
-bool CMOClientEditorInterface::IsShuttingDown() const { return StartedServices() == nullptr; }
+bool CMOClientEditorInterface::IsShuttingDown() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return StartedServices() == nullptr || lifecycle == nullptr || lifecycle->IsQuitting();
+}
 
 bool CMOClientEditorInterface::IsAutoLoginMarked() const
 {

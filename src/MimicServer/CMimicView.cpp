@@ -578,7 +578,7 @@ void CMimicView::ReplaceShadows()
     }
 }
 
-void CMimicView::AddShadowLines(LxPrimitive*, LxElement* rect, double x, double y)
+std::vector<LxPrimitive*> CMimicView::MakeShadowLines(LxElement* rect, double x, double y, bool shown)
 {
     const int thickness = std::min(rect->shadowThickness(), 5);
     const int c = rect->lineWidth() + thickness + 1;
@@ -601,17 +601,49 @@ void CMimicView::AddShadowLines(LxPrimitive*, LxElement* rect, double x, double 
                           {"LINE3", x1, y2, x2, y2, dark},
                           {"LINE4", x1, y1, x1, y2, light}};
     LxGraph* graph = _document->GetGraph();
+    std::vector<LxPrimitive*> made;
     for (const Line& line : lines) {
-        LxLine* made = LxLine::create(graph, line.name, line.x1, line.y1, line.x2, line.y2);
-        if (made == nullptr)
+        LxLine* one = LxLine::create(graph, line.name, line.x1, line.y1, line.x2, line.y2);
+        if (one == nullptr)
             continue;
-        if (LxElement* element = made->firstElement()) {
+        if (LxElement* element = one->firstElement()) {
             element->foreground(line.color);
             element->lineWidth(thickness);
-            element->show(1);
+            element->show(shown ? 1 : 0);
         }
-        _shadowLines.push_back(made);
+        made.push_back(one);
     }
+    return made;
+}
+
+void CMimicView::AddShadowLines(LxPrimitive*, LxElement* rect, double x, double y)
+{
+    for (LxPrimitive* line : MakeShadowLines(rect, x, y, true))
+        _shadowLines.push_back(static_cast<LxLine*>(line));
+}
+
+void CMimicView::AddPushButtonShadow(const std::u16string& name, int32_t index, LxPrimitive* primitive)
+{
+    if (NamePrefixOf(name) != u"MO:PB:")
+        return;
+    LxGraph* graph = _document->GetGraph();
+    LxElement* rect = primitive->firstElement();
+    while (rect != nullptr && rect->graphicClass() != 4)
+        rect = primitive->nextElement(rect);
+    if (rect == nullptr || rect->shadowThickness() < 2 || rect->lineWidth() > 5 || rect->show() == 0)
+        return;
+    const double x = primitive->x() + rect->rx();
+    const double y = primitive->y() + rect->ry();
+    if (x == 0 && y == 0)
+        return;
+    // The push button shows and hides them; they lie just above it.
+    std::u16string groupName = name;
+    groupName.replace(0, 5, u"LINES");
+    LxGroup* group = LxGroup::create(graph, ToLooxText(groupName).c_str(), MakeShadowLines(rect, x, y, false));
+    ++_insertedGroups;
+    const int32_t count = graph->primitiveCount();
+    for (int32_t steps = count - (_insertedGroups + index); group != nullptr && steps > 0; --steps)
+        group->stepDown(0);
 }
 
 void CMimicView::AnimatePixmaps()
@@ -764,6 +796,7 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
     }
 
     CMimic& mimic = _document->Mimic();
+    _insertedGroups = 1;
     LxPrimitive** primitives = nullptr;
     int32_t count = 0;
     mimic.GetPrimitiveArray(primitives, count);
@@ -779,7 +812,11 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
             const std::u16string prefix = u"MO:" + name.substr(0, 2) + u":";
             first->name(ToLooxText(MakeNumberedName(prefix, ObjectNumberOf(name))).c_str());
         }
+        AddPushButtonShadow(FirstElementName(primitive), i, primitive);
     }
+    // The shadow groups joined the graph.
+    CMimic::FreePrimitiveArray(primitives);
+    mimic.GetPrimitiveArray(primitives, count);
 
     for (int32_t i = 0; i < count; ++i) {
         LxPrimitive* primitive = primitives[i];

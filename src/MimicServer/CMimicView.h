@@ -207,6 +207,9 @@ private:
     void RecolorForScheme();
     void ReplaceShadows();
     void AddShadowLines(LxPrimitive* primitive, LxElement* rect, double x, double y);
+    std::vector<LxPrimitive*> MakeShadowLines(LxElement* rect, double x, double y, bool shown);
+    // index: the push button's place in the graph as the page was read.
+    void AddPushButtonShadow(const std::u16string& name, int32_t index, LxPrimitive* primitive);
     void CollectToolTips(LxPrimitive* const* primitives, int32_t count);
 
     std::unique_ptr<CMimicDoc> _ownedDocument;
@@ -260,4 +263,5 @@ private:
     std::vector<ToolTip> _toolTips;
     std::map<std::u16string, std::u16string> _pickActions;
     std::vector<LxLine*> _shadowLines;
+    int32_t _insertedGroups = 1;
 };
