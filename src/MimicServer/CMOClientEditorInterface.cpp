@@ -511,3 +511,9 @@ std::filesystem::path CMOClientEditorInterface::GetMimicFolder() const
     return lifecycle != nullptr && lifecycle->Folders() != nullptr ? lifecycle->Folders()->Mimics()
                                                                    : std::filesystem::path();
 }
+
+bool CMOClientEditorInterface::GetChannelDataTest(int32_t channel, ChannelStatusAnswer& answer) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.GetChannelDataTest(channel, answer);
+}

@@ -115,6 +115,10 @@ public:
     // The station's page folder; empty before start-up.
     std::filesystem::path GetMimicFolder() const;
 
+    // --- pick actions ---
+    // The channel's status answer (its flags at offset 8) from the active server.
+    bool GetChannelDataTest(int32_t channel, ChannelStatusAnswer& answer) const;
+
 private:
     std::u16string _caption;
 };
