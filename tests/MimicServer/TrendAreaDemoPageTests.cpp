@@ -1,3 +1,4 @@
+#include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOTrendArea.h"
