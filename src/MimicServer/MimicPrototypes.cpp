@@ -6,6 +6,7 @@
 #include "MimicServer/CMODynamicLine.h"
 #include "MimicServer/CMOMoveXY.h"
 #include "MimicServer/CMOSlider.h"
+#include "MimicServer/CMOTrendArea.h"
 #include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimicObject.h"
 
@@ -31,7 +32,7 @@ CMimicObject s_systemBorder{u"SB"};
 CMimicObject s_tankTableGrid{u"TK"};
 CMimicObject s_timeDate{u"TD"};
 CMimicObject s_toolTip{u"TT"};
-CMimicObject s_trendArea{u"TA"};
+CMOTrendArea s_trendArea;
 CMOVerticalSlider s_verticalSlider;
 CMOXYPlot s_xyPlot;
 CMOZoneInfo s_zoneInfo;

@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -1219,6 +1220,96 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
+}
+
+namespace {
+
+// The file of the page shown, older pages too.
+std::string ShownPageFile()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetPageDisplay() == nullptr)
+        return {};
+    return frame->GetPageDisplay()->GetCurrentFile().filename().string();
+}
+
+CMimicView* ShownOlderView()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr)
+        return nullptr;
+    for (CMimicView* view : frame->findChildren<CMimicView*>()) {
+        if (view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+// Steps through the page cycles to an older page, as OpenProcessPage does.
+bool OpenOlderPage(const std::string& wanted)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetStatusBar() == nullptr)
+        return false;
+    for (const int button : {1, 2}) {
+        Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
+        if (!WaitFor([] { return !ShownPageFile().empty(); }))
+            return false;
+        std::set<std::string> seen;
+        while (seen.insert(ShownPageFile()).second) {
+            if (ShownPageFile() == wanted)
+                return WaitFor([] { return ShownOlderView() != nullptr; });
+            const std::string page = ShownPageFile();
+            TypeKey(Qt::Key_PageDown);
+            WaitFor([&] { return ShownPageFile() != page; }, 5000);
+        }
+    }
+    return false;
+}
+
+// Pixels of about the first pens' colours in the part of the picture.
+int PenPixels(const QImage& image, double left, double top, double right, double bottom)
+{
+    const QRgb pens[] = {qRgb(250, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0)};
+    int found = 0;
+    for (int y = static_cast<int>(top * image.height()); y < static_cast<int>(bottom * image.height()); ++y) {
+        for (int x = static_cast<int>(left * image.width()); x < static_cast<int>(right * image.width()); ++x) {
+            // Near the colour: texts are smoothed into the background.
+            const QRgb pixel = image.pixel(x, y);
+            found += std::any_of(std::begin(pens), std::end(pens),
+                                 [pixel](QRgb pen) {
+                                     return std::abs(qRed(pen) - qRed(pixel)) < 60
+                                         && std::abs(qGreen(pen) - qGreen(pixel)) < 60
+                                         && std::abs(qBlue(pen) - qBlue(pixel)) < 60;
+                                 })
+                ? 1
+                : 0;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
+{
+    ASSERT_TRUE(OpenOlderPage("OlderTrend.lxp")) << "shown: " << ShownPageFile();
+    CMimicView* view = ShownOlderView();
+    ASSERT_NE(view, nullptr);
+    // Curves left, legend values right, in the upper (trend logs) and the
+    // lower (trend memory, filling since the simulator started) area.
+    std::array<int, 4> counts{};
+    const auto drawn = [view, &counts] {
+        const QImage image = view->grab().toImage();
+        counts = {PenPixels(image, 0.05, 0.1, 0.6, 0.5), PenPixels(image, 0.6, 0.1, 1.0, 0.5),
+                  PenPixels(image, 0.05, 0.55, 0.6, 0.95), PenPixels(image, 0.6, 0.55, 1.0, 0.95)};
+        return counts[0] > 50 && counts[1] > 20 && counts[2] > 10 && counts[3] > 20;
+    };
+    EXPECT_TRUE(WaitFor(drawn, kPageWaitMs)) << counts[0] << " " << counts[1] << " " << counts[2] << " " << counts[3];
+    // The legends name the pens by their tags.
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"TT1001"); }, kPageWaitMs));
+    Screenshot("older-trend");
     ExpectNothingMissing(TakeMet());
 }
 

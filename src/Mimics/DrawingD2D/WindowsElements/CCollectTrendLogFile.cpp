@@ -1,5 +1,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendLogFile.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/TrendLineFile.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 
 #include "platform/Utf.h"
@@ -17,40 +18,6 @@ constexpr std::size_t kStampLength = 23;
 constexpr int64_t kSeekLimitSeconds = 90;
 
 int64_t Seconds(int64_t milliseconds) { return milliseconds / 1000; }
-
-// The fields of a line that a comma ends; the text after the last comma
-// does not count.
-std::vector<std::string_view> Fields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', start)) {
-        fields.push_back(line.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return fields;
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// As "%lf" reads a field, but without the locale: empty or unreadable is 0.
-double NumberOf(std::string_view field)
-{
-    field = Trimmed(field);
-    if (!field.empty() && field.front() == '+')
-        field.remove_prefix(1);
-    double value = 0.0;
-    if (std::from_chars(field.data(), field.data() + field.size(), value).ec != std::errc())
-        return 0.0;
-    return value;
-}
 
 bool DigitsOf(std::string_view text, int& value)
 {
@@ -72,59 +39,6 @@ std::u16string TextOf(std::string_view field, std::size_t units)
 }
 
 } // namespace
-
-// A trend log file opened for reading by path; reads complete lines only.
-class TrendLineFile {
-public:
-    enum class Result { Line, End, TooLong };
-
-    explicit TrendLineFile(const std::filesystem::path& path)
-        : _file(std::fopen(path.c_str(), "rb"))
-    {}
-    ~TrendLineFile()
-    {
-        if (_file != nullptr)
-            std::fclose(_file);
-    }
-    TrendLineFile(const TrendLineFile&) = delete;
-    TrendLineFile& operator=(const TrendLineFile&) = delete;
-
-    bool IsOpen() const { return _file != nullptr; }
-    bool Seek(int64_t offset) { return fseeko(_file, static_cast<off_t>(offset), SEEK_SET) == 0; }
-    int64_t Tell() const { return static_cast<int64_t>(ftello(_file)); }
-    int64_t Size()
-    {
-        const int64_t here = Tell();
-        if (fseeko(_file, 0, SEEK_END) != 0)
-            return -1;
-        const int64_t size = Tell();
-        Seek(here);
-        return size;
-    }
-
-    // A line without its line end. A line the file does not end yet is End:
-    // the logger may be writing it.
-    Result ReadLine(std::string& line)
-    {
-        line.clear();
-        for (;;) {
-            const int c = getc_unlocked(_file);
-            if (c == EOF)
-                return Result::End;
-            if (c == '\n')
-                break;
-            if (line.size() >= CCollectTrendLogFile::kMaxLineBytes)
-                return Result::TooLong;
-            line.push_back(static_cast<char>(c));
-        }
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return Result::Line;
-    }
-
-private:
-    std::FILE* _file;
-};
 
 CCollectTrendLogFile::CCollectTrendLogFile(std::filesystem::path path, int32_t group)
     : _path(std::move(path))
@@ -163,10 +77,10 @@ std::optional<int64_t> CCollectTrendLogFile::ParseStamp(std::string_view line)
 
 int32_t CCollectTrendLogFile::ParseValues(std::string_view line, double* values, int32_t maxValues)
 {
-    const std::vector<std::string_view> fields = Fields(line);
+    const std::vector<std::string_view> fields = TrendCsvFields(line);
     int32_t count = 0;
     for (std::size_t i = 1; i < fields.size() && count < maxValues && count < kMaxColumns; ++i)
-        values[count++] = NumberOf(fields[i]);
+        values[count++] = TrendCsvNumber(fields[i]);
     return count;
 }
 
@@ -181,7 +95,7 @@ int64_t CCollectTrendLogFile::SkipWidth(int64_t rowLength, int64_t interval)
 
 bool CCollectTrendLogFile::ReadHeader()
 {
-    TrendLineFile file(_path);
+    TrendLineFile file(_path, kMaxLineBytes);
     if (!file.IsOpen())
         return false;
     std::array<std::string, kHeaderLines> lines;
@@ -194,7 +108,7 @@ bool CCollectTrendLogFile::ReadHeader()
         return false;
 
     const auto columns = [&lines](int index) {
-        std::vector<std::string_view> fields = Fields(lines[static_cast<std::size_t>(index)]);
+        std::vector<std::string_view> fields = TrendCsvFields(lines[static_cast<std::size_t>(index)]);
         if (!fields.empty())
             fields.erase(fields.begin());
         if (fields.size() > static_cast<std::size_t>(kMaxColumns))
@@ -204,7 +118,7 @@ bool CCollectTrendLogFile::ReadHeader()
     const std::vector<std::string_view> numbers = columns(1);
     _channelCount = static_cast<int32_t>(numbers.size());
     for (std::size_t k = 0; k < numbers.size(); ++k) {
-        const std::string_view field = Trimmed(numbers[k]);
+        const std::string_view field = TrendCsvTrimmed(numbers[k]);
         uint32_t channel = 0;
         std::from_chars(field.data(), field.data() + field.size(), channel);
         _channels[k].channel = channel;
@@ -220,8 +134,8 @@ bool CCollectTrendLogFile::ReadHeader()
         return false;
     for (std::size_t k = 0; k < expected; ++k) {
         _channels[k].description = TextOf(descriptions[k], TrendChannelInfo::kDescriptionLength);
-        _channels[k].top = NumberOf(tops[k]);
-        _channels[k].bottom = NumberOf(bottoms[k]);
+        _channels[k].top = TrendCsvNumber(tops[k]);
+        _channels[k].bottom = TrendCsvNumber(bottoms[k]);
     }
 
     const int64_t dataStart = file.Tell();
@@ -270,7 +184,7 @@ bool CCollectTrendLogFile::RefreshLastTime()
 {
     if (!_headerValid)
         return false;
-    TrendLineFile file(_path);
+    TrendLineFile file(_path, kMaxLineBytes);
     return file.IsOpen() && TailScan(file);
 }
 
@@ -307,7 +221,7 @@ bool CCollectTrendLogFile::SeekStart(int64_t start, const std::atomic<bool>& abo
 
 bool CCollectTrendLogFile::SeekToTime(CCollectTrendFilePos& target, const std::atomic<bool>& abort)
 {
-    TrendLineFile file(_path);
+    TrendLineFile file(_path, kMaxLineBytes);
     if (!file.IsOpen() || !file.Seek(target.offset))
         return false;
     const int64_t limit = target.time - kSeekLimitSeconds;
@@ -340,7 +254,7 @@ int32_t CCollectTrendLogFile::ReadRows(std::vector<TrendSampleRecord>& rows, con
 {
     if (!_headerValid)
         return 0;
-    TrendLineFile file(_path);
+    TrendLineFile file(_path, kMaxLineBytes);
     if (!file.IsOpen() || !file.Seek(_cursor.offset))
         return 0;
     const std::size_t before = rows.size();

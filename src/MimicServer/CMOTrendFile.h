@@ -1,0 +1,75 @@
+#pragma once
+
+#include "MimicServer/MimicTrendTypes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMOTrendLogFile;
+struct CMOTrendFileRows;
+
+// The trend CSV logs of one group as the source of an older trend area:
+// the group's files found and chained as the trend collection does (newest
+// first), a window's start and end found in the chain, and the window read
+// into a sample block, thinned to at most 1980 rows. Used by the trend
+// worker only.
+class CMOTrendFile {
+public:
+    using SecondsClock = int64_t (*)();
+    static constexpr int64_t kRescanSeconds = 30;
+    static constexpr int32_t kFullDataStop = 1723;
+
+    // clock null: the system clock.
+    CMOTrendFile(ITrendAreaPrompt* prompt, std::filesystem::path folder, int32_t group, SecondsClock clock = nullptr);
+    virtual ~CMOTrendFile();
+    CMOTrendFile(const CMOTrendFile&) = delete;
+    CMOTrendFile& operator=(const CMOTrendFile&) = delete;
+
+    bool SetFolder(const std::filesystem::path& folder);
+    const std::filesystem::path& GetFolder() const { return _folder; }
+    bool ListFiles();
+    bool RescanFiles();
+    bool HasFiles() const { return !_chain.empty(); }
+    int64_t GetNewestTime(bool force);
+    int64_t GetOldestTime() const { return _oldestTime; }
+    int64_t GetWindowFrom() const { return _windowFrom; }
+    int64_t GetWindowTo() const { return _windowTo; }
+    bool SetStartStop(int64_t from, int64_t to, const std::atomic<bool>& abort);
+    bool GetWindowData(TrendAreaSampleBlock& block, const std::atomic<bool>& abort, bool followLive, int32_t page);
+    int32_t GetPenCount(int32_t page);
+    // The current file's columns, or the last known; -1 before any.
+    int32_t GetColumnCount();
+    bool GetPenInfo(int32_t index, TrendPenInfo& info);
+    std::string GetGroupTitle();
+    CMOTrendLogFile* GetCurrentLogFile() const;
+
+private:
+    bool BuildChain(bool keepReaders);
+    bool ReadBlock(const std::atomic<bool>& abort, bool followLive, int64_t step);
+    bool GetFullData(TrendAreaSampleBlock& block, const std::atomic<bool>& abort, bool followLive, int32_t page);
+    bool GetLinData(TrendAreaSampleBlock& block, const std::atomic<bool>& abort, bool followLive, int32_t page,
+                    int64_t step);
+    int64_t Now() const;
+
+    ITrendAreaPrompt* _prompt;
+    std::filesystem::path _folder;
+    int32_t _group;
+    SecondsClock _clock;
+    std::vector<std::unique_ptr<CMOTrendLogFile>> _chain;
+    std::vector<std::size_t> _selection;
+    int32_t _current = -1;
+    int64_t _oldestTime = 0;
+    int64_t _newestTime = 0;
+    int64_t _windowFrom = 0;
+    int64_t _windowTo = 0;
+    int64_t _lastRescan = 0;
+    std::vector<TrendPenInfo> _rememberedPens;
+    int32_t _rememberedPenCount = -1;
+    int64_t _rememberedInterval = 0;
+    std::string _groupTitle;
+    std::unique_ptr<CMOTrendFileRows> _rows;
+};

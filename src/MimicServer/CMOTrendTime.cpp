@@ -1,0 +1,173 @@
+#include "MimicServer/CMOTrendTime.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace CMOTrendTime {
+
+namespace {
+
+constexpr int64_t kDay = 86400;
+
+std::tm LocalFields(int64_t time)
+{
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm fields{};
+    localtime_r(&t, &fields);
+    return fields;
+}
+
+enum class Reach { SameDay, SameYear, OtherYears };
+
+// 0: the span is far wider than the axis ... 3: the axis holds a pixel per
+// second.
+int Fineness(int64_t span, int32_t width)
+{
+    const double n = static_cast<double>(span);
+    const double w = width;
+    if (w >= n)
+        return 3;
+    if (w >= n / 60)
+        return 2;
+    if (w >= n / 3600)
+        return 1;
+    return 0;
+}
+
+Reach ReachOf(int64_t start, int64_t end)
+{
+    const std::tm a = LocalFields(start);
+    const std::tm b = LocalFields(end);
+    if (a.tm_year != b.tm_year)
+        return Reach::OtherYears;
+    return a.tm_yday == b.tm_yday ? Reach::SameDay : Reach::SameYear;
+}
+
+} // namespace
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysOfYear(int year) { return IsLeapYear(year) ? 366 : 365; }
+
+double Position(int64_t t, int64_t reference)
+{
+    const std::tm fields = LocalFields(t);
+    const std::tm start = LocalFields(reference);
+    int64_t position
+        = static_cast<int64_t>(fields.tm_yday + 1) * kDay + fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+    for (int year = start.tm_year + 1900; year < fields.tm_year + 1900; ++year)
+        position += kDay * DaysOfYear(year);
+    return static_cast<double>(position);
+}
+
+int64_t TimeOf(double value, int64_t start, int64_t end)
+{
+    if (!(value > kDay))
+        return 0;
+    const int64_t whole = static_cast<int64_t>(value);
+    int64_t day = whole / kDay;
+    const int64_t rest = whole % kDay;
+    int year = LocalFields(start).tm_year + 1900;
+    const int lastYear = LocalFields(end).tm_year + 1900;
+    while (day > DaysOfYear(year) && year < lastYear) {
+        day -= DaysOfYear(year);
+        ++year;
+    }
+    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    while (month < 11) {
+        const int days = kMonthDays[month] + (month == 1 && IsLeapYear(year) ? 1 : 0);
+        if (day <= days)
+            break;
+        day -= days;
+        ++month;
+    }
+    std::tm fields{};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month;
+    fields.tm_mday = static_cast<int>(day);
+    fields.tm_hour = static_cast<int>(rest / 3600);
+    fields.tm_min = static_cast<int>(rest % 3600 / 60);
+    fields.tm_sec = static_cast<int>(rest % 60);
+    fields.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&fields));
+}
+
+std::string AxisTitle(int64_t start, int64_t end, int32_t width)
+{
+    static constexpr const char* kTitles[3][4] = {
+        {"t (hh:mm)", "t (hh:mm)", "t (hh:mm)", "t (hh:mm:ss)"},
+        {"t (DD-MM)", "t (DD-MM hh)", "t (DD-MM hh:mm)", "t (DD-MM hh:mm:ss)"},
+        {"t (DD-MM-YYYY)", "t (DD-MM-YYYY hh)", "t (DD-MM-YYYY hh:mm)", "t (DD-MM-YYYY hh:mm:ss)"},
+    };
+    return kTitles[static_cast<int>(ReachOf(start, end))][Fineness(end - start, width)];
+}
+
+std::string TickLabel(double value, int64_t start, int64_t end, int32_t width)
+{
+    const std::tm t = LocalFields(TimeOf(value, start, end));
+    const int fineness = Fineness(end - start, width);
+    const int year = t.tm_year + 1900;
+    const int month = t.tm_mon + 1;
+    char text[64];
+    switch (ReachOf(start, end)) {
+    case Reach::SameDay:
+        if (fineness == 3)
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+        else
+            std::snprintf(text, sizeof text, "%02d:%02d", t.tm_hour, t.tm_min);
+        break;
+    case Reach::SameYear:
+        if (fineness == 0)
+            std::snprintf(text, sizeof text, "%02d-%02d", t.tm_mday, month);
+        else if (fineness == 1)
+            std::snprintf(text, sizeof text, "%02d-%02d %02d", t.tm_mday, month, t.tm_hour);
+        else if (fineness == 2)
+            std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", t.tm_mday, month, t.tm_hour, t.tm_min);
+        else
+            std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d:%02d", t.tm_mday, month, t.tm_hour, t.tm_min,
+                          t.tm_sec);
+        break;
+    case Reach::OtherYears:
+        if (fineness == 0)
+            std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.tm_mday, month, year);
+        else if (fineness == 1)
+            std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d", t.tm_mday, month, year, t.tm_hour);
+        else if (fineness == 2)
+            std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d", t.tm_mday, month, year, t.tm_hour, t.tm_min);
+        else
+            std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", t.tm_mday, month, year, t.tm_hour,
+                          t.tm_min, t.tm_sec);
+        break;
+    }
+    return text;
+}
+
+std::string DateFormat(int32_t order, std::string_view separator)
+{
+    const std::string sep(separator.substr(0, 2));
+    switch (order) {
+    case 0:
+        return "%m" + sep + "%d" + sep + "%Y";
+    case 1:
+        return "%d" + sep + "%m" + sep + "%Y";
+    default:
+        return "%Y" + sep + "%m" + sep + "%d";
+    }
+}
+
+std::string TimeFormat(std::string_view separator)
+{
+    const std::string sep(separator.substr(0, 2));
+    return "%H" + sep + "%M" + sep + "%S";
+}
+
+std::string Format(const std::string& format, int64_t time)
+{
+    const std::tm fields = LocalFields(time);
+    char text[128];
+    const std::size_t length = std::strftime(text, sizeof text, format.c_str(), &fields);
+    return std::string(text, length);
+}
+
+} // namespace CMOTrendTime

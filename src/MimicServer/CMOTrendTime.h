@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The time axis of an older trend area counts local calendar seconds within
+// the window start's year: (day of year from 1) x 86400 + seconds since
+// local midnight, plus the days of every year from the start's year up to
+// the time's (Gregorian years). Local calendar fields come from the C
+// library's local time.
+namespace CMOTrendTime {
+
+bool IsLeapYear(int year);
+int DaysOfYear(int year);
+// Position of t relative to the reference r (both seconds since 1970).
+double Position(int64_t t, int64_t reference);
+// The time of an axis value of the window [start, end]; 0 for a value of
+// one day or less.
+int64_t TimeOf(double value, int64_t start, int64_t end);
+
+// The title of a time axis w pixels wide over [start, end].
+std::string AxisTitle(int64_t start, int64_t end, int32_t width);
+// The tick label of value v by the same rule as the title.
+std::string TickLabel(double value, int64_t start, int64_t end, int32_t width);
+
+// strftime formats from the locale's short-date order (0 month first, 1 day
+// first, else year first) and separators.
+std::string DateFormat(int32_t order, std::string_view separator);
+std::string TimeFormat(std::string_view separator);
+// A time formatted in local time.
+std::string Format(const std::string& format, int64_t time);
+
+} // namespace CMOTrendTime

@@ -1,0 +1,453 @@
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOTrendArea.h"
+#include "MimicServer/CMOTrendChart.h"
+#include "MimicServer/CMOTrendDlg.h"
+#include "MimicServer/CMOTrendTime.h"
+#include "MimicServer/CMimic.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "TestSupport/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TrendTests::LocalSeconds;
+using TrendTests::ScratchFolder;
+
+// ------------------------------------------------------------- time axis
+
+TEST(TrendAreaTime, TitlesAndTickLabelsFollowTheSpanAndTheAxisWidth)
+{
+    struct Case {
+        int64_t start;
+        int64_t end;
+        int32_t width;
+        const char* title;
+        const char* endLabel;
+    };
+    const Case cases[] = {
+        {LocalSeconds(2024, 5, 6, 8, 0), LocalSeconds(2024, 5, 6, 10, 0), 300, "t (hh:mm)", "10:00"},
+        {LocalSeconds(2024, 5, 6, 8, 0), LocalSeconds(2024, 5, 6, 8, 4), 300, "t (hh:mm:ss)", "08:04:00"},
+        {LocalSeconds(2024, 5, 6, 8, 0), LocalSeconds(2024, 5, 9, 8, 0), 300, "t (DD-MM hh)", "09-05 08"},
+        {LocalSeconds(2024, 5, 6, 8, 0), LocalSeconds(2024, 9, 6, 8, 0), 300, "t (DD-MM)", "06-09"},
+        {LocalSeconds(2023, 12, 31, 23, 0), LocalSeconds(2024, 1, 1, 1, 0), 300, "t (DD-MM-YYYY hh:mm)",
+         "01-01-2024 01:00"},
+        {LocalSeconds(2024, 12, 31, 23, 0), LocalSeconds(2025, 1, 1, 1, 0), 8000, "t (DD-MM-YYYY hh:mm:ss)",
+         "01-01-2025 01:00:00"},
+        {LocalSeconds(2100, 2, 28, 12, 0), LocalSeconds(2100, 3, 1, 12, 0), 300, "t (DD-MM hh)", "01-03 12"},
+        {LocalSeconds(2020, 1, 1), LocalSeconds(2030, 1, 1), 300, "t (DD-MM-YYYY)", "01-01-2030"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CMOTrendTimeAxis axis;
+        axis.EnableLabels();
+        axis.SetWidth(c.width);
+        EXPECT_EQ(axis.tickLabel(1e6), "");
+        axis.SetWindow(c.start, c.end, false);
+        EXPECT_STREQ(axis.title(), c.title);
+        EXPECT_EQ(axis.tickLabel(axis.maximum()), c.endLabel);
+        EXPECT_EQ(CMOTrendTime::TimeOf(axis.maximum(), c.start, c.end), c.end);
+        // A value of one day or less (1 January, midnight) reads as no time.
+        EXPECT_EQ(CMOTrendTime::TimeOf(axis.minimum(), c.start, c.end), axis.minimum() > 86400 ? c.start : 0);
+    }
+}
+
+TEST(TrendAreaTime, TheEndOfAYearAddsTheDaysOfEveryYearBetween)
+{
+    const int64_t start = LocalSeconds(2023, 12, 31, 23, 0);
+    EXPECT_EQ(CMOTrendTime::Position(start, start), 365 * 86400.0 + 23 * 3600);
+    EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2024, 1, 1, 1, 0), start), (365 + 1) * 86400.0 + 3600);
+    EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2025, 1, 1), start), (365 + 366 + 1) * 86400.0);
+    // 2100 is no leap year: 1 March follows 28 February.
+    const int64_t february = LocalSeconds(2100, 2, 28, 12, 0);
+    EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2100, 3, 1, 12, 0), february), 60 * 86400.0 + 12 * 3600);
+    EXPECT_FALSE(CMOTrendTime::IsLeapYear(2100));
+    EXPECT_TRUE(CMOTrendTime::IsLeapYear(2000));
+    EXPECT_TRUE(CMOTrendTime::IsLeapYear(2024));
+    EXPECT_EQ(CMOTrendTime::TimeOf(86400, february, february), 0);
+}
+
+TEST(TrendAreaTime, DateFormatsFollowTheLocaleOrderAndSeparator)
+{
+    EXPECT_EQ(CMOTrendTime::DateFormat(1, "."), "%d.%m.%Y");
+    EXPECT_EQ(CMOTrendTime::DateFormat(0, "/"), "%m/%d/%Y");
+    EXPECT_EQ(CMOTrendTime::DateFormat(2, "-"), "%Y-%m-%d");
+    EXPECT_EQ(CMOTrendTime::TimeFormat(":"), "%H:%M:%S");
+    EXPECT_EQ(CMOTrendTime::Format("%d.%m.%Y", LocalSeconds(2024, 3, 5)), "05.03.2024");
+    struct Case {
+        const char* date;
+        int32_t order;
+        const char* separator;
+    };
+    for (const Case c : {Case{"dd.MM.yyyy", 1, "."}, Case{"M/d/yy", 0, "/"}, Case{"yyyy-MM-dd", 2, "-"}}) {
+        const QLocaleFormats formats = TrendFormatsOf(QString::fromUtf8(c.date), QStringLiteral("HH:mm"));
+        EXPECT_EQ(formats.order, c.order) << c.date;
+        EXPECT_EQ(formats.dateSeparator, c.separator) << c.date;
+        EXPECT_EQ(formats.timeSeparator, ":");
+    }
+}
+
+TEST(TrendAreaTime, AValueAxisTurnedUpsideDownMirrorsItsLabels)
+{
+    CMOTrendValueAxis axis;
+    axis.EnableLabels();
+    EXPECT_EQ(axis.tickLabel(3), "");
+    axis.SetMaximum(0);
+    axis.SetMinimum(100);
+    EXPECT_EQ(axis.tickLabel(25), " 75");
+    CMOTrendValueAxis plain;
+    plain.EnableLabels();
+    plain.SetMinimum(0);
+    plain.SetMaximum(100);
+    EXPECT_EQ(plain.tickLabel(25), "25");
+}
+
+TEST(TrendAreaFixedGroups, OnlyWholeGroupNumbersMatch)
+{
+    struct Case {
+        const char16_t* list;
+        int32_t group;
+        bool listed;
+    };
+    const Case cases[] = {{u"7,", 7, true},       {u"17,", 7, false}, {u"3, 7,12,", 12, true},
+                          {u"3, 7,12,", 7, true}, {u"7", 7, false},   {u"", 7, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CMOTrendArea::ListsGroup(c.list, c.group), c.listed);
+}
+
+// ------------------------------------------------------------- on a graph
+
+class TrendAreaGraphTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        window = std::make_unique<QWidget>();
+        graph = std::make_unique<LxGraph>(window.get(), 1);
+    }
+    static TrendPenInfo Pen(int32_t channel, double low, double high)
+    {
+        TrendPenInfo pen;
+        pen.channel = channel;
+        pen.rangeLow = low;
+        pen.rangeHigh = high;
+        pen.limit = high * 0.8;
+        pen.valueFormat = "%8.1f";
+        return pen;
+    }
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<LxGraph> graph;
+};
+
+TEST_F(TrendAreaGraphTest, CommonScaleDrawsEachPenOnTheWidestRange)
+{
+    CMOTrendLxGrapher grapher(graph.get(), nullptr, {10, 10, 300, 200}, true, 1.0, true, true);
+    CMOTrendLxChart* first = grapher.AddPen(0, Pen(1, 0, 100), {});
+    CMOTrendLxChart* second = grapher.AddPen(1, Pen(2, 0, 10), {});
+    CMOTrendLxChart* flat = grapher.AddPen(2, Pen(3, 5, 5), {});
+    grapher.Rescale(0xFFFFFF);
+    EXPECT_EQ(grapher.CurveCount(), 3);
+    EXPECT_EQ(grapher.CommonMinimum(), 0);
+    EXPECT_EQ(grapher.CommonMaximum(), 100);
+    EXPECT_EQ(second->Mapped(5), 50);
+    EXPECT_EQ(first->Mapped(5), 5);
+    EXPECT_EQ(flat->Scale(), 1.0);
+    EXPECT_EQ(grapher.yAxis(), first->OwnAxis());
+    EXPECT_EQ(grapher.yMinimum(), 0);
+    EXPECT_EQ(grapher.yMaximum(), 100);
+    // The second pen's limit 8 sits at 80 on the common axis.
+    ASSERT_NE(second->LimitLine(), nullptr);
+    EXPECT_EQ(second->LimitLine()->y(), 10 + 200 - 160);
+}
+
+TEST_F(TrendAreaGraphTest, AnEmptyTagShowsTheChannelWhenNoChannelColumnDoes)
+{
+    for (const bool channelColumn : {false, true}) {
+        SCOPED_TRACE(channelColumn);
+        CMOTrendLxGrapher grapher(graph.get(), nullptr, {10, 10, 300, 200}, false, 1.0, false, false);
+        CMOTrendLxLegend::Style style;
+        style.columnBits = 1 | 2 | 8 | (channelColumn ? 128 : 0);
+        CMOTrendLxLegend legend(&grapher, {10, 250, 600, 200}, style, {"D", "T", "C", "H", "L", "V", "U"});
+        legend.SetPenCount(2);
+        TrendPenInfo pen = Pen(1234, 0, 100);
+        pen.color = 0x00FF00;
+        legend.SetPen(0, pen);
+        TrendPenInfo tagged = Pen(77, 0, 10);
+        tagged.tag = "PUMP";
+        legend.SetPen(1, tagged);
+        TrendAreaSampleBlock::Row row{};
+        row[0].value = 42.25;
+        legend.SetValues(row);
+        legend.Invalidate();
+        legend.Update();
+        EXPECT_STREQ(legend.Cell(CMOTrendLxLegend::Tag, 0)->element()->string(), channelColumn ? "" : "01234");
+        EXPECT_STREQ(legend.Cell(CMOTrendLxLegend::Tag, 1)->element()->string(), "PUMP");
+        EXPECT_EQ(legend.Cell(CMOTrendLxLegend::Tag, 0)->element()->foreground(), 0x00FF00u);
+        EXPECT_STREQ(legend.Cell(CMOTrendLxLegend::Value, 0)->element()->string(), "    42.2");
+        if (channelColumn) {
+            EXPECT_STREQ(legend.Cell(CMOTrendLxLegend::Channel, 0)->element()->string(), "01234");
+        }
+        EXPECT_EQ(legend.Cell(CMOTrendLxLegend::Tag, 2)->element()->show(), 0);
+    }
+}
+
+// ------------------------------------------------------------- the dialog
+
+TEST(TrendAreaDialog, FontCaptionAndTheOfferedTime)
+{
+    TestSupport::EnsureQtApplication();
+    EXPECT_EQ(CMOTrendDlg::FontSizeFor(96), 80);
+    EXPECT_EQ(CMOTrendDlg::FontSizeFor(120), 70);
+    EXPECT_EQ(CMOTrendDlg::CaptionFor(5), "Unknown window");
+    TrendWindowRequest request;
+    request.mode = 1;
+    request.offered = LocalSeconds(2024, 3, 5, 8, 0);
+    request.proposed = LocalSeconds(2024, 3, 6, 9, 30);
+    request.dateFormat = "%d-%m-%Y";
+    request.timeFormat = "%H:%M:%S";
+    CMOTrendDlg dialog(request);
+    EXPECT_EQ(dialog.DateEditor()->date(), QDate(2024, 3, 6));
+    dialog.DateEditor()->setDate(QDate(2024, 3, 9));
+    dialog.OfferedButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Chosen(), request.offered);
+    CMOTrendDlg edited(request);
+    edited.DateEditor()->setDate(QDate(2024, 3, 9));
+    edited.OkButton()->click();
+    EXPECT_EQ(edited.Chosen(), LocalSeconds(2024, 3, 9, 9, 30));
+}
+
+// ------------------------------------------------------------- the area
+
+std::string OlderLog(int group, int columns, int64_t first, int64_t step, int rows)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%03d,Tanks,\n", group);
+    std::string text = line;
+    const char* labels[]
+        = {"Channel", "Tag", "Description", "High", "Low", "Limit 1", "Limit 2", "Unit", "Decimals", "Time"};
+    for (int l = 0; l < 10; ++l) {
+        text += std::string(labels[l]) + ",";
+        for (int k = 0; k < columns; ++k) {
+            switch (l) {
+            case 0:
+                text += std::to_string(1001 + k);
+                break;
+            case 1:
+                text += k == 0 ? "" : "LT" + std::to_string(k);
+                break;
+            case 3:
+                text += "100";
+                break;
+            case 4:
+                text += "0";
+                break;
+            case 8:
+                text += "1";
+                break;
+            default:
+                text += "x";
+                break;
+            }
+            text += ",";
+        }
+        text += "\n";
+    }
+    for (int r = 0; r < rows; ++r) {
+        text += TrendTests::Stamp(first + r * step) + ",";
+        for (int k = 0; k < columns; ++k) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%8.1f,", 10.0 * (k + 1) + r % 10);
+            text += value;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+class TrendAreaPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        window = std::make_unique<QWidget>();
+        CMOTrendArea::Services services;
+        const std::filesystem::path path = folder.Path();
+        services.dataHost.trendFolder = [path] { return path; };
+        services.dialog = [this](const TrendWindowRequest& request) -> std::optional<int64_t> {
+            requests.push_back(request);
+            if (answers.empty())
+                return std::nullopt;
+            const std::optional<int64_t> answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
+        services.message = [this](int32_t id) { messages.push_back(id); };
+        services.prompt = [](const TrendAreaMessage&, const std::u16string&) { return true; };
+        CMOTrendArea::SetServices(services);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        CMOTrendArea::SetServices(std::nullopt);
+    }
+    void Load(const std::string& dataSource)
+    {
+        const std::filesystem::path path = std::filesystem::path(::testing::TempDir())
+            / ("TrendAreaPageTest-" + std::to_string(::getpid()) + ".lxp");
+        {
+            std::ofstream out(path);
+            out << R"(<LooxPage format="1" background="#000000" foreground="#FFFFFF">
+ <primitive x="0" y="0">
+  <dynamic kind="plain" dataSource=")"
+                << dataSource << R"("/>
+  <rect name="MO:TA:0001" x="20" y="20" w="600" h="420"/>
+  <rect name="TRENDBOX" x="60" y="40" w="400" h="200"/>
+  <rect name="TREND" x="60" y="40" w="400" h="200"/>
+  <rect name="LEGENDBOX" x="60" y="300" w="520" h="120" fill="2" bg="#101010" fg="#E0E0E0"/>
+  <text name="DESCR1" x="60" y="290" font="-*-Arial-regular-r-normal-*-11-*-*-*-p-*-iso8859-1"/>
+ </primitive>
+</LooxPage>
+)";
+        }
+        page = std::make_unique<CMimic>();
+        ASSERT_TRUE(page->Load(path, window.get(), 0));
+        LxPrimitive** primitives = nullptr;
+        int32_t count = 0;
+        page->GetPrimitiveArray(primitives, count);
+        for (int32_t i = 0; i < count; ++i)
+            page->CreateObjectFor(primitives[i], &context, nullptr);
+        CMimic::FreePrimitiveArray(primitives);
+        area = dynamic_cast<CMOTrendArea*>(page->FindObjectByName(u"MO:TA:0001"));
+    }
+    // Refreshes as the view timer would until the curves hold points.
+    bool RefreshUntilDrawn()
+    {
+        const auto end = std::chrono::steady_clock::now() + TrendTests::kPatience;
+        while (std::chrono::steady_clock::now() < end) {
+            area->Refresh(&context, false);
+            if (area->PenCount() > 0 && area->Grapher() != nullptr && area->Grapher()->Curve(0) != nullptr
+                && area->Grapher()->Curve(0)->data() != nullptr && !area->Grapher()->Curve(0)->data()->points().empty())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    ScratchFolder folder;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<CMimic> page;
+    MimicRefreshContext context;
+    CMOTrendArea* area = nullptr;
+    std::vector<TrendWindowRequest> requests;
+    std::vector<std::optional<int64_t>> answers;
+    std::vector<int32_t> messages;
+};
+
+const int64_t kLogStart = LocalSeconds(2024, 3, 5, 8, 0, 0);
+
+void WriteGroupLog(const std::filesystem::path& folder, int group, int columns)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%03d_20240305_001.csv", group);
+    TrendTests::WriteFile(folder / name, OlderLog(group, columns, kLogStart, 10, 720));
+}
+
+TEST_F(TrendAreaPageTest, AFileAreaDrawsTheGroupsPensOverItsWindow)
+{
+    WriteGroupLog(folder.Path(), 1, 15);
+    Load("1@60@0@100@0@3@1");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetSettings().group, 1);
+    EXPECT_FALSE(area->GetSettings().longForm);
+    ASSERT_TRUE(RefreshUntilDrawn());
+    EXPECT_EQ(area->PenCount(), 12);
+    const int64_t end = kLogStart + 7190;
+    EXPECT_EQ(area->TimeAxis()->End(), end);
+    EXPECT_EQ(area->TimeAxis()->Start(), end - 3600);
+    EXPECT_STREQ(area->TimeAxis()->title(), "t (hh:mm)");
+    EXPECT_EQ(area->Grapher()->Curve(11)->data()->points().size(), 361u);
+    EXPECT_EQ(area->Grapher()->Curve(0)->foreground(), 0x0000FAu);
+    LxPrimitive* dateRight = page->Graph()->getPrimitiveFromName("DATER");
+    ASSERT_NE(dateRight, nullptr);
+    EXPECT_EQ(std::string(dateRight->firstElement()->string()),
+              CMOTrendTime::Format(area->Data()->GetDateFormat(), end));
+    // Both ends on one day: the left date is hidden.
+    EXPECT_EQ(page->Graph()->getPrimitiveFromName("DATEL")->firstElement()->show(), 0);
+    ASSERT_NE(area->Legend(), nullptr);
+    // The first pen has no tag: its channel stands in the tag column.
+    EXPECT_STREQ(area->Legend()->Cell(CMOTrendLxLegend::Tag, 0)->element()->string(), "01001");
+    EXPECT_STREQ(area->Legend()->Cell(CMOTrendLxLegend::Tag, 1)->element()->string(), "LT1");
+    // The legend box keeps its page colours in the short form.
+    EXPECT_EQ(page->Graph()->getPrimitiveFromName("MO:TA:0001")->elementNamed("LEGENDBOX")->background(), 0x101010u);
+    EXPECT_EQ(page->Graph()->getPrimitiveFromName("MO:TA:0001")->elementNamed("TREND")->show(), 0);
+}
+
+TEST_F(TrendAreaPageTest, APressAtTheTimeAxisEndsOpensTheWindowDialogs)
+{
+    WriteGroupLog(folder.Path(), 1, 3);
+    Load("1@60@0@100@0@0@1");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(RefreshUntilDrawn());
+    CMOTrendLxHAxisInteractor* interactor = area->Interactor();
+    ASSERT_NE(interactor, nullptr);
+    const LxBox& box = area->TrendBox();
+    const int64_t start = area->Data()->GetWindowStart();
+    // Too early first, then Cancel: the message, the dialog again, nothing set.
+    answers = {kLogStart - 100, std::nullopt};
+    interactor->event(0, 0, box.x + 10, box.y + box.height + 10, 0);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].mode, 1);
+    EXPECT_EQ(requests[0].offered, kLogStart);
+    EXPECT_EQ(requests[0].proposed, start);
+    EXPECT_EQ(messages, std::vector<int32_t>{10829});
+    EXPECT_EQ(area->Data()->GetWindowStart(), start);
+    EXPECT_TRUE(area->Data()->GetFollowLive());
+    // The end dialog from the right end.
+    requests.clear();
+    interactor->event(0, 0, box.x + box.width + 5, box.y + box.height + 10, 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mode, 2);
+    // A press inside the grapher opens nothing.
+    requests.clear();
+    interactor->event(0, 0, box.x + 100, box.y + 50, 0);
+    EXPECT_TRUE(requests.empty());
+    // An accepted start fixes the window.
+    answers = {kLogStart + 1000};
+    interactor->event(0, 0, box.x + 10, box.y + box.height + 10, 0);
+    EXPECT_EQ(area->Data()->GetWindowStart(), kLogStart + 1000);
+}
+
+TEST_F(TrendAreaPageTest, AMemoryAreaOpensNoWindowDialog)
+{
+    Load("1@60@0@100@0@0@1@1@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0");
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->GetSettings().longForm);
+    EXPECT_EQ(area->GetSettings().memory, 1);
+    CMOTrendLxHAxisInteractor interactor(page->Graph(), nullptr, area->Data(), nullptr, true,
+                                         [this](const TrendWindowRequest& request) {
+                                             requests.push_back(request);
+                                             return std::optional<int64_t>();
+                                         },
+                                         {});
+    interactor.event(0, 0, 70, 250, 0);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(page->Graph()->getPrimitiveFromName("TIMEL"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,546 @@
+#include "MimicServer/CMOTrendData.h"
+#include "MimicServer/CMOTrendFile.h"
+#include "MimicServer/CMOTrendLogFile.h"
+#include "MimicServer/CMOTrendMemory.h"
+#include "MimicServer/CMOTrendTime.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+#include "Mimics/DrawingLib/Host/ITrendReader.h"
+#include "connection/ChannelRecords.h"
+#include "connection/ConfigurationRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TrendTests::LocalSeconds;
+using TrendTests::ScratchFolder;
+using TrendTests::Stamp;
+using TrendTests::WriteFile;
+
+// Records what the reader tells the operator and answers with a fixed
+// choice.
+class RecordingPrompt final : public ITrendAreaPrompt {
+public:
+    explicit RecordingPrompt(bool yes = true)
+        : _yes(yes)
+    {}
+    bool Ask(const TrendAreaMessage& message) override
+    {
+        std::lock_guard lock(_mutex);
+        _messages.push_back(message);
+        return _yes;
+    }
+    std::vector<TrendAreaMessage> Messages()
+    {
+        std::lock_guard lock(_mutex);
+        return _messages;
+    }
+
+private:
+    bool _yes;
+    std::mutex _mutex;
+    std::vector<TrendAreaMessage> _messages;
+};
+
+// The 11 header lines of a file of the group over these many columns; a
+// line's entry count can be cut.
+std::string OlderHeader(int group, int columns, int shortLine = 0, const std::string& decimals = "1")
+{
+    char first[32];
+    std::snprintf(first, sizeof first, "%03d,Group %d,", group, group);
+    static const char* const kLabels[]
+        = {"Channel", "Tag", "Description", "High", "Low", "Limit 1", "Limit 2", "Unit", "Decimals", "Time"};
+    std::string text = std::string(first) + "\n";
+    for (int line = 2; line <= 11; ++line) {
+        std::string row = std::string(kLabels[line - 2]) + ",";
+        const int entries = line == shortLine ? columns - 1 : columns;
+        for (int k = 0; k < entries; ++k) {
+            switch (line) {
+            case 2:
+                row += std::to_string(1000 + k);
+                break;
+            case 3:
+                row += "TAG" + std::to_string(k);
+                break;
+            case 4:
+                row += "Pen " + std::to_string(k);
+                break;
+            case 5:
+                row += "100";
+                break;
+            case 6:
+                row += "0";
+                break;
+            case 7:
+                row += "80";
+                break;
+            case 8:
+                row += "90";
+                break;
+            case 9:
+                row += "bar";
+                break;
+            case 10:
+                row += decimals;
+                break;
+            default:
+                row += "T" + std::to_string(k);
+                break;
+            }
+            row += ",";
+        }
+        text += row + "\n";
+    }
+    return text;
+}
+
+// A row whose column k holds k + the seconds within the hour / 10000.
+std::string OlderRow(int64_t seconds, int columns)
+{
+    std::string row = Stamp(seconds) + ",";
+    for (int k = 0; k < columns; ++k) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%10.4f,", k + static_cast<double>(seconds % 3600) / 10000.0);
+        row += value;
+    }
+    return row + "\n";
+}
+
+std::filesystem::path FileName(const std::filesystem::path& folder, int group, int64_t day)
+{
+    const std::time_t time = static_cast<std::time_t>(day);
+    std::tm calendar{};
+    localtime_r(&time, &calendar);
+    char name[96];
+    std::snprintf(name, sizeof name, "%03d_%04d%02d%02d_001.csv", group, calendar.tm_year + 1900, calendar.tm_mon + 1,
+                  calendar.tm_mday);
+    return folder / name;
+}
+
+// A file of the group (its header may name another) with rows at the times.
+std::filesystem::path WriteLog(const std::filesystem::path& folder, int fileGroup, int headerGroup, int columns,
+                               const std::vector<int64_t>& times, int shortLine = 0, const std::string& decimals = "1")
+{
+    std::string text = OlderHeader(headerGroup, columns, shortLine, decimals);
+    for (const int64_t time : times)
+        text += OlderRow(time, columns);
+    const std::filesystem::path path = FileName(folder, fileGroup, times.front());
+    WriteFile(path, text);
+    return path;
+}
+
+std::vector<int64_t> Steps(int64_t first, int64_t step, int count)
+{
+    std::vector<int64_t> times;
+    for (int n = 0; n < count; ++n)
+        times.push_back(first + n * step);
+    return times;
+}
+
+const int64_t kDayStart = LocalSeconds(2024, 3, 5, 8, 0, 0);
+
+// ------------------------------------------------------------- the header
+
+TEST(TrendAreaLogFile, ShortHeaderLinesAreReportedByTheirNumber)
+{
+    for (int line = 3; line <= 10; ++line) {
+        SCOPED_TRACE(line);
+        ScratchFolder folder;
+        RecordingPrompt prompt;
+        const auto path = WriteLog(folder.Path(), 4, 4, 3, Steps(kDayStart, 1, 10), line);
+        CMOTrendLogFile file(&prompt, path, 4);
+        EXPECT_FALSE(file.IsHeaderValid());
+        const auto messages = prompt.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].code, line);
+        EXPECT_FALSE(messages[0].yesNo);
+        EXPECT_EQ(messages[0].fileName, path.filename().string());
+    }
+}
+
+TEST(TrendAreaLogFile, DecimalsGiveTheValueFormat)
+{
+    struct Case {
+        const char* decimals;
+        const char* format;
+    };
+    for (const Case c : {Case{"0", "%8.0f"}, Case{"2", "%8.2f"}, Case{"3", "%8.3f"}, Case{"1", "%8.1f"},
+                         Case{"5", "%8.1f"}, Case{"", "%8.1f"}, Case{"27", "%8.2f"}})
+        EXPECT_EQ(CMOTrendLogFile::ValueFormatOf(c.decimals), c.format) << c.decimals;
+
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 1, 10), 0, "2"), 4);
+    ASSERT_TRUE(file.IsHeaderValid());
+    TrendPenInfo pen;
+    ASSERT_TRUE(file.GetPenInfo(1, pen));
+    EXPECT_EQ(pen.valueFormat, "%8.2f");
+    char text[32];
+    std::snprintf(text, sizeof text, pen.valueFormat.c_str(), 3.14);
+    EXPECT_STREQ(text, "    3.14");
+    EXPECT_EQ(pen.channel, 1001);
+    EXPECT_EQ(pen.tag, "TAG1");
+    EXPECT_EQ(pen.description, "Pen 1");
+    EXPECT_EQ(pen.rangeHigh, 100);
+    EXPECT_EQ(pen.limit, 80);
+    EXPECT_EQ(pen.further, 90);
+    EXPECT_EQ(pen.units, "bar");
+    EXPECT_EQ(file.GetGroupDescription(), "Group 4");
+    EXPECT_TRUE(prompt.Messages().empty());
+}
+
+TEST(TrendAreaLogFile, AFileOfAnotherGroupIsReadOnlyOnYes)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        ScratchFolder folder;
+        RecordingPrompt prompt(yes);
+        CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 5, 3, Steps(kDayStart, 1, 10)), 4);
+        const auto messages = prompt.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].code, 2);
+        EXPECT_TRUE(messages[0].yesNo);
+        EXPECT_EQ(file.IsHeaderValid(), yes);
+    }
+}
+
+// ------------------------------------------------------------- the rows
+
+TEST(TrendAreaLogFile, AChangedRowStepFlagsTheFirstRowAfterIt)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    std::vector<int64_t> times = Steps(kDayStart, 1, 5);
+    times.push_back(times.back() + 5);
+    times.push_back(times.back() + 5);
+    times.push_back(times.back() + 5);
+    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, times), 4);
+    ASSERT_TRUE(file.IsHeaderValid());
+    std::atomic<bool> abort{false};
+    CMOTrendFileRows rows;
+    ASSERT_EQ(file.ReadRows(rows, abort, true, -1), 8);
+    const std::vector<int64_t> flags = {0, 0, 0, 0, 0, 1, 0, 0};
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(rows.rows[static_cast<std::size_t>(r)].flag, flags[static_cast<std::size_t>(r)]) << r;
+        EXPECT_EQ(rows.rows[static_cast<std::size_t>(r)].time, times[static_cast<std::size_t>(r)]);
+    }
+}
+
+TEST(TrendAreaLogFile, ThinningOverOneSecondRowsSkipsToTheStep)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 1, 200)), 4);
+    ASSERT_TRUE(file.IsHeaderValid());
+    std::atomic<bool> abort{false};
+    CMOTrendFileRows rows;
+    const int32_t count = file.ReadRows(rows, abort, true, 5);
+    ASSERT_GT(count, 10);
+    for (int r = 1; r < count; ++r)
+        EXPECT_EQ(rows.rows[static_cast<std::size_t>(r)].time - rows.rows[static_cast<std::size_t>(r - 1)].time, 5)
+            << r;
+}
+
+TEST(TrendAreaLogFile, ThirtyColumnsMakeThreePages)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 30, Steps(kDayStart, 1, 10)), 4);
+    ASSERT_TRUE(file.IsHeaderValid());
+    EXPECT_EQ(file.GetColumnCount(), 30);
+    EXPECT_EQ(file.GetPenCount(0), 12);
+    EXPECT_EQ(file.GetPenCount(1), 12);
+    EXPECT_EQ(file.GetPenCount(2), 6);
+}
+
+// ------------------------------------------------------------- the source
+
+TEST(TrendAreaFile, AnHourOfSecondRowsIsThinnedTo1980)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    WriteLog(folder.Path(), 4, 4, 3, Steps(kDayStart, 1, 3700));
+    CMOTrendFile source(&prompt, folder.Path(), 4);
+    ASSERT_TRUE(source.ListFiles());
+    std::atomic<bool> abort{false};
+    const int64_t from = kDayStart + 10;
+    const int64_t to = from + 3600;
+    ASSERT_TRUE(source.SetStartStop(from, to, abort));
+    TrendAreaSampleBlock block;
+    block.Reset(TrendAreaSampleBlock::kMaxRows, from, to);
+    ASSERT_TRUE(source.GetWindowData(block, abort, false, 0));
+    EXPECT_EQ(block.count, 1980);
+    for (int r = 1; r < block.count; ++r) {
+        const auto& row = block.rows[static_cast<std::size_t>(r)];
+        const auto& previous = block.rows[static_cast<std::size_t>(r - 1)];
+        ASSERT_EQ(row[0].position - previous[0].position, 1.0) << r;
+    }
+    EXPECT_EQ(block.rows[0][0].position, CMOTrendTime::Position(from, from));
+    EXPECT_TRUE(prompt.Messages().empty());
+}
+
+TEST(TrendAreaFile, PageZeroOfThirtyColumnsShowsColumnsZeroToEleven)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    WriteLog(folder.Path(), 4, 4, 30, Steps(kDayStart, 10, 100));
+    CMOTrendFile source(&prompt, folder.Path(), 4);
+    ASSERT_TRUE(source.ListFiles());
+    std::atomic<bool> abort{false};
+    const int64_t from = kDayStart + 100;
+    const int64_t to = from + 200;
+    ASSERT_TRUE(source.SetStartStop(from, to, abort));
+    EXPECT_EQ(source.GetPenCount(2), 6);
+    TrendAreaSampleBlock block;
+    block.Reset(500, from, to);
+    ASSERT_TRUE(source.GetWindowData(block, abort, false, 0));
+    EXPECT_EQ(block.count, 21);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, k + 100.0 / 10000, 1e-9) << k;
+    block.Reset(500, from, to);
+    ASSERT_TRUE(source.SetStartStop(from, to, abort));
+    ASSERT_TRUE(source.GetWindowData(block, abort, false, 2));
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, 24 + k + 100.0 / 10000, 1e-9) << k;
+    EXPECT_EQ(block.rows[0][6].value, 0);
+}
+
+TEST(TrendAreaFile, AnEndInNoFileIsToldAndGivesNoData)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    WriteLog(folder.Path(), 4, 4, 3, Steps(kDayStart, 1, 100));
+    CMOTrendFile source(&prompt, folder.Path(), 4);
+    ASSERT_TRUE(source.ListFiles());
+    std::atomic<bool> abort{false};
+    // A day earlier than the file: not the file's day.
+    EXPECT_FALSE(source.SetStartStop(kDayStart - 90000, kDayStart - 86400, abort));
+    const auto messages = prompt.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].code, TrendAreaMessage::NoEndData);
+}
+
+// ------------------------------------------------------------- the worker
+
+CMOTrendData::Host FolderHost(const std::filesystem::path& folder)
+{
+    CMOTrendData::Host host;
+    host.trendFolder = [folder] { return folder; };
+    return host;
+}
+
+// Polls the GUI side until the condition holds; false after the patience.
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + TrendTests::kPatience;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST(TrendAreaData, EachCollectionIsTakenOnce)
+{
+    ScratchFolder folder;
+    WriteLog(folder.Path(), 4, 4, 3, Steps(kDayStart, 10, 200));
+    CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
+    ASSERT_TRUE(data.IsRunning());
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
+    EXPECT_EQ(block.count, 61);
+    EXPECT_EQ(block.to, kDayStart + 1990);
+    EXPECT_EQ(block.from, kDayStart + 1990 - 600);
+    EXPECT_FALSE(data.TakeSamples(block, 0));
+    EXPECT_EQ(data.GetPenCount(0), 3);
+    TrendPenInfo pen;
+    ASSERT_TRUE(data.GetPenInfo(2, pen));
+    EXPECT_EQ(pen.channel, 1002);
+    EXPECT_EQ(data.GetGroupTitle(), "Group 4");
+    EXPECT_EQ(data.GetWindowEnd(), kDayStart + 1990);
+    EXPECT_EQ(data.GetOldestTime(), kDayStart);
+}
+
+TEST(TrendAreaData, ANewPenPageForcesARefresh)
+{
+    ScratchFolder folder;
+    WriteLog(folder.Path(), 4, 4, 30, Steps(kDayStart, 10, 200));
+    CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
+    EXPECT_NEAR(block.rows[0][0].value, 0 + static_cast<double>((1390) % 3600) / 10000, 1e-9);
+    EXPECT_FALSE(data.TakeSamples(block, 2));
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 2); }));
+    EXPECT_NEAR(block.rows[0][0].value, 24 + static_cast<double>((1390) % 3600) / 10000, 1e-9);
+}
+
+TEST(TrendAreaData, AStopWhileTheWorkerAwaitsAnAnswerEndsTheThread)
+{
+    ScratchFolder folder;
+    WriteLog(folder.Path(), 4, 5, 3, Steps(kDayStart, 10, 200));
+    CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
+    ASSERT_TRUE(Eventually([&] { return data.HasPendingMessage(); }));
+    EXPECT_TRUE(data.StopTrendThread());
+    EXPECT_FALSE(data.IsRunning());
+}
+
+TEST(TrendAreaData, YesToAnotherGroupsFileReadsIt)
+{
+    ScratchFolder folder;
+    WriteLog(folder.Path(), 4, 5, 3, Steps(kDayStart, 10, 200));
+    CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
+    std::vector<TrendAreaMessage> shown;
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] {
+        data.AnswerMessages([&shown](const TrendAreaMessage& message) {
+            shown.push_back(message);
+            return true;
+        });
+        return data.TakeSamples(block, 0);
+    }));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].code, 2);
+    EXPECT_EQ(block.count, 61);
+}
+
+TEST(TrendAreaData, AMissingFolderIsToldAndGivesNoSource)
+{
+    ScratchFolder folder;
+    CMOTrendData data(FolderHost(folder.Path() / "absent"), {4, 10, 0, 0}, 300, 0);
+    EXPECT_FALSE(data.HasSource());
+    EXPECT_FALSE(data.IsRunning());
+    EXPECT_EQ(data.GetPenCount(0), -1);
+    std::vector<int32_t> codes;
+    data.AnswerMessages([&codes](const TrendAreaMessage& message) {
+        codes.push_back(message.code);
+        return false;
+    });
+    EXPECT_EQ(codes, std::vector<int32_t>{TrendAreaMessage::NoFolder});
+}
+
+// ------------------------------------------------------------- trend memory
+
+// A group of the server's trend memory with rows a second apart.
+class FakeMemory final : public Drawing::ITrendReader {
+public:
+    FakeMemory(int32_t channels, int rows)
+        : _channels(channels)
+    {
+        for (int r = 0; r < rows; ++r) {
+            TrendRowRecord row{};
+            row.time = Drawing::Windows::TrendTimes::LocalSystemTime((kDayStart + r) * 1000);
+            row.values[0] = r;
+            _rows.push_back(row);
+        }
+    }
+    bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return false; }
+    std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
+    bool EnumTrendGroups(int32_t& count, GroupListEntry* entries) override
+    {
+        std::memset(entries, 0, sizeof *entries);
+        entries[0].groupNumber = 3;
+        entries[0].name[0] = u'G';
+        count = 1;
+        return true;
+    }
+    bool GetTrendGroupLayout(int32_t, int32_t, int32_t, int32_t& value, int32_t* layout, int32_t& count) override
+    {
+        value = 0;
+        count = _channels;
+        for (int32_t k = 0; k < count; ++k)
+            layout[k] = 3001 + k;
+        return true;
+    }
+    bool GetTrendGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD* records, int32_t& count) override
+    {
+        count = _channels;
+        for (int32_t k = 0; k < count; ++k) {
+            std::memset(&records[k], 0, sizeof records[k]);
+            const std::u16string format = k == 0 ? u"%5.1f" : u"%4.2f";
+            std::copy(format.begin(), format.end(), records[k].valueFormat);
+        }
+        return true;
+    }
+    bool ReadTrendMemory(int32_t, const IoSystemTime& from, int32_t capacity, int32_t& valid, TrendRowRecord* rows,
+                         int32_t& count) override
+    {
+        const int64_t fromMs = Drawing::Windows::TrendTimes::LocalMs(from);
+        valid = 1;
+        count = 0;
+        for (const TrendRowRecord& row : _rows) {
+            if (count < capacity && Drawing::Windows::TrendTimes::LocalMs(row.time) > fromMs)
+                rows[count++] = row;
+        }
+        return true;
+    }
+    bool ReadLogStorage(int32_t, int32_t, int32_t, int32_t, const IoSystemTime&, const IoSystemTime&, int32_t&, int32_t,
+                        TrendRowRecord*, int32_t& count) override
+    {
+        count = 0;
+        return false;
+    }
+
+private:
+    int32_t _channels;
+    std::vector<TrendRowRecord> _rows;
+};
+
+TEST(TrendAreaMemory, ServerFormatsOutsideTheFourKnownBecomeOneDecimal)
+{
+    for (const char* kept : {"%4.0f", "%4.1f", "%4.2f", "%4.3f"})
+        EXPECT_EQ(CMOTrendMemory::CheckedValueFormat(kept), kept);
+    for (const char* replaced : {"%5.1f", "%4.4f", "%d", "", "%4.1f%n"})
+        EXPECT_EQ(CMOTrendMemory::CheckedValueFormat(replaced), "%4.1f") << replaced;
+    FakeMemory reader(2, 10);
+    CMOTrendMemory memory(&reader, 3);
+    ASSERT_TRUE(memory.Load());
+    TrendPenInfo pen;
+    ASSERT_TRUE(memory.GetPenInfo(0, pen));
+    EXPECT_EQ(pen.valueFormat, "%4.1f");
+    ASSERT_TRUE(memory.GetPenInfo(1, pen));
+    EXPECT_EQ(pen.valueFormat, "%4.2f");
+    EXPECT_EQ(pen.channel, 3002);
+    EXPECT_EQ(memory.GetGroupName(), "G");
+}
+
+TEST(TrendAreaMemory, AGroupWithoutChannelsLoadsWithNoPens)
+{
+    FakeMemory reader(0, 10);
+    CMOTrendMemory memory(&reader, 3);
+    EXPECT_TRUE(memory.Load());
+    EXPECT_EQ(memory.GetPenCount(0), 0);
+}
+
+TEST(TrendAreaMemory, WithoutASpanTheWindowIsTheRowsTimesTheInterval)
+{
+    FakeMemory reader(1, 1200);
+    CMOTrendMemory memory(&reader, 3);
+    ASSERT_TRUE(memory.Load());
+    TrendAreaSampleBlock block;
+    block.Reset(500, 0, 0);
+    EXPECT_FALSE(memory.GetWindowData(block, 0)); // the first read resets
+    block.Reset(500, 0, 0);
+    ASSERT_TRUE(memory.GetWindowData(block, 0));
+    EXPECT_EQ(block.to - block.from, 500);
+    EXPECT_EQ(block.count, 500);
+    EXPECT_EQ(block.to, kDayStart + 499);
+    // The next read keeps the rows still inside and adds the newer ones.
+    block.Reset(500, 0, 0);
+    ASSERT_TRUE(memory.GetWindowData(block, 0));
+    EXPECT_EQ(block.to, kDayStart + 999);
+    EXPECT_EQ(block.count, 500);
+    EXPECT_EQ(block.rows[0][0].value, 499);
+}
+
+} // namespace
