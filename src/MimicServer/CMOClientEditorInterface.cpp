@@ -499,3 +499,9 @@ std::u16string CMOClientEditorInterface::GetCabinDescriptionText(int32_t cabin) 
         return {};
     return std::u16string(s_facadeApp->GetCabinDescription(cabin).View());
 }
+
+bool CMOClientEditorInterface::GetChannelDataTest(int32_t channel, ChannelStatusAnswer& answer) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->connection.GetChannelDataTest(channel, answer);
+}

@@ -112,6 +112,10 @@ public:
     bool IsAutoLoginMarked() const;
     std::u16string GetCabinDescriptionText(int32_t cabin) const;
 
+    // --- pick actions ---
+    // The channel's status answer (its flags at offset 8) from the active server.
+    bool GetChannelDataTest(int32_t channel, ChannelStatusAnswer& answer) const;
+
 private:
     std::u16string _caption;
 };

@@ -94,31 +94,79 @@ static_assert(sizeof(SaveChangesStatus) == 24);
 static_assert(offsetof(SaveChangesStatus, configuration) == 8);
 static_assert(offsetof(SaveChangesStatus, pages) == 20);
 
-// _GetPickTempDlg answer, 800 bytes.
+// _GetPickTempDlg answer, 800 bytes. The further template is the
+// pre-warning message's template, shown when refersFurther is set.
 struct PickTemplateDialogRecord {
     int32_t templateNumber;
-    uint8_t carried1[12];
+    // 3/6 latitude, 4/7 longitude (6 and 7 with seconds), 5 dynamic text.
+    int32_t type;
+    int32_t width;
+    int32_t height;
     int32_t refersFurther;
     int32_t furtherTemplate;
-    uint8_t carried2[20];
-    char16_t name[32];
-    uint8_t carried3[692];
+    uint8_t carried1[4];
+    int16_t fontWeight;
+    int16_t fontSize; // points
+    int16_t fontCharSet;
+    int16_t fontOutPrecision;
+    int16_t fontClipPrecision;
+    int16_t fontQuality;
+    int16_t fontPitchAndFamily;
+    uint8_t carried2[2];
+    char16_t name[41];
+    char16_t title[41];
+    char16_t altTitle[41];
+    char16_t fontFace[32];
+    uint8_t carried3[446];
 };
 static_assert(sizeof(PickTemplateDialogRecord) == 800);
+static_assert(offsetof(PickTemplateDialogRecord, type) == 4);
 static_assert(offsetof(PickTemplateDialogRecord, refersFurther) == 16);
 static_assert(offsetof(PickTemplateDialogRecord, furtherTemplate) == 20);
+static_assert(offsetof(PickTemplateDialogRecord, fontWeight) == 28);
+static_assert(offsetof(PickTemplateDialogRecord, fontPitchAndFamily) == 40);
 static_assert(offsetof(PickTemplateDialogRecord, name) == 44);
+static_assert(offsetof(PickTemplateDialogRecord, title) == 126);
+static_assert(offsetof(PickTemplateDialogRecord, altTitle) == 208);
+static_assert(offsetof(PickTemplateDialogRecord, fontFace) == 290);
 
-// One item of _GetPickTempCtrl, 848 bytes.
+// One item of _GetPickTempCtrl, 848 bytes. The further template is the
+// confirmation message's template, asked when refersFurther is set.
 struct PickTemplateControlRecord {
     int32_t dialogId;
-    int32_t controlNumber;
-    uint8_t carried1[32];
+    int32_t controlNumber; // 1..64
+    int32_t kind;          // 0..17
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    // 0 waits for OK, 9 acts and keeps the dialog open, others act and close.
+    int32_t actionCode;
+    int32_t option; // negative: none
+    // 0 no tab stop, 1..63 position, negative left as is.
+    int32_t tabOrder;
     int32_t refersFurther;
     int32_t furtherTemplate;
-    uint8_t carried2[800];
+    int32_t colourFlag;
+    uint32_t backColour; // 0x00BBGGRR
+    uint32_t textColour;
+    uint32_t activeBackColour;
+    uint32_t activeTextColour;
+    int32_t gradient;
+    uint8_t carried1[16];
+    char16_t caption[41];
+    char16_t altCaption[41];
+    char16_t valueText[255];
+    char16_t name[43];
 };
 static_assert(sizeof(PickTemplateControlRecord) == 848);
 static_assert(offsetof(PickTemplateControlRecord, controlNumber) == 4);
+static_assert(offsetof(PickTemplateControlRecord, kind) == 8);
+static_assert(offsetof(PickTemplateControlRecord, tabOrder) == 36);
 static_assert(offsetof(PickTemplateControlRecord, refersFurther) == 40);
 static_assert(offsetof(PickTemplateControlRecord, furtherTemplate) == 44);
+static_assert(offsetof(PickTemplateControlRecord, gradient) == 68);
+static_assert(offsetof(PickTemplateControlRecord, caption) == 88);
+static_assert(offsetof(PickTemplateControlRecord, altCaption) == 170);
+static_assert(offsetof(PickTemplateControlRecord, valueText) == 252);
+static_assert(offsetof(PickTemplateControlRecord, name) == 762);

@@ -333,6 +333,79 @@ bool VariableLine(SimulatedConfiguration& c, std::string_view key, std::string_v
     return true;
 }
 
+bool PickItemKey(SimulatedConfiguration::PickTemplate::Item& item, const std::string& key, std::string_view value)
+{
+    std::vector<int64_t> numbers;
+    if (key == "kind")
+        return ParseInt(value, item.kind);
+    if (key == "action")
+        return ParseInt(value, item.action);
+    if (key == "option")
+        return ParseInt(value, item.option);
+    if (key == "tab")
+        return ParseInt(value, item.tab);
+    if (key == "place") {
+        if (!ParseNumbers(value, numbers, 4) || numbers.size() != 4)
+            return false;
+        for (std::size_t i = 0; i < 4; ++i)
+            item.place[i] = static_cast<int32_t>(numbers[i]);
+        return true;
+    }
+    if (key == "colours") {
+        if (!ParseNumbers(value, numbers, 6) || numbers.size() != 6)
+            return false;
+        std::copy(numbers.begin(), numbers.end(), item.colours.begin());
+        return true;
+    }
+    std::u16string* text = key == "caption" ? &item.caption
+        : key == "altcaption"               ? &item.altCaption
+        : key == "value"                    ? &item.value
+        : key == "key"                      ? &item.key
+                                            : nullptr;
+    if (text == nullptr)
+        return false;
+    *text = SimulatorText::FromUtf8(value);
+    return true;
+}
+
+bool PickTemplateKey(SimulatedConfiguration::PickTemplate& pick, const std::string& key, std::string_view value)
+{
+    std::vector<int64_t> numbers;
+    if (key == "item") {
+        if (!ParseNumbers(value, numbers, 2) || numbers.empty())
+            return false;
+        pick.items.emplace_back();
+        pick.items.back().control = static_cast<int32_t>(numbers[0]);
+        pick.items.back().further = numbers.size() > 1 ? static_cast<int32_t>(numbers[1]) : 0;
+        return true;
+    }
+    if (!pick.items.empty() && PickItemKey(pick.items.back(), key, value))
+        return true;
+    if (key == "name")
+        pick.name = SimulatorText::FromUtf8(value);
+    else if (key == "title")
+        pick.title = SimulatorText::FromUtf8(value);
+    else if (key == "alttitle")
+        pick.altTitle = SimulatorText::FromUtf8(value);
+    else if (key == "fontface")
+        pick.fontFace = SimulatorText::FromUtf8(value);
+    else if (key == "further")
+        return ParseInt(value, pick.further);
+    else if (key == "type")
+        return ParseInt(value, pick.type);
+    else if (key == "size" || key == "font") {
+        if (!ParseNumbers(value, numbers, 2) || numbers.size() != 2)
+            return false;
+        int32_t& first = key == "size" ? pick.width : pick.fontSize;
+        int32_t& second = key == "size" ? pick.height : pick.fontWeight;
+        first = static_cast<int32_t>(numbers[0]);
+        second = static_cast<int32_t>(numbers[1]);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Sections named "<kind> <number>"; the second value is where the number starts.
 std::optional<std::pair<Section, std::size_t>> NumberedSection(const std::string& name)
 {
@@ -498,23 +571,10 @@ bool ConfigurationFile::Parse(std::string_view text, SimulatedConfiguration& con
                 = {static_cast<uint8_t>(state), SimulatorText::FromUtf8(text)};
             break;
         }
-        case Section::PickTemplate: {
-            auto& pick = result.pickTemplates[number];
-            std::vector<int64_t> numbers;
-            bool ok = true;
-            if (key == "name")
-                pick.name = SimulatorText::FromUtf8(value);
-            else if (key == "further")
-                ok = ParseInt(value, pick.further);
-            else if (key == "item" && ParseNumbers(value, numbers, 2) && !numbers.empty())
-                pick.items.push_back(
-                    {static_cast<int32_t>(numbers[0]), numbers.size() > 1 ? static_cast<int32_t>(numbers[1]) : 0});
-            else
-                ok = false;
-            if (!ok)
+        case Section::PickTemplate:
+            if (!PickTemplateKey(result.pickTemplates[number], key, value))
                 return fail("bad pick template line: " + std::string(line));
             break;
-        }
         case Section::Font:
         case Section::JobMessage:
         case Section::Eas:

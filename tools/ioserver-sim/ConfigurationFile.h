@@ -48,9 +48,28 @@ struct SimulatedConfiguration {
     struct PickTemplate {
         std::u16string name;
         int32_t further = 0;
+        int32_t type = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        std::u16string title;
+        std::u16string altTitle;
+        int32_t fontSize = 0;
+        int32_t fontWeight = 0;
+        std::u16string fontFace;
         struct Item {
             int32_t control = 0;
             int32_t further = 0;
+            int32_t kind = 0;
+            std::array<int32_t, 4> place{}; // x, y, width, height
+            int32_t action = 0;
+            int32_t option = -1;
+            int32_t tab = -1;
+            // flag, background, text, active background, active text, gradient
+            std::array<int64_t, 6> colours{};
+            std::u16string caption;
+            std::u16string altCaption;
+            std::u16string value;
+            std::u16string key;
         };
         std::vector<Item> items;
     };
@@ -141,7 +160,15 @@ struct SimulatedConfiguration {
 //   [job message]     colour = <number>, name = <text>, cabin <1..24> = <text>,
 //                     cabintexts = 0|1, altlanguage = 0|1, countdown = 0|1
 //   [pick template <number>]  name = <text>, further = <number>,
-//                     item = <control number> [<further template>]  (repeated)
+//                     type = <number>, size = <width> <height>, title = <text>,
+//                     alttitle = <text>, font = <points> <weight>,
+//                     fontface = <name>,
+//                     item = <control number> [<further template>]  (repeated);
+//                     after an item line these keys set that item: kind,
+//                     action, option, tab = <number>; place = <x> <y> <w> <h>;
+//                     colours = <flag> <back> <text> <active back>
+//                     <active text> <gradient>; caption, altcaption, value,
+//                     key = <text> (key names the item's variable)
 //   [eas]             countdown = <s>, warning = <s>, cabin = <number>,
 //                     station <1..8> = <mask> <state>, flags = up to 8 numbers
 //   [eas panel <station address>]  stophorn, call, acknowledge, dimming,

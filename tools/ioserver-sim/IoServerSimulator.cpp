@@ -1895,6 +1895,15 @@ int32_t IoServerSimulator::PickDialog(const IoCallArgs& args)
     record.refersFurther = found->second.further != 0 ? 1 : 0;
     record.furtherTemplate = found->second.further;
     SimulatorText::CopyToBlock(found->second.name, record.name);
+    const auto& pick = found->second;
+    record.type = pick.type;
+    record.width = pick.width;
+    record.height = pick.height;
+    record.fontSize = static_cast<int16_t>(pick.fontSize);
+    record.fontWeight = static_cast<int16_t>(pick.fontWeight);
+    SimulatorText::CopyToBlock(pick.title, record.title);
+    SimulatorText::CopyToBlock(pick.altTitle, record.altTitle);
+    SimulatorText::CopyToBlock(pick.fontFace, record.fontFace);
     Store(args, 2, record);
     return kIoStatusOk;
 }
@@ -1915,6 +1924,24 @@ int32_t IoServerSimulator::PickControls(const IoCallArgs& args)
         records[i].controlNumber = item.control;
         records[i].refersFurther = item.further != 0 ? 1 : 0;
         records[i].furtherTemplate = item.further;
+        records[i].kind = item.kind;
+        records[i].x = item.place[0];
+        records[i].y = item.place[1];
+        records[i].width = item.place[2];
+        records[i].height = item.place[3];
+        records[i].actionCode = item.action;
+        records[i].option = item.option;
+        records[i].tabOrder = item.tab;
+        records[i].colourFlag = static_cast<int32_t>(item.colours[0]);
+        records[i].backColour = static_cast<uint32_t>(item.colours[1]);
+        records[i].textColour = static_cast<uint32_t>(item.colours[2]);
+        records[i].activeBackColour = static_cast<uint32_t>(item.colours[3]);
+        records[i].activeTextColour = static_cast<uint32_t>(item.colours[4]);
+        records[i].gradient = static_cast<int32_t>(item.colours[5]);
+        SimulatorText::CopyToBlock(item.caption, records[i].caption);
+        SimulatorText::CopyToBlock(item.altCaption, records[i].altCaption);
+        SimulatorText::CopyToBlock(item.value, records[i].valueText);
+        SimulatorText::CopyToBlock(item.key, records[i].name);
     }
     Store(args, 3, static_cast<int32_t>(items.size()));
     Store(args, 5, count);
