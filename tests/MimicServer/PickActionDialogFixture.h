@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     bool ChooseFile(QWidget*, const std::u16string&, const std::u16string&, std::u16string& chosen) override
     {
         ++fileChoosers;
+        if (whileChoosing)
+            whileChoosing();
         chosen = file;
         return fileChosen;
     }
@@ -67,6 +70,7 @@ public:
     std::u16string file;
     bool fileChosen = true;
     int fileChoosers = 0;
+    std::function<void()> whileChoosing;
     int cancelledChoosers = 0;
     std::vector<std::u16string> messages;
 };

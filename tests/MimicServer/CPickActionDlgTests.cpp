@@ -1,0 +1,440 @@
+#include "MimicServer/PickActionDialogFixture.h"
+
+#include "connection/IoMethodTable.h"
+#include "dialogs/CDlgMsgBox.h"
+#include "platform/QtPlatform/QtStrings.h"
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kDigital = 2001;
+constexpr int32_t kSetPoint = 2002; // starts at 10
+constexpr int32_t kSpeed = 2003;    // starts at 0
+constexpr int32_t kPosition = 2004;
+
+class CPickActionDlgTest : public PickActionDialogFixture {
+protected:
+    void SetUp() override
+    {
+        PickActionDialogFixture::SetUp();
+        settings.refreshTime = 500;
+    }
+
+    QLineEdit* Edit(int id) { return static_cast<QLineEdit*>(dialog->Control(id)); }
+    QAbstractButton* Button(const std::u16string& key)
+    {
+        return static_cast<QAbstractButton*>(dialog->Control(Var(key).controlId));
+    }
+    void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void Click(const std::u16string& key) { Click(Button(key)); }
+    void TypeInto(int id, const QString& text)
+    {
+        Click(Edit(id));
+        QTest::keyClick(Edit(id), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Edit(id), text);
+    }
+    void Ticks(int timer, int count)
+    {
+        for (int i = 0; i < count && !dialog.isNull(); ++i)
+            dialog->OnTimer(timer);
+    }
+};
+
+TEST_F(CPickActionDlgTest, KeypadTypesIntoTheEditAndTheValueIsWrittenBehind)
+{
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"KEYPAD SETPOINT"));
+    Var(u"SETPOINT").channelNumber = kSetPoint;
+    Var(u"SPEED").channelNumber = kSpeed;
+    Open();
+    EXPECT_EQ(Edit(60)->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(Edit(61)->text(), QStringLiteral("0.00"));
+
+    Click(Edit(60));
+    Click(u"CLEAR");
+    EXPECT_TRUE(Edit(60)->text().isEmpty());
+    for (const char16_t* key : {u"K1", u"K2", u"KPOINT", u"KPOINT", u"K5"})
+        Click(key);
+    EXPECT_EQ(Edit(60)->text(), QStringLiteral("12.5"));
+    Click(u"KMINUS");
+    EXPECT_EQ(Edit(60)->text(), QStringLiteral("-12.5"));
+    Click(u"KMINUS");
+    Click(u"KBACK");
+    EXPECT_EQ(Edit(60)->text(), QStringLiteral("12."));
+    Click(u"K5");
+
+    // About 750 ms after the last change: the third tick of 250 ms writes.
+    Ticks(CPickActionDlg::kTimerWriteBehind, 2);
+    EXPECT_DOUBLE_EQ(Value(kSetPoint), 10);
+    Ticks(CPickActionDlg::kTimerWriteBehind, 1);
+    EXPECT_DOUBLE_EQ(Value(kSetPoint), 12.5);
+}
+
+TEST_F(CPickActionDlgTest, TypingIsFilteredAndLeavingTheEditWritesAtOnce)
+{
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"KEYPAD SETPOINT"));
+    Var(u"SETPOINT").channelNumber = kSetPoint;
+    Var(u"SPEED").channelNumber = kSpeed;
+    Open();
+    struct Case {
+        const char* typed;
+        const char* shown;
+        double written;
+    };
+    const Case cases[] = {{"--", "", 0}, {"1.2.3", "1.23", 1.23}, {"-4x5", "-45", -45}, {"7 5", "75", 75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeInto(61, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Edit(61)->text(), QString::fromLatin1(c.shown));
+        Click(Edit(60));
+        EXPECT_DOUBLE_EQ(Value(kSpeed), c.written);
+    }
+}
+
+TEST_F(CPickActionDlgTest, OkRunsTheBoundVariablesOnly)
+{
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"KEYPAD SETPOINT"));
+    Var(u"SETPOINT").channelNumber = kSetPoint;
+    Var(u"SPEED").channelNumber = kSpeed;
+    dialog->BindChannel(kSpeed, 61);
+    Open();
+    Click(Edit(61));
+    Var(u"SETPOINT").value = 99;
+    Var(u"SPEED").value = 7;
+    Click(dialog->Control(CPickActionDlg::kIdOk));
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 7);
+    EXPECT_DOUBLE_EQ(Value(kSetPoint), 10);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(view.removed, std::vector<std::u16string>{u"PB:PUMP1"});
+}
+
+TEST_F(CPickActionDlgTest, APositionOutsideItsRangeIsRefused)
+{
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"SET LATITUDE"));
+    Var(u"LAT").channelNumber = kPosition;
+    Open();
+    EXPECT_EQ(Edit(102)->text(), QStringLiteral("0"));
+    TypeInto(102, QStringLiteral("90"));
+    Click(Edit(104));
+    EXPECT_EQ(choosers.messages, std::vector<std::u16string>{u"Value should be between 0 and 89."});
+    EXPECT_EQ(Edit(102)->text(), QStringLiteral("0"));
+    TypeInto(102, QStringLiteral("89"));
+    Click(Edit(104));
+    EXPECT_EQ(choosers.messages.size(), 1u);
+    EXPECT_EQ(Edit(102)->text(), QStringLiteral("89"));
+}
+
+TEST_F(CPickActionDlgTest, PositionsAreShownReadAndWritten)
+{
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"SET LATITUDE"));
+    Var(u"LAT").channelNumber = kPosition;
+    Var(u"LATSEC").channelNumber = kPosition;
+    auto* first = static_cast<QComboBox*>(dialog->Control(CPickActionDlg::kFirstCombo));
+    auto* second = static_cast<QComboBox*>(dialog->Control(CPickActionDlg::kFirstCombo + 1));
+
+    dialog->ShowPosition(-523050, 102);
+    EXPECT_EQ(Edit(102)->text(), QStringLiteral("52"));
+    EXPECT_EQ(Edit(104)->text(), QStringLiteral("30.50000"));
+    EXPECT_EQ(first->currentText(), QStringLiteral("S"));
+    dialog->ShowPosition(523050, 106);
+    EXPECT_EQ(Edit(106)->text(), QStringLiteral("52"));
+    EXPECT_EQ(Edit(108)->text(), QStringLiteral("30"));
+    EXPECT_EQ(Edit(110)->text(), QStringLiteral("30.000"));
+    EXPECT_EQ(second->currentText(), QStringLiteral("N"));
+
+    struct Case {
+        const char* degrees;
+        const char* minutes;
+        const char* seconds;
+        int hemisphere;
+        double first;
+        double second;
+    };
+    const Case cases[] = {
+        {"52", "30.5", "30", 0, 523050, 523050},
+        {"52", "30", "7", 1, -523000, -(523000 + 7.0 / 60 * 100)},
+        {"52", "", "", 0, 520000, 520000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        Edit(102)->setText(QString::fromLatin1(c.degrees));
+        Edit(104)->setText(QString::fromLatin1(c.minutes));
+        Edit(106)->setText(QString::fromLatin1(c.degrees));
+        Edit(108)->setText(QString::fromLatin1(c.minutes).left(2));
+        Edit(110)->setText(QString::fromLatin1(c.seconds));
+        first->setCurrentIndex(c.hemisphere);
+        second->setCurrentIndex(c.hemisphere);
+        EXPECT_NEAR(dialog->ReadPosition(0), c.first, 1e-6);
+        EXPECT_NEAR(dialog->ReadPosition(2), c.second, 1e-6);
+    }
+
+    Open();
+    dialog->ShowPosition(523050, 102);
+    dialog->ShowPosition(523050, 106);
+    Click(dialog->Control(CPickActionDlg::kIdOk));
+    EXPECT_NEAR(Value(kPosition), 523050, 1e-6);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(CPickActionDlgTest, ConfirmationAndPreWarningBoxesGuardTheAction)
+{
+    StartWithTemplates();
+    struct Case {
+        const char* name;
+        double preWarning;
+        double confirmation;
+        bool answerYes;
+        double written;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"confirmed", 0, 1, true, 1, true},
+        {"refused", 0, 1, false, 0, false},
+        {"no confirmation needed", 0, 0, true, 1, true},
+        {"pre-warning refused", 1, 0, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetValue(kDigital, 0);
+        SetValue(kSpeed, c.preWarning);
+        SetValue(kPosition, c.confirmation);
+        view.removed.clear();
+        ASSERT_TRUE(Build(u"PUMP START"));
+        Var(u"START").channelNumber = kDigital;
+        Var(u"CONFIRM_1").channelNumber = kPosition;
+        Var(u"PREWARNING").channelNumber = kSpeed;
+        Open();
+        if (c.preWarning != 0) {
+            ASSERT_NE(dialog->MessageBox(), nullptr);
+            EXPECT_EQ(dialog->MessageBox()->Control(CDlgMsgBox::kLine1Control)->text(),
+                      QStringLiteral("The pump is in local control."));
+            Click(dialog->MessageBox()->Button(CDlgMsgBox::kCancelButton));
+        } else {
+            Click(u"START");
+            if (c.confirmation != 0) {
+                ASSERT_NE(dialog->MessageBox(), nullptr);
+                CDlgMsgBox* box = dialog->MessageBox();
+                EXPECT_FALSE(dialog->isVisible());
+                EXPECT_EQ(box->windowTitle(), QStringLiteral("Confirm"));
+                EXPECT_EQ(box->Control(CDlgMsgBox::kLine1Control)->text(), QStringLiteral("Start the pump?"));
+                EXPECT_EQ(box->Button(CDlgMsgBox::kOkButton)->text(), QStringLiteral("Yes"));
+                Click(box->Button(c.answerYes ? CDlgMsgBox::kOkButton : CDlgMsgBox::kCancelButton));
+            }
+        }
+        EXPECT_DOUBLE_EQ(Value(kDigital), c.written);
+        EXPECT_EQ(Closed(), c.closed);
+        if (!c.closed) {
+            EXPECT_TRUE(dialog->isVisible());
+            delete dialog.data();
+        }
+    }
+}
+
+TEST_F(CPickActionDlgTest, AMomentaryButtonWritesItsReleaseValueNoEarlierThanItsTimer)
+{
+    StartWithTemplates();
+    enum class End { ReleaseOver, ReleaseElsewhere, FocusLost, ReleaseAfterTimer, Closing };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {{"release over the button", End::ReleaseOver},
+                          {"release elsewhere", End::ReleaseElsewhere},
+                          {"focus lost", End::FocusLost},
+                          {"release after the timer", End::ReleaseAfterTimer},
+                          {"closing", End::Closing}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetValue(kSpeed, 0);
+        ASSERT_TRUE(Build(u"PUMP START"));
+        Var(u"JOG").channelNumber = kSpeed;
+        Open();
+        QAbstractButton* jog = Button(u"JOG");
+        QTest::mousePress(jog, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
+        switch (c.end) {
+        case End::ReleaseOver:
+            QTest::mouseRelease(jog, Qt::LeftButton);
+            break;
+        case End::ReleaseElsewhere:
+            QTest::mouseRelease(jog, Qt::LeftButton, {}, QPoint(-40, -40));
+            break;
+        case End::FocusLost:
+            dialog->Control(CPickActionDlg::kIdCancel)->setFocus();
+            break;
+        case End::ReleaseAfterTimer:
+            Ticks(CPickActionDlg::kTimerMomentary, 1);
+            EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
+            QTest::mouseRelease(jog, Qt::LeftButton);
+            EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
+            break;
+        case End::Closing:
+            delete dialog.data();
+            break;
+        }
+        if (c.end != End::ReleaseAfterTimer && c.end != End::Closing) {
+            EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
+            Ticks(CPickActionDlg::kTimerMomentary, 1);
+        }
+        EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
+        // The jog acts at once, so the dialog goes when its press has ended.
+        Ticks(CPickActionDlg::kTimerMomentary, 1);
+        EXPECT_TRUE(Closed());
+    }
+}
+
+TEST_F(CPickActionDlgTest, RadioAndSelectorButtons)
+{
+    StartWithTemplates();
+    // A selector (value button waiting for OK) restricts OK to itself.
+    ASSERT_TRUE(Build(u"MODES"));
+    Var(u"LOW").channelNumber = kSetPoint;
+    Var(u"HIGH").channelNumber = kSetPoint;
+    Var(u"ENABLED").channelNumber = kDigital;
+    Open();
+    Click(u"LOW");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_DOUBLE_EQ(Value(kSetPoint), 10);
+    Click(dialog->Control(CPickActionDlg::kIdOk));
+    EXPECT_DOUBLE_EQ(Value(kSetPoint), 20);
+    EXPECT_DOUBLE_EQ(Value(kDigital), 0);
+    EXPECT_TRUE(Closed());
+
+    // A button without option or action: itself 1 locally, the others 0 written.
+    SetValue(kSpeed, 5);
+    SetValue(kDigital, 0);
+    ASSERT_TRUE(Build(u"MODES"));
+    Var(u"AUTO").channelNumber = kDigital;
+    Var(u"MANUAL").channelNumber = kSpeed;
+    dialog->BindChannel(kDigital, Var(u"AUTO").controlId);
+    dialog->BindChannel(kSpeed, Var(u"MANUAL").controlId);
+    Open();
+    Click(u"AUTO");
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
+    EXPECT_DOUBLE_EQ(Value(kDigital), 0);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(CPickActionDlgTest, CheckBoxComboBoxAndColourField)
+{
+    StartWithTemplates();
+    SetValue(kPosition, 0x0000FF);
+    ASSERT_TRUE(Build(u"MODES"));
+    Var(u"ENABLED").channelNumber = kDigital;
+    Var(u"SPEEDSTEP").channelNumber = kSpeed;
+    Var(u"COLOUR").channelNumber = kPosition;
+    Open();
+    // Painted at once from the channel.
+    EXPECT_EQ(dialog->FieldColour(0), 0x0000FFu);
+
+    Click(dialog->Control(Var(u"ENABLED").controlId));
+    EXPECT_DOUBLE_EQ(Value(kDigital), 1);
+    EXPECT_TRUE(dialog->isVisible());
+
+    auto* combo = static_cast<QComboBox*>(dialog->Control(Var(u"SPEEDSTEP").controlId));
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    combo->setCurrentIndex(2);
+    Q_EMIT combo->activated(2);
+    EXPECT_DOUBLE_EQ(Var(u"SPEEDSTEP").value, 2);
+    Button(u"LOW")->setFocus();
+    EXPECT_FALSE(combo->hasFocus());
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 2);
+
+    Click(dialog->Control(CPickActionDlg::kFirstChange));
+    EXPECT_EQ(choosers.initialColours, std::vector<uint32_t>{0x0000FF});
+    EXPECT_EQ(dialog->FieldColour(0), 0x00FF00u);
+    EXPECT_DOUBLE_EQ(Var(u"COLOUR").value, 0x00FF00);
+}
+
+TEST_F(CPickActionDlgTest, TheCloseCheckEndsTheDialog)
+{
+    StartWithTemplates();
+    struct Case {
+        const char* name;
+        bool pickTimer;
+        bool viewActive;
+        int32_t mimic;
+        bool locked;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"pick timer ran out", true, true, 7, false, true}, {"no older view", false, false, 7, false, true},
+        {"another mimic", false, true, 8, false, true},     {"locked, activity since", false, true, 7, true, false},
+        {"left alone", false, true, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.usePickActionTimer = c.pickTimer ? 1 : 0;
+        settings.pickActionTimerSec = 0;
+        view.active = true;
+        view.mimic = 7;
+        view.locked = c.locked;
+        view.removed.clear();
+        ASSERT_TRUE(Build(u"KEYPAD SETPOINT"));
+        Open();
+        view.active = c.viewActive;
+        view.mimic = c.mimic;
+        Ticks(CPickActionDlg::kTimerCloseCheck, 1);
+        EXPECT_EQ(Closed(), c.closes);
+        EXPECT_EQ(view.removed.size(), c.closes ? 1u : 0u);
+        delete dialog.data();
+    }
+}
+
+TEST_F(CPickActionDlgTest, DynamicTextIsCutToFortyCharacters)
+{
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"TEXT ENTRY"));
+    Var(u"TEXT").channelNumber = kPosition;
+    Open();
+    const QString typed = QStringLiteral("0123456789").repeated(5);
+    TypeInto(60, typed);
+    EXPECT_EQ(Edit(60)->text(), typed);
+    ClearCallLogs();
+    Click(dialog->Control(CPickActionDlg::kIdOk));
+    const std::vector<uint8_t> request = LastRequest(1, IoPosition::SetDynamicText);
+    ASSERT_EQ(request.size(), sizeof(DynamicTextRecord));
+    DynamicTextRecord sent{};
+    std::memcpy(&sent, request.data(), sizeof sent);
+    EXPECT_EQ(sent.channelNumber, kPosition);
+    EXPECT_EQ(std::u16string(sent.text), platform::ToU16String(typed.left(40)));
+    // The text went to the servers; the edit's variable writes no value.
+    EXPECT_EQ(CallsOf(1, IoPosition::SetChannelData), 0);
+    EXPECT_TRUE(Closed());
+}
+
+TEST_F(CPickActionDlgTest, ClosingCancelsTheDialogsOwnFileChooser)
+{
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"TEXT ENTRY"));
+    Open();
+    choosers.file = u"/pick/files/chosen.txt";
+    choosers.whileChoosing = [this] {
+        view.active = false;
+        dialog->OnTimer(CPickActionDlg::kTimerCloseCheck);
+    };
+    Click(Edit(60));
+    Click(u"BROWSE");
+    EXPECT_EQ(choosers.fileChoosers, 1);
+    EXPECT_EQ(choosers.cancelledChoosers, 1);
+    EXPECT_TRUE(Edit(60)->text().isEmpty());
+    EXPECT_TRUE(Closed());
+}
+
+} // namespace
