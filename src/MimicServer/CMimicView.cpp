@@ -140,10 +140,12 @@ CMimicView::CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* paren
     _context.valueChannels = &_valueChannels;
     _context.idleChannels = &_idleChannels;
     _context.moduleChannels = &_moduleChannels;
+    StartInput();
 }
 
 CMimicView::~CMimicView()
 {
+    CloseAllPickActionDialogs();
     if (_updating)
         StopUpdates(false);
     ReleaseMimicLock();
@@ -372,6 +374,7 @@ void CMimicView::ReleaseMimicLock()
 
 void CMimicView::StopUpdates(bool /*keepIdleChannels*/)
 {
+    SetFocusFrame(nullptr, false);
     ReleaseMimicLock();
     _passwordProtected = false;
     _passwordAccepted = false;
@@ -463,6 +466,7 @@ void CMimicView::ReadModuleData()
 
 void CMimicView::OnTimer()
 {
+    ReleaseTouchPress();
     if (_setTimerStart < 7)
         ++_setTimerStart;
     const bool force = _forceRefresh;
@@ -840,12 +844,6 @@ bool CMimicView::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
-}
-
-void CMimicView::mousePressEvent(QMouseEvent* event)
-{
-    NoteButtonPress();
-    QWidget::mousePressEvent(event);
 }
 
 void CMimicView::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 #include "MimicServer/CMOColorChange.h"
 #include "MimicServer/CMODynamicLine.h"
 #include "MimicServer/CMOMoveXY.h"
+#include "MimicServer/CMOPushButton.h"
 #include "MimicServer/CMimicObject.h"
 
 namespace {
@@ -22,7 +23,7 @@ CMimicObject s_horizontalSlider{u"HS"};
 CMOKnob s_knob;
 CMOMoveXY s_moveXY;
 CMOProcesValue s_processValue;
-CMimicObject s_pushButton{u"PB"};
+CMOPushButton s_pushButton;
 CMimicObject s_rotScale{u"RS"};
 CMimicObject s_systemBorder{u"SB"};
 CMimicObject s_tankTableGrid{u"TK"};

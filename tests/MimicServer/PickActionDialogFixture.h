@@ -8,6 +8,7 @@
 #include "TestSupport/QtApplication.h"
 #include "app/station/PickTemplates.h"
 #include "dialogs/IDlgMsgBoxScreen.h"
+#include "platform/Utf.h"
 
 #include <QCoreApplication>
 #include <QEvent>
