@@ -3,6 +3,7 @@
 #include "MimicServer/IPickActionView.h"
 #include "MimicServer/MimicRefreshContext.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -225,6 +226,13 @@ public:
     bool IsButtonDown() const { return _buttonDown; }
     bool IsTouchReleasePending() const { return _touchReleasePending; }
     uint32_t LastTouch() const { return _lastTouch; }
+
+    // The print command: the page as the window shows it, on white unless
+    // PRINTBACKGROUND; false when nothing was printed.
+    bool OnFilePrint();
+    // The window's picture for the printout; the page's colour is back
+    // afterwards.
+    QImage CapturePrintImage();
 
     // IPickActionView.
     bool GetActiveMimicNumber(int32_t& number) const override;

@@ -6,6 +6,7 @@
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPickActionDlg.h"
+#include "MimicServer/CPrntScreen.h"
 #include "MimicServer/CPushButton.h"
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/IPageViewShell.h"
@@ -18,7 +19,9 @@
 #include <QTest>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -451,6 +454,79 @@ TEST_F(CMimicViewInputTest, RightClickNearTheTopOfAFullScreenPageBringsTheTopBar
     EXPECT_TRUE(viewShell.writes.empty());
     EXPECT_TRUE(pageView->OnContextMenu(QPoint(100, 46), QPoint(100, 46)));
     EXPECT_EQ(viewShell.writes, (std::vector<std::pair<bool, bool>>{{false, true}}));
+}
+
+TEST(CPrntScreenTest, PrintedSizeKeepsTheScreensProportions)
+{
+    struct Case {
+        QSize screen;
+        QSize capture;
+        QSize paper;
+        QSize printed;
+    };
+    const Case cases[] = {
+        {{1600, 900}, {1600, 900}, {1414, 1000}, {1414, 795}},
+        {{1280, 1024}, {1280, 1024}, {1414, 1000}, {1250, 1000}},
+        {{1600, 900}, {800, 900}, {1414, 1000}, {707, 795}},
+        {{1600, 900}, {800, 450}, {1414, 1000}, {707, 397}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CPrntScreen::PrintedSize(c.screen, c.capture, c.paper), c.printed) << c.capture.width();
+    }
+    // A window partly off the left and top edges is taken from the edge.
+    EXPECT_EQ(CPrntScreen::CaptureSize(-100, -50, 700, 550, QSize(1600, 900)), QSize(700, 550));
+    EXPECT_EQ(CPrntScreen::CaptureSize(1200, 0, 2000, 600, QSize(1600, 900)), QSize(400, 600));
+    CPrntScreen printer({}, {});
+    EXPECT_EQ(InputNarrow(printer.ErrorText()), "Unable to print screen!");
+    EXPECT_EQ(InputNarrow(printer.Caption()), "CPrntScreen");
+}
+
+class CMimicViewPrintTest : public CMimicViewInputTest {
+protected:
+    void OpenDarkPage()
+    {
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "dark.lxp";
+        std::ofstream(path) << R"(<LooxPage format="1" background="#202020"><layer index="0" name="800x600"/>)"
+                            << R"(<layer index="2" name="Ver5"/><primitive x="10" y="10"><rect name="R" w="50" )"
+                            << R"(h="50" fill="2" bg="#FF0000"/></primitive></LooxPage>)"
+                            << "\n";
+        NewView();
+        pageView->resize(400, 300);
+        ASSERT_TRUE(pageDocument->OnOpenDocument(path, pageView.get(), 0, shell, MimicFitSpace{800, 600}));
+        pageView->OnInitialUpdate();
+    }
+};
+
+TEST_F(CMimicViewPrintTest, PrintsOnWhiteUnlessPrintBackgroundAndRestoresThePageColour)
+{
+    const std::pair<bool, QRgb> cases[] = {{false, 0xFFFFFFFFu}, {true, 0xFF202020u}};
+    for (const auto& [printBackground, corner] : cases) {
+        input.settings.printBackground = printBackground;
+        OpenDarkPage();
+        const QImage capture = pageView->CapturePrintImage();
+        ASSERT_FALSE(capture.isNull());
+        EXPECT_EQ(capture.pixel(capture.width() - 1, capture.height() - 1), corner) << printBackground;
+        EXPECT_EQ(capture.pixel(30, 30), 0xFFFF0000u);
+        EXPECT_EQ(pageDocument->GetGraph()->canvasBackground(), 0x202020u);
+    }
+}
+
+TEST_F(CMimicViewPrintTest, PrintsIntoThePdfFileOnALandscapePage)
+{
+    const std::filesystem::path pdf = std::filesystem::path(dir.path().toStdString()) / "page.pdf";
+    CPrntScreen::SetPdfOutput(pdf);
+    OpenDarkPage();
+    const bool printed = pageView->OnFilePrint();
+    CPrntScreen::SetPdfOutput({});
+    ASSERT_TRUE(printed);
+    std::ifstream file(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::size_t box = bytes.find("/MediaBox [");
+    ASSERT_NE(box, std::string::npos);
+    double x0 = 0, y0 = 0, width = 0, height = 0;
+    std::istringstream(bytes.substr(box + 11, 60)) >> x0 >> y0 >> width >> height;
+    EXPECT_GT(width, height) << bytes.substr(box, 60);
 }
 
 } // namespace
