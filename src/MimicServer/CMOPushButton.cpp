@@ -9,7 +9,8 @@
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/MimicDataSource.h"
-#include "app/station/KeyAssignment.h"
+#include "app/station/FunctionLibrary.h"
+#include "app/station/NewrIndicatorFunction.h"
 #include "app/station/PickTemplates.h"
 #include "dialogs/CDlgMsgBox.h"
 #include "platform/Utf.h"
@@ -114,14 +115,13 @@ void CMOPushButton::ReadSettings(MimicRefreshContext* context)
     }
     if (_action.mode == PushButtonAction::kRunFunction && _action.target == kNewrFunction) {
         _newrShown = true;
-        const auto parameters = KeyAssignment::ParseParameters(_action.parameters);
-        const auto read = [&parameters](const char16_t* name) {
-            const auto found = parameters.find(name);
-            std::u16string text = found != parameters.end() ? found->second : std::u16string();
-            return ReadNextInt(text);
-        };
-        _newrKind = read(u"KIND");
-        _newrGroup = read(u"GROUP");
+        if (CQORFunction* function = CQORFunctionListGetGlobal().GetFunction(kNewrFunction)) {
+            if (std::unique_ptr<CQORParameterList> list = function->CreateParameterList()) {
+                if (!_action.parameters.empty())
+                    list->Define(_action.parameters);
+                NewrIndicatorFunction::ParseParameters(*list, _newrKind, _newrGroup);
+            }
+        }
         _action.accessFree = 1;
     }
     if (_action.templateNumber >= 1 && _view != nullptr)

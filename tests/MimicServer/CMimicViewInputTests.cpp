@@ -11,6 +11,7 @@
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/IPageViewShell.h"
 #include "MimicServer/PickActionDialogFixture.h"
+#include "app/station/FunctionLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,22 @@ TEST_F(CMimicViewInputTest, RightClickNearTheTopOfAFullScreenPageBringsTheTopBar
     EXPECT_TRUE(viewShell.writes.empty());
     EXPECT_TRUE(pageView->OnContextMenu(QPoint(100, 46), QPoint(100, 46)));
     EXPECT_EQ(viewShell.writes, (std::vector<std::pair<bool, bool>>{{false, true}}));
+}
+
+TEST_F(CMimicViewInputTest, NewrButtonReadsItsKindAndGroupThroughFunction5006)
+{
+    const std::string page
+        = R"(<primitive x="100" y="100"><dynamic kind="plain" dataSource="5@5006@Kind=1;Group=3@0@0@0"/><rect name="MO:PB:0001" w="80" h="30"/><rect name="NEWR" w="10" h="10" bg="#000000"/></primitive>)";
+    ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
+    CMOPushButton* button = FirstButton();
+    EXPECT_EQ(button->NewrKind(), 1);
+    EXPECT_EQ(button->NewrGroup(), 3);
+    EXPECT_EQ(button->Action().accessFree, 1);
+    // Refreshed: the indicator is yellow or grey, never left black.
+    pageView->OnTimer();
+    EXPECT_NE(button->Primitive()->elementNamed("NEWR")->background(), 0u);
+    CQORParameterList none;
+    EXPECT_EQ(CQORFunctionListGetGlobal().GetFunction(5006)->Run(none), CQORFunction::kDone);
 }
 
 TEST(CPrntScreenTest, PrintedSizeKeepsTheScreensProportions)
