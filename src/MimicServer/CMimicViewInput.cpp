@@ -89,8 +89,10 @@ void CMimicView::OnLButtonDown(QPoint point, int keys)
     _lastButtonDown = now;
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
     if (graph != nullptr) {
+        // Qt keeps the pointer with the pressed widget until the release; an
+        // explicit grab would also hold it from a password dialog the press
+        // may open.
         _buttonDown = true;
-        grabMouse();
         // The graph's interactors (sliders, trend axes) see the press before
         // any object does.
         graph->OnButtonDown(this, point.x(), point.y(), 1, keys);
@@ -156,7 +158,6 @@ void CMimicView::OnLButtonUp(QPoint point, int keys)
             _pressedButton = nullptr;
         }
     }
-    releaseMouse();
     const MimicInputSettings settings = _inputHost->GetInputSettings();
     if (settings.pickSingleClick || settings.touchScreen)
         DoPickAction(point);
