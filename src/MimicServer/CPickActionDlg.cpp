@@ -101,7 +101,11 @@ CPickActionDlg::CPickActionDlg(Services services, QWidget* parent)
     connect(_momentaryTimer, &QTimer::timeout, this, [this] { OnTimer(kTimerMomentary); });
     connect(_refreshTimer, &QTimer::timeout, this, [this] { OnTimer(kTimerRefresh); });
     connect(_writeBehindTimer, &QTimer::timeout, this, [this] { OnTimer(kTimerWriteBehind); });
-    _lastActivity = std::chrono::steady_clock::now();
+    int32_t mimic = 0;
+    if (_services.view.GetActiveMimicNumber(mimic))
+        _mimicAtOpening = mimic;
+    _closeTimer->start(CloseCheckPeriodMs());
+    RequestRefresh();
 }
 
 CPickActionDlg::~CPickActionDlg()
@@ -449,15 +453,6 @@ int32_t CPickActionDlg::CloseCheckPeriodMs() const
     return std::max<int32_t>(1, 2 * (refresh > 0 ? refresh : 500));
 }
 
-void CPickActionDlg::Open()
-{
-    int32_t mimic = 0;
-    if (_services.view.GetActiveMimicNumber(mimic))
-        _mimicAtOpening = mimic;
-    _closeTimer->start(CloseCheckPeriodMs());
-    RequestRefresh();
-}
-
 void CPickActionDlg::RefreshItems()
 {
     for (const auto& [index, item] : _refreshItems) {
@@ -741,7 +736,8 @@ void CPickActionDlg::OnMessageBoxCommand(int32_t command, int32_t result)
 
 void CPickActionDlg::OnTimer(int timerId)
 {
-    if (_closing)
+    // A closed dialog waits only for the release of a press still held.
+    if (_closing && timerId != kTimerMomentary)
         return;
     switch (timerId) {
     case kTimerRefresh:
@@ -769,7 +765,9 @@ void CPickActionDlg::OnTimer(int timerId)
         } else if (_momentary.state == 1) {
             _momentary.state = 2;
         }
-        if (_hideAfterOk && _momentary.variable == nullptr)
+        if (_closing && _momentary.variable == nullptr)
+            deleteLater();
+        else if (_hideAfterOk && _momentary.variable == nullptr)
             Close();
         break;
     case kTimerCloseCheck: {
@@ -823,7 +821,14 @@ void CPickActionDlg::Close()
     _writeBehindTimer->stop();
     _services.view.RemovePickActionDialog(_elementName);
     _services.view.FocusMimicView();
+    // A press held at closing still ends no earlier than its timer allows.
+    const bool releaseWaits = _momentary.variable != nullptr && (_momentary.state == 1 || _momentary.state == 3);
     hide();
+    if (releaseWaits) {
+        _momentary.state = 3;
+        _momentary.window = nullptr;
+        return;
+    }
     deleteLater();
 }
 

@@ -95,6 +95,7 @@ public:
         std::u16string lastText;
     };
 
+    // Remembers the active mimic and starts the close check at once.
     CPickActionDlg(Services services, QWidget* parent = nullptr);
     ~CPickActionDlg() override;
     CPickActionDlg(const CPickActionDlg&) = delete;
@@ -119,8 +120,6 @@ public:
     bool CheckPreWarning();
     void FillControls();
     void ApplyDynamicText(bool opening);
-    // Stores the mimic at opening and starts the close check.
-    void Open();
 
     void RefreshItems();
     void OnTimer(int timerId);

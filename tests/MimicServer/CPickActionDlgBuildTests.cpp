@@ -1,5 +1,6 @@
 #include "MimicServer/PickActionDialogFixture.h"
 
+#include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -208,6 +211,54 @@ TEST_F(CPickActionDlgBuildTest, ACompositeIsPlacedAsDegreesSignsMinutesAndHemisp
     EXPECT_EQ(sequence[2], combo);
     EXPECT_EQ(sequence[3], dialog->Control(106));
     EXPECT_EQ(sequence[5], dialog->Control(110));
+}
+
+} // namespace
+
+namespace {
+
+class CPickActionDlgDemoTest : public PickActionDialogFixture {};
+
+TEST_F(CPickActionDlgDemoTest, TheDemoTemplatesBuild)
+{
+    std::ifstream file(std::string(ZV_MIMICS_DIR) + "/../../configuration.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    StartWith(text.str());
+    templates = std::make_unique<PickTemplates>(connection.get());
+    struct Case {
+        const char16_t* name;
+        const char16_t* key;
+        std::size_t variables;
+    };
+    const Case cases[] = {
+        {u"PUMP START STOP", u"CONFIRM_1", 3}, {u"KEYPAD SETPOINT", u"SETPOINT", 15}, {u"JOG", u"JOG", 1},
+        {u"SET LATITUDE", u"LAT", 1},          {u"DYNAMIC TEXT", u"TEXT", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::ToUtf8(c.name));
+        ASSERT_TRUE(Build(c.name));
+        EXPECT_NE(dialog->Variable(c.key), nullptr);
+        EXPECT_EQ(dialog->Variables().size(), c.variables);
+        delete dialog.data();
+    }
+}
+
+} // namespace
+
+namespace {
+
+class CPickActionDlgNameTest : public PickActionDialogFixture {};
+
+TEST_F(CPickActionDlgNameTest, ATemplateNameOfFortyCharactersIsFoundWhole)
+{
+    const std::string name = "PUMP ROOM COOLING WATER CIRCULATION MODE";
+    ASSERT_EQ(name.size(), 40u);
+    StartWithTemplates(Template(32, name, {"kind = 3"}, "title = Cooling water circulation mode selection\n"));
+    ASSERT_TRUE(Build(platform::ToU16String(QString::fromLatin1(name.c_str()))));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Cooling water circulation mode selection"));
+    EXPECT_NE(dialog->Variable(u"C1"), nullptr);
 }
 
 } // namespace

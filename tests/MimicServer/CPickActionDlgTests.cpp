@@ -1,5 +1,6 @@
 #include "MimicServer/PickActionDialogFixture.h"
 
+#include "MimicServer/CFooButton.h"
 #include "connection/IoMethodTable.h"
 #include "dialogs/CDlgMsgBox.h"
 #include "platform/QtPlatform/QtStrings.h"
@@ -284,10 +285,12 @@ TEST_F(CPickActionDlgTest, AMomentaryButtonWritesItsReleaseValueNoEarlierThanIts
             EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
             break;
         case End::Closing:
-            delete dialog.data();
+            view.active = false;
+            Ticks(CPickActionDlg::kTimerCloseCheck, 1);
+            EXPECT_FALSE(Closed());
             break;
         }
-        if (c.end != End::ReleaseAfterTimer && c.end != End::Closing) {
+        if (c.end != End::ReleaseAfterTimer) {
             EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
             Ticks(CPickActionDlg::kTimerMomentary, 1);
         }
@@ -295,7 +298,18 @@ TEST_F(CPickActionDlgTest, AMomentaryButtonWritesItsReleaseValueNoEarlierThanIts
         // The jog acts at once, so the dialog goes when its press has ended.
         Ticks(CPickActionDlg::kTimerMomentary, 1);
         EXPECT_TRUE(Closed());
+        view.active = true;
     }
+
+    // A dialog deleted while the press is held still writes the release.
+    SetValue(kSpeed, 0);
+    ASSERT_TRUE(Build(u"PUMP START"));
+    Var(u"JOG").channelNumber = kSpeed;
+    Open();
+    QTest::mousePress(Button(u"JOG"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
+    delete dialog.data();
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
 }
 
 TEST_F(CPickActionDlgTest, RadioAndSelectorButtons)
@@ -435,6 +449,41 @@ TEST_F(CPickActionDlgTest, ClosingCancelsTheDialogsOwnFileChooser)
     EXPECT_EQ(choosers.cancelledChoosers, 1);
     EXPECT_TRUE(Edit(60)->text().isEmpty());
     EXPECT_TRUE(Closed());
+}
+
+} // namespace
+
+namespace {
+
+class CPickActionDlgColourTest : public CPickActionDlgTest {};
+
+TEST_F(CPickActionDlgColourTest, AColouredButtonTurnsActiveByItsBinding)
+{
+    StartWithTemplates("\n[pick template 40]\nname = LAMPS\n"
+                       "item = 1\nkind = 0\nplace = 10 10 60 24\ncolours = 1 255 0 65280 16777215 0\nkey = LAMP\n");
+    ASSERT_TRUE(Build(u"LAMPS"));
+    auto* lamp = dynamic_cast<CFooButton*>(dialog->Control(Var(u"LAMP").controlId));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_TRUE(lamp->HasColours());
+    CVariable& colour = Var(u"_FB_COLOR_LAMP");
+    colour.channelNumber = kSpeed;
+    struct Case {
+        int32_t bindingKind;
+        int32_t bindingNumber;
+        double value;
+        bool active;
+    };
+    const Case cases[] = {
+        {0, -1, 1.7, true}, {0, -1, 0.4, false}, {3, 2, 2.9, true}, {3, 2, 3, false}, {4, 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bindingKind * 100 + c.value);
+        colour.bindingKind = c.bindingKind;
+        colour.bindingNumber = c.bindingNumber;
+        SetValue(kSpeed, c.value);
+        dialog->RefreshItems();
+        EXPECT_EQ(lamp->IsActive(), c.active);
+    }
 }
 
 } // namespace

@@ -126,12 +126,13 @@ protected:
     // The view's part of opening: bind, fill and show.
     void Open()
     {
-        dialog->CheckPreWarning();
+        const bool warned = dialog->CheckPreWarning();
         dialog->FillControls();
         dialog->ApplyDynamicText(true);
-        dialog->Open();
-        dialog->show();
-        dialog->activateWindow();
+        if (!warned) {
+            dialog->show();
+            dialog->activateWindow();
+        }
         QCoreApplication::processEvents();
     }
 

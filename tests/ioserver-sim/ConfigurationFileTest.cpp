@@ -169,3 +169,48 @@ TEST(ConfigurationFileTest, TheDemoConfigurationHoldsThreeReplayFiles)
 }
 
 } // namespace
+
+TEST(ConfigurationFileTest, PickTemplateItemsCarryEveryFieldTheDialogReads)
+{
+    const std::string text = "[pick template 9]\nname = SETPOINT\ntype = 5\nsize = 300 200\ntitle = Set-point\n"
+                             "alttitle = Instelwaarde\nfont = 10 700\nfontface = Arial\n"
+                             "item = 1 4\nkind = 13\naction = 9\noption = 2\ntab = 3\nplace = 1 2 3 4\n"
+                             "colours = 1 255 0 65280 16777215 1\ncaption = Up\naltcaption = Op\nvalue = 2.5\n"
+                             "key = STEP\nitem = 2\nname = last\n";
+    SimulatedConfiguration configuration;
+    std::string error;
+    ASSERT_TRUE(ConfigurationFile::Parse(text, configuration, error)) << error;
+    const auto& pick = configuration.pickTemplates.at(9);
+    EXPECT_EQ(pick.type, 5);
+    EXPECT_EQ(pick.width, 300);
+    EXPECT_EQ(pick.height, 200);
+    EXPECT_EQ(pick.altTitle, u"Instelwaarde");
+    EXPECT_EQ(pick.fontSize, 10);
+    EXPECT_EQ(pick.fontWeight, 700);
+    EXPECT_EQ(pick.fontFace, u"Arial");
+    ASSERT_EQ(pick.items.size(), 2u);
+    const auto& item = pick.items[0];
+    EXPECT_EQ(item.further, 4);
+    EXPECT_EQ(item.kind, 13);
+    EXPECT_EQ(item.action, 9);
+    EXPECT_EQ(item.option, 2);
+    EXPECT_EQ(item.tab, 3);
+    EXPECT_EQ(item.place, (std::array<int32_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(item.colours[3], 65280);
+    EXPECT_EQ(item.caption, u"Up");
+    EXPECT_EQ(item.altCaption, u"Op");
+    EXPECT_EQ(item.value, u"2.5");
+    EXPECT_EQ(item.key, u"STEP");
+    // Before any item a name is the template's; after one there is no item
+    // name key, so it still names the template.
+    EXPECT_EQ(pick.name, u"last");
+    EXPECT_EQ(pick.items[1].option, -1);
+    EXPECT_EQ(pick.items[1].tab, -1);
+
+    for (const char* bad : {"[pick template 1]\nitem = 1\nplace = 1 2 3\n", "[pick template 1]\nkind = x\n",
+                            "[pick template 1]\nsize = 300\n"}) {
+        SCOPED_TRACE(bad);
+        SimulatedConfiguration rejected;
+        EXPECT_FALSE(ConfigurationFile::Parse(bad, rejected, error));
+    }
+}
