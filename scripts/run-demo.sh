@@ -152,9 +152,9 @@ if [ -n "$screenshot" ]; then
   fi
   [ -z "$until_text" ] || shot+=(--until-text "$until_text")
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
-    xvfb-run -a "$client" "${start_switch[@]}" "${shot[@]}" || status=$?
+    xvfb-run -a "$client" ${start_switch[@]+"${start_switch[@]}"} "${shot[@]}" || status=$?
   else
-    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$client" "${start_switch[@]}" "${shot[@]}" || status=$?
+    QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$client" ${start_switch[@]+"${start_switch[@]}"} "${shot[@]}" || status=$?
   fi
   if [ "$status" -eq 0 ] && [ -s "$screenshot" ]; then
     echo "run-demo: screenshot written to $screenshot"
@@ -163,6 +163,6 @@ if [ -n "$screenshot" ]; then
     [ "$status" -ne 0 ] || status=1
   fi
 else
-  "$client" "${start_switch[@]}" || status=$?
+  "$client" ${start_switch[@]+"${start_switch[@]}"} || status=$?
 fi
 exit "$status"

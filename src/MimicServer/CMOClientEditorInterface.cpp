@@ -5,6 +5,7 @@
 #include "app/desktop/IMainFrame.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/AcknowledgeRequests.h"
+#include "app/station/AppFolders.h"
 #include "app/station/ColorDimming.h"
 #include "app/station/IColorItemSource.h"
 #include "app/station/ScreenInstance.h"
@@ -485,7 +486,11 @@ bool CMOClientEditorInterface::IsOwnClientName(std::u16string_view name) const
     return started != nullptr && started->connection.IsClientName(name);
 }
 
-bool CMOClientEditorInterface::IsShuttingDown() const { return StartedServices() == nullptr; }
+bool CMOClientEditorInterface::IsShuttingDown() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return StartedServices() == nullptr || lifecycle == nullptr || lifecycle->IsQuitting();
+}
 
 bool CMOClientEditorInterface::IsAutoLoginMarked() const
 {
@@ -498,6 +503,13 @@ std::u16string CMOClientEditorInterface::GetCabinDescriptionText(int32_t cabin) 
     if (s_facadeApp == nullptr)
         return {};
     return std::u16string(s_facadeApp->GetCabinDescription(cabin).View());
+}
+
+std::filesystem::path CMOClientEditorInterface::GetMimicFolder() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr && lifecycle->Folders() != nullptr ? lifecycle->Folders()->Mimics()
+                                                                   : std::filesystem::path();
 }
 
 bool CMOClientEditorInterface::GetChannelDataTest(int32_t channel, ChannelStatusAnswer& answer) const

@@ -3,6 +3,7 @@
 #include "connection/ChannelRecords.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -111,6 +112,8 @@ public:
     bool IsShuttingDown() const;
     bool IsAutoLoginMarked() const;
     std::u16string GetCabinDescriptionText(int32_t cabin) const;
+    // The station's page folder; empty before start-up.
+    std::filesystem::path GetMimicFolder() const;
 
     // --- pick actions ---
     // The channel's status answer (its flags at offset 8) from the active server.

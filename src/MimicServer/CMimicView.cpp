@@ -12,6 +12,7 @@
 #include "MimicServer/MimicPageScripts.h"
 
 #include "Loox/LxElementPainter.h"
+#include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
 
@@ -24,6 +25,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -133,7 +135,6 @@ CMimicView::CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* paren
 {
     // The page's own background shows, never the widget's.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
     connect(_timer, &QTimer::timeout, this, [this] { OnTimer(); });
     _context.channels = &_channels;
     _context.configurationChannels = &_configChannels;
@@ -466,6 +467,16 @@ void CMimicView::ReadModuleData()
 
 void CMimicView::OnTimer()
 {
+    // The timer id tells the pages apart in the activity table.
+    char routine[20];
+    std::snprintf(routine, sizeof routine, "MimicView timer %3d", static_cast<int>(_timerId));
+    ThreadActivityScope scope(routine);
+    RefreshPass();
+    scope.Finish();
+}
+
+void CMimicView::RefreshPass()
+{
     ReleaseTouchPress();
     if (_setTimerStart < 7)
         ++_setTimerStart;
@@ -571,7 +582,7 @@ void CMimicView::ReplaceShadows()
     }
 }
 
-void CMimicView::AddShadowLines(LxPrimitive*, LxElement* rect, double x, double y)
+std::vector<LxPrimitive*> CMimicView::MakeShadowLines(LxElement* rect, double x, double y, bool shown)
 {
     const int thickness = std::min(rect->shadowThickness(), 5);
     const int c = rect->lineWidth() + thickness + 1;
@@ -594,17 +605,49 @@ void CMimicView::AddShadowLines(LxPrimitive*, LxElement* rect, double x, double 
                           {"LINE3", x1, y2, x2, y2, dark},
                           {"LINE4", x1, y1, x1, y2, light}};
     LxGraph* graph = _document->GetGraph();
+    std::vector<LxPrimitive*> made;
     for (const Line& line : lines) {
-        LxLine* made = LxLine::create(graph, line.name, line.x1, line.y1, line.x2, line.y2);
-        if (made == nullptr)
+        LxLine* one = LxLine::create(graph, line.name, line.x1, line.y1, line.x2, line.y2);
+        if (one == nullptr)
             continue;
-        if (LxElement* element = made->firstElement()) {
+        if (LxElement* element = one->firstElement()) {
             element->foreground(line.color);
             element->lineWidth(thickness);
-            element->show(1);
+            element->show(shown ? 1 : 0);
         }
-        _shadowLines.push_back(made);
+        made.push_back(one);
     }
+    return made;
+}
+
+void CMimicView::AddShadowLines(LxPrimitive*, LxElement* rect, double x, double y)
+{
+    for (LxPrimitive* line : MakeShadowLines(rect, x, y, true))
+        _shadowLines.push_back(static_cast<LxLine*>(line));
+}
+
+void CMimicView::AddPushButtonShadow(const std::u16string& name, int32_t index, LxPrimitive* primitive)
+{
+    if (NamePrefixOf(name) != u"MO:PB:")
+        return;
+    LxGraph* graph = _document->GetGraph();
+    LxElement* rect = primitive->firstElement();
+    while (rect != nullptr && rect->graphicClass() != 4)
+        rect = primitive->nextElement(rect);
+    if (rect == nullptr || rect->shadowThickness() < 2 || rect->lineWidth() > 5 || rect->show() == 0)
+        return;
+    const double x = primitive->x() + rect->rx();
+    const double y = primitive->y() + rect->ry();
+    if (x == 0 && y == 0)
+        return;
+    // The push button shows and hides them; they lie just above it.
+    std::u16string groupName = name;
+    groupName.replace(0, 5, u"LINES");
+    LxGroup* group = LxGroup::create(graph, ToLooxText(groupName).c_str(), MakeShadowLines(rect, x, y, false));
+    ++_insertedGroups;
+    const int32_t count = graph->primitiveCount();
+    for (int32_t steps = count - (_insertedGroups + index); group != nullptr && steps > 0; --steps)
+        group->stepDown(0);
 }
 
 void CMimicView::AnimatePixmaps()
@@ -708,6 +751,31 @@ void CMimicView::RegisterPickAction(const std::u16string& text)
     }
 }
 
+void CMimicView::SyncImages()
+{
+    const std::filesystem::path mimics = _host->MimicFolder();
+    if (mimics.empty())
+        return;
+    const std::filesystem::path images = mimics / "Images";
+    LxGraph* graph = _document->GetGraph();
+    for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive)) {
+        LxElement* element = primitive->firstElement();
+        if (element == nullptr || element->graphicClass() != 11)
+            continue;
+        const std::optional<std::filesystem::path> local = LocalImagePath(images, FromLooxText(element->imageName()));
+        if (!local)
+            continue;
+        element->imageName(local->string().c_str());
+        std::u16string remote;
+        if (!_host->GetRemoteImageFolder(remote))
+            continue;
+        std::replace(remote.begin(), remote.end(), u'\\', u'/');
+        // Failures leave the local file as it is.
+        CopyNewerImage(std::filesystem::path(ToLooxText(remote)) / local->filename(), *local);
+    }
+}
+
 void CMimicView::SetKeyChannel(const std::u16string& key, int32_t channel) { _valueChannels[key] = Decimal(channel); }
 
 CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
@@ -732,6 +800,7 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
     }
 
     CMimic& mimic = _document->Mimic();
+    _insertedGroups = 1;
     LxPrimitive** primitives = nullptr;
     int32_t count = 0;
     mimic.GetPrimitiveArray(primitives, count);
@@ -747,7 +816,11 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
             const std::u16string prefix = u"MO:" + name.substr(0, 2) + u":";
             first->name(ToLooxText(MakeNumberedName(prefix, ObjectNumberOf(name))).c_str());
         }
+        AddPushButtonShadow(FirstElementName(primitive), i, primitive);
     }
+    // The shadow groups joined the graph.
+    CMimic::FreePrimitiveArray(primitives);
+    mimic.GetPrimitiveArray(primitives, count);
 
     for (int32_t i = 0; i < count; ++i) {
         LxPrimitive* primitive = primitives[i];
@@ -806,6 +879,7 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
     CMimic::FreePrimitiveArray(primitives);
 
     _document->ResolveAllReferences();
+    SyncImages();
     _hasIdleChannels = !_idleChannels.empty();
     RestartUpdates();
     return InitialUpdate::Built;

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,14 +54,22 @@ public:
     // command.
     virtual void PostMimicCommand() = 0;
     virtual bool IsShowingEasMimic() const = 0;
+    // The services below answer as a station without them by default: the
+    // default colour scheme, no cabin texts, images where the page names
+    // them, no pick-dialog templates.
     // The colour scheme: whether it dims beyond the default one, and a
     // colour as the scheme shows it.
-    virtual bool IsDimmingSchemeBeyondDefault() const = 0;
-    virtual uint32_t GetSchemeColor(uint32_t color) const = 0;
+    virtual bool IsDimmingSchemeBeyondDefault() const { return false; }
+    virtual uint32_t GetSchemeColor(uint32_t color) const { return color; }
     // The description of an EAS cabin (0..23).
-    virtual std::u16string GetCabinDescriptionText(int32_t cabin) const = 0;
+    virtual std::u16string GetCabinDescriptionText(int32_t /*cabin*/) const { return {}; }
+    // The station's page folder (its Images folder holds the pages'
+    // images); empty: the images stay where the page names them.
+    virtual std::filesystem::path MimicFolder() const { return {}; }
+    // The IO server's folder of newer images; false when it was not told.
+    virtual bool GetRemoteImageFolder(std::u16string& /*folder*/) const { return false; }
     // Loads a pick-dialog template from the IO server (number 0: by name).
-    virtual void LoadPickDialogTemplate(const std::u16string& name, int32_t number) = 0;
+    virtual void LoadPickDialogTemplate(const std::u16string& /*name*/, int32_t /*number*/) {}
 };
 
 // The IO server's page locks and what control access needs of this client.
@@ -254,11 +263,13 @@ protected:
 
 private:
     void Reject(const std::u16string& text);
+    void RefreshPass();
     void DeleteChannels();
     void CollectChannels(std::vector<uint32_t>& channels, const MimicRefreshContext::ChannelMap& first,
                          const MimicRefreshContext::ChannelMap* second);
     void RegisterPickActionReference(const std::u16string& elementName, const std::u16string& source);
     void RegisterPickAction(const std::u16string& text);
+    void SyncImages();
     void ReadChannelValues();
     void ReadChannelConfiguration(const std::vector<uint32_t>& channels);
     void ReadAllChannelConfiguration();
@@ -271,6 +282,9 @@ private:
     void RecolorForScheme();
     void ReplaceShadows();
     void AddShadowLines(LxPrimitive* primitive, LxElement* rect, double x, double y);
+    std::vector<LxPrimitive*> MakeShadowLines(LxElement* rect, double x, double y, bool shown);
+    // index: the push button's place in the graph as the page was read.
+    void AddPushButtonShadow(const std::u16string& name, int32_t index, LxPrimitive* primitive);
     void CollectToolTips(LxPrimitive* const* primitives, int32_t count);
 
     std::unique_ptr<CMimicDoc> _ownedDocument;
@@ -324,6 +338,7 @@ private:
     std::vector<ToolTip> _toolTips;
     std::map<std::u16string, std::u16string> _pickActions;
     std::vector<LxLine*> _shadowLines;
+    int32_t _insertedGroups = 1;
 
     // Input, pick actions, commands.
     void StartInput();

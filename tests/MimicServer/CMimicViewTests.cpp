@@ -5,6 +5,7 @@
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicObject.h"
 #include "TestSupport/QtApplication.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
@@ -13,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QToolTip>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -45,6 +50,12 @@ public:
         return std::u16string(text.begin(), text.end());
     }
 
+    std::filesystem::path MimicFolder() const override { return mimicFolder; }
+    bool GetRemoteImageFolder(std::u16string& folder) const override
+    {
+        folder = remoteImages;
+        return !remoteImages.empty();
+    }
     void LoadPickDialogTemplate(const std::u16string& name, int32_t number) override
     {
         templates.push_back(Narrow(name) + "," + std::to_string(number));
@@ -52,6 +63,8 @@ public:
 
     std::vector<std::string> messages;
     std::vector<std::string> templates;
+    std::filesystem::path mimicFolder;
+    std::u16string remoteImages;
     bool eas = false;
     bool dimmed = false;
 };
@@ -74,6 +87,13 @@ protected:
         view = std::make_unique<CMimicView>(document.get(), &shell);
         EXPECT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
         return view->OnInitialUpdate();
+    }
+    std::string FirstImage(int index) const
+    {
+        LxPrimitive* primitive = nullptr;
+        for (int i = 0; i <= index; ++i)
+            primitive = document->GetGraph()->nextPrimitive(primitive);
+        return primitive->firstElement()->imageName();
     }
     std::string FirstName(int index) const
     {
@@ -202,16 +222,129 @@ TEST_F(CMimicViewTest, PickActionsKeepTheirTextsAndApplicationNumberChannels)
     EXPECT_EQ(view->PickActions().count(u"PA:EMPTY"), 0u);
 }
 
-TEST_F(CMimicViewTest, DemoTankPageBuildsItsObjects)
+TEST_F(CMimicViewTest, ImagesComeFromTheImagesFolderAndNewerOnesFromTheServer)
 {
-    view.reset();
+    const std::filesystem::path root(dir.path().toStdString());
+    shell.mimicFolder = root / "MIMICS";
+    std::filesystem::create_directories(shell.mimicFolder / "Images");
+    std::filesystem::create_directories(root / "server");
+    std::ofstream(shell.mimicFolder / "Images" / "pump.png") << "old";
+    std::ofstream(root / "server" / "pump.png") << "new";
+    std::filesystem::last_write_time(root / "server" / "pump.png",
+                                     std::filesystem::last_write_time(shell.mimicFolder / "Images" / "pump.png")
+                                         + std::chrono::seconds(10));
+    std::ofstream(shell.mimicFolder / "Images" / "valve.png") << "local";
+    std::ofstream(root / "server" / "valve.png") << "older";
+    std::filesystem::last_write_time(root / "server" / "valve.png",
+                                     std::filesystem::last_write_time(shell.mimicFolder / "Images" / "valve.png")
+                                         - std::chrono::seconds(10));
+    shell.remoteImages = u"" + (root / "server").u16string() + u"\\";
+    ASSERT_EQ(Open(kVer5, R"(
+ <primitive><pixmap name="P1" image="C:\Pages\pump.png"/></primitive>
+ <primitive><pixmap name="P2" image="valve.png"/></primitive>
+ <primitive><pixmap name="P3" image="pages/.."/></primitive>)"),
+              CMimicView::InitialUpdate::Built);
+    EXPECT_EQ(FirstImage(0), (shell.mimicFolder / "Images" / "pump.png").string());
+    EXPECT_EQ(FirstImage(1), (shell.mimicFolder / "Images" / "valve.png").string());
+    // Never a name that leaves the images folder.
+    EXPECT_EQ(FirstImage(2), "pages/..");
+    const auto content = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::string text;
+        in >> text;
+        return text;
+    };
+    EXPECT_EQ(content(shell.mimicFolder / "Images" / "pump.png"), "new");
+    EXPECT_EQ(content(shell.mimicFolder / "Images" / "valve.png"), "local");
+}
+
+// A tooltip object as the page's tooltip kind answers.
+class TipObject : public CMimicObject {
+public:
+    TipObject(CMimic* page, LxPrimitive* primitive)
+        : CMimicObject(u"TT", page, primitive)
+    {}
+    bool GetToolTip(MimicRect& rect, std::u16string& text) override
+    {
+        rect = MimicRect{10, 20, 60, 40};
+        text = u"Day tank";
+        return true;
+    }
+};
+
+TEST_F(CMimicViewTest, TooltipsShowOverTheirRectangles)
+{
+    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "tips.lxp";
+    std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)" << kVer5
+                        << R"(<primitive x="10" y="20"><dynamic kind="plain" dataSource="tip"/>)"
+                        << R"(<rect name="MO:TT:0001" w="50" h="20"/></primitive></LooxPage>)";
     document = std::make_unique<CMimicDoc>();
     view = std::make_unique<CMimicView>(document.get(), &shell);
-    ASSERT_TRUE(document->OnOpenDocument(std::filesystem::path(ZV_MIMICS_DIR) / "Tank.lxp", view.get(), 0, shell,
-                                         MimicFitSpace{800, 600}));
-    EXPECT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
-    EXPECT_TRUE(shell.messages.empty());
-    EXPECT_GT(document->Mimic().ObjectCount(), 0u);
+    ASSERT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
+    new TipObject(&document->Mimic(), document->GetGraph()->nextPrimitive(nullptr));
+    ASSERT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+    ASSERT_EQ(view->ToolTips().size(), 1u);
+    EXPECT_EQ(view->ToolTips()[0].rect, QRect(10, 20, 50, 20));
+    EXPECT_EQ(Narrow(view->ToolTips()[0].text), "Day tank");
+
+    view->resize(200, 100);
+    view->show();
+    QHelpEvent inside(QEvent::ToolTip, QPoint(30, 30), view->mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(view.get(), &inside);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Day tank"));
+    QToolTip::hideText();
+    view->hide();
+}
+
+TEST_F(CMimicViewTest, PushButtonsGetHiddenShadowLinesJustAboveThem)
+{
+    const std::string primitives = R"(
+ <primitive x="10" y="10"><rect name="BACK" w="10" h="10"/></primitive>
+ <primitive x="50" y="60"><dynamic kind="plain"/><rect name="MO:PB:0007" w="90" h="30" shadow="2" lineWidth="1" fg="#FFFFFF"/></primitive>
+ <primitive x="10" y="10"><rect name="MIDDLE" w="10" h="10"/></primitive>
+ <primitive x="150" y="60"><dynamic kind="plain"/><rect name="MO:PB:0008" w="90" h="30" shadow="1"/></primitive>
+ <primitive x="0" y="0"><dynamic kind="plain"/><rect name="MO:PB:0009" w="90" h="30" shadow="2"/></primitive>
+ <primitive x="250" y="60"><dynamic kind="plain"/><rect name="PB12" w="90" h="30" shadow="3" lineWidth="6"/></primitive>
+ <primitive x="350" y="60"><dynamic kind="plain"/><rect name="MO:PB:0013" w="90" h="30" shadow="9" lineWidth="0"/></primitive>
+ <primitive x="10" y="10"><rect name="TOP" w="10" h="10"/></primitive>)";
+    ASSERT_EQ(Open(kVer5, primitives), CMimicView::InitialUpdate::Built);
+    // Thickness 1, the page's corner and line width 6 get none.
+    std::vector<std::string> order;
+    LxGraph* graph = document->GetGraph();
+    for (LxPrimitive* p = graph->nextPrimitive(nullptr); p != nullptr; p = graph->nextPrimitive(p))
+        order.push_back(p->name());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"BACK", "MO:PB:0007", "LINES:0007", "MIDDLE", "MO:PB:0008", "MO:PB:0009",
+                                        "MO:PB:0012", "MO:PB:0013", "LINES:0013", "TOP"}));
+    LxPrimitive* group = graph->getPrimitiveFromName("LINES:0007");
+    ASSERT_NE(group, nullptr);
+    std::vector<std::string> lines;
+    for (LxElement* e = group->firstElement(); e != nullptr; e = group->nextElement(e)) {
+        lines.push_back(e->name());
+        EXPECT_EQ(e->show(), 0);
+        EXPECT_EQ(e->lineWidth(), 2);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"LINE1", "LINE2", "LINE3", "LINE4"}));
+    // Light above and left, dark below and right; thickness at most 5.
+    EXPECT_EQ(group->firstElement()->foreground(), 0xE1E1E1u);
+    EXPECT_EQ(group->elementNamed("LINE2")->foreground(), 0x646464u);
+    EXPECT_EQ(graph->getPrimitiveFromName("LINES:0013")->firstElement()->lineWidth(), 5);
+}
+
+TEST_F(CMimicViewTest, DemoOlderPagesBuildTheirObjects)
+{
+    for (const char* page : {"Tank.lxp", "Locked.lxp"}) {
+        shell.messages.clear();
+        view.reset();
+        document = std::make_unique<CMimicDoc>();
+        view = std::make_unique<CMimicView>(document.get(), &shell);
+        ASSERT_TRUE(document->OnOpenDocument(std::filesystem::path(ZV_MIMICS_DIR) / page, view.get(), 0, shell,
+                                             MimicFitSpace{800, 600}))
+            << page;
+        EXPECT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built) << page;
+        EXPECT_TRUE(shell.messages.empty()) << page;
+        EXPECT_GT(document->Mimic().ObjectCount(), 0u) << page;
+    }
 }
 
 } // namespace

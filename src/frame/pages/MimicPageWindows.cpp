@@ -60,9 +60,8 @@ public:
     {
         return _client.GetCabinDescriptionText(cabin);
     }
-    // The application keeps no pick-dialog templates yet: the pick-action
-    // dialogs load what they show.
-    void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
+    std::filesystem::path MimicFolder() const override { return _client.GetMimicFolder(); }
+    bool GetRemoteImageFolder(std::u16string& folder) const override { return _client.GetGroupLogPath(6, folder); }
 
 private:
     QWidget* _parent;
@@ -165,10 +164,11 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
                 page->olderView = view;
                 std::unique_ptr<Page> previous = std::exchange(_current, std::move(page));
                 Close(previous);
-                kept->showMaximized();
-                if (_area != nullptr)
-                    _area->setActiveSubWindow(kept);
             }
+            // A text page may have hidden it while it was the current one.
+            kept->showMaximized();
+            if (_area != nullptr)
+                _area->setActiveSubWindow(kept);
             view->SetPageSettings(ViewSettings(settings));
             view->RestartUpdates();
             return true;

@@ -89,6 +89,17 @@ TEST_F(MimicPageWindowsOlderTest, PageShownAgainIsReactivatedWithoutReading)
     EXPECT_TRUE(stack.Find(second.string())->isHidden());
 }
 
+TEST_F(MimicPageWindowsOlderTest, PageHiddenByATextPageShowsAgain)
+{
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    QPointer<CMimicView> view = windows.GetActiveOlderView();
+    // A text page hides the kept window it replaces.
+    stack.HideOrDestroy(stack.Find(first.string()));
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    EXPECT_EQ(windows.GetActiveOlderView(), view);
+    EXPECT_FALSE(stack.Find(first.string())->isHidden());
+}
+
 TEST_F(MimicPageWindowsOlderTest, TouchedFileOrOtherSchemeIsReadAgain)
 {
     int32_t scheme = 0;
