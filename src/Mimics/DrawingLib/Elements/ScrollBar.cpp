@@ -79,6 +79,13 @@ void ScrollBar::SetValues(int64_t minimum, int64_t maximum, int64_t position, in
         Redraw();
 }
 
+void ScrollBar::RaiseScrolled(int64_t oldPosition, int64_t newPosition)
+{
+    if (_ownerScrolled != nullptr)
+        _ownerScrolled(_ownerScrolledContext, this, oldPosition, newPosition);
+    RaiseEvent<ScrolledEvent>(this, this, oldPosition, newPosition);
+}
+
 bool ScrollBar::ScrollBackward(int64_t amount)
 {
     if (amount < 0)
@@ -89,7 +96,7 @@ bool ScrollBar::ScrollBackward(int64_t amount)
     int64_t oldPosition = _position;
     _position -= amount;
     int64_t newPosition = _position;
-    RaiseEvent<ScrolledEvent>(this, this, oldPosition, newPosition);
+    RaiseScrolled(oldPosition, newPosition);
     return true;
 }
 
@@ -103,7 +110,7 @@ bool ScrollBar::ScrollForward(int64_t amount)
     int64_t oldPosition = _position;
     _position += amount;
     int64_t newPosition = _position;
-    RaiseEvent<ScrolledEvent>(this, this, oldPosition, newPosition);
+    RaiseScrolled(oldPosition, newPosition);
     return true;
 }
 
@@ -241,7 +248,7 @@ void ScrollBar::OnMouseMove(float x, float y)
         int64_t oldPosition = _position;
         _position = position;
         int64_t newPosition = _position;
-        RaiseEvent<ScrolledEvent>(this, this, oldPosition, newPosition);
+        RaiseScrolled(oldPosition, newPosition);
         return;
     }
     default:

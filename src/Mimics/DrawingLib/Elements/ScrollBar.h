@@ -40,6 +40,15 @@ public:
     ScrollBar(const ScrollBar&) = delete;
     ScrollBar& operator=(const ScrollBar&) = delete;
 
+    // The owner's own handler of ScrolledEvent, called before those on the
+    // event bus: an element made by the thousand while a page is read pays
+    // for no bus registration. The owner outlives the bar.
+    void SetOwnerScrolledHandler(ScrolledEvent::Handler handler, void* context) noexcept
+    {
+        _ownerScrolled = handler;
+        _ownerScrolledContext = context;
+    }
+
     void SetBounds(const Rect& bounds) { _bounds = bounds; }
     const Rect& GetBounds() const noexcept { return _bounds; }
     // Nothing when all five are unchanged; redraw asks the owner to redraw the bar.
@@ -97,6 +106,7 @@ private:
     int64_t PositionForThumbStart(float p) const noexcept;
     void EndPress();
     void Redraw();
+    void RaiseScrolled(int64_t oldPosition, int64_t newPosition);
 
     Element* _owner;
     int32_t _tag;
@@ -113,6 +123,8 @@ private:
     Color _trackColor;
     Color _faceColor;
     Color _arrowColor;
+    ScrolledEvent::Handler _ownerScrolled = nullptr;
+    void* _ownerScrolledContext = nullptr;
 };
 
 } // namespace Drawing

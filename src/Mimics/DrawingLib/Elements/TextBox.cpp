@@ -8,7 +8,6 @@
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
-#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/UserActions/ITextBoxUserAction.h"
@@ -239,13 +238,12 @@ TextBox::TextBox()
     _scrollBar.SetTrackColor(_scrollBarFillColor);
     _scrollBar.SetFaceColor(_scrollButtonFillColor);
     _scrollBar.SetArrowColor(_scrollArrowFillColor);
-    _scrolledConnection = ConnectEventHandler<ScrollBar::ScrolledEvent>(&_scrollBar, &TextBox::OnScrolled, this);
+    _scrollBar.SetOwnerScrolledHandler(&TextBox::OnScrolled, this);
 }
 
 TextBox::~TextBox()
 {
     _textEnteredActions.Clear(this);
-    _scrolledConnection.Reset();
     _errorTimer.reset();
 }
 

@@ -10,7 +10,6 @@
 #include "Mimics/DrawingLib/Graphics/VertAlignment.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
 #include "Mimics/DrawingLib/Host/ITimerHandle.h"
-#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/TypedObjectPropertyDescriptor.h"
@@ -200,7 +199,6 @@ private:
     Color _scrollBarFillColor;
     Color _scrollButtonFillColor;
     Color _scrollArrowFillColor;
-    EventConnection _scrolledConnection;
 };
 
 } // namespace Drawing

@@ -55,31 +55,54 @@ constexpr std::size_t kInlineHandlerCount = 8;
 
 } // namespace
 
-void EventBus::MarkSource(const void* source) noexcept
+namespace {
+
+// Per filter bit, how many sources of its group have handlers.
+constinit std::array<uint32_t, 65536> sourcesPerFilterBit{};
+
+} // namespace
+
+void EventBus::CountSourceIn(const void* source) noexcept
+{
+    static_assert(std::tuple_size_v<decltype(sourcesPerFilterBit)> == kSourceFilterBits);
+    const std::size_t bit = SourceFilterBit(source);
+    if (sourcesPerFilterBit[bit]++ == 0)
+        _sourceFilter[bit / 64] |= uint64_t(1) << (bit % 64);
+}
+
+void EventBus::CountSourceOut(const void* source) noexcept
 {
     const std::size_t bit = SourceFilterBit(source);
-    _sourceFilter[bit / 64] |= uint64_t(1) << (bit % 64);
+    if (--sourcesPerFilterBit[bit] == 0)
+        _sourceFilter[bit / 64] &= ~(uint64_t(1) << (bit % 64));
 }
 
 namespace {
 
-// Removes the handler at it; a running dispatch skips it from now on.
-void Erase(BusState& state, HandlerMap::iterator source, SourceHandlers::iterator byType, HandlerList::iterator it)
+// Removes the handler at it; a running dispatch skips it from now on. True
+// when it was the source's last.
+bool Erase(BusState& state, HandlerMap::iterator source, SourceHandlers::iterator byType, HandlerList::iterator it)
 {
     if (state.dispatchDepth > 0)
         state.removed.push_back(*it);
     byType->second.erase(it);
     if (byType->second.empty())
         source->second.erase(byType);
-    if (source->second.empty())
-        state.eventHandlers.erase(source);
+    if (!source->second.empty())
+        return false;
+    state.eventHandlers.erase(source);
+    return true;
 }
 
-uint64_t Add(const void* source, std::type_index type, EventBus::ErasedFunction function, void* context)
+// isNewSource: source had no handlers before.
+uint64_t Add(const void* source, std::type_index type, EventBus::ErasedFunction function, void* context,
+             bool& isNewSource)
 {
     BusState& state = State();
     const uint64_t id = ++state.lastId;
-    state.eventHandlers[source][type].push_back(Handler{function, context, id});
+    const auto added = state.eventHandlers.try_emplace(source);
+    added.first->second[type].push_back(Handler{function, context, id});
+    isNewSource = added.second;
     return id;
 }
 
@@ -87,15 +110,19 @@ uint64_t Add(const void* source, std::type_index type, EventBus::ErasedFunction 
 
 void EventBus::AddEventHandler(const void* source, std::type_index type, ErasedFunction function, void* context)
 {
-    Add(source, type, function, context);
-    MarkSource(source);
+    bool isNewSource = false;
+    Add(source, type, function, context, isNewSource);
+    if (isNewSource)
+        CountSourceIn(source);
 }
 
 EventConnection EventBus::ConnectEventHandler(const void* source, std::type_index type, ErasedFunction function,
                                               void* context)
 {
-    const uint64_t id = Add(source, type, function, context);
-    MarkSource(source);
+    bool isNewSource = false;
+    const uint64_t id = Add(source, type, function, context, isNewSource);
+    if (isNewSource)
+        CountSourceIn(source);
     return EventConnection(source, type, id);
 }
 
@@ -120,7 +147,8 @@ void EventBus::RemoveEventHandler(const void* source, std::type_index type, Eras
         DRAWING_ASSERT_TEXT("it != range.second");
         return;
     }
-    Erase(state, it1, byType, it);
+    if (Erase(state, it1, byType, it))
+        CountSourceOut(source);
 }
 
 void EventBus::Disconnect(const void* source, std::type_index type, uint64_t id) noexcept
@@ -136,8 +164,8 @@ void EventBus::Disconnect(const void* source, std::type_index type, uint64_t id)
         return;
     auto it = std::find_if(byType->second.begin(), byType->second.end(),
                            [id](const Handler& registered) { return registered.id == id; });
-    if (it != byType->second.end())
-        Erase(state, it1, byType, it);
+    if (it != byType->second.end() && Erase(state, it1, byType, it))
+        CountSourceOut(source);
 }
 
 void EventBus::RemoveAllEventHandlers(const void* source) noexcept
@@ -152,6 +180,7 @@ void EventBus::RemoveAllEventHandlers(const void* source) noexcept
         for (const auto& [type, handlers] : it1->second)
             state.removed.insert(state.removed.end(), handlers.begin(), handlers.end());
     }
+    CountSourceOut(source);
     state.eventHandlers.erase(it1);
 }
 

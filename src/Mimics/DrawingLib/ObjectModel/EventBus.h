@@ -45,17 +45,21 @@ public:
     }
 
 private:
-    // One bit per group of source addresses, set when a handler is added for
-    // a source of the group and never cleared, so that raising on a source
-    // without handlers (nearly every change while a page is read) needs no
-    // map lookup.
+    // One bit per group of source addresses, set while a source of the
+    // group has handlers, so that raising on a source without handlers
+    // (nearly every change while a page is read) needs no map lookup. The
+    // bit is cleared when the group's last such source goes: otherwise the
+    // heap addresses of earlier pages' elements would leave the bits of a
+    // page read in their place set.
     static constexpr std::size_t kSourceFilterBits = 65536;
     static std::size_t SourceFilterBit(const void* source) noexcept
     {
         const auto address = reinterpret_cast<std::uintptr_t>(source);
         return ((address >> 4) ^ (address >> 20)) & (kSourceFilterBits - 1);
     }
-    static void MarkSource(const void* source) noexcept;
+    // A source gained its first handler, or lost its last.
+    static void CountSourceIn(const void* source) noexcept;
+    static void CountSourceOut(const void* source) noexcept;
     static inline constinit std::array<uint64_t, kSourceFilterBits / 64> _sourceFilter{};
 
     friend class EventConnection;

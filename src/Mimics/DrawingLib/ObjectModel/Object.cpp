@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 namespace Drawing {
 
@@ -19,20 +18,17 @@ namespace {
 
 using MissingPDList = std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>;
 
-// Kept unknown attributes by object; an entry exists only while its list is
-// non-empty, so objects without any cost nothing.
-std::unordered_map<const Object*, MissingPDList>& MissingPDs()
-{
-    static std::unordered_map<const Object*, MissingPDList> missingPDs;
-    return missingPDs;
-}
-
 bool NameEquals(const PropertyDescriptor* pd, std::u16string_view name)
 {
     return pd->GetName() != nullptr && std::u16string_view(pd->GetName()) == name;
 }
 
 } // namespace
+
+// Out of line: the kept attributes' list is complete only here.
+Object::Object() noexcept
+    : _refCount(1)
+{}
 
 Object::Object(const Object&) noexcept
     : IRefCounted()
@@ -43,17 +39,12 @@ Object::~Object()
 {
     DRAWING_ASSERT(_refCount == 0);
     EventBus::RemoveAllEventHandlers(this);
-    if (!_mayHaveMissingPDs)
+    if (!_missingPDs)
         return;
-    auto& missingPDs = MissingPDs();
-    auto it = missingPDs.find(this);
-    if (it != missingPDs.end()) {
-        // Taken out first so the descriptors die in list order, silently.
-        MissingPDList list = std::move(it->second);
-        missingPDs.erase(it);
-        for (auto& pd : list)
-            pd.reset();
-    }
+    // Taken out first so the descriptors die in list order, silently.
+    const std::unique_ptr<MissingPDList> list = std::move(_missingPDs);
+    for (auto& pd : *list)
+        pd.reset();
 }
 
 void Object::ReportCountNotPositive() { DRAWING_ASSERT_TEXT("_refCount > 0"); }
@@ -101,15 +92,11 @@ PropertyDescriptor* Object::FindPropertyDescriptor(const char16_t* nameBegin, co
     const std::u16string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
     if (PropertyDescriptor* pd = GetType()->GetPropertyLookup().Find(this, name))
         return pd;
-    if (!_mayHaveMissingPDs)
+    if (!_missingPDs)
         return nullptr;
-    auto& missingPDs = MissingPDs();
-    auto it = missingPDs.find(this);
-    if (it != missingPDs.end()) {
-        for (auto& pd : it->second) {
-            if (NameEquals(pd.get(), name))
-                return pd.get();
-        }
+    for (auto& pd : *_missingPDs) {
+        if (NameEquals(pd.get(), name))
+            return pd.get();
     }
     return nullptr;
 }
@@ -133,60 +120,52 @@ void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result)
 {
     result.clear();
     GetType()->GetPropertyLookup().AppendInOrder(this, result);
-    if (!_mayHaveMissingPDs)
+    if (!_missingPDs)
         return;
-    auto& missingPDs = MissingPDs();
-    auto it = missingPDs.find(this);
-    if (it != missingPDs.end()) {
-        for (auto& pd : it->second)
-            result.push_back(pd.get());
-    }
+    for (auto& pd : *_missingPDs)
+        result.push_back(pd.get());
 }
 
-bool Object::HasMissingPDs() const
+bool Object::HasMissingPDs() const { return _missingPDs && !_missingPDs->empty(); }
+
+const std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>* Object::GetMissingPDs() const
 {
-    if (!_mayHaveMissingPDs)
-        return false;
-    const auto& missingPDs = MissingPDs();
-    const auto it = missingPDs.find(this);
-    return it != missingPDs.end() && !it->second.empty();
+    return HasMissingPDs() ? _missingPDs.get() : nullptr;
 }
 
 void Object::AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd)
 {
     MissingValuePropertyDescriptor* raw = pd.get();
     RaisePDInsertingEvent(raw);
-    MissingPDs()[this].push_back(std::move(pd));
-    _mayHaveMissingPDs = true;
+    if (!_missingPDs)
+        _missingPDs = std::make_unique<MissingPDList>();
+    _missingPDs->push_back(std::move(pd));
     RaisePDInsertedEvent(raw);
 }
 
 std::unique_ptr<MissingValuePropertyDescriptor> Object::RemoveMissingPD(MissingValuePropertyDescriptor* pd)
 {
-    auto& missingPDs = MissingPDs();
-    auto it = missingPDs.find(this);
-    if (it == missingPDs.end()) {
+    const auto holds = [pd](const auto& held) { return held.get() == pd; };
+    if (!HasMissingPDs()) {
         DRAWING_ASSERT_TEXT("it != _missingPDs.end()");
         return nullptr;
     }
-    auto it1 = std::find_if(it->second.begin(), it->second.end(), [pd](const auto& held) { return held.get() == pd; });
-    if (it1 == it->second.end()) {
+    if (std::none_of(_missingPDs->begin(), _missingPDs->end(), holds)) {
         DRAWING_ASSERT_TEXT("it1 != it->second.end()");
         return nullptr;
     }
 
     RaisePDRemovingEvent(pd);
-    // A handler may have changed the map: look the entry up again.
-    it = missingPDs.find(this);
+    // A handler may have changed the list: look for it again.
     std::unique_ptr<MissingValuePropertyDescriptor> removed;
-    if (it != missingPDs.end()) {
-        it1 = std::find_if(it->second.begin(), it->second.end(), [pd](const auto& held) { return held.get() == pd; });
-        if (it1 != it->second.end()) {
-            removed = std::move(*it1);
-            it->second.erase(it1);
+    if (_missingPDs) {
+        const auto it = std::find_if(_missingPDs->begin(), _missingPDs->end(), holds);
+        if (it != _missingPDs->end()) {
+            removed = std::move(*it);
+            _missingPDs->erase(it);
         }
-        if (it->second.empty())
-            missingPDs.erase(it);
+        if (_missingPDs->empty())
+            _missingPDs.reset();
     }
     RaisePDRemovedEvent(pd);
     return removed;

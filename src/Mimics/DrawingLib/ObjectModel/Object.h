@@ -53,9 +53,7 @@ class Object : public IRefCounted {
 public:
     static const TypeDescriptor StaticType;
 
-    Object() noexcept
-        : _refCount(1)
-    {}
+    Object() noexcept;
     // A copy is a new object with its own first reference.
     Object(const Object& other) noexcept;
     Object& operator=(const Object&) = delete;
@@ -131,6 +129,9 @@ public:
     void GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result);
     // Whether any unknown attribute is kept on the object.
     bool HasMissingPDs() const;
+    // The kept unknown attributes in the order they were added; null when
+    // there are none. Valid until one is added or removed.
+    const std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>* GetMissingPDs() const;
     void AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd);
     std::unique_ptr<MissingValuePropertyDescriptor> RemoveMissingPD(MissingValuePropertyDescriptor* pd);
     // A frame answers its own exported descriptor of pd's name.
@@ -158,9 +159,10 @@ private:
 
     int32_t _refCount;
     bool _readingQuietly = false;
-    // Set with the first kept unknown attribute: most objects have none, and
-    // only those look in the table of kept attributes.
-    bool _mayHaveMissingPDs = false;
+    // The kept unknown attributes, made with the first: most objects have
+    // none. Held by the object itself, so that a page of thousands reads,
+    // writes and dies without a shared table's look-ups.
+    std::unique_ptr<std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>> _missingPDs;
 };
 
 } // namespace Drawing

@@ -283,10 +283,35 @@ inline void XmlObjectReader::ApplyValue(Object* object, PropertyDescriptor* pd, 
         WarnUnsettable(object, pd, valuePD, value);
 }
 
+inline void XmlObjectReader::ApplyKnown(Object* object, const KnownAttribute& known, TextRange value)
+{
+    if (known.valuePD != nullptr)
+        ApplyValue(object, known.pd, known.valuePD, value);
+    else
+        KeepText(object, {known.name.data(), known.name.data() + known.name.size()}, value);
+}
+
+void XmlObjectReader::KeepText(Object* object, TextRange name, TextRange value)
+{
+    // An attribute of that name kept on the object already takes the text,
+    // as the whole lookup finds it.
+    if (object->HasMissingPDs()) {
+        PropertyDescriptor* pd = nullptr;
+        bool isKeptText = false;
+        ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd, isKeptText);
+        ApplyValue(object, pd, valuePD, value);
+        return;
+    }
+    auto missing = std::make_unique<MissingValuePropertyDescriptor>(name.begin, name.end);
+    MissingValuePropertyDescriptor* const pd = missing.get();
+    object->AddMissingPD(std::move(missing));
+    ApplyValue(object, pd, pd, value);
+}
+
 void XmlObjectReader::ApplyAttribute(Object* object, ClassAttributes& attributes, TextRange name, TextRange value)
 {
     if (const KnownAttribute* known = FindKnownAttribute(attributes, name)) {
-        ApplyValue(object, known->pd, known->valuePD, value);
+        ApplyKnown(object, *known, value);
         return;
     }
     PropertyDescriptor* pd = nullptr;
@@ -376,7 +401,7 @@ bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, ClassAttr
             NoteAttributeInOrder(attributes, next, known);
         }
         try {
-            ApplyValue(object, known->pd, known->valuePD, value);
+            ApplyKnown(object, *known, value);
         } catch (...) {
             // A format error further on comes first, as it would have.
             TextRange name;
@@ -434,7 +459,7 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
         }
         // The fast path without the call.
         if (const KnownAttribute* known = FindKnownAttribute(attributes, range.name))
-            ApplyValue(object, known->pd, known->valuePD, range.value);
+            ApplyKnown(object, *known, range.value);
         else
             ApplyAttribute(object, attributes, range.name, range.value);
     }
@@ -445,13 +470,19 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, Class
 {
     bool isKeptText = false;
     ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd, isKeptText);
-    if (isKeptText)
-        return valuePD;
     if (_keepAnswers == KeepAnswers::Unasked)
         _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
-    // A dynamic provider answers per object, and a kept text is the object's own.
-    if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject
-        || dynamic_cast<MissingValuePropertyDescriptor*>(pd) != nullptr)
+    // A dynamic provider answers per object.
+    if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject)
+        return valuePD;
+    // That the class takes no such attribute is kept: the next object's
+    // text is kept without the whole lookup.
+    if (isKeptText) {
+        AddKnownAttribute(attributes, name, nullptr, nullptr);
+        return valuePD;
+    }
+    // A kept text found is the object's own.
+    if (dynamic_cast<MissingValuePropertyDescriptor*>(pd) != nullptr)
         return valuePD;
     AddKnownAttribute(attributes, name, pd, valuePD);
     return valuePD;

@@ -93,8 +93,13 @@ private:
     // attributes: those of object's class, found once per element.
     void ApplyAttribute(Object* object, ClassAttributes& attributes, TextRange name, TextRange value);
     void ApplyValue(Object* object, PropertyDescriptor* pd, ValuePropertyDescriptor* valuePD, TextRange value);
+    struct KnownAttribute;
+    void ApplyKnown(Object* object, const KnownAttribute& known, TextRange value);
+    // A kept-text descriptor on object for a name its class does not take.
+    void KeepText(Object* object, TextRange name, TextRange value);
     // The value property the attribute sets, through the whole lookup,
-    // kept when it may be; adds a kept-text descriptor for a name nobody takes.
+    // kept when it may be, as is that the class takes no such name; adds a
+    // kept-text descriptor for a name nobody takes.
     ValuePropertyDescriptor* ResolveAttribute(Object* object, ClassAttributes& attributes, TextRange name,
                                               PropertyDescriptor*& pd);
     // isKeptText: pd was made here to keep the text of a name nobody takes.
@@ -135,13 +140,15 @@ private:
     // classes: the answer for a class and attribute name is kept when it
     // cannot differ from object to object. That is a value descriptor the
     // class's own lookup gives (its overrides answer by name alone) on a
-    // type chain without dynamic provider; never a descriptor keeping an
-    // unknown attribute's text. Keyed by the C++ class, whose overrides
-    // the lookup runs, and the whole name.
+    // type chain without dynamic provider, or that the class gives none;
+    // never a descriptor keeping an unknown attribute's text, which is the
+    // object's own. Keyed by the C++ class, whose overrides the lookup
+    // runs, and the whole name.
     struct KnownAttribute {
         std::u16string name;
         // The name and =", padded for ReadExpectedAttribute.
         std::u16string pattern;
+        // Both null: the class takes no attribute of that name.
         PropertyDescriptor* pd = nullptr;
         ValuePropertyDescriptor* valuePD = nullptr;
     };

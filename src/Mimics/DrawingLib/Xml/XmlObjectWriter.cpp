@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
@@ -278,9 +279,25 @@ void XmlObjectWriter::WriteObjectElement(Object* object)
     // Without dynamic descriptors or kept unknown attributes, an object has
     // exactly its type's static descriptors: no list is gathered. Most
     // objects of a type with dynamic providers get nothing from them.
-    const bool onlyStatics
-        = (!names.hasDynamicProviders || object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
-        && !object->HasMissingPDs();
+    const bool noDynamic
+        = !names.hasDynamicProviders || object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object);
+    const auto* const kept = noDynamic ? object->GetMissingPDs() : nullptr;
+    // The kept unknown attributes come last, after the static ones.
+    if (kept != nullptr && !names.writesSubStrings) {
+        const DepthGuard depth{++_depth};
+        const bool hasChildren = WriteStaticAttributes(object, names);
+        for (const auto& pd : *kept)
+            WriteKeptAttribute(object, pd.get());
+        if (hasChildren) {
+            CloseStartTag();
+            for (const Written* written : names.children)
+                WriteChildElements(object, *written);
+        }
+        EndElement(typeName);
+        OnEndObject(object);
+        return;
+    }
+    const bool onlyStatics = noDynamic && kept == nullptr;
     std::vector<PropertyDescriptor*>* const list = onlyStatics ? nullptr : &DescriptorsAt(_depth);
     const DepthGuard depth{++_depth};
     if (list != nullptr)
@@ -358,6 +375,16 @@ void XmlObjectWriter::WriteValueAttribute(Object* object, const Written& written
         WriteCheckedAttribute(written.name, _valueText.View());
     else
         WriteAttribute(written.name, _valueText.View());
+}
+
+void XmlObjectWriter::WriteKeptAttribute(Object* object, MissingValuePropertyDescriptor* pd)
+{
+    // As any descriptor without a default value: its text whatever it is,
+    // under its name as it came.
+    if (!pd->IsSerializable())
+        return;
+    GetValueText(object, pd, _valueText);
+    WriteAttribute(ViewOf(pd->GetName()), _valueText.View());
 }
 
 bool XmlObjectWriter::WriteStaticAttributes(Object* object, const TypeNames& names)

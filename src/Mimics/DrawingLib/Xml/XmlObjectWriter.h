@@ -24,6 +24,7 @@ class ObjectPropertyDescriptor;
 class PropertyDescriptor;
 class ValueCollectionPropertyDescriptor;
 class ValuePropertyDescriptor;
+class MissingValuePropertyDescriptor;
 
 // Writes an object tree as the page reader reads it: the type name as
 // element, the serialisable value properties that differ from their default
@@ -101,6 +102,8 @@ private:
     // The attributes of an object with only its type's static descriptors;
     // whether it has child elements.
     bool WriteStaticAttributes(Object* object, const TypeNames& names);
+    // A kept unknown attribute, as the general path writes it.
+    void WriteKeptAttribute(Object* object, MissingValuePropertyDescriptor* pd);
     static bool HasChildContent(Object* object, const Written& written);
     const TypeNames& NamesOf(const TypeDescriptor* type);
     // Kind and flags of pd; its name is left unchecked.

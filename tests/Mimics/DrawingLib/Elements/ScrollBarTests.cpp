@@ -242,6 +242,32 @@ TEST_F(ScrollBarTest, DraggingTheThumbScrollsWithEvents)
     EXPECT_EQ(bar.GetPosition(), 0);
 }
 
+TEST_F(ScrollBarTest, OwnersHandlerHearsEveryScrollBeforeTheBusHandlers)
+{
+    struct Heard {
+        std::vector<Scroll>* all;
+        std::vector<Scroll> owners;
+        std::size_t busHeardBefore = 0;
+    } heard{&scrolls, {}, 0};
+    bar.SetOwnerScrolledHandler(
+        [](void* context, ScrollBar*, int64_t from, int64_t to) {
+            auto* self = static_cast<Heard*>(context);
+            self->owners.emplace_back(from, to);
+            self->busHeardBefore += self->all->size() >= self->owners.size() ? 1 : 0;
+        },
+        &heard);
+    bar.SetValues(0, 1000, 0, 1, 100, false);
+    EXPECT_TRUE(bar.ScrollForward(5));
+    EXPECT_TRUE(bar.ScrollBackward(2));
+    bar.OnMouseDown(55.0f, 20.0f);
+    bar.OnMouseMove(55.0f, 500.0f);
+    bar.OnMouseUp(55.0f, 500.0f);
+    const std::vector<Scroll> expected{{0, 5}, {5, 3}, {3, 900}};
+    EXPECT_EQ(heard.owners, expected);
+    EXPECT_EQ(scrolls, expected);
+    EXPECT_EQ(heard.busHeardBefore, 0u);
+}
+
 TEST_F(ScrollBarTest, MoveWithoutPressIsAProgrammingError)
 {
     TestSupport::RecordingFatalReporter reports;

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -319,6 +321,82 @@ TEST_F(EventBusTest, OnlyTheSourcesWithHandlersAreServedAmongManyWithout)
     _log.clear();
     RaiseEvent<TestEvent>(&sources[40001], static_cast<Object*>(nullptr), 2);
     EXPECT_TRUE(_log.empty());
+}
+
+// Sources of this test alone: no other test's handlers share their filter
+// groups.
+alignas(64) char filterTestSources[2 << 20];
+
+// Two addresses in filterTestSources that share one filter group.
+std::pair<const void*, const void*> TwoSourcesOfOneGroup()
+{
+    std::unordered_map<std::size_t, const void*> firstOfGroup;
+    for (std::size_t offset = 0; offset < sizeof filterTestSources; offset += 16) {
+        const void* source = &filterTestSources[offset];
+        const auto address = reinterpret_cast<std::uintptr_t>(source);
+        const std::size_t group = ((address >> 4) ^ (address >> 20)) & 0xFFFF;
+        const auto [it, isFirst] = firstOfGroup.try_emplace(group, source);
+        if (!isFirst)
+            return {it->second, source};
+    }
+    return {};
+}
+
+// Once a source's last handler goes, by any of the ways a handler goes,
+// raising on it needs no lookup again, unless another source of its filter
+// group still has handlers; an element read where an earlier page's element
+// with handlers lay pays for no lookup either.
+TEST_F(EventBusTest, ASourceLosingItsLastHandlerNeedsNoLookupAgain)
+{
+    enum class Way { Remove, Disconnect, SourceDies };
+    for (const Way way : {Way::Remove, Way::Disconnect, Way::SourceDies}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        const auto [source, neighbour] = TwoSourcesOfOneGroup();
+        ASSERT_NE(neighbour, nullptr);
+        ASSERT_FALSE(EventBus::MayHaveHandlers(source));
+        Subscriber& subscriber = Make("s");
+        Subscriber& other = Make("o");
+        const auto removeBoth = [&] {
+            switch (way) {
+            case Way::Remove:
+                Remove(source, subscriber);
+                Remove(source, other);
+                break;
+            case Way::Disconnect:
+                break;
+            case Way::SourceDies:
+                EventBus::RemoveAllEventHandlers(source);
+                _registered.clear();
+                break;
+            }
+        };
+        {
+            EventConnection first;
+            EventConnection second;
+            if (way == Way::Disconnect) {
+                first = ConnectEventHandler<TestEvent>(source, &Subscriber::OnEvent, &subscriber);
+                second = ConnectEventHandler<TestEvent>(source, &Subscriber::OnEvent, &other);
+            } else {
+                Add(source, subscriber);
+                Add(source, other);
+            }
+            EXPECT_TRUE(EventBus::MayHaveHandlers(source));
+            removeBoth();
+        }
+        EXPECT_FALSE(EventBus::MayHaveHandlers(source));
+
+        // A neighbour with handlers keeps the group looked up, until it too
+        // has none.
+        Add(neighbour, other);
+        Add(source, subscriber);
+        Remove(source, subscriber);
+        EXPECT_TRUE(EventBus::MayHaveHandlers(source));
+        _log.clear();
+        RaiseEvent<TestEvent>(neighbour, static_cast<Object*>(nullptr), 3);
+        EXPECT_EQ(_log, (std::vector<std::string>{"o:3"}));
+        Remove(neighbour, other);
+        EXPECT_FALSE(EventBus::MayHaveHandlers(source));
+    }
 }
 
 } // namespace

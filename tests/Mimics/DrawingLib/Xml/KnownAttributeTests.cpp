@@ -150,6 +150,9 @@ TEST(KnownAttributeTest, AttributesInAnyOrderReadAsLookedUp)
         {"one twice", "\t\t<Rectangle X=\"5\" X=\"6\" Y=\"7\"/>\r\n"},
         {"names that begin like the expected ones", "\t\t<Rectangle XY=\"5\" Y=\"6\" Widths=\"7\" Height=\"8\"/>\r\n"},
         {"an unknown one on the way", "\t\t<Rectangle X=\"5\" Note=\"n\" Y=\"6\" Width=\"7\"/>\r\n"},
+        {"an unknown one twice, and one the object keeps already",
+         "\t\t<Rectangle Note=\"n\" X=\"5\" Note=\"m\"/>\r\n"
+         "\t\t<Rectangle Revision=\"1\" Note=\"o\" Revision=\"2\"/>\r\n"},
         {"blanks around the equals sign", "\t\t<Rectangle X =\"5\" Y= \"6\" Width=\"7\" Height=\"8\"/>\r\n"},
         {"an entity and line ends in the values", "\t\t<Rectangle X=\"5&amp;\" Y=\"6\r\n\" Width=\"7\"/>\r\n"},
         {"attributes on lines of their own, unsettable values",
@@ -166,13 +169,16 @@ TEST(KnownAttributeTest, AttributesInAnyOrderReadAsLookedUp)
     }
 }
 
+// Once the reader knows that the class takes no such name, each object
+// still keeps its own text, the last one when the name comes twice.
 TEST(KnownAttributeTest, UnknownAttributeIsKeptByEveryObject)
 {
     const PageRead read = ReadBothWays("\t\t<Rectangle Note=\"a\" Width=\"1\"/>\r\n"
                                        "\t\t<Rectangle Note=\"b\" Width=\"2\"/>\r\n"
-                                       "\t\t<Rectangle Width=\"3\" Note=\"c\"/>\r\n");
-    const char16_t* const notes[] = {u"a", u"b", u"c"};
-    for (std::size_t i = 0; i < 3; ++i) {
+                                       "\t\t<Rectangle Width=\"3\" Note=\"c\"/>\r\n"
+                                       "\t\t<Rectangle Note=\"x\" Width=\"4\" Note=\"d\"/>\r\n");
+    const char16_t* const notes[] = {u"a", u"b", u"c", u"d"};
+    for (std::size_t i = 0; i < 4; ++i) {
         Rectangle* rectangle = ChildAt<Rectangle>(read.root.Get(), i);
         ASSERT_NE(rectangle, nullptr);
         EXPECT_EQ(KeptText(rectangle, u"Note"), notes[i]);

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Drawing;
@@ -107,6 +108,30 @@ TEST(XmlObjectWriterTest, LargeTreeIsWrittenWhole)
         ASSERT_NE(position, std::string::npos) << i;
     }
     EXPECT_EQ(text.substr(text.size() - 18), "</PageTestShape>\r\n");
+}
+
+// Kept unknown attributes follow the static ones in the order they were
+// kept, escaped as any value, and the child elements follow them all.
+TEST(XmlObjectWriterTest, KeptAttributesComeAfterTheStaticOnesAndBeforeTheChildren)
+{
+    auto holder = MakeObject<XmlTests::PageTestShape>();
+    holder->_borderWidth = 2.0f;
+    for (const auto& [name, text] : {std::pair<std::u16string, std::u16string>{u"Note", u"a&b \"c\""},
+                                     std::pair<std::u16string, std::u16string>{u"Revision", u"3"}}) {
+        auto kept = std::make_unique<MissingValuePropertyDescriptor>(name.c_str());
+        kept->SetValueFromText(holder.Get(), text.data(), text.data() + text.size());
+        holder->AddMissingPD(std::move(kept));
+    }
+    auto child = MakeObject<XmlTests::PageTestShape>();
+    child->_borderWidth = 3.0f;
+    holder->_items.push_back(ObjectRef<Object>(child.Get()));
+
+    const std::string text = XmlTests::WriteDocument(holder.Get());
+
+    const std::string start = "<PageTestShape BorderWidth=\"2\" Note=\"a&amp;b &quot;c&quot;\" Revision=\"3\">";
+    const std::size_t at = text.find(start);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text.find("<PageTestShape BorderWidth=\"3\"/>", at), std::string::npos) << text;
 }
 
 // Lone surrogates at the ends of values, pairs, escapes, text beyond ASCII
