@@ -435,7 +435,6 @@ void CMimicView::DoPickAction(QPoint point)
     const bool preWarning = dialog->CheckPreWarning();
     dialog->FillControls();
     dialog->ApplyDynamicText(true);
-    dialog->Open();
     QPoint place = point;
     if (const QPoint asked = dialog->DefinedPosition(); asked.x() != -1 && asked.y() != -1)
         place = mapFromGlobal(asked);
