@@ -80,6 +80,12 @@ void AppMimicInputHost::SetChangeValueSelection(int32_t channel, bool active)
     }
 }
 
+bool AppMimicInputHost::HasChangeValueSelection() const
+{
+    CZentavialApp* app = CMOClientEditorInterface::Application();
+    return app != nullptr && app->GetChangeValueSelection().active;
+}
+
 PickTemplates* AppMimicInputHost::GetPickTemplates()
 {
     const CZentavialAppServices* started = Started();

@@ -26,6 +26,7 @@ public:
     MimicInputSettings GetInputSettings() const override;
     double GetApplicationNumber() const override;
     void SetChangeValueSelection(int32_t channel, bool active) override;
+    bool HasChangeValueSelection() const override;
     PickTemplates* GetPickTemplates() override;
     IPickActionChoosers& GetPickActionChoosers() override;
     const IDlgMsgBoxScreen& GetDialogScreen() const override;

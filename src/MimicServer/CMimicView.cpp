@@ -266,6 +266,8 @@ void CMimicView::ApplyPageSettings()
         }
     }
     _controlState = _allowControl ? ControlState::Allowed : ControlState::NotAllowed;
+    if (!_allowControl)
+        SetFocusFrame(nullptr, false);
     if (_requiredLevel >= 0 && _requiredLevel <= 3) {
         _passwordProtected = true;
     } else {
@@ -518,6 +520,7 @@ void CMimicView::RefreshPass()
     } else {
         graph->refresh();
     }
+    DropSelectionWithoutLock();
     update();
 }
 

@@ -220,6 +220,8 @@ public:
     // Client point; true when a bar was switched on or a menu shown.
     bool OnContextMenu(QPoint client, QPoint global);
     bool SetFocusFrame(LxPrimitive* primitive, bool show);
+    // From the refresh tick: a selection without the page's lock goes.
+    void DropSelectionWithoutLock();
     bool SelectFocusChannel(LxPrimitive* primitive);
     LxPrimitive* FocusFrame() const { return _focusFrame; }
     int32_t FindDynamicPrimitiveAt(int x, int y) const;

@@ -239,6 +239,12 @@ bool CMimicView::SetFocusFrame(LxPrimitive* primitive, bool show)
     return false;
 }
 
+void CMimicView::DropSelectionWithoutLock()
+{
+    if (_lockNotHeld && _inputHost->HasChangeValueSelection())
+        SetFocusFrame(nullptr, false);
+}
+
 int32_t CMimicView::FindDynamicPrimitiveAt(int x, int y) const
 {
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;

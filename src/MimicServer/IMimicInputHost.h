@@ -30,6 +30,7 @@ public:
     virtual double GetApplicationNumber() const = 0;
     // The change-value function's selected channel and whether it counts.
     virtual void SetChangeValueSelection(int32_t channel, bool active) = 0;
+    virtual bool HasChangeValueSelection() const = 0;
     // Null when no templates can be had: no pick action opens.
     virtual PickTemplates* GetPickTemplates() = 0;
     virtual IPickActionChoosers& GetPickActionChoosers() = 0;

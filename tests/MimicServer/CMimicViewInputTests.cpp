@@ -59,6 +59,7 @@ public:
         selectedChannel = channel;
         selectionActive = active;
     }
+    bool HasChangeValueSelection() const override { return selectionActive; }
     PickTemplates* GetPickTemplates() override { return templates; }
     IPickActionChoosers& GetPickActionChoosers() override { return choosers; }
     const IDlgMsgBoxScreen& GetDialogScreen() const override { return screen; }
@@ -427,6 +428,40 @@ TEST_F(CMimicViewInputTest, FocusAreaSelectsItsChannelWithAFrame)
     pageView->OnLButtonDown(QPoint(700, 500));
     EXPECT_EQ(pageView->FocusFrame(), nullptr);
     EXPECT_FALSE(input.selectionActive);
+}
+
+// The page's lock: this client's, or another's once taken.
+class OtherClientLock : public IMimicLockServer {
+public:
+    void GetMimicLock(int32_t, std::u16string& owner, bool& locked) override
+    {
+        owner = taken ? u"OTHER" : u"ME";
+        locked = true;
+    }
+    void SetMimicLock(int32_t, bool) override {}
+    bool IsOwnClientName(const std::u16string& name) const override { return name == u"ME"; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsAutoLoginMarked() const override { return false; }
+
+    bool taken = false;
+};
+
+TEST_F(CMimicViewInputTest, TheSelectionGoesWhenTheLockIsLost)
+{
+    const std::string page
+        = R"(<primitive x="40" y="60"><rect name="FOCUS:N2002" w="120" h="200" lineWidth="6"/></primitive>)";
+    ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
+    OtherClientLock lock;
+    pageView->SetLockServer(&lock);
+    pageView->OnLButtonDown(QPoint(60, 100));
+    ASSERT_NE(pageView->FocusFrame(), nullptr);
+    pageView->OnTimer();
+    EXPECT_NE(pageView->FocusFrame(), nullptr) << "kept while the lock is held";
+    lock.taken = true;
+    pageView->OnTimer();
+    EXPECT_EQ(pageView->FocusFrame(), nullptr);
+    EXPECT_FALSE(input.selectionActive);
+    pageView->SetLockServer(nullptr);
 }
 
 TEST_F(CMimicViewInputTest, PageKeysAreConsumedWhenTheirFunctionRuns)
