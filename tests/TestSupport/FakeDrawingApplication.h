@@ -325,7 +325,14 @@ public:
     void ResetChannelListEntry(float key) override { channelListEntries.at(key).clear(); }
     void SetSelectedChannel(int32_t channel) override { selectedChannels.push_back(channel); }
     std::vector<int32_t> selectedChannels;
-    bool GetRemovableDrives(std::vector<Drawing::StringBuffer>&) override { return true; }
+    // The drives listed, as given; the answer removableDrivesAnswer.
+    bool GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives) override
+    {
+        drives.insert(drives.end(), removableDrives.begin(), removableDrives.end());
+        return removableDrivesAnswer;
+    }
+    std::vector<Drawing::StringBuffer> removableDrives;
+    bool removableDrivesAnswer = true;
     LockedChannelMap lockedChannels;
     SharedObjectMap sharedObjects;
     // Acknowledges, commands, time values, channel writes and locks, the
@@ -358,7 +365,9 @@ public:
         return acknowledgeAlarmEntries ? acknowledgeAlarmEntries(entries, records) : E_FAIL;
     }
     HRESULT SendEasCommand(int32_t) override { return E_FAIL; }
-    int64_t ToDisplayTime(int64_t seconds) override { return seconds; }
+    // As given unless a test shifts the displayed time (the local display).
+    int64_t ToDisplayTime(int64_t seconds) override { return displayTime ? displayTime(seconds) : seconds; }
+    std::function<int64_t(int64_t)> displayTime;
     int32_t timeZoneOffsetMinutes = 0;
     int32_t GetTimeZoneOffsetMinutes() override { return timeZoneOffsetMinutes; }
     int64_t currentTimeSeconds = 0;

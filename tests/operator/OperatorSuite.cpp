@@ -4,10 +4,13 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/CPickActionDlg.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
 #include "Mimics/DrawingLib/Elements/ContainerElement.h"
@@ -986,11 +989,145 @@ int GroupChartsShowingRuns()
 
 } // namespace
 
+namespace {
+
+Drawing::Windows::LogChart* PageLogChart()
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        if (auto* chart = dynamic_cast<Drawing::Windows::LogChart*>(element))
+            return chart;
+    }
+    return nullptr;
+}
+
+// The channels of the log chart's operator runs.
+std::vector<uint32_t> LogChartPlayModeChannels(const Drawing::Windows::LogChart& chart)
+{
+    std::vector<uint32_t> channels;
+    const uint32_t first = chart.GetDesignRunCount();
+    for (uint32_t i = first; i < first + chart.GetPlayModeRunCount(); ++i) {
+        if (const auto* run = dynamic_cast<const Drawing::Windows::TrendChartChannelRun*>(chart.GetRun(i)))
+            channels.push_back(run->GetChannelNumber());
+    }
+    return channels;
+}
+
+// Clicks an element inside panels: its centre through each container's
+// placement of its children, then the page's zoom.
+bool ClickNested(const Drawing::Element& element)
+{
+    const auto* rectangular = dynamic_cast<const Drawing::RectangularElement*>(&element);
+    CMimicViewNew* view = ActivePageView();
+    if (rectangular == nullptr || view == nullptr || view->GetPlayArea() == nullptr)
+        return false;
+    const Drawing::Rect rect = rectangular->GetRect();
+    Drawing::Vector middle{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    for (Drawing::IContainer* container = element.GetContainer(); container != nullptr;) {
+        auto* holder = dynamic_cast<Drawing::Element*>(container);
+        // The page's root places its children as they are.
+        if (holder == nullptr || holder->GetContainer() == nullptr)
+            break;
+        middle = container->GetChildTransform().TransformPoint(middle);
+        container = holder->GetContainer();
+    }
+    middle = view->GetPlayArea()->GetZoomTransform().TransformPoint(middle);
+    QWidget* widget = view->GetPlayArea()->GetHwnd();
+    const QPoint point(static_cast<int>(middle.x), static_cast<int>(middle.y));
+    if (widget == nullptr || !widget->rect().contains(point))
+        return false;
+    Click(widget, point);
+    return true;
+}
+
+bool ClickNestedButton(const std::u16string& caption)
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* button = dynamic_cast<Drawing::Button*>(element);
+        if (button != nullptr && std::u16string(button->GetText().View()) == caption)
+            return ClickNested(*button);
+    }
+    return false;
+}
+
+// The chart exports in the station's trend-export folder.
+std::vector<fs::path> TrendExports()
+{
+    std::vector<fs::path> found;
+    std::error_code code;
+    for (auto it = fs::recursive_directory_iterator(OperatorRun::Station().Work(), code);
+         it != fs::recursive_directory_iterator(); it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        if (!code && name.rfind("trendinglog_", 0) == 0 && it->path().extension() == ".csv")
+            found.push_back(it->path());
+    }
+    return found;
+}
+
+} // namespace
+
 TEST(OperatorSuite, TheTrendsPageGroupChartsShowTheirRuns)
 {
     ASSERT_TRUE(OpenProcessPage("Trends.vemx"));
     // The trend memory chart and the one on the back-filled CSV days.
     EXPECT_TRUE(WaitFor([] { return GroupChartsShowingRuns() == 2; }, kPageWaitMs)) << GroupChartsShowingRuns();
+
+    // The log chart beside its text box and buttons.
+    TakeMet();
+    Drawing::Windows::LogChart* log = PageLogChart();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetDesignRunCount(), 2u);
+    EXPECT_EQ(log->GetSymbolRunCount(), 1u);
+    Drawing::TextBox* box = nullptr;
+    {
+        std::vector<Drawing::Element*> elements;
+        CollectElements(ActivePageRoot(), elements);
+        for (Drawing::Element* element : elements) {
+            auto* candidate = dynamic_cast<Drawing::TextBox*>(element);
+            if (candidate != nullptr && !candidate->GetTextEnteredActions().IsEmpty())
+                box = candidate;
+        }
+    }
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(ClickNested(*box));
+    for (const int key : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_3})
+        TypeKey(key);
+    TypeKey(Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<uint32_t> channels = LogChartPlayModeChannels(*log);
+        return std::find(channels.begin(), channels.end(), 1003u) != channels.end();
+    })) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return box->GetText() == Drawing::StringBuffer(u"(Enter Ch#)"); }));
+
+    ASSERT_NE(log->GetCurrentScrollBar(), nullptr);
+    const int64_t page = log->GetCurrentScrollBar()->GetPageSize();
+    ASSERT_TRUE(ClickNestedButton(u"Zoom in"));
+    EXPECT_TRUE(WaitFor([&] { return log->GetCurrentScrollBar()->GetPageSize() < page; }));
+
+    for (const fs::path& old : TrendExports())
+        fs::remove(old);
+    ASSERT_TRUE(ClickNestedButton(u"Export CSV"));
+    EXPECT_TRUE(WaitFor([] {
+        const std::vector<fs::path> exports = TrendExports();
+        if (exports.empty())
+            return false;
+        std::ifstream in(exports.front(), std::ios::binary);
+        std::string header;
+        std::getline(in, header);
+        return header.rfind("Time,", 0) == 0 && header.find("(1003)") != std::string::npos;
+    }));
+    Screenshot("page-Trends-log-chart");
+
+    ASSERT_TRUE(ClickNestedButton(u"Remove 1003"));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<uint32_t> channels = LogChartPlayModeChannels(*log);
+        return std::find(channels.begin(), channels.end(), 1003u) == channels.end();
+    }));
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -18,7 +20,9 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <thread>
+#include <vector>
 
 using namespace Drawing;
 using namespace Drawing::Windows;
@@ -264,4 +268,78 @@ TEST_P(GroupChartSimulatorTest, AGroupWithoutFilesGivesNoRuns)
     NotifyTrendCharts();
     EXPECT_EQ(chart->GetRunCount(), 0u);
     EXPECT_EQ(chart->GetRunsSize(), 0u);
+}
+
+namespace {
+
+// The packed date and the seconds of the day of local seconds.
+std::pair<uint32_t, uint32_t> PackedLocal(int64_t seconds)
+{
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    return {static_cast<uint32_t>(((local.tm_year + 1900) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday),
+            static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec)};
+}
+
+} // namespace
+
+TEST_P(GroupChartSimulatorTest, TheLogChartShowsTheLogStorageWithItsChannelColumnsScaledBack)
+{
+    ObjectRef<LogChart> chart = MakeObject<LogChart>();
+    chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    // Wide enough for either zone's reading of the server's times.
+    const auto [startDate, startTime] = PackedLocal(now - 3 * 3600);
+    const auto [endDate, endTime] = PackedLocal(now + 3 * 3600);
+    chart->SetStartDate(startDate);
+    chart->SetStartTime(startTime);
+    chart->SetEndDate(endDate);
+    chart->SetEndTime(endTime);
+    for (const uint32_t channel : {1001u, 1002u}) {
+        ObjectRef<TrendChartChannelRun> run = MakeObject<TrendChartChannelRun>();
+        run->SetChannelNumber(channel);
+        LogChart::RunsPD.Insert(chart.Get(), LogChart::RunsPD.GetCount(chart.Get()), run.Get());
+    }
+    ObjectRef<TrendChartSymbolRun> symbol = MakeObject<TrendChartSymbolRun>();
+    symbol->SetSymbolName(StringBuffer(u"TankSymbol"));
+    LogChart::SymbolRunsPD.Insert(chart.Get(), 0, symbol.Get());
+    // The log storage is read once for a window that does not move: the
+    // simulator first logs a few rows.
+    std::vector<TrendRowRecord> rows(4096);
+    int32_t valid = 0;
+    int32_t count = 0;
+    const auto readRows = [&] {
+        return host->ReadTrendMemory(1, TrendTimes::LocalSystemTime((now - 3600) * 1000), 4096, valid, rows.data(),
+                                     count);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return readRows() && count >= 4; }));
+    root->AppendChild(chart.Get());
+    Play();
+    const auto shown = [&](uint32_t index) {
+        std::shared_lock lock(chart->GetLock());
+        const IChannelValueLogHistory* history = chart->GetRun(index)->GetHistory();
+        return history != nullptr ? history->GetPoints().size() : std::size_t{0};
+    };
+    ASSERT_TRUE(PumpUntil([&] { return shown(0) > 2 && shown(1) > 2 && shown(2) > 2; }));
+
+    // The same rows as the group's trend memory holds them, unscaled: the
+    // simulator's log storage answers them times 1000.
+    ASSERT_TRUE(readRows());
+    std::map<int64_t, const TrendRowRecord*> byTime;
+    for (int32_t k = 0; k < count; ++k)
+        byTime[TrendTimes::LocalMs(rows[static_cast<std::size_t>(k)].time)] = &rows[static_cast<std::size_t>(k)];
+    std::shared_lock lock(chart->GetLock());
+    std::size_t compared = 0;
+    // The channel columns; the symbol's column has its own run and points.
+    for (uint32_t column = 0; column < 2; ++column) {
+        for (const LogValueSample& sample : chart->GetRun(column)->GetHistory()->GetPoints()) {
+            const auto row = byTime.find(sample.ticks / TrendChart::kTicksPerMs);
+            if (row == byTime.end())
+                continue;
+            EXPECT_FLOAT_EQ(sample.value, static_cast<float>(row->second->values[column])) << column;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 6u);
 }

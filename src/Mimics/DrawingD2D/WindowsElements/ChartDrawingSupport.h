@@ -63,3 +63,15 @@ CurveColors CurveColorsOf(uint32_t line, uint32_t fill, uint32_t pattern, const 
 }
 
 } // namespace Drawing::Windows::ChartDrawing
+
+// The zoom and scroll-bar steps the run chart and the trend charts share.
+namespace Drawing::Windows::ChartScrolling {
+
+inline constexpr int64_t kZoomInNumerator = 4;
+inline constexpr int64_t kZoomInDenominator = 5;
+// The pointer in the window's last fifth keeps a zoom following the present.
+inline constexpr int64_t kFollowNumerator = 4;
+inline constexpr int64_t kFollowDenominator = 5;
+inline constexpr int64_t kSmallStepsPerPage = 20;
+
+} // namespace Drawing::Windows::ChartScrolling

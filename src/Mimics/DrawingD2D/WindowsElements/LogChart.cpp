@@ -6,8 +6,11 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelTagNameBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/IVariableManager.h"
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendData.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartCsvExport.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
@@ -202,6 +205,7 @@ LogChart::~LogChart()
 {
     // The worker calls through this object's overrides: it stops first.
     DeleteCollector();
+    JoinExport();
 }
 
 const TypeDescriptor* LogChart::GetType() const { return &StaticType; }
@@ -528,6 +532,92 @@ void LogChart::RemovePlayModeRunAt(std::size_t index)
     run->Detach();
     CountYAxisRun(*run, -1);
     _playModeRuns.erase(_playModeRuns.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void LogChart::SyncWindowToView()
+{
+    CCollectTrendData* collector = GetCollector();
+    if (collector == nullptr || !IsPlaying())
+        return;
+    int64_t start = 0;
+    int64_t end = 0;
+    if (!ComputeVisibleWindow(Now(), end, start, UsesFixedWindow()))
+        return;
+    const int64_t startMs = start / kTicksPerMs;
+    const int64_t lengthMs = (end - start) / kTicksPerMs;
+    const int64_t marginMs = lengthMs / 10;
+    collector->SetTimeWindow((startMs - marginMs) / 1000, (startMs + lengthMs + marginMs) / 1000);
+}
+
+void LogChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs)
+{
+    _removeBoxes.first = _designRuns.size();
+    _removeBoxes.end = runs.size() - std::min(runs.size(), _symbolRuns.size());
+    DrawLegendWith(renderer, context, runs, &_removeBoxes);
+}
+
+void LogChart::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
+{
+    if (playMode && GetRect().Contains(x, y) && !GetScrollBarRect().Contains(x, y)) {
+        for (const auto& [run, box] : _removeBoxes.boxes) {
+            if (!box.Contains(x, y))
+                continue;
+            const auto found = std::find_if(_playModeRuns.begin(), _playModeRuns.end(),
+                                            [run](const ObjectRef<Run>& held) { return held.Get() == run; });
+            if (found == _playModeRuns.end())
+                break;
+            {
+                std::unique_lock lock(GetLock());
+                RemovePlayModeRunAt(static_cast<std::size_t>(found - _playModeRuns.begin()));
+                RefreshRunInfos();
+            }
+            _removeBoxes.boxes.clear();
+            SavePlayModeRuns();
+            Invalidate();
+            break;
+        }
+    }
+    TrendChart::OnMouseDown(window, playMode, x, y, capturingElementOut);
+}
+
+int32_t LogChart::Export(const std::u16string& path, std::function<void(const std::u16string&)> completion)
+{
+    std::vector<ChartExportRun> runs;
+    {
+        std::shared_lock lock(GetLock());
+        for (uint32_t i = 0; i < GetRunCount(); ++i) {
+            const Run* run = GetRun(i);
+            ChartExportRun copy;
+            StringBuffer heading;
+            if (const auto* symbolRun = dynamic_cast<const TrendChartSymbolRun*>(run))
+                heading = StringBuffer::MakeFormatted(u"%s (%s)", run->GetTitle(), symbolRun->GetSymbolName());
+            else if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
+                heading = StringBuffer::MakeFormatted(u"%s (%u)", run->GetTitle(), channelRun->GetChannelNumber());
+            else
+                heading = StringBuffer::MakeFormatted(u"%s ()", run->GetTitle());
+            copy.heading = platform::ToUtf8(heading.View());
+            if (const IChannelValueLogHistory* history = run->GetHistory()) {
+                for (const LogValueSample& sample : history->GetPoints())
+                    copy.samples.push_back({sample.ticks, sample.value});
+            }
+            runs.push_back(std::move(copy));
+        }
+    }
+    if (runs.empty())
+        return 0;
+    if (!_export)
+        _export = std::make_unique<ChartCsvExport>(nullptr, kTicksPerMs, &RunChart::WallNow);
+    _export->Export(path, std::move(runs), std::move(completion),
+                    dynamic_cast<IEditorZentavialApplication*>(Application));
+    return 0;
+}
+
+bool LogChart::IsExporting() const { return _export && _export->IsWriting(); }
+
+void LogChart::JoinExport()
+{
+    if (_export)
+        _export->Join();
 }
 
 } // namespace Drawing::Windows

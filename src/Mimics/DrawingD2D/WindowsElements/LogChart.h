@@ -4,11 +4,15 @@
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace Drawing::Windows {
 
+class ChartCsvExport;
 class LogChart;
 
 // A run of one symbol of a log chart.
@@ -72,11 +76,15 @@ public:
     ~LogChart() override;
 
     const TypeDescriptor* GetType() const override;
+    void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void StartPlaying() override;
+    void DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs) override;
     void AddRun(Run* run) override;
     void StartCollection() override;
     bool UsesFixedWindow() const override { return true; }
     ObjectRef<IChannelValueLogHistory> GetChannelHistory(uint32_t channel) override;
+    // The worker reads the shown window and a tenth of it either side.
+    void SyncWindowToView() override;
     // As GetChannelHistory, for a symbol; same locking.
     ObjectRef<IChannelValueLogHistory> GetSymbolHistory(const StringBuffer& symbolName);
     void SetDurationShown(uint32_t seconds) override;
@@ -87,6 +95,13 @@ public:
     void AddChannelRunWithRange(uint32_t channel, bool bindRange, float low, float high, bool autoScale,
                                 bool showYAxisInterval);
     void RemoveChannelRuns(uint32_t channel);
+    // The runs' shown samples as a CSV file; the rows are written on a
+    // thread of the export. A request while one is writing is dropped.
+    // Throws a Drawing::Exception when the file cannot be made.
+    int32_t Export(const std::u16string& path, std::function<void(const std::u16string&)> completion);
+    bool IsExporting() const;
+    // Waits for the export's writer. For tests.
+    void JoinExport();
 
     void InsertChannelRun(uint32_t index, TrendChartChannelRun* run);
     void RemoveChannelRunAt(uint32_t index);
@@ -97,6 +112,8 @@ public:
     uint32_t GetSymbolRunCount() const noexcept { return static_cast<uint32_t>(_symbolRuns.size()); }
     Run* GetSymbolRun(uint32_t index) const;
     uint32_t GetPlayModeRunCount() const noexcept { return static_cast<uint32_t>(_playModeRuns.size()); }
+    // Where the last legend drawing put the play-mode runs' remove boxes.
+    const std::vector<std::pair<const Run*, Rect>>& GetRemoveBoxes() const noexcept { return _removeBoxes.boxes; }
 
     const StringBuffer& GetPlayModeRunsName() const noexcept { return _playModeRunsName; }
     void SetPlayModeRunsName(const StringBuffer& name);
@@ -117,6 +134,9 @@ private:
     uint32_t _nextColourIndex = 0;
     // Guarded by the chart's lock, as the channel histories.
     std::map<std::u16string, ObjectRef<IChannelValueLogHistory>> _symbolHistories;
+    LegendRemoveBoxes _removeBoxes;
+    // Last, so that it goes first: its writer is waited for before the rest.
+    std::unique_ptr<ChartCsvExport> _export;
 };
 
 } // namespace Drawing::Windows

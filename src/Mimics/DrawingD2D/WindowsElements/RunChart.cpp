@@ -5,6 +5,8 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelRangeLowBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelTagNameBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartCsvExport.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 #include "Mimics/DrawingLib/Events/AnimationTickEvent.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
@@ -13,6 +15,7 @@
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,14 +25,9 @@
 
 namespace Drawing::Windows {
 
-namespace {
+using namespace ChartScrolling;
 
-constexpr int64_t kZoomInNumerator = 4;
-constexpr int64_t kZoomInDenominator = 5;
-// The pointer in the window's last fifth keeps a zoom following the present.
-constexpr int64_t kFollowNumerator = 4;
-constexpr int64_t kFollowDenominator = 5;
-constexpr int64_t kSmallStepsPerPage = 20;
+namespace {
 
 const Color kTrendLineColors[RunChart::kTrendColorCount] = {
     Color::ColorTrendLine01, Color::ColorTrendLine02, Color::ColorTrendLine03, Color::ColorTrendLine04,
@@ -148,8 +146,6 @@ RunChart::RunChart()
     , _scrollArrowFillColor(ScrollArrowFillColorPD.GetDefaultValue())
 {
     if (Application != nullptr) {
-        if (IScheduler* scheduler = Application->GetScheduler())
-            _refreshTimer = scheduler->CreateTimer(&RunChart::OnRefreshTimer, this, kRefreshIntervalMs, true);
         if (const void* source = Application->GetAnimationTickEventSource())
             _animationTick = ConnectEventHandler<AnimationTickEvent>(source, &RunChart::OnAnimationTickEvent, this);
     }
@@ -159,13 +155,12 @@ RunChart::RunChart()
 
 RunChart::~RunChart()
 {
+    JoinExport();
     _animationTick = EventConnection();
     for (RunChartRun* run : AllRuns()) {
         if (run->GetParent() == this)
             run->ClearParent();
     }
-    _scrolledConnections.clear();
-    _scrollBars.clear();
 }
 
 const TypeDescriptor* RunChart::GetType() const { return &StaticType; }
@@ -535,65 +530,10 @@ void RunChart::ResetScrollBar(ScrollBar& scrollBar)
     MarkRunsForRebuild();
 }
 
-void RunChart::ResetAllScrollBars()
-{
-    for (auto& [window, scrollBar] : _scrollBars)
-        ResetScrollBar(*scrollBar);
-}
-
-void RunChart::LayoutScrollBars()
-{
-    for (auto& [window, scrollBar] : _scrollBars)
-        scrollBar->SetBounds(GetScrollBarRect());
-}
-
-void RunChart::OnGeometryChanged()
-{
-    MovableSizableRectangularElement::OnGeometryChanged();
-    LayoutScrollBars();
-    MarkRunsForRebuild();
-}
-
 void RunChart::MarkRunsForRebuild()
 {
     for (RunChartRun* run : AllRuns())
         run->MarkForRebuild();
-}
-
-void RunChart::Invalidate()
-{
-    const Rect rect = GetRect();
-    const Vector corners[4] = {{rect.x, rect.y},
-                               {rect.x + rect.width, rect.y},
-                               {rect.x + rect.width, rect.y + rect.height},
-                               {rect.x, rect.y + rect.height}};
-    InvalidatePolygon(0.0f, corners, 4);
-    CacheScrollBarState();
-}
-
-void RunChart::CacheScrollBarState()
-{
-    if (_horizontalScrollBar == nullptr)
-        return;
-    _cachedScrollBar
-        = {_horizontalScrollBar->GetMinimum(), _horizontalScrollBar->GetMaximum(), _horizontalScrollBar->GetPosition(),
-           _horizontalScrollBar->GetSmallStep(), _horizontalScrollBar->GetPageSize()};
-}
-
-bool RunChart::ScrollBarChanged() const
-{
-    if (_horizontalScrollBar == nullptr)
-        return false;
-    const ScrollBar& bar = *_horizontalScrollBar;
-    if (bar.GetPageSize() != _cachedScrollBar.pageSize)
-        return true;
-    const int64_t startMoved
-        = (bar.GetPosition() - bar.GetMinimum()) - (_cachedScrollBar.position - _cachedScrollBar.minimum);
-    const int64_t endMoved = (bar.GetMaximum() - (bar.GetPosition() + bar.GetPageSize()))
-        - (_cachedScrollBar.maximum - (_cachedScrollBar.position + _cachedScrollBar.pageSize));
-    const double moved = std::abs(static_cast<double>(startMoved)) + std::abs(static_cast<double>(endMoved));
-    const double pixel = 2.0 * static_cast<double>(bar.GetMaximum() - bar.GetMinimum()) / std::max(GetWidth(), 1.0f);
-    return moved >= pixel;
 }
 
 void RunChart::UpdateScrollBarRange(int64_t now, int64_t windowStart, int64_t windowEnd)
@@ -654,24 +594,6 @@ void RunChart::OnAnimationTick()
         InvalidatePolygon(0.0f, corners, 4);
         CacheScrollBarState();
     }
-}
-
-void RunChart::OnRefreshTimer(void* context, bool final)
-{
-    auto* chart = static_cast<RunChart*>(context);
-    if (final) {
-        chart->_refreshTimer.release();
-        return;
-    }
-    if (chart->IsPlaying())
-        chart->_layoutCache.Clear();
-}
-
-void RunChart::OnScrolled(void* context, ScrollBar*, int64_t, int64_t)
-{
-    auto* chart = static_cast<RunChart*>(context);
-    chart->MarkRunsForRebuild();
-    chart->Invalidate();
 }
 
 bool RunChart::OnMouseWheel(IPlayWindow*, bool playMode, float x, float y, int32_t wheelDelta)
@@ -781,36 +703,42 @@ void RunChart::StopPlaying()
     ResetAllScrollBars();
 }
 
-void RunChart::OnAddedToPlayWindow(IPlayWindow* window)
-{
-    MovableSizableRectangularElement::OnAddedToPlayWindow(window);
-    DRAWING_CHECK_OR_RETURN(_scrollBars.find(window) == _scrollBars.end());
-    auto bar = std::make_unique<ScrollBar>(this, 0, ScrollBar::kHorizontal);
-    ResetScrollBar(*bar);
-    bar->SetBounds(GetScrollBarRect());
-    _scrolledConnections[window]
-        = ConnectEventHandler<ScrollBar::ScrolledEvent>(bar.get(), &RunChart::OnScrolled, this);
-    _horizontalScrollBar = bar.get();
-    _scrollBars[window] = std::move(bar);
-}
+namespace {
 
-void RunChart::OnRemovingFromPlayWindow(IPlayWindow* window)
+int64_t RunChartSampleClock() { return ChannelValueHistory::Now(); }
+
+} // namespace
+
+int32_t RunChart::Export(const std::u16string& path, std::function<void(const std::u16string&)> completion)
 {
-    const auto it = _scrollBars.find(window);
-    if (it != _scrollBars.end()) {
-        _scrolledConnections.erase(window);
-        if (_horizontalScrollBar == it->second.get())
-            _horizontalScrollBar = nullptr;
-        _scrollBars.erase(it);
-    } else {
-        DRAWING_ASSERT_TEXT("it != _scrollBars.end()");
+    std::vector<ChartExportRun> runs;
+    for (const RunChartRun* run : AllRuns()) {
+        ChartExportRun copy;
+        copy.heading = platform::ToUtf8(
+            StringBuffer::MakeFormatted(u"%s (%u)", run->GetTitle(), run->GetChannelNumber()).View());
+        if (const IChannelValueHistory* history = run->GetHistory()) {
+            for (const ChannelValueSample& sample : history->GetSamples())
+                copy.samples.push_back({sample.timeNs, sample.value});
+        }
+        runs.push_back(std::move(copy));
     }
-    MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
+    if (runs.empty())
+        return 0;
+    if (!_export) {
+        constexpr int64_t kNanosecondsPerMs = 1'000'000;
+        _export = std::make_unique<ChartCsvExport>(&RunChartSampleClock, kNanosecondsPerMs, &RunChart::WallNow);
+    }
+    _export->Export(path, std::move(runs), std::move(completion),
+                    dynamic_cast<IEditorZentavialApplication*>(Application));
+    return 0;
 }
 
-ObjectRef<ITextLayout> RunChart::Layout(const StringBuffer& text, const Font& font)
+bool RunChart::IsExporting() const { return _export && _export->IsWriting(); }
+
+void RunChart::JoinExport()
 {
-    return _layoutCache.GetLayout(text, font, 0.0f);
+    if (_export)
+        _export->Join();
 }
 
 } // namespace Drawing::Windows

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "Mimics/DrawingD2D/WindowsElements/ChartBase.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChartRun.h"
-#include "Mimics/DrawingLib/Elements/MovableSizableRectangularElement.h"
-#include "Mimics/DrawingLib/Elements/ScrollBar.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
-#include "Mimics/DrawingLib/Graphics/TextLayoutCache.h"
-#include "Mimics/DrawingLib/Host/ITimerHandle.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Drawing {
@@ -20,6 +19,8 @@ class ITextLayout;
 }
 
 namespace Drawing::Windows {
+
+class ChartCsvExport;
 
 // The zoom commands of the trend actions.
 enum class TrendZoomAction : int32_t {
@@ -40,13 +41,12 @@ enum class TrendZoomAction : int32_t {
 // histories' clock (ChannelValueHistory::Now); labels are the wall clock in
 // the current zone. Design runs come from the page file; play-mode runs are
 // added by the trend actions and go when play stops. GUI thread only.
-class RunChart : public MovableSizableRectangularElement {
+class RunChart : public ChartBase {
 public:
     using WallClock = int64_t (*)(); // 100-nanosecond units since 1970, UTC
 
     static constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
     static constexpr uint32_t kMinimumDuration = 2;
-    static constexpr uint32_t kRefreshIntervalMs = 10'000;
     static constexpr uint32_t kTrendColorCount = 12;
     static constexpr float kMargin = 10.0f;
     static constexpr float kLegendPadding = 5.0f;
@@ -84,18 +84,14 @@ public:
     ValuePropertyDescriptor* GetFillColorPD() override;
     void AttachDataProvider(IDataProvider* provider) override;
     void DetachDataProvider(IDataProvider* provider) override;
-    void OnAddedToPlayWindow(IPlayWindow* window) override;
-    void OnRemovingFromPlayWindow(IPlayWindow* window) override;
     void Draw(IRenderer& renderer, const DrawContext& context) override;
     void DrawLockOverlay(IRenderer& renderer, const DrawContext& context) override;
-    void Invalidate() override;
     void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
     bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta) override;
     void StartPlaying() override;
     void StopPlaying() override;
-    void OnGeometryChanged() override;
 
     // Design runs.
     void InsertRun(uint32_t index, RunChartRun* run);
@@ -111,6 +107,12 @@ public:
     void RemovePlayModeRuns();
     const std::vector<ObjectRef<RunChartRun>>& GetPlayModeRuns() const noexcept { return _playModeRuns; }
     void Zoom(IPlayWindow* window, TrendZoomAction action);
+    // The runs' stored values as a CSV file, as the log chart writes its
+    // own; the writer is waited for, never left running on its own.
+    int32_t Export(const std::u16string& path, std::function<void(const std::u16string&)> completion);
+    bool IsExporting() const;
+    // Waits for the export's writer. For tests.
+    void JoinExport();
 
     uint32_t GetDurationShown() const noexcept { return _durationShown; }
     void SetDurationShown(uint32_t seconds);
@@ -143,7 +145,7 @@ public:
     float GetSignalWidth() const noexcept { return GetEndSignalArea() - GetStartSignalArea(); }
     float GetSignalBottom() const noexcept { return GetY() + GetHeight() - _scrollBarSize; }
     float GetCurveBottom() const noexcept;
-    Rect GetScrollBarRect() const;
+    Rect GetScrollBarRect() const override;
     int32_t GetAxisColumnCount() const noexcept { return _axisColumnCount; }
     float GetAxisLabelWidth() const noexcept { return _axisLabelWidth; }
     float TimeToX(int64_t time, int64_t windowStart, int64_t windowEnd) const;
@@ -152,16 +154,14 @@ public:
 
     // [start, end] on the histories' clock, from the current scroll bar.
     void ComputeVisibleWindow(int64_t now, int64_t& start, int64_t& end) const;
-    void ResetScrollBar(ScrollBar& scrollBar);
-    ScrollBar* GetCurrentScrollBar() const noexcept { return _horizontalScrollBar; }
+    void ResetScrollBar(ScrollBar& scrollBar) override;
     int64_t GetPreviousWindowEnd() const noexcept { return _previousWindowEnd; }
-    void MarkRunsForRebuild();
+    void MarkRunsForRebuild() override;
     // One animation tick, as the host's 30 ms event runs it.
     void OnAnimationTick();
     bool IsRedrawRequested() const noexcept { return _redrawRequested; }
     bool IsCursorActive() const noexcept { return _cursorActive; }
     const std::map<const RunChartRun*, Rect>& GetLegendButtons() const noexcept { return _legendButtons; }
-    std::size_t GetCachedLayoutCount() const noexcept { return _layoutCache.GetCount(); }
 
     // The labels of an axis from low to high by step, at most count of them.
     static int32_t CountAxisLabels(float low, float high, float step);
@@ -173,14 +173,8 @@ private:
     static void InsertRunItem(Object* object, uint32_t index, Object* child);
     static void RemoveRunItem(Object* object, uint32_t index);
     static void OnAnimationTickEvent(void* context, uint64_t nowMs);
-    static void OnRefreshTimer(void* context, bool final);
-    static void OnScrolled(void* context, ScrollBar* sender, int64_t oldPosition, int64_t newPosition);
 
-    void ResetAllScrollBars();
     void UpdateScrollBarRange(int64_t now, int64_t windowStart, int64_t windowEnd);
-    bool ScrollBarChanged() const;
-    void CacheScrollBarState();
-    void LayoutScrollBars();
     void TakeOutPlayModeRun(std::size_t index);
     void CountAxisColumn(const RunChartRun& run, int32_t delta);
     std::vector<RunChartRun*> AllRuns() const;
@@ -196,7 +190,6 @@ private:
     void DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& shownList);
     void DrawCursor(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& shownList);
     void DrawPreview(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& drawList);
-    ObjectRef<ITextLayout> Layout(const StringBuffer& text, const Font& font);
     // The present end of a curve and whether there is one.
     bool CurveStartPoint(const RunChartRun& run, RunChartRun::Point& start) const;
 
@@ -217,28 +210,18 @@ private:
     bool _redrawRequested = false;
     bool _scrollBarCapturing = false;
     uint32_t _nextColorIndex = 0;
-    std::map<IPlayWindow*, std::unique_ptr<ScrollBar>> _scrollBars;
-    std::map<IPlayWindow*, EventConnection> _scrolledConnections;
-    ScrollBar* _horizontalScrollBar = nullptr;
-    TextLayoutCache _layoutCache;
     std::vector<ObjectRef<RunChartRun>> _runs;
     std::vector<ObjectRef<RunChartRun>> _playModeRuns;
-    std::unique_ptr<ITimerHandle> _refreshTimer;
     EventConnection _animationTick;
     int64_t _previousWindowEnd = 0;
     std::map<const RunChartRun*, Rect> _legendButtons;
     int32_t _axisColumnCount = 0;
     float _axisLabelWidth = 0.0f;
-    struct ScrollBarState {
-        int64_t minimum = 0;
-        int64_t maximum = 0;
-        int64_t position = 0;
-        int64_t smallStep = 0;
-        int64_t pageSize = 0;
-    } _cachedScrollBar;
     Color _scrollBarFillColor;
     Color _scrollButtonFillColor;
     Color _scrollArrowFillColor;
+    // Last, so that it goes first: its writer is waited for before the rest.
+    std::unique_ptr<ChartCsvExport> _export;
 };
 
 } // namespace Drawing::Windows

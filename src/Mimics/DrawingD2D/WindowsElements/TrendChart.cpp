@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendData.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
@@ -22,13 +23,10 @@
 
 namespace Drawing::Windows {
 
+using namespace ChartScrolling;
+
 namespace {
 
-constexpr int64_t kZoomInNumerator = 4;
-constexpr int64_t kZoomInDenominator = 5;
-constexpr int64_t kFollowNumerator = 4;
-constexpr int64_t kFollowDenominator = 5;
-constexpr int64_t kSmallStepsPerPage = 20;
 constexpr int64_t kChartMsPerSecond = 1000;
 constexpr int64_t kTicksPerMinute = 600'000'000;
 constexpr int kFirstYear = 1900;
@@ -225,8 +223,6 @@ TrendChart::TrendChart()
     , _scrollArrowFillColor(ScrollArrowFillColorPD.GetDefaultValue())
 {
     if (Application != nullptr) {
-        if (IScheduler* scheduler = Application->GetScheduler())
-            _refreshTimer = scheduler->CreateTimer(&TrendChart::OnRefreshTimer, this, kRefreshIntervalMs, true);
         if (const void* source = Application->GetAnimationTickEventSource())
             _animationTick = ConnectEventHandler<AnimationTickEvent>(source, &TrendChart::OnAnimationTickEvent, this);
     }
@@ -254,9 +250,6 @@ TrendChart::~TrendChart()
         _pendingTexts.clear();
         _runInfos.clear();
     }
-    _scrolledConnections.clear();
-    _horizontalScrollBar = nullptr;
-    _scrollBars.clear();
 }
 
 const TypeDescriptor* TrendChart::GetType() const { return &StaticType; }
@@ -859,25 +852,6 @@ void TrendChart::ResetScrollBar(ScrollBar& scrollBar)
     MarkRunsForRebuild();
 }
 
-void TrendChart::ResetAllScrollBars()
-{
-    for (auto& [window, scrollBar] : _scrollBars)
-        ResetScrollBar(*scrollBar);
-}
-
-void TrendChart::LayoutScrollBars()
-{
-    for (auto& [window, scrollBar] : _scrollBars)
-        scrollBar->SetBounds(GetScrollBarRect());
-}
-
-void TrendChart::OnGeometryChanged()
-{
-    MovableSizableRectangularElement::OnGeometryChanged();
-    LayoutScrollBars();
-    MarkRunsForRebuild();
-}
-
 void TrendChart::MarkRunsForRebuild()
 {
     for (Run* run : AllRuns())
@@ -905,43 +879,6 @@ void TrendChart::UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower,
     const int64_t page = (end - start) / kTicksPerMs;
     _horizontalScrollBar->SetValues(std::min(oldest, start) / kTicksPerMs, now / kTicksPerMs, start / kTicksPerMs,
                                     page / kSmallStepsPerPage, page, false);
-}
-
-void TrendChart::Invalidate()
-{
-    const Rect rect = GetRect();
-    const Vector corners[4] = {{rect.x, rect.y},
-                               {rect.x + rect.width, rect.y},
-                               {rect.x + rect.width, rect.y + rect.height},
-                               {rect.x, rect.y + rect.height}};
-    InvalidatePolygon(0.0f, corners, 4);
-    CacheScrollBarState();
-}
-
-void TrendChart::CacheScrollBarState()
-{
-    if (_horizontalScrollBar == nullptr)
-        return;
-    _rememberedScrollBar
-        = {_horizontalScrollBar->GetMinimum(), _horizontalScrollBar->GetMaximum(), _horizontalScrollBar->GetPosition(),
-           _horizontalScrollBar->GetSmallStep(), _horizontalScrollBar->GetPageSize()};
-}
-
-bool TrendChart::ScrollBarChanged() const
-{
-    const ScrollBar& bar = *_horizontalScrollBar;
-    if (bar.GetPageSize() != _rememberedScrollBar.page)
-        return true;
-    const int64_t width = static_cast<int64_t>(GetWidth());
-    // An element under a pixel wide has no thumb to move.
-    if (width < 1)
-        return false;
-    const int64_t startMoved
-        = (bar.GetPosition() - bar.GetMinimum()) - (_rememberedScrollBar.value - _rememberedScrollBar.minimum);
-    const int64_t endMoved = (bar.GetPosition() + bar.GetPageSize() - bar.GetMaximum())
-        - (_rememberedScrollBar.value + _rememberedScrollBar.page - _rememberedScrollBar.maximum);
-    const double moved = std::abs(static_cast<double>(startMoved)) + std::abs(static_cast<double>(endMoved));
-    return moved >= 2.0 * static_cast<double>(bar.GetMaximum() - bar.GetMinimum()) / static_cast<double>(width);
 }
 
 void TrendChart::OnAnimationTickEvent(void* context, uint64_t) { static_cast<TrendChart*>(context)->OnAnimationTick(); }
@@ -985,25 +922,6 @@ void TrendChart::OnAnimationTick()
         InvalidatePolygon(0.0f, corners, 4);
         CacheScrollBarState();
     }
-}
-
-void TrendChart::OnRefreshTimer(void* context, bool final)
-{
-    auto* chart = static_cast<TrendChart*>(context);
-    if (final) {
-        // The scheduler is going: the handle must go with it.
-        chart->_refreshTimer.reset();
-        return;
-    }
-    if (chart->IsPlaying())
-        chart->_layoutCache.Clear();
-}
-
-void TrendChart::OnScrolled(void* context, ScrollBar*, int64_t, int64_t)
-{
-    auto* chart = static_cast<TrendChart*>(context);
-    chart->MarkRunsForRebuild();
-    chart->Invalidate();
 }
 
 // Pointer input.
@@ -1148,38 +1066,6 @@ void TrendChart::StopPlaying()
         MovableSizableRectangularElement::StopPlaying();
     }
     ResetAllScrollBars();
-}
-
-void TrendChart::OnAddedToPlayWindow(IPlayWindow* window)
-{
-    MovableSizableRectangularElement::OnAddedToPlayWindow(window);
-    DRAWING_CHECK_OR_RETURN(_scrollBars.find(window) == _scrollBars.end());
-    auto bar = std::make_unique<ScrollBar>(this, 0, ScrollBar::kHorizontal);
-    ResetScrollBar(*bar);
-    bar->SetBounds(GetScrollBarRect());
-    _scrolledConnections[window]
-        = ConnectEventHandler<ScrollBar::ScrolledEvent>(bar.get(), &TrendChart::OnScrolled, this);
-    _horizontalScrollBar = bar.get();
-    _scrollBars[window] = std::move(bar);
-}
-
-void TrendChart::OnRemovingFromPlayWindow(IPlayWindow* window)
-{
-    const auto it = _scrollBars.find(window);
-    if (it != _scrollBars.end()) {
-        _scrolledConnections.erase(window);
-        if (_horizontalScrollBar == it->second.get())
-            _horizontalScrollBar = nullptr;
-        _scrollBars.erase(it);
-    } else {
-        DRAWING_ASSERT_TEXT("it != _scrollBars.end()");
-    }
-    MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
-}
-
-ObjectRef<ITextLayout> TrendChart::Layout(const StringBuffer& text, const Font& font)
-{
-    return _layoutCache.GetLayout(text, font, 0.0f);
 }
 
 } // namespace Drawing::Windows

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartBase.h"
 #include "Mimics/DrawingD2D/WindowsElements/ITrendCollectionChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartRun.h"
-#include "Mimics/DrawingLib/Elements/MovableSizableRectangularElement.h"
-#include "Mimics/DrawingLib/Elements/ScrollBar.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
-#include "Mimics/DrawingLib/Graphics/TextLayoutCache.h"
-#include "Mimics/DrawingLib/Host/ITimerHandle.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
@@ -43,14 +40,13 @@ int64_t ComposeTrendDateTime(uint32_t packedDate, uint32_t secondsOfDay);
 // dropped once play stops). Everything else is GUI thread. The chart never
 // holds its lock while it stops its collector, whose calls come under the
 // collector's own link lock.
-class TrendChart : public MovableSizableRectangularElement, public ITrendCollectionChart, public IPlayingTrendChart {
+class TrendChart : public ChartBase, public ITrendCollectionChart, public IPlayingTrendChart {
 public:
     using Run = TrendChartRunBase;
 
     static constexpr int64_t kTicksPerMs = 10'000;
     static constexpr int64_t kTicksPerSecond = 10'000'000;
     static constexpr uint32_t kMinimumDuration = 2;
-    static constexpr uint32_t kRefreshIntervalMs = 10'000;
     static constexpr uint32_t kChunkColumns = 12;
     static constexpr float kMargin = 10.0f;
     static constexpr float kLegendPadding = 5.0f;
@@ -91,17 +87,13 @@ public:
     ValuePropertyDescriptor* GetLineColorPD() override;
     void AttachDataProvider(IDataProvider* provider) override;
     void DetachDataProvider(IDataProvider* provider) override;
-    void OnAddedToPlayWindow(IPlayWindow* window) override;
-    void OnRemovingFromPlayWindow(IPlayWindow* window) override;
     void Draw(IRenderer& renderer, const DrawContext& context) override;
-    void Invalidate() override;
     void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
     bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta) override;
     void StartPlaying() override;
     void StopPlaying() override;
-    void OnGeometryChanged() override;
 
     virtual void DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs);
     // A play-mode run; takes the exclusive lock. GUI thread.
@@ -184,7 +176,7 @@ public:
     float GetPlotWidth() const noexcept;
     float GetPlotBottom() const noexcept { return GetY() + GetHeight() - _scrollBarSize; }
     float GetCurveBottom() const noexcept;
-    Rect GetScrollBarRect() const;
+    Rect GetScrollBarRect() const override;
     float TimeToX(int64_t ticks, int64_t windowStart, int64_t windowEnd) const;
     int32_t GetYAxisRunCount() const noexcept { return _yAxisRunCount; }
     float GetLabelColumnWidth() const noexcept { return _labelColumnWidth; }
@@ -193,15 +185,14 @@ public:
     // lowered to the fixed window's end.
     int64_t Now() const;
     bool ComputeVisibleWindow(int64_t now, int64_t& end, int64_t& start, bool force) const;
-    void ResetScrollBar(ScrollBar& scrollBar);
+    void ResetScrollBar(ScrollBar& scrollBar) override;
     void UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower, int64_t now);
-    void MarkRunsForRebuild();
+    void MarkRunsForRebuild() override;
     // The caller holds the exclusive lock.
     void ResetHistories();
     // What the collection thread sees of the runs; the caller holds the
     // exclusive lock.
     void RefreshRunInfos();
-    ScrollBar* GetCurrentScrollBar() const noexcept { return _horizontalScrollBar; }
     int64_t GetLastDrawnEnd() const noexcept { return _lastDrawnEnd; }
     int64_t GetLastReceivedMs() const noexcept { return _lastReceivedMs; }
     bool IsRepaintRequested() const noexcept { return _repaintRequested.load(); }
@@ -213,6 +204,16 @@ public:
     void OnAnimationTick();
 
 protected:
+    // The legend's remove boxes of the runs first..end (run indices), as
+    // the last legend drawing placed them.
+    struct LegendRemoveBoxes {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        std::vector<std::pair<const Run*, Rect>> boxes;
+    };
+    // The legend; with remove boxes, rows leave room for them.
+    void DrawLegendWith(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs,
+                        LegendRemoveBoxes* removeBoxes);
     void SetCollector(std::unique_ptr<CCollectTrendData> collector);
     // Stops and deletes the collector; never under the chart's lock.
     void DeleteCollector();
@@ -247,17 +248,11 @@ private:
     };
 
     static void OnAnimationTickEvent(void* context, uint64_t nowMs);
-    static void OnRefreshTimer(void* context, bool final);
-    static void OnScrolled(void* context, ScrollBar* sender, int64_t oldPosition, int64_t newPosition);
 
     std::vector<Run*> AllRuns() const;
     void AddRunLocked(Run* run);
     void MakePendingRuns();
     void PublishGuiState();
-    void ResetAllScrollBars();
-    void LayoutScrollBars();
-    bool ScrollBarChanged() const;
-    void CacheScrollBarState();
     void ComposeStart();
     void ComposeEnd();
     void ApplyWindowBound(bool start);
@@ -269,7 +264,6 @@ private:
     void DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int64_t start, int64_t end);
     void DrawCursor(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs);
     bool CurveStartPoint(const Run& run, Run::Point& start) const;
-    ObjectRef<ITextLayout> Layout(const StringBuffer& text, const Font& font);
 
     Color _borderColor;
     Color _backgroundColor;
@@ -299,23 +293,11 @@ private:
     float _cursorY = 0.0f;
     bool _cursorShown = false;
     std::atomic<bool> _repaintRequested{false};
-    std::map<IPlayWindow*, std::unique_ptr<ScrollBar>> _scrollBars;
-    std::map<IPlayWindow*, EventConnection> _scrolledConnections;
-    TextLayoutCache _layoutCache;
-    std::unique_ptr<ITimerHandle> _refreshTimer;
     EventConnection _animationTick;
     int64_t _lastDrawnEnd = 0;
-    ScrollBar* _horizontalScrollBar = nullptr;
     int32_t _yAxisRunCount = 0;
     float _labelColumnWidth = 0.0f;
     bool _firstDrawPending = false;
-    struct ScrollBarState {
-        int64_t minimum = 0;
-        int64_t maximum = 0;
-        int64_t value = 0;
-        int64_t smallStep = 0;
-        int64_t page = 0;
-    } _rememberedScrollBar;
     std::unique_ptr<CCollectTrendData> _collector;
     // Guarded by the lock (exclusive to write).
     int64_t _lastReceivedMs = 0;

@@ -24,6 +24,8 @@ using namespace ChartDrawing;
 namespace {
 
 constexpr float kLegendExtraWidth = 40.0f;
+constexpr float kRemoveBoxRowGap = 2.0f;
+constexpr uint32_t kRemoveCrossColor = 0xFFFFFFFFu;
 constexpr int64_t kCursorRoundingTicks = 500 * TrendChart::kTicksPerMs;
 
 IEditorZentavialApplication* TrendDrawingHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
@@ -394,12 +396,22 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
 
 void TrendChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs)
 {
+    DrawLegendWith(renderer, context, runs, nullptr);
+}
+
+void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs,
+                                LegendRemoveBoxes* removeBoxes)
+{
     if (runs.empty())
         return;
     ObjectRef<ITextLayout> sample = Layout(StringBuffer(u"Ag"), _legendFont);
-    if (!sample)
+    ObjectRef<ITextLayout> cross = removeBoxes != nullptr ? Layout(StringBuffer(u"\u00D7"), _legendFont) : nullptr;
+    if (!sample || (removeBoxes != nullptr && !cross))
         return;
-    const float rowHeight = sample->GetHeight();
+    const float h = sample->GetHeight();
+    // Rows with a remove box leave room for it between them.
+    const float rowHeight = removeBoxes != nullptr ? h + kRemoveBoxRowGap : h;
+    const float s = cross ? std::max(h, cross->GetWidth() + kRemoveBoxRowGap) : 0.0f;
     std::vector<ObjectRef<ITextLayout>> rows;
     float w = 0.0f;
     for (const Run* run : runs) {
@@ -413,7 +425,8 @@ void TrendChart::DrawLegend(IRenderer& renderer, const DrawContext& context, con
         if (rows.back())
             w = std::max(w, rows.back()->GetWidth());
     }
-    const Rect box(GetPlotLeft() + kMargin, GetY() + kMargin, w + kLegendExtraWidth,
+    const float width = removeBoxes != nullptr ? w + kSwatchEnd + 2 * kLegendPadding + s : w + kLegendExtraWidth;
+    const Rect box(GetPlotLeft() + kMargin, GetY() + kMargin, width,
                    static_cast<float>(runs.size()) * rowHeight + kMargin);
     renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, box,
                            kLegendCorner);
@@ -421,6 +434,9 @@ void TrendChart::DrawLegend(IRenderer& renderer, const DrawContext& context, con
     const uint32_t boxFill = LookUpArgb(context, _backgroundColor, context.dimmed);
     renderer.FillRectangle(WithAlpha(boxFill, 2 * AlphaOf(boxFill) / 3), LightingStyle::None, 0, FillPattern::Solid, 0,
                            inner, kSmallCorner);
+    const uint32_t flash = LookUpArgb(context, GetFlashColor(), context.dimmed);
+    if (removeBoxes != nullptr)
+        removeBoxes->boxes.clear();
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Run& run = *runs[i];
         const float rowTop = inner.y + kLegendPadding + static_cast<float>(i) * rowHeight;
@@ -428,20 +444,28 @@ void TrendChart::DrawLegend(IRenderer& renderer, const DrawContext& context, con
         const uint32_t line = LookUpArgb(context, run.GetLineColor(), context.dimmed);
         const uint32_t fill = LookUpArgb(context, run.GetFillColor(), context.dimmed);
         if (AlphaOf(fill) == 0) {
-            renderer.DrawPlainLine(line, x0 + kSwatchStart, rowTop + rowHeight / 2, x0 + kSwatchEnd,
-                                   rowTop + rowHeight / 2, run.GetLineWidth());
+            renderer.DrawPlainLine(line, x0 + kSwatchStart, rowTop + h / 2, x0 + kSwatchEnd, rowTop + h / 2,
+                                   run.GetLineWidth());
         } else {
-            const float lineY = rowTop + rowHeight / 4;
+            const float lineY = rowTop + h / 4;
             renderer.DrawPlainLine(line, x0 + kSwatchStart, lineY, x0 + kSwatchEnd, lineY, run.GetLineWidth());
             const float blockTop = lineY + run.GetLineWidth() / 2;
             renderer.FillRectangle(
                 fill, LightingStyle::None, 0, FillPattern::Solid, 0,
-                Rect(x0 + kSwatchStart, blockTop, kSwatchEnd - kSwatchStart, rowTop + 3 * rowHeight / 4 - blockTop),
-                0.0f);
+                Rect(x0 + kSwatchStart, blockTop, kSwatchEnd - kSwatchStart, rowTop + 3 * h / 4 - blockTop), 0.0f);
         }
         if (rows[i])
             renderer.DrawTextLayout(rows[i].Get(), x0 + kSwatchEnd, rowTop, line, Matrix(), nullptr,
                                     HorzAlignment::Left);
+        if (removeBoxes == nullptr || i < removeBoxes->first || i >= removeBoxes->end)
+            continue;
+        const Rect button(GetPlotLeft() + kMargin + kLegendPadding + kSwatchEnd - kSwatchStart + w + kLegendPadding,
+                          GetY() + kMargin + kLegendPadding + static_cast<float>(i) * rowHeight, s, s);
+        renderer.FillRectangle(flash, LightingStyle::None, 0, FillPattern::Solid, 0, button, s / 2);
+        renderer.DrawTextLayout(cross.Get(), button.x + (s - cross->GetWidth()) / 2,
+                                button.y + (s - cross->GetHeight()) / 2, kRemoveCrossColor, Matrix(), nullptr,
+                                HorzAlignment::Left);
+        removeBoxes->boxes.emplace_back(&run, button);
     }
 }
 

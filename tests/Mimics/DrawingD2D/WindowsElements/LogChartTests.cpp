@@ -3,14 +3,21 @@
 #include "Mimics/DrawingD2D/WindowsBindings/IVariableManager.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+#include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Variables/MimicVariable.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "TestSupport/RecordingRenderer.h"
+#include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -311,4 +318,126 @@ TEST_F(LogChartTest, AMissingOrForeignVariableRestoresNoRuns)
         attached = false;
     }
     page.app.variableManager = nullptr;
+}
+
+TEST_F(LogChartTest, ALegendRemoveBoxTakesItsPlayModeRunOutAndTheListIsSaved)
+{
+    LogChartVariables variables;
+    page.app.variableManager = &variables;
+    InsertChannelRun(5);
+    InsertSymbolRun(u"Tank");
+    chart->SetShowLegend(true);
+    Play();
+    chart->AddChannelRun(7, false, false);
+    chart->AddChannelRun(8, false, false);
+    TestSupport::RecordingRenderer renderer;
+    chart->Draw(renderer, page.Context());
+    // Boxes for the play-mode runs only: not the page's runs, not the symbols.
+    const auto boxes = chart->GetRemoveBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].first, chart->GetRun(1));
+    EXPECT_EQ(boxes[1].first, chart->GetRun(2));
+    ObjectRef<ITextLayout> sample;
+    ASSERT_TRUE(SUCCEEDED(page.app.CreateTextFormat(sample, u"Ag", -1, Font(), 0.0f, false)));
+    const float h = sample->GetHeight();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_FLOAT_EQ(boxes[i].second.y, chart->GetY() + 15.0f + static_cast<float>(i + 1) * (h + 2.0f)) << i;
+        EXPECT_FLOAT_EQ(boxes[i].second.x, boxes[0].second.x) << i;
+        EXPECT_GT(boxes[i].second.x, chart->GetPlotLeft() + 50.0f) << i;
+    }
+    const Rect first = boxes[0].second;
+    Element* capturing = nullptr;
+    chart->OnMouseDown(&page.window, true, first.x + first.width / 2, first.y + first.height / 2, capturing);
+    EXPECT_EQ(capturing, chart.Get());
+    ASSERT_EQ(chart->GetPlayModeRunCount(), 1u);
+    EXPECT_EQ(dynamic_cast<TrendChartChannelRun*>(chart->GetRun(1))->GetChannelNumber(), 8u);
+    EXPECT_EQ(chart->GetRunCount(), 3u);
+    SwitchAwayAndBack();
+    ASSERT_EQ(chart->GetPlayModeRunCount(), 1u);
+    EXPECT_EQ(dynamic_cast<TrendChartChannelRun*>(chart->GetRun(1))->GetChannelNumber(), 8u);
+    page.app.variableManager = nullptr;
+}
+
+namespace {
+
+// The host with a log storage that only notes the windows asked for.
+class WindowRecordingHost final : public TestSupport::FakeDrawingApplication, public ITrendReader {
+public:
+    bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return false; }
+    std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
+    bool EnumTrendGroups(int32_t& count, GroupListEntry*) override
+    {
+        count = 0;
+        return false;
+    }
+    bool GetTrendGroupLayout(int32_t, int32_t, int32_t, int32_t&, int32_t*, int32_t& count) override
+    {
+        count = 0;
+        return false;
+    }
+    bool GetTrendGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD*, int32_t& count) override
+    {
+        count = 0;
+        return false;
+    }
+    bool ReadTrendMemory(int32_t, const IoSystemTime&, int32_t, int32_t&, TrendRowRecord*, int32_t& count) override
+    {
+        count = 0;
+        return false;
+    }
+    bool ReadLogStorage(int32_t, int32_t, int32_t, int32_t, const IoSystemTime& from, const IoSystemTime& to, int32_t&,
+                        int32_t, TrendRowRecord*, int32_t& count) override
+    {
+        count = 0;
+        std::lock_guard lock(mutex);
+        windows.emplace_back(TrendTimes::LocalMs(from) / 1000, TrendTimes::LocalMs(to) / 1000);
+        changed.notify_all();
+        return false;
+    }
+    bool WaitForWindow(int64_t from, int64_t to)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, TrendTests::kPatience, [&] {
+            return std::find(windows.begin(), windows.end(), std::make_pair(from, to)) != windows.end();
+        });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<int64_t, int64_t>> windows;
+};
+
+} // namespace
+
+TEST_F(LogChartTest, ScrollingMovesTheWorkersWindowWithATenthEitherSide)
+{
+    TestSupport::TimeZoneGuard zone("UTC");
+    WindowRecordingHost host;
+    host.scheduler = &page.scheduler;
+    host.colorTable = page.table.Get();
+    // 2026-01-15 10:00 to 12:00.
+    const uint32_t date = (2026u << 9) | (1u << 5) | 15u;
+    chart->SetStartDate(date);
+    chart->SetStartTime(10 * 3600);
+    chart->SetEndDate(date);
+    chart->SetEndTime(12 * 3600);
+    InsertChannelRun(5);
+    Play();
+    const int64_t start = chart->GetComposedStart();
+    const int64_t end = chart->GetComposedEnd();
+    ASSERT_EQ(end - start, 7200);
+    ASSERT_NE(chart->GetCollector(), nullptr);
+    ASSERT_TRUE(host.WaitForWindow(start, end));
+    chart->OnAnimationTick();
+    chart->Zoom(&page.window, TrendZoomAction::ZoomMiddleIn);
+    chart->OnAnimationTick();
+    ScrollBar* bar = chart->GetCurrentScrollBar();
+    ASSERT_NE(bar, nullptr);
+    const int64_t lengthMs = bar->GetPageSize();
+    ASSERT_LT(lengthMs, 7200 * 1000);
+    const int64_t startMs = bar->GetPosition();
+    const int64_t margin = lengthMs / 10;
+    EXPECT_TRUE(host.WaitForWindow((startMs - margin) / 1000, (startMs + lengthMs + margin) / 1000));
+    page.root->DetachProjectOrFrame(&page.project);
+    attached = false;
 }

@@ -314,3 +314,12 @@ TEST_F(RunChartTest, ThePressOnARemoveButtonTakesThatRunOut)
 }
 
 } // namespace
+
+TEST_F(RunChartTest, ASchedulerThatGoesFirstTakesTheRefreshTimerWithIt)
+{
+    page.Play();
+    // The final call must let go of the handle, and with it the entry.
+    page.scheduler.Shutdown();
+    EXPECT_TRUE(reports.Expressions().empty());
+    page.Advance(30);
+}

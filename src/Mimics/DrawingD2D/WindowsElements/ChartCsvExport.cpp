@@ -1,0 +1,167 @@
+#include "Mimics/DrawingD2D/WindowsElements/ChartCsvExport.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "platform/Utf.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr int64_t kTicksPerMs = 10'000;
+constexpr int64_t kRowOffsetMs = 500;
+
+int64_t FloorDivide(int64_t value, int64_t divisor)
+{
+    int64_t quotient = value / divisor;
+    if ((value % divisor != 0) && ((value < 0) != (divisor < 0)))
+        --quotient;
+    return quotient;
+}
+
+std::filesystem::path PathOf(const std::u16string& path) { return std::filesystem::path(platform::ToUtf8(path)); }
+
+} // namespace
+
+struct ChartCsvExport::State {
+    SampleClock sampleClock = nullptr;
+    int64_t sampleUnitsPerMs = 1;
+    SystemClock systemClock = nullptr;
+    mutable std::mutex mutex;
+    // From the request to the writer's end.
+    bool writing = false;
+    std::u16string path;
+    std::thread writer;
+};
+
+ChartCsvExport::ChartCsvExport(SampleClock sampleClock, int64_t sampleUnitsPerMs, SystemClock systemClock)
+    : _state(std::make_shared<State>())
+{
+    _state->sampleClock = sampleClock;
+    _state->sampleUnitsPerMs = sampleUnitsPerMs > 0 ? sampleUnitsPerMs : 1;
+    _state->systemClock = systemClock;
+}
+
+ChartCsvExport::~ChartCsvExport() { Join(); }
+
+void ChartCsvExport::Join()
+{
+    if (_state->writer.joinable())
+        _state->writer.join();
+}
+
+bool ChartCsvExport::IsWriting() const
+{
+    std::lock_guard lock(_state->mutex);
+    return _state->writing;
+}
+
+int64_t ChartCsvExport::RowTimeMs(int64_t systemNowTicks, int64_t sampleNow, int64_t sampleTime,
+                                  int64_t sampleUnitsPerMs)
+{
+    const int64_t ageMs = FloorDivide(sampleNow - sampleTime, sampleUnitsPerMs);
+    return FloorDivide(systemNowTicks, kTicksPerMs) - ageMs + kRowOffsetMs;
+}
+
+std::string ChartCsvExport::RowStamp(int64_t rowMs, IEditorZentavialApplication* host)
+{
+    const int64_t seconds = FloorDivide(rowMs, 1000);
+    const auto milliseconds = static_cast<int>(rowMs - seconds * 1000);
+    const std::tm calendar = ChartDrawing::LocalCalendar(host != nullptr ? host->ToDisplayTime(seconds) : seconds);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d:%03d", calendar.tm_year + 1900, calendar.tm_mon + 1,
+                  calendar.tm_mday, calendar.tm_hour, calendar.tm_min, calendar.tm_sec, milliseconds);
+    return text;
+}
+
+std::string ChartCsvExport::ValueText(float value)
+{
+    return platform::ToUtf8(StringBuffer::MakeFormatted(u"%g", static_cast<double>(value)).View());
+}
+
+void ChartCsvExport::Export(const std::u16string& path, std::vector<ChartExportRun> runs,
+                            ChartExportCompletion completion, IEditorZentavialApplication* host)
+{
+    if (runs.empty())
+        return;
+    std::string header = "Time";
+    for (const ChartExportRun& run : runs)
+        header += "," + run.heading;
+    header += "\n";
+    {
+        std::lock_guard lock(_state->mutex);
+        if (_state->writing)
+            return;
+        _state->writing = true;
+    }
+    {
+        std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
+        if (file)
+            file << header;
+        if (!file) {
+            std::lock_guard lock(_state->mutex);
+            _state->writing = false;
+            throw Exception(StringBuffer::MakeFormatted(u"File %s could not be opened!", path.c_str()));
+        }
+    }
+    // The previous writer is past its last step.
+    Join();
+    std::lock_guard lock(_state->mutex);
+    _state->path = path;
+    _state->writer
+        = std::thread([state = _state, path, runs = std::move(runs), completion = std::move(completion), host] {
+              const int64_t systemNow = state->systemClock != nullptr ? state->systemClock() : 0;
+              const int64_t sampleNow = state->sampleClock != nullptr ? state->sampleClock() : systemNow;
+              bool written = false;
+              {
+                  std::ofstream file(PathOf(path), std::ios::binary | std::ios::app);
+                  if (file) {
+                      std::vector<std::size_t> cursors(runs.size(), 0);
+                      const auto rowTime = [&](const ChartExportRun& run, std::size_t at) {
+                          return RowTimeMs(systemNow, sampleNow, run.samples[at].time, state->sampleUnitsPerMs);
+                      };
+                      for (;;) {
+                          int64_t row = std::numeric_limits<int64_t>::max();
+                          bool any = false;
+                          for (std::size_t r = 0; r < runs.size(); ++r) {
+                              if (cursors[r] < runs[r].samples.size()) {
+                                  row = std::min(row, rowTime(runs[r], cursors[r]));
+                                  any = true;
+                              }
+                          }
+                          if (!any)
+                              break;
+                          std::string line = RowStamp(row, host);
+                          for (std::size_t r = 0; r < runs.size(); ++r) {
+                              line += ",";
+                              if (cursors[r] < runs[r].samples.size() && rowTime(runs[r], cursors[r]) == row) {
+                                  line += ValueText(runs[r].samples[cursors[r]].value);
+                                  ++cursors[r];
+                              }
+                          }
+                          line += "\n";
+                          file << line;
+                      }
+                      file.close();
+                      written = true;
+                  }
+              }
+              if (written && completion)
+                  completion(path);
+              std::lock_guard lock(state->mutex);
+              state->writing = false;
+              state->path.clear();
+          });
+}
+
+} // namespace Drawing::Windows

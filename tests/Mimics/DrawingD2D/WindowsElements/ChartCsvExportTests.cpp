@@ -1,0 +1,243 @@
+#include "Mimics/DrawingD2D/WindowsElements/ChartCsvExport.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/RunChartTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "TestSupport/RecordingFatalReporter.h"
+#include "TestSupport/TimeZoneGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+namespace {
+
+// 2026-01-15 12:00:00 UTC in 100-nanosecond units.
+constexpr int64_t kExportWall = 1'768'478'400LL * 10'000'000;
+constexpr int64_t kTicksPerMs = 10'000;
+
+int64_t FixedExportWall() { return kExportWall; }
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(file, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
+
+std::u16string Wide(const std::filesystem::path& path)
+{
+    const std::string text = path.string();
+    return std::u16string(text.begin(), text.end());
+}
+
+// Samples on the system clock itself, as a log chart keeps them: ms after
+// 12:00:00.000 UTC.
+ChartExportRun RunOf(const char* heading, const std::vector<std::pair<int64_t, float>>& samples)
+{
+    ChartExportRun run;
+    run.heading = heading;
+    for (const auto& [ms, value] : samples)
+        run.samples.push_back({kExportWall + ms * kTicksPerMs, value});
+    return run;
+}
+
+class ChartCsvExportTest : public ::testing::Test {
+protected:
+    std::vector<std::string> ExportAndRead(std::vector<ChartExportRun> runs, IEditorZentavialApplication* host)
+    {
+        ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
+        const std::filesystem::path path = scratch.Path() / "export.csv";
+        exporter.Export(Wide(path), std::move(runs), nullptr, host);
+        exporter.Join();
+        return ReadLines(path);
+    }
+
+    TrendTests::ScratchFolder scratch;
+};
+
+} // namespace
+
+TEST_F(ChartCsvExportTest, RowsMergeOnTheTimeLineAndLeaveMissingValuesEmpty)
+{
+    TestSupport::TimeZoneGuard zone("UTC");
+    const std::vector<std::string> lines = ExportAndRead(
+        {
+            RunOf("Flow, main (5)", {{0, 1.5f}, {500, 2.25f}, {1000, 1234567.0f}}),
+            RunOf("Level (7)", {{0, -3.0f}}),
+            RunOf("Tank (TankSymbol)", {{500, 0.1f}}),
+        },
+        nullptr);
+    const std::vector<std::string> expected = {
+        "Time,Flow, main (5),Level (7),Tank (TankSymbol)",
+        "2026-01-15 12:00:00:500,1.5,-3,",
+        "2026-01-15 12:00:01:000,2.25,,0.1",
+        "2026-01-15 12:00:01:500,1.23457e+06,,",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ChartCsvExportTest, StampsAreTheSampleTimesAndHalfASecondAsDisplayed)
+{
+    struct Case {
+        const char* zone;
+        bool localDisplay;
+        const char* stamp;
+    };
+    // The fake's local display moves the time by the zone's winter offset,
+    // as the calendar then shows it once more in the zone.
+    const Case cases[] = {
+        {"UTC", false, "2026-01-15 12:00:00:500"},
+        {"UTC", true, "2026-01-15 13:00:00:500"},
+        {"Europe/Berlin", false, "2026-01-15 13:00:00:500"},
+        {"Europe/Berlin", true, "2026-01-15 14:00:00:500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " as is"));
+        TestSupport::TimeZoneGuard zone(c.zone);
+        TestSupport::FakeDrawingApplication host;
+        if (c.localDisplay)
+            host.displayTime = [](int64_t seconds) { return seconds + 3600; };
+        const std::vector<std::string> lines = ExportAndRead({RunOf("A (1)", {{0, 1.0f}})}, &host);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], std::string(c.stamp) + ",1");
+    }
+}
+
+TEST_F(ChartCsvExportTest, TheRowTimeIsTheSampleAgeBackFromTheSystemClockInWholeMilliseconds)
+{
+    // A run chart: samples on the monotonic nanosecond clock.
+    EXPECT_EQ(ChartCsvExport::RowTimeMs(kExportWall, 9'000'000'000, 8'000'000'000, 1'000'000),
+              kExportWall / kTicksPerMs - 1000 + 500);
+    // A part of a millisecond of age counts as none.
+    EXPECT_EQ(ChartCsvExport::RowTimeMs(kExportWall, 9'000'000'000, 8'999'999'999, 1'000'000),
+              kExportWall / kTicksPerMs + 500);
+}
+
+TEST_F(ChartCsvExportTest, WithoutRunsNoFileIsMade)
+{
+    ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
+    const std::filesystem::path path = scratch.Path() / "none.csv";
+    exporter.Export(Wide(path), {}, nullptr, nullptr);
+    exporter.Join();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ChartCsvExportTest, AFileThatCannotBeMadeIsReportedAndTheExportEnds)
+{
+    ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
+    const std::u16string path = Wide(scratch.Path() / "missing" / "x.csv");
+    try {
+        exporter.Export(path, {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr);
+        FAIL() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(Narrow(error.GetMessage().View()), "File " + Narrow(path) + " could not be opened!");
+    }
+    EXPECT_FALSE(exporter.IsWriting());
+    const std::filesystem::path next = scratch.Path() / "next.csv";
+    exporter.Export(Wide(next), {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr);
+    exporter.Join();
+    EXPECT_EQ(ReadLines(next).size(), 2u);
+}
+
+TEST_F(ChartCsvExportTest, ASecondExportWhileWritingIsDroppedAndTheCompletionHasThePath)
+{
+    ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<std::u16string> told;
+    const std::filesystem::path first = scratch.Path() / "first.csv";
+    const std::filesystem::path second = scratch.Path() / "second.csv";
+    exporter.Export(
+        Wide(first), {RunOf("A (1)", {{0, 1.0f}})},
+        [&told, released](const std::u16string& path) {
+            told.set_value(path);
+            released.wait();
+        },
+        nullptr);
+    EXPECT_EQ(told.get_future().get(), Wide(first));
+    EXPECT_TRUE(exporter.IsWriting());
+    exporter.Export(Wide(second), {RunOf("B (2)", {{0, 2.0f}})}, nullptr, nullptr);
+    release.set_value();
+    exporter.Join();
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(ReadLines(first), (std::vector<std::string>{"Time,A (1)", "2026-01-15 12:00:00:500,1"}));
+}
+
+// The charts' own exports, on playing pages.
+
+TEST(LogChartExport, TheRunsGiveTheirShownSamplesAndTheChartWaitsForItsWriter)
+{
+    TestSupport::TimeZoneGuard zone("UTC");
+    TestSupport::RecordingFatalReporter reports;
+    TrendTests::ScratchFolder scratch;
+    TrendChartTests::TrendPage page;
+    ObjectRef<LogChart> chart = MakeObject<LogChart>();
+    chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+    ObjectRef<TrendChartChannelRun> design = MakeObject<TrendChartChannelRun>();
+    design->SetChannelNumber(5);
+    design->SetTitle(StringBuffer(u"Flow, main"));
+    LogChart::RunsPD.Insert(chart.Get(), 0, design.Get());
+    ObjectRef<TrendChartSymbolRun> symbol = MakeObject<TrendChartSymbolRun>();
+    symbol->SetSymbolName(StringBuffer(u"TankSymbol"));
+    symbol->SetTitle(StringBuffer(u"Tank"));
+    LogChart::SymbolRunsPD.Insert(chart.Get(), 0, symbol.Get());
+    page.root->AppendChild(chart.Get());
+    page.root->AttachProjectOrFrame(&page.project);
+    // Many rows, so that the chart goes while its writer may still write.
+    const int64_t now = TrendChartTests::TrendPage::NowMs();
+    const int64_t rows = 2000;
+    auto chunk = TrendChartTests::MakeChunk(now - (rows - 1) * 1000, now, 1000,
+                                            [](int k, int64_t) { return k == 0 ? 1.5 : 7.0; });
+    chart->ReceiveTrendChunk(*chunk);
+    NotifyTrendCharts();
+    ASSERT_EQ(chart->GetRun(0)->GetHistory()->GetPoints().size(), static_cast<std::size_t>(rows));
+    const std::filesystem::path path = scratch.Path() / "log.csv";
+    EXPECT_EQ(chart->Export(Wide(path), nullptr), 0);
+    page.root->DetachProjectOrFrame(&page.project);
+    page.root->RemoveAllChildren();
+    chart = nullptr;
+    const std::vector<std::string> lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(rows + 1));
+    EXPECT_EQ(lines[0], "Time,Flow, main (5),Tank (TankSymbol)");
+    EXPECT_EQ(lines.back(), "2026-01-15 12:00:00:500,1.5,7");
+    EXPECT_TRUE(reports.Expressions().empty());
+}
+
+TEST(RunChartExport, TheRunsGiveTheirStoredValuesDatedBackFromTheWallClock)
+{
+    TestSupport::TimeZoneGuard zone("UTC");
+    TrendTests::ScratchFolder scratch;
+    RunChartTests::ChartPage page;
+    ObjectRef<RunChartRun> run = MakeObject<RunChartRun>();
+    run->SetChannelNumber(1001);
+    run->SetTitle(StringBuffer(u"Tank"));
+    page.chart->InsertRun(0, run.Get());
+    page.reader.SetValue(1001, 4.0);
+    page.Play();
+    page.Advance(1000);
+    ASSERT_NE(run->GetHistory(), nullptr);
+    ASSERT_GE(run->GetHistory()->GetSamples().size(), 1u);
+    const std::filesystem::path path = scratch.Path() / "run.csv";
+    EXPECT_EQ(page.chart->Export(Wide(path), nullptr), 0);
+    page.chart->JoinExport();
+    const std::vector<std::string> lines = ReadLines(path);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Time,Tank (1001)");
+    // The newest sample was taken at the present: half a second on.
+    EXPECT_EQ(lines.back(), "2026-01-15 12:00:01:500,4");
+}
