@@ -141,10 +141,12 @@ CMimicView::CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* paren
     _context.valueChannels = &_valueChannels;
     _context.idleChannels = &_idleChannels;
     _context.moduleChannels = &_moduleChannels;
+    StartInput();
 }
 
 CMimicView::~CMimicView()
 {
+    CloseAllPickActionDialogs();
     if (_updating)
         StopUpdates(false);
     ReleaseMimicLock();
@@ -264,6 +266,8 @@ void CMimicView::ApplyPageSettings()
         }
     }
     _controlState = _allowControl ? ControlState::Allowed : ControlState::NotAllowed;
+    if (!_allowControl)
+        SetFocusFrame(nullptr, false);
     if (_requiredLevel >= 0 && _requiredLevel <= 3) {
         _passwordProtected = true;
     } else {
@@ -373,6 +377,7 @@ void CMimicView::ReleaseMimicLock()
 
 void CMimicView::StopUpdates(bool /*keepIdleChannels*/)
 {
+    SetFocusFrame(nullptr, false);
     ReleaseMimicLock();
     _passwordProtected = false;
     _passwordAccepted = false;
@@ -474,6 +479,7 @@ void CMimicView::OnTimer()
 
 void CMimicView::RefreshPass()
 {
+    ReleaseTouchPress();
     if (_setTimerStart < 7)
         ++_setTimerStart;
     const bool force = _forceRefresh;
@@ -514,6 +520,7 @@ void CMimicView::RefreshPass()
     } else {
         graph->refresh();
     }
+    DropSelectionWithoutLock();
     update();
 }
 
@@ -914,12 +921,6 @@ bool CMimicView::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
-}
-
-void CMimicView::mousePressEvent(QMouseEvent* event)
-{
-    NoteButtonPress();
-    QWidget::mousePressEvent(event);
 }
 
 void CMimicView::paintEvent(QPaintEvent*)

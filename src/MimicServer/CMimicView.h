@@ -1,7 +1,11 @@
 #pragma once
 
+#include "MimicServer/IPickActionView.h"
 #include "MimicServer/MimicRefreshContext.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -12,12 +16,17 @@
 #include <string>
 #include <vector>
 
+class CMOPushButton;
 class CMimicChannel;
 class CMimicDoc;
+class CPickActionDlg;
+class IMimicInputHost;
+class IPageViewShell;
 class IPasswordPrompt;
 class LxElement;
 class LxLine;
 class LxPrimitive;
+class QContextMenuEvent;
 class QMouseEvent;
 class QTimer;
 struct _CHANTEXTRECORD;
@@ -87,7 +96,7 @@ struct MimicPageSettings {
 
 // The view of one older page: builds the page's live objects from its
 // graph and paints the graph. GUI thread.
-class CMimicView : public QWidget {
+class CMimicView : public QWidget, public IPickActionView {
 public:
     static constexpr int32_t kRequiredVersion = 5;
     static constexpr int32_t kTextIncompatibleFormat = 10846;
@@ -154,7 +163,7 @@ public:
 
     // Control access: the page's lock first, then its password. Called
     // before any control action on the page.
-    bool CheckControlAccess(bool showMessages);
+    bool CheckControlAccess(bool showMessages) override;
     bool CheckMimicLock(bool showMessages);
     bool CheckPassword();
     void ReleaseMimicLock();
@@ -184,10 +193,75 @@ public:
     int32_t PickActionCount() const { return _pickActionCount; }
     MimicRefreshContext& RefreshContext() { return _context; }
 
+    // --- Input, pick actions, commands (CMimicViewInput.cpp) ---
+    static constexpr uint32_t kMotionFilterMs = 150;
+    static constexpr uint32_t kTouchWindowMs = 500;
+    static constexpr uint32_t kTouchRestartMs = 2500;
+    static constexpr int kPickEdgeMarginPx = 10;
+    static constexpr const char16_t* kTextPickNotDefined = u"Pick Action not completely defined";
+
+    // Null: the application's settings and services.
+    void SetInputHost(IMimicInputHost* host);
+    IMimicInputHost& InputHost() const;
+    IMimicViewHost& ViewHost() const { return *_host; }
+    // Null: no context menu.
+    void SetPageViewShell(IPageViewShell* shell) { _pageViewShell = shell; }
+    // The handlers with client pixels; key flags as the graph takes them.
+    void OnLButtonDown(QPoint point, int keys = 0);
+    void OnLButtonUp(QPoint point, int keys = 0);
+    void OnLButtonDblClk(QPoint point);
+    // False when the move was dropped.
+    bool OnMouseMove(QPoint point, int keys = 0);
+    // From every refresh tick: an object's release on a touch screen.
+    void ReleaseTouchPress();
+    void DoPickAction(QPoint point);
+    // A key pressed with the view's window active; true consumes it.
+    bool OnKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+    // Client point; true when a bar was switched on or a menu shown.
+    bool OnContextMenu(QPoint client, QPoint global);
+    bool SetFocusFrame(LxPrimitive* primitive, bool show);
+    // From the refresh tick: a selection without the page's lock goes.
+    void DropSelectionWithoutLock();
+    bool SelectFocusChannel(LxPrimitive* primitive);
+    LxPrimitive* FocusFrame() const { return _focusFrame; }
+    int32_t FindDynamicPrimitiveAt(int x, int y) const;
+    bool IsApplicationNumberChannel(int32_t channel) const;
+    static bool PickActionHasOperations(const std::u16string& text);
+    bool ApplyPickActionText(const std::u16string& text, CPickActionDlg& dialog);
+    void SetHeldPushButton(CMOPushButton* button, const std::u16string& name);
+    CMOPushButton* HeldPushButton() const { return _heldPushButton; }
+    void ForgetPickActionDialog(const std::u16string& name);
+    void CloseAllPickActionDialogs();
+    // The open dialog of that element; null for none.
+    CPickActionDlg* PickActionDialog(const std::u16string& name) const;
+    bool IsButtonDown() const { return _buttonDown; }
+    bool IsTouchReleasePending() const { return _touchReleasePending; }
+    uint32_t LastTouch() const { return _lastTouch; }
+
+    // The print command: the page as the window shows it, on white unless
+    // PRINTBACKGROUND; false when nothing was printed.
+    bool OnFilePrint();
+    // The window's picture for the printout; the page's colour is back
+    // afterwards.
+    QImage CapturePrintImage();
+
+    // IPickActionView.
+    bool GetActiveMimicNumber(int32_t& number) const override;
+    bool IsMimicLocked() const override { return _lockNotHeld; }
+    void RemovePickActionDialog(const std::u16string& elementName) override { ForgetPickActionDialog(elementName); }
+    void FocusMimicView() override;
+    void ShowOrReloadMimic(int32_t number) override;
+    int32_t CurrentPagePosition() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Reject(const std::u16string& text);
@@ -267,4 +341,21 @@ private:
     std::map<std::u16string, std::u16string> _pickActions;
     std::vector<LxLine*> _shadowLines;
     int32_t _insertedGroups = 1;
+
+    // Input, pick actions, commands.
+    void StartInput();
+    std::unique_ptr<IMimicInputHost> _ownInputHost;
+    IMimicInputHost* _inputHost = nullptr;
+    IPageViewShell* _pageViewShell = nullptr;
+    bool _buttonDown = false;
+    uint32_t _lastButtonDown = 0;
+    uint32_t _lastTouch = 0;
+    bool _touchReleasePending = false;
+    QPoint _lastPress;
+    std::u16string _lastPressName;
+    LxPrimitive* _pressedButton = nullptr;
+    CMOPushButton* _heldPushButton = nullptr;
+    std::u16string _heldPushButtonName;
+    LxPrimitive* _focusFrame = nullptr;
+    std::map<std::u16string, QPointer<CPickActionDlg>> _pickDialogs;
 };

@@ -831,3 +831,11 @@ void CPickActionDlg::Close()
     }
     deleteLater();
 }
+
+void CPickActionDlg::SetPreWarning(int32_t templateNumber)
+{
+    _preWarning = true;
+    AddVariable(u"PREWARNING",
+                std::make_unique<CVariable>(kPreWarningId, 0, CVariable::kClassMessage, 0, 0, templateNumber, -1,
+                                            std::u16string()));
+}

@@ -105,6 +105,10 @@ public:
     void SetPickContext(std::u16string elementName, LxElement* element, QPoint clickPoint, double targetApplication);
     // From the element's definition.
     void SetDefinitionFlags(bool forcePreWarning, bool takeControl, int32_t positionX, int32_t positionY);
+    // The element's PRE_WARN: the pre-warning box of that template shows first.
+    void SetPreWarning(int32_t templateNumber);
+    // The element's POS_XY in screen pixels; -1 where none was given.
+    QPoint DefinedPosition() const { return QPoint(_positionX, _positionY); }
 
     void AddRefreshItem(int32_t kind, int32_t controlId, std::u16string key, int32_t mode);
     void AddRangeCheck(int32_t editId, double maximum, int32_t decimals);

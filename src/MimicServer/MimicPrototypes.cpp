@@ -5,6 +5,7 @@
 #include "MimicServer/CMOColorChange.h"
 #include "MimicServer/CMODynamicLine.h"
 #include "MimicServer/CMOMoveXY.h"
+#include "MimicServer/CMOPushButton.h"
 #include "MimicServer/CMOSlider.h"
 #include "MimicServer/CMOTrendArea.h"
 #include "MimicServer/CMOXYPlot.h"
@@ -26,7 +27,7 @@ CMOHorizontalSlider s_horizontalSlider;
 CMOKnob s_knob;
 CMOMoveXY s_moveXY;
 CMOProcesValue s_processValue;
-CMimicObject s_pushButton{u"PB"};
+CMOPushButton s_pushButton;
 CMimicObject s_rotScale{u"RS"};
 CMimicObject s_systemBorder{u"SB"};
 CMimicObject s_tankTableGrid{u"TK"};

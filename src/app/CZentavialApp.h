@@ -15,6 +15,7 @@
 #include "app/host/ITranslationTableOwner.h"
 #include "app/host/LockChannelCountdown.h"
 #include "app/servers/ServerRoleMessages.h"
+#include "app/station/ChangeValueSelection.h"
 #include "connection/ConfigurationRecords.h"
 #include "connection/ServerRecords.h"
 
@@ -97,6 +98,8 @@ public:
     int32_t PendingGroupPage() const { return _pendingGroupPage; }
     int32_t GroupPageArgument() const { return _groupPageArgument; }
     int32_t SelectedChannel() const { return _selectedChannel; }
+    // What an older page's focus area selected for the change-value function.
+    ChangeValueSelection& GetChangeValueSelection() { return _changeValueSelection; }
     // A record is in use while its second word is non-zero.
     using LocalGroupTable = std::array<GroupListEntry, kGroupListCapacity>;
     LocalGroupTable& GetLocalGroupTable() { return _localGroups; }
@@ -321,6 +324,7 @@ private:
     int32_t _pendingGroupPage = 0;
     int32_t _groupPageArgument = 0;
     int32_t _selectedChannel = 0;
+    ChangeValueSelection _changeValueSelection;
     LocalGroupTable _localGroups{};
     LockedChannelMap _lockedChannels;
     ChannelListEntries _channelListEntries;

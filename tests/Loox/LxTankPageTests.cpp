@@ -25,7 +25,7 @@ TEST(LxTankPage, ReadsCleanAndDraws)
     EXPECT_STREQ(graph.getLayerName(2), "Ver5");
     EXPECT_STREQ(graph.getLayerName(3), "2");
     EXPECT_STREQ(graph.getLayerName(5), "112,1,Action=32");
-    EXPECT_EQ(graph.primitiveCount(), 5);
+    EXPECT_EQ(graph.primitiveCount(), 6);
     EXPECT_EQ(graph.canvasBackground(), 0x202020u);
 
     LxPrimitive* level = graph.getPrimitiveFromName("MO:BG:0001");

@@ -257,6 +257,14 @@ std::vector<std::u16string> ActiveOlderPageTexts()
     return texts;
 }
 
+CMimicView* ActiveOlderPageView()
+{
+    CMainFrame* frame = MainFrame();
+    QMdiSubWindow* child
+        = frame != nullptr && frame->MdiArea() != nullptr ? frame->MdiArea()->currentSubWindow() : nullptr;
+    return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
+}
+
 void TypeKey(int key, Qt::KeyboardModifiers modifiers)
 {
     // Keys go to the main window's focus, as the desktop gives them: the

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CMainFrame;
+class CMimicView;
 class CMimicViewNew;
 class QImage;
 class QWidget;
@@ -40,6 +41,8 @@ std::vector<std::u16string> ActivePageTexts();
 // The texts of the older-format page shown, in the page's order; empty for
 // none.
 std::vector<std::u16string> ActiveOlderPageTexts();
+// The older-format page's view shown; null for none.
+CMimicView* ActiveOlderPageView();
 
 // A key on the main window, as typed.
 void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

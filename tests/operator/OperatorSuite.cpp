@@ -1,8 +1,12 @@
 #include "operator/OperatorSuite.h"
 
+#include "Loox/LxGraph.h"
+#include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
+#include "MimicServer/CPickActionDlg.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
@@ -1311,6 +1315,60 @@ TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"TT1001"); }, kPageWaitMs));
     Screenshot("older-trend");
     ExpectNothingMissing(TakeMet());
+}
+
+namespace {
+
+// A point of the older page shown, in its view's pixels.
+QPoint OlderPagePoint(CMimicView& view, int x, int y)
+{
+    const double zoom = view.Document()->GetGraph()->zoom();
+    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
+}
+
+double ChannelValue(int32_t channel)
+{
+    _CHANUPDATERECORD record{};
+    return CMOClientEditorInterface().UpdateChannelData(channel, record) ? record.value : -1;
+}
+
+} // namespace
+
+TEST(OperatorSuite, TheOlderTankPagesButtonWritesItsChannelAndItsPickActionOpensItsDialog)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG 18"));
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Pumps..."); }, kPageWaitMs));
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    CMimicView* view = ActiveOlderPageView();
+    ASSERT_NE(view, nullptr);
+
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(3007, 0));
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(3007) == 0; }));
+    Click(view, OlderPagePoint(*view, 245, 175));
+    EXPECT_TRUE(WaitFor([] { return ChannelValue(3007) == 1; })) << "the push button wrote no 1 to 3007";
+
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, OlderPagePoint(*view, 365, 175));
+    ASSERT_TRUE(WaitFor([view] {
+        const CPickActionDlg* dialog = view->PickActionDialog(u"PA:PUMPS");
+        return dialog != nullptr && dialog->isVisible();
+    })) << "the pick action opened no dialog";
+    Screenshot("page-older-tank-pick-action");
+    QPointer<CPickActionDlg> dialog = view->PickActionDialog(u"PA:PUMPS");
+    // Closed as the operator closes it: cancelled.
+    dialog->close();
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull(); }));
+
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    TakeMet();
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)

@@ -3,6 +3,7 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/station/FunctionDialogs.h"
 #include "app/station/KeyAssignment.h"
+#include "app/station/NewrIndicatorFunction.h"
 
 #include <charconv>
 #include <cmath>
@@ -157,6 +158,8 @@ void CQORFunctionList::Remove(const CQORFunction* function)
 CQORFunctionList& CQORFunctionListGetGlobal()
 {
     GlobalOperatorActionFunction();
+    static const bool newr = GlobalFunctions().Add(&GlobalNewrIndicatorFunction());
+    static_cast<void>(newr);
     return GlobalFunctions();
 }
 

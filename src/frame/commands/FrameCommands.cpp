@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 
+#include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
@@ -743,6 +744,8 @@ void FrameCommands::OnPrint()
     _frame.NoteUserAction();
     if (auto* view = dynamic_cast<CZentavialView*>(_frame.ActiveView()))
         view->OnFilePrint();
+    else if (auto* older = dynamic_cast<CMimicView*>(_frame.ActiveView()))
+        older->OnFilePrint();
 }
 
 void FrameCommands::OnExit()

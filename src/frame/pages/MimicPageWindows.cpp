@@ -3,6 +3,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/AppMimicInputHost.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
@@ -19,9 +20,11 @@
 #include "frame/windows/CMDIChildStack.h"
 #include "frame/windows/CMultiLingText.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -86,7 +89,20 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
     , _olderHost(std::make_unique<OlderPageHost>(area))
     , _ownStack(std::make_unique<CMDIChildStack>())
     , _stack(_ownStack.get())
-{}
+    , _inputHost(std::make_unique<AppMimicInputHost>())
+{
+    // A page asks for the next from inside its own window's events: the move
+    // waits until they are done.
+    const auto show = [this](int32_t page) {
+        QObject* context = _area != nullptr ? static_cast<QObject*>(_area) : QCoreApplication::instance();
+        QTimer::singleShot(0, context, [this, page] {
+            if (_navigation != nullptr)
+                _navigation->DisplayPage(page, false);
+        });
+    };
+    _inputHost->showPage = show;
+    _inputHost->reloadMimic = show;
+}
 
 MimicPageWindows::~MimicPageWindows()
 {
@@ -165,6 +181,8 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
     CMimicDoc* opened = document.get();
     page->olderView = new CMimicView(std::move(document), _olderHost.get());
     page->olderView->SetPasswordPrompt(_passwordPrompt);
+    page->olderView->SetInputHost(_inputHost.get());
+    page->olderView->SetPageViewShell(_shell);
     page->olderFrame->setWidget(page->olderView);
     MimicFitSpace space;
     if (_area != nullptr) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class AppMimicInputHost;
 class CChildD2DFrame;
 class CMDIChildStack;
 class CMimicDoc;
@@ -77,4 +78,6 @@ private:
     CMDIChildStack* _stack;
     std::vector<QPointer<QMdiSubWindow>> _olderFrames;
     std::function<int32_t()> _schemeIndex;
+    // The older pages' input: settings, pick templates and page moves.
+    std::unique_ptr<AppMimicInputHost> _inputHost;
 };

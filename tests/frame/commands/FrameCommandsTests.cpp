@@ -1,5 +1,8 @@
 #include "frame/commands/FrameCommands.h"
 
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "MimicServer/CPrntScreen.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
@@ -28,7 +31,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -624,6 +630,40 @@ TEST_F(FrameCommandsTest, AConfigurableButtonRunsItsLibraryFunction)
     buttons.SetFunction(4, 0, {ButtonFunctions::kLibraryFunction, KeyAssignment::kOperatorActionFunction, u"Action=8"});
     frame->OnCommand(1010);
     EXPECT_EQ(frame->Commands().LastButtonId(), 1340);
+}
+
+// The texts and messages of an older page, none of them shown.
+class QuietOlderPageHost : public IMimicDocHost, public IMimicViewHost {
+public:
+    std::u16string GetTextItem(int32_t) const override { return {}; }
+    void ShowMessage(const std::u16string&, bool) override {}
+    void ShowMessage(const std::u16string&) override {}
+    void PostMimicCommand() override {}
+    bool IsShowingEasMimic() const override { return false; }
+    bool IsDimmingSchemeBeyondDefault() const override { return false; }
+    uint32_t GetSchemeColor(uint32_t color) const override { return color; }
+    std::u16string GetCabinDescriptionText(int32_t) const override { return {}; }
+    void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
+};
+
+TEST_F(FrameCommandsTest, ThePrintKeyPrintsAnOlderPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "older.lxp") << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)"
+                                        << R"(<layer index="2" name="Ver5"/></LooxPage>)"
+                                        << "\n";
+    QuietOlderPageHost host;
+    auto document = std::make_unique<CMimicDoc>();
+    CMimicDoc* opened = document.get();
+    auto* view = AddView(std::make_unique<CMimicView>(std::move(document), &host));
+    ASSERT_TRUE(opened->OnOpenDocument(folder / "older.lxp", view, 0, host, MimicFitSpace{800, 600}));
+    CPrntScreen::SetPdfOutput(folder / "older.pdf");
+    FrameKeyFilter filter(*frame, frame->Commands());
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F10, Qt::NoModifier, false));
+    CPrntScreen::SetPdfOutput({});
+    EXPECT_TRUE(std::filesystem::exists(folder / "older.pdf"));
 }
 
 } // namespace

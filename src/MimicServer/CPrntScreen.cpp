@@ -1,0 +1,122 @@
+#include "MimicServer/CPrntScreen.h"
+
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+std::filesystem::path& PdfFile()
+{
+    static std::filesystem::path file;
+    return file;
+}
+
+bool& PreviewFlag()
+{
+    static bool preview = false;
+    return preview;
+}
+
+void PaintPage(QPrinter& printer, const QImage& capture, QSize screen)
+{
+    QPainter painter(&printer);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSize paper = page.size();
+    painter.fillRect(QRect(QPoint(0, 0), paper), Qt::white);
+    const QSize printed = CPrntScreen::PrintedSize(screen, capture.size(), paper);
+    painter.drawImage(QRect(QPoint(0, 0), printed), capture);
+}
+
+} // namespace
+
+CPrntScreen::CPrntScreen(std::u16string errorText, std::u16string caption)
+    : _errorText(errorText.empty() ? std::u16string(kDefaultError) : std::move(errorText))
+    , _caption(caption.empty() ? std::u16string(kDefaultCaption) : std::move(caption))
+{}
+
+CPrntScreen::~CPrntScreen() = default;
+
+void CPrntScreen::SetPdfOutput(std::filesystem::path file) { PdfFile() = std::move(file); }
+
+const std::filesystem::path& CPrntScreen::PdfOutput() { return PdfFile(); }
+
+void CPrntScreen::SetPreview(bool preview) { PreviewFlag() = preview; }
+
+void CPrntScreen::SetBackgroundColour(uint32_t colour) { _background = colour; }
+
+QSize CPrntScreen::CaptureSize(int left, int top, int right, int bottom, QSize screen)
+{
+    const int width = std::min(screen.width(), right) - std::max(left, 0);
+    const int height = std::min(screen.height(), bottom) - std::max(top, 0);
+    return QSize(std::max(width, 0), std::max(height, 0));
+}
+
+QSize CPrntScreen::PrintedSize(QSize screen, QSize capture, QSize paper)
+{
+    if (screen.isEmpty() || paper.isEmpty())
+        return QSize(0, 0);
+    const double a = static_cast<double>(screen.width()) / screen.height();
+    const double b = static_cast<double>(paper.width()) / paper.height();
+    double c = static_cast<double>(capture.width()) / screen.width();
+    double d = static_cast<double>(capture.height()) / screen.height();
+    if (a > b)
+        d *= b / a;
+    else
+        c *= a / b;
+    if (c > 1) {
+        d /= c;
+        c = 1;
+    }
+    const double width = (d > 1 ? c / d : c) * paper.width();
+    const double height = (d > 1 ? 1 : d) * paper.height();
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+void CPrntScreen::ShowError(QWidget* parent) const
+{
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdU16String(_caption),
+                                QString::fromStdU16String(_errorText), QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+bool CPrntScreen::Print(const QImage& capture, QSize screen, QWidget* dialogParent)
+{
+    if (capture.isNull()) {
+        ShowError(dialogParent);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdU16String(_caption));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setCopyCount(1);
+    printer.setFromTo(1, 1);
+    if (!PdfFile().empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(PdfFile().string()));
+    } else if (PreviewFlag()) {
+        QPrintPreviewDialog preview(&printer, dialogParent);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+                         [&capture, screen](QPrinter* target) { PaintPage(*target, capture, screen); });
+        return preview.exec() == QDialog::Accepted;
+    } else {
+        QPrintDialog dialog(&printer, dialogParent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // The operator may have turned the page; the picture goes landscape.
+        printer.setPageOrientation(QPageLayout::Landscape);
+    }
+    if (!printer.isValid()) {
+        ShowError(dialogParent);
+        return false;
+    }
+    PaintPage(printer, capture, screen);
+    return true;
+}

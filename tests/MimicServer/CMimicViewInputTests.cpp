@@ -1,0 +1,584 @@
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOPushButton.h"
+#include "MimicServer/CMimic.h"
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "MimicServer/CPickActionDlg.h"
+#include "MimicServer/CPrntScreen.h"
+#include "MimicServer/CPushButton.h"
+#include "MimicServer/IMimicInputHost.h"
+#include "MimicServer/IPageViewShell.h"
+#include "MimicServer/PickActionDialogFixture.h"
+#include "app/station/FunctionLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string InputNarrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+class InputShell : public IMimicDocHost, public IMimicViewHost {
+public:
+    std::u16string GetTextItem(int32_t id) const override
+    {
+        const std::string text = "item" + std::to_string(id);
+        return std::u16string(text.begin(), text.end());
+    }
+    void ShowMessage(const std::u16string& text, bool) override { messages.push_back(InputNarrow(text)); }
+    void ShowMessage(const std::u16string& text) override { messages.push_back(InputNarrow(text)); }
+    void PostMimicCommand() override {}
+    bool IsShowingEasMimic() const override { return false; }
+    bool IsDimmingSchemeBeyondDefault() const override { return false; }
+    uint32_t GetSchemeColor(uint32_t color) const override { return color; }
+    std::u16string GetCabinDescriptionText(int32_t) const override { return {}; }
+    void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
+
+    std::vector<std::string> messages;
+};
+
+class FakeInputHost : public IMimicInputHost {
+public:
+    uint32_t GetTickCount() const override { return now; }
+    MimicInputSettings GetInputSettings() const override { return settings; }
+    double GetApplicationNumber() const override { return applicationNumber; }
+    void SetChangeValueSelection(int32_t channel, bool active) override
+    {
+        selectedChannel = channel;
+        selectionActive = active;
+    }
+    bool HasChangeValueSelection() const override { return selectionActive; }
+    PickTemplates* GetPickTemplates() override { return templates; }
+    IPickActionChoosers& GetPickActionChoosers() override { return choosers; }
+    const IDlgMsgBoxScreen& GetDialogScreen() const override { return screen; }
+    void ShowOrReloadMimic(int32_t) override {}
+    int32_t CurrentPagePosition() const override { return 0; }
+    void ShowMessage(const std::u16string& text) override { messages.push_back(InputNarrow(text)); }
+    bool ShowPageFromTable(int32_t page) override
+    {
+        pages.push_back(page);
+        return page == knownPage;
+    }
+    bool ShowGroupFromTable(int32_t group) override
+    {
+        groups.push_back(group);
+        return group == knownGroup;
+    }
+
+    uint32_t now = 100000;
+    MimicInputSettings settings;
+    double applicationNumber = 1;
+    int32_t selectedChannel = -1;
+    bool selectionActive = false;
+    PickTemplates* templates = nullptr;
+    FakePickActionChoosers choosers;
+    FakeMsgBoxScreen screen;
+    std::vector<std::string> messages;
+    std::vector<int32_t> pages;
+    std::vector<int32_t> groups;
+    int32_t knownPage = 0;
+    int32_t knownGroup = 0;
+};
+
+class FakeViewShell : public IPageViewShell {
+public:
+    ChannelUtilMenu::Rights GetMenuRights() const override { return {}; }
+    ChannelUtilMenu::Bars GetBars() const override { return bars; }
+    void WriteBarSettings(bool bottom, bool top) override { writes.emplace_back(bottom, top); }
+    int GetMainClientHeight() const override { return 768; }
+    void LaunchConfigTool(int32_t) override {}
+    void AcknowledgeSelectedChannel() override {}
+    void LaunchMimicEditor(const std::filesystem::path&) override {}
+
+    ChannelUtilMenu::Bars bars;
+    std::vector<std::pair<bool, bool>> writes;
+};
+
+constexpr const char* kPageHead
+    = R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver5"/>)";
+
+// A push button at (100, 100) 80x30 with the given data source.
+std::string Button(const std::string& source)
+{
+    return R"(<primitive x="100" y="100"><dynamic kind="plain" dataSource=")" + source
+        + R"("/><rect name="MO:PB:0001" w="80" h="30" shadow="2" lineWidth="1"/></primitive>)";
+}
+
+const QPoint kOnButton(120, 110);
+const QPoint kOffButton(400, 400);
+
+// An older page view over an application started on simulated servers with
+// the pick-action channels and templates, its input host a fake.
+class CMimicViewInputTest : public PickActionDialogFixture {
+protected:
+    void SetUp() override
+    {
+        PickActionDialogFixture::SetUp();
+        StartWithTemplates();
+        input.templates = templates.get();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        pageView.reset();
+        PickActionDialogFixture::TearDown();
+    }
+
+    CMimicView::InitialUpdate OpenPage(const std::string& primitives, const std::string& layers = {})
+    {
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
+        std::ofstream(path) << kPageHead << layers << primitives << "</LooxPage>\n";
+        NewView();
+        pageView->resize(800, 600);
+        EXPECT_TRUE(pageDocument->OnOpenDocument(path, pageView.get(), 0, shell, MimicFitSpace{800, 600}));
+        MimicPageSettings page;
+        page.page = 5;
+        page.allowControl = true;
+        pageView->SetPageSettings(page);
+        const CMimicView::InitialUpdate result = pageView->OnInitialUpdate();
+        pageView->OnTimer();
+        return result;
+    }
+    // The view owns its document, as in the frame: the objects go first.
+    void NewView()
+    {
+        pageView.reset();
+        auto document = std::make_unique<CMimicDoc>();
+        pageDocument = document.get();
+        pageView = std::make_unique<CMimicView>(std::move(document), &shell);
+        pageView->SetInputHost(&input);
+        pageView->SetPageViewShell(&viewShell);
+    }
+    CMOPushButton* FirstButton() const
+    {
+        return dynamic_cast<CMOPushButton*>(pageDocument->Mimic().FindObjectByName(u"MO:PB:0001"));
+    }
+    void Click(QPoint down, QPoint up)
+    {
+        pageView->OnLButtonDown(down);
+        pageView->OnLButtonUp(up);
+    }
+
+    QTemporaryDir dir;
+    InputShell shell;
+    FakeInputHost input;
+    FakeViewShell viewShell;
+    CMimicDoc* pageDocument = nullptr;
+    std::unique_ptr<CMimicView> pageView;
+};
+
+TEST_F(CMimicViewInputTest, PushButtonWriteVariants)
+{
+    struct Case {
+        int variant;
+        double before;
+        bool releaseOver;
+        double afterPress;
+        double afterRelease;
+    };
+    const Case cases[] = {
+        {1, 0, true, 0, 1}, {1, 0, false, 0, 0}, {2, 1, true, 1, 0}, {2, 1, false, 1, 1}, {3, 0, false, 1, 0},
+        {3, 0, true, 1, 0}, {4, 1, false, 0, 1}, {5, 0, true, 0, 1}, {5, 1, false, 1, 1}, {6, 0, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SetValue(2001, c.before);
+        ASSERT_EQ(OpenPage(Button("3@0@2001@" + std::to_string(c.variant) + "@1@0@0")),
+                  CMimicView::InitialUpdate::Built);
+        ASSERT_NE(FirstButton(), nullptr);
+        pageView->OnLButtonDown(kOnButton);
+        EXPECT_EQ(Value(2001), c.afterPress) << "variant " << c.variant;
+        pageView->OnLButtonUp(c.releaseOver ? kOnButton : kOffButton);
+        EXPECT_EQ(Value(2001), c.afterRelease) << "variant " << c.variant << " over " << c.releaseOver;
+    }
+}
+
+TEST_F(CMimicViewInputTest, StepModeWithBothFlagsLowersByPercentOfTheRange)
+{
+    SetValue(2002, 100);
+    ASSERT_EQ(OpenPage(Button("4@0@2002@1@1@10@1@0@0")), CMimicView::InitialUpdate::Built);
+    Click(kOnButton, kOnButton);
+    EXPECT_DOUBLE_EQ(Value(2002), 80);
+}
+
+TEST_F(CMimicViewInputTest, UnknownPageAndGroupShowTheirTexts)
+{
+    input.knownPage = 7;
+    input.knownGroup = 3;
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"1@7@1@0@0", {}},
+        {"1@8@1@0@0", {"item10848"}},
+        {"6@3@1@0@0", {}},
+        {"6@4@1@0@0", {"item10850"}},
+    };
+    for (const auto& [source, messages] : cases) {
+        input.messages.clear();
+        ASSERT_EQ(OpenPage(Button(source)), CMimicView::InitialUpdate::Built);
+        Click(kOnButton, kOnButton);
+        EXPECT_EQ(input.messages, messages) << source;
+        // Released elsewhere: nothing.
+        input.messages.clear();
+        Click(kOnButton, kOffButton);
+        EXPECT_TRUE(input.messages.empty()) << source;
+    }
+    EXPECT_EQ(input.pages, (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(input.groups, (std::vector<int32_t>{3, 4}));
+}
+
+TEST_F(CMimicViewInputTest, LinesNameAndShadowLines)
+{
+    EXPECT_EQ(InputNarrow(CPushButton::MakeLinesName(u"MO:PB:0007")), "LINES:0007");
+    const std::string three
+        = R"(<primitive><line name="LINES:0001" x="1" y="1" points="0,0 10,0"/><line name="L2" points="0,0 10,0"/><line name="L3" points="0,0 10,0"/></primitive>)";
+    const std::string four
+        = R"(<primitive><line name="LINES:0001" points="0,0 10,0"/><line name="L2" points="0,0 10,0"/><line name="L3" points="0,0 10,0"/><line name="L4" points="0,0 10,0"/></primitive>)";
+    ASSERT_EQ(OpenPage(three + Button("3@0@2001@1@1@0@0")), CMimicView::InitialUpdate::Built);
+    CPushButton* button = FirstButton()->Button();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->ShadowLines()[0], nullptr);
+    button->ConvertShadowToLines();
+    EXPECT_EQ(FirstButton()->Primitive()->firstElement()->shadowThickness(), 0);
+
+    ASSERT_EQ(OpenPage(four + Button("3@0@2001@1@1@0@0")), CMimicView::InitialUpdate::Built);
+    EXPECT_NE(FirstButton()->Button()->ShadowLines()[3], nullptr);
+}
+
+TEST_F(CMimicViewInputTest, ConfirmedButtonActsWithinThePickTime)
+{
+    settings.usePickActionTimer = 1;
+    settings.pickActionTimerSec = 30;
+    SetValue(2001, 0);
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@7@0")), CMimicView::InitialUpdate::Built);
+    CMOPushButton* button = FirstButton();
+    Click(kOnButton, kOnButton);
+    EXPECT_EQ(Value(2001), 0) << "the first press only asks";
+    ASSERT_NE(button->ConfirmationBox(), nullptr);
+    QTest::mouseClick(button->ConfirmationBox()->Button(CDlgMsgBox::kOkButton), Qt::LeftButton);
+    pageView->OnTimer();
+    EXPECT_TRUE(button->IsPickArmed());
+    input.now += 10000;
+    pageView->OnTimer();
+    Click(kOnButton, kOnButton);
+    EXPECT_EQ(Value(2001), 1);
+    input.now += 31000;
+    pageView->OnTimer();
+    EXPECT_FALSE(button->IsPickArmed()) << "the pick time ran out";
+}
+
+TEST_F(CMimicViewInputTest, WithoutThePickTimerAnArmedButtonStaysArmed)
+{
+    settings.usePickActionTimer = 0;
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@7@0")), CMimicView::InitialUpdate::Built);
+    CMOPushButton* button = FirstButton();
+    Click(kOnButton, kOnButton);
+    ASSERT_NE(button->ConfirmationBox(), nullptr);
+    QTest::mouseClick(button->ConfirmationBox()->Button(CDlgMsgBox::kOkButton), Qt::LeftButton);
+    pageView->OnTimer();
+    input.now += 3600000;
+    pageView->OnTimer();
+    EXPECT_TRUE(button->IsPickArmed());
+}
+
+TEST_F(CMimicViewInputTest, CaptionsSwitchWithTheLanguage)
+{
+    const std::string page
+        = R"(<primitive x="100" y="100"><dynamic kind="plain" dataSource="3@0@2001@1@1@0@0"/><rect name="MO:PB:0001" w="80" h="30"/><text name="CAPTION" string="Close"><script>object.string=VAL;
+A=Close;
+B=Sluiten;</script></text></primitive>)";
+    ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
+    LxElement* caption = FirstButton()->Primitive()->elementNamed("CAPTION");
+    EXPECT_STREQ(caption->string(), "Close");
+    settings.useAltLanguage = 1;
+    pageView->OnTimer();
+    EXPECT_STREQ(caption->string(), "Sluiten");
+}
+
+TEST_F(CMimicViewInputTest, TouchPressesKeepTheirWindow)
+{
+    input.settings.touchScreen = true;
+    ASSERT_EQ(OpenPage(""), CMimicView::InitialUpdate::Built);
+    const uint32_t first = input.now;
+    pageView->OnLButtonDown(kOffButton);
+    EXPECT_EQ(pageView->LastTouch(), first);
+    input.now = first + 300;
+    pageView->OnLButtonDown(kOffButton);
+    EXPECT_EQ(pageView->LastTouch(), first) << "300 ms later: dropped";
+    input.now = first + 600;
+    pageView->OnLButtonDown(kOffButton);
+    EXPECT_EQ(pageView->LastTouch(), first + 500) << "600 ms later: the time base moves by 500 ms";
+    input.now = first + 3600;
+    pageView->OnLButtonDown(kOffButton);
+    EXPECT_EQ(pageView->LastTouch(), first + 3600) << "3 s later: now";
+}
+
+TEST_F(CMimicViewInputTest, TouchReleaseComesFromTheRefreshTick)
+{
+    input.settings.touchScreen = true;
+    SetValue(2001, 0);
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@0@0")), CMimicView::InitialUpdate::Built);
+    Click(kOnButton, kOnButton);
+    EXPECT_TRUE(pageView->IsTouchReleasePending());
+    EXPECT_EQ(Value(2001), 0) << "no release from the pointer";
+    input.now += 300;
+    pageView->OnTimer();
+    EXPECT_EQ(Value(2001), 0);
+    input.now += 200;
+    pageView->OnTimer();
+    EXPECT_FALSE(pageView->IsTouchReleasePending());
+    EXPECT_EQ(Value(2001), 1);
+}
+
+TEST_F(CMimicViewInputTest, MotionSoonAfterAPressIsDropped)
+{
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@0@0")), CMimicView::InitialUpdate::Built);
+    pageView->OnLButtonDown(kOnButton);
+    input.now += 100;
+    EXPECT_FALSE(pageView->OnMouseMove(kOnButton));
+    input.now += 100;
+    EXPECT_TRUE(pageView->OnMouseMove(kOnButton));
+}
+
+TEST_F(CMimicViewInputTest, PickWithoutOperationsSaysSo)
+{
+    const std::string page
+        = R"(<primitive x="100" y="100"><dynamic kind="plain" dataSource="3@0@2001@1@1@0@0#PAKEYPAD SETPOINT@x$KEYPAD SETPOINT$BEGIN$TITLE=Only$END$;"/><rect name="MO:PB:0001" w="80" h="30"/></primitive>)";
+    ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
+    pageView->OnLButtonDblClk(kOnButton);
+    EXPECT_EQ(shell.messages, std::vector<std::string>{"Pick Action not completely defined"});
+    EXPECT_TRUE(CMimicView::PickActionHasOperations(u"x$T$BEGIN$TITLE=a$SETPOINT=C2002$END$"));
+    EXPECT_FALSE(CMimicView::PickActionHasOperations(u"x$T$BEGIN$CAA=1$ZENTAVIALAPPNR=4$END$"));
+}
+
+// A pick-action element with the keypad template; the channel 2003 holds the
+// application number when the case asks for it.
+std::string PickElement(const std::string& fields)
+{
+    return R"(<primitive x="100" y="100"><dynamic kind="plain" dataSource="PAKEYPAD SETPOINT@x$KEYPAD SETPOINT$BEGIN$SETPOINT=C2002$)"
+        + fields + R"(END$;"/><rect name="PA:SET" w="80" h="30"/></primitive>)";
+}
+
+TEST_F(CMimicViewInputTest, ApplicationNumberChannelDecidesThePick)
+{
+    const std::pair<double, bool> cases[] = {{1, true}, {2, false}};
+    for (const auto& [value, opens] : cases) {
+        SetValue(2003, value);
+        ASSERT_EQ(OpenPage(PickElement("ZENTAVIALAPPNR=2003$")), CMimicView::InitialUpdate::Built);
+        pageView->OnTimer();
+        pageView->OnLButtonDblClk(kOnButton);
+        EXPECT_EQ(pageView->PickActionDialog(u"PA:SET") != nullptr, opens) << value;
+    }
+}
+
+TEST_F(CMimicViewInputTest, PositionedDialogKeepsOffTheEdges)
+{
+    ASSERT_EQ(OpenPage(PickElement("POS_XY=790,10$")), CMimicView::InitialUpdate::Built);
+    pageView->OnLButtonDblClk(kOnButton);
+    CPickActionDlg* dialog = pageView->PickActionDialog(u"PA:SET");
+    ASSERT_NE(dialog, nullptr);
+    const QPoint at = pageView->mapFromGlobal(dialog->pos());
+    EXPECT_EQ(at.x(), 800 - dialog->width() - 10);
+    EXPECT_EQ(at.y(), 10);
+    // A second pick brings the same dialog.
+    pageView->OnLButtonDblClk(kOnButton);
+    EXPECT_EQ(pageView->PickActionDialog(u"PA:SET"), dialog);
+
+    ASSERT_EQ(OpenPage(PickElement("POS_XY=10,590$")), CMimicView::InitialUpdate::Built);
+    pageView->OnLButtonDblClk(kOnButton);
+    dialog = pageView->PickActionDialog(u"PA:SET");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(pageView->mapFromGlobal(dialog->pos()).y(), 600 - dialog->height() - 10);
+}
+
+TEST_F(CMimicViewInputTest, SingleClickModePicksOnRelease)
+{
+    input.settings.pickSingleClick = true;
+    ASSERT_EQ(OpenPage(PickElement("")), CMimicView::InitialUpdate::Built);
+    pageView->OnLButtonDblClk(kOnButton);
+    EXPECT_EQ(pageView->PickActionDialog(u"PA:SET"), nullptr);
+    Click(kOnButton, kOnButton);
+    EXPECT_NE(pageView->PickActionDialog(u"PA:SET"), nullptr);
+}
+
+TEST_F(CMimicViewInputTest, FocusAreaSelectsItsChannelWithAFrame)
+{
+    const std::string page
+        = R"(<primitive x="40" y="60"><rect name="FOCUS:N2002" w="120" h="200" lineWidth="6"/></primitive>)";
+    ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
+    pageView->OnLButtonDown(QPoint(60, 100));
+    pageView->OnLButtonUp(QPoint(60, 100));
+    EXPECT_EQ(input.selectedChannel, 2002);
+    EXPECT_TRUE(input.selectionActive);
+    LxPrimitive* frame = pageView->FocusFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_STREQ(frame->firstElement()->name(), "FOCUS");
+    EXPECT_EQ(frame->firstElement()->foreground(), 255u);
+    EXPECT_EQ(frame->firstElement()->shadowThickness(), 2);
+    // A press on nothing drops it.
+    pageView->OnLButtonDown(QPoint(700, 500));
+    EXPECT_EQ(pageView->FocusFrame(), nullptr);
+    EXPECT_FALSE(input.selectionActive);
+}
+
+// The page's lock: this client's, or another's once taken.
+class OtherClientLock : public IMimicLockServer {
+public:
+    void GetMimicLock(int32_t, std::u16string& owner, bool& locked) override
+    {
+        owner = taken ? u"OTHER" : u"ME";
+        locked = true;
+    }
+    void SetMimicLock(int32_t, bool) override {}
+    bool IsOwnClientName(const std::u16string& name) const override { return name == u"ME"; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsAutoLoginMarked() const override { return false; }
+
+    bool taken = false;
+};
+
+TEST_F(CMimicViewInputTest, TheSelectionGoesWhenTheLockIsLost)
+{
+    const std::string page
+        = R"(<primitive x="40" y="60"><rect name="FOCUS:N2002" w="120" h="200" lineWidth="6"/></primitive>)";
+    ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
+    OtherClientLock lock;
+    pageView->SetLockServer(&lock);
+    pageView->OnLButtonDown(QPoint(60, 100));
+    ASSERT_NE(pageView->FocusFrame(), nullptr);
+    pageView->OnTimer();
+    EXPECT_NE(pageView->FocusFrame(), nullptr) << "kept while the lock is held";
+    lock.taken = true;
+    pageView->OnTimer();
+    EXPECT_EQ(pageView->FocusFrame(), nullptr);
+    EXPECT_FALSE(input.selectionActive);
+    pageView->SetLockServer(nullptr);
+}
+
+TEST_F(CMimicViewInputTest, PageKeysAreConsumedWhenTheirFunctionRuns)
+{
+    ASSERT_EQ(OpenPage("", R"(<layer index="5" name="112,1,Action=32"/>)"), CMimicView::InitialUpdate::Built);
+    int32_t action = 0;
+    pageDocument->GetKeyAssign()->SetOperatorAction([&action](int32_t a) { action = a; });
+    EXPECT_TRUE(pageView->OnKeyDown(Qt::Key_F1, Qt::NoModifier));
+    EXPECT_EQ(action, 32);
+    EXPECT_FALSE(pageView->OnKeyDown(Qt::Key_F2, Qt::NoModifier));
+    EXPECT_FALSE(pageView->OnKeyDown(Qt::Key_F1, Qt::AltModifier));
+}
+
+TEST_F(CMimicViewInputTest, RightClickNearTheTopOfAFullScreenPageBringsTheTopBar)
+{
+    viewShell.bars.enabled = true;
+    ASSERT_EQ(OpenPage("", R"(<layer index="1" name="x"/>)"), CMimicView::InitialUpdate::Built);
+    std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
+    std::ofstream(path)
+        << R"(<LooxPage format="1"><layer index="0" name="800x600-F"/><layer index="2" name="Ver5"/></LooxPage>)"
+        << "\n";
+    NewView();
+    ASSERT_TRUE(pageDocument->OnOpenDocument(path, pageView.get(), 0, shell, MimicFitSpace{800, 600}));
+    ASSERT_TRUE(pageDocument->Mimic().HasLayerFlagF());
+    EXPECT_FALSE(pageView->OnContextMenu(QPoint(100, 47), QPoint(100, 47)));
+    EXPECT_TRUE(viewShell.writes.empty());
+    EXPECT_TRUE(pageView->OnContextMenu(QPoint(100, 46), QPoint(100, 46)));
+    EXPECT_EQ(viewShell.writes, (std::vector<std::pair<bool, bool>>{{false, true}}));
+}
+
+TEST_F(CMimicViewInputTest, NewrButtonReadsItsKindAndGroupThroughFunction5006)
+{
+    const std::string page
+        = R"(<primitive x="100" y="100"><dynamic kind="plain" dataSource="5@5006@Kind=1;Group=3@0@0@0"/><rect name="MO:PB:0001" w="80" h="30"/><rect name="NEWR" w="10" h="10" bg="#000000"/></primitive>)";
+    ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
+    CMOPushButton* button = FirstButton();
+    EXPECT_EQ(button->NewrKind(), 1);
+    EXPECT_EQ(button->NewrGroup(), 3);
+    EXPECT_EQ(button->Action().accessFree, 1);
+    // Refreshed: the indicator is yellow or grey, never left black.
+    pageView->OnTimer();
+    EXPECT_NE(button->Primitive()->elementNamed("NEWR")->background(), 0u);
+    CQORParameterList none;
+    EXPECT_EQ(CQORFunctionListGetGlobal().GetFunction(5006)->Run(none), CQORFunction::kDone);
+}
+
+TEST(CPrntScreenTest, PrintedSizeKeepsTheScreensProportions)
+{
+    struct Case {
+        QSize screen;
+        QSize capture;
+        QSize paper;
+        QSize printed;
+    };
+    const Case cases[] = {
+        {{1600, 900}, {1600, 900}, {1414, 1000}, {1414, 795}},
+        {{1280, 1024}, {1280, 1024}, {1414, 1000}, {1250, 1000}},
+        {{1600, 900}, {800, 900}, {1414, 1000}, {707, 795}},
+        {{1600, 900}, {800, 450}, {1414, 1000}, {707, 397}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CPrntScreen::PrintedSize(c.screen, c.capture, c.paper), c.printed) << c.capture.width();
+    }
+    // A window partly off the left and top edges is taken from the edge.
+    EXPECT_EQ(CPrntScreen::CaptureSize(-100, -50, 700, 550, QSize(1600, 900)), QSize(700, 550));
+    EXPECT_EQ(CPrntScreen::CaptureSize(1200, 0, 2000, 600, QSize(1600, 900)), QSize(400, 600));
+    CPrntScreen printer({}, {});
+    EXPECT_EQ(InputNarrow(printer.ErrorText()), "Unable to print screen!");
+    EXPECT_EQ(InputNarrow(printer.Caption()), "CPrntScreen");
+}
+
+class CMimicViewPrintTest : public CMimicViewInputTest {
+protected:
+    void OpenDarkPage()
+    {
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "dark.lxp";
+        std::ofstream(path) << R"(<LooxPage format="1" background="#202020"><layer index="0" name="800x600"/>)"
+                            << R"(<layer index="2" name="Ver5"/><primitive x="10" y="10"><rect name="R" w="50" )"
+                            << R"(h="50" fill="2" bg="#FF0000"/></primitive></LooxPage>)"
+                            << "\n";
+        NewView();
+        pageView->resize(400, 300);
+        ASSERT_TRUE(pageDocument->OnOpenDocument(path, pageView.get(), 0, shell, MimicFitSpace{800, 600}));
+        pageView->OnInitialUpdate();
+    }
+};
+
+TEST_F(CMimicViewPrintTest, PrintsOnWhiteUnlessPrintBackgroundAndRestoresThePageColour)
+{
+    const std::pair<bool, QRgb> cases[] = {{false, 0xFFFFFFFFu}, {true, 0xFF202020u}};
+    for (const auto& [printBackground, corner] : cases) {
+        input.settings.printBackground = printBackground;
+        OpenDarkPage();
+        const QImage capture = pageView->CapturePrintImage();
+        ASSERT_FALSE(capture.isNull());
+        EXPECT_EQ(capture.pixel(capture.width() - 1, capture.height() - 1), corner) << printBackground;
+        EXPECT_EQ(capture.pixel(30, 30), 0xFFFF0000u);
+        EXPECT_EQ(pageDocument->GetGraph()->canvasBackground(), 0x202020u);
+    }
+}
+
+TEST_F(CMimicViewPrintTest, PrintsIntoThePdfFileOnALandscapePage)
+{
+    const std::filesystem::path pdf = std::filesystem::path(dir.path().toStdString()) / "page.pdf";
+    CPrntScreen::SetPdfOutput(pdf);
+    OpenDarkPage();
+    const bool printed = pageView->OnFilePrint();
+    CPrntScreen::SetPdfOutput({});
+    ASSERT_TRUE(printed);
+    std::ifstream file(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::size_t box = bytes.find("/MediaBox [");
+    ASSERT_NE(box, std::string::npos);
+    double x0 = 0, y0 = 0, width = 0, height = 0;
+    std::istringstream(bytes.substr(box + 11, 60)) >> x0 >> y0 >> width >> height;
+    EXPECT_GT(width, height) << bytes.substr(box, 60);
+}
+
+} // namespace

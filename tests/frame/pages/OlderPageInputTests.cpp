@@ -1,0 +1,96 @@
+#include "Loox/LxGraph.h"
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "MimicServer/CPickActionDlg.h"
+#include "MimicServer/PickActionFixture.h"
+#include "TestSupport/QtApplication.h"
+#include "frame/PageDisplayFake.h"
+#include "frame/pages/MimicPageWindows.h"
+#include "frame/windows/CMDIChildStack.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::string DemoFile(const char* name)
+{
+    std::ifstream file(std::string(ZV_DEMO_DIR) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The demo's tank page, by its number, in the page area over an
+// application on simulated servers that hold the demo's channels and
+// templates; driven by pointer events on its view.
+class OlderPageInputTest : public PickActionFixture {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        PickActionFixture::SetUp();
+        StartWith({});
+        const std::string channels = DemoFile("channels.txt");
+        const std::string configuration = DemoFile("configuration.txt");
+        for (int32_t slot = 1; slot <= 3; ++slot) {
+            std::string error;
+            ASSERT_TRUE(Server(slot).LoadChannelText(channels, error)) << error;
+            ASSERT_TRUE(Server(slot).LoadConfigurationText(configuration, error)) << error;
+        }
+        area = std::make_unique<QMdiArea>();
+        area->resize(800, 600);
+        area->show();
+        windows = std::make_unique<MimicPageWindows>(area.get(), nullptr, Drawing::ProjectServices{}, nullptr, nullptr,
+                                                     pageSettings);
+        windows->SetChildStack(&stack);
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        area.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PickActionFixture::TearDown();
+    }
+    // A page point in the view's pixels.
+    QPoint At(CMimicView& view, int x, int y) const
+    {
+        const double zoom = view.Document()->GetGraph()->zoom();
+        return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
+    }
+
+    PageDisplayFake pageSettings;
+    CMDIChildStack stack;
+    std::unique_ptr<QMdiArea> area;
+    std::unique_ptr<MimicPageWindows> windows;
+};
+
+TEST_F(OlderPageInputTest, TheTankPagesButtonWritesItsChannelAndItsPickActionOpensItsDialog)
+{
+    SetValue(3007, 0);
+    const std::filesystem::path tank = std::filesystem::path(ZV_DEMO_DIR) / "SETUP/MIMICS/Tank.lxp";
+    ASSERT_TRUE(windows->Open(tank, PageOpenSettings{18, true, 100, 0}));
+    CMimicView* view = windows->GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    view->OnTimer();
+
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(*view, 245, 175));
+    EXPECT_EQ(Value(3007), 1) << "the push button's release writes 1";
+
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, At(*view, 365, 175));
+    CPickActionDlg* dialog = view->PickActionDialog(u"PA:PUMPS");
+    ASSERT_NE(dialog, nullptr) << "the double click opens the pick action's dialog";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bilge pump"));
+}
+
+} // namespace
