@@ -147,6 +147,7 @@ CMimicView::CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* paren
 CMimicView::~CMimicView()
 {
     CloseAllPickActionDialogs();
+    CMOClientEditorInterface::ClearControlAccessCheck(this);
     if (_updating)
         StopUpdates(false);
     ReleaseMimicLock();
@@ -241,6 +242,9 @@ bool CMimicView::RestartUpdates()
     _timerId = TimerIdFor(_pageNumber);
     _timer->start(std::clamp(_refreshPeriod, 50, 30000));
     _setTimerStart = 1;
+    // The page's objects ask the running view before they write a channel.
+    CMOClientEditorInterface::SetControlAccessCheck(
+        [this](int32_t showMessages) { return CheckControlAccess(showMessages != 0); }, this);
     return true;
 }
 
@@ -375,8 +379,9 @@ void CMimicView::ReleaseMimicLock()
     }
 }
 
-void CMimicView::StopUpdates(bool /*keepIdleChannels*/)
+void CMimicView::StopUpdates(bool keepIdleChannels)
 {
+    CMOClientEditorInterface::ClearControlAccessCheck(this);
     SetFocusFrame(nullptr, false);
     ReleaseMimicLock();
     _passwordProtected = false;
@@ -387,6 +392,21 @@ void CMimicView::StopUpdates(bool /*keepIdleChannels*/)
         _document->Mimic().SetRunning(0);
         if (_hasAnimation && _document->GetGraph() != nullptr)
             _document->GetGraph()->stopAnimation();
+    }
+    // A left page reads only what its idle objects still show.
+    ClearChannels(keepIdleChannels && _hasIdleChannels);
+}
+
+void CMimicView::ClearChannels(bool rebuildIdle)
+{
+    _allChannels.clear();
+    _configChannelList.clear();
+    _moduleChannelList.clear();
+    DeleteChannels();
+    CloseAllPickActionDialogs();
+    if (rebuildIdle) {
+        CollectChannels(_allChannels, _idleChannels, nullptr);
+        ReadAllChannelConfiguration();
     }
 }
 

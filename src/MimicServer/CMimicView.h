@@ -267,6 +267,7 @@ private:
     void Reject(const std::u16string& text);
     void RefreshPass();
     void DeleteChannels();
+    void ClearChannels(bool rebuildIdle);
     void CollectChannels(std::vector<uint32_t>& channels, const MimicRefreshContext::ChannelMap& first,
                          const MimicRefreshContext::ChannelMap* second);
     void RegisterPickActionReference(const std::u16string& elementName, const std::u16string& source);

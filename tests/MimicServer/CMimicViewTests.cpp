@@ -3,6 +3,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicObject.h"
@@ -733,6 +734,26 @@ TEST_F(CMimicViewLockTest, PasswordAnswers)
         EXPECT_EQ(promptA.wrongPasswordMessages, c.wrongPasswordMessages) << c.name;
         view->StopUpdates(true);
     }
+}
+
+TEST_F(CMimicViewLockTest, TheRunningViewAnswersTheObjectsAccessCheckUntilItStops)
+{
+    const CMOClientEditorInterface facade;
+    // B started last: the objects' check is B's, which takes the lock.
+    EXPECT_TRUE(facade.CheckMimicControlAccess(1));
+    EXPECT_FALSE(other.view->IsLockNotHeld());
+    view->RestartUpdates();
+    EXPECT_FALSE(facade.CheckMimicControlAccess(0));
+    // B leaving leaves A's check in place; A now gets the lock.
+    other.view->StopUpdates(true);
+    EXPECT_TRUE(facade.CheckMimicControlAccess(1));
+    EXPECT_FALSE(view->IsLockNotHeld());
+    view->StopUpdates(true);
+    EXPECT_FALSE(facade.CheckMimicControlAccess(1));
+    // A view that goes takes its check along.
+    other.view->RestartUpdates();
+    other.view.reset();
+    EXPECT_FALSE(facade.CheckMimicControlAccess(1));
 }
 
 } // namespace
