@@ -4,6 +4,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOAlarmArea.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
@@ -542,6 +543,39 @@ void CMimicView::RefreshPass()
     }
     DropSelectionWithoutLock();
     update();
+}
+
+void CMimicView::Blink(int32_t phase)
+{
+    if (!_updating || _document == nullptr)
+        return;
+    CMimic& mimic = _document->Mimic();
+    LxGraph* graph = _document->GetGraph();
+    if (graph != nullptr && mimic.UsesBlinkState())
+        graph->setBlinkState(phase, 1);
+    mimic.SetFlashStateAll(phase);
+    mimic.BlinkAll(phase);
+    if (graph != nullptr)
+        graph->refresh();
+    update();
+}
+
+bool CMimicView::AcknowledgeAlarmAreas()
+{
+    bool found = false;
+    if (_document != nullptr) {
+        CMimic& mimic = _document->Mimic();
+        for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
+            auto* area = dynamic_cast<CMOAlarmArea*>(object);
+            if (area != nullptr && area->IsVisible() != 0) {
+                area->AcknowledgeShownRows();
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        CMOClientEditorInterface().AcknowledgeAll();
+    return true;
 }
 
 void CMimicView::RefreshCabinTexts()
