@@ -34,6 +34,8 @@ struct Channel {
     double rangeLow = 0;
     double rangeHigh = 100;
     uint8_t sensorFailIndication = 0;
+    std::u16string description = {};
+    std::u16string special = {};
 };
 
 // The view's sorted channel table and the context that hands it on.
@@ -54,12 +56,15 @@ public:
         config.rangeHigh = spec.rangeHigh;
         config.limitType = spec.limitType;
         config.sensorFailIndication = spec.sensorFailIndication;
+        config.specialValue = spec.special.empty() ? 0 : 1;
+        std::copy_n(spec.description.begin(), std::min<std::size_t>(spec.description.size(), 40), config.description);
         _CHANUPDATERECORD record;
         std::memset(&record, 0, sizeof record);
         record.value = spec.value;
         record.status = spec.status;
         record.limit1 = spec.limit1;
         record.limit2 = spec.limit2;
+        std::copy_n(spec.special.begin(), std::min<std::size_t>(spec.special.size(), 16), record.specialValueText);
         CMimicChannel* channel = Find(spec.number);
         if (channel == nullptr) {
             _owned.push_back(std::make_unique<CMimicChannel>(spec.number));

@@ -8,6 +8,7 @@
 #include "MimicServer/CMOMoveXY.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
+#include "OlderPageTestSupport.h"
 #include "TestSupport/LocaleGuard.h"
 #include "TestSupport/QtApplication.h"
 
@@ -31,121 +32,11 @@
 
 namespace {
 
-// One channel as the view would fill it from its two records.
-struct ChannelSpec {
-    uint32_t number = 0;
-    double value = 0;
-    uint16_t status = 0;
-    double limit1 = 0;
-    double limit2 = 0;
-    int8_t limitType = 0;
-    double rangeLow = 0;
-    double rangeHigh = 100;
-    uint8_t sensorFailIndication = 0;
-    std::u16string description = {};
-    std::u16string special = {};
-};
+using ChannelSpec = OlderPageTest::Channel;
 
-// A sorted channel table and the context that hands it to the objects.
-class ChannelTable {
-public:
-    ChannelTable()
-    {
-        context.channels = &_table;
-        context.valueChannels = &values;
-    }
-    void Set(const ChannelSpec& spec)
-    {
-        _CHANTEXTRECORD config;
-        std::memset(&config, 0, sizeof config);
-        config.rangeLow = spec.rangeLow;
-        config.rangeHigh = spec.rangeHigh;
-        config.limitType = spec.limitType;
-        config.sensorFailIndication = spec.sensorFailIndication;
-        config.specialValue = spec.special.empty() ? 0 : 1;
-        std::copy_n(spec.description.begin(), std::min<std::size_t>(spec.description.size(), 40), config.description);
-        _CHANUPDATERECORD record;
-        std::memset(&record, 0, sizeof record);
-        record.value = spec.value;
-        record.status = spec.status;
-        record.limit1 = spec.limit1;
-        record.limit2 = spec.limit2;
-        std::copy_n(spec.special.begin(), std::min<std::size_t>(spec.special.size(), 16), record.specialValueText);
-        CMimicChannel* channel = Find(spec.number);
-        if (channel == nullptr) {
-            _owned.push_back(std::make_unique<CMimicChannel>(spec.number));
-            channel = _owned.back().get();
-            _table.push_back(channel);
-            std::sort(_table.begin(), _table.end(), [](const CMimicChannel* a, const CMimicChannel* b) {
-                return a->ChannelNumber() < b->ChannelNumber();
-            });
-        }
-        channel->SetConfiguration(config);
-        channel->Update(record);
-    }
-    void SetValue(uint32_t number, double value, uint16_t status = 0)
-    {
-        CMimicChannel* channel = Find(number);
-        ASSERT_NE(channel, nullptr);
-        _CHANUPDATERECORD record = channel->ValueRecord();
-        record.value = value;
-        record.status = status;
-        channel->Update(record);
-    }
-    CMimicChannel* Find(uint32_t number)
-    {
-        for (CMimicChannel* channel : _table)
-            if (channel->ChannelNumber() == number)
-                return channel;
-        return nullptr;
-    }
-
-    MimicRefreshContext context;
-    MimicRefreshContext::ChannelMap values;
-
-private:
-    std::vector<std::unique_ptr<CMimicChannel>> _owned;
-    std::vector<CMimicChannel*> _table;
-};
-
-class ValueObjectsTest : public ::testing::Test {
+class ValueObjectsTest : public ::testing::Test, protected OlderPageTest::Page {
 protected:
-    void SetUp() override
-    {
-        TestSupport::EnsureQtApplication();
-        window = std::make_unique<QWidget>();
-    }
-
-    // A page of the primitives given, each offered to the prototypes.
-    void LoadBody(const std::string& body)
-    {
-        // One file per process: the test cases run side by side.
-        const std::filesystem::path path
-            = std::filesystem::path(::testing::TempDir()) / ("ValueObjectsTest-" + std::to_string(::getpid()) + ".lxp");
-        {
-            std::ofstream out(path);
-            out << "<LooxPage format=\"1\" background=\"#000000\" foreground=\"#FFFFFF\">\n"
-                << body << "\n</LooxPage>\n";
-        }
-        LoadFile(path.string());
-    }
-    void LoadFile(const std::string& path)
-    {
-        page = std::make_unique<CMimic>();
-        ASSERT_TRUE(page->Load(path, window.get(), 0));
-        LxPrimitive** primitives = nullptr;
-        int32_t count = 0;
-        page->GetPrimitiveArray(primitives, count);
-        for (int32_t i = 0; i < count; ++i)
-            page->CreateObjectFor(primitives[i], &channels.context, nullptr);
-        CMimic::FreePrimitiveArray(primitives);
-        page->ResolveAllReferences();
-    }
-    template <class T>
-    T* Object(const char16_t* name)
-    {
-        return dynamic_cast<T*>(page->FindObjectByName(name));
-    }
+    void LoadBody(const std::string& body) { Load(body, "values"); }
     static LxElement* Element(CMimicObject* object, const char* name)
     {
         return object->Primitive()->elementNamed(name);
@@ -156,10 +47,6 @@ protected:
         object->Primitive()->firstElement()->getDouble("VAL", &value);
         return value;
     }
-
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<CMimic> page;
-    ChannelTable channels;
 };
 
 // ------------------------------------------------------------ bar graph
@@ -360,7 +247,7 @@ TEST_F(ValueObjectsTest, ColorChangeAndDigitalSwapStates)
         LoadBody(std::string("<primitive><dynamic kind=\"plain\" dataSource=\"") + c.source + "\"/><rect name=\"" + name
                  + "\" w=\"10\" h=\"10\"><script>" + c.script + "</script></rect></primitive>");
         channels.SetValue(500, c.value);
-        CMimicObject* object = page->FindObjectByName(std::u16string(name.begin(), name.end()));
+        CMimicObject* object = mimic->FindObjectByName(std::u16string(name.begin(), name.end()));
         auto* states = dynamic_cast<CMOColorChange*>(object);
         ASSERT_NE(states, nullptr);
         EXPECT_EQ(std::string(c.code) == "DS", dynamic_cast<CMODigitalSwap*>(object) != nullptr);
@@ -474,9 +361,8 @@ TEST_F(ValueObjectsTest, ProcessValueTextsAndStates)
         SCOPED_TRACE(c.name);
         QLocale::setDefault(QLocale(c.language));
         TestSupport::ForEachTextFormLocale([&] {
-            ChannelTable table;
+            OlderPageTest::Channels table;
             table.Set(c.channel);
-            channels = ChannelTable();
             LoadBody(ProcessValue(c.decimals));
             auto* value = Object<CMOProcesValue>(u"MO:PV:0001");
             ASSERT_NE(value, nullptr);
@@ -550,10 +436,10 @@ TEST_F(ValueObjectsTest, DynamicLineJoinsDataCentresWhileItsChannelIsNotZero)
     EXPECT_EQ(by, 100 + 18 + 5);
     // Its ends take the line with them.
     CMOMoveXY* end = Object<CMOMoveXY>(u"MO:MV:0001");
-    ASSERT_TRUE(page->Remove(end));
+    ASSERT_TRUE(mimic->Remove(end));
     delete end;
-    EXPECT_EQ(page->FindObjectByName(u"MO:DL:0001"), nullptr);
-    EXPECT_EQ(page->Graph()->getPrimitiveFromName("MO:DL:0001"), nullptr);
+    EXPECT_EQ(mimic->FindObjectByName(u"MO:DL:0001"), nullptr);
+    EXPECT_EQ(mimic->Graph()->getPrimitiveFromName("MO:DL:0001"), nullptr);
 }
 
 TEST_F(ValueObjectsTest, DynamicTextColoursAndText)
@@ -713,9 +599,9 @@ protected:
     QImage Render()
     {
         // Twice: the dynamic line finds its ends on the first pass.
-        page->RefreshAll(&channels.context, true);
-        page->RefreshAll(&channels.context, true);
-        return page->Graph()->renderImage(QSize(800, 600));
+        mimic->RefreshAll(&channels.context, true);
+        mimic->RefreshAll(&channels.context, true);
+        return mimic->Graph()->renderImage(QSize(800, 600));
     }
 };
 

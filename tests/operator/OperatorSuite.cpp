@@ -252,28 +252,31 @@ bool ChatJoined()
 
 std::string Slug(const std::string& file) { return file.substr(0, file.find('.')); }
 
-// Shows a process page the way an operator reaches it: the status bar's
-// page buttons, then Page Down through their pages.
-bool OpenProcessPage(const std::string& wanted)
+// Shows a page the way an operator reaches it: the status bar's page
+// buttons, then Page Down through their pages; shownFile names the page
+// shown.
+bool StepToPage(const std::string& wanted, std::string (*shownFile)())
 {
     CMainFrame* frame = MainFrame();
     if (frame == nullptr || frame->GetStatusBar() == nullptr)
         return false;
     for (const int button : {1, 2}) {
         Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
-        if (!WaitFor([] { return !ActivePageFile().empty(); }))
+        if (!WaitFor([shownFile] { return !shownFile().empty(); }))
             return false;
         std::set<std::string> seen;
-        while (seen.insert(ActivePageFile()).second) {
-            if (ActivePageFile() == wanted)
+        while (seen.insert(shownFile()).second) {
+            if (shownFile() == wanted)
                 return true;
-            const std::string page = ActivePageFile();
+            const std::string page = shownFile();
             TypeKey(Qt::Key_PageDown);
-            WaitFor([&] { return ActivePageFile() != page; }, 5000);
+            WaitFor([&] { return shownFile() != page; }, 5000);
         }
     }
     return false;
 }
+
+bool OpenProcessPage(const std::string& wanted) { return StepToPage(wanted, ActivePageFile); }
 
 // The operator-log records the simulator was sent that hold the text.
 int OperatorLogRecordsWith(SimulatorControlClient& control, const std::u16string& text)
@@ -1294,26 +1297,10 @@ CMimicView* ShownOlderView()
     return nullptr;
 }
 
-// Steps through the page cycles to an older page, as OpenProcessPage does.
+// Steps through the page cycles to an older page.
 bool OpenOlderPage(const std::string& wanted)
 {
-    CMainFrame* frame = MainFrame();
-    if (frame == nullptr || frame->GetStatusBar() == nullptr)
-        return false;
-    for (const int button : {1, 2}) {
-        Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
-        if (!WaitFor([] { return !ShownPageFile().empty(); }))
-            return false;
-        std::set<std::string> seen;
-        while (seen.insert(ShownPageFile()).second) {
-            if (ShownPageFile() == wanted)
-                return WaitFor([] { return ShownOlderView() != nullptr; });
-            const std::string page = ShownPageFile();
-            TypeKey(Qt::Key_PageDown);
-            WaitFor([&] { return ShownPageFile() != page; }, 5000);
-        }
-    }
-    return false;
+    return StepToPage(wanted, ShownPageFile) && WaitFor([] { return ShownOlderView() != nullptr; });
 }
 
 // Pixels of about the first pens' colours in the part of the picture.

@@ -81,9 +81,26 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-} // namespace
+// One demo run: the simulator with its test controls, the client on a copy
+// of the demo root; once the page reads the channel, the channel is set to
+// the changed value, and the client ends when the page shows its text.
+struct DemoRun {
+    const char* name;            // of the screenshot, texts and log in the build folder
+    std::string clientArguments; // beyond the server port and the test aids
+    int32_t channel;
+    double firstValue;
+    double changedValue;
+    const char* changedText;
+};
 
-TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
+struct DemoRunResult {
+    std::vector<std::string> shown;
+    std::string log;
+    bool pageReads = false;
+    bool changed = false;
+};
+
+void RunDemo(const DemoRun& run, DemoRunResult& result)
 {
     SimulatorProcess simulator;
     ASSERT_TRUE(simulator.Start(0,
@@ -91,21 +108,21 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
                                  ZV_DEMO_DIR "/configuration.txt"}))
         << simulator.StderrText();
     SimulatorControlClient controls("127.0.0.1", simulator.Port());
-    ASSERT_TRUE(controls.SetChannelValue(kInletTemperatureChannel, kFirstValue));
+    ASSERT_TRUE(controls.SetChannelValue(run.channel, run.firstValue));
     ASSERT_TRUE(controls.ClearCallLog());
 
     const std::filesystem::path build = ZV_BINARY_DIR;
-    const std::filesystem::path screenshot = build / "demo-live-value.png";
-    const std::filesystem::path texts = build / "demo-live-value-texts.txt";
-    const std::filesystem::path log = build / "demo-live-value.log";
+    const std::filesystem::path screenshot = build / (std::string(run.name) + ".png");
+    const std::filesystem::path texts = build / (std::string(run.name) + "-texts.txt");
+    const std::filesystem::path log = build / (std::string(run.name) + ".log");
     std::error_code ignored;
     std::filesystem::remove(screenshot, ignored);
     std::filesystem::remove(texts, ignored);
     const std::string command = "BUILD_DIR=" + Quoted(build.string())
         + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 bash " + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh")
-        + " --server-port " + std::to_string(simulator.Port()) + " --screenshot " + Quoted(screenshot.string())
-        + " --after " + std::to_string(kClientSeconds) + " --page-texts " + Quoted(texts.string()) + " --until-text "
-        + kChangedText + " > " + Quoted(log.string()) + " 2>&1";
+        + " --server-port " + std::to_string(simulator.Port()) + run.clientArguments + " --screenshot "
+        + Quoted(screenshot.string()) + " --after " + std::to_string(kClientSeconds) + " --page-texts "
+        + Quoted(texts.string()) + " --until-text " + run.changedText + " > " + Quoted(log.string()) + " 2>&1";
     std::atomic<bool> clientEnded{false};
     int status = 0;
     std::thread client([&] {
@@ -114,14 +131,13 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
     });
 
     // Once the open page reads the channel, the value changes under it.
-    bool pageReads = false;
     const auto limit = std::chrono::steady_clock::now() + kPageOpenLimit;
-    while (!pageReads && !clientEnded && std::chrono::steady_clock::now() < limit) {
+    while (!result.pageReads && !clientEnded && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(kPollInterval);
         const auto calls = controls.CallLog();
-        pageReads = calls.has_value() && BlockReadOf(*calls, kInletTemperatureChannel);
+        result.pageReads = calls.has_value() && BlockReadOf(*calls, run.channel);
     }
-    const bool changed = pageReads && controls.SetChannelValue(kInletTemperatureChannel, kChangedValue);
+    result.changed = result.pageReads && controls.SetChannelValue(run.channel, run.changedValue);
     client.join();
     ASSERT_TRUE(WIFEXITED(status)) << command;
     if (WEXITSTATUS(status) == kSkipExitCode)
@@ -129,17 +145,31 @@ TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
     std::ifstream logFile(log);
     std::stringstream logText;
     logText << logFile.rdbuf();
-    ASSERT_EQ(WEXITSTATUS(status), 0) << logText.str();
+    result.log = logText.str();
+    ASSERT_EQ(WEXITSTATUS(status), 0) << result.log;
     EXPECT_GT(std::filesystem::file_size(screenshot, ignored), 0u);
+    result.shown = Lines(texts);
+    ASSERT_FALSE(result.shown.empty()) << "no page was shown";
+    ASSERT_TRUE(result.pageReads) << "the page never read channel " << run.channel << "\n" << result.log;
+    ASSERT_TRUE(result.changed);
+}
 
-    const std::vector<std::string> shown = Lines(texts);
-    ASSERT_FALSE(shown.empty()) << "no page was shown";
-    EXPECT_EQ(shown.front(), "Overview");
-    ASSERT_TRUE(pageReads) << "the page never read channel " << kInletTemperatureChannel << "\n" << logText.str();
-    ASSERT_TRUE(changed);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), kChangedText), shown.end())
-        << "the value changed while the page was open is not on the page";
-    EXPECT_EQ(std::find(shown.begin(), shown.end(), kFirstText), shown.end()) << "the page still shows the first value";
+bool Shows(const DemoRunResult& result, const std::string& text)
+{
+    return std::find(result.shown.begin(), result.shown.end(), text) != result.shown.end();
+}
+
+} // namespace
+
+TEST(DemoLiveValueTest, AValueChangedInTheServerShowsInTheStartPage)
+{
+    DemoRunResult result;
+    RunDemo({"demo-live-value", "", kInletTemperatureChannel, kFirstValue, kChangedValue, kChangedText}, result);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    EXPECT_EQ(result.shown.front(), "Overview");
+    EXPECT_TRUE(Shows(result, kChangedText)) << "the value changed while the page was open is not on the page";
+    EXPECT_FALSE(Shows(result, kFirstText)) << "the page still shows the first value";
 }
 
 namespace {
@@ -157,59 +187,13 @@ constexpr const char* kTankChangedText = "99.5";
 // its level text follows a value set through the simulator's controls.
 TEST(DemoLiveValueTest, TheOlderTankPagesLevelFollowsTheServer)
 {
-    SimulatorProcess simulator;
-    ASSERT_TRUE(simulator.Start(0,
-                                {"--test-controls", "--channels", ZV_DEMO_DIR "/channels.txt", "--configuration",
-                                 ZV_DEMO_DIR "/configuration.txt"}))
-        << simulator.StderrText();
-    SimulatorControlClient controls("127.0.0.1", simulator.Port());
-    ASSERT_TRUE(controls.SetChannelValue(kDayTankLevelChannel, kTankFirstValue));
-    ASSERT_TRUE(controls.ClearCallLog());
-
-    const std::filesystem::path build = ZV_BINARY_DIR;
-    const std::filesystem::path screenshot = build / "demo-older-tank.png";
-    const std::filesystem::path texts = build / "demo-older-tank-texts.txt";
-    const std::filesystem::path log = build / "demo-older-tank.log";
-    std::error_code ignored;
-    std::filesystem::remove(screenshot, ignored);
-    std::filesystem::remove(texts, ignored);
-    const std::string command = "BUILD_DIR=" + Quoted(build.string())
-        + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 bash " + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh")
-        + " --server-port " + std::to_string(simulator.Port()) + " --graph-page 17 --screenshot "
-        + Quoted(screenshot.string()) + " --after " + std::to_string(kClientSeconds) + " --page-texts "
-        + Quoted(texts.string()) + " --until-text " + kTankChangedText + " > " + Quoted(log.string()) + " 2>&1";
-    std::atomic<bool> clientEnded{false};
-    int status = 0;
-    std::thread client([&] {
-        status = std::system(command.c_str());
-        clientEnded = true;
-    });
-
-    bool pageReads = false;
-    const auto limit = std::chrono::steady_clock::now() + kPageOpenLimit;
-    while (!pageReads && !clientEnded && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(kPollInterval);
-        const auto calls = controls.CallLog();
-        pageReads = calls.has_value() && BlockReadOf(*calls, kDayTankLevelChannel);
-    }
-    const bool changed = pageReads && controls.SetChannelValue(kDayTankLevelChannel, kTankChangedValue);
-    client.join();
-    ASSERT_TRUE(WIFEXITED(status)) << command;
-    if (WEXITSTATUS(status) == kSkipExitCode)
-        GTEST_SKIP() << "no display stack to draw the page on";
-    std::ifstream logFile(log);
-    std::stringstream logText;
-    logText << logFile.rdbuf();
-    ASSERT_EQ(WEXITSTATUS(status), 0) << logText.str();
-    EXPECT_GT(std::filesystem::file_size(screenshot, ignored), 0u);
-
-    const std::vector<std::string> shown = Lines(texts);
-    ASSERT_FALSE(shown.empty()) << "no page was shown";
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "Close"), shown.end()) << "not the tank page";
-    ASSERT_TRUE(pageReads) << "the page never read channel " << kDayTankLevelChannel << "\n" << logText.str();
-    ASSERT_TRUE(changed);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), kTankChangedText), shown.end())
-        << "the level set while the page was open is not on the page";
-    EXPECT_EQ(std::find(shown.begin(), shown.end(), kTankFirstText), shown.end())
-        << "the page still shows the first level";
+    DemoRunResult result;
+    RunDemo({"demo-older-tank", " --graph-page 17", kDayTankLevelChannel, kTankFirstValue, kTankChangedValue,
+             kTankChangedText},
+            result);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    EXPECT_TRUE(Shows(result, "Close")) << "not the tank page";
+    EXPECT_TRUE(Shows(result, kTankChangedText)) << "the level set while the page was open is not on the page";
+    EXPECT_FALSE(Shows(result, kTankFirstText)) << "the page still shows the first level";
 }
