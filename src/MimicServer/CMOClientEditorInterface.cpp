@@ -27,6 +27,7 @@ namespace {
 
 CZentavialApp* s_facadeApp = nullptr;
 std::function<bool(int32_t)> s_controlAccessCheck;
+const void* s_controlAccessOwner = nullptr;
 
 const CZentavialAppServices* StartedServices() { return s_facadeApp != nullptr ? s_facadeApp->Started() : nullptr; }
 
@@ -405,9 +406,18 @@ bool CMOClientEditorInterface::CheckMimicControlAccess(int32_t showMessages) con
     return s_controlAccessCheck && s_controlAccessCheck(showMessages);
 }
 
-void CMOClientEditorInterface::SetControlAccessCheck(std::function<bool(int32_t)> check)
+void CMOClientEditorInterface::SetControlAccessCheck(std::function<bool(int32_t)> check, const void* owner)
 {
     s_controlAccessCheck = std::move(check);
+    s_controlAccessOwner = s_controlAccessCheck ? owner : nullptr;
+}
+
+void CMOClientEditorInterface::ClearControlAccessCheck(const void* owner)
+{
+    if (owner == nullptr || owner != s_controlAccessOwner)
+        return;
+    s_controlAccessCheck = {};
+    s_controlAccessOwner = nullptr;
 }
 
 double CMOClientEditorInterface::GetApplicationNumber() const

@@ -98,7 +98,10 @@ public:
     // The active older view's control access (mimic lock, password); the
     // view puts its check in place while it is active. False without one.
     bool CheckMimicControlAccess(int32_t showMessages) const;
-    static void SetControlAccessCheck(std::function<bool(int32_t)> check);
+    // owner: who put the check in place; only the same owner takes it away
+    // again, so a view that leaves never drops the next view's check.
+    static void SetControlAccessCheck(std::function<bool(int32_t)> check, const void* owner = nullptr);
+    static void ClearControlAccessCheck(const void* owner);
 
     // --- settings, folders and the main frame ---
     double GetApplicationNumber() const;

@@ -350,6 +350,13 @@ void CMimic::BlinkAll(int32_t phase)
             object->Blink(phase);
 }
 
+void CMimic::SetFlashStateAll(int32_t state)
+{
+    for (CMimicObject* object : _objects)
+        if (object->IsVisible() != 0)
+            object->SetFlashState(state);
+}
+
 void CMimic::UpdateVisibilityAll(const MimicRect& area)
 {
     for (CMimicObject* object : _objects)

@@ -73,6 +73,7 @@ public:
 
     // The page passes, in creation order.
     void BlinkAll(int32_t phase);
+    void SetFlashStateAll(int32_t state);
     void UpdateVisibilityAll(const MimicRect& area);
     bool RefreshAll(MimicRefreshContext* context, bool force);
     bool ApplyColorSchemeAll();

@@ -4,6 +4,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOAlarmArea.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
@@ -147,6 +148,7 @@ CMimicView::CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* paren
 CMimicView::~CMimicView()
 {
     CloseAllPickActionDialogs();
+    CMOClientEditorInterface::ClearControlAccessCheck(this);
     if (_updating)
         StopUpdates(false);
     ReleaseMimicLock();
@@ -241,6 +243,9 @@ bool CMimicView::RestartUpdates()
     _timerId = TimerIdFor(_pageNumber);
     _timer->start(std::clamp(_refreshPeriod, 50, 30000));
     _setTimerStart = 1;
+    // The page's objects ask the running view before they write a channel.
+    CMOClientEditorInterface::SetControlAccessCheck(
+        [this](int32_t showMessages) { return CheckControlAccess(showMessages != 0); }, this);
     return true;
 }
 
@@ -375,8 +380,9 @@ void CMimicView::ReleaseMimicLock()
     }
 }
 
-void CMimicView::StopUpdates(bool /*keepIdleChannels*/)
+void CMimicView::StopUpdates(bool keepIdleChannels)
 {
+    CMOClientEditorInterface::ClearControlAccessCheck(this);
     SetFocusFrame(nullptr, false);
     ReleaseMimicLock();
     _passwordProtected = false;
@@ -387,6 +393,21 @@ void CMimicView::StopUpdates(bool /*keepIdleChannels*/)
         _document->Mimic().SetRunning(0);
         if (_hasAnimation && _document->GetGraph() != nullptr)
             _document->GetGraph()->stopAnimation();
+    }
+    // A left page reads only what its idle objects still show.
+    ClearChannels(keepIdleChannels && _hasIdleChannels);
+}
+
+void CMimicView::ClearChannels(bool rebuildIdle)
+{
+    _allChannels.clear();
+    _configChannelList.clear();
+    _moduleChannelList.clear();
+    DeleteChannels();
+    CloseAllPickActionDialogs();
+    if (rebuildIdle) {
+        CollectChannels(_allChannels, _idleChannels, nullptr);
+        ReadAllChannelConfiguration();
     }
 }
 
@@ -522,6 +543,39 @@ void CMimicView::RefreshPass()
     }
     DropSelectionWithoutLock();
     update();
+}
+
+void CMimicView::Blink(int32_t phase)
+{
+    if (!_updating || _document == nullptr)
+        return;
+    CMimic& mimic = _document->Mimic();
+    LxGraph* graph = _document->GetGraph();
+    if (graph != nullptr && mimic.UsesBlinkState())
+        graph->setBlinkState(phase, 1);
+    mimic.SetFlashStateAll(phase);
+    mimic.BlinkAll(phase);
+    if (graph != nullptr)
+        graph->refresh();
+    update();
+}
+
+bool CMimicView::AcknowledgeAlarmAreas()
+{
+    bool found = false;
+    if (_document != nullptr) {
+        CMimic& mimic = _document->Mimic();
+        for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
+            auto* area = dynamic_cast<CMOAlarmArea*>(object);
+            if (area != nullptr && area->IsVisible() != 0) {
+                area->AcknowledgeShownRows();
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        CMOClientEditorInterface().AcknowledgeAll();
+    return true;
 }
 
 void CMimicView::RefreshCabinTexts()

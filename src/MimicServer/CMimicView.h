@@ -157,6 +157,11 @@ public:
     bool IsUpdating() const { return _updating; }
     // One refresh pass, as the timer runs it.
     void OnTimer();
+    // The main frame's flash phase flipped (0 or 1); only while updating.
+    void Blink(int32_t phase);
+    // The acknowledge button: the shown rows of every visible alarm area,
+    // or all alarms when the page has none. Always true.
+    bool AcknowledgeAlarmAreas();
     const std::vector<uint32_t>& AllChannels() const { return _allChannels; }
     // Whether the channel's alarm state was found; 0 when not.
     bool GetChannelAlarmState(uint32_t channel, int32_t& state) const;
@@ -267,6 +272,7 @@ private:
     void Reject(const std::u16string& text);
     void RefreshPass();
     void DeleteChannels();
+    void ClearChannels(bool rebuildIdle);
     void CollectChannels(std::vector<uint32_t>& channels, const MimicRefreshContext::ChannelMap& first,
                          const MimicRefreshContext::ChannelMap* second);
     void RegisterPickActionReference(const std::u16string& elementName, const std::u16string& source);

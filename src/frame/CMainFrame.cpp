@@ -16,6 +16,7 @@
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
 
+#include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/ISoundPlayer.h"
@@ -979,6 +980,8 @@ void CMainFrame::UpdateBars(int timerId)
             _statusBar->SetFlashState(_flashState != 0);
             _bottomBar->SetFlashState(_flashState != 0);
             _alarmLine->FlashTick();
+            if (auto* older = dynamic_cast<CMimicView*>(ActiveView()))
+                older->Blink(_flashState != 0 ? 1 : 0);
         }
     }
 }

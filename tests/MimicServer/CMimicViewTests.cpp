@@ -3,6 +3,8 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOAlarmArea.h"
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicObject.h"
@@ -294,6 +296,90 @@ TEST_F(CMimicViewTest, TooltipsShowOverTheirRectangles)
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Day tank"));
     QToolTip::hideText();
     view->hide();
+}
+
+// An object that keeps the flash phases it was handed.
+class FlashRecorder : public CMimicObject {
+public:
+    FlashRecorder(CMimic* page, LxPrimitive* primitive)
+        : CMimicObject(u"TT", page, primitive)
+    {}
+    void SetFlashState(int32_t state) override { flashStates.push_back(state); }
+    void Blink(int32_t phase) override { blinkPhases.push_back(phase); }
+
+    std::vector<int32_t> flashStates;
+    std::vector<int32_t> blinkPhases;
+};
+
+// An alarm area that notes the acknowledge button instead of asking the
+// server.
+class AcknowledgingArea : public CMOAlarmArea {
+public:
+    AcknowledgingArea(CMimic* page, LxPrimitive* primitive)
+        : CMOAlarmArea(page, primitive, nullptr)
+    {}
+    void SetFlashState(int32_t state) override { flashStates.push_back(state); }
+    bool AcknowledgeShownRows() override
+    {
+        acknowledged = true;
+        return true;
+    }
+
+    std::vector<int32_t> flashStates;
+    bool acknowledged = false;
+};
+
+class CMimicViewFrameCallsTest : public CMimicViewTest {
+protected:
+    void SetUp() override
+    {
+        CMimicViewTest::SetUp();
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "calls.lxp";
+        std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)" << kVer5
+                            << R"(<primitive x="10" y="20"><dynamic kind="plain" dataSource="tip"/>)"
+                            << R"(<rect name="MO:TT:0001" w="50" h="20"/></primitive>)"
+                            << R"(<primitive x="10" y="60"><dynamic kind="plain" dataSource="tip"/>)"
+                            << R"(<rect name="MO:TT:0002" w="300" h="200"/></primitive>)"
+                            << R"(<primitive x="400" y="60"><dynamic kind="plain" dataSource="tip"/>)"
+                            << R"(<rect name="MO:TT:0003" w="300" h="200"/></primitive></LooxPage>)";
+        document = std::make_unique<CMimicDoc>();
+        view = std::make_unique<CMimicView>(document.get(), &shell);
+        ASSERT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
+        LxPrimitive* primitive = document->GetGraph()->nextPrimitive(nullptr);
+        recorder = new FlashRecorder(&document->Mimic(), primitive);
+        primitive = document->GetGraph()->nextPrimitive(primitive);
+        area = new AcknowledgingArea(&document->Mimic(), primitive);
+        hidden = new AcknowledgingArea(&document->Mimic(), document->GetGraph()->nextPrimitive(primitive));
+        ASSERT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+        // Out of the view's area: not visible.
+        hidden->UpdateVisibility(MimicRect{0, 0, 0, 0});
+        ASSERT_EQ(hidden->IsVisible(), 0);
+    }
+
+    FlashRecorder* recorder = nullptr;
+    AcknowledgingArea* area = nullptr;
+    AcknowledgingArea* hidden = nullptr;
+};
+
+TEST_F(CMimicViewFrameCallsTest, TheFlashTickReachesTheVisibleObjectsOfAnUpdatingView)
+{
+    view->StopUpdates(true);
+    view->Blink(1);
+    EXPECT_TRUE(recorder->flashStates.empty());
+    view->RestartUpdates();
+    view->Blink(1);
+    view->Blink(0);
+    EXPECT_EQ(recorder->flashStates, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(recorder->blinkPhases, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(area->flashStates, (std::vector<int32_t>{1, 0}));
+    EXPECT_TRUE(hidden->flashStates.empty());
+}
+
+TEST_F(CMimicViewFrameCallsTest, TheAcknowledgeButtonAcknowledgesTheVisibleAlarmAreas)
+{
+    EXPECT_TRUE(view->AcknowledgeAlarmAreas());
+    EXPECT_TRUE(area->acknowledged);
+    EXPECT_FALSE(hidden->acknowledged);
 }
 
 TEST_F(CMimicViewTest, PushButtonsGetHiddenShadowLinesJustAboveThem)
@@ -733,6 +819,26 @@ TEST_F(CMimicViewLockTest, PasswordAnswers)
         EXPECT_EQ(promptA.wrongPasswordMessages, c.wrongPasswordMessages) << c.name;
         view->StopUpdates(true);
     }
+}
+
+TEST_F(CMimicViewLockTest, TheRunningViewAnswersTheObjectsAccessCheckUntilItStops)
+{
+    const CMOClientEditorInterface facade;
+    // B started last: the objects' check is B's, which takes the lock.
+    EXPECT_TRUE(facade.CheckMimicControlAccess(1));
+    EXPECT_FALSE(other.view->IsLockNotHeld());
+    view->RestartUpdates();
+    EXPECT_FALSE(facade.CheckMimicControlAccess(0));
+    // B leaving leaves A's check in place; A now gets the lock.
+    other.view->StopUpdates(true);
+    EXPECT_TRUE(facade.CheckMimicControlAccess(1));
+    EXPECT_FALSE(view->IsLockNotHeld());
+    view->StopUpdates(true);
+    EXPECT_FALSE(facade.CheckMimicControlAccess(1));
+    // A view that goes takes its check along.
+    other.view->RestartUpdates();
+    other.view.reset();
+    EXPECT_FALSE(facade.CheckMimicControlAccess(1));
 }
 
 } // namespace

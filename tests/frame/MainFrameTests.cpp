@@ -4,6 +4,7 @@
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
+#include "frame/OlderPageRecorder.h"
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -193,6 +195,30 @@ TEST_F(MainFrameTest, FlashEventGoesOnlyToCurrentRendererPages)
     frame->MdiArea()->setActiveSubWindow(older);
     frame->OnTimer(0);
     EXPECT_EQ(_flashEvents.size(), 2u);
+}
+
+TEST_F(MainFrameTest, EachFlashFlipReachesTheShownOlderPagesObjects)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto frame = MakeFrame();
+    RecordingOlderPageHost host;
+    RecordingAlarmArea* area = nullptr;
+    auto* child = new QMdiSubWindow(frame->MdiArea());
+    child->setWidget(OpenRecordingOlderPage(dir.path().toStdString(), host, area).release());
+    frame->MdiArea()->addSubWindow(child);
+    child->show();
+    frame->MdiArea()->setActiveSubWindow(child);
+    ASSERT_NE(area, nullptr);
+    std::vector<int32_t> flips;
+    for (int i = 0; i < 4; ++i) {
+        frame->OnTimer(0);
+        if (flips.empty() || flips.back() != frame->FlashState())
+            flips.push_back(frame->FlashState());
+    }
+    EXPECT_EQ(area->flashStates, flips);
+    EXPECT_FALSE(flips.empty());
+    delete child;
 }
 
 TEST_F(MainFrameTest, PageKindIsForgottenAfterTheRemindTimeAwayFromAPage)

@@ -2,6 +2,8 @@
 
 #include "Loox/LxGraph.h"
 #include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMOSlider.h"
+#include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
@@ -1200,6 +1202,23 @@ TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
 // the sludge tank's bar (41 %, between its limits) in its normal colour and
 // the XY plot's trail. Dragging the slider waits for the older view's
 // pointer input.
+namespace {
+
+// A point of the older page shown, in its view's pixels.
+QPoint OlderPagePoint(CMimicView& view, int x, int y)
+{
+    const double zoom = view.Document()->GetGraph()->zoom();
+    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
+}
+
+double ChannelValue(int32_t channel)
+{
+    _CHANUPDATERECORD record{};
+    return CMOClientEditorInterface().UpdateChannelData(channel, record) ? record.value : -1;
+}
+
+} // namespace
+
 TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
 {
     ASSERT_NE(MainFrame(), nullptr);
@@ -1226,6 +1245,31 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     ASSERT_TRUE(control.SetChannelValue(1009, 50.0));
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+
+    // The sludge tank's bar dragged upwards writes its channel once, the
+    // value the bar shows.
+    CMimicView* view = ActiveOlderPageView();
+    ASSERT_NE(view, nullptr);
+    auto* slider = dynamic_cast<CMOSlider*>(view->Document()->Mimic().FindObjectByName(u"MO:VS:0001"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(control.SetChannelValue(4003, 40));
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(4003) == 40; }));
+    const QPoint press = OlderPagePoint(*view, 60, 410);
+    const QPoint up = OlderPagePoint(*view, 60, 380);
+    QTest::mousePress(view, Qt::LeftButton, {}, press);
+    ASSERT_TRUE(slider->IsDragging()) << "the press on the slider started no drag";
+    // Moves right after the press are dropped: move until one counts.
+    EXPECT_TRUE(WaitFor([&] {
+        QTest::mouseMove(view, up);
+        return slider->DragValue() > 40;
+    })) << "the drag moved nothing";
+    QTest::mouseRelease(view, Qt::LeftButton, {}, up);
+    EXPECT_FALSE(slider->IsDragging());
+    const double dragged = slider->DragValue();
+    EXPECT_TRUE(WaitFor([dragged] { return ChannelValue(4003) == dragged; }))
+        << "the slider wrote " << ChannelValue(4003) << ", the bar showed " << dragged;
+    ASSERT_TRUE(control.SetChannelValue(4003, 40));
+
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     ExpectNothingMissing(TakeMet());
 }
@@ -1303,23 +1347,6 @@ TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
     Screenshot("older-trend");
     ExpectNothingMissing(TakeMet());
 }
-
-namespace {
-
-// A point of the older page shown, in its view's pixels.
-QPoint OlderPagePoint(CMimicView& view, int x, int y)
-{
-    const double zoom = view.Document()->GetGraph()->zoom();
-    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
-}
-
-double ChannelValue(int32_t channel)
-{
-    _CHANUPDATERECORD record{};
-    return CMOClientEditorInterface().UpdateChannelData(channel, record) ? record.value : -1;
-}
-
-} // namespace
 
 TEST(OperatorSuite, TheOlderTankPagesButtonWritesItsChannelAndItsPickActionOpensItsDialog)
 {

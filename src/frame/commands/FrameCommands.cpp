@@ -617,6 +617,10 @@ void FrameCommands::HandleAckButton()
         page->AcknowledgeShownAlarms();
         return;
     }
+    if (auto* older = dynamic_cast<CMimicView*>(view)) {
+        older->AcknowledgeAlarmAreas();
+        return;
+    }
     const auto* shellView = dynamic_cast<const CZentavialView*>(view);
     if (shellView != nullptr && shellView->Kind() == CZentavialView::ViewKind::OlderPage) {
         NotAvailable("older page acknowledge");

@@ -75,6 +75,8 @@ struct MimicPageWindows::Page {
     // An older-format page instead; its view owns its document.
     QPointer<QMdiSubWindow> olderFrame;
     CMimicView* olderView = nullptr;
+    // Hidden behind another kind of page, stopped until shown again.
+    bool left = false;
 };
 
 MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialApplication* host,
@@ -90,6 +92,7 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
     , _ownStack(std::make_unique<CMDIChildStack>())
     , _stack(_ownStack.get())
     , _inputHost(std::make_unique<AppMimicInputHost>())
+    , _alive(std::make_shared<MimicPageWindows*>(this))
 {
     // A page asks for the next from inside its own window's events: the move
     // waits until they are done.
@@ -102,10 +105,13 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
     };
     _inputHost->showPage = show;
     _inputHost->reloadMimic = show;
+    SetChildStack(nullptr);
 }
 
 MimicPageWindows::~MimicPageWindows()
 {
+    // The stack may outlive this object: its listener finds it gone.
+    _alive.reset();
     if (_current != nullptr)
         delete _current->frame.data();
     _current.reset();
@@ -114,9 +120,23 @@ MimicPageWindows::~MimicPageWindows()
         delete frame.data();
 }
 
-void MimicPageWindows::SetChildStack(CMDIChildStack* stack) noexcept
+void MimicPageWindows::SetChildStack(CMDIChildStack* stack)
 {
+    if (_stack != _ownStack.get())
+        _stack->SetHideListener({});
     _stack = stack != nullptr ? stack : _ownStack.get();
+    _stack->SetHideListener([alive = std::weak_ptr<MimicPageWindows*>(_alive)](QMdiSubWindow* frame) {
+        if (const std::shared_ptr<MimicPageWindows*> self = alive.lock())
+            (*self)->OnFrameHidden(frame);
+    });
+}
+
+void MimicPageWindows::OnFrameHidden(QMdiSubWindow* frame)
+{
+    if (_current == nullptr || _current->olderFrame == nullptr || _current->olderFrame != frame || _current->left)
+        return;
+    _current->left = true;
+    _current->olderView->StopUpdates(true);
 }
 
 bool MimicPageWindows::Open(const std::filesystem::path& path, const PageOpenSettings& settings)
@@ -171,6 +191,7 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
                 _area->setActiveSubWindow(kept);
             view->SetPageSettings(ViewSettings(settings));
             view->RestartUpdates();
+            _current->left = false;
             return true;
         }
     }
@@ -213,7 +234,7 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
 
 CMimicView* MimicPageWindows::GetActiveOlderView() const
 {
-    return _current != nullptr && _current->olderFrame != nullptr ? _current->olderView : nullptr;
+    return _current != nullptr && _current->olderFrame != nullptr && !_current->left ? _current->olderView : nullptr;
 }
 
 CMimicViewNew* MimicPageWindows::GetActiveView() const { return _current != nullptr ? _current->view.data() : nullptr; }

@@ -47,7 +47,7 @@ public:
     // shell may be null (no right-click menu on the pages opened later).
     void SetPageViewShell(IPageViewShell* shell) noexcept { _shell = shell; }
     // The frame's stack; null: one of this object's own.
-    void SetChildStack(CMDIChildStack* stack) noexcept;
+    void SetChildStack(CMDIChildStack* stack);
     // The colour scheme's index an older page is coloured for; unset: 0.
     void SetSchemeIndexSource(std::function<int32_t()> source) { _schemeIndex = std::move(source); }
     bool Open(const std::filesystem::path& path, const PageOpenSettings& settings) override;
@@ -63,6 +63,9 @@ private:
     struct Page;
     class OlderPageHost;
     void Close(std::unique_ptr<Page>& page);
+    // The stack hid the window: an older page shown there stops and lets
+    // its lock go until it is shown again.
+    void OnFrameHidden(QMdiSubWindow* frame);
     bool OpenOlder(const std::filesystem::path& path, const PageOpenSettings& settings);
 
     QMdiArea* _area;
@@ -80,4 +83,5 @@ private:
     std::function<int32_t()> _schemeIndex;
     // The older pages' input: settings, pick templates and page moves.
     std::unique_ptr<AppMimicInputHost> _inputHost;
+    std::shared_ptr<MimicPageWindows*> _alive;
 };

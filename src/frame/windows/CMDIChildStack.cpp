@@ -32,6 +32,8 @@ bool CMDIChildStack::HideIfContained(QMdiSubWindow* child)
     if (!Contains(child))
         return false;
     child->hide();
+    if (_hideListener)
+        _hideListener(child);
     return true;
 }
 

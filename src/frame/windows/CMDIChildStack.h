@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -28,9 +29,13 @@ public:
     void DestroyAll();
     // A window that is not kept here is destroyed; a kept one is hidden.
     void HideOrDestroy(QMdiSubWindow* child);
+    // Told of every kept window this stack hides, after it was hidden; the
+    // page a window shows learns that it was left. Empty: nobody.
+    void SetHideListener(std::function<void(QMdiSubWindow*)> listener) { _hideListener = std::move(listener); }
 
 private:
     static void Destroy(QMdiSubWindow* child);
 
     std::unordered_map<std::string, QPointer<QMdiSubWindow>> _children;
+    std::function<void(QMdiSubWindow*)> _hideListener;
 };

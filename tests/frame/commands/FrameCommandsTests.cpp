@@ -13,6 +13,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/FakeBarServices.h"
 #include "frame/FakeFrameServices.h"
+#include "frame/OlderPageRecorder.h"
 #include "frame/PageDisplayFake.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -664,6 +665,20 @@ TEST_F(FrameCommandsTest, ThePrintKeyPrintsAnOlderPage)
     EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F10, Qt::NoModifier, false));
     CPrntScreen::SetPdfOutput({});
     EXPECT_TRUE(std::filesystem::exists(folder / "older.pdf"));
+}
+
+TEST_F(FrameCommandsTest, TheAcknowledgeButtonReachesTheOlderPagesAlarmAreas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RecordingOlderPageHost host;
+    RecordingAlarmArea* area = nullptr;
+    auto* view = AddView(OpenRecordingOlderPage(dir.path().toStdString(), host, area));
+    ASSERT_NE(area, nullptr);
+    frame->HandleAckButton();
+    EXPECT_TRUE(area->acknowledged);
+    EXPECT_TRUE(messageBox.ShownBoxes().empty());
+    delete view->parentWidget();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame/pages/MimicPageWindows.h"
 
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicView.h"
 #include "TestSupport/QtApplication.h"
 #include "frame/PageDisplayFake.h"
@@ -122,6 +123,49 @@ TEST_F(MimicPageWindowsOlderTest, TouchedFileOrOtherSchemeIsReadAgain)
         EXPECT_EQ(firstFrame, nullptr);
         EXPECT_EQ(stack.Find(first.string())->widget(), windows.GetActiveOlderView());
     }
+}
+
+// One client's page locks, free until taken.
+class RecordingLockServer : public IMimicLockServer {
+public:
+    void GetMimicLock(int32_t, std::u16string& owner, bool& locked) override
+    {
+        owner = held ? u"PC1" : u"";
+        locked = held;
+    }
+    void SetMimicLock(int32_t, bool lock) override { held = lock; }
+    bool IsOwnClientName(const std::u16string& name) const override { return name == u"PC1"; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsAutoLoginMarked() const override { return false; }
+
+    bool held = false;
+};
+
+TEST_F(MimicPageWindowsOlderTest, PageLeftForATextPageStopsAndLetsItsLockGoUntilShownAgain)
+{
+    RecordingLockServer locks;
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    QPointer<CMimicView> view = windows.GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    view->SetLockServer(&locks);
+    const CMOClientEditorInterface facade;
+    ASSERT_TRUE(facade.CheckMimicControlAccess(1));
+    ASSERT_TRUE(locks.held);
+
+    // A text page hides the kept window it replaces.
+    stack.HideOrDestroy(stack.Find(first.string()));
+    EXPECT_FALSE(view->IsUpdating());
+    EXPECT_FALSE(locks.held);
+    EXPECT_EQ(windows.GetActiveOlderView(), nullptr);
+    EXPECT_FALSE(facade.CheckMimicControlAccess(0));
+
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    EXPECT_EQ(windows.GetActiveOlderView(), view);
+    EXPECT_TRUE(view->IsUpdating());
+    EXPECT_TRUE(facade.CheckMimicControlAccess(1));
+    EXPECT_TRUE(locks.held);
+    // The view goes before the lock server.
+    delete stack.Find(first.string());
 }
 
 } // namespace
