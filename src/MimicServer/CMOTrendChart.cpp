@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -565,10 +566,16 @@ void CMOTrendLxHAxisInteractor::event(int type, int, double x, double y, int)
     if (type != 0 || _noDialog || _data == nullptr || !_dialog)
         return;
     const int32_t zone = ZoneAt(x, y);
+    if (zone == 0)
+        return;
+    // The dialog is placed in screen pixels, the press came in the view's.
+    QPoint anchor(static_cast<int>(x), static_cast<int>(y));
+    if (graph() != nullptr && graph()->window() != nullptr)
+        anchor = graph()->window()->mapToGlobal(anchor);
     if (zone == 1)
-        StartDialog(static_cast<int32_t>(x), static_cast<int32_t>(y));
-    else if (zone == 2)
-        EndDialog(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        StartDialog(anchor.x(), anchor.y());
+    else
+        EndDialog(anchor.x(), anchor.y());
 }
 
 void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)

@@ -410,9 +410,15 @@ TEST_F(TrendAreaPageTest, APressAtTheTimeAxisEndsOpensTheWindowDialogs)
     const int64_t start = area->Data()->GetWindowStart();
     // Too early first, then Cancel: the message, the dialog again, nothing set.
     answers = {kLogStart - 100, std::nullopt};
+    window->move(300, 200);
     interactor->event(0, 0, box.x + 10, box.y + box.height + 10, 0);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].mode, 1);
+    // Anchored in screen pixels: the press plus the view's screen origin.
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    EXPECT_NE(origin, QPoint(0, 0));
+    EXPECT_EQ(requests[0].anchorX, origin.x() + static_cast<int32_t>(box.x + 10));
+    EXPECT_EQ(requests[0].anchorY, origin.y() + static_cast<int32_t>(box.y + box.height + 10));
     EXPECT_EQ(requests[0].offered, kLogStart);
     EXPECT_EQ(requests[0].proposed, start);
     EXPECT_EQ(messages, std::vector<int32_t>{10829});
