@@ -61,15 +61,18 @@ void CMOTrendTimeAxis::SetWindow(int64_t start, int64_t end, bool localDisplay)
     setRange(CMOTrendTime::Position(start, start), CMOTrendTime::Position(end, start));
     if (_labelsEnabled && end != start) {
         _windowShown = true;
-        title(CMOTrendTime::AxisTitle(start, end, _width).c_str());
+        title(CMOTrendTime::AxisTitle(Shown(start), Shown(end), _width).c_str());
     }
 }
+
+int64_t CMOTrendTimeAxis::Shown(int64_t time) const { return _localDisplay && _toDisplay ? _toDisplay(time) : time; }
 
 std::string CMOTrendTimeAxis::tickLabel(double value)
 {
     if (!_windowShown)
         return {};
-    return CMOTrendTime::TickLabel(value, _start, _end, _width);
+    return CMOTrendTime::TickLabelOfTime(Shown(CMOTrendTime::TimeOf(value, _start, _end)), Shown(_start), Shown(_end),
+                                         _width);
 }
 
 CMOTrendValueAxis::CMOTrendValueAxis()

@@ -67,6 +67,25 @@ TEST(TrendAreaTime, TitlesAndTickLabelsFollowTheSpanAndTheAxisWidth)
     }
 }
 
+TEST(TrendAreaTime, TheLocalDisplayShowsTheAxisInTheHostsDisplayTime)
+{
+    const int64_t start = LocalSeconds(2024, 5, 6, 8, 0);
+    const int64_t end = LocalSeconds(2024, 5, 6, 10, 0);
+    struct Case {
+        bool local;
+        const char* endLabel;
+    };
+    for (const Case& c : {Case{false, "10:00"}, Case{true, "12:00"}}) {
+        CMOTrendTimeAxis axis;
+        axis.EnableLabels();
+        axis.SetWidth(300);
+        axis.SetDisplayTime([](int64_t time) { return time + 7200; });
+        axis.SetWindow(start, end, c.local);
+        EXPECT_STREQ(axis.title(), "t (hh:mm)");
+        EXPECT_EQ(axis.tickLabel(axis.maximum()), c.endLabel) << c.local;
+    }
+}
+
 TEST(TrendAreaTime, TheEndOfAYearAddsTheDaysOfEveryYearBetween)
 {
     const int64_t start = LocalSeconds(2023, 12, 31, 23, 0);
