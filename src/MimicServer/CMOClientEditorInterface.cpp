@@ -6,6 +6,7 @@
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/EasState.h"
+#include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/AppFolders.h"
 #include "app/station/ColorDimming.h"
@@ -457,6 +458,17 @@ std::u16string CMOClientEditorInterface::GetFixTrendGroups() const
         : std::u16string();
 }
 
+bool CMOClientEditorInterface::IsLocalTimeDisplay() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->printTexts.LocalTime();
+}
+
+int64_t CMOClientEditorInterface::ToDisplayTime(int64_t seconds) const
+{
+    return StartedServices() != nullptr ? s_facadeApp->ToDisplayTime(seconds) : seconds;
+}
+
 int32_t CMOClientEditorInterface::GetRefreshTime() const
 {
     const CZentavialAppServices* started = StartedServices();
@@ -492,6 +504,12 @@ void CMOClientEditorInterface::PostMainFrameCommand(int32_t, int32_t commandId, 
     const CZentavialAppServices* started = StartedServices();
     if (started != nullptr)
         started->mainFrame.PostCommand(commandId);
+}
+
+void CMOClientEditorInterface::SetConfigToolTarget(int32_t, int32_t number) const
+{
+    if (s_facadeApp != nullptr && s_facadeApp->Started() != nullptr)
+        s_facadeApp->SetSelectedChannel(number);
 }
 
 void CMOClientEditorInterface::RunBarButton(int32_t buttonId) const

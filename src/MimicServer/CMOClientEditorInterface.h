@@ -110,12 +110,19 @@ public:
     bool GetPickActionTimer(int32_t& seconds) const;
     std::u16string GetFolderPath(int32_t type) const;
     std::u16string GetFixTrendGroups() const;
+    // The operator's choice to see local rather than server time, and a
+    // time in seconds as that choice shows it (unchanged without it).
+    bool IsLocalTimeDisplay() const;
+    int64_t ToDisplayTime(int64_t seconds) const;
     int32_t GetRefreshTime() const;
     int32_t GetUseKeyAssignAlways() const;
     bool IsScreen1() const;
     bool IsScreen2() const;
     bool IsScreen3() const;
     void PostMainFrameCommand(int32_t reserved, int32_t commandId, int32_t reserved2) const;
+    // The channel or group the page's context menu offers the configuration
+    // tool for (the application's selected channel).
+    void SetConfigToolTarget(int32_t reserved, int32_t number) const;
     void RunBarButton(int32_t buttonId) const;
     void StopClusterTimer() const;
     // The main frame's system information command.

@@ -223,9 +223,9 @@ void CMOTrendArea::ReadSettings()
     _limitLinesShown = _settings.limitLines != 0;
     _valueLabels = (_settings.axisFlags & 2) != 0;
     _commonScale = (_settings.axisFlags & 4) != 0;
-    // The configuration tool is offered for a fixed group; the facade does
-    // not carry that target yet, so the finding is kept.
     _fixedGroup = ListsGroup(_facade.GetFixTrendGroups(), _settings.group);
+    if (_fixedGroup)
+        _facade.SetConfigToolTarget(0, _settings.group);
 }
 
 void CMOTrendArea::MakeFonts(int32_t size)
@@ -294,6 +294,7 @@ void CMOTrendArea::BuildChart()
         trend->show(0);
     _timeAxis = std::make_unique<CMOTrendTimeAxis>();
     _timeAxis->SetWidth(_trendBoxWidth);
+    _timeAxis->SetDisplayTime([this](int64_t time) { return _facade.ToDisplayTime(time); });
     _grapher->setXAxis(_timeAxis.get());
     _valueAxis = std::make_unique<CMOTrendValueAxis>();
     _grapher->setYAxis(_valueAxis.get());
@@ -445,14 +446,15 @@ void CMOTrendArea::ShowMessages()
 
 void CMOTrendArea::ShowWindowTimes(int64_t from, int64_t to)
 {
+    const bool local = _facade.IsLocalTimeDisplay();
     if (_timeAxis != nullptr)
-        _timeAxis->SetWindow(from, to, false);
+        _timeAxis->SetWindow(from, to, local);
     else if (_grapher != nullptr)
         _grapher->setXRange(CMOTrendTime::Position(from, from), CMOTrendTime::Position(to, from));
     if (_data == nullptr)
         return;
-    const std::string right = CMOTrendTime::Format(_data->GetDateFormat(), to);
-    const std::string left = CMOTrendTime::Format(_data->GetDateFormat(), from);
+    const std::string right = CMOTrendTime::Format(_data->GetDateFormat(), local ? _facade.ToDisplayTime(to) : to);
+    const std::string left = CMOTrendTime::Format(_data->GetDateFormat(), local ? _facade.ToDisplayTime(from) : from);
     if (_dateRight != nullptr)
         _dateRight->element()->string(right.c_str());
     if (_dateLeft != nullptr) {

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -60,15 +61,18 @@ void CMOTrendTimeAxis::SetWindow(int64_t start, int64_t end, bool localDisplay)
     setRange(CMOTrendTime::Position(start, start), CMOTrendTime::Position(end, start));
     if (_labelsEnabled && end != start) {
         _windowShown = true;
-        title(CMOTrendTime::AxisTitle(start, end, _width).c_str());
+        title(CMOTrendTime::AxisTitle(Shown(start), Shown(end), _width).c_str());
     }
 }
+
+int64_t CMOTrendTimeAxis::Shown(int64_t time) const { return _localDisplay && _toDisplay ? _toDisplay(time) : time; }
 
 std::string CMOTrendTimeAxis::tickLabel(double value)
 {
     if (!_windowShown)
         return {};
-    return CMOTrendTime::TickLabel(value, _start, _end, _width);
+    return CMOTrendTime::TickLabelOfTime(Shown(CMOTrendTime::TimeOf(value, _start, _end)), Shown(_start), Shown(_end),
+                                         _width);
 }
 
 CMOTrendValueAxis::CMOTrendValueAxis()
@@ -565,10 +569,16 @@ void CMOTrendLxHAxisInteractor::event(int type, int, double x, double y, int)
     if (type != 0 || _noDialog || _data == nullptr || !_dialog)
         return;
     const int32_t zone = ZoneAt(x, y);
+    if (zone == 0)
+        return;
+    // The dialog is placed in screen pixels, the press came in the view's.
+    QPoint anchor(static_cast<int>(x), static_cast<int>(y));
+    if (graph() != nullptr && graph()->window() != nullptr)
+        anchor = graph()->window()->mapToGlobal(anchor);
     if (zone == 1)
-        StartDialog(static_cast<int32_t>(x), static_cast<int32_t>(y));
-    else if (zone == 2)
-        EndDialog(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        StartDialog(anchor.x(), anchor.y());
+    else
+        EndDialog(anchor.x(), anchor.y());
 }
 
 void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)

@@ -30,16 +30,21 @@ public:
     void EnableLabels() { _labelsEnabled = true; }
     // The axis width in pixels, which picks the title and label forms.
     void SetWidth(int32_t width) { _width = width; }
+    // How a time is shown while the local display is on.
+    void SetDisplayTime(std::function<int64_t(int64_t)> toDisplay) { _toDisplay = std::move(toDisplay); }
     bool IsWindowShown() const { return _windowShown; }
     int64_t Start() const { return _start; }
     int64_t End() const { return _end; }
     std::string tickLabel(double value) override;
 
 private:
+    int64_t Shown(int64_t time) const;
+
     int64_t _start = 0;
     int64_t _end = 0;
     int32_t _width = 0;
     bool _localDisplay = false;
+    std::function<int64_t(int64_t)> _toDisplay;
     bool _windowShown = false;
     bool _labelsEnabled = false;
 };

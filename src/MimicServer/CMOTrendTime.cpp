@@ -105,7 +105,12 @@ std::string AxisTitle(int64_t start, int64_t end, int32_t width)
 
 std::string TickLabel(double value, int64_t start, int64_t end, int32_t width)
 {
-    const std::tm t = LocalFields(TimeOf(value, start, end));
+    return TickLabelOfTime(TimeOf(value, start, end), start, end, width);
+}
+
+std::string TickLabelOfTime(int64_t time, int64_t start, int64_t end, int32_t width)
+{
+    const std::tm t = LocalFields(time);
     const int fineness = Fineness(end - start, width);
     const int year = t.tm_year + 1900;
     const int month = t.tm_mon + 1;

@@ -1,10 +1,12 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 
+#include "TestSupport/TimeZoneGuard.h"
 #include "app/CZentavialApp.h"
 #include "app/FakeMainFrame.h"
 #include "app/ServerCallFakes.h"
 #include "app/TestAppServices.h"
 #include "app/servers/AcknowledgeRequests.h"
+#include "app/servers/PrintTexts.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "connection/IoMethodTable.h"
@@ -157,6 +159,26 @@ TEST_F(CMOClientEditorInterfaceTest, SettingsAndMainFrameCommands)
     facade.ShowSystemInformation(0);
     facade.PostMainFrameCommand(0, 32785, 0);
     EXPECT_EQ(mainFrame.posted, (std::vector<int32_t>{CMOClientEditorInterface::kCommandSystemInformation, 32785}));
+}
+
+TEST_F(CMOClientEditorInterfaceTest, TheConfigurationToolTargetBecomesTheSelectedChannel)
+{
+    facade.SetConfigToolTarget(0, 12);
+    EXPECT_EQ(app->SelectedChannel(), 12);
+    EXPECT_EQ(mainFrame.selectedChannel, 12);
+}
+
+TEST_F(CMOClientEditorInterfaceTest, TheLocalTimeDisplayFollowsTheApplication)
+{
+    const TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    const int64_t summerNoon = 1719835200; // 2024-07-01 12:00 UTC
+    services->printTexts->SetLocalTime(true);
+    EXPECT_TRUE(facade.IsLocalTimeDisplay());
+    EXPECT_EQ(facade.ToDisplayTime(summerNoon), app->ToDisplayTime(summerNoon));
+    EXPECT_NE(facade.ToDisplayTime(summerNoon), summerNoon);
+    services->printTexts->SetLocalTime(false);
+    EXPECT_FALSE(facade.IsLocalTimeDisplay());
+    EXPECT_EQ(facade.ToDisplayTime(summerNoon), summerNoon);
 }
 
 TEST_F(CMOClientEditorInterfaceTest, CaptionsByItemType)

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -454,6 +455,34 @@ TEST_F(OlderXYPlotTest, AZoneTextShowsTheModuleValueAlignedToTheBox)
 }
 
 // ---------------------------------------------------------- the demo page
+
+// The text of the demo channel file's block for one channel.
+std::string DemoChannelBlock(const std::u16string& channel)
+{
+    std::ifstream file(ZV_MIMICS_DIR "/../../channels.txt");
+    const std::string header = "[channel " + std::string(channel.begin(), channel.end()) + "]";
+    std::string line;
+    std::string block;
+    bool inside = false;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.front() == '[')
+            inside = line == header;
+        if (inside)
+            block += line + "\n";
+    }
+    return block;
+}
+
+TEST(OlderSlidersPage, TheZoneTextNamesADemoChannelThatShowsItsValue)
+{
+    Page page;
+    page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp");
+    ASSERT_NE(page.Object<CMOZoneInfo>(u"MO:ZI:0001"), nullptr);
+    const std::string block = DemoChannelBlock(page.channels.modules[u"MO:ZI:0001"]);
+    ASSERT_FALSE(block.empty());
+    // A sensor failure with its indication on shows "----" in place of the value.
+    EXPECT_EQ(block.find("status = 0x40"), std::string::npos) << block;
+}
 
 TEST(OlderSlidersPage, TheVerticalBarShowsItsValueAndItsLimitColours)
 {

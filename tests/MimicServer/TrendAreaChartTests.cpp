@@ -67,6 +67,25 @@ TEST(TrendAreaTime, TitlesAndTickLabelsFollowTheSpanAndTheAxisWidth)
     }
 }
 
+TEST(TrendAreaTime, TheLocalDisplayShowsTheAxisInTheHostsDisplayTime)
+{
+    const int64_t start = LocalSeconds(2024, 5, 6, 8, 0);
+    const int64_t end = LocalSeconds(2024, 5, 6, 10, 0);
+    struct Case {
+        bool local;
+        const char* endLabel;
+    };
+    for (const Case& c : {Case{false, "10:00"}, Case{true, "12:00"}}) {
+        CMOTrendTimeAxis axis;
+        axis.EnableLabels();
+        axis.SetWidth(300);
+        axis.SetDisplayTime([](int64_t time) { return time + 7200; });
+        axis.SetWindow(start, end, c.local);
+        EXPECT_STREQ(axis.title(), "t (hh:mm)");
+        EXPECT_EQ(axis.tickLabel(axis.maximum()), c.endLabel) << c.local;
+    }
+}
+
 TEST(TrendAreaTime, TheEndOfAYearAddsTheDaysOfEveryYearBetween)
 {
     const int64_t start = LocalSeconds(2023, 12, 31, 23, 0);
@@ -410,9 +429,15 @@ TEST_F(TrendAreaPageTest, APressAtTheTimeAxisEndsOpensTheWindowDialogs)
     const int64_t start = area->Data()->GetWindowStart();
     // Too early first, then Cancel: the message, the dialog again, nothing set.
     answers = {kLogStart - 100, std::nullopt};
+    window->move(300, 200);
     interactor->event(0, 0, box.x + 10, box.y + box.height + 10, 0);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].mode, 1);
+    // Anchored in screen pixels: the press plus the view's screen origin.
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    EXPECT_NE(origin, QPoint(0, 0));
+    EXPECT_EQ(requests[0].anchorX, origin.x() + static_cast<int32_t>(box.x + 10));
+    EXPECT_EQ(requests[0].anchorY, origin.y() + static_cast<int32_t>(box.y + box.height + 10));
     EXPECT_EQ(requests[0].offered, kLogStart);
     EXPECT_EQ(requests[0].proposed, start);
     EXPECT_EQ(messages, std::vector<int32_t>{10829});
