@@ -30,6 +30,9 @@ struct MimicFitSpace {
     bool barsOnFullScreen = false;
     bool bottomBarOnFullScreen = false;
     bool topBarOnFullScreen = false;
+    // The main window's top left corner on the screen.
+    int32_t left = 0;
+    int32_t top = 0;
 };
 
 // The document of one older page: its graph helper with the page's objects

@@ -230,7 +230,7 @@ bool CMimicView::RestartUpdates()
     if (_document != nullptr) {
         ApplyPageSettings();
         ReadAllChannelConfiguration();
-        _forceRefresh = true;
+        UpdateVisibility();
         _updating = true;
         _document->Mimic().SetRunning(1);
         _document->Mimic().SetupBlinking();
@@ -558,6 +558,51 @@ void CMimicView::Blink(int32_t phase)
     if (graph != nullptr)
         graph->refresh();
     update();
+}
+
+MimicRect CMimicView::GetAvailableArea(bool byZoom)
+{
+    MimicFitSpace space = _host->GetMainWindowSpace();
+    if (space.clientWidth <= 0) {
+        const QPoint corner = mapToGlobal(QPoint(0, 0));
+        space = MimicFitSpace{width(), height()};
+        space.left = corner.x();
+        space.top = corner.y();
+    }
+    MimicRect area{space.left, space.top, space.left + space.clientWidth, space.top + space.clientHeight};
+    const bool full = _document != nullptr && _document->Mimic().HasLayerFlagF();
+    if (!full || (space.barsOnFullScreen && space.bottomBarOnFullScreen))
+        area.bottom -= space.bottomBarHeight + space.bottomAlarmLineHeight;
+    if (!full || (space.barsOnFullScreen && space.topBarOnFullScreen))
+        area.bottom -= space.topBarHeight;
+    area.right -= 4;
+    area.bottom -= 4;
+    if (_document == nullptr)
+        return area;
+    double pageWidth = 0;
+    double pageHeight = 0;
+    if (byZoom) {
+        if (_document->Mimic().GetMimicSize(pageWidth, pageHeight) != 0) {
+            LxGraph* graph = _document->GetGraph();
+            _scaleX = _scaleY = graph != nullptr ? graph->zoom() : 1.0;
+        }
+    } else if (_document->Mimic().GetSizeClass(pageWidth, pageHeight) != CMimic::kSizeNotSet && pageWidth > 0
+               && pageHeight > 0) {
+        _scaleY = (area.bottom - area.top) / pageHeight;
+        _scaleX = (area.right - area.left) / pageWidth;
+    }
+    return area;
+}
+
+void CMimicView::UpdateVisibility()
+{
+    if (_document == nullptr)
+        return;
+    _forceRefresh = true;
+    const MimicRect area = GetAvailableArea(false);
+    // Without the main window's space nothing is known to lie outside it.
+    if (_host->GetMainWindowSpace().clientWidth > 0)
+        _document->Mimic().UpdateVisibilityAll(area);
 }
 
 bool CMimicView::AcknowledgeAlarmAreas()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/IPickActionView.h"
 #include "MimicServer/MimicRefreshContext.h"
 
@@ -70,6 +71,9 @@ public:
     virtual bool GetRemoteImageFolder(std::u16string& /*folder*/) const { return false; }
     // Loads a pick-dialog template from the IO server (number 0: by name).
     virtual void LoadPickDialogTemplate(const std::u16string& /*name*/, int32_t /*number*/) {}
+    // The main window's client rectangle on the screen, its bars' heights
+    // and the full-screen bar flags; no width: the view's own window.
+    virtual MimicFitSpace GetMainWindowSpace() const { return {}; }
 };
 
 // The IO server's page locks and what control access needs of this client.
@@ -155,6 +159,8 @@ public:
     bool RestartUpdates();
     void StopUpdates(bool keepIdleChannels);
     bool IsUpdating() const { return _updating; }
+    // Refresh ticks since the timer was (re)started, counting up to 7.
+    int32_t SetTimerStartCount() const { return _setTimerStart; }
     // One refresh pass, as the timer runs it.
     void OnTimer();
     // The main frame's flash phase flipped (0 or 1); only while updating.
@@ -162,6 +168,15 @@ public:
     // The acknowledge button: the shown rows of every visible alarm area,
     // or all alarms when the page has none. Always true.
     bool AcknowledgeAlarmAreas();
+    // The bars of the main window were switched: objects outside the space
+    // left stop refreshing until the next forced pass.
+    void UpdateVisibility();
+    // The space a page has in the main window (screen pixels); byZoom takes
+    // the graph's zoom as the scale, else the page's design size.
+    MimicRect GetAvailableArea(bool byZoom);
+    double ScaleX() const { return _scaleX; }
+    double ScaleY() const { return _scaleY; }
+    bool IsForceRefreshPending() const { return _forceRefresh; }
     const std::vector<uint32_t>& AllChannels() const { return _allChannels; }
     // Whether the channel's alarm state was found; 0 when not.
     bool GetChannelAlarmState(uint32_t channel, int32_t& state) const;
@@ -325,6 +340,8 @@ private:
     bool _firstRefresh = true;
     bool _forceRefresh = false;
     bool _altLanguage = false;
+    double _scaleX = 1.0;
+    double _scaleY = 1.0;
 
     MimicPageSettings _settings;
     std::unique_ptr<IMimicLockServer> _ownLockServer;

@@ -385,9 +385,16 @@ void CMainFrame::ActivePageWatchTick()
     if (ActiveChild() == nullptr)
         return;
     const CZentavialView::ViewKind kind = ActiveViewKind();
-    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage) {
-        if (BarSettingsChanged())
+    auto* older = dynamic_cast<CMimicView*>(ActiveView());
+    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage
+        || older != nullptr) {
+        if (older != nullptr)
+            OlderPageTimerWatch(*older);
+        if (BarSettingsChanged()) {
             RecalcLayout();
+            if (older != nullptr)
+                older->UpdateVisibility();
+        }
         _remindCounter = 0;
     } else {
         ++_remindCounter;
@@ -398,6 +405,24 @@ void CMainFrame::ActivePageWatchTick()
         _remindCounter = 0;
         _currentPageKind = 0;
     }
+}
+
+void CMainFrame::OlderPageTimerWatch(CMimicView& view)
+{
+    const StationSettings& settings = Settings();
+    const int refresh = RefreshTimeMs();
+    // A view whose timer has not ticked twice within two of this timer's
+    // periods, though three of its own fit in them, has lost its timer.
+    if (settings.useMimicTimerRestart == 0 || view.SetTimerStartCount() >= 3
+        || 3 * settings.mimicRefreshTime >= 2 * refresh)
+        return;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Error Check MimicTimer Mimic:%d, m_iSetTimerStart:%d, MimicRefreshTime:%d, m_iGeneralRefreshTime:%d",
+                  static_cast<int>(view.PageNumber()), static_cast<int>(view.SetTimerStartCount()),
+                  settings.mimicRefreshTime, refresh);
+    _services.log.LogError(text, "CMainFrame::HandleTimerPart1");
+    view.RestartUpdates();
 }
 
 QMdiSubWindow* CMainFrame::ActiveChild() const
@@ -427,6 +452,24 @@ bool CMainFrame::IsActiveViewReady() const
     const CZentavialView::ViewKind kind = ActiveViewKind();
     return kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage
         || kind == CZentavialView::ViewKind::Splash;
+}
+
+MimicFitSpace CMainFrame::OlderPageSpace() const
+{
+    MimicFitSpace space;
+    const QPoint corner = mapToGlobal(QPoint(0, 0));
+    space.left = corner.x();
+    space.top = corner.y();
+    space.clientWidth = width();
+    space.clientHeight = height();
+    space.bottomBarHeight = _bottomBar->height();
+    space.bottomAlarmLineHeight = _alarmLine->height();
+    space.topBarHeight = _statusBar->height();
+    const auto [bottom, top] = FullScreenBars();
+    space.barsOnFullScreen = Settings().useButtomBarsOnFsm != 0;
+    space.bottomBarOnFullScreen = bottom;
+    space.topBarOnFullScreen = top;
+    return space;
 }
 
 void CMainFrame::RecalcLayout()
@@ -758,6 +801,7 @@ void CMainFrame::HandleTimerPart4()
                 reloads.ReloadPageCycle();
         } else if (reloads.ReloadServerConfiguration()) {
             RefreshBarsAndView();
+            RestartActiveOlderPage();
         } else {
             words[2] = ~words[2];
         }
@@ -765,6 +809,12 @@ void CMainFrame::HandleTimerPart4()
     }
     _startCommands->BuildLocalPageListIfWanted();
     reloads.FollowEasPanelSetting();
+}
+
+void CMainFrame::RestartActiveOlderPage()
+{
+    if (auto* older = dynamic_cast<CMimicView*>(ActiveView()))
+        older->RestartUpdates();
 }
 
 // --- cluster horn ---

@@ -40,6 +40,8 @@
 #include <vector>
 
 class CBottomAlarmLine;
+class CMimicView;
+struct MimicFitSpace;
 class CDownloadDlg;
 class IFieldBusServer;
 class IAlarmState;
@@ -207,6 +209,9 @@ public:
     // The active page view's kind; Other without an active child.
     CZentavialView::ViewKind ActiveViewKind() const override;
     bool IsActiveViewReady() const;
+    // The client rectangle on the screen, the bars' heights and the
+    // full-screen bar flags an older page works out its space from.
+    MimicFitSpace OlderPageSpace() const;
     void PlaceOnScreen();
     const std::array<QRect, 3>& ScreenRects() const { return _screenRects; }
 
@@ -271,6 +276,7 @@ public:
     void HandleTimerPart2();
     void HandleTimerPart3();
     void HandleTimerPart4() override;
+    void RestartActiveOlderPage() override;
     // Sounds the horn and, on a cluster, watches for the cluster's stop.
     void StartClusterTimer();
     bool IsClusterTimerRunning() const { return _clusterTimerRunning.load(); }
@@ -387,6 +393,9 @@ private:
     void RunFirstTick();
     void FlashTick();
     void ActivePageWatchTick();
+    // USEMIMICTIMERRESTART: restarts an older page whose refresh timer
+    // stalled.
+    void OlderPageTimerWatch(CMimicView& view);
     // Shows the download progress window while the IO server reports a
     // download and SHOWDOWNLOADSTATUS is on; removes it otherwise.
     void DownloadProgressTick();

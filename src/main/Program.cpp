@@ -1,6 +1,7 @@
 #include "main/Program.h"
 
 #include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
 #include "app/ShellLifecycle.h"
@@ -199,6 +200,8 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
     // Older pages stay hidden among the frame's kept windows.
     windows->SetChildStack(&frame.ChildStack());
     windows->SetSchemeIndexSource([] { return GetCurrentColorSchemeIndex(); });
+    windows->SetWindowSpaceSource(
+        [framePointer] { return framePointer != nullptr ? framePointer->OlderPageSpace() : MimicFitSpace{}; });
     frame.SetPageDisplay(std::move(display));
     return windows;
 }

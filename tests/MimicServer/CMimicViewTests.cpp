@@ -62,9 +62,11 @@ public:
     {
         templates.push_back(Narrow(name) + "," + std::to_string(number));
     }
+    MimicFitSpace GetMainWindowSpace() const override { return space; }
 
     std::vector<std::string> messages;
     std::vector<std::string> templates;
+    MimicFitSpace space;
     std::filesystem::path mimicFolder;
     std::u16string remoteImages;
     bool eas = false;
@@ -380,6 +382,56 @@ TEST_F(CMimicViewFrameCallsTest, TheAcknowledgeButtonAcknowledgesTheVisibleAlarm
     EXPECT_TRUE(view->AcknowledgeAlarmAreas());
     EXPECT_TRUE(area->acknowledged);
     EXPECT_FALSE(hidden->acknowledged);
+}
+
+TEST_F(CMimicViewFrameCallsTest, ABarSwitchHidesTheObjectsOutsideTheSpaceLeftAndForcesAPass)
+{
+    shell.space = MimicFitSpace{300, 600};
+    view->UpdateVisibility();
+    EXPECT_TRUE(view->IsForceRefreshPending());
+    EXPECT_EQ(recorder->IsVisible(), 1);
+    EXPECT_EQ(area->IsVisible(), 1);
+    EXPECT_EQ(hidden->IsVisible(), 0);
+    shell.space.clientWidth = 800;
+    view->UpdateVisibility();
+    EXPECT_EQ(hidden->IsVisible(), 1);
+}
+
+TEST_F(CMimicViewTest, TheAvailableAreaLeavesTheBarsAsTheFullScreenFlagsSay)
+{
+    struct Case {
+        const char* layer;
+        bool bars;
+        bool bottom;
+        bool top;
+        int32_t bottomEdge;
+    };
+    // Window 100,50 to 1100,850; bottom bar 40, alarm line 24, top bar 48.
+    const Case cases[] = {
+        {"800x600", false, false, false, 734}, {"800x600", true, true, true, 734},
+        {"800x600-F", false, true, true, 846}, {"800x600-F", true, false, false, 846},
+        {"800x600-F", true, true, false, 782}, {"800x600-F", true, false, true, 798},
+        {"800x600-F", true, true, true, 734},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(c.bars) + std::to_string(c.bottom)
+                     + std::to_string(c.top));
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "area.lxp";
+        std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name=")" << c.layer << R"("/>)" << kVer5
+                            << R"(<primitive x="10" y="20"><rect name="R" w="50" h="20"/></primitive></LooxPage>)";
+        RecordingShell host;
+        host.space = MimicFitSpace{1000, 800, 40, 24, 48, c.bars, c.bottom, c.top, 100, 50};
+        CMimicDoc page;
+        CMimicView pageView(&page, &host);
+        ASSERT_TRUE(page.OnOpenDocument(path, &pageView, 0, host, MimicFitSpace{800, 600}));
+        const MimicRect area = pageView.GetAvailableArea(false);
+        EXPECT_EQ(area.left, 100);
+        EXPECT_EQ(area.top, 50);
+        EXPECT_EQ(area.right, 1096);
+        EXPECT_EQ(area.bottom, c.bottomEdge);
+        EXPECT_DOUBLE_EQ(pageView.ScaleX(), 996.0 / 800);
+        EXPECT_DOUBLE_EQ(pageView.ScaleY(), (c.bottomEdge - 50) / 600.0);
+    }
 }
 
 TEST_F(CMimicViewTest, PushButtonsGetHiddenShadowLinesJustAboveThem)

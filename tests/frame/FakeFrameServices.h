@@ -96,6 +96,11 @@ class FrameLog : public IFrameLog {
 public:
     void LogInformation(const std::string& text) override { lines.push_back(text); }
     void LogRefusedCommand(int32_t command, int32_t argument) override { refused.emplace_back(command, argument); }
+    void LogError(const std::string& text, const char* source) override
+    {
+        errors.push_back(std::string(source) + ": " + text);
+    }
+    std::vector<std::string> errors;
     std::vector<std::string> lines;
     std::vector<std::pair<int32_t, int32_t>> refused;
 };

@@ -221,6 +221,76 @@ TEST_F(MainFrameTest, EachFlashFlipReachesTheShownOlderPagesObjects)
     delete child;
 }
 
+TEST_F(MainFrameTest, AnOlderPageWhoseTimerStalledIsRestartedWithTheWatchdogOn)
+{
+    struct Case {
+        int restart;
+        int mimicRefresh;
+        bool restarted;
+    };
+    // REFRESHTIME 500: three periods of 334 ms are not shorter than two of it.
+    const Case cases[] = {{1, 100, true}, {0, 100, false}, {1, 334, false}, {1, 333, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.restart) + " " + std::to_string(c.mimicRefresh));
+        _settings.useMimicTimerRestart = c.restart;
+        _settings.mimicRefreshTime = c.mimicRefresh;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        auto frame = MakeFrame();
+        RecordingOlderPageHost host;
+        RecordingAlarmArea* area = nullptr;
+        auto* child = new QMdiSubWindow(frame->MdiArea());
+        auto view = OpenRecordingOlderPage(dir.path().toStdString(), host, area);
+        CMimicView* older = view.get();
+        child->setWidget(view.release());
+        frame->MdiArea()->addSubWindow(child);
+        child->show();
+        frame->MdiArea()->setActiveSubWindow(child);
+        older->StopUpdates(true);
+        _fakes.log.errors.clear();
+        frame->OnTimer(1);
+        EXPECT_EQ(older->IsUpdating(), c.restarted);
+        const std::vector<std::string> logged{"CMainFrame::HandleTimerPart1: Error Check MimicTimer Mimic:0, "
+                                              "m_iSetTimerStart:1, MimicRefreshTime:"
+                                              + std::to_string(c.mimicRefresh) + ", m_iGeneralRefreshTime:500"};
+        EXPECT_EQ(_fakes.log.errors, c.restarted ? logged : std::vector<std::string>{});
+        delete child;
+    }
+}
+
+TEST_F(MainFrameTest, TheOlderPageIsRestartedAfterAServerConfigurationChange)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto frame = MakeFrame();
+    RecordingOlderPageHost host;
+    RecordingAlarmArea* area = nullptr;
+    auto* child = new QMdiSubWindow(frame->MdiArea());
+    auto view = OpenRecordingOlderPage(dir.path().toStdString(), host, area);
+    CMimicView* older = view.get();
+    child->setWidget(view.release());
+    frame->MdiArea()->addSubWindow(child);
+    child->show();
+    frame->MdiArea()->setActiveSubWindow(child);
+    _fakes.server.activeServer = true;
+    _fakes.reloads.configurationLoads = true;
+    int32_t configuration = 0;
+    _fakes.reloads.getSaveChangesStatus = [&configuration](SaveChangesStatus& status) {
+        status = SaveChangesStatus{};
+        status.configuration = configuration;
+        return true;
+    };
+    frame->HandleTimerPart4();
+    older->StopUpdates(true);
+    // Nothing changed: the stopped page stays stopped.
+    frame->HandleTimerPart4();
+    EXPECT_FALSE(older->IsUpdating());
+    configuration = 5;
+    frame->HandleTimerPart4();
+    EXPECT_TRUE(older->IsUpdating());
+    delete child;
+}
+
 TEST_F(MainFrameTest, PageKindIsForgottenAfterTheRemindTimeAwayFromAPage)
 {
     auto frame = MakeFrame();

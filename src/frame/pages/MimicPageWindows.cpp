@@ -62,6 +62,9 @@ public:
     }
     std::filesystem::path MimicFolder() const override { return _client.GetMimicFolder(); }
     bool GetRemoteImageFolder(std::u16string& folder) const override { return _client.GetGroupLogPath(6, folder); }
+    MimicFitSpace GetMainWindowSpace() const override { return _space ? _space() : MimicFitSpace{}; }
+
+    std::function<MimicFitSpace()> _space;
 
 private:
     QWidget* _parent;
@@ -137,6 +140,11 @@ void MimicPageWindows::OnFrameHidden(QMdiSubWindow* frame)
         return;
     _current->left = true;
     _current->olderView->StopUpdates(true);
+}
+
+void MimicPageWindows::SetWindowSpaceSource(std::function<MimicFitSpace()> source)
+{
+    _olderHost->_space = std::move(source);
 }
 
 bool MimicPageWindows::Open(const std::filesystem::path& path, const PageOpenSettings& settings)

@@ -15,6 +15,7 @@ class AppMimicInputHost;
 class CChildD2DFrame;
 class CMDIChildStack;
 class CMimicDoc;
+struct MimicFitSpace;
 class CMimicDocNew;
 class CMimicView;
 class CMimicViewNew;
@@ -50,6 +51,9 @@ public:
     void SetChildStack(CMDIChildStack* stack);
     // The colour scheme's index an older page is coloured for; unset: 0.
     void SetSchemeIndexSource(std::function<int32_t()> source) { _schemeIndex = std::move(source); }
+    // The main window's space an older page is fitted to; unset: the MDI
+    // area's size.
+    void SetWindowSpaceSource(std::function<MimicFitSpace()> source);
     bool Open(const std::filesystem::path& path, const PageOpenSettings& settings) override;
     // Null while no page is open.
     CMimicViewNew* GetActiveView() const;

@@ -10,4 +10,6 @@ public:
     virtual void LogInformation(const std::string& text) = 0;
     // A command the server refused or that could not reach it: an error.
     virtual void LogRefusedCommand(int32_t command, int32_t argument) = 0;
+    // An error of the frame's own, under the routine that found it.
+    virtual void LogError(const std::string& text, const char* source) = 0;
 };

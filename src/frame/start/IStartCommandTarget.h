@@ -44,6 +44,8 @@ public:
     virtual void SetConnectionState(int32_t state) = 0;
     // Timer 4's work, run at once after a server switch.
     virtual void HandleTimerPart4() = 0;
+    // The older page shown, if any, rebuilds its channels and restarts.
+    virtual void RestartActiveOlderPage() = 0;
     // Makes a save-changes word differ, so that timer 4 reloads what it
     // stands for.
     virtual void InvertSaveChangesWord(int index) = 0;

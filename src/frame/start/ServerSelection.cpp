@@ -32,6 +32,7 @@ void ServerSelection::SelectServer(int32_t server)
     _services.server.SetPreferredServer(server);
     _services.followUp.ReadDeskKeyboardSection(server);
     _services.followUp.RunTimerPart4();
+    _services.followUp.RestartActiveOlderPage();
     _switchChannelValue = -1;
 }
 

@@ -63,6 +63,8 @@ void StartCommandsBridge::ReadDeskKeyboardSection(int32_t server) { _services.se
 
 void StartCommandsBridge::RunTimerPart4() { _frame.HandleTimerPart4(); }
 
+void StartCommandsBridge::RestartActiveOlderPage() { _frame.RestartActiveOlderPage(); }
+
 int32_t StartCommandsBridge::SwitchChannel() const
 {
     const StationSettings* settings = _services.settings.Settings();

@@ -39,6 +39,7 @@ public:
     bool AskYesNo(const std::u16string& text) override;
     void ReadDeskKeyboardSection(int32_t server) override;
     void RunTimerPart4() override;
+    void RestartActiveOlderPage() override;
     int32_t SwitchChannel() const override;
     int32_t StatusChannel() const override;
     bool ReadChannelInt(int32_t channel, int32_t& value) override;

@@ -92,6 +92,11 @@ void AppShellState::LogInformation(const std::string& text)
     CQORLog::AddLog(text, CQORLog::kReportInformation, "CMainFrame");
 }
 
+void AppShellState::LogError(const std::string& text, const char* source)
+{
+    CQORLog::AddLog(text, CQORLog::kReportError, source);
+}
+
 void AppShellState::LogRefusedCommand(int32_t command, int32_t argument)
 {
     // The timer's and the settings commands' refusals have always been

@@ -32,6 +32,7 @@ public:
 
     void LogInformation(const std::string& text) override;
     void LogRefusedCommand(int32_t command, int32_t argument) override;
+    void LogError(const std::string& text, const char* source) override;
 
 private:
     CZentavialApp& _app;

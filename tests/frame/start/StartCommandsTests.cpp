@@ -391,6 +391,7 @@ struct RecordingServers : IServerPreference, IServerSwitchFollowUp, IIndependent
     void ReadDeskKeyboardSection(int32_t server) override { calls.push_back("keyboard " + std::to_string(server)); }
     void RaisePanelPcAlarm() override { calls.emplace_back("panel alarm"); }
     void RunTimerPart4() override { calls.emplace_back("timer 4"); }
+    void RestartActiveOlderPage() override { calls.emplace_back("restart older page"); }
     int32_t SwitchChannel() const override { return switchChannel; }
     int32_t StatusChannel() const override { return statusChannel; }
     bool ReadChannelInt(int32_t channel, int32_t& value) override
@@ -437,7 +438,7 @@ TEST(ServerSelectionTest, TheCurrentServerOrOneAboveTwoChangesNothing)
     RecordingServers servers;
     ServerSelection selection = servers.Make();
     selection.SelectServer(2);
-    EXPECT_EQ(servers.calls, (std::vector<std::string>{"prefer 2", "keyboard 2", "timer 4"}));
+    EXPECT_EQ(servers.calls, (std::vector<std::string>{"prefer 2", "keyboard 2", "timer 4", "restart older page"}));
     EXPECT_EQ(selection.SwitchChannelValue(), -1);
 }
 
