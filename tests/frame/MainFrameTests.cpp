@@ -69,6 +69,28 @@ protected:
         return child;
     }
 
+    // A recording older page (see OlderPageRecorder.h) as the frame's
+    // active MDI child.
+    struct ShownOlderPage {
+        QTemporaryDir dir;
+        RecordingOlderPageHost host;
+        RecordingAlarmArea* area = nullptr;
+        QMdiSubWindow* child = nullptr;
+        CMimicView* view = nullptr;
+        ~ShownOlderPage() { delete child; }
+    };
+    void ShowOlderPage(CMainFrame& frame, ShownOlderPage& page)
+    {
+        ASSERT_TRUE(page.dir.isValid());
+        page.child = new QMdiSubWindow(frame.MdiArea());
+        auto view = OpenRecordingOlderPage(page.dir.path().toStdString(), page.host, page.area);
+        page.view = view.get();
+        page.child->setWidget(view.release());
+        frame.MdiArea()->addSubWindow(page.child);
+        page.child->show();
+        frame.MdiArea()->setActiveSubWindow(page.child);
+    }
+
     StationSettings _settings;
     FrameFakes::Services _fakes{&_settings};
     bool& _startupComplete = _fakes.shell.startupComplete = true;
@@ -199,26 +221,18 @@ TEST_F(MainFrameTest, FlashEventGoesOnlyToCurrentRendererPages)
 
 TEST_F(MainFrameTest, EachFlashFlipReachesTheShownOlderPagesObjects)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     auto frame = MakeFrame();
-    RecordingOlderPageHost host;
-    RecordingAlarmArea* area = nullptr;
-    auto* child = new QMdiSubWindow(frame->MdiArea());
-    child->setWidget(OpenRecordingOlderPage(dir.path().toStdString(), host, area).release());
-    frame->MdiArea()->addSubWindow(child);
-    child->show();
-    frame->MdiArea()->setActiveSubWindow(child);
-    ASSERT_NE(area, nullptr);
+    ShownOlderPage page;
+    ASSERT_NO_FATAL_FAILURE(ShowOlderPage(*frame, page));
+    ASSERT_NE(page.area, nullptr);
     std::vector<int32_t> flips;
     for (int i = 0; i < 4; ++i) {
         frame->OnTimer(0);
         if (flips.empty() || flips.back() != frame->FlashState())
             flips.push_back(frame->FlashState());
     }
-    EXPECT_EQ(area->flashStates, flips);
+    EXPECT_EQ(page.area->flashStates, flips);
     EXPECT_FALSE(flips.empty());
-    delete child;
 }
 
 TEST_F(MainFrameTest, AnOlderPageWhoseTimerStalledIsRestartedWithTheWatchdogOn)
@@ -234,18 +248,10 @@ TEST_F(MainFrameTest, AnOlderPageWhoseTimerStalledIsRestartedWithTheWatchdogOn)
         SCOPED_TRACE(std::to_string(c.restart) + " " + std::to_string(c.mimicRefresh));
         _settings.useMimicTimerRestart = c.restart;
         _settings.mimicRefreshTime = c.mimicRefresh;
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
         auto frame = MakeFrame();
-        RecordingOlderPageHost host;
-        RecordingAlarmArea* area = nullptr;
-        auto* child = new QMdiSubWindow(frame->MdiArea());
-        auto view = OpenRecordingOlderPage(dir.path().toStdString(), host, area);
-        CMimicView* older = view.get();
-        child->setWidget(view.release());
-        frame->MdiArea()->addSubWindow(child);
-        child->show();
-        frame->MdiArea()->setActiveSubWindow(child);
+        ShownOlderPage page;
+        ASSERT_NO_FATAL_FAILURE(ShowOlderPage(*frame, page));
+        CMimicView* older = page.view;
         older->StopUpdates(true);
         _fakes.log.errors.clear();
         frame->OnTimer(1);
@@ -254,24 +260,15 @@ TEST_F(MainFrameTest, AnOlderPageWhoseTimerStalledIsRestartedWithTheWatchdogOn)
                                               "m_iSetTimerStart:1, MimicRefreshTime:"
                                               + std::to_string(c.mimicRefresh) + ", m_iGeneralRefreshTime:500"};
         EXPECT_EQ(_fakes.log.errors, c.restarted ? logged : std::vector<std::string>{});
-        delete child;
     }
 }
 
 TEST_F(MainFrameTest, TheOlderPageIsRestartedAfterAServerConfigurationChange)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     auto frame = MakeFrame();
-    RecordingOlderPageHost host;
-    RecordingAlarmArea* area = nullptr;
-    auto* child = new QMdiSubWindow(frame->MdiArea());
-    auto view = OpenRecordingOlderPage(dir.path().toStdString(), host, area);
-    CMimicView* older = view.get();
-    child->setWidget(view.release());
-    frame->MdiArea()->addSubWindow(child);
-    child->show();
-    frame->MdiArea()->setActiveSubWindow(child);
+    ShownOlderPage page;
+    ASSERT_NO_FATAL_FAILURE(ShowOlderPage(*frame, page));
+    CMimicView* older = page.view;
     _fakes.server.activeServer = true;
     _fakes.reloads.configurationLoads = true;
     int32_t configuration = 0;
@@ -288,7 +285,6 @@ TEST_F(MainFrameTest, TheOlderPageIsRestartedAfterAServerConfigurationChange)
     configuration = 5;
     frame->HandleTimerPart4();
     EXPECT_TRUE(older->IsUpdating());
-    delete child;
 }
 
 TEST_F(MainFrameTest, PageKindIsForgottenAfterTheRemindTimeAwayFromAPage)
