@@ -543,13 +543,8 @@ void CPickActionDlg::RefreshItems()
 
 void CPickActionDlg::accept()
 {
-    if (_confirmState == 0 && CheckConfirmation(kIdOk)) {
-        _pendingAction = kPendingOk;
-        _pendingControl = kIdOk;
-        _confirmState = 1;
+    if (AwaitsConfirmation(kPendingOk, kIdOk))
         return;
-    }
-    _confirmState = 0;
     bool written = false;
     if (_latitude || _longitude)
         written = WritePositions();
@@ -593,17 +588,24 @@ void CPickActionDlg::accept()
 
 void CPickActionDlg::reject()
 {
-    if (_confirmState == 0 && CheckConfirmation(kIdCancel)) {
-        _pendingAction = kPendingCancel;
-        _pendingControl = kIdCancel;
-        _confirmState = 1;
+    if (AwaitsConfirmation(kPendingCancel, kIdCancel))
         return;
-    }
-    _confirmState = 0;
     if (!_closedByTimer)
         _services.view.CheckControlAccess(false);
     _buttons[kIdCancel]->SetPressedMark();
     Close();
+}
+
+bool CPickActionDlg::AwaitsConfirmation(int32_t pendingAction, int32_t controlId)
+{
+    if (_confirmState == 0 && CheckConfirmation(controlId)) {
+        _pendingAction = pendingAction;
+        _pendingControl = controlId;
+        _confirmState = 1;
+        return true;
+    }
+    _confirmState = 0;
+    return false;
 }
 
 bool CPickActionDlg::CheckConfirmation(int32_t controlId)

@@ -191,6 +191,9 @@ private:
     std::u16string QueryChannelText(int32_t channel, int32_t selector) const;
     std::u16string ValueText(CVariable& variable, bool& read);
     bool CheckConfirmation(int32_t controlId);
+    // Holds the action until the confirmation box is answered (true), or
+    // lets it go on and uses up an answer already given (false).
+    bool AwaitsConfirmation(int32_t pendingAction, int32_t controlId);
     void ShowMessageBox(int32_t templateNumber, int32_t notifyCode);
     void OnMessageBoxCommand(int32_t command, int32_t result);
     void RunPending(int32_t action, int32_t controlId);

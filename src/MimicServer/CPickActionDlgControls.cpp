@@ -111,16 +111,8 @@ bool CPickActionDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CPickActionDlg::OnButton(int id)
 {
-    if (_confirmState == 0) {
-        if (CheckConfirmation(id)) {
-            _pendingAction = kPendingButton;
-            _pendingControl = id;
-            _confirmState = 1;
-            return;
-        }
-    } else {
-        _confirmState = 0;
-    }
+    if (AwaitsConfirmation(kPendingButton, id))
+        return;
     bool close = true;
     bool keypad = false;
     int typedInto = 0;
@@ -454,16 +446,8 @@ void CPickActionDlg::OnCheckBoxClicked(int id)
 
 void CPickActionDlg::OnPushLikeClicked(int id)
 {
-    if (_confirmState == 0) {
-        if (CheckConfirmation(id)) {
-            _pendingAction = kPendingPushLike;
-            _pendingControl = id;
-            _confirmState = 1;
-            return;
-        }
-    } else {
-        _confirmState = 0;
-    }
+    if (AwaitsConfirmation(kPendingPushLike, id))
+        return;
     auto* button = static_cast<CFooButton*>(Control(id));
     for (auto& [key, variable] : _variables) {
         CVariable& v = *variable;
