@@ -1,5 +1,7 @@
 #include "app/host/HostConfiguration.h"
 
+#include "app/ClientTables.h"
+
 #include "app/CZentavialApp.h"
 #include "app/FakeTextItems.h"
 #include "app/ServerCallFakes.h"
@@ -139,9 +141,7 @@ protected:
 
     void MakeDatabase()
     {
-        ExecuteSql("PRAGMA user_version = 1");
-        ConfigDatabase tables;
-        ASSERT_TRUE(tables.Open(DatabaseFile())) << tables.LastError();
+        ExecuteSql(ClientTablesSql());
     }
 
     StationSettings settings;

@@ -338,7 +338,10 @@ TEST_F(ConfigDatabaseAccessTest, ChangeMarkerRowIsAddedOnce)
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(LocalDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE Changes (Type INTEGER, Number INTEGER, LinkNumber INTEGER, JyxunitNumber INTEGER,"
+                     " BoardNumber INTEGER, TypeNumber INTEGER)",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
     auto access = MakeAccess();

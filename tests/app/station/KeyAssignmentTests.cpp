@@ -14,11 +14,7 @@ protected:
 
     void MakeDatabase(const std::string& rows)
     {
-        MakeEmptyDatabase(File());
-        {
-            ConfigDatabase database;
-            ASSERT_TRUE(database.Open(File()));
-        }
+        MakeClientDatabase(File());
         ExecuteSql(File(), rows);
     }
 };

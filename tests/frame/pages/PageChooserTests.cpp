@@ -1,6 +1,7 @@
 #include "frame/pages/PageChooser.h"
 
 #include "TestSupport/QtApplication.h"
+#include "app/ClientTables.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/station/ConfigDatabase.h"
 #include "frame/pages/IChooserAccess.h"
@@ -13,6 +14,7 @@
 #include "frame/services/IWarnings.h"
 
 #include <QComboBox>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,10 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         database = folder / "Config.db";
-        std::ofstream(database).flush();
+        sqlite3* made = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &made), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(made, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(made);
         ConfigDatabase db;
         ASSERT_TRUE(db.Open(database)) << db.LastError();
         ASSERT_TRUE(db.WriteMimicRows(kClientId, kScreen, {{5, 1, 2, 0}, {0, 0, 0, 0}, {3, 0, 100, 1001}}));
