@@ -26,6 +26,8 @@
 #include "app/desktop/QtShellFonts.h"
 #include "app/desktop/SystemScreenSaverDesktop.h"
 #include "app/desktop/UserActivity.h"
+#include "app/functions/CFunctionKeyAssignDlg.h"
+#include "app/functions/CSetupKeyAssign.h"
 #include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/CSplashDlg.h"
 #include "app/servers/CZentavialServerSetUpCheck.h"
@@ -48,8 +50,6 @@
 #include "app/station/IComponentInfoReader.h"
 #include "app/station/InstanceLock.h"
 #include "app/station/KeyAssignment.h"
-#include "app/functions/CFunctionKeyAssignDlg.h"
-#include "app/functions/CSetupKeyAssign.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/NamedSettingsFolderRegistry.h"
 #include "app/station/ServerReplayInputFactory.h"
@@ -472,7 +472,7 @@ void ShellLifecycle::CreateServices()
                                                                                 }});
     _keyAssignDlg = std::make_unique<CFunctionKeyAssignDlg>(
         *_keys, _screen.ScreenNumber(),
-        CFunctionKeyAssignDlg::Services{.database = *_configDatabase, .password = _env.passwordPrompt, .runDialog = {}});
+        CFunctionKeyAssignDlg::Services{.database = *_configDatabase, .password = _env.passwordPrompt, .editKeys = {}});
     _childPrograms = std::make_unique<ChildPrograms>(
         *_folders, _settings, *_permissions, *frame, *this, *_textTable, _runningPrograms, _env.messageBox,
         _env.passwordPrompt,

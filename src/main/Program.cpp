@@ -160,9 +160,8 @@ void Program::WireMainFrame(CMainFrame& frame)
     if (_pages != nullptr)
         _pages->SetPageViewShell(&_pageViewShell);
     // The client's functions of the function library reach the frame here.
-    _clientFunctionHost = std::make_unique<AppClientFunctionHost>(_app, frame, _messageBox, [this] {
-        return _pages != nullptr ? _pages->GetActiveOlderView() : nullptr;
-    });
+    _clientFunctionHost = std::make_unique<AppClientFunctionHost>(
+        _app, frame, _messageBox, [this] { return _pages != nullptr ? _pages->GetActiveOlderView() : nullptr; });
     // The language reaches the active page; start switches from other
     // programs, the configuration tool's messages, clock changes.
     _startCommandServices.SetPageWindows(_pages.get());

@@ -1,6 +1,5 @@
 #include "app/ShellTestRoot.h"
 
-#include "app/ClientTables.h"
 #include "Mimics/DrawingLib/Elements/FrameElement.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -11,6 +10,7 @@
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/ThreadActivityOptions.h"
 #include "SystemUtilities/ThreadActivityTable.h"
+#include "app/ClientTables.h"
 #include "app/IColorSchemeLoader.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/IScreenSaverDesktop.h"

@@ -12,9 +12,9 @@
 namespace {
 
 // Also the parameters' current values.
-constexpr std::array<const char16_t*, 13> kEasTexts = {u"Chief",    u"Engineer",   u"All",       u"LAST!", u"Select",
-                                                       u"Call",     u"CallAll",    u"Attended",  u"UnAttended",
-                                                       u"AlongSide", u"Sailing",   u"Action",    u"Option"};
+constexpr std::array<const char16_t*, 13> kEasTexts
+    = {u"Chief",    u"Engineer",   u"All",       u"LAST!",   u"Select", u"Call",  u"CallAll",
+       u"Attended", u"UnAttended", u"AlongSide", u"Sailing", u"Action", u"Option"};
 constexpr int32_t kFirstActionText = 4;
 
 char16_t LowerEasUnit(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }

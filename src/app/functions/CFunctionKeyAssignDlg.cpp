@@ -16,8 +16,7 @@ CFunctionKeyAssignDlg::CFunctionKeyAssignDlg(KeyAssignment& keys, int32_t screen
 
 bool CFunctionKeyAssignDlg::Save(const KeyAssignment& keys)
 {
-    CSetupKeyAssign setup(_services.database.GetODBCConnectionString(), _services.database.ClientID(),
-                          _screenNumber);
+    CSetupKeyAssign setup(_services.database.GetODBCConnectionString(), _services.database.ClientID(), _screenNumber);
     if (!setup.SaveFrom(keys)) {
         _services.database.ShowException(setup.LastError());
         return false;
@@ -30,14 +29,21 @@ bool CFunctionKeyAssignDlg::Save(const KeyAssignment& keys)
 int32_t CFunctionKeyAssignDlg::Run(QWidget* parent)
 {
     int32_t result = 0;
-    const PasswordAnswer answer = _services.password != nullptr ? _services.password->Ask(kProtectedAction,
-                                                                                           PasswordMode::Action)
-                                                                : PasswordAnswer::WithoutDialog();
+    const PasswordAnswer answer = _services.password != nullptr
+        ? _services.password->Ask(kProtectedAction, PasswordMode::Action)
+        : PasswordAnswer::WithoutDialog();
     if (answer.accepted) {
-        CQORFunctionKeyAssignDlg dialog(_keys, parent);
-        result = _services.runDialog ? _services.runDialog(dialog) : dialog.Run();
-        if (result != 0 && dialog.IsChanged()) {
-            const KeyAssignment& edited = dialog.GetKeyAssign();
+        KeyAssignment edited = _keys;
+        bool changed = false;
+        if (_services.editKeys) {
+            result = _services.editKeys(edited, changed);
+        } else {
+            CQORFunctionKeyAssignDlg dialog(_keys, parent);
+            result = dialog.Run();
+            changed = dialog.IsChanged();
+            edited = dialog.GetKeyAssign();
+        }
+        if (result != 0 && changed) {
             // The first save reaches the server's copy, the second the local one.
             if (Save(edited) && _services.database.UsesServerDatabase()) {
                 _services.database.EndServerDatabaseUse();

@@ -7,7 +7,6 @@ class ConfigDatabaseAccess;
 class IPasswordPrompt;
 class KeyAssignment;
 class QWidget;
-class CQORFunctionKeyAssignDlg;
 
 // The function-key editor the main frame's command runs: after the password
 // of protected action 8 the library's key-assignment dialog edits the
@@ -23,8 +22,9 @@ public:
     struct Services {
         ConfigDatabaseAccess& database;
         IPasswordPrompt* password = nullptr;
-        // The dialog's run; null runs it modally. Tests answer for the operator.
-        std::function<int32_t(CQORFunctionKeyAssignDlg& dialog)> runDialog;
+        // The editor over a copy of the keys: its result (0 cancelled) and
+        // whether it changed them. Null runs the library's dialog modally.
+        std::function<int32_t(KeyAssignment& keys, bool& changed)> editKeys;
     };
 
     // Every service and keys outlive this object.

@@ -115,8 +115,8 @@ int32_t CFunctionSwitchApplication::Run(CQORParameterList& parameters)
     for (const std::u16string& argument : Drawing::Windows::ShellCommandLine::SplitArguments(_arguments))
         arguments.push_back(QString::fromStdU16String(argument));
     // An argument vector: no shell sees the arguments.
-    const bool started = QProcess::startDetached(QString::fromStdU16String(path), arguments,
-                                                 QString::fromStdU16String(nativeFolder));
+    const bool started
+        = QProcess::startDetached(QString::fromStdU16String(path), arguments, QString::fromStdU16String(nativeFolder));
     if (!started && host != nullptr)
         host->ShowMessage(u"Failed to start: " + _commandLine);
     return kDone;

@@ -23,8 +23,7 @@ public:
                                       const std::u16string& arguments);
     // Top, left, height, width; false (the working area) below 10 characters
     // or without four numbers.
-    static bool ParseRectangle(std::u16string_view text, int32_t& left, int32_t& top, int32_t& right,
-                               int32_t& bottom);
+    static bool ParseRectangle(std::u16string_view text, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
     const std::u16string& LastCommandLine() const { return _commandLine; }
 
 private:

@@ -38,8 +38,8 @@ public:
     virtual bool SelectedChannel(int32_t& channel) const = 0;
     // Writes through the channel operation; operationText tells what was
     // tried. True when a server took the write.
-    virtual bool ChangeChannelValue(int32_t channel, double value, int32_t operation,
-                                    std::u16string& operationText) = 0;
+    virtual bool ChangeChannelValue(int32_t channel, double value, int32_t operation, std::u16string& operationText)
+        = 0;
 
     virtual EasPermissions Permissions() const = 0;
     virtual void ForceCommand(int32_t command, int32_t firstArgument, int32_t secondArgument) = 0;

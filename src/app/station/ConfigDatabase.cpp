@@ -500,10 +500,10 @@ bool ConfigDatabase::SetNumberAt(std::string_view table, std::string_view column
         return Fail("the database is not open");
     const std::string what = "write [" + std::string(table) + "]";
     // The rows are placed by their order, as they are read.
-    Statement update = Prepare(_db.get(),
-                               "UPDATE " + Quoted(table) + " SET " + Quoted(column)
-                                   + " = ?1 WHERE rowid = (SELECT rowid FROM " + Quoted(table)
-                                   + " WHERE ClientID = ?2 AND ClientIndex = ?3 ORDER BY rowid LIMIT 1 OFFSET ?4)");
+    Statement update
+        = Prepare(_db.get(),
+                  "UPDATE " + Quoted(table) + " SET " + Quoted(column) + " = ?1 WHERE rowid = (SELECT rowid FROM "
+                      + Quoted(table) + " WHERE ClientID = ?2 AND ClientIndex = ?3 ORDER BY rowid LIMIT 1 OFFSET ?4)");
     if (!update)
         return Fail(what);
     sqlite3_bind_int(update.get(), 1, value);

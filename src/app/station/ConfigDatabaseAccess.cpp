@@ -233,8 +233,8 @@ void ConfigDatabaseAccess::ShowException(const std::string& reason)
     std::u16string text = Text(kTextClientTableWrong);
     if (text.empty())
         text = u"Something is wrong in a Client table of Config.mdb";
-    _services.messageBox->Show(
-        u"Exception: " + platform::ToUtf16(reason.substr(0, kMaxExceptionText)) + text + u"\r\n", platform::kMbOk);
+    _services.messageBox->Show(u"Exception: " + platform::ToUtf16(reason.substr(0, kMaxExceptionText)) + text + u"\r\n",
+                               platform::kMbOk);
 }
 
 void ConfigDatabaseAccess::OnFunctionKeyAssign()

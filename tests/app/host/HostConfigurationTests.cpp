@@ -139,10 +139,7 @@ protected:
         ASSERT_EQ(result, SQLITE_OK) << message;
     }
 
-    void MakeDatabase()
-    {
-        ExecuteSql(ClientTablesSql());
-    }
+    void MakeDatabase() { ExecuteSql(ClientTablesSql()); }
 
     StationSettings settings;
     HostConfiguration::LocalGroupTable localGroups{};

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <vector>
 
@@ -241,6 +243,27 @@ TEST_F(ConfigDatabaseTest, AFailedWriteLeavesTheRowsAsTheyWere)
     EXPECT_EQ(pages[0].mimicNumber, 12);
     ConfigDatabase closed;
     EXPECT_FALSE(closed.WriteGroupRows(117, 1, {}));
+}
+
+// The demo's database script makes every table the client reads, with the
+// columns in their order.
+TEST_F(ConfigDatabaseTest, TheDemoDatabaseHoldsEveryTableWithItsColumns)
+{
+    MakeEmptyDatabase(File());
+    std::ifstream script(std::filesystem::path(ZV_DEMO_DIR) / "SETUP" / "Config.sql");
+    std::stringstream text;
+    text << script.rdbuf();
+    ExecuteSql(File(), text.str());
+    for (const ConfigDatabase::Table& table : ConfigDatabase::Tables()) {
+        SCOPED_TRACE(std::string(table.name));
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            const std::string sql = "SELECT cid FROM pragma_table_info('" + std::string(table.name) + "') WHERE name = '"
+                + std::string(table.columns[i].name) + "'";
+            EXPECT_EQ(QueryNumber(File(), sql), static_cast<long long>(i)) << table.columns[i].name;
+        }
+        EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('" + std::string(table.name) + "')"),
+                  static_cast<long long>(table.columns.size()));
+    }
 }
 
 TEST_F(ConfigDatabaseTest, KeyRowsAreReplacedWholeOrNotAtAll)
