@@ -85,8 +85,8 @@ INSERT INTO "CL_ButtonFunctions" VALUES
   (101, 1, 2, 6, 2, 16, ''),
   (101, 1, 2, 7, 2, 21, '');
 
--- Function keys: Shift+F5 shows mimic 2 (the show-mimic function, 2);
--- Shift+F6 names a function this client does not have, which it keeps and
+-- Function keys: Ctrl+F5 shows mimic 2 (the show-mimic function, 2);
+-- Ctrl+F6 names a function this client does not have, which it keeps and
 -- never runs.
 CREATE TABLE IF NOT EXISTS "CL_KeyAssign" (
   "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
@@ -94,8 +94,8 @@ CREATE TABLE IF NOT EXISTS "CL_KeyAssign" (
   "Parameters" VARCHAR(255) NOT NULL DEFAULT '');
 DELETE FROM "CL_KeyAssign" WHERE ClientID = 101 AND ClientIndex = 1;
 INSERT INTO "CL_KeyAssign" VALUES
-  (101, 1, 65652, 2, 'MimicNumber=2;'),
-  (101, 1, 65653, 9000, 'Unknown=1;');
+  (101, 1, 131188, 2, 'MimicNumber=2;'),
+  (101, 1, 131189, 9000, 'Unknown=1;');
 
 -- The dimming colour table (empty: dimming by the colour table is off) and
 -- the colour schemes, which the client only checks for.
