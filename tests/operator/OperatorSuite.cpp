@@ -47,8 +47,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>

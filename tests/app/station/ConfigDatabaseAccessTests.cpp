@@ -412,7 +412,7 @@ public:
     std::vector<int32_t> asked;
 };
 
-void MakeClientDatabase(const std::filesystem::path& file, const std::string& more)
+void MakeKeyTestDatabase(const std::filesystem::path& file, const std::string& more)
 {
     std::filesystem::create_directories(file.parent_path());
     sqlite3* db = nullptr;
@@ -422,7 +422,7 @@ void MakeClientDatabase(const std::filesystem::path& file, const std::string& mo
     ASSERT_EQ(result, SQLITE_OK);
 }
 
-long long Count(const std::filesystem::path& file, const std::string& sql)
+long long KeyRowCount(const std::filesystem::path& file, const std::string& sql)
 {
     sqlite3* db = nullptr;
     long long value = -1;
@@ -441,8 +441,8 @@ long long Count(const std::filesystem::path& file, const std::string& sql)
 TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunctions)
 {
     const std::string unknown = "INSERT INTO CL_KeyAssign VALUES (0, 1, 118, 9876, 'Whatever=1;');";
-    MakeClientDatabase(ServerSetup(1) / "Config.db", unknown);
-    MakeClientDatabase(LocalDatabase(), unknown);
+    MakeKeyTestDatabase(ServerSetup(1) / "Config.db", unknown);
+    MakeKeyTestDatabase(LocalDatabase(), unknown);
     auto access = MakeAccess();
     Start({1});
     KeyAssignment keys;
@@ -468,12 +468,13 @@ TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunct
     EXPECT_EQ(keys.Entries().at(f6).parameters, u"MimicNumber=3;");
     for (const std::filesystem::path& file : {ServerSetup(1) / "Config.db", LocalDatabase()}) {
         SCOPED_TRACE(file.string());
-        EXPECT_EQ(Count(file,
-                        "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = " + std::to_string(f6)
-                            + " AND FunctionCode = 2 AND Parameters = 'MimicNumber=3;'"),
+        EXPECT_EQ(KeyRowCount(file,
+                              "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = " + std::to_string(f6)
+                                  + " AND FunctionCode = 2 AND Parameters = 'MimicNumber=3;'"),
                   1);
-        EXPECT_EQ(Count(file, "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 118 AND FunctionCode = 9876"), 1);
-        EXPECT_EQ(Count(file, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
+        EXPECT_EQ(KeyRowCount(file, "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 118 AND FunctionCode = 9876"),
+                  1);
+        EXPECT_EQ(KeyRowCount(file, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
     }
 
     // Refused at the password: nothing is edited.
@@ -486,7 +487,7 @@ TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunct
 // saved.
 TEST_F(ConfigDatabaseAccessTest, AMissingChangesTableFailsOnlyTheMarker)
 {
-    MakeClientDatabase(LocalDatabase(), "DROP TABLE Changes;");
+    MakeKeyTestDatabase(LocalDatabase(), "DROP TABLE Changes;");
     auto access = MakeAccess();
     KeyAssignment keys;
     AcceptingPrompt prompt;
@@ -501,7 +502,7 @@ TEST_F(ConfigDatabaseAccessTest, AMissingChangesTableFailsOnlyTheMarker)
     EXPECT_EQ(editor.Run(), 1);
     ASSERT_EQ(messageBox.shown.size(), 1u);
     EXPECT_EQ(messageBox.shown[0].text.rfind(u"Exception: (SaveToTableChanges) ", 0), 0u);
-    EXPECT_EQ(Count(LocalDatabase(), "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 116"), 1);
+    EXPECT_EQ(KeyRowCount(LocalDatabase(), "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 116"), 1);
 }
 
 TEST_F(ConfigDatabaseAccessTest, UploadMarksFollowTheServerMachines)

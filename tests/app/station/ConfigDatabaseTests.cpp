@@ -7,8 +7,8 @@
 
 #include <array>
 #include <fstream>
-#include <sstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -257,8 +257,8 @@ TEST_F(ConfigDatabaseTest, TheDemoDatabaseHoldsEveryTableWithItsColumns)
     for (const ConfigDatabase::Table& table : ConfigDatabase::Tables()) {
         SCOPED_TRACE(std::string(table.name));
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
-            const std::string sql = "SELECT cid FROM pragma_table_info('" + std::string(table.name) + "') WHERE name = '"
-                + std::string(table.columns[i].name) + "'";
+            const std::string sql = "SELECT cid FROM pragma_table_info('" + std::string(table.name)
+                + "') WHERE name = '" + std::string(table.columns[i].name) + "'";
             EXPECT_EQ(QueryNumber(File(), sql), static_cast<long long>(i)) << table.columns[i].name;
         }
         EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('" + std::string(table.name) + "')"),
