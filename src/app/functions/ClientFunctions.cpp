@@ -4,6 +4,7 @@
 #include "app/functions/CFunctionEAS.h"
 #include "app/functions/CFunctionShowMimic.h"
 #include "app/functions/CFunctionSwitchApplication.h"
+#include "app/functions/CFunctionSystemInformation.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ CFunctionChangeValue g_changeValue;
 CFunctionEAS g_eas;
 CFunctionShowMimic g_showMimic;
 CFunctionSwitchApplication g_switchApplication;
+CFunctionSystemInformation g_systemInformation;
 
 } // namespace
 
@@ -25,5 +27,6 @@ CFunctionChangeValue& ChangeValue() { return g_changeValue; }
 CFunctionEAS& Eas() { return g_eas; }
 CFunctionShowMimic& ShowMimic() { return g_showMimic; }
 CFunctionSwitchApplication& SwitchApplication() { return g_switchApplication; }
+CFunctionSystemInformation& SystemInformation() { return g_systemInformation; }
 
 } // namespace ClientFunctions

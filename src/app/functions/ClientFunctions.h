@@ -4,6 +4,7 @@ class IClientFunctionHost;
 class CFunctionChangeValue;
 class CFunctionEAS;
 class CFunctionShowMimic;
+class CFunctionSystemInformation;
 class CFunctionSwitchApplication;
 
 // The client's functions of the function library: one static object each,
@@ -19,5 +20,6 @@ CFunctionChangeValue& ChangeValue();
 CFunctionEAS& Eas();
 CFunctionShowMimic& ShowMimic();
 CFunctionSwitchApplication& SwitchApplication();
+CFunctionSystemInformation& SystemInformation();
 
 } // namespace ClientFunctions

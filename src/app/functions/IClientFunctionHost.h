@@ -26,6 +26,8 @@ public:
     virtual bool ExecuteKeyFunction(int32_t action) = 0;
     virtual void ShowOrReloadMimic(int32_t number) = 0;
     virtual void DisplayPage(int32_t page, bool startFlag) = 0;
+    // The system information window (its password first), or raised when open.
+    virtual void ShowSystemInformationDialog() = 0;
     // A standard message box with OK.
     virtual void ShowMessage(const std::u16string& text) = 0;
 

@@ -50,6 +50,8 @@ void AppClientFunctionHost::DisplayPage(int32_t page, bool startFlag)
     });
 }
 
+void AppClientFunctionHost::ShowSystemInformationDialog() { _frame.OnSystemInformation(); }
+
 void AppClientFunctionHost::ShowMessage(const std::u16string& text) { _messageBox.Show(text, platform::kMbOk); }
 
 bool AppClientFunctionHost::UseKeyAssignAlways() const

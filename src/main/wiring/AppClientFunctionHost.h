@@ -25,6 +25,7 @@ public:
     bool ExecuteKeyFunction(int32_t action) override;
     void ShowOrReloadMimic(int32_t number) override;
     void DisplayPage(int32_t page, bool startFlag) override;
+    void ShowSystemInformationDialog() override;
     void ShowMessage(const std::u16string& text) override;
     bool UseKeyAssignAlways() const override;
     bool CheckViewAccess(bool showMessages) override;

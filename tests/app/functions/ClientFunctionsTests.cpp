@@ -3,6 +3,7 @@
 #include "app/functions/CFunctionEAS.h"
 #include "app/functions/CFunctionShowMimic.h"
 #include "app/functions/CFunctionSwitchApplication.h"
+#include "app/functions/CFunctionSystemInformation.h"
 #include "app/functions/ClientFunctionCodes.h"
 #include "app/functions/ClientFunctions.h"
 #include "app/functions/IClientFunctionHost.h"
@@ -38,6 +39,7 @@ public:
     }
     void ShowOrReloadMimic(int32_t number) override { calls.push_back("mimic " + std::to_string(number)); }
     void DisplayPage(int32_t page, bool) override { calls.push_back("page " + std::to_string(page)); }
+    void ShowSystemInformationDialog() override { calls.push_back("system information"); }
     void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
     bool UseKeyAssignAlways() const override { return always; }
     bool CheckViewAccess(bool showMessages) override
@@ -106,6 +108,9 @@ TEST_F(ClientFunctionsTest, EveryClientFunctionIsListedUnderItsCode)
     EXPECT_EQ(list.GetFunction(ClientFunctionCodes::kEasOperatorActions), &ClientFunctions::Eas());
     EXPECT_EQ(list.GetFunction(ClientFunctionCodes::kSwitchApplication), &ClientFunctions::SwitchApplication());
     EXPECT_EQ(list.GetFunction(ClientFunctionCodes::kOperatorAction), &GlobalOperatorActionFunction());
+    EXPECT_EQ(list.GetFunction(ClientFunctionCodes::kSystemInformation), &ClientFunctions::SystemInformation());
+    EXPECT_EQ(RunStored(ClientFunctionCodes::kSystemInformation, u""), CQORFunction::kDone);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"system information"});
     EXPECT_EQ(ClientFunctions::Eas().GetName(), u"EAS Operator Actions");
     EXPECT_EQ(ClientFunctions::Eas().GetClass(), u"System");
 }
