@@ -149,7 +149,8 @@ template <class Row>
 bool PageChooser::SaveRows(const std::vector<Row>& rows)
 {
     // The first pass writes the server's copy, the second the local one.
-    for (;;) {
+    constexpr int kPasses = 2;
+    for (int pass = 0; pass < kPasses; ++pass) {
         const std::filesystem::path file = _services.database.DatabasePath();
         const int32_t clientId = _services.database.ClientId();
         const int32_t screen = _services.database.ScreenNumber();
@@ -170,6 +171,7 @@ bool PageChooser::SaveRows(const std::vector<Row>& rows)
         _services.database.AddChangeMarker();
         _services.database.ClearPendingConfiguration();
     }
+    return true;
 }
 
 void PageChooser::Finish(bool accepted)
