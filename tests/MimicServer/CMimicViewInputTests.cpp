@@ -472,7 +472,7 @@ TEST_F(CMimicViewInputTest, PickDialogFontsComeFromTheTemplateOrTheDefault)
         const QFont font = MakePickDialogFont(record, c.dpi);
         EXPECT_EQ(font.family(), c.family) << c.family.toStdString() << " " << c.size;
         EXPECT_EQ(font.pixelSize(), c.pixels) << c.family.toStdString() << " " << c.size;
-        EXPECT_EQ(font.weight(), c.weightShown) << c.family.toStdString() << " " << c.size;
+        EXPECT_EQ(static_cast<int>(font.weight()), c.weightShown) << c.family.toStdString() << " " << c.size;
         EXPECT_EQ(font.fixedPitch(), c.fixedPitch) << c.family.toStdString() << " " << c.size;
     }
 }
@@ -523,11 +523,12 @@ TEST_F(CMimicViewInputTest, AFocusRequestGivesTheViewTheFocusAtItsNextPointerMes
     pageView->setParent(&window);
     other->setFocus();
     ASSERT_EQ(window.focusWidget(), other);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(pageView.get(), &move);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(pageView.get(), &press);
     EXPECT_EQ(window.focusWidget(), other) << "nothing asked";
     CMOClientEditorInterface().RequestMimicFocus();
-    QCoreApplication::sendEvent(pageView.get(), &move);
+    QCoreApplication::sendEvent(pageView.get(), &press);
     EXPECT_EQ(window.focusWidget(), pageView.get());
     EXPECT_FALSE(CMOClientEditorInterface::TakeMimicFocusRequest()) << "taken once";
     pageView->setParent(nullptr);

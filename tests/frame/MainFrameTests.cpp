@@ -411,7 +411,7 @@ TEST_F(MainFrameTest, ThePageHandedToTheConfigurationToolIsTouchedOnceTheToolIsR
         int touched = 0;
         for (int tick = 1; tick <= 3 && touched == 0; ++tick) {
             frame->OnTimer(1);
-            if (std::filesystem::last_write_time(page) != old)
+            if (std::filesystem::last_write_time(page) > old + std::chrono::minutes(30))
                 touched = tick;
         }
         EXPECT_EQ(touched, c.touchedOnTick);
