@@ -1429,8 +1429,10 @@ TEST(OperatorSuite, AFullScreenOlderPageHidesTheBarsSwitchedOffOnIt)
     ASSERT_TRUE(WaitFor([] { return ShownPageFile() == "FullScreen.lxp"; }, kPageWaitMs)) << ShownPageFile();
     EXPECT_TRUE(WaitFor([] { return BarsShown(false, false); }));
 
-    CMimicView* view = ShownOlderView();
+    // The page in front: pages left earlier may still be shown behind it.
+    CMimicView* view = ActiveOlderView();
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->Document()->Mimic().HasLayerFlagF());
     RightClick(view, QPoint(view->width() / 2, 20));
     EXPECT_TRUE(WaitFor([] { return BarsShown(true, false); }));
     RightClick(view, QPoint(view->width() / 2, view->height() - 10));
