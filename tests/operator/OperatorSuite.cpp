@@ -46,6 +46,8 @@
 #include "platform/Utf.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -1433,6 +1435,61 @@ TEST(OperatorSuite, TheOlderTankPagesButtonWritesItsChannelAndItsPickActionOpens
 
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     TakeMet();
+}
+
+namespace {
+
+void RightClick(QWidget* widget, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool BarsShown(bool top, bool bottom)
+{
+    CMainFrame* frame = MainFrame();
+    return frame->StatusBar()->isVisible() == top && frame->BottomBar()->isVisible() == bottom
+        && frame->BottomAlarmLine()->isVisible() == bottom;
+}
+
+} // namespace
+
+// Page 23 is a full-screen older page. The demo station keeps the bars on
+// full-screen pages until the operator switches a bar off there with a
+// right click on it; a right click near the page's top or bottom edge
+// switches it on again. Pages that are not full-screen keep their bars.
+TEST(OperatorSuite, AFullScreenOlderPageHidesTheBarsSwitchedOffOnIt)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    TakeMet();
+    ASSERT_TRUE(OpenOlderPage("FullScreen.lxp")) << "shown: " << ShownPageFile();
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Full-screen older page"); }, kPageWaitMs));
+    ASSERT_TRUE(BarsShown(true, true));
+    RightClick(frame->StatusBar(), QPoint(5, 5));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, true); }));
+    RightClick(frame->BottomBar(), QPoint(5, 5));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, false); }));
+    Screenshot("older-full-screen");
+
+    TypeKey(Qt::Key_PageUp);
+    ASSERT_TRUE(WaitFor([] { return ShownPageFile() == "OlderTrend.lxp"; }, kPageWaitMs)) << ShownPageFile();
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, true); }));
+    TypeKey(Qt::Key_PageDown);
+    ASSERT_TRUE(WaitFor([] { return ShownPageFile() == "FullScreen.lxp"; }, kPageWaitMs)) << ShownPageFile();
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, false); }));
+
+    // The page in front: pages left earlier may still be shown behind it.
+    CMimicView* view = ActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->Document()->Mimic().HasLayerFlagF());
+    RightClick(view, QPoint(view->width() / 2, 20));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, false); }));
+    RightClick(view, QPoint(view->width() / 2, view->height() - 10));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, true); }));
+
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)
