@@ -81,6 +81,7 @@ bool Program::Start()
     environment.startupDialog = true;
     environment.mainFrameFactory = this;
     environment.colorSchemes = this;
+    environment.colorItems = &_colorItems;
     environment.quitRequest = this;
     // Older pages reach the application through their facade.
     CMOClientEditorInterface::AttachApplication(&_app);

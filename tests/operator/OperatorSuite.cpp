@@ -34,10 +34,12 @@
 #include "diagnostics/CFieldBusDisplayGrid.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
+#include "dialogs/CReturnReplayDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
@@ -45,6 +47,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
@@ -875,6 +879,14 @@ TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
     // PT1003 reads 6.35 through the whole file.
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^6\\.35$")); }, kPageWaitMs));
     Screenshot("replay");
+    // Hidden, the player leaves its return button, which brings it back.
+    clickPlayer(CReplayDialog::kHide);
+    ASSERT_TRUE(WaitFor([&] {
+        return !player()->isVisible() && player()->ReturnButton() != nullptr && player()->ReturnButton()->isVisible();
+    }));
+    QWidget* returnButton = player()->ReturnButton()->Button();
+    Click(returnButton, returnButton->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return player()->isVisible() && !player()->ReturnButton()->isVisible(); }));
     clickPlayer(CReplayDialog::kClose);
     EXPECT_TRUE(WaitFor([&] { return !player()->isVisible(); }));
     // The server's own value again.
@@ -1281,6 +1293,46 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     ExpectNothingMissing(TakeMet());
 }
 
+// Page 17, the older value objects, opened by number: the process value and
+// the dynamic text follow their channels, and the pages' colour items are the
+// colour scheme's own.
+TEST(OperatorSuite, TheOlderValuesPageFollowsItsChannels)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG 17"));
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Older value objects"); }, kPageWaitMs));
+
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    for (const double value : {71.4, 58.6}) {
+        ASSERT_TRUE(control.SetChannelValue(1001, value));
+        const std::u16string shown = QString::number(value, 'f', 1).toStdU16String();
+        EXPECT_TRUE(WaitFor([&] { return OlderPageShows(shown); }, kPageWaitMs)) << value;
+    }
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"Fuel flow"); }, kPageWaitMs));
+    Screenshot("page-older-values");
+
+    const CMOClientEditorInterface facade;
+    const void* item = facade.GetColorItem(u"Page.InfoLine.background");
+    ASSERT_NE(item, nullptr);
+    CZentavialColorSchemes& schemes = GetColorSchemes();
+    CColorItem* live = schemes.GetColorItem(u"Page.InfoLine.background");
+    EXPECT_EQ(facade.GetColorItemValue(item), live->GetColor());
+    EXPECT_NE(facade.GetColorItemValue(item), CZentavialColorSchemes::kFallbackColor);
+    schemes.ReleaseColorItem(live);
+    facade.ReleaseColorItem(item);
+
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
+}
+
 namespace {
 
 // The file of the page shown, older pages too.
@@ -1409,6 +1461,19 @@ long long DatabaseNumber(const fs::path& file, const std::string& sql)
     return value;
 }
 
+void RightClick(QWidget* widget, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool BarsShown(bool top, bool bottom)
+{
+    CMainFrame* frame = MainFrame();
+    return frame->StatusBar()->isVisible() == top && frame->BottomBar()->isVisible() == bottom
+        && frame->BottomAlarmLine()->isVisible() == bottom;
+}
+
 } // namespace
 
 // Ctrl+K, the password of action 8, F6 given the show-mimic function with
@@ -1469,6 +1534,44 @@ TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheSer
     EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << Texts(met);
     EXPECT_EQ(DatabaseNumber(local, group9), 9);
     Screenshot("function-key-assigned");
+}
+
+// Page 23 is a full-screen older page. The demo station keeps the bars on
+// full-screen pages until the operator switches a bar off there with a
+// right click on it; a right click near the page's top or bottom edge
+// switches it on again. Pages that are not full-screen keep their bars.
+TEST(OperatorSuite, AFullScreenOlderPageHidesTheBarsSwitchedOffOnIt)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    TakeMet();
+    ASSERT_TRUE(OpenOlderPage("FullScreen.lxp")) << "shown: " << ShownPageFile();
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Full-screen older page"); }, kPageWaitMs));
+    ASSERT_TRUE(BarsShown(true, true));
+    RightClick(frame->StatusBar(), QPoint(5, 5));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, true); }));
+    RightClick(frame->BottomBar(), QPoint(5, 5));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, false); }));
+    Screenshot("older-full-screen");
+
+    TypeKey(Qt::Key_PageUp);
+    ASSERT_TRUE(WaitFor([] { return ShownPageFile() == "OlderTrend.lxp"; }, kPageWaitMs)) << ShownPageFile();
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, true); }));
+    TypeKey(Qt::Key_PageDown);
+    ASSERT_TRUE(WaitFor([] { return ShownPageFile() == "FullScreen.lxp"; }, kPageWaitMs)) << ShownPageFile();
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, false); }));
+
+    // The page in front: pages left earlier may still be shown behind it.
+    CMimicView* view = ActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->Document()->Mimic().HasLayerFlagF());
+    RightClick(view, QPoint(view->width() / 2, 20));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, false); }));
+    RightClick(view, QPoint(view->width() / 2, view->height() - 10));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, true); }));
+
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)

@@ -60,8 +60,6 @@ void AppFrameCommandServices::ToggleKeyboardFilter()
 }
 
 // Older pages have no renderer here, so none holds a lock.
-bool AppFrameCommandServices::OlderPageLock(bool&, bool&, std::u16string&) { return false; }
-
 std::filesystem::path AppFrameCommandServices::SnapshotFolder() const
 {
     const AppFolders* folders = _app.Folders();
