@@ -23,6 +23,7 @@ class AcknowledgeRequests;
 class AppFolders;
 class ButtonFunctions;
 class KeyAssignment;
+class CFunctionKeyAssignDlg;
 class ChildPrograms;
 class CComputer;
 class CLocalTCP;
@@ -325,5 +326,6 @@ private:
     std::unique_ptr<DpKeyboardPlugin> _dpKeyboard;
     std::unique_ptr<GdiHooks> _gdiHooks;
     std::unique_ptr<KeyAssignment> _keys;
+    std::unique_ptr<CFunctionKeyAssignDlg> _keyAssignDlg;
     std::unique_ptr<ButtonFunctions> _buttons;
 };

@@ -10,6 +10,7 @@
 #include "frame/IDialogParent.h"
 #include "main/ScreenshotRequest.h"
 #include "main/wiring/AppBarServices.h"
+#include "main/wiring/AppClientFunctionHost.h"
 #include "main/wiring/AppColorItemSource.h"
 #include "main/wiring/AppDebugConsoleServices.h"
 #include "main/wiring/AppFrameCommandServices.h"
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<FramePageCycle> _framePageCycle;
     std::unique_ptr<FramePageDisplayFrame> _framePageDisplayFrame;
     std::unique_ptr<MimicPageWindows> _pages;
+    std::unique_ptr<AppClientFunctionHost> _clientFunctionHost;
     AppPageViewShell _pageViewShell;
     AppDebugConsoleServices _debugConsoleServices;
 };

@@ -46,18 +46,25 @@
 #include "platform/Utf.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -1439,6 +1446,21 @@ TEST(OperatorSuite, TheOlderTankPagesButtonWritesItsChannelAndItsPickActionOpens
 
 namespace {
 
+// The first column of the first row of a query on a database file, or -1.
+long long DatabaseNumber(const fs::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
 void RightClick(QWidget* widget, QPoint at)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
@@ -1453,6 +1475,66 @@ bool BarsShown(bool top, bool bottom)
 }
 
 } // namespace
+
+// Ctrl+K, the password of action 8, F6 given the show-mimic function with
+// mimic 3: both copies of the configuration database hold it, and F6 shows
+// page 3. The groups editor then offers group 9, which the server lacks,
+// and drops it from the server's copy after Yes.
+TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheServerLacksGo)
+{
+    OperatorStation& station = OperatorRun::Station();
+    const fs::path local = station.Root() / "SETUP" / "Config.db";
+    const fs::path server = station.ServerDatabase();
+    constexpr int kVirtualKeyF6 = 0x75;
+    const std::string f6Row = "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = " + std::to_string(kVirtualKeyF6)
+        + " AND FunctionCode = 2 AND Parameters = 'MimicNumber=3;'";
+    ASSERT_EQ(DatabaseNumber(local, f6Row), 0);
+    TakeMet();
+    AnswerDialog(QStringLiteral("macroAssign"), [](QWidget& dialog) {
+        auto* functions = dialog.findChild<QComboBox*>(QStringLiteral("functions"));
+        if (functions != nullptr)
+            functions->setCurrentIndex(functions->findData(2));
+        if (auto* number = dialog.findChild<QLineEdit*>(QStringLiteral("parameter:MimicNumber")))
+            number->setText(QStringLiteral("3"));
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    AnswerDialog(QStringLiteral("keyAssign"), [](QWidget& dialog) {
+        if (auto* key = dialog.findChild<QSpinBox*>(QStringLiteral("virtualKey")))
+            key->setValue(kVirtualKeyF6);
+        // Add opens the function's dialog and returns when it is closed.
+        if (auto* add = dialog.findChild<QPushButton*>(QStringLiteral("add")))
+            add->click();
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    TypeKey(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    EXPECT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("macroAssign")); })) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(local, f6Row) == 1; })) << Texts(TakeMet());
+    EXPECT_EQ(DatabaseNumber(server, f6Row), 1) << "the server's copy is written first";
+    EXPECT_EQ(DatabaseNumber(server, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
+    EXPECT_EQ(DatabaseNumber(local, "SELECT count(*) FROM CL_KeyAssign WHERE FunctionCode = 9000"), 1)
+        << "a function this client lacks keeps its key";
+    TypeKey(Qt::Key_F6);
+    EXPECT_TRUE(WaitForPage({"Lubrication.vemx"})) << "shown: " << ActivePageFile();
+
+    const std::string group9 = "SELECT GroupNumber FROM CL_Groups WHERE ClientID = 101 AND Number = 5";
+    ASSERT_EQ(DatabaseNumber(server, group9), 9);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    AnswerMessage(QStringLiteral("not found on the server"), QMessageBox::Yes);
+    TypeKey(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    EXPECT_TRUE(WaitFor(MessageAnswered)) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(server, group9) == -1; }));
+    std::vector<Met> met;
+    // The chooser itself is cancelled: the station's copy keeps the group.
+    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << Texts(met);
+    EXPECT_EQ(DatabaseNumber(local, group9), 9);
+    Screenshot("function-key-assigned");
+}
 
 // Page 23 is a full-screen older page. The demo station keeps the bars on
 // full-screen pages until the operator switches a bar off there with a
