@@ -411,7 +411,8 @@ void CSystemInformationDlg::FullRefresh()
 void CSystemInformationDlg::UpdateActivityRow(std::size_t row, CServerControl* control, bool redundant, bool enabled)
 {
     const int32_t state = control != nullptr ? control->GetRoleCode() : CServerControl::kNotInSetup;
-    SetText(kActivity[row], StatusWord(state));
+    const bool known = state == kActive || state == kStandby || state == kSyncAlarms || state == kMdbError;
+    SetText(kActivity[row], StatusWord(known ? state : kNone));
     switch (state) {
     case kActive:
         SetColor(kActivity[row], kGreen);

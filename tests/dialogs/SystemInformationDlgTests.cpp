@@ -93,6 +93,7 @@ protected:
             services->computers[static_cast<std::size_t>(slot - 1)] = std::move(computer);
         }
         // The table lacks the SYNCALARMS and MDB ERROR items.
+        texts.table.AddTextItem(10901, u"System Information", u"Systeeminformatie");
         texts.table.AddTextItem(10923, u"ACTIVE", u"ACTIEF");
         texts.table.AddTextItem(10924, u"STANDBY", u"STANDBY");
         texts.table.AddTextItem(10919, u"HEALTHY", u"GEZOND");
@@ -164,85 +165,40 @@ TEST_F(SystemInformationDlgTest, OpensAfterThePasswordOfActionZeroAndOnlyRaisesW
 
 TEST_F(SystemInformationDlgTest, RolesAndHealthWordsDecideTheSwitches)
 {
+    // Switches as "<Server_1> <Server_2> <Redundant>", each 'e' enabled or
+    // '-', then 'x' checked or '-'.
     struct Case {
         const char* name;
-        int32_t first, second;
-        int32_t word8, word16; // on Server_1; Server_2 keeps 0 unless blocked
-        bool blockOnSecond;
-        std::pair<bool, bool> server1, server2, redundant; // enabled, checked
+        int32_t first, second; // roles
+        int32_t word8, word16; // of Server_1
+        int32_t secondWord16;
+        const char* switches;
         QString activity1, activity2;
     };
     const Case cases[] = {
-        {"redundant pair", 3, 1, 0, 0, false, {true, false}, {true, false}, {false, true}, "ACTIVE", "STANDBY"},
-        {"Server_1 active, redundancy off",
-         3,
-         1,
-         1,
-         0,
-         false,
-         {false, true},
-         {true, false},
-         {true, false},
-         "ACTIVE",
-         "STANDBY"},
-        {"Server_2 active, redundancy off",
-         1,
-         3,
-         1,
-         0,
-         false,
-         {true, false},
-         {false, true},
-         {true, false},
-         "STANDBY",
-         "ACTIVE"},
-        {"switching blocked on Server_1",
-         3,
-         1,
-         0,
-         1,
-         false,
-         {false, false},
-         {false, false},
-         {false, false},
-         "ACTIVE",
-         "STANDBY"},
-        {"switching blocked on Server_2",
-         3,
-         1,
-         0,
-         0,
-         true,
-         {false, false},
-         {false, false},
-         {false, false},
-         "ACTIVE",
-         "STANDBY"},
-        {"one server up", 3, 0, 0, 0, false, {false, true}, {true, false}, {false, false}, "ACTIVE", "NONE"},
-        {"missing status items",
-         2,
-         4,
-         0,
-         0,
-         false,
-         {true, false},
-         {true, false},
-         {false, false},
-         "ITEM 10929 NOT FOUND",
-         "ITEM 10930 NOT FOUND"},
+        {"redundant pair", 3, 1, 0, 0, 0, "e- e- -x", "ACTIVE", "STANDBY"},
+        {"Server_1 active, redundancy off", 3, 1, 1, 0, 0, "-x e- e-", "ACTIVE", "STANDBY"},
+        {"Server_2 active, redundancy off", 1, 3, 1, 0, 0, "e- -x e-", "STANDBY", "ACTIVE"},
+        // Blocked: the rows as without redundancy, all disabled.
+        {"switching blocked on Server_1", 3, 1, 0, 1, 0, "-x -- --", "ACTIVE", "STANDBY"},
+        {"switching blocked on Server_2", 3, 1, 0, 0, 1, "-x -- --", "ACTIVE", "STANDBY"},
+        {"one server up", 3, 0, 0, 0, 0, "-x e- --", "ACTIVE", "NONE"},
+        {"missing status items", 2, 4, 0, 0, 0, "e- e- --", "ITEM 10929 NOT FOUND", "ITEM 10930 NOT FOUND"},
+    };
+    const auto state = [this](int32_t id) {
+        const auto [enabled, checked] = Switch(id);
+        return std::string{enabled ? 'e' : '-', checked ? 'x' : '-'};
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Roles(c.first, c.second);
         Server(1).SetHealthWords(c.word8, c.word16);
-        Server(2).SetHealthWords(0, c.blockOnSecond ? 1 : 0);
+        Server(2).SetHealthWords(0, c.secondWord16);
         if (!dialog->IsOpen())
             dialog->ShowSystemInformationDialog(nullptr);
         else
             dialog->OnTimer();
-        EXPECT_EQ(Switch(Dlg::kSwitch[0]), c.server1);
-        EXPECT_EQ(Switch(Dlg::kSwitch[1]), c.server2);
-        EXPECT_EQ(Switch(Dlg::kRedundant), c.redundant);
+        EXPECT_EQ(state(Dlg::kSwitch[0]) + " " + state(Dlg::kSwitch[1]) + " " + state(Dlg::kRedundant), c.switches);
         EXPECT_FALSE(Button(Dlg::kSwitch[2])->isEnabled()) << "Server_L is never switched";
         EXPECT_FALSE(Button(Dlg::kPreferMain)->isEnabled());
         EXPECT_FALSE(Button(Dlg::kPreferBackup)->isEnabled());

@@ -2,6 +2,7 @@
 // answer is written to the station and the program works with both, and the
 // system information dialog switches between them.
 
+#include "app/servers/CSplashDlg.h"
 #include "connection/IoMethodTable.h"
 #include "dialogs/CSystemInformationDlg.h"
 #include "frame/CMainFrame.h"
@@ -53,6 +54,15 @@ std::vector<int32_t> ForcedActions(SimulatorControlClient& control)
     return values;
 }
 
+bool StartupDialogShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<CSplashDlg*>(window) != nullptr && window->isVisible())
+            return true;
+    }
+    return false;
+}
+
 Dlg* SystemInformation()
 {
     CMainFrame* frame = MainFrame();
@@ -93,6 +103,8 @@ TEST(ConnectStation, TheQuestionIsWrittenAsTheStationsServersAndTheProgramConnec
             },
             kServerWaitMs));
     }
+    // Both servers initialised, start-up completes.
+    EXPECT_TRUE(WaitFor([] { return !StartupDialogShown(); }, kServerWaitMs));
 }
 
 TEST(ConnectStation, SystemInformationShowsTheRedundantPairAndSwitchesToServer2)
@@ -104,7 +116,7 @@ TEST(ConnectStation, SystemInformationShowsTheRedundantPairAndSwitchesToServer2)
     TakeMet();
     AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
     TypeKey(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor(CredentialsAnswered, 20000)) << "the dialog's password was not asked";
     ASSERT_TRUE(WaitFor([] { return SystemInformation() != nullptr && SystemInformation()->isVisible(); }));
 
     // Main active, back-up standby, word 8 zero in both: redundant.

@@ -8,6 +8,7 @@
 #include "app/station/StationIni.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
+#include "connection/CComputer.h"
 #include "connection/RoleMethodsFixture.h"
 #include "dialogs/CDlgMsgBox.h"
 #include "dialogs/CSystemInformationDlg.h"
@@ -90,14 +91,17 @@ public:
     int32_t answer = 1;
 };
 
-// The system information dialog over the test's connection, no computers.
+// The system information dialog over the test's connection; slot 1's
+// computer only.
 class SystemInformationOverConnection : public ISystemInformationServices, public IDialogStation {
 public:
     explicit SystemInformationOverConnection(CServerConnection& connection)
         : _connection(connection)
-    {}
+    {
+        _main.SetHostName("SRV1");
+    }
     CServerConnection* Connection() override { return &_connection; }
-    CComputer* Computer(int32_t) override { return nullptr; }
+    CComputer* Computer(int32_t slot) override { return slot == 1 ? &_main : nullptr; }
     bool IndependentServers() const override { return false; }
     uint32_t DimColor(uint32_t color) const override { return color; }
     void ReadDeskKeyboardSection(int32_t) override {}
@@ -109,6 +113,7 @@ public:
 
 private:
     CServerConnection& _connection;
+    CComputer _main;
 };
 
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint point)
