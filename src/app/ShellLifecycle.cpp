@@ -575,7 +575,8 @@ void ShellLifecycle::PublishServices()
                                              .stationAddress = *_machineServices,
                                              .schemes = _colorSchemes,
                                              .removableDrives = _removableDrives.get(),
-                                             .screenNumber = _screen.ScreenNumber()});
+                                             .screenNumber = _screen.ScreenNumber(),
+                                             .colorItems = _env.colorItems});
     PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
 }

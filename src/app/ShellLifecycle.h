@@ -31,6 +31,7 @@ class ColorDimming;
 class ConfigColorTable;
 class ConfigDatabaseAccess;
 class ConnectionServerLocks;
+class IColorItemSource;
 class IColorSchemeLoader;
 class IColorSchemeStore;
 class IShellApplication;
@@ -108,6 +109,8 @@ struct ShellEnvironment {
     IQuitRequest* quitRequest = nullptr;
     // Builds the process's colour schemes; without it there are no schemes.
     IColorSchemeLoader* colorSchemes = nullptr;
+    // The schemes' live colour items older pages name; without it they get none.
+    IColorItemSource* colorItems = nullptr;
     // The GUI thread's short waits of start-up completion; empty, the thread
     // sleeps (tests wait no time).
     std::function<void(std::chrono::milliseconds)> sleep;

@@ -84,6 +84,7 @@ bool Program::Start()
     environment.startupDialog = true;
     environment.mainFrameFactory = this;
     environment.colorSchemes = this;
+    environment.colorItems = &_colorItems;
     environment.quitRequest = this;
     environment.connectDialog = [this](ServerList::Entries& entries) { return AskForServers(entries); };
     _app.SetGeneralCommandHooks(HostCommands::Hooks{.aboutBox = [this] { ShowAboutBox(); }, .dateTimePanel = {}});

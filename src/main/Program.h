@@ -11,6 +11,7 @@
 #include "frame/IDialogParent.h"
 #include "main/ScreenshotRequest.h"
 #include "main/wiring/AppBarServices.h"
+#include "main/wiring/AppColorItemSource.h"
 #include "main/wiring/AppDebugConsoleServices.h"
 #include "main/wiring/AppFrameCommandServices.h"
 #include "main/wiring/AppFrameTimerServices.h"
@@ -83,6 +84,8 @@ private:
     // What the main frame's bars read of the application from their start;
     // it outlives the frame, which the application object holds.
     AppBarServices _barServices;
+    // The colour items older pages name, from the process colour schemes.
+    AppColorItemSource _colorItems;
     CZentavialApp _app;
     // Camera feeds reach the service through the installation; it ends
     // before the application object, after the pages have unsubscribed.

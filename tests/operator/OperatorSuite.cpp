@@ -34,11 +34,13 @@
 #include "diagnostics/CFieldBusDisplayGrid.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
+#include "dialogs/CReturnReplayDlg.h"
 #include "dialogs/CSystemInformationDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
@@ -870,6 +872,14 @@ TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
     // PT1003 reads 6.35 through the whole file.
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^6\\.35$")); }, kPageWaitMs));
     Screenshot("replay");
+    // Hidden, the player leaves its return button, which brings it back.
+    clickPlayer(CReplayDialog::kHide);
+    ASSERT_TRUE(WaitFor([&] {
+        return !player()->isVisible() && player()->ReturnButton() != nullptr && player()->ReturnButton()->isVisible();
+    }));
+    QWidget* returnButton = player()->ReturnButton()->Button();
+    Click(returnButton, returnButton->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return player()->isVisible() && !player()->ReturnButton()->isVisible(); }));
     clickPlayer(CReplayDialog::kClose);
     EXPECT_TRUE(WaitFor([&] { return !player()->isVisible(); }));
     // The server's own value again.
@@ -1272,6 +1282,46 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
         << "the slider wrote " << ChannelValue(4003) << ", the bar showed " << dragged;
     ASSERT_TRUE(control.SetChannelValue(4003, 40));
 
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
+}
+
+// Page 17, the older value objects, opened by number: the process value and
+// the dynamic text follow their channels, and the pages' colour items are the
+// colour scheme's own.
+TEST(OperatorSuite, TheOlderValuesPageFollowsItsChannels)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG 17"));
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Older value objects"); }, kPageWaitMs));
+
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    for (const double value : {71.4, 58.6}) {
+        ASSERT_TRUE(control.SetChannelValue(1001, value));
+        const std::u16string shown = QString::number(value, 'f', 1).toStdU16String();
+        EXPECT_TRUE(WaitFor([&] { return OlderPageShows(shown); }, kPageWaitMs)) << value;
+    }
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"Fuel flow"); }, kPageWaitMs));
+    Screenshot("page-older-values");
+
+    const CMOClientEditorInterface facade;
+    const void* item = facade.GetColorItem(u"Page.InfoLine.background");
+    ASSERT_NE(item, nullptr);
+    CZentavialColorSchemes& schemes = GetColorSchemes();
+    CColorItem* live = schemes.GetColorItem(u"Page.InfoLine.background");
+    EXPECT_EQ(facade.GetColorItemValue(item), live->GetColor());
+    EXPECT_NE(facade.GetColorItemValue(item), CZentavialColorSchemes::kFallbackColor);
+    schemes.ReleaseColorItem(live);
+    facade.ReleaseColorItem(item);
+
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     ExpectNothingMissing(TakeMet());
 }
