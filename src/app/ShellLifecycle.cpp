@@ -358,6 +358,13 @@ uint16_t ShellLifecycle::SlotPort(int32_t slotNumber) const
     return index < _serverSlots.size() ? _serverSlots[index].port : IoServerAddress::kDefaultPort;
 }
 
+CComputer* ShellLifecycle::Computer(int32_t slot) const
+{
+    if (slot < 1 || slot > static_cast<int32_t>(ServerList::kSlotCount))
+        return nullptr;
+    return _computers[static_cast<std::size_t>(slot - 1)].get();
+}
+
 void ShellLifecycle::CreateComputers()
 {
     for (std::size_t i = 0; i < ServerList::kSlotCount; ++i) {
@@ -650,6 +657,10 @@ void ShellLifecycle::OpenStartupDialog()
     sequence.delayedStartMs = _settings.delayedStart;
     sequence.uptimeMs = MachineUptimeMs();
     sequence.independentServers = _settings.independentServersLogin != 0;
+    if (_mainFrame != nullptr) {
+        for (std::size_t step = 0; step < sequence.stepNames.size(); ++step)
+            sequence.stepNames[step] = platform::ToUtf8(_mainFrame->GetAreaName(static_cast<int32_t>(step)));
+    }
 
     _initTarget = std::make_unique<ServerConnectionInitTarget>(*_connection);
     _startupDialog = std::make_unique<CSplashDlg>(

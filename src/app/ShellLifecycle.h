@@ -166,6 +166,8 @@ public:
     ServerCallWrappers* ServerCalls() const { return _serverCalls.get(); }
     IMainFrame* MainFrame() const { return _mainFrame.get(); }
     const ServerList::Slots& ServerSlots() const { return _serverSlots; }
+    // The configured computer of server slot 1..3; null when the slot has none.
+    CComputer* Computer(int32_t slot) const;
     const ServerMachineFlags& ServerMachine() const { return _serverMachine; }
     UserActivity* Activity() const { return _activity.get(); }
     TextTable* Texts() const { return _textTable.get(); }

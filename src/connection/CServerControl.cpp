@@ -112,6 +112,10 @@ bool CServerControl::IsActiveOrStandby()
     return FetchRecord() && (_record.serverState == kStateActive || _record.serverState == kStateStandby);
 }
 
+bool CServerControl::IsRedundantMode() { return FetchRecord() && _record.flag8 == 0; }
+
+bool CServerControl::IsSwitchingBlocked() { return FetchRecord() && _record.flag16 != 0; }
+
 int32_t CServerControl::GetRoleCode()
 {
     if (_hostName.empty())

@@ -30,6 +30,10 @@ public:
     bool ForceServerRole(int32_t kind);
     bool IsActive();
     bool IsActiveOrStandby();
+    // The health record's word 8 is zero: the pair runs redundant.
+    bool IsRedundantMode();
+    // The health record's word 16 is set: no role may be switched.
+    bool IsSwitchingBlocked();
     int32_t GetRoleCode();
     int32_t GetSetupCode();
     int32_t GetFieldbusText(std::string& text);

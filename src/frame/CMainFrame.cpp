@@ -4,7 +4,6 @@
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
-#include "frame/bars/SystemInformationDialog.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/commands/FrameKeyFilter.h"
 #include "frame/logfiles/CLogFileView.h"
@@ -26,6 +25,8 @@
 #include "app/station/StationSettings.h"
 #include "diagnostics/CDownloadDlg.h"
 #include "diagnostics/ConnectionFieldBusServer.h"
+#include "dialogs/CSystemInformationDlg.h"
+#include "dialogs/ISystemInformationServices.h"
 #include "frame/bars/IBarDisplay.h"
 #include "frame/bars/IStationInformation.h"
 #include "frame/commands/IEasFunctions.h"
@@ -571,6 +572,13 @@ std::u16string CMainFrame::GetCaption(int32_t textId) const
     return _texts != nullptr ? _texts->GetCaption(textId) : std::u16string();
 }
 
+std::u16string CMainFrame::GetAreaName(int32_t index) const
+{
+    if (_texts == nullptr || index < 0 || index >= CMultiLingText::kAreaNameCount)
+        return {};
+    return _texts->GetAreaName(index);
+}
+
 void CMainFrame::SetJobTexts(const std::u16string& jobName,
                              const std::array<std::u16string, kCabinTextCount>& cabinTexts)
 {
@@ -999,19 +1007,20 @@ void CMainFrame::ShowStartPage()
 
 // --- the bars ---
 
-void CMainFrame::OnSystemInformation()
+void CMainFrame::OnSystemInformation() { ShowSystemInformationDialog(); }
+
+void CMainFrame::ShowSystemInformationDialog()
 {
-    if (_systemInformation != nullptr) {
-        _systemInformation->raise();
-        _systemInformation->activateWindow();
+    const SystemInformationServices* services = _services.systemInformation;
+    if (services == nullptr)
         return;
-    }
-    _systemInformation = new SystemInformationDialog(this);
-    _systemInformation->SetInformation(_services.bars.station.ReadSystemInformation());
-    _systemInformation->show();
+    if (_systemInformation == nullptr)
+        _systemInformation = new CSystemInformationDlg(services->servers, services->station, services->texts,
+                                                       &_services.password, this);
+    _systemInformation->ShowSystemInformationDialog(this);
 }
 
-SystemInformationDialog* CMainFrame::GetSystemInformationDialog() const { return _systemInformation.data(); }
+CSystemInformationDlg* CMainFrame::GetSystemInformationDialog() const { return _systemInformation.data(); }
 
 void CMainFrame::RecolourBars()
 {

@@ -79,7 +79,8 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
 class StartCommands;
-class SystemInformationDialog;
+class CSystemInformationDlg;
+struct SystemInformationServices;
 struct StationSettings;
 class TextTable;
 
@@ -150,6 +151,8 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; null: no console.
         IDebugConsoleServices* debugConsole = nullptr;
+        // What the system information dialog reads; null: no dialog.
+        const SystemInformationServices* systemInformation = nullptr;
     };
 
     static constexpr int kClusterPollIntervalMs = 250;
@@ -239,6 +242,7 @@ public:
     void ApplyLanguageToActiveView(int32_t useAltLanguage) override;
     int32_t LoadTexts() override;
     std::u16string GetCaption(int32_t textId) const override;
+    std::u16string GetAreaName(int32_t index) const override;
     void SetJobTexts(const std::u16string& jobName,
                      const std::array<std::u16string, kCabinTextCount>& cabinTexts) override;
     std::u16string GetCabinText(int32_t index) const override;
@@ -254,6 +258,7 @@ public:
     int32_t GetCurrentGroupNumber() const override;
     void SetCurrentGroupNumber(int32_t group) override;
     void PostCommand(int32_t commandId) override;
+    void ShowSystemInformationDialog() override;
     bool GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const override;
     void OnSelectColorScheme(int32_t commandId) override;
     void SetSelectedChannel(int32_t channelNumber) override;
@@ -311,8 +316,8 @@ public:
     // The system information dialog (command, and a double-click on the
     // server indicator).
     void OnSystemInformation() override;
-    // The open system information dialog, or null.
-    SystemInformationDialog* GetSystemInformationDialog() const;
+    // The system information dialog once asked for (open or not), or null.
+    CSystemInformationDlg* GetSystemInformationDialog() const;
     // The status bar, the alarm line and the bottom bar's icons take the
     // colours of the scheme now in use.
     void RecolourBars() override;
@@ -470,8 +475,8 @@ private:
     // --- log file page ---
     std::unique_ptr<LogFileWindows> _logFileWindows;
 
-    // The bars: the alarm pop-up's box and the open system information dialog.
-    QPointer<SystemInformationDialog> _systemInformation;
+    // The system information dialog, made when first asked for.
+    QPointer<CSystemInformationDlg> _systemInformation;
 
     // --- download progress (timer 1) ---
     std::unique_ptr<IFieldBusServer> _downloadServer;

@@ -8,6 +8,8 @@
 #include "app/station/AppFolders.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationIni.h"
+#include "dialogs/CAboutDlg.h"
+#include "dialogs/CConnectConfigDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/pages/MimicPageWindows.h"
@@ -45,6 +47,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _frameCommandServices(_app)
     , _startCommandServices(_app)
     , _replayServices(_app, _messageBox)
+    , _systemInformationServices(_app, _messageBox)
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
 {}
@@ -83,6 +86,8 @@ bool Program::Start()
     environment.colorSchemes = this;
     environment.colorItems = &_colorItems;
     environment.quitRequest = this;
+    environment.connectDialog = [this](ServerList::Entries& entries) { return AskForServers(entries); };
+    _app.SetGeneralCommandHooks(HostCommands::Hooks{.aboutBox = [this] { ShowAboutBox(); }, .dateTimePanel = {}});
     // Older pages reach the application through their facade.
     CMOClientEditorInterface::AttachApplication(&_app);
     return _app.InitInstance(std::move(environment));
@@ -114,7 +119,8 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .sound = _soundPlayer,
                                   .replayServer = &_replayServices,
                                   .replayStation = &_replayServices,
-                                  .debugConsole = &_debugConsoleServices};
+                                  .debugConsole = &_debugConsoleServices,
+                                  .systemInformation = &_systemInformationServices.Services()};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));
     frame->SetTextPageServices(_textPageServices.Services());
@@ -142,6 +148,27 @@ void Program::PostQuit(int exitCode)
 }
 
 QWidget* Program::DialogParent() const { return MainFrame(); }
+
+bool Program::AskForServers(ServerList::Entries& entries)
+{
+    CConnectConfigDlg dialog(&_messageBox);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        dialog.SetName(i, entries[i].name);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = {dialog.Name(i), dialog.Address(i)};
+    return true;
+}
+
+void Program::ShowAboutBox()
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const AppFolders* folders = lifecycle != nullptr ? lifecycle->Folders() : nullptr;
+    CAboutDlg dialog(CAboutDlg::Sources{.logoFolder = folders != nullptr ? folders->Logo() : std::filesystem::path()},
+                     DialogParent());
+    dialog.exec();
+}
 
 CMainFrame* Program::MainFrame() const
 {

@@ -7,6 +7,7 @@
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
 #include "app/desktop/QtSoundPlayer.h"
+#include "app/servers/ServerList.h"
 #include "frame/IDialogParent.h"
 #include "main/ScreenshotRequest.h"
 #include "main/wiring/AppBarServices.h"
@@ -24,6 +25,7 @@
 #include "main/wiring/AppReplayServices.h"
 #include "main/wiring/AppShellState.h"
 #include "main/wiring/AppStartCommandServices.h"
+#include "main/wiring/AppSystemInformationServices.h"
 #include "main/wiring/AppTextPageServices.h"
 #include "main/wiring/AppUserLoginPrompt.h"
 #include "platform/QtPlatform/QtMessageBox.h"
@@ -63,6 +65,10 @@ private:
     // Pages by number in the main window's MDI area; null without folders.
     std::unique_ptr<MimicPageWindows> WirePages(CMainFrame& frame);
     int Shutdown(int loopExitCode);
+    // Start-up's question when the station names no server: false when cancelled.
+    bool AskForServers(ServerList::Entries& entries);
+    // The page engine's general command 0.
+    void ShowAboutBox();
     CMainFrame* MainFrame() const;
 
     std::unique_ptr<IMainFrame> CreateMainFrame() override;
@@ -105,6 +111,7 @@ private:
     AppFrameCommandServices _frameCommandServices;
     AppStartCommandServices _startCommandServices;
     AppReplayServices _replayServices;
+    AppSystemInformationServices _systemInformationServices;
 
     std::unique_ptr<FramePageCycle> _framePageCycle;
     std::unique_ptr<FramePageDisplayFrame> _framePageDisplayFrame;

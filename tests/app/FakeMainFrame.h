@@ -25,6 +25,8 @@ public:
     // The built-in English captions the services use.
     std::map<int32_t, std::u16string> captions{{10201, u"Reset KUB"}, {10202, u"Reset D.man"}, {10203, u"PATROL TIMER"},
                                                {10205, u"OFF"},       {10601, u"UT"},          {10602, u"LT"}};
+    // The configuration areas' names by index; none by default.
+    std::map<int32_t, std::u16string> areaNames;
     std::u16string dateTimeFormat = u"%d.%m.%Y %H:%M";
     bool channelPageShown = false;
     int32_t selectedChannel = 0;
@@ -54,6 +56,11 @@ public:
         jobName = name;
         cabinTexts = texts;
     }
+    std::u16string GetAreaName(int32_t index) const override
+    {
+        const auto found = areaNames.find(index);
+        return found != areaNames.end() ? found->second : std::u16string();
+    }
     std::u16string GetCabinText(int32_t index) const override
     {
         return index >= 0 && index < kCabinTextCount ? cabinTexts[static_cast<std::size_t>(index)] : std::u16string();
@@ -70,6 +77,7 @@ public:
     int32_t GetCurrentGroupNumber() const override { return 0; }
     void SetCurrentGroupNumber(int32_t) override {}
     void PostCommand(int32_t) override {}
+    void ShowSystemInformationDialog() override { calls.emplace_back("system information"); }
     bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
     void OnSelectColorScheme(int32_t) override {}
     void SetSelectedChannel(int32_t channelNumber) override { selectedChannel = channelNumber; }

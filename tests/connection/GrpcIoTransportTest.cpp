@@ -212,6 +212,20 @@ TEST_F(GrpcTransportTest, TheDeadManControlRaisesTheLastAlarmsFlagsAndAcknowledg
     EXPECT_EQ(lastAlarmFlags(), std::make_pair(uint8_t{0}, uint8_t{0}));
 }
 
+TEST_F(GrpcTransportTest, TheHealthControlSetsTheRecordsRedundancyAndSwitchingWords)
+{
+    const auto words = [&] {
+        SystemHealthRecord record{};
+        EXPECT_EQ(proxy->GetSystemHealthStatus(&record), kIoStatusOk);
+        return std::make_pair(record.flag8, record.flag16);
+    };
+    EXPECT_EQ(words(), std::make_pair(0, 0));
+    ASSERT_TRUE(controls->SetHealthWords(1, 0));
+    EXPECT_EQ(words(), std::make_pair(1, 0));
+    ASSERT_TRUE(controls->SetHealthWords(0, 7));
+    EXPECT_EQ(words(), std::make_pair(0, 7));
+}
+
 TEST(GrpcTransportAddressTest, OnlyIpv4AddressesAreDialled)
 {
     for (const char* address : {"", "localhost", "::1", "127.0.0", "127.0.0.256", "127.0.0.1:50051"}) {

@@ -79,7 +79,6 @@ public:
     std::filesystem::path ProgramFolder() const override { return {}; }
     int32_t ScreenNumber() const override { return 1; }
     void OpenDateTimeSettings() override {}
-    SystemInformation ReadSystemInformation() const override { return {}; }
     bool EasFunctionAvailable() const override { return false; }
     bool FetchEasGlobalData() override { return false; }
     bool EasRemainingTime(std::u16string&) override { return false; }
@@ -211,7 +210,6 @@ public:
     {
         openDateTimeSettings ? openDateTimeSettings() : Base().station.OpenDateTimeSettings();
     }
-    SystemInformation ReadSystemInformation() const override { return Base().station.ReadSystemInformation(); }
     bool EasFunctionAvailable() const override { return Base().eas.EasFunctionAvailable(); }
     bool FetchEasGlobalData() override { return Base().eas.FetchEasGlobalData(); }
     bool EasRemainingTime(std::u16string& text) override { return Base().eas.EasRemainingTime(text); }

@@ -64,6 +64,13 @@ OperatorStation::OperatorStation() = default;
 OperatorStation::~OperatorStation()
 {
     StopIoServer();
+    if (_backupServer != nullptr) {
+        _backupServer->terminate();
+        if (!_backupServer->waitForFinished(kStartWaitMs)) {
+            _backupServer->kill();
+            _backupServer->waitForFinished(kStartWaitMs);
+        }
+    }
     if (_chatServer != nullptr) {
         _chatServer->kill();
         _chatServer->waitForFinished(kStartWaitMs);
@@ -75,8 +82,9 @@ OperatorStation::~OperatorStation()
 
 fs::path OperatorStation::ArtefactFolder() { return fs::path(ZV_OPERATOR_ARTEFACTS); }
 
-bool OperatorStation::Prepare(std::string& error)
+bool OperatorStation::Prepare(std::string& error, bool withoutServers)
 {
+    _withoutServers = withoutServers;
     std::string pattern = (fs::temp_directory_path() / "zentavial-operator.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = "no scratch folder";
@@ -90,7 +98,8 @@ bool OperatorStation::Prepare(std::string& error)
     fs::create_directories(_work / "config", code);
     fs::create_directories(_work / "run", code);
     fs::permissions(_work / "run", fs::perms::owner_all, code);
-    if (!StartIoServer(error) || !StartChatServer(error) || !CopyStation(error) || !WriteConfigDatabase(error))
+    if (!StartIoServer(error) || (withoutServers && !StartBackupServer(error)) || !StartChatServer(error)
+        || !CopyStation(error) || !WriteConfigDatabase(error))
         return false;
     const std::string registry = "[Software\\Halvex]\nTALVO_ES-PathRoot=" + _root.string() + "\n";
     if (!WriteFile(_work / "registry.ini", registry)) {
@@ -117,6 +126,10 @@ bool OperatorStation::CopyStation(std::string& error)
     const std::string computer = ComputerName::Read();
     const fs::path sysConfig = _root / "SETUP" / "SysConfig";
     std::string ini = ReadFile(sysConfig / "DEMO_ZENTAVIAL.INI");
+    if (_withoutServers) {
+        ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1\n", "");
+        ReplaceAll(ini, "MAINSERVER_NAME=DEMO\n", "");
+    }
     ReplaceAll(ini, "MAINSERVER_NAME=DEMO", "MAINSERVER_NAME=" + computer);
     ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1", "MAINSERVER_IP=127.0.0.1:" + std::to_string(_ioPort));
     // The page names a local file by the station root, wherever it lies.
@@ -184,6 +197,35 @@ bool OperatorStation::StartIoServer(std::string& error)
     }
     _ioPort = static_cast<uint16_t>(match.captured(1).toUInt());
     return true;
+}
+
+// The main server's back-up: standby while the main one answers.
+bool OperatorStation::StartBackupServer(std::string& error)
+{
+    _backupServer = std::make_unique<QProcess>();
+    const fs::path output = _work / "ioserver-sim-backup.out";
+    _backupServer->setProcessChannelMode(QProcess::MergedChannels);
+    _backupServer->setStandardOutputFile(QString::fromStdString(output.string()), QIODevice::Truncate);
+    _backupServer->start(QStringLiteral(ZV_IOSERVER_SIM),
+                         {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                          QStringLiteral("0"), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
+                          QStringLiteral(ZV_DEMO_DIR "/channels.txt"), QStringLiteral("--configuration"),
+                          QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--standby-of"),
+                          QStringLiteral("127.0.0.1:%1").arg(_ioPort)});
+    QRegularExpressionMatch match;
+    const QString seen = WaitForLine(*_backupServer, output,
+                                     QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")), match);
+    if (seen.isEmpty()) {
+        error = "the back-up IO server simulator did not start listening";
+        return false;
+    }
+    _backupPort = static_cast<uint16_t>(match.captured(1).toUInt());
+    return true;
+}
+
+fs::path OperatorStation::StationIniPath() const
+{
+    return _root / "SETUP" / "SysConfig" / (ComputerName::Read() + "_ZENTAVIAL.INI");
 }
 
 void OperatorStation::StopIoServer()

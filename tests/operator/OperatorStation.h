@@ -19,8 +19,10 @@ public:
     OperatorStation& operator=(const OperatorStation&) = delete;
 
     // Copies the station, starts both servers and sets the environment;
-    // false with the reason in error.
-    bool Prepare(std::string& error);
+    // false with the reason in error. withoutServers: the station names no
+    // IO server (start-up asks for them) and a back-up server runs beside
+    // the main one.
+    bool Prepare(std::string& error, bool withoutServers = false);
 
     bool StartIoServer(std::string& error);
     void StopIoServer();
@@ -32,6 +34,10 @@ public:
     // The server's copy of the configuration database, in the simulator's
     // SETUP share; the station's is Root()/SETUP/Config.db.
     std::filesystem::path ServerDatabase() const;
+    // 0 unless prepared without servers.
+    uint16_t BackupServerPort() const { return _backupPort; }
+    // The station's settings file.
+    std::filesystem::path StationIniPath() const;
     std::string ChatAddress() const { return _chatAddress; }
     // Where the screenshots go: kept after the run.
     static std::filesystem::path ArtefactFolder();
@@ -40,11 +46,15 @@ private:
     bool CopyStation(std::string& error);
     bool WriteConfigDatabase(std::string& error);
     bool StartChatServer(std::string& error);
+    bool StartBackupServer(std::string& error);
 
     std::filesystem::path _work;
     std::filesystem::path _root;
     uint16_t _ioPort = 0;
+    uint16_t _backupPort = 0;
+    bool _withoutServers = false;
     std::string _chatAddress;
     std::unique_ptr<QProcess> _ioServer;
     std::unique_ptr<QProcess> _chatServer;
+    std::unique_ptr<QProcess> _backupServer;
 };

@@ -35,6 +35,7 @@
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
 #include "dialogs/CReturnReplayDlg.h"
+#include "dialogs/CSystemInformationDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -45,6 +46,7 @@
 #include "operator/OperatorDriver.h"
 #include "platform/Utf.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -1572,6 +1574,30 @@ TEST(OperatorSuite, AFullScreenOlderPageHidesTheBarsSwitchedOffOnIt)
 
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     ExpectNothingMissing(TakeMet());
+}
+
+TEST(OperatorSuite, SystemInformationOpensAfterItsPasswordAndShowsTheOnlyServerActive)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    const auto dialog = [] { return MainFrame()->GetSystemInformationDialog(); };
+    ASSERT_TRUE(WaitFor([&] { return dialog() != nullptr && dialog()->isVisible(); }));
+    const auto button = [&](int32_t id) { return qobject_cast<QAbstractButton*>(dialog()->Control(id)); };
+    using Dlg = CSystemInformationDlg;
+    EXPECT_EQ(dialog()->ControlText(Dlg::kActivity[0]), QStringLiteral("ACTIVE"));
+    // Active with redundancy off: its switch checked and disabled.
+    EXPECT_TRUE(button(Dlg::kSwitch[0])->isChecked());
+    EXPECT_FALSE(button(Dlg::kSwitch[0])->isEnabled());
+    EXPECT_FALSE(button(Dlg::kSwitch[2])->isEnabled());
+    EXPECT_EQ(dialog()->ControlText(Dlg::kName[1]), QStringLiteral("NONE"));
+    QAbstractButton* close = button(Dlg::kClose);
+    Click(close, close->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return !dialog()->isVisible(); }));
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)

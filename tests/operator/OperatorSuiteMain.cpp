@@ -1,24 +1,58 @@
 // The operator suite runs the real program in this process: the tests run
 // from its event loop once the main window is up, and end the loop when
 // they are done.
+#include "SystemUtilities/ComputerName.h"
 #include "app/FatalErrorReporting.h"
+#include "dialogs/CConnectConfigDlg.h"
 #include "main/Program.h"
 #include "main/ScreenshotRequest.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorSuite.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The station without servers: start-up's question gets the two servers
+// typed in, the main one named after this computer, and OK.
+bool AnswerConnectDialog(const OperatorStation& station)
+{
+    auto* dialog = dynamic_cast<CConnectConfigDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr)
+        return false;
+    const QString computer = QString::fromStdString(ComputerName::Read());
+    QTest::keyClicks(dialog->AddressField(0), QStringLiteral("127.0.0.1:%1").arg(station.IoServerPort()));
+    QTest::keyClicks(dialog->NameField(0), computer);
+    QTest::keyClicks(dialog->AddressField(1), QStringLiteral("127.0.0.1:%1").arg(station.BackupServerPort()));
+    QTest::keyClicks(dialog->NameField(1), QStringLiteral("BACKUP"));
+    QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // --connect-station: a station that names no server, its own run.
+    bool connectStation = false;
+    for (int i = 1; i < argc; ++i)
+        connectStation = connectStation || std::strcmp(argv[i], "--connect-station") == 0;
+    if (GTEST_FLAG_GET(filter) == "*")
+        GTEST_FLAG_SET(filter, connectStation ? "ConnectStation.*" : "OperatorSuite.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -28,7 +62,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     OperatorStation station;
     std::string error;
-    if (!station.Prepare(error)) {
+    if (!station.Prepare(error, connectStation)) {
         std::fprintf(stderr, "operator suite: %s\n", error.c_str());
         return 1;
     }
@@ -36,12 +70,15 @@ int main(int argc, char** argv)
 
     int result = 1;
     bool ran = false;
+    bool connectAnswered = false;
     QElapsedTimer waited;
     waited.start();
     QTimer starter;
     QObject::connect(&starter, &QTimer::timeout, [&] {
         // The start-up dialog runs its own loop: the tests wait for the
         // main window behind it. Message boxes before then are noted.
+        if (connectStation && !connectAnswered)
+            connectAnswered = AnswerConnectDialog(station);
         OperatorDriver::WatchDialogs();
         if (OperatorDriver::MainFrame() == nullptr || QApplication::activeModalWidget() != nullptr) {
             if (waited.elapsed() > 180000) {

@@ -258,6 +258,13 @@ int32_t IoServerSimulator::ServerState() const
     return _setup.serverState;
 }
 
+void IoServerSimulator::SetHealthWords(int32_t word8, int32_t word16)
+{
+    std::lock_guard lock(_mutex);
+    _setup.healthWord8 = word8;
+    _setup.healthWord16 = word16;
+}
+
 void IoServerSimulator::SetServerIdentity(char16_t designation, int32_t number)
 {
     std::lock_guard lock(_mutex);
@@ -2249,6 +2256,8 @@ int32_t IoServerSimulator::Health(const IoCallArgs& args)
 {
     SystemHealthRecord record{};
     record.serverState = _setup.serverState;
+    record.flag8 = _setup.healthWord8;
+    record.flag16 = _setup.healthWord16;
     const auto& fieldbus = _configuration.fieldbus;
     record.fieldbusKind = fieldbus.kind;
     FieldbusReport* reports[] = {&record.local, &record.remote};

@@ -76,6 +76,8 @@ public:
 
     void SetServerState(int32_t state);
     int32_t ServerState() const;
+    // Words 8 and 16 of the system-health record.
+    void SetHealthWords(int32_t word8, int32_t word16);
     void SetServerIdentity(char16_t designation, int32_t number);
     void SetConfigLastChange(std::u16string_view timeStamp, int32_t counter);
     std::vector<std::u16string> RegisteredClients() const;

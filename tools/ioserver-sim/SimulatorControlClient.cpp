@@ -160,3 +160,11 @@ bool SimulatorControlClient::StartDownload(int32_t processors, int64_t durationM
     request.set_duration_ms(durationMs);
     return _stub->Invoke(&rpc::SimulatorControl::Stub::StartDownload, request);
 }
+
+bool SimulatorControlClient::SetHealthWords(int32_t word8, int32_t word16)
+{
+    rpc::HealthWords request;
+    request.set_word8(word8);
+    request.set_word16(word16);
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetHealthWords, request);
+}

@@ -33,6 +33,7 @@ public:
     bool SetChannelValue(int32_t channel, double value);
     bool SetKubDeadManFlags(bool first, bool second);
     bool StartDownload(int32_t processors, int64_t durationMs);
+    bool SetHealthWords(int32_t word8, int32_t word16);
 
 private:
     struct Stub;

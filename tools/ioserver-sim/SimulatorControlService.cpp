@@ -110,3 +110,9 @@ grpc::Status SimulatorControlService::StartDownload(grpc::ServerContext*, const 
     _simulator.StartDownload(request->processors(), request->duration_ms());
     return grpc::Status::OK;
 }
+
+grpc::Status SimulatorControlService::SetHealthWords(grpc::ServerContext*, const rpc::HealthWords* request, Empty*)
+{
+    _simulator.SetHealthWords(request->word8(), request->word16());
+    return grpc::Status::OK;
+}

@@ -34,6 +34,7 @@ public:
     grpc::Status SetKubDeadManFlags(grpc::ServerContext*, const zentavial::ioserver::DeadManFlags* request,
                                     Empty*) override;
     grpc::Status StartDownload(grpc::ServerContext*, const zentavial::ioserver::DownloadRun* request, Empty*) override;
+    grpc::Status SetHealthWords(grpc::ServerContext*, const zentavial::ioserver::HealthWords* request, Empty*) override;
 
 private:
     IoServerSimulator& _simulator;

@@ -21,6 +21,10 @@ struct SimulatedUser {
 // groups, the users and the required levels.
 struct SimulatorSetup {
     int32_t serverState = 3;
+    // The health record's words 8 (non-zero: not redundant) and 16 (non-zero:
+    // no role switching).
+    int32_t healthWord8 = 0;
+    int32_t healthWord16 = 0;
     char16_t designation = u'A';
     int32_t serverNumber = 1;
     std::u16string configLastChange;

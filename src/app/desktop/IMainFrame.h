@@ -26,6 +26,9 @@ public:
     virtual int32_t LoadTexts() = 0;
     // The caption slot loaded from the text ID (empty for an ID without one).
     virtual std::u16string GetCaption(int32_t textId) const = 0;
+    // The name of configuration area 0..21, which start-up shows while it
+    // initialises a server in that area.
+    virtual std::u16string GetAreaName(int32_t index) const = 0;
     // The job name and the cabin texts of the server's job message.
     virtual void SetJobTexts(const std::u16string& jobName,
                              const std::array<std::u16string, kCabinTextCount>& cabinTexts)
@@ -62,6 +65,9 @@ public:
     virtual void SetCurrentGroupNumber(int32_t group) = 0;
     // Queues a menu command for the main window (runs after the caller returns).
     virtual void PostCommand(int32_t commandId) = 0;
+    // The system information dialog: raised when open, else opened after
+    // the password of its protected action.
+    virtual void ShowSystemInformationDialog() = 0;
     // False when the button (0-based) has no page record.
     virtual bool GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const = 0;
     // Selects and applies the scheme of command 35000 + index.

@@ -1,6 +1,9 @@
 #include "app/servers/CSplashDlg.h"
 
+#include "SystemUtilities/ThreadActivityScope.h"
+#include "SystemUtilities/ThreadActivityTable.h"
 #include "app/servers/IStartupShell.h"
+#include "app/servers/SplashPicture.h"
 #include "platform/IMessageBox.h"
 
 #include <QGuiApplication>
@@ -30,7 +33,7 @@ CSplashDlg::CSplashDlg(IServerInitTarget& target, ServerInitSequence::Settings s
     , _quitButton(new QPushButton(QStringLiteral("Quit"), this))
 {
     setModal(false);
-    _picture.load(QString::fromStdString((_options.logoFolder / kSplashPictureFile).string()));
+    _picture = SplashPicture::Load(_options.logoFolder);
     _progress->setRange(0, ServerInitSequence::kStepCount - 1);
     _progress->setValue(0);
     _info->setText(QString::fromStdString(_options.copyright.empty() ? kNoFileInfo : _options.copyright));
@@ -87,6 +90,11 @@ void CSplashDlg::OwnServer(int32_t slot)
 
 CSplashDlg::~CSplashDlg() { StopWorker(); }
 
+ThreadActivityTable* CSplashDlg::Activities() const
+{
+    return _options.activities != nullptr ? _options.activities : ThreadActivityTable::ProcessTable();
+}
+
 bool CSplashDlg::Start()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -98,7 +106,11 @@ bool CSplashDlg::Start()
         return false;
     }
     _worker = std::thread([this] {
+        ThreadActivityScope activity(Activities(), "HandleServerInit");
+        _workerActivity = &activity;
         _sequence->Run();
+        _workerActivity = nullptr;
+        activity.Finish();
         _done = true;
     });
     _timer.start(_options.refreshTimeMs);
@@ -130,19 +142,29 @@ void CSplashDlg::StopWorker()
 void CSplashDlg::Sleep(int32_t milliseconds)
 {
     const auto wait = std::chrono::duration<double, std::milli>(milliseconds * _options.waitScale);
-    std::unique_lock lock(_waitMutex);
-    _waitWake.wait_for(lock, wait, [this] { return _stopWaiting; });
+    if (_workerActivity != nullptr)
+        _workerActivity->SetSleep();
+    {
+        std::unique_lock lock(_waitMutex);
+        _waitWake.wait_for(lock, wait, [this] { return _stopWaiting; });
+    }
+    if (_workerActivity != nullptr)
+        _workerActivity->SetActive();
 }
 
 void CSplashDlg::OnTimer()
 {
-    if (!_done || _completed)
+    ThreadActivityScope activity(Activities(), "splash timer");
+    if (!_done || _completed) {
+        activity.Finish();
         return;
+    }
     _completed = true;
     _timer.stop();
     if (_worker.joinable())
         _worker.join();
     _shell.CompleteStartup();
+    activity.Finish();
     close();
 }
 

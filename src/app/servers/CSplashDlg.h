@@ -18,6 +18,8 @@
 #include <thread>
 
 class IServerInitTarget;
+class ThreadActivityScope;
+class ThreadActivityTable;
 class IStartupShell;
 class QLabel;
 class QProgressBar;
@@ -39,7 +41,6 @@ public:
     static constexpr int kMinimumScreenWidthPx = 800;
     static constexpr int kMinimumScreenHeightPx = 600;
     static constexpr int kScreenTooSmallExitCode = -1;
-    static constexpr const char* kSplashPictureFile = "Splash.bmp";
     static constexpr const char* kNoFileInfo = "Error Retrieving File Info";
     static constexpr const char16_t* kScreenTooSmallText
         = u"Zentavial runs on a screen \r\nresolution of minimal 800x600 pixels.\r\nChange resolution and restart the "
@@ -52,6 +53,9 @@ public:
         int32_t refreshTimeMs = 500;
         // Multiplies every wait of the sequence (1 in the program).
         double waitScale = 1.0;
+        // Where the worker and the timer record their activity; null: the
+        // process's table.
+        ThreadActivityTable* activities = nullptr;
     };
 
     // shell and frame must outlive the dialog; without a message box a too
@@ -72,6 +76,7 @@ public:
     QString StatusText() const;
     QString InfoText() const;
     int Progress() const;
+    const QImage& Picture() const { return _picture; }
     bool IsWorkerDone() const { return _done; }
 
 protected:
@@ -88,6 +93,7 @@ private:
     void OwnServer(int32_t slot) override;
 
     void OnTimer();
+    ThreadActivityTable* Activities() const;
     void StopWorker();
 
     IStartupShell& _shell;
@@ -102,6 +108,8 @@ private:
     QTimer _timer;
     std::unique_ptr<ServerInitSequence> _sequence;
     std::thread _worker;
+    // The worker's own record, written by the worker only.
+    ThreadActivityScope* _workerActivity = nullptr;
     std::atomic<bool> _done{false};
     bool _completed = false;
     std::mutex _waitMutex;

@@ -37,6 +37,13 @@ std::string ServerInitSequence::Name(int32_t slot)
     return slot == kMain ? "Server_1" : slot == kBackup ? "Server_2" : "Server_L";
 }
 
+std::string ServerInitSequence::StepName(int32_t step) const
+{
+    const std::size_t index = static_cast<std::size_t>(step);
+    const std::string& name = _settings.stepNames[index];
+    return name.empty() ? std::string(kStepNames[index]) : name;
+}
+
 void ServerInitSequence::Show(const std::string& text, int32_t waitMs)
 {
     _progress.ShowStatus(text);
@@ -218,7 +225,7 @@ void ServerInitSequence::InitializeServer(int32_t slot, bool watchActive)
     }
     bool allSucceeded = true;
     for (int32_t step = 0; step < kStepCount && !_cancelled; ++step) {
-        Show("Initializing on " + Name(slot) + ": " + std::string(kStepNames[static_cast<std::size_t>(step)]));
+        Show("Initializing on " + Name(slot) + ": " + StepName(step));
         if (allSucceeded)
             Wait(kStepWaitMs);
         if (!_target.Initialize(slot, step))

@@ -60,6 +60,9 @@ public:
         int64_t delayedStartMs = 0; // Startup DELAYEDSTART
         int64_t uptimeMs = 0;       // how long the machine runs
         bool independentServers = false;
+        // The names shown while each step runs (the multilingual text
+        // object's); an empty one is kStepNames' own.
+        std::array<std::string, kStepCount> stepNames{};
     };
 
     // progress and frame must outlive the sequence.
@@ -72,6 +75,7 @@ public:
 
 private:
     static std::string Name(int32_t slot);
+    std::string StepName(int32_t step) const;
     void Show(const std::string& text, int32_t waitMs = 0);
     void Wait(int32_t milliseconds);
     bool ConnectFirst(int32_t slot, int32_t failedWaitMs, bool resetProgress);

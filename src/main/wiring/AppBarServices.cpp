@@ -46,17 +46,6 @@ const ColorDimming* Dimming(const CZentavialApp& app)
     return lifecycle != nullptr ? lifecycle->Dimming() : nullptr;
 }
 
-std::u16string SlotState(const CServerConnection* connection, int32_t slot)
-{
-    if (connection == nullptr)
-        return u"Unknown";
-    if (connection->IsSlotActive(slot))
-        return u"Active";
-    if (connection->IsSlotConnected(slot))
-        return u"Connected";
-    return u"Not connected";
-}
-
 } // namespace
 
 AppBarServices::AppBarServices(CZentavialApp& app)
@@ -190,38 +179,6 @@ void AppBarServices::OpenDateTimeSettings()
     // This desktop has no date and time panel of its own to open.
     CQORLog::AddLog("The date and time settings are not available on this system", CQORLog::kReportInformation,
                     "CMainFrame");
-}
-
-IStationInformation::SystemInformation AppBarServices::ReadSystemInformation() const
-{
-    SystemInformation information;
-    const platform::VersionNumber version = platform::ProgramInfo::FileVersion();
-    for (std::size_t i = 0; i < version.size(); ++i) {
-        if (i > 0)
-            information.version += u'.';
-        information.version += platform::ToUtf16(std::to_string(version[i]));
-    }
-    const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    information.station = platform::ToUtf16(lifecycle != nullptr ? lifecycle->Screen().ApplicationName()
-                                                                 : std::string(ScreenInstance::kApplicationName));
-    const CZentavialAppServices* started = _app.Started();
-    const CServerConnection* connection = started != nullptr ? &started->connection : nullptr;
-    if (lifecycle != nullptr) {
-        const ServerList::Slots& slots = lifecycle->ServerSlots();
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (!slots[i].set)
-                continue;
-            information.servers.push_back({platform::ToUtf16(slots[i].name), platform::ToUtf16(slots[i].address),
-                                           SlotState(connection, static_cast<int32_t>(i + 1))});
-        }
-    } else if (connection != nullptr) {
-        for (int32_t slot = 1; slot <= static_cast<int32_t>(ServerList::kSlotCount); ++slot) {
-            if (connection->HasInterface(slot))
-                information.servers.push_back(
-                    {connection->GetServerDesignation(slot), std::u16string(), SlotState(connection, slot)});
-        }
-    }
-    return information;
 }
 
 bool AppBarServices::EasFunctionAvailable() const

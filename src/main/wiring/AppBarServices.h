@@ -50,7 +50,6 @@ public:
     std::filesystem::path ProgramFolder() const override;
     int32_t ScreenNumber() const override;
     void OpenDateTimeSettings() override;
-    SystemInformation ReadSystemInformation() const override;
     bool EasFunctionAvailable() const override;
     bool FetchEasGlobalData() override;
     bool EasRemainingTime(std::u16string& text) override;

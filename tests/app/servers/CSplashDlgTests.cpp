@@ -1,9 +1,12 @@
 #include "app/servers/CSplashDlg.h"
 
+#include "SystemUtilities/ThreadActivityRecord.h"
+#include "SystemUtilities/ThreadActivityTable.h"
 #include "TestSupport/QtApplication.h"
 #include "app/servers/IServerInitTarget.h"
 #include "app/servers/IStartupFrame.h"
 #include "app/servers/IStartupShell.h"
+#include "app/servers/SplashPicture.h"
 #include "platform/HeadlessMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +15,13 @@
 #include <QEventLoop>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,10 +73,46 @@ public:
     void OwnServer(int32_t) override {}
 };
 
-CSplashDlg::Options FastOptions(double waitScale)
+CSplashDlg::Options FastOptions(double waitScale, ThreadActivityTable* activities = nullptr)
 {
-    return CSplashDlg::Options{.refreshTimeMs = 10, .waitScale = waitScale};
+    return CSplashDlg::Options{.refreshTimeMs = 10, .waitScale = waitScale, .activities = activities};
 }
+
+// A thread activity table of the test's own.
+class TestActivityTable {
+public:
+    TestActivityTable()
+        : _folder(std::filesystem::temp_directory_path() / ("splash-activity-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(_folder);
+        ThreadActivityOptions options;
+        options.namePrefix = "zv-splash-test-" + std::to_string(::getpid()) + "-";
+        options.lockFolder = _folder;
+        options.programName = "splashtest";
+        table = std::make_unique<ThreadActivityTable>(options);
+    }
+    ~TestActivityTable()
+    {
+        table.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+    // Whether a record of the routine shows the status (any status when empty).
+    bool Has(const char* routine, const char* status = "") const
+    {
+        const ThreadActivityRecord* records = table->Records();
+        for (std::size_t i = 0; records != nullptr && i < kThreadActivityRecordCount; ++i) {
+            if (std::strncmp(records[i].routine, routine, sizeof(records[i].routine)) == 0
+                && (*status == '\0' || std::strncmp(records[i].status, status, sizeof(records[i].status)) == 0))
+                return true;
+        }
+        return false;
+    }
+    std::unique_ptr<ThreadActivityTable> table;
+
+private:
+    std::filesystem::path _folder;
+};
 
 ServerInitSequence::Settings TwoServers()
 {
@@ -86,8 +129,15 @@ TEST(CSplashDlg, RunsTheSequenceThenCompletesStartupOnItsTimer)
     SimpleTarget target;
     Recorder recorder;
     platform::HeadlessMessageBox box;
-    CSplashDlg dialog(target, TwoServers(), recorder, recorder, &box, FastOptions(0.0));
+    TestActivityTable activities;
+    ASSERT_TRUE(activities.table->IsAvailable());
+    ServerInitSequence::Settings settings = TwoServers();
+    // The multilingual text object's names, where it has one.
+    settings.stepNames[0] = "Algemeen";
+    CSplashDlg dialog(target, std::move(settings), recorder, recorder, &box, FastOptions(0.0, activities.table.get()));
     EXPECT_EQ(dialog.InfoText(), QString::fromLatin1(CSplashDlg::kNoFileInfo));
+    // No Splash.bmp: the program's own picture.
+    EXPECT_EQ(dialog.Picture().size(), SplashPicture::BuiltIn().size());
     ASSERT_TRUE(dialog.Start());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (recorder.events.empty() || recorder.events.back() != "complete") {
@@ -100,7 +150,11 @@ TEST(CSplashDlg, RunsTheSequenceThenCompletesStartupOnItsTimer)
     EXPECT_NE(
         std::find(recorder.lines.begin(), recorder.lines.end(), "Initializing on Server_2: End of Initialization"),
         recorder.lines.end());
+    EXPECT_NE(std::find(recorder.lines.begin(), recorder.lines.end(), "Initializing on Server_1: Algemeen"),
+              recorder.lines.end());
     EXPECT_TRUE(box.ShownBoxes().empty());
+    EXPECT_TRUE(activities.Has("HandleServerInit"));
+    EXPECT_TRUE(activities.Has("splash timer"));
 }
 
 TEST(CSplashDlg, OperatorQuitEndsAWaitWithoutEnd)
@@ -110,7 +164,8 @@ TEST(CSplashDlg, OperatorQuitEndsAWaitWithoutEnd)
     target.databasesAgree = false;
     Recorder recorder;
     platform::HeadlessMessageBox box;
-    CSplashDlg dialog(target, TwoServers(), recorder, recorder, &box, FastOptions(1.0));
+    TestActivityTable activities;
+    CSplashDlg dialog(target, TwoServers(), recorder, recorder, &box, FastOptions(1.0, activities.table.get()));
     ASSERT_TRUE(dialog.Start());
     // Wait until the servers' databases are being compared.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -120,6 +175,11 @@ TEST(CSplashDlg, OperatorQuitEndsAWaitWithoutEnd)
             if (!recorder.lines.empty() && recorder.lines.back().rfind("Waiting to Synchronize", 0) == 0)
                 break;
         }
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // The worker's record shows its one-second waits.
+    while (!activities.Has("HandleServerInit", "sleep")) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

@@ -8,9 +8,13 @@
 #include "app/station/StationIni.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
+#include "connection/CComputer.h"
 #include "connection/RoleMethodsFixture.h"
 #include "dialogs/CDlgMsgBox.h"
+#include "dialogs/CSystemInformationDlg.h"
+#include "dialogs/IDialogStation.h"
 #include "dialogs/IDlgMsgBoxScreen.h"
+#include "dialogs/ISystemInformationServices.h"
 #include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeBarServices.h"
@@ -23,7 +27,6 @@
 #include "frame/bars/IAlarmPopupBox.h"
 #include "frame/bars/IAlarmPopupWindow.h"
 #include "frame/bars/QtAlarmPopupBox.h"
-#include "frame/bars/SystemInformationDialog.h"
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "main/wiring/AppBarServices.h"
 
@@ -86,6 +89,31 @@ public:
     std::vector<std::u16string> changedTo;
     std::function<void()> whileOpen;
     int32_t answer = 1;
+};
+
+// The system information dialog over the test's connection; slot 1's
+// computer only.
+class SystemInformationOverConnection : public ISystemInformationServices, public IDialogStation {
+public:
+    explicit SystemInformationOverConnection(CServerConnection& connection)
+        : _connection(connection)
+    {
+        _main.SetHostName("SRV1");
+    }
+    CServerConnection* Connection() override { return &_connection; }
+    CComputer* Computer(int32_t slot) override { return slot == 1 ? &_main : nullptr; }
+    bool IndependentServers() const override { return false; }
+    uint32_t DimColor(uint32_t color) const override { return color; }
+    void ReadDeskKeyboardSection(int32_t) override {}
+    bool IsAutoLoginMarked() const override { return false; }
+    int32_t RefreshTimeMs() const override { return 500; }
+    int32_t UseAltLanguage() const override { return 0; }
+    platform::LogFont AltLanguageFont() const override { return {}; }
+    int32_t LogPixels() const override { return 96; }
+
+private:
+    CServerConnection& _connection;
+    CComputer _main;
 };
 
 void SendMouse(QWidget& widget, QEvent::Type type, QPoint point)
@@ -154,7 +182,12 @@ protected:
                   entries.resize(static_cast<std::size_t>(std::clamp(count, 0, capacity)));
                   return true;
               };
-        frame = std::make_unique<CMainFrame>(fakes.Frame(overrides->Services(true)));
+        systemInformation = std::make_unique<SystemInformationOverConnection>(*connection);
+        systemInformationServices = std::make_unique<SystemInformationServices>(
+            SystemInformationServices{.servers = *systemInformation, .station = *systemInformation});
+        CMainFrame::Services services = fakes.Frame(overrides->Services(true));
+        services.systemInformation = systemInformationServices.get();
+        frame = std::make_unique<CMainFrame>(std::move(services));
         overrides->FollowFrame(*frame, fakes.shell);
         EasState::Services easServices;
         easServices.language = language.get();
@@ -222,6 +255,8 @@ protected:
     std::unique_ptr<AppBarServices> appBars;
     FrameFakes::Services fakes;
     std::unique_ptr<FrameFakes::BarServicesOverride> overrides;
+    std::unique_ptr<SystemInformationOverConnection> systemInformation;
+    std::unique_ptr<SystemInformationServices> systemInformationServices;
     std::unique_ptr<CMainFrame> frame;
     FakePopupBox box;
 };
@@ -748,19 +783,26 @@ TEST_F(BarsStateTest, DoubleClicksOnTheStatusBarOpenTheirTargets)
         SendMouse(bar, QEvent::MouseButtonDblClick, time);
         EXPECT_EQ(dateTime, serverMachine);
 
-        // The server indicator opens one system information dialog.
-        EXPECT_EQ(frame->GetSystemInformationDialog(), nullptr);
+        // The server indicator asks the password of action 0; a refusal
+        // opens nothing, a pass opens the dialog, which a second request
+        // only raises.
+        fakes.password.asked.clear();
+        fakes.password.passes = false;
         SendMouse(bar, QEvent::MouseButtonDblClick, bar.ServerRect().center());
-        SystemInformationDialog* dialog = frame->GetSystemInformationDialog();
+        EXPECT_EQ(fakes.password.asked, (std::vector<int32_t>{CSystemInformationDlg::kPasswordAction}));
+        EXPECT_EQ(fakes.password.wrongPasswordShown, 0);
+        const CSystemInformationDlg* refused = frame->GetSystemInformationDialog();
+        EXPECT_TRUE(refused == nullptr || !refused->isVisible());
+        fakes.password.passes = true;
+        SendMouse(bar, QEvent::MouseButtonDblClick, bar.ServerRect().center());
+        CSystemInformationDlg* dialog = frame->GetSystemInformationDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->VersionText().isEmpty());
-        EXPECT_EQ(dialog->StationText(), QStringLiteral("Zentavial"));
         // Slot 1's server answers and is the active one.
-        const QString servers = dialog->ServerRows().join(u'|');
-        EXPECT_TRUE(servers.contains(QStringLiteral("Active"))) << servers.toStdString();
+        EXPECT_EQ(dialog->ControlText(CSystemInformationDlg::kActivity[0]), QStringLiteral("ACTIVE"));
         SendMouse(bar, QEvent::MouseButtonDblClick, bar.ServerRect().center());
         EXPECT_EQ(frame->GetSystemInformationDialog(), dialog);
+        EXPECT_EQ(fakes.password.asked.size(), 2u);
         frame.reset();
     }
 }

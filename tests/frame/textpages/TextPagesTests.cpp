@@ -14,6 +14,7 @@
 #include "frame/textpages/CLastSensorFailView.h"
 #include "frame/textpages/CReportNoAlarmsView.h"
 #include "frame/textpages/CReportNoSensorFailsView.h"
+#include "frame/textpages/ITextPageOptions.h"
 #include "frame/textpages/TextPrinter.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "main/wiring/AppTextPageServices.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -112,6 +114,14 @@ public:
     int wrongPasswordShown = 0;
 };
 
+// The time display as a case sets it.
+class TextPageOptionsFake : public ITextPageOptions {
+public:
+    bool DisplayLocalTime() const override { return local; }
+    bool PreRelease() const override { return false; }
+    bool local = false;
+};
+
 // The text pages over one simulated server (slot 1) whose channels the
 // tests generate; the station shows group 0, so every channel is listed.
 class TextPagesTest : public RoleMethodsFixture {
@@ -137,7 +147,7 @@ protected:
                                           .channelActions = channelActions,
                                           .texts = appServices->Texts(),
                                           .printing = appServices->Printing(),
-                                          .options = *appServices,
+                                          .options = pageOptions,
                                           .clock = clock});
         host = std::make_unique<QWidget>();
         host->resize(1200, 900);
@@ -238,6 +248,7 @@ protected:
     FixedSettings fixedSettings{settings};
     ClockFake clock;
     ChannelActionsFake channelActions;
+    TextPageOptionsFake pageOptions;
     FrameFakes::ChannelLineFormat lineFormat;
     std::optional<TextPageServices> services;
     std::unique_ptr<QWidget> host;
@@ -536,8 +547,9 @@ TEST_F(TextPagesTest, FilterPanelNarrowsByChannelRangeAndTime)
     // Then the time: from a day after the first alarms.
     panel.findChild<QLineEdit*>(QStringLiteral("Lowest"))->setText(QStringLiteral("1000"));
     panel.findChild<QLineEdit*>(QStringLiteral("Highest"))->setText(QStringLiteral("119999"));
-    panel.findChild<QDateTimeEdit*>(QStringLiteral("Begin"))
-        ->setDateTime(QDateTime::fromMSecsSinceEpoch(early + kDayMs, Qt::UTC));
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(early + kDayMs, Qt::UTC);
+    panel.findChild<QDateEdit*>(QStringLiteral("BeginDate"))->setDate(from.date());
+    panel.findChild<QTimeEdit*>(QStringLiteral("BeginTime"))->setTime(from.time());
     panel.findChild<QPushButton*>(QStringLiteral("Apply"))->click();
     view.OnRefreshTick();
     EXPECT_EQ(view.Filter().fromTime, (early + kDayMs) / 1000);
@@ -590,6 +602,106 @@ TEST_F(TextPagesTest, FilterPanelRequestsGoOutWithTheirListTypes)
     panel.RequestRemoveAll();
     EXPECT_FALSE(panel.IsRequestSet(2));
     EXPECT_EQ(prompt.wrongPasswordShown, 1);
+}
+
+TEST_F(TextPagesTest, FilterPanelButtonsFollowTheCountTheBusyFlagAndTheirRequests)
+{
+    LoadAlarms(3);
+    CLastAlarmView& view = Open<CLastAlarmView>();
+    CAlarmXXXListDlg& panel = Panel(view);
+    using Dlg = CAlarmXXXListDlg;
+    const auto shown = [&panel] {
+        std::vector<bool> buttons;
+        for (int32_t id : {Dlg::kApply, Dlg::kCreateFile, Dlg::kRemoveSelection, Dlg::kRemoveAll})
+            buttons.push_back(panel.IsButtonShown(id));
+        return buttons;
+    };
+    // Until the timer has seen a count every button is hidden.
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(panel.TimerIntervalMs(), settings.refreshTime / 2);
+    panel.OnTimer();
+    EXPECT_EQ(panel.findChild<QLabel*>(QStringLiteral("Count"))->text(), QStringLiteral("3"));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true, true}));
+
+    struct Step {
+        const char* name;
+        int count;
+        bool busy;
+        std::vector<bool> buttons;
+    };
+    const Step steps[] = {
+        // A count of 0 leaves Remove All as it was.
+        {"count 0", 0, false, {false, false, false, true}},
+        {"busy", 2, true, {false, true, false, false}},
+        {"busy, count 0", 0, true, {false, false, false, false}},
+        {"free", 3, false, {false, true, true, true}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        panel.SetCount(step.count);
+        panel.SetReport(step.busy);
+        panel.OnTimer();
+        EXPECT_EQ(shown(), step.buttons);
+    }
+
+    PasswordPromptFake prompt;
+    services->passwordPrompt = &prompt;
+    const auto click
+        = [&panel](const char* caption) { panel.findChild<QPushButton*>(QString::fromLatin1(caption))->click(); };
+    click("Remove Selection");
+    click("Remove All");
+    EXPECT_EQ(prompt.asked, (std::vector<int32_t>{24, 25}));
+    EXPECT_TRUE(panel.IsRequestSet(1));
+    EXPECT_TRUE(panel.IsRequestSet(2));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true, false}));
+    click("Create File");
+    EXPECT_TRUE(panel.IsRequestSet(0));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, false}));
+
+    // Nobody matched: "Wrong Password!" and no request.
+    panel.ClearRequest(1);
+    prompt.answer = PasswordAnswer{false, false, PasswordAnswer::kNoLevel};
+    click("Remove Selection");
+    EXPECT_FALSE(panel.IsRequestSet(1));
+    EXPECT_EQ(prompt.wrongPasswordShown, 1);
+
+    // A picker changed and changed back keeps Apply; applying hides it.
+    QTimeEdit* beginTime = panel.findChild<QTimeEdit*>(QStringLiteral("BeginTime"));
+    const QTime original = beginTime->time();
+    beginTime->setTime(original.addSecs(60));
+    EXPECT_TRUE(panel.IsButtonShown(Dlg::kApply));
+    beginTime->setTime(original);
+    EXPECT_TRUE(panel.IsButtonShown(Dlg::kApply));
+    click("Apply");
+    EXPECT_TRUE(panel.IsApplyPending());
+    EXPECT_FALSE(panel.IsButtonShown(Dlg::kApply));
+}
+
+TEST_F(TextPagesTest, FilterPanelReloadsItsPickersWhenTheTimeDisplayChanges)
+{
+    // One hour ahead of UTC in January.
+    const TestSupport::TimeZoneGuard zone("Europe/Amsterdam");
+    LoadAlarms(2);
+    CLastAlarmView& view = Open<CLastAlarmView>();
+    CAlarmXXXListDlg& panel = Panel(view);
+    const auto end = [&panel] {
+        return std::make_pair(panel.findChild<QDateEdit*>(QStringLiteral("EndDate"))->date(),
+                              panel.findChild<QTimeEdit*>(QStringLiteral("EndTime"))->time());
+    };
+    // The page opened at the server's 2024-01-01 00:00:00 UTC.
+    const auto gmt = std::make_pair(QDate(2024, 1, 1), QTime(0, 0));
+    EXPECT_EQ(end(), gmt);
+    pageOptions.local = true;
+    panel.OnTimer();
+    EXPECT_EQ(end(), std::make_pair(QDate(2024, 1, 1), QTime(1, 0)));
+    EXPECT_FALSE(panel.IsButtonShown(CAlarmXXXListDlg::kApply)) << "a reload is no change of the operator's";
+    // Applied now, the end reads as local time: the same moment.
+    panel.findChild<QLineEdit*>(QStringLiteral("Lowest"))->setText(QStringLiteral("1001"));
+    panel.Apply();
+    EXPECT_EQ(panel.Filters().toTime, Server(1).ClockMs() / 1000);
+    pageOptions.local = false;
+    panel.OnTimer();
+    EXPECT_EQ(end(), gmt);
 }
 
 TEST_F(TextPagesTest, PrintsTheShownLinesOrTheWholeList)

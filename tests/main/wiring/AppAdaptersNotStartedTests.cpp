@@ -59,7 +59,6 @@ TEST_P(AppAdaptersNotStartedTest, BarServicesAnswerTheDefaults)
     EXPECT_FALSE(bars.DisplayLocalTime());
     EXPECT_EQ(bars.ScreenNumber(), 1);
     EXPECT_TRUE(bars.LogoFolder().empty());
-    EXPECT_TRUE(bars.ReadSystemInformation().servers.empty());
     EXPECT_FALSE(bars.EasFunctionAvailable());
     EXPECT_FALSE(bars.FetchEasGlobalData());
     std::u16string text;
