@@ -70,6 +70,14 @@ TEST(PathUtilitiesTest, Combine)
         {u"/srv/pages", u"/abs/x.png", u"/abs/x.png"},
         {u"\\\\server\\share\\pages", u"..\\..\\x.png", u"\\\\server\\share\\x.png"},
         {u"D:\\pages", u"sub\\..", u"D:\\pages"},
+        // Dots that are no segment of their own stay; those that are go,
+        // in the folder as in the name.
+        {u"D:\\pages", u"a..b\\.x.png", u"D:\\pages\\a..b\\.x.png"},
+        {u"D:\\pages\\.\\sub", u"a.png", u"D:\\pages\\sub\\a.png"},
+        {u"/srv/pages/..", u"a.png", u"/srv/a.png"},
+        {u"/srv/pages", u"a/../b.png", u"/srv/pages/b.png"},
+        {u"D:", u"a.png", u"D:\\a.png"},
+        {u"/srv//pages", u"img//a.png", u"/srv//pages/img//a.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PathCombine(c.directory, c.file).View(), c.result)
