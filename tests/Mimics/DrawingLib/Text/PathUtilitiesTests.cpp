@@ -1,4 +1,5 @@
 #include "Mimics/DrawingLib/Text/PathUtilities.h"
+#include "Mimics/DrawingLib/Text/RelativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,36 @@ TEST(PathUtilitiesTest, Combine)
         EXPECT_EQ(PathCombine(c.directory, c.file).View(), c.result)
             << testing::PrintToString(std::u16string(c.directory)) << " + "
             << testing::PrintToString(std::u16string(c.file));
+    }
+}
+
+TEST(PathUtilitiesTest, MakeRelative)
+{
+    struct Case {
+        std::u16string_view folder;
+        std::u16string_view path;
+        bool made;
+        std::u16string_view result;
+    };
+    const Case cases[] = {
+        {u"D:\\pages", u"D:\\pages\\img\\a.png", true, u"img\\a.png"},
+        {u"D:\\pages", u"d:\\PAGES\\a.png", true, u"a.png"},
+        {u"D:\\pages", u"D:\\pages\\img/a.png", true, u"img\\a.png"},
+        {u"/srv/pages", u"/srv/pages/img//a.png", true, u"img/a.png"},
+        {u"D:\\pages\\", u"D:\\pages\\a.png", true, u"a.png"},
+        {u"D:\\pages\\sub", u"D:\\pages\\a.png", true, u"..\\a.png"},
+        {u"D:\\pages", u"D:\\pagesX\\a.png", true, u"..\\pagesX\\a.png"},
+        {u"D:\\pages", u"D:\\pages\\a.png\\", true, u"a.png"},
+        {u"D:", u"D:\\a.png", true, u"a.png"},
+        {u"\\\\server\\share", u"\\\\server\\share\\a.png", true, u"a.png"},
+        {u"D:\\pages", u"E:\\pages\\a.png", false, u"kept"},
+        {u"D:\\pages", u"D:\\pages", false, u"kept"},
+        {u"pages", u"D:\\x.png", false, u"kept"},
+    };
+    for (const Case& c : cases) {
+        StringBuffer result(u"kept");
+        EXPECT_EQ(PathMakeRelative(c.folder, c.path, result), c.made) << testing::PrintToString(std::u16string(c.path));
+        EXPECT_EQ(result.View(), c.result) << testing::PrintToString(std::u16string(c.path));
     }
 }
 
