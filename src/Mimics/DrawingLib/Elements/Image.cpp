@@ -132,11 +132,17 @@ StringBuffer Image::GetThemedPath(const StringBuffer& path, int32_t theme)
         return path;
     const std::u16string_view text = path.View();
     const std::size_t extension = ExtensionStart(text);
-    std::u16string result(text.substr(0, extension));
-    result += u'_';
-    result += found->second.View();
-    result += text.substr(extension);
-    return StringBuffer(std::u16string_view(result));
+    const std::u16string_view suffix = found->second.View();
+    // Built in place: a count of 0 would append up to the terminator.
+    StringBuffer result(static_cast<uint32_t>(text.size() + 1 + suffix.size()));
+    if (extension != 0)
+        result.Append(text.data(), static_cast<uint32_t>(extension));
+    result.AppendChar(u'_');
+    if (!suffix.empty())
+        result.Append(suffix.data(), static_cast<uint32_t>(suffix.size()));
+    if (extension != text.size())
+        result.Append(text.data() + extension, static_cast<uint32_t>(text.size() - extension));
+    return result;
 }
 
 void Image::SetFilePath(const StringBuffer& path)

@@ -1,7 +1,6 @@
 #include "Mimics/DrawingLib/Geometry/Vector.h"
 
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
-#include "Mimics/DrawingLib/Text/TextNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,13 +44,13 @@ StringBuffer Vector::ToText() const
 
 bool Vector::TryParse(const char16_t* begin, const char16_t* end, Vector& result)
 {
+    // No number holds a semicolon: each half is one whole number, read on
+    // the coordinates' short paths.
+    const char16_t* const semicolon = std::find(begin, end, u';');
     float first = 0.0f;
-    const char16_t* p = ParseTextFloat(begin, end, first);
-    if (p == nullptr || p == end || *p != u';')
-        return false;
     float second = 0.0f;
-    p = ParseTextFloat(p + 1, end, second);
-    if (p != end)
+    if (semicolon == end || !CoordPDTraits::Parse(begin, semicolon, first)
+        || !CoordPDTraits::Parse(semicolon + 1, end, second))
         return false;
     result = Vector(first, second);
     return true;

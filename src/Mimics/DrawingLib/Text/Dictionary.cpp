@@ -14,6 +14,10 @@ constexpr uint32_t kFnvPrime = 16777619u;
 
 bool IsLetter(char16_t unit)
 {
+    // ASCII, nearly every unit of a page's texts, as the classic locale
+    // classifies it, without the facet's call.
+    if (unit < 0x80)
+        return (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z');
     // The classic locale's classification, whatever the process locale is.
     static const std::ctype<wchar_t>& classic = std::use_facet<std::ctype<wchar_t>>(std::locale::classic());
     return classic.is(std::ctype_base::alpha, static_cast<wchar_t>(unit));

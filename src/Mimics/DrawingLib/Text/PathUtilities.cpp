@@ -43,6 +43,19 @@ char16_t SeparatorOf(std::u16string_view path)
     return hasSlash && !hasBackslash ? u'/' : u'\\';
 }
 
+// Whether a segment after the root is "." or "..": without one the
+// canonical form is the path itself.
+bool HasDotSegment(std::u16string_view path, std::size_t rootLength)
+{
+    for (std::size_t i = path.find(u'.', rootLength); i != std::u16string_view::npos; i = path.find(u'.', i + 1)) {
+        const bool starts = i == rootLength || IsSeparator(path[i - 1]);
+        const std::size_t after = i + 1 < path.size() && path[i + 1] == u'.' ? i + 2 : i + 1;
+        if (starts && (after == path.size() || IsSeparator(path[after])))
+            return true;
+    }
+    return false;
+}
+
 std::u16string Canonicalize(std::u16string_view path)
 {
     const std::size_t rootLength = RootLength(path);
@@ -124,6 +137,17 @@ bool PathRemoveFileSpec(StringBuffer& path)
 
 StringBuffer PathCombine(std::u16string_view directory, std::u16string_view file)
 {
+    // Nearly always a plain name under the page's folder: joined as it is.
+    if (!file.empty() && !directory.empty() && PathIsRelative(file) && !HasDotSegment(file, 0)
+        && !HasDotSegment(directory, RootLength(directory))) {
+        const bool separated = IsSeparator(directory.back());
+        StringBuffer joined(static_cast<uint32_t>(directory.size() + file.size() + 1));
+        joined.Append(directory.data(), static_cast<uint32_t>(directory.size()));
+        if (!separated)
+            joined.AppendChar(SeparatorOf(directory));
+        joined.Append(file.data(), static_cast<uint32_t>(file.size()));
+        return joined;
+    }
     std::u16string combined;
     if (file.empty()) {
         combined = directory;

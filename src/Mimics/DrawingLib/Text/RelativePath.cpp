@@ -42,12 +42,39 @@ std::vector<std::u16string_view> Split(std::u16string_view path)
     return parts;
 }
 
+// The part of path after folder and a separator, when path starts with
+// folder itself and that part holds only separator between non-empty
+// components: then it is the relative path as the components give it.
+bool IsPlainRestOf(std::u16string_view folder, std::u16string_view path, char16_t separator)
+{
+    if (folder.empty() || IsPathSeparator(folder.back()) || path.size() <= folder.size() + 1
+        || path.compare(0, folder.size(), folder) != 0 || !IsPathSeparator(path[folder.size()]))
+        return false;
+    const std::u16string_view rest = path.substr(folder.size() + 1);
+    bool afterSeparator = true;
+    for (const char16_t unit : rest) {
+        const bool isSeparator = IsPathSeparator(unit);
+        if (isSeparator && (afterSeparator || unit != separator))
+            return false;
+        afterSeparator = isSeparator;
+    }
+    return !afterSeparator;
+}
+
 } // namespace
 
 bool PathMakeRelative(std::u16string_view folder, std::u16string_view path, StringBuffer& result)
 {
     if (PathIsRelative(folder) || PathIsRelative(path))
         return false;
+    const bool hasSlash = folder.find(u'/') != std::u16string_view::npos;
+    const char16_t separator = hasSlash && folder.find(u'\\') == std::u16string_view::npos ? u'/' : u'\\';
+    // Nearly always a file under the page's folder.
+    if (IsPlainRestOf(folder, path, separator)) {
+        const std::u16string_view rest = path.substr(folder.size() + 1);
+        result.Assign(rest.data(), rest.data() + rest.size());
+        return true;
+    }
     const std::vector<std::u16string_view> from = Split(folder);
     const std::vector<std::u16string_view> to = Split(path);
     if (from.empty() || to.empty() || !EqualsIgnoringCase(from[0], to[0]))
@@ -57,8 +84,6 @@ bool PathMakeRelative(std::u16string_view folder, std::u16string_view path, Stri
         ++common;
     if (common == to.size())
         return false;
-    const bool hasSlash = folder.find(u'/') != std::u16string_view::npos;
-    const char16_t separator = hasSlash && folder.find(u'\\') == std::u16string_view::npos ? u'/' : u'\\';
     std::u16string text;
     for (std::size_t i = common; i < from.size(); ++i) {
         text += u"..";

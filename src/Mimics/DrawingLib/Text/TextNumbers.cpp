@@ -64,7 +64,7 @@ double OutOfRangeMagnitude(const char* first, const char* last, bool hex)
 // correctly rounded value from_chars gives. False for anything else.
 bool ParsePlainDecimal(const char16_t* p, const char16_t* q, double& magnitude)
 {
-    constexpr double kPowersOfTen[]
+    static constexpr double kPowersOfTen[]
         = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr std::ptrdiff_t kMaxDigits = 15;
     if (q - p > kMaxDigits + 1)

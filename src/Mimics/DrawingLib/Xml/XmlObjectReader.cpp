@@ -12,7 +12,6 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -607,63 +606,55 @@ bool XmlObjectReader::AddValueCollectionEntryFromText(Object* object, ValueColle
     return pd->InsertFromText(object, pd->GetCount(object), text.begin, text.end);
 }
 
-namespace {
-
-// The element names a thread's pages use, by a few of their units: a page
-// mixes a few classes, which the one last name does not cover. Two places
-// for each hash, so that two names of one hash do not push each other out
-// element after element. Valid while the registry's generation stays.
-struct RecentType {
-    std::u16string name;
-    const TypeDescriptor* type = nullptr;
-    uint64_t generation = 0;
-};
-constexpr std::size_t kRecentTypeSlots = 64;
-thread_local std::array<RecentType, kRecentTypeSlots> recentTypes;
-
-std::size_t RecentTypeSlot(TextRange name) noexcept
-{
-    const std::size_t length = name.Length();
-    const std::size_t hash
-        = length == 0 ? 0 : length * 7 + name.begin[0] + name.begin[length - 1] * 3u + name.begin[length / 2] * 5u;
-    // Even: the pair is the slot and the one after it.
-    return hash * 2 % kRecentTypeSlots;
-}
-
-bool IsRecent(const RecentType& recent, TextRange name, uint64_t generation) noexcept
-{
-    return recent.type != nullptr && recent.generation == generation && recent.name.size() == name.Length()
-        && SameUnits(recent.name.data(), name.begin, name.Length());
-}
-
-} // namespace
-
 const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
 {
     if (const TypeDescriptor* type = LastFoundType(name))
         return type;
     const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
-    const std::size_t slot = RecentTypeSlot(name);
-    RecentType& first = recentTypes[slot];
-    RecentType& second = recentTypes[slot + 1];
-    const TypeDescriptor* type = nullptr;
-    if (IsRecent(first, name, generation)) {
-        type = first.type;
-    } else if (IsRecent(second, name, generation)) {
-        type = second.type;
-    } else {
-        type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
-        if (type != nullptr) {
-            // The newest first; the older of the two goes.
-            second = std::move(first);
-            first = {std::u16string(name.begin, name.end), type, generation};
+    if (generation != _foundTypesGeneration) {
+        _foundTypes.clear();
+        _foundTypeCount = 0;
+        _foundTypesGeneration = generation;
+        _lastFoundType = nullptr;
+    }
+    const std::size_t length = name.Length();
+    std::size_t mask = _foundTypes.size() - 1;
+    std::size_t slot = 0;
+    if (!_foundTypes.empty()) {
+        for (slot = NameHash(name) & mask; _foundTypes[slot].type != nullptr; slot = (slot + 1) & mask) {
+            const FoundType& found = _foundTypes[slot];
+            if (found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
+                _lastFoundType = &found;
+                return found.type;
+            }
         }
     }
-    if (type != nullptr) {
-        _lastTypeName.assign(name.begin, name.end);
-        _lastType = type;
-        _lastTypeGeneration = generation;
+    // A name the registry does not know is not kept: it fails the load.
+    const TypeDescriptor* const type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
+    if (type == nullptr)
+        return nullptr;
+    if ((_foundTypeCount + 1) * 2 > _foundTypes.size()) {
+        std::vector<FoundType> old(std::max<std::size_t>(32, _foundTypes.size() * 2));
+        old.swap(_foundTypes);
+        mask = _foundTypes.size() - 1;
+        for (FoundType& entry : old) {
+            if (entry.type == nullptr)
+                continue;
+            const TextRange entryName{entry.name.data(), entry.name.data() + entry.name.size()};
+            std::size_t to = NameHash(entryName) & mask;
+            while (_foundTypes[to].type != nullptr)
+                to = (to + 1) & mask;
+            _foundTypes[to] = std::move(entry);
+        }
+        slot = NameHash(name) & mask;
+        while (_foundTypes[slot].type != nullptr)
+            slot = (slot + 1) & mask;
     }
+    FoundType& added = _foundTypes[slot];
+    added.name.assign(name.begin, name.end);
+    added.type = type;
+    ++_foundTypeCount;
+    _lastFoundType = &added;
     return type;
 }
 

@@ -62,9 +62,10 @@ protected:
     // the registry has not changed since; otherwise null.
     const TypeDescriptor* LastFoundType(TextRange name) const noexcept
     {
-        if (_lastType != nullptr && _lastTypeGeneration == TypeDescriptor::GetRegistryGeneration()
-            && name.Length() == _lastTypeName.size() && SameUnits(name.begin, _lastTypeName.data(), name.Length()))
-            return _lastType;
+        if (_lastFoundType != nullptr && _foundTypesGeneration == TypeDescriptor::GetRegistryGeneration()
+            && name.Length() == _lastFoundType->name.size()
+            && SameUnits(name.begin, _lastFoundType->name.data(), name.Length()))
+            return _lastFoundType->type;
         return nullptr;
     }
     virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* pd);
@@ -130,11 +131,18 @@ private:
     void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);
 
-    // Siblings mostly share one element name: the last name found and its
-    // type, valid while the registry's generation stays.
-    std::u16string _lastTypeName;
-    const TypeDescriptor* _lastType = nullptr;
-    uint64_t _lastTypeGeneration = 0;
+    // The element names this reader found, each looked up in the registry
+    // once: a page mixes a few classes. Open addressing by the name's hash,
+    // at most half full, emptied when the registry's generation changes.
+    struct FoundType {
+        std::u16string name;
+        const TypeDescriptor* type = nullptr;
+    };
+    std::vector<FoundType> _foundTypes;
+    std::size_t _foundTypeCount = 0;
+    uint64_t _foundTypesGeneration = 0;
+    // Siblings mostly share one element name.
+    const FoundType* _lastFoundType = nullptr;
 
     // A page sets the same few properties on many objects of a few
     // classes: the answer for a class and attribute name is kept when it

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -125,11 +126,17 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
 {
     if (type == _lastType)
         return *_lastTypeNames;
-    auto& recent = _recentTypes[(reinterpret_cast<std::uintptr_t>(type) / alignof(TypeDescriptor)) % kRecentTypeSlots];
-    if (recent.first == type) {
-        _lastType = type;
-        _lastTypeNames = recent.second;
-        return *recent.second;
+    // Two places for each hash: a dozen classes written in turn stay.
+    const std::size_t slot
+        = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15u) >> 32)
+            % kRecentTypeSlots
+        & ~std::size_t{1};
+    for (const std::size_t at : {slot, slot + 1}) {
+        if (_recentTypes[at].first == type) {
+            _lastType = type;
+            _lastTypeNames = _recentTypes[at].second;
+            return *_lastTypeNames;
+        }
     }
     auto [it, inserted] = _typeNames.try_emplace(type);
     TypeNames& names = it->second;
@@ -178,7 +185,9 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
     }
     _lastType = type;
     _lastTypeNames = &names;
-    recent = {type, &names};
+    // The newest first; the older of the two goes.
+    _recentTypes[slot + 1] = _recentTypes[slot];
+    _recentTypes[slot] = {type, &names};
     return names;
 }
 

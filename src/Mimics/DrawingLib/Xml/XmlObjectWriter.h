@@ -141,8 +141,8 @@ private:
     const TypeDescriptor* _lastType = nullptr;
     const TypeNames* _lastTypeNames = nullptr;
     // The types met lately, by their address: a page mixes a few classes,
-    // which the one last type does not cover.
-    static constexpr std::size_t kRecentTypeSlots = 32;
+    // which the one last type does not cover. Even: pairs of places.
+    static constexpr std::size_t kRecentTypeSlots = 64;
     std::array<std::pair<const TypeDescriptor*, const TypeNames*>, kRecentTypeSlots> _recentTypes{};
     // A deque: a deeper list added never moves the lists being walked.
     std::deque<std::vector<PropertyDescriptor*>> _descriptorLists;

@@ -67,6 +67,10 @@ TEST(ImagePathTest, ThemeSuffixesAreRemovedOnlyForThemeNames)
     EXPECT_EQ(Image::GetThemedPath(StringBuffer(u"C:\\x.y\\pump.png"), 4).View(), u"C:\\x.y\\pump_Night.png");
     EXPECT_EQ(Image::GetThemedPath(StringBuffer(u"C:\\x.y\\pump"), 1).View(), u"C:\\x.y\\pump_Day");
     EXPECT_EQ(Image::GetThemedPath(StringBuffer(u"pump.png"), 0).View(), u"pump.png");
+    // A name that is all extension gets the suffix first.
+    EXPECT_EQ(Image::GetThemedPath(StringBuffer(u".png"), 4).View(), u"_Night.png");
+    EXPECT_EQ(Image::GetThemedPath(StringBuffer(u"a/pump.very.long.extension.png"), 1).View(),
+              u"a/pump.very.long.extension_Day.png");
 }
 
 class ImageTest : public ShapeTests::ShownShapeTest<Image> {
