@@ -26,6 +26,7 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "TestSupport/DatabaseNumber.h"
 #include "connection/IoMethodTable.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
@@ -1192,18 +1193,32 @@ bool OlderPageShows(const std::u16string& text)
 
 } // namespace
 
+namespace {
+
+// Opens the service console as the captain and shows a page by its number
+// there; the console stays open. Null when the console did not open.
+QPointer<CDebug> ShowPageFromConsole(int number)
+{
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    if (!WaitFor(CredentialsAnswered)
+        || !WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); }))
+        return nullptr;
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG %1").arg(number));
+    return console;
+}
+
+} // namespace
+
 TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
 {
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
     TakeMet();
     // The service console shows a page by its number.
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
-    QPointer<CDebug> console = DebugConsole();
-    ConsoleCommand(*console, QStringLiteral("MPG 18"));
+    QPointer<CDebug> console = ShowPageFromConsole(18);
+    ASSERT_FALSE(console.isNull()) << Texts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Close"); }, kPageWaitMs));
 
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
@@ -1247,12 +1262,8 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     // The day tank below its low-low limit: an alarm row.
     ASSERT_TRUE(control.SetChannelValue(1009, 5.0));
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
-    QPointer<CDebug> console = DebugConsole();
-    ConsoleCommand(*console, QStringLiteral("MPG 20"));
+    QPointer<CDebug> console = ShowPageFromConsole(20);
+    ASSERT_FALSE(console.isNull()) << Texts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Sludge tank"); }, kPageWaitMs));
 
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"LT1009"); }, kPageWaitMs));
@@ -1302,12 +1313,8 @@ TEST(OperatorSuite, TheOlderValuesPageFollowsItsChannels)
 {
     ASSERT_NE(MainFrame(), nullptr);
     TakeMet();
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
-    QPointer<CDebug> console = DebugConsole();
-    ConsoleCommand(*console, QStringLiteral("MPG 17"));
+    QPointer<CDebug> console = ShowPageFromConsole(17);
+    ASSERT_FALSE(console.isNull()) << Texts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Older value objects"); }, kPageWaitMs));
 
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
@@ -1413,12 +1420,8 @@ TEST(OperatorSuite, TheOlderTankPagesButtonWritesItsChannelAndItsPickActionOpens
 {
     ASSERT_NE(MainFrame(), nullptr);
     TakeMet();
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
-    QPointer<CDebug> console = DebugConsole();
-    ConsoleCommand(*console, QStringLiteral("MPG 18"));
+    QPointer<CDebug> console = ShowPageFromConsole(18);
+    ASSERT_FALSE(console.isNull()) << Texts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Pumps..."); }, kPageWaitMs));
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
@@ -1447,21 +1450,6 @@ TEST(OperatorSuite, TheOlderTankPagesButtonWritesItsChannelAndItsPickActionOpens
 }
 
 namespace {
-
-// The first column of the first row of a query on a database file, or -1.
-long long DatabaseNumber(const fs::path& file, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    long long value = -1;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
-}
 
 void RightClick(QWidget* widget, QPoint at)
 {

@@ -1,5 +1,6 @@
 #include "app/station/ConfigDatabaseAccess.h"
 
+#include "TestSupport/DatabaseNumber.h"
 #include "app/ClientTables.h"
 #include "app/ServerCallFakes.h"
 #include "app/desktop/IPasswordPrompt.h"
@@ -422,20 +423,6 @@ void MakeKeyTestDatabase(const std::filesystem::path& file, const std::string& m
     ASSERT_EQ(result, SQLITE_OK);
 }
 
-long long KeyRowCount(const std::filesystem::path& file, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    long long value = -1;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
-}
-
 // A changed key table goes into the server's copy, then the local copy, each
 // with its marker; a key of a function the library lacks goes with it.
 TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunctions)
@@ -468,13 +455,13 @@ TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunct
     EXPECT_EQ(keys.Entries().at(f6).parameters, u"MimicNumber=3;");
     for (const std::filesystem::path& file : {ServerSetup(1) / "Config.db", LocalDatabase()}) {
         SCOPED_TRACE(file.string());
-        EXPECT_EQ(KeyRowCount(file,
-                              "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = " + std::to_string(f6)
-                                  + " AND FunctionCode = 2 AND Parameters = 'MimicNumber=3;'"),
+        EXPECT_EQ(DatabaseNumber(file,
+                                 "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = " + std::to_string(f6)
+                                     + " AND FunctionCode = 2 AND Parameters = 'MimicNumber=3;'"),
                   1);
-        EXPECT_EQ(KeyRowCount(file, "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 118 AND FunctionCode = 9876"),
+        EXPECT_EQ(DatabaseNumber(file, "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 118 AND FunctionCode = 9876"),
                   1);
-        EXPECT_EQ(KeyRowCount(file, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
+        EXPECT_EQ(DatabaseNumber(file, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
     }
 
     // Refused at the password: nothing is edited.
@@ -502,7 +489,7 @@ TEST_F(ConfigDatabaseAccessTest, AMissingChangesTableFailsOnlyTheMarker)
     EXPECT_EQ(editor.Run(), 1);
     ASSERT_EQ(messageBox.shown.size(), 1u);
     EXPECT_EQ(messageBox.shown[0].text.rfind(u"Exception: (SaveToTableChanges) ", 0), 0u);
-    EXPECT_EQ(KeyRowCount(LocalDatabase(), "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 116"), 1);
+    EXPECT_EQ(DatabaseNumber(LocalDatabase(), "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 116"), 1);
 }
 
 TEST_F(ConfigDatabaseAccessTest, UploadMarksFollowTheServerMachines)
