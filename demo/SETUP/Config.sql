@@ -27,7 +27,8 @@ INSERT INTO "CL_Mimics" VALUES
   (101, 1, 17, 18, 1, 100, 0),
   (101, 1, 18, 19, 1, 2, 2004),
   (101, 1, 19, 20, 1, 100, 0),
-  (101, 1, 20, 21, 1, 100, 0);
+  (101, 1, 20, 21, 1, 100, 0),
+  (101, 1, 21, 22, 1, 100, 0);
 
 -- The four groups of the demo, shown and acknowledged at any watch (3).
 CREATE TABLE IF NOT EXISTS "CL_Groups" (
@@ -79,4 +80,5 @@ INSERT INTO "CL_ButtonFunctions" VALUES
   (101, 1, 2, 4, 2, 14, ''),
   (101, 1, 2, 5, 2, 15, ''),
   (101, 1, 2, 6, 2, 16, ''),
-  (101, 1, 2, 7, 2, 21, '');
+  (101, 1, 2, 7, 2, 21, ''),
+  (101, 1, 2, 8, 2, 22, '');
