@@ -9,6 +9,7 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/CMimicDoc.h"
+#include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/MimicDataSource.h"
 #include "MimicServer/MimicImageVariants.h"
 #include "MimicServer/MimicPageScripts.h"

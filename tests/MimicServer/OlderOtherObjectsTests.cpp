@@ -258,6 +258,7 @@ TEST_F(OlderSystemBorderTest, TheTextIsWrittenAndRunOnlyWhenItChanges)
     auto* border = page.Object<CMOSystemBorder>(u"MO:SB:0001");
     ASSERT_NE(border, nullptr);
     LxElement* element = border->Primitive()->firstElement();
+    element->set("N", 0.0); // counts the runs of the element's script
     SetCountdown(600);
     ASSERT_TRUE(border->Refresh(&page.channels.context, false));
     double runs = 0;
@@ -421,6 +422,7 @@ TEST(OlderTimeDateTest, AnUnchangedTimeIsNotWrittenAgainUnlessForced)
     auto* time = page.Object<CMOTimeDate>(u"MO:TD:0001");
     ASSERT_NE(time, nullptr);
     LxElement* element = time->Primitive()->firstElement();
+    element->set("N", 0.0); // counts the runs of the element's script
     double runs = 0;
     ASSERT_TRUE(time->Refresh(&page.channels.context, false));
     ASSERT_TRUE(element->getDouble("N", &runs));

@@ -1,6 +1,8 @@
 #include "operator/OperatorSuite.h"
 
+#include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOSlider.h"
 #include "MimicServer/CMimic.h"
@@ -32,6 +34,8 @@
 #include "diagnostics/CDownloadDlg.h"
 #include "diagnostics/CFieldBusDisplayBase.h"
 #include "diagnostics/CFieldBusDisplayGrid.h"
+#include "diagnostics/CGridTT.h"
+#include "diagnostics/QORGridCell.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
 #include "frame/CMainFrame.h"
@@ -1345,6 +1349,66 @@ TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
     // The legends name the pens by their tags.
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"TT1001"); }, kPageWaitMs));
     Screenshot("older-trend");
+    ExpectNothingMissing(TakeMet());
+}
+
+namespace {
+
+// The valve image of the page shown under a scheme, chosen as the operator
+// chooses one; its variant file is awaited in the station's Images folder.
+QImage ValveUnderScheme(int32_t scheme, const fs::path& variant)
+{
+    ChooseCommand(kFirstColourScheme + scheme);
+    ClickButton(BottomButton("General"));
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(variant); }, kPageWaitMs)) << variant;
+    CMimicView* view = nullptr;
+    const auto shown = [&] {
+        view = ShownOlderView();
+        if (view == nullptr || view->ImageScheme() != scheme)
+            return false;
+        const LxPrimitive* valve = view->Document()->GetGraph()->getPrimitiveFromName("valve.gif");
+        return valve != nullptr && fs::path(valve->firstElement()->imageName()).filename() == variant.filename();
+    };
+    EXPECT_TRUE(WaitFor(shown, kPageWaitMs));
+    Settle(1000);
+    if (view == nullptr)
+        return {};
+    const QPoint corner = OlderPagePoint(*view, 300, 150);
+    const QPoint end = OlderPagePoint(*view, 364, 198);
+    return view->grab(QRect(corner, end)).toImage();
+}
+
+} // namespace
+
+// Page 22: the engine-speed gauge, the system borders, the time, a tool tip,
+// the tank table and a GIF whose scheme variants the page makes.
+TEST(OperatorSuite, TheOlderMiscPageShowsItsObjectsAndTheImageVariantsOfTheScheme)
+{
+    ASSERT_TRUE(OpenOlderPage("Misc.lxp")) << "shown: " << ShownPageFile();
+    TakeMet();
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"Active server A"); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"PATROL TIMER: OFF"); }, kPageWaitMs));
+    CMimicView* view = ShownOlderView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->ToolTips().size(), 1u);
+    EXPECT_EQ(view->ToolTips()[0].text, u"Fuel valve\nopens above 20 % day tank level");
+    const auto* grid = view->findChild<CGridTT*>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->TableCount(), 1) << grid->GetCell(0, 0)->text.toStdString();
+    Screenshot("page-older-misc");
+
+    const fs::path images = OperatorRun::Station().Root() / "SETUP" / "MIMICS" / "Images";
+    const QImage night = ValveUnderScheme(4, images / "valve_night.gif");
+    const QImage day = ValveUnderScheme(1, images / "valve_day.gif");
+    Screenshot("page-older-misc-day");
+    ASSERT_FALSE(night.isNull());
+    ASSERT_EQ(night.size(), day.size());
+    EXPECT_NE(night, day);
+    ChooseCommand(kFirstColourScheme);
+    ClickButton(BottomButton("General"));
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     ExpectNothingMissing(TakeMet());
 }
 
