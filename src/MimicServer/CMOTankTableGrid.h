@@ -17,7 +17,6 @@ class CGridTT;
 class CMOTankTableGrid : public CMimicObject {
 public:
     static constexpr uint32_t kDefaultBorderColor = 0x808080;
-    static constexpr int32_t kGridWindowId = 2002;
 
     CMOTankTableGrid();
     CMOTankTableGrid(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context);

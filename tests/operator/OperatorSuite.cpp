@@ -1364,7 +1364,7 @@ QImage ValveUnderScheme(int32_t scheme, const fs::path& variant)
     EXPECT_TRUE(WaitFor([&] { return fs::exists(variant); }, kPageWaitMs)) << variant;
     CMimicView* view = nullptr;
     const auto shown = [&] {
-        view = ShownOlderView();
+        view = ActiveOlderView();
         if (view == nullptr || view->ImageScheme() != scheme)
             return false;
         const LxPrimitive* valve = view->Document()->GetGraph()->getPrimitiveFromName("valve.gif");
@@ -1389,10 +1389,12 @@ TEST(OperatorSuite, TheOlderMiscPageShowsItsObjectsAndTheImageVariantsOfTheSchem
     TakeMet();
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"Active server A"); }, kPageWaitMs));
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"PATROL TIMER: OFF"); }, kPageWaitMs));
-    CMimicView* view = ShownOlderView();
+    CMimicView* view = ActiveOlderView();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->ToolTips().size(), 1u);
-    EXPECT_EQ(view->ToolTips()[0].text, u"Fuel valve\nopens above 20 % day tank level");
+    MimicRect tipRect;
+    std::u16string tip;
+    EXPECT_TRUE(view->Document()->Mimic().GetToolTipOf(u"MO:TT:0001", tipRect, tip));
+    EXPECT_EQ(tip, u"Fuel valve\nopens above 20 % day tank level");
     const auto* grid = view->findChild<CGridTT*>();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->TableCount(), 1) << grid->GetCell(0, 0)->text.toStdString();
