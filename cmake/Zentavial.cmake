@@ -19,9 +19,6 @@ set(ZV_PCH_QT_WIDGETS
   <QApplication> <QDialog> <QLabel> <QMainWindow> <QMdiArea> <QMdiSubWindow>
   <QPushButton> <QWidget>)
 set(ZV_PCH_TEST <gtest/gtest.h>)
-# Making a precompiled header costs about what parsing its headers in eight
-# sources does: a target with fewer gains nothing.
-set(ZV_PCH_MIN_SOURCES 8)
 
 # _zv_unity_batch(<target> <index> <sources...>)
 # Writes one batch of a unity build: a source that includes <sources> by paths
@@ -149,14 +146,18 @@ endfunction()
 # standard library, and loading a precompiled header costs more than they
 # parse. Called once every target is complete (deferred to the end of the top
 # folder), so links added after the target was made count too.
+#
+# Targets that see the same outside headers with the same options share one
+# precompiled header, made by a small donor target of their kind: making it
+# costs about what parsing its headers in eight sources does, and twenty-odd
+# targets made the same one each.
 function(zv_precompile_headers target)
   if(NOT ZV_PRECOMPILE_HEADERS)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  list(LENGTH sources count)
-  if(count LESS ZV_PCH_MIN_SOURCES)
+  if(NOT sources)
     return()
   endif()
   _zv_link_closure(${target} links)
@@ -164,19 +165,38 @@ function(zv_precompile_headers target)
     return()
   endif()
   set(headers ${ZV_PCH_STANDARD})
-  if("Qt6::Core" IN_LIST links)
-    list(APPEND headers ${ZV_PCH_QT_CORE})
-  endif()
-  if("Qt6::Gui" IN_LIST links)
-    list(APPEND headers ${ZV_PCH_QT_GUI})
-  endif()
-  if("Qt6::Widgets" IN_LIST links)
-    list(APPEND headers ${ZV_PCH_QT_WIDGETS})
-  endif()
+  set(kind "")
+  set(modules "")
+  foreach(module Core Gui Widgets)
+    if("Qt6::${module}" IN_LIST links)
+      string(TOUPPER "${module}" upper)
+      list(APPEND headers ${ZV_PCH_QT_${upper}})
+      list(APPEND modules Qt6::${module})
+      string(APPEND kind "_${module}")
+    endif()
+  endforeach()
+  set(test OFF)
   if("GTest::gtest" IN_LIST links)
     list(APPEND headers ${ZV_PCH_TEST})
+    set(test ON)
+    string(APPEND kind "_Test")
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  set(donor zv_pch${kind})
+  if(NOT TARGET ${donor})
+    set(empty "${PROJECT_BINARY_DIR}/zv_pch_donor.cpp")
+    if(NOT EXISTS "${empty}")
+      file(WRITE "${empty}" "")
+    endif()
+    add_library(${donor} OBJECT "${empty}")
+    target_link_libraries(${donor} PRIVATE ${modules} Threads::Threads)
+    if(test)
+      target_link_libraries(${donor} PRIVATE GTest::gtest)
+      # The same optimisation as the test drivers that use it.
+      target_compile_options(${donor} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+    endif()
+    target_precompile_headers(${donor} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
 
 # _zv_finish_later(<target>)
@@ -314,8 +334,7 @@ function(zv_link target scope)
 endfunction()
 
 # zv_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# A GoogleTest binary registered with CTest; cases are listed when the test
-# runs, not at build time, so building needs no display.
+# A GoogleTest binary registered with CTest, a test per suite.
 function(zv_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -333,8 +352,13 @@ function(zv_add_test name)
   # keeps the build's own optimisation in its libraries.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   _zv_finish_later(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One CTest test per suite, listed when CTest runs (see ZvTestSuites.cmake).
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+    "include([==[${PROJECT_SOURCE_DIR}/cmake/ZvTestSuites.cmake]==])
+zv_test_suites(${name} [==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==] QT_QPA_PLATFORM=offscreen)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # zv_add_grpc_library(<name> <what> <proto files...>)

@@ -203,8 +203,20 @@ def row_of_file(rows, path):
     return longest_row(rows, path), False
 
 
+_resolved = {}
+
+
 def resolve(root, rows, includer, name, quoted):
     """What an include names: ("file", repo path), ("folder", row) or ("outside", None)."""
+    # Both passes over the tree ask the same questions; the answers depend on
+    # the including folder only for quoted names.
+    key = (root, includer.parent if quoted else None, name)
+    if key not in _resolved:
+        _resolved[key] = _resolve(root, rows, includer, name, quoted)
+    return _resolved[key]
+
+
+def _resolve(root, rows, includer, name, quoted):
     candidates = [includer.parent / name] if quoted else []
     candidates += [root / base / name for base in INCLUDE_BASES]
     for candidate in candidates:
@@ -259,6 +271,7 @@ def read_includes(path):
 
 
 def check(root):
+    _resolved.clear()  # a new run may see files an earlier one did not
     architecture = root / "ARCHITECTURE.md"
     rows = read_table(architecture)
     problems = []

@@ -96,9 +96,22 @@ cp -R "$repo/demo" "$work/root"
 # The simulator runs on this computer: the station is its server's machine.
 sed "s/^MAINSERVER_NAME=.*/MAINSERVER_NAME=$computer/" "$work/root/SETUP/SysConfig/DEMO_ZENTAVIAL.INI" \
   > "$work/root/SETUP/SysConfig/${computer}_ZENTAVIAL.INI"
-# The configuration database holds the demo's page cycle, groups and
-# status-bar buttons; the client creates the tables it misses.
-sqlite3 "$work/root/SETUP/Config.db" < "$repo/demo/SETUP/Config.sql"
+# The configuration database: the station's copy and the simulator's SETUP
+# share (the server's copy, which the editors write first), both from the
+# demo's script; the client ends at start-up when a client table is missing.
+mkdir -p "$work/share/SETUP"
+python3 - "$repo/demo/SETUP/Config.sql" "$work/root/SETUP/Config.db" "$work/share/SETUP/Config.db" << 'EOF'
+import sqlite3, sys
+script = open(sys.argv[1], encoding="utf-8").read()
+wanted = {"CL_ButtonDescriptions", "CL_ButtonFunctions", "Changes", "CL_Groups", "CL_KeyAssign",
+          "CL_ColorTable", "CL_Mimics", "CL_ColorSchemas"}
+for path in sys.argv[2:]:
+    with sqlite3.connect(path) as db:
+        db.executescript(script)
+        missing = wanted - {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+    if missing:
+        sys.exit("run-demo: " + path + " lacks " + ", ".join(sorted(missing)))
+EOF
 # The manual page names a local file by the station root, wherever it lies.
 sed -i "s|file:///DEMO_ROOT/|file://$work/root/|g" "$work/root/SETUP/MIMICS/Manual.vemx"
 version="$("$client" --version | awk '{print $2}')"
@@ -120,7 +133,8 @@ if [ -z "$port" ]; then
   # Port 0: the simulator picks a free one and says which.
   "$simulator" --address 127.0.0.1 --port 0 \
     --channels "$repo/demo/channels.txt" --configuration "$repo/demo/configuration.txt" \
-    --group-log-folder "$work/grouplog" --group-log-days 3 --group-log-interval 10 > "$work/simulator.out" &
+    --group-log-folder "$work/grouplog" --group-log-days 3 --group-log-interval 10 \
+    --setup-folder "$work/share/SETUP" > "$work/simulator.out" &
   simulator_pid=$!
   for _ in $(seq 1 300); do
     port="$(sed -n 's/^ioserver-sim: listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/simulator.out")"

@@ -1,6 +1,7 @@
--- The demo station's page cycle, loaded into SETUP/Config.db before the
--- client starts: client 101 (the server's own machine), screen 1. The
--- client adds its other tables with their columns.
+-- The demo station's configuration database, loaded into SETUP/Config.db
+-- (the station's copy) and into the simulator's SETUP share (the server's
+-- copy) before the client starts: every client table and the change
+-- markers, with the rows of client 101 (the server's own machine), screen 1.
 CREATE TABLE IF NOT EXISTS "CL_Mimics" (
   "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
   "Number" INTEGER NOT NULL DEFAULT 0, "MimicNumber" INTEGER NOT NULL DEFAULT 0,
@@ -28,9 +29,13 @@ INSERT INTO "CL_Mimics" VALUES
   (101, 1, 18, 19, 1, 2, 2004),
   (101, 1, 19, 20, 1, 100, 0),
   (101, 1, 20, 21, 1, 100, 0),
-  (101, 1, 21, 22, 1, 100, 0);
+  (101, 1, 21, 17, 1, 100, 0),
+  (101, 1, 22, 23, 1, 100, 0),
+  (101, 1, 23, 22, 1, 100, 0);
 
--- The four groups of the demo, shown and acknowledged at any watch (3).
+-- The four groups of the demo, shown and acknowledged at any watch (3), and
+-- group 9, which the server does not know: the groups editor offers to
+-- remove it.
 CREATE TABLE IF NOT EXISTS "CL_Groups" (
   "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
   "Number" INTEGER NOT NULL DEFAULT 0, "GroupNumber" INTEGER NOT NULL DEFAULT 0,
@@ -42,7 +47,8 @@ INSERT INTO "CL_Groups" VALUES
   (101, 1, 1, 1, 3, 1, 0, 3, 0),
   (101, 1, 2, 2, 3, 1, 0, 3, 0),
   (101, 1, 3, 3, 3, 1, 0, 3, 0),
-  (101, 1, 4, 4, 3, 1, 0, 3, 0);
+  (101, 1, 4, 4, 3, 1, 0, 3, 0),
+  (101, 1, 5, 9, 3, 0, 0, 3, 0);
 
 -- The first two buttons of the status bar open process pages; while one is
 -- the current button, Page Up and Page Down step through its pages (ten at
@@ -81,4 +87,34 @@ INSERT INTO "CL_ButtonFunctions" VALUES
   (101, 1, 2, 5, 2, 15, ''),
   (101, 1, 2, 6, 2, 16, ''),
   (101, 1, 2, 7, 2, 21, ''),
-  (101, 1, 2, 8, 2, 22, '');
+  (101, 1, 2, 8, 2, 23, ''),
+  (101, 1, 2, 9, 2, 22, '');
+
+-- Function keys: Ctrl+F5 shows mimic 2 (the show-mimic function, 2);
+-- Ctrl+F6 names a function this client does not have, which it keeps and
+-- never runs.
+CREATE TABLE IF NOT EXISTS "CL_KeyAssign" (
+  "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
+  "KeyCode" INTEGER NOT NULL DEFAULT 0, "FunctionCode" INTEGER NOT NULL DEFAULT 0,
+  "Parameters" VARCHAR(255) NOT NULL DEFAULT '');
+DELETE FROM "CL_KeyAssign" WHERE ClientID = 101 AND ClientIndex = 1;
+INSERT INTO "CL_KeyAssign" VALUES
+  (101, 1, 131188, 2, 'MimicNumber=2;'),
+  (101, 1, 131189, 9000, 'Unknown=1;');
+
+-- The dimming colour table (empty: dimming by the colour table is off) and
+-- the colour schemes, which the client only checks for.
+CREATE TABLE IF NOT EXISTS "CL_ColorTable" (
+  "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
+  "ColorNumber1" INTEGER NOT NULL DEFAULT 0, "ColorNumber2" INTEGER NOT NULL DEFAULT 0,
+  "ColorNumber3" INTEGER NOT NULL DEFAULT 0, "ColorNumber4" INTEGER NOT NULL DEFAULT 0,
+  "ColorNumber5" INTEGER NOT NULL DEFAULT 0, "ColorNumber6" INTEGER NOT NULL DEFAULT 0,
+  "ColorNumber7" INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS "CL_ColorSchemas" (
+  "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0);
+
+-- The installation's change markers, which the client adds after an edit.
+CREATE TABLE IF NOT EXISTS "Changes" (
+  "Type" INTEGER NOT NULL DEFAULT 0, "Number" INTEGER NOT NULL DEFAULT 0,
+  "LinkNumber" INTEGER NOT NULL DEFAULT 0, "JyxunitNumber" INTEGER NOT NULL DEFAULT 0,
+  "BoardNumber" INTEGER NOT NULL DEFAULT 0, "TypeNumber" INTEGER NOT NULL DEFAULT 0);

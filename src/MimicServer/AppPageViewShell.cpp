@@ -55,6 +55,12 @@ int AppPageViewShell::GetMainClientHeight() const
 
 void AppPageViewShell::LaunchConfigTool(int32_t channelNumber) { _app.LaunchConfigTool(channelNumber, 0); }
 
+void AppPageViewShell::RememberEditedPage(const std::filesystem::path& page)
+{
+    if (const CZentavialAppServices* started = _app.Started())
+        started->mainFrame.SetEditedPage(page);
+}
+
 void AppPageViewShell::AcknowledgeSelectedChannel()
 {
     const CZentavialAppServices* started = _app.Started();

@@ -20,6 +20,7 @@ public:
     void WriteBarSettings(bool bottom, bool top) override;
     int GetMainClientHeight() const override;
     void LaunchConfigTool(int32_t channelNumber) override;
+    void RememberEditedPage(const std::filesystem::path& page) override;
     void AcknowledgeSelectedChannel() override;
     void LaunchMimicEditor(const std::filesystem::path& page) override;
 

@@ -24,12 +24,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 CZentavialApp* s_facadeApp = nullptr;
 std::function<bool(int32_t)> s_controlAccessCheck;
 const void* s_controlAccessOwner = nullptr;
+// The application's request that the older view takes the keyboard focus.
+bool s_mimicFocusRequested = false;
 
 const CZentavialAppServices* StartedServices() { return s_facadeApp != nullptr ? s_facadeApp->Started() : nullptr; }
 
@@ -470,6 +473,10 @@ void CMOClientEditorInterface::SetControlAccessCheck(std::function<bool(int32_t)
     s_controlAccessOwner = s_controlAccessCheck ? owner : nullptr;
 }
 
+void CMOClientEditorInterface::RequestMimicFocus() const { s_mimicFocusRequested = true; }
+
+bool CMOClientEditorInterface::TakeMimicFocusRequest() { return std::exchange(s_mimicFocusRequested, false); }
+
 void CMOClientEditorInterface::ClearControlAccessCheck(const void* owner)
 {
     if (owner == nullptr || owner != s_controlAccessOwner)
@@ -487,6 +494,13 @@ double CMOClientEditorInterface::GetApplicationNumber() const
 bool CMOClientEditorInterface::IsPickTargetThisApplication(double target) const
 {
     return StartedServices() != nullptr && target == GetApplicationNumber();
+}
+
+void CMOClientEditorInterface::GetEasMimicControl(int32_t& allowControl, int32_t& level) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    allowControl = started != nullptr ? started->settings.allowContReas : 0;
+    level = started != nullptr ? started->settings.levelEas : 100;
 }
 
 bool CMOClientEditorInterface::GetPickActionTimer(int32_t& seconds) const

@@ -115,10 +115,17 @@ public:
     // again, so a view that leaves never drops the next view's check.
     static void SetControlAccessCheck(std::function<bool(int32_t)> check, const void* owner = nullptr);
     static void ClearControlAccessCheck(const void* owner);
+    // The older view takes the keyboard focus at its next pointer message.
+    void RequestMimicFocus() const;
+    // The request, cleared as it is read.
+    static bool TakeMimicFocusRequest();
 
     // --- settings, folders and the main frame ---
     double GetApplicationNumber() const;
     bool IsPickTargetThisApplication(double target) const;
+    // The EAS mimic's [Permissions] ALLOWCONTREAS and LEVEL_EAS (0 and 100
+    // before start-up).
+    void GetEasMimicControl(int32_t& allowControl, int32_t& level) const;
     // USEPICKACTIONTIMER; seconds PICKACTIONTIMERSEC (30 when unset).
     bool GetPickActionTimer(int32_t& seconds) const;
     std::u16string GetFolderPath(int32_t type) const;

@@ -2,7 +2,6 @@
 
 #include "MimicServer/CMOTrendLogFile.h"
 #include "MimicServer/CMOTrendTime.h"
-#include "Mimics/DrawingD2D/WindowsElements/CCollectTrendFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,19 @@ namespace {
 constexpr auto kSlicePause = std::chrono::milliseconds(4);
 
 int64_t SystemSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+// Block row index := the row's values in the columns of the pen page, at
+// the row's time position in the window.
+void PutPageRow(TrendAreaSampleBlock& block, int32_t index, const CMOTrendFileRows::Row& row, int32_t pens,
+                int32_t page)
+{
+    const int32_t first = std::max(page, 0) * TrendAreaSampleBlock::kPens;
+    TrendAreaSampleBlock::Row& out = block.rows[static_cast<std::size_t>(index)];
+    const double position = CMOTrendTime::Position(row.time, block.from);
+    for (int32_t k = 0; k < pens && first + k < CMOTrendLogFile::kMaxColumns; ++k)
+        out[static_cast<std::size_t>(k)] = {position, row.values[static_cast<std::size_t>(first + k)], row.flag};
+    block.to = row.time;
+}
 
 } // namespace
 
@@ -47,60 +59,20 @@ bool CMOTrendFile::RescanFiles() { return BuildChain(true); }
 
 bool CMOTrendFile::BuildChain(bool keepReaders)
 {
-    using Finder = Drawing::Windows::CCollectTrendFile;
-    const std::vector<Finder::CCollectFileFound> found = Finder::ListFiles(_folder, _group);
-    std::vector<std::unique_ptr<CMOTrendLogFile>> previous = std::move(_chain);
-    _chain.clear();
-    bool changed = false;
-    const Finder::CCollectFileFound* lastTaken = nullptr;
-    for (auto entry = found.rbegin(); entry != found.rend(); ++entry) {
-        if (lastTaken != nullptr && entry->date == lastTaken->date) {
-            if (entry->sequence == lastTaken->sequence)
-                continue;
-            break;
-        }
-        lastTaken = &*entry;
-        const std::filesystem::path path = _folder / entry->name;
-        std::unique_ptr<CMOTrendLogFile> reader;
-        if (keepReaders) {
-            const auto kept = std::find_if(previous.begin(), previous.end(), [&path](const auto& file) {
-                return file != nullptr && file->IsHeaderValid() && file->GetPath() == path;
-            });
-            if (kept != previous.end())
-                reader = std::move(*kept);
-        }
-        if (reader == nullptr) {
-            reader = std::make_unique<CMOTrendLogFile>(_prompt, path, _group);
-            changed = true;
-        }
-        _chain.push_back(std::move(reader));
+    const bool changed = _chain.Build(_folder, _group, keepReaders, [this](const std::filesystem::path& path) {
+        return std::make_unique<CMOTrendLogFile>(_prompt, path, _group);
+    });
+    if (const CMOTrendLogFile* newest = _chain.NewestAs<CMOTrendLogFile>()) {
+        _newestTime = newest->GetLastTime();
+        if (!keepReaders)
+            _windowTo = _newestTime;
     }
-    for (const auto& reader : previous) {
-        if (reader != nullptr)
-            changed = true;
-    }
-    _selection.clear();
-    for (std::size_t i = 0; i < _chain.size(); ++i) {
-        if (_chain[i]->IsHeaderValid()) {
-            _selection.push_back(i);
-            _newestTime = _chain[i]->GetLastTime();
-            if (!keepReaders)
-                _windowTo = _newestTime;
-            break;
-        }
-    }
-    if (!_chain.empty() && _chain.back()->IsHeaderValid())
-        _oldestTime = _chain.back()->GetFirstTime();
-    _current = static_cast<int32_t>(_selection.size()) - 1;
-    return keepReaders ? changed : !_chain.empty();
+    if (!_chain.IsEmpty() && _chain.Oldest().IsHeaderValid())
+        _oldestTime = _chain.Oldest().GetFirstTime();
+    return keepReaders ? changed : !_chain.IsEmpty();
 }
 
-CMOTrendLogFile* CMOTrendFile::GetCurrentLogFile() const
-{
-    if (_current < 0 || static_cast<std::size_t>(_current) >= _selection.size())
-        return nullptr;
-    return _chain[_selection[static_cast<std::size_t>(_current)]].get();
-}
+CMOTrendLogFile* CMOTrendFile::GetCurrentLogFile() const { return _chain.CurrentAs<CMOTrendLogFile>(); }
 
 int64_t CMOTrendFile::GetNewestTime(bool force)
 {
@@ -109,13 +81,11 @@ int64_t CMOTrendFile::GetNewestTime(bool force)
         RescanFiles();
         _lastRescan = now;
     }
-    if (_selection.empty())
+    CMOTrendLogFile* newest = _chain.NewestAs<CMOTrendLogFile>();
+    if (newest == nullptr || !newest->IsHeaderValid())
         return 0;
-    CMOTrendLogFile& newest = *_chain[_selection.front()];
-    if (!newest.IsHeaderValid())
-        return 0;
-    newest.RefreshLastTime();
-    _newestTime = newest.GetLastTime();
+    newest->RefreshLastTime();
+    _newestTime = newest->GetLastTime();
     return _newestTime;
 }
 
@@ -123,38 +93,12 @@ bool CMOTrendFile::SetStartStop(int64_t from, int64_t to, const std::atomic<bool
 {
     if (to > _newestTime)
         return false;
-    _selection.clear();
-    _current = -1;
     _windowFrom = from;
     _windowTo = to;
-    bool startFound = false;
-    bool endSeen = false;
-    for (std::size_t i = 0; i < _chain.size(); ++i) {
-        CMOTrendLogFile& file = *_chain[i];
-        if (!file.IsHeaderValid())
-            continue;
-        const bool holdsEnd = file.ClipEnd(to);
-        endSeen = endSeen || holdsEnd;
-        if (file.SeekStart(from, abort)) {
-            startFound = true;
-            _selection.push_back(i);
-        } else if (holdsEnd || file.LiesWithin(from, to)) {
-            _selection.push_back(i);
-        }
-        if (startFound && endSeen) {
-            _current = static_cast<int32_t>(_selection.size()) - 1;
-            return true;
-        }
-        if (abort.load())
-            return false;
-    }
-    if (endSeen) {
-        _current = static_cast<int32_t>(_selection.size()) - 1;
-        return true;
-    }
-    if (_prompt != nullptr)
+    const Drawing::Windows::TrendLogChain::Window window = _chain.SelectWindow(from, to, abort);
+    if (window == Drawing::Windows::TrendLogChain::Window::NoEnd && _prompt != nullptr)
         _prompt->Ask({TrendAreaMessage::NoEndData, std::string(), _group, false});
-    return false;
+    return window == Drawing::Windows::TrendLogChain::Window::Selected;
 }
 
 bool CMOTrendFile::ReadBlock(const std::atomic<bool>& abort, bool followLive, int64_t step)
@@ -165,9 +109,8 @@ bool CMOTrendFile::ReadBlock(const std::atomic<bool>& abort, bool followLive, in
             return false;
         if (file->ReadRows(*_rows, abort, followLive, step) > 0)
             return true;
-        if (_current < 1)
+        if (!_chain.StepTowardsNewer())
             return false;
-        --_current;
     }
     return false;
 }
@@ -193,21 +136,12 @@ bool CMOTrendFile::GetFullData(TrendAreaSampleBlock& block, const std::atomic<bo
                                int32_t page)
 {
     const int32_t pens = std::clamp(GetPenCount(page), 0, TrendAreaSampleBlock::kPens);
-    const int32_t first = std::max(page, 0) * TrendAreaSampleBlock::kPens;
     int32_t c = 0;
     while (!abort.load()) {
         if (c > kFullDataStop || !ReadBlock(abort, followLive, -1))
             break;
-        for (int32_t r = 0; r < _rows->count && c < TrendAreaSampleBlock::kMaxRows; ++r) {
-            const CMOTrendFileRows::Row& row = _rows->rows[static_cast<std::size_t>(r)];
-            TrendAreaSampleBlock::Row& out = block.rows[static_cast<std::size_t>(c)];
-            const double position = CMOTrendTime::Position(row.time, block.from);
-            for (int32_t k = 0; k < pens && first + k < CMOTrendLogFile::kMaxColumns; ++k)
-                out[static_cast<std::size_t>(k)]
-                    = {position, row.values[static_cast<std::size_t>(first + k)], row.flag};
-            block.to = row.time;
-            ++c;
-        }
+        for (int32_t r = 0; r < _rows->count && c < TrendAreaSampleBlock::kMaxRows; ++r)
+            PutPageRow(block, c++, _rows->rows[static_cast<std::size_t>(r)], pens, page);
         std::this_thread::sleep_for(kSlicePause);
     }
     block.count = c;
@@ -218,7 +152,6 @@ bool CMOTrendFile::GetLinData(TrendAreaSampleBlock& block, const std::atomic<boo
                               int32_t page, int64_t step)
 {
     const int32_t pens = std::clamp(GetPenCount(page), 0, TrendAreaSampleBlock::kPens);
-    const int32_t first = std::max(page, 0) * TrendAreaSampleBlock::kPens;
     int32_t taken = 0;
     int64_t lastTaken = 0;
     while (!abort.load() && taken < TrendAreaSampleBlock::kMaxRows) {
@@ -228,14 +161,8 @@ bool CMOTrendFile::GetLinData(TrendAreaSampleBlock& block, const std::atomic<boo
             const CMOTrendFileRows::Row& row = _rows->rows[static_cast<std::size_t>(r)];
             if (taken >= TrendAreaSampleBlock::kMaxRows || row.time < lastTaken + step)
                 continue;
-            TrendAreaSampleBlock::Row& out = block.rows[static_cast<std::size_t>(taken)];
-            const double position = CMOTrendTime::Position(row.time, block.from);
-            for (int32_t k = 0; k < pens && first + k < CMOTrendLogFile::kMaxColumns; ++k)
-                out[static_cast<std::size_t>(k)]
-                    = {position, row.values[static_cast<std::size_t>(first + k)], row.flag};
-            block.to = row.time;
+            PutPageRow(block, taken++, row, pens, page);
             lastTaken = row.time;
-            ++taken;
         }
         std::this_thread::sleep_for(kSlicePause);
     }

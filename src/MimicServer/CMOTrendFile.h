@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MimicServer/MimicTrendTypes.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendLogChain.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
     const std::filesystem::path& GetFolder() const { return _folder; }
     bool ListFiles();
     bool RescanFiles();
-    bool HasFiles() const { return !_chain.empty(); }
+    bool HasFiles() const { return !_chain.IsEmpty(); }
     int64_t GetNewestTime(bool force);
     int64_t GetOldestTime() const { return _oldestTime; }
     int64_t GetWindowFrom() const { return _windowFrom; }
@@ -59,9 +60,7 @@ private:
     std::filesystem::path _folder;
     int32_t _group;
     SecondsClock _clock;
-    std::vector<std::unique_ptr<CMOTrendLogFile>> _chain;
-    std::vector<std::size_t> _selection;
-    int32_t _current = -1;
+    Drawing::Windows::TrendLogChain _chain;
     int64_t _oldestTime = 0;
     int64_t _newestTime = 0;
     int64_t _windowFrom = 0;

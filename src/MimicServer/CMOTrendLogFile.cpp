@@ -2,7 +2,6 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendLogFile.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendLineFile.h"
-#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 
 #include <algorithm>
 #include <optional>
@@ -14,9 +13,7 @@ using Drawing::Windows::TrendLineFile;
 
 namespace {
 
-constexpr int32_t kHeaderLines = 11;
 constexpr std::size_t kMinStampLength = 19;
-constexpr int64_t kSeekLimitSeconds = 90;
 constexpr std::size_t kTagLength = 10;
 constexpr std::size_t kDescriptionLength = 40;
 constexpr std::size_t kUnitsLength = 5;
@@ -41,9 +38,8 @@ int64_t RowTime(std::string_view line)
 } // namespace
 
 CMOTrendLogFile::CMOTrendLogFile(ITrendAreaPrompt* prompt, std::filesystem::path path, int32_t group)
-    : _prompt(prompt)
-    , _path(std::move(path))
-    , _group(group)
+    : TrendLogFile(std::move(path), group)
+    , _prompt(prompt)
     , _pens(static_cast<std::size_t>(kMaxColumns))
 {
     _headerValid = ReadHeader();
@@ -98,11 +94,9 @@ bool CMOTrendLogFile::ReadHeader()
     TrendLineFile file(_path);
     if (!file.IsOpen())
         return ReportError(1);
-    std::array<std::string, kHeaderLines> lines;
-    for (std::string& line : lines) {
-        if (file.ReadLine(line) != TrendLineFile::Result::Line)
-            return ReportError(0);
-    }
+    HeaderLines lines;
+    if (!ReadHeaderLines(file, lines))
+        return ReportError(0);
     // atoi of the first three characters.
     int32_t group = 0;
     {
@@ -124,25 +118,21 @@ bool CMOTrendLogFile::ReadHeader()
     if (group != _group && !ReportError(2))
         return false;
 
-    const auto columns = [&lines](int index) {
-        std::vector<std::string_view> fields = TrendCsvFields(lines[static_cast<std::size_t>(index)]);
-        if (!fields.empty())
-            fields.erase(fields.begin());
-        return fields;
+    const auto columns = [&lines](int index, std::size_t maxEntries) {
+        return HeaderEntries(lines[static_cast<std::size_t>(index)], maxEntries);
     };
     {
         const std::vector<std::string_view> first = TrendCsvFields(lines[0]);
         _groupDescription = first.size() > 1 ? std::string(first[1]) : std::string();
     }
-    std::vector<std::string_view> numbers = columns(1);
-    if (numbers.size() > static_cast<std::size_t>(kMaxColumns))
-        numbers.resize(kMaxColumns);
+    const std::vector<std::string_view> numbers = columns(1, kMaxColumns);
     const std::size_t count = numbers.size();
     _columnCount = static_cast<int32_t>(count);
     for (std::size_t k = 0; k < count; ++k)
         _pens[k].channel = static_cast<int32_t>(TrendCsvNumber(numbers[k]));
     for (int index = 2; index <= 9; ++index) {
-        const std::vector<std::string_view> fields = columns(index);
+        // Every entry counts, so more than 256 is a mismatch too.
+        const std::vector<std::string_view> fields = columns(index, std::string_view::npos);
         if (fields.size() != count)
             return ReportError(index + 1);
         for (std::size_t k = 0; k < count; ++k) {
@@ -177,24 +167,15 @@ bool CMOTrendLogFile::ReadHeader()
         }
     }
 
-    const int64_t dataStart = file.Tell();
-    std::string row;
-    if (file.ReadLine(row) != TrendLineFile::Result::Line)
-        return false;
-    _rowLength = static_cast<int32_t>(file.Tell() - dataStart);
-    const int64_t first = RowTime(row);
-    if (file.ReadLine(row) != TrendLineFile::Result::Line)
-        return false;
-    const int64_t second = RowTime(row);
-    if (first == 0 || second == 0)
-        return false;
-    _dataStart = {first, dataStart};
-    _interval = second - first;
-    if (!ReadLastTime(&file, false))
-        return false;
-    _startPos = _dataStart;
-    _cursor = _dataStart;
-    return true;
+    return ReadFirstRows(file);
+}
+
+std::optional<int64_t> CMOTrendLogFile::RowSeconds(std::string_view line) const
+{
+    const int64_t time = RowTime(line);
+    if (time == 0)
+        return std::nullopt;
+    return time;
 }
 
 bool CMOTrendLogFile::ReadLastTime(TrendLineFile* open, bool showMessage)
@@ -207,86 +188,13 @@ bool CMOTrendLogFile::ReadLastTime(TrendLineFile* open, bool showMessage)
             return ReportError(1);
         file = &*own;
     }
-    const int64_t size = file->Size();
-    const int64_t tail = size - 3 * static_cast<int64_t>(_rowLength);
-    if (size < 0 || _rowLength <= 0 || tail < _dataStart.offset || !file->Seek(tail)) {
-        if (showMessage && _prompt != nullptr)
-            _prompt->Ask({TrendAreaMessage::NoLastRow, _path.filename().string(), _group, false});
-        return false;
-    }
-    std::string line;
-    if (file->ReadLine(line) != TrendLineFile::Result::Line)
-        return false;
-    bool found = false;
-    while (file->ReadLine(line) == TrendLineFile::Result::Line) {
-        if (const int64_t time = RowTime(line); time != 0) {
-            _lastTime = time;
-            found = true;
-        }
-    }
-    return found;
+    const TailScan scan = ScanTail(*file);
+    if (scan == TailScan::TooShort && showMessage && _prompt != nullptr)
+        _prompt->Ask({TrendAreaMessage::NoLastRow, _path.filename().string(), _group, false});
+    return scan == TailScan::Found;
 }
 
 bool CMOTrendLogFile::RefreshLastTime() { return _headerValid && ReadLastTime(nullptr, true); }
-
-bool CMOTrendLogFile::ClipEnd(int64_t end)
-{
-    if (_dataStart.time < end && end <= _lastTime) {
-        _readEnd = end;
-        return true;
-    }
-    _readEnd = _lastTime;
-    return Drawing::Windows::TrendTimes::SameLocalDay(end, _lastTime);
-}
-
-bool CMOTrendLogFile::LiesWithin(int64_t start, int64_t end) const
-{
-    return start <= _dataStart.time && end >= _lastTime;
-}
-
-bool CMOTrendLogFile::SeekStart(int64_t start, const std::atomic<bool>& abort)
-{
-    if (start >= _dataStart.time && start < _lastTime) {
-        CMOTrendFilePos target = _startPos.time > start ? _dataStart : _startPos;
-        target.time = start;
-        if (SeekTime(target, abort)) {
-            _startPos = target;
-            _cursor = target;
-            return true;
-        }
-    }
-    _startPos = _dataStart;
-    _cursor = _dataStart;
-    return Drawing::Windows::TrendTimes::SameLocalDay(start, _dataStart.time);
-}
-
-bool CMOTrendLogFile::SeekTime(CMOTrendFilePos& target, const std::atomic<bool>& abort)
-{
-    TrendLineFile file(_path);
-    if (!file.IsOpen() || !file.Seek(target.offset))
-        return false;
-    const int64_t limit = target.time - kSeekLimitSeconds;
-    const int64_t jump = SkipWidth(60);
-    std::string line;
-    while (!abort.load()) {
-        const int64_t offset = file.Tell();
-        if (file.ReadLine(line) != TrendLineFile::Result::Line)
-            return false;
-        const int64_t time = RowTime(line);
-        if (time == 0)
-            continue;
-        if (time >= target.time) {
-            target = {time, offset};
-            return true;
-        }
-        if (time < limit && jump > _rowLength) {
-            // Lands on a row start after the partial line.
-            if (!file.Seek(offset + jump) || file.ReadLine(line) != TrendLineFile::Result::Line)
-                return false;
-        }
-    }
-    return false;
-}
 
 int64_t CMOTrendLogFile::SkipWidth(int64_t step) const
 {
@@ -327,7 +235,7 @@ int32_t CMOTrendLogFile::ReadRows(CMOTrendFileRows& rows, const std::atomic<bool
         const int64_t time = RowTime(line);
         const int64_t previous = _cursor.time;
         _cursor.time = time;
-        if (!followLive && time > _readEnd)
+        if (!followLive && time > _endTime)
             break;
         CMOTrendFileRows::Row& row = rows.rows[static_cast<std::size_t>(count)];
         row.time = time;

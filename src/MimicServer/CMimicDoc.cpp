@@ -18,6 +18,7 @@ bool CMimicDoc::OnOpenDocument(const std::filesystem::path& path, QWidget* windo
 {
     if (window == nullptr)
         return false;
+    _pathName = path;
     if (!_mimic->Load(path, window, schemeIndex)) {
         if (_mimic->Status() == CMimic::kCorrupted) {
             const QString text = QStringLiteral(" file found corrupted :%1").arg(QString::fromStdString(path.string()));

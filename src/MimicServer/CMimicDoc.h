@@ -58,10 +58,13 @@ public:
     CMimic& Mimic() const { return *_mimic; }
     KeyAssignment* GetKeyAssign() const { return _keyAssign.get(); }
     bool IsLoaded() const { return _loaded; }
+    // The page file opened; empty before.
+    const std::filesystem::path& GetPathName() const { return _pathName; }
     void ResolveAllReferences();
 
 private:
     std::unique_ptr<KeyAssignment> _keyAssign;
     std::unique_ptr<CMimic> _mimic;
     bool _loaded = false;
+    std::filesystem::path _pathName;
 };

@@ -267,10 +267,9 @@ bool CMimicView::RestartUpdates()
 void CMimicView::ApplyPageSettings()
 {
     if (_host->IsShowingEasMimic()) {
-        // The EAS mimic's settings are the station's; control stays off here.
+        // The EAS mimic has no page-cycle position: the station's settings.
         _pageNumber = -1;
-        _allowControl = false;
-        _requiredLevel = 100;
+        _host->GetEasMimicControl(_allowControl, _requiredLevel);
         _lockChannel = 0;
     } else {
         _pageNumber = _settings.page;
@@ -659,6 +658,8 @@ void CMimicView::RecolorForScheme()
     LxGraph* graph = _document->GetGraph();
     graph->canvasBackground(_host->GetSchemeColor(graph->canvasBackground()));
     graph->defaultForeground(_host->GetSchemeColor(graph->defaultForeground()));
+    // The scale factors from the design size, before the objects recolour.
+    GetAvailableArea(false);
     for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
          primitive = graph->nextPrimitive(primitive)) {
         for (LxElement* element = primitive->firstElement(); element != nullptr;
@@ -1054,6 +1055,17 @@ void CMimicView::CollectToolTips(LxPrimitive* const* primitives, int32_t count)
 
 bool CMimicView::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        TakePendingFocus();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         for (const ToolTip& tip : _toolTips) {

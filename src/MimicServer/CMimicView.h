@@ -28,8 +28,10 @@ class LxElement;
 class LxLine;
 class LxPrimitive;
 class QContextMenuEvent;
+class QMenu;
 class QMouseEvent;
 class QTimer;
+struct PickTemplateDialogRecord;
 struct _CHANTEXTRECORD;
 struct _CHANUPDATERECORD;
 
@@ -45,6 +47,14 @@ public:
     virtual int32_t GetUseAltLanguage() const = 0;
 };
 
+// The control settings of the page shown (its CL_Mimics position).
+struct MimicPageSettings {
+    int32_t page = 0;
+    bool allowControl = false;
+    int32_t level = 100;
+    int32_t lockChannel = 0;
+};
+
 // What an older page's view needs of the shell. GUI thread.
 class IMimicViewHost {
 public:
@@ -55,6 +65,12 @@ public:
     // command.
     virtual void PostMimicCommand() = 0;
     virtual bool IsShowingEasMimic() const = 0;
+    // The EAS mimic's control: [Permissions] ALLOWCONTREAS and LEVEL_EAS.
+    virtual void GetEasMimicControl(bool& allowControl, int32_t& level) const
+    {
+        allowControl = false;
+        level = 100;
+    }
     // The services below answer as a station without them by default: the
     // default colour scheme, no cabin texts, images where the page names
     // them, no pick-dialog templates.
@@ -93,14 +109,6 @@ public:
     virtual bool IsShuttingDown() const = 0;
     // AUTOLOGIN: an accepted password also lets the action that asked act.
     virtual bool IsAutoLoginMarked() const = 0;
-};
-
-// The control settings of the page shown (its CL_Mimics position).
-struct MimicPageSettings {
-    int32_t page = 0;
-    bool allowControl = false;
-    int32_t level = 100;
-    int32_t lockChannel = 0;
 };
 
 // The view of one older page: builds the page's live objects from its
@@ -248,12 +256,16 @@ public:
     bool OnKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
     // Client point; true when a bar was switched on or a menu shown.
     bool OnContextMenu(QPoint client, QPoint global);
+    // The "Channel Util" menu for the operator's rights; null without the
+    // editor right.
+    std::unique_ptr<QMenu> CreateChannelUtilMenu();
     bool SetFocusFrame(LxPrimitive* primitive, bool show);
     // From the refresh tick: a selection without the page's lock goes.
     void DropSelectionWithoutLock();
     bool SelectFocusChannel(LxPrimitive* primitive);
     LxPrimitive* FocusFrame() const { return _focusFrame; }
-    int32_t FindDynamicPrimitiveAt(int x, int y) const;
+    // Client pixels through the scale factors of the graph's zoom.
+    int32_t FindDynamicPrimitiveAt(int x, int y);
     bool IsApplicationNumberChannel(int32_t channel) const;
     static bool PickActionHasOperations(const std::u16string& text);
     bool ApplyPickActionText(const std::u16string& text, CPickActionDlg& dialog);
@@ -267,6 +279,15 @@ public:
     bool IsTouchReleasePending() const { return _touchReleasePending; }
     uint32_t LastTouch() const { return _lastTouch; }
 
+    // The focus the application asked for (RequestMimicFocus) goes to the
+    // view; true when it was asked.
+    bool TakePendingFocus();
+    // The context menu's "&Config": the configuration tool for the selected
+    // channel, the page noted to be touched once the tool is done.
+    void OnChannelConfig(int32_t channel);
+    // The context menu's "&Graphic Builder": the page in its editor.
+    void OnGraphicBuilder();
+
     // The print command: the page as the window shows it, on white unless
     // PRINTBACKGROUND; false when nothing was printed.
     bool OnFilePrint();
@@ -279,6 +300,9 @@ public:
     bool IsMimicLocked() const override { return _lockNotHeld; }
     void RemovePickActionDialog(const std::u16string& elementName) override { ForgetPickActionDialog(elementName); }
     void FocusMimicView() override;
+    // The template's font at the view's pixels per inch, else "MS Sans
+    // Serif" 8 points.
+    void CreatePickDialogFont(const PickTemplateDialogRecord& record, CPickActionDlg& dialog) const override;
     void ShowOrReloadMimic(int32_t number) override;
     int32_t CurrentPagePosition() const override;
 

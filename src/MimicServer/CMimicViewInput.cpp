@@ -5,6 +5,7 @@
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/AppMimicInputHost.h"
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOPushButton.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
@@ -245,14 +246,14 @@ void CMimicView::DropSelectionWithoutLock()
         SetFocusFrame(nullptr, false);
 }
 
-int32_t CMimicView::FindDynamicPrimitiveAt(int x, int y) const
+int32_t CMimicView::FindDynamicPrimitiveAt(int x, int y)
 {
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
     if (graph == nullptr)
         return -1;
-    const double scale = graph->zoom() > 0.001 ? graph->zoom() : 1.0;
-    const auto px = static_cast<int32_t>(x / scale);
-    const auto py = static_cast<int32_t>(y / scale);
+    GetAvailableArea(true);
+    const auto px = static_cast<int32_t>(_scaleX > 0.001 ? x / _scaleX : x);
+    const auto py = static_cast<int32_t>(_scaleY > 0.001 ? y / _scaleY : y);
     int32_t index = 0;
     for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
          primitive = graph->nextPrimitive(primitive), ++index) {
@@ -331,11 +332,10 @@ bool CMimicView::ApplyPickActionText(const std::u16string& text, CPickActionDlg&
             const std::u16string xText = value.substr(0, comma);
             const std::u16string yText = comma != std::u16string::npos ? value.substr(comma + 1) : std::u16string();
             if (!xText.empty() && !yText.empty()) {
-                LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
-                const double scale = graph != nullptr ? graph->zoom() : 1.0;
-                const QPoint area = mapToGlobal(QPoint(0, 0));
-                positionX = static_cast<int32_t>(LeadingInteger(xText) * scale + area.x());
-                positionY = static_cast<int32_t>(LeadingInteger(yText) * scale + area.y());
+                // Page units on the main window's space, in screen pixels.
+                const MimicRect area = GetAvailableArea(true);
+                positionX = static_cast<int32_t>(LeadingInteger(xText) * _scaleX + area.left);
+                positionY = static_cast<int32_t>(LeadingInteger(yText) * _scaleY + area.top);
             }
         } else if (upper == u"CAA") {
             takeControl = takeControl || value == u"1";
@@ -506,6 +506,61 @@ bool CMimicView::OnKeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
     return keys->ParseKey(code) == 0;
 }
 
+bool CMimicView::TakePendingFocus()
+{
+    if (!CMOClientEditorInterface::TakeMimicFocusRequest())
+        return false;
+    setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CMimicView::CreatePickDialogFont(const PickTemplateDialogRecord& record, CPickActionDlg& dialog) const
+{
+    dialog.SetDialogFont(MakePickDialogFont(record, logicalDpiY()));
+}
+
+void CMimicView::OnChannelConfig(int32_t channel)
+{
+    if (_pageViewShell == nullptr)
+        return;
+    if (_document != nullptr)
+        _pageViewShell->RememberEditedPage(_document->GetPathName());
+    _pageViewShell->LaunchConfigTool(channel);
+}
+
+void CMimicView::OnGraphicBuilder()
+{
+    if (_pageViewShell != nullptr && _document != nullptr)
+        _pageViewShell->LaunchMimicEditor(_document->GetPathName());
+}
+
+std::unique_ptr<QMenu> CMimicView::CreateChannelUtilMenu()
+{
+    if (_pageViewShell == nullptr)
+        return nullptr;
+    const ChannelUtilMenu::Rights rights = _pageViewShell->GetMenuRights();
+    if (!rights.editorAllowed)
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(window());
+    menu->setTitle(QStringLiteral("Channel Util"));
+    for (const ChannelUtilMenu::Item& item : ChannelUtilMenu::ResourceItems()) {
+        if (item.command == ChannelUtilMenu::kCommandAcknowledge || item.command == ChannelUtilMenu::kCommandSkipChannel
+            || (item.command == ChannelUtilMenu::kCommandConfig && rights.selectedChannel == 0))
+            continue;
+        QAction* action
+            = menu->addAction(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+        action->setData(item.command);
+        const int32_t command = item.command;
+        QObject::connect(action, &QAction::triggered, this, [this, command, channel = rights.selectedChannel] {
+            if (command == ChannelUtilMenu::kCommandConfig)
+                OnChannelConfig(channel);
+            else if (command == ChannelUtilMenu::kCommandGraphicBuilder)
+                OnGraphicBuilder();
+        });
+    }
+    return menu;
+}
+
 bool CMimicView::OnContextMenu(QPoint client, QPoint global)
 {
     if (_pageViewShell == nullptr)
@@ -525,23 +580,10 @@ bool CMimicView::OnContextMenu(QPoint client, QPoint global)
             }
         }
     }
-    const ChannelUtilMenu::Rights rights = _pageViewShell->GetMenuRights();
-    if (!rights.editorAllowed)
+    const std::unique_ptr<QMenu> menu = CreateChannelUtilMenu();
+    if (menu == nullptr)
         return false;
-    QMenu menu(window());
-    menu.setTitle(QStringLiteral("Channel Util"));
-    for (const ChannelUtilMenu::Item& item : ChannelUtilMenu::ResourceItems()) {
-        if (item.command == ChannelUtilMenu::kCommandAcknowledge || item.command == ChannelUtilMenu::kCommandSkipChannel
-            || (item.command == ChannelUtilMenu::kCommandConfig && rights.selectedChannel == 0))
-            continue;
-        QAction* action = menu.addAction(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
-        const int32_t command = item.command;
-        QObject::connect(action, &QAction::triggered, this, [this, command, channel = rights.selectedChannel] {
-            if (command == ChannelUtilMenu::kCommandConfig)
-                _pageViewShell->LaunchConfigTool(channel);
-        });
-    }
-    menu.exec(global);
+    menu->exec(global);
     return true;
 }
 

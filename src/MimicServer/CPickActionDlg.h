@@ -27,6 +27,7 @@ class LxElement;
 class PickTemplates;
 class QTimer;
 struct PickTemplateControlRecord;
+struct PickTemplateDialogRecord;
 
 // A pick action's operator dialog: pools of hidden controls that the builder
 // places from the IO server's template, one CVariable per acting control,
@@ -103,6 +104,9 @@ public:
 
     // What the view records before the build.
     void SetPickContext(std::u16string elementName, LxElement* element, QPoint clickPoint, double targetApplication);
+    // The font every control placed by the build gets.
+    void SetDialogFont(const QFont& font) { _font = font; }
+    const QFont& DialogFont() const { return _font; }
     // From the element's definition.
     void SetDefinitionFlags(bool forcePreWarning, bool takeControl, int32_t positionX, int32_t positionY);
     // The element's PRE_WARN: the pre-warning box of that template shows first.
@@ -304,3 +308,8 @@ private:
 // Places the named template's controls in the dialog and makes their
 // variables; false, leaving the dialog to be destroyed, without a template.
 bool BuildPickActionDialog(const std::u16string& name, CPickActionDlg& dialog);
+
+// The template's font (face, weight, size, quality, pitch and family) when
+// it names a face and a size, else "MS Sans Serif" 8 points, weight 400; its
+// pixel height is the size at dpiY pixels per inch.
+QFont MakePickDialogFont(const PickTemplateDialogRecord& record, int dpiY);

@@ -1,6 +1,7 @@
 #include "MimicServer/CFooButton.h"
 #include "MimicServer/CPickActionDlg.h"
 #include "MimicServer/CVariable.h"
+#include "MimicServer/IPickActionView.h"
 #include "app/station/PickTemplates.h"
 #include "connection/ConfigurationRecords.h"
 #include "platform/QtPlatform/QtStrings.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 using platform::ToQString;
@@ -220,6 +222,49 @@ void CPickActionDlg::ApplyTabOrder(std::vector<std::pair<int32_t, QWidget*>>& ta
         _firstFocus = _tabSequence.front();
 }
 
+QFont MakePickDialogFont(const PickTemplateDialogRecord& record, int dpiY)
+{
+    const std::u16string face = FieldText(record.fontFace);
+    const bool fromRecord = !face.empty() && record.fontSize > 0;
+    QFont font(fromRecord ? ToQString(face) : QStringLiteral("MS Sans Serif"));
+    const int points = fromRecord ? record.fontSize : kDefaultFontPoints;
+    // The character height in pixels, rounded as the system's MulDiv does.
+    font.setPixelSize(std::max(1, static_cast<int>((static_cast<int64_t>(points) * dpiY + 36) / 72)));
+    const int weight
+        = fromRecord && record.fontWeight >= 1 && record.fontWeight <= 1000 ? record.fontWeight : kDefaultFontWeight;
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    if (!fromRecord)
+        return font;
+    // Non-antialiased (3) and antialiased qualities (4 to 6).
+    if (record.fontQuality == 3)
+        font.setStyleStrategy(QFont::NoAntialias);
+    else if (record.fontQuality >= 4 && record.fontQuality <= 6)
+        font.setStyleStrategy(QFont::PreferAntialias);
+    // Low bits the pitch (1 fixed), high bits the family.
+    if ((record.fontPitchAndFamily & 0x3) == 1)
+        font.setFixedPitch(true);
+    switch (record.fontPitchAndFamily & 0xF0) {
+    case 0x10:
+        font.setStyleHint(QFont::Serif);
+        break;
+    case 0x20:
+        font.setStyleHint(QFont::SansSerif);
+        break;
+    case 0x30:
+        font.setStyleHint(QFont::TypeWriter);
+        break;
+    case 0x40:
+        font.setStyleHint(QFont::Cursive);
+        break;
+    case 0x50:
+        font.setStyleHint(QFont::Decorative);
+        break;
+    default:
+        break;
+    }
+    return font;
+}
+
 bool BuildPickActionDialog(const std::u16string& name, CPickActionDlg& dialog)
 {
     PickTemplateDialogRecord record{};
@@ -227,17 +272,7 @@ bool BuildPickActionDialog(const std::u16string& name, CPickActionDlg& dialog)
         return false;
     const bool alternative = dialog._facade.GetUseAltLanguage() != 0;
 
-    const std::u16string face = FieldText(record.fontFace);
-    if (!face.empty() && record.fontSize > 0) {
-        dialog._font = QFont(ToQString(face));
-        dialog._font.setPointSize(record.fontSize);
-        if (record.fontWeight >= 1 && record.fontWeight <= 1000)
-            dialog._font.setWeight(static_cast<QFont::Weight>(record.fontWeight));
-    } else {
-        dialog._font = QFont(QStringLiteral("MS Sans Serif"));
-        dialog._font.setPointSize(kDefaultFontPoints);
-        dialog._font.setWeight(static_cast<QFont::Weight>(kDefaultFontWeight));
-    }
+    dialog._services.view.CreatePickDialogFont(record, dialog);
 
     const std::u16string altTitle = FieldText(record.altTitle);
     dialog.setWindowTitle(ToQString(alternative && !altTitle.empty() ? altTitle : FieldText(record.title)));

@@ -6,7 +6,7 @@
 
 // What a page view's right click needs of the shell: the operator's rights
 // and the channel page's selection, the full-screen bar flags, and the three
-// commands of the "Channel Util" menu. GUI thread.
+// commands of the "Channel Util" menu with the page they leave to be read again. GUI thread.
 class IPageViewShell {
 public:
     virtual ~IPageViewShell() = default;
@@ -17,6 +17,8 @@ public:
     // The main window's client height in pixels.
     virtual int GetMainClientHeight() const = 0;
     virtual void LaunchConfigTool(int32_t channelNumber) = 0;
+    // The page handed to the configuration tool, to be read again after it.
+    virtual void RememberEditedPage(const std::filesystem::path& page) = 0;
     // Acknowledges the channel page's selected channel when acknowledging is
     // possible now.
     virtual void AcknowledgeSelectedChannel() = 0;

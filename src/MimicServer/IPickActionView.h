@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <string>
 
+class CPickActionDlg;
+struct PickTemplateDialogRecord;
+
 // What a pick-action dialog asks of the older page view that opened it: the
-// control access check, the active mimic, forgetting a closed dialog, and the
-// page moves its buttons ask for. GUI thread.
+// control access check, the active mimic, forgetting a closed dialog, the
+// page moves its buttons ask for and the dialog's font. GUI thread.
 class IPickActionView {
 public:
     virtual ~IPickActionView() = default;
@@ -22,4 +25,6 @@ public:
     virtual void ShowOrReloadMimic(int32_t number) = 0;
     // The main frame's position in its page list, 0-based.
     virtual int32_t CurrentPagePosition() const = 0;
+    // Gives the dialog the font of its template.
+    virtual void CreatePickDialogFont(const PickTemplateDialogRecord& record, CPickActionDlg& dialog) const = 0;
 };

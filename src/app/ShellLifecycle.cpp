@@ -26,6 +26,8 @@
 #include "app/desktop/QtShellFonts.h"
 #include "app/desktop/SystemScreenSaverDesktop.h"
 #include "app/desktop/UserActivity.h"
+#include "app/functions/CFunctionKeyAssignDlg.h"
+#include "app/functions/CSetupKeyAssign.h"
 #include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/CSplashDlg.h"
 #include "app/servers/CZentavialServerSetUpCheck.h"
@@ -464,7 +466,13 @@ void ShellLifecycle::CreateServices()
                                                  ConfigDatabaseAccess::Services{.connection = *connection,
                                                                                 .serverAddresses = _serverAddresses,
                                                                                 .messageBox = _env.messageBox,
-                                                                                .functionKeyAssign = {}});
+                                                                                .functionKeyAssign = [this] {
+                                                                                    if (_keyAssignDlg != nullptr)
+                                                                                        _keyAssignDlg->Run();
+                                                                                }});
+    _keyAssignDlg = std::make_unique<CFunctionKeyAssignDlg>(
+        *_keys, _screen.ScreenNumber(),
+        CFunctionKeyAssignDlg::Services{.database = *_configDatabase, .password = _env.passwordPrompt, .editKeys = {}});
     _childPrograms = std::make_unique<ChildPrograms>(
         *_folders, _settings, *_permissions, *frame, *this, *_textTable, _runningPrograms, _env.messageBox,
         _env.passwordPrompt,
@@ -568,7 +576,8 @@ void ShellLifecycle::PublishServices()
                                              .stationAddress = *_machineServices,
                                              .schemes = _colorSchemes,
                                              .removableDrives = _removableDrives.get(),
-                                             .screenNumber = _screen.ScreenNumber()});
+                                             .screenNumber = _screen.ScreenNumber(),
+                                             .colorItems = _env.colorItems});
     PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
 }
@@ -786,7 +795,7 @@ void ShellLifecycle::LoadKeysAndButtons()
     if (_configDatabase == nullptr)
         return;
     const std::filesystem::path database = _configDatabase->LocalDatabasePath();
-    _keys->LoadKeyAssignments(database, _configDatabase->ClientID(), _screen.ScreenNumber());
+    CSetupKeyAssign(database.string(), _configDatabase->ClientID(), _screen.ScreenNumber()).LoadInto(*_keys);
     _buttons->Load(database, _configDatabase->ClientID(), _screen.ScreenNumber());
 }
 
@@ -901,6 +910,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _activity.reset();
     _colorDimming.reset();
     _childPrograms.reset();
+    _keyAssignDlg.reset();
     _configDatabase.reset();
     _printTexts.reset();
     _acknowledge.reset();

@@ -23,6 +23,7 @@ class AcknowledgeRequests;
 class AppFolders;
 class ButtonFunctions;
 class KeyAssignment;
+class CFunctionKeyAssignDlg;
 class ChildPrograms;
 class CComputer;
 class CLocalTCP;
@@ -31,6 +32,7 @@ class ColorDimming;
 class ConfigColorTable;
 class ConfigDatabaseAccess;
 class ConnectionServerLocks;
+class IColorItemSource;
 class IColorSchemeLoader;
 class IColorSchemeStore;
 class IShellApplication;
@@ -108,6 +110,8 @@ struct ShellEnvironment {
     IQuitRequest* quitRequest = nullptr;
     // Builds the process's colour schemes; without it there are no schemes.
     IColorSchemeLoader* colorSchemes = nullptr;
+    // The schemes' live colour items older pages name; without it they get none.
+    IColorItemSource* colorItems = nullptr;
     // The GUI thread's short waits of start-up completion; empty, the thread
     // sleeps (tests wait no time).
     std::function<void(std::chrono::milliseconds)> sleep;
@@ -322,5 +326,6 @@ private:
     std::unique_ptr<DpKeyboardPlugin> _dpKeyboard;
     std::unique_ptr<GdiHooks> _gdiHooks;
     std::unique_ptr<KeyAssignment> _keys;
+    std::unique_ptr<CFunctionKeyAssignDlg> _keyAssignDlg;
     std::unique_ptr<ButtonFunctions> _buttons;
 };

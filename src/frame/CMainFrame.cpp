@@ -7,6 +7,7 @@
 #include "frame/bars/SystemInformationDialog.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/commands/FrameKeyFilter.h"
+#include "frame/logfiles/CLogFileView.h"
 #include "frame/logfiles/LogFileWindows.h"
 #include "frame/services/ITextPageView.h"
 #include "frame/start/ConnectionStateHandler.h"
@@ -16,6 +17,7 @@
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
 
+#include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "SystemUtilities/ThreadActivityScope.h"
@@ -57,7 +59,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -286,6 +290,7 @@ void CMainFrame::OnTimer(int timerId)
         if (const std::function<int32_t()> choosePage = std::exchange(_pageOnNextTick, nullptr))
             DisplayPage(choosePage(), false);
         CarouselStep();
+        EditedPageTouchTick();
         HandleIndependentServerChannels();
         HandleActivateMimicChannel();
         HandlePanelPcDevice();
@@ -386,8 +391,7 @@ void CMainFrame::ActivePageWatchTick()
         return;
     const CZentavialView::ViewKind kind = ActiveViewKind();
     auto* older = dynamic_cast<CMimicView*>(ActiveView());
-    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage
-        || older != nullptr) {
+    if (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage) {
         if (older != nullptr)
             OlderPageTimerWatch(*older);
         if (BarSettingsChanged()) {
@@ -440,9 +444,11 @@ CZentavialView::ViewKind CMainFrame::ActiveViewKind() const
     const QMdiSubWindow* child = ActiveChild();
     if (child == nullptr)
         return CZentavialView::ViewKind::Other;
-    // The current-format page view lives below the shell's view classes.
+    // Both page renderers' views live below the shell's view classes.
     if (dynamic_cast<const CMimicViewNew*>(child->widget()) != nullptr)
         return CZentavialView::ViewKind::CurrentPage;
+    if (dynamic_cast<const CMimicView*>(child->widget()) != nullptr)
+        return CZentavialView::ViewKind::OlderPage;
     const auto* view = dynamic_cast<const CZentavialView*>(child->widget());
     return view != nullptr ? view->Kind() : CZentavialView::ViewKind::Other;
 }
@@ -450,8 +456,12 @@ CZentavialView::ViewKind CMainFrame::ActiveViewKind() const
 bool CMainFrame::IsActiveViewReady() const
 {
     const CZentavialView::ViewKind kind = ActiveViewKind();
-    return kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage
-        || kind == CZentavialView::ViewKind::Splash;
+    if (kind == CZentavialView::ViewKind::OlderPage) {
+        // Only a full-screen older page gives up the bars.
+        const auto* older = dynamic_cast<const CMimicView*>(ActiveView());
+        return older != nullptr && older->Document() != nullptr && older->Document()->Mimic().HasLayerFlagF();
+    }
+    return kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::Splash;
 }
 
 MimicFitSpace CMainFrame::OlderPageSpace() const
@@ -922,9 +932,38 @@ void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
     _saveChangesNumbers[byteOffset] = changeNumber;
 }
 
+void CMainFrame::SetEditedPage(const std::filesystem::path& page) { _editedPage = page; }
+
+void CMainFrame::EditedPageTouchTick()
+{
+    const int32_t countdown = _startCommands->EditedPageCountdown();
+    if (_editedPage.empty() || countdown == 0)
+        return;
+    const int32_t grown = countdown + 2 * RefreshTimeMs();
+    if (grown <= Settings().fixTrendScRefreshTime) {
+        _startCommands->SetEditedPageCountdown(grown);
+        return;
+    }
+    // A newer file makes the page read again when it is next shown.
+    std::error_code error;
+    if (std::filesystem::exists(_editedPage, error))
+        std::filesystem::last_write_time(_editedPage, std::filesystem::file_time_type::clock::now(), error);
+    _editedPage.clear();
+    _startCommands->SetEditedPageCountdown(0);
+}
+
 // --- log file page ---
 
 void CMainFrame::OnSelectLogFile() { LogFiles().OnSelectLogFile(); }
+
+void CMainFrame::OnLogFilePageOpening()
+{
+    QMdiSubWindow* child = ActiveChild();
+    // The log file page shown already is replaced by the log file windows.
+    if (child == nullptr || child->widget() == nullptr || child->widget() == LogFiles().LogView())
+        return;
+    _childStack.HideOrDestroy(child);
+}
 
 void CMainFrame::SetLogFileServices(const LogFileServices& services) { LogFiles().SetServices(services); }
 

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -269,6 +270,10 @@ public:
     void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) override;
     void EndReplayOnExit() override;
     void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override;
+    void SetEditedPage(const std::filesystem::path& page) override;
+    // The page handed to the configuration tool and not touched yet; empty
+    // for none.
+    const std::filesystem::path& EditedPage() const { return _editedPage; }
 
     // Pages by number, through the page display the program wires in.
     // Timers 2, 3 and 4 (alarm state; screen saver, dimming, local time and
@@ -383,6 +388,9 @@ protected:
 
 private:
     void OpenStartupDialog() override { StartTimers(); }
+    // The page shown gives way to the log file page: a kept page is hidden
+    // (and stops), any other goes.
+    void OnLogFilePageOpening() override;
     void OnLogFilePageOpened() override { RecalcLayout(); }
     void BuildLayout();
     CChanLines::Settings AlarmLineSettings();
@@ -399,6 +407,9 @@ private:
     // Shows the download progress window while the IO server reports a
     // download and SHOWDOWNLOADSTATUS is on; removes it otherwise.
     void DownloadProgressTick();
+    // Timer 1: the page handed to the configuration tool is touched once the
+    // tool reported ready and FIXTRENDSCREFRESHTIME has passed.
+    void EditedPageTouchTick();
     bool BarSettingsChanged();
     std::pair<bool, bool> FullScreenBars() const;
     CMultiLingText& MultiLingText();
@@ -436,6 +447,7 @@ private:
     int32_t _selectedChannel = 0;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};
     std::map<int32_t, int32_t> _saveChangesNumbers;
+    std::filesystem::path _editedPage;
     std::unique_ptr<PageDisplay> _pageDisplay;
     CMDIChildStack _childStack;
     AlarmCountRecord _alarmCounts{};

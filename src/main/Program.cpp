@@ -81,6 +81,7 @@ bool Program::Start()
     environment.startupDialog = true;
     environment.mainFrameFactory = this;
     environment.colorSchemes = this;
+    environment.colorItems = &_colorItems;
     environment.quitRequest = this;
     // Older pages reach the application through their facade.
     CMOClientEditorInterface::AttachApplication(&_app);
@@ -159,6 +160,9 @@ void Program::WireMainFrame(CMainFrame& frame)
     _app.GetLifecycle()->Keys()->SetOperatorAction([&frame](int32_t action) { frame.ExecuteKeyFunction(action); });
     if (_pages != nullptr)
         _pages->SetPageViewShell(&_pageViewShell);
+    // The client's functions of the function library reach the frame here.
+    _clientFunctionHost = std::make_unique<AppClientFunctionHost>(
+        _app, frame, _messageBox, [this] { return _pages != nullptr ? _pages->GetActiveOlderView() : nullptr; });
     // The language reaches the active page; start switches from other
     // programs, the configuration tool's messages, clock changes.
     _startCommandServices.SetPageWindows(_pages.get());
@@ -211,6 +215,7 @@ int Program::Shutdown(int loopExitCode)
     // The pages' bindings leave the channel collector before the
     // application's exit; the colour schemes go after it.
     _startCommandServices.SetPageWindows(nullptr);
+    _clientFunctionHost.reset();
     _pages.reset();
     const int exitCode = _app.ExitInstance(loopExitCode);
     CMOClientEditorInterface::AttachApplication(nullptr);

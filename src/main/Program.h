@@ -10,6 +10,8 @@
 #include "frame/IDialogParent.h"
 #include "main/ScreenshotRequest.h"
 #include "main/wiring/AppBarServices.h"
+#include "main/wiring/AppClientFunctionHost.h"
+#include "main/wiring/AppColorItemSource.h"
 #include "main/wiring/AppDebugConsoleServices.h"
 #include "main/wiring/AppFrameCommandServices.h"
 #include "main/wiring/AppFrameTimerServices.h"
@@ -77,6 +79,8 @@ private:
     // What the main frame's bars read of the application from their start;
     // it outlives the frame, which the application object holds.
     AppBarServices _barServices;
+    // The colour items older pages name, from the process colour schemes.
+    AppColorItemSource _colorItems;
     CZentavialApp _app;
     // Camera feeds reach the service through the installation; it ends
     // before the application object, after the pages have unsubscribed.
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<FramePageCycle> _framePageCycle;
     std::unique_ptr<FramePageDisplayFrame> _framePageDisplayFrame;
     std::unique_ptr<MimicPageWindows> _pages;
+    std::unique_ptr<AppClientFunctionHost> _clientFunctionHost;
     AppPageViewShell _pageViewShell;
     AppDebugConsoleServices _debugConsoleServices;
 };

@@ -161,6 +161,27 @@ TEST_F(CMOClientEditorInterfaceTest, SettingsAndMainFrameCommands)
     EXPECT_EQ(mainFrame.posted, (std::vector<int32_t>{CMOClientEditorInterface::kCommandSystemInformation, 32785}));
 }
 
+TEST_F(CMOClientEditorInterfaceTest, TheEasMimicsControlComesFromThePermissions)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{0, 100}, {1, 2}};
+    for (const auto& [allow, level] : cases) {
+        settings.allowContReas = allow;
+        settings.levelEas = level;
+        int32_t allowShown = -1;
+        int32_t levelShown = -1;
+        facade.GetEasMimicControl(allowShown, levelShown);
+        EXPECT_EQ(allowShown, allow);
+        EXPECT_EQ(levelShown, level);
+    }
+    CMOClientEditorInterface::AttachApplication(nullptr);
+    int32_t allowShown = -1;
+    int32_t levelShown = -1;
+    facade.GetEasMimicControl(allowShown, levelShown);
+    EXPECT_EQ(allowShown, 0);
+    EXPECT_EQ(levelShown, 100);
+    CMOClientEditorInterface::AttachApplication(app.get());
+}
+
 TEST_F(CMOClientEditorInterfaceTest, TheConfigurationToolTargetBecomesTheSelectedChannel)
 {
     facade.SetConfigToolTarget(0, 12);

@@ -1,6 +1,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOPushButton.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
@@ -12,10 +13,15 @@
 #include "MimicServer/IPageViewShell.h"
 #include "MimicServer/PickActionDialogFixture.h"
 #include "app/station/FunctionLibrary.h"
+#include "app/station/PickTemplates.h"
+#include "connection/ConfigurationRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,8 +51,10 @@ public:
     uint32_t GetSchemeColor(uint32_t color) const override { return color; }
     std::u16string GetCabinDescriptionText(int32_t) const override { return {}; }
     void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
+    MimicFitSpace GetMainWindowSpace() const override { return space; }
 
     std::vector<std::string> messages;
+    MimicFitSpace space;
 };
 
 class FakeInputHost : public IMimicInputHost {
@@ -94,16 +102,22 @@ public:
 
 class FakeViewShell : public IPageViewShell {
 public:
-    ChannelUtilMenu::Rights GetMenuRights() const override { return {}; }
+    ChannelUtilMenu::Rights GetMenuRights() const override { return rights; }
     ChannelUtilMenu::Bars GetBars() const override { return bars; }
     void WriteBarSettings(bool bottom, bool top) override { writes.emplace_back(bottom, top); }
     int GetMainClientHeight() const override { return 768; }
-    void LaunchConfigTool(int32_t) override {}
+    void LaunchConfigTool(int32_t channel) override { calls.push_back("config " + std::to_string(channel)); }
+    void RememberEditedPage(const std::filesystem::path& page) override
+    {
+        calls.push_back("remember " + page.string());
+    }
     void AcknowledgeSelectedChannel() override {}
-    void LaunchMimicEditor(const std::filesystem::path&) override {}
+    void LaunchMimicEditor(const std::filesystem::path& page) override { calls.push_back("editor " + page.string()); }
 
+    ChannelUtilMenu::Rights rights;
     ChannelUtilMenu::Bars bars;
     std::vector<std::pair<bool, bool>> writes;
+    std::vector<std::string> calls;
 };
 
 constexpr const char* kPageHead
@@ -398,6 +412,126 @@ TEST_F(CMimicViewInputTest, PositionedDialogKeepsOffTheEdges)
     dialog = pageView->PickActionDialog(u"PA:SET");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(pageView->mapFromGlobal(dialog->pos()).y(), 600 - dialog->height() - 10);
+}
+
+TEST_F(CMimicViewInputTest, PickPositionsAndHitsGoThroughTheZoomsScaleFactors)
+{
+    // The main window's client area at (30, 20): the page is shown at zoom 2.
+    shell.space = MimicFitSpace{1604, 1204};
+    shell.space.left = 30;
+    shell.space.top = 20;
+    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
+    std::ofstream(path) << kPageHead << PickElement("POS_XY=10,20$") << "</LooxPage>\n";
+    NewView();
+    pageView->resize(1600, 1200);
+    ASSERT_TRUE(pageDocument->OnOpenDocument(path, pageView.get(), 0, shell, shell.space));
+    ASSERT_DOUBLE_EQ(pageDocument->GetGraph()->zoom(), 2.0);
+    pageView->SetPageSettings(MimicPageSettings{5, true, 100, 0});
+    ASSERT_EQ(pageView->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+
+    EXPECT_EQ(pageView->FindDynamicPrimitiveAt(220, 220), 0);
+    EXPECT_EQ(pageView->FindDynamicPrimitiveAt(120, 110), -1);
+    EXPECT_DOUBLE_EQ(pageView->ScaleX(), 2.0);
+    EXPECT_DOUBLE_EQ(pageView->ScaleY(), 2.0);
+    pageView->OnLButtonDblClk(QPoint(220, 220));
+    CPickActionDlg* dialog = pageView->PickActionDialog(u"PA:SET");
+    ASSERT_NE(dialog, nullptr);
+    // Page units times the scale, from the main window's corner.
+    EXPECT_EQ(dialog->DefinedPosition(), QPoint(30 + 10 * 2, 20 + 20 * 2));
+    // The template's font at the view's pixels per inch.
+    PickTemplateDialogRecord record{};
+    ASSERT_TRUE(templates->FindPickDialogTemplate(u"KEYPAD SETPOINT", 0, record));
+    EXPECT_EQ(dialog->DialogFont().pixelSize(), MakePickDialogFont(record, pageView->logicalDpiY()).pixelSize());
+}
+
+TEST_F(CMimicViewInputTest, PickDialogFontsComeFromTheTemplateOrTheDefault)
+{
+    struct Case {
+        const char16_t* face;
+        int16_t size;
+        int16_t weight;
+        int16_t pitchAndFamily;
+        int dpi;
+        QString family;
+        int pixels;
+        int weightShown;
+        bool fixedPitch;
+    };
+    const Case cases[] = {
+        {u"", 12, 700, 0, 96, QStringLiteral("MS Sans Serif"), 11, 400, false},
+        {u"Arial", 0, 700, 0, 96, QStringLiteral("MS Sans Serif"), 11, 400, false},
+        {u"Arial", 10, 700, 0, 96, QStringLiteral("Arial"), 13, 700, false},
+        {u"Courier New", 9, 0, 0x31, 120, QStringLiteral("Courier New"), 15, 400, true},
+    };
+    for (const Case& c : cases) {
+        PickTemplateDialogRecord record{};
+        std::u16string(c.face).copy(record.fontFace, 31);
+        record.fontSize = c.size;
+        record.fontWeight = c.weight;
+        record.fontPitchAndFamily = c.pitchAndFamily;
+        const QFont font = MakePickDialogFont(record, c.dpi);
+        EXPECT_EQ(font.family(), c.family) << c.family.toStdString() << " " << c.size;
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.family.toStdString() << " " << c.size;
+        EXPECT_EQ(static_cast<int>(font.weight()), c.weightShown) << c.family.toStdString() << " " << c.size;
+        EXPECT_EQ(font.fixedPitch(), c.fixedPitch) << c.family.toStdString() << " " << c.size;
+    }
+}
+
+TEST_F(CMimicViewInputTest, TheContextMenuOffersTheEditorAndTheConfigurationToolForTheSelectedChannel)
+{
+    ASSERT_EQ(OpenPage(""), CMimicView::InitialUpdate::Built);
+    const std::string page = pageDocument->GetPathName().string();
+    struct Case {
+        bool editor;
+        int32_t channel;
+        std::vector<int32_t> commands;
+    };
+    const Case cases[] = {
+        {false, 2002, {}},
+        {true, 0, {ChannelUtilMenu::kCommandGraphicBuilder}},
+        {true, 2002, {ChannelUtilMenu::kCommandConfig, ChannelUtilMenu::kCommandGraphicBuilder}},
+    };
+    for (const Case& c : cases) {
+        viewShell.rights.editorAllowed = c.editor;
+        viewShell.rights.selectedChannel = c.channel;
+        const std::unique_ptr<QMenu> menu = pageView->CreateChannelUtilMenu();
+        std::vector<int32_t> commands;
+        if (menu != nullptr) {
+            for (QAction* action : menu->actions())
+                commands.push_back(action->data().toInt());
+        }
+        EXPECT_EQ(commands, c.commands) << c.editor << " " << c.channel;
+        if (menu == nullptr)
+            continue;
+        viewShell.calls.clear();
+        for (QAction* action : menu->actions())
+            action->trigger();
+        // The configuration tool's page is read again once the tool is done.
+        const std::vector<std::string> expected = c.channel != 0
+            ? std::vector<std::string>{"remember " + page, "config 2002", "editor " + page}
+            : std::vector<std::string>{"editor " + page};
+        EXPECT_EQ(viewShell.calls, expected) << c.channel;
+    }
+}
+
+TEST_F(CMimicViewInputTest, AFocusRequestGivesTheViewTheFocusAtItsNextPointerMessage)
+{
+    ASSERT_EQ(OpenPage(""), CMimicView::InitialUpdate::Built);
+    QWidget window;
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    pageView->setParent(&window);
+    other->setFocus();
+    ASSERT_EQ(window.focusWidget(), other);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(pageView.get(), &press);
+    EXPECT_EQ(window.focusWidget(), other) << "nothing asked";
+    CMOClientEditorInterface().RequestMimicFocus();
+    QCoreApplication::sendEvent(pageView.get(), &press);
+    EXPECT_EQ(window.focusWidget(), pageView.get());
+    EXPECT_FALSE(CMOClientEditorInterface::TakeMimicFocusRequest()) << "taken once";
+    pageView->setParent(nullptr);
 }
 
 TEST_F(CMimicViewInputTest, SingleClickModePicksOnRelease)

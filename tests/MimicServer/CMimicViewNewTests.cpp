@@ -104,6 +104,7 @@ public:
     {
         calls.push_back("config " + std::to_string(channelNumber));
     }
+    void RememberEditedPage(const std::filesystem::path&) override {}
     void AcknowledgeSelectedChannel() override { calls.emplace_back("acknowledge"); }
     void LaunchMimicEditor(const std::filesystem::path& page) override
     {

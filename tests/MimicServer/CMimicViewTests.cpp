@@ -43,6 +43,11 @@ public:
     void ShowMessage(const std::u16string& text) override { messages.push_back(Narrow(text)); }
     void PostMimicCommand() override { messages.push_back("Mimic command"); }
     bool IsShowingEasMimic() const override { return eas; }
+    void GetEasMimicControl(bool& allowControl, int32_t& level) const override
+    {
+        allowControl = easAllowControl;
+        level = easLevel;
+    }
     bool IsDimmingSchemeBeyondDefault() const override { return dimmed; }
     // Dimmed: every component halved.
     uint32_t GetSchemeColor(uint32_t color) const override { return dimmed ? (color >> 1) & 0x7F7F7Fu : color; }
@@ -70,6 +75,8 @@ public:
     std::filesystem::path mimicFolder;
     std::u16string remoteImages;
     bool eas = false;
+    bool easAllowControl = false;
+    int32_t easLevel = 100;
     bool dimmed = false;
 };
 
@@ -471,7 +478,7 @@ TEST_F(CMimicViewTest, PushButtonsGetHiddenShadowLinesJustAboveThem)
 
 TEST_F(CMimicViewTest, DemoOlderPagesBuildTheirObjects)
 {
-    for (const char* page : {"Tank.lxp", "Locked.lxp"}) {
+    for (const char* page : {"Tank.lxp", "Locked.lxp", "FullScreen.lxp"}) {
         shell.messages.clear();
         view.reset();
         document = std::make_unique<CMimicDoc>();
@@ -482,6 +489,7 @@ TEST_F(CMimicViewTest, DemoOlderPagesBuildTheirObjects)
         EXPECT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built) << page;
         EXPECT_TRUE(shell.messages.empty()) << page;
         EXPECT_GT(document->Mimic().ObjectCount(), 0u) << page;
+        EXPECT_EQ(document->Mimic().HasLayerFlagF(), std::string(page) == "FullScreen.lxp") << page;
     }
 }
 
@@ -656,7 +664,12 @@ TEST_F(CMimicViewCycleTest, DimmedFirstPassRecoloursAndReplacesShadowsOnce)
  <primitive x="200" y="60"><rect name="FLAT" w="100" h="40" shadow="1"/></primitive>)");
     LxElement* box = Element(0, "BOX");
     const uint32_t background = document->GetGraph()->canvasBackground();
+    // The pass takes its scale from the page's design size in the space now
+    // left: 1600 x 1200 pixels for 800 x 600.
+    shell.space = MimicFitSpace{1604, 1204};
     view->OnTimer();
+    EXPECT_DOUBLE_EQ(view->ScaleX(), 2.0);
+    EXPECT_DOUBLE_EQ(view->ScaleY(), 2.0);
     EXPECT_EQ(box->foreground(), 0x7F7F7Fu);
     EXPECT_EQ(box->background(), 0x404040u);
     EXPECT_EQ(document->GetGraph()->canvasBackground(), (background >> 1) & 0x7F7F7Fu);
@@ -676,7 +689,10 @@ TEST_F(CMimicViewCycleTest, DefaultSchemeKeepsColoursAndShadows)
 {
     Build(
         R"(<primitive x="50" y="60"><rect name="BOX" w="100" h="40" fg="#FFFFFF" shadow="2" lineWidth="1"/></primitive>)");
+    const double scale = view->ScaleX();
+    shell.space = MimicFitSpace{1604, 1204};
     view->OnTimer();
+    EXPECT_EQ(view->ScaleX(), scale);
     EXPECT_EQ(Element(0, "BOX")->foreground(), 0xFFFFFFu);
     EXPECT_EQ(Element(0, "BOX")->shadowThickness(), 2);
     EXPECT_EQ(view->ShadowLineCount(), 0u);
@@ -846,6 +862,38 @@ TEST_F(CMimicViewLockTest, LevelPageAsksOnceAndATakenAnewLockAsksAgain)
     EXPECT_FALSE(view->CheckControlAccess(true));
     EXPECT_EQ(promptA.asked.size(), 2u);
     EXPECT_TRUE(view->CheckControlAccess(true));
+}
+
+TEST_F(CMimicViewLockTest, TheEasMimicTakesTheStationsControlSettings)
+{
+    struct Case {
+        const char* name;
+        bool allowControl;
+        int32_t level;
+        CMimicView::ControlState state;
+        bool acts;
+        std::vector<int32_t> asked;
+    };
+    const Case cases[] = {
+        {"ALLOWCONTREAS 0", false, 100, CMimicView::ControlState::NotAllowed, false, {}},
+        {"ALLOWCONTREAS 1", true, 100, CMimicView::ControlState::Allowed, true, {}},
+        {"ALLOWCONTREAS 1, LEVEL_EAS 2", true, 2, CMimicView::ControlState::Allowed, false, {2}},
+    };
+    shell.eas = true;
+    for (const Case& c : cases) {
+        shell.easAllowControl = c.allowControl;
+        shell.easLevel = c.level;
+        promptA = ScriptedPrompt{};
+        // The page-cycle settings do not count for the EAS mimic.
+        Show(MimicPageSettings{19, !c.allowControl, 1, 2004});
+        view->OnTimer();
+        EXPECT_EQ(view->PageNumber(), -1) << c.name;
+        EXPECT_EQ(view->TimerId(), 642) << c.name;
+        EXPECT_EQ(view->GetControlState(), c.state) << c.name;
+        EXPECT_EQ(view->CheckControlAccess(true), c.acts) << c.name;
+        EXPECT_EQ(promptA.asked, c.asked) << c.name;
+        view->StopUpdates(true);
+    }
 }
 
 TEST_F(CMimicViewLockTest, PasswordAnswers)

@@ -36,6 +36,10 @@ public:
     void FocusMimicView() override { ++focused; }
     void ShowOrReloadMimic(int32_t number) override { shownMimics.push_back(number); }
     int32_t CurrentPagePosition() const override { return 0; }
+    void CreatePickDialogFont(const PickTemplateDialogRecord& record, CPickActionDlg& dialog) const override
+    {
+        dialog.SetDialogFont(MakePickDialogFont(record, dialog.logicalDpiY()));
+    }
 
     bool active = true;
     int32_t mimic = 7;

@@ -315,6 +315,35 @@ TEST(TrendAreaFile, PageZeroOfThirtyColumnsShowsColumnsZeroToEleven)
     EXPECT_EQ(block.rows[0][6].value, 0);
 }
 
+TEST(TrendAreaFile, AWindowOverMidnightStartsByJumpsAndEndsInTheNewerDay)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    const int64_t evening = LocalSeconds(2024, 3, 5, 20, 0, 0);
+    const int64_t midnight = LocalSeconds(2024, 3, 6, 0, 0, 0);
+    WriteLog(folder.Path(), 4, 4, 3, Steps(evening, 10, 1440));
+    WriteLog(folder.Path(), 4, 4, 3, Steps(midnight, 10, 1440));
+    CMOTrendFile source(&prompt, folder.Path(), 4);
+    ASSERT_TRUE(source.ListFiles());
+    std::atomic<bool> abort{false};
+    // Between two rows: the first row after it opens the window.
+    const int64_t from = LocalSeconds(2024, 3, 5, 21, 0, 5);
+    const int64_t to = LocalSeconds(2024, 3, 6, 1, 0, 0);
+    ASSERT_TRUE(source.SetStartStop(from, to, abort));
+    TrendAreaSampleBlock block;
+    block.Reset(TrendAreaSampleBlock::kMaxRows, from, to);
+    ASSERT_TRUE(source.GetWindowData(block, abort, false, 0));
+    ASSERT_EQ(block.count, static_cast<int32_t>((to - (from + 5)) / 10 + 1));
+    EXPECT_EQ(block.rows[0][0].position, CMOTrendTime::Position(from + 5, from));
+    for (int r = 1; r < block.count; ++r)
+        ASSERT_EQ(block.rows[static_cast<std::size_t>(r)][0].position
+                      - block.rows[static_cast<std::size_t>(r - 1)][0].position,
+                  10.0)
+            << r;
+    EXPECT_EQ(block.to, to);
+    EXPECT_TRUE(prompt.Messages().empty());
+}
+
 TEST(TrendAreaFile, AnEndInNoFileIsToldAndGivesNoData)
 {
     ScratchFolder folder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppTestFolder.h"
+#include "app/ClientTables.h"
 
 #include <sqlite3.h>
 
@@ -21,6 +22,13 @@ protected:
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
+    }
+
+    // A database with every table the client reads, each with its columns.
+    static void MakeClientDatabase(const std::filesystem::path& file)
+    {
+        MakeEmptyDatabase(file);
+        ExecuteSql(file, ClientTablesSql());
     }
 
     static void ExecuteSql(const std::filesystem::path& file, const std::string& sql)

@@ -1,5 +1,6 @@
 #include "app/ShellTestRoot.h"
 
+#include "app/ClientTables.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
@@ -17,6 +18,7 @@
 #include <QEventLoop>
 
 #include <arpa/inet.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstddef>
@@ -75,7 +77,7 @@ protected:
 };
 
 // A Config.db that no wait will cure (random bytes, a damaged header, a
-// folder in its place) ends start-up at once with what is wrong, the way a
+// folder in its place, a client table missing) ends start-up at once with what is wrong, the way a
 // database without its client tables does; start-up does not sit a minute
 // behind the splash retrying it.
 TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
@@ -90,11 +92,24 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
             std::filesystem::copy_file(std::filesystem::path(ZV_TEST_DATA_DIR) / "app" / "config" / fixture, to);
         };
     };
+    const auto withTables = [](std::string change) {
+        return [change](const std::filesystem::path& to) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(to.c_str(), &db), SQLITE_OK);
+            const int result = sqlite3_exec(db, (ClientTablesSql() + change).c_str(), nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ASSERT_EQ(result, SQLITE_OK);
+        };
+    };
     const Case cases[] = {
         {"random bytes", copyOf("garbage-Config.db"), "file is not a database"},
         {"damaged header", copyOf("damaged-header-Config.db"), "unsupported file format"},
         {"a folder", [](const std::filesystem::path& to) { std::filesystem::create_directories(to / "x"); },
          "unable to open database file"},
+        // A readable database without one client table: only the missing-tables message.
+        {"a table missing", withTables("DROP TABLE CL_ColorSchemas;"), nullptr},
+        {"a table in other letter case",
+         withTables("DROP TABLE CL_KeyAssign; CREATE TABLE cl_keyassign (ClientID, ClientIndex, KeyCode);"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,11 +147,13 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
         EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());
         const std::vector<std::u16string> all = ShownTexts();
         const std::vector<std::u16string> shown(all.begin() + static_cast<std::ptrdiff_t>(shownBefore), all.end());
-        ASSERT_EQ(shown.size(), 2u);
-        const std::string exception = platform::ToUtf8(shown[0]);
-        EXPECT_TRUE(exception.starts_with("Exception: ")) << exception;
-        EXPECT_NE(exception.find(c.reason), std::string::npos) << exception;
-        EXPECT_EQ(shown[1], u"Error: Client Tables are missing, Zentavial will be closed.\r\n");
+        ASSERT_EQ(shown.size(), c.reason != nullptr ? 2u : 1u);
+        if (c.reason != nullptr) {
+            const std::string exception = platform::ToUtf8(shown[0]);
+            EXPECT_TRUE(exception.starts_with("Exception: ")) << exception;
+            EXPECT_NE(exception.find(c.reason), std::string::npos) << exception;
+        }
+        EXPECT_EQ(shown.back(), u"Error: Client Tables are missing, Zentavial will be closed.\r\n");
         for (const std::chrono::milliseconds duration : sleeps)
             EXPECT_NE(duration, std::chrono::milliseconds(ShellLifecycle::kClientMimicRetryWaitMs));
         EXPECT_EQ(app.ExitInstance(0), 0);

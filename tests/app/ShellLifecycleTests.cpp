@@ -10,6 +10,7 @@
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/ThreadActivityOptions.h"
 #include "SystemUtilities/ThreadActivityTable.h"
+#include "app/ClientTables.h"
 #include "app/IColorSchemeLoader.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/IScreenSaverDesktop.h"
@@ -417,11 +418,11 @@ std::set<std::string> SharedMemoryNames()
     return names;
 }
 
-void CreateEmptyDatabase(const std::filesystem::path& file)
+void CreateClientDatabase(const std::filesystem::path& file)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
 
@@ -449,7 +450,7 @@ TEST_F(ShellLifecycleTest, StartsAgainstTwoServersAndLeavesNothingBehind)
     PresetStationIni("TESTPC_ZENTAVIAL.INI",
                      "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
                      "BACKUPSERVER_IP=127.0.0.1\nBACKUPSERVER_NAME=TESTPC\n");
-    CreateEmptyDatabase(root / "SETUP" / "Config.db");
+    CreateClientDatabase(root / "SETUP" / "Config.db");
     const std::set<std::string> before = SharedMemoryNames();
 
     const std::string filter = "--gtest_filter=ShellLifecycleChild.DISABLED_RunsBothPhasesAndQuits";

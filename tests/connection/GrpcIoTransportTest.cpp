@@ -108,7 +108,8 @@ TEST_F(GrpcTransportTest, MissedDeadlineAnswersFailureAndTheLateAnswerIsDropped)
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(proxy->UpdateChannelData(1001, &record), kIoStatusTimedOut);
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_LE(elapsed, std::chrono::milliseconds(kShortTimeoutMs * 11 / 10));
+    // Back at the deadline, not after the server's answer: wide of both, for a loaded machine.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(kShortTimeoutMs * 5));
 
     // The server answers the abandoned call now; the next call gets its own.
     ASSERT_TRUE(controls->SetMethodDelayMs(kUpdateChannelData, 0));

@@ -350,7 +350,6 @@ public:
     bool CheckConfigDatabase() override { return true; }
     bool FunctionKeyAssign() override { return false; }
     void ToggleKeyboardFilter() override { ++filterToggles; }
-    bool OlderPageLock(bool&, bool&, std::u16string&) override { return false; }
     std::filesystem::path SnapshotFolder() const override { return {}; }
     std::string FindProgram(const std::string& program) const override
     {

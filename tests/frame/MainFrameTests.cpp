@@ -5,6 +5,7 @@
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
 #include "frame/OlderPageRecorder.h"
+#include "frame/start/StartCommands.h"
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
@@ -18,7 +19,11 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,11 +84,11 @@ protected:
         CMimicView* view = nullptr;
         ~ShownOlderPage() { delete child; }
     };
-    void ShowOlderPage(CMainFrame& frame, ShownOlderPage& page)
+    void ShowOlderPage(CMainFrame& frame, ShownOlderPage& page, const std::string& sizeLayer = "800x600")
     {
         ASSERT_TRUE(page.dir.isValid());
         page.child = new QMdiSubWindow(frame.MdiArea());
-        auto view = OpenRecordingOlderPage(page.dir.path().toStdString(), page.host, page.area);
+        auto view = OpenRecordingOlderPage(page.dir.path().toStdString(), page.host, page.area, sizeLayer);
         page.view = view.get();
         page.child->setWidget(view.release());
         frame.MdiArea()->addSubWindow(page.child);
@@ -330,9 +335,8 @@ TEST_F(MainFrameTest, FullScreenPagesHideTheBarsUnlessTheSettingsKeepThem)
     using Kind = CZentavialView::ViewKind;
     const Case cases[] = {
         {Kind::TextPage, 0, 0, 0, true, true},      {Kind::Other, 0, 0, 0, true, true},
-        {Kind::CurrentPage, 0, 0, 0, false, false}, {Kind::OlderPage, 0, 1, 1, false, false},
-        {Kind::Splash, 1, 1, 0, true, false},       {Kind::CurrentPage, 1, 0, 1, false, true},
-        {Kind::CurrentPage, 1, 1, 1, true, true},
+        {Kind::CurrentPage, 0, 0, 0, false, false}, {Kind::Splash, 1, 1, 0, true, false},
+        {Kind::CurrentPage, 1, 0, 1, false, true},  {Kind::CurrentPage, 1, 1, 1, true, true},
     };
     for (const Case& c : cases) {
         _settings.useButtomBarsOnFsm = c.bars;
@@ -346,6 +350,75 @@ TEST_F(MainFrameTest, FullScreenPagesHideTheBarsUnlessTheSettingsKeepThem)
         EXPECT_EQ(frame->BottomBar()->isVisible(), c.bottomShown) << static_cast<int>(c.kind);
         EXPECT_EQ(frame->BottomAlarmLine()->isVisible(), c.bottomShown) << static_cast<int>(c.kind);
         EXPECT_TRUE(child->isMaximized()) << static_cast<int>(c.kind);
+    }
+}
+
+TEST_F(MainFrameTest, OnlyAFullScreenOlderPageHidesTheBars)
+{
+    struct Case {
+        const char* sizeLayer;
+        int bars;
+        int top;
+        int bottom;
+        bool statusShown;
+        bool bottomShown;
+    };
+    const Case cases[] = {
+        {"800x600", 0, 0, 0, true, true},    {"800x600-F", 0, 0, 0, false, false}, {"800x600-F", 1, 1, 0, true, false},
+        {"800x600-F", 1, 0, 1, false, true}, {"800x600", 1, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sizeLayer) + " " + std::to_string(c.bars) + std::to_string(c.top)
+                     + std::to_string(c.bottom));
+        _settings.useButtomBarsOnFsm = c.bars;
+        _settings.useTopDlgBarOnFsm = c.top;
+        _settings.useBottomBarOnFsm = c.bottom;
+        auto frame = MakeFrame();
+        ShownOlderPage page;
+        ASSERT_NO_FATAL_FAILURE(ShowOlderPage(*frame, page, c.sizeLayer));
+        EXPECT_EQ(frame->ActiveViewKind(), CZentavialView::ViewKind::OlderPage);
+        EXPECT_EQ(frame->CycleActiveView(), PageCycle::ActiveView::Page);
+        frame->RecalcLayout();
+        EXPECT_EQ(frame->StatusBar()->isVisible(), c.statusShown);
+        EXPECT_EQ(frame->BottomBar()->isVisible(), c.bottomShown);
+        EXPECT_EQ(frame->BottomAlarmLine()->isVisible(), c.bottomShown);
+    }
+}
+
+TEST_F(MainFrameTest, ThePageHandedToTheConfigurationToolIsTouchedOnceTheToolIsReadyAndTheWaitPassed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path page = std::filesystem::path(dir.path().toStdString()) / "edited.lxp";
+    struct Case {
+        int wait; // FIXTRENDSCREFRESHTIME
+        bool handedOver;
+        bool toolReady;
+        int touchedOnTick; // timer 1 ticks of 1000 ms; 0: never
+    };
+    const Case cases[] = {{0, true, true, 1}, {2500, true, true, 2}, {0, false, true, 0}, {0, true, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wait) + " " + std::to_string(c.handedOver) + std::to_string(c.toolReady));
+        std::ofstream(page) << "page\n";
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        std::filesystem::last_write_time(page, old);
+        _settings.fixTrendScRefreshTime = c.wait;
+        auto frame = MakeFrame();
+        if (c.handedOver)
+            frame->SetEditedPage(page);
+        if (c.toolReady)
+            frame->GetStartCommands().StartEditedPageCountdown();
+        int touched = 0;
+        for (int tick = 1; tick <= 3 && touched == 0; ++tick) {
+            frame->OnTimer(1);
+            if (std::filesystem::last_write_time(page) > old + std::chrono::minutes(30))
+                touched = tick;
+        }
+        EXPECT_EQ(touched, c.touchedOnTick);
+        if (touched != 0) {
+            EXPECT_TRUE(frame->EditedPage().empty());
+            EXPECT_EQ(frame->GetStartCommands().EditedPageCountdown(), 0);
+        }
     }
 }
 

@@ -42,12 +42,15 @@ public:
     bool acknowledged = false;
 };
 
-// An updating older page in the folder with one such alarm area.
+// An updating older page in the folder with one such alarm area; its first
+// layer's name gives its size and whether it is a full-screen page.
 inline std::unique_ptr<CMimicView> OpenRecordingOlderPage(const std::filesystem::path& folder,
-                                                          RecordingOlderPageHost& host, RecordingAlarmArea*& area)
+                                                          RecordingOlderPageHost& host, RecordingAlarmArea*& area,
+                                                          const std::string& sizeLayer = "800x600")
 {
     const std::filesystem::path path = folder / "recording.lxp";
-    std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver5"/>)"
+    std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name=")" << sizeLayer
+                        << R"("/><layer index="2" name="Ver5"/>)"
                         << R"(<primitive x="10" y="20"><dynamic kind="plain" dataSource="tip"/>)"
                         << R"(<rect name="MO:TT:0001" w="300" h="200"/></primitive></LooxPage>)"
                         << "\n";

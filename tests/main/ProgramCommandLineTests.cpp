@@ -128,7 +128,7 @@ TEST_F(ProgramCommandLineTest, VersionPrintsTheProgramsVersionAndEnds)
     const ProgramRun run = RunProgram(_dir, {"--version"});
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, std::string("zentavial ") + ZV_TEST_OWN_VERSION + "\n");
+    EXPECT_EQ(run.out, "zentavial " ZV_TEST_OWN_VERSION "\n");
     EXPECT_FALSE(fs::exists(_dir / "registry.ini"));
 }
 

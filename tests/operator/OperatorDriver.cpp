@@ -32,7 +32,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QPointer>
+
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace OperatorDriver {
@@ -46,6 +50,42 @@ std::optional<std::pair<QString, QString>> g_credentials;
 bool g_credentialsAnswered = false;
 std::optional<QString> g_fileName;
 bool g_fileAnswered = false;
+std::map<QString, std::function<void(QWidget&)>> g_dialogAnswers;
+std::set<QString> g_dialogsAnswered;
+std::optional<std::pair<QString, int>> g_messageAnswer;
+bool g_messageAnswered = false;
+
+bool AnswerWithFunction(QWidget& dialog)
+{
+    const auto found = g_dialogAnswers.find(dialog.objectName());
+    if (found == g_dialogAnswers.end())
+        return false;
+    const std::function<void(QWidget&)> answer = std::move(found->second);
+    g_dialogAnswers.erase(found);
+    g_met.push_back({QStringLiteral("answered"), dialog.windowTitle()});
+    g_dialogsAnswered.insert(dialog.objectName());
+    // From outside the watcher's tick: what the answer opens in turn is the
+    // watcher's to see.
+    QPointer<QWidget> target(&dialog);
+    QTimer::singleShot(0, &dialog, [target, answer] {
+        if (target != nullptr)
+            answer(*target);
+    });
+    return true;
+}
+
+bool AnswerMessageBox(QMessageBox& box)
+{
+    if (!g_messageAnswer || !box.text().contains(g_messageAnswer->first, Qt::CaseInsensitive))
+        return false;
+    QAbstractButton* button = box.button(static_cast<QMessageBox::StandardButton>(g_messageAnswer->second));
+    if (button == nullptr)
+        return false;
+    g_messageAnswer.reset();
+    g_messageAnswered = true;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
 
 // A file dialog gets the file name asked for typed into its name field.
 bool AnswerWithFileName(QWidget& dialog)
@@ -141,6 +181,8 @@ void WatchOnce()
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         g_met.push_back({QStringLiteral("message"), box->text()});
+        if (AnswerMessageBox(*box))
+            return;
         QAbstractButton* button = box->escapeButton();
         if (button == nullptr)
             button = box->defaultButton();
@@ -155,7 +197,7 @@ void WatchOnce()
     // The start-up dialog closes by itself.
     if (MainFrame() == nullptr)
         return;
-    if (AnswerWithCredentials(*modal) || AnswerWithFileName(*modal))
+    if (AnswerWithCredentials(*modal) || AnswerWithFileName(*modal) || AnswerWithFunction(*modal))
         return;
     g_met.push_back({QStringLiteral("dialog"), modal->windowTitle()});
     QTest::keyClick(modal, Qt::Key_Escape);
@@ -350,5 +392,21 @@ void AnswerFileName(const QString& fileName)
 }
 
 bool FileNameAnswered() { return g_fileAnswered; }
+
+void AnswerDialog(const QString& objectName, std::function<void(QWidget& dialog)> answer)
+{
+    g_dialogAnswers[objectName] = std::move(answer);
+    g_dialogsAnswered.erase(objectName);
+}
+
+bool DialogAnswered(const QString& objectName) { return g_dialogsAnswered.count(objectName) != 0; }
+
+void AnswerMessage(const QString& part, int standardButton)
+{
+    g_messageAnswer = std::make_pair(part, standardButton);
+    g_messageAnswered = false;
+}
+
+bool MessageAnswered() { return g_messageAnswered; }
 
 } // namespace OperatorDriver

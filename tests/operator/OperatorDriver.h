@@ -72,6 +72,14 @@ bool CommandChosen();
 // into its two fields and Enter, instead of being closed.
 void AnswerCredentials(const QString& userName, const QString& password);
 bool CredentialsAnswered();
+// The next modal dialog of this object name is handed to answer, which
+// fills it in and closes it, instead of being closed.
+void AnswerDialog(const QString& objectName, std::function<void(QWidget& dialog)> answer);
+bool DialogAnswered(const QString& objectName);
+// The next message box whose text holds part (any case) gets the button of
+// this standard kind (QMessageBox::StandardButton) clicked.
+void AnswerMessage(const QString& part, int standardButton);
+bool MessageAnswered();
 // The next file dialog gets this name typed into its name field and Enter.
 void AnswerFileName(const QString& fileName);
 bool FileNameAnswered();

@@ -137,23 +137,31 @@ bool OperatorStation::CopyStation(std::string& error)
 
 bool OperatorStation::WriteConfigDatabase(std::string& error)
 {
-    const fs::path database = _root / "SETUP" / "Config.db";
+    // The station's copy and the server's, in the simulator's SETUP share.
     const std::string script = ReadFile(_root / "SETUP" / "Config.sql");
-    sqlite3* db = nullptr;
-    bool done = sqlite3_open(database.c_str(), &db) == SQLITE_OK;
-    char* message = nullptr;
-    done = done && sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
-    if (!done)
-        error = "cannot fill the configuration database: " + std::string(message != nullptr ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-    return done;
+    for (const fs::path& database : {_root / "SETUP" / "Config.db", ServerDatabase()}) {
+        sqlite3* db = nullptr;
+        bool done = sqlite3_open(database.c_str(), &db) == SQLITE_OK;
+        char* message = nullptr;
+        done = done && sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+        if (!done)
+            error = "cannot fill the configuration database: " + std::string(message != nullptr ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+        if (!done)
+            return false;
+    }
+    return true;
 }
+
+fs::path OperatorStation::ServerDatabase() const { return _work / "share" / "SETUP" / "Config.db"; }
 
 bool OperatorStation::StartIoServer(std::string& error)
 {
     _ioServer = std::make_unique<QProcess>();
     const fs::path output = _work / "ioserver-sim.out";
+    std::error_code made;
+    fs::create_directories(ServerDatabase().parent_path(), made);
     _ioServer->setProcessChannelMode(QProcess::MergedChannels);
     _ioServer->setStandardOutputFile(QString::fromStdString(output.string()), QIODevice::Truncate);
     // Port 0 the first time: the simulator picks a free one; a restart takes
@@ -164,7 +172,9 @@ bool OperatorStation::StartIoServer(std::string& error)
                       QStringLiteral(ZV_DEMO_DIR "/channels.txt"), QStringLiteral("--configuration"),
                       QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--group-log-folder"),
                       QString::fromStdString((_work / "grouplog").string()), QStringLiteral("--group-log-days"),
-                      QStringLiteral("3"), QStringLiteral("--group-log-interval"), QStringLiteral("60")});
+                      QStringLiteral("3"), QStringLiteral("--group-log-interval"), QStringLiteral("60"),
+                      QStringLiteral("--setup-folder"),
+                      QString::fromStdString(ServerDatabase().parent_path().string())});
     QRegularExpressionMatch match;
     const QString seen = WaitForLine(*_ioServer, output,
                                      QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")), match);

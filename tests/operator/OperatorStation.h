@@ -29,6 +29,9 @@ public:
     const std::filesystem::path& Work() const { return _work; }
     const std::filesystem::path& Root() const { return _root; }
     uint16_t IoServerPort() const { return _ioPort; }
+    // The server's copy of the configuration database, in the simulator's
+    // SETUP share; the station's is Root()/SETUP/Config.db.
+    std::filesystem::path ServerDatabase() const;
     std::string ChatAddress() const { return _chatAddress; }
     // Where the screenshots go: kept after the run.
     static std::filesystem::path ArtefactFolder();

@@ -38,26 +38,37 @@
 #include "diagnostics/QORGridCell.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
+#include "dialogs/CReturnReplayDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "platform/Utf.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -872,6 +883,14 @@ TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
     // PT1003 reads 6.35 through the whole file.
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^6\\.35$")); }, kPageWaitMs));
     Screenshot("replay");
+    // Hidden, the player leaves its return button, which brings it back.
+    clickPlayer(CReplayDialog::kHide);
+    ASSERT_TRUE(WaitFor([&] {
+        return !player()->isVisible() && player()->ReturnButton() != nullptr && player()->ReturnButton()->isVisible();
+    }));
+    QWidget* returnButton = player()->ReturnButton()->Button();
+    Click(returnButton, returnButton->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return player()->isVisible() && !player()->ReturnButton()->isVisible(); }));
     clickPlayer(CReplayDialog::kClose);
     EXPECT_TRUE(WaitFor([&] { return !player()->isVisible(); }));
     // The server's own value again.
@@ -1278,6 +1297,46 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     ExpectNothingMissing(TakeMet());
 }
 
+// Page 17, the older value objects, opened by number: the process value and
+// the dynamic text follow their channels, and the pages' colour items are the
+// colour scheme's own.
+TEST(OperatorSuite, TheOlderValuesPageFollowsItsChannels)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG 17"));
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Older value objects"); }, kPageWaitMs));
+
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    for (const double value : {71.4, 58.6}) {
+        ASSERT_TRUE(control.SetChannelValue(1001, value));
+        const std::u16string shown = QString::number(value, 'f', 1).toStdU16String();
+        EXPECT_TRUE(WaitFor([&] { return OlderPageShows(shown); }, kPageWaitMs)) << value;
+    }
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"Fuel flow"); }, kPageWaitMs));
+    Screenshot("page-older-values");
+
+    const CMOClientEditorInterface facade;
+    const void* item = facade.GetColorItem(u"Page.InfoLine.background");
+    ASSERT_NE(item, nullptr);
+    CZentavialColorSchemes& schemes = GetColorSchemes();
+    CColorItem* live = schemes.GetColorItem(u"Page.InfoLine.background");
+    EXPECT_EQ(facade.GetColorItemValue(item), live->GetColor());
+    EXPECT_NE(facade.GetColorItemValue(item), CZentavialColorSchemes::kFallbackColor);
+    schemes.ReleaseColorItem(live);
+    facade.ReleaseColorItem(item);
+
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
+}
+
 namespace {
 
 // The file of the page shown, older pages too.
@@ -1449,6 +1508,136 @@ TEST(OperatorSuite, TheOlderTankPagesButtonWritesItsChannelAndItsPickActionOpens
 
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     TakeMet();
+}
+
+namespace {
+
+// The first column of the first row of a query on a database file, or -1.
+long long DatabaseNumber(const fs::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+void RightClick(QWidget* widget, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool BarsShown(bool top, bool bottom)
+{
+    CMainFrame* frame = MainFrame();
+    return frame->StatusBar()->isVisible() == top && frame->BottomBar()->isVisible() == bottom
+        && frame->BottomAlarmLine()->isVisible() == bottom;
+}
+
+} // namespace
+
+// Ctrl+K, the password of action 8, F6 given the show-mimic function with
+// mimic 3: both copies of the configuration database hold it, and F6 shows
+// page 3. The groups editor then offers group 9, which the server lacks,
+// and drops it from the server's copy after Yes.
+TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheServerLacksGo)
+{
+    OperatorStation& station = OperatorRun::Station();
+    const fs::path local = station.Root() / "SETUP" / "Config.db";
+    const fs::path server = station.ServerDatabase();
+    constexpr int kVirtualKeyF6 = 0x75;
+    const std::string f6Row = "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = " + std::to_string(kVirtualKeyF6)
+        + " AND FunctionCode = 2 AND Parameters = 'MimicNumber=3;'";
+    ASSERT_EQ(DatabaseNumber(local, f6Row), 0);
+    TakeMet();
+    AnswerDialog(QStringLiteral("macroAssign"), [](QWidget& dialog) {
+        auto* functions = dialog.findChild<QComboBox*>(QStringLiteral("functions"));
+        if (functions != nullptr)
+            functions->setCurrentIndex(functions->findData(2));
+        if (auto* number = dialog.findChild<QLineEdit*>(QStringLiteral("parameter:MimicNumber")))
+            number->setText(QStringLiteral("3"));
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    AnswerDialog(QStringLiteral("keyAssign"), [](QWidget& dialog) {
+        if (auto* key = dialog.findChild<QSpinBox*>(QStringLiteral("virtualKey")))
+            key->setValue(kVirtualKeyF6);
+        // Add opens the function's dialog and returns when it is closed.
+        if (auto* add = dialog.findChild<QPushButton*>(QStringLiteral("add")))
+            add->click();
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    TypeKey(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    EXPECT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("macroAssign")); })) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(local, f6Row) == 1; })) << Texts(TakeMet());
+    EXPECT_EQ(DatabaseNumber(server, f6Row), 1) << "the server's copy is written first";
+    EXPECT_EQ(DatabaseNumber(server, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
+    EXPECT_EQ(DatabaseNumber(local, "SELECT count(*) FROM CL_KeyAssign WHERE FunctionCode = 9000"), 1)
+        << "a function this client lacks keeps its key";
+    TypeKey(Qt::Key_F6);
+    EXPECT_TRUE(WaitForPage({"Lubrication.vemx"})) << "shown: " << ActivePageFile();
+
+    const std::string group9 = "SELECT GroupNumber FROM CL_Groups WHERE ClientID = 101 AND Number = 5";
+    ASSERT_EQ(DatabaseNumber(server, group9), 9);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    AnswerMessage(QStringLiteral("not found on the server"), QMessageBox::Yes);
+    TypeKey(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    EXPECT_TRUE(WaitFor(MessageAnswered)) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(server, group9) == -1; }));
+    std::vector<Met> met;
+    // The chooser itself is cancelled: the station's copy keeps the group.
+    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << Texts(met);
+    EXPECT_EQ(DatabaseNumber(local, group9), 9);
+    Screenshot("function-key-assigned");
+}
+
+// Page 23 is a full-screen older page. The demo station keeps the bars on
+// full-screen pages until the operator switches a bar off there with a
+// right click on it; a right click near the page's top or bottom edge
+// switches it on again. Pages that are not full-screen keep their bars.
+TEST(OperatorSuite, AFullScreenOlderPageHidesTheBarsSwitchedOffOnIt)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    TakeMet();
+    ASSERT_TRUE(OpenOlderPage("FullScreen.lxp")) << "shown: " << ShownPageFile();
+    ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Full-screen older page"); }, kPageWaitMs));
+    ASSERT_TRUE(BarsShown(true, true));
+    RightClick(frame->StatusBar(), QPoint(5, 5));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, true); }));
+    RightClick(frame->BottomBar(), QPoint(5, 5));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, false); }));
+    Screenshot("older-full-screen");
+
+    TypeKey(Qt::Key_PageUp);
+    ASSERT_TRUE(WaitFor([] { return ShownPageFile() == "OlderTrend.lxp"; }, kPageWaitMs)) << ShownPageFile();
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, true); }));
+    TypeKey(Qt::Key_PageDown);
+    ASSERT_TRUE(WaitFor([] { return ShownPageFile() == "FullScreen.lxp"; }, kPageWaitMs)) << ShownPageFile();
+    EXPECT_TRUE(WaitFor([] { return BarsShown(false, false); }));
+
+    // The page in front: pages left earlier may still be shown behind it.
+    CMimicView* view = ActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->Document()->Mimic().HasLayerFlagF());
+    RightClick(view, QPoint(view->width() / 2, 20));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, false); }));
+    RightClick(view, QPoint(view->width() / 2, view->height() - 10));
+    EXPECT_TRUE(WaitFor([] { return BarsShown(true, true); }));
+
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
+    ExpectNothingMissing(TakeMet());
 }
 
 TEST(OperatorSuite, LeavesNoFailedCheckBehind)

@@ -180,6 +180,12 @@ bool IoServerSimulator::LoadConfigurationText(std::string_view text, std::string
     return true;
 }
 
+void IoServerSimulator::SetServerPath(int32_t pathNumber, std::u16string folder)
+{
+    std::lock_guard lock(_mutex);
+    _configuration.paths[pathNumber] = std::move(folder);
+}
+
 void IoServerSimulator::SetSaveChangesStatus(const SaveChangesStatus& status)
 {
     std::lock_guard lock(_mutex);

@@ -57,6 +57,9 @@ public:
     // Replaces the pages, table configuration, group names and folders.
     bool LoadConfigurationFile(const std::filesystem::path& path, std::string& error);
     bool LoadConfigurationText(std::string_view text, std::string& error);
+    // The folder a path number answers, in place of the configuration's;
+    // kept until the next configuration is loaded.
+    void SetServerPath(int32_t pathNumber, std::u16string folder);
     void SetSaveChangesStatus(const SaveChangesStatus& status);
 
     // The operator log as kept, oldest first (at most kMaxOperatorLogEntries).

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 struct IoServerDetails;
@@ -102,4 +103,8 @@ public:
     // A change number of the save-changes status record (byte offset 12,
     // 16 or 20), compared with later records to reload what changed.
     virtual void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) = 0;
+    // An older page handed to the configuration tool: its file is touched
+    // once the tool reports ready and the wait has passed, so that it is
+    // read again.
+    virtual void SetEditedPage(const std::filesystem::path& /*page*/) {}
 };

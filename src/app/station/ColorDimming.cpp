@@ -308,6 +308,9 @@ bool ColorDimming::LoadConfigTables()
                         "ColorDimming::LoadConfigTables");
         return false;
     }
+    // The lookup halves the row range; no table keeps its rows in order.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ColorTableRow& a, const ColorTableRow& b) { return a[0] < b[0]; });
     _colorTable = std::move(rows);
     return true;
 }

@@ -122,7 +122,10 @@ bool ConfigDatabase::Open(const std::filesystem::path& file, Access access)
         return false;
     }
     sqlite3_busy_timeout(_db.get(), kBusyTimeoutMs);
-    if (!CreateMissingTables()) {
+    // Reading the table list tells a file that is no database. Missing
+    // tables are not made: the start-up check is to find them missing.
+    std::vector<std::string> names;
+    if (!ListTables(names)) {
         _lastOpenFailureLasts = FailureLasts(file, _lastErrorCode);
         Close();
         return false;
@@ -196,38 +199,23 @@ bool ConfigDatabase::HasTable(std::string_view name)
     return step == SQLITE_ROW;
 }
 
-bool ConfigDatabase::CreateMissingTables()
+bool ConfigDatabase::ListTables(std::vector<std::string>& names)
 {
-    // Reading the table list first also tells a file that is no database,
-    // and leaves a read-only file with every table alone.
-    std::vector<const Table*> missing;
-    for (const Table& table : Tables()) {
-        const bool present = HasTable(table.name);
-        if (!_lastError.empty())
-            return false;
-        if (!present)
-            missing.push_back(&table);
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    Statement statement = Prepare(_db.get(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+    if (!statement)
+        return Fail("read the table list");
+    for (;;) {
+        const int step = sqlite3_step(statement.get());
+        if (step == SQLITE_DONE)
+            return true;
+        if (step != SQLITE_ROW)
+            return Fail("read the table list");
+        const unsigned char* name = sqlite3_column_text(statement.get(), 0);
+        names.emplace_back(name != nullptr ? reinterpret_cast<const char*>(name) : "");
     }
-    if (missing.empty())
-        return true;
-    if (!Execute("BEGIN IMMEDIATE"))
-        return false;
-    for (const Table* table : missing) {
-        std::string sql = "CREATE TABLE IF NOT EXISTS " + Quoted(table->name) + " (";
-        for (std::size_t i = 0; i < table->columns.size(); ++i) {
-            if (i != 0)
-                sql += ", ";
-            sql += Quoted(table->columns[i].name) + " " + std::string(table->columns[i].type);
-        }
-        sql += ")";
-        if (!Execute(sql.c_str())) {
-            const std::string reason = _lastError;
-            sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            _lastError = reason;
-            return false;
-        }
-    }
-    return Execute("COMMIT");
 }
 
 bool ConfigDatabase::SaveToTableChanges(int32_t type, int32_t number, int32_t boardNumber, int32_t jyxunitNumber,
@@ -488,4 +476,51 @@ bool ConfigDatabase::ReadButtonFunctionRows(int32_t clientId, int32_t clientInde
                                              .parameters = ColumnText(statement, 4)});
         });
     return read || Fail("read [CL_ButtonFunctions]");
+}
+
+bool ConfigDatabase::WriteKeyAssignRows(int32_t clientId, int32_t clientIndex, const std::vector<KeyAssignRow>& rows)
+{
+    // The table has no position column: ?3 is left unused.
+    return ReplaceClientRows("CL_KeyAssign",
+                             "INSERT INTO \"CL_KeyAssign\" (ClientID, ClientIndex, KeyCode, FunctionCode, Parameters)"
+                             " VALUES (?1, ?2, ?4, ?5, ?6)",
+                             clientId, clientIndex, rows, [](sqlite3_stmt* statement, const KeyAssignRow& row) {
+                                 sqlite3_bind_int(statement, 4, row.keyCode);
+                                 sqlite3_bind_int(statement, 5, row.functionCode);
+                                 sqlite3_bind_text(statement, 6, row.parameters.data(),
+                                                   static_cast<int>(row.parameters.size()), SQLITE_TRANSIENT);
+                             });
+}
+
+bool ConfigDatabase::SetNumberAt(std::string_view table, std::string_view column, int32_t value, int32_t clientId,
+                                 int32_t clientIndex, int32_t position)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const std::string what = "write [" + std::string(table) + "]";
+    // The rows are placed by their order, as they are read.
+    Statement update
+        = Prepare(_db.get(),
+                  "UPDATE " + Quoted(table) + " SET " + Quoted(column) + " = ?1 WHERE rowid = (SELECT rowid FROM "
+                      + Quoted(table) + " WHERE ClientID = ?2 AND ClientIndex = ?3 ORDER BY rowid LIMIT 1 OFFSET ?4)");
+    if (!update)
+        return Fail(what);
+    sqlite3_bind_int(update.get(), 1, value);
+    sqlite3_bind_int(update.get(), 2, clientId);
+    sqlite3_bind_int(update.get(), 3, clientIndex);
+    sqlite3_bind_int(update.get(), 4, position);
+    if (sqlite3_step(update.get()) != SQLITE_DONE)
+        return Fail(what);
+    return true;
+}
+
+bool ConfigDatabase::FreeGroupRow(int32_t clientId, int32_t clientIndex, int32_t position)
+{
+    return SetNumberAt("CL_Groups", "GroupNumber", -1, clientId, clientIndex, position);
+}
+
+bool ConfigDatabase::FreeMimicRow(int32_t clientId, int32_t clientIndex, int32_t position)
+{
+    return SetNumberAt("CL_Mimics", "MimicNumber", 0, clientId, clientIndex, position);
 }

@@ -12,9 +12,9 @@ struct sqlite3;
 
 // The station's configuration database (an SQLite file, "Config.db"): the
 // client tables selected by client id and screen, and the change markers.
-// Opening never makes a new file, so a missing database stays missing; the
-// tables a file lacks are created with their columns. Every statement binds
-// its values. One thread at a time (the GUI thread).
+// Opening never makes a new file or a missing table, so a missing database
+// stays missing and the start-up check finds a table that is not there.
+// Every statement binds its values. One thread at a time (the GUI thread).
 class ConfigDatabase {
 public:
     static constexpr std::string_view kFileName = "Config.db";
@@ -76,21 +76,23 @@ public:
     // for the same at once, whoever runs the program.
     enum class Access { ReadWrite, ReadOnly };
 
-    // False, with LastError, for a missing, unreadable or read-only file
-    // that lacks a table; the database is closed then.
+    // False, with LastError, for a missing file or one that is no
+    // database; the database is closed then.
     bool Open(const std::filesystem::path& file, Access access = Access::ReadWrite);
     void Close();
     bool IsOpen() const { return _db != nullptr; }
     // The reason of the last failure, at most 255 characters.
     const std::string& LastError() const { return _lastError; }
     // Whether the last Open failed for a reason that waiting does not cure:
-    // a file that is no database or is damaged, a folder in its place, a
-    // read-only file without its tables. A missing, locked or busy file may
+    // a file that is no database or is damaged, a folder in its place. A missing, locked or busy file may
     // be in the middle of a copy and is worth another try.
     bool LastOpenFailureLasts() const { return _lastOpenFailureLasts; }
 
     // The name as stored, letter case included.
     bool HasTable(std::string_view name);
+    // Appends the names of every table as stored; false when the list
+    // cannot be read (the names read so far stay appended).
+    bool ListTables(std::vector<std::string>& names);
 
     // Adds the marker row unless an equal row is present; false when the
     // table cannot be read or written.
@@ -108,6 +110,12 @@ public:
     // transaction: on an error the table is left as it was.
     bool WriteGroupRows(int32_t clientId, int32_t clientIndex, const std::vector<GroupRow>& rows);
     bool WriteMimicRows(int32_t clientId, int32_t clientIndex, const std::vector<MimicRow>& rows);
+    // Replaces the client's key rows with these in one transaction.
+    bool WriteKeyAssignRows(int32_t clientId, int32_t clientIndex, const std::vector<KeyAssignRow>& rows);
+    // Frees the client's row at position (0-based, in table order): group
+    // number -1, mimic number 0. True also when there is no such row.
+    bool FreeGroupRow(int32_t clientId, int32_t clientIndex, int32_t position);
+    bool FreeMimicRow(int32_t clientId, int32_t clientIndex, int32_t position);
     bool ReadKeyAssignRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<KeyAssignRow>& rows);
     bool ReadButtonFunctionRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
                                 std::vector<ButtonFunctionRow>& rows);
@@ -117,7 +125,8 @@ private:
         void operator()(sqlite3* db) const;
     };
 
-    bool CreateMissingTables();
+    bool SetNumberAt(std::string_view table, std::string_view column, int32_t value, int32_t clientId,
+                     int32_t clientIndex, int32_t position);
     static bool FailureLasts(const std::filesystem::path& file, int code);
     // Runs the deletion and one insertion per row (bind fills the values
     // after the key and the number) between BEGIN and COMMIT.

@@ -224,6 +224,19 @@ bool ConfigDatabaseAccess::OpenSetupChanges()
     return false;
 }
 
+void ConfigDatabaseAccess::ShowException(const std::string& reason)
+{
+    CQORLog::AddLog("A client table cannot be written: " + reason, CQORLog::kReportError,
+                    "ConfigDatabaseAccess::ShowException");
+    if (_services.messageBox == nullptr)
+        return;
+    std::u16string text = Text(kTextClientTableWrong);
+    if (text.empty())
+        text = u"Something is wrong in a Client table of Config.mdb";
+    _services.messageBox->Show(u"Exception: " + platform::ToUtf16(reason.substr(0, kMaxExceptionText)) + text + u"\r\n",
+                               platform::kMbOk);
+}
+
 void ConfigDatabaseAccess::OnFunctionKeyAssign()
 {
     if (CheckConfigDatabase() && _services.functionKeyAssign)

@@ -36,6 +36,7 @@ public:
     static constexpr int32_t kTextServerDatabaseMissing = 10842;
     static constexpr int32_t kTextLockedBy = 10863;
     static constexpr int32_t kTextLockedAdvice = 10864;
+    static constexpr int32_t kTextClientTableWrong = 10851;
 
     // Each must outlive this object. Without a message box nothing is
     // shown and a question counts as answered with Abort.
@@ -88,6 +89,9 @@ public:
     // Adds the configuration-change marker once; shows and returns false on
     // a database failure.
     bool OpenSetupChanges();
+    // "Exception: <reason>Something is wrong in a Client table of
+    // Config.mdb" after a failed client-table save.
+    void ShowException(const std::string& reason);
     void OnFunctionKeyAssign();
 
     void MarkStationIniUpload();

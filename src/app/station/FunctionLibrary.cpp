@@ -163,42 +163,102 @@ CQORFunctionList& CQORFunctionListGetGlobal()
     return GlobalFunctions();
 }
 
-OperatorActionFunction::OperatorActionFunction()
+CFunctionOperatorAction::CFunctionOperatorAction()
     : CQORFunctionOperatorAction(kCode)
 {}
 
-std::unique_ptr<CQORParameterList> OperatorActionFunction::CreateParameterList() const
+std::unique_ptr<CQORParameterList> CFunctionOperatorAction::CreateParameterList() const
 {
     auto list = std::make_unique<CQORParameterList>();
     list->Add(CQORParameter(std::u16string(kActionParameter), u"", CQORParameter::kInteger));
     return list;
 }
 
-int32_t OperatorActionFunction::Run(CQORParameterList& parameters)
+int32_t CFunctionOperatorAction::Run(CQORParameterList& parameters)
 {
+    // A text that is no number leaves the stored action, rather than
+    // running action 0.
     const CQORParameter* action = parameters.Get(kActionParameter);
     std::string narrow;
     int32_t number = 0;
-    if (action == nullptr || !NarrowNumberText(action->GetValue(), narrow)
-        || std::from_chars(narrow.data(), narrow.data() + narrow.size(), number).ptr != narrow.data() + narrow.size()) {
-        CQORLog::AddLog("The operator action has no action number", CQORLog::kReportInformation,
-                        "OperatorActionFunction::Run", kCode);
-        return kBadParameters;
-    }
+    if (action != nullptr && NarrowNumberText(action->GetValue(), narrow)
+        && std::from_chars(narrow.data(), narrow.data() + narrow.size(), number).ptr == narrow.data() + narrow.size())
+        _action = number;
     if (!_handler)
         return kNotPossible;
     // Copied: the handler may replace itself.
     const auto handler = _handler;
-    handler(number);
+    handler(_action);
     return kDone;
 }
 
-OperatorActionFunction& GlobalOperatorActionFunction()
+CFunctionOperatorAction& GlobalOperatorActionFunction()
 {
-    static OperatorActionFunction* const function = [] {
-        auto* made = new OperatorActionFunction;
+    static CFunctionOperatorAction* const function = [] {
+        auto* made = new CFunctionOperatorAction;
         GlobalFunctions().Add(made);
         return made;
     }();
     return *function;
+}
+
+std::unique_ptr<CQORParameterList> CQORFunctionChangeValueES::CreateParameterList() const
+{
+    auto list = std::make_unique<CQORParameterList>();
+    list->Add(CQORParameter(u"Name", u"", CQORParameter::kInteger));
+    list->Add(CQORParameter(u"Value", u"", CQORParameter::kNumber));
+    CQORParameter option(u"Option", u"", CQORParameter::kText);
+    int32_t index = 0;
+    for (const char16_t* text : {u"Set", u"Inc", u"Dec", u"Percentage, Inc", u"Percentage, Dec"})
+        option.SetValueOption(index++, text);
+    list->Add(std::move(option));
+    return list;
+}
+
+std::unique_ptr<CQORParameterList> CQORFunctionShowMimic::CreateParameterList() const
+{
+    auto list = std::make_unique<CQORParameterList>();
+    list->Add(CQORParameter(u"MimicNumber", u"", CQORParameter::kInteger));
+    return list;
+}
+
+namespace {
+
+constexpr const char16_t* kSwitchParameters[CQORFunctionSwitchApplication::kParameterCount]
+    = {u"Program", u"Folder", u"Arguments", u"Placement", u"Switch", u"Relayout", u"Rectangle"};
+constexpr const char16_t* kPlacementTexts[] = {u"Working area", u"Maximised", u"Keep", u"Normal", u"Rectangle"};
+
+} // namespace
+
+std::u16string CQORFunctionSwitchApplication::GetParameterDescription(int32_t index) const
+{
+    return index >= 0 && index < kParameterCount ? kSwitchParameters[index] : u"";
+}
+
+int32_t CQORFunctionSwitchApplication::GetOptionValue(std::u16string_view text) const
+{
+    const std::u16string lower = LoweredName(text);
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kPlacementTexts)); ++i)
+        if (lower == LoweredName(kPlacementTexts[i]))
+            return i;
+    std::string narrow;
+    int32_t number = 0;
+    if (NarrowNumberText(text, narrow)
+        && std::from_chars(narrow.data(), narrow.data() + narrow.size(), number).ptr == narrow.data() + narrow.size())
+        return number;
+    return 2;
+}
+
+std::unique_ptr<CQORParameterList> CQORFunctionSwitchApplication::CreateParameterList() const
+{
+    auto list = std::make_unique<CQORParameterList>();
+    for (int32_t i = 0; i < kParameterCount; ++i) {
+        const int32_t type = i == 4 || i == 5 ? CQORParameter::kBool : CQORParameter::kText;
+        CQORParameter parameter(GetParameterDescription(i), u"", type);
+        if (i == 3)
+            for (int32_t option = 0; option < static_cast<int32_t>(std::size(kPlacementTexts)); ++option)
+                parameter.SetValueOption(option, kPlacementTexts[option]);
+        list->Add(std::move(parameter));
+    }
+    return list;
 }

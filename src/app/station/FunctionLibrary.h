@@ -108,6 +108,9 @@ CQORFunctionList& CQORFunctionListGetGlobal();
 class CQORFunctionChangeValueES : public CQORFunction {
 public:
     using CQORFunction::CQORFunction;
+    // "Name" (channel), "Value", "Option" (the operation's text).
+    std::unique_ptr<CQORParameterList> CreateParameterList() const override;
+    std::u16string GetName() const override { return u"Change value"; }
     std::u16string GetClass() const override { return u"Change value"; }
 };
 
@@ -126,27 +129,37 @@ public:
 class CQORFunctionShowMimic : public CQORFunction {
 public:
     using CQORFunction::CQORFunction;
+    // "MimicNumber".
+    std::unique_ptr<CQORParameterList> CreateParameterList() const override;
+    std::u16string GetName() const override { return u"Show mimic"; }
     std::u16string GetClass() const override { return u"Show mimic"; }
 };
 
 class CQORFunctionSwitchApplication : public CQORFunction {
 public:
+    static constexpr int32_t kParameterCount = 7;
+
     using CQORFunction::CQORFunction;
+    // One parameter per description; the placement offers its option texts.
+    std::unique_ptr<CQORParameterList> CreateParameterList() const override;
+    std::u16string GetName() const override { return u"Switch application"; }
     std::u16string GetClass() const override { return u"Switch application"; }
     // The name of parameter index; empty past the last.
-    virtual std::u16string GetParameterDescription(int32_t index) const = 0;
-    // The number an option text stands for.
-    virtual int32_t GetOptionValue(std::u16string_view text) const = 0;
+    virtual std::u16string GetParameterDescription(int32_t index) const;
+    // The number a placement text stands for: one of the option texts, or
+    // the number written out; 2 (keep the state) for anything else.
+    virtual int32_t GetOptionValue(std::u16string_view text) const;
 };
 
-// The main frame's function-key action by its "Action" number, until the
-// client's own functions replace it.
-class OperatorActionFunction : public CQORFunctionOperatorAction {
+// The main frame's function-key action by its "Action" number; a run
+// without a usable number runs the action stored last (32 at first).
+class CFunctionOperatorAction : public CQORFunctionOperatorAction {
 public:
     static constexpr int32_t kCode = 1;
+    static constexpr int32_t kInitialAction = 32;
     static constexpr std::u16string_view kActionParameter = u"Action";
 
-    OperatorActionFunction();
+    CFunctionOperatorAction();
     int32_t Run(CQORParameterList& parameters) override;
     std::unique_ptr<CQORParameterList> CreateParameterList() const override;
     std::u16string GetName() const override { return u"Operator action"; }
@@ -156,8 +169,11 @@ public:
     void SetHandler(std::function<void(int32_t action)> handler) { _handler = std::move(handler); }
     bool HasHandler() const { return static_cast<bool>(_handler); }
 
+    int32_t StoredAction() const { return _action; }
+
 private:
     std::function<void(int32_t)> _handler;
+    int32_t _action = kInitialAction;
 };
 
-OperatorActionFunction& GlobalOperatorActionFunction();
+CFunctionOperatorAction& GlobalOperatorActionFunction();

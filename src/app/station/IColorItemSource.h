@@ -11,7 +11,7 @@ public:
     struct Item;
 
     virtual ~IColorItemSource() = default;
-    // Null for an unknown name.
+    // An unknown name gives the source's fallback item, or null.
     virtual const Item* GetColorItem(std::u16string_view name) = 0;
     // Anything not handed out changes nothing.
     virtual void ReleaseColorItem(const Item* item) = 0;

@@ -666,15 +666,12 @@ void FrameCommands::OnClearPrinterBuffer()
 void FrameCommands::OnPageLockInformation()
 {
     _frame.NoteUserAction();
-    if (_frame.ActiveViewKind() != CZentavialView::ViewKind::OlderPage)
+    const auto* older = dynamic_cast<const CMimicView*>(_frame.ActiveView());
+    if (_frame.ActiveViewKind() != CZentavialView::ViewKind::OlderPage || older == nullptr)
         return;
-    bool controllable = false;
-    bool held = false;
-    std::u16string holder;
-    if (!_services.actions.OlderPageLock(controllable, held, holder)) {
-        NotAvailable("page lock state");
-        return;
-    }
+    const bool controllable = older->GetControlState() != CMimicView::ControlState::NotAllowed;
+    const bool held = older->GetControlState() == CMimicView::ControlState::Locked;
+    const std::u16string holder = older->LockOwner();
     QWidget* focus = QApplication::focusWidget();
     if (!controllable)
         ShowMessage(Text(kTextNotControllable, u"You are not allowed to controll this Mimic."), platform::kMbOk);

@@ -18,9 +18,6 @@ public:
     virtual bool FunctionKeyAssign() = 0;
     // The keyboard filter switched on or off after its own password.
     virtual void ToggleKeyboardFilter() = 0;
-    // The older page's lock: false without one; holder "-1" is a lock
-    // without a holder.
-    virtual bool OlderPageLock(bool& controllable, bool& held, std::u16string& holder) = 0;
     // Where Print Screen puts the page's picture.
     virtual std::filesystem::path SnapshotFolder() const = 0;
     // Finds a program by name on the search path; empty when missing.

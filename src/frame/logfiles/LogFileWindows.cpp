@@ -61,6 +61,7 @@ CLogFileView* LogFileWindows::OpenLogFilePage(const std::filesystem::path& file)
     if (!_services.has_value())
         return nullptr;
     _chosen = file;
+    _listener.OnLogFilePageOpening();
     auto* document = new CZentavialDoc(_area);
     auto* frame = new CChildFrame(_area);
     auto* view = new CLogFileView(*document, *_services, file);

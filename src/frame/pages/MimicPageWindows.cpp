@@ -53,7 +53,13 @@ public:
         box->open();
     }
     void PostMimicCommand() override {}
-    bool IsShowingEasMimic() const override { return false; }
+    bool IsShowingEasMimic() const override { return _easMimic; }
+    void GetEasMimicControl(bool& allowControl, int32_t& level) const override
+    {
+        int32_t allow = 0;
+        _client.GetEasMimicControl(allow, level);
+        allowControl = allow != 0;
+    }
     bool IsDimmingSchemeBeyondDefault() const override { return _client.IsDimmingSchemeBeyondDefault(); }
     uint32_t GetSchemeColor(uint32_t color) const override { return _client.GetSchemeColor(color); }
     std::u16string GetCabinDescriptionText(int32_t cabin) const override
@@ -65,6 +71,8 @@ public:
     MimicFitSpace GetMainWindowSpace() const override { return _space ? _space() : MimicFitSpace{}; }
 
     std::function<MimicFitSpace()> _space;
+    // The page being shown is the EAS mimic.
+    bool _easMimic = false;
 
 private:
     QWidget* _parent;
@@ -181,6 +189,7 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
 {
     const std::string key = path.string();
     const int32_t scheme = _schemeIndex ? _schemeIndex() : 0;
+    _olderHost->_easMimic = settings.easMimic;
     if (QMdiSubWindow* kept = _stack->Find(key)) {
         auto* view = dynamic_cast<CMimicView*>(kept->widget());
         const CMimicDoc* document = view != nullptr ? view->Document() : nullptr;

@@ -13,6 +13,7 @@
 #include "frame/services/IWarnings.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -24,6 +25,21 @@ std::u16string ListedName(const std::vector<CChooseItemDlg::Item>& items, int32_
         return item.number == number && (!groups || item.firstFlag != 0);
     });
     return found != items.end() ? found->name : std::u16string();
+}
+
+// "%3d": at least three places, blanks before.
+std::u16string PaddedNumber(int32_t number)
+{
+    std::string text = std::to_string(number);
+    if (text.size() < 3)
+        text.insert(0, 3 - text.size(), ' ');
+    return platform::ToUtf16(text);
+}
+
+bool Lists(const std::vector<CChooseItemDlg::Item>& items, int32_t number)
+{
+    return std::any_of(items.begin(), items.end(),
+                       [number](const CChooseItemDlg::Item& item) { return item.number == number; });
 }
 
 } // namespace
@@ -76,6 +92,88 @@ bool PageChooser::RunDialog(CChooseItemDlg& dialog)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool PageChooser::OfferRemoval(int32_t number)
+{
+    const std::u16string question = PaddedNumber(number) + u": " + Text(kTextNotOnServer, u"not found on the server")
+        + u" \r\n " + Text(kTextRemoveQuestion, u"Do you want to remove it from the configuration?");
+    return _services.database.AskRemove(question);
+}
+
+bool PageChooser::RemoveMissing(bool groups, const std::vector<CChooseItemDlg::Item>& items)
+{
+    const std::filesystem::path file = _services.database.DatabasePath();
+    const int32_t clientId = _services.database.ClientId();
+    const int32_t screen = _services.database.ScreenNumber();
+    ConfigDatabase database;
+    std::vector<int32_t> numbers;
+    bool read = database.Open(file);
+    if (read && groups) {
+        std::vector<ConfigDatabase::GroupRow> rows;
+        read = database.ReadGroupRows(clientId, screen, PageCycle::kGroupPositions, rows);
+        for (const ConfigDatabase::GroupRow& row : rows)
+            numbers.push_back(row.groupNumber);
+    } else if (read) {
+        std::vector<ConfigDatabase::MimicRow> rows;
+        read = database.ReadMimicRows(clientId, screen, PageCycle::kPagePositions, rows);
+        for (const ConfigDatabase::MimicRow& row : rows)
+            numbers.push_back(row.mimicNumber);
+    }
+    if (!read) {
+        Report(groups ? "read [CL_Groups]" : "read [CL_Mimics]", database.LastError());
+        return false;
+    }
+    bool changed = false;
+    for (std::size_t position = 0; position < numbers.size(); ++position) {
+        const int32_t number = numbers[position];
+        // Free positions stay; so does group 0 while the server lists any.
+        const bool kept = groups ? number < 0 || (!items.empty() && (number == 0 || Lists(items, number)))
+                                 : number == 0 || (!items.empty() && Lists(items, number));
+        if (kept || !OfferRemoval(number))
+            continue;
+        const auto at = static_cast<int32_t>(position);
+        const bool freed
+            = groups ? database.FreeGroupRow(clientId, screen, at) : database.FreeMimicRow(clientId, screen, at);
+        if (!freed) {
+            Report(groups ? "write [CL_Groups]" : "write [CL_Mimics]", database.LastError());
+            break;
+        }
+        changed = true;
+    }
+    database.Close();
+    if (changed)
+        _services.database.AddChangeMarker();
+    return true;
+}
+
+template <class Row>
+bool PageChooser::SaveRows(const std::vector<Row>& rows)
+{
+    // The first pass writes the server's copy, the second the local one.
+    constexpr int kPasses = 2;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const std::filesystem::path file = _services.database.DatabasePath();
+        const int32_t clientId = _services.database.ClientId();
+        const int32_t screen = _services.database.ScreenNumber();
+        ConfigDatabase database;
+        bool written = database.Open(file);
+        if constexpr (std::is_same_v<Row, ConfigDatabase::GroupRow>)
+            written = written && database.WriteGroupRows(clientId, screen, rows);
+        else
+            written = written && database.WriteMimicRows(clientId, screen, rows);
+        if (!written) {
+            Report(std::is_same_v<Row, ConfigDatabase::GroupRow> ? "write [CL_Groups]" : "write [CL_Mimics]",
+                   database.LastError());
+            return false;
+        }
+        database.Close();
+        if (!_services.database.UsesServerDatabase())
+            return true;
+        _services.database.AddChangeMarker();
+        _services.database.ClearPendingConfiguration();
+    }
+    return true;
+}
+
 void PageChooser::Finish(bool accepted)
 {
     if (!accepted)
@@ -94,6 +192,8 @@ void PageChooser::OnChooseMimics()
         Report("Choose Mimics", "the server's page list could not be read");
         return;
     }
+    if (!RemoveMissing(false, items))
+        return;
     const std::filesystem::path file = _services.database.DatabasePath();
     const int32_t clientId = _services.database.ClientId();
     const int32_t screen = _services.database.ScreenNumber();
@@ -133,9 +233,7 @@ void PageChooser::OnChooseMimics()
                                                        .level = record.level,
                                                        .lockChannel = record.lockChannel});
         }
-        if (!database.Open(file) || !database.WriteMimicRows(clientId, screen, written))
-            Report("write [CL_Mimics]", database.LastError());
-        database.Close();
+        SaveRows(written);
         std::copy_n(chosen.begin(), std::min(chosen.size(), _pages.size()), _pages.begin());
         if (_frame.CurrentPageKind() == kDefaultPageKind)
             _frame.DisplayPage(kDefaultPageKind);
@@ -152,6 +250,8 @@ void PageChooser::OnChooseGroups()
         Report("Choose Groups", "the server's group list could not be read");
         return;
     }
+    if (!RemoveMissing(true, items))
+        return;
     const std::filesystem::path file = _services.database.DatabasePath();
     const int32_t clientId = _services.database.ClientId();
     const int32_t screen = _services.database.ScreenNumber();
@@ -203,10 +303,8 @@ void PageChooser::OnChooseGroups()
                                                        .ackGroup = record.ackMode,
                                                        .ackGroupChannel = record.ackChannel});
         }
-        if (!database.Open(file) || !database.WriteGroupRows(clientId, screen, written))
-            Report("write [CL_Groups]", database.LastError());
-        database.Close();
-        _services.database.ReloadGroupTables(file);
+        SaveRows(written);
+        _services.database.ReloadGroupTables(_services.database.DatabasePath());
         if (_frame.CurrentPageKind() == kGroupOverviewKind)
             _frame.DisplayPage(kGroupOverviewKind);
     }

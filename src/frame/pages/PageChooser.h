@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IAltLanguage;
 class IChooserAccess;
@@ -28,6 +29,8 @@ public:
     static constexpr int32_t kGroupChooserAction = 4;
     static constexpr int32_t kTextChooseMimics = 10405;
     static constexpr int32_t kTextChooseGroups = 10404;
+    static constexpr int32_t kTextRemoveQuestion = 10811;
+    static constexpr int32_t kTextNotOnServer = 10812;
     static constexpr int32_t kDefaultPageKind = -8;
     static constexpr int32_t kGroupOverviewKind = -6;
 
@@ -58,6 +61,14 @@ private:
     std::u16string Text(int32_t textId, const char16_t* fallback) const;
     void Report(const std::string& what, const std::string& reason);
     void Finish(bool accepted);
+    // Offers every position the server's list lacks for removal; a removal
+    // adds the change marker. False when the rows cannot be read.
+    bool RemoveMissing(bool groups, const std::vector<CChooseItemDlg::Item>& items);
+    bool OfferRemoval(int32_t number);
+    // Writes the rows; while the server's copy is in use, then the marker
+    // and the local copy as well.
+    template <class Row>
+    bool SaveRows(const std::vector<Row>& rows);
 
     PageCycle::PageTable& _pages;
     PageCycle::GroupPositions& _groups;

@@ -411,6 +411,7 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         }
     } else {
         _easPageShown = true;
+        settings.easMimic = true;
     }
     const bool opened = _services.opener.Open(*path, settings);
     if (!opened)

@@ -6,6 +6,7 @@
 #include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/EasState.h"
 #include "app/station/AppFolders.h"
+#include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/StationServices.h"
 #include "connection/LocalDevices/CMPCEASPanel.h"
 #include "connection/LocalDevices/KeyboardFilter.h"
@@ -39,8 +40,16 @@ void AppFrameCommandServices::ExitApplication() { _app.OnAppExit(); }
 // The application offers no check of its own: the password decides.
 bool AppFrameCommandServices::CheckConfigDatabase() { return true; }
 
-// The application has no assignment dialog: the command says so.
-bool AppFrameCommandServices::FunctionKeyAssign() { return false; }
+// The configuration-database check, then the function-key editor.
+bool AppFrameCommandServices::FunctionKeyAssign()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    if (access == nullptr)
+        return false;
+    access->OnFunctionKeyAssign();
+    return true;
+}
 
 void AppFrameCommandServices::ToggleKeyboardFilter()
 {
@@ -51,8 +60,6 @@ void AppFrameCommandServices::ToggleKeyboardFilter()
 }
 
 // Older pages have no renderer here, so none holds a lock.
-bool AppFrameCommandServices::OlderPageLock(bool&, bool&, std::u16string&) { return false; }
-
 std::filesystem::path AppFrameCommandServices::SnapshotFolder() const
 {
     const AppFolders* folders = _app.Folders();

@@ -20,7 +20,6 @@ public:
     bool CheckConfigDatabase() override;
     bool FunctionKeyAssign() override;
     void ToggleKeyboardFilter() override;
-    bool OlderPageLock(bool& controllable, bool& held, std::u16string& holder) override;
     std::filesystem::path SnapshotFolder() const override;
     std::string FindProgram(const std::string& program) const override;
 

@@ -1,5 +1,7 @@
 #include "main/wiring/AppPageCycleServices.h"
 
+#include "platform/IMessageBox.h"
+
 #include "platform/Utf.h"
 
 #include "app/CZentavialApp.h"
@@ -19,6 +21,7 @@
 
 AppPageCycleServices::AppPageCycleServices(CZentavialApp& app, platform::IMessageBox& messageBox)
     : _app(app)
+    , _messageBox(messageBox)
     , _texts(app)
     , _warnings(&messageBox, "CMainFrame::OnChooseItems")
 {}
@@ -112,6 +115,25 @@ void AppPageCycleServices::ClearPendingConfiguration()
     ShellLifecycle* lifecycle = _app.GetLifecycle();
     if (ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr)
         access->EndServerDatabaseUse();
+}
+
+bool AppPageCycleServices::UsesServerDatabase() const
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr && access->UsesServerDatabase();
+}
+
+bool AppPageCycleServices::AddChangeMarker()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr && access->OpenSetupChanges();
+}
+
+bool AppPageCycleServices::AskRemove(const std::u16string& question)
+{
+    return _messageBox.Show(question, platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
 }
 
 void AppPageCycleServices::ReloadGroupTables(const std::filesystem::path& database)

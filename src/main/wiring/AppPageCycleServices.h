@@ -36,12 +36,16 @@ public:
     int32_t ClientId() const override;
     int32_t ScreenNumber() const override;
     void ClearPendingConfiguration() override;
+    bool UsesServerDatabase() const override;
+    bool AddChangeMarker() override;
+    bool AskRemove(const std::u16string& question) override;
     void ReloadGroupTables(const std::filesystem::path& database) override;
     int32_t UseAltLanguage() const override;
     std::u16string AltFontFace() const override;
 
 private:
     CZentavialApp& _app;
+    platform::IMessageBox& _messageBox;
     AppTexts _texts;
     AppWarnings _warnings;
 };

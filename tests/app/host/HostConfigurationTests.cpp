@@ -1,5 +1,7 @@
 #include "app/host/HostConfiguration.h"
 
+#include "app/ClientTables.h"
+
 #include "app/CZentavialApp.h"
 #include "app/FakeTextItems.h"
 #include "app/ServerCallFakes.h"
@@ -137,12 +139,7 @@ protected:
         ASSERT_EQ(result, SQLITE_OK) << message;
     }
 
-    void MakeDatabase()
-    {
-        ExecuteSql("PRAGMA user_version = 1");
-        ConfigDatabase tables;
-        ASSERT_TRUE(tables.Open(DatabaseFile())) << tables.LastError();
-    }
+    void MakeDatabase() { ExecuteSql(ClientTablesSql()); }
 
     StationSettings settings;
     HostConfiguration::LocalGroupTable localGroups{};

@@ -104,11 +104,7 @@ TEST_F(ButtonFunctionsTest, PageStepsSkipEmptyFunctionsAndWrap)
 
 TEST_F(ButtonFunctionsTest, LoadsTheClientsFunctionRows)
 {
-    MakeEmptyDatabase(File());
-    {
-        ConfigDatabase database;
-        ASSERT_TRUE(database.Open(File()));
-    }
+    MakeClientDatabase(File());
     ExecuteSql(File(),
                "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 2, 12, '');"
                "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 11, 1, 'Action=22');"
@@ -142,11 +138,7 @@ TEST_F(ButtonFunctionsTest, ParametersThatAreNotUtf8AreLeftOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(File());
-        MakeEmptyDatabase(File());
-        {
-            ConfigDatabase database;
-            ASSERT_TRUE(database.Open(File()));
-        }
+        MakeClientDatabase(File());
         ExecuteSql(File(),
                    std::string("INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 11, 1, CAST(X'") + c.hexBytes
                        + "' AS TEXT));"

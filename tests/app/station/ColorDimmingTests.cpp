@@ -311,7 +311,8 @@ TEST_F(MimicColorTableTest, EveryRowOfAnAscendingTableIsFoundAndOthersAreDimmed)
     }
 }
 
-TEST_F(MimicColorTableTest, TableIsSearchedAsStoredAndLinearlyPastAnEmptyRow)
+// The halving search needs ascending rows, which the table does not keep.
+TEST_F(MimicColorTableTest, RowsAreSortedOnReadingSoEveryColourIsFound)
 {
     schemes.current = 1;
     settings.defaultColorSchema = 0;
@@ -319,20 +320,19 @@ TEST_F(MimicColorTableTest, TableIsSearchedAsStoredAndLinearlyPastAnEmptyRow)
     const uint32_t low = Rgb(0x10, 0, 0);
     const uint32_t middle = Rgb(0x20, 0, 0);
 
-    // Not sorted: the halving search steps past the first row and misses it.
     tableRows = {Row(high), Row(low), Row(middle)};
     auto unsorted = Make();
     ASSERT_TRUE(unsorted->LoadConfigTables());
-    EXPECT_EQ(unsorted->GetSchemeColor(low), low + 2);
-    EXPECT_EQ(unsorted->GetSchemeColor(high), unsorted->DimColorRef(high));
+    for (const uint32_t color : {high, low, middle})
+        EXPECT_EQ(unsorted->GetSchemeColor(color), color + 2) << color;
+    EXPECT_EQ(unsorted->GetSchemeColor(Rgb(0x40, 0, 0)), unsorted->DimColorRef(Rgb(0x40, 0, 0)));
 
-    // An empty row on the way turns the search into a linear one.
+    // An empty row sorts first and turns the search into a linear one.
     tableRows = {Row(high), Row(low), ColorDimming::ColorTableRow{}, Row(middle)};
     auto withEmptyRow = Make();
     ASSERT_TRUE(withEmptyRow->LoadConfigTables());
-    EXPECT_EQ(withEmptyRow->GetSchemeColor(high), high + 2);
-    EXPECT_EQ(withEmptyRow->GetSchemeColor(middle), middle + 2);
-    EXPECT_EQ(withEmptyRow->GetSchemeColor(Rgb(0x40, 0, 0)), withEmptyRow->DimColorRef(Rgb(0x40, 0, 0)));
+    for (const uint32_t color : {high, low, middle})
+        EXPECT_EQ(withEmptyRow->GetSchemeColor(color), color + 2) << color;
 }
 
 TEST_F(MimicColorTableTest, TableIsNotUsedWithoutTheSetting)

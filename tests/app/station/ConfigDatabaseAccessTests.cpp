@@ -1,8 +1,14 @@
 #include "app/station/ConfigDatabaseAccess.h"
 
+#include "app/ClientTables.h"
 #include "app/ServerCallFakes.h"
+#include "app/desktop/IPasswordPrompt.h"
+#include "app/functions/CFunctionKeyAssignDlg.h"
+#include "app/functions/CSetupKeyAssign.h"
+#include "app/functions/ClientFunctionCodes.h"
 #include "app/station/ConfigDatabase.h"
 #include "app/station/ITextItems.h"
+#include "app/station/KeyAssignment.h"
 #include "connection/IoStatus.h"
 #include "connection/ServerConnectionFixture.h"
 #include "platform/IMessageBox.h"
@@ -338,7 +344,10 @@ TEST_F(ConfigDatabaseAccessTest, ChangeMarkerRowIsAddedOnce)
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(LocalDatabase().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE Changes (Type INTEGER, Number INTEGER, LinkNumber INTEGER, JyxunitNumber INTEGER,"
+                     " BoardNumber INTEGER, TypeNumber INTEGER)",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
     auto access = MakeAccess();
@@ -389,6 +398,111 @@ TEST_F(ConfigDatabaseAccessTest, KeyAssignmentRunsOnlyAfterThePassedLockTest)
     ReleaseLock(u"OTHER/SCREEN2");
     access->OnFunctionKeyAssign();
     EXPECT_EQ(keyAssignRuns, 1);
+}
+
+class AcceptingPrompt : public IPasswordPrompt {
+public:
+    PasswordAnswer Ask(int32_t value, PasswordMode) override
+    {
+        asked.push_back(value);
+        return PasswordAnswer{accept, true, 0};
+    }
+    void ShowWrongPassword() override {}
+    bool accept = true;
+    std::vector<int32_t> asked;
+};
+
+void MakeKeyTestDatabase(const std::filesystem::path& file, const std::string& more)
+{
+    std::filesystem::create_directories(file.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const int result = sqlite3_exec(db, (ClientTablesSql() + more).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(result, SQLITE_OK);
+}
+
+long long KeyRowCount(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    long long value = -1;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+// A changed key table goes into the server's copy, then the local copy, each
+// with its marker; a key of a function the library lacks goes with it.
+TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunctions)
+{
+    const std::string unknown = "INSERT INTO CL_KeyAssign VALUES (0, 1, 118, 9876, 'Whatever=1;');";
+    MakeKeyTestDatabase(ServerSetup(1) / "Config.db", unknown);
+    MakeKeyTestDatabase(LocalDatabase(), unknown);
+    auto access = MakeAccess();
+    Start({1});
+    KeyAssignment keys;
+    ASSERT_TRUE(CSetupKeyAssign(LocalDatabase().string(), access->ClientID(), 1).LoadInto(keys));
+    ASSERT_EQ(keys.Entries().count(118), 1u) << "an unknown function's key is kept";
+    const int32_t f6 = KeyAssignment::CreateUniqueCode(0x75, false, false);
+    AcceptingPrompt prompt;
+    int edits = 0;
+    CFunctionKeyAssignDlg editor(
+        keys, 1,
+        CFunctionKeyAssignDlg::Services{
+            .database = *access, .password = &prompt, .editKeys = [&edits, f6](KeyAssignment& edited, bool& changed) {
+                ++edits;
+                edited.Assign(f6, ClientFunctionCodes::kShowMimic, u"MimicNumber=3;");
+                changed = true;
+                return 1;
+            }});
+    ASSERT_TRUE(access->CheckConfigDatabase());
+    ASSERT_TRUE(access->UsesServerDatabase());
+    EXPECT_EQ(editor.Run(), 1);
+    EXPECT_EQ(prompt.asked, std::vector<int32_t>{CFunctionKeyAssignDlg::kProtectedAction});
+    EXPECT_FALSE(access->UsesServerDatabase()) << "the flag is clear afterwards";
+    EXPECT_EQ(keys.Entries().at(f6).parameters, u"MimicNumber=3;");
+    for (const std::filesystem::path& file : {ServerSetup(1) / "Config.db", LocalDatabase()}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(KeyRowCount(file,
+                              "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = " + std::to_string(f6)
+                                  + " AND FunctionCode = 2 AND Parameters = 'MimicNumber=3;'"),
+                  1);
+        EXPECT_EQ(KeyRowCount(file, "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 118 AND FunctionCode = 9876"),
+                  1);
+        EXPECT_EQ(KeyRowCount(file, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
+    }
+
+    // Refused at the password: nothing is edited.
+    prompt.accept = false;
+    EXPECT_EQ(editor.Run(), 0);
+    EXPECT_EQ(edits, 1);
+}
+
+// Without a Changes table the marker fails with its message; the keys stay
+// saved.
+TEST_F(ConfigDatabaseAccessTest, AMissingChangesTableFailsOnlyTheMarker)
+{
+    MakeKeyTestDatabase(LocalDatabase(), "DROP TABLE Changes;");
+    auto access = MakeAccess();
+    KeyAssignment keys;
+    AcceptingPrompt prompt;
+    CFunctionKeyAssignDlg editor(keys, 1,
+                                 CFunctionKeyAssignDlg::Services{.database = *access,
+                                                                 .password = &prompt,
+                                                                 .editKeys = [](KeyAssignment& edited, bool& changed) {
+                                                                     edited.Assign(116, 1, u"Action=3;");
+                                                                     changed = true;
+                                                                     return 1;
+                                                                 }});
+    EXPECT_EQ(editor.Run(), 1);
+    ASSERT_EQ(messageBox.shown.size(), 1u);
+    EXPECT_EQ(messageBox.shown[0].text.rfind(u"Exception: (SaveToTableChanges) ", 0), 0u);
+    EXPECT_EQ(KeyRowCount(LocalDatabase(), "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 116"), 1);
 }
 
 TEST_F(ConfigDatabaseAccessTest, UploadMarksFollowTheServerMachines)

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -16,37 +18,24 @@ protected:
     std::filesystem::path File() const { return _dir / "SETUP" / "Config.db"; }
 };
 
-TEST_F(ConfigDatabaseTest, OpeningCreatesEveryTableWithItsColumns)
-{
-    MakeEmptyDatabase(File());
-    ConfigDatabase database;
-    ASSERT_TRUE(database.Open(File())) << database.LastError();
-    for (const ConfigDatabase::Table& table : ConfigDatabase::Tables()) {
-        SCOPED_TRACE(std::string(table.name));
-        EXPECT_TRUE(database.HasTable(table.name));
-        for (const ConfigDatabase::Column& column : table.columns) {
-            const std::string sql = "SELECT count(*) FROM pragma_table_info('" + std::string(table.name)
-                + "') WHERE name = '" + std::string(column.name) + "'";
-            EXPECT_EQ(QueryNumber(File(), sql), 1) << column.name;
-        }
-    }
-    EXPECT_FALSE(database.HasTable("cl_groups")) << "table names keep their letter case";
-    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('CL_ColorTable')"), 9);
-    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('CL_Groups')"), 9);
-    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('Changes')"), 6);
-}
-
-TEST_F(ConfigDatabaseTest, TablesAlreadyThereKeepTheirRows)
+// The start-up check is to find a table missing, so opening adds none.
+TEST_F(ConfigDatabaseTest, OpeningAddsNoTableAndListsThemAsStored)
 {
     MakeEmptyDatabase(File());
     ExecuteSql(File(),
                "CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber, AllowControl, Level,"
-               " LockChannel); INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);");
+               " LockChannel); INSERT INTO CL_Mimics VALUES (117, 1, 0, 12, 1, 2, 0);"
+               "CREATE TABLE cl_groups (ClientID);");
     ConfigDatabase database;
     ASSERT_TRUE(database.Open(File())) << database.LastError();
+    std::vector<std::string> names;
+    ASSERT_TRUE(database.ListTables(names));
+    EXPECT_EQ(names, (std::vector<std::string>{"CL_Mimics", "cl_groups"}));
+    EXPECT_FALSE(database.HasTable("CL_Groups")) << "table names keep their letter case";
+    EXPECT_TRUE(database.HasTable("cl_groups"));
     database.Close();
     EXPECT_EQ(QueryNumber(File(), "SELECT MimicNumber FROM CL_Mimics WHERE ClientID = 117"), 12);
-    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM sqlite_master WHERE name = 'CL_KeyAssign'"), 1);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM sqlite_master WHERE name = 'CL_KeyAssign'"), 0);
 }
 
 TEST_F(ConfigDatabaseTest, MissingOrUnreadableFilesDoNotOpen)
@@ -69,7 +58,7 @@ TEST_F(ConfigDatabaseTest, MissingOrUnreadableFilesDoNotOpen)
 
 // Root writes a file of mode 0444 all the same: the read-only open stands
 // for it, and the mode is tried too where it binds.
-TEST_F(ConfigDatabaseTest, ReadOnlyFileWithoutTablesDoesNotOpenAndOneWithTablesOnlyReads)
+TEST_F(ConfigDatabaseTest, AReadOnlyFileOpensReadsAndWritesNothing)
 {
     struct Case {
         const char* name;
@@ -81,34 +70,24 @@ TEST_F(ConfigDatabaseTest, ReadOnlyFileWithoutTablesDoesNotOpenAndOneWithTablesO
         if (c.byFileMode && ::geteuid() == 0)
             continue;
         std::filesystem::remove(File());
-        MakeEmptyDatabase(File());
+        MakeClientDatabase(File());
+        ExecuteSql(File(), "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1) VALUES (101, 1, 7)");
         const auto access = c.byFileMode ? ConfigDatabase::Access::ReadWrite : ConfigDatabase::Access::ReadOnly;
         if (c.byFileMode) {
             ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
         }
         ConfigDatabase database;
-        EXPECT_FALSE(database.Open(File(), access));
-        EXPECT_FALSE(database.IsOpen());
-        EXPECT_NE(database.LastError().find("readonly"), std::string::npos) << database.LastError();
-        EXPECT_TRUE(database.LastOpenFailureLasts());
-
-        // Every table there: it opens, reads, and writes nothing.
-        ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
-        ASSERT_TRUE(database.Open(File())) << database.LastError();
-        database.Close();
-        ExecuteSql(File(), "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1) VALUES (101, 1, 7)");
-        if (c.byFileMode) {
-            ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
-        }
         ASSERT_TRUE(database.Open(File(), access)) << database.LastError();
         std::vector<ConfigDatabase::ColorRow> rows;
         EXPECT_TRUE(database.ReadColorTable(101, 1, rows)) << database.LastError();
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0][0], 7u);
         EXPECT_FALSE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0));
+        EXPECT_FALSE(database.WriteKeyAssignRows(101, 1, {{112, 4, "MimicNumber=3;"}}));
         database.Close();
         ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
         EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM Changes"), 0);
+        EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM CL_KeyAssign"), 0);
     }
 }
 
@@ -143,20 +122,11 @@ TEST_F(ConfigDatabaseTest, FailuresThatLastAreToldFromOnesThatMayPass)
         EXPECT_EQ(opened, !c.lasts && std::filesystem::exists(File()));
         EXPECT_EQ(database.LastOpenFailureLasts(), c.lasts) << database.LastError();
     }
-
-    // Read-only without its tables: no wait gives it them.
-    std::filesystem::remove_all(File());
-    MakeEmptyDatabase(File());
-    ConfigDatabase database;
-    EXPECT_FALSE(database.Open(File(), ConfigDatabase::Access::ReadOnly));
-    EXPECT_TRUE(database.LastOpenFailureLasts());
-    ASSERT_TRUE(database.Open(File()));
-    EXPECT_FALSE(database.LastOpenFailureLasts());
 }
 
 TEST_F(ConfigDatabaseTest, TheChangeMarkerIsAddedOnce)
 {
-    MakeEmptyDatabase(File());
+    MakeClientDatabase(File());
     ConfigDatabase database;
     ASSERT_TRUE(database.Open(File()));
     ASSERT_TRUE(database.SaveToTableChanges(56, 0, 0, 0, 0, 0)) << database.LastError();
@@ -172,7 +142,7 @@ TEST_F(ConfigDatabaseTest, TheChangeMarkerIsAddedOnce)
 
 TEST_F(ConfigDatabaseTest, ChangeMarkerArgumentsGoToTheirColumns)
 {
-    MakeEmptyDatabase(File());
+    MakeClientDatabase(File());
     ConfigDatabase database;
     ASSERT_TRUE(database.Open(File()));
     ASSERT_TRUE(database.SaveToTableChanges(1, 2, 3, 4, 5, 6));
@@ -185,11 +155,7 @@ TEST_F(ConfigDatabaseTest, ChangeMarkerArgumentsGoToTheirColumns)
 
 TEST_F(ConfigDatabaseTest, ColourRowsOfOneClientInTableOrder)
 {
-    MakeEmptyDatabase(File());
-    {
-        ConfigDatabase database;
-        ASSERT_TRUE(database.Open(File()));
-    }
+    MakeClientDatabase(File());
     ExecuteSql(File(),
                "INSERT INTO CL_ColorTable VALUES (101, 1, 16777215, 2, 3, 4, 5, 6, 7);"
                "INSERT INTO CL_ColorTable VALUES (117, 1, 9, 9, 9, 9, 9, 9, 9);"
@@ -213,7 +179,7 @@ TEST_F(ConfigDatabaseTest, ColourRowsOfOneClientInTableOrder)
 
 TEST_F(ConfigDatabaseTest, FilterValuesAreBoundNotPasted)
 {
-    MakeEmptyDatabase(File());
+    MakeClientDatabase(File());
     ConfigDatabase database;
     ASSERT_TRUE(database.Open(File()));
     ASSERT_TRUE(database.HasTable("CL_Groups"));
@@ -227,7 +193,7 @@ namespace {
 
 TEST_F(ConfigDatabaseTest, WrittenPositionsReplaceTheClientsRowsInOrder)
 {
-    MakeEmptyDatabase(File());
+    MakeClientDatabase(File());
     ConfigDatabase database;
     ASSERT_TRUE(database.Open(File())) << database.LastError();
     ASSERT_TRUE(database.WriteMimicRows(117, 1, {{12, 1, 2, 0}, {13, 0, 100, 1001}, {14, 0, 0, 0}}));
@@ -277,6 +243,78 @@ TEST_F(ConfigDatabaseTest, AFailedWriteLeavesTheRowsAsTheyWere)
     EXPECT_EQ(pages[0].mimicNumber, 12);
     ConfigDatabase closed;
     EXPECT_FALSE(closed.WriteGroupRows(117, 1, {}));
+}
+
+// The demo's database script makes every table the client reads, with the
+// columns in their order.
+TEST_F(ConfigDatabaseTest, TheDemoDatabaseHoldsEveryTableWithItsColumns)
+{
+    MakeEmptyDatabase(File());
+    std::ifstream script(std::filesystem::path(ZV_DEMO_DIR) / "SETUP" / "Config.sql");
+    std::stringstream text;
+    text << script.rdbuf();
+    ExecuteSql(File(), text.str());
+    for (const ConfigDatabase::Table& table : ConfigDatabase::Tables()) {
+        SCOPED_TRACE(std::string(table.name));
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            const std::string sql = "SELECT cid FROM pragma_table_info('" + std::string(table.name)
+                + "') WHERE name = '" + std::string(table.columns[i].name) + "'";
+            EXPECT_EQ(QueryNumber(File(), sql), static_cast<long long>(i)) << table.columns[i].name;
+        }
+        EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('" + std::string(table.name) + "')"),
+                  static_cast<long long>(table.columns.size()));
+    }
+}
+
+TEST_F(ConfigDatabaseTest, KeyRowsAreReplacedWholeOrNotAtAll)
+{
+    MakeEmptyDatabase(File());
+    ExecuteSql(File(),
+               "CREATE TABLE CL_KeyAssign (ClientID, ClientIndex, KeyCode, FunctionCode CHECK (FunctionCode < 9000),"
+               " Parameters); INSERT INTO CL_KeyAssign VALUES (117, 1, 116, 4, 'MimicNumber=2;');"
+               " INSERT INTO CL_KeyAssign VALUES (117, 2, 117, 1, 'Action=3;');");
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    ASSERT_TRUE(database.WriteKeyAssignRows(117, 1, {{117, 4, "MimicNumber=3;"}, {118, 77, "Odd='quoted';"}}));
+    std::vector<ConfigDatabase::KeyAssignRow> keys;
+    ASSERT_TRUE(database.ReadKeyAssignRows(117, 1, 100, keys));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].keyCode, 117);
+    EXPECT_EQ(keys[0].parameters, "MimicNumber=3;");
+    EXPECT_EQ(keys[1].functionCode, 77);
+    EXPECT_EQ(keys[1].parameters, "Odd='quoted';");
+
+    EXPECT_FALSE(database.WriteKeyAssignRows(117, 1, {{120, 1, ""}, {121, 9999, ""}}));
+    keys.clear();
+    ASSERT_TRUE(database.ReadKeyAssignRows(117, 1, 100, keys));
+    ASSERT_EQ(keys.size(), 2u) << "a failure half-way keeps the old rows";
+    EXPECT_EQ(keys[0].keyCode, 117);
+    EXPECT_EQ(QueryNumber(File(), "SELECT KeyCode FROM CL_KeyAssign WHERE ClientIndex = 2"), 117);
+}
+
+TEST_F(ConfigDatabaseTest, FreeingARowByItsPositionTouchesOnlyThatRow)
+{
+    MakeClientDatabase(File());
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+    ASSERT_TRUE(database.WriteGroupRows(117, 1, {{3, 1, 0, 0, 1, 0}, {7, 1, 0, 0, 1, 0}, {9, 1, 0, 0, 1, 0}}));
+    ASSERT_TRUE(database.WriteGroupRows(118, 1, {{3, 1, 0, 0, 1, 0}, {7, 1, 0, 0, 1, 0}}));
+    ASSERT_TRUE(database.WriteMimicRows(117, 1, {{4, 0, 0, 0}, {5, 0, 0, 0}}));
+    ASSERT_TRUE(database.FreeGroupRow(117, 1, 1));
+    ASSERT_TRUE(database.FreeMimicRow(117, 1, 0));
+    EXPECT_TRUE(database.FreeGroupRow(117, 1, 40)) << "past the last row nothing changes";
+    std::vector<ConfigDatabase::GroupRow> groups;
+    ASSERT_TRUE(database.ReadGroupRows(117, 1, 256, groups));
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].groupNumber, 3);
+    EXPECT_EQ(groups[1].groupNumber, -1);
+    EXPECT_EQ(groups[2].groupNumber, 9);
+    EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM CL_Groups WHERE ClientID = 118 AND GroupNumber = 7"), 1);
+    std::vector<ConfigDatabase::MimicRow> pages;
+    ASSERT_TRUE(database.ReadMimicRows(117, 1, 640, pages));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].mimicNumber, 0);
+    EXPECT_EQ(pages[1].mimicNumber, 5);
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(FunctionLibraryTest, TheListHoldsFunctionsByCodeOnce)
 {
     CQORFunctionList& list = CQORFunctionListGetGlobal();
     EXPECT_EQ(list.GetFunction(PumpFunction::kCode), &pump);
-    EXPECT_EQ(list.GetFunction(OperatorActionFunction::kCode), &GlobalOperatorActionFunction());
+    EXPECT_EQ(list.GetFunction(CFunctionOperatorAction::kCode), &GlobalOperatorActionFunction());
     EXPECT_EQ(list.GetFunction(4711), nullptr);
     EXPECT_EQ(list.GetFunction(0), nullptr);
     {
@@ -153,8 +153,8 @@ TEST_F(FunctionLibraryTest, ParseKeyGivesZeroOnlyWhenAFunctionRan)
 {
     KeyAssignment keys;
     std::vector<int32_t> actions;
-    keys.Assign(10, OperatorActionFunction::kCode, u"Action=5");
-    keys.Assign(11, OperatorActionFunction::kCode, u"Action=five");
+    keys.Assign(10, CFunctionOperatorAction::kCode, u"Action=5");
+    keys.Assign(11, CFunctionOperatorAction::kCode, u"Action=five");
     keys.Assign(12, 4711, u"Action=5");
     keys.Assign(13, PumpFunction::kCode, u"Speed=2;Name=Aft");
     keys.Assign(14, PumpFunction::kCode, u"Speed=0");
@@ -165,10 +165,11 @@ TEST_F(FunctionLibraryTest, ParseKeyGivesZeroOnlyWhenAFunctionRan)
         int32_t key;
         int32_t result;
     };
-    const Case cases[] = {{10, 0}, {11, 11}, {12, 12}, {13, 0}, {14, 14}, {99, 99}};
+    // Key 11's action is no number: the stored one (5, from key 10) runs.
+    const Case cases[] = {{10, 0}, {11, 0}, {12, 12}, {13, 0}, {14, 14}, {99, 99}};
     for (const Case& c : cases)
         EXPECT_EQ(keys.ParseKey(c.key), c.result) << c.key;
-    EXPECT_EQ(actions, std::vector<int32_t>{5});
+    EXPECT_EQ(actions, (std::vector<int32_t>{5, 5}));
     EXPECT_EQ(pump.runs, std::vector<std::u16string>{u"Speed=2;Name=Aft;"});
 
     // A configurable button runs its library function the same way.
@@ -181,7 +182,7 @@ TEST_F(FunctionLibraryTest, ParseKeyGivesZeroOnlyWhenAFunctionRan)
 TEST_F(FunctionLibraryTest, PageLayersAddOnlyListedFunctions)
 {
     KeyAssignment keys;
-    EXPECT_TRUE(keys.AddFromGlobalFunctionList(112, OperatorActionFunction::kCode, u"Action=32"));
+    EXPECT_TRUE(keys.AddFromGlobalFunctionList(112, CFunctionOperatorAction::kCode, u"Action=32"));
     EXPECT_TRUE(keys.AddFromGlobalFunctionList(113, PumpFunction::kCode, u"Name=Aft;Unknown=1"));
     EXPECT_FALSE(keys.AddFromGlobalFunctionList(114, 4711, u"Action=1"));
     EXPECT_FALSE(keys.AddFromGlobalFunctionList(115, 4711, u"Action=2"));
@@ -193,7 +194,7 @@ TEST_F(FunctionLibraryTest, PageLayersAddOnlyListedFunctions)
         rows.emplace_back(key, code, parameters);
     EXPECT_EQ(
         rows,
-        (std::vector<std::tuple<int32_t, int32_t, std::u16string>>{{112, OperatorActionFunction::kCode, u"Action=32;"},
+        (std::vector<std::tuple<int32_t, int32_t, std::u16string>>{{112, CFunctionOperatorAction::kCode, u"Action=32;"},
                                                                    {113, PumpFunction::kCode, u"Speed=1;Name=Aft;"}}));
     EXPECT_FALSE(keys.Get(-1, key, code, parameters));
     CQORParameterList list;
@@ -241,13 +242,13 @@ TEST_F(FunctionLibraryTest, TheMacroDialogPicksAFunctionWithParameters)
     EXPECT_EQ(macro.GetParameters(), u"Speed=2;Name=Ballast;");
 
     // Started on a stored function, its parameters are shown.
-    CQORMacroAssignDlg stored(OperatorActionFunction::kCode, u"Action=32;");
+    CQORMacroAssignDlg stored(CFunctionOperatorAction::kCode, u"Action=32;");
     OnNextDialog([](QDialog& dialog) {
         EXPECT_EQ(dialog.findChild<QLineEdit*>("parameter:Action")->text(), u"32"_qs);
         dialog.accept();
     });
     ASSERT_EQ(stored.Show(nullptr), 1);
-    EXPECT_EQ(stored.GetFunctionUID(), OperatorActionFunction::kCode);
+    EXPECT_EQ(stored.GetFunctionUID(), CFunctionOperatorAction::kCode);
     EXPECT_EQ(stored.GetParameters(), u"Action=32;");
 }
 
@@ -255,8 +256,8 @@ TEST_F(FunctionLibraryTest, TheKeyDialogChangesAKeyTable)
 {
     TestSupport::EnsureQtApplication();
     KeyAssignment keys;
-    keys.Assign(112, OperatorActionFunction::kCode, u"Action=32;");
-    keys.Assign(113, OperatorActionFunction::kCode, u"Action=33;");
+    keys.Assign(112, CFunctionOperatorAction::kCode, u"Action=32;");
+    keys.Assign(113, CFunctionOperatorAction::kCode, u"Action=33;");
 
     CQORFunctionKeyAssignDlg cancelled(keys, nullptr);
     OnNextDialog([](QDialog& dialog) { dialog.reject(); });

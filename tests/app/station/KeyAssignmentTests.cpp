@@ -14,11 +14,7 @@ protected:
 
     void MakeDatabase(const std::string& rows)
     {
-        MakeEmptyDatabase(File());
-        {
-            ConfigDatabase database;
-            ASSERT_TRUE(database.Open(File()));
-        }
+        MakeClientDatabase(File());
         ExecuteSql(File(), rows);
     }
 };
@@ -68,16 +64,18 @@ TEST_F(KeyAssignmentTest, AnAssignedKeyRunsItsOperatorActionAndIsTaken)
     const int32_t ctrlF3 = KeyAssignment::CreateUniqueCode(0x72, false, true);
     keys.Assign(f3, KeyAssignment::kOperatorActionFunction, u"Action=22");
     keys.Assign(shiftF3, 99, u"Action=1");                                 // no such function
-    keys.Assign(ctrlF3, KeyAssignment::kOperatorActionFunction, u"Act=1"); // no action number
+    keys.Assign(ctrlF3, KeyAssignment::kOperatorActionFunction, u"Act=1"); // the stored action
 
     EXPECT_EQ(keys.ParseKey(f3), 0);
     EXPECT_EQ(actions, std::vector<int32_t>{22});
     // Keys the assignment cannot use stay with the frame.
     EXPECT_EQ(keys.ParseKey(shiftF3), shiftF3);
-    EXPECT_EQ(keys.ParseKey(ctrlF3), ctrlF3);
     const int32_t unassigned = KeyAssignment::CreateUniqueCode(0x41, false, true);
     EXPECT_EQ(keys.ParseKey(unassigned), unassigned);
     EXPECT_EQ(actions, std::vector<int32_t>{22});
+    // Without an action number the action run last runs again.
+    EXPECT_EQ(keys.ParseKey(ctrlF3), 0);
+    EXPECT_EQ(actions, (std::vector<int32_t>{22, 22}));
 }
 
 TEST_F(KeyAssignmentTest, LoadsTheClientsRowsAndReplacesTheOldOnes)

@@ -667,6 +667,61 @@ TEST_F(FrameCommandsTest, ThePrintKeyPrintsAnOlderPage)
     EXPECT_TRUE(std::filesystem::exists(folder / "older.pdf"));
 }
 
+// A page lock as the IO server reports it.
+class ReportedLock : public IMimicLockServer {
+public:
+    void GetMimicLock(int32_t, std::u16string& holder, bool& isLocked) override
+    {
+        holder = owner;
+        isLocked = locked;
+    }
+    void SetMimicLock(int32_t, bool) override {}
+    bool IsOwnClientName(const std::u16string& name) const override { return name == u"PC1"; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsAutoLoginMarked() const override { return false; }
+
+    std::u16string owner;
+    bool locked = false;
+};
+
+TEST_F(FrameCommandsTest, ThePageLockButtonTellsTheOlderPagesLockState)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RecordingOlderPageHost host;
+    RecordingAlarmArea* area = nullptr;
+    auto* view = AddView(OpenRecordingOlderPage(dir.path().toStdString(), host, area));
+    ReportedLock lock;
+    view->SetLockServer(&lock);
+    struct Case {
+        bool allowControl;
+        const char16_t* owner;
+        bool locked;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, u"", false, "You are not allowed to controll this Mimic."},
+        {true, u"-1", true, "This Mimic is locked."},
+        {true, u"PC2", true, "This Mimic is in use by PC2."},
+        {true, u"PC1", true, "This Mimic is free to use."},
+        {true, u"", false, "This Mimic is free to use."},
+    };
+    for (const Case& c : cases) {
+        lock.owner = c.owner;
+        lock.locked = c.locked;
+        view->SetPageSettings(MimicPageSettings{19, c.allowControl, 100, 0});
+        view->RestartUpdates();
+        view->OnTimer();
+        const std::size_t boxes = messageBox.ShownBoxes().size();
+        frame->OnBarCommand(CBottomBarDlg::kPageLockId);
+        ASSERT_EQ(messageBox.ShownBoxes().size(), boxes + 1) << c.text;
+        EXPECT_EQ(Narrow(messageBox.ShownBoxes().back().text), c.text);
+    }
+    view->StopUpdates(false);
+    view->SetLockServer(nullptr);
+    delete view->parentWidget();
+}
+
 TEST_F(FrameCommandsTest, TheAcknowledgeButtonReachesTheOlderPagesAlarmAreas)
 {
     QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "MimicServer/CMimicView.h"
 #include "TestSupport/PdfText.h"
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
@@ -6,10 +7,12 @@
 #include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeFrameServices.h"
+#include "frame/PageDisplayFake.h"
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/logfiles/CDialogSelectLogFile.h"
 #include "frame/logfiles/CLogFileView.h"
 #include "frame/logfiles/LogFileWindows.h"
+#include "frame/pages/MimicPageWindows.h"
 #include "frame/services/ITextPageView.h"
 #include "frame/textpages/TextPrinter.h"
 #include "main/wiring/AppLogFileServices.h"
@@ -324,6 +327,39 @@ TEST_F(LogFilePageTest, OkWithoutSelectionAndCancelCloseTheChooserWithoutAPage)
         EXPECT_EQ(frame->LogFiles().Chooser(), nullptr) << cancel;
         EXPECT_EQ(frame->LogFiles().LogView(), nullptr) << cancel;
     }
+}
+
+TEST_F(LogFilePageTest, ALogPageOverAnOlderPageStopsItAndKeepsItHidden)
+{
+    const std::filesystem::path older = folder / "older.lxp";
+    WriteFile(older,
+              R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver5"/>)"
+              "</LooxPage>\n");
+    PageDisplayFake pageSettings;
+    MimicPageWindows pages(frame->MdiArea(), nullptr, Drawing::ProjectServices{}, nullptr, nullptr, pageSettings);
+    pages.SetChildStack(&frame->ChildStack());
+    ASSERT_TRUE(pages.Open(older, PageOpenSettings{17, true, 100, 0}));
+    CMimicView* view = pages.GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsUpdating());
+    QPointer<QWidget> olderFrame = view->parentWidget();
+
+    CLogFileView& page = Open("Group 1.csv", DataLog(3));
+    RunDeferredDeletes();
+    EXPECT_EQ(pages.GetActiveOlderView(), nullptr);
+    EXPECT_FALSE(view->IsUpdating());
+    ASSERT_FALSE(olderFrame.isNull()) << "kept for its next showing";
+    EXPECT_FALSE(olderFrame->isVisible());
+    EXPECT_EQ(frame->ActiveView(), &page);
+
+    // A second log page replaces the first; the older page stays kept.
+    Open("Group 2.csv", DataLog(2));
+    RunDeferredDeletes();
+    EXPECT_FALSE(olderFrame.isNull());
+    // Shown again: running without reading the file again.
+    ASSERT_TRUE(pages.Open(older, PageOpenSettings{17, true, 100, 0}));
+    EXPECT_EQ(pages.GetActiveOlderView(), view);
+    EXPECT_TRUE(view->IsUpdating());
 }
 
 TEST_F(LogFilePageTest, TabCyclesListFirstButtonSecondButton)

@@ -1,6 +1,7 @@
 #include "frame/pages/PageChooser.h"
 
 #include "TestSupport/QtApplication.h"
+#include "app/ClientTables.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/station/ConfigDatabase.h"
 #include "frame/pages/IChooserAccess.h"
@@ -13,9 +14,11 @@
 #include "frame/services/IWarnings.h"
 
 #include <QComboBox>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,7 +61,10 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         database = folder / "Config.db";
-        std::ofstream(database).flush();
+        sqlite3* made = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &made), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(made, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(made);
         ConfigDatabase db;
         ASSERT_TRUE(db.Open(database)) << db.LastError();
         ASSERT_TRUE(db.WriteMimicRows(kClientId, kScreen, {{5, 1, 2, 0}, {0, 0, 0, 0}, {3, 0, 100, 1001}}));
@@ -102,10 +108,26 @@ protected:
             items = {{3, 1, 6, u"Engine"}, {9, 1, 0, u"Deck"}, {12, 1, 4, u"Bridge"}};
             return _test.listsRead;
         }
-        fs::path DatabasePath() const override { return _test.database; }
+        fs::path DatabasePath() const override { return _test.onServer ? _test.serverDatabase : _test.database; }
         int32_t ClientId() const override { return kClientId; }
         int32_t ScreenNumber() const override { return kScreen; }
-        void ClearPendingConfiguration() override { _test.events.push_back("pending cleared"); }
+        void ClearPendingConfiguration() override
+        {
+            _test.onServer = false;
+            _test.events.push_back("pending cleared");
+        }
+        bool UsesServerDatabase() const override { return _test.onServer; }
+        bool AddChangeMarker() override
+        {
+            _test.events.push_back(_test.onServer ? "marker on server" : "marker");
+            ConfigDatabase db;
+            return db.Open(DatabasePath()) && db.SaveToTableChanges(56, 0, 0, 0, 0, 0);
+        }
+        bool AskRemove(const std::u16string& question) override
+        {
+            _test.events.push_back("ask: " + fs::path(question).string());
+            return _test.removeAnswer;
+        }
         void ReloadGroupTables(const fs::path& file) override
         {
             _test.events.push_back(file == _test.database ? "groups reloaded" : "groups reloaded elsewhere");
@@ -154,11 +176,11 @@ protected:
         EXPECT_TRUE(db.ReadMimicRows(clientId, kScreen, 1000, rows));
         return rows;
     }
-    std::vector<ConfigDatabase::GroupRow> GroupRows()
+    std::vector<ConfigDatabase::GroupRow> GroupRows(const fs::path& file = {})
     {
         ConfigDatabase db;
         std::vector<ConfigDatabase::GroupRow> rows;
-        EXPECT_TRUE(db.Open(database));
+        EXPECT_TRUE(db.Open(file.empty() ? database : file));
         EXPECT_TRUE(db.ReadGroupRows(kClientId, kScreen, 1000, rows));
         return rows;
     }
@@ -172,6 +194,10 @@ protected:
     bool checkPasses = true;
     bool listsRead = true;
     bool accept = true;
+    // While set, the database is the server's copy.
+    bool onServer = false;
+    fs::path serverDatabase;
+    bool removeAnswer = false;
     int32_t kind = 0;
     std::function<void(CChooseItemDlg&)> edit;
     std::vector<std::string> events;
@@ -302,6 +328,82 @@ TEST_F(PageChooserTest, GroupChooserTakesThePresenceFromTheServerAndReloadsTheGr
     EXPECT_EQ(rows[2].showGroup, 0);
     EXPECT_EQ(rows[3].groupNumber, -1);
     EXPECT_EQ(groups[2].number, 12);
+}
+
+// The server's copy first, its change marker, then the local copy.
+TEST_F(PageChooserTest, AcceptedChoosersWriteTheServersCopyThenTheLocalOne)
+{
+    struct Case {
+        const char* name;
+        bool groups;
+        int32_t rows;
+        const char* table;
+    };
+    const Case cases[] = {{"mimics", false, 640, "CL_Mimics"}, {"groups", true, 256, "CL_Groups"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serverDatabase = folder / (std::string("server-") + c.name + ".db");
+        fs::copy_file(database, serverDatabase, fs::copy_options::overwrite_existing);
+        onServer = true;
+        events.clear();
+        PageChooser chooser = Make();
+        c.groups ? chooser.OnChooseGroups() : chooser.OnChooseMimics();
+        EXPECT_FALSE(onServer) << "the flag is clear after the save";
+        const auto marker = std::find(events.begin(), events.end(), "marker on server");
+        const auto cleared = std::find(events.begin(), events.end(), "pending cleared");
+        EXPECT_NE(marker, events.end());
+        EXPECT_LT(marker, cleared);
+        const std::string count
+            = std::string("SELECT count(*) FROM ") + c.table + " WHERE ClientID = " + std::to_string(kClientId);
+        for (const fs::path& file : {serverDatabase, database}) {
+            SCOPED_TRACE(file.filename().string());
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            const auto number = [db](const std::string& sql) {
+                sqlite3_stmt* statement = nullptr;
+                int value = -1;
+                if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+                    && sqlite3_step(statement) == SQLITE_ROW)
+                    value = sqlite3_column_int(statement, 0);
+                sqlite3_finalize(statement);
+                return value;
+            };
+            EXPECT_EQ(number(count), c.rows);
+            EXPECT_EQ(number("SELECT count(*) FROM Changes"), file == serverDatabase ? 1 : 0);
+            sqlite3_close(db);
+        }
+    }
+}
+
+// A group the server no longer lists is offered for removal; Yes frees its
+// position and marks the change, No keeps it.
+TEST_F(PageChooserTest, PositionsTheServerLacksGoOnlyAfterYes)
+{
+    {
+        ConfigDatabase db;
+        ASSERT_TRUE(db.Open(database));
+        ASSERT_TRUE(
+            db.WriteGroupRows(kClientId, kScreen, {{3, 1, 1, 0, 2, 0}, {7, 3, 0, 0, 3, 0}, {-1, 0, 0, 0, 0, 0}}));
+    }
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        removeAnswer = yes;
+        events.clear();
+        accept = false;
+        Make().OnChooseGroups();
+        const auto asked = std::count_if(events.begin(), events.end(),
+                                         [](const std::string& event) { return event.rfind("ask: ", 0) == 0; });
+        EXPECT_EQ(asked, 1);
+        const auto question = std::find_if(events.begin(), events.end(),
+                                           [](const std::string& event) { return event.rfind("ask: ", 0) == 0; });
+        ASSERT_NE(question, events.end());
+        EXPECT_EQ(*question, "ask:   7: not found on the server \r\n Do you want to remove it from the configuration?");
+        EXPECT_EQ(std::count(events.begin(), events.end(), "marker"), yes ? 1 : 0);
+        const std::vector<ConfigDatabase::GroupRow> rows = GroupRows();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[1].groupNumber, yes ? -1 : 7);
+        EXPECT_EQ(opened.at(1).number, yes ? -1 : 7) << "the chooser opens on what is left";
+    }
 }
 
 TEST_F(PageChooserTest, UnreadableDatabaseOpensNoChooser)

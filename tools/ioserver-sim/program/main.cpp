@@ -8,6 +8,7 @@
 #include "ioserver-sim/IoServerSimulator.h"
 #include "ioserver-sim/PeerWatch.h"
 #include "ioserver-sim/SimulatorControlService.h"
+#include "ioserver-sim/SimulatorText.h"
 
 #include <grpcpp/grpcpp.h>
 
@@ -48,6 +49,7 @@ struct Options {
     int mainPort = 0;
     int watchIntervalMs = 1000;
     std::string groupLogFolder; // set: the trend logger writes there
+    std::string setupFolder;    // set: the answer to path 7, the SETUP share
     int groupLogDays = 0;
     int groupLogIntervalS = 10;
 };
@@ -74,6 +76,8 @@ void PrintUsage()
                "  --watch-interval-ms <ms>  how often the back-up checks its main (default 1000)\n"
                "  --group-log-folder <dir>  log each group's channels as trend CSV files there,\n"
                "                      a file per group and day (also the answer to path 0)\n"
+               "  --setup-folder <dir>  the SETUP share (path 7), where the configuration\n"
+               "                      database lies\n"
                "  --group-log-days <n>  days before now to fill in at start (default 0)\n"
                "  --group-log-interval <s>  seconds between the rows (default 10)\n"
                "  --version           print the version and exit\n"
@@ -133,6 +137,8 @@ int ParseOptions(int argc, char** argv, Options& options)
                 return 1;
             }
             options.watchIntervalMs = ms;
+        } else if (arg == "--setup-folder" && hasValue) {
+            options.setupFolder = argv[++i];
         } else if (arg == "--group-log-folder" && hasValue) {
             options.groupLogFolder = argv[++i];
         } else if ((arg == "--group-log-days" || arg == "--group-log-interval") && hasValue) {
@@ -230,6 +236,13 @@ int main(int argc, char** argv)
         return 1;
     }
     Print(stderr, "configuration from " + options.configurationFile);
+
+    if (!options.setupFolder.empty()) {
+        constexpr int32_t kSetupPath = 7;
+        const std::string folder = std::filesystem::absolute(options.setupFolder).string();
+        simulator.SetServerPath(kSetupPath, SimulatorText::FromUtf8(folder));
+        Print(stderr, "SETUP share in " + folder);
+    }
 
     if (!options.groupLogFolder.empty()) {
         if (!options.manualClock)

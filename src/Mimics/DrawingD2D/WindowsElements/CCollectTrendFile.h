@@ -1,13 +1,12 @@
 #pragma once
 
+#include "Mimics/DrawingD2D/WindowsElements/TrendLogChain.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace Drawing::Windows {
@@ -22,11 +21,7 @@ class CCollectTrendFile {
 public:
     using SecondsClock = int64_t (*)();
 
-    struct CCollectFileFound {
-        int64_t date = 0; // local midnight, seconds
-        int32_t sequence = 0;
-        std::string name;
-    };
+    using CCollectFileFound = TrendLogChain::FileFound;
 
     static constexpr int64_t kRescanSeconds = 29;
 
@@ -49,23 +44,23 @@ public:
     void StoreLastDelivered(int64_t time);
     int64_t GetWindowEnd() const { return _windowEnd; }
     const std::filesystem::path& GetFolder() const { return _folder; }
-    std::size_t GetFileCount() const { return _files.size(); }
+    std::size_t GetFileCount() const { return _chain.Size(); }
 
     // The group's files in the folder, oldest first; malformed names are left out.
-    static std::vector<CCollectFileFound> ListFiles(const std::filesystem::path& folder, int32_t group);
+    static std::vector<CCollectFileFound> ListFiles(const std::filesystem::path& folder, int32_t group)
+    {
+        return TrendLogChain::ListFiles(folder, group);
+    }
 
 private:
     bool BuildChain(bool keepReaders);
-    CCollectTrendLogFile* CurrentFile();
     void CacheCurrent();
     int64_t Now() const;
 
     std::filesystem::path _folder;
     int32_t _group;
     SecondsClock _clock;
-    std::vector<std::unique_ptr<CCollectTrendLogFile>> _files;
-    std::vector<std::size_t> _selected;
-    int32_t _current = -1;
+    TrendLogChain _chain;
     int64_t _newestTime = 0;
     int64_t _windowFrom = 0;
     int64_t _windowEnd = 0;

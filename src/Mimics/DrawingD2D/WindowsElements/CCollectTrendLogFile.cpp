@@ -13,9 +13,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr int32_t kHeaderLines = 11;
 constexpr std::size_t kStampLength = 23;
-constexpr int64_t kSeekLimitSeconds = 90;
 
 int64_t Seconds(int64_t milliseconds) { return milliseconds / 1000; }
 
@@ -41,8 +39,7 @@ std::u16string TextOf(std::string_view field, std::size_t units)
 } // namespace
 
 CCollectTrendLogFile::CCollectTrendLogFile(std::filesystem::path path, int32_t group)
-    : _path(std::move(path))
-    , _group(group)
+    : TrendLogFile(std::move(path), group)
 {
     _headerValid = ReadHeader();
 }
@@ -84,37 +81,18 @@ int32_t CCollectTrendLogFile::ParseValues(std::string_view line, double* values,
     return count;
 }
 
-int64_t CCollectTrendLogFile::SkipWidth(int64_t rowLength, int64_t interval)
-{
-    if (interval <= 1)
-        return 59 * rowLength;
-    if (interval < 60)
-        return rowLength * 60 / interval - interval;
-    return rowLength - 1;
-}
-
 bool CCollectTrendLogFile::ReadHeader()
 {
-    TrendLineFile file(_path, kMaxLineBytes);
-    if (!file.IsOpen())
+    TrendLineFile file(_path);
+    HeaderLines lines;
+    if (!file.IsOpen() || !ReadHeaderLines(file, lines))
         return false;
-    std::array<std::string, kHeaderLines> lines;
-    for (std::string& line : lines) {
-        if (file.ReadLine(line) != TrendLineFile::Result::Line)
-            return false;
-    }
     int group = 0;
     if (!DigitsOf(std::string_view(lines[0]).substr(0, 3), group) || group != _group)
         return false;
 
-    const auto columns = [&lines](int index) {
-        std::vector<std::string_view> fields = TrendCsvFields(lines[static_cast<std::size_t>(index)]);
-        if (!fields.empty())
-            fields.erase(fields.begin());
-        if (fields.size() > static_cast<std::size_t>(kMaxColumns))
-            fields.resize(kMaxColumns);
-        return fields;
-    };
+    const auto columns
+        = [&lines](int index) { return HeaderEntries(lines[static_cast<std::size_t>(index)], kMaxColumns); };
     const std::vector<std::string_view> numbers = columns(1);
     _channelCount = static_cast<int32_t>(numbers.size());
     for (std::size_t k = 0; k < numbers.size(); ++k) {
@@ -137,116 +115,23 @@ bool CCollectTrendLogFile::ReadHeader()
         _channels[k].top = TrendCsvNumber(tops[k]);
         _channels[k].bottom = TrendCsvNumber(bottoms[k]);
     }
-
-    const int64_t dataStart = file.Tell();
-    std::string row;
-    if (file.ReadLine(row) != TrendLineFile::Result::Line)
-        return false;
-    _rowLength = file.Tell() - dataStart;
-    const std::optional<int64_t> first = ParseStamp(row);
-    if (file.ReadLine(row) != TrendLineFile::Result::Line)
-        return false;
-    const std::optional<int64_t> second = ParseStamp(row);
-    if (!first || !second)
-        return false;
-    _firstPos = {Seconds(*first), dataStart};
-    _interval = Seconds(*second) - Seconds(*first);
-    if (!TailScan(file))
-        return false;
-    _startPos = _firstPos;
-    _cursor = _firstPos;
-    return true;
+    return ReadFirstRows(file);
 }
 
-bool CCollectTrendLogFile::TailScan(TrendLineFile& file)
+std::optional<int64_t> CCollectTrendLogFile::RowSeconds(std::string_view line) const
 {
-    const int64_t size = file.Size();
-    const int64_t tail = size - 3 * _rowLength;
-    if (size < 0 || _rowLength <= 0 || tail < _firstPos.offset || !file.Seek(tail))
-        return false;
-    std::string line;
-    if (file.ReadLine(line) != TrendLineFile::Result::Line)
-        return false;
-    bool found = false;
-    for (;;) {
-        const TrendLineFile::Result result = file.ReadLine(line);
-        if (result != TrendLineFile::Result::Line)
-            break;
-        if (const std::optional<int64_t> time = ParseStamp(line)) {
-            _lastTime = Seconds(*time);
-            found = true;
-        }
-    }
-    return found;
+    const std::optional<int64_t> stamp = ParseStamp(line);
+    if (!stamp)
+        return std::nullopt;
+    return Seconds(*stamp);
 }
 
 bool CCollectTrendLogFile::RefreshLastTime()
 {
     if (!_headerValid)
         return false;
-    TrendLineFile file(_path, kMaxLineBytes);
-    return file.IsOpen() && TailScan(file);
-}
-
-bool CCollectTrendLogFile::ContainsEnd(int64_t end)
-{
-    if (_firstPos.time < end && end <= _lastTime) {
-        _endTime = end;
-        return true;
-    }
-    _endTime = _lastTime;
-    return TrendTimes::SameLocalDay(end, _lastTime);
-}
-
-bool CCollectTrendLogFile::LiesWithin(int64_t start, int64_t end) const
-{
-    return start <= _firstPos.time && end >= _lastTime;
-}
-
-bool CCollectTrendLogFile::SeekStart(int64_t start, const std::atomic<bool>& abort)
-{
-    if (start >= _firstPos.time && start < _lastTime) {
-        CCollectTrendFilePos target = _startPos.time > start ? _firstPos : _startPos;
-        target.time = start;
-        if (SeekToTime(target, abort)) {
-            _startPos = target;
-            _cursor = target;
-            return true;
-        }
-    }
-    _startPos = _firstPos;
-    _cursor = _firstPos;
-    return TrendTimes::SameLocalDay(start, _firstPos.time);
-}
-
-bool CCollectTrendLogFile::SeekToTime(CCollectTrendFilePos& target, const std::atomic<bool>& abort)
-{
-    TrendLineFile file(_path, kMaxLineBytes);
-    if (!file.IsOpen() || !file.Seek(target.offset))
-        return false;
-    const int64_t limit = target.time - kSeekLimitSeconds;
-    const int64_t jump = SkipWidth(_rowLength, _interval);
-    std::string line;
-    while (!abort.load()) {
-        const int64_t offset = file.Tell();
-        const TrendLineFile::Result result = file.ReadLine(line);
-        if (result != TrendLineFile::Result::Line)
-            return false;
-        const std::optional<int64_t> stamp = ParseStamp(line);
-        if (!stamp)
-            continue;
-        const int64_t time = Seconds(*stamp);
-        if (time >= target.time) {
-            target = {time, offset};
-            return true;
-        }
-        if (time < limit && jump > _rowLength) {
-            // Lands on a row start after the partial line.
-            if (!file.Seek(offset + jump) || file.ReadLine(line) != TrendLineFile::Result::Line)
-                return false;
-        }
-    }
-    return false;
+    TrendLineFile file(_path);
+    return file.IsOpen() && ScanTail(file) == TailScan::Found;
 }
 
 int32_t CCollectTrendLogFile::ReadRows(std::vector<TrendSampleRecord>& rows, const std::atomic<bool>& abort,
@@ -254,7 +139,7 @@ int32_t CCollectTrendLogFile::ReadRows(std::vector<TrendSampleRecord>& rows, con
 {
     if (!_headerValid)
         return 0;
-    TrendLineFile file(_path, kMaxLineBytes);
+    TrendLineFile file(_path);
     if (!file.IsOpen() || !file.Seek(_cursor.offset))
         return 0;
     const std::size_t before = rows.size();

@@ -1,0 +1,67 @@
+# Run by CTest when it reads the test list (not at configure or build time, so
+# building needs no display): lists the cases of one GoogleTest binary and
+# registers one test per suite. A process per case cost more than most cases
+# themselves (the program's libraries and Qt start each time); a suite still
+# fails on its own and names its failing cases in its output.
+#   zv_test_suites(<name> <binary> <list file> <environment>)
+function(zv_test_suites name binary list_file environment)
+  cmake_policy(PUSH)
+  cmake_policy(SET CMP0057 NEW)  # if(IN_LIST): CTest reads this without a project's policies
+  if(NOT EXISTS "${binary}")
+    # Not built: one test that says so rather than none that pass.
+    add_test("${name}_NOT_BUILT" "${binary}")
+    cmake_policy(POP)
+    return()
+  endif()
+  if(NOT EXISTS "${list_file}" OR "${binary}" IS_NEWER_THAN "${list_file}")
+    string(REGEX MATCH "^[^=]*" variable "${environment}")
+    string(REGEX REPLACE "^[^=]*=" "" value "${environment}")
+    set(ENV{${variable}} "${value}")
+    execute_process(
+      COMMAND "${binary}" --gtest_list_tests
+      OUTPUT_VARIABLE output
+      RESULT_VARIABLE result
+      TIMEOUT 60)
+    if(NOT result EQUAL 0)
+      string(REPLACE "\n" " " output "${output}")
+      message(FATAL_ERROR "${binary} --gtest_list_tests failed (${result}): ${output}")
+    endif()
+    string(REPLACE ";" "," output "${output}")
+    string(REPLACE "\n" ";" lines "${output}")
+    set(enabled "")
+    set(disabled "")
+    set(suite "")
+    foreach(line IN LISTS lines)
+      # "Suite.  # TypeParam = ..." and "  Case  # GetParam() = ..."
+      string(REGEX REPLACE " *#.*$" "" line "${line}")
+      if(line STREQUAL "")
+        continue()
+      endif()
+      if(line MATCHES "^ ")
+        string(STRIP "${line}" case)
+        if(suite MATCHES "^DISABLED_|/DISABLED_" OR case MATCHES "^DISABLED_")
+          list(APPEND disabled "${suite}")
+        else()
+          list(APPEND enabled "${suite}")
+        endif()
+      else()
+        string(REGEX REPLACE "\\.$" "" suite "${line}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES enabled)
+    list(REMOVE_DUPLICATES disabled)
+    list(REMOVE_ITEM disabled ${enabled})
+    set(content "")
+    foreach(suite IN LISTS enabled disabled)
+      string(APPEND content "add_test([==[${suite}]==] [==[${binary}]==] [==[--gtest_filter=${suite}.*]==])\n")
+      string(APPEND content "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[${environment}]==]")
+      if(suite IN_LIST disabled)
+        string(APPEND content " DISABLED TRUE")
+      endif()
+      string(APPEND content ")\n")
+    endforeach()
+    file(WRITE "${list_file}" "${content}")
+  endif()
+  include("${list_file}")
+  cmake_policy(POP)
+endfunction()

@@ -1,0 +1,145 @@
+#include "Mimics/DrawingD2D/WindowsElements/TrendLogFile.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/TrendLineFile.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+
+namespace Drawing::Windows {
+
+namespace {
+
+constexpr int64_t kSeekLimitSeconds = 90;
+constexpr int64_t kTailRows = 3;
+
+} // namespace
+
+TrendLogFile::TrendLogFile(std::filesystem::path path, int32_t group)
+    : _path(std::move(path))
+    , _group(group)
+{}
+
+int64_t TrendLogFile::SkipWidth(int64_t rowLength, int64_t interval)
+{
+    if (interval <= 1)
+        return 59 * rowLength;
+    if (interval < 60)
+        return rowLength * 60 / interval - interval;
+    return rowLength - 1;
+}
+
+bool TrendLogFile::ReadHeaderLines(TrendLineFile& file, HeaderLines& lines)
+{
+    for (std::string& line : lines) {
+        if (file.ReadLine(line) != TrendLineFile::Result::Line)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string_view> TrendLogFile::HeaderEntries(std::string_view line, std::size_t maxEntries)
+{
+    std::vector<std::string_view> fields = TrendCsvFields(line);
+    if (!fields.empty())
+        fields.erase(fields.begin());
+    if (fields.size() > maxEntries)
+        fields.resize(maxEntries);
+    return fields;
+}
+
+bool TrendLogFile::ReadFirstRows(TrendLineFile& file)
+{
+    const int64_t dataStart = file.Tell();
+    std::string row;
+    if (file.ReadLine(row) != TrendLineFile::Result::Line)
+        return false;
+    _rowLength = file.Tell() - dataStart;
+    const std::optional<int64_t> first = RowSeconds(row);
+    if (file.ReadLine(row) != TrendLineFile::Result::Line)
+        return false;
+    const std::optional<int64_t> second = RowSeconds(row);
+    if (!first || !second)
+        return false;
+    _firstPos = {*first, dataStart};
+    _interval = *second - *first;
+    if (ScanTail(file) != TailScan::Found)
+        return false;
+    _startPos = _firstPos;
+    _cursor = _firstPos;
+    return true;
+}
+
+TrendLogFile::TailScan TrendLogFile::ScanTail(TrendLineFile& file)
+{
+    const int64_t size = file.Size();
+    const int64_t tail = size - kTailRows * _rowLength;
+    if (size < 0 || _rowLength <= 0 || tail < _firstPos.offset || !file.Seek(tail))
+        return TailScan::TooShort;
+    std::string line;
+    if (file.ReadLine(line) != TrendLineFile::Result::Line)
+        return TailScan::NoRow;
+    bool found = false;
+    while (file.ReadLine(line) == TrendLineFile::Result::Line) {
+        if (const std::optional<int64_t> time = RowSeconds(line)) {
+            _lastTime = *time;
+            found = true;
+        }
+    }
+    return found ? TailScan::Found : TailScan::NoRow;
+}
+
+bool TrendLogFile::ContainsEnd(int64_t end)
+{
+    if (_firstPos.time < end && end <= _lastTime) {
+        _endTime = end;
+        return true;
+    }
+    _endTime = _lastTime;
+    return TrendTimes::SameLocalDay(end, _lastTime);
+}
+
+bool TrendLogFile::LiesWithin(int64_t start, int64_t end) const { return start <= _firstPos.time && end >= _lastTime; }
+
+bool TrendLogFile::SeekStart(int64_t start, const std::atomic<bool>& abort)
+{
+    if (start >= _firstPos.time && start < _lastTime) {
+        TrendFilePos target = _startPos.time > start ? _firstPos : _startPos;
+        target.time = start;
+        if (SeekToTime(target, abort)) {
+            _startPos = target;
+            _cursor = target;
+            return true;
+        }
+    }
+    _startPos = _firstPos;
+    _cursor = _firstPos;
+    return TrendTimes::SameLocalDay(start, _firstPos.time);
+}
+
+bool TrendLogFile::SeekToTime(TrendFilePos& target, const std::atomic<bool>& abort)
+{
+    TrendLineFile file(_path);
+    if (!file.IsOpen() || !file.Seek(target.offset))
+        return false;
+    const int64_t limit = target.time - kSeekLimitSeconds;
+    const int64_t jump = SkipWidth(_rowLength, _interval);
+    std::string line;
+    while (!abort.load()) {
+        const int64_t offset = file.Tell();
+        if (file.ReadLine(line) != TrendLineFile::Result::Line)
+            return false;
+        const std::optional<int64_t> time = RowSeconds(line);
+        if (!time)
+            continue;
+        if (*time >= target.time) {
+            target = {*time, offset};
+            return true;
+        }
+        if (*time < limit && jump > _rowLength) {
+            // Lands on a row start after the partial line.
+            if (!file.Seek(offset + jump) || file.ReadLine(line) != TrendLineFile::Result::Line)
+                return false;
+        }
+    }
+    return false;
+}
+
+} // namespace Drawing::Windows

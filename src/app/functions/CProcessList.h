@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A snapshot of the running processes (from /proc): process id and the
+// executable's name as the system keeps it (at most 15 characters).
+class CProcessList {
+public:
+    static constexpr std::size_t kMaxFound = 16;
+    static constexpr std::size_t kNameLength = 15;
+
+    struct Entry {
+        int32_t processId = 0;
+        std::string name;
+    };
+
+    // False when no snapshot is possible or it is empty.
+    bool Snapshot();
+    // Ids of the processes named so (without case), at most kMaxFound.
+    std::vector<int32_t> FindByName(std::string_view name) const;
+    void Clear() { _entries.clear(); }
+    const std::vector<Entry>& Entries() const { return _entries; }
+
+private:
+    std::vector<Entry> _entries;
+};

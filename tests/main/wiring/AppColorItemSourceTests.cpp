@@ -1,0 +1,56 @@
+#include "main/wiring/AppColorItemSource.h"
+
+#include "frame/colors/CZentavialColorSchemes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+class AppColorItemSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DestroyColorSchemes();
+        const std::map<std::string, std::string, std::less<>> settings{{"DAWNRGB", "-60,-60,-60,0"}};
+        LoadTintedColorSchemes([settings](std::string_view key) {
+            const auto found = settings.find(key);
+            return found != settings.end() ? found->second : std::string();
+        });
+    }
+    void TearDown() override { DestroyColorSchemes(); }
+
+    AppColorItemSource source;
+};
+
+// Older pages hold the store's own live items: a scheme change recolours
+// what they hold, and each item goes back once.
+TEST_F(AppColorItemSourceTest, ItemsAreTheStoresLiveItemsAndFollowTheScheme)
+{
+    CZentavialColorSchemes& store = GetColorSchemes();
+    CColorItem* live = store.GetColorItem(u"Status.time.textcolor");
+    const IColorItemSource::Item* item = source.GetColorItem(u"status.TIME.textcolor");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(store.GetUseCount(live), 2);
+    EXPECT_EQ(source.GetColorItemValue(item), 0xFFFFFFu);
+    ASSERT_TRUE(SelectColorScheme(2));
+    EXPECT_EQ(source.GetColorItemValue(item), 0x6A6A6Au);
+
+    source.ReleaseColorItem(item);
+    source.ReleaseColorItem(nullptr);
+    EXPECT_EQ(store.GetUseCount(live), 1);
+    store.ReleaseColorItem(live);
+    EXPECT_EQ(source.GetColorItemValue(nullptr), 0u);
+}
+
+TEST_F(AppColorItemSourceTest, AnUnknownNameGivesTheStoresFallbackItem)
+{
+    const IColorItemSource::Item* item = source.GetColorItem(u"No.such.item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(source.GetColorItemValue(item), CZentavialColorSchemes::kFallbackColor);
+    source.ReleaseColorItem(item);
+}
+
+} // namespace
