@@ -1413,11 +1413,21 @@ TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
 
 namespace {
 
+// The General menu's Dimming items of the demo station (tinted schemes, the
+// inverted ones not offered) and the scheme each selects: none selects 1.
+struct SchemeItem {
+    int32_t command;
+    int32_t scheme;
+};
+constexpr SchemeItem kDayItem{kFirstColourScheme, 0};
+constexpr SchemeItem kNightItem{kFirstColourScheme + 3, 4};
+
 // The valve image of the page shown under a scheme, chosen as the operator
 // chooses one; its variant file is awaited in the station's Images folder.
-QImage ValveUnderScheme(int32_t scheme, const fs::path& variant)
+QImage ValveUnderScheme(SchemeItem item, const fs::path& variant)
 {
-    ChooseCommand(kFirstColourScheme + scheme);
+    const int32_t scheme = item.scheme;
+    ChooseCommand(item.command);
     ClickButton(BottomButton("General"));
     EXPECT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
     EXPECT_TRUE(WaitFor([&] { return fs::exists(variant); }, kPageWaitMs)) << variant;
@@ -1460,15 +1470,13 @@ TEST(OperatorSuite, TheOlderMiscPageShowsItsObjectsAndTheImageVariantsOfTheSchem
     Screenshot("page-older-misc");
 
     const fs::path images = OperatorRun::Station().Root() / "SETUP" / "MIMICS" / "Images";
-    const QImage night = ValveUnderScheme(4, images / "valve_night.gif");
-    const QImage day = ValveUnderScheme(1, images / "valve_day.gif");
+    const QImage night = ValveUnderScheme(kNightItem, images / "valve_night.gif");
+    // Back to day, the scheme the other steps expect.
+    const QImage day = ValveUnderScheme(kDayItem, images / "valve_day.gif");
     Screenshot("page-older-misc-day");
     ASSERT_FALSE(night.isNull());
     ASSERT_EQ(night.size(), day.size());
     EXPECT_NE(night, day);
-    ChooseCommand(kFirstColourScheme);
-    ClickButton(BottomButton("General"));
-    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     ExpectNothingMissing(TakeMet());
 }
