@@ -558,6 +558,12 @@ bool CMOClientEditorInterface::IsScreen1() const
     return lifecycle != nullptr && lifecycle->Screen().IsScreen1();
 }
 
+int32_t CMOClientEditorInterface::SwitchedScreen() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr ? lifecycle->Screen().SwitchedScreen() : 0;
+}
+
 bool CMOClientEditorInterface::IsScreen2() const
 {
     const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;

@@ -139,6 +139,8 @@ public:
     bool IsScreen1() const;
     bool IsScreen2() const;
     bool IsScreen3() const;
+    // 1..3 when started as that screen instance by its switch, else 0.
+    int32_t SwitchedScreen() const;
     void PostMainFrameCommand(int32_t reserved, int32_t commandId, int32_t reserved2) const;
     // The channel or group the page's context menu offers the configuration
     // tool for (the application's selected channel).

@@ -825,8 +825,9 @@ uint32_t IMimicViewHost::DimColorRef(uint32_t color) const { return CMOClientEdi
 
 int32_t IMimicViewHost::GetScreenInstance() const
 {
-    const CMOClientEditorInterface facade;
-    return facade.IsScreen1() ? 1 : facade.IsScreen2() ? 2 : facade.IsScreen3() ? 3 : 0;
+    // A plain start counts as screen 1 elsewhere, but its images carry no
+    // client suffix.
+    return CMOClientEditorInterface().SwitchedScreen();
 }
 
 void CMimicView::ApplyColorSchemeImages(bool force)

@@ -1411,9 +1411,48 @@ TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
     ExpectNothingMissing(TakeMet());
 }
 
-// Page 22: the engine-speed gauge, the system borders, the time, a tool tip
-// and the tank table.
-TEST(OperatorSuite, TheOlderMiscPageShowsItsObjects)
+namespace {
+
+// The General menu's Dimming items of the demo station (tinted schemes, the
+// inverted ones not offered) and the scheme each selects: none selects 1.
+struct SchemeItem {
+    int32_t command;
+    int32_t scheme;
+};
+constexpr SchemeItem kDayItem{kFirstColourScheme, 0};
+constexpr SchemeItem kNightItem{kFirstColourScheme + 3, 4};
+
+// The valve image of the page shown under a scheme, chosen as the operator
+// chooses one; its variant file is awaited in the station's Images folder.
+QImage ValveUnderScheme(SchemeItem item, const fs::path& variant)
+{
+    const int32_t scheme = item.scheme;
+    ChooseCommand(item.command);
+    ClickButton(BottomButton("General"));
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(variant); }, kPageWaitMs)) << variant;
+    CMimicView* view = nullptr;
+    const auto shown = [&] {
+        view = ActiveOlderView();
+        if (view == nullptr || view->ImageScheme() != scheme)
+            return false;
+        const LxPrimitive* valve = view->Document()->GetGraph()->getPrimitiveFromName("valve.gif");
+        return valve != nullptr && fs::path(valve->firstElement()->imageName()).filename() == variant.filename();
+    };
+    EXPECT_TRUE(WaitFor(shown, kPageWaitMs));
+    Settle(1000);
+    if (view == nullptr)
+        return {};
+    const QPoint corner = OlderPagePoint(*view, 300, 150);
+    const QPoint end = OlderPagePoint(*view, 364, 198);
+    return view->grab(QRect(corner, end)).toImage();
+}
+
+} // namespace
+
+// Page 22: the engine-speed gauge, the system borders, the time, a tool tip,
+// the tank table and a GIF whose scheme variants the page makes.
+TEST(OperatorSuite, TheOlderMiscPageShowsItsObjectsAndTheImageVariantsOfTheScheme)
 {
     ASSERT_TRUE(OpenOlderPage("Misc.lxp")) << "shown: " << ShownPageFile();
     TakeMet();
@@ -1429,6 +1468,15 @@ TEST(OperatorSuite, TheOlderMiscPageShowsItsObjects)
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->TableCount(), 1) << grid->GetCell(0, 0)->text.toStdString();
     Screenshot("page-older-misc");
+
+    const fs::path images = OperatorRun::Station().Root() / "SETUP" / "MIMICS" / "Images";
+    const QImage night = ValveUnderScheme(kNightItem, images / "valve_night.gif");
+    Screenshot("page-older-misc-night");
+    EXPECT_FALSE(night.isNull());
+    // Back to day, the scheme the other steps expect.
+    ChooseCommand(kDayItem.command);
+    ClickButton(BottomButton("General"));
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     ExpectNothingMissing(TakeMet());
 }
