@@ -10,6 +10,8 @@ PACKAGES=(
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libsqlite3-dev libzip-dev
   libfreexl-dev  # old binary .xls tank-table workbooks
+  qt6-image-formats-plugins  # TIFF image variants of the older pages
+  libgif-dev  # GIF image variants of the older pages (Qt reads GIF but cannot write it)
   sqlite3  # run-demo fills the demo's configuration database
   qt6-multimedia-dev qt6-serialport-dev libmodbus-dev libsdl2-dev
   qt6-webengine-dev  # the web browser element's browser view

@@ -30,7 +30,8 @@ INSERT INTO "CL_Mimics" VALUES
   (101, 1, 19, 20, 1, 100, 0),
   (101, 1, 20, 21, 1, 100, 0),
   (101, 1, 21, 17, 1, 100, 0),
-  (101, 1, 22, 23, 1, 100, 0);
+  (101, 1, 22, 23, 1, 100, 0),
+  (101, 1, 23, 22, 1, 100, 0);
 
 -- The four groups of the demo, shown and acknowledged at any watch (3), and
 -- group 9, which the server does not know: the groups editor offers to
@@ -86,7 +87,8 @@ INSERT INTO "CL_ButtonFunctions" VALUES
   (101, 1, 2, 5, 2, 15, ''),
   (101, 1, 2, 6, 2, 16, ''),
   (101, 1, 2, 7, 2, 21, ''),
-  (101, 1, 2, 8, 2, 23, '');
+  (101, 1, 2, 8, 2, 23, ''),
+  (101, 1, 2, 9, 2, 22, '');
 
 -- Function keys: Ctrl+F5 shows mimic 2 (the show-mimic function, 2);
 -- Ctrl+F6 names a function this client does not have, which it keeps and

@@ -11,6 +11,7 @@
 #include "app/station/AppFolders.h"
 #include "app/station/ColorDimming.h"
 #include "app/station/IColorItemSource.h"
+#include "app/station/IColorSchemeStore.h"
 #include "app/station/ScreenInstance.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
@@ -141,6 +142,50 @@ std::u16string CMOClientEditorInterface::GetText(int32_t textId) const
     return texts != nullptr ? texts->GetTextItem(textId) : TextTable::NotFoundText(textId);
 }
 
+std::u16string CMOClientEditorInterface::FormatTimeStamp(int32_t kind, int32_t option) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr ? started->printTexts.FormatDateTime(kind, option) : std::u16string();
+}
+
+bool CMOClientEditorInterface::FormatRemainingTime(std::u16string& text, int32_t& flag) const
+{
+    text.clear();
+    flag = 0;
+    if (const CZentavialAppServices* started = StartedServices())
+        started->eas.FormatAttendanceCountdown(text, flag);
+    return true;
+}
+
+bool CMOClientEditorInterface::GetTopButton7Text(std::u16string& text, int32_t& flag) const
+{
+    text.clear();
+    flag = 0;
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->eas.GetCabinTextRemote(6, text, flag);
+}
+
+bool CMOClientEditorInterface::GetTopButton14Text(std::u16string& text, int32_t& flag) const
+{
+    text.clear();
+    flag = 0;
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->eas.GetCabinTextRemote(13, text, flag);
+}
+
+int32_t CMOClientEditorInterface::GetActiveServerName(int32_t& slot, std::u16string& name, int32_t& inverse) const
+{
+    slot = 1;
+    name = u"X";
+    inverse = 0;
+    const CZentavialAppServices* started = StartedServices();
+    if (started == nullptr)
+        return 0;
+    int32_t active = 0;
+    started->serverCalls.GetActiveServerName(slot, active, inverse, name);
+    return active;
+}
+
 int32_t CMOClientEditorInterface::GetUseAltLanguage() const
 {
     const CZentavialAppServices* started = StartedServices();
@@ -202,6 +247,18 @@ uint32_t CMOClientEditorInterface::DimColor(int32_t red, int32_t green, int32_t 
         return dimming->DimColor(red, green, blue);
     auto clamp = [](int32_t c) { return static_cast<uint32_t>(c < 0 ? 0 : c > 255 ? 255 : c); };
     return clamp(red) | clamp(green) << 8 | clamp(blue) << 16;
+}
+
+uint32_t CMOClientEditorInterface::DimColorRef(uint32_t color) const
+{
+    const ColorDimming* dimming = AppDimming();
+    return dimming != nullptr ? dimming->DimColorRef(color) : color & 0xFFFFFFu;
+}
+
+int32_t CMOClientEditorInterface::GetCurrentColorSchemeIndex() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->schemes != nullptr ? started->schemes->GetCurrentColorSchemeIndex() : 0;
 }
 
 uint32_t CMOClientEditorInterface::GetBaseColor() const
@@ -501,6 +558,12 @@ bool CMOClientEditorInterface::IsScreen1() const
     return lifecycle != nullptr && lifecycle->Screen().IsScreen1();
 }
 
+int32_t CMOClientEditorInterface::SwitchedScreen() const
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr ? lifecycle->Screen().SwitchedScreen() : 0;
+}
+
 bool CMOClientEditorInterface::IsScreen2() const
 {
     const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
@@ -532,6 +595,15 @@ void CMOClientEditorInterface::RunBarButton(int32_t buttonId) const
     if (started != nullptr)
         started->mainFrame.OnBarButton(buttonId);
 }
+
+void CMOClientEditorInterface::StartClusterTimer() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    if (started != nullptr)
+        started->mainFrame.StartClusterTimer();
+}
+
+bool CMOClientEditorInterface::OpenDateTimeApplet() const { return false; }
 
 void CMOClientEditorInterface::StopClusterTimer() const
 {

@@ -34,6 +34,16 @@ public:
     // The caption of a list column by item type 0..43; others empty.
     std::u16string GetCaption(int32_t type);
     std::u16string GetText(int32_t textId) const;
+    // The station's date or time format of that kind and option, now.
+    std::u16string FormatTimeStamp(int32_t kind, int32_t option) const;
+    // The patrol timer's text; flag 1 while it warns. Always true.
+    bool FormatRemainingTime(std::u16string& text, int32_t& flag) const;
+    // The top buttons' texts as the bars show them; false when none.
+    bool GetTopButton7Text(std::u16string& text, int32_t& flag) const;
+    bool GetTopButton14Text(std::u16string& text, int32_t& flag) const;
+    // The active server's slot, designation and inverse flag; 1 when a
+    // server is active, 0 with none (slot 1, "X").
+    int32_t GetActiveServerName(int32_t& slot, std::u16string& name, int32_t& inverse) const;
     int32_t GetUseAltLanguage() const;
     // Replaces every '.' by the decimal separator unless that is the point;
     // false (text unchanged) then or without a '.'.
@@ -50,6 +60,9 @@ public:
     uint32_t GetSchemeColor(uint32_t color) const;
     uint32_t MapSchemeColor(uint32_t color) const { return GetSchemeColor(color); }
     uint32_t DimColor(int32_t red, int32_t green, int32_t blue) const;
+    uint32_t DimColorRef(uint32_t color) const;
+    // The selected colour scheme's place in the scheme list; 0 without one.
+    int32_t GetCurrentColorSchemeIndex() const;
     uint32_t GetBaseColor() const;
     bool IsDimmingSchemeBeyondDefault() const;
     const void* GetColorItem(std::u16string_view name) const;
@@ -126,12 +139,17 @@ public:
     bool IsScreen1() const;
     bool IsScreen2() const;
     bool IsScreen3() const;
+    // 1..3 when started as that screen instance by its switch, else 0.
+    int32_t SwitchedScreen() const;
     void PostMainFrameCommand(int32_t reserved, int32_t commandId, int32_t reserved2) const;
     // The channel or group the page's context menu offers the configuration
     // tool for (the application's selected channel).
     void SetConfigToolTarget(int32_t reserved, int32_t number) const;
     void RunBarButton(int32_t buttonId) const;
+    void StartClusterTimer() const;
     void StopClusterTimer() const;
+    // There is no date-and-time panel to open here: always false.
+    bool OpenDateTimeApplet() const;
     // The main frame's system information command.
     void ShowSystemInformation(int32_t reserved) const;
 

@@ -9,7 +9,9 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/CMimicDoc.h"
+#include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/MimicDataSource.h"
+#include "MimicServer/MimicImageVariants.h"
 #include "MimicServer/MimicPageScripts.h"
 
 #include "Loox/LxElementPainter.h"
@@ -30,6 +32,19 @@
 #include <set>
 
 namespace {
+
+// The view's host as the image variants ask it.
+class ViewImageColors : public IImageVariantColors {
+public:
+    explicit ViewImageColors(const IMimicViewHost& host)
+        : _host(host)
+    {}
+    uint32_t MapSchemeColor(uint32_t color) const override { return _host.GetSchemeColor(color); }
+    uint32_t DimColorRef(uint32_t color) const override { return _host.DimColorRef(color); }
+
+private:
+    const IMimicViewHost& _host;
+};
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
 {
@@ -540,6 +555,7 @@ void CMimicView::RefreshPass()
     } else {
         graph->refresh();
     }
+    ApplyColorSchemeImages(false);
     DropSelectionWithoutLock();
     update();
 }
@@ -800,6 +816,38 @@ void CMimicView::ApplyAltLanguageTexts()
         if (!shown.empty())
             SetTextElementValue(element, shown);
     }
+    ApplyColorSchemeImages(true);
+}
+
+int32_t IMimicViewHost::GetColorSchemeIndex() const { return CMOClientEditorInterface().GetCurrentColorSchemeIndex(); }
+
+uint32_t IMimicViewHost::DimColorRef(uint32_t color) const { return CMOClientEditorInterface().DimColorRef(color); }
+
+int32_t IMimicViewHost::GetScreenInstance() const
+{
+    // A plain start counts as screen 1 elsewhere, but its images carry no
+    // client suffix.
+    return CMOClientEditorInterface().SwitchedScreen();
+}
+
+void CMimicView::ApplyColorSchemeImages(bool force)
+{
+    LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
+    const int32_t scheme = _host->GetColorSchemeIndex();
+    if (graph == nullptr || (!force && scheme == _imageScheme))
+        return;
+    const ViewImageColors colors(*_host);
+    const MimicImageVariants::Target target{.scheme = scheme,
+                                            .screen = _host->GetScreenInstance(),
+                                            .altLanguage = _altLanguage,
+                                            .background = graph->canvasBackground() & 0xFFFFFFu,
+                                            .foreground = graph->defaultForeground() & 0xFFFFFFu};
+    LxPrimitive** primitives = nullptr;
+    int32_t count = 0;
+    _document->Mimic().GetPrimitiveArray(primitives, count);
+    MimicImageVariants(colors).Apply(primitives, count, target);
+    CMimic::FreePrimitiveArray(primitives);
+    _imageScheme = scheme;
 }
 
 void CMimicView::Reject(const std::u16string& text)

@@ -90,6 +90,11 @@ public:
     // The main window's client rectangle on the screen, its bars' heights
     // and the full-screen bar flags; no width: the view's own window.
     virtual MimicFitSpace GetMainWindowSpace() const { return {}; }
+    // For the images' scheme variants, by default the application's: the
+    // selected scheme, a colour dimmed by it, the screen instance (0 none).
+    virtual int32_t GetColorSchemeIndex() const;
+    virtual uint32_t DimColorRef(uint32_t color) const;
+    virtual int32_t GetScreenInstance() const;
 };
 
 // The IO server's page locks and what control access needs of this client.
@@ -188,6 +193,10 @@ public:
     const std::vector<uint32_t>& AllChannels() const { return _allChannels; }
     // Whether the channel's alarm state was found; 0 when not.
     bool GetChannelAlarmState(uint32_t channel, int32_t& state) const;
+    // Shows the pages' images in the variants of the scheme selected; only
+    // after the scheme changed unless forced.
+    void ApplyColorSchemeImages(bool force);
+    int32_t ImageScheme() const { return _imageScheme; }
 
     // Control access: the page's lock first, then its password. Called
     // before any control action on the page.
@@ -364,6 +373,7 @@ private:
     bool _firstRefresh = true;
     bool _forceRefresh = false;
     bool _altLanguage = false;
+    int32_t _imageScheme = 0;
     double _scaleX = 1.0;
     double _scaleY = 1.0;
 

@@ -6,15 +6,19 @@
 #include "MimicServer/CMODynamicLine.h"
 #include "MimicServer/CMOMoveXY.h"
 #include "MimicServer/CMOPushButton.h"
+#include "MimicServer/CMORotScale.h"
 #include "MimicServer/CMOSlider.h"
+#include "MimicServer/CMOSystemBorder.h"
+#include "MimicServer/CMOTankTableGrid.h"
+#include "MimicServer/CMOTimeDate.h"
+#include "MimicServer/CMOToolTip.h"
 #include "MimicServer/CMOTrendArea.h"
 #include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimicObject.h"
 
 namespace {
 
-// Until a code's own class lands, its prototype makes the base object, which
-// shows a clock in an element named "text".
+// One prototype per code.
 CMOAlarmArea s_alarmArea;
 CMOArcs s_arcs;
 CMOBarGraph s_barGraph;
@@ -28,11 +32,11 @@ CMOKnob s_knob;
 CMOMoveXY s_moveXY;
 CMOProcesValue s_processValue;
 CMOPushButton s_pushButton;
-CMimicObject s_rotScale{u"RS"};
-CMimicObject s_systemBorder{u"SB"};
-CMimicObject s_tankTableGrid{u"TK"};
-CMimicObject s_timeDate{u"TD"};
-CMimicObject s_toolTip{u"TT"};
+CMORotScale s_rotScale;
+CMOSystemBorder s_systemBorder;
+CMOTankTableGrid s_tankTableGrid;
+CMOTimeDate s_timeDate;
+CMOToolTip s_toolTip;
 CMOTrendArea s_trendArea;
 CMOVerticalSlider s_verticalSlider;
 CMOXYPlot s_xyPlot;

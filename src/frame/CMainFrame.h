@@ -288,7 +288,7 @@ public:
     void HandleTimerPart4() override;
     void RestartActiveOlderPage() override;
     // Sounds the horn and, on a cluster, watches for the cluster's stop.
-    void StartClusterTimer();
+    void StartClusterTimer() override;
     bool IsClusterTimerRunning() const { return _clusterTimerRunning.load(); }
     // The operator chose a colour scheme: the next dimming check leaves it.
     void SkipNextDimmingSync() override { _skipDimmingSync = true; }

@@ -84,6 +84,7 @@ public:
     void OnUseAlternativeLanguage() override {}
     void OnDisplayLocalTime() override {}
     void SelectServer(int32_t) override {}
+    void StartClusterTimer() override { ++clusterTimerStarts; }
     void StopClusterTimer() override { ++clusterTimerStops; }
     void StartOperation() override { calls.emplace_back("start operation"); }
     void SetLastAlarmLines(int32_t lineCount, bool force) override
@@ -122,6 +123,7 @@ public:
         bool operator==(const DeskKey&) const = default;
     };
     bool splashOpen = false;
+    int clusterTimerStarts = 0;
     int clusterTimerStops = 0;
     std::vector<std::pair<uint32_t, int32_t>> statusMessages;
     std::vector<DeskKey> deskKeys;

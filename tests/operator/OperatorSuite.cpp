@@ -1,6 +1,8 @@
 #include "operator/OperatorSuite.h"
 
+#include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOSlider.h"
 #include "MimicServer/CMimic.h"
@@ -33,6 +35,8 @@
 #include "diagnostics/CDownloadDlg.h"
 #include "diagnostics/CFieldBusDisplayBase.h"
 #include "diagnostics/CFieldBusDisplayGrid.h"
+#include "diagnostics/CGridTT.h"
+#include "diagnostics/QORGridCell.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
 #include "dialogs/CReturnReplayDlg.h"
@@ -1413,6 +1417,76 @@ TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
     // The legends name the pens by their tags.
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"TT1001"); }, kPageWaitMs));
     Screenshot("older-trend");
+    ExpectNothingMissing(TakeMet());
+}
+
+namespace {
+
+// The General menu's Dimming items of the demo station (tinted schemes, the
+// inverted ones not offered) and the scheme each selects: none selects 1.
+struct SchemeItem {
+    int32_t command;
+    int32_t scheme;
+};
+constexpr SchemeItem kDayItem{kFirstColourScheme, 0};
+constexpr SchemeItem kNightItem{kFirstColourScheme + 3, 4};
+
+// The valve image of the page shown under a scheme, chosen as the operator
+// chooses one; its variant file is awaited in the station's Images folder.
+QImage ValveUnderScheme(SchemeItem item, const fs::path& variant)
+{
+    const int32_t scheme = item.scheme;
+    ChooseCommand(item.command);
+    ClickButton(BottomButton("General"));
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(variant); }, kPageWaitMs)) << variant;
+    CMimicView* view = nullptr;
+    const auto shown = [&] {
+        view = ActiveOlderView();
+        if (view == nullptr || view->ImageScheme() != scheme)
+            return false;
+        const LxPrimitive* valve = view->Document()->GetGraph()->getPrimitiveFromName("valve.gif");
+        return valve != nullptr && fs::path(valve->firstElement()->imageName()).filename() == variant.filename();
+    };
+    EXPECT_TRUE(WaitFor(shown, kPageWaitMs));
+    Settle(1000);
+    if (view == nullptr)
+        return {};
+    const QPoint corner = OlderPagePoint(*view, 300, 150);
+    const QPoint end = OlderPagePoint(*view, 364, 198);
+    return view->grab(QRect(corner, end)).toImage();
+}
+
+} // namespace
+
+// Page 22: the engine-speed gauge, the system borders, the time, a tool tip,
+// the tank table and a GIF whose scheme variants the page makes.
+TEST(OperatorSuite, TheOlderMiscPageShowsItsObjectsAndTheImageVariantsOfTheScheme)
+{
+    ASSERT_TRUE(OpenOlderPage("Misc.lxp")) << "shown: " << ShownPageFile();
+    TakeMet();
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"Active server A"); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"PATROL TIMER: OFF"); }, kPageWaitMs));
+    CMimicView* view = ActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    MimicRect tipRect;
+    std::u16string tip;
+    EXPECT_TRUE(view->Document()->Mimic().GetToolTipOf(u"MO:TT:0001", tipRect, tip));
+    EXPECT_EQ(tip, u"Fuel valve\nopens above 20 % day tank level");
+    const auto* grid = view->findChild<CGridTT*>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->TableCount(), 1) << grid->GetCell(0, 0)->text.toStdString();
+    Screenshot("page-older-misc");
+
+    const fs::path images = OperatorRun::Station().Root() / "SETUP" / "MIMICS" / "Images";
+    const QImage night = ValveUnderScheme(kNightItem, images / "valve_night.gif");
+    Screenshot("page-older-misc-night");
+    EXPECT_FALSE(night.isNull());
+    // Back to day, the scheme the other steps expect.
+    ChooseCommand(kDayItem.command);
+    ClickButton(BottomButton("General"));
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
+    ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     ExpectNothingMissing(TakeMet());
 }
 

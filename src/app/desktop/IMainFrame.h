@@ -80,6 +80,8 @@ public:
     virtual void OnDisplayLocalTime() = 0;
     // -1 switches between the two servers; 0..2 selects one.
     virtual void SelectServer(int32_t server) = 0;
+    // Sounds the horn and, on a cluster, watches for the cluster's stop.
+    virtual void StartClusterTimer() = 0;
     // Stops the cluster poller and the local horn.
     virtual void StopClusterTimer() = 0;
     // The start-up sequence found a server to work with: the periodic work

@@ -29,6 +29,8 @@ bool ScreenInstance::ParseCommandLineSwitches(std::string_view commandLine)
     } else {
         _screen1 = true;
     }
+    if (!noSwitch)
+        _switchedScreen = _screenNumber;
     if (upper.find("/AUTOREPLAY") != std::string::npos) {
         _autoReplay = true;
         noSwitch = false;

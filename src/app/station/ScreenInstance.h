@@ -36,6 +36,9 @@ public:
     bool IsScreen2() const { return _screen2; }
     bool IsScreen3() const { return _screen3; }
     int ScreenNumber() const { return _screenNumber; }
+    // The screen a switch named, 0 for a plain start (which still counts as
+    // screen 1 above).
+    int SwitchedScreen() const { return _switchedScreen; }
     bool AutoReplay() const { return _autoReplay; }
     // 1 for a plain start, 3 with any switch.
     int InstanceLimit() const { return _instanceLimit; }
@@ -48,6 +51,7 @@ private:
     bool _screen2 = false;
     bool _screen3 = false;
     int _screenNumber = 1;
+    int _switchedScreen = 0;
     bool _autoReplay = false;
     int _instanceLimit = 1;
     std::string _applicationName;

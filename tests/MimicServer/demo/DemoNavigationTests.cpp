@@ -76,6 +76,9 @@ protected:
         // either separator; both spellings find the demo's files.
         const std::filesystem::path folder = std::filesystem::path(ZV_DEMO_DIR) / "SETUP" / "MIMICS";
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            // The Images folder holds the older pages' pictures, no page.
+            if (!entry.is_regular_file())
+                continue;
             std::ifstream in(entry.path(), std::ios::binary);
             const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
             const std::u16string name = entry.path().filename().u16string();

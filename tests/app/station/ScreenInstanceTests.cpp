@@ -15,16 +15,17 @@ TEST(ScreenInstance, CommandLineSwitches)
         bool screen1, screen2, screen3, autoReplay;
         const char* name;
         int limit;
+        int switched;
     };
     const Case cases[] = {
-        {"", true, 1, true, false, false, false, "Zentavial", 1},
-        {"/usr/bin/zentavial", true, 1, true, false, false, false, "Zentavial", 1},
-        {"zentavial /screen2", false, 2, false, true, false, false, "Zentavial2", 3},
-        {"zentavial /SCREEN3", false, 3, false, false, true, false, "Zentavial3", 3},
-        {"zentavial /SCREEN2 /SCREEN1", false, 1, true, false, false, false, "Zentavial", 3},
-        {"zentavial /SCREEN12", false, 1, true, false, false, false, "Zentavial", 3},
-        {"zentavial /AutoReplay", false, 1, true, false, false, true, "Zentavial", 3},
-        {"zentavial /SCREEN2 /AUTOREPLAY", false, 2, false, true, false, true, "Zentavial2", 3},
+        {"", true, 1, true, false, false, false, "Zentavial", 1, 0},
+        {"/usr/bin/zentavial", true, 1, true, false, false, false, "Zentavial", 1, 0},
+        {"zentavial /screen2", false, 2, false, true, false, false, "Zentavial2", 3, 2},
+        {"zentavial /SCREEN3", false, 3, false, false, true, false, "Zentavial3", 3, 3},
+        {"zentavial /SCREEN2 /SCREEN1", false, 1, true, false, false, false, "Zentavial", 3, 1},
+        {"zentavial /SCREEN12", false, 1, true, false, false, false, "Zentavial", 3, 1},
+        {"zentavial /AutoReplay", false, 1, true, false, false, true, "Zentavial", 3, 0},
+        {"zentavial /SCREEN2 /AUTOREPLAY", false, 2, false, true, false, true, "Zentavial2", 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -37,6 +38,7 @@ TEST(ScreenInstance, CommandLineSwitches)
         EXPECT_EQ(instance.AutoReplay(), c.autoReplay);
         EXPECT_EQ(instance.ApplicationName(), c.name);
         EXPECT_EQ(instance.InstanceLimit(), c.limit);
+        EXPECT_EQ(instance.SwitchedScreen(), c.switched);
     }
 }
 

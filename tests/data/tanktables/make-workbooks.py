@@ -102,7 +102,7 @@ with zipfile.ZipFile(os.path.join(HERE, "large-member.xlsx"), "w", zipfile.ZIP_D
 
 # The demo station's tank table: volumes in m3 by sounding in m (rows) and
 # trim in m (keys -1, 0 and 1).
-DEMO = os.path.join(HERE, "..", "..", "..", "demo", "Tank Tables")
+DEMO = os.path.join(HERE, "..", "..", "..", "demo", "Data", "Tank Tables")
 os.makedirs(DEMO, exist_ok=True)
 book = xlsxwriter.Workbook(os.path.join(DEMO, "TK01.xlsx"))
 sheet = book.add_worksheet("1")

@@ -1,0 +1,162 @@
+#include "MimicServer/CMOTankTableGrid.h"
+
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOBarGraph.h"
+#include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/MimicDataSource.h"
+#include "diagnostics/CExcelRead_ADO.h"
+#include "diagnostics/CGridTT.h"
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor FromColorRef(uint32_t color)
+{
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
+                  static_cast<int>(color >> 16 & 0xFF));
+}
+
+// Pages name workbooks with or without a folder; only the name counts.
+std::u16string WorkbookBaseName(const std::u16string& name)
+{
+    const std::size_t cut = name.find_last_of(u"/\\");
+    std::u16string base = cut == std::u16string::npos ? name : name.substr(cut + 1);
+    return base == u"." || base == u".." ? std::u16string() : base;
+}
+
+} // namespace
+
+CMOTankTableGrid::CMOTankTableGrid()
+    : CMimicObject(u"TK")
+{}
+
+CMOTankTableGrid::CMOTankTableGrid(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context)
+    : CMimicObject(u"TK", page, primitive)
+{
+    _colors = {0, 0xFFFFFF, 0, 0xC0C0C0, 0x00FFFF, 0xC0C0C0, kDefaultBorderColor};
+    std::u16string source = DataSourceOf(primitive);
+    if (source.empty())
+        return;
+    _levelChannel = ReadNextInt(source);
+    _levelKind = ReadNextInt(source);
+    _secondChannel = ReadNextInt(source);
+    _secondKind = ReadNextInt(source);
+    _gridWidth = ReadNextDouble(source);
+    _gridHeight = ReadNextDouble(source);
+    std::u16string workbook;
+    ReadNextField(workbook, source);
+    _workbook = WorkbookBaseName(workbook);
+    for (std::size_t slot = 0; slot < 6; ++slot)
+        _colors[slot] = static_cast<uint32_t>(ReadNextInt(source));
+    ReadNextField(_font, source);
+    std::replace(_font.begin(), _font.end(), u'$', u'@');
+    _colors[6] = source.empty() ? kDefaultBorderColor : static_cast<uint32_t>(ReadNextInt(source));
+    if (_levelChannel != 0)
+        RegisterChannelTexts(context, GetName() + u"#0", _levelChannel, false);
+    if (_secondChannel != 0)
+        RegisterChannelTexts(context, GetName() + u"#1", _secondChannel, false);
+    CreateGrid();
+}
+
+CMOTankTableGrid::~CMOTankTableGrid()
+{
+    // Before the reader it reads with.
+    delete _grid.data();
+}
+
+CMimicObject* CMOTankTableGrid::Create(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context, CMimicView*)
+{
+    if (!Matches(primitive))
+        return nullptr;
+    return new CMOTankTableGrid(page, primitive, context);
+}
+
+CGridTT* CMOTankTableGrid::Grid() const { return _grid.data(); }
+
+double CMOTankTableGrid::ScaleByKind(double value, int32_t kind)
+{
+    switch (kind) {
+    case 0:
+        return value / 1000;
+    case 1:
+        return value / 100;
+    case 2:
+        return value / 10;
+    case 4:
+        return value * 10;
+    case 5:
+        return value * 100;
+    case 6:
+        return value * 1000;
+    default:
+        return value;
+    }
+}
+
+void CMOTankTableGrid::CreateGrid()
+{
+    LxGraph* graph = _primitive != nullptr ? _primitive->graph() : nullptr;
+    QWidget* parent = graph != nullptr ? graph->window() : nullptr;
+    LxElement* first = _primitive != nullptr ? _primitive->firstElement() : nullptr;
+    if (parent == nullptr || first == nullptr || _grid != nullptr)
+        return;
+    const double zoom = graph->zoom();
+    _reader = std::make_unique<CExcelRead_ADO>();
+    _grid = new CGridTT(*_reader, parent);
+    if (!_font.empty()) {
+        std::u16string family = u"MS Sans Serif";
+        int32_t size = 8;
+        int32_t weight = 400;
+        int32_t italic = 0;
+        int32_t charset = 0;
+        ParseX11FontName(_font, family, size, weight, italic, charset);
+        _grid->SetFont(QString::fromStdU16String(family), std::max(1, static_cast<int>(std::lround(size * zoom))));
+    }
+    _grid->SetScale(_gridWidth * zoom, _gridHeight * zoom);
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    first->absolutePosition(&x, &y, &width, &height);
+    _grid->Create(QRect(static_cast<int>(std::lround(x * zoom)), static_cast<int>(std::lround(y * zoom)),
+                        static_cast<int>(std::lround(width * zoom)), static_cast<int>(std::lround(height * zoom))));
+    CMOClientEditorInterface facade;
+    for (std::size_t kind = 0; kind < _colors.size(); ++kind)
+        _grid->SetColor(FromColorRef(facade.GetSchemeColor(_colors[kind])), static_cast<int>(kind));
+    _grid->ApplyCellStyle();
+
+    std::u16string folder;
+    if (!facade.GetGroupLogPath(3, folder) || folder.empty()) {
+        const std::u16string data = facade.GetFolderPath(1);
+        const bool separated = !data.empty() && (data.back() == u'/' || data.back() == u'\\');
+        folder = data.empty() ? std::u16string() : data + (separated ? u"" : u"/") + u"Tank Tables/";
+    }
+    std::replace(folder.begin(), folder.end(), u'\\', u'/');
+    _folder = folder;
+    _grid->SetFolder(QString::fromStdU16String(_folder));
+    _grid->SetFileName(QString::fromStdU16String(_workbook));
+    _grid->FillGrid();
+    _grid->show();
+}
+
+bool CMOTankTableGrid::Refresh(MimicRefreshContext* context, bool)
+{
+    if (_grid == nullptr || context == nullptr)
+        return true;
+    double level = 0;
+    double second = 0;
+    const bool levelRead = GetChannelDouble(context, _levelChannel, level) != 0;
+    const bool secondRead = GetChannelDouble(context, _secondChannel, second) != 0;
+    if (!levelRead && !secondRead)
+        return true;
+    _grid->HighlightCurrentValue(ScaleByKind(level, _levelKind), ScaleByKind(second, _secondKind));
+    return true;
+}
