@@ -23,14 +23,16 @@ CMORotScale::CMORotScale(CMimic* page, LxPrimitive* primitive, MimicRefreshConte
         MimicRangeRecord& rotation = _ranges[kRotation];
         MimicRangeRecord& width = _ranges[kWidth];
         MimicRangeRecord& height = _ranges[kHeight];
-        rotation.lead1 = ReadNextInt(source);
-        rotation.second = ReadNextDouble(source);
-        rotation.first = ReadNextDouble(source);
+        // Each scaled quantity names its channel, then its range's low and high ends.
+        const auto readChannelAndRange = [&source](MimicRangeRecord& range) {
+            range.lead1 = ReadNextInt(source);
+            range.second = ReadNextDouble(source);
+            range.first = ReadNextDouble(source);
+        };
+        readChannelAndRange(rotation);
         _angleLow = ReadNextDouble(source);
         _angleHigh = ReadNextDouble(source);
-        width.lead1 = ReadNextInt(source);
-        width.second = ReadNextDouble(source);
-        width.first = ReadNextDouble(source);
+        readChannelAndRange(width);
         const double widthNumerator = ReadNextDouble(source);
         _minWidthScale = Quotient(widthNumerator, ReadNextDouble(source));
         _followPartner = ReadNextInt(source) != 0;
@@ -43,9 +45,7 @@ CMORotScale::CMORotScale(CMimic* page, LxPrimitive* primitive, MimicRefreshConte
         height.lead2 = 1;
         if (!source.empty()) {
             _stored = ReadNextInt(source);
-            height.lead1 = ReadNextInt(source);
-            height.second = ReadNextDouble(source);
-            height.first = ReadNextDouble(source);
+            readChannelAndRange(height);
             const double heightNumerator = ReadNextDouble(source);
             _minHeightScale = Quotient(heightNumerator, ReadNextDouble(source));
             height.lead2 = ReadNextInt(source);
