@@ -1,0 +1,37 @@
+#include "dialogs/properties/CAccessSheetPage.h"
+
+#include <QShowEvent>
+#include <iterator>
+#include <utility>
+
+CAccessSheetPage::CAccessSheetPage(QString caption, int32_t protectedAction, const RequiredLevelTable& levels,
+                                   QWidget* parent)
+    : QWidget(parent)
+    , _caption(std::move(caption))
+    , _protectedAction(protectedAction)
+    , _levels(levels)
+{}
+
+bool CAccessSheetPage::IsEditable() const
+{
+    if (_protectedAction < 0 || _protectedAction >= static_cast<int32_t>(std::size(_levels.levels))) {
+        return false;
+    }
+    return _levels.levels[_protectedAction] >= _userLevel;
+}
+
+void CAccessSheetPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_built) {
+        return;
+    }
+    _built = true;
+    BuildControls();
+    if (!IsEditable()) {
+        for (QWidget* child : findChildren<QWidget*>()) {
+            child->setEnabled(false);
+        }
+        _readOnly = true;
+    }
+}
