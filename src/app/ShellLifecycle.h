@@ -154,7 +154,7 @@ public:
 
     bool IsStartupComplete() const { return _startupComplete; }
     bool IsQuitting() const { return _quitting; }
-    bool IsClusterStation() const { return _cluster; }
+    bool IsClusterStation() const { return _settings.clusterFlag != 0; }
     const ScreenInstance& Screen() const { return _screen; }
     // The command line as start-up got it; the main frame reads the start
     // page switches from it.
@@ -265,7 +265,6 @@ private:
     ShellEnvironment _env;
     bool _startupComplete = false;
     bool _quitting = false;
-    bool _cluster = false;
     bool _ownsDrawingApplication = false;
     bool _redundantNetworkRunning = false;
     bool _autoLogin = false;
