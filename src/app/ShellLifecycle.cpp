@@ -259,7 +259,10 @@ bool ShellLifecycle::InitInstance()
         DpKeyboardPlugin::Services{.ini = _ini.get(),
                                    .messageBox = _env.messageBox,
                                    .libraryPath = _folders->FormatPluginPath(DpKeyboardPlugin::kLibraryFileName),
-                                   .restartKeyboardTimer = {}});
+                                   .restartKeyboardTimer = [this] {
+                                       if (_mainFrame != nullptr)
+                                           _mainFrame->RestartKeyboardTimer();
+                                   }});
     _dpKeyboard->ReadDpKeyboardSection(0);
     _dpKeyboard->LoadDpKeyboardPlugin(false);
 
