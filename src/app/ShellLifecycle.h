@@ -190,6 +190,8 @@ public:
     DpKeyboardPlugin* DpKeyboard() const { return _dpKeyboard.get(); }
     // The Panel-PC device (the main frame mirrors it while a PPC_ channel is set).
     CLocalTCP* PanelPc() const { return _panelPc.get(); }
+    // The machine's zone as start-up took it (TIMEZONE.ini's users need it).
+    ITimeZoneSystem* TimeZoneSystem() const { return _timeZones; }
     GdiHooks* DrawingHooks() const { return _gdiHooks.get(); }
     CZentavialMimicSync* MimicSync() const { return _mimicSync.get(); }
     CZentavialServerSetUpCheck* SetUpCheck() const { return _setUpCheck.get(); }
