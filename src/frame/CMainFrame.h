@@ -61,6 +61,7 @@ class IReplayServer;
 class IReplayStation;
 class IOperatorButtons;
 class IPasswordPrompt;
+class IClientPropertiesSheet;
 class IDebugConsoleServices;
 class IMouseMoveState;
 class IServerCommands;
@@ -153,6 +154,8 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; null: no console.
         IDebugConsoleServices* debugConsole = nullptr;
+        // The Client Properties sheet; without it the sheet is not available.
+        IClientPropertiesSheet* clientProperties = nullptr;
         // What the system information dialog reads; null: no dialog.
         const SystemInformationServices* systemInformation = nullptr;
     };

@@ -67,6 +67,18 @@ void CAccessSheet::SavePages(IProfileWriter& ini)
     }
 }
 
+bool CAccessSheet::Run(int32_t userLevel, IProfileWriter& ini, const std::function<void()>& beforeSave)
+{
+    SetUserLevel(userLevel);
+    LoadPages();
+    if (exec() != QDialog::Accepted)
+        return false;
+    if (beforeSave)
+        beforeSave();
+    SavePages(ini);
+    return true;
+}
+
 void CAccessSheet::accept()
 {
     auto* shown = static_cast<CAccessSheetPage*>(_tabs->currentWidget());

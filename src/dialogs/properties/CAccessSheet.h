@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CAccessSheetPage;
@@ -39,6 +40,10 @@ public:
     // Each page's Load, then Save, in the pages' loading order.
     void LoadPages();
     void SavePages(IProfileWriter& ini);
+    // The command's sequence: the level handed over, the pages loaded, the
+    // sheet run modally; on OK beforeSave runs and the pages are saved.
+    // False when the sheet was cancelled, which saves nothing.
+    bool Run(int32_t userLevel, IProfileWriter& ini, const std::function<void()>& beforeSave);
 
     CAccessSheetPage* Page(Tab tab) const { return _pages[tab]; }
     QTabWidget* Tabs() const { return _tabs; }

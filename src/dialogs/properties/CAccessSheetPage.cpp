@@ -28,6 +28,12 @@ void CAccessSheetPage::showEvent(QShowEvent* event)
     }
     _built = true;
     BuildControls();
+    // Children made while the page is being shown miss its showing; those
+    // the page hid on purpose stay hidden.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!(child->testAttribute(Qt::WA_WState_ExplicitShowHide) && child->isHidden()))
+            child->show();
+    }
     if (!IsEditable()) {
         for (QWidget* child : findChildren<QWidget*>()) {
             child->setEnabled(false);

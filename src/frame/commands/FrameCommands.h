@@ -11,6 +11,7 @@
 #include <string_view>
 
 class CDebug;
+class IClientPropertiesSheet;
 class IAlarmState;
 class IDebugConsoleServices;
 class IColorSchemes;
@@ -164,6 +165,8 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; without it the console is not offered.
         IDebugConsoleServices* debugConsole = nullptr;
+        // The Client Properties sheet; without it the sheet is not available.
+        IClientPropertiesSheet* clientProperties = nullptr;
     };
 
     FrameCommands(IFrameCommandTarget& frame, Services services);
@@ -202,6 +205,9 @@ public:
     CReplayDialog* ReplayPlayer() const { return _replayPlayer; }
     CReplayServerDlg* ReplayServerDialog() const { return _replayServerDialog; }
     void OnGeneralPageMenu();
+    // Command 32786 (Ctrl+A): password 9, then the Client Properties sheet
+    // for the level it accepted.
+    void OnClientProperties();
     // Ctrl+Q: the keyboard filter after password 9.
     void OnKeyboardFilterCommand();
     // Print Screen: the active current-format page's picture.
