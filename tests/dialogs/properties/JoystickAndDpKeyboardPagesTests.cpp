@@ -1,12 +1,12 @@
 // The Joystick and desk-keyboard pages of the Client Properties sheet; the
 // desk keyboard's through the tests' stand-in plug-in.
 
-#include "PageSaveRecorder.h"
 #include "TestSupport/QtApplication.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/station/StationSettings.h"
 #include "dialogs/properties/CAccessSheetDPKeyboard.h"
 #include "dialogs/properties/CAccessSheetJoystick.h"
+#include "dialogs/properties/PageSaveRecorder.h"
 #include "dialogs/properties/SheetControls.h"
 #include "platform/HeadlessMessageBox.h"
 

@@ -1,13 +1,13 @@
 // The Clustering/Panel-PC and General Page Permissions pages of the Client
 // Properties sheet.
 
-#include "PageSaveRecorder.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "dialogs/properties/CAccessSheetClustering.h"
 #include "dialogs/properties/CAccessSheetGeneralPage.h"
+#include "dialogs/properties/PageSaveRecorder.h"
 #include "dialogs/properties/SheetControls.h"
 #include "dialogs/properties/StationProfileWriter.h"
 #include "platform/HeadlessMessageBox.h"

@@ -1,6 +1,5 @@
 // The Miscellaneous page of the Client Properties sheet.
 
-#include "PageSaveRecorder.h"
 #include "SystemUtilities/ITimeZoneSystem.h"
 #include "SystemUtilities/IniFile.h"
 #include "TestSupport/QtApplication.h"
@@ -10,6 +9,7 @@
 #include "dialogs/properties/IIconButtonDialog.h"
 #include "dialogs/properties/IMiscellaneousServices.h"
 #include "dialogs/properties/ISheetChoosers.h"
+#include "dialogs/properties/PageSaveRecorder.h"
 #include "dialogs/properties/SheetControls.h"
 #include "platform/HeadlessMessageBox.h"
 
