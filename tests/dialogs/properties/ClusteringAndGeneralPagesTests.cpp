@@ -205,7 +205,7 @@ TEST(CAccessSheetGeneralPage, UncheckedFirstEntryDisablesItsSubEntriesButKeepsAn
     page.Load();
     page.show();
     QCheckBox* first = Control<QCheckBox>(page, 1000);
-    QTest::mouseClick(first, Qt::LeftButton);
+    first->click();
     for (const int id : {1001, 1002, 1003, 1012, 1011, 1013, 1014, 1015})
         EXPECT_FALSE(Control<QCheckBox>(page, id)->isEnabled()) << id;
     for (const int id : {1004, 1005, 1006, 1007, 1008, 1009, 1010})

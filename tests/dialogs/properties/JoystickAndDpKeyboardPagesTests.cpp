@@ -101,7 +101,7 @@ TEST(CAccessSheetJoystick, EditsTakeAnyLengthUpToThe32BitRangeAndFollowTheUseChe
     RetypeEdit(xAxis, QStringLiteral("-12x"));
     EXPECT_EQ(xAxis->text(), QStringLiteral("12"));
 
-    QTest::mouseClick(PageControl<QCheckBox>(page, CAccessSheetJoystick::kUseCheck), Qt::LeftButton);
+    PageControl<QCheckBox>(page, CAccessSheetJoystick::kUseCheck)->click();
     EXPECT_FALSE(xAxis->isEnabled());
     EXPECT_FALSE(PageControl<QLineEdit>(page, 1366)->isEnabled());
     PageSaveRecorder ini;
@@ -197,7 +197,7 @@ protected:
         return *_page;
     }
     QString Text(int id) const { return PageControl<QLineEdit>(*_page, id)->text(); }
-    void Click(int id) const { QTest::mouseClick(PageControl<QAbstractButton>(*_page, id), Qt::LeftButton); }
+    void Click(int id) const { PageControl<QAbstractButton>(*_page, id)->click(); }
 
     std::filesystem::path _dir;
     RequiredLevelTable _levels = PageLevels();

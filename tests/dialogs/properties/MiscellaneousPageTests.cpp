@@ -184,7 +184,7 @@ TEST_F(MiscellaneousPageTest, StartTimeZoneGoesToTheTimeZoneFileNotTheStationIni
     QComboBox* combo = Control<QComboBox>(Misc::kTimeZoneCombo);
     EXPECT_FALSE(combo->isEnabled());
     EXPECT_EQ(combo->currentText(), QStringLiteral("Standard Time"));
-    QTest::mouseClick(update, Qt::LeftButton);
+    update->click();
     EXPECT_TRUE(combo->isEnabled());
     EXPECT_TRUE(Control<QWidget>(1276)->isEnabled());
 
@@ -228,7 +228,7 @@ TEST_F(MiscellaneousPageTest, SoundChoiceCancelledOrSameInOtherCaseChangesNothin
         Misc& page = Page();
         page.show();
         EXPECT_EQ(Control<QLineEdit>(Misc::kWaveFileEdit)->text(), QStringLiteral("Horn.wav"));
-        QTest::mouseClick(Control<QPushButton>(Misc::kSoundButton), Qt::LeftButton);
+        Control<QPushButton>(Misc::kSoundButton)->click();
         EXPECT_EQ(_choosers.initial, "");
         EXPECT_EQ(Control<QLineEdit>(Misc::kWaveFileEdit)->text(), QString::fromLatin1(c.shown));
         ASSERT_TRUE(page.Validate());
@@ -248,8 +248,8 @@ TEST_F(MiscellaneousPageTest, SavesEveryKeyInOrderGivesTheTimeOptionsAndAppliesT
     _settings.minimumReactivateMimicMs = 15000;
     Misc& page = Page(-1);
     page.show();
-    QTest::mouseClick(Control<QCheckBox>(1132), Qt::LeftButton); // menu font off
-    QTest::mouseClick(Control<QCheckBox>(1106), Qt::LeftButton); // time zone sync on
+    Control<QCheckBox>(1132)->click(); // menu font off
+    Control<QCheckBox>(1106)->click(); // time zone sync on
     Control<QLineEdit>(1147)->setText(QStringLiteral("500"));
     ASSERT_TRUE(page.Validate());
     PageSaveRecorder ini;
@@ -301,7 +301,7 @@ TEST_F(MiscellaneousPageTest, EnableRulesFollowTheirCheckBoxesAndTheButtonsRunTh
         SCOPED_TRACE(rule.check);
         QCheckBox* check = Control<QCheckBox>(rule.check);
         for (int round = 0; round < 2; ++round) {
-            QTest::mouseClick(check, Qt::LeftButton);
+            check->click();
             for (const int id : rule.controlled)
                 EXPECT_EQ(Control<QWidget>(id)->isEnabled(), check->isChecked()) << id;
         }
@@ -309,9 +309,9 @@ TEST_F(MiscellaneousPageTest, EnableRulesFollowTheirCheckBoxesAndTheButtonsRunTh
     EXPECT_FALSE(Control<QWidget>(1149)->isEnabled());
     EXPECT_FALSE(Control<QWidget>(1148)->isEnabled());
 
-    QTest::mouseClick(Control<QPushButton>(Misc::kAboutButton), Qt::LeftButton);
-    QTest::mouseClick(Control<QCheckBox>(1130), Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>(Misc::kConfigureIconButton), Qt::LeftButton);
+    Control<QPushButton>(Misc::kAboutButton)->click();
+    Control<QCheckBox>(1130)->click();
+    Control<QPushButton>(Misc::kConfigureIconButton)->click();
     EXPECT_EQ(_about.runs, 1);
     EXPECT_EQ(_icon.runs, 1);
     EXPECT_EQ(_icon.lastParent, &page);
