@@ -20,6 +20,7 @@
 #include "main/wiring/AppLoginSession.h"
 #include "main/wiring/AppMessageBoxes.h"
 #include "main/wiring/AppPageCycleServices.h"
+#include "main/wiring/AppTopButtonConfigServices.h"
 #include "main/wiring/AppPageDisplayServices.h"
 #include "main/wiring/AppPasswordPrompt.h"
 #include "main/wiring/AppReplayServices.h"
@@ -119,4 +120,6 @@ private:
     std::unique_ptr<AppClientFunctionHost> _clientFunctionHost;
     AppPageViewShell _pageViewShell;
     AppDebugConsoleServices _debugConsoleServices;
+    // The button-bar and icon-button dialogs' view of the application.
+    AppTopButtonConfigServices _topButtonConfigServices;
 };
