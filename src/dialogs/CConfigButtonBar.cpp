@@ -49,8 +49,8 @@ CConfigButtonBar::CConfigButtonBar(ITopButtonConfigServices& services, QWidget* 
         connect(row.config, &QPushButton::clicked, this, [this, button] { OpenFunctionsDialog(button); });
         // The EAS function's buttons are not configured here.
         const bool hidden = _services.EasFunctionOn() && (button == kEasButton || button == kWatchButton);
-        for (QWidget* control : std::initializer_list<QWidget*>{row.label, row.name, row.caption, row.alternative,
-                                                                row.config})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{row.label, row.name, row.caption, row.alternative, row.config})
             control->setHidden(hidden);
     }
     auto* buttons = new QHBoxLayout;

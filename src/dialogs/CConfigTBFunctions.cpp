@@ -23,9 +23,8 @@
 namespace {
 
 constexpr std::array<const char16_t*, CConfigTBFunctions::kFunctionCount> kFunctionTexts{
-    u"None",         u"Group Page",     u"Mimic Page",     u"Group Overview Page",   u"Mimic Overview Page",
-    u"Alarm Page",   u"Channel Page",   u"Skip Page",      u"Inhibitor Page",        u"Active Inhibitor Page",
-    u"Diagnostic Page", u"Macro"};
+    u"None",         u"Group Page", u"Mimic Page",     u"Group Overview Page",   u"Mimic Overview Page", u"Alarm Page",
+    u"Channel Page", u"Skip Page",  u"Inhibitor Page", u"Active Inhibitor Page", u"Diagnostic Page",     u"Macro"};
 
 constexpr int kTBNumberColumn = 0;
 constexpr int kTBFunctionColumn = 1;
@@ -148,8 +147,9 @@ bool CConfigTBFunctions::LoadFunctions()
     ConfigDatabase database;
     std::vector<ConfigDatabase::ButtonFunctionRow> rows;
     const bool opened = database.Open(_services.DatabasePath(), ConfigDatabase::Access::ReadOnly);
-    const bool read = opened && database.ReadButtonFunctionRows(_services.ClientId(), _services.ScreenNumber(),
-                                                                ButtonFunctions::kMaxRows, rows);
+    const bool read = opened
+        && database.ReadButtonFunctionRows(_services.ClientId(), _services.ScreenNumber(), ButtonFunctions::kMaxRows,
+                                           rows);
     if (!read)
         _services.ShowException(database.LastError());
     for (const ConfigDatabase::ButtonFunctionRow& row : rows) {
@@ -161,20 +161,22 @@ bool CConfigTBFunctions::LoadFunctions()
                                  .function = row.function,
                                  .data = row.functionData,
                                  .parameters = platform::IsUtf8(row.parameters) ? platform::ToUtf16(row.parameters)
-                                                                               : std::u16string()});
+                                                                                : std::u16string()});
     }
     return opened;
 }
 
 const ITopButtonConfigServices::ListItem* CConfigTBFunctions::FindGroup(int32_t number) const
 {
-    const auto found = std::find_if(_groups.begin(), _groups.end(), [number](const auto& g) { return g.number == number; });
+    const auto found
+        = std::find_if(_groups.begin(), _groups.end(), [number](const auto& g) { return g.number == number; });
     return found != _groups.end() ? &*found : nullptr;
 }
 
 const ITopButtonConfigServices::ListItem* CConfigTBFunctions::FindMimic(int32_t number) const
 {
-    const auto found = std::find_if(_mimics.begin(), _mimics.end(), [number](const auto& m) { return m.number == number; });
+    const auto found
+        = std::find_if(_mimics.begin(), _mimics.end(), [number](const auto& m) { return m.number == number; });
     return found != _mimics.end() ? &*found : nullptr;
 }
 
@@ -192,7 +194,8 @@ void CConfigTBFunctions::ShowEntry(int32_t index)
             description = NumberAndName(mimic->number, mimic->name);
     } else if (entry.function == kMacro) {
         const CQORFunction* function = CQORFunctionListGetGlobal().GetFunction(entry.data);
-        description = function != nullptr ? platform::ToQString(function->GetName()) : platform::ToQString(kUnknownMacro);
+        description
+            = function != nullptr ? platform::ToQString(function->GetName()) : platform::ToQString(kUnknownMacro);
     }
     const std::array<QString, 3> texts{QString::number(entry.position + 1), FunctionText(entry.function), description};
     for (int column = 0; column < 3; ++column) {
@@ -203,7 +206,7 @@ void CConfigTBFunctions::ShowEntry(int32_t index)
         }
         item->setText(texts[static_cast<std::size_t>(column)]);
         item->setTextAlignment(column == kTBNumberColumn ? Qt::AlignRight | Qt::AlignVCenter
-                                                       : Qt::AlignLeft | Qt::AlignVCenter);
+                                                         : Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
 
@@ -214,7 +217,10 @@ void CConfigTBFunctions::OnFunctionChanged()
     _number->setVisible(code == kGroupPage || code == kMimicPage);
 }
 
-void CConfigTBFunctions::Message(const std::u16string& text, unsigned style) { _services.MessageBox().Show(text, style); }
+void CConfigTBFunctions::Message(const std::u16string& text, unsigned style)
+{
+    _services.MessageBox().Show(text, style);
+}
 
 void CConfigTBFunctions::OnAdd()
 {

@@ -20,7 +20,6 @@
 #include "main/wiring/AppLoginSession.h"
 #include "main/wiring/AppMessageBoxes.h"
 #include "main/wiring/AppPageCycleServices.h"
-#include "main/wiring/AppTopButtonConfigServices.h"
 #include "main/wiring/AppPageDisplayServices.h"
 #include "main/wiring/AppPasswordPrompt.h"
 #include "main/wiring/AppReplayServices.h"
@@ -28,6 +27,7 @@
 #include "main/wiring/AppStartCommandServices.h"
 #include "main/wiring/AppSystemInformationServices.h"
 #include "main/wiring/AppTextPageServices.h"
+#include "main/wiring/AppTopButtonConfigServices.h"
 #include "main/wiring/AppUserLoginPrompt.h"
 #include "platform/QtPlatform/QtMessageBox.h"
 

@@ -76,12 +76,13 @@ protected:
     // Rows of button 4: five functions, the third a macro the library lacks.
     void FiveFunctions()
     {
-        ExecuteSql(_services.local, "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 1, 1, 5, '');"
-                                    "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 2, 2, 3, '');"
-                                    "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 3, 11, 987654, 'A=1;');"
-                                    "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 4, 5, 0, '');"
-                                    "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 5, 6, 0, '');"
-                                    "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 6, 1, 5, 0, '');");
+        ExecuteSql(_services.local,
+                   "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 1, 1, 5, '');"
+                   "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 2, 2, 3, '');"
+                   "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 3, 11, 987654, 'A=1;');"
+                   "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 4, 5, 0, '');"
+                   "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 5, 6, 0, '');"
+                   "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 6, 1, 5, 0, '');");
     }
 
     std::unique_ptr<CConfigTBFunctions> Functions(int32_t button)
@@ -171,10 +172,10 @@ TEST_F(TopButtonConfigTest, TheFirstOkGivesAClientWithoutRowsAllFourteen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull()) << "OK closes and deletes the dialog";
     EXPECT_EQ(Count(_services.local, "CL_ButtonDescriptions WHERE ClientID = 117 AND ClientIndex = 1"), 14);
-    EXPECT_EQ(Count(_services.local, "CL_ButtonDescriptions WHERE ButtonID = 3 AND Description = 'Fourteen chars'"),
-              1);
-    EXPECT_EQ(Count(_services.local, "CL_ButtonDescriptions WHERE ButtonID = 4 AND Description = 'Longer than fo'"
-                                     " AND Description_Alt = 'Ballast'"),
+    EXPECT_EQ(Count(_services.local, "CL_ButtonDescriptions WHERE ButtonID = 3 AND Description = 'Fourteen chars'"), 1);
+    EXPECT_EQ(Count(_services.local,
+                    "CL_ButtonDescriptions WHERE ButtonID = 4 AND Description = 'Longer than fo'"
+                    " AND Description_Alt = 'Ballast'"),
               1);
     EXPECT_EQ(_services.markers.size(), 1u);
     EXPECT_EQ(_services.loads, 1);
@@ -208,9 +209,10 @@ TEST_F(TopButtonConfigTest, OkWritesTheServersCopyThenTheLocalOne)
 TEST_F(TopButtonConfigTest, AFailedCaptionPassLeavesTheTableAndSkipsTheSecondSave)
 {
     _services.serverUse = true;
-    ExecuteSql(_services.server, "INSERT INTO CL_ButtonDescriptions VALUES (117, 1, 1, 'Kept', '');"
-                                 "CREATE TRIGGER refuse BEFORE INSERT ON CL_ButtonDescriptions"
-                                 " WHEN NEW.ButtonID = 9 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    ExecuteSql(_services.server,
+               "INSERT INTO CL_ButtonDescriptions VALUES (117, 1, 1, 'Kept', '');"
+               "CREATE TRIGGER refuse BEFORE INSERT ON CL_ButtonDescriptions"
+               " WHEN NEW.ButtonID = 9 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     CConfigButtonBar& dialog = Bar();
     QLineEdit* caption = nullptr;
     QLineEdit* alternative = nullptr;
@@ -342,8 +344,9 @@ TEST_F(TopButtonConfigTest, MovingSwapsNeighboursAndRefusesASelectionOfTwo)
 
 TEST_F(TopButtonConfigTest, SavingOnlyEmptyFunctionsDeletesTheButtonsRows)
 {
-    ExecuteSql(_services.local, "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 5, 1, 0, 0, '');"
-                                "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 5, 2, 0, 0, '');");
+    ExecuteSql(_services.local,
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 5, 1, 0, 0, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 5, 2, 0, 0, '');");
     auto dialog = Functions(5);
     ASSERT_EQ(dialog->Entries().size(), 2u);
     dialog->findChild<QComboBox*>(QStringLiteral("function"))->setCurrentIndex(3);
@@ -396,9 +399,10 @@ TEST_F(TopButtonConfigTest, AFailedFunctionPassLeavesTheButtonsRows)
 {
     FiveFunctions();
     _services.serverUse = true;
-    ExecuteSql(_services.server, "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 1, 7, 0, '');"
-                                 "CREATE TRIGGER refuse BEFORE INSERT ON CL_ButtonFunctions"
-                                 " WHEN NEW.Function = 8 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    ExecuteSql(_services.server,
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 1, 7, 0, '');"
+               "CREATE TRIGGER refuse BEFORE INSERT ON CL_ButtonFunctions"
+               " WHEN NEW.Function = 8 BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     auto dialog = Functions(4);
     dialog->findChild<QComboBox*>(QStringLiteral("function"))->setCurrentIndex(8);
     Click(*dialog, "add");

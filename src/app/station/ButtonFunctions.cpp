@@ -26,7 +26,7 @@ bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t client
     ConfigDatabase db;
     std::vector<ConfigDatabase::ButtonFunctionRow> rows;
     const bool read = db.Open(database, ConfigDatabase::Access::ReadOnly)
-                   && db.ReadButtonFunctionRows(clientId, clientIndex, kMaxRows, rows);
+        && db.ReadButtonFunctionRows(clientId, clientIndex, kMaxRows, rows);
     if (!read)
         CQORLog::AddLog("The button functions cannot be read: " + db.LastError(), CQORLog::kReportError,
                         "ButtonFunctions::Load");

@@ -566,8 +566,9 @@ bool ConfigDatabase::WriteButtonFunctionRows(int32_t clientId, int32_t clientInd
         _lastError = reason;
         return false;
     };
-    Statement remove = Prepare(_db.get(), "DELETE FROM \"CL_ButtonFunctions\""
-                                          " WHERE ButtonID = ?3 AND ClientID = ?1 AND ClientIndex = ?2");
+    Statement remove = Prepare(_db.get(),
+                               "DELETE FROM \"CL_ButtonFunctions\""
+                               " WHERE ButtonID = ?3 AND ClientID = ?1 AND ClientIndex = ?2");
     if (!remove)
         return rollBack();
     sqlite3_bind_int(remove.get(), 1, clientId);
@@ -576,9 +577,10 @@ bool ConfigDatabase::WriteButtonFunctionRows(int32_t clientId, int32_t clientInd
     if (sqlite3_step(remove.get()) != SQLITE_DONE)
         return rollBack();
     remove.reset();
-    Statement add = Prepare(_db.get(), "INSERT INTO \"CL_ButtonFunctions\" (ClientID, ClientIndex, ButtonID,"
-                                       " FunctionNr, Function, FunctionData, FunctionParameters)"
-                                       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    Statement add = Prepare(_db.get(),
+                            "INSERT INTO \"CL_ButtonFunctions\" (ClientID, ClientIndex, ButtonID,"
+                            " FunctionNr, Function, FunctionData, FunctionParameters)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     if (!add)
         return rollBack();
     for (const ButtonFunctionRow& row : rows) {

@@ -29,7 +29,7 @@ bool TopButtonCaptions::Load(const std::filesystem::path& database, int32_t clie
     ConfigDatabase db;
     std::vector<ConfigDatabase::ButtonDescriptionRow> rows;
     const bool read = db.Open(database, ConfigDatabase::Access::ReadOnly)
-                   && db.ReadButtonDescriptionRows(clientId, clientIndex, kMaxRows, rows);
+        && db.ReadButtonDescriptionRows(clientId, clientIndex, kMaxRows, rows);
     if (!read)
         CQORLog::AddLog("The button captions cannot be read: " + db.LastError(), CQORLog::kReportError,
                         "TopButtonCaptions::Load");

@@ -135,16 +135,16 @@ CConfigButtonBar* FrameCommands::ButtonBarDialog() const { return _buttonBar.dat
 
 void FrameCommands::OnButtonBarConfiguration()
 {
-    if (_services.buttonBar == nullptr) {
-        NotAvailable("button-bar configuration");
-        return;
-    }
     if (!_services.actions.CheckConfigDatabase())
         return;
     CConfigButtonBar* dialog = _buttonBar.data();
     if (dialog == nullptr) {
         if (!CheckPassword(kPasswordButtonBar))
             return;
+        if (_services.buttonBar == nullptr) {
+            NotAvailable("button-bar configuration");
+            return;
+        }
         dialog = new CConfigButtonBar(*_services.buttonBar, &_frame.Window());
         _buttonBar = dialog;
     }
