@@ -544,6 +544,8 @@ CMultiLingText& CMainFrame::MultiLingText()
 
 void CMainFrame::RefreshBarsAndView()
 {
+    // The captions follow the language in use.
+    _services.bars.display.LoadTopButtonConfig();
     _statusBar->RefreshButtons();
     _bottomBar->RedrawButtons();
     _bottomBar->RefreshButtonTexts();
