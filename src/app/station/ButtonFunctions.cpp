@@ -22,7 +22,13 @@ const AlarmGroupCounts* GroupCounts(const AlarmGroupTable& groups, int32_t group
 bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex,
                            bool easFunction)
 {
-    Clear();
+    // The last-run numbers stay: a reload while a button is current keeps
+    // its page steps. The sums belong to the old lists; the next alarm tick
+    // sums the new ones.
+    for (Button& button : _buttons) {
+        button.functions.clear();
+        button.sums = {};
+    }
     ConfigDatabase db;
     std::vector<ConfigDatabase::ButtonFunctionRow> rows;
     const bool read = db.Open(database, ConfigDatabase::Access::ReadOnly)

@@ -44,7 +44,8 @@ public:
     // Replaces every list by the client's rows of ButtonID 1..14 and
     // FunctionNr 1..2049, each under number FunctionNr - 1; with the EAS
     // function on, the rows of buttons 7 and 14 are left out. On a read
-    // error the rows read so far stay; false then.
+    // error the rows read so far stay; false then. The last-run numbers are
+    // kept, the alarm sums cleared.
     bool Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex, bool easFunction);
     void Clear();
     // button 1..14; other buttons are ignored.

@@ -129,7 +129,14 @@ TEST_F(ButtonFunctionsTest, LoadsTheClientsFunctionRowsByNumberLessOne)
     EXPECT_EQ(buttons.Count(7), 1);
     EXPECT_EQ(buttons.Count(14), 1);
 
+    buttons.SetLastRun(3, 1);
+    AlarmGroupTable alarmed{};
+    alarmed.groups[12] = {1, 0, 0};
+    buttons.SetFunction(3, 0, {ButtonFunctions::kGroupPage, 12, u""});
+    ASSERT_EQ(buttons.UpdateAlarmSums(3, alarmed), 1);
     ASSERT_TRUE(buttons.Load(File(), 117, 1, true));
+    EXPECT_EQ(buttons.LastRun(3), 1) << "a reload keeps the page steps of the current button";
+    EXPECT_EQ(buttons.ChooseFunction(3, alarmed), 0) << "the old list's alarm sums are gone";
     EXPECT_EQ(buttons.Count(7), 0) << "the EAS function's buttons";
     EXPECT_EQ(buttons.Count(14), 0);
     EXPECT_EQ(buttons.Count(3), 2);
