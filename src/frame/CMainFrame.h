@@ -63,6 +63,7 @@ class IOperatorButtons;
 class IPasswordPrompt;
 class IClientPropertiesSheet;
 class IDebugConsoleServices;
+class ITopButtonConfigServices;
 class IMouseMoveState;
 class IServerCommands;
 class IServerPreference;
@@ -156,6 +157,8 @@ public:
         IDebugConsoleServices* debugConsole = nullptr;
         // The Client Properties sheet; without it the sheet is not available.
         IClientPropertiesSheet* clientProperties = nullptr;
+        // What the button-bar configuration edits; null: no dialog.
+        ITopButtonConfigServices* buttonBar = nullptr;
         // What the system information dialog reads; null: no dialog.
         const SystemInformationServices* systemInformation = nullptr;
     };

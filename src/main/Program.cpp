@@ -51,6 +51,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _clientProperties(_app, _messageBox, *this)
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
+    , _topButtonConfigServices(_app, _messageBox)
 {}
 
 Program::~Program() = default;
@@ -122,6 +123,7 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .replayStation = &_replayServices,
                                   .debugConsole = &_debugConsoleServices,
                                   .clientProperties = &_clientProperties,
+                                  .buttonBar = &_topButtonConfigServices,
                                   .systemInformation = &_systemInformationServices.Services()};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));
