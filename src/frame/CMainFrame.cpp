@@ -180,7 +180,8 @@ CMainFrame::CMainFrame(Services services)
                                                                         .localTime = _services.localTime,
                                                                         .replayServer = _services.replayServer,
                                                                         .replayStation = _services.replayStation,
-                                                                        .debugConsole = _services.debugConsole});
+                                                                        .debugConsole = _services.debugConsole,
+                                                                        .buttonBar = _services.buttonBar});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -543,6 +544,8 @@ CMultiLingText& CMainFrame::MultiLingText()
 
 void CMainFrame::RefreshBarsAndView()
 {
+    // The captions follow the language in use.
+    _services.bars.display.LoadTopButtonConfig();
     _statusBar->RefreshButtons();
     _bottomBar->RedrawButtons();
     _bottomBar->RefreshButtonTexts();

@@ -61,6 +61,7 @@ class IReplayStation;
 class IOperatorButtons;
 class IPasswordPrompt;
 class IDebugConsoleServices;
+class ITopButtonConfigServices;
 class IMouseMoveState;
 class IServerCommands;
 class IServerPreference;
@@ -151,6 +152,8 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; null: no console.
         IDebugConsoleServices* debugConsole = nullptr;
+        // What the button-bar configuration edits; null: no dialog.
+        ITopButtonConfigServices* buttonBar = nullptr;
         // What the system information dialog reads; null: no dialog.
         const SystemInformationServices* systemInformation = nullptr;
     };

@@ -50,6 +50,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _systemInformationServices(_app, _messageBox)
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
+    , _topButtonConfigServices(_app, _messageBox)
 {}
 
 Program::~Program() = default;
@@ -120,6 +121,7 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .replayServer = &_replayServices,
                                   .replayStation = &_replayServices,
                                   .debugConsole = &_debugConsoleServices,
+                                  .buttonBar = &_topButtonConfigServices,
                                   .systemInformation = &_systemInformationServices.Services()};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));

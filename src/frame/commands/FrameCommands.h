@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 
+class CConfigButtonBar;
 class CDebug;
 class IAlarmState;
+class ITopButtonConfigServices;
 class IDebugConsoleServices;
 class IColorSchemes;
 class IEasFunctions;
@@ -164,6 +166,9 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; without it the console is not offered.
         IDebugConsoleServices* debugConsole = nullptr;
+        // What the button-bar configuration edits; without it the dialog is
+        // not offered.
+        ITopButtonConfigServices* buttonBar = nullptr;
     };
 
     FrameCommands(IFrameCommandTarget& frame, Services services);
@@ -210,6 +215,11 @@ public:
     void OnDebugConsole();
     // The open console, or null.
     CDebug* DebugConsole() const;
+    // Commands 32792 and 32819: the configuration-database check, then the
+    // open dialog again, else password 7 and a new one.
+    void OnButtonBarConfiguration();
+    // The open button-bar dialog, or null.
+    CConfigButtonBar* ButtonBarDialog() const;
 
     int32_t LastButtonId() const { return _lastButtonId; }
     bool IsOnScreenKeyboardRunning() const;
@@ -241,4 +251,5 @@ private:
     class ConsoleFrame;
     std::unique_ptr<ConsoleFrame> _consoleFrame;
     QPointer<CDebug> _console;
+    QPointer<CConfigButtonBar> _buttonBar;
 };
