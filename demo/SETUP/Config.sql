@@ -52,8 +52,9 @@ INSERT INTO "CL_Groups" VALUES
 
 -- The first two buttons of the status bar open process pages; while one is
 -- the current button, Page Up and Page Down step through its pages (ten at
--- most a button,
--- numbered from 0).
+-- most a button, numbered from 1). The third shows two group pages and a
+-- process page; the fourth's macro is operator action 8, a press of the
+-- first.
 CREATE TABLE IF NOT EXISTS "CL_ButtonDescriptions" (
   "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
   "ButtonID" SMALLINT NOT NULL DEFAULT 0, "Description" VARCHAR(255) NOT NULL DEFAULT '',
@@ -67,28 +68,34 @@ DELETE FROM "CL_ButtonDescriptions" WHERE ClientID = 101 AND ClientIndex = 1;
 DELETE FROM "CL_ButtonFunctions" WHERE ClientID = 101 AND ClientIndex = 1;
 INSERT INTO "CL_ButtonDescriptions" VALUES
   (101, 1, 1, 'Pages', 'Pagina''s'),
-  (101, 1, 2, 'Station', 'Station');
+  (101, 1, 2, 'Station', 'Station'),
+  (101, 1, 3, 'Groups', 'Groepen'),
+  (101, 1, 4, 'Pages again', 'Weer pagina''s');
 INSERT INTO "CL_ButtonFunctions" VALUES
-  (101, 1, 1, 0, 2, 1, ''),
-  (101, 1, 1, 1, 2, 2, ''),
-  (101, 1, 1, 2, 2, 3, ''),
-  (101, 1, 1, 3, 2, 4, ''),
-  (101, 1, 1, 4, 2, 5, ''),
-  (101, 1, 1, 5, 2, 6, ''),
-  (101, 1, 1, 6, 2, 7, ''),
-  (101, 1, 1, 7, 2, 8, ''),
-  (101, 1, 1, 8, 2, 9, ''),
-  (101, 1, 1, 9, 2, 10, ''),
-  (101, 1, 2, 0, 2, 10, ''),
-  (101, 1, 2, 1, 2, 11, ''),
-  (101, 1, 2, 2, 2, 12, ''),
-  (101, 1, 2, 3, 2, 13, ''),
-  (101, 1, 2, 4, 2, 14, ''),
-  (101, 1, 2, 5, 2, 15, ''),
-  (101, 1, 2, 6, 2, 16, ''),
-  (101, 1, 2, 7, 2, 21, ''),
-  (101, 1, 2, 8, 2, 23, ''),
-  (101, 1, 2, 9, 2, 22, '');
+  (101, 1, 1, 1, 2, 1, ''),
+  (101, 1, 1, 2, 2, 2, ''),
+  (101, 1, 1, 3, 2, 3, ''),
+  (101, 1, 1, 4, 2, 4, ''),
+  (101, 1, 1, 5, 2, 5, ''),
+  (101, 1, 1, 6, 2, 6, ''),
+  (101, 1, 1, 7, 2, 7, ''),
+  (101, 1, 1, 8, 2, 8, ''),
+  (101, 1, 1, 9, 2, 9, ''),
+  (101, 1, 1, 10, 2, 10, ''),
+  (101, 1, 2, 1, 2, 10, ''),
+  (101, 1, 2, 2, 2, 11, ''),
+  (101, 1, 2, 3, 2, 12, ''),
+  (101, 1, 2, 4, 2, 13, ''),
+  (101, 1, 2, 5, 2, 14, ''),
+  (101, 1, 2, 6, 2, 15, ''),
+  (101, 1, 2, 7, 2, 16, ''),
+  (101, 1, 2, 8, 2, 21, ''),
+  (101, 1, 2, 9, 2, 23, ''),
+  (101, 1, 2, 10, 2, 22, ''),
+  (101, 1, 3, 1, 1, 1, ''),
+  (101, 1, 3, 2, 1, 2, ''),
+  (101, 1, 3, 3, 2, 3, ''),
+  (101, 1, 4, 1, 11, 1, 'Action=8;');
 
 -- Function keys: Ctrl+F5 shows mimic 2 (the show-mimic function, 2);
 -- Ctrl+F6 names a function this client does not have, which it keeps and

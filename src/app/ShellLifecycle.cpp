@@ -807,7 +807,35 @@ void ShellLifecycle::LoadKeysAndButtons()
         return;
     const std::filesystem::path database = _configDatabase->LocalDatabasePath();
     CSetupKeyAssign(database.string(), _configDatabase->ClientID(), _screen.ScreenNumber()).LoadInto(*_keys);
-    _buttons->Load(database, _configDatabase->ClientID(), _screen.ScreenNumber());
+    LoadTopButtonConfig();
+}
+
+bool ShellLifecycle::WriteConfigIconSetting(std::string_view key, const std::string& value)
+{
+    std::string StationSettings::*member = nullptr;
+    if (key == "CFGICONAPP")
+        member = &StationSettings::cfgIconApp;
+    else if (key == "CFGICONTITLE")
+        member = &StationSettings::cfgIconTitle;
+    else if (key == "CFGICONICON")
+        member = &StationSettings::cfgIconIcon;
+    if (member == nullptr || _ini == nullptr)
+        return false;
+    const bool written = _ini->WriteProfileStringValue("Settings", key, value);
+    _settings.*member = value;
+    return written;
+}
+
+void ShellLifecycle::LoadTopButtonConfig()
+{
+    if (_configDatabase == nullptr)
+        return;
+    const std::filesystem::path database = _configDatabase->GetODBCConnectionString();
+    const bool easFunction = _language != nullptr && _language->GetJobMessage().cabinTextsFromServer != 0;
+    if (_eas != nullptr)
+        _eas->Captions().Load(database, _configDatabase->ClientID(), _screen.ScreenNumber(),
+                              _language != nullptr && _language->UseAltLanguage() != 0);
+    _buttons->Load(database, _configDatabase->ClientID(), _screen.ScreenNumber(), easFunction);
 }
 
 bool ShellLifecycle::ReloadServerConfiguration()

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class AcknowledgeRequests;
 class AppFolders;
@@ -201,6 +202,12 @@ public:
     // every configuration reload; the keyboard filter once start-up is done.
     KeyAssignment* Keys() const { return _keys.get(); }
     ButtonFunctions* Buttons() const { return _buttons.get(); }
+    // The configurable buttons' captions and functions from the database the
+    // editors use (the local copy unless an edit reaches the server's).
+    void LoadTopButtonConfig();
+    // Writes CFGICONAPP, CFGICONTITLE or CFGICONICON into [Settings] and
+    // takes the value at once; other keys are refused.
+    bool WriteConfigIconSetting(std::string_view key, const std::string& value);
     KeyboardFilter* GetKeyboardFilter() const { return _keyboardFilter.get(); }
     CMPCEASPanel* EasPanel() const { return _easPanel.get(); }
 

@@ -182,6 +182,7 @@ CMainFrame::CMainFrame(Services services)
                                                                   .replayServer = _services.replayServer,
                                                                   .replayStation = _services.replayStation,
                                                                   .debugConsole = _services.debugConsole,
+                                                                  .buttonBar = _services.buttonBar,
                                                                   .clientProperties = _services.clientProperties});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
@@ -545,6 +546,8 @@ CMultiLingText& CMainFrame::MultiLingText()
 
 void CMainFrame::RefreshBarsAndView()
 {
+    // The captions follow the language in use.
+    _services.bars.display.LoadTopButtonConfig();
     _statusBar->RefreshButtons();
     _bottomBar->RedrawButtons();
     _bottomBar->RefreshButtonTexts();

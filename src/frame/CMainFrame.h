@@ -62,6 +62,7 @@ class IOperatorButtons;
 class IPasswordPrompt;
 class IClientPropertiesSheet;
 class IDebugConsoleServices;
+class ITopButtonConfigServices;
 class IMouseMoveState;
 class IServerCommands;
 class IServerPreference;
@@ -152,6 +153,8 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; null: no console.
         IDebugConsoleServices* debugConsole = nullptr;
+        // What the button-bar configuration edits; null: no dialog.
+        ITopButtonConfigServices* buttonBar = nullptr;
         // The Client Properties sheet; without it the sheet is not available.
         IClientPropertiesSheet* clientProperties = nullptr;
         // What the system information dialog reads; null: no dialog.

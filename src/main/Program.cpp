@@ -51,6 +51,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _clientProperties(_app, _messageBox, *this)
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
+    , _topButtonConfigServices(_app, _messageBox)
 {}
 
 Program::~Program() = default;
@@ -121,6 +122,7 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .replayServer = &_replayServices,
                                   .replayStation = &_replayServices,
                                   .debugConsole = &_debugConsoleServices,
+                                  .buttonBar = &_topButtonConfigServices,
                                   .clientProperties = &_clientProperties,
                                   .systemInformation = &_systemInformationServices.Services()};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);

@@ -28,6 +28,7 @@
 #include "main/wiring/AppStartCommandServices.h"
 #include "main/wiring/AppSystemInformationServices.h"
 #include "main/wiring/AppTextPageServices.h"
+#include "main/wiring/AppTopButtonConfigServices.h"
 #include "main/wiring/AppUserLoginPrompt.h"
 #include "platform/QtPlatform/QtMessageBox.h"
 
@@ -121,4 +122,6 @@ private:
     std::unique_ptr<AppClientFunctionHost> _clientFunctionHost;
     AppPageViewShell _pageViewShell;
     AppDebugConsoleServices _debugConsoleServices;
+    // The button-bar and icon-button dialogs' view of the application.
+    AppTopButtonConfigServices _topButtonConfigServices;
 };

@@ -237,6 +237,26 @@ TEST_F(ShellLifecycleTest, OlderMainServerKeyIsConvertedAndRemoved)
     EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
+TEST_F(ShellLifecycleTest, TheIconButtonSettingsAreWrittenAndTakenAtOnce)
+{
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=10.1.2.3\nBACKUPSERVER_IP=NONE\n");
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    ShellLifecycle& lifecycle = *app.GetLifecycle();
+    const std::filesystem::path ini = StationIniPath("TESTPC_ZENTAVIAL.INI");
+    EXPECT_TRUE(lifecycle.WriteConfigIconSetting("CFGICONAPP", "xclock"));
+    EXPECT_TRUE(lifecycle.WriteConfigIconSetting("CFGICONICON", ""));
+    const std::string dimming = IniValue(ini, "Settings", "DIMMING");
+    EXPECT_FALSE(lifecycle.WriteConfigIconSetting("DIMMING", "3"));
+    EXPECT_EQ(IniValue(ini, "Settings", "CFGICONAPP"), "xclock");
+    EXPECT_EQ(IniValue(ini, "Settings", "CFGICONICON"), "");
+    EXPECT_EQ(IniValue(ini, "Settings", "DIMMING"), dimming);
+    EXPECT_EQ(lifecycle.Settings().cfgIconApp, "xclock");
+    EXPECT_EQ(lifecycle.Settings().cfgIconIcon, "");
+    EXPECT_EQ(lifecycle.Settings().cfgIconTitle, "On-Screen Keyboard");
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
 TEST_F(ShellLifecycleTest, NoServerAndNoConfirmedDialogQuitsWithMinusOne)
 {
     CZentavialApp app;

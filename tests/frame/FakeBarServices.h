@@ -67,6 +67,7 @@ public:
     void ClearInverseMode() override {}
     bool ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>&) override { return false; }
     std::u16string ButtonCaption(int32_t) const override { return {}; }
+    void LoadTopButtonConfig() override {}
     bool DisplayLocalTime() const override { return false; }
     uint32_t DimColor(uint32_t color) const override { return color; }
     bool DimmingBeyondDefault() const override { return false; }
@@ -180,6 +181,7 @@ public:
         return readBottomButtons ? readBottomButtons(buttons) : Base().server.ReadBottomButtons(buttons);
     }
     std::u16string ButtonCaption(int32_t button) const override { return Base().display.ButtonCaption(button); }
+    void LoadTopButtonConfig() override { Base().display.LoadTopButtonConfig(); }
     bool DisplayLocalTime() const override { return Base().display.DisplayLocalTime(); }
     uint32_t DimColor(uint32_t color) const override
     {

@@ -38,6 +38,8 @@
 #include "diagnostics/CFieldBusDisplayGrid.h"
 #include "diagnostics/CGridTT.h"
 #include "diagnostics/QORGridCell.h"
+#include "dialogs/CConfigButtonBar.h"
+#include "dialogs/CConfigTBFunctions.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
 #include "dialogs/CReturnReplayDlg.h"
@@ -70,6 +72,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -1743,4 +1746,77 @@ TEST(OperatorSuite, LeavesNoFailedCheckBehind)
         logRead = true;
     }
     EXPECT_TRUE(logRead) << "no diagnostic log under " << work;
+}
+
+// Ctrl+B, the password of action 7: button 3 gets the caption "Lube page"
+// and loses its two group pages, which leaves mimic 3. The server's copy of
+// the configuration database is written with its marker, then the
+// station's; the status bar shows the caption and a press shows page 3.
+TEST(OperatorSuite, TheButtonBarDialogSavesACaptionAndAListThatAPressRuns)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    OperatorStation& station = OperatorRun::Station();
+    const fs::path local = station.Root() / "SETUP" / "Config.db";
+    const fs::path server = station.ServerDatabase();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(server.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM Changes", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string caption = "SELECT count(*) FROM CL_ButtonDescriptions WHERE ClientID = 101 AND ButtonID = 3"
+                                " AND Description = 'Lube page'";
+    const std::string list = "SELECT count(*) FROM CL_ButtonFunctions WHERE ClientID = 101 AND ButtonID = 3";
+    const std::string mimic3 = list + " AND FunctionNr = 1 AND Function = 2 AND FunctionData = 3";
+    ASSERT_EQ(DatabaseNumber(local, list), 3);
+
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    const auto bar = [frame] { return frame->Commands().ButtonBarDialog(); };
+    ASSERT_TRUE(WaitFor([&] { return bar() != nullptr && bar()->isVisible(); })) << Texts(TakeMet());
+
+    auto* config = bar()->findChild<QPushButton*>(QStringLiteral("config3"));
+    ASSERT_NE(config, nullptr);
+    Click(config, config->rect().center());
+    CConfigTBFunctions* functions = bar()->FunctionsDialog();
+    ASSERT_TRUE(WaitFor([&] { return functions != nullptr && functions->isVisible(); }));
+    auto* rows = functions->findChild<QTableWidget*>(QStringLiteral("functions"));
+    auto* remove = functions->findChild<QPushButton*>(QStringLiteral("delete"));
+    ASSERT_EQ(rows->rowCount(), 3);
+    for (int step = 0; step < 2; ++step) {
+        const QRect first = rows->visualRect(rows->model()->index(0, 1));
+        Click(rows->viewport(), first.center());
+        Click(remove, remove->rect().center());
+    }
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->item(0, 1)->text(), QStringLiteral("Mimic Page"));
+    auto* functionsOk = functions->findChild<QPushButton*>(QStringLiteral("ok"));
+    Click(functionsOk, functionsOk->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return !functions->isVisible(); }));
+
+    QLineEdit* edit = nullptr;
+    QLineEdit* alternative = nullptr;
+    ASSERT_TRUE(bar()->GetButtonEdits(3, edit, alternative));
+    Click(edit, edit->rect().center());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("Lube page"));
+    auto* ok = bar()->findChild<QPushButton*>(QStringLiteral("ok"));
+    Click(ok, ok->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return bar() == nullptr; }));
+
+    for (const fs::path& file : {server, local}) {
+        EXPECT_EQ(DatabaseNumber(file, caption), 1) << file;
+        EXPECT_EQ(DatabaseNumber(file, list), 1) << file;
+        EXPECT_EQ(DatabaseNumber(file, mimic3), 1) << file;
+    }
+    EXPECT_EQ(DatabaseNumber(server, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
+    CZEVButton* button = frame->GetStatusBar()->Button(3);
+    EXPECT_TRUE(WaitFor([&] { return button->GetButtonText() == u"Lube page"; }))
+        << platform::ToUtf8(button->GetButtonText());
+    ClickButton(button);
+    EXPECT_TRUE(WaitForPage({"Lubrication.vemx"})) << "shown: " << ActivePageFile();
+    Screenshot("button-bar-configured");
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }

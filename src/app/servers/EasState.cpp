@@ -47,7 +47,7 @@ void EasState::SetLastAlarmFlags(uint8_t first, uint8_t second)
 void EasState::SetTopButtonDescription(int32_t index, std::u16string text)
 {
     if (index >= 0 && index < kTopButtonCount)
-        _topButtons[static_cast<std::size_t>(index)] = std::move(text);
+        _topButtons.Set(index + 1, text);
 }
 
 void EasState::GetAlarmCountEntry(int32_t index, AlarmGroupCounts& entry) const
@@ -166,7 +166,7 @@ bool EasState::GetCabinTextRemote(int32_t index, std::u16string& text, int32_t& 
         text.clear();
         return false;
     }
-    text = _topButtons[static_cast<std::size_t>(index)];
+    text = _topButtons.Get(index + 1);
     return true;
 }
 

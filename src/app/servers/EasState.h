@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/station/TopButtonCaptions.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ServerRecords.h"
 
@@ -53,7 +54,10 @@ public:
     // The two KUB dead-man alarms of the last-alarms call (bit 0 of each byte).
     bool IsFirstDeadManAlarm() const { return (_lastAlarmFlagsA & 1u) != 0; }
     bool IsSecondDeadManAlarm() const { return (_lastAlarmFlagsB & 1u) != 0; }
+    // index 0..13: button index + 1's caption.
     void SetTopButtonDescription(int32_t index, std::u16string text);
+    // The configurable buttons' captions the texts fall back on.
+    TopButtonCaptions& Captions() { return _topButtons; }
 
     // Entries 0..4 of the alarm counts; any other index gives a zero entry.
     void GetAlarmCountEntry(int32_t index, AlarmGroupCounts& entry) const;
@@ -78,6 +82,6 @@ private:
     AlarmCountRecord _alarmCounts{};
     uint8_t _lastAlarmFlagsA = 0;
     uint8_t _lastAlarmFlagsB = 0;
-    std::array<std::u16string, kTopButtonCount> _topButtons;
+    TopButtonCaptions _topButtons;
     int32_t _countdownState = kCountdownOff;
 };

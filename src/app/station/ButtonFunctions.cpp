@@ -4,6 +4,7 @@
 #include "app/station/ConfigDatabase.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,29 +19,43 @@ const AlarmGroupCounts* GroupCounts(const AlarmGroupTable& groups, int32_t group
 
 } // namespace
 
-bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex)
+bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex,
+                           bool easFunction)
 {
-    Clear();
+    // The last-run numbers stay: a reload while a button is current keeps
+    // its page steps. The sums belong to the old lists; the next alarm tick
+    // sums the new ones.
+    for (Button& button : _buttons) {
+        button.functions.clear();
+        button.sums = {};
+    }
     ConfigDatabase db;
     std::vector<ConfigDatabase::ButtonFunctionRow> rows;
-    if (!db.Open(database) || !db.ReadButtonFunctionRows(clientId, clientIndex, kMaxRows, rows)) {
+    const bool read = db.Open(database, ConfigDatabase::Access::ReadOnly)
+        && db.ReadButtonFunctionRows(clientId, clientIndex, kMaxRows, rows);
+    if (!read)
         CQORLog::AddLog("The button functions cannot be read: " + db.LastError(), CQORLog::kReportError,
                         "ButtonFunctions::Load");
-        return false;
-    }
     for (const ConfigDatabase::ButtonFunctionRow& row : rows) {
+        if (row.buttonId < 1 || row.buttonId > kButtonCount || row.functionNumber < 1
+            || row.functionNumber > kMaxFunctionNumber)
+            continue;
+        if (easFunction && (row.buttonId == kEasButton || row.buttonId == kWatchButton))
+            continue;
         std::u16string parameters;
         if (platform::IsUtf8(row.parameters)) {
             parameters = platform::ToUtf16(row.parameters);
+            parameters.resize(std::min(parameters.size(), kMaxParameterLength));
         } else {
             // The function stays in its place, without parameters to misread.
             CQORLog::AddLog("Button " + std::to_string(row.buttonId) + " function " + std::to_string(row.functionNumber)
                                 + ": the parameters are not UTF-8 text and are left out.",
                             CQORLog::kReportError, "ButtonFunctions::Load");
         }
-        SetFunction(row.buttonId, row.functionNumber, Function{row.function, row.functionData, std::move(parameters)});
+        SetFunction(row.buttonId, row.functionNumber - 1,
+                    Function{row.function, row.functionData, std::move(parameters)});
     }
-    return true;
+    return read;
 }
 
 void ButtonFunctions::Clear() { _buttons = {}; }

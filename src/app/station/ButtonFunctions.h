@@ -15,7 +15,12 @@
 class ButtonFunctions {
 public:
     static constexpr int32_t kButtonCount = 14;
-    static constexpr int32_t kMaxRows = 14 * 256;
+    static constexpr int32_t kMaxFunctionNumber = 2049;
+    static constexpr int32_t kMaxRows = kButtonCount * kMaxFunctionNumber;
+    static constexpr std::size_t kMaxParameterLength = 254;
+    // With the EAS function on these buttons are the EAS function's.
+    static constexpr int32_t kEasButton = 7;
+    static constexpr int32_t kWatchButton = 14;
 
     // Function types of a configurable button.
     static constexpr int32_t kGroupPage = 1;
@@ -36,9 +41,12 @@ public:
         std::u16string parameters;
     };
 
-    // Replaces every list by the client's rows (ButtonID 1..14); false, with
-    // the lists cleared, when the database cannot be read.
-    bool Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex);
+    // Replaces every list by the client's rows of ButtonID 1..14 and
+    // FunctionNr 1..2049, each under number FunctionNr - 1; with the EAS
+    // function on, the rows of buttons 7 and 14 are left out. On a read
+    // error the rows read so far stay; false then. The last-run numbers are
+    // kept, the alarm sums cleared.
+    bool Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex, bool easFunction);
     void Clear();
     // button 1..14; other buttons are ignored.
     void SetFunction(int32_t button, int32_t number, Function function);

@@ -478,6 +478,132 @@ bool ConfigDatabase::ReadButtonFunctionRows(int32_t clientId, int32_t clientInde
     return read || Fail("read [CL_ButtonFunctions]");
 }
 
+bool ConfigDatabase::ReadButtonDescriptionRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
+                                               std::vector<ButtonDescriptionRow>& rows)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const bool read = SelectClientRows(
+        _db.get(),
+        "SELECT ButtonID, Description, Description_Alt"
+        " FROM \"CL_ButtonDescriptions\" WHERE ClientID = ?1 AND ClientIndex = ?2 ORDER BY rowid LIMIT ?3",
+        clientId, clientIndex, maxRows, [&rows](sqlite3_stmt* statement) {
+            rows.push_back(ButtonDescriptionRow{.buttonId = ColumnInt(statement, 0),
+                                                .description = ColumnText(statement, 1),
+                                                .descriptionAlt = ColumnText(statement, 2)});
+        });
+    return read || Fail("read [CL_ButtonDescriptions]");
+}
+
+bool ConfigDatabase::WriteButtonDescriptions(int32_t clientId, int32_t clientIndex,
+                                             const std::vector<ButtonDescriptionRow>& rows, int32_t& written)
+{
+    written = 0;
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const std::string what = "write [CL_ButtonDescriptions]";
+    if (!Execute("BEGIN IMMEDIATE"))
+        return false;
+    const auto rollBack = [this, &what, &written] {
+        Fail(what);
+        const std::string reason = _lastError;
+        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        _lastError = reason;
+        written = 0;
+        return false;
+    };
+    Statement update = Prepare(_db.get(),
+                               "UPDATE \"CL_ButtonDescriptions\" SET Description = ?4, Description_Alt = ?5"
+                               " WHERE ClientID = ?1 AND ClientIndex = ?2 AND ButtonID = ?3");
+    Statement add = Prepare(_db.get(),
+                            "INSERT INTO \"CL_ButtonDescriptions\""
+                            " (ClientID, ClientIndex, ButtonID, Description, Description_Alt)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5)");
+    if (!update || !add)
+        return rollBack();
+    for (const ButtonDescriptionRow& row : rows) {
+        for (sqlite3_stmt* statement : {update.get(), add.get()}) {
+            sqlite3_reset(statement);
+            sqlite3_bind_int(statement, 1, clientId);
+            sqlite3_bind_int(statement, 2, clientIndex);
+            sqlite3_bind_int(statement, 3, row.buttonId);
+            sqlite3_bind_text(statement, 4, row.description.data(), static_cast<int>(row.description.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 5, row.descriptionAlt.data(), static_cast<int>(row.descriptionAlt.size()),
+                              SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(update.get()) != SQLITE_DONE)
+            return rollBack();
+        if (sqlite3_changes(_db.get()) == 0 && sqlite3_step(add.get()) != SQLITE_DONE)
+            return rollBack();
+        ++written;
+    }
+    update.reset();
+    add.reset();
+    if (!Execute("COMMIT")) {
+        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        written = 0;
+        return false;
+    }
+    return true;
+}
+
+bool ConfigDatabase::WriteButtonFunctionRows(int32_t clientId, int32_t clientIndex, int32_t buttonId,
+                                             const std::vector<ButtonFunctionRow>& rows)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const std::string what = "write [CL_ButtonFunctions]";
+    if (!Execute("BEGIN IMMEDIATE"))
+        return false;
+    const auto rollBack = [this, &what] {
+        Fail(what);
+        const std::string reason = _lastError;
+        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        _lastError = reason;
+        return false;
+    };
+    Statement remove = Prepare(_db.get(),
+                               "DELETE FROM \"CL_ButtonFunctions\""
+                               " WHERE ButtonID = ?3 AND ClientID = ?1 AND ClientIndex = ?2");
+    if (!remove)
+        return rollBack();
+    sqlite3_bind_int(remove.get(), 1, clientId);
+    sqlite3_bind_int(remove.get(), 2, clientIndex);
+    sqlite3_bind_int(remove.get(), 3, buttonId);
+    if (sqlite3_step(remove.get()) != SQLITE_DONE)
+        return rollBack();
+    remove.reset();
+    Statement add = Prepare(_db.get(),
+                            "INSERT INTO \"CL_ButtonFunctions\" (ClientID, ClientIndex, ButtonID,"
+                            " FunctionNr, Function, FunctionData, FunctionParameters)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!add)
+        return rollBack();
+    for (const ButtonFunctionRow& row : rows) {
+        sqlite3_reset(add.get());
+        sqlite3_bind_int(add.get(), 1, clientId);
+        sqlite3_bind_int(add.get(), 2, clientIndex);
+        sqlite3_bind_int(add.get(), 3, buttonId);
+        sqlite3_bind_int(add.get(), 4, row.functionNumber);
+        sqlite3_bind_int(add.get(), 5, row.function);
+        sqlite3_bind_int(add.get(), 6, row.functionData);
+        sqlite3_bind_text(add.get(), 7, row.parameters.data(), static_cast<int>(row.parameters.size()),
+                          SQLITE_TRANSIENT);
+        if (sqlite3_step(add.get()) != SQLITE_DONE)
+            return rollBack();
+    }
+    add.reset();
+    if (!Execute("COMMIT")) {
+        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
 bool ConfigDatabase::WriteKeyAssignRows(int32_t clientId, int32_t clientIndex, const std::vector<KeyAssignRow>& rows)
 {
     // The table has no position column: ?3 is left unused.

@@ -62,6 +62,12 @@ public:
         int32_t functionData = 0;
         std::string parameters;
     };
+    // A CL_ButtonDescriptions row: a configurable button's two captions.
+    struct ButtonDescriptionRow {
+        int32_t buttonId = 0;
+        std::string description;
+        std::string descriptionAlt;
+    };
 
     // The client tables and Changes, columns in binding order.
     static const std::vector<Table>& Tables();
@@ -119,6 +125,17 @@ public:
     bool ReadKeyAssignRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<KeyAssignRow>& rows);
     bool ReadButtonFunctionRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
                                 std::vector<ButtonFunctionRow>& rows);
+    bool ReadButtonDescriptionRows(int32_t clientId, int32_t clientIndex, int32_t maxRows,
+                                   std::vector<ButtonDescriptionRow>& rows);
+    // Updates the client's rows of each button, adding a row for a button
+    // without one, in one transaction: on an error the table is left as it
+    // was. written: how many buttons were updated or added.
+    bool WriteButtonDescriptions(int32_t clientId, int32_t clientIndex, const std::vector<ButtonDescriptionRow>& rows,
+                                 int32_t& written);
+    // Replaces the client's rows of one button with these (their button id
+    // is not read) in one transaction.
+    bool WriteButtonFunctionRows(int32_t clientId, int32_t clientIndex, int32_t buttonId,
+                                 const std::vector<ButtonFunctionRow>& rows);
 
 private:
     struct Closer {

@@ -80,6 +80,9 @@ public:
     bool UsesServerDatabase() const { return _useServerDatabase; }
     // An edit was given up: the editors go back to the local copy.
     void EndServerDatabaseUse() { _useServerDatabase = false; }
+    // Back to the server's copy after a save of the local one in the middle
+    // of an edit that passed the lock test.
+    void ResumeServerDatabaseUse() { _useServerDatabase = true; }
 
     // The database file the editors open: the server's copy after a passed
     // lock test while the server's folder is known, else the local copy.

@@ -10,6 +10,8 @@ public:
     virtual ~IBarDisplay() = default;
     // The caption of configurable button 1..14.
     virtual std::u16string ButtonCaption(int32_t button) const = 0;
+    // Reads the configurable buttons' captions and function lists again.
+    virtual void LoadTopButtonConfig() = 0;
     virtual bool DisplayLocalTime() const = 0;
     virtual uint32_t DimColor(uint32_t color) const = 0;
     // The scheme in use is beyond the default one (its icons are dimmed).

@@ -13,6 +13,7 @@
 #include "app/station/StationSettings.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/IDebugConsoleServices.h"
+#include "dialogs/CConfigButtonBar.h"
 #include "dialogs/IMessageBoxes.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
@@ -147,8 +148,34 @@ void FrameCommands::OnClientProperties()
     _services.clientProperties->Run(answer.level);
 }
 
+CConfigButtonBar* FrameCommands::ButtonBarDialog() const { return _buttonBar.data(); }
+
+void FrameCommands::OnButtonBarConfiguration()
+{
+    if (!_services.actions.CheckConfigDatabase())
+        return;
+    CConfigButtonBar* dialog = _buttonBar.data();
+    if (dialog == nullptr) {
+        if (!CheckPassword(kPasswordButtonBar))
+            return;
+        if (_services.buttonBar == nullptr) {
+            NotAvailable("button-bar configuration");
+            return;
+        }
+        dialog = new CConfigButtonBar(*_services.buttonBar, &_frame.Window());
+        _buttonBar = dialog;
+    }
+    dialog->show();
+    QRect placed = dialog->frameGeometry();
+    placed.moveCenter(_frame.Window().frameGeometry().center());
+    dialog->move(placed.topLeft());
+    dialog->raise();
+    dialog->activateWindow();
+}
+
 FrameCommands::~FrameCommands()
 {
+    delete _buttonBar.data();
     // The console refers to this table's page requests.
     delete _console.data();
     ReleaseReplayDialogs();
@@ -283,8 +310,7 @@ bool FrameCommands::OnCommand(int32_t commandId)
         return true;
     case kButtonBarConfiguration:
     case kButtonBarConfigurationKey:
-        if (_services.actions.CheckConfigDatabase() && CheckPassword(kPasswordButtonBar))
-            NotAvailable("button-bar configuration");
+        OnButtonBarConfiguration();
         return true;
     case kDebugConsole:
         OnDebugConsole();

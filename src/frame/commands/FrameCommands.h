@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+class CConfigButtonBar;
 class CDebug;
 class IClientPropertiesSheet;
 class IAlarmState;
+class ITopButtonConfigServices;
 class IDebugConsoleServices;
 class IColorSchemes;
 class IEasFunctions;
@@ -165,6 +167,9 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; without it the console is not offered.
         IDebugConsoleServices* debugConsole = nullptr;
+        // What the button-bar configuration edits; without it the dialog is
+        // not offered.
+        ITopButtonConfigServices* buttonBar = nullptr;
         // The Client Properties sheet; without it the sheet is not available.
         IClientPropertiesSheet* clientProperties = nullptr;
     };
@@ -216,6 +221,11 @@ public:
     void OnDebugConsole();
     // The open console, or null.
     CDebug* DebugConsole() const;
+    // Commands 32792 and 32819: the configuration-database check, then the
+    // open dialog again, else password 7 and a new one.
+    void OnButtonBarConfiguration();
+    // The open button-bar dialog, or null.
+    CConfigButtonBar* ButtonBarDialog() const;
 
     int32_t LastButtonId() const { return _lastButtonId; }
     bool IsOnScreenKeyboardRunning() const;
@@ -247,4 +257,5 @@ private:
     class ConsoleFrame;
     std::unique_ptr<ConsoleFrame> _consoleFrame;
     QPointer<CDebug> _console;
+    QPointer<CConfigButtonBar> _buttonBar;
 };

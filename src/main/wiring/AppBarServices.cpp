@@ -117,6 +117,12 @@ std::u16string AppBarServices::ButtonCaption(int32_t button) const
     return std::u16string(text.View());
 }
 
+void AppBarServices::LoadTopButtonConfig()
+{
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->LoadTopButtonConfig();
+}
+
 bool AppBarServices::DisplayLocalTime() const
 {
     const CZentavialAppServices* started = _app.Started();

@@ -38,6 +38,7 @@ public:
     void ClearInverseMode() override;
     bool ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>& buttons) override;
     std::u16string ButtonCaption(int32_t button) const override;
+    void LoadTopButtonConfig() override;
     bool DisplayLocalTime() const override;
     uint32_t DimColor(uint32_t color) const override;
     bool DimmingBeyondDefault() const override;

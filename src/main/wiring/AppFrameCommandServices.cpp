@@ -37,8 +37,12 @@ void AppFrameCommandServices::LaunchConfigTool() { _app.LaunchConfigTool(0, 0); 
 
 void AppFrameCommandServices::ExitApplication() { _app.OnAppExit(); }
 
-// The application offers no check of its own: the password decides.
-bool AppFrameCommandServices::CheckConfigDatabase() { return true; }
+bool AppFrameCommandServices::CheckConfigDatabase()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
+    return access != nullptr && access->CheckConfigDatabase();
+}
 
 // The configuration-database check, then the function-key editor.
 bool AppFrameCommandServices::FunctionKeyAssign()

@@ -102,23 +102,53 @@ TEST_F(ButtonFunctionsTest, PageStepsSkipEmptyFunctionsAndWrap)
     EXPECT_EQ(onlyEmpty.StepFunction(4, true, Groups({})), -1);
 }
 
-TEST_F(ButtonFunctionsTest, LoadsTheClientsFunctionRows)
+TEST_F(ButtonFunctionsTest, LoadsTheClientsFunctionRowsByNumberLessOne)
 {
     MakeClientDatabase(File());
     ExecuteSql(File(),
-               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 2, 12, '');"
-               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 11, 1, 'Action=22');"
-               "INSERT INTO CL_ButtonFunctions VALUES (117, 2, 3, 2, 5, 0, '');"
-               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 15, 0, 5, 0, '');");
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 2, 12, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 2, 11, 1, 'Action=22');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 2, 3, 3, 5, 0, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 15, 1, 5, 0, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 0, 5, 0, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 2050, 5, 0, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 2049, 6, 0, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 7, 1, 5, 0, '');"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 14, 1, 5, 0, '');");
     ButtonFunctions buttons;
     buttons.SetFunction(1, 0, {ButtonFunctions::kAlarmPage, 0, u""});
-    ASSERT_TRUE(buttons.Load(File(), 117, 1));
+    ASSERT_TRUE(buttons.Load(File(), 117, 1, false));
     EXPECT_EQ(buttons.Count(1), 0);
     EXPECT_EQ(buttons.Count(3), 2);
     EXPECT_EQ(buttons.GetFunction(3, 0).data, 12);
     EXPECT_EQ(buttons.GetFunction(3, 1).type, ButtonFunctions::kLibraryFunction);
     EXPECT_EQ(buttons.GetFunction(3, 1).parameters, u"Action=22");
     EXPECT_EQ(buttons.GetFunction(3, 2).type, 0) << "a number not present is the empty function";
+    EXPECT_EQ(buttons.Count(4), 1) << "numbers 0 and 2050 are left out";
+    EXPECT_EQ(buttons.GetFunction(4, 2048).type, ButtonFunctions::kChannelPage);
+    EXPECT_EQ(buttons.Count(7), 1);
+    EXPECT_EQ(buttons.Count(14), 1);
+
+    buttons.SetLastRun(3, 1);
+    AlarmGroupTable alarmed{};
+    alarmed.groups[12] = {1, 0, 0};
+    buttons.SetFunction(3, 0, {ButtonFunctions::kGroupPage, 12, u""});
+    ASSERT_EQ(buttons.UpdateAlarmSums(3, alarmed), 1);
+    ASSERT_TRUE(buttons.Load(File(), 117, 1, true));
+    EXPECT_EQ(buttons.LastRun(3), 1) << "a reload keeps the page steps of the current button";
+    EXPECT_EQ(buttons.ChooseFunction(3, alarmed), 0) << "the old list's alarm sums are gone";
+    EXPECT_EQ(buttons.Count(7), 0) << "the EAS function's buttons";
+    EXPECT_EQ(buttons.Count(14), 0);
+    EXPECT_EQ(buttons.Count(3), 2);
+}
+
+TEST_F(ButtonFunctionsTest, LongParametersAreCut)
+{
+    MakeClientDatabase(File());
+    ExecuteSql(File(), "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 2, 1, 11, 1, '" + std::string(255, 'p') + "');");
+    ButtonFunctions buttons;
+    ASSERT_TRUE(buttons.Load(File(), 117, 1, false));
+    EXPECT_EQ(buttons.GetFunction(2, 0).parameters, std::u16string(254, u'p'));
 }
 
 // Parameter bytes that are not UTF-8 (a hand-edited or damaged database)
@@ -140,11 +170,11 @@ TEST_F(ButtonFunctionsTest, ParametersThatAreNotUtf8AreLeftOut)
         std::filesystem::remove(File());
         MakeClientDatabase(File());
         ExecuteSql(File(),
-                   std::string("INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 0, 11, 1, CAST(X'") + c.hexBytes
+                   std::string("INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 11, 1, CAST(X'") + c.hexBytes
                        + "' AS TEXT));"
-                         "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 2, 12, '');");
+                         "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 2, 2, 12, '');");
         ButtonFunctions buttons;
-        EXPECT_NO_THROW(EXPECT_TRUE(buttons.Load(File(), 117, 1)));
+        EXPECT_NO_THROW(EXPECT_TRUE(buttons.Load(File(), 117, 1, false)));
         EXPECT_EQ(buttons.Count(3), 2);
         EXPECT_EQ(buttons.GetFunction(3, 0).type, ButtonFunctions::kLibraryFunction);
         EXPECT_EQ(buttons.GetFunction(3, 0).parameters, c.parameters);

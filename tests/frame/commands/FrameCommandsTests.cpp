@@ -10,6 +10,8 @@
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
 #include "diagnostics/IDebugConsoleServices.h"
+#include "dialogs/CConfigButtonBar.h"
+#include "dialogs/ITopButtonConfigServices.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeBarServices.h"
 #include "frame/FakeFrameServices.h"
@@ -620,6 +622,68 @@ TEST_F(FrameCommandsTest, DebugConsoleAsksItsPasswordOnlyWhileClosed)
     frame->OnCommand(32779);
     EXPECT_EQ(passwordActions.size(), 2u);
     EXPECT_NE(frame->Commands().DebugConsole(), nullptr);
+}
+
+namespace {
+
+class ButtonBarServices : public ITopButtonConfigServices {
+public:
+    std::filesystem::path DatabasePath() override { return "/nonexistent-config/Config.db"; }
+    int32_t ClientId() const override { return 117; }
+    int32_t ScreenNumber() const override { return 1; }
+    bool UsesServerDatabase() const override { return false; }
+    void SetServerDatabaseUse(bool) override {}
+    bool AddChangeMarker() override { return true; }
+    void ShowException(const std::string&) override {}
+    std::u16string Text(int32_t, std::u16string_view fallback) const override { return std::u16string(fallback); }
+    platform::IMessageBox& MessageBox() override { return box; }
+    bool DialogFont(QFont&) const override { return false; }
+    bool EasFunctionOn() const override { return false; }
+    std::vector<ListItem> ServerGroups() override { return {}; }
+    std::vector<ListItem> ServerMimics() override { return {}; }
+    void LoadTopButtonConfig() override {}
+    void RefreshTopBar() override {}
+
+    platform::HeadlessMessageBox box;
+};
+
+} // namespace
+
+TEST_F(FrameCommandsTest, ButtonBarDialogAsksItsPasswordOnlyWhileClosed)
+{
+    ButtonBarServices buttonBar;
+    CMainFrame::Services services = fakes.Frame(bars.Services());
+    services.buttonBar = &buttonBar;
+    frame = std::make_unique<CMainFrame>(services);
+    frame->show();
+
+    passwordPasses = false;
+    passwordCancelled = true;
+    frame->OnCommand(32792);
+    EXPECT_EQ(frame->Commands().ButtonBarDialog(), nullptr);
+
+    passwordPasses = true;
+    passwordActions.clear();
+    frame->OnCommand(32819);
+    QPointer<CConfigButtonBar> opened = frame->Commands().ButtonBarDialog();
+    ASSERT_FALSE(opened.isNull());
+    EXPECT_EQ(passwordActions, std::vector<int32_t>{7});
+    EXPECT_TRUE(opened->isVisible());
+
+    // Open: the same window, no question.
+    opened->hide();
+    frame->OnCommand(32792);
+    EXPECT_EQ(frame->Commands().ButtonBarDialog(), opened.data());
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(passwordActions.size(), 1u);
+
+    // Cancel deletes it; the next command asks again.
+    opened->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+    frame->OnCommand(32792);
+    EXPECT_EQ(passwordActions.size(), 2u);
+    EXPECT_NE(frame->Commands().ButtonBarDialog(), nullptr);
 }
 
 namespace {
