@@ -155,10 +155,10 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; null: no console.
         IDebugConsoleServices* debugConsole = nullptr;
-        // The Client Properties sheet; without it the sheet is not available.
-        IClientPropertiesSheet* clientProperties = nullptr;
         // What the button-bar configuration edits; null: no dialog.
         ITopButtonConfigServices* buttonBar = nullptr;
+        // The Client Properties sheet; without it the sheet is not available.
+        IClientPropertiesSheet* clientProperties = nullptr;
         // What the system information dialog reads; null: no dialog.
         const SystemInformationServices* systemInformation = nullptr;
     };

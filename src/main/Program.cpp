@@ -122,8 +122,8 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .replayServer = &_replayServices,
                                   .replayStation = &_replayServices,
                                   .debugConsole = &_debugConsoleServices,
-                                  .clientProperties = &_clientProperties,
                                   .buttonBar = &_topButtonConfigServices,
+                                  .clientProperties = &_clientProperties,
                                   .systemInformation = &_systemInformationServices.Services()};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));

@@ -95,18 +95,18 @@ const std::array<DimmingRow, CAccessSheetDimming::kRowCount> kDimmingRows = {{
 // Red, green and blue sliders.
 constexpr std::array<int, 3> kSliderIds = {1065, 1076, 1075};
 
-QString& Component(CAccessSheetDimming::ColorRecord& record, int component)
+QString& RecordComponent(CAccessSheetDimming::ColorRecord& record, int component)
 {
     return component == 0 ? record.red : component == 1 ? record.green : record.blue;
 }
 
-std::string FileNameOf(const std::string& path)
+std::string WaveFileNameOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool SamePathIgnoringCase(const std::string& a, const std::string& b)
+bool SameWavePath(const std::string& a, const std::string& b)
 {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
@@ -133,10 +133,10 @@ void CAccessSheetDimming::ReadRecord(IProfileWriter& profile, ColorRecord& recor
     for (int component = 0; component < 3; ++component) {
         const qsizetype comma = value.indexOf(u',', start);
         if (comma < 0) {
-            Component(record, component) = value.mid(start);
+            RecordComponent(record, component) = value.mid(start);
             start = value.size();
         } else {
-            Component(record, component) = value.mid(start, comma - start);
+            RecordComponent(record, component) = value.mid(start, comma - start);
             start = comma + 1;
         }
     }
@@ -193,7 +193,7 @@ void CAccessSheetDimming::BuildControls()
         grid->addWidget(use, row + 1, 1);
         connect(use, &QCheckBox::toggled, this, [this, row](bool on) { _useFlags[row] = on ? 1 : 0; });
         for (int component = 0; component < 3; ++component) {
-            auto* edit = new QLineEdit(Component(Shown(row), component), colors);
+            auto* edit = new QLineEdit(RecordComponent(Shown(row), component), colors);
             edit->setObjectName(ControlName(spec.edits[component]));
             edit->setMaxLength(kColorLength);
             edit->setValidator(colorValidator);
@@ -253,7 +253,7 @@ void CAccessSheetDimming::BuildControls()
         = [&](int buttonId, int editId, const QString& caption, const std::string& path, int line, bool off) {
               auto* button = new QPushButton(caption, sound);
               button->setObjectName(ControlName(buttonId));
-              auto* name = new QLineEdit(QString::fromStdString(FileNameOf(path)), sound);
+              auto* name = new QLineEdit(QString::fromStdString(WaveFileNameOf(path)), sound);
               name->setObjectName(ControlName(editId));
               name->setReadOnly(true);
               soundGrid->addWidget(button, line, 0);
@@ -271,7 +271,7 @@ void CAccessSheetDimming::SetSliders(const ColorRecord& record)
 {
     for (int component = 0; component < 3; ++component) {
         const QSignalBlocker quiet(_sliders[component]);
-        _sliders[component]->setValue(ToInt(Component(const_cast<ColorRecord&>(record), component)));
+        _sliders[component]->setValue(ToInt(RecordComponent(const_cast<ColorRecord&>(record), component)));
     }
 }
 
@@ -291,14 +291,14 @@ void CAccessSheetDimming::ShowColorEdits()
         for (int component = 0; component < 3; ++component) {
             QLineEdit* edit = _colorEdits[row][component];
             const QSignalBlocker quiet(edit);
-            edit->setText(Component(Shown(row), component));
+            edit->setText(RecordComponent(Shown(row), component));
         }
     }
 }
 
 void CAccessSheetDimming::OnSlider(int component, int position)
 {
-    Component(Shown(_selectedRow), component) = QString::number(position);
+    RecordComponent(Shown(_selectedRow), component) = QString::number(position);
     ShowColorEdits();
 }
 
@@ -335,8 +335,9 @@ bool CAccessSheetDimming::eventFilter(QObject* watched, QEvent* event)
             for (int row = 0; row < kRowCount; ++row) {
                 for (int component = 0; component < 3; ++component) {
                     if (watched == _colorEdits[row][component]) {
-                        CheckRange(Component(Shown(row), component), Component(ShownAccepted(row), component),
-                                   _colorEdits[row][component], kColorLow, kColorHigh);
+                        CheckRange(RecordComponent(Shown(row), component),
+                                   RecordComponent(ShownAccepted(row), component), _colorEdits[row][component],
+                                   kColorLow, kColorHigh);
                     }
                 }
             }
@@ -359,11 +360,11 @@ void CAccessSheetDimming::ChooseWave(bool off)
 {
     std::string& path = off ? _waveOff : _waveOn;
     std::string chosen;
-    if (!_choosers.ChooseWaveFile(this, path, chosen) || SamePathIgnoringCase(chosen, path))
+    if (!_choosers.ChooseWaveFile(this, path, chosen) || SameWavePath(chosen, path))
         return;
     path = chosen;
     if (auto* name = static_cast<QLineEdit*>(Find(this, off ? 1295 : 1296)))
-        name->setText(QString::fromStdString(FileNameOf(path)));
+        name->setText(QString::fromStdString(WaveFileNameOf(path)));
 }
 
 void CAccessSheetDimming::ReadOnClose()
@@ -371,7 +372,7 @@ void CAccessSheetDimming::ReadOnClose()
     for (int row = 0; row < kRowCount; ++row) {
         Shown(row).backlightOff = IsChecked(this, kDimmingRows[row].backlight) ? 1 : 0;
         for (int component = 0; component < 3; ++component)
-            Component(Shown(row), component) = _colorEdits[row][component]->text();
+            RecordComponent(Shown(row), component) = _colorEdits[row][component]->text();
     }
     _changeDimmingMultipleClient = IsChecked(this, 1316) ? 1 : 0;
     _useMimicColorTable = IsChecked(this, 1288) ? 1 : 0;

@@ -32,8 +32,8 @@ struct PermissionItem {
     int maxLength = 0;
 };
 
-constexpr const char* kPermissions = "Permissions";
-constexpr const char* kSettings = "Settings";
+constexpr const char* kPermissionsPageSection = "Permissions";
+constexpr const char* kPermissionsPageSettingsSection = "Settings";
 
 // Every value of the page with its key and the application's copy.
 const std::vector<PermissionItem>& PermissionItems()
@@ -41,71 +41,82 @@ const std::vector<PermissionItem>& PermissionItems()
     using K = PermissionKind;
     using S = StationSettings;
     static const std::vector<PermissionItem> items = {
-        {1076, K::Check, kPermissions, "RESETKUB", [](S& s) -> int& { return s.resetKub; }, "Reset KUB Alarm"},
-        {1092, K::Edit, kPermissions, "RESETKUBCHANNEL", [](S& s) -> int& { return s.resetKubChannel; }, "", 6},
-        {1077, K::Check, kPermissions, "RESETATTENDED", [](S& s) -> int& { return s.resetAttended; },
+        {1076, K::Check, kPermissionsPageSection, "RESETKUB", [](S& s) -> int& { return s.resetKub; },
+         "Reset KUB Alarm"},
+        {1092, K::Edit, kPermissionsPageSection, "RESETKUBCHANNEL", [](S& s) -> int& { return s.resetKubChannel; }, "",
+         6},
+        {1077, K::Check, kPermissionsPageSection, "RESETATTENDED", [](S& s) -> int& { return s.resetAttended; },
          "Reset Unattended State with Acknowledge"},
-        {1083, K::Check, kPermissions, "RESETATTENDEDSTOPHORN", [](S& s) -> int& { return s.resetAttendedStopHorn; },
-         "Reset Unattended State with Stop Horn"},
-        {1102, K::Check, kPermissions, "ALLOWSETATT", [](S& s) -> int& { return s.allowSetAtt; },
+        {1083, K::Check, kPermissionsPageSection, "RESETATTENDEDSTOPHORN",
+         [](S& s) -> int& { return s.resetAttendedStopHorn; }, "Reset Unattended State with Stop Horn"},
+        {1102, K::Check, kPermissionsPageSection, "ALLOWSETATT", [](S& s) -> int& { return s.allowSetAtt; },
          "Switch Attendend/Unattended state"},
-        {1106, K::Check, kPermissions, "ACCEPTUNATTENDED", [](S& s) -> int& { return s.acceptUnattended; },
+        {1106, K::Check, kPermissionsPageSection, "ACCEPTUNATTENDED", [](S& s) -> int& { return s.acceptUnattended; },
          "Accept Unattended Selection"},
-        {1103, K::Check, kPermissions, "ALLOWACK", [](S& s) -> int& { return s.allowAck; }, "Acknowledge"},
-        {1082, K::Edit, kPermissions, "ACKCHANNEL", [](S& s) -> int& { return s.ackChannel; }, "", 6},
-        {1107, K::Check, kPermissions, "PASSWORDACKNOWLEDGE", [](S& s) -> int& { return s.passwordAcknowledge; },
+        {1103, K::Check, kPermissionsPageSection, "ALLOWACK", [](S& s) -> int& { return s.allowAck; }, "Acknowledge"},
+        {1082, K::Edit, kPermissionsPageSection, "ACKCHANNEL", [](S& s) -> int& { return s.ackChannel; }, "", 6},
+        {1107, K::Check, kPermissionsPageSection, "PASSWORDACKNOWLEDGE",
+         [](S& s) -> int& { return s.passwordAcknowledge; },
          "Password for Acknowledge,             Password Valid Time (sec):"},
-        {1111, K::Edit, kPermissions, "REFRESHTIMEPASSWORDACK", [](S& s) -> int& { return s.refreshTimePasswordAck; },
-         "", 3},
-        {1317, K::Check, kPermissions, "DISABLEACKMOUSEMENU", [](S& s) -> int& { return s.disableAckMouseMenu; },
-         "Disable Mouse Menu for Acknowledge"},
-        {1318, K::Check, kPermissions, "DISABLEACKLEFTCLICK", [](S& s) -> int& { return s.disableAckLeftClick; },
-         "Disable Left Mouse click for Acknowledge"},
-        {1105, K::Check, kPermissions, "ALLOWEDITOR", [](S& s) -> int& { return s.allowEditor; },
+        {1111, K::Edit, kPermissionsPageSection, "REFRESHTIMEPASSWORDACK",
+         [](S& s) -> int& { return s.refreshTimePasswordAck; }, "", 3},
+        {1317, K::Check, kPermissionsPageSection, "DISABLEACKMOUSEMENU",
+         [](S& s) -> int& { return s.disableAckMouseMenu; }, "Disable Mouse Menu for Acknowledge"},
+        {1318, K::Check, kPermissionsPageSection, "DISABLEACKLEFTCLICK",
+         [](S& s) -> int& { return s.disableAckLeftClick; }, "Disable Left Mouse click for Acknowledge"},
+        {1105, K::Check, kPermissionsPageSection, "ALLOWEDITOR", [](S& s) -> int& { return s.allowEditor; },
          "Start KIVO - Configuration tool"},
-        {1088, K::Edit, kPermissions, "EDITORCHANNEL", [](S& s) -> int& { return s.editorChannel; }, "", 6},
-        {1104, K::Check, kPermissions, "ALLOWCONFIG", [](S& s) -> int& { return s.allowConfig; },
+        {1088, K::Edit, kPermissionsPageSection, "EDITORCHANNEL", [](S& s) -> int& { return s.editorChannel; }, "", 6},
+        {1104, K::Check, kPermissionsPageSection, "ALLOWCONFIG", [](S& s) -> int& { return s.allowConfig; },
          "Start YOQ- Configuration tool"},
-        {1089, K::Edit, kPermissions, "CONFIGCHANNEL", [](S& s) -> int& { return s.configChannel; }, "", 6},
-        {1143, K::Check, kPermissions, "ALLOWYOQFULLCONFIGFROMCHANNELPAGE",
+        {1089, K::Edit, kPermissionsPageSection, "CONFIGCHANNEL", [](S& s) -> int& { return s.configChannel; }, "", 6},
+        {1143, K::Check, kPermissionsPageSection, "ALLOWYOQFULLCONFIGFROMCHANNELPAGE",
          [](S& s) -> int& { return s.allowYoqFullConfigFromChannelPage; },
          "Start complete YOQ from ChannelPage - or with selected channel"},
-        {1112, K::Check, kPermissions, "USEPRIMARYSCREENFORCONFIG",
+        {1112, K::Check, kPermissionsPageSection, "USEPRIMARYSCREENFORCONFIG",
          [](S& s) -> int& { return s.usePrimaryScreenForConfig; }, "Start YOQ on Primary Screen"},
-        {1090, K::Check, kSettings, "PICKACTIONSINGLECLICK", [](S& s) -> int& { return s.pickActionSingleClick; },
-         "Use PickActions with single Click"},
-        {1091, K::Check, kSettings, "TOUCHSCREEN", [](S& s) -> int& { return s.touchScreen; }, "Use Touchscreen"},
-        {1113, K::Check, kPermissions, "ALLOWSKIPCHANNEL", [](S& s) -> int& { return s.allowSkipChannel; },
+        {1090, K::Check, kPermissionsPageSettingsSection, "PICKACTIONSINGLECLICK",
+         [](S& s) -> int& { return s.pickActionSingleClick; }, "Use PickActions with single Click"},
+        {1091, K::Check, kPermissionsPageSettingsSection, "TOUCHSCREEN", [](S& s) -> int& { return s.touchScreen; },
+         "Use Touchscreen"},
+        {1113, K::Check, kPermissionsPageSection, "ALLOWSKIPCHANNEL", [](S& s) -> int& { return s.allowSkipChannel; },
          "Skip Channel"},
-        {1115, K::Edit, kPermissions, "CHANGECONFIGCHANNEL", [](S& s) -> int& { return s.changeConfigChannel; }, "", 6},
-        {1116, K::Edit, kPermissions, "REFRESHTIMECHANGESETUPCHANNEL",
+        {1115, K::Edit, kPermissionsPageSection, "CHANGECONFIGCHANNEL",
+         [](S& s) -> int& { return s.changeConfigChannel; }, "", 6},
+        {1116, K::Edit, kPermissionsPageSection, "REFRESHTIMECHANGESETUPCHANNEL",
          [](S& s) -> int& { return s.refreshTimeChangeSetupChannel; }, "", 3},
-        {1080, K::Check, kPermissions, "RESETGLOBALHORN1", [](S& s) -> int& { return s.resetGlobalHorn[0]; },
+        {1080, K::Check, kPermissionsPageSection, "RESETGLOBALHORN1", [](S& s) -> int& { return s.resetGlobalHorn[0]; },
          "Stop Global Horn  1 (EAS)"},
-        {1078, K::Edit, kPermissions, "STOPHORNONECHANNEL", [](S& s) -> int& { return s.stopHornChannel[0]; }, "", 6},
-        {1081, K::Check, kPermissions, "RESETGLOBALHORN2", [](S& s) -> int& { return s.resetGlobalHorn[1]; },
+        {1078, K::Edit, kPermissionsPageSection, "STOPHORNONECHANNEL",
+         [](S& s) -> int& { return s.stopHornChannel[0]; }, "", 6},
+        {1081, K::Check, kPermissionsPageSection, "RESETGLOBALHORN2", [](S& s) -> int& { return s.resetGlobalHorn[1]; },
          "Stop Global Horn  2"},
-        {1079, K::Edit, kPermissions, "STOPHORNTWOCHANNEL", [](S& s) -> int& { return s.stopHornChannel[1]; }, "", 6},
-        {1118, K::Check, kPermissions, "RESETGLOBALHORN3", [](S& s) -> int& { return s.resetGlobalHorn[2]; },
+        {1079, K::Edit, kPermissionsPageSection, "STOPHORNTWOCHANNEL",
+         [](S& s) -> int& { return s.stopHornChannel[1]; }, "", 6},
+        {1118, K::Check, kPermissionsPageSection, "RESETGLOBALHORN3", [](S& s) -> int& { return s.resetGlobalHorn[2]; },
          "Stop Global Horn  3"},
-        {1134, K::Edit, kPermissions, "STOPHORN3CHANNEL", [](S& s) -> int& { return s.stopHornChannel[2]; }, "", 6},
-        {1119, K::Check, kPermissions, "RESETGLOBALHORN4", [](S& s) -> int& { return s.resetGlobalHorn[3]; },
+        {1134, K::Edit, kPermissionsPageSection, "STOPHORN3CHANNEL", [](S& s) -> int& { return s.stopHornChannel[2]; },
+         "", 6},
+        {1119, K::Check, kPermissionsPageSection, "RESETGLOBALHORN4", [](S& s) -> int& { return s.resetGlobalHorn[3]; },
          "Stop Global Horn  4"},
-        {1135, K::Edit, kPermissions, "STOPHORN4CHANNEL", [](S& s) -> int& { return s.stopHornChannel[3]; }, "", 6},
-        {1084, K::Check, kPermissions, "ALLOWSELECTION", [](S& s) -> int& { return s.allowSelection; },
+        {1135, K::Edit, kPermissionsPageSection, "STOPHORN4CHANNEL", [](S& s) -> int& { return s.stopHornChannel[3]; },
+         "", 6},
+        {1084, K::Check, kPermissionsPageSection, "ALLOWSELECTION", [](S& s) -> int& { return s.allowSelection; },
          "Allow Selection"},
-        {1110, K::Combo, kPermissions, "ALLOWSELFUNCTION_EAS", [](S& s) -> int& { return s.allowSelFunctionEas; }},
-        {1085, K::Check, kPermissions, "ALLOWCALL", [](S& s) -> int& { return s.allowCall; }, "Allow Call"},
-        {1087, K::Combo, kPermissions, "CALLFROM", [](S& s) -> int& { return s.callFrom; }},
-        {1108, K::Check, kPermissions, "ALLOWCONTREAS", [](S& s) -> int& { return s.allowContReas; }, "Allow Control"},
-        {1109, K::Combo, kPermissions, "LEVEL_EAS", [](S& s) -> int& { return s.levelEas; }},
-        {1199, K::Check, kSettings, "USEMPCEASPANEL", [](S& s) -> int& { return s.useMpcEasPanel; },
-         "Use MPC EAS Panel"},
+        {1110, K::Combo, kPermissionsPageSection, "ALLOWSELFUNCTION_EAS",
+         [](S& s) -> int& { return s.allowSelFunctionEas; }},
+        {1085, K::Check, kPermissionsPageSection, "ALLOWCALL", [](S& s) -> int& { return s.allowCall; }, "Allow Call"},
+        {1087, K::Combo, kPermissionsPageSection, "CALLFROM", [](S& s) -> int& { return s.callFrom; }},
+        {1108, K::Check, kPermissionsPageSection, "ALLOWCONTREAS", [](S& s) -> int& { return s.allowContReas; },
+         "Allow Control"},
+        {1109, K::Combo, kPermissionsPageSection, "LEVEL_EAS", [](S& s) -> int& { return s.levelEas; }},
+        {1199, K::Check, kPermissionsPageSettingsSection, "USEMPCEASPANEL",
+         [](S& s) -> int& { return s.useMpcEasPanel; }, "Use MPC EAS Panel"},
     };
     return items;
 }
 
-const PermissionItem& ItemOf(int id)
+const PermissionItem& PermissionItemOf(int id)
 {
     for (const PermissionItem& item : PermissionItems()) {
         if (item.id == id)
@@ -121,16 +132,17 @@ constexpr int kFirstWrites[] = {1076, 1077, 1083, 1080, 1081, 1102, 1104, 1143, 
 // Then the edits, each written and copied at once.
 constexpr int kSecondWrites[] = {1082, 1111, 1115, 1116, 1078, 1079, 1118, 1134, 1119, 1135, 1089, 1088, 1092};
 
-struct HornRow {
+struct PermissionsHornRow {
     int check;
     int label;
     int edit;
 };
-constexpr HornRow kHornRowControls[] = {{1080, 1288, 1078}, {1081, 1289, 1079}, {1118, 1126, 1134}, {1119, 1127, 1135}};
+constexpr PermissionsHornRow kHornRowControls[]
+    = {{1080, 1288, 1078}, {1081, 1289, 1079}, {1118, 1126, 1134}, {1119, 1127, 1135}};
 
-const QString kAttended = QStringLiteral("Attended");
-const QString kUnattended = QStringLiteral("UnAttended");
-const QString kBothAttended = QStringLiteral("Both Attended & UnAttended");
+const QString kFunctionAttended = QStringLiteral("Attended");
+const QString kFunctionUnattended = QStringLiteral("UnAttended");
+const QString kFunctionBoth = QStringLiteral("Both Attended & UnAttended");
 
 } // namespace
 
@@ -212,7 +224,7 @@ void CAccessSheetPermissions::BuildControls()
     auto* easGrid = new QGridLayout(eas);
     layout->addWidget(eas);
     const auto easCheck = [&](int id, int easRow) {
-        QCheckBox* box = Check(eas, id, QString::fromUtf8(ItemOf(id).caption), ValueOf(id).flag);
+        QCheckBox* box = Check(eas, id, QString::fromUtf8(PermissionItemOf(id).caption), ValueOf(id).flag);
         easGrid->addWidget(box, easRow, 0);
         connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
             ValueOf(id).flag = on ? 1 : 0;
@@ -229,7 +241,7 @@ void CAccessSheetPermissions::BuildControls()
     };
     easCheck(1084, 0);
     _function = easCombo(1110, 1293, QStringLiteral("Function:"), 0);
-    _function->addItems({kAttended, kUnattended, kBothAttended});
+    _function->addItems({kFunctionAttended, kFunctionUnattended, kFunctionBoth});
     easCheck(1085, 1);
     _callFromCombo = easCombo(1087, 1086, QStringLiteral("Call From ID:"), 1);
     easCheck(1108, 2);
@@ -278,7 +290,7 @@ void CAccessSheetPermissions::ApplyRules()
 void CAccessSheetPermissions::ApplyHornRows()
 {
     for (int k = 0; k < kHornRows; ++k) {
-        const HornRow& row = kHornRowControls[k];
+        const PermissionsHornRow& row = kHornRowControls[k];
         const bool available = (_sources.hornMask & (1 << k)) != 0;
         for (int id : {row.check, row.label, row.edit})
             Show(this, id, available);
@@ -293,12 +305,14 @@ void CAccessSheetPermissions::ApplyHornRows()
 
 void CAccessSheetPermissions::ShowFunction()
 {
-    _function->setEditText(_selFunction == 0 ? kAttended : _selFunction == 1 ? kUnattended : kBothAttended);
+    _function->setEditText(_selFunction == 0       ? kFunctionAttended
+                               : _selFunction == 1 ? kFunctionUnattended
+                                                   : kFunctionBoth);
 }
 
 void CAccessSheetPermissions::OnFunctionChosen(const QString& text)
 {
-    _selFunction = text == kAttended ? 0 : text == kUnattended ? 1 : 2;
+    _selFunction = text == kFunctionAttended ? 0 : text == kFunctionUnattended ? 1 : 2;
     ValueOf(1110).flag = _selFunction;
 }
 
@@ -365,14 +379,14 @@ bool CAccessSheetPermissions::eventFilter(QObject* watched, QEvent* event)
 
 void CAccessSheetPermissions::WriteValue(IProfileWriter& ini, int id)
 {
-    const PermissionItem& item = ItemOf(id);
+    const PermissionItem& item = PermissionItemOf(id);
     const Value& value = ValueOf(id);
     ini.WriteProfileInt(item.section, item.key, item.kind == PermissionKind::Edit ? ToInt(value.text) : value.flag);
 }
 
 void CAccessSheetPermissions::CopyValue(int id)
 {
-    const PermissionItem& item = ItemOf(id);
+    const PermissionItem& item = PermissionItemOf(id);
     const Value& value = ValueOf(id);
     item.setting(_settings) = item.kind == PermissionKind::Edit ? ToInt(value.text) : value.flag;
 }

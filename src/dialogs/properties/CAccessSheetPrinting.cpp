@@ -25,7 +25,7 @@ constexpr int kPrinterNameUnits = 256;
 constexpr int kPrinterNumberOffset = 512;
 constexpr int kPrinterFlagOffset = 516;
 
-QString PrinterName(const uint8_t* record, uint32_t number)
+QString PrinterEntryName(const uint8_t* record, uint32_t number)
 {
     char16_t name[kPrinterNameUnits + 1] = {};
     std::memcpy(name, record, sizeof(char16_t) * kPrinterNameUnits);
@@ -139,7 +139,7 @@ void CAccessSheetPrinting::FillPrinters()
         std::memcpy(&flag, record + kPrinterFlagOffset, sizeof flag);
         if (number == 0)
             continue;
-        const QString name = PrinterName(record, number);
+        const QString name = PrinterEntryName(record, number);
         const auto add = [&](Choice choice) {
             _combos[choice]->addItem(name);
             _comboNumbers[choice].push_back(static_cast<int32_t>(number));

@@ -27,16 +27,16 @@ using namespace SheetControls;
 
 constexpr const char* kShowSection = "Settings";
 
-struct NumberRange {
+struct ShowNumberRange {
     int id;
     int low;
     int high;
 };
 // Checked when the page is left or OK is pressed.
-constexpr NumberRange kValidated[] = {{1083, 0, 300}, {1084, 2, 100}, {1339, 1, 4}};
+constexpr ShowNumberRange kShowValidated[] = {{1083, 0, 300}, {1084, 2, 100}, {1339, 1, 4}};
 // Clamped while typed.
-constexpr NumberRange kClampedButtonBars = {1508, 0, 3000};
-constexpr NumberRange kClampedPickAction = {1505, 0, 300};
+constexpr ShowNumberRange kShowClampedButtonBars = {1508, 0, 3000};
+constexpr ShowNumberRange kShowClampedPickAction = {1505, 0, 300};
 
 } // namespace
 
@@ -212,7 +212,7 @@ void CAccessSheetShow::BuildControls()
     layout->addStretch(1);
 
     // Typing beyond a bound gives the bound at once.
-    for (const NumberRange& range : {kClampedButtonBars, kClampedPickAction}) {
+    for (const ShowNumberRange& range : {kShowClampedButtonBars, kShowClampedPickAction}) {
         auto* edit = static_cast<QLineEdit*>(Find(this, range.id));
         connect(edit, &QLineEdit::textEdited, this, [edit, range](const QString& text) {
             const int32_t value = ToInt(text);
@@ -306,7 +306,7 @@ void CAccessSheetShow::ShowSwatch()
 
 bool CAccessSheetShow::Validate()
 {
-    for (const NumberRange& range : kValidated) {
+    for (const ShowNumberRange& range : kShowValidated) {
         auto* edit = static_cast<QLineEdit*>(Find(this, range.id));
         const int32_t value = ToInt(edit->text());
         if (edit->text().isEmpty() || value < range.low || value > range.high) {

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kWriterSource = "CAccessSheet::SavePages";
 
-std::string KeyName(std::string_view section, std::string_view key)
+std::string ProfileKeyName(std::string_view section, std::string_view key)
 {
     return std::string(section) + "/" + std::string(key);
 }
@@ -51,11 +51,11 @@ void StationProfileWriter::Finish()
 bool StationProfileWriter::Record(bool written, std::string_view section, std::string_view key)
 {
     if (!written) {
-        CQORLog::AddLog("The station INI key " + KeyName(section, key) + " could not be written", CQORLog::kReportError,
-                        kWriterSource);
-        _failed.push_back(KeyName(section, key));
+        CQORLog::AddLog("The station INI key " + ProfileKeyName(section, key) + " could not be written",
+                        CQORLog::kReportError, kWriterSource);
+        _failed.push_back(ProfileKeyName(section, key));
     } else if (_batch) {
-        _held.push_back(KeyName(section, key));
+        _held.push_back(ProfileKeyName(section, key));
     }
     return written;
 }

@@ -167,11 +167,11 @@ public:
         IReplayStation* replayStation = nullptr;
         // What the service console reads; without it the console is not offered.
         IDebugConsoleServices* debugConsole = nullptr;
-        // The Client Properties sheet; without it the sheet is not available.
-        IClientPropertiesSheet* clientProperties = nullptr;
         // What the button-bar configuration edits; without it the dialog is
         // not offered.
         ITopButtonConfigServices* buttonBar = nullptr;
+        // The Client Properties sheet; without it the sheet is not available.
+        IClientPropertiesSheet* clientProperties = nullptr;
     };
 
     FrameCommands(IFrameCommandTarget& frame, Services services);
