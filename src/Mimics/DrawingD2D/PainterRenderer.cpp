@@ -613,12 +613,18 @@ Matrix PainterRenderer::GetTransform() { return _transform; }
 
 void PainterRenderer::SetTransform(const Matrix& transform)
 {
+    // The same again leaves the painter's as it is: every element gives its
+    // container's back, and most have none of their own.
+    if (transform == _transform)
+        return;
     _transform = transform;
     ApplyTransform();
 }
 
 void PainterRenderer::MultiplyTransform(const Matrix& transform)
 {
+    if (transform.IsIdentity())
+        return;
     // The given transform applies first, in the local space.
     _transform = transform * _transform;
     ApplyTransform();

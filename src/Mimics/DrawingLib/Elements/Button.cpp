@@ -241,6 +241,7 @@ Button::Button()
     , _text(TextPD.GetDefaultValue())
     , _textKey(HashTranslatablePhrase(_text.View()).hash)
     , _font(Font::GetDefaultControlFont())
+    , _textLayoutPending(false)
     , _linkedKey(LinkedKeyPD.GetDefaultValue())
     , _alternateLinkedKey(AlternateLinkedKeyPD.GetDefaultValue())
     , _repeatMouseDownAction(RepeatMouseDownActionPD.GetDefaultValue())
@@ -250,7 +251,7 @@ Button::Button()
     , _clickActions(&ClickActionsPD, kClickChecks, &IsButtonAction)
 {
     // Outside play the default text becomes a phrase of the dictionary.
-    RebuildTextLayout(Dictionary::Instance().Translate(_text, _textKey, false), _font);
+    RebuildTextLayout(Dictionary::Instance().Translate(_text, _textKey, false));
 }
 
 Button::~Button()
@@ -353,7 +354,7 @@ void Button::Draw(IRenderer& renderer, const DrawContext& context)
     if (hasBorder)
         renderer.DrawRectangle(borderArgb, borderStyle, borderWidth, rect, _cornerRoundRadius);
 
-    if (hasText && _textLayout) {
+    if (hasText && EnsureTextLayout() != nullptr) {
         Rect text;
         GetTextBounds(text);
         if (_pressed)
@@ -528,7 +529,7 @@ void Button::OnShownChanged()
 
 Rect& Button::GetTextBounds(Rect& bounds)
 {
-    if (!_textLayout) {
+    if (EnsureTextLayout() == nullptr) {
         const Rect rect = GetRect();
         bounds = {rect.x, rect.y, 0.0f, 0.0f};
         return bounds;
@@ -628,7 +629,7 @@ void Button::SetText(const StringBuffer& text)
     }
     if (!key.translatable || !(displayed == GetDisplayedText())) {
         Invalidate();
-        RebuildTextLayout(displayed, _font);
+        RebuildTextLayout(displayed);
         Invalidate();
     }
     if (changed)
@@ -643,24 +644,46 @@ void Button::SetFont(const Font& font)
     const PropertyChange change = PropertyChange::ValueChange(&FontPD);
     RaisePropertyChangingEvent(change);
     _font = font;
-    RebuildTextLayout(GetDisplayedText(), _font);
+    RebuildTextLayout(GetDisplayedText());
     RaisePropertyChangedEvent(change);
     Invalidate();
 }
 
-StringBuffer Button::GetDisplayedText() const { return _textLayout ? _textLayout->GetText() : _text; }
-
-void Button::RebuildTextLayout(const StringBuffer& text, const Font& font)
+StringBuffer Button::GetDisplayedText() const
 {
+    // Without a host no layout will show the text.
+    if (_textLayoutPending)
+        return Application != nullptr ? _pendingLayoutText : _text;
+    return _textLayout ? _textLayout->GetText() : _text;
+}
+
+void Button::RebuildTextLayout(const StringBuffer& text)
+{
+    _textLayout = nullptr;
+    _pendingLayoutText = text;
+    _textLayoutPending = true;
+    // One on a page is laid out at once, as its change is drawn; one being
+    // read or made waits until it is first drawn or measured.
+    if (GetContainer() != nullptr)
+        EnsureTextLayout();
+}
+
+ITextLayout* Button::EnsureTextLayout() const
+{
+    if (!_textLayoutPending)
+        return _textLayout.Get();
     ObjectRef<ITextLayout> layout;
     if (Application != nullptr) {
-        const auto view = text.View();
+        const auto view = _pendingLayoutText.View();
         const HRESULT hr
-            = Application->CreateTextFormat(layout, view.data(), static_cast<int32_t>(view.size()), font, 0.0f, true);
+            = Application->CreateTextFormat(layout, view.data(), static_cast<int32_t>(view.size()), _font, 0.0f, true);
         if (FAILED(hr))
             layout = nullptr;
     }
     _textLayout = std::move(layout);
+    _textLayoutPending = false;
+    _pendingLayoutText.Clear();
+    return _textLayout.Get();
 }
 
 ValuePropertyDescriptor* Button::GetLineColorPD() { return &BorderColorPD; }

@@ -120,7 +120,9 @@ public:
     void SetText(const StringBuffer& text);
     Font GetFont() const { return _font; }
     void SetFont(const Font& font);
-    ITextLayout* GetTextLayout() const noexcept { return _textLayout.Get(); }
+    // Made on first use: a button being read or made lays its text out once,
+    // when it is first drawn or measured.
+    ITextLayout* GetTextLayout() const { return EnsureTextLayout(); }
     float GetBorderWidth() const noexcept { return _borderWidth; }
     void SetBorderWidth(float width);
     LineStyle GetBorderStyle() const noexcept { return _borderStyle; }
@@ -167,7 +169,8 @@ private:
     void SetTrigger(ObjectRef<TypedAppEvent>& member, EventConnection& connection, TypedAppEvent* trigger,
                     PropertyDescriptor* pd, void (*handler)(void*, TypedAppEvent*));
     void RunForEveryPlayWindow(bool mouseDownList);
-    void RebuildTextLayout(const StringBuffer& text, const Font& font);
+    void RebuildTextLayout(const StringBuffer& text);
+    ITextLayout* EnsureTextLayout() const;
     StringBuffer GetDisplayedText() const;
     void SetPressed(bool pressed);
     void StopRepeat();
@@ -193,7 +196,10 @@ private:
     StringBuffer _text;
     uint32_t _textKey;
     Font _font;
-    ObjectRef<ITextLayout> _textLayout;
+    mutable ObjectRef<ITextLayout> _textLayout;
+    // The text of a layout still to be made in _font.
+    mutable StringBuffer _pendingLayoutText;
+    mutable bool _textLayoutPending;
     uint32_t _linkedKey;
     uint32_t _alternateLinkedKey;
     bool _repeatMouseDownAction;

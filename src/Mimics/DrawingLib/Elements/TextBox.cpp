@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Drawing {
@@ -231,8 +232,9 @@ TextBox::TextBox()
     , _scrollArrowFillColor(ScrollArrowFillColorPD.GetDefaultValue())
 {
     // Outside play the default text becomes a phrase of the dictionary.
-    _textLayout = CreateLayout(Dictionary::Instance().Translate(_phrase, _phraseHash, false),
-                               Font::GetDefaultControlFont(), 0.0f);
+    _pendingText = Dictionary::Instance().Translate(_phrase, _phraseHash, false);
+    _pendingFont = Font::GetDefaultControlFont();
+    _pendingLayout = PendingLayout::Made;
     _scrollBar.SetBounds(GetScrollBarRect());
     _scrollBar.SetValues(0, 0, 0, 1, 0, false);
     _scrollBar.SetTrackColor(_scrollBarFillColor);
@@ -278,6 +280,21 @@ ObjectRef<ITextLayout> TextBox::CreateLayout(const StringBuffer& text, const Fon
     return layout;
 }
 
+void TextBox::SetLayout(const StringBuffer& text, const Font& font, float maxWidth)
+{
+    if (GetContainer() != nullptr) {
+        _pendingLayout = PendingLayout::None;
+        InstallLayout(CreateLayout(text, font, maxWidth));
+        return;
+    }
+    _pendingText = text;
+    _pendingFont = font;
+    _pendingMaxWidth = maxWidth;
+    _pendingTextHeight = GetTextRect().height;
+    _pendingLayout = PendingLayout::Installed;
+    NoteDrawBoundsChanged();
+}
+
 void TextBox::InstallLayout(ObjectRef<ITextLayout> layout)
 {
     if (!layout)
@@ -285,14 +302,44 @@ void TextBox::InstallLayout(ObjectRef<ITextLayout> layout)
     _textLayout = std::move(layout);
     // The text's bounds are part of the box's test rectangle.
     NoteDrawBoundsChanged();
-    SetScrollRange(0);
+    ApplyScrollRange(0, GetTextRect().height);
+}
+
+ITextLayout* TextBox::EnsureLayout() const
+{
+    if (_pendingLayout == PendingLayout::None)
+        return _textLayout.Get();
+    // Made late, the layout is installed as it would have been at once.
+    auto* self = const_cast<TextBox*>(this);
+    const PendingLayout pending = std::exchange(self->_pendingLayout, PendingLayout::None);
+    ObjectRef<ITextLayout> layout = CreateLayout(_pendingText, _pendingFont, _pendingMaxWidth);
+    self->_pendingText.Clear();
+    if (layout) {
+        self->_textLayout = std::move(layout);
+        if (pending == PendingLayout::Installed)
+            self->ApplyScrollRange(0, _pendingTextHeight);
+    }
+    return _textLayout.Get();
+}
+
+float TextBox::GetLayoutMaxWidth() const
+{
+    if (_pendingLayout != PendingLayout::None)
+        return _pendingMaxWidth;
+    return _textLayout ? _textLayout->GetMaxWidth() : 0.0f;
 }
 
 void TextBox::SetScrollRange(int64_t position)
 {
+    EnsureLayout();
+    ApplyScrollRange(position, GetTextRect().height);
+}
+
+void TextBox::ApplyScrollRange(int64_t position, float textHeight)
+{
     const float lineHeight = _textLayout ? _textLayout->GetFirstLineHeight() : 0.0f;
     const int64_t lines = _textLayout ? WholeLines(_textLayout->GetHeight(), lineHeight) : 0;
-    const int64_t page = WholeLines(GetTextRect().height, lineHeight);
+    const int64_t page = WholeLines(textHeight, lineHeight);
     _scrollBar.SetValues(0, lines, position, 1, page, false);
 }
 
@@ -302,7 +349,7 @@ void TextBox::ApplyDisplayedText(const StringBuffer& text)
     // window one rectangle, not two.
     Rect before;
     const bool shownBefore = GetInvalidateArea(before);
-    InstallLayout(CreateLayout(text, GetFont(), _textLayout ? _textLayout->GetMaxWidth() : 0.0f));
+    SetLayout(text, GetFont(), GetLayoutMaxWidth());
     Rect after;
     const bool shownAfter = GetInvalidateArea(after);
     if (!shownBefore && !shownAfter)
@@ -315,7 +362,7 @@ void TextBox::ApplyDisplayedText(const StringBuffer& text)
 void TextBox::RebuildLayout()
 {
     const float maxWidth = _multiline ? GetTextRect().width : 0.0f;
-    InstallLayout(CreateLayout(GetDisplayedText(), GetFont(), maxWidth));
+    SetLayout(GetDisplayedText(), GetFont(), maxWidth);
 }
 
 Rect TextBox::GetTextRect() const
@@ -352,7 +399,7 @@ Rect TextBox::GetScrollBarRect() const
 
 Rect TextBox::GetAlignedTextBox() const
 {
-    if (!_textLayout)
+    if (EnsureLayout() == nullptr)
         return GetTextRect();
     return AlignTextInRect(GetTextRect(), static_cast<int32_t>(_horzAlignment), static_cast<int32_t>(_vertAlignment),
                            _leftRightPadding, _topBottomPadding, *_textLayout);
@@ -396,6 +443,7 @@ ValuePropertyDescriptor* TextBox::GetTabIndexPD() { return &TabIndexPD; }
 
 void TextBox::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
 {
+    EnsureLayout();
     if (IsScrollBarUsed() && _scrollBar.GetBounds().Contains(x, y)) {
         _scrollBar.OnMouseDown(x, y);
         if (_scrollBar.GetPressedPart() != ScrollBar::kPartNone)
@@ -410,12 +458,14 @@ void TextBox::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, 
 
 void TextBox::OnMouseMove(IPlayWindow*, bool playMode, float x, float y)
 {
+    EnsureLayout();
     if (playMode && IsScrollBarUsed() && _scrollBar.GetPressedPart() != ScrollBar::kPartNone)
         _scrollBar.OnMouseMove(x, y);
 }
 
 void TextBox::OnMouseUp(IPlayWindow*, bool, float x, float y)
 {
+    EnsureLayout();
     if (IsScrollBarUsed() && _scrollBar.GetPressedPart() != ScrollBar::kPartNone)
         _scrollBar.OnMouseUp(x, y);
 }
@@ -424,6 +474,7 @@ bool TextBox::OnMouseWheel(IPlayWindow*, bool playMode, float, float, int32_t wh
 {
     if (!playMode || _vertScrollBarSize == 0.0f || !IsScrollBarUsed())
         return false;
+    EnsureLayout();
     if (wheelDelta > 0)
         _scrollBar.ScrollBackward(1);
     else
@@ -526,7 +577,7 @@ void TextBox::Draw(IRenderer& renderer, const DrawContext& context)
     }
 
     uint32_t textArgb = 0;
-    if (_textLayout && GetEffectiveTextColor(context, _textColor, textArgb)) {
+    if (EnsureLayout() != nullptr && GetEffectiveTextColor(context, _textColor, textArgb)) {
         const Rect box = GetAlignedTextBox();
         Matrix rotation;
         if (_rotation != 0.0f) {
@@ -585,7 +636,7 @@ bool TextBox::GetInvalidateArea(Rect& area)
     const auto transparent = [this](Color color) { return IsTransparentArgb(LookUpArgbForInvalidate(*this, color)); };
     const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor())
         || (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
-    const bool textVisible = _textLayout && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);
+    const bool textVisible = EnsureLayout() != nullptr && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);
     if (rectangleVisible && textVisible) {
         Rect textBounds;
         area = Rect::Union(GetTextBounds(textBounds), GetRect());
@@ -638,7 +689,12 @@ void TextBox::SetTopBottomPadding(float value)
     SetNotified(_topBottomPadding, value, &TopBottomPaddingPD, InvalidationMode::Subtree);
 }
 
-Font TextBox::GetFont() const { return _textLayout ? _textLayout->GetFont() : Font::GetDefaultControlFont(); }
+Font TextBox::GetFont() const
+{
+    if (_pendingLayout != PendingLayout::None)
+        return _pendingFont;
+    return _textLayout ? _textLayout->GetFont() : Font::GetDefaultControlFont();
+}
 
 void TextBox::SetFont(const Font& value)
 {
@@ -646,14 +702,19 @@ void TextBox::SetFont(const Font& value)
         return;
     Invalidate();
     OnPropertyChanging(&FontPD, InvalidationMode::None);
-    InstallLayout(CreateLayout(GetDisplayedText(), value, _textLayout ? _textLayout->GetMaxWidth() : 0.0f));
+    SetLayout(GetDisplayedText(), value, GetLayoutMaxWidth());
     OnPropertyChanged(&FontPD, InvalidationMode::None);
     Invalidate();
 }
 
 StringBuffer TextBox::GetText() const { return _phrase; }
 
-StringBuffer TextBox::GetDisplayedText() const { return _textLayout ? _textLayout->GetText() : _phrase; }
+StringBuffer TextBox::GetDisplayedText() const
+{
+    if (_pendingLayout != PendingLayout::None)
+        return _pendingText;
+    return _textLayout ? _textLayout->GetText() : _phrase;
+}
 
 void TextBox::SetText(const StringBuffer& value)
 {

@@ -107,8 +107,15 @@ public:
     Rect GetTextRect() const;
     Rect GetScrollBarRect() const;
     Rect GetAlignedTextBox() const;
-    ITextLayout* GetTextLayout() const noexcept { return _textLayout.Get(); }
-    ScrollBar& GetScrollBar() noexcept { return _scrollBar; }
+    // The layout and the scroll range it gives are made on first use: a box
+    // being read or made lays its text out once, when it is first drawn or
+    // measured.
+    ITextLayout* GetTextLayout() const { return EnsureLayout(); }
+    ScrollBar& GetScrollBar()
+    {
+        EnsureLayout();
+        return _scrollBar;
+    }
     UserActionList& GetTextEnteredActions() noexcept { return _textEnteredActions; }
     bool IsInputRejected() const noexcept { return _inputRejected; }
     // The error colour shows while this is true.
@@ -160,9 +167,18 @@ private:
     static void OnScrolled(void* context, ScrollBar* sender, int64_t oldPosition, int64_t newPosition);
 
     bool IsScrollBarUsed() const noexcept { return _multiline && _enableVertScrollBar; }
+    // How far a layout still to be made goes: made as the constructor makes
+    // it, or installed with its scroll range.
+    enum class PendingLayout : uint8_t { None, Made, Installed };
+
     ObjectRef<ITextLayout> CreateLayout(const StringBuffer& text, const Font& font, float maxWidth) const;
+    // Installs a layout of text at once on a page, else when it is first used.
+    void SetLayout(const StringBuffer& text, const Font& font, float maxWidth);
     void InstallLayout(ObjectRef<ITextLayout> layout);
+    ITextLayout* EnsureLayout() const;
+    float GetLayoutMaxWidth() const;
     void SetScrollRange(int64_t position);
+    void ApplyScrollRange(int64_t position, float textHeight);
     void ApplyDisplayedText(const StringBuffer& text);
     // What Invalidate redraws; false: nothing of the box shows, or no
     // window shows it.
@@ -175,6 +191,12 @@ private:
     StringBuffer _phrase;
     uint32_t _phraseHash;
     ObjectRef<ITextLayout> _textLayout;
+    PendingLayout _pendingLayout = PendingLayout::None;
+    float _pendingMaxWidth = 0.0f;
+    // The text rectangle's height when the pending layout was installed.
+    float _pendingTextHeight = 0.0f;
+    StringBuffer _pendingText;
+    Font _pendingFont;
     float _rotation;
     float _leftRightPadding;
     float _topBottomPadding;

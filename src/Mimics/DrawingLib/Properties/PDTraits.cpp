@@ -472,18 +472,35 @@ const EnumNameValuePair* FindEnumName(const EnumNameValuePair* table, const char
     return nullptr;
 }
 
+namespace {
+
+// A name's length with its first unit, lowered, above it: most rows of a
+// table already differ there, so only a likely row is compared in full.
+std::size_t EnumNameKey(const char16_t* begin, std::size_t length) noexcept
+{
+    return length == 0 ? 0 : length | static_cast<std::size_t>(AsciiLower(*begin)) << 32;
+}
+
+} // namespace
+
 EnumNameIndex::EnumNameIndex(const EnumNameValuePair* table)
     : _table(table)
 {
     for (const EnumNameValuePair* row = table; row != nullptr && row->name != nullptr; ++row)
-        _lengths.push_back(std::char_traits<char16_t>::length(row->name));
+        _lengths.push_back(EnumNameKey(row->name, std::char_traits<char16_t>::length(row->name)));
 }
 
 const EnumNameValuePair* EnumNameIndex::Find(const char16_t* begin, const char16_t* end) const noexcept
 {
     const auto length = static_cast<std::size_t>(end - begin);
-    for (std::size_t i = 0; i < _lengths.size(); ++i) {
-        if (_lengths[i] == length && EqualsIgnoringAsciiCase(_table[i].name, begin, end))
+    const std::size_t key = EnumNameKey(begin, length);
+    const std::size_t* const keys = _lengths.data();
+    const std::size_t count = _lengths.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keys[i] != key)
+            continue;
+        // Files hold the names as written: the exact compare nearly always decides.
+        if (SameUnits(_table[i].name, begin, length) || EqualsIgnoringAsciiCase(_table[i].name, begin, end))
             return &_table[i];
     }
     return nullptr;

@@ -176,6 +176,7 @@ TEST_F(TextBoxTest, RegisteredAndWrittenWithItsFontAlways)
     auto* box = dynamic_cast<TextBox*>(created.Get());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetText().View(), u"(Text)");
+    ASSERT_NE(box->GetTextLayout(), nullptr);
     ASSERT_FALSE(application.textFormatRequests.empty());
     EXPECT_EQ(application.textFormatRequests.back().font, Font::GetDefaultControlFont());
     EXPECT_TRUE(application.textFormatRequests.back().multiLine);
