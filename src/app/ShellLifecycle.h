@@ -163,6 +163,10 @@ public:
     const StationSettings& Settings() const { return _settings; }
     const AppFolders* Folders() const { return _folders.get(); }
     const StationIni* Ini() const { return _ini.get(); }
+    // The settings editor writes the station INI and the settings' copies;
+    // null INI before start-up made it.
+    StationSettings& EditableSettings() { return _settings; }
+    StationIni* EditableIni() { return _ini.get(); }
     CServerConnection* Connection() const { return _connection.get(); }
     ServerCallWrappers* ServerCalls() const { return _serverCalls.get(); }
     IMainFrame* MainFrame() const { return _mainFrame.get(); }

@@ -164,24 +164,26 @@ CMainFrame::CMainFrame(Services services)
         connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
         _timers[static_cast<std::size_t>(id)] = timer;
     }
-    _commands = std::make_unique<FrameCommands>(*this,
-                                                FrameCommands::Services{.settings = _services.settings,
-                                                                        .messageBox = _services.messageBox,
-                                                                        .messageBoxes = _services.messageBoxes,
-                                                                        .password = _services.password,
-                                                                        .texts = _services.texts,
-                                                                        .log = _services.log,
-                                                                        .actions = _services.actions,
-                                                                        .server = _services.server,
-                                                                        .eas = _services.eas,
-                                                                        .alarms = _services.alarms,
-                                                                        .buttons = _services.buttons,
-                                                                        .schemes = _services.schemes,
-                                                                        .localTime = _services.localTime,
-                                                                        .replayServer = _services.replayServer,
-                                                                        .replayStation = _services.replayStation,
-                                                                        .debugConsole = _services.debugConsole,
-                                                                        .buttonBar = _services.buttonBar});
+    _commands
+        = std::make_unique<FrameCommands>(*this,
+                                          FrameCommands::Services{.settings = _services.settings,
+                                                                  .messageBox = _services.messageBox,
+                                                                  .messageBoxes = _services.messageBoxes,
+                                                                  .password = _services.password,
+                                                                  .texts = _services.texts,
+                                                                  .log = _services.log,
+                                                                  .actions = _services.actions,
+                                                                  .server = _services.server,
+                                                                  .eas = _services.eas,
+                                                                  .alarms = _services.alarms,
+                                                                  .buttons = _services.buttons,
+                                                                  .schemes = _services.schemes,
+                                                                  .localTime = _services.localTime,
+                                                                  .replayServer = _services.replayServer,
+                                                                  .replayStation = _services.replayStation,
+                                                                  .debugConsole = _services.debugConsole,
+                                                                  .buttonBar = _services.buttonBar,
+                                                                  .clientProperties = _services.clientProperties});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
     // A station window: maximised, without a caption.
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -800,6 +802,7 @@ void CMainFrame::HandleTimerPart4()
         return;
     IConfigurationReloads& reloads = _services.reloads;
     reloads.CheckJobAndRoleMessages();
+    reloads.RunStationIniUpload();
 
     SaveChangesStatus status{};
     if (reloads.GetSaveChangesStatus(status)) {

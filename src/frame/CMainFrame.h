@@ -60,6 +60,7 @@ class IReplayServer;
 class IReplayStation;
 class IOperatorButtons;
 class IPasswordPrompt;
+class IClientPropertiesSheet;
 class IDebugConsoleServices;
 class ITopButtonConfigServices;
 class IMouseMoveState;
@@ -154,6 +155,8 @@ public:
         IDebugConsoleServices* debugConsole = nullptr;
         // What the button-bar configuration edits; null: no dialog.
         ITopButtonConfigServices* buttonBar = nullptr;
+        // The Client Properties sheet; without it the sheet is not available.
+        IClientPropertiesSheet* clientProperties = nullptr;
         // What the system information dialog reads; null: no dialog.
         const SystemInformationServices* systemInformation = nullptr;
     };

@@ -48,6 +48,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _startCommandServices(_app)
     , _replayServices(_app, _messageBox)
     , _systemInformationServices(_app, _messageBox)
+    , _clientProperties(_app, _messageBox, *this)
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
     , _topButtonConfigServices(_app, _messageBox)
@@ -122,6 +123,7 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .replayStation = &_replayServices,
                                   .debugConsole = &_debugConsoleServices,
                                   .buttonBar = &_topButtonConfigServices,
+                                  .clientProperties = &_clientProperties,
                                   .systemInformation = &_systemInformationServices.Services()};
     AddAppDeviceMirrorServices(_app, services.deviceMirrors);
     auto frame = std::make_unique<CMainFrame>(std::move(services));

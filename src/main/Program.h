@@ -12,6 +12,7 @@
 #include "main/ScreenshotRequest.h"
 #include "main/wiring/AppBarServices.h"
 #include "main/wiring/AppClientFunctionHost.h"
+#include "main/wiring/AppClientProperties.h"
 #include "main/wiring/AppColorItemSource.h"
 #include "main/wiring/AppDebugConsoleServices.h"
 #include "main/wiring/AppFrameCommandServices.h"
@@ -113,6 +114,7 @@ private:
     AppStartCommandServices _startCommandServices;
     AppReplayServices _replayServices;
     AppSystemInformationServices _systemInformationServices;
+    AppClientProperties _clientProperties;
 
     std::unique_ptr<FramePageCycle> _framePageCycle;
     std::unique_ptr<FramePageDisplayFrame> _framePageDisplayFrame;

@@ -151,6 +151,7 @@ public:
         return configurationLoads;
     }
     void FollowEasPanelSetting() override {}
+    void RunStationIniUpload() override {}
 
     std::function<bool(SaveChangesStatus&)> getSaveChangesStatus;
     // Without one the tables load.

@@ -3,6 +3,7 @@
 // system information dialog switches between them.
 
 #include "app/servers/CSplashDlg.h"
+#include "app/station/StationSettings.h"
 #include "connection/IoMethodTable.h"
 #include "dialogs/CSystemInformationDlg.h"
 #include "frame/CMainFrame.h"
@@ -12,10 +13,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,6 +110,38 @@ TEST(ConnectStation, TheQuestionIsWrittenAsTheStationsServersAndTheProgramConnec
     }
     // Both servers initialised, start-up completes.
     EXPECT_TRUE(WaitFor([] { return !StartupDialogShown(); }, kServerWaitMs));
+}
+
+// The station is not its back-up server's machine: after the Client
+// Properties sheet's OK the slow frame timer copies the station INI into
+// the folder the active server names for the back-up's copy.
+TEST(ConnectStation, ClientPropertiesCopyTheStationIniToTheServer)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const OperatorStation& station = OperatorRun::Station();
+    const std::filesystem::path copy
+        = station.ServerDatabase().parent_path().parent_path() / "SysConfigOther" / station.StationIniPath().filename();
+    const std::string line = "ACCEPTUNATTENDED=" + std::to_string(1 - MainFrame()->GetSettings().acceptUnattended);
+    const auto copied = [&] {
+        std::ifstream in(copy, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str().find(line) != std::string::npos;
+    };
+    ASSERT_FALSE(copied());
+    TakeMet();
+    AnswerDialog(QStringLiteral("clientProperties"), [](QWidget& dialog) {
+        if (auto* accept = dialog.findChild<QCheckBox*>(QStringLiteral("c1106")))
+            accept->click();
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    TypeKey(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered, 20000));
+    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); }));
+    EXPECT_NE(StationIniText().find(line), std::string::npos);
+    EXPECT_TRUE(WaitFor(copied, kServerWaitMs)) << copy;
 }
 
 TEST(ConnectStation, SystemInformationShowsTheRedundantPairAndSwitchesToServer2)

@@ -29,6 +29,7 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "TestSupport/DatabaseNumber.h"
+#include "app/station/StationSettings.h"
 #include "connection/IoMethodTable.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
@@ -55,6 +56,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -69,6 +71,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -1661,6 +1664,64 @@ TEST(OperatorSuite, SystemInformationOpensAfterItsPasswordAndShowsTheOnlyServerA
     QAbstractButton* close = button(Dlg::kClose);
     Click(close, close->rect().center());
     EXPECT_TRUE(WaitFor([&] { return !dialog()->isVisible(); }));
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+}
+
+// Ctrl+A with the chief engineer's password opens the Client Properties
+// sheet; a change on the Permissions page and one on the Show page reach
+// the station INI and the program's settings at once. The Printing page
+// lists the server's printers. This station is its main server's machine,
+// so its INI goes to no server (the connect-station run shows the copy).
+TEST(OperatorSuite, ClientPropertiesSaveIntoTheStationIniAndTheSettings)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    OperatorStation& station = OperatorRun::Station();
+    const StationSettings& settings = frame->GetSettings();
+    const int acceptUnattended = 1 - settings.acceptUnattended;
+    const int tooltips = 1 - settings.showChannelTooltips;
+    const auto holds = [](const fs::path& file, const std::string& line) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str().find(line) != std::string::npos;
+    };
+    const std::string acceptLine = "ACCEPTUNATTENDED=" + std::to_string(acceptUnattended);
+    const std::string tooltipLine = "SHOWCHANNELTOOLTIPS=" + std::to_string(tooltips);
+    ASSERT_FALSE(holds(station.StationIniPath(), acceptLine));
+
+    TakeMet();
+    QStringList printers;
+    AnswerDialog(QStringLiteral("clientProperties"), [&printers](QWidget& dialog) {
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        if (tabs == nullptr)
+            return;
+        tabs->setCurrentIndex(0);
+        if (auto* accept = dialog.findChild<QCheckBox*>(QStringLiteral("c1106")))
+            accept->click();
+        tabs->setCurrentIndex(1);
+        if (auto* tooltips = dialog.findChild<QCheckBox*>(QStringLiteral("c1109")))
+            tooltips->click();
+        tabs->setCurrentIndex(2);
+        if (auto* demandLog = dialog.findChild<QComboBox*>(QStringLiteral("c1118"))) {
+            for (int i = 0; i < demandLog->count(); ++i)
+                printers << demandLog->itemText(i);
+        }
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    TypeKey(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); })) << Texts(TakeMet());
+    EXPECT_EQ(printers,
+              (QStringList{QStringLiteral("Alarm Printer"), QStringLiteral("Office Printer"),
+                           QStringLiteral("PRINTER:03 on Server")}));
+    EXPECT_EQ(settings.acceptUnattended, acceptUnattended);
+    EXPECT_EQ(settings.showChannelTooltips, tooltips);
+    EXPECT_TRUE(holds(station.StationIniPath(), acceptLine));
+    EXPECT_TRUE(holds(station.StationIniPath(), tooltipLine));
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }

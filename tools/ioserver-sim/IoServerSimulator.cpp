@@ -122,6 +122,30 @@ int32_t ListEntries(const Map& items, Entry* entries, int32_t capacity, const Fi
     return count;
 }
 
+// The printer list: an alarm printer, an office printer not offered for
+// pages or buffer clearing, and a flagged printer without a name.
+PrintersBlock SimulatedPrinters()
+{
+    struct Printer {
+        std::u16string_view name;
+        uint32_t number;
+        uint32_t flag;
+    };
+    constexpr Printer kPrinters[] = {{u"Alarm Printer", 1, 1}, {u"Office Printer", 2, 0}, {u"", 3, 1}};
+    constexpr std::size_t kRecordBytes = 520;
+    constexpr std::size_t kNumberOffset = 512;
+    constexpr std::size_t kFlagOffset = 516;
+    PrintersBlock block{};
+    std::size_t record = 0;
+    for (const Printer& printer : kPrinters) {
+        uint8_t* at = block.data + record++ * kRecordBytes;
+        std::memcpy(at, printer.name.data(), printer.name.size() * sizeof(char16_t));
+        std::memcpy(at + kNumberOffset, &printer.number, sizeof printer.number);
+        std::memcpy(at + kFlagOffset, &printer.flag, sizeof printer.flag);
+    }
+    return block;
+}
+
 } // namespace
 
 IoServerSimulator::IoServerSimulator() = default;
@@ -725,6 +749,9 @@ int32_t IoServerSimulator::Answer(const IoCallArgs& args)
         return MimicFilename(args);
     case IoPosition::GetSaveChangesStatus:
         Store(args, 0, _saveChanges);
+        return kIoStatusOk;
+    case IoPosition::QueryPrinters:
+        Store(args, 0, SimulatedPrinters());
         return kIoStatusOk;
     case IoPosition::GetBlockChannelVRAXData:
         return BlockChannelValues(args);

@@ -80,6 +80,8 @@ public:
     static int32_t SystemColorElement(int32_t index);
 
     bool LoadConfigTables();
+    // Colour-table dimming switched off: no row replaces a colour any more.
+    void ClearColorTable() { _colorTable.clear(); }
     const std::vector<ColorTableRow>& GetColorTable() const { return _colorTable; }
 
     int32_t ReadDimmingSetting() const;

@@ -26,6 +26,7 @@
 #include "frame/pages/PageCycle.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/services/IAlarmState.h"
+#include "frame/services/IClientPropertiesSheet.h"
 #include "frame/services/IColorSchemes.h"
 #include "frame/services/IFrameLog.h"
 #include "frame/services/ILanguageTexts.h"
@@ -129,6 +130,22 @@ void FrameCommands::OnDebugConsole()
     QRect placed = console->frameGeometry();
     placed.moveCenter(_frame.Window().frameGeometry().center());
     console->move(placed.topLeft());
+}
+
+void FrameCommands::OnClientProperties()
+{
+    const PasswordAnswer answer = _services.password.Ask(kPasswordClientProperties, PasswordMode::Action);
+    if (!answer.accepted) {
+        if (!answer.userFound)
+            ShowMessage(Text(kTextNotAllowed, u"Wrong Password!"), platform::kMbOk | platform::kMbIconError);
+        Log("A protected command was refused (action " + std::to_string(kPasswordClientProperties) + ")");
+        return;
+    }
+    if (_services.clientProperties == nullptr) {
+        NotAvailable("Client Properties sheet");
+        return;
+    }
+    _services.clientProperties->Run(answer.level);
 }
 
 CConfigButtonBar* FrameCommands::ButtonBarDialog() const { return _buttonBar.data(); }
@@ -289,8 +306,7 @@ bool FrameCommands::OnCommand(int32_t commandId)
         _frame.OpenTextPage(IFrameCommandTarget::TextPage::ReportNoSensorFailures);
         return true;
     case kClientProperties:
-        if (CheckPassword(kPasswordClientProperties))
-            NotAvailable("Client Properties sheet");
+        OnClientProperties();
         return true;
     case kButtonBarConfiguration:
     case kButtonBarConfigurationKey:

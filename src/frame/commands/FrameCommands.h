@@ -12,6 +12,7 @@
 
 class CConfigButtonBar;
 class CDebug;
+class IClientPropertiesSheet;
 class IAlarmState;
 class ITopButtonConfigServices;
 class IDebugConsoleServices;
@@ -169,6 +170,8 @@ public:
         // What the button-bar configuration edits; without it the dialog is
         // not offered.
         ITopButtonConfigServices* buttonBar = nullptr;
+        // The Client Properties sheet; without it the sheet is not available.
+        IClientPropertiesSheet* clientProperties = nullptr;
     };
 
     FrameCommands(IFrameCommandTarget& frame, Services services);
@@ -207,6 +210,9 @@ public:
     CReplayDialog* ReplayPlayer() const { return _replayPlayer; }
     CReplayServerDlg* ReplayServerDialog() const { return _replayServerDialog; }
     void OnGeneralPageMenu();
+    // Command 32786 (Ctrl+A): password 9, then the Client Properties sheet
+    // for the level it accepted.
+    void OnClientProperties();
     // Ctrl+Q: the keyboard filter after password 9.
     void OnKeyboardFilterCommand();
     // Print Screen: the active current-format page's picture.

@@ -22,4 +22,7 @@ public:
     // it; false when the lock or the copy failed.
     virtual bool ReloadServerConfiguration() = 0;
     virtual void FollowEasPanelSetting() = 0;
+    // The station INI goes to the servers that still lack the settings
+    // editor's last save.
+    virtual void RunStationIniUpload() = 0;
 };

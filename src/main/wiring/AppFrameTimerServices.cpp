@@ -8,6 +8,7 @@
 #include "app/servers/EasState.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/StationServices.h"
@@ -144,6 +145,13 @@ void AppFrameTimerServices::FollowEasPanelSetting()
 {
     if (const CZentavialAppServices* started = _app.Started())
         started->stationServices.StartStopEasPanel();
+}
+
+void AppFrameTimerServices::RunStationIniUpload()
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (ConfigDatabaseAccess* database = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr)
+        database->RunStationIniUpload();
 }
 
 bool AppFrameTimerServices::ReadChannelInt(int32_t channel, int32_t& value)

@@ -46,6 +46,7 @@ public:
     void ReloadPageCycle() override;
     bool ReloadServerConfiguration() override;
     void FollowEasPanelSetting() override;
+    void RunStationIniUpload() override;
 
     bool ReadChannelInt(int32_t channel, int32_t& value) override;
     bool WriteChannelValue(int32_t channel, double value) override;

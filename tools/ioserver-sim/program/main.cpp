@@ -77,7 +77,8 @@ void PrintUsage()
                "  --group-log-folder <dir>  log each group's channels as trend CSV files there,\n"
                "                      a file per group and day (also the answer to path 0)\n"
                "  --setup-folder <dir>  the SETUP share (path 7), where the configuration\n"
-               "                      database lies\n"
+               "                      database lies; the clients' station INI files go to\n"
+               "                      SysConfig and SysConfigOther beside it (paths 9, 10)\n"
                "  --group-log-days <n>  days before now to fill in at start (default 0)\n"
                "  --group-log-interval <s>  seconds between the rows (default 10)\n"
                "  --version           print the version and exit\n"
@@ -242,6 +243,15 @@ int main(int argc, char** argv)
         const std::string folder = std::filesystem::absolute(options.setupFolder).string();
         simulator.SetServerPath(kSetupPath, SimulatorText::FromUtf8(folder));
         Print(stderr, "SETUP share in " + folder);
+        // The clients copy their station INI into these; the answer ends in its
+        // separator, the file name follows it directly.
+        const std::pair<int32_t, const char*> stationIniPaths[] = {{9, "SysConfig"}, {10, "SysConfigOther"}};
+        for (const auto& [pathNumber, name] : stationIniPaths) {
+            const std::filesystem::path stationIniFolder = std::filesystem::path(folder).parent_path() / name;
+            std::error_code made;
+            std::filesystem::create_directories(stationIniFolder, made);
+            simulator.SetServerPath(pathNumber, SimulatorText::FromUtf8(stationIniFolder.string() + "/"));
+        }
     }
 
     if (!options.groupLogFolder.empty()) {

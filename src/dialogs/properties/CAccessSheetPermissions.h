@@ -1,0 +1,77 @@
+#pragma once
+
+#include "dialogs/properties/CAccessSheetPage.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class QComboBox;
+struct StationSettings;
+
+// "Permissions": what the operator on this station may do, with the lock
+// channels of those permissions, and the engineers' EAS page calls. Saves
+// only while editable. GUI thread.
+class CAccessSheetPermissions final : public CAccessSheetPage {
+public:
+    static constexpr int32_t kProtectedAction = 14;
+    static constexpr int kChannelLength = 6;
+    static constexpr int kSecondsLength = 3;
+    static constexpr int32_t kCallFromNone = 8;
+    static constexpr int32_t kLevelNone = 100;
+    static constexpr int kStationCount = 8;
+    static constexpr int kStationNameLength = 21;
+    static constexpr int kHornRows = 4;
+
+    // What the page shows besides the settings: the text of "None"
+    // (application text 10426), the available global horns (bit 0 = horn
+    // 1) and the EAS stations' names.
+    struct Sources {
+        std::u16string noneText = u"None";
+        int32_t hornMask = 0;
+        std::array<std::u16string, kStationCount> stationNames;
+    };
+
+    CAccessSheetPermissions(const RequiredLevelTable& levels, StationSettings& settings, Sources sources,
+                            QWidget* parent = nullptr);
+
+    void Load() override;
+    void Save(IProfileWriter& ini) override;
+
+    int32_t LevelEas() const { return _levelEas; }
+    int32_t CallFrom() const { return _callFrom; }
+    int32_t SelectionFunction() const { return _selFunction; }
+
+protected:
+    void BuildControls() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Value {
+        int id = 0;
+        QString text; // the edits' text; the check boxes' and combos' value is in flag
+        int32_t flag = 0;
+    };
+
+    Value& ValueOf(int id);
+    void WriteValue(IProfileWriter& ini, int id);
+    void CopyValue(int id);
+    void ApplyRules();
+    void ApplyHornRows();
+    void ShowLevel();
+    void ShowFunction();
+    void FillCallFrom();
+    void OnLevelText(const QString& text);
+    void OnFunctionChosen(const QString& text);
+    void OnCallFromChosen(const QString& text);
+
+    StationSettings& _settings;
+    Sources _sources;
+    std::vector<Value> _values;
+    int32_t _levelEas = kLevelNone;
+    int32_t _selFunction = 2;
+    int32_t _callFrom = kCallFromNone;
+    QComboBox* _level = nullptr;
+    QComboBox* _function = nullptr;
+    QComboBox* _callFromCombo = nullptr;
+};

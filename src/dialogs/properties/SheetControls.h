@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class QAbstractButton;
+class QCheckBox;
+class QColor;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+// What the sheet's pages share in building and reading their controls:
+// controls are named "c<id>" after their dialog control ids.
+namespace SheetControls {
+
+QString ControlName(int id);
+QCheckBox* Check(QWidget* parent, int id, const QString& caption, int32_t value);
+QRadioButton* Radio(QWidget* parent, int id, const QString& caption);
+QLabel* Label(QWidget* parent, int id, const QString& caption);
+// Digits only, at most maxLength characters.
+QLineEdit* DigitsEdit(QWidget* parent, int id, const QString& text, int maxLength);
+// A control by id among the page's children; null when it has none.
+QWidget* Find(const QWidget* page, int id);
+void Enable(const QWidget* page, int id, bool enabled);
+void Show(const QWidget* page, int id, bool shown);
+bool IsChecked(const QWidget* page, int id);
+int32_t Flag(const QAbstractButton* button);
+// The ordinary decimal conversion: an optional sign and the leading digits;
+// nothing numeric gives 0. Saturates at the 32-bit range.
+int32_t ToInt(const QString& text);
+QColor FromColorRef(uint32_t color);
+uint32_t ToColorRef(const QColor& color);
+
+} // namespace SheetControls

@@ -1,0 +1,88 @@
+#include "dialogs/properties/StationProfileWriter.h"
+
+#include "SystemUtilities/CQORLog.h"
+#include "app/station/StationIni.h"
+#include "platform/Utf.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kWriterSource = "CAccessSheet::SavePages";
+
+std::string ProfileKeyName(std::string_view section, std::string_view key)
+{
+    return std::string(section) + "/" + std::string(key);
+}
+
+} // namespace
+
+StationProfileWriter::HeldWrites::HeldWrites(StationIni& ini)
+    : batch(ini.HoldWrites())
+{}
+
+StationProfileWriter::StationProfileWriter(StationIni& ini)
+    : _ini(ini)
+{}
+
+StationProfileWriter::~StationProfileWriter() = default;
+
+void StationProfileWriter::BeginSave()
+{
+    if (!_batch)
+        _batch.emplace(_ini);
+}
+
+void StationProfileWriter::Finish()
+{
+    if (!_batch)
+        return;
+    const bool written = _batch->batch.Commit();
+    _batch.reset();
+    if (!written) {
+        CQORLog::AddLog("The station INI " + _ini.FilePath().string() + " could not be written", CQORLog::kReportError,
+                        kWriterSource);
+        for (std::string& key : _held)
+            _failed.push_back(std::move(key));
+    }
+    _held.clear();
+}
+
+bool StationProfileWriter::Record(bool written, std::string_view section, std::string_view key)
+{
+    if (!written) {
+        CQORLog::AddLog("The station INI key " + ProfileKeyName(section, key) + " could not be written",
+                        CQORLog::kReportError, kWriterSource);
+        _failed.push_back(ProfileKeyName(section, key));
+    } else if (_batch) {
+        _held.push_back(ProfileKeyName(section, key));
+    }
+    return written;
+}
+
+bool StationProfileWriter::WriteProfileInt(std::string_view section, std::string_view key, std::int64_t value)
+{
+    return Record(_ini.WriteProfileInt(section, key, value), section, key);
+}
+
+bool StationProfileWriter::WriteProfileStringValue(std::string_view section, std::string_view key,
+                                                   std::string_view value)
+{
+    return Record(_ini.WriteProfileStringValue(section, key, value), section, key);
+}
+
+std::string StationProfileWriter::GetProfileStringDefault(std::string_view section, std::string_view key,
+                                                          std::string defaultValue)
+{
+    return _ini.GetProfileStringDefault(section, key, std::move(defaultValue), true);
+}
+
+std::u16string StationProfileWriter::FailureNotice() const
+{
+    if (_failed.empty())
+        return {};
+    std::string text = "These settings could not be written to the station INI:";
+    for (const std::string& key : _failed)
+        text += "\n" + key;
+    return platform::ToUtf16(text);
+}

@@ -1,0 +1,142 @@
+#include "main/wiring/AppClientProperties.h"
+
+#include "SystemUtilities/CQORLog.h"
+#include "app/CZentavialApp.h"
+#include "app/GdiHooks.h"
+#include "app/ShellLifecycle.h"
+#include "app/desktop/IMainFrame.h"
+#include "app/servers/EasState.h"
+#include "app/station/ColorDimming.h"
+#include "app/station/ConfigDatabaseAccess.h"
+#include "app/station/StationMachineServices.h"
+#include "app/station/TextTable.h"
+#include "connection/CServerConnection.h"
+#include "dialogs/properties/CAccessSheet.h"
+#include "dialogs/properties/CAccessSheetDimming.h"
+#include "dialogs/properties/CAccessSheetPermissions.h"
+#include "dialogs/properties/CAccessSheetPrinting.h"
+#include "dialogs/properties/CAccessSheetShow.h"
+#include "dialogs/properties/StationProfileWriter.h"
+#include "frame/IDialogParent.h"
+#include "platform/IMessageBox.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int32_t kTextNone = 10426;
+
+} // namespace
+
+AppClientProperties::AppClientProperties(CZentavialApp& app, platform::IMessageBox& messageBox,
+                                         const IDialogParent& parent)
+    : _app(app)
+    , _messageBox(messageBox)
+    , _parent(parent)
+{}
+
+void AppClientProperties::Run(int32_t userLevel)
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    StationIni* ini = lifecycle != nullptr ? lifecycle->EditableIni() : nullptr;
+    if (ini == nullptr) {
+        CQORLog::AddLog("The Client Properties sheet needs the station INI", CQORLog::kReportError,
+                        "CMainFrame::OnClientProperties");
+        return;
+    }
+    StationSettings& settings = lifecycle->EditableSettings();
+    const RequiredLevelTable& levels = _app.GetActionLevelTable();
+    StationProfileWriter writer(*ini);
+
+    CAccessSheetPermissions::Sources permissions;
+    if (const TextTable* texts = lifecycle->Texts()) {
+        const std::u16string none = texts->GetTextItem(kTextNone, true);
+        if (!none.empty())
+            permissions.noneText = none;
+    }
+    // Every global horn is offered; the station names are the EAS cabins'.
+    permissions.hornMask = (1 << CAccessSheetPermissions::kHornRows) - 1;
+    if (const CZentavialAppServices* started = _app.Started()) {
+        for (int i = 0; i < CAccessSheetPermissions::kStationCount; ++i)
+            permissions.stationNames[static_cast<std::size_t>(i)] = started->eas.GetCabinDescriptionText(i);
+    }
+
+    IShowPageActions& showActions = *this;
+    IDimmingPageActions& dimmingActions = *this;
+    IPrinterList& printers = *this;
+    CAccessSheet::Pages pages;
+    pages[CAccessSheet::kPermissions]
+        = std::make_unique<CAccessSheetPermissions>(levels, settings, std::move(permissions));
+    pages[CAccessSheet::kShow]
+        = std::make_unique<CAccessSheetShow>(levels, settings, showActions, _choosers, _messageBox);
+    pages[CAccessSheet::kPrinting] = std::make_unique<CAccessSheetPrinting>(levels, settings, printers, _choosers);
+    pages[CAccessSheet::kDimming]
+        = std::make_unique<CAccessSheetDimming>(levels, settings, writer, dimmingActions, _choosers, _messageBox);
+    // Tabs 4, 6, 7, 8 and 9 (Clustering/Panel-PC, Miscellaneous, Joystick,
+    // General Page Permissions, DP Keyboard) join here; until then the sheet
+    // has no tab for them.
+
+    CAccessSheet sheet(std::move(pages), _parent.DialogParent());
+    const bool saved = sheet.Run(userLevel, writer, [lifecycle, &writer] {
+        if (ColorDimming* dimming = lifecycle->Dimming())
+            dimming->BuildSchemeFactors();
+        writer.BeginSave();
+    });
+    if (!saved)
+        return;
+    writer.Finish();
+    if (ConfigDatabaseAccess* database = lifecycle->ConfigDatabaseAccessor())
+        database->MarkStationIniUpload();
+    const std::u16string notice = writer.FailureNotice();
+    if (!notice.empty())
+        _messageBox.Show(notice, platform::kMbOk | platform::kMbIconExclamation);
+}
+
+void AppClientProperties::SetLastAlarmLines(int32_t lineCount)
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (IMainFrame* frame = lifecycle != nullptr ? lifecycle->MainFrame() : nullptr)
+        frame->SetLastAlarmLines(lineCount, false);
+}
+
+void AppClientProperties::ResetMimicEnhancement()
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (GdiHooks* hooks = lifecycle != nullptr ? lifecycle->DrawingHooks() : nullptr)
+        hooks->EndEnhancement();
+}
+
+void AppClientProperties::RestoreScreenSaver()
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    StationMachineServices* machine = lifecycle != nullptr ? lifecycle->MachineServices() : nullptr;
+    if (machine != nullptr && !machine->SavedScreenSaverName().empty())
+        machine->RestoreScreenSaver();
+}
+
+bool AppClientProperties::IsScreenInstance() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    return lifecycle != nullptr && lifecycle->Screen().SwitchedScreen() != 0;
+}
+
+void AppClientProperties::LoadColorTable()
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (ColorDimming* dimming = lifecycle != nullptr ? lifecycle->Dimming() : nullptr)
+        dimming->LoadConfigTables();
+}
+
+void AppClientProperties::ClearColorTable()
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (ColorDimming* dimming = lifecycle != nullptr ? lifecycle->Dimming() : nullptr)
+        dimming->ClearColorTable();
+}
+
+bool AppClientProperties::QueryPrinters(PrintersBlock& printers)
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
+    return connection != nullptr && connection->QueryPrinters(printers);
+}

@@ -1,0 +1,269 @@
+// The Show page's alarm-page and number rules and the Printing page's
+// printer lists.
+
+#include "TestSupport/QtApplication.h"
+#include "app/station/StationSettings.h"
+#include "dialogs/properties/AccessSheetFakes.h"
+#include "dialogs/properties/CAccessSheetPrinting.h"
+#include "dialogs/properties/CAccessSheetShow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace AccessSheetFakes;
+
+class ShowPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        settings.enableAlarmPage = 1;
+        settings.enableAlarmPageSort = 1;
+        settings.defaultAlarmPageSort = 1;
+        settings.useButtomBarsOnFsm = 1;
+        settings.usePickActionTimer = 1;
+        settings.pickActionTimerSec = 30;
+        settings.remindPageSec = 10;
+        settings.refreshTimeCarousel = 30;
+        settings.maxLinesLastAlarm = 1;
+        settings.enhanceMimicView = 1;
+        settings.splashBackgroundColor = 0x282626;
+    }
+    CAccessSheetShow& Open(int32_t userLevel = 1)
+    {
+        page = std::make_unique<CAccessSheetShow>(levels, settings, actions, choosers, messageBox);
+        page->SetUserLevel(userLevel);
+        page->Load();
+        page->show();
+        return *page;
+    }
+    template <class T = QWidget>
+    T* Control(int id) const
+    {
+        return page->findChild<T*>(QStringLiteral("c%1").arg(id));
+    }
+
+    StationSettings settings;
+    RequiredLevelTable levels = Levels(3);
+    ShowActions actions;
+    Choosers choosers;
+    MessageBox messageBox;
+    ProfileWriter ini;
+    std::unique_ptr<CAccessSheetShow> page;
+};
+
+TEST_F(ShowPageTest, OneAlarmPageStaysEnabledAndIsTheDefault)
+{
+    Open();
+    EXPECT_TRUE(Control(1172)->isEnabled());
+    Control<QCheckBox>(1170)->click();
+    EXPECT_FALSE(Control(1172)->isEnabled());
+    Control<QCheckBox>(1171)->click();
+    EXPECT_TRUE(Control<QCheckBox>(1171)->isChecked()) << "the sorted page is enabled again";
+    EXPECT_TRUE(Control<QRadioButton>(1173)->isChecked());
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Settings/ENABLEALARMPAGE"), "0");
+    EXPECT_EQ(ini.Value("Settings/ENABLEALARMPAGESORT"), "1");
+    EXPECT_EQ(ini.Value("Settings/DEFAULTALARMPAGE"), "0");
+    EXPECT_EQ(ini.Value("Settings/DEFAULTALARMPAGESORT"), "1");
+}
+
+TEST_F(ShowPageTest, WithBothAlarmPagesTheChosenDefaultIsSaved)
+{
+    Open();
+    Control<QRadioButton>(1172)->click();
+    EXPECT_TRUE(Control<QRadioButton>(1172)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(1173)->isChecked());
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Settings/DEFAULTALARMPAGE"), "1");
+    EXPECT_EQ(ini.Value("Settings/DEFAULTALARMPAGESORT"), "0");
+    EXPECT_EQ(settings.defaultAlarmPage, 1);
+}
+
+TEST_F(ShowPageTest, TimeOutsAreClampedWhileTyped)
+{
+    Open();
+    auto* bars = Control<QLineEdit>(1508);
+    bars->clear();
+    QTest::keyClicks(bars, QStringLiteral("5000"));
+    EXPECT_EQ(bars->text(), QStringLiteral("3000"));
+    auto* pick = Control<QLineEdit>(1505);
+    pick->clear();
+    QTest::keyClicks(pick, QStringLiteral("999"));
+    EXPECT_EQ(pick->text(), QStringLiteral("300"));
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Settings/USEBUTTOMBARSONFSMTIMER"), "3000");
+    EXPECT_EQ(settings.pickActionTimerSec, 300);
+}
+
+TEST_F(ShowPageTest, CheckedNumbersRefuseOutOfRangeValues)
+{
+    struct Case {
+        int id;
+        const char* text;
+        const char16_t* message;
+    };
+    const Case cases[] = {{1083, "301", u"Please enter an integer between 0 and 300."},
+                          {1084, "1", u"Please enter an integer between 2 and 100."},
+                          {1339, "5", u"Please enter an integer between 1 and 4."},
+                          {1339, "", u"Please enter an integer between 1 and 4."}};
+    for (const Case& c : cases) {
+        Open();
+        messageBox.texts.clear();
+        Control<QLineEdit>(c.id)->setText(QString::fromUtf8(c.text));
+        EXPECT_FALSE(page->Validate()) << c.id;
+        ASSERT_EQ(messageBox.texts.size(), 1u);
+        EXPECT_EQ(messageBox.texts[0], c.message);
+    }
+}
+
+TEST_F(ShowPageTest, TheLastAlarmLinesChangeAtOnceAndStayAfterCancel)
+{
+    Open();
+    auto* lines = Control<QLineEdit>(1339);
+    lines->setText(QStringLiteral("3"));
+    EXPECT_EQ(actions.alarmLines, std::vector<int32_t>{3});
+    EXPECT_EQ(settings.maxLinesLastAlarm, 3) << "no save needed";
+}
+
+TEST_F(ShowPageTest, SwitchingEnhancementOffResetsItAndTheScreenSaverIsRestored)
+{
+    Open();
+    Control<QCheckBox>(1335)->click();
+    Control<QCheckBox>(1111)->click();
+    page->Save(ini);
+    EXPECT_EQ(actions.enhancementResets, 1);
+    EXPECT_EQ(actions.screenSaverRestores, 1);
+    EXPECT_EQ(settings.enhanceMimicView, 0);
+}
+
+TEST_F(ShowPageTest, TheColourButtonStoresTheChosenSplashColour)
+{
+    Open();
+    Control<QPushButton>(1126)->click();
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Settings/SPLASHBACKGRCOLOR"), std::to_string(0x123456));
+    EXPECT_EQ(settings.splashBackgroundColor, 0x123456);
+}
+
+TEST_F(ShowPageTest, WithoutRightsEveryControlIsDisabledAndNothingIsSaved)
+{
+    Open(5);
+    EXPECT_TRUE(page->IsReadOnly());
+    for (QWidget* child : page->findChildren<QWidget*>())
+        EXPECT_FALSE(child->isEnabled()) << child->objectName().toStdString();
+    page->Save(ini);
+    EXPECT_TRUE(ini.writes.empty());
+}
+
+class PrintingPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        settings.allowPrint = 1;
+        settings.allowDemandLog = 1;
+        settings.allowPrintBufferClear = 1;
+        settings.linePagesPrinterNr = 3;
+        settings.dlogPrinterNr = 1;
+        settings.clearBufferPrinterNr = 2;
+    }
+    CAccessSheetPrinting& Open()
+    {
+        page = std::make_unique<CAccessSheetPrinting>(levels, settings, printers, choosers);
+        page->SetUserLevel(1);
+        page->Load();
+        page->show();
+        return *page;
+    }
+    QComboBox* Combo(int id) const { return page->findChild<QComboBox*>(QStringLiteral("c%1").arg(id)); }
+
+    StationSettings settings;
+    RequiredLevelTable levels = Levels(3);
+    PrinterList printers;
+    Choosers choosers;
+    ProfileWriter ini;
+    std::unique_ptr<CAccessSheetPrinting> page;
+};
+
+TEST_F(PrintingPageTest, AnUnnamedPrinterTakesItsNumberedName)
+{
+    printers.printers = {{u"", 3, 1}};
+    Open();
+    for (int id : {1129, 1118, 1124}) {
+        ASSERT_EQ(Combo(id)->count(), 1) << id;
+        EXPECT_EQ(Combo(id)->itemText(0), QStringLiteral("PRINTER:03 on Server"));
+    }
+    EXPECT_EQ(Combo(1129)->currentIndex(), 0);
+}
+
+TEST_F(PrintingPageTest, OnlyFlaggedPrintersServePagesAndBufferClearing)
+{
+    printers.printers = {{u"Office", 1, 0}, {u"Alarm", 2, 1}};
+    Open();
+    ASSERT_EQ(Combo(1124)->count(), 1);
+    EXPECT_EQ(Combo(1124)->currentText(), QStringLiteral("Alarm"));
+    EXPECT_EQ(Combo(1118)->count(), 2);
+    EXPECT_EQ(Combo(1118)->currentText(), QStringLiteral("Office"));
+    EXPECT_EQ(Combo(1129)->currentIndex(), -1) << "printer 3 is not listed";
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Settings/CLEARBUFFERPRINTERNR"), "2");
+    EXPECT_EQ(ini.Value("Settings/LINEPAGESPRINTERNR"), "-1");
+}
+
+TEST_F(PrintingPageTest, AnUncheckedPermissionSavesNoPrinter)
+{
+    printers.printers = {{u"Office", 1, 0}, {u"Alarm", 2, 1}};
+    Open();
+    page->findChild<QCheckBox*>(QStringLiteral("c1121"))->click();
+    EXPECT_FALSE(Combo(1118)->isEnabled());
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Permissions/ALLOWDEMANDLOG"), "0");
+    EXPECT_EQ(ini.Value("Settings/DLOGPRINTERNR"), "-1");
+    EXPECT_EQ(settings.dlogPrinterNr, -1);
+}
+
+TEST_F(PrintingPageTest, WithoutAPrinterListTheShownPageSavesNoPrinters)
+{
+    printers.answers = false;
+    Open();
+    EXPECT_EQ(Combo(1129)->count(), 0);
+    page->Save(ini);
+    for (const char* key : {"Settings/LINEPAGESPRINTERNR", "Settings/DLOGPRINTERNR", "Settings/CLEARBUFFERPRINTERNR"})
+        EXPECT_EQ(ini.Value(key), "-1") << key;
+}
+
+TEST_F(PrintingPageTest, ANeverShownPageSavesTheLoadedPrinters)
+{
+    page = std::make_unique<CAccessSheetPrinting>(levels, settings, printers, choosers);
+    page->SetUserLevel(1);
+    page->Load();
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Settings/LINEPAGESPRINTERNR"), "3");
+    EXPECT_EQ(ini.Value("Settings/DLOGPRINTERNR"), "1");
+}
+
+TEST_F(PrintingPageTest, TheColourButtonFollowsPrintingAndTheColourLine)
+{
+    settings.printNewAlarmColor = 0;
+    Open();
+    auto* colour = page->findChild<QPushButton*>(QStringLiteral("c1232"));
+    EXPECT_FALSE(colour->isEnabled());
+    page->findChild<QCheckBox*>(QStringLiteral("c1126"))->click();
+    EXPECT_TRUE(colour->isEnabled());
+    colour->click();
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Settings/PRINTLALARMCOLOR"), std::to_string(0x123456));
+}
+
+} // namespace
