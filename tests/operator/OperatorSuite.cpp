@@ -1726,28 +1726,6 @@ TEST(OperatorSuite, ClientPropertiesSaveIntoTheStationIniAndTheSettings)
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }
 
-TEST(OperatorSuite, LeavesNoFailedCheckBehind)
-{
-    ASSERT_NE(MainFrame(), nullptr);
-    const fs::path work = OperatorRun::Station().Work();
-    // The crash file is left alone: the user's program registry dumps any
-    // dead program of the user into it, other runs' included. A failed check
-    // of this program leaves its line in the diagnostic log.
-    bool logRead = false;
-    std::error_code code;
-    for (auto it = fs::recursive_directory_iterator(work, code); it != fs::recursive_directory_iterator();
-         it.increment(code)) {
-        if (code || !it->is_regular_file() || it->path().string().find("DIAGNOSTICLOG") == std::string::npos)
-            continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ(text.str().find("Assertion Failed"), std::string::npos) << it->path();
-        logRead = true;
-    }
-    EXPECT_TRUE(logRead) << "no diagnostic log under " << work;
-}
-
 // Ctrl+B, the password of action 7: button 3 gets the caption "Lube page"
 // and loses its two group pages, which leaves mimic 3. The server's copy of
 // the configuration database is written with its marker, then the
@@ -1819,4 +1797,26 @@ TEST(OperatorSuite, TheButtonBarDialogSavesACaptionAndAListThatAPressRuns)
     Screenshot("button-bar-configured");
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+}
+
+TEST(OperatorSuite, LeavesNoFailedCheckBehind)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const fs::path work = OperatorRun::Station().Work();
+    // The crash file is left alone: the user's program registry dumps any
+    // dead program of the user into it, other runs' included. A failed check
+    // of this program leaves its line in the diagnostic log.
+    bool logRead = false;
+    std::error_code code;
+    for (auto it = fs::recursive_directory_iterator(work, code); it != fs::recursive_directory_iterator();
+         it.increment(code)) {
+        if (code || !it->is_regular_file() || it->path().string().find("DIAGNOSTICLOG") == std::string::npos)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find("Assertion Failed"), std::string::npos) << it->path();
+        logRead = true;
+    }
+    EXPECT_TRUE(logRead) << "no diagnostic log under " << work;
 }
