@@ -81,6 +81,8 @@ public:
     bool IsConnected() const { return _connected; }
     int32_t ReconnectCount() const { return _reconnectCount; }
     const ChannelSet& Channels() const { return _channels; }
+    // The desk-keyboard property page's saved set.
+    void SetChannels(const ChannelSet& channels) { _channels = channels; }
 
 private:
     using StartFunction = int (*)();

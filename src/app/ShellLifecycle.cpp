@@ -6,7 +6,6 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
-#include "SystemUtilities/AsciiText.h"
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/CTimeZone.h"
 #include "SystemUtilities/ComputerName.h"
@@ -127,10 +126,7 @@ int32_t ChangeNumberAt(const SaveChangesStatus& status, int32_t byteOffset)
     return value;
 }
 
-bool IsPanelPcInUse(const StationSettings& settings)
-{
-    return std::any_of(settings.ppcChannels.begin(), settings.ppcChannels.end(), [](int c) { return c > 0; });
-}
+bool IsPanelPcInUse(const StationSettings& settings) { return settings.UsesPanelPc(); }
 
 } // namespace
 
@@ -252,7 +248,6 @@ bool ShellLifecycle::InitInstance()
         CTimeZone(_folders->IniFiles(), *_timeZones).CheckAtStartup(_settings.timeZoneSync != 0);
 
     _screen.SetWindowTitle(_settings.applicationTitle);
-    _cluster = !_settings.clusterName.empty() && !AsciiText::EqualsNoCase(_settings.clusterName, "none");
     _connection->SetClientIdentity(platform::ToUtf16(_ini->ClientName()), _folders->IniFiles());
 
     if (!CheckComponentVersions())
@@ -264,7 +259,10 @@ bool ShellLifecycle::InitInstance()
         DpKeyboardPlugin::Services{.ini = _ini.get(),
                                    .messageBox = _env.messageBox,
                                    .libraryPath = _folders->FormatPluginPath(DpKeyboardPlugin::kLibraryFileName),
-                                   .restartKeyboardTimer = {}});
+                                   .restartKeyboardTimer = [this] {
+                                       if (_mainFrame != nullptr)
+                                           _mainFrame->RestartKeyboardTimer();
+                                   }});
     _dpKeyboard->ReadDpKeyboardSection(0);
     _dpKeyboard->LoadDpKeyboardPlugin(false);
 

@@ -155,7 +155,7 @@ public:
 
     bool IsStartupComplete() const { return _startupComplete; }
     bool IsQuitting() const { return _quitting; }
-    bool IsClusterStation() const { return _cluster; }
+    bool IsClusterStation() const { return _settings.clusterFlag != 0; }
     const ScreenInstance& Screen() const { return _screen; }
     // The command line as start-up got it; the main frame reads the start
     // page switches from it.
@@ -191,6 +191,8 @@ public:
     DpKeyboardPlugin* DpKeyboard() const { return _dpKeyboard.get(); }
     // The Panel-PC device (the main frame mirrors it while a PPC_ channel is set).
     CLocalTCP* PanelPc() const { return _panelPc.get(); }
+    // The machine's zone as start-up took it (TIMEZONE.ini's users need it).
+    ITimeZoneSystem* TimeZoneSystem() const { return _timeZones; }
     GdiHooks* DrawingHooks() const { return _gdiHooks.get(); }
     CZentavialMimicSync* MimicSync() const { return _mimicSync.get(); }
     CZentavialServerSetUpCheck* SetUpCheck() const { return _setUpCheck.get(); }
@@ -272,7 +274,6 @@ private:
     ShellEnvironment _env;
     bool _startupComplete = false;
     bool _quitting = false;
-    bool _cluster = false;
     bool _ownsDrawingApplication = false;
     bool _redundantNetworkRunning = false;
     bool _autoLogin = false;

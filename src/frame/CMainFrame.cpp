@@ -47,6 +47,7 @@
 #include "frame/windows/CMonitors.h"
 #include "frame/windows/CMultiLingText.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QList>
@@ -197,6 +198,8 @@ CMainFrame::CMainFrame(Services services)
 // area's edge back when it goes.
 CMainFrame::~CMainFrame()
 {
+    if (_menuFontChanged)
+        QApplication::setFont(_savedMenuFont, "QMenu");
     StopClusterTimer();
     JoinClusterThread();
     for (QTimer* timer : _timers)
@@ -552,9 +555,27 @@ void CMainFrame::RefreshBarsAndView()
     _bottomBar->RedrawButtons();
     _bottomBar->RefreshButtonTexts();
     _alarmLine->RedrawAll();
+    ApplyMenuFont();
     if (QMdiSubWindow* child = ActiveChild())
         child->update();
     update();
+}
+
+void CMainFrame::ApplyMenuFont()
+{
+    const std::u16string face = _services.texts.AltFontFace();
+    const bool wanted = Settings().changeSystemMenuFont != 0 && _services.texts.UseAltLanguage() != 0 && !face.empty();
+    if (wanted == _menuFontChanged)
+        return;
+    if (wanted) {
+        _savedMenuFont = QApplication::font("QMenu");
+        QFont font(QString::fromStdU16String(face));
+        font.setPointSize(kMenuFontPoints);
+        QApplication::setFont(font, "QMenu");
+    } else {
+        QApplication::setFont(_savedMenuFont, "QMenu");
+    }
+    _menuFontChanged = wanted;
 }
 
 void CMainFrame::ApplyLanguageToActiveView(int32_t useAltLanguage)

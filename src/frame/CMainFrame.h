@@ -21,6 +21,7 @@
 #include "frame/windows/CZentavialView.h"
 #include "frame/windows/IStartupDialogOpener.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
@@ -113,6 +114,7 @@ public:
     static constexpr int kStatusBarHeightPx = 48;
     static constexpr int kBottomBarHeightPx = 40;
     static constexpr int kAlarmLineControlId = 299;
+    static constexpr int kMenuFontPoints = 9;
 
     // What the frame, its command table and its start and settings work ask
     // of the application.
@@ -208,7 +210,7 @@ public:
     // Starts the periodic timers once the start-up sequence has finished.
     void StartTimers();
     void StartOperation() override;
-    void RestartKeyboardTimer();
+    void RestartKeyboardTimer() override;
     // One tick of timer id: what the Qt timers call.
     void OnTimer(int timerId);
     // The period of a running timer; 0 when it is not running.
@@ -245,6 +247,8 @@ public:
     std::pair<uint32_t, int32_t> LastServerStatus() const { return _lastServerStatus; }
 
     void RefreshBarsAndView() override;
+    void ApplyMenuFont() override;
+    bool IsMenuFontChanged() const { return _menuFontChanged; }
     void ApplyLanguageToActiveView(int32_t useAltLanguage) override;
     int32_t LoadTexts() override;
     std::u16string GetCaption(int32_t textId) const override;
@@ -447,6 +451,9 @@ private:
     bool _firstTickPending = true;
     int32_t _flashCounter = 0;
     int32_t _flashState = 0;
+    // The menu font before the alternative language's replaced it.
+    bool _menuFontChanged = false;
+    QFont _savedMenuFont;
     int32_t _remindCounter = 0;
     int32_t _currentPageKind = 0;
     int32_t _lastPage = 0;

@@ -85,9 +85,11 @@ public:
     std::u16string Text(int32_t textId) const override { return text ? text(textId) : std::u16string(); }
     int32_t UseAltLanguage() const override { return useAltLanguage ? useAltLanguage() : 0; }
     bool AltLanguageOffered() const override { return altLanguageOffered; }
+    std::u16string AltFontFace() const override { return altFontFace; }
 
     TextTable* texts = nullptr;
     std::function<std::u16string(int32_t)> text;
+    std::u16string altFontFace;
     std::function<int32_t()> useAltLanguage;
     bool altLanguageOffered = false;
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -446,6 +447,36 @@ TEST_F(MainFrameTest, CaptionsComeFromTheTextTableOnceItExists)
     frame->SetJobTexts(u"Job", cabins);
     EXPECT_EQ(frame->GetCabinText(2), u"Engine room");
     EXPECT_EQ(frame->GetCabinText(24), u"");
+}
+
+TEST_F(MainFrameTest, MenuFontIsTheAlternativeLanguagesOnlyWhileTheSettingAndTheLanguageHoldIt)
+{
+    const QString before = QApplication::font("QMenu").family();
+    int32_t useAlt = 1;
+    _fakes.texts.useAltLanguage = [&useAlt] { return useAlt; };
+    _fakes.texts.altFontFace = u"DejaVu Serif";
+    _settings.changeSystemMenuFont = 1;
+    {
+        auto frame = MakeFrame();
+        frame->RefreshBarsAndView();
+        EXPECT_TRUE(frame->IsMenuFontChanged());
+        EXPECT_EQ(QApplication::font("QMenu").family(), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(QApplication::font("QMenu").pointSize(), CMainFrame::kMenuFontPoints);
+        // The properties sheet switched the setting off.
+        _settings.changeSystemMenuFont = 0;
+        frame->ApplyMenuFont();
+        EXPECT_FALSE(frame->IsMenuFontChanged());
+        EXPECT_EQ(QApplication::font("QMenu").family(), before);
+        _settings.changeSystemMenuFont = 1;
+        useAlt = 0;
+        frame->ApplyMenuFont();
+        EXPECT_FALSE(frame->IsMenuFontChanged());
+        useAlt = 1;
+        frame->ApplyMenuFont();
+        EXPECT_TRUE(frame->IsMenuFontChanged());
+    }
+    // The frame puts the font back when it goes.
+    EXPECT_EQ(QApplication::font("QMenu").family(), before);
 }
 
 TEST_F(MainFrameTest, SplashPageStartsTheTimersOnceAndPaintsItsColour)

@@ -17,6 +17,11 @@ public:
 
     // Re-applies texts and colours to the bars and repaints the active view.
     virtual void RefreshBarsAndView() = 0;
+    // Replaces the menu font by the alternative language's while
+    // CHANGESYSTEMMENUFONT and USEALTLANGUAGE hold, else restores it.
+    virtual void ApplyMenuFont() {}
+    // The desk keyboard's timer again, after the plug-in was loaded.
+    virtual void RestartKeyboardTimer() {}
     // Lays the bars and the page out again (after the bar flags changed).
     virtual void RecalcLayout() = 0;
     // Passes the use-alternative-language value to the page on show.

@@ -1,5 +1,6 @@
 #include "app/station/StationSettings.h"
 
+#include "SystemUtilities/AsciiText.h"
 #include "app/station/StationIni.h"
 
 #include <algorithm>
@@ -317,9 +318,20 @@ const std::vector<StationSettings::Row>& StationSettings::Catalogue()
     return rows;
 }
 
+bool StationSettings::IsClusterName(std::string_view name)
+{
+    return !name.empty() && !AsciiText::EqualsNoCase(name, "none");
+}
+
+bool StationSettings::UsesPanelPc() const
+{
+    return std::any_of(ppcChannels.begin(), ppcChannels.end(), [](int channel) { return channel > 0; });
+}
+
 void StationSettings::Load(StationIni& ini)
 {
     LoadPhase(ini, 1);
+    clusterFlag = IsClusterName(clusterName) ? 1 : 0;
     ini.SetChangeDimmingInMultipleClients(changeDimmingIniMultipleClient != 0);
 }
 

@@ -215,6 +215,12 @@ struct StationSettings {
     // Second phase
     int forceCursorOnStart = 0;
 
+    // Derived at start-up and kept by the Client Properties pages: a cluster
+    // name is set; the Panel-PC link is wanted while a PPC_ channel is above 0.
+    int clusterFlag = 0;
+    static bool IsClusterName(std::string_view name);
+    bool UsesPanelPc() const;
+
 private:
     void LoadPhase(StationIni& ini, int phase);
     void LoadRow(StationIni& ini, const Row& row);

@@ -17,4 +17,6 @@ public:
     virtual int32_t UseAltLanguage() const = 0;
     // The server's job message permits the alternative language.
     virtual bool AltLanguageOffered() const = 0;
+    // The alternative language's font face; empty when there is none.
+    virtual std::u16string AltFontFace() const = 0;
 };

@@ -87,6 +87,13 @@ bool AppShellState::AltLanguageOffered() const
     return language != nullptr && language->GetJobMessage().alternativeLanguage != 0;
 }
 
+std::u16string AppShellState::AltFontFace() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
+    return language != nullptr ? language->AltFaceName() : std::u16string();
+}
+
 void AppShellState::LogInformation(const std::string& text)
 {
     CQORLog::AddLog(text, CQORLog::kReportInformation, "CMainFrame");

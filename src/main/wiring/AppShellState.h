@@ -29,6 +29,7 @@ public:
     std::u16string Text(int32_t textId) const override;
     int32_t UseAltLanguage() const override;
     bool AltLanguageOffered() const override;
+    std::u16string AltFontFace() const override;
 
     void LogInformation(const std::string& text) override;
     void LogRefusedCommand(int32_t command, int32_t argument) override;
