@@ -8,7 +8,6 @@
 #include "app/station/AppFolders.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationIni.h"
-#include "dialogs/CAboutDlg.h"
 #include "dialogs/CConnectConfigDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/colors/CZentavialColorSchemes.h"
@@ -48,10 +47,11 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _startCommandServices(_app)
     , _replayServices(_app, _messageBox)
     , _systemInformationServices(_app, _messageBox)
-    , _clientProperties(_app, _messageBox, *this)
+    , _aboutBox(_app)
+    , _topButtonConfigServices(_app, _messageBox)
+    , _clientProperties(_app, _messageBox, *this, _aboutBox, _topButtonConfigServices)
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
-    , _topButtonConfigServices(_app, _messageBox)
 {}
 
 Program::~Program() = default;
@@ -165,14 +165,7 @@ bool Program::AskForServers(ServerList::Entries& entries)
     return true;
 }
 
-void Program::ShowAboutBox()
-{
-    const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    const AppFolders* folders = lifecycle != nullptr ? lifecycle->Folders() : nullptr;
-    CAboutDlg dialog(CAboutDlg::Sources{.logoFolder = folders != nullptr ? folders->Logo() : std::filesystem::path()},
-                     DialogParent());
-    dialog.exec();
-}
+void Program::ShowAboutBox() { _aboutBox.Run(DialogParent()); }
 
 CMainFrame* Program::MainFrame() const
 {

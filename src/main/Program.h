@@ -10,6 +10,7 @@
 #include "app/servers/ServerList.h"
 #include "frame/IDialogParent.h"
 #include "main/ScreenshotRequest.h"
+#include "main/wiring/AppAboutBox.h"
 #include "main/wiring/AppBarServices.h"
 #include "main/wiring/AppClientFunctionHost.h"
 #include "main/wiring/AppClientProperties.h"
@@ -114,6 +115,9 @@ private:
     AppStartCommandServices _startCommandServices;
     AppReplayServices _replayServices;
     AppSystemInformationServices _systemInformationServices;
+    AppAboutBox _aboutBox;
+    // The button-bar and icon-button dialogs' view of the application.
+    AppTopButtonConfigServices _topButtonConfigServices;
     AppClientProperties _clientProperties;
 
     std::unique_ptr<FramePageCycle> _framePageCycle;
@@ -122,6 +126,4 @@ private:
     std::unique_ptr<AppClientFunctionHost> _clientFunctionHost;
     AppPageViewShell _pageViewShell;
     AppDebugConsoleServices _debugConsoleServices;
-    // The button-bar and icon-button dialogs' view of the application.
-    AppTopButtonConfigServices _topButtonConfigServices;
 };

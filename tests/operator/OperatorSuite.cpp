@@ -1669,9 +1669,9 @@ TEST(OperatorSuite, SystemInformationOpensAfterItsPasswordAndShowsTheOnlyServerA
 }
 
 // Ctrl+A with the chief engineer's password opens the Client Properties
-// sheet; a change on the Permissions page and one on the Show page reach
-// the station INI and the program's settings at once. The Printing page
-// lists the server's printers. This station is its main server's machine,
+// sheet with its nine pages; a change on the Permissions, Show and Joystick
+// pages reaches the station INI and the program's settings at once. The
+// Printing page lists the server's printers. This station is its main server's machine,
 // so its INI goes to no server (the connect-station run shows the copy).
 TEST(OperatorSuite, ClientPropertiesSaveIntoTheStationIniAndTheSettings)
 {
@@ -1689,14 +1689,33 @@ TEST(OperatorSuite, ClientPropertiesSaveIntoTheStationIniAndTheSettings)
     };
     const std::string acceptLine = "ACCEPTUNATTENDED=" + std::to_string(acceptUnattended);
     const std::string tooltipLine = "SHOWCHANNELTOOLTIPS=" + std::to_string(tooltips);
+    const int diagnosticChannel = settings.joystickAxisChannels.back() == 4711 ? 4712 : 4711;
+    const std::string diagnosticLine = "DIAGNOSTIC_CHANNEL=" + std::to_string(diagnosticChannel);
     ASSERT_FALSE(holds(station.StationIniPath(), acceptLine));
 
     TakeMet();
     QStringList printers;
-    AnswerDialog(QStringLiteral("clientProperties"), [&printers](QWidget& dialog) {
+    QStringList captions;
+    AnswerDialog(QStringLiteral("clientProperties"), [&](QWidget& dialog) {
         auto* tabs = dialog.findChild<QTabWidget*>();
         if (tabs == nullptr)
             return;
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+        // Tab 7, looked up within the page: pages share control ids. The channel edits
+        // take input only while the joystick is in use, so it goes on and
+        // off again around the edit.
+        tabs->setCurrentIndex(6);
+        QWidget* joystick = tabs->widget(6);
+        auto* use = joystick->findChild<QCheckBox*>(QStringLiteral("c1340"));
+        auto* diagnostic = joystick->findChild<QLineEdit*>(QStringLiteral("c1146"));
+        if (use != nullptr && diagnostic != nullptr) {
+            use->click();
+
+            diagnostic->selectAll();
+            QTest::keyClicks(diagnostic, QString::number(diagnosticChannel));
+            use->click();
+        }
         tabs->setCurrentIndex(0);
         if (auto* accept = dialog.findChild<QCheckBox*>(QStringLiteral("c1106")))
             accept->click();
@@ -1718,10 +1737,17 @@ TEST(OperatorSuite, ClientPropertiesSaveIntoTheStationIniAndTheSettings)
     EXPECT_EQ(printers,
               (QStringList{QStringLiteral("Alarm Printer"), QStringLiteral("Office Printer"),
                            QStringLiteral("PRINTER:03 on Server")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("Permissions"), QStringLiteral("Show"), QStringLiteral("Printing"),
+                           QStringLiteral("Clustering/Panel-PC"), QStringLiteral("Dimming"),
+                           QStringLiteral("Miscellaneous"), QStringLiteral("Joystick Configuration"),
+                           QStringLiteral("General Page Permissions"), QStringLiteral("DP Keyboard Configuration")}));
     EXPECT_EQ(settings.acceptUnattended, acceptUnattended);
     EXPECT_EQ(settings.showChannelTooltips, tooltips);
+    EXPECT_EQ(settings.joystickAxisChannels.back(), diagnosticChannel);
     EXPECT_TRUE(holds(station.StationIniPath(), acceptLine));
     EXPECT_TRUE(holds(station.StationIniPath(), tooltipLine));
+    EXPECT_TRUE(holds(station.StationIniPath(), diagnosticLine));
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }
@@ -1795,6 +1821,78 @@ TEST(OperatorSuite, TheButtonBarDialogSavesACaptionAndAListThatAPressRuns)
     ClickButton(button);
     EXPECT_TRUE(WaitForPage({"Lubrication.vemx"})) << "shown: " << ActivePageFile();
     Screenshot("button-bar-configured");
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+}
+
+// The Miscellaneous page of the Client Properties sheet opens the icon
+// button's dialog, which saves on its own OK whatever the sheet does: a
+// preset then Cancel changes nothing; OK with three empty fields writes
+// them, and the sheet's Cancel keeps them.
+TEST(OperatorSuite, TheSheetsIconButtonDialogSavesOnItsOwnOk)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    const StationSettings& settings = frame->GetSettings();
+    ASSERT_FALSE(settings.cfgIconApp.empty());
+    const fs::path ini = OperatorRun::Station().StationIniPath();
+    const auto iniText = [&ini] {
+        std::ifstream in(ini, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+
+    TakeMet();
+    QString presetApplication;
+    std::string iniAfterCancel;
+    AnswerDialog(QStringLiteral("clientProperties"), [&](QWidget& dialog) {
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        if (tabs == nullptr)
+            return;
+        tabs->setCurrentIndex(5);
+        QWidget* page = tabs->widget(5);
+        auto* useIconButton = page->findChild<QCheckBox*>(QStringLiteral("c1130"));
+        auto* configure = page->findChild<QPushButton*>(QStringLiteral("c1114"));
+        if (useIconButton == nullptr || configure == nullptr)
+            return;
+        // The button is offered only while the icon button is in use.
+        if (!useIconButton->isChecked())
+            useIconButton->click();
+        AnswerDialog(QStringLiteral("configureIcon"), [&](QWidget& icon) {
+            icon.findChild<QPushButton*>(QStringLiteral("vorlinet"))->click();
+            presetApplication = icon.findChild<QLineEdit*>(QStringLiteral("application"))->text();
+            icon.findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        });
+        configure->click();
+        iniAfterCancel = iniText();
+        AnswerDialog(QStringLiteral("configureIcon"), [](QWidget& icon) {
+            for (const char* name : {"application", "title", "icon"})
+                icon.findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
+            icon.findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        });
+        configure->click();
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    const std::string before = iniText();
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    TypeKey(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); })) << Texts(TakeMet());
+    EXPECT_TRUE(DialogAnswered(QStringLiteral("configureIcon")));
+    EXPECT_EQ(presetApplication, QStringLiteral("Vorlinet.exe"));
+    EXPECT_EQ(iniAfterCancel, before);
+    const std::string after = iniText();
+    for (const std::string key : {"CFGICONAPP=", "CFGICONTITLE=", "CFGICONICON="}) {
+        const std::size_t at = after.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_TRUE(at + key.size() == after.size() || after[at + key.size()] == '\r' || after[at + key.size()] == '\n')
+            << key;
+    }
+    EXPECT_TRUE(settings.cfgIconApp.empty());
+    EXPECT_TRUE(settings.cfgIconTitle.empty());
+    EXPECT_TRUE(settings.cfgIconIcon.empty());
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }

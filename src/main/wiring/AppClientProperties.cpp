@@ -6,13 +6,21 @@
 #include "app/ShellLifecycle.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/servers/EasState.h"
+#include "app/station/AppFolders.h"
 #include "app/station/ColorDimming.h"
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
+#include "connection/LocalDevices/CLocalTCP.h"
+#include "dialogs/CConfigIconDlg.h"
 #include "dialogs/properties/CAccessSheet.h"
+#include "dialogs/properties/CAccessSheetClustering.h"
+#include "dialogs/properties/CAccessSheetDPKeyboard.h"
 #include "dialogs/properties/CAccessSheetDimming.h"
+#include "dialogs/properties/CAccessSheetGeneralPage.h"
+#include "dialogs/properties/CAccessSheetJoystick.h"
+#include "dialogs/properties/CAccessSheetMiscellaneous.h"
 #include "dialogs/properties/CAccessSheetPermissions.h"
 #include "dialogs/properties/CAccessSheetPrinting.h"
 #include "dialogs/properties/CAccessSheetShow.h"
@@ -29,19 +37,25 @@ constexpr int32_t kTextNone = 10426;
 } // namespace
 
 AppClientProperties::AppClientProperties(CZentavialApp& app, platform::IMessageBox& messageBox,
-                                         const IDialogParent& parent)
+                                         const IDialogParent& parent, IAboutBox& aboutBox,
+                                         IConfigIconServices& iconServices)
     : _app(app)
     , _messageBox(messageBox)
     , _parent(parent)
+    , _aboutBox(aboutBox)
+    , _iconServices(iconServices)
+    , _miscellaneous(app)
 {}
 
 void AppClientProperties::Run(int32_t userLevel)
 {
     ShellLifecycle* lifecycle = _app.GetLifecycle();
     StationIni* ini = lifecycle != nullptr ? lifecycle->EditableIni() : nullptr;
-    if (ini == nullptr) {
-        CQORLog::AddLog("The Client Properties sheet needs the station INI", CQORLog::kReportError,
-                        "CMainFrame::OnClientProperties");
+    ITimeZoneSystem* timeZones = lifecycle != nullptr ? lifecycle->TimeZoneSystem() : nullptr;
+    const AppFolders* folders = lifecycle != nullptr ? lifecycle->Folders() : nullptr;
+    if (ini == nullptr || timeZones == nullptr || folders == nullptr) {
+        CQORLog::AddLog("The Client Properties sheet needs the station INI, its folders and time zones",
+                        CQORLog::kReportError, "CMainFrame::OnClientProperties");
         return;
     }
     StationSettings& settings = lifecycle->EditableSettings();
@@ -72,9 +86,22 @@ void AppClientProperties::Run(int32_t userLevel)
     pages[CAccessSheet::kPrinting] = std::make_unique<CAccessSheetPrinting>(levels, settings, printers, _choosers);
     pages[CAccessSheet::kDimming]
         = std::make_unique<CAccessSheetDimming>(levels, settings, writer, dimmingActions, _choosers, _messageBox);
-    // Tabs 4, 6, 7, 8 and 9 (Clustering/Panel-PC, Miscellaneous, Joystick,
-    // General Page Permissions, DP Keyboard) join here; until then the sheet
-    // has no tab for them.
+    pages[CAccessSheet::kClustering]
+        = std::make_unique<CAccessSheetClustering>(levels, settings, lifecycle->PanelPc(), _messageBox);
+    IIconButtonDialog& iconButton = *this;
+    pages[CAccessSheet::kMiscellaneous] = std::make_unique<CAccessSheetMiscellaneous>(
+        levels, settings,
+        CAccessSheetMiscellaneous::Services{.program = _miscellaneous,
+                                            .timeZoneSystem = *timeZones,
+                                            .timeZoneFolder = folders->IniFiles(),
+                                            .messageBox = _messageBox,
+                                            .choosers = _choosers,
+                                            .about = _aboutBox,
+                                            .iconButton = iconButton});
+    pages[CAccessSheet::kJoystick] = std::make_unique<CAccessSheetJoystick>(levels, settings);
+    pages[CAccessSheet::kGeneral] = std::make_unique<CAccessSheetGeneralPage>(levels, settings);
+    pages[CAccessSheet::kDpKeyboard]
+        = std::make_unique<CAccessSheetDPKeyboard>(levels, settings, lifecycle->DpKeyboard());
 
     CAccessSheet sheet(std::move(pages), _parent.DialogParent());
     const bool saved = sheet.Run(userLevel, writer, [lifecycle, &writer] {
@@ -139,4 +166,10 @@ bool AppClientProperties::QueryPrinters(PrintersBlock& printers)
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
     CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
     return connection != nullptr && connection->QueryPrinters(printers);
+}
+
+void AppClientProperties::Run(QWidget* parent)
+{
+    CConfigIconDlg dialog(_iconServices, parent);
+    dialog.exec();
 }
