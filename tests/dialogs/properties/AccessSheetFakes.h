@@ -18,7 +18,8 @@
 
 namespace AccessSheetFakes {
 
-// The station INI as a map; every write is also listed in order.
+// The station INI as a map of "Section/KEY"; every write is also listed in
+// order, by name and as "Section/KEY=value".
 class ProfileWriter final : public IProfileWriter {
 public:
     bool WriteProfileInt(std::string_view section, std::string_view key, std::int64_t value) override
@@ -32,6 +33,7 @@ public:
         if (failing.count(name) != 0)
             return false;
         values[name] = std::string(value);
+        lines.push_back(name + "=" + std::string(value));
         return true;
     }
     std::string GetProfileStringDefault(std::string_view section, std::string_view key,
@@ -45,9 +47,18 @@ public:
         const auto found = values.find(name);
         return found != values.end() ? found->second : "<unwritten>";
     }
+    // The value last written to the key; "-" when it was not written.
+    std::string Value(std::string_view section, std::string_view key) const
+    {
+        const auto found = values.find(std::string(section) + "/" + std::string(key));
+        return found != values.end() ? found->second : "-";
+    }
+    const std::vector<std::string>& Writes() const { return lines; }
+    const std::vector<std::string>& Keys() const { return writes; }
 
     std::map<std::string, std::string> values;
     std::vector<std::string> writes;
+    std::vector<std::string> lines;
     std::set<std::string> failing;
 };
 
