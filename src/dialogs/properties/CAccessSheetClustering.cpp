@@ -59,7 +59,7 @@ void CAccessSheetClustering::BuildControls()
 
     auto* cluster = new QGroupBox(QStringLiteral("Clustering"), this);
     auto* clusterGrid = new QGridLayout(cluster);
-    clusterGrid->addWidget(MakeLabel(cluster, 1280, QStringLiteral("Client Cluster:")), 0, 0);
+    clusterGrid->addWidget(SheetControls::Label(cluster, 1280, QStringLiteral("Client Cluster:")), 0, 0);
     _nameEdit = MakeTextEdit(cluster, kNameEdit);
     SetLimitedText(_nameEdit, _clusterName, kNameMaxLength);
     clusterGrid->addWidget(_nameEdit, 0, 1);
@@ -75,7 +75,7 @@ void CAccessSheetClustering::BuildControls()
         QGridLayout* grid = panelRow ? panelGrid : serverGrid;
         const int row = static_cast<int>(panelRow ? i : i - kPanelPcChannels);
         const ClusteringChannel& channel = kClusteringChannels[i];
-        grid->addWidget(MakeLabel(group, channel.labelId, QString::fromLatin1(channel.caption)), row, 0);
+        grid->addWidget(SheetControls::Label(group, channel.labelId, QString::fromLatin1(channel.caption)), row, 0);
         _channelEdits[i] = MakeDigitsEdit(group, kChannelEdits[i]);
         SetLimitedText(_channelEdits[i], _channels[i], kChannelMaxLength);
         grid->addWidget(_channelEdits[i], row, 1);

@@ -112,13 +112,14 @@ void CAccessSheetDPKeyboard::BuildControls()
     auto* layout = new QHBoxLayout(this);
     auto* left = new QWidget(this);
     auto* grid = new QGridLayout(left);
-    _use = MakeCheckBox(left, kUseCheck, QStringLiteral("Use DP Keyboard"));
+    _use = SheetControls::Check(left, kUseCheck, QStringLiteral("Use DP Keyboard"), 0);
     grid->addWidget(_use, 0, 0, 1, 2);
 
     const auto values = DeskChannelValues(_copy.channels);
     for (std::size_t i = 0; i < kDeskChannelCount; ++i) {
         const int row = static_cast<int>(i) + 1;
-        QLabel* label = MakeLabel(left, kDeskChannels[i].labelId, QString::fromLatin1(kDeskChannels[i].caption));
+        QLabel* label
+            = SheetControls::Label(left, kDeskChannels[i].labelId, QString::fromLatin1(kDeskChannels[i].caption));
         QLineEdit* edit = AddEdit(left, kDeskChannels[i].editId, values[i]);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
@@ -131,7 +132,7 @@ void CAccessSheetDPKeyboard::BuildControls()
         }
     }
     int row = static_cast<int>(kDeskChannelCount) + 1;
-    _doCalibrate = MakeCheckBox(left, kDoCalibrate, QStringLiteral("Do Calibrate"));
+    _doCalibrate = SheetControls::Check(left, kDoCalibrate, QStringLiteral("Do Calibrate"), 0);
     grid->addWidget(_doCalibrate, row++, 0, 1, 2);
 
     // The calibration part, beside the axis edits.
@@ -144,10 +145,10 @@ void CAccessSheetDPKeyboard::BuildControls()
     auto* saveMids = MakeButton(left, kSaveButton, QStringLiteral("Save"));
     calibration->addWidget(addCalibration(_start), 0, 0);
     calibration->addWidget(addCalibration(saveMids), 0, 1);
-    calibration->addWidget(addCalibration(MakeLabel(left, 1462, QStringLiteral("Min."))), 1, 0);
-    calibration->addWidget(addCalibration(MakeLabel(left, 1463, QStringLiteral("Max."))), 1, 1);
-    calibration->addWidget(addCalibration(MakeLabel(left, 1474, QStringLiteral("Mid."))), 1, 2);
-    calibration->addWidget(addCalibration(MakeLabel(left, 1467, QStringLiteral("Value"))), 1, 3);
+    calibration->addWidget(addCalibration(SheetControls::Label(left, 1462, QStringLiteral("Min."))), 1, 0);
+    calibration->addWidget(addCalibration(SheetControls::Label(left, 1463, QStringLiteral("Max."))), 1, 1);
+    calibration->addWidget(addCalibration(SheetControls::Label(left, 1474, QStringLiteral("Mid."))), 1, 2);
+    calibration->addWidget(addCalibration(SheetControls::Label(left, 1467, QStringLiteral("Value"))), 1, 3);
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const int axisRow = static_cast<int>(axis) + 2;
         _minMaxEdits[2 * axis] = AddEdit(left, kMinMaxEdits[2 * axis], &_copy.calibration[2 * axis]);
@@ -160,7 +161,8 @@ void CAccessSheetDPKeyboard::BuildControls()
             calibration->addWidget(addCalibration(shown[column]), axisRow, column);
         }
     }
-    calibration->addWidget(addCalibration(MakeLabel(left, 1472, QStringLiteral("Dead Band (%):"))), 5, 0, 1, 2);
+    calibration->addWidget(addCalibration(SheetControls::Label(left, 1472, QStringLiteral("Dead Band (%):"))), 5, 0, 1,
+                           2);
     _deadBand = AddEdit(left, kDeadBandEdit, &_copy.deadBand);
     calibration->addWidget(addCalibration(_deadBand), 5, 2);
     grid->addLayout(calibration, row, 0, 1, 2);
@@ -171,17 +173,17 @@ void CAccessSheetDPKeyboard::BuildControls()
     auto* buttonGrid = new QGridLayout(_buttons);
     // Rows with an LED on the left, the others on the right, each half
     // under its own headers.
-    buttonGrid->addWidget(MakeLabel(_buttons, 1440, QStringLiteral("SP")), 0, 2);
-    buttonGrid->addWidget(MakeLabel(_buttons, 1421, QStringLiteral("LED")), 0, 3);
-    buttonGrid->addWidget(MakeLabel(_buttons, 1446, QStringLiteral("SP")), 0, 6);
-    buttonGrid->addWidget(MakeLabel(_buttons, 1422, QStringLiteral("LED")), 0, 7);
+    buttonGrid->addWidget(SheetControls::Label(_buttons, 1440, QStringLiteral("SP")), 0, 2);
+    buttonGrid->addWidget(SheetControls::Label(_buttons, 1421, QStringLiteral("LED")), 0, 3);
+    buttonGrid->addWidget(SheetControls::Label(_buttons, 1446, QStringLiteral("SP")), 0, 6);
+    buttonGrid->addWidget(SheetControls::Label(_buttons, 1422, QStringLiteral("LED")), 0, 7);
     for (std::size_t i = 0; i < kButtonRows; ++i) {
         const bool withLed = i < kLedRows;
         const int buttonRow = static_cast<int>(withLed ? i : i - kLedRows) + 1;
         const int column = withLed ? 0 : 4;
         buttonGrid->addWidget(
-            MakeLabel(_buttons, kDeskButtonRows[i].labelId, QString::fromLatin1(kDeskButtonRows[i].caption)), buttonRow,
-            column);
+            SheetControls::Label(_buttons, kDeskButtonRows[i].labelId, QString::fromLatin1(kDeskButtonRows[i].caption)),
+            buttonRow, column);
         QLineEdit* channel = AddEdit(_buttons, kButtonEdits[i], &_copy.channels.buttons[i]);
         QLineEdit* setValue = AddEdit(_buttons, kSetValueEdits[i], &_copy.channels.buttonSetValues[i]);
         buttonGrid->addWidget(channel, buttonRow, column + 1);

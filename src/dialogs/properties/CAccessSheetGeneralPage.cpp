@@ -56,8 +56,7 @@ void CAccessSheetGeneralPage::BuildControls()
     auto* group = new QGroupBox(QStringLiteral("Allow this client to use General Button Selection(s):"), this);
     auto* entries = new QVBoxLayout(group);
     for (std::size_t i = 0; i < kEntryCount; ++i) {
-        _boxes[i]
-            = PageChannelEdits::MakeCheckBox(group, kEntryIds[i], QString::fromLatin1(kGeneralPageEntries[i].caption));
+        _boxes[i] = SheetControls::Check(group, kEntryIds[i], QString::fromLatin1(kGeneralPageEntries[i].caption), 0);
         _boxes[i]->setChecked(_flags[i] != 0);
         entries->addWidget(_boxes[i]);
     }

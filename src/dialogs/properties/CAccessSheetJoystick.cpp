@@ -53,12 +53,13 @@ void CAccessSheetJoystick::BuildControls()
     auto* layout = new QVBoxLayout(this);
     auto* general = new QGroupBox(QStringLiteral("General"), this);
     auto* generalGrid = new QGridLayout(general);
-    _use = MakeCheckBox(general, kUseCheck, QStringLiteral("Use Joystick"));
+    _use = SheetControls::Check(general, kUseCheck, QStringLiteral("Use Joystick"), 0);
     generalGrid->addWidget(_use, 0, 0, 1, 2);
     for (std::size_t i = 0; i < kAxisCount; ++i) {
         const int row = static_cast<int>(i) + 1;
         generalGrid->addWidget(
-            MakeLabel(general, kJoystickAxes[i].labelId, QString::fromLatin1(kJoystickAxes[i].caption)), row, 0);
+            SheetControls::Label(general, kJoystickAxes[i].labelId, QString::fromLatin1(kJoystickAxes[i].caption)), row,
+            0);
         _edits[i] = MakeDigitsEdit(general, kAxisEdits[i]);
         generalGrid->addWidget(_edits[i], row, 1);
     }
@@ -66,9 +67,9 @@ void CAccessSheetJoystick::BuildControls()
     auto* buttonGrid = new QGridLayout(buttons);
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         const auto offset = static_cast<int32_t>(2 * i);
-        buttonGrid->addWidget(
-            MakeLabel(buttons, kFirstButtonEdit - 1 + offset, QStringLiteral("Button %1 Channel:").arg(i + 1)),
-            static_cast<int>(i), 0);
+        buttonGrid->addWidget(SheetControls::Label(buttons, kFirstButtonEdit - 1 + offset,
+                                                   QStringLiteral("Button %1 Channel:").arg(i + 1)),
+                              static_cast<int>(i), 0);
         _edits[kAxisCount + i] = MakeDigitsEdit(buttons, kFirstButtonEdit + offset);
         buttonGrid->addWidget(_edits[kAxisCount + i], static_cast<int>(i), 1);
     }

@@ -128,7 +128,7 @@ void CAccessSheetMiscellaneous::BuildControls()
 {
     using namespace PageChannelEdits;
     for (std::size_t i = 0; i < kCheckCount; ++i) {
-        _boxes[i] = MakeCheckBox(this, kCheckIds[i], QString::fromLatin1(kMiscCheckCaptions[i]));
+        _boxes[i] = SheetControls::Check(this, kCheckIds[i], QString::fromLatin1(kMiscCheckCaptions[i]), 0);
         _boxes[i]->setChecked(_checks[i] != 0);
         connect(_boxes[i], &QCheckBox::clicked, this, [this] { ApplyEnableRules(); });
     }
@@ -137,8 +137,9 @@ void CAccessSheetMiscellaneous::BuildControls()
         return std::pair{box, new QGridLayout(box)};
     };
     const auto addNumber = [this](QGroupBox* box, QGridLayout* grid, std::size_t index, int row) {
-        grid->addWidget(MakeLabel(box, kMiscNumbers[index].labelId, QString::fromLatin1(kMiscNumbers[index].caption)),
-                        row, 0);
+        grid->addWidget(
+            SheetControls::Label(box, kMiscNumbers[index].labelId, QString::fromLatin1(kMiscNumbers[index].caption)),
+            row, 0);
         _numberEdits[index] = MakeDigitsEdit(box, kNumberEdits[index]);
         SetLimitedText(_numberEdits[index], _numbers[index], kMiscNumbers[index].maxLength);
         grid->addWidget(_numberEdits[index], row, 1);
@@ -149,7 +150,7 @@ void CAccessSheetMiscellaneous::BuildControls()
     timeGrid->addWidget(_boxes[kTimeZoneSync], 1, 0, 1, 2);
     timeGrid->addWidget(_boxes[kNotifyDateTimeChange], 2, 0, 1, 2);
     timeGrid->addWidget(_boxes[kUpdateTime], 3, 0, 1, 2);
-    timeGrid->addWidget(MakeLabel(time, 1276, QStringLiteral("Start TimeZ.ID")), 4, 0);
+    timeGrid->addWidget(SheetControls::Label(time, 1276, QStringLiteral("Start TimeZ.ID")), 4, 0);
     _timeZone = new QComboBox(time);
     _timeZone->setObjectName(SheetControls::ControlName(kTimeZoneCombo));
     _timeZone->setEditable(true);
@@ -189,7 +190,8 @@ void CAccessSheetMiscellaneous::BuildControls()
 
     auto [application, applicationGrid] = group("Zentavial Application");
     addNumber(application, applicationGrid, 2, 0);
-    applicationGrid->addWidget(MakeLabel(application, 1140, QStringLiteral("Zentavial Application Title:")), 1, 0);
+    applicationGrid->addWidget(SheetControls::Label(application, 1140, QStringLiteral("Zentavial Application Title:")),
+                               1, 0);
     _titleEdit = MakeTextEdit(application, kTitleEdit);
     SetLimitedText(_titleEdit, _title, kTitleMaxLength);
     applicationGrid->addWidget(_titleEdit, 1, 1);
@@ -200,7 +202,7 @@ void CAccessSheetMiscellaneous::BuildControls()
     addNumber(mimic, mimicGrid, 5, 2);
 
     auto [cpu, cpuGrid] = group("Get CPU Temperature");
-    cpuGrid->addWidget(MakeLabel(cpu, 1148, QStringLiteral("Analog Channel:")), 0, 0);
+    cpuGrid->addWidget(SheetControls::Label(cpu, 1148, QStringLiteral("Analog Channel:")), 0, 0);
     cpuGrid->addWidget(MakeDigitsEdit(cpu, 1149), 0, 1);
 
     auto* columns = new QGridLayout(this);
@@ -235,10 +237,8 @@ void CAccessSheetMiscellaneous::BuildControls()
 void CAccessSheetMiscellaneous::showEvent(QShowEvent* event)
 {
     CAccessSheetPage::showEvent(event);
-    for (const int32_t id : {1148, 1149}) {
-        if (auto* control = findChild<QWidget*>(SheetControls::ControlName(id)))
-            control->setEnabled(false);
-    }
+    for (const int32_t id : {1148, 1149})
+        SheetControls::Enable(this, id, false);
 }
 
 bool CAccessSheetMiscellaneous::eventFilter(QObject* watched, QEvent* event)
@@ -262,10 +262,7 @@ void CAccessSheetMiscellaneous::ApplyEnableRules()
 {
     if (IsReadOnly())
         return;
-    const auto enable = [this](int32_t id, bool enabled) {
-        if (auto* control = findChild<QWidget*>(SheetControls::ControlName(id)))
-            control->setEnabled(enabled);
-    };
+    const auto enable = [this](int32_t id, bool enabled) { SheetControls::Enable(this, id, enabled); };
     const bool icon = _boxes[kUseExtraIconButton]->isChecked();
     enable(kConfigureIconButton, icon);
     enable(kCheckIds[kUsePasswordExtraIcon], icon);

@@ -3,8 +3,6 @@
 #include "dialogs/properties/SheetControls.h"
 #include "platform/IMessageBox.h"
 
-#include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
@@ -37,20 +35,6 @@ public:
 namespace PageChannelEdits {
 
 using SheetControls::ControlName;
-
-QLabel* MakeLabel(QWidget* parent, int32_t id, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(ControlName(id));
-    return label;
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, int32_t id, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(ControlName(id));
-    return box;
-}
 
 QPushButton* MakeButton(QWidget* parent, int32_t id, const QString& caption)
 {

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -15,12 +13,11 @@ class IMessageBox;
 }
 
 // The controls of the Clustering, Miscellaneous, Joystick, General and desk
-// keyboard pages beside SheetControls: named the same way, with edits that
-// hold any 32-bit number and texts longer than their limit until checked.
+// keyboard pages beside SheetControls' labels and check boxes: named the same
+// way, with edits that hold any 32-bit number and texts longer than their
+// limit until checked.
 namespace PageChannelEdits {
 
-QLabel* MakeLabel(QWidget* parent, int32_t id, const QString& caption);
-QCheckBox* MakeCheckBox(QWidget* parent, int32_t id, const QString& caption);
 QPushButton* MakeButton(QWidget* parent, int32_t id, const QString& caption);
 // An edit that takes digits only and no number beyond the 32-bit range.
 QLineEdit* MakeDigitsEdit(QWidget* parent, int32_t id);
