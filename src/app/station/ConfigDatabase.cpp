@@ -184,6 +184,19 @@ bool ConfigDatabase::Execute(const char* sql)
     return true;
 }
 
+template <class Body>
+bool ConfigDatabase::InTransaction(const Body& body)
+{
+    if (!Execute("BEGIN IMMEDIATE"))
+        return false;
+    if (body() && Execute("COMMIT"))
+        return true;
+    const std::string reason = _lastError;
+    sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    _lastError = reason;
+    return false;
+}
+
 bool ConfigDatabase::HasTable(std::string_view name)
 {
     _lastError.clear();
@@ -225,41 +238,32 @@ bool ConfigDatabase::SaveToTableChanges(int32_t type, int32_t number, int32_t bo
     if (!_db)
         return Fail("the database is not open");
     // One transaction, so two stations marking at once still leave one row.
-    if (!Execute("BEGIN IMMEDIATE"))
-        return false;
-    const auto rollBack = [this](std::string_view what) {
-        Fail(what);
-        const std::string reason = _lastError;
-        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        _lastError = reason;
-        return false;
-    };
     const int32_t values[] = {type, number, boardNumber, jyxunitNumber, linkNumber, typeNumber};
     const auto bindAll = [&values](sqlite3_stmt* statement) {
         for (int i = 0; i < 6; ++i)
             sqlite3_bind_int(statement, i + 1, values[i]);
     };
-    Statement find = Prepare(_db.get(),
-                             "SELECT 1 FROM \"Changes\" WHERE Type = ?1 AND Number = ?2 AND BoardNumber = ?3"
-                             " AND JyxunitNumber = ?4 AND LinkNumber = ?5 AND TypeNumber = ?6 LIMIT 1");
-    if (!find)
-        return rollBack("read [Changes]");
-    bindAll(find.get());
-    const int step = sqlite3_step(find.get());
-    if (step != SQLITE_ROW && step != SQLITE_DONE)
-        return rollBack("read [Changes]");
-    find.reset();
-    if (step == SQLITE_DONE) {
+    return InTransaction([&] {
+        Statement find = Prepare(_db.get(),
+                                 "SELECT 1 FROM \"Changes\" WHERE Type = ?1 AND Number = ?2 AND BoardNumber = ?3"
+                                 " AND JyxunitNumber = ?4 AND LinkNumber = ?5 AND TypeNumber = ?6 LIMIT 1");
+        if (!find)
+            return Fail("read [Changes]");
+        bindAll(find.get());
+        const int step = sqlite3_step(find.get());
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            return Fail("read [Changes]");
+        if (step == SQLITE_ROW)
+            return true;
+        find.reset();
         Statement add = Prepare(_db.get(),
                                 "INSERT INTO \"Changes\" (Type, Number, BoardNumber, JyxunitNumber, LinkNumber,"
                                 " TypeNumber) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         if (!add)
-            return rollBack("add to [Changes]");
+            return Fail("add to [Changes]");
         bindAll(add.get());
-        if (sqlite3_step(add.get()) != SQLITE_DONE)
-            return rollBack("add to [Changes]");
-    }
-    return Execute("COMMIT");
+        return sqlite3_step(add.get()) == SQLITE_DONE || Fail("add to [Changes]");
+    });
 }
 
 bool ConfigDatabase::ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<ColorRow>& rows)
@@ -367,37 +371,30 @@ bool ConfigDatabase::ReplaceClientRows(std::string_view table, const std::string
     if (!_db)
         return Fail("the database is not open");
     const std::string what = "write [" + std::string(table) + "]";
-    if (!Execute("BEGIN IMMEDIATE"))
-        return false;
-    const auto rollBack = [this, &what] {
-        Fail(what);
-        const std::string reason = _lastError;
-        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        _lastError = reason;
-        return false;
-    };
-    Statement remove = Prepare(_db.get(), "DELETE FROM " + Quoted(table) + " WHERE ClientID = ?1 AND ClientIndex = ?2");
-    if (!remove)
-        return rollBack();
-    sqlite3_bind_int(remove.get(), 1, clientId);
-    sqlite3_bind_int(remove.get(), 2, clientIndex);
-    if (sqlite3_step(remove.get()) != SQLITE_DONE)
-        return rollBack();
-    remove.reset();
-    Statement add = Prepare(_db.get(), insert);
-    if (!add)
-        return rollBack();
-    for (std::size_t number = 0; number < rows.size(); ++number) {
-        sqlite3_reset(add.get());
-        sqlite3_bind_int(add.get(), 1, clientId);
-        sqlite3_bind_int(add.get(), 2, clientIndex);
-        sqlite3_bind_int(add.get(), 3, static_cast<int>(number));
-        bind(add.get(), rows[number]);
-        if (sqlite3_step(add.get()) != SQLITE_DONE)
-            return rollBack();
-    }
-    add.reset();
-    return Execute("COMMIT");
+    return InTransaction([&] {
+        Statement remove
+            = Prepare(_db.get(), "DELETE FROM " + Quoted(table) + " WHERE ClientID = ?1 AND ClientIndex = ?2");
+        if (!remove)
+            return Fail(what);
+        sqlite3_bind_int(remove.get(), 1, clientId);
+        sqlite3_bind_int(remove.get(), 2, clientIndex);
+        if (sqlite3_step(remove.get()) != SQLITE_DONE)
+            return Fail(what);
+        remove.reset();
+        Statement add = Prepare(_db.get(), insert);
+        if (!add)
+            return Fail(what);
+        for (std::size_t number = 0; number < rows.size(); ++number) {
+            sqlite3_reset(add.get());
+            sqlite3_bind_int(add.get(), 1, clientId);
+            sqlite3_bind_int(add.get(), 2, clientIndex);
+            sqlite3_bind_int(add.get(), 3, static_cast<int>(number));
+            bind(add.get(), rows[number]);
+            if (sqlite3_step(add.get()) != SQLITE_DONE)
+                return Fail(what);
+        }
+        return true;
+    });
 }
 
 bool ConfigDatabase::WriteGroupRows(int32_t clientId, int32_t clientIndex, const std::vector<GroupRow>& rows)
@@ -504,50 +501,38 @@ bool ConfigDatabase::WriteButtonDescriptions(int32_t clientId, int32_t clientInd
     if (!_db)
         return Fail("the database is not open");
     const std::string what = "write [CL_ButtonDescriptions]";
-    if (!Execute("BEGIN IMMEDIATE"))
-        return false;
-    const auto rollBack = [this, &what, &written] {
-        Fail(what);
-        const std::string reason = _lastError;
-        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        _lastError = reason;
-        written = 0;
-        return false;
-    };
-    Statement update = Prepare(_db.get(),
-                               "UPDATE \"CL_ButtonDescriptions\" SET Description = ?4, Description_Alt = ?5"
-                               " WHERE ClientID = ?1 AND ClientIndex = ?2 AND ButtonID = ?3");
-    Statement add = Prepare(_db.get(),
-                            "INSERT INTO \"CL_ButtonDescriptions\""
-                            " (ClientID, ClientIndex, ButtonID, Description, Description_Alt)"
-                            " VALUES (?1, ?2, ?3, ?4, ?5)");
-    if (!update || !add)
-        return rollBack();
-    for (const ButtonDescriptionRow& row : rows) {
-        for (sqlite3_stmt* statement : {update.get(), add.get()}) {
-            sqlite3_reset(statement);
-            sqlite3_bind_int(statement, 1, clientId);
-            sqlite3_bind_int(statement, 2, clientIndex);
-            sqlite3_bind_int(statement, 3, row.buttonId);
-            sqlite3_bind_text(statement, 4, row.description.data(), static_cast<int>(row.description.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(statement, 5, row.descriptionAlt.data(), static_cast<int>(row.descriptionAlt.size()),
-                              SQLITE_TRANSIENT);
+    const bool saved = InTransaction([&] {
+        Statement update = Prepare(_db.get(),
+                                   "UPDATE \"CL_ButtonDescriptions\" SET Description = ?4, Description_Alt = ?5"
+                                   " WHERE ClientID = ?1 AND ClientIndex = ?2 AND ButtonID = ?3");
+        Statement add = Prepare(_db.get(),
+                                "INSERT INTO \"CL_ButtonDescriptions\""
+                                " (ClientID, ClientIndex, ButtonID, Description, Description_Alt)"
+                                " VALUES (?1, ?2, ?3, ?4, ?5)");
+        if (!update || !add)
+            return Fail(what);
+        for (const ButtonDescriptionRow& row : rows) {
+            for (sqlite3_stmt* statement : {update.get(), add.get()}) {
+                sqlite3_reset(statement);
+                sqlite3_bind_int(statement, 1, clientId);
+                sqlite3_bind_int(statement, 2, clientIndex);
+                sqlite3_bind_int(statement, 3, row.buttonId);
+                sqlite3_bind_text(statement, 4, row.description.data(), static_cast<int>(row.description.size()),
+                                  SQLITE_TRANSIENT);
+                sqlite3_bind_text(statement, 5, row.descriptionAlt.data(), static_cast<int>(row.descriptionAlt.size()),
+                                  SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(update.get()) != SQLITE_DONE)
+                return Fail(what);
+            if (sqlite3_changes(_db.get()) == 0 && sqlite3_step(add.get()) != SQLITE_DONE)
+                return Fail(what);
+            ++written;
         }
-        if (sqlite3_step(update.get()) != SQLITE_DONE)
-            return rollBack();
-        if (sqlite3_changes(_db.get()) == 0 && sqlite3_step(add.get()) != SQLITE_DONE)
-            return rollBack();
-        ++written;
-    }
-    update.reset();
-    add.reset();
-    if (!Execute("COMMIT")) {
-        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return true;
+    });
+    if (!saved)
         written = 0;
-        return false;
-    }
-    return true;
+    return saved;
 }
 
 bool ConfigDatabase::WriteButtonFunctionRows(int32_t clientId, int32_t clientIndex, int32_t buttonId,
@@ -557,51 +542,39 @@ bool ConfigDatabase::WriteButtonFunctionRows(int32_t clientId, int32_t clientInd
     if (!_db)
         return Fail("the database is not open");
     const std::string what = "write [CL_ButtonFunctions]";
-    if (!Execute("BEGIN IMMEDIATE"))
-        return false;
-    const auto rollBack = [this, &what] {
-        Fail(what);
-        const std::string reason = _lastError;
-        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        _lastError = reason;
-        return false;
-    };
-    Statement remove = Prepare(_db.get(),
-                               "DELETE FROM \"CL_ButtonFunctions\""
-                               " WHERE ButtonID = ?3 AND ClientID = ?1 AND ClientIndex = ?2");
-    if (!remove)
-        return rollBack();
-    sqlite3_bind_int(remove.get(), 1, clientId);
-    sqlite3_bind_int(remove.get(), 2, clientIndex);
-    sqlite3_bind_int(remove.get(), 3, buttonId);
-    if (sqlite3_step(remove.get()) != SQLITE_DONE)
-        return rollBack();
-    remove.reset();
-    Statement add = Prepare(_db.get(),
-                            "INSERT INTO \"CL_ButtonFunctions\" (ClientID, ClientIndex, ButtonID,"
-                            " FunctionNr, Function, FunctionData, FunctionParameters)"
-                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    if (!add)
-        return rollBack();
-    for (const ButtonFunctionRow& row : rows) {
-        sqlite3_reset(add.get());
-        sqlite3_bind_int(add.get(), 1, clientId);
-        sqlite3_bind_int(add.get(), 2, clientIndex);
-        sqlite3_bind_int(add.get(), 3, buttonId);
-        sqlite3_bind_int(add.get(), 4, row.functionNumber);
-        sqlite3_bind_int(add.get(), 5, row.function);
-        sqlite3_bind_int(add.get(), 6, row.functionData);
-        sqlite3_bind_text(add.get(), 7, row.parameters.data(), static_cast<int>(row.parameters.size()),
-                          SQLITE_TRANSIENT);
-        if (sqlite3_step(add.get()) != SQLITE_DONE)
-            return rollBack();
-    }
-    add.reset();
-    if (!Execute("COMMIT")) {
-        sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
+    return InTransaction([&] {
+        Statement remove = Prepare(_db.get(),
+                                   "DELETE FROM \"CL_ButtonFunctions\""
+                                   " WHERE ButtonID = ?3 AND ClientID = ?1 AND ClientIndex = ?2");
+        if (!remove)
+            return Fail(what);
+        sqlite3_bind_int(remove.get(), 1, clientId);
+        sqlite3_bind_int(remove.get(), 2, clientIndex);
+        sqlite3_bind_int(remove.get(), 3, buttonId);
+        if (sqlite3_step(remove.get()) != SQLITE_DONE)
+            return Fail(what);
+        remove.reset();
+        Statement add = Prepare(_db.get(),
+                                "INSERT INTO \"CL_ButtonFunctions\" (ClientID, ClientIndex, ButtonID,"
+                                " FunctionNr, Function, FunctionData, FunctionParameters)"
+                                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        if (!add)
+            return Fail(what);
+        for (const ButtonFunctionRow& row : rows) {
+            sqlite3_reset(add.get());
+            sqlite3_bind_int(add.get(), 1, clientId);
+            sqlite3_bind_int(add.get(), 2, clientIndex);
+            sqlite3_bind_int(add.get(), 3, buttonId);
+            sqlite3_bind_int(add.get(), 4, row.functionNumber);
+            sqlite3_bind_int(add.get(), 5, row.function);
+            sqlite3_bind_int(add.get(), 6, row.functionData);
+            sqlite3_bind_text(add.get(), 7, row.parameters.data(), static_cast<int>(row.parameters.size()),
+                              SQLITE_TRANSIENT);
+            if (sqlite3_step(add.get()) != SQLITE_DONE)
+                return Fail(what);
+        }
+        return true;
+    });
 }
 
 bool ConfigDatabase::WriteKeyAssignRows(int32_t clientId, int32_t clientIndex, const std::vector<KeyAssignRow>& rows)

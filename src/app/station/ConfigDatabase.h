@@ -150,6 +150,11 @@ private:
     template <class Row, class Bind>
     bool ReplaceClientRows(std::string_view table, const std::string& insert, int32_t clientId, int32_t clientIndex,
                            const std::vector<Row>& rows, const Bind& bind);
+    // Runs body between BEGIN IMMEDIATE and COMMIT; a body that answers
+    // false (after Fail) or a failed COMMIT rolls everything back and keeps
+    // the first failure's reason.
+    template <class Body>
+    bool InTransaction(const Body& body);
     bool Execute(const char* sql);
     bool Fail(std::string_view what);
 
