@@ -2,8 +2,6 @@
 
 #include "platform/IMessageBox.h"
 
-#include "platform/Utf.h"
-
 #include "app/CZentavialApp.h"
 #include "app/ShellLifecycle.h"
 #include "app/desktop/IPasswordPrompt.h"
@@ -11,12 +9,9 @@
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/TextTable.h"
-#include "connection/CServerConnection.h"
-#include "connection/ConfigurationRecords.h"
 #include "frame/CMainFrame.h"
+#include "main/wiring/ServerLists.h"
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 AppPageCycleServices::AppPageCycleServices(CZentavialApp& app, platform::IMessageBox& messageBox)
@@ -55,37 +50,24 @@ void AppPageCycleServices::ShowNotAllowed()
 
 bool AppPageCycleServices::EnumMimics(std::vector<CChooseItemDlg::Item>& items)
 {
-    ShellLifecycle* lifecycle = _app.GetLifecycle();
-    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
-    std::vector<MimicListEntry> entries(kMimicListCapacity);
-    int32_t count = 0;
-    if (connection == nullptr || !connection->EnumMimics(UseAltLanguage(), entries.data(), count))
+    std::vector<ServerLists::Item> listed;
+    if (!ServerLists::Mimics(_app, listed))
         return false;
-    for (int32_t i = 0; i < std::clamp(count, 0, kMimicListCapacity); ++i) {
-        const MimicListEntry& entry = entries[static_cast<std::size_t>(i)];
-        char16_t name[sizeof entry.carried / sizeof(char16_t)] = {};
-        std::memcpy(name, entry.carried, sizeof name);
-        items.push_back(
-            CChooseItemDlg::Item{.number = entry.pageNumber, .name = std::u16string(platform::TextOfField(name))});
-    }
+    for (ServerLists::Item& item : listed)
+        items.push_back(CChooseItemDlg::Item{.number = item.number, .name = std::move(item.name)});
     return true;
 }
 
 bool AppPageCycleServices::EnumGroups(std::vector<CChooseItemDlg::Item>& items)
 {
-    ShellLifecycle* lifecycle = _app.GetLifecycle();
-    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
-    std::vector<GroupListEntry> entries(kGroupListCapacity);
-    int32_t count = 0;
-    if (connection == nullptr
-        || !connection->EnumGroups(HostConfiguration::kLocalCopySelector, UseAltLanguage(), entries.data(), count))
+    std::vector<ServerLists::Item> listed;
+    if (!ServerLists::Groups(_app, listed))
         return false;
-    for (int32_t i = 0; i < std::clamp(count, 0, kGroupListCapacity); ++i) {
-        const GroupListEntry& entry = entries[static_cast<std::size_t>(i)];
-        items.push_back(CChooseItemDlg::Item{.number = entry.groupNumber,
-                                             .firstFlag = entry.holdsGroup,
-                                             .secondFlag = entry.carried,
-                                             .name = std::u16string(platform::TextOfField(entry.name))});
+    for (ServerLists::Item& item : listed) {
+        items.push_back(CChooseItemDlg::Item{.number = item.number,
+                                             .firstFlag = item.holdsGroup,
+                                             .secondFlag = item.carried,
+                                             .name = std::move(item.name)});
     }
     return true;
 }

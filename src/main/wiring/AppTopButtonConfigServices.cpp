@@ -4,25 +4,20 @@
 #include "app/CZentavialApp.h"
 #include "app/ShellLifecycle.h"
 #include "app/host/CZentavialAppServices.h"
-#include "app/host/HostConfiguration.h"
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
-#include "connection/CServerConnection.h"
-#include "connection/ConfigurationRecords.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "main/wiring/ServerLists.h"
 #include "platform/IMessageBox.h"
 #include "platform/LogFont.h"
 #include "platform/QtPlatform/QtStrings.h"
-#include "platform/Utf.h"
 
 #include <QFont>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -30,12 +25,6 @@ ConfigDatabaseAccess* Access(CZentavialApp& app)
 {
     ShellLifecycle* lifecycle = app.GetLifecycle();
     return lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr;
-}
-
-int32_t AltLanguageOf(const CZentavialApp& app)
-{
-    const CZentavialAppServices* started = app.Started();
-    return started != nullptr ? started->language.UseAltLanguage() : 0;
 }
 
 CMainFrame* FrameOf(CZentavialApp& app)
@@ -132,37 +121,23 @@ bool AppTopButtonConfigServices::EasFunctionOn() const
 
 std::vector<ITopButtonConfigServices::ListItem> AppTopButtonConfigServices::ServerGroups()
 {
+    std::vector<ServerLists::Item> listed;
     std::vector<ListItem> items;
-    ShellLifecycle* lifecycle = _app.GetLifecycle();
-    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
-    std::vector<GroupListEntry> entries(kGroupListCapacity);
-    int32_t count = 0;
-    if (connection == nullptr
-        || !connection->EnumGroups(HostConfiguration::kLocalCopySelector, AltLanguageOf(_app), entries.data(), count))
-        return items;
-    for (int32_t i = 0; i < std::clamp(count, 0, kGroupListCapacity); ++i) {
-        const GroupListEntry& entry = entries[static_cast<std::size_t>(i)];
-        if (entry.holdsGroup != 0)
-            items.push_back(ListItem{entry.groupNumber, std::u16string(platform::TextOfField(entry.name))});
+    ServerLists::Groups(_app, listed);
+    for (ServerLists::Item& item : listed) {
+        if (item.holdsGroup != 0)
+            items.push_back(ListItem{item.number, std::move(item.name)});
     }
     return items;
 }
 
 std::vector<ITopButtonConfigServices::ListItem> AppTopButtonConfigServices::ServerMimics()
 {
+    std::vector<ServerLists::Item> listed;
     std::vector<ListItem> items;
-    ShellLifecycle* lifecycle = _app.GetLifecycle();
-    CServerConnection* connection = lifecycle != nullptr ? lifecycle->Connection() : nullptr;
-    std::vector<MimicListEntry> entries(kMimicListCapacity);
-    int32_t count = 0;
-    if (connection == nullptr || !connection->EnumMimics(AltLanguageOf(_app), entries.data(), count))
-        return items;
-    for (int32_t i = 0; i < std::clamp(count, 0, kMimicListCapacity); ++i) {
-        const MimicListEntry& entry = entries[static_cast<std::size_t>(i)];
-        char16_t name[sizeof entry.carried / sizeof(char16_t)] = {};
-        std::memcpy(name, entry.carried, sizeof name);
-        items.push_back(ListItem{entry.pageNumber, std::u16string(platform::TextOfField(name))});
-    }
+    ServerLists::Mimics(_app, listed);
+    for (ServerLists::Item& item : listed)
+        items.push_back(ListItem{item.number, std::move(item.name)});
     return items;
 }
 
