@@ -120,6 +120,7 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
     written.nameValid = false;
     written.serializable = pd->IsSerializable();
     written.hasDefault = written.valuePD != nullptr && written.valuePD->HasDefaultValue();
+    written.keepsText = false;
 }
 
 const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor* type)
@@ -161,6 +162,7 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             Written& written = names.statics.emplace_back();
             Describe(pd, written);
             written.nameValid = pd->GetName() != nullptr && IsValidXmlName(written.name);
+            written.keepsText = written.valuePD != nullptr && KeepsValueText(written.valuePD);
             if (written.nameValid && IsAscii(written.name)) {
                 // ' name="' and blanks up to whole words.
                 const std::size_t length = written.name.size() + 3;
@@ -171,7 +173,7 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
                 prefix[length - 2] = '=';
                 prefix[length - 1] = '"';
                 written.attributePrefixLength = length;
-                if (written.valuePD != nullptr && KeepsValueText(written.valuePD))
+                if (written.keepsText)
                     written.direct = DirectKindOf(*pd);
             }
         }
@@ -377,7 +379,10 @@ void XmlObjectWriter::WriteSubStringAttribute(Object* object, const Written& wri
 
 void XmlObjectWriter::WriteValueAttribute(Object* object, const Written& written)
 {
-    GetValueText(object, written.valuePD, _valueText);
+    if (written.keepsText)
+        written.valuePD->GetValueAsText(object, _valueText);
+    else
+        GetValueText(object, written.valuePD, _valueText);
     if (!written.attributePrefix.empty())
         WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, _valueText.View());
     else if (written.nameValid)
@@ -454,10 +459,17 @@ template <class Value>
     EndAsciiValue(reinterpret_cast<uint8_t*>(format(value, reinterpret_cast<char*>(out))));
 }
 
+std::size_t XmlObjectWriter::ColorSlotOf(uint16_t number)
+{
+    constexpr std::size_t kHalf = kColorSlots / 2;
+    static_assert(Color::kPredefinedCount < kHalf);
+    return number < Color::kFirstRuntimeNumber ? number % kHalf : kHalf + number % kHalf;
+}
+
 void XmlObjectWriter::WriteColorValue(const Written& written, Color value)
 {
     const uint16_t number = value.GetNumber();
-    ColorBytes& slot = _colorBytes[number % kColorSlots];
+    ColorBytes& slot = _colorBytes[ColorSlotOf(number)];
     if (slot.number != number || number == 0) {
         // The name the table holds, without a copy of it.
         const std::u16string_view name = Color::GetName(value).View();

@@ -75,6 +75,8 @@ private:
         bool nameValid = false;
         bool serializable = false;
         bool hasDefault = false;
+        // GetValueText gives the descriptor's own text (KeepsValueText).
+        bool keepsText = false;
         // Only with an attributePrefix.
         DirectValue direct = DirectValue::None;
     };
@@ -133,7 +135,10 @@ private:
         uint16_t number = 0;
         std::string bytes;
     };
-    static constexpr std::size_t kColorSlots = 64;
+    // Half for the predefined numbers, half for the run-time ones, so that
+    // a page's own colours do not push out the predefined ones.
+    static constexpr std::size_t kColorSlots = 128;
+    static std::size_t ColorSlotOf(uint16_t number);
 
     StringBuffer _valueText;
     std::array<ColorBytes, kColorSlots> _colorBytes;
