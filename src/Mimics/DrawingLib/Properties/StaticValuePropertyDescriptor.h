@@ -112,6 +112,8 @@ public:
     {}
 
     AccessorKind GetAccessorKind() const noexcept { return _accessors.kind; }
+    // What GetValue calls, for a writer that keeps it beside other hot data.
+    Value (*GetGetter() const noexcept)(Object&) { return _accessors.get; }
 
     // Final: the overrides below read the value without this call.
     Value GetValue(Object* object) const final

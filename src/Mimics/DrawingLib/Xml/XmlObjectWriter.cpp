@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -184,6 +186,9 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             if (written.serializable)
                 (written.valuePD != nullptr ? names.attributes : names.children).push_back(&written);
         }
+        names.checks.reserve(names.attributes.size());
+        for (const Written* written : names.attributes)
+            names.checks.push_back(CheckOf(*written));
     }
     _lastType = type;
     _lastTypeNames = &names;
@@ -228,13 +233,12 @@ bool IsWrittenValue(Object* object, PropertyDescriptor* pd, bool hasDefault, typ
     return !hasDefault || !T::Equals(value, typed.GetDefaultValue());
 }
 
-template <class T>
-[[gnu::always_inline]] inline void XmlObjectWriter::WriteAsciiDirectValue(Object* object, const Written& written,
-                                                                          char* (*format)(typename T::ValueType, char*))
+template <class T, auto Format>
+[[gnu::always_inline]] inline void XmlObjectWriter::WriteAsciiDirectValue(Object* object, const Written& written)
 {
     typename T::ValueType value;
     if (IsWrittenValue<T>(object, written.pd, written.hasDefault, value))
-        WriteAsciiValue(object, written, format, value);
+        WriteAsciiValue<Format>(object, written, value);
 }
 
 [[gnu::always_inline]] inline bool XmlObjectWriter::WriteDirectValueAttribute(Object* object, const Written& written)
@@ -243,10 +247,10 @@ template <class T>
     case DirectValue::None:
         return false;
     case DirectValue::Coord:
-        WriteAsciiDirectValue<CoordPDTraits>(object, written, &FormatCoordText);
+        WriteAsciiDirectValue<CoordPDTraits, &FormatCoordText>(object, written);
         return true;
     case DirectValue::Bool:
-        WriteAsciiDirectValue<BoolPDTraits>(object, written, &FormatBoolText);
+        WriteAsciiDirectValue<BoolPDTraits, &FormatBoolText>(object, written);
         return true;
     case DirectValue::Color: {
         Color value;
@@ -255,16 +259,16 @@ template <class T>
         return true;
     }
     case DirectValue::Float:
-        WriteAsciiDirectValue<FloatPDTraits>(object, written, &FormatFloatText);
+        WriteAsciiDirectValue<FloatPDTraits, &FormatFloatText>(object, written);
         return true;
     case DirectValue::Double:
-        WriteAsciiDirectValue<DoublePDTraits>(object, written, &FormatDoubleText);
+        WriteAsciiDirectValue<DoublePDTraits, &FormatDoubleText>(object, written);
         return true;
     case DirectValue::Int32:
-        WriteAsciiDirectValue<Int32PDTraits>(object, written, &FormatInt32Text);
+        WriteAsciiDirectValue<Int32PDTraits, &FormatInt32Text>(object, written);
         return true;
     case DirectValue::UInt32:
-        WriteAsciiDirectValue<UInt32PDTraits>(object, written, &FormatUInt32Text);
+        WriteAsciiDirectValue<UInt32PDTraits, &FormatUInt32Text>(object, written);
         return true;
     }
     return false;
@@ -401,13 +405,141 @@ void XmlObjectWriter::WriteKeptAttribute(Object* object, MissingValuePropertyDes
     WriteAttribute(ViewOf(pd->GetName()), _valueText.View());
 }
 
+namespace {
+
+template <class T>
+using GetterOf = typename T::ValueType (*)(Object&);
+
+template <class T>
+void FillCheck(PropertyDescriptor* pd, bool hasDefault, void (*&getter)(), uint64_t& defaultBits)
+{
+    using Value = typename T::ValueType;
+    static_assert(std::is_trivially_copyable_v<Value> && sizeof(Value) <= sizeof(uint64_t));
+    const StaticValuePropertyDescriptorBase<T>& typed = StaticOf<T>(pd);
+    getter = reinterpret_cast<void (*)()>(typed.GetGetter());
+    if (hasDefault) {
+        const Value value = typed.GetDefaultValue();
+        std::memcpy(&defaultBits, &value, sizeof value);
+    }
+}
+
+// A getter GetValue would call without more ado.
+template <class T>
+bool HasPlainGetter(PropertyDescriptor* pd)
+{
+    switch (StaticOf<T>(pd).GetAccessorKind()) {
+    case AccessorKind::MemberFunctions:
+    case AccessorKind::FreeFunctions:
+    case AccessorKind::Field:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+XmlObjectWriter::Check XmlObjectWriter::CheckOf(const Written& written)
+{
+    Check check;
+    check.written = &written;
+    check.hasDefault = written.hasDefault;
+    check.direct = written.direct;
+    PropertyDescriptor* const pd = written.pd;
+    bool plain = true;
+    switch (written.direct) {
+    case DirectValue::None:
+        break;
+    case DirectValue::Coord:
+        plain = HasPlainGetter<CoordPDTraits>(pd);
+        FillCheck<CoordPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Float:
+        plain = HasPlainGetter<FloatPDTraits>(pd);
+        FillCheck<FloatPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Double:
+        plain = HasPlainGetter<DoublePDTraits>(pd);
+        FillCheck<DoublePDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Int32:
+        plain = HasPlainGetter<Int32PDTraits>(pd);
+        FillCheck<Int32PDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::UInt32:
+        plain = HasPlainGetter<UInt32PDTraits>(pd);
+        FillCheck<UInt32PDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Bool:
+        plain = HasPlainGetter<BoolPDTraits>(pd);
+        FillCheck<BoolPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Color:
+        plain = HasPlainGetter<ColorPDTraits>(pd);
+        FillCheck<ColorPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    }
+    // Anything else goes the descriptor's own way, which reports it.
+    if (!plain) {
+        check.direct = DirectValue::None;
+        check.getter = nullptr;
+    }
+    return check;
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool XmlObjectWriter::IsCheckedValueWritten(Object* object, const Check& check,
+                                                                          typename T::ValueType& value)
+{
+    using Value = typename T::ValueType;
+    value = reinterpret_cast<GetterOf<T>>(check.getter)(*object);
+    if (!check.hasDefault)
+        return true;
+    Value defaultValue;
+    std::memcpy(static_cast<void*>(&defaultValue), &check.defaultBits, sizeof defaultValue);
+    return !T::Equals(value, defaultValue);
+}
+
+template <class T, auto Format>
+[[gnu::always_inline]] inline void XmlObjectWriter::WriteCheckedValue(Object* object, const Check& check)
+{
+    typename T::ValueType value;
+    if (IsCheckedValueWritten<T>(object, check, value))
+        WriteAsciiValue<Format>(object, *check.written, value);
+}
+
 bool XmlObjectWriter::WriteStaticAttributes(Object* object, const TypeNames& names)
 {
-    for (const Written* written : names.attributes) {
-        if (WriteDirectValueAttribute(object, *written))
-            continue;
-        if (!written->hasDefault || written->valuePD->DiffersFromDefault(object))
-            WriteValueAttribute(object, *written);
+    for (const Check& check : names.checks) {
+        switch (check.direct) {
+        case DirectValue::None:
+            if (!check.hasDefault || check.written->valuePD->DiffersFromDefault(object))
+                WriteValueAttribute(object, *check.written);
+            break;
+        case DirectValue::Coord:
+            WriteCheckedValue<CoordPDTraits, &FormatCoordText>(object, check);
+            break;
+        case DirectValue::Bool:
+            WriteCheckedValue<BoolPDTraits, &FormatBoolText>(object, check);
+            break;
+        case DirectValue::Color: {
+            Color value;
+            if (IsCheckedValueWritten<ColorPDTraits>(object, check, value))
+                WriteColorValue(*check.written, value);
+            break;
+        }
+        case DirectValue::Float:
+            WriteCheckedValue<FloatPDTraits, &FormatFloatText>(object, check);
+            break;
+        case DirectValue::Double:
+            WriteCheckedValue<DoublePDTraits, &FormatDoubleText>(object, check);
+            break;
+        case DirectValue::Int32:
+            WriteCheckedValue<Int32PDTraits, &FormatInt32Text>(object, check);
+            break;
+        case DirectValue::UInt32:
+            WriteCheckedValue<UInt32PDTraits, &FormatUInt32Text>(object, check);
+            break;
+        }
     }
     bool hasChildren = false;
     for (const Written* written : names.children)
@@ -446,9 +578,8 @@ XmlObjectWriter::DirectValue XmlObjectWriter::DirectKindOf(const PropertyDescrip
     return DirectValue::None;
 }
 
-template <class Value>
-[[gnu::noinline]] void XmlObjectWriter::WriteAsciiValue(Object* object, const Written& written,
-                                                        char* (*format)(Value, char*), Value value)
+template <auto Format, class Value>
+[[gnu::noinline]] void XmlObjectWriter::WriteAsciiValue(Object* object, const Written& written, Value value)
 {
     static_assert(kNumberTextRoom >= 5); // "False"
     uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, kNumberTextRoom);
@@ -456,7 +587,7 @@ template <class Value>
         WriteValueAttribute(object, written);
         return;
     }
-    EndAsciiValue(reinterpret_cast<uint8_t*>(format(value, reinterpret_cast<char*>(out))));
+    EndAsciiValue(reinterpret_cast<uint8_t*>(Format(value, reinterpret_cast<char*>(out))));
 }
 
 std::size_t XmlObjectWriter::ColorSlotOf(uint16_t number)

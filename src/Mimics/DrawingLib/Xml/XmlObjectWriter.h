@@ -81,6 +81,19 @@ private:
         DirectValue direct = DirectValue::None;
     };
 
+    // What the attribute loop reads of one value attribute, packed: the
+    // descriptors and Written entries of a dozen classes do not stay in the
+    // first-level cache together, these do. For a direct kind, the getter
+    // of the plain static descriptor (its type told by direct) and the bits
+    // of its default.
+    struct Check {
+        const Written* written = nullptr;
+        void (*getter)() = nullptr;
+        uint64_t defaultBits = 0;
+        DirectValue direct = DirectValue::None;
+        bool hasDefault = false;
+    };
+
     // What a type's element needs from its names, found once per writer:
     // the names of its static descriptors are checked once, not per object.
     struct TypeNames {
@@ -98,6 +111,8 @@ private:
         // are attributes, and the others, which may hold child elements.
         std::vector<const Written*> attributes;
         std::vector<const Written*> children;
+        // One for each of attributes.
+        std::vector<Check> checks;
     };
 
     void WriteObjectElement(Object* object);
@@ -116,13 +131,21 @@ private:
     // The same for a descriptor with a direct kind, its value read and
     // compared here; false, with nothing done, for any other descriptor.
     bool WriteDirectValueAttribute(Object* object, const Written& written);
-    template <class Value>
-    void WriteAsciiValue(Object* object, const Written& written, char* (*format)(Value, char*), Value value);
+    // Format is called directly: a call through a pointer here is one more
+    // branch to guess per attribute.
+    template <auto Format, class Value>
+    void WriteAsciiValue(Object* object, const Written& written, Value value);
     // The value of a plain static descriptor of traits T, formatted by
     // format, when it is to be written.
-    template <class T>
-    void WriteAsciiDirectValue(Object* object, const Written& written, char* (*format)(typename T::ValueType, char*));
+    template <class T, auto Format>
+    void WriteAsciiDirectValue(Object* object, const Written& written);
     void WriteColorValue(const Written& written, Color value);
+    static Check CheckOf(const Written& written);
+    // The value of check when it is to be written, read through its getter.
+    template <class T>
+    static bool IsCheckedValueWritten(Object* object, const Check& check, typename T::ValueType& value);
+    template <class T, auto Format>
+    void WriteCheckedValue(Object* object, const Check& check);
     void WriteSubStringAttribute(Object* object, const Written& written, int32_t& subStringNumber);
     void WriteChildElements(Object* object, const Written& written);
     // The descriptor list of the object at depth, its room reused.
