@@ -123,6 +123,22 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
     written.serializable = pd->IsSerializable();
     written.hasDefault = written.valuePD != nullptr && written.valuePD->HasDefaultValue();
     written.keepsText = false;
+    written.enumNumber = nullptr;
+    written.enumDefault = 0;
+    written.enumNames = nullptr;
+}
+
+void XmlObjectWriter::DescribeEnum(Written& written)
+{
+    ValuePropertyDescriptor::EnumNumberAccess access;
+    if (!written.valuePD->GetEnumNumberAccess(access))
+        return;
+    written.enumNames = written.valuePD->GetEnumNameValuePairs();
+    if (written.enumNames == nullptr || access.number == nullptr)
+        return;
+    written.direct = DirectValue::Enum;
+    written.enumNumber = access.number;
+    written.enumDefault = access.defaultNumber;
 }
 
 const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor* type)
@@ -177,6 +193,8 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
                 written.attributePrefixLength = length;
                 if (written.keepsText)
                     written.direct = DirectKindOf(*pd);
+                if (written.keepsText && written.direct == DirectValue::None)
+                    DescribeEnum(written);
             }
         }
     }
@@ -270,6 +288,12 @@ template <class T, auto Format>
     case DirectValue::UInt32:
         WriteAsciiDirectValue<UInt32PDTraits, &FormatUInt32Text>(object, written);
         return true;
+    case DirectValue::Enum: {
+        const int64_t number = written.enumNumber(*object);
+        if (!written.hasDefault || number != written.enumDefault)
+            WriteEnumValue(object, written, number);
+        return true;
+    }
     }
     return false;
 }
@@ -477,6 +501,10 @@ XmlObjectWriter::Check XmlObjectWriter::CheckOf(const Written& written)
         plain = HasPlainGetter<ColorPDTraits>(pd);
         FillCheck<ColorPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
         break;
+    case DirectValue::Enum:
+        check.getter = reinterpret_cast<void (*)()>(written.enumNumber);
+        std::memcpy(&check.defaultBits, &written.enumDefault, sizeof written.enumDefault);
+        break;
     }
     // Anything else goes the descriptor's own way, which reports it.
     if (!plain) {
@@ -539,6 +567,14 @@ bool XmlObjectWriter::WriteStaticAttributes(Object* object, const TypeNames& nam
         case DirectValue::UInt32:
             WriteCheckedValue<UInt32PDTraits, &FormatUInt32Text>(object, check);
             break;
+        case DirectValue::Enum: {
+            const int64_t number = reinterpret_cast<int64_t (*)(Object&)>(check.getter)(*object);
+            int64_t defaultNumber;
+            std::memcpy(&defaultNumber, &check.defaultBits, sizeof defaultNumber);
+            if (!check.hasDefault || number != defaultNumber)
+                WriteEnumValue(object, *check.written, number);
+            break;
+        }
         }
     }
     bool hasChildren = false;
@@ -588,6 +624,19 @@ template <auto Format, class Value>
         return;
     }
     EndAsciiValue(reinterpret_cast<uint8_t*>(Format(value, reinterpret_cast<char*>(out))));
+}
+
+void XmlObjectWriter::WriteEnumValue(Object* object, const Written& written, int64_t number)
+{
+    // The traits format the number as int32_t; a number without a name
+    // goes their way, which reports it.
+    const EnumNameValuePair* entry = FindEnumValue(written.enumNames, static_cast<int32_t>(number));
+    if (entry == nullptr) {
+        WriteValueAttribute(object, written);
+        return;
+    }
+    WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name,
+                          std::u16string_view(entry->name));
 }
 
 std::size_t XmlObjectWriter::ColorSlotOf(uint16_t number)

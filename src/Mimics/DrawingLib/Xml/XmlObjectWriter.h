@@ -16,6 +16,7 @@
 namespace Drawing {
 
 class Color;
+struct EnumNameValuePair;
 class ICharWriteStream;
 class Object;
 class TypeDescriptor;
@@ -56,7 +57,7 @@ private:
 
     // The value kinds written without GetValueText: a plain static
     // descriptor (no override of the value's text) of these traits.
-    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color };
+    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color, Enum };
 
     // What the writer needs of a descriptor, found once per type for the
     // static ones: its kind and how its name is written.
@@ -79,6 +80,11 @@ private:
         bool keepsText = false;
         // Only with an attributePrefix.
         DirectValue direct = DirectValue::None;
+        // For DirectValue::Enum: the value as a number, its default's and
+        // the names.
+        int64_t (*enumNumber)(Object& owner) = nullptr;
+        int64_t enumDefault = 0;
+        const EnumNameValuePair* enumNames = nullptr;
     };
 
     // What the attribute loop reads of one value attribute, packed: the
@@ -140,6 +146,9 @@ private:
     template <class T, auto Format>
     void WriteAsciiDirectValue(Object* object, const Written& written);
     void WriteColorValue(const Written& written, Color value);
+    void WriteEnumValue(Object* object, const Written& written, int64_t number);
+    // Makes an enumeration of written direct when its descriptor allows.
+    static void DescribeEnum(Written& written);
     static Check CheckOf(const Written& written);
     // The value of check when it is to be written, read through its getter.
     template <class T>
