@@ -126,6 +126,7 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
     written.enumNumber = nullptr;
     written.enumDefault = 0;
     written.enumNames = nullptr;
+    written.entryNamesValid = false;
 }
 
 void XmlObjectWriter::DescribeEnum(Written& written)
@@ -181,6 +182,12 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             Describe(pd, written);
             written.nameValid = pd->GetName() != nullptr && IsValidXmlName(written.name);
             written.keepsText = written.valuePD != nullptr && KeepsValueText(written.valuePD);
+            if (const ValueCollectionPropertyDescriptor* values = written.valuesPD) {
+                const char16_t* const entryName = values->GetEntryXmlElementName();
+                const char16_t* const attributeName = values->GetEntryXmlAttributeName();
+                written.entryNamesValid = entryName != nullptr && attributeName != nullptr && IsValidXmlName(entryName)
+                    && IsValidXmlName(attributeName);
+            }
             if (written.nameValid && IsAscii(written.name)) {
                 // ' name="' and blanks up to whole words.
                 const std::size_t length = written.name.size() + 3;
@@ -709,10 +716,17 @@ void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
         const std::u16string_view entryName(valuesPD->GetEntryXmlElementName());
         beginElement();
         CloseStartTag();
+        const std::u16string_view attributeName(valuesPD->GetEntryXmlAttributeName());
         for (uint32_t entry = 0; entry < count; ++entry) {
-            BeginElement(entryName);
+            if (written.entryNamesValid)
+                BeginCheckedElement(entryName);
+            else
+                BeginElement(entryName);
             GetValueCollectionEntryText(object, valuesPD, entry, _valueText);
-            WriteAttribute(valuesPD->GetEntryXmlAttributeName(), _valueText.View());
+            if (written.entryNamesValid)
+                WriteCheckedAttribute(attributeName, _valueText.View());
+            else
+                WriteAttribute(attributeName, _valueText.View());
             EndElement(entryName);
         }
         EndElement(name);

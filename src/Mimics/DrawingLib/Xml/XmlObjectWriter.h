@@ -85,6 +85,8 @@ private:
         int64_t (*enumNumber)(Object& owner) = nullptr;
         int64_t enumDefault = 0;
         const EnumNameValuePair* enumNames = nullptr;
+        // For valuesPD: both names of its entries were found valid.
+        bool entryNamesValid = false;
     };
 
     // What the attribute loop reads of one value attribute, packed: the
