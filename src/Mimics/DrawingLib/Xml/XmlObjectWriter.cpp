@@ -177,6 +177,8 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
         names.writesSubStrings = names.className == u"StringPropertyCollectionObject";
         const PropertyLookup& lookup = type->GetPropertyLookup();
         names.hasDynamicProviders = lookup.HasDynamicProviders();
+        // Filled in place: a Written moved on growth costs its strings.
+        names.statics.reserve(lookup.GetStaticDescriptorsInOrder().size());
         for (PropertyDescriptor* pd : lookup.GetStaticDescriptorsInOrder()) {
             Written& written = names.statics.emplace_back();
             Describe(pd, written);
