@@ -117,7 +117,8 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
         && (written.itemsPD = pd->AsObjectCollectionPropertyDescriptor()) == nullptr)
         written.valuesPD = pd->AsValueCollectionPropertyDescriptor();
     written.name = ViewOf(pd->GetName());
-    written.attributePrefix.clear();
+    written.attributePrefix = {};
+    written.attributePrefixLength = 0;
     written.direct = DirectValue::None;
     written.nameValid = false;
     written.serializable = pd->IsSerializable();
@@ -179,6 +180,7 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
         names.hasDynamicProviders = lookup.HasDynamicProviders();
         // Filled in place: a Written moved on growth costs its strings.
         names.statics.reserve(lookup.GetStaticDescriptorsInOrder().size());
+        std::size_t prefixBytes = 0;
         for (PropertyDescriptor* pd : lookup.GetStaticDescriptorsInOrder()) {
             Written& written = names.statics.emplace_back();
             Describe(pd, written);
@@ -191,20 +193,30 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
                     && IsValidXmlName(attributeName);
             }
             if (written.nameValid && IsAscii(written.name)) {
-                // ' name="' and blanks up to whole words.
-                const std::size_t length = written.name.size() + 3;
-                std::string& prefix = written.attributePrefix;
-                prefix.assign(PaddedSize(length), ' ');
-                std::transform(written.name.begin(), written.name.end(), prefix.begin() + 1,
-                               [](char16_t unit) { return static_cast<char>(unit); });
-                prefix[length - 2] = '=';
-                prefix[length - 1] = '"';
-                written.attributePrefixLength = length;
+                // ' name="'; made below, once the room for all is known.
+                written.attributePrefixLength = written.name.size() + 3;
+                prefixBytes += PaddedSize(written.attributePrefixLength);
                 if (written.keepsText)
                     written.direct = DirectKindOf(*pd);
                 if (written.keepsText && written.direct == DirectValue::None)
                     DescribeEnum(written);
             }
+        }
+        // ' name="' and blanks up to whole words, side by side: one block
+        // per type instead of a string per name.
+        names.prefixes.assign(prefixBytes, ' ');
+        std::size_t at = 0;
+        for (Written& written : names.statics) {
+            const std::size_t length = written.attributePrefixLength;
+            if (length == 0)
+                continue;
+            char* const prefix = names.prefixes.data() + at;
+            std::transform(written.name.begin(), written.name.end(), prefix + 1,
+                           [](char16_t unit) { return static_cast<char>(unit); });
+            prefix[length - 2] = '=';
+            prefix[length - 1] = '"';
+            written.attributePrefix = std::string_view(prefix, PaddedSize(length));
+            at += PaddedSize(length);
         }
     }
     if (inserted) {

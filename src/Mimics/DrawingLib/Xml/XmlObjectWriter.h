@@ -70,8 +70,8 @@ private:
         ValueCollectionPropertyDescriptor* valuesPD = nullptr;
         std::u16string_view name;
         // A checked name as ' name="' in ASCII, padded to whole 8-byte
-        // words; empty for other names.
-        std::string attributePrefix;
+        // words, in its type's prefixes; empty for other names.
+        std::string_view attributePrefix;
         std::size_t attributePrefixLength = 0;
         bool nameValid = false;
         bool serializable = false;
@@ -115,6 +115,8 @@ private:
         bool hasDynamicProviders = false;
         // In the order Object::GetPropertyDescriptors gives them.
         std::vector<Written> statics;
+        // The attribute prefixes of statics, one after another.
+        std::string prefixes;
         // The serializable ones of statics, in their order: values, which
         // are attributes, and the others, which may hold child elements.
         std::vector<const Written*> attributes;
