@@ -283,6 +283,15 @@ const QPen& PainterRenderer::BorderPen(uint32_t argb, float width, bool dashed)
     return _borderPen;
 }
 
+const QPen& PainterRenderer::TextPen(uint32_t argb)
+{
+    if (!_textPenArgb || *_textPenArgb != argb) {
+        _textPen = QPen(QColor::fromRgba(argb));
+        _textPenArgb = argb;
+    }
+    return _textPen;
+}
+
 const QBrush& PainterRenderer::SolidBrush(uint32_t argb)
 {
     if (!_solidBrushArgb || *_solidBrushArgb != argb) {
@@ -595,7 +604,7 @@ void PainterRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint
     if (transformed)
         MultiplyTransform(transform);
 
-    Painter().setPen(QColor::fromRgba(argb));
+    Painter().setPen(TextPen(argb));
     textLayout->Draw(Painter(), QPointF(x, y));
 
     if (transformed)

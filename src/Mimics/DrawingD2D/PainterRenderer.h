@@ -126,6 +126,8 @@ private:
     // only when it is another object.
     const QPen& BorderPen(uint32_t argb, float width, bool dashed);
     const QBrush& SolidBrush(uint32_t argb);
+    // The pen texts are drawn in: the painter's default pen of that colour.
+    const QPen& TextPen(uint32_t argb);
     void StrokePath(const QPainterPath& path, const QPen& pen, qreal opacity = 1.0);
     void FillQPath(const QPainterPath& path, const PaintBrush& brush);
     PaintBrush ResolveBrush(const Brush& brush);
@@ -160,6 +162,8 @@ private:
     std::optional<PenKey> _borderPenKey;
     QBrush _solidBrush;
     std::optional<uint32_t> _solidBrushArgb;
+    QPen _textPen;
+    std::optional<uint32_t> _textPenArgb;
 };
 
 } // namespace Drawing::Windows
