@@ -12,7 +12,8 @@
 #   BENCH_EXE   run only this benchmark program instead of building them (to
 #               set two builds side by side)
 # Besides the page and map figures, every pair of benchmarks named
-# "<label>|ours" and "<label>|reference" prints "<label>: ours / reference".
+# "<label>|ours" and "<label>|reference" prints "<label>: ours / reference";
+# the text values also print their share of the collector period.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -139,4 +140,14 @@ line("map lookup paths / std::unordered_map", "MapPathsEngine", "MapPathsStandar
 labels = sorted({key[: -len("|ours")] for r in rounds for key in r if key.endswith("|ours")})
 for label in labels:
     line(label, f"{label}|ours", f"{label}|reference")
+
+
+def share_of_period(text, ours, period):
+    shares = [r[ours] / period for r in rounds if ours in r]
+    if shares:
+        print(f"{text}: {statistics.median(shares):.3f} [{min(shares):.3f} {max(shares):.3f}]")
+
+
+# The values' share of a core: one cycle's work per 250 ms collector period.
+share_of_period("text values 2k cycle / 250 ms collector period", "text values 2k cycle|ours", 0.25)
 PY
