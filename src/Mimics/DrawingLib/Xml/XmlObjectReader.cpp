@@ -199,79 +199,38 @@ inline XmlObjectReader::ClassAttributes& XmlObjectReader::AttributesOf(Object* o
     return attributes;
 }
 
-namespace {
-
-// The class tables of one reader class on this thread, kept while the type
-// registry stays as it was: an answer holds for the class and the name alone
-// (see FindPropertyDescriptor), and every reader of a class answers alike.
-struct SharedClassTables {
-    uint64_t generation = 0;
-    std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> byReaderClass;
-};
-thread_local SharedClassTables tSharedClassTables;
-
-} // namespace
-
-XmlObjectReader::ClassTable& XmlObjectReader::SharedClassTable()
-{
-    if (_classTable != nullptr)
-        return *_classTable;
-    SharedClassTables& shared = tSharedClassTables;
-    const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
-    if (shared.generation != generation) {
-        // An outer reader may still hold the tables: this one keeps its own.
-        if (tReadersAlive > 1) {
-            _ownClassTable = std::make_unique<ClassTable>();
-            return *(_classTable = _ownClassTable.get());
-        }
-        shared.byReaderClass.clear();
-        shared.generation = generation;
-    }
-    const std::type_info* const readerClass = &typeid(*this);
-    for (const auto& [entryClass, table] : shared.byReaderClass) {
-        if (entryClass == readerClass)
-            return *(_classTable = static_cast<ClassTable*>(table.get()));
-    }
-    auto table = std::make_shared<ClassTable>();
-    _classTable = table.get();
-    shared.byReaderClass.emplace_back(readerClass, std::move(table));
-    return *_classTable;
-}
-
 XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object, const std::type_info* objectClass)
 {
-    ClassTable& table = SharedClassTable();
-    std::vector<std::unique_ptr<ClassAttributes>>& classes = table.classes;
-    if (classes.empty())
-        classes.resize(16);
-    std::size_t mask = classes.size() - 1;
+    if (_classes.empty())
+        _classes.resize(16);
+    std::size_t mask = _classes.size() - 1;
     for (std::size_t slot = ClassHash(objectClass) & mask;; slot = (slot + 1) & mask) {
-        if (!classes[slot])
+        if (!_classes[slot])
             break;
-        if (classes[slot]->objectClass == objectClass)
-            return *(_lastClass = classes[slot].get());
+        if (_classes[slot]->objectClass == objectClass)
+            return *(_lastClass = _classes[slot].get());
     }
-    if ((table.count + 1) * 2 > classes.size()) {
-        std::vector<std::unique_ptr<ClassAttributes>> old(classes.size() * 2);
-        old.swap(classes);
-        mask = classes.size() - 1;
+    if ((_classCount + 1) * 2 > _classes.size()) {
+        std::vector<std::unique_ptr<ClassAttributes>> old(_classes.size() * 2);
+        old.swap(_classes);
+        mask = _classes.size() - 1;
         for (auto& entry : old) {
             if (!entry)
                 continue;
             std::size_t slot = ClassHash(entry->objectClass) & mask;
-            while (classes[slot])
+            while (_classes[slot])
                 slot = (slot + 1) & mask;
-            classes[slot] = std::move(entry);
+            _classes[slot] = std::move(entry);
         }
     }
     std::size_t slot = ClassHash(objectClass) & mask;
-    while (classes[slot])
+    while (_classes[slot])
         slot = (slot + 1) & mask;
-    classes[slot] = std::make_unique<ClassAttributes>();
-    classes[slot]->objectClass = objectClass;
-    classes[slot]->hasDynamicProviders = object->GetType()->GetPropertyLookup().HasDynamicProviders();
-    ++table.count;
-    return *(_lastClass = classes[slot].get());
+    _classes[slot] = std::make_unique<ClassAttributes>();
+    _classes[slot]->objectClass = objectClass;
+    _classes[slot]->hasDynamicProviders = object->GetType()->GetPropertyLookup().HasDynamicProviders();
+    ++_classCount;
+    return *(_lastClass = _classes[slot].get());
 }
 
 inline const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes,
@@ -513,7 +472,7 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, Class
     if (_keepAnswers == KeepAnswers::Unasked)
         _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
     // A dynamic provider answers per object.
-    if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject || attributes.known.size() >= kMaxKnownAttributes)
+    if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject)
         return valuePD;
     // That the class takes no such attribute is kept: the next object's
     // text is kept without the whole lookup.

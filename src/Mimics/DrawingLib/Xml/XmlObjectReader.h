@@ -175,9 +175,6 @@ private:
         std::vector<const KnownAttribute*> order;
     };
     static constexpr std::size_t kMaxAttributeOrder = 32;
-    // Answers kept per class: the tables outlive the file, which must not
-    // grow them without end by names nobody takes.
-    static constexpr std::size_t kMaxKnownAttributes = 256;
     // Those of object's class; for an object a dynamic provider gives
     // descriptors, _perObject, which keeps nothing.
     ClassAttributes& AttributesOf(Object* object);
@@ -192,20 +189,10 @@ private:
     const KnownAttribute* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next, TextRange& value);
     // Moves next past known, added to the order where it is missing.
     static void NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known);
-    // Open addressing by the class's address, at most half full.
-    struct ClassTable {
-        std::vector<std::unique_ptr<ClassAttributes>> classes;
-        std::size_t count = 0;
-    };
-    // What readers of one reader class learnt stays for the next load on
-    // the thread (see SharedClassTable): a page's first elements then need
-    // no whole lookup either.
-    ClassTable& SharedClassTable();
-    ClassTable* _classTable = nullptr;
-    // Only for a reader that cannot share, as one whose registry changed
-    // under an outer reader.
-    std::unique_ptr<ClassTable> _ownClassTable;
-    // The last class asked is answered without a probe.
+    // Open addressing by the class's address, at most half full; the last
+    // class asked is answered without a probe.
+    std::vector<std::unique_ptr<ClassAttributes>> _classes;
+    std::size_t _classCount = 0;
     ClassAttributes* _lastClass = nullptr;
     ClassAttributes _perObject;
 
