@@ -273,10 +273,44 @@ QPen PainterRenderer::MakePen(const QBrush& brush, float width, StrokeKind kind)
     return pen;
 }
 
+const QPen& PainterRenderer::BorderPen(uint32_t argb, float width, bool dashed)
+{
+    if (!_borderPenKey || _borderPenKey->argb != argb || _borderPenKey->width != width
+        || _borderPenKey->dashed != dashed) {
+        _borderPen = MakePen(QBrush(QColor::fromRgba(argb)), width, dashed ? StrokeKind::Dashed : StrokeKind::Default);
+        _borderPenKey = PenKey{argb, width, dashed};
+    }
+    return _borderPen;
+}
+
+const QPen& PainterRenderer::TextPen(uint32_t argb)
+{
+    if (!_textPenArgb || *_textPenArgb != argb) {
+        _textPen = QPen(QColor::fromRgba(argb));
+        _textPenArgb = argb;
+    }
+    return _textPen;
+}
+
+const QBrush& PainterRenderer::SolidBrush(uint32_t argb)
+{
+    if (!_solidBrushArgb || *_solidBrushArgb != argb) {
+        _solidBrush = QBrush(QColor::fromRgba(argb));
+        _solidBrushArgb = argb;
+    }
+    return _solidBrush;
+}
+
 void PainterRenderer::StrokePath(const QPainterPath& path, const QPen& pen, qreal opacity)
 {
     if (pen.brush().style() == Qt::NoBrush)
         return;
+    // A change of opacity makes the painter set up its pen and brush
+    // again: none for the usual full opacity.
+    if (opacity == 1.0) {
+        Painter().strokePath(path, pen);
+        return;
+    }
     const qreal previous = Painter().opacity();
     Painter().setOpacity(previous * opacity);
     Painter().strokePath(path, pen);
@@ -287,6 +321,10 @@ void PainterRenderer::FillQPath(const QPainterPath& path, const PaintBrush& brus
 {
     if (brush.brush.style() == Qt::NoBrush)
         return;
+    if (brush.opacity == 1.0) {
+        Painter().fillPath(path, brush.brush);
+        return;
+    }
     const qreal previous = Painter().opacity();
     Painter().setOpacity(previous * brush.opacity);
     Painter().fillPath(path, brush.brush);
@@ -381,8 +419,8 @@ void PainterRenderer::DrawRectangle(uint32_t argb, LineStyle style, float width,
         const float half = width / 2.0f;
         const Rect inset(rect.x + half, rect.y + half, rect.width - width, rect.height - width);
         const float radius = cornerRadius != 0.0f && cornerRadius > half ? cornerRadius - half : 0.0f;
-        const QPen pen = MakePen(QBrush(QColor::fromRgba(argb)), width,
-                                 style == LineStyle::Dashed ? StrokeKind::Dashed : StrokeKind::Default);
+        const bool dashed = style == LineStyle::Dashed;
+        const QPen& pen = BorderPen(argb, width, dashed);
         const bool plain = radius <= 0.0f && inset.width > 0.0f && inset.height > 0.0f && std::isfinite(inset.x)
             && std::isfinite(inset.y) && std::isfinite(inset.width) && std::isfinite(inset.height);
         if (!plain) {
@@ -390,15 +428,13 @@ void PainterRenderer::DrawRectangle(uint32_t argb, LineStyle style, float width,
             break;
         }
         // The painter strokes a plain rectangle as the same closed figure,
-        // without a path built for it.
+        // without a path built for it. Its pen and brush stay as set: every
+        // other drawing passes or sets its own, and the same pen again
+        // leaves the painter's set-up as it is.
         QPainter& painter = Painter();
-        const QPen previousPen = painter.pen();
-        const QBrush previousBrush = painter.brush();
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(ToQRect(inset));
-        painter.setPen(previousPen);
-        painter.setBrush(previousBrush);
         break;
     }
     case LineStyle::Raised:
@@ -482,7 +518,10 @@ void PainterRenderer::FillRectangle(uint32_t fillArgb, LightingStyle lighting, u
         return;
     }
     const QPainterPath shape = RoundedRectPath(normalized, cornerRadius);
-    FillQPath(shape, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
+    if (pattern == FillPattern::Solid)
+        Painter().fillPath(shape, SolidBrush(fillArgb));
+    else
+        FillQPath(shape, FillPainter::MakeFillBrush(fillArgb, pattern, patternArgb));
     FillPainter::PaintLighting(Painter(), shape, lighting, lightingAlpha, fillArgb, rect, normalized);
 }
 
@@ -565,7 +604,7 @@ void PainterRenderer::DrawTextLayout(ITextLayout* layout, float x, float y, uint
     if (transformed)
         MultiplyTransform(transform);
 
-    Painter().setPen(QColor::fromRgba(argb));
+    Painter().setPen(TextPen(argb));
     textLayout->Draw(Painter(), QPointF(x, y));
 
     if (transformed)

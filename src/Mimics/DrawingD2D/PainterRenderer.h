@@ -6,15 +6,16 @@
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 
 #include <QBrush>
+#include <QPen>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QColor;
 class QPainter;
 class QPainterPath;
-class QPen;
 
 namespace Drawing::Windows {
 
@@ -120,6 +121,13 @@ private:
     // Width 0 is a one-pixel hairline and a negative width |width| window
     // pixels, both whatever the transform.
     static QPen MakePen(const QBrush& brush, float width, StrokeKind kind);
+    // The pen of a flat or dashed border and the brush of a solid fill,
+    // kept while they stay the same: the painter sets up a pen or brush
+    // only when it is another object.
+    const QPen& BorderPen(uint32_t argb, float width, bool dashed);
+    const QBrush& SolidBrush(uint32_t argb);
+    // The pen texts are drawn in: the painter's default pen of that colour.
+    const QPen& TextPen(uint32_t argb);
     void StrokePath(const QPainterPath& path, const QPen& pen, qreal opacity = 1.0);
     void FillQPath(const QPainterPath& path, const PaintBrush& brush);
     PaintBrush ResolveBrush(const Brush& brush);
@@ -145,6 +153,17 @@ private:
     std::vector<PixelRect> _byTop;
     std::vector<int32_t> _lowestBottom;
     PixelRect _updateBounds{};
+    struct PenKey {
+        uint32_t argb;
+        float width;
+        bool dashed;
+    };
+    QPen _borderPen;
+    std::optional<PenKey> _borderPenKey;
+    QBrush _solidBrush;
+    std::optional<uint32_t> _solidBrushArgb;
+    QPen _textPen;
+    std::optional<uint32_t> _textPenArgb;
 };
 
 } // namespace Drawing::Windows

@@ -636,7 +636,10 @@ bool TextBox::GetInvalidateArea(Rect& area)
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();
     if (projectOrFrame == nullptr || projectOrFrame->GetPlayWindows().empty())
         return false;
-    const auto transparent = [this](Color color) { return IsTransparentArgb(LookUpArgbForInvalidate(*this, color)); };
+    // One table for the three colours: finding it costs more than a look-up.
+    const ColorTable& table = Drawing::FindColorTableForInvalidate(*this);
+    const int32_t theme = ElementHelpers::SelectedTheme();
+    const auto transparent = [&](Color color) { return IsTransparentArgb(table.GetArgb(color, theme)); };
     const bool rectangleVisible = GetFlashPhase() != 0 || !transparent(GetFillColor())
         || (GetBorderWidth() > 0.0f && !transparent(GetBorderColor()));
     const bool textVisible = EnsureLayout() != nullptr && !_textLayout->GetText().IsEmpty() && !transparent(_textColor);
