@@ -157,7 +157,8 @@ void Bezier::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void Bezier::Invalidate()
 {
-    if (!HasDrawablePoints() || !NeedsShapeRedraw(*this, _lineColor, _width, _fillColor))
+    // Outside any tree (as while its page is read) nothing shows it.
+    if (GetContainer() == nullptr || !HasDrawablePoints() || !NeedsShapeRedraw(*this, _lineColor, _width, _fillColor))
         return;
     const std::vector<Vector> c = ExpandControlPoints();
     InvalidatePolygon(_width / 2.0f, c.data(), static_cast<uint32_t>(c.size()));

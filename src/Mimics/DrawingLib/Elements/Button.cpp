@@ -380,6 +380,10 @@ void Button::Draw(IRenderer& renderer, const DrawContext& context)
 
 void Button::Invalidate()
 {
+    // Outside any tree (as while its page is read) neither the button nor
+    // its children show.
+    if (GetContainer() == nullptr && AsRootElement() == nullptr)
+        return;
     const auto corners = GetRect().GetCorners();
     InvalidatePolygon(0.0f, corners.data(), 4);
     if (!_containerElement.GetClipToBounds())

@@ -161,6 +161,14 @@ void Line::SetPoints(float x0, float y0, float x1, float y1)
     const bool y1Changed = !(y1 == _y1);
     if (!x0Changed && !y0Changed && !x1Changed && !y1Changed)
         return;
+    if (IsReadingQuietly()) {
+        _x0 = x0;
+        _y0 = y0;
+        _x1 = x1;
+        _y1 = y1;
+        NoteDrawBoundsChanged();
+        return;
+    }
     Invalidate();
     if (x0Changed)
         RaisePropertyChangingEvent(PropertyChange::ValueChange(&X0PD));

@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace Drawing {
 
@@ -121,7 +122,9 @@ void PolyLine::InsertPointItem(Object* object, uint32_t index, Object* child)
 {
     auto* polyLine = static_cast<PolyLine*>(object);
     DRAWING_CHECK_OR_RETURN(index <= polyLine->_points.size());
-    auto* point = dynamic_cast<Point*>(child);
+    // Nearly always a point itself: told without the general cast.
+    auto* point = child != nullptr && typeid(*child) == typeid(Point) ? static_cast<Point*>(child)
+                                                                      : dynamic_cast<Point*>(child);
     if (point == nullptr)
         throw ContentError(u"Only points belong to a polyline's points.");
     polyLine->InsertPoint(index, point);

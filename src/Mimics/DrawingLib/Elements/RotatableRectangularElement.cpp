@@ -8,6 +8,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace Drawing {
@@ -18,10 +19,19 @@ namespace {
 
 constexpr uint32_t kTrailTimerPeriodMs = 500;
 
-bool IsOfTypeNamed(const Element* element, std::u16string_view name)
+// Whether the element is a map: every element placed in a container asks.
+// The registry's answer for the name is kept while the registry stays.
+bool IsMap(const Element* element)
 {
-    const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name.data(), name.data() + name.size());
-    return type != nullptr && TypeDescriptor::IsSameOrDerivedFrom(element->GetType(), type);
+    static constexpr std::u16string_view kMap = u"Map";
+    thread_local uint64_t generation = ~uint64_t(0);
+    thread_local const TypeDescriptor* map = nullptr;
+    const uint64_t current = TypeDescriptor::GetRegistryGeneration();
+    if (current != generation) {
+        map = TypeDescriptor::FindTypeDescriptorByName(kMap.data(), kMap.data() + kMap.size());
+        generation = current;
+    }
+    return map != nullptr && TypeDescriptor::IsSameOrDerivedFrom(element->GetType(), map);
 }
 
 } // namespace
@@ -237,13 +247,13 @@ void RotatableRectangularElement::OnTrailTimer(void* context, bool final)
 void RotatableRectangularElement::OnInsertedIntoContainer(IContainer* container, uint32_t index, int32_t reserved)
 {
     MovableSizableRectangularElement::OnInsertedIntoContainer(container, index, reserved);
-    if (container != nullptr && IsOfTypeNamed(container->GetElement(), u"Map"))
+    if (container != nullptr && IsMap(container->GetElement()))
         _mapPDs.insert(_mapPDs.end(), std::begin(kTrailPDs), std::end(kTrailPDs));
 }
 
 void RotatableRectangularElement::OnRemovingFromContainer(IContainer* container, uint32_t index, int32_t reserved)
 {
-    if (container != nullptr && IsOfTypeNamed(container->GetElement(), u"Map"))
+    if (container != nullptr && IsMap(container->GetElement()))
         _mapPDs.clear();
     MovableSizableRectangularElement::OnRemovingFromContainer(container, index, reserved);
 }
@@ -363,7 +373,7 @@ std::deque<RotatableRectangularElement::TrailSample>& RotatableRectangularElemen
 bool RotatableRectangularElement::IsInMap() const
 {
     IContainer* container = GetContainer();
-    return container != nullptr && IsOfTypeNamed(container->GetElement(), u"Map");
+    return container != nullptr && IsMap(container->GetElement());
 }
 
 bool RotatableRectangularElement::GetContainerBackgroundProcessing() const

@@ -621,6 +621,9 @@ void TextBox::Draw(IRenderer& renderer, const DrawContext& context)
 
 void TextBox::Invalidate()
 {
+    // Outside any tree (as while its page is read) nothing shows it.
+    if (GetContainer() == nullptr && AsRootElement() == nullptr)
+        return;
     Rect area;
     if (!GetInvalidateArea(area))
         return;

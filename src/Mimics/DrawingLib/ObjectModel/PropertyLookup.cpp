@@ -88,6 +88,15 @@ PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view nam
     return FindWithProviders(object, name, hit);
 }
 
+bool PropertyLookup::AnswersAlike(std::u16string_view name) const
+{
+    for (std::size_t slot = SlotHash(name) & _mask; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
+        if (SameName(_statics[slot].name, name))
+            return _providers.empty() || _providers.front().level >= _statics[slot].level;
+    }
+    return false;
+}
+
 PropertyDescriptor* PropertyLookup::FindWithProviders(Object* object, std::u16string_view name,
                                                       const StaticEntry* hit) const
 {

@@ -471,8 +471,12 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, Class
     ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd, isKeptText);
     if (_keepAnswers == KeepAnswers::Unasked)
         _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
-    // A dynamic provider answers per object.
+    // A dynamic provider answers per object, and may give descriptors only
+    // once the object's own attributes have made them.
     if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject)
+        return valuePD;
+    if (attributes.hasDynamicProviders
+        && !object->GetType()->GetPropertyLookup().AnswersAlike(std::u16string_view(name.begin, name.Length())))
         return valuePD;
     // That the class takes no such attribute is kept: the next object's
     // text is kept without the whole lookup.

@@ -6,6 +6,7 @@
 #include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
+#include "Mimics/DrawingLib/Graphics/FontPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/LightingStyle.h"
 #include "Mimics/DrawingLib/Host/BackgroundElements.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
@@ -176,7 +177,19 @@ XmlProjectReader::DataKind XmlProjectReader::ClassifyDataType(const char16_t* da
         return DataKind::Color;
     if (IsDataType(dataType, FillPatternPDTraits::GetDataTypeName()))
         return DataKind::FillPattern;
+    if (IsDataType(dataType, FontPDTraits::GetDataTypeName()))
+        return DataKind::Font;
     return DataKind::Other;
+}
+
+const Font* XmlProjectReader::KnownFont(TextRange text) const
+{
+    const std::size_t length = text.Length();
+    for (const KnownFontText& known : _knownFonts) {
+        if (known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
+            return &known.font;
+    }
+    return nullptr;
 }
 
 Color XmlProjectReader::ColorFromPageFileText(TextRange text)
@@ -266,6 +279,26 @@ bool XmlProjectReader::SetValueFromTextByKind(Object* object, ValuePropertyDescr
         const StringBuffer& name = Color::GetName(color);
         const auto [begin, end] = name.GetRange();
         return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
+    }
+    if (kind == DataKind::Font) {
+        // Only a static descriptor's class is known to do no more than parse
+        // and store.
+        if (typeid(*pd) != typeid(StaticValuePropertyDescriptor<FontPDTraits>))
+            return XmlObjectReader::SetValueFromText(object, pd, text);
+        auto* fontPD = static_cast<StaticValuePropertyDescriptor<FontPDTraits>*>(pd);
+        if (const Font* font = KnownFont(text)) {
+            fontPD->StaticValuePropertyDescriptorBase<FontPDTraits>::SetValue(object, *font);
+            return true;
+        }
+        Font font;
+        if (!FontPDTraits::Parse(text.begin, text.end, font))
+            return false;
+        if (_knownFonts.size() < kKnownFonts)
+            _knownFonts.push_back({std::u16string(text.View()), font});
+        else
+            _knownFonts[_nextKnownFont++ % kKnownFonts] = {std::u16string(text.View()), font};
+        fontPD->StaticValuePropertyDescriptorBase<FontPDTraits>::SetValue(object, font);
+        return true;
     }
     LightingStyle lighting = LightingStyle::None;
     if (kind == DataKind::FillPattern && FindLegacyLightingName(text.View(), lighting)) {

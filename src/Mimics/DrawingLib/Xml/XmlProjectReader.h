@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/Graphics/Color.h"
+#include "Mimics/DrawingLib/Graphics/Font.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 
@@ -50,7 +51,7 @@ private:
                              TextRange childElementName);
 
     // What a value of a data type needs besides its own parser.
-    enum class DataKind : uint8_t { Other, Path, Color, FillPattern };
+    enum class DataKind : uint8_t { Other, Path, Color, FillPattern, Font };
     // Data type names are static texts: a page sets a few types again and
     // again (coordinates and colours in turn), so the last two names' kinds
     // are kept by their addresses.
@@ -61,6 +62,9 @@ private:
     // Color::FromPageFileText, kept per text: a colour text names the same
     // colour for the whole process once it has been read.
     Color ColorFromPageFileText(TextRange text);
+    // A font read before under the same text, or null: a page names a few
+    // fonts again and again.
+    const Font* KnownFont(TextRange text) const;
 
     StringBuffer _filePath;
     StringBuffer _pageFolder;
@@ -84,6 +88,14 @@ private:
     // units: most colour values are found there without hashing them all.
     static constexpr std::size_t kRecentColorSlots = 16;
     std::array<std::size_t, kRecentColorSlots> _recentColors{};
+    // The last few fonts read, the oldest replaced.
+    struct KnownFontText {
+        std::u16string text;
+        Font font;
+    };
+    static constexpr std::size_t kKnownFonts = 8;
+    std::vector<KnownFontText> _knownFonts;
+    std::size_t _nextKnownFont = 0;
 };
 
 } // namespace Drawing

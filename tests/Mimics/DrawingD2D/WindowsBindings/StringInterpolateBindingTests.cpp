@@ -2,10 +2,12 @@
 
 #include "Mimics/DrawingD2D/WindowsBindings/StringInterpolateBinding.h"
 #include "Mimics/DrawingD2D/WindowsBindings/StringPropertyCollectionObject.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Text/UTF8Encoder.h"
 #include "Mimics/DrawingLib/Text/WriteBuffer.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 #include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
+#include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +178,34 @@ TEST_F(StringInterpolateBindingTest, AFileWithTwoSubStringsReadsBackIntoTwoEntri
     // An empty list leaves the count out.
     auto empty = MakeObject<StringInterpolateBinding>();
     EXPECT_EQ(WriteXml(empty.Get()).find("SubStringCount"), std::string::npos);
+}
+
+TEST_F(StringInterpolateBindingTest, EveryListOfAPageReadsIntoItsOwnEntries)
+{
+    // The entries are made while the list's own attributes are read, so an
+    // answer the reader keeps for one list must not reach the next.
+    std::string file = "<?xml version=\"1.0\" encoding=\"utf-8\"?><ProjectRootElement><Children>";
+    const char* const lists[] = {"SubStringCount=\"2\" SubString0=\"Pump \" SubString1=\"on\"",
+                                 "SubStringCount=\"3\" SubString0=\"Fan\" SubString1=\" \" SubString2=\"off\"",
+                                 "SubStringCount=\"1\" SubString0=\"Valve\""};
+    for (const char* list : lists)
+        file += std::string("<TextBox><Bindings><StringInterpolateBinding TargetPropertyName=\"Text\"><SubStringList>"
+                            "<StringPropertyCollectionObject ")
+            + list + "/></SubStringList></StringInterpolateBinding></Bindings></TextBox>";
+    file += "</Children></ProjectRootElement>";
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
+    auto root = MakeObject<ProjectRootElement>();
+    XmlProjectReader reader(bytes, StringBuffer(u"lists.vemx"), root.Get());
+    reader.ReadProject(StringBuffer(u"lists.vemx"));
+
+    std::vector<std::u16string> texts;
+    for (const ObjectRef<Element>& child : root->GetChildren()) {
+        ASSERT_EQ(child->GetBindingCount(), 1u);
+        auto* binding = dynamic_cast<StringInterpolateBinding*>(child->GetBindingAt(0));
+        ASSERT_NE(binding, nullptr);
+        texts.emplace_back(binding->GetSubStringList()->Concatenate().View());
+    }
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"Pump on", u"Fan off", u"Valve"}));
 }
 
 TEST_F(StringInterpolateBindingTest, IndexesOutsideTheListAreReportedAndChangeNothing)
