@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
+#include "Mimics/DrawingLib/Properties/PDTraits.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "platform/FatalErrorReporter.h"
@@ -9,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <type_traits>
+#include <typeinfo>
 
 namespace Drawing {
 
@@ -26,6 +28,8 @@ struct ValueAccessors {
     AccessorKind kind;
     Value (*get)(Object& owner);
     void (*set)(Object& owner, const Value& value);
+    // get's value as a number, for enumerations only.
+    int64_t (*number)(Object& owner) = nullptr;
 };
 
 // Shown in editors only while pd's text form equals text.
@@ -59,9 +63,14 @@ ValueAccessors<T> MemberAccessors()
     using Value = typename T::ValueType;
     using GetterClass = decltype(AccessorDetail::ClassOf(Getter));
     using SetterClass = decltype(AccessorDetail::ClassOf(Setter));
-    return {AccessorKind::MemberFunctions,
-            [](Object& owner) -> Value { return static_cast<Value>((static_cast<GetterClass&>(owner).*Getter)()); },
-            [](Object& owner, const Value& value) { (static_cast<SetterClass&>(owner).*Setter)(value); }};
+    static constexpr auto get
+        = [](Object& owner) -> Value { return static_cast<Value>((static_cast<GetterClass&>(owner).*Getter)()); };
+    ValueAccessors<T> accessors{AccessorKind::MemberFunctions, get, [](Object& owner, const Value& value) {
+                                    (static_cast<SetterClass&>(owner).*Setter)(value);
+                                }};
+    if constexpr (std::is_enum_v<Value>)
+        accessors.number = [](Object& owner) { return static_cast<int64_t>(get(owner)); };
+    return accessors;
 }
 
 // Free functions taking the owner first: Value get(C*), void set(C*, Value).
@@ -71,11 +80,15 @@ ValueAccessors<T> FreeAccessors()
     using Value = typename T::ValueType;
     using GetterOwner = decltype(AccessorDetail::FirstParameterOf(Getter));
     using SetterOwner = decltype(AccessorDetail::FirstParameterOf(Setter));
-    return {AccessorKind::FreeFunctions,
-            [](Object& owner) -> Value {
-                return static_cast<Value>(Getter(AccessorDetail::CastOwner<GetterOwner>(owner)));
-            },
-            [](Object& owner, const Value& value) { Setter(AccessorDetail::CastOwner<SetterOwner>(owner), value); }};
+    static constexpr auto get = [](Object& owner) -> Value {
+        return static_cast<Value>(Getter(AccessorDetail::CastOwner<GetterOwner>(owner)));
+    };
+    ValueAccessors<T> accessors{AccessorKind::FreeFunctions, get, [](Object& owner, const Value& value) {
+                                    Setter(AccessorDetail::CastOwner<SetterOwner>(owner), value);
+                                }};
+    if constexpr (std::is_enum_v<Value>)
+        accessors.number = [](Object& owner) { return static_cast<int64_t>(get(owner)); };
+    return accessors;
 }
 
 // A field of the owner, e.g. FieldAccessors<BoolPDTraits, &Element::_visible>().
@@ -85,12 +98,23 @@ ValueAccessors<T> FieldAccessors()
     using Value = typename T::ValueType;
     using FieldClass = decltype(AccessorDetail::ClassOf(Field));
     using FieldType = std::remove_cvref_t<decltype(std::declval<FieldClass&>().*Field)>;
-    return {AccessorKind::Field,
-            [](Object& owner) -> Value { return static_cast<Value>(static_cast<FieldClass&>(owner).*Field); },
-            [](Object& owner, const Value& value) {
-                static_cast<FieldClass&>(owner).*Field = static_cast<FieldType>(value);
-            }};
+    static constexpr auto get
+        = [](Object& owner) -> Value { return static_cast<Value>(static_cast<FieldClass&>(owner).*Field); };
+    ValueAccessors<T> accessors{AccessorKind::Field, get, [](Object& owner, const Value& value) {
+                                    static_cast<FieldClass&>(owner).*Field = static_cast<FieldType>(value);
+                                }};
+    if constexpr (std::is_enum_v<Value>)
+        accessors.number = [](Object& owner) { return static_cast<int64_t>(get(owner)); };
+    return accessors;
 }
+
+template <class T>
+class StaticValuePropertyDescriptor;
+
+template <class T>
+inline constexpr bool kIsEnumPDTraits = false;
+template <class E, const EnumNameValuePair* Names, const char16_t* TypeName>
+inline constexpr bool kIsEnumPDTraits<EnumPDTraits<E, Names, TypeName>> = true;
 
 // The static descriptor of one property of a class.
 template <class T>
@@ -112,6 +136,8 @@ public:
     {}
 
     AccessorKind GetAccessorKind() const noexcept { return _accessors.kind; }
+    // What GetValue calls, for a writer that keeps it beside other hot data.
+    Value (*GetGetter() const noexcept)(Object&) { return _accessors.get; }
 
     // Final: the overrides below read the value without this call.
     Value GetValue(Object* object) const final
@@ -155,6 +181,21 @@ public:
         }
         }
         DRAWING_ASSERT_TEXT("Not implemented.");
+    }
+
+    bool GetEnumNumberAccess(ValuePropertyDescriptor::EnumNumberAccess& access) const override
+    {
+        if constexpr (kIsEnumPDTraits<T>) {
+            // Only where no derived class reads or writes the value its own way.
+            if (_accessors.number == nullptr
+                || (typeid(*this) != typeid(StaticValuePropertyDescriptorBase)
+                    && typeid(*this) != typeid(StaticValuePropertyDescriptor<T>)))
+                return false;
+            access.number = _accessors.number;
+            access.defaultNumber = this->_hasDefaultValue ? static_cast<int64_t>(this->_defaultValue) : 0;
+            return true;
+        }
+        return false;
     }
 
     bool IsBrowsable(Object* object) const override

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Properties/EnumNameValuePair.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Drawing {
@@ -26,6 +27,16 @@ public:
     virtual void GetValueAsText(Object* object, StringBuffer& text) const = 0;
     // A new exported descriptor of the same value kind, owned by the caller.
     virtual std::unique_ptr<ValuePropertyDescriptor> CreateExportedPD(const char16_t* name, Object* owner) const = 0;
+
+    // How a static enumeration descriptor that reads, compares and formats
+    // its value as its traits do reads the value as a number, for a writer
+    // that reads it on many objects; false for every other descriptor.
+    struct EnumNumberAccess {
+        int64_t (*number)(Object& owner) = nullptr;
+        // Meaningful only when HasDefaultValue().
+        int64_t defaultNumber = 0;
+    };
+    virtual bool GetEnumNumberAccess(EnumNumberAccess& /*access*/) const { return false; }
 
     bool HasDefaultValue() const noexcept { return _hasDefaultValue; }
 

@@ -23,9 +23,9 @@ void WriteBuffer::Write(const uint8_t* bytes, std::size_t count)
 {
     const std::size_t needed = _bytes.size() + count;
     if (needed > _bytes.capacity()) {
-        // Never less than half again, so a large document is not copied
-        // once per reserve step.
-        _bytes.reserve(std::max(needed + kReserveBytes, _bytes.capacity() + _bytes.capacity() / 2));
+        // Never less than twice, so a large document is copied about once
+        // in all while it grows, not twice.
+        _bytes.reserve(std::max(needed + kReserveBytes, 2 * _bytes.capacity()));
     }
     _bytes.insert(_bytes.end(), bytes, bytes + count);
 }

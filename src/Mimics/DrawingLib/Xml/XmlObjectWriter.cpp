@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -115,11 +117,30 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
         && (written.itemsPD = pd->AsObjectCollectionPropertyDescriptor()) == nullptr)
         written.valuesPD = pd->AsValueCollectionPropertyDescriptor();
     written.name = ViewOf(pd->GetName());
-    written.attributePrefix.clear();
+    written.attributePrefix = {};
+    written.attributePrefixLength = 0;
     written.direct = DirectValue::None;
     written.nameValid = false;
     written.serializable = pd->IsSerializable();
     written.hasDefault = written.valuePD != nullptr && written.valuePD->HasDefaultValue();
+    written.keepsText = false;
+    written.enumNumber = nullptr;
+    written.enumDefault = 0;
+    written.enumNames = nullptr;
+    written.entryNamesValid = false;
+}
+
+void XmlObjectWriter::DescribeEnum(Written& written)
+{
+    ValuePropertyDescriptor::EnumNumberAccess access;
+    if (!written.valuePD->GetEnumNumberAccess(access))
+        return;
+    written.enumNames = written.valuePD->GetEnumNameValuePairs();
+    if (written.enumNames == nullptr || access.number == nullptr)
+        return;
+    written.direct = DirectValue::Enum;
+    written.enumNumber = access.number;
+    written.enumDefault = access.defaultNumber;
 }
 
 const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor* type)
@@ -157,23 +178,45 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
         names.writesSubStrings = names.className == u"StringPropertyCollectionObject";
         const PropertyLookup& lookup = type->GetPropertyLookup();
         names.hasDynamicProviders = lookup.HasDynamicProviders();
+        // Filled in place: a Written moved on growth costs its strings.
+        names.statics.reserve(lookup.GetStaticDescriptorsInOrder().size());
+        std::size_t prefixBytes = 0;
         for (PropertyDescriptor* pd : lookup.GetStaticDescriptorsInOrder()) {
             Written& written = names.statics.emplace_back();
             Describe(pd, written);
             written.nameValid = pd->GetName() != nullptr && IsValidXmlName(written.name);
-            if (written.nameValid && IsAscii(written.name)) {
-                // ' name="' and blanks up to whole words.
-                const std::size_t length = written.name.size() + 3;
-                std::string& prefix = written.attributePrefix;
-                prefix.assign(PaddedSize(length), ' ');
-                std::transform(written.name.begin(), written.name.end(), prefix.begin() + 1,
-                               [](char16_t unit) { return static_cast<char>(unit); });
-                prefix[length - 2] = '=';
-                prefix[length - 1] = '"';
-                written.attributePrefixLength = length;
-                if (written.valuePD != nullptr && KeepsValueText(written.valuePD))
-                    written.direct = DirectKindOf(*pd);
+            written.keepsText = written.valuePD != nullptr && KeepsValueText(written.valuePD);
+            if (const ValueCollectionPropertyDescriptor* values = written.valuesPD) {
+                const char16_t* const entryName = values->GetEntryXmlElementName();
+                const char16_t* const attributeName = values->GetEntryXmlAttributeName();
+                written.entryNamesValid = entryName != nullptr && attributeName != nullptr && IsValidXmlName(entryName)
+                    && IsValidXmlName(attributeName);
             }
+            if (written.nameValid && IsAscii(written.name)) {
+                // ' name="'; made below, once the room for all is known.
+                written.attributePrefixLength = written.name.size() + 3;
+                prefixBytes += PaddedSize(written.attributePrefixLength);
+                if (written.keepsText)
+                    written.direct = DirectKindOf(*pd);
+                if (written.keepsText && written.direct == DirectValue::None)
+                    DescribeEnum(written);
+            }
+        }
+        // ' name="' and blanks up to whole words, side by side: one block
+        // per type instead of a string per name.
+        names.prefixes.assign(prefixBytes, ' ');
+        std::size_t at = 0;
+        for (Written& written : names.statics) {
+            const std::size_t length = written.attributePrefixLength;
+            if (length == 0)
+                continue;
+            char* const prefix = names.prefixes.data() + at;
+            std::transform(written.name.begin(), written.name.end(), prefix + 1,
+                           [](char16_t unit) { return static_cast<char>(unit); });
+            prefix[length - 2] = '=';
+            prefix[length - 1] = '"';
+            written.attributePrefix = std::string_view(prefix, PaddedSize(length));
+            at += PaddedSize(length);
         }
     }
     if (inserted) {
@@ -182,6 +225,9 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             if (written.serializable)
                 (written.valuePD != nullptr ? names.attributes : names.children).push_back(&written);
         }
+        names.checks.reserve(names.attributes.size());
+        for (const Written* written : names.attributes)
+            names.checks.push_back(CheckOf(*written));
     }
     _lastType = type;
     _lastTypeNames = &names;
@@ -226,13 +272,12 @@ bool IsWrittenValue(Object* object, PropertyDescriptor* pd, bool hasDefault, typ
     return !hasDefault || !T::Equals(value, typed.GetDefaultValue());
 }
 
-template <class T>
-[[gnu::always_inline]] inline void XmlObjectWriter::WriteAsciiDirectValue(Object* object, const Written& written,
-                                                                          char* (*format)(typename T::ValueType, char*))
+template <class T, auto Format>
+[[gnu::always_inline]] inline void XmlObjectWriter::WriteAsciiDirectValue(Object* object, const Written& written)
 {
     typename T::ValueType value;
     if (IsWrittenValue<T>(object, written.pd, written.hasDefault, value))
-        WriteAsciiValue(object, written, format, value);
+        WriteAsciiValue<Format>(object, written, value);
 }
 
 [[gnu::always_inline]] inline bool XmlObjectWriter::WriteDirectValueAttribute(Object* object, const Written& written)
@@ -241,10 +286,10 @@ template <class T>
     case DirectValue::None:
         return false;
     case DirectValue::Coord:
-        WriteAsciiDirectValue<CoordPDTraits>(object, written, &FormatCoordText);
+        WriteAsciiDirectValue<CoordPDTraits, &FormatCoordText>(object, written);
         return true;
     case DirectValue::Bool:
-        WriteAsciiDirectValue<BoolPDTraits>(object, written, &FormatBoolText);
+        WriteAsciiDirectValue<BoolPDTraits, &FormatBoolText>(object, written);
         return true;
     case DirectValue::Color: {
         Color value;
@@ -253,17 +298,23 @@ template <class T>
         return true;
     }
     case DirectValue::Float:
-        WriteAsciiDirectValue<FloatPDTraits>(object, written, &FormatFloatText);
+        WriteAsciiDirectValue<FloatPDTraits, &FormatFloatText>(object, written);
         return true;
     case DirectValue::Double:
-        WriteAsciiDirectValue<DoublePDTraits>(object, written, &FormatDoubleText);
+        WriteAsciiDirectValue<DoublePDTraits, &FormatDoubleText>(object, written);
         return true;
     case DirectValue::Int32:
-        WriteAsciiDirectValue<Int32PDTraits>(object, written, &FormatInt32Text);
+        WriteAsciiDirectValue<Int32PDTraits, &FormatInt32Text>(object, written);
         return true;
     case DirectValue::UInt32:
-        WriteAsciiDirectValue<UInt32PDTraits>(object, written, &FormatUInt32Text);
+        WriteAsciiDirectValue<UInt32PDTraits, &FormatUInt32Text>(object, written);
         return true;
+    case DirectValue::Enum: {
+        const int64_t number = written.enumNumber(*object);
+        if (!written.hasDefault || number != written.enumDefault)
+            WriteEnumValue(object, written, number);
+        return true;
+    }
     }
     return false;
 }
@@ -377,7 +428,10 @@ void XmlObjectWriter::WriteSubStringAttribute(Object* object, const Written& wri
 
 void XmlObjectWriter::WriteValueAttribute(Object* object, const Written& written)
 {
-    GetValueText(object, written.valuePD, _valueText);
+    if (written.keepsText)
+        written.valuePD->GetValueAsText(object, _valueText);
+    else
+        GetValueText(object, written.valuePD, _valueText);
     if (!written.attributePrefix.empty())
         WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, _valueText.View());
     else if (written.nameValid)
@@ -396,13 +450,153 @@ void XmlObjectWriter::WriteKeptAttribute(Object* object, MissingValuePropertyDes
     WriteAttribute(ViewOf(pd->GetName()), _valueText.View());
 }
 
+namespace {
+
+template <class T>
+using GetterOf = typename T::ValueType (*)(Object&);
+
+template <class T>
+void FillCheck(PropertyDescriptor* pd, bool hasDefault, void (*&getter)(), uint64_t& defaultBits)
+{
+    using Value = typename T::ValueType;
+    static_assert(std::is_trivially_copyable_v<Value> && sizeof(Value) <= sizeof(uint64_t));
+    const StaticValuePropertyDescriptorBase<T>& typed = StaticOf<T>(pd);
+    getter = reinterpret_cast<void (*)()>(typed.GetGetter());
+    if (hasDefault) {
+        const Value value = typed.GetDefaultValue();
+        std::memcpy(&defaultBits, &value, sizeof value);
+    }
+}
+
+// A getter GetValue would call without more ado.
+template <class T>
+bool HasPlainGetter(PropertyDescriptor* pd)
+{
+    switch (StaticOf<T>(pd).GetAccessorKind()) {
+    case AccessorKind::MemberFunctions:
+    case AccessorKind::FreeFunctions:
+    case AccessorKind::Field:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+XmlObjectWriter::Check XmlObjectWriter::CheckOf(const Written& written)
+{
+    Check check;
+    check.written = &written;
+    check.hasDefault = written.hasDefault;
+    check.direct = written.direct;
+    PropertyDescriptor* const pd = written.pd;
+    bool plain = true;
+    switch (written.direct) {
+    case DirectValue::None:
+        break;
+    case DirectValue::Coord:
+        plain = HasPlainGetter<CoordPDTraits>(pd);
+        FillCheck<CoordPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Float:
+        plain = HasPlainGetter<FloatPDTraits>(pd);
+        FillCheck<FloatPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Double:
+        plain = HasPlainGetter<DoublePDTraits>(pd);
+        FillCheck<DoublePDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Int32:
+        plain = HasPlainGetter<Int32PDTraits>(pd);
+        FillCheck<Int32PDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::UInt32:
+        plain = HasPlainGetter<UInt32PDTraits>(pd);
+        FillCheck<UInt32PDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Bool:
+        plain = HasPlainGetter<BoolPDTraits>(pd);
+        FillCheck<BoolPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Color:
+        plain = HasPlainGetter<ColorPDTraits>(pd);
+        FillCheck<ColorPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        break;
+    case DirectValue::Enum:
+        check.getter = reinterpret_cast<void (*)()>(written.enumNumber);
+        std::memcpy(&check.defaultBits, &written.enumDefault, sizeof written.enumDefault);
+        break;
+    }
+    // Anything else goes the descriptor's own way, which reports it.
+    if (!plain) {
+        check.direct = DirectValue::None;
+        check.getter = nullptr;
+    }
+    return check;
+}
+
+template <class T>
+[[gnu::always_inline]] inline bool XmlObjectWriter::IsCheckedValueWritten(Object* object, const Check& check,
+                                                                          typename T::ValueType& value)
+{
+    using Value = typename T::ValueType;
+    value = reinterpret_cast<GetterOf<T>>(check.getter)(*object);
+    if (!check.hasDefault)
+        return true;
+    Value defaultValue;
+    std::memcpy(static_cast<void*>(&defaultValue), &check.defaultBits, sizeof defaultValue);
+    return !T::Equals(value, defaultValue);
+}
+
+template <class T, auto Format>
+[[gnu::always_inline]] inline void XmlObjectWriter::WriteCheckedValue(Object* object, const Check& check)
+{
+    typename T::ValueType value;
+    if (IsCheckedValueWritten<T>(object, check, value))
+        WriteAsciiValue<Format>(object, *check.written, value);
+}
+
 bool XmlObjectWriter::WriteStaticAttributes(Object* object, const TypeNames& names)
 {
-    for (const Written* written : names.attributes) {
-        if (WriteDirectValueAttribute(object, *written))
-            continue;
-        if (!written->hasDefault || written->valuePD->DiffersFromDefault(object))
-            WriteValueAttribute(object, *written);
+    for (const Check& check : names.checks) {
+        switch (check.direct) {
+        case DirectValue::None:
+            if (!check.hasDefault || check.written->valuePD->DiffersFromDefault(object))
+                WriteValueAttribute(object, *check.written);
+            break;
+        case DirectValue::Coord:
+            WriteCheckedValue<CoordPDTraits, &FormatCoordText>(object, check);
+            break;
+        case DirectValue::Bool:
+            WriteCheckedValue<BoolPDTraits, &FormatBoolText>(object, check);
+            break;
+        case DirectValue::Color: {
+            Color value;
+            if (IsCheckedValueWritten<ColorPDTraits>(object, check, value))
+                WriteColorValue(*check.written, value);
+            break;
+        }
+        case DirectValue::Float:
+            WriteCheckedValue<FloatPDTraits, &FormatFloatText>(object, check);
+            break;
+        case DirectValue::Double:
+            WriteCheckedValue<DoublePDTraits, &FormatDoubleText>(object, check);
+            break;
+        case DirectValue::Int32:
+            WriteCheckedValue<Int32PDTraits, &FormatInt32Text>(object, check);
+            break;
+        case DirectValue::UInt32:
+            WriteCheckedValue<UInt32PDTraits, &FormatUInt32Text>(object, check);
+            break;
+        case DirectValue::Enum: {
+            const int64_t number = reinterpret_cast<int64_t (*)(Object&)>(check.getter)(*object);
+            int64_t defaultNumber;
+            std::memcpy(&defaultNumber, &check.defaultBits, sizeof defaultNumber);
+            if (!check.hasDefault || number != defaultNumber)
+                WriteEnumValue(object, *check.written, number);
+            break;
+        }
+        }
     }
     bool hasChildren = false;
     for (const Written* written : names.children)
@@ -441,9 +635,8 @@ XmlObjectWriter::DirectValue XmlObjectWriter::DirectKindOf(const PropertyDescrip
     return DirectValue::None;
 }
 
-template <class Value>
-[[gnu::noinline]] void XmlObjectWriter::WriteAsciiValue(Object* object, const Written& written,
-                                                        char* (*format)(Value, char*), Value value)
+template <auto Format, class Value>
+[[gnu::noinline]] void XmlObjectWriter::WriteAsciiValue(Object* object, const Written& written, Value value)
 {
     static_assert(kNumberTextRoom >= 5); // "False"
     uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, kNumberTextRoom);
@@ -451,13 +644,33 @@ template <class Value>
         WriteValueAttribute(object, written);
         return;
     }
-    EndAsciiValue(reinterpret_cast<uint8_t*>(format(value, reinterpret_cast<char*>(out))));
+    EndAsciiValue(reinterpret_cast<uint8_t*>(Format(value, reinterpret_cast<char*>(out))));
+}
+
+void XmlObjectWriter::WriteEnumValue(Object* object, const Written& written, int64_t number)
+{
+    // The traits format the number as int32_t; a number without a name
+    // goes their way, which reports it.
+    const EnumNameValuePair* entry = FindEnumValue(written.enumNames, static_cast<int32_t>(number));
+    if (entry == nullptr) {
+        WriteValueAttribute(object, written);
+        return;
+    }
+    WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name,
+                          std::u16string_view(entry->name));
+}
+
+std::size_t XmlObjectWriter::ColorSlotOf(uint16_t number)
+{
+    constexpr std::size_t kHalf = kColorSlots / 2;
+    static_assert(Color::kPredefinedCount < kHalf);
+    return number < Color::kFirstRuntimeNumber ? number % kHalf : kHalf + number % kHalf;
 }
 
 void XmlObjectWriter::WriteColorValue(const Written& written, Color value)
 {
     const uint16_t number = value.GetNumber();
-    ColorBytes& slot = _colorBytes[number % kColorSlots];
+    ColorBytes& slot = _colorBytes[ColorSlotOf(number)];
     if (slot.number != number || number == 0) {
         // The name the table holds, without a copy of it.
         const std::u16string_view name = Color::GetName(value).View();
@@ -517,10 +730,17 @@ void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
         const std::u16string_view entryName(valuesPD->GetEntryXmlElementName());
         beginElement();
         CloseStartTag();
+        const std::u16string_view attributeName(valuesPD->GetEntryXmlAttributeName());
         for (uint32_t entry = 0; entry < count; ++entry) {
-            BeginElement(entryName);
+            if (written.entryNamesValid)
+                BeginCheckedElement(entryName);
+            else
+                BeginElement(entryName);
             GetValueCollectionEntryText(object, valuesPD, entry, _valueText);
-            WriteAttribute(valuesPD->GetEntryXmlAttributeName(), _valueText.View());
+            if (written.entryNamesValid)
+                WriteCheckedAttribute(attributeName, _valueText.View());
+            else
+                WriteAttribute(attributeName, _valueText.View());
             EndElement(entryName);
         }
         EndElement(name);

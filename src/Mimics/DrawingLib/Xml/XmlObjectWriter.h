@@ -16,6 +16,7 @@
 namespace Drawing {
 
 class Color;
+struct EnumNameValuePair;
 class ICharWriteStream;
 class Object;
 class TypeDescriptor;
@@ -56,7 +57,7 @@ private:
 
     // The value kinds written without GetValueText: a plain static
     // descriptor (no override of the value's text) of these traits.
-    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color };
+    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color, Enum };
 
     // What the writer needs of a descriptor, found once per type for the
     // static ones: its kind and how its name is written.
@@ -69,14 +70,36 @@ private:
         ValueCollectionPropertyDescriptor* valuesPD = nullptr;
         std::u16string_view name;
         // A checked name as ' name="' in ASCII, padded to whole 8-byte
-        // words; empty for other names.
-        std::string attributePrefix;
+        // words, in its type's prefixes; empty for other names.
+        std::string_view attributePrefix;
         std::size_t attributePrefixLength = 0;
         bool nameValid = false;
         bool serializable = false;
         bool hasDefault = false;
+        // GetValueText gives the descriptor's own text (KeepsValueText).
+        bool keepsText = false;
         // Only with an attributePrefix.
         DirectValue direct = DirectValue::None;
+        // For DirectValue::Enum: the value as a number, its default's and
+        // the names.
+        int64_t (*enumNumber)(Object& owner) = nullptr;
+        int64_t enumDefault = 0;
+        const EnumNameValuePair* enumNames = nullptr;
+        // For valuesPD: both names of its entries were found valid.
+        bool entryNamesValid = false;
+    };
+
+    // What the attribute loop reads of one value attribute, packed: the
+    // descriptors and Written entries of a dozen classes do not stay in the
+    // first-level cache together, these do. For a direct kind, the getter
+    // of the plain static descriptor (its type told by direct) and the bits
+    // of its default.
+    struct Check {
+        const Written* written = nullptr;
+        void (*getter)() = nullptr;
+        uint64_t defaultBits = 0;
+        DirectValue direct = DirectValue::None;
+        bool hasDefault = false;
     };
 
     // What a type's element needs from its names, found once per writer:
@@ -92,10 +115,14 @@ private:
         bool hasDynamicProviders = false;
         // In the order Object::GetPropertyDescriptors gives them.
         std::vector<Written> statics;
+        // The attribute prefixes of statics, one after another.
+        std::string prefixes;
         // The serializable ones of statics, in their order: values, which
         // are attributes, and the others, which may hold child elements.
         std::vector<const Written*> attributes;
         std::vector<const Written*> children;
+        // One for each of attributes.
+        std::vector<Check> checks;
     };
 
     void WriteObjectElement(Object* object);
@@ -114,13 +141,24 @@ private:
     // The same for a descriptor with a direct kind, its value read and
     // compared here; false, with nothing done, for any other descriptor.
     bool WriteDirectValueAttribute(Object* object, const Written& written);
-    template <class Value>
-    void WriteAsciiValue(Object* object, const Written& written, char* (*format)(Value, char*), Value value);
+    // Format is called directly: a call through a pointer here is one more
+    // branch to guess per attribute.
+    template <auto Format, class Value>
+    void WriteAsciiValue(Object* object, const Written& written, Value value);
     // The value of a plain static descriptor of traits T, formatted by
     // format, when it is to be written.
-    template <class T>
-    void WriteAsciiDirectValue(Object* object, const Written& written, char* (*format)(typename T::ValueType, char*));
+    template <class T, auto Format>
+    void WriteAsciiDirectValue(Object* object, const Written& written);
     void WriteColorValue(const Written& written, Color value);
+    void WriteEnumValue(Object* object, const Written& written, int64_t number);
+    // Makes an enumeration of written direct when its descriptor allows.
+    static void DescribeEnum(Written& written);
+    static Check CheckOf(const Written& written);
+    // The value of check when it is to be written, read through its getter.
+    template <class T>
+    static bool IsCheckedValueWritten(Object* object, const Check& check, typename T::ValueType& value);
+    template <class T, auto Format>
+    void WriteCheckedValue(Object* object, const Check& check);
     void WriteSubStringAttribute(Object* object, const Written& written, int32_t& subStringNumber);
     void WriteChildElements(Object* object, const Written& written);
     // The descriptor list of the object at depth, its room reused.
@@ -133,7 +171,10 @@ private:
         uint16_t number = 0;
         std::string bytes;
     };
-    static constexpr std::size_t kColorSlots = 64;
+    // Half for the predefined numbers, half for the run-time ones, so that
+    // a page's own colours do not push out the predefined ones.
+    static constexpr std::size_t kColorSlots = 128;
+    static std::size_t ColorSlotOf(uint16_t number);
 
     StringBuffer _valueText;
     std::array<ColorBytes, kColorSlots> _colorBytes;
