@@ -124,8 +124,8 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
     written.serializable = pd->IsSerializable();
     written.hasDefault = written.valuePD != nullptr && written.valuePD->HasDefaultValue();
     written.keepsText = false;
-    written.enumNumber = nullptr;
-    written.enumDefault = 0;
+    written.getter = nullptr;
+    written.defaultBits = 0;
     written.enumNames = nullptr;
     written.entryNamesValid = false;
 }
@@ -139,8 +139,8 @@ void XmlObjectWriter::DescribeEnum(Written& written)
     if (written.enumNames == nullptr || access.number == nullptr)
         return;
     written.direct = DirectValue::Enum;
-    written.enumNumber = access.number;
-    written.enumDefault = access.defaultNumber;
+    written.getter = reinterpret_cast<void (*)()>(access.number);
+    std::memcpy(&written.defaultBits, &access.defaultNumber, sizeof access.defaultNumber);
 }
 
 const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor* type)
@@ -200,6 +200,7 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
                     written.direct = DirectKindOf(*pd);
                 if (written.keepsText && written.direct == DirectValue::None)
                     DescribeEnum(written);
+                DescribeDirect(written);
             }
         }
         // ' name="' and blanks up to whole words, side by side: one block
@@ -260,63 +261,6 @@ void XmlObjectWriter::WriteObject(Object* object)
         throw;
     }
     EndBuffering();
-}
-
-// Reads the value of a plain static descriptor of traits T: true when it
-// is to be written, that is, it differs from the default or has none.
-template <class T>
-bool IsWrittenValue(Object* object, PropertyDescriptor* pd, bool hasDefault, typename T::ValueType& value)
-{
-    const StaticValuePropertyDescriptorBase<T>& typed = StaticOf<T>(pd);
-    value = typed.GetValue(object);
-    return !hasDefault || !T::Equals(value, typed.GetDefaultValue());
-}
-
-template <class T, auto Format>
-[[gnu::always_inline]] inline void XmlObjectWriter::WriteAsciiDirectValue(Object* object, const Written& written)
-{
-    typename T::ValueType value;
-    if (IsWrittenValue<T>(object, written.pd, written.hasDefault, value))
-        WriteAsciiValue<Format>(object, written, value);
-}
-
-[[gnu::always_inline]] inline bool XmlObjectWriter::WriteDirectValueAttribute(Object* object, const Written& written)
-{
-    switch (written.direct) {
-    case DirectValue::None:
-        return false;
-    case DirectValue::Coord:
-        WriteAsciiDirectValue<CoordPDTraits, &FormatCoordText>(object, written);
-        return true;
-    case DirectValue::Bool:
-        WriteAsciiDirectValue<BoolPDTraits, &FormatBoolText>(object, written);
-        return true;
-    case DirectValue::Color: {
-        Color value;
-        if (IsWrittenValue<ColorPDTraits>(object, written.pd, written.hasDefault, value))
-            WriteColorValue(written, value);
-        return true;
-    }
-    case DirectValue::Float:
-        WriteAsciiDirectValue<FloatPDTraits, &FormatFloatText>(object, written);
-        return true;
-    case DirectValue::Double:
-        WriteAsciiDirectValue<DoublePDTraits, &FormatDoubleText>(object, written);
-        return true;
-    case DirectValue::Int32:
-        WriteAsciiDirectValue<Int32PDTraits, &FormatInt32Text>(object, written);
-        return true;
-    case DirectValue::UInt32:
-        WriteAsciiDirectValue<UInt32PDTraits, &FormatUInt32Text>(object, written);
-        return true;
-    case DirectValue::Enum: {
-        const int64_t number = written.enumNumber(*object);
-        if (!written.hasDefault || number != written.enumDefault)
-            WriteEnumValue(object, written, number);
-        return true;
-    }
-    }
-    return false;
 }
 
 void XmlObjectWriter::WriteObjectElement(Object* object)
@@ -387,7 +331,7 @@ void XmlObjectWriter::WriteObjectElement(Object* object)
             if (written.valuePD != nullptr) {
                 if (names.writesSubStrings)
                     WriteSubStringAttribute(object, written, subStringNumber);
-                else if (WriteDirectValueAttribute(object, written))
+                else if (WriteDirectValueAttribute(object, written, written))
                     continue;
                 else if (!written.hasDefault || written.valuePD->DiffersFromDefault(object))
                     WriteValueAttribute(object, written);
@@ -455,148 +399,146 @@ namespace {
 template <class T>
 using GetterOf = typename T::ValueType (*)(Object&);
 
+// The getter and default bits of a plain static descriptor of traits T;
+// false when its getter is not one GetValue would call without more ado.
 template <class T>
-void FillCheck(PropertyDescriptor* pd, bool hasDefault, void (*&getter)(), uint64_t& defaultBits)
+bool FillDirect(PropertyDescriptor* pd, bool hasDefault, void (*&getter)(), uint64_t& defaultBits)
 {
     using Value = typename T::ValueType;
     static_assert(std::is_trivially_copyable_v<Value> && sizeof(Value) <= sizeof(uint64_t));
     const StaticValuePropertyDescriptorBase<T>& typed = StaticOf<T>(pd);
+    switch (typed.GetAccessorKind()) {
+    case AccessorKind::MemberFunctions:
+    case AccessorKind::FreeFunctions:
+    case AccessorKind::Field:
+        break;
+    default:
+        return false;
+    }
     getter = reinterpret_cast<void (*)()>(typed.GetGetter());
     if (hasDefault) {
         const Value value = typed.GetDefaultValue();
         std::memcpy(&defaultBits, &value, sizeof value);
     }
-}
-
-// A getter GetValue would call without more ado.
-template <class T>
-bool HasPlainGetter(PropertyDescriptor* pd)
-{
-    switch (StaticOf<T>(pd).GetAccessorKind()) {
-    case AccessorKind::MemberFunctions:
-    case AccessorKind::FreeFunctions:
-    case AccessorKind::Field:
-        return true;
-    }
-    return false;
+    return true;
 }
 
 } // namespace
 
-XmlObjectWriter::Check XmlObjectWriter::CheckOf(const Written& written)
+void XmlObjectWriter::DescribeDirect(Written& written)
 {
-    Check check;
-    check.written = &written;
-    check.hasDefault = written.hasDefault;
-    check.direct = written.direct;
     PropertyDescriptor* const pd = written.pd;
     bool plain = true;
     switch (written.direct) {
     case DirectValue::None:
+    case DirectValue::Enum:
         break;
     case DirectValue::Coord:
-        plain = HasPlainGetter<CoordPDTraits>(pd);
-        FillCheck<CoordPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        plain = FillDirect<CoordPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
     case DirectValue::Float:
-        plain = HasPlainGetter<FloatPDTraits>(pd);
-        FillCheck<FloatPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        plain = FillDirect<FloatPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
     case DirectValue::Double:
-        plain = HasPlainGetter<DoublePDTraits>(pd);
-        FillCheck<DoublePDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        plain = FillDirect<DoublePDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
     case DirectValue::Int32:
-        plain = HasPlainGetter<Int32PDTraits>(pd);
-        FillCheck<Int32PDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        plain = FillDirect<Int32PDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
     case DirectValue::UInt32:
-        plain = HasPlainGetter<UInt32PDTraits>(pd);
-        FillCheck<UInt32PDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        plain = FillDirect<UInt32PDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
     case DirectValue::Bool:
-        plain = HasPlainGetter<BoolPDTraits>(pd);
-        FillCheck<BoolPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
+        plain = FillDirect<BoolPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
     case DirectValue::Color:
-        plain = HasPlainGetter<ColorPDTraits>(pd);
-        FillCheck<ColorPDTraits>(pd, check.hasDefault, check.getter, check.defaultBits);
-        break;
-    case DirectValue::Enum:
-        check.getter = reinterpret_cast<void (*)()>(written.enumNumber);
-        std::memcpy(&check.defaultBits, &written.enumDefault, sizeof written.enumDefault);
+        plain = FillDirect<ColorPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
     }
     // Anything else goes the descriptor's own way, which reports it.
     if (!plain) {
-        check.direct = DirectValue::None;
-        check.getter = nullptr;
+        written.direct = DirectValue::None;
+        written.getter = nullptr;
     }
-    return check;
 }
 
-template <class T>
-[[gnu::always_inline]] inline bool XmlObjectWriter::IsCheckedValueWritten(Object* object, const Check& check,
+XmlObjectWriter::Check XmlObjectWriter::CheckOf(const Written& written)
+{
+    return {&written, written.getter, written.defaultBits, written.direct, written.hasDefault};
+}
+
+template <class T, class Source>
+[[gnu::always_inline]] inline bool XmlObjectWriter::IsCheckedValueWritten(Object* object, const Source& source,
                                                                           typename T::ValueType& value)
 {
     using Value = typename T::ValueType;
-    value = reinterpret_cast<GetterOf<T>>(check.getter)(*object);
-    if (!check.hasDefault)
+    value = reinterpret_cast<GetterOf<T>>(source.getter)(*object);
+    if (!source.hasDefault)
         return true;
     Value defaultValue;
-    std::memcpy(static_cast<void*>(&defaultValue), &check.defaultBits, sizeof defaultValue);
+    std::memcpy(static_cast<void*>(&defaultValue), &source.defaultBits, sizeof defaultValue);
     return !T::Equals(value, defaultValue);
 }
 
-template <class T, auto Format>
-[[gnu::always_inline]] inline void XmlObjectWriter::WriteCheckedValue(Object* object, const Check& check)
+template <class T, auto Format, class Source>
+[[gnu::always_inline]] inline void XmlObjectWriter::WriteCheckedValue(Object* object, const Source& source,
+                                                                      const Written& written)
 {
     typename T::ValueType value;
-    if (IsCheckedValueWritten<T>(object, check, value))
-        WriteAsciiValue<Format>(object, *check.written, value);
+    if (IsCheckedValueWritten<T>(object, source, value))
+        WriteAsciiValue<Format>(object, written, value);
+}
+
+template <class Source>
+[[gnu::always_inline]] inline bool XmlObjectWriter::WriteDirectValueAttribute(Object* object, const Source& source,
+                                                                              const Written& written)
+{
+    switch (source.direct) {
+    case DirectValue::None:
+        return false;
+    case DirectValue::Coord:
+        WriteCheckedValue<CoordPDTraits, &FormatCoordText>(object, source, written);
+        break;
+    case DirectValue::Bool:
+        WriteCheckedValue<BoolPDTraits, &FormatBoolText>(object, source, written);
+        break;
+    case DirectValue::Color: {
+        Color value;
+        if (IsCheckedValueWritten<ColorPDTraits>(object, source, value))
+            WriteColorValue(written, value);
+        break;
+    }
+    case DirectValue::Float:
+        WriteCheckedValue<FloatPDTraits, &FormatFloatText>(object, source, written);
+        break;
+    case DirectValue::Double:
+        WriteCheckedValue<DoublePDTraits, &FormatDoubleText>(object, source, written);
+        break;
+    case DirectValue::Int32:
+        WriteCheckedValue<Int32PDTraits, &FormatInt32Text>(object, source, written);
+        break;
+    case DirectValue::UInt32:
+        WriteCheckedValue<UInt32PDTraits, &FormatUInt32Text>(object, source, written);
+        break;
+    case DirectValue::Enum: {
+        const int64_t number = reinterpret_cast<int64_t (*)(Object&)>(source.getter)(*object);
+        int64_t defaultNumber;
+        std::memcpy(&defaultNumber, &source.defaultBits, sizeof defaultNumber);
+        if (!source.hasDefault || number != defaultNumber)
+            WriteEnumValue(object, written, number);
+        break;
+    }
+    }
+    return true;
 }
 
 bool XmlObjectWriter::WriteStaticAttributes(Object* object, const TypeNames& names)
 {
     for (const Check& check : names.checks) {
-        switch (check.direct) {
-        case DirectValue::None:
-            if (!check.hasDefault || check.written->valuePD->DiffersFromDefault(object))
-                WriteValueAttribute(object, *check.written);
-            break;
-        case DirectValue::Coord:
-            WriteCheckedValue<CoordPDTraits, &FormatCoordText>(object, check);
-            break;
-        case DirectValue::Bool:
-            WriteCheckedValue<BoolPDTraits, &FormatBoolText>(object, check);
-            break;
-        case DirectValue::Color: {
-            Color value;
-            if (IsCheckedValueWritten<ColorPDTraits>(object, check, value))
-                WriteColorValue(*check.written, value);
-            break;
-        }
-        case DirectValue::Float:
-            WriteCheckedValue<FloatPDTraits, &FormatFloatText>(object, check);
-            break;
-        case DirectValue::Double:
-            WriteCheckedValue<DoublePDTraits, &FormatDoubleText>(object, check);
-            break;
-        case DirectValue::Int32:
-            WriteCheckedValue<Int32PDTraits, &FormatInt32Text>(object, check);
-            break;
-        case DirectValue::UInt32:
-            WriteCheckedValue<UInt32PDTraits, &FormatUInt32Text>(object, check);
-            break;
-        case DirectValue::Enum: {
-            const int64_t number = reinterpret_cast<int64_t (*)(Object&)>(check.getter)(*object);
-            int64_t defaultNumber;
-            std::memcpy(&defaultNumber, &check.defaultBits, sizeof defaultNumber);
-            if (!check.hasDefault || number != defaultNumber)
-                WriteEnumValue(object, *check.written, number);
-            break;
-        }
-        }
+        if (WriteDirectValueAttribute(object, check, *check.written))
+            continue;
+        if (!check.hasDefault || check.written->valuePD->DiffersFromDefault(object))
+            WriteValueAttribute(object, *check.written);
     }
     bool hasChildren = false;
     for (const Written* written : names.children)

@@ -80,10 +80,12 @@ private:
         bool keepsText = false;
         // Only with an attributePrefix.
         DirectValue direct = DirectValue::None;
-        // For DirectValue::Enum: the value as a number, its default's and
-        // the names.
-        int64_t (*enumNumber)(Object& owner) = nullptr;
-        int64_t enumDefault = 0;
+        // For a direct kind, the getter of the plain static descriptor (its
+        // type told by direct; for Enum the value as a number) and the bits
+        // of its default.
+        void (*getter)() = nullptr;
+        uint64_t defaultBits = 0;
+        // For DirectValue::Enum: the names.
         const EnumNameValuePair* enumNames = nullptr;
         // For valuesPD: both names of its entries were found valid.
         bool entryNamesValid = false;
@@ -91,9 +93,7 @@ private:
 
     // What the attribute loop reads of one value attribute, packed: the
     // descriptors and Written entries of a dozen classes do not stay in the
-    // first-level cache together, these do. For a direct kind, the getter
-    // of the plain static descriptor (its type told by direct) and the bits
-    // of its default.
+    // first-level cache together, these do. As in written.
     struct Check {
         const Written* written = nullptr;
         void (*getter)() = nullptr;
@@ -138,27 +138,27 @@ private:
     // A value that differs from its default, or has none.
     void WriteValueAttribute(Object* object, const Written& written);
     static DirectValue DirectKindOf(const PropertyDescriptor& pd);
-    // The same for a descriptor with a direct kind, its value read and
-    // compared here; false, with nothing done, for any other descriptor.
-    bool WriteDirectValueAttribute(Object* object, const Written& written);
+    // The same for a descriptor with a direct kind, its value read through
+    // source's getter (a Written or its Check) and compared here; false,
+    // with nothing done, for any other descriptor.
+    template <class Source>
+    bool WriteDirectValueAttribute(Object* object, const Source& source, const Written& written);
     // Format is called directly: a call through a pointer here is one more
     // branch to guess per attribute.
     template <auto Format, class Value>
     void WriteAsciiValue(Object* object, const Written& written, Value value);
-    // The value of a plain static descriptor of traits T, formatted by
-    // format, when it is to be written.
-    template <class T, auto Format>
-    void WriteAsciiDirectValue(Object* object, const Written& written);
     void WriteColorValue(const Written& written, Color value);
     void WriteEnumValue(Object* object, const Written& written, int64_t number);
     // Makes an enumeration of written direct when its descriptor allows.
     static void DescribeEnum(Written& written);
+    // The getter and default bits of written's direct kind.
+    static void DescribeDirect(Written& written);
     static Check CheckOf(const Written& written);
-    // The value of check when it is to be written, read through its getter.
-    template <class T>
-    static bool IsCheckedValueWritten(Object* object, const Check& check, typename T::ValueType& value);
-    template <class T, auto Format>
-    void WriteCheckedValue(Object* object, const Check& check);
+    // The value of source when it is to be written, read through its getter.
+    template <class T, class Source>
+    static bool IsCheckedValueWritten(Object* object, const Source& source, typename T::ValueType& value);
+    template <class T, auto Format, class Source>
+    void WriteCheckedValue(Object* object, const Source& source, const Written& written);
     void WriteSubStringAttribute(Object* object, const Written& written, int32_t& subStringNumber);
     void WriteChildElements(Object* object, const Written& written);
     // The descriptor list of the object at depth, its room reused.
