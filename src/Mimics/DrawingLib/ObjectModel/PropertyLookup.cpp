@@ -72,15 +72,18 @@ void PropertyLookup::Insert(const StaticEntry& entry)
     _statics[slot] = entry;
 }
 
+inline const PropertyLookup::StaticEntry* PropertyLookup::FindStatic(std::u16string_view name) const
+{
+    for (std::size_t slot = SlotHash(name) & _mask; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
+        if (SameName(_statics[slot].name, name))
+            return &_statics[slot];
+    }
+    return nullptr;
+}
+
 PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view name) const
 {
-    const StaticEntry* hit = nullptr;
-    for (std::size_t slot = SlotHash(name) & _mask; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
-        if (SameName(_statics[slot].name, name)) {
-            hit = &_statics[slot];
-            break;
-        }
-    }
+    const StaticEntry* const hit = FindStatic(name);
     // Most chains have no provider below the hit: answered without asking
     // any, and without the frame that asking needs.
     if (_providers.empty() || (hit != nullptr && _providers.front().level >= hit->level))
@@ -90,11 +93,8 @@ PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view nam
 
 bool PropertyLookup::AnswersAlike(std::u16string_view name) const
 {
-    for (std::size_t slot = SlotHash(name) & _mask; _statics[slot].pd != nullptr; slot = (slot + 1) & _mask) {
-        if (SameName(_statics[slot].name, name))
-            return _providers.empty() || _providers.front().level >= _statics[slot].level;
-    }
-    return false;
+    const StaticEntry* const hit = FindStatic(name);
+    return hit != nullptr && (_providers.empty() || _providers.front().level >= hit->level);
 }
 
 PropertyDescriptor* PropertyLookup::FindWithProviders(Object* object, std::u16string_view name,

@@ -64,6 +64,8 @@ private:
     // three units, and linear probing in a table at most half full.
     static std::size_t SlotHash(std::u16string_view name) noexcept;
     void Insert(const StaticEntry& entry);
+    // The static descriptor of that name first in walk order, or null.
+    const StaticEntry* FindStatic(std::u16string_view name) const;
     // Find's rest when a dynamic provider comes before hit (or there is none).
     PropertyDescriptor* FindWithProviders(Object* object, std::u16string_view name, const StaticEntry* hit) const;
 
