@@ -2,6 +2,7 @@
 // range check with its previous value, the sliders, the alternate set and
 // the restart notice, colour-table dimming switched on and off.
 
+#include "PageControls.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "dialogs/properties/AccessSheetFakes.h"
@@ -51,7 +52,7 @@ protected:
     template <class T = QLineEdit>
     T* Control(int id) const
     {
-        return page->findChild<T*>(QStringLiteral("c%1").arg(id));
+        return PageControls::Control<T>(*page, id);
     }
     // Types into the edit and moves the focus on, as leaving it does.
     void Type(int id, const QString& text)

@@ -1,6 +1,7 @@
 // The Permissions page: the horn rows of the available horns, the EAS
 // panel and call rules behind CALLFROM, the Level and Call From combos.
 
+#include "PageControls.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "dialogs/properties/AccessSheetFakes.h"
@@ -50,7 +51,7 @@ protected:
     template <class T = QWidget>
     T* Control(int id) const
     {
-        return page->findChild<T*>(QStringLiteral("c%1").arg(id));
+        return PageControls::Control<T>(*page, id);
     }
 
     StationSettings settings;

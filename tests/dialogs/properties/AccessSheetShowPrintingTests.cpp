@@ -1,6 +1,7 @@
 // The Show page's alarm-page and number rules and the Printing page's
 // printer lists.
 
+#include "PageControls.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "dialogs/properties/AccessSheetFakes.h"
@@ -50,7 +51,7 @@ protected:
     template <class T = QWidget>
     T* Control(int id) const
     {
-        return page->findChild<T*>(QStringLiteral("c%1").arg(id));
+        return PageControls::Control<T>(*page, id);
     }
 
     StationSettings settings;
@@ -186,7 +187,7 @@ protected:
         page->show();
         return *page;
     }
-    QComboBox* Combo(int id) const { return page->findChild<QComboBox*>(QStringLiteral("c%1").arg(id)); }
+    QComboBox* Combo(int id) const { return PageControls::Control<QComboBox>(*page, id); }
 
     StationSettings settings;
     RequiredLevelTable levels = Levels(3);

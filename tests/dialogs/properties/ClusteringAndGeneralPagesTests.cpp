@@ -1,6 +1,7 @@
 // The Clustering/Panel-PC and General Page Permissions pages of the Client
 // Properties sheet.
 
+#include "PageControls.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
@@ -42,18 +43,8 @@ public:
     int stops = 0;
 };
 
-template <typename T>
-T* Control(const QWidget& page, int id)
-{
-    return page.findChild<T*>(SheetControls::ControlName(id));
-}
-
-void Retype(QLineEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
+using PageControls::Control;
+using PageControls::Retype;
 
 TEST(CAccessSheetClustering, ClusterNameSetsTheFlagAndIsWrittenAsTyped)
 {

@@ -1,6 +1,7 @@
 // The Joystick and desk-keyboard pages of the Client Properties sheet; the
 // desk keyboard's through the tests' stand-in plug-in.
 
+#include "PageControls.h"
 #include "TestSupport/QtApplication.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/station/StationSettings.h"
@@ -27,18 +28,8 @@
 
 namespace {
 
-template <typename T>
-T* PageControl(const QWidget& page, int id)
-{
-    return page.findChild<T*>(SheetControls::ControlName(id));
-}
-
-void RetypeEdit(QLineEdit* edit, const QString& text)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
+using PageControls::Control;
+using PageControls::Retype;
 
 StationSettings JoystickSettings()
 {
@@ -69,8 +60,8 @@ TEST(CAccessSheetJoystick, EachEditChangesItsOwnKeyAndAnUnchangedPageWritesAllVa
         expected.push_back("Joystick/BUTTON_" + std::to_string(i) + "=" + std::to_string(200 + i));
     EXPECT_EQ(unchanged.Writes(), expected);
 
-    RetypeEdit(PageControl<QLineEdit>(page, 1144), QStringLiteral("808"));
-    RetypeEdit(PageControl<QLineEdit>(page, 1366), QStringLiteral(""));
+    Retype(Control<QLineEdit>(page, 1144), QStringLiteral("808"));
+    Retype(Control<QLineEdit>(page, 1366), QStringLiteral(""));
     PageSaveRecorder changed;
     page.Save(changed);
     EXPECT_EQ(changed.Value("Joystick", "SLIDER_2_CHANNEL"), "808");
@@ -90,20 +81,20 @@ TEST(CAccessSheetJoystick, EditsTakeAnyLengthUpToThe32BitRangeAndFollowTheUseChe
     page.SetUserLevel(kEditingLevel);
     page.Load();
     page.show();
-    QLineEdit* xAxis = PageControl<QLineEdit>(page, 1342);
-    RetypeEdit(xAxis, QStringLiteral("2147483647"));
+    QLineEdit* xAxis = Control<QLineEdit>(page, 1342);
+    Retype(xAxis, QStringLiteral("2147483647"));
     EXPECT_EQ(xAxis->text(), QStringLiteral("2147483647"));
     // One more digit, or a larger last digit, would overflow: refused.
     QTest::keyClick(xAxis, Qt::Key_5);
     EXPECT_EQ(xAxis->text(), QStringLiteral("2147483647"));
-    RetypeEdit(xAxis, QStringLiteral("2147483648"));
+    Retype(xAxis, QStringLiteral("2147483648"));
     EXPECT_EQ(xAxis->text(), QStringLiteral("214748364"));
-    RetypeEdit(xAxis, QStringLiteral("-12x"));
+    Retype(xAxis, QStringLiteral("-12x"));
     EXPECT_EQ(xAxis->text(), QStringLiteral("12"));
 
-    PageControl<QCheckBox>(page, CAccessSheetJoystick::kUseCheck)->click();
+    Control<QCheckBox>(page, CAccessSheetJoystick::kUseCheck)->click();
     EXPECT_FALSE(xAxis->isEnabled());
-    EXPECT_FALSE(PageControl<QLineEdit>(page, 1366)->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>(page, 1366)->isEnabled());
     PageSaveRecorder ini;
     page.Save(ini);
     EXPECT_EQ(ini.Value("Joystick", "USEJOYSTICK"), "0");
@@ -120,8 +111,8 @@ TEST(CAccessSheetJoystick, TooFewRightsDisableTheControlsAndWriteNothing)
     page.SetUserLevel(kTooFewRightsLevel);
     page.Load();
     page.show();
-    EXPECT_FALSE(PageControl<QCheckBox>(page, CAccessSheetJoystick::kUseCheck)->isEnabled());
-    EXPECT_FALSE(PageControl<QLineEdit>(page, 1146)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(page, CAccessSheetJoystick::kUseCheck)->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>(page, 1146)->isEnabled());
     PageSaveRecorder ini;
     page.Save(ini);
     EXPECT_TRUE(ini.Writes().empty());
@@ -196,8 +187,8 @@ protected:
         QCoreApplication::processEvents();
         return *_page;
     }
-    QString Text(int id) const { return PageControl<QLineEdit>(*_page, id)->text(); }
-    void Click(int id) const { PageControl<QAbstractButton>(*_page, id)->click(); }
+    QString Text(int id) const { return Control<QLineEdit>(*_page, id)->text(); }
+    void Click(int id) const { Control<QAbstractButton>(*_page, id)->click(); }
 
     std::filesystem::path _dir;
     RequiredLevelTable _levels = PageLevels();
@@ -215,16 +206,16 @@ TEST_F(DpKeyboardPageTest, StartThenAxisMovementShowsMinimaAndMaximaButWithoutSa
     _plugin->LoadDpKeyboardPlugin(false);
     ASSERT_TRUE(_plugin->IsConnected());
     CAccessSheetDPKeyboard& page = Page();
-    EXPECT_FALSE(PageControl<QPushButton>(page, CAccessSheetDPKeyboard::kStartButton)->isVisible());
-    EXPECT_FALSE(PageControl<QLineEdit>(page, CAccessSheetDPKeyboard::kDeadBandEdit)->isVisible());
+    EXPECT_FALSE(Control<QPushButton>(page, CAccessSheetDPKeyboard::kStartButton)->isVisible());
+    EXPECT_FALSE(Control<QLineEdit>(page, CAccessSheetDPKeyboard::kDeadBandEdit)->isVisible());
 
     Click(CAccessSheetDPKeyboard::kDoCalibrate);
     EXPECT_TRUE(page.IsCalibrationTimerRunning());
-    EXPECT_TRUE(PageControl<QPushButton>(page, CAccessSheetDPKeyboard::kStartButton)->isVisible());
-    EXPECT_FALSE(PageControl<QLineEdit>(page, 1375)->isEnabled());
-    EXPECT_FALSE(PageControl<QCheckBox>(page, CAccessSheetDPKeyboard::kUseCheck)->isEnabled());
-    EXPECT_FALSE(PageControl<QLineEdit>(page, 1420)->isVisible());
-    EXPECT_FALSE(PageControl<QGroupBox>(page, 1461)->isVisible());
+    EXPECT_TRUE(Control<QPushButton>(page, CAccessSheetDPKeyboard::kStartButton)->isVisible());
+    EXPECT_FALSE(Control<QLineEdit>(page, 1375)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(page, CAccessSheetDPKeyboard::kUseCheck)->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>(page, 1420)->isVisible());
+    EXPECT_FALSE(Control<QGroupBox>(page, 1461)->isVisible());
     // Before Start the timer only shows the raw values.
     SetInput(70);
     page.OnCalibrationTimer();
@@ -232,7 +223,7 @@ TEST_F(DpKeyboardPageTest, StartThenAxisMovementShowsMinimaAndMaximaButWithoutSa
     EXPECT_EQ(Text(1456), QStringLiteral("62"));
 
     Click(CAccessSheetDPKeyboard::kStartButton);
-    EXPECT_FALSE(PageControl<QPushButton>(page, CAccessSheetDPKeyboard::kStartButton)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(page, CAccessSheetDPKeyboard::kStartButton)->isEnabled());
     for (const int id : CAccessSheetDPKeyboard::kMinMaxEdits)
         EXPECT_EQ(Text(id), QStringLiteral("0")) << id;
     for (const int raw : {40, 120, 180, 90}) {
@@ -311,11 +302,11 @@ TEST_F(DpKeyboardPageTest, SwitchingOnLoadsThePluginAtOnceAndAMissingOneIsReport
         _plugin->Unload();
         _settings.useDpKeyboard = 0;
         CAccessSheetDPKeyboard& page = Page();
-        EXPECT_FALSE(PageControl<QLineEdit>(page, 1375)->isEnabled());
+        EXPECT_FALSE(Control<QLineEdit>(page, 1375)->isEnabled());
         Click(CAccessSheetDPKeyboard::kUseCheck);
-        EXPECT_TRUE(PageControl<QLineEdit>(page, 1375)->isEnabled());
-        EXPECT_TRUE(PageControl<QLineEdit>(page, 1418)->isEnabled());
-        RetypeEdit(PageControl<QLineEdit>(page, 1374), QStringLiteral("302"));
+        EXPECT_TRUE(Control<QLineEdit>(page, 1375)->isEnabled());
+        EXPECT_TRUE(Control<QLineEdit>(page, 1418)->isEnabled());
+        Retype(Control<QLineEdit>(page, 1374), QStringLiteral("302"));
         const std::size_t boxes = _box.ShownBoxes().size();
         PageSaveRecorder ini;
         page.Save(ini);
@@ -345,7 +336,7 @@ TEST_F(DpKeyboardPageTest, TooFewRightsDisableEveryControlAndWriteNothing)
     CAccessSheetDPKeyboard& page = Page(kTooFewRightsLevel);
     for (const int id :
          {CAccessSheetDPKeyboard::kUseCheck, CAccessSheetDPKeyboard::kDoCalibrate, 1375, 1434, 1408, 1453, 1418})
-        EXPECT_FALSE(PageControl<QWidget>(page, id)->isEnabled()) << id;
+        EXPECT_FALSE(Control<QWidget>(page, id)->isEnabled()) << id;
     PageSaveRecorder ini;
     page.Save(ini);
     EXPECT_TRUE(ini.Writes().empty());

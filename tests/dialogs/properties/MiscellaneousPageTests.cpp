@@ -1,5 +1,6 @@
 // The Miscellaneous page of the Client Properties sheet.
 
+#include "PageControls.h"
 #include "SystemUtilities/ITimeZoneSystem.h"
 #include "SystemUtilities/IniFile.h"
 #include "TestSupport/QtApplication.h"
@@ -130,7 +131,7 @@ protected:
     template <typename T>
     T* Control(int id) const
     {
-        return _page->findChild<T*>(SheetControls::ControlName(id));
+        return PageControls::Control<T>(*_page, id);
     }
     std::string TimeZoneKey(const char* key) const
     {
