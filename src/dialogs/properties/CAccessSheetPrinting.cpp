@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -86,21 +85,10 @@ void CAccessSheetPrinting::BuildControls()
     pagesGrid->addWidget(_combos[kLinePages], 1, 1);
     pagesGrid->addWidget(check(pages, 1120, "Print background (Applies for mimics only)", _printBackground), 2, 0);
     pagesGrid->addWidget(check(pages, 1126, "Use color at new Alarm line", _printNewAlarmColor), 3, 0);
-    auto* colorButton = new QPushButton(QStringLiteral("&Color"), pages);
-    colorButton->setObjectName(ControlName(1232));
-    _swatch = Label(pages, 1264, QString());
-    _swatch->setFixedSize(40, 20);
-    _swatch->setAutoFillBackground(true);
-    pagesGrid->addWidget(colorButton, 3, 1);
+    _swatch = Swatch(pages, 1264);
+    pagesGrid->addWidget(ColourButton(pages, 1232, this, _choosers, _alarmColor, _swatch), 3, 1);
     pagesGrid->addWidget(_swatch, 3, 2);
     pagesGrid->addWidget(check(pages, 1127, "Use bold at new Alarm line", _printNewAlarmBold), 4, 0);
-    connect(colorButton, &QPushButton::clicked, this, [this] {
-        uint32_t chosen = _alarmColor;
-        if (_choosers.ChooseColour(this, _alarmColor, chosen) && chosen != _alarmColor) {
-            _alarmColor = chosen;
-            ShowSwatch();
-        }
-    });
 
     auto* demand = new QGroupBox(QStringLiteral("Demand Log Settings"), this);
     auto* demandGrid = new QGridLayout(demand);
@@ -122,7 +110,7 @@ void CAccessSheetPrinting::BuildControls()
 
     _initialised = true;
     FillPrinters();
-    ShowSwatch();
+    PaintSwatch(_swatch, _alarmColor);
     ApplyRules();
 }
 
@@ -176,13 +164,6 @@ void CAccessSheetPrinting::ApplyRules()
     Enable(this, 1122, IsChecked(this, 1121));
     Enable(this, 1124, IsChecked(this, 1123));
     Enable(this, 1125, IsChecked(this, 1123));
-}
-
-void CAccessSheetPrinting::ShowSwatch()
-{
-    QPalette palette = _swatch->palette();
-    palette.setColor(QPalette::Window, FromColorRef(_alarmColor));
-    _swatch->setPalette(palette);
 }
 
 int32_t CAccessSheetPrinting::ChosenPrinter(Choice choice) const

@@ -36,7 +36,6 @@ private:
 
     void FillPrinters();
     void ApplyRules();
-    void ShowSwatch();
     int32_t ChosenPrinter(Choice choice) const;
 
     StationSettings& _settings;

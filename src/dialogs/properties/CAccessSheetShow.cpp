@@ -195,20 +195,10 @@ void CAccessSheetShow::BuildControls()
     auto* splash = new QGroupBox(QStringLiteral("Splash Screen"), this);
     auto* splashGrid = new QGridLayout(splash);
     layout->addWidget(splash);
-    auto* colorButton = new QPushButton(QStringLiteral("&Color"), splash);
-    colorButton->setObjectName(ControlName(1126));
-    _swatch = Label(splash, 1127, QString());
-    _swatch->setFixedSize(40, 20);
-    _swatch->setAutoFillBackground(true);
+    _swatch = Swatch(splash, 1127);
+    QPushButton* colorButton = ColourButton(splash, 1126, this, _choosers, _splashColor, _swatch);
     row(splashGrid, 0, {Label(splash, 1128, QStringLiteral("The Current Splash BG Color is:")), _swatch, colorButton});
-    connect(colorButton, &QPushButton::clicked, this, [this] {
-        uint32_t chosen = _splashColor;
-        if (_choosers.ChooseColour(this, _splashColor, chosen) && chosen != _splashColor) {
-            _splashColor = chosen;
-            ShowSwatch();
-        }
-    });
-    ShowSwatch();
+    PaintSwatch(_swatch, _splashColor);
     layout->addStretch(1);
 
     // Typing beyond a bound gives the bound at once.
@@ -293,15 +283,6 @@ void CAccessSheetShow::ApplyEnableRules()
     Enable(this, 1337, IsChecked(this, 1335));
     Enable(this, 1505, IsChecked(this, 1504));
     Enable(this, 1506, IsChecked(this, 1504));
-}
-
-void CAccessSheetShow::ShowSwatch()
-{
-    if (_swatch == nullptr)
-        return;
-    QPalette palette = _swatch->palette();
-    palette.setColor(QPalette::Window, FromColorRef(_splashColor));
-    _swatch->setPalette(palette);
 }
 
 bool CAccessSheetShow::Validate()

@@ -43,7 +43,6 @@ private:
     void ApplyTagNameRule();
     void ApplyEnableRules();
     void ReadOnClose();
-    void ShowSwatch();
 
     StationSettings& _settings;
     IShowPageActions& _actions;

@@ -1,9 +1,13 @@
 #include "dialogs/properties/SheetControls.h"
 
+#include "dialogs/properties/ISheetChoosers.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -102,6 +106,38 @@ uint32_t ToColorRef(const QColor& color)
 {
     return static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8)
         | (static_cast<uint32_t>(color.blue()) << 16);
+}
+
+QLabel* Swatch(QWidget* parent, int id)
+{
+    QLabel* swatch = Label(parent, id, QString());
+    swatch->setFixedSize(40, 20);
+    swatch->setAutoFillBackground(true);
+    return swatch;
+}
+
+void PaintSwatch(QLabel* swatch, uint32_t color)
+{
+    if (swatch == nullptr)
+        return;
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, FromColorRef(color));
+    swatch->setPalette(palette);
+}
+
+QPushButton* ColourButton(QWidget* parent, int id, QWidget* owner, ISheetChoosers& choosers, uint32_t& color,
+                          QLabel* swatch)
+{
+    auto* button = new QPushButton(QStringLiteral("&Color"), parent);
+    button->setObjectName(ControlName(id));
+    QObject::connect(button, &QPushButton::clicked, owner, [owner, &choosers, &color, swatch] {
+        uint32_t chosen = color;
+        if (choosers.ChooseColour(owner, color, chosen) && chosen != color) {
+            color = chosen;
+            PaintSwatch(swatch, color);
+        }
+    });
+    return button;
 }
 
 } // namespace SheetControls

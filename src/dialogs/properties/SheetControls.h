@@ -9,8 +9,10 @@ class QCheckBox;
 class QColor;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
+class ISheetChoosers;
 
 // What the sheet's pages share in building and reading their controls:
 // controls are named "c<id>" after their dialog control ids.
@@ -33,5 +35,13 @@ int32_t Flag(const QAbstractButton* button);
 int32_t ToInt(const QString& text);
 QColor FromColorRef(uint32_t color);
 uint32_t ToColorRef(const QColor& color);
+// A 40 x 20 sample that PaintSwatch fills with a colour.
+QLabel* Swatch(QWidget* parent, int id);
+// Shows color (a COLORREF) on swatch, when there is one.
+void PaintSwatch(QLabel* swatch, uint32_t color);
+// "&Color": the chooser asked over owner; another colour chosen is kept in
+// color and painted on swatch.
+QPushButton* ColourButton(QWidget* parent, int id, QWidget* owner, ISheetChoosers& choosers, uint32_t& color,
+                          QLabel* swatch);
 
 } // namespace SheetControls
