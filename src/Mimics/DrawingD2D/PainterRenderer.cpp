@@ -511,9 +511,11 @@ void PainterRenderer::FillRectangle(uint32_t fillArgb, LightingStyle lighting, u
         return;
     const Rect normalized = rect.Normalized();
     if (cornerRadius <= 0.0f && lighting == LightingStyle::None && pattern == FillPattern::Solid
-        && FillsWholePixels(normalized)) {
-        // Whole pixels are covered whole whichever way: no path to build
-        // and scan.
+        && (FillsWholePixels(normalized) || Painter().testRenderHint(QPainter::Antialiasing))) {
+        // Whole pixels are covered whole whichever way. Antialiased, the
+        // painter's own rectangle fill differs from a filled path only by a
+        // few levels of coverage in the edge pixels, and builds and scans no
+        // path: that is most of a small rectangle's cost.
         Painter().fillRect(ToQRect(normalized), QColor::fromRgba(fillArgb));
         return;
     }

@@ -1,5 +1,6 @@
 // Plain rectangles skip the painter path: their borders and whole-pixel
-// fills must come out pixel for pixel as the path drawing gives them.
+// fills must come out pixel for pixel as the path drawing gives them, and
+// other antialiased fills within a few levels in their edge pixels.
 
 #include "Mimics/DrawingD2D/PainterRenderer.h"
 #include "TestSupport/QtApplication.h"
@@ -10,6 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -37,6 +41,9 @@ const Setting kTransforms[] = {
 
 const uint32_t kColours[] = {0xFF000000u, 0x80FF0000u, 0xFF2060A0u};
 
+// How far an antialiased edge pixel's channel may come out from the path's.
+constexpr int kEdgeLevels = 8;
+
 // The picture of draw on a grey image, antialiased or not.
 template <class Draw>
 QImage Picture(const Matrix& transform, bool antialiased, Draw draw)
@@ -56,6 +63,21 @@ QImage Picture(const Matrix& transform, bool antialiased, Draw draw)
 
 // The painter as the renderer sets it for a path of its own.
 QPainter& PathPainter(PainterRenderer& renderer) { return *renderer.GetPainter(); }
+
+// The largest difference of one colour channel between two pictures.
+int LargestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < kSize; ++y) {
+        const auto* lineA = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+        for (int x = 0; x < kSize; ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(static_cast<int>((lineA[x] >> shift) & 0xFFu)
+                                                     - static_cast<int>((lineB[x] >> shift) & 0xFFu)));
+    }
+    return largest;
+}
 
 QPen BorderPen(uint32_t argb, float width, bool dashed)
 {
@@ -130,7 +152,12 @@ TEST(PainterRendererFastPathTest, SolidFillIsTheFilledPath)
                         path.addRect(QRectF(normalized.x, normalized.y, normalized.width, normalized.height));
                         PathPainter(r).fillPath(path, QBrush(QColor::fromRgba(argb)));
                     });
-                    ASSERT_TRUE(drawn == expected);
+                    // A pixel off either way differs by far more than the
+                    // coverage rounding of an edge.
+                    if (!antialiased)
+                        ASSERT_TRUE(drawn == expected);
+                    else
+                        ASSERT_LE(LargestChannelDifference(drawn, expected), kEdgeLevels);
                 }
             }
         }
