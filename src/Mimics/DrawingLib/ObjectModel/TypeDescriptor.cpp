@@ -73,15 +73,16 @@ TypeDescriptor::TypeDescriptor(const char16_t* className, const char16_t* displa
 
 TypeDescriptor::~TypeDescriptor()
 {
+    // Whatever its name: a later type may be built at this address, and
+    // answers kept by address must not hold for it.
+    _registryGeneration.fetch_add(1, std::memory_order_relaxed);
     if (_className == nullptr)
         return;
     // Only our own entry: a rejected duplicate must not take the first one along.
     Registry& registry = GetRegistry();
     auto it = registry.find(StringBuffer(_className));
-    if (it != registry.end() && it->second == this) {
+    if (it != registry.end() && it->second == this)
         registry.erase(it);
-        _registryGeneration.fetch_add(1, std::memory_order_relaxed);
-    }
 }
 
 const PropertyLookup& TypeDescriptor::GetPropertyLookup() const

@@ -26,11 +26,26 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace Drawing {
 
+struct XmlObjectWriter::TypeTable {
+    // Nodes stay put: the Written entries point into their own TypeNames.
+    std::unordered_map<const TypeDescriptor*, TypeNames> names;
+};
+
 namespace {
+
+// The tables a thread's writers of one class share, for one generation of
+// the type registry.
+struct SharedTypeTable {
+    const std::type_info* writerClass = nullptr;
+    uint64_t generation = 0;
+    std::shared_ptr<void> table;
+};
+thread_local std::vector<SharedTypeTable> sharedTypeTables;
 
 // Gives the binding of pd the name its property is written under.
 void RetargetBinding(Object* object, PropertyDescriptor* pd, const StringBuffer& name)
@@ -101,9 +116,40 @@ char* FormatBoolText(bool value, char* out)
 } // namespace
 
 XmlObjectWriter::XmlObjectWriter(ICharWriteStream* target)
+    : XmlObjectWriter(target, typeid(XmlObjectWriter))
+{}
+
+XmlObjectWriter::XmlObjectWriter(ICharWriteStream* target, const std::type_info& textsFixedBy)
     : XmlWriter(target)
     , _valueText(kValueTextReserve)
+    , _textsFixedBy(&textsFixedBy)
 {}
+
+void XmlObjectWriter::TakeTables()
+{
+    const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
+    if (_tables != nullptr && generation == _tablesGeneration)
+        return;
+    _lastType = nullptr;
+    _lastTypeNames = nullptr;
+    _recentTypes = {};
+    _tablesGeneration = generation;
+    // The most derived class decides: only it knows what KeepsValueText answers.
+    if (typeid(*this) != *_textsFixedBy) {
+        _tables = std::make_shared<TypeTable>();
+        return;
+    }
+    auto shared = std::find_if(sharedTypeTables.begin(), sharedTypeTables.end(),
+                               [this](const SharedTypeTable& entry) { return *entry.writerClass == *_textsFixedBy; });
+    if (shared == sharedTypeTables.end())
+        shared = sharedTypeTables.insert(shared, SharedTypeTable{_textsFixedBy, generation, nullptr});
+    if (shared->table == nullptr || shared->generation != generation) {
+        // A writer still working on the old tables keeps them.
+        shared->table = std::make_shared<TypeTable>();
+        shared->generation = generation;
+    }
+    _tables = std::static_pointer_cast<TypeTable>(shared->table);
+}
 
 void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
 {
@@ -159,7 +205,7 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             return *_lastTypeNames;
         }
     }
-    auto [it, inserted] = _typeNames.try_emplace(type);
+    auto [it, inserted] = _tables->names.try_emplace(type);
     TypeNames& names = it->second;
     if (inserted) {
         names.className = ViewOf(type->GetClassName());
@@ -251,6 +297,8 @@ void XmlObjectWriter::WriteObject(Object* object)
         WriteObjectElement(object);
         return;
     }
+    // Not while a tree is being written: its tables stay as they were.
+    TakeTables();
     // The whole tree is gathered and handed on in large pieces; what was
     // written before a failure still reaches the target.
     BeginBuffering();

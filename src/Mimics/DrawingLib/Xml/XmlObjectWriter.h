@@ -7,9 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     void WriteObject(Object* object);
 
 protected:
+    // For a subclass whose KeepsValueText answers from the descriptor alone:
+    // writers of exactly the class textsFixedBy (a subclass of it builds its
+    // own) share what they find per type with the writers of that class
+    // before them on the same thread.
+    XmlObjectWriter(ICharWriteStream* target, const std::type_info& textsFixedBy);
+
     virtual void OnBeginObject(Object* object);
     virtual void OnEndObject(Object* object);
     virtual void OnBeginChildObject(Object* object, ObjectPropertyDescriptor* pd, Object* child);
@@ -49,7 +56,8 @@ protected:
     // Whether GetValueText gives pd's own text unchanged: the writer then
     // writes the values of plain static descriptors of the common kinds
     // itself, straight as bytes. An override of GetValueText that changes
-    // some texts answers false for them.
+    // some texts answers false for them. The answer is kept (see the
+    // constructor with textsFixedBy).
     virtual bool KeepsValueText(ValuePropertyDescriptor* pd);
 
 private:
@@ -125,6 +133,13 @@ private:
         std::vector<Check> checks;
     };
 
+    // What the writer found per type, kept while no type goes (types
+    // registered and removed at run time, unnamed ones too): a later type
+    // may take the address of one gone.
+    struct TypeTable;
+    // Makes _tables current for the types alive now.
+    void TakeTables();
+
     void WriteObjectElement(Object* object);
     // The attributes of an object with only its type's static descriptors;
     // whether it has child elements.
@@ -178,7 +193,9 @@ private:
 
     StringBuffer _valueText;
     std::array<ColorBytes, kColorSlots> _colorBytes;
-    std::unordered_map<const TypeDescriptor*, TypeNames> _typeNames;
+    const std::type_info* _textsFixedBy = nullptr;
+    std::shared_ptr<TypeTable> _tables;
+    uint64_t _tablesGeneration = 0;
     const TypeDescriptor* _lastType = nullptr;
     const TypeNames* _lastTypeNames = nullptr;
     // The types met lately, by their address: a page mixes a few classes,

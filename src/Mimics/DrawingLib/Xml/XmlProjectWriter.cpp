@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Text/RelativePath.h"
 
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace Drawing {
@@ -29,7 +30,7 @@ bool IsPathType(const char16_t* typeName)
 } // namespace
 
 XmlProjectWriter::XmlProjectWriter(ICharWriteStream* target, StringBuffer filePath)
-    : XmlObjectWriter(target)
+    : XmlObjectWriter(target, typeid(XmlProjectWriter))
     , _pageFolder(std::move(filePath))
 {
     if (!PathRemoveFileSpec(_pageFolder))

@@ -223,6 +223,9 @@ protected:
 TEST(DirectValueWriterTest, WriterThatChangesATextWritesItsOwn)
 {
     const ObjectRef<DirectValuesHolder> holder = MakeHolder(4);
+    // A plain writer on the same thread first: what it found per type is
+    // not for a writer of another class.
+    EXPECT_NE(XmlTests::WriteDocument(holder.Get()).find("<WriterDirectValues Coord=\"10\" "), std::string::npos);
     auto buffer = MakeObject<WriteBuffer>();
     auto encoder = MakeObject<UTF8Encoder>(buffer.Get());
     MillimetreWriter writer(encoder.Get());

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,28 @@ StaticValuePropertyDescriptor<CoordPDTraits>
 PropertyDescriptor* const kBadlyNamedPDs[] = {&BadlyNamedShape::GoodPD, &BadlyNamedShape::BadPD};
 const TypeDescriptor BadlyNamedShape::StaticType(u"xmlBadlyNamedShape", nullptr, &Object::StaticType, nullptr,
                                                  kBadlyNamedPDs);
+
+// Stands for the types made and dropped at run time, here unnamed ones:
+// its instances answer with whatever type the test holds in its place.
+class StandInShape : public Object {
+public:
+    static std::optional<TypeDescriptor> type;
+    static StaticValuePropertyDescriptor<CoordPDTraits> FirstPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> SecondPD;
+
+    const TypeDescriptor* GetType() const override { return &*type; }
+
+    float first = 1.0f;
+    float second = 2.0f;
+};
+
+std::optional<TypeDescriptor> StandInShape::type;
+StaticValuePropertyDescriptor<CoordPDTraits>
+    StandInShape::FirstPD({.name = u"First"}, 0.0f, FieldAccessors<CoordPDTraits, &StandInShape::first>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    StandInShape::SecondPD({.name = u"Second"}, 0.0f, FieldAccessors<CoordPDTraits, &StandInShape::second>());
+PropertyDescriptor* const kStandInFirstPDs[] = {&StandInShape::FirstPD};
+PropertyDescriptor* const kStandInSecondPDs[] = {&StandInShape::SecondPD};
 
 long CountOf(const std::vector<std::u16string>& expressions, std::u16string_view expression)
 {
@@ -83,6 +106,32 @@ TEST(XmlObjectWriterTest, ValidNamesWrittenTwiceReportNothing)
     EXPECT_EQ(XmlTests::WriteDocument(holder.Get()), first);
     EXPECT_TRUE(reports.Empty());
     EXPECT_NE(first.find("<PageTestShape BorderWidth=\"3\"/>"), std::string::npos);
+}
+
+// Writers remember what they found per type by its address; a type built
+// where one went is another type all the same.
+TEST(XmlObjectWriterTest, ATypeBuiltWhereOneWentIsWrittenByItsOwnDescriptors)
+{
+    // An unnamed type's element has no valid name.
+    TestSupport::RecordingFatalReporter reports;
+    StandInShape::type.emplace(nullptr, nullptr, &Object::StaticType, nullptr, kStandInFirstPDs);
+    std::string before;
+    {
+        auto shape = MakeObject<StandInShape>();
+        before = XmlTests::WriteDocument(shape.Get());
+    }
+    StandInShape::type.reset();
+    StandInShape::type.emplace(nullptr, nullptr, &Object::StaticType, nullptr, kStandInSecondPDs);
+    std::string after;
+    {
+        auto shape = MakeObject<StandInShape>();
+        after = XmlTests::WriteDocument(shape.Get());
+    }
+    StandInShape::type.reset();
+
+    EXPECT_NE(before.find(" First=\"1\""), std::string::npos) << before;
+    EXPECT_NE(after.find(" Second=\"2\""), std::string::npos) << after;
+    EXPECT_EQ(after.find("First"), std::string::npos) << after;
 }
 
 // Far more text than the writer gathers before handing it on, with escapes
