@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -264,6 +265,8 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             prefix[length - 1] = '"';
             written.attributePrefix = std::string_view(prefix, PaddedSize(length));
             at += PaddedSize(length);
+            if (written.direct == DirectValue::Enum)
+                MakeEnumTexts(written);
         }
     }
     if (inserted) {
@@ -637,8 +640,43 @@ template <auto Format, class Value>
     EndAsciiValue(reinterpret_cast<uint8_t*>(Format(value, reinterpret_cast<char*>(out))));
 }
 
+void XmlObjectWriter::MakeEnumTexts(Written& written)
+{
+    // Enumerations of a few values from 0 mostly; others take the table.
+    constexpr int32_t kMaxValue = 63;
+    const std::string_view prefix = written.attributePrefix.substr(0, written.attributePrefixLength);
+    for (int32_t value = 0; value <= kMaxValue; ++value) {
+        const EnumNameValuePair* entry = FindEnumValue(written.enumNames, value);
+        if (entry == nullptr)
+            continue;
+        const std::u16string_view name(entry->name);
+        if (!IsPlainAsciiValue(name) || prefix.size() + name.size() > UINT16_MAX - 8)
+            continue;
+        written.enumTextAt.resize(std::max(written.enumTextAt.size(), static_cast<std::size_t>(value) + 1));
+        Written::EnumText& at = written.enumTextAt[static_cast<std::size_t>(value)];
+        at.offset = static_cast<uint32_t>(written.enumTexts.size());
+        at.length = static_cast<uint16_t>(prefix.size() + name.size());
+        at.paddedSize = static_cast<uint16_t>(PaddedSize(at.length));
+        written.enumTexts.append(prefix);
+        std::transform(name.begin(), name.end(), std::back_inserter(written.enumTexts),
+                       [](char16_t unit) { return static_cast<char>(unit); });
+        written.enumTexts.append(at.paddedSize - at.length, ' ');
+    }
+}
+
 void XmlObjectWriter::WriteEnumValue(Object* object, const Written& written, int64_t number)
 {
+    const auto value = static_cast<int32_t>(number);
+    if (value >= 0 && static_cast<std::size_t>(value) < written.enumTextAt.size()) {
+        const Written::EnumText& text = written.enumTextAt[static_cast<std::size_t>(value)];
+        if (text.length != 0) {
+            const std::string_view padded(written.enumTexts.data() + text.offset, text.paddedSize);
+            if (uint8_t* const out = BeginAsciiValue(padded, text.length, 0)) {
+                EndAsciiValue(out);
+                return;
+            }
+        }
+    }
     // The traits format the number as int32_t; a number without a name
     // goes their way, which reports it.
     const EnumNameValuePair* entry = FindEnumValue(written.enumNames, static_cast<int32_t>(number));

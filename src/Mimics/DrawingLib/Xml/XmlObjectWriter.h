@@ -95,6 +95,16 @@ private:
         uint64_t defaultBits = 0;
         // For DirectValue::Enum: the names.
         const EnumNameValuePair* enumNames = nullptr;
+        // For DirectValue::Enum: the whole attribute but its closing quote,
+        // ' name="value name', for each value from 0 that has a plain ASCII
+        // name, padded as attributePrefix, one after another in enumTexts.
+        struct EnumText {
+            uint32_t offset = 0;
+            uint16_t paddedSize = 0;
+            uint16_t length = 0;
+        };
+        std::vector<EnumText> enumTextAt;
+        std::string enumTexts;
         // For valuesPD: both names of its entries were found valid.
         bool entryNamesValid = false;
     };
@@ -166,6 +176,8 @@ private:
     void WriteEnumValue(Object* object, const Written& written, int64_t number);
     // Makes an enumeration of written direct when its descriptor allows.
     static void DescribeEnum(Written& written);
+    // Fills written's enumTexts; its attributePrefix is made.
+    static void MakeEnumTexts(Written& written);
     // The getter and default bits of written's direct kind.
     static void DescribeDirect(Written& written);
     static Check CheckOf(const Written& written);
