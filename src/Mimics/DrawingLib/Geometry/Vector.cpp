@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Geometry/Vector.h"
 
+#include "Mimics/DrawingLib/Geometry/VectorPDTraits.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
 
 #include <algorithm>
@@ -26,17 +27,23 @@ bool IsPlainCoordinate(float value)
 
 } // namespace
 
+// Points are written by the thousand: the usual coordinates without the
+// formatter.
+char* FormatVectorText(const Vector& value, char* out)
+{
+    if (!IsPlainCoordinate(value.x) || !IsPlainCoordinate(value.y))
+        return nullptr;
+    out = FormatCoordText(value.x, out);
+    *out++ = ';';
+    return FormatCoordText(value.y, out);
+}
+
 StringBuffer Vector::ToText() const
 {
-    // Points are written by the thousand: the usual coordinates without the
-    // formatter.
-    if (IsPlainCoordinate(x) && IsPlainCoordinate(y)) {
-        char bytes[2 * kNumberTextRoom + 1];
-        char* end = FormatCoordText(x, bytes);
-        *end++ = ';';
-        end = FormatCoordText(y, end);
+    char bytes[kVectorTextRoom];
+    if (const char* const end = FormatVectorText(*this, bytes)) {
         char16_t units[std::size(bytes)];
-        std::copy(bytes, end, units);
+        std::copy(static_cast<const char*>(bytes), end, units);
         return StringBuffer(units, static_cast<uint32_t>(end - bytes));
     }
     return StringBuffer::MakeFormatted(u"%g;%g", x, y);

@@ -3,7 +3,15 @@
 #include "Mimics/DrawingLib/Geometry/Vector.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
 
+#include <cstddef>
+
 namespace Drawing {
+
+// Format's text as bytes at out, for writers that fill their output
+// directly: at most kVectorTextRoom bytes, answering their end; null, with
+// nothing written, for values whose text takes the general formatter.
+inline constexpr std::size_t kVectorTextRoom = 2 * kNumberTextRoom + 1;
+char* FormatVectorText(const Vector& value, char* out);
 
 // "%g;%g".
 struct VectorPDTraits : PDTraitsBase<Vector> {

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 
 #include "Mimics/DrawingLib/Bindings/Binding.h"
+#include "Mimics/DrawingLib/Geometry/VectorPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/ObjectModel/BindableObject.h"
@@ -13,6 +14,7 @@
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/TypedValueCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Xml/XmlName.h"
@@ -108,6 +110,15 @@ bool IsPlainAsciiValue(std::u16string_view text)
 // Room for length bytes in whole words, at least the writer's minimum.
 std::size_t PaddedSize(std::size_t length) { return std::max((length + 7) / 8 * 8, XmlWriter::kMinPaddedBytes); }
 
+// text, ASCII, after lead and padded as the writer's prefixes.
+std::string PaddedAscii(char lead, std::u16string_view text)
+{
+    std::string padded(PaddedSize(text.size() + 1), ' ');
+    padded[0] = lead;
+    std::transform(text.begin(), text.end(), padded.begin() + 1, [](char16_t unit) { return static_cast<char>(unit); });
+    return padded;
+}
+
 char* FormatBoolText(bool value, char* out)
 {
     const std::string_view text = value ? "True" : "False";
@@ -174,6 +185,7 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
     written.getter = nullptr;
     written.defaultBits = 0;
     written.enumNames = nullptr;
+    written.entryPoints = nullptr;
     written.entryNamesValid = false;
 }
 
@@ -238,6 +250,7 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
                 const char16_t* const attributeName = values->GetEntryXmlAttributeName();
                 written.entryNamesValid = entryName != nullptr && attributeName != nullptr && IsValidXmlName(entryName)
                     && IsValidXmlName(attributeName);
+                DescribeEntries(written);
             }
             if (written.nameValid && IsAscii(written.name)) {
                 // ' name="'; made below, once the room for all is known.
@@ -505,12 +518,37 @@ void XmlObjectWriter::DescribeDirect(Written& written)
     case DirectValue::Color:
         plain = FillDirect<ColorPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
+    case DirectValue::Vector:
+        plain = FillDirect<VectorPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        break;
     }
     // Anything else goes the descriptor's own way, which reports it.
     if (!plain) {
         written.direct = DirectValue::None;
         written.getter = nullptr;
     }
+}
+
+void XmlObjectWriter::DescribeEntries(Written& written)
+{
+    ValueCollectionPropertyDescriptor* const values = written.valuesPD;
+    // Only a list that gives its entries' texts as the traits do.
+    using Points = TypedValueCollectionPropertyDescriptorBase<VectorPDTraits>;
+    if (!written.entryNamesValid
+        || (typeid(*values) != typeid(Points)
+            && typeid(*values) != typeid(TypedValueCollectionPropertyDescriptor<VectorPDTraits>))
+        || !KeepsEntryText(values))
+        return;
+    const std::u16string_view entryName(values->GetEntryXmlElementName());
+    const std::u16string_view attributeName(values->GetEntryXmlAttributeName());
+    if (!IsAscii(entryName) || !IsAscii(attributeName))
+        return;
+    const std::u16string prefix = std::u16string(attributeName) + u"=\"";
+    written.entryStartTag = PaddedAscii('<', entryName);
+    written.entryStartTagLength = entryName.size() + 1;
+    written.entryPrefix = PaddedAscii(' ', prefix);
+    written.entryPrefixLength = prefix.size() + 1;
+    written.entryPoints = static_cast<const Points*>(values);
 }
 
 XmlObjectWriter::Check XmlObjectWriter::CheckOf(const Written& written)
@@ -571,6 +609,9 @@ template <class Source>
     case DirectValue::UInt32:
         WriteCheckedValue<UInt32PDTraits, &FormatUInt32Text>(object, source, written);
         break;
+    case DirectValue::Vector:
+        WriteCheckedValue<VectorPDTraits, &FormatVectorText>(object, source, written);
+        break;
     case DirectValue::Enum: {
         const int64_t number = reinterpret_cast<int64_t (*)(Object&)>(source.getter)(*object);
         int64_t defaultNumber;
@@ -625,6 +666,8 @@ XmlObjectWriter::DirectValue XmlObjectWriter::DirectKindOf(const PropertyDescrip
         return DirectValue::Int32;
     if (IsPlainStatic<UInt32PDTraits>(pd))
         return DirectValue::UInt32;
+    if (IsPlainStatic<VectorPDTraits>(pd))
+        return DirectValue::Vector;
     return DirectValue::None;
 }
 
@@ -632,12 +675,16 @@ template <auto Format, class Value>
 [[gnu::noinline]] void XmlObjectWriter::WriteAsciiValue(Object* object, const Written& written, Value value)
 {
     static_assert(kNumberTextRoom >= 5); // "False"
-    uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, kNumberTextRoom);
-    if (out == nullptr) {
+    constexpr bool kPoint = std::is_same_v<Value, Vector>;
+    uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength,
+                                         kPoint ? kVectorTextRoom : kNumberTextRoom);
+    // A point may need the general formatter.
+    char* const end = out != nullptr ? Format(value, reinterpret_cast<char*>(out)) : nullptr;
+    if (end == nullptr) {
         WriteValueAttribute(object, written);
         return;
     }
-    EndAsciiValue(reinterpret_cast<uint8_t*>(Format(value, reinterpret_cast<char*>(out))));
+    EndAsciiValue(reinterpret_cast<uint8_t*>(end));
 }
 
 void XmlObjectWriter::MakeEnumTexts(Written& written)
@@ -760,6 +807,10 @@ void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
         CloseStartTag();
         const std::u16string_view attributeName(valuesPD->GetEntryXmlAttributeName());
         for (uint32_t entry = 0; entry < count; ++entry) {
+            if (written.entryPoints != nullptr) {
+                WritePointEntry(object, written, entry);
+                continue;
+            }
             if (written.entryNamesValid)
                 BeginCheckedElement(entryName);
             else
@@ -773,6 +824,23 @@ void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
         }
         EndElement(name);
     }
+}
+
+void XmlObjectWriter::WritePointEntry(Object* object, const Written& written, uint32_t entry)
+{
+    ValueCollectionPropertyDescriptor* const values = written.valuesPD;
+    const std::u16string_view entryName(values->GetEntryXmlElementName());
+    BeginCheckedElement(written.entryStartTag, written.entryStartTagLength, entryName);
+    const Vector value = written.entryPoints->GetItem(object, entry);
+    uint8_t* const out = BeginAsciiValue(written.entryPrefix, written.entryPrefixLength, kVectorTextRoom);
+    char* const end = out != nullptr ? FormatVectorText(value, reinterpret_cast<char*>(out)) : nullptr;
+    if (end != nullptr) {
+        EndAsciiValue(reinterpret_cast<uint8_t*>(end));
+    } else {
+        GetValueCollectionEntryText(object, values, entry, _valueText);
+        WriteCheckedAttribute(std::u16string_view(values->GetEntryXmlAttributeName()), _valueText.View());
+    }
+    EndElement(entryName);
 }
 
 void XmlObjectWriter::OnBeginObject(Object*) {}
@@ -795,5 +863,7 @@ void XmlObjectWriter::GetValueText(Object* object, ValuePropertyDescriptor* pd, 
 }
 
 bool XmlObjectWriter::KeepsValueText(ValuePropertyDescriptor*) { return true; }
+
+bool XmlObjectWriter::KeepsEntryText(ValueCollectionPropertyDescriptor*) { return true; }
 
 } // namespace Drawing

@@ -27,6 +27,9 @@ class PropertyDescriptor;
 class ValueCollectionPropertyDescriptor;
 class ValuePropertyDescriptor;
 class MissingValuePropertyDescriptor;
+template <class T>
+class TypedValueCollectionPropertyDescriptorBase;
+struct VectorPDTraits;
 
 // Writes an object tree as the page reader reads it: the type name as
 // element, the serialisable value properties that differ from their default
@@ -59,13 +62,15 @@ protected:
     // some texts answers false for them. The answer is kept (see the
     // constructor with textsFixedBy).
     virtual bool KeepsValueText(ValuePropertyDescriptor* pd);
+    // The same for GetValueCollectionEntryText and the entries of pd.
+    virtual bool KeepsEntryText(ValueCollectionPropertyDescriptor* pd);
 
 private:
     static constexpr uint32_t kValueTextReserve = 128;
 
     // The value kinds written without GetValueText: a plain static
     // descriptor (no override of the value's text) of these traits.
-    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color, Enum };
+    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color, Vector, Enum };
 
     // What the writer needs of a descriptor, found once per type for the
     // static ones: its kind and how its name is written.
@@ -107,6 +112,14 @@ private:
         std::string enumTexts;
         // For valuesPD: both names of its entries were found valid.
         bool entryNamesValid = false;
+        // For valuesPD, when its entries are points written as bytes: the
+        // list, its entries' '<name' and ' name="', padded as startTag and
+        // attributePrefix.
+        const TypedValueCollectionPropertyDescriptorBase<VectorPDTraits>* entryPoints = nullptr;
+        std::string entryStartTag;
+        std::size_t entryStartTagLength = 0;
+        std::string entryPrefix;
+        std::size_t entryPrefixLength = 0;
     };
 
     // What the attribute loop reads of one value attribute, packed: the
@@ -181,6 +194,11 @@ private:
     // The getter and default bits of written's direct kind.
     static void DescribeDirect(Written& written);
     static Check CheckOf(const Written& written);
+    // Makes the entries of written's value list points written as bytes
+    // where they can be.
+    void DescribeEntries(Written& written);
+    // One entry of written.entryPoints.
+    void WritePointEntry(Object* object, const Written& written, uint32_t entry);
     // The value of source when it is to be written, read through its getter.
     template <class T, class Source>
     static bool IsCheckedValueWritten(Object* object, const Source& source, typename T::ValueType& value);

@@ -54,6 +54,11 @@ void XmlProjectWriter::GetValueText(Object* object, ValuePropertyDescriptor* pd,
 
 bool XmlProjectWriter::KeepsValueText(ValuePropertyDescriptor* pd) { return !IsPathType(pd->GetDataTypeName()); }
 
+bool XmlProjectWriter::KeepsEntryText(ValueCollectionPropertyDescriptor* pd)
+{
+    return !IsPathType(pd->GetItemDataTypeName());
+}
+
 void XmlProjectWriter::MakeRelative(StringBuffer& text) const
 {
     if (_pageFolder.IsEmpty() || text.IsEmpty())

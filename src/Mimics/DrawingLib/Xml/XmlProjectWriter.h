@@ -17,6 +17,7 @@ protected:
                                      StringBuffer& text) override;
     void GetValueText(Object* object, ValuePropertyDescriptor* pd, StringBuffer& text) override;
     bool KeepsValueText(ValuePropertyDescriptor* pd) override;
+    bool KeepsEntryText(ValueCollectionPropertyDescriptor* pd) override;
 
 private:
     void MakeRelative(StringBuffer& text) const;

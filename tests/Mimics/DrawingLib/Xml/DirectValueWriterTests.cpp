@@ -4,9 +4,11 @@
 
 #include "XmlTestSupport.h"
 
+#include "Mimics/DrawingLib/Geometry/VectorPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptors.h"
+#include "Mimics/DrawingLib/Properties/TypedValueCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/ICharWriteStream.h"
 #include "Mimics/DrawingLib/Text/UTF8Encoder.h"
 #include "Mimics/DrawingLib/Text/WriteBuffer.h"
@@ -49,6 +51,8 @@ public:
     static StaticValuePropertyDescriptor<BoolPDTraits> BoolPD;
     static StaticValuePropertyDescriptor<ColorPDTraits> ColorPD;
     static UnitCoordPD UnitPD;
+    static StaticValuePropertyDescriptor<VectorPDTraits> PointPD;
+    static TypedValueCollectionPropertyDescriptor<VectorPDTraits> PointsPD;
 
     const TypeDescriptor* GetType() const override { return &StaticType; }
 
@@ -61,6 +65,8 @@ public:
     bool boolValue = false;
     Color color = Color::Background;
     float unit = 0.0f;
+    Vector point;
+    std::vector<Vector> points;
 };
 
 StaticValuePropertyDescriptor<CoordPDTraits>
@@ -81,10 +87,17 @@ StaticValuePropertyDescriptor<BoolPDTraits>
 StaticValuePropertyDescriptor<ColorPDTraits>
     DirectValues::ColorPD({.name = u"Color"}, Color::Background, FieldAccessors<ColorPDTraits, &DirectValues::color>());
 UnitCoordPD DirectValues::UnitPD({.name = u"Unit"}, 0.0f, FieldAccessors<CoordPDTraits, &DirectValues::unit>());
+StaticValuePropertyDescriptor<VectorPDTraits>
+    DirectValues::PointPD({.name = u"Point"}, Vector(), FieldAccessors<VectorPDTraits, &DirectValues::point>());
+TypedValueCollectionPropertyDescriptor<VectorPDTraits> DirectValues::PointsPD(
+    {.name = u"Points"},
+    [](Object* object) { return static_cast<uint32_t>(static_cast<DirectValues*>(object)->points.size()); }, nullptr,
+    u"Point", u"Coord", nullptr,
+    [](Object* object, uint32_t index) { return static_cast<DirectValues*>(object)->points[index]; });
 PropertyDescriptor* const kDirectValuePDs[]
-    = {&DirectValues::CoordPD,  &DirectValues::FreeCoordPD, &DirectValues::FloatPD,
-       &DirectValues::DoublePD, &DirectValues::Int32PD,     &DirectValues::UInt32PD,
-       &DirectValues::BoolPD,   &DirectValues::ColorPD,     &DirectValues::UnitPD};
+    = {&DirectValues::CoordPD, &DirectValues::FreeCoordPD, &DirectValues::FloatPD, &DirectValues::DoublePD,
+       &DirectValues::Int32PD, &DirectValues::UInt32PD,    &DirectValues::BoolPD,  &DirectValues::ColorPD,
+       &DirectValues::UnitPD,  &DirectValues::PointPD,     &DirectValues::PointsPD};
 const TypeDescriptor DirectValues::StaticType(u"WriterDirectValues", nullptr, &Object::StaticType, nullptr,
                                               kDirectValuePDs);
 
@@ -139,6 +152,11 @@ ObjectRef<DirectValuesHolder> MakeHolder(int count)
         values->boolValue = i % 2 == 1;
         values->color = colors[i % std::size(colors)];
         values->unit = kCoords[(i + 7) % std::size(kCoords)];
+        // Points of numbers the general formatter writes as well.
+        values->point = {kCoords[(i + 2) % std::size(kCoords)], kCoords[(i + 5) % std::size(kCoords)]};
+        for (int k = 0; k < i % 4; ++k)
+            values->points.push_back(
+                {kCoords[(i + k) % std::size(kCoords)], kCoords[(i * 3 + k) % std::size(kCoords)]});
         holder->items.push_back(values);
     }
     return holder;
