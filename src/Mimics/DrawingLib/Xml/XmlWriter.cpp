@@ -238,7 +238,12 @@ void XmlWriter::WriteAttributeText(std::u16string_view attributeName, std::u16st
 void XmlWriter::CloseStartTag()
 {
     DRAWING_ASSERT(_state == State::WritingAttributes);
-    WriteRaw(u">\r\n");
+    if (uint8_t* const bytes = ByteRoom(3)) {
+        std::memcpy(bytes, ">\r\n", 3);
+        _bytesPos = bytes + 3;
+    } else {
+        WriteRaw(u">\r\n");
+    }
     ++_indent;
     _state = State::WritingElement;
 }
@@ -260,6 +265,18 @@ void XmlWriter::EndElement(std::u16string_view name)
     DRAWING_ASSERT(_indent > 0);
     if (_indent > 0)
         --_indent;
+    // The indentation, "</", an ASCII name and ">\r\n" in one piece.
+    const auto indent = static_cast<std::size_t>(std::max<int32_t>(_indent, 0));
+    if (uint8_t* const bytes = ByteRoom(indent + name.size() + 5)) {
+        uint8_t* out = std::fill_n(bytes, indent, uint8_t('\t'));
+        *out++ = '<';
+        *out++ = '/';
+        if ((out = NarrowAscii(name, out)) != nullptr) {
+            std::memcpy(out, ">\r\n", 3);
+            _bytesPos = out + 3;
+            return;
+        }
+    }
     WriteIndent();
     WriteRaw(u"</");
     WriteRaw(name);
