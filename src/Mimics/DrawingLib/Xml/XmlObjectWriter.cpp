@@ -753,14 +753,22 @@ void XmlObjectWriter::WriteColorValue(const Written& written, Color value)
             WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, name);
             return;
         }
+        if (name.size() > UINT16_MAX - 8) {
+            WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, name);
+            return;
+        }
         slot.number = number;
-        slot.bytes.assign(name.size(), ' ');
+        slot.length = static_cast<uint16_t>(name.size());
+        slot.bytes.assign((name.size() + 7) / 8 * 8, ' ');
         std::transform(name.begin(), name.end(), slot.bytes.begin(),
                        [](char16_t unit) { return static_cast<char>(unit); });
     }
+    // Whole words; the closing quote overwrites the padding.
     uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, slot.bytes.size());
     if (out != nullptr) {
-        EndAsciiValue(std::copy(slot.bytes.begin(), slot.bytes.end(), out));
+        for (std::size_t i = 0; i < slot.bytes.size(); i += 8)
+            std::memcpy(out + i, slot.bytes.data() + i, 8);
+        EndAsciiValue(out + slot.length);
         return;
     }
     WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name,

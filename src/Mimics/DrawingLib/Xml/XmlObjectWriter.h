@@ -214,6 +214,8 @@ private:
     // ASCII are not kept.
     struct ColorBytes {
         uint16_t number = 0;
+        // The name's length; bytes holds it padded to whole 8-byte words.
+        uint16_t length = 0;
         std::string bytes;
     };
     // Half for the predefined numbers, half for the run-time ones, so that
