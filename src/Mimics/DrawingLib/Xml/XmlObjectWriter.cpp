@@ -454,6 +454,11 @@ void XmlObjectWriter::WriteKeptAttribute(Object* object, MissingValuePropertyDes
     // under its name as it came.
     if (!pd->IsSerializable())
         return;
+    // Its own text where nothing can change it, without a copy.
+    if (typeid(*pd) == typeid(MissingValuePropertyDescriptor) && KeepsValueText(pd)) {
+        WriteAttribute(ViewOf(pd->GetName()), pd->GetText().View());
+        return;
+    }
     GetValueText(object, pd, _valueText);
     WriteAttribute(ViewOf(pd->GetName()), _valueText.View());
 }
