@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Geometry/VectorPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
+#include "Mimics/DrawingLib/Graphics/FontPDTraits.h"
 #include "Mimics/DrawingLib/ObjectModel/BindableObject.h"
 #include "Mimics/DrawingLib/ObjectModel/Object.h"
 #include "Mimics/DrawingLib/ObjectModel/PropertyLookup.h"
@@ -185,6 +186,7 @@ void XmlObjectWriter::Describe(PropertyDescriptor* pd, Written& written)
     written.getter = nullptr;
     written.defaultBits = 0;
     written.enumNames = nullptr;
+    written.defaultFont = nullptr;
     written.entryPoints = nullptr;
     written.entryNamesValid = false;
 }
@@ -315,6 +317,11 @@ void XmlObjectWriter::WriteObject(Object* object)
     }
     // Not while a tree is being written: its tables stay as they were.
     TakeTables();
+    // Left units are those of objects that may go once written.
+    const struct LeftTextGuard {
+        XmlObjectWriter& writer;
+        ~LeftTextGuard() { writer.ValueText(); }
+    } leftTextGuard{*this};
     // The whole tree is gathered and handed on in large pieces; what was
     // written before a failure still reaches the target.
     BeginBuffering();
@@ -429,7 +436,7 @@ void XmlObjectWriter::WriteSubStringAttribute(Object* object, const Written& wri
     RetargetBinding(object, written.pd, name);
     if (written.hasDefault && !valuePD->DiffersFromDefault(object))
         return;
-    GetValueText(object, valuePD, _valueText);
+    GetValueText(object, valuePD, ValueText());
     WriteAttribute(name.View(), _valueText.View());
     ++subStringNumber;
 }
@@ -437,9 +444,9 @@ void XmlObjectWriter::WriteSubStringAttribute(Object* object, const Written& wri
 void XmlObjectWriter::WriteValueAttribute(Object* object, const Written& written)
 {
     if (written.keepsText)
-        written.valuePD->GetValueAsText(object, _valueText);
+        written.valuePD->GetValueAsText(object, ValueText());
     else
-        GetValueText(object, written.valuePD, _valueText);
+        GetValueText(object, written.valuePD, ValueText());
     if (!written.attributePrefix.empty())
         WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, _valueText.View());
     else if (written.nameValid)
@@ -457,9 +464,10 @@ void XmlObjectWriter::WriteKeptAttribute(Object* object, MissingValuePropertyDes
     // Its own text where nothing can change it, without a copy.
     if (typeid(*pd) == typeid(MissingValuePropertyDescriptor) && KeepsValueText(pd)) {
         WriteAttribute(ViewOf(pd->GetName()), pd->GetText().View());
+        LeaveValueText(pd->GetText().View());
         return;
     }
-    GetValueText(object, pd, _valueText);
+    GetValueText(object, pd, ValueText());
     WriteAttribute(ViewOf(pd->GetName()), _valueText.View());
 }
 
@@ -470,20 +478,26 @@ using GetterOf = typename T::ValueType (*)(Object&);
 
 // The getter and default bits of a plain static descriptor of traits T;
 // false when its getter is not one GetValue would call without more ado.
+// Whether GetValue calls the getter without more ado.
+bool IsPlainAccessor(AccessorKind kind)
+{
+    switch (kind) {
+    case AccessorKind::MemberFunctions:
+    case AccessorKind::FreeFunctions:
+    case AccessorKind::Field:
+        return true;
+    }
+    return false;
+}
+
 template <class T>
 bool FillDirect(PropertyDescriptor* pd, bool hasDefault, void (*&getter)(), uint64_t& defaultBits)
 {
     using Value = typename T::ValueType;
     static_assert(std::is_trivially_copyable_v<Value> && sizeof(Value) <= sizeof(uint64_t));
     const StaticValuePropertyDescriptorBase<T>& typed = StaticOf<T>(pd);
-    switch (typed.GetAccessorKind()) {
-    case AccessorKind::MemberFunctions:
-    case AccessorKind::FreeFunctions:
-    case AccessorKind::Field:
-        break;
-    default:
+    if (!IsPlainAccessor(typed.GetAccessorKind()))
         return false;
-    }
     getter = reinterpret_cast<void (*)()>(typed.GetGetter());
     if (hasDefault) {
         const Value value = typed.GetDefaultValue();
@@ -526,6 +540,13 @@ void XmlObjectWriter::DescribeDirect(Written& written)
     case DirectValue::Vector:
         plain = FillDirect<VectorPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
         break;
+    case DirectValue::Font: {
+        const StaticValuePropertyDescriptorBase<FontPDTraits>& typed = StaticOf<FontPDTraits>(pd);
+        plain = IsPlainAccessor(typed.GetAccessorKind());
+        written.getter = reinterpret_cast<void (*)()>(typed.GetGetter());
+        written.defaultFont = written.hasDefault ? &typed.GetDefaultValue() : nullptr;
+        break;
+    }
     }
     // Anything else goes the descriptor's own way, which reports it.
     if (!plain) {
@@ -617,6 +638,12 @@ template <class Source>
     case DirectValue::Vector:
         WriteCheckedValue<VectorPDTraits, &FormatVectorText>(object, source, written);
         break;
+    case DirectValue::Font: {
+        const Font value = reinterpret_cast<Font (*)(Object&)>(source.getter)(*object);
+        if (!source.hasDefault || !FontPDTraits::Equals(value, *written.defaultFont))
+            WriteFontValue(written, value);
+        break;
+    }
     case DirectValue::Enum: {
         const int64_t number = reinterpret_cast<int64_t (*)(Object&)>(source.getter)(*object);
         int64_t defaultNumber;
@@ -673,6 +700,8 @@ XmlObjectWriter::DirectValue XmlObjectWriter::DirectKindOf(const PropertyDescrip
         return DirectValue::UInt32;
     if (IsPlainStatic<VectorPDTraits>(pd))
         return DirectValue::Vector;
+    if (IsPlainStatic<FontPDTraits>(pd))
+        return DirectValue::Font;
     return DirectValue::None;
 }
 
@@ -689,6 +718,10 @@ template <auto Format, class Value>
         WriteValueAttribute(object, written);
         return;
     }
+    // A point's text went through the text buffer before.
+    if constexpr (kPoint)
+        LeaveValueText(std::string_view(reinterpret_cast<const char*>(out),
+                                        static_cast<std::size_t>(end - reinterpret_cast<char*>(out))));
     EndAsciiValue(reinterpret_cast<uint8_t*>(end));
 }
 
@@ -780,6 +813,73 @@ void XmlObjectWriter::WriteColorValue(const Written& written, Color value)
                           Color::GetName(value).View());
 }
 
+void XmlObjectWriter::WriteFontValue(const Written& written, const Font& value)
+{
+    for (const FontBytes& slot : _fontBytes) {
+        if (slot.length == 0 || slot.font != value)
+            continue;
+        // Whole words; the closing quote overwrites the padding.
+        uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, slot.bytes.size());
+        if (out == nullptr)
+            break;
+        for (std::size_t i = 0; i < slot.bytes.size(); i += 8)
+            std::memcpy(out + i, slot.bytes.data() + i, 8);
+        EndAsciiValue(out + slot.length);
+        LeaveValueText(std::string_view(slot.bytes.data(), slot.length));
+        return;
+    }
+    // As the descriptor's text: a font that cannot be written is reported
+    // and leaves the text as it was.
+    const bool made = value.ToText(ValueText());
+    WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, _valueText.View());
+    const std::u16string_view text = _valueText.View();
+    if (!made || text.empty() || text.size() > UINT16_MAX - 8 || !IsPlainAsciiValue(text))
+        return;
+    FontBytes& slot = _fontBytes[_nextFontSlot];
+    _nextFontSlot = (_nextFontSlot + 1) % kFontSlots;
+    slot.font = value;
+    slot.length = static_cast<uint16_t>(text.size());
+    slot.bytes.assign((text.size() + 7) / 8 * 8, ' ');
+    std::transform(text.begin(), text.end(), slot.bytes.begin(), [](char16_t unit) { return static_cast<char>(unit); });
+}
+
+StringBuffer& XmlObjectWriter::ValueText()
+{
+    switch (std::exchange(_leftText, LeftText::None)) {
+    case LeftText::None:
+        break;
+    case LeftText::Bytes: {
+        std::array<char16_t, kLeftBytes> units;
+        std::copy_n(_leftBytes.begin(), _leftLength, units.begin());
+        _valueText.AssignChars(units.data(), static_cast<uint32_t>(_leftLength));
+        break;
+    }
+    case LeftText::Units:
+        _valueText.AssignChars(_leftUnits.data(), static_cast<uint32_t>(_leftUnits.size()));
+        break;
+    }
+    return _valueText;
+}
+
+void XmlObjectWriter::LeaveValueText(std::string_view bytes)
+{
+    if (bytes.size() > kLeftBytes) {
+        _leftText = LeftText::None;
+        std::u16string units(bytes.begin(), bytes.end());
+        _valueText.AssignChars(units.data(), static_cast<uint32_t>(units.size()));
+        return;
+    }
+    std::copy(bytes.begin(), bytes.end(), _leftBytes.begin());
+    _leftLength = bytes.size();
+    _leftText = LeftText::Bytes;
+}
+
+void XmlObjectWriter::LeaveValueText(std::u16string_view units)
+{
+    _leftUnits = units;
+    _leftText = LeftText::Units;
+}
+
 void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
 {
     const std::u16string_view name = written.name;
@@ -828,7 +928,7 @@ void XmlObjectWriter::WriteChildElements(Object* object, const Written& written)
                 BeginCheckedElement(entryName);
             else
                 BeginElement(entryName);
-            GetValueCollectionEntryText(object, valuesPD, entry, _valueText);
+            GetValueCollectionEntryText(object, valuesPD, entry, ValueText());
             if (written.entryNamesValid)
                 WriteCheckedAttribute(attributeName, _valueText.View());
             else
@@ -848,9 +948,11 @@ void XmlObjectWriter::WritePointEntry(Object* object, const Written& written, ui
     uint8_t* const out = BeginAsciiValue(written.entryPrefix, written.entryPrefixLength, kVectorTextRoom);
     char* const end = out != nullptr ? FormatVectorText(value, reinterpret_cast<char*>(out)) : nullptr;
     if (end != nullptr) {
+        LeaveValueText(std::string_view(reinterpret_cast<const char*>(out),
+                                        static_cast<std::size_t>(end - reinterpret_cast<char*>(out))));
         EndAsciiValue(reinterpret_cast<uint8_t*>(end));
     } else {
-        GetValueCollectionEntryText(object, values, entry, _valueText);
+        GetValueCollectionEntryText(object, values, entry, ValueText());
         WriteCheckedAttribute(std::u16string_view(values->GetEntryXmlAttributeName()), _valueText.View());
     }
     EndElement(entryName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Graphics/Font.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "Mimics/DrawingLib/Xml/XmlWriter.h"
 
@@ -70,7 +71,7 @@ private:
 
     // The value kinds written without GetValueText: a plain static
     // descriptor (no override of the value's text) of these traits.
-    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color, Vector, Enum };
+    enum class DirectValue : uint8_t { None, Coord, Float, Double, Int32, UInt32, Bool, Color, Vector, Font, Enum };
 
     // What the writer needs of a descriptor, found once per type for the
     // static ones: its kind and how its name is written.
@@ -98,6 +99,8 @@ private:
         // of its default.
         void (*getter)() = nullptr;
         uint64_t defaultBits = 0;
+        // For DirectValue::Font: the default, when it has one.
+        const Font* defaultFont = nullptr;
         // For DirectValue::Enum: the names.
         const EnumNameValuePair* enumNames = nullptr;
         // For DirectValue::Enum: the whole attribute but its closing quote,
@@ -186,6 +189,7 @@ private:
     template <auto Format, class Value>
     void WriteAsciiValue(Object* object, const Written& written, Value value);
     void WriteColorValue(const Written& written, Color value);
+    void WriteFontValue(const Written& written, const Font& value);
     void WriteEnumValue(Object* object, const Written& written, int64_t number);
     // Makes an enumeration of written direct when its descriptor allows.
     static void DescribeEnum(Written& written);
@@ -223,7 +227,34 @@ private:
     static constexpr std::size_t kColorSlots = 128;
     static std::size_t ColorSlotOf(uint16_t number);
 
+    // The texts of the last fonts written, as value bytes padded to whole
+    // words; the fonts whose texts need escapes are not kept.
+    struct FontBytes {
+        Font font;
+        uint16_t length = 0;
+        std::string bytes;
+    };
+    static constexpr std::size_t kFontSlots = 4;
+
+    // What the text buffer would hold had the values written straight been
+    // written through it: their text is what a later text that cannot be
+    // made leaves in it. Filled in when the buffer is next asked for.
+    enum class LeftText : uint8_t { None, Bytes, Units };
+    static constexpr std::size_t kLeftBytes = 80;
+    // The buffer that value texts are written into, with what was left.
+    StringBuffer& ValueText();
+    // Copied.
+    void LeaveValueText(std::string_view bytes);
+    // Kept by reference until the tree is written.
+    void LeaveValueText(std::u16string_view units);
+
     StringBuffer _valueText;
+    LeftText _leftText = LeftText::None;
+    std::array<char, kLeftBytes> _leftBytes;
+    std::u16string_view _leftUnits;
+    std::size_t _leftLength = 0;
+    std::array<FontBytes, kFontSlots> _fontBytes;
+    std::size_t _nextFontSlot = 0;
     std::array<ColorBytes, kColorSlots> _colorBytes;
     const std::type_info* _textsFixedBy = nullptr;
     std::shared_ptr<TypeTable> _tables;
