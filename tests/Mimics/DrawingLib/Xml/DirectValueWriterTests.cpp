@@ -6,6 +6,7 @@
 
 #include "Mimics/DrawingLib/Geometry/VectorPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
+#include "Mimics/DrawingLib/Graphics/FontPDTraits.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PropertyDescriptors.h"
 #include "Mimics/DrawingLib/Properties/TypedValueCollectionPropertyDescriptor.h"
@@ -53,6 +54,7 @@ public:
     static UnitCoordPD UnitPD;
     static StaticValuePropertyDescriptor<VectorPDTraits> PointPD;
     static TypedValueCollectionPropertyDescriptor<VectorPDTraits> PointsPD;
+    static StaticValuePropertyDescriptor<FontPDTraits> FontPD;
 
     const TypeDescriptor* GetType() const override { return &StaticType; }
 
@@ -67,6 +69,7 @@ public:
     float unit = 0.0f;
     Vector point;
     std::vector<Vector> points;
+    Font font;
 };
 
 StaticValuePropertyDescriptor<CoordPDTraits>
@@ -94,10 +97,12 @@ TypedValueCollectionPropertyDescriptor<VectorPDTraits> DirectValues::PointsPD(
     [](Object* object) { return static_cast<uint32_t>(static_cast<DirectValues*>(object)->points.size()); }, nullptr,
     u"Point", u"Coord", nullptr,
     [](Object* object, uint32_t index) { return static_cast<DirectValues*>(object)->points[index]; });
+StaticValuePropertyDescriptor<FontPDTraits> DirectValues::FontPD({.name = u"Font"}, Font(),
+                                                                 FieldAccessors<FontPDTraits, &DirectValues::font>());
 PropertyDescriptor* const kDirectValuePDs[]
-    = {&DirectValues::CoordPD, &DirectValues::FreeCoordPD, &DirectValues::FloatPD, &DirectValues::DoublePD,
-       &DirectValues::Int32PD, &DirectValues::UInt32PD,    &DirectValues::BoolPD,  &DirectValues::ColorPD,
-       &DirectValues::UnitPD,  &DirectValues::PointPD,     &DirectValues::PointsPD};
+    = {&DirectValues::CoordPD, &DirectValues::FreeCoordPD, &DirectValues::FloatPD,  &DirectValues::DoublePD,
+       &DirectValues::Int32PD, &DirectValues::UInt32PD,    &DirectValues::BoolPD,   &DirectValues::ColorPD,
+       &DirectValues::UnitPD,  &DirectValues::PointPD,     &DirectValues::PointsPD, &DirectValues::FontPD};
 const TypeDescriptor DirectValues::StaticType(u"WriterDirectValues", nullptr, &Object::StaticType, nullptr,
                                               kDirectValuePDs);
 
@@ -154,6 +159,15 @@ ObjectRef<DirectValuesHolder> MakeHolder(int count)
         values->unit = kCoords[(i + 7) % std::size(kCoords)];
         // Points of numbers the general formatter writes as well.
         values->point = {kCoords[(i + 2) % std::size(kCoords)], kCoords[(i + 5) % std::size(kCoords)]};
+        // More fonts than the writer keeps texts of, one with a name to escape.
+        static const Font kFonts[] = {Font(),
+                                      Font(StringBuffer(u"Arial"), 14.0f, true),
+                                      Font(StringBuffer(u"A&B"), 9.5f, false, true),
+                                      Font(StringBuffer(u"Segoe UI"), 18.0f, true),
+                                      Font(StringBuffer(u"\u00DCber"), 10.0f),
+                                      Font(StringBuffer(u"Tahoma"), 123456.7f, true, true, true),
+                                      Font(StringBuffer(u"Courier New"), 8.0f)};
+        values->font = kFonts[i * 5 % std::size(kFonts)];
         for (int k = 0; k < i % 4; ++k)
             values->points.push_back(
                 {kCoords[(i + k) % std::size(kCoords)], kCoords[(i * 3 + k) % std::size(kCoords)]});
