@@ -83,8 +83,9 @@ int LargestChannelDifference(const QImage& a, const QImage& b)
         const auto* lineB = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
         for (int x = 0; x < kSize; ++x)
             for (int shift = 0; shift < 32; shift += 8)
-                largest = std::max(largest, std::abs(static_cast<int>((lineA[x] >> shift) & 0xFFu)
-                                                     - static_cast<int>((lineB[x] >> shift) & 0xFFu)));
+                largest = std::max(largest,
+                                   std::abs(static_cast<int>((lineA[x] >> shift) & 0xFFu)
+                                            - static_cast<int>((lineB[x] >> shift) & 0xFFu)));
     }
     return largest;
 }
