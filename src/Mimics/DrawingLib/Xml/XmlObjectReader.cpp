@@ -188,15 +188,21 @@ inline std::size_t ClassHash(const std::type_info* objectClass) noexcept
 
 } // namespace
 
+inline XmlObjectReader::ClassAttributes& XmlObjectReader::StillClassAttributes(Object* object,
+                                                                               ClassAttributes& attributes)
+{
+    if (attributes.hasDynamicProviders && !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
+        return _perObject;
+    return attributes;
+}
+
 inline XmlObjectReader::ClassAttributes& XmlObjectReader::AttributesOf(Object* object)
 {
     const std::type_info* const objectClass = &typeid(*object);
     ClassAttributes& attributes = _lastClass != nullptr && _lastClass->objectClass == objectClass
         ? *_lastClass
         : ClassAttributesOf(object, objectClass);
-    if (attributes.hasDynamicProviders && !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
-        return _perObject;
-    return attributes;
+    return StillClassAttributes(object, attributes);
 }
 
 XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object, const std::type_info* objectClass)
@@ -320,9 +326,11 @@ void XmlObjectReader::ApplyAttribute(Object* object, ClassAttributes& attributes
 
 void XmlObjectReader::ApplyAttributes(Object* object, const AttributeList& attributes)
 {
-    ClassAttributes& known = AttributesOf(object);
-    for (const auto& [name, value] : attributes)
-        ApplyAttribute(object, known, RangeOf(name), RangeOf(value));
+    ClassAttributes* known = &AttributesOf(object);
+    for (const auto& [name, value] : attributes) {
+        known = &StillClassAttributes(object, *known);
+        ApplyAttribute(object, *known, RangeOf(name), RangeOf(value));
+    }
 }
 
 inline void XmlObjectReader::KeepDecodedValue(AttributeRange& range, bool isDecoded)
@@ -409,6 +417,9 @@ bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, ClassAttr
             }
             throw;
         }
+        // The rest through the whole lookup.
+        if (&StillClassAttributes(object, attributes) != &attributes)
+            return false;
     }
 }
 
@@ -451,16 +462,18 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
         throw;
     }
     PlaceWarningsSince(firstWarning);
+    ClassAttributes* current = &attributes;
     for (AttributeRange& range : _attributeRanges) {
         if (range.isDecoded) {
             const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
             range.value = {begin, begin + range.value.Length()};
         }
+        current = &StillClassAttributes(object, *current);
         // The fast path without the call.
-        if (const KnownAttribute* known = FindKnownAttribute(attributes, range.name))
+        if (const KnownAttribute* known = FindKnownAttribute(*current, range.name))
             ApplyKnown(object, *known, range.value);
         else
-            ApplyAttribute(object, attributes, range.name, range.value);
+            ApplyAttribute(object, *current, range.name, range.value);
     }
 }
 
@@ -472,11 +485,11 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, Class
     if (_keepAnswers == KeepAnswers::Unasked)
         _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
     // A dynamic provider answers per object, and may give descriptors only
-    // once the object's own attributes have made them.
+    // once the object's own attributes have made them: an answer holds for
+    // the class only while the object's providers give nothing.
     if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject)
         return valuePD;
-    if (attributes.hasDynamicProviders
-        && !object->GetType()->GetPropertyLookup().AnswersAlike(std::u16string_view(name.begin, name.Length())))
+    if (attributes.hasDynamicProviders && !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
         return valuePD;
     // That the class takes no such attribute is kept: the next object's
     // text is kept without the whole lookup.

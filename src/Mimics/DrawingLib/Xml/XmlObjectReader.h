@@ -178,6 +178,10 @@ private:
     // Those of object's class; for an object a dynamic provider gives
     // descriptors, _perObject, which keeps nothing.
     ClassAttributes& AttributesOf(Object* object);
+    // attributes, or _perObject once an attribute applied has made the
+    // object's providers give descriptors: the class's answers hold only
+    // while they give none.
+    ClassAttributes& StillClassAttributes(Object* object, ClassAttributes& attributes);
     ClassAttributes& ClassAttributesOf(Object* object, const std::type_info* objectClass);
     // Null when the class and name were not answered before.
     static const KnownAttribute* FindKnownAttribute(const ClassAttributes& attributes, TextRange name) noexcept;
