@@ -260,7 +260,6 @@ void XmlObjectReader::AddKnownAttribute(ClassAttributes& attributes, TextRange n
 {
     KnownAttribute& known = attributes.known.emplace_back();
     known.name.assign(name.begin, name.end);
-    known.pattern = MakeExpectedPattern(known.name);
     known.pd = pd;
     known.valuePD = valuePD;
     std::vector<const KnownAttribute*>& byName = attributes.byName;
@@ -356,13 +355,14 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
 {
     // The next in the order, or the one after it when an element leaves
     // one out.
-    const KnownAttribute* const* const order = attributes.order.data();
+    const ClassAttributes::Expected* const order = attributes.order.data();
+    const char16_t* const patterns = attributes.patterns.data();
     const std::size_t count = attributes.order.size();
     for (std::size_t i = next; i < count; ++i) {
-        const KnownAttribute* const expected = order[i];
-        if (ReadExpectedAttribute(expected->pattern.data(), expected->name.size() + 2, value)) {
+        const ClassAttributes::Expected& expected = order[i];
+        if (ReadExpectedAttribute(patterns + expected.patternOffset, expected.patternLength, value)) {
             next = i + 1;
-            return expected;
+            return expected.known;
         }
         if (i != next)
             break;
@@ -372,9 +372,10 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
 
 void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known)
 {
-    std::vector<const KnownAttribute*>& order = attributes.order;
+    std::vector<ClassAttributes::Expected>& order = attributes.order;
     const auto begin = order.begin() + static_cast<std::ptrdiff_t>(next);
-    const auto found = std::find(begin, order.end(), known);
+    const auto found = std::find_if(begin, order.end(),
+                                    [known](const ClassAttributes::Expected& entry) { return entry.known == known; });
     if (found != order.end()) {
         next = static_cast<std::size_t>(found - order.begin()) + 1;
         return;
@@ -382,7 +383,9 @@ void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::siz
     // A class with ever more attributes is not worth following further.
     if (order.size() >= kMaxAttributeOrder)
         return;
-    order.insert(begin, known);
+    const auto patternOffset = static_cast<uint32_t>(attributes.patterns.size());
+    attributes.patterns += MakeExpectedPattern(known->name);
+    order.insert(begin, {known, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
     ++next;
 }
 

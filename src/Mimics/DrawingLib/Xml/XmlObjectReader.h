@@ -154,8 +154,6 @@ private:
     // runs, and the whole name.
     struct KnownAttribute {
         std::u16string name;
-        // The name and =", padded for ReadExpectedAttribute.
-        std::u16string pattern;
         // Both null: the class takes no attribute of that name.
         PropertyDescriptor* pd = nullptr;
         ValuePropertyDescriptor* valuePD = nullptr;
@@ -172,7 +170,16 @@ private:
         std::deque<KnownAttribute> known;
         // Open addressing by the name's hash, at most half full.
         std::vector<const KnownAttribute*> byName;
-        std::vector<const KnownAttribute*> order;
+        // An attribute of the order: its name and =", padded for
+        // ReadExpectedAttribute, lie at patternOffset in patterns, one
+        // block per class so that trying them touches little memory.
+        struct Expected {
+            const KnownAttribute* known;
+            uint32_t patternOffset;
+            uint32_t patternLength;
+        };
+        std::vector<Expected> order;
+        std::u16string patterns;
     };
     static constexpr std::size_t kMaxAttributeOrder = 32;
     // Those of object's class; for an object a dynamic provider gives
