@@ -180,6 +180,18 @@ inline std::size_t NameHash(TextRange name) noexcept
     return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
+// An element name's slot among the recent ones: its length and three units,
+// each a multiply apart, instead of a hash over every unit.
+inline std::size_t RecentTypeSlot(TextRange name) noexcept
+{
+    const std::size_t length = name.Length();
+    if (length == 0)
+        return 0;
+    const uint32_t mixed = static_cast<uint32_t>(length) * 0x9E3779B1u ^ name.begin[0] * 0x85EBCA77u
+        ^ name.begin[length / 2] * 0xC2B2AE3Du ^ name.begin[length - 1] * 0x27D4EB2Fu;
+    return mixed ^ (mixed >> 16);
+}
+
 inline std::size_t ClassHash(const std::type_info* objectClass) noexcept
 {
     const uint64_t hash = reinterpret_cast<std::uintptr_t>(objectClass) * 0x9E3779B97F4A7C15u;
@@ -638,6 +650,14 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
         _lastFoundType = nullptr;
     }
     const std::size_t length = name.Length();
+    uint32_t& recent = _recentTypes[RecentTypeSlot(name) & (kRecentTypeSlots - 1)];
+    if (recent != 0 && recent <= _foundTypes.size()) {
+        const FoundType& found = _foundTypes[recent - 1];
+        if (found.type != nullptr && found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
+            _lastFoundType = &found;
+            return found.type;
+        }
+    }
     std::size_t mask = _foundTypes.size() - 1;
     std::size_t slot = 0;
     if (!_foundTypes.empty()) {
@@ -645,6 +665,7 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
             const FoundType& found = _foundTypes[slot];
             if (found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
                 _lastFoundType = &found;
+                recent = static_cast<uint32_t>(slot + 1);
                 return found.type;
             }
         }
@@ -675,6 +696,7 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
     added.type = type;
     ++_foundTypeCount;
     _lastFoundType = &added;
+    recent = static_cast<uint32_t>(slot + 1);
     return type;
 }
 

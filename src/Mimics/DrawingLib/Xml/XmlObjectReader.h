@@ -8,6 +8,7 @@
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -143,6 +144,11 @@ private:
     uint64_t _foundTypesGeneration = 0;
     // Siblings mostly share one element name.
     const FoundType* _lastFoundType = nullptr;
+    // Where recent names lie in _foundTypes, plus one, by a slot from their
+    // length and a few units: a page mixing classes finds most of them
+    // there without hashing the whole name.
+    static constexpr std::size_t kRecentTypeSlots = 32;
+    std::array<uint32_t, kRecentTypeSlots> _recentTypes{};
 
     // A page sets the same few properties on many objects of a few
     // classes: the answer for a class and attribute name is kept when it

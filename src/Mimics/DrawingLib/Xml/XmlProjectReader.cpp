@@ -105,6 +105,20 @@ TypedValuePropertyDescriptorBase<ColorPDTraits>* AsColorPD(ValuePropertyDescript
     return dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd);
 }
 
+// A colour text's slot among the recent ones, from its length and four
+// units, each multiplied apart so that the names and "#AARRGGBB" values of a
+// page seldom share one; the units are independent, unlike a hash over all.
+std::size_t RecentColorSlot(TextRange text)
+{
+    const std::size_t length = text.Length();
+    if (length == 0)
+        return 0;
+    const uint32_t mixed = static_cast<uint32_t>(length) * 0x9E3779B1u ^ text.begin[0] * 0x85EBCA77u
+        ^ text.begin[length / 2] * 0xC2B2AE3Du ^ text.begin[length * 3 / 4] * 0x27D4EB2Fu
+        ^ text.begin[length - 1] * 0x165667B1u;
+    return mixed ^ (mixed >> 16);
+}
+
 // A colour text's hash, over every unit.
 std::size_t TextHash(std::u16string_view text)
 {
@@ -195,9 +209,7 @@ const Font* XmlProjectReader::KnownFont(TextRange text) const
 Color XmlProjectReader::ColorFromPageFileText(TextRange text)
 {
     const std::size_t length = text.Length();
-    std::size_t& recent = _recentColors[length == 0 ? 0
-                                                    : (length + text.begin[length / 2] + text.begin[length - 1] * 3u)
-                                                & (kRecentColorSlots - 1)];
+    std::size_t& recent = _recentColors[RecentColorSlot(text) & (kRecentColorSlots - 1)];
     if (recent < _knownColors.size()) {
         const KnownColor& known = _knownColors[recent];
         if (known.isKnown && known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
