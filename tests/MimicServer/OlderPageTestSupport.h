@@ -113,12 +113,21 @@ public:
         TestSupport::EnsureQtApplication();
         window = std::make_unique<QWidget>();
     }
+    ~Page()
+    {
+        std::error_code ignored;
+        for (const std::filesystem::path& path : _written)
+            std::filesystem::remove(path, ignored);
+    }
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
 
     void Load(const std::string& body, const char* tag)
     {
         // One file per process and tag: cases run side by side.
         const std::filesystem::path path = std::filesystem::path(::testing::TempDir())
             / ("OlderPageTest-" + std::string(tag) + "-" + std::to_string(::getpid()) + ".lxp");
+        _written.push_back(path);
         {
             std::ofstream out(path);
             out << "<LooxPage format=\"1\" background=\"#000000\" foreground=\"#FFFFFF\">\n"
@@ -148,6 +157,9 @@ public:
     std::unique_ptr<QWidget> window;
     Channels channels;
     std::unique_ptr<CMimic> mimic;
+
+private:
+    std::vector<std::filesystem::path> _written;
 };
 
 } // namespace OlderPageTest

@@ -324,11 +324,17 @@ protected:
     {
         page.reset();
         CMOTrendArea::SetServices(std::nullopt);
+        std::error_code ignored;
+        std::filesystem::remove(PagePath(), ignored);
+    }
+    static std::filesystem::path PagePath()
+    {
+        return std::filesystem::path(::testing::TempDir())
+            / ("TrendAreaPageTest-" + std::to_string(::getpid()) + ".lxp");
     }
     void Load(const std::string& dataSource)
     {
-        const std::filesystem::path path = std::filesystem::path(::testing::TempDir())
-            / ("TrendAreaPageTest-" + std::to_string(::getpid()) + ".lxp");
+        const std::filesystem::path path = PagePath();
         {
             std::ofstream out(path);
             out << R"(<LooxPage format="1" background="#000000" foreground="#FFFFFF">

@@ -13,6 +13,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,6 +60,25 @@ int32_t SaturatedPixel(double value)
         return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(value);
 }
+
+// The coverage the painter's antialiased one-pixel stroke gives half a
+// pixel.
+constexpr int kHalfCoverage = 127;
+
+// Each channel of x times a / 255, rounded as the painter's blending does.
+uint32_t ByteMultiply(uint32_t x, uint32_t a)
+{
+    uint32_t t = (x & 0xFF00FFu) * a;
+    t = (t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8;
+    t &= 0xFF00FFu;
+    x = ((x >> 8) & 0xFF00FFu) * a;
+    x = x + ((x >> 8) & 0xFF00FFu) + 0x800080u;
+    x &= 0xFF00FF00u;
+    return x | t;
+}
+
+// A premultiplied colour over a premultiplied pixel.
+uint32_t BlendOver(uint32_t source, uint32_t pixel) { return source + ByteMultiply(pixel, 255u - (source >> 24)); }
 
 QPainterPath RoundedRectPath(const Rect& rect, float radius)
 {
@@ -204,6 +224,15 @@ void PainterRenderer::BeginDrawing(QPainter* painter, std::vector<PixelRect> upd
     IndexUpdateRects();
     _clipDepth = 0;
     _transform = Matrix::Identity();
+    // A whole-pixel border may be written into a back buffer straight: it
+    // holds premultiplied colours, an opaque one as it is.
+    QPaintDevice* device = _painter->device();
+    _rasterImage = nullptr;
+    if (device != nullptr && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        if (image->devicePixelRatio() == 1.0 && image->format() == QImage::Format_ARGB32_Premultiplied)
+            _rasterImage = image;
+    }
     _painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     ApplyTransform();
 }
@@ -217,6 +246,7 @@ void PainterRenderer::EndDrawing()
         --_clipDepth;
     }
     _painter = nullptr;
+    _rasterImage = nullptr;
     _transform = Matrix::Identity();
 }
 
@@ -431,6 +461,8 @@ void PainterRenderer::DrawRectangle(uint32_t argb, LineStyle style, float width,
         // without a path built for it. Its pen and brush stay as set: every
         // other drawing passes or sets its own, and the same pen again
         // leaves the painter's set-up as it is.
+        if (!dashed && FillWholePixelFrame(argb, width, rect))
+            break;
         QPainter& painter = Painter();
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
@@ -511,7 +543,7 @@ void PainterRenderer::FillRectangle(uint32_t fillArgb, LightingStyle lighting, u
         return;
     const Rect normalized = rect.Normalized();
     if (cornerRadius <= 0.0f && lighting == LightingStyle::None && pattern == FillPattern::Solid
-        && (FillsWholePixels(normalized) || Painter().testRenderHint(QPainter::Antialiasing))) {
+        && (DevicePixels(normalized) || Painter().testRenderHint(QPainter::Antialiasing))) {
         // Whole pixels are covered whole whichever way. Antialiased, the
         // painter's own rectangle fill differs from a filled path only by a
         // few levels of coverage in the edge pixels, and builds and scans no
@@ -527,13 +559,13 @@ void PainterRenderer::FillRectangle(uint32_t fillArgb, LightingStyle lighting, u
     FillPainter::PaintLighting(Painter(), shape, lighting, lightingAlpha, fillArgb, rect, normalized);
 }
 
-bool PainterRenderer::FillsWholePixels(const Rect& rect)
+std::optional<QRect> PainterRenderer::DevicePixels(const Rect& rect) const
 {
     // Moves and scales only, onto whole device pixels, within the range
     // where a float keeps every whole number.
     const Matrix& m = _transform;
     if (m.m12 != 0.0f || m.m21 != 0.0f)
-        return false;
+        return std::nullopt;
     constexpr double kExactLimit = 1 << 22;
     const double left = static_cast<double>(rect.x) * m.m11 + m.dx;
     const double right = (static_cast<double>(rect.x) + rect.width) * m.m11 + m.dx;
@@ -541,8 +573,73 @@ bool PainterRenderer::FillsWholePixels(const Rect& rect)
     const double bottom = (static_cast<double>(rect.y) + rect.height) * m.m22 + m.dy;
     for (const double edge : {left, right, top, bottom})
         if (!(std::abs(edge) < kExactLimit) || edge != std::floor(edge))
-            return false;
-    return left != right && top != bottom;
+            return std::nullopt;
+    if (left == right || top == bottom)
+        return std::nullopt;
+    return QRect(QPoint(static_cast<int>(std::min(left, right)), static_cast<int>(std::min(top, bottom))),
+                 QPoint(static_cast<int>(std::max(left, right)) - 1, static_cast<int>(std::max(top, bottom)) - 1));
+}
+
+bool PainterRenderer::FillWholePixelFrame(uint32_t argb, float width, const Rect& rect)
+{
+    const Matrix& m = _transform;
+    if (_rasterImage == nullptr || (argb >> 24) != 0xFFu || _clipDepth != 0 || m.m11 != m.m22 || !(m.m11 > 0.0f)
+        || !(width > 0.0f))
+        return false;
+    const double deviceWidth = static_cast<double>(width) * m.m11;
+    if (deviceWidth != std::floor(deviceWidth) || deviceWidth < 1.0)
+        return false;
+    const int w = static_cast<int>(deviceWidth);
+    const std::optional<QRect> outer = DevicePixels(rect);
+    // At the surface's edges the painter's stroke is clipped its own way.
+    if (!outer || outer->width() <= 2 * w || outer->height() <= 2 * w || !_rasterImage->rect().contains(*outer))
+        return false;
+    // A copy of the image taken while it is painted would share the pixels.
+    const QPainter& painter = *_painter;
+    if (!_rasterImage->isDetached() || painter.hasClipping() || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+
+    // The painter's own fills cost as much per call as the stroke; the
+    // pixels are the colour itself, written straight into the image.
+    const QRect& r = *outer;
+    const auto line = [this](int y) { return reinterpret_cast<uint32_t*>(_rasterImage->scanLine(y)); };
+    const auto fill = [&](int left, int top, int width, int height) {
+        for (int y = top; y < top + height; ++y)
+            std::fill_n(line(y) + left, width, argb);
+    };
+    // An antialiased one-pixel stroke ends half-way into each corner pixel
+    // from both sides: two blends of the colour at half coverage there.
+    const bool halfCorners = w == 1 && painter.testRenderHint(QPainter::Antialiasing);
+    const int corner = halfCorners ? 1 : 0;
+    fill(r.left() + corner, r.top(), r.width() - 2 * corner, w);
+    fill(r.left() + corner, r.bottom() + 1 - w, r.width() - 2 * corner, w);
+    fill(r.left(), r.top() + w, w, r.height() - 2 * w);
+    fill(r.right() + 1 - w, r.top() + w, w, r.height() - 2 * w);
+    if (halfCorners) {
+        const uint32_t half = HalfCoverage(argb);
+        for (const QPoint& p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+            uint32_t& pixel = line(p.y())[p.x()];
+            pixel = BlendOver(half, BlendOver(half, pixel));
+        }
+    }
+    return true;
+}
+
+uint32_t PainterRenderer::HalfCoverage(uint32_t argb)
+{
+    // Premultiplied as the painter premultiplies a colour at that alpha.
+    if (!_halfCoverage || _halfCoverage->first != argb) {
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.fill(0u);
+        QPainter painter(&pixel);
+        QColor half = QColor::fromRgba(argb);
+        half.setAlpha(kHalfCoverage);
+        painter.fillRect(QRect(0, 0, 1, 1), half);
+        painter.end();
+        _halfCoverage.emplace(argb, pixel.pixel(0, 0));
+    }
+    return _halfCoverage->second;
 }
 
 void PainterRenderer::FillRectangleWithGradient(const Gradient& gradient, const Rect& rect, float cornerRadius)

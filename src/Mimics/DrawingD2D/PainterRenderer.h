@@ -7,13 +7,16 @@
 
 #include <QBrush>
 #include <QPen>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QColor;
+class QImage;
 class QPainter;
 class QPainterPath;
 
@@ -136,9 +139,15 @@ private:
     void DrawTextAt(const StringBuffer& text, const Font& font, float maxWidth, float x, float y, const QColor& color);
 
     Rect GetVisiblePageArea();
-    // Whether rect, through the current transform, has its edges on whole
-    // device pixels (and covers some).
-    bool FillsWholePixels(const Rect& rect);
+    // rect through the current transform, when its edges fall on whole
+    // device pixels and it covers some.
+    std::optional<QRect> DevicePixels(const Rect& rect) const;
+    // Draws a plain opaque border of width along rect's inside, pixel for
+    // pixel as the painter's stroke would, when its edges fall on whole
+    // pixels of an unclipped image; answers whether it did.
+    bool FillWholePixelFrame(uint32_t argb, float width, const Rect& rect);
+    // The opaque argb at the coverage of half a pixel, premultiplied.
+    uint32_t HalfCoverage(uint32_t argb);
     // The update rectangles by their top, for IsInUpdateRegion.
     void IndexUpdateRects();
 
@@ -148,6 +157,9 @@ private:
     bool _transformApplied = false;
     int32_t _clipDepth = 0;
     std::vector<PixelRect> _updateRects;
+    // The image being painted, when its pixels may be written straight.
+    QImage* _rasterImage = nullptr;
+    std::optional<std::pair<uint32_t, uint32_t>> _halfCoverage;
     // _updateRects by top, the lowest bottom among each one and those
     // before it, and the bounds of them all.
     std::vector<PixelRect> _byTop;
