@@ -368,11 +368,10 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
     // The next in the order, or the one after it when an element leaves
     // one out.
     const ClassAttributes::Expected* const order = attributes.order.data();
-    const char16_t* const patterns = attributes.patterns.data();
     const std::size_t count = attributes.order.size();
     for (std::size_t i = next; i < count; ++i) {
         const ClassAttributes::Expected& expected = order[i];
-        if (ReadExpectedAttribute(patterns + expected.patternOffset, expected.patternLength, value)) {
+        if (ReadExpectedAttribute(expected.pattern, expected.patternLength, value)) {
             next = i + 1;
             return expected.known;
         }
@@ -397,7 +396,10 @@ void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::siz
         return;
     const auto patternOffset = static_cast<uint32_t>(attributes.patterns.size());
     attributes.patterns += MakeExpectedPattern(known->name);
-    order.insert(begin, {known, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
+    order.insert(begin, {known, nullptr, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
+    // The block may have moved.
+    for (ClassAttributes::Expected& entry : order)
+        entry.pattern = attributes.patterns.data() + entry.patternOffset;
     ++next;
 }
 

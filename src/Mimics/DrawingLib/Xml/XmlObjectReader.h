@@ -176,11 +176,12 @@ private:
         std::deque<KnownAttribute> known;
         // Open addressing by the name's hash, at most half full.
         std::vector<const KnownAttribute*> byName;
-        // An attribute of the order: its name and =", padded for
-        // ReadExpectedAttribute, lie at patternOffset in patterns, one
-        // block per class so that trying them touches little memory.
+        // An attribute of the order: pattern, its name and =" padded for
+        // ReadExpectedAttribute, lies in patterns, one block per class so
+        // that trying them touches little memory.
         struct Expected {
             const KnownAttribute* known;
+            const char16_t* pattern;
             uint32_t patternOffset;
             uint32_t patternLength;
         };

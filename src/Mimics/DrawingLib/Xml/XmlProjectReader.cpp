@@ -105,18 +105,14 @@ TypedValuePropertyDescriptorBase<ColorPDTraits>* AsColorPD(ValuePropertyDescript
     return dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd);
 }
 
-// A colour text's slot among the recent ones, from its length and four
-// units, each multiplied apart so that the names and "#AARRGGBB" values of a
-// page seldom share one; the units are independent, unlike a hash over all.
+// A colour text's slot among the recent ones, from its length and three
+// units: the names and "#AARRGGBB" values of a page seldom share one.
 std::size_t RecentColorSlot(TextRange text)
 {
     const std::size_t length = text.Length();
     if (length == 0)
         return 0;
-    const uint32_t mixed = static_cast<uint32_t>(length) * 0x9E3779B1u ^ text.begin[0] * 0x85EBCA77u
-        ^ text.begin[length / 2] * 0xC2B2AE3Du ^ text.begin[length * 3 / 4] * 0x27D4EB2Fu
-        ^ text.begin[length - 1] * 0x165667B1u;
-    return mixed ^ (mixed >> 16);
+    return length + text.begin[length / 2] * 7u + text.begin[length - 1] * 3u + text.begin[length * 3 / 4] * 13u;
 }
 
 // A colour text's hash, over every unit.
