@@ -29,10 +29,11 @@ ContainerElement& Of(Element* element) { return element->AsContainer()->GetConta
 // general cast has shown a class to be an element, its objects are told by
 // their exact type, and the plain cast is sound for them (an element holds
 // its object base at one offset). The classes are remembered in a few slots
-// by their type's address; one that finds no slot is only cast the general
+// by their type's address, probed from there up to the first empty slot
+// (none is ever emptied); one that finds no slot is only cast the general
 // way.
 constexpr std::size_t kElementTypeSlots = 32;
-constexpr std::size_t kElementTypeProbes = 4;
+constexpr std::size_t kElementTypeProbes = kElementTypeSlots;
 std::array<std::atomic<const std::type_info*>, kElementTypeSlots> elementTypes{};
 std::atomic<const std::type_info*> lastElementType{nullptr};
 
@@ -46,10 +47,14 @@ Element* AsChildElement(Object* child)
     const std::size_t first
         = static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15u) >> 59);
     for (std::size_t probe = 0; probe < kElementTypeProbes; ++probe) {
-        if (elementTypes[(first + probe) % kElementTypeSlots].load(std::memory_order_relaxed) == type) {
+        const std::type_info* const held
+            = elementTypes[(first + probe) % kElementTypeSlots].load(std::memory_order_relaxed);
+        if (held == type) {
             lastElementType.store(type, std::memory_order_relaxed);
             return static_cast<Element*>(child);
         }
+        if (held == nullptr)
+            break;
     }
     auto* element = dynamic_cast<Element*>(child);
     if (element == nullptr)

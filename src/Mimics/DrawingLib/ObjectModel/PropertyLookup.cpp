@@ -91,12 +91,6 @@ PropertyDescriptor* PropertyLookup::Find(Object* object, std::u16string_view nam
     return FindWithProviders(object, name, hit);
 }
 
-bool PropertyLookup::AnswersAlike(std::u16string_view name) const
-{
-    const StaticEntry* const hit = FindStatic(name);
-    return hit != nullptr && (_providers.empty() || _providers.front().level >= hit->level);
-}
-
 PropertyDescriptor* PropertyLookup::FindWithProviders(Object* object, std::u16string_view name,
                                                       const StaticEntry* hit) const
 {

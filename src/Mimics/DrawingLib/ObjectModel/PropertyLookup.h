@@ -35,9 +35,6 @@ public:
     // Whether every dynamic provider gives object nothing: Find then
     // answers it as an object of the chain without providers.
     bool GivesNoDynamicDescriptors(Object* object) const;
-    // Whether Find answers name alike for every object: a static descriptor
-    // that no dynamic provider comes before.
-    bool AnswersAlike(std::u16string_view name) const;
 
 private:
     using DynamicProvider = std::vector<PropertyDescriptor*> (*)(Object* object);

@@ -180,6 +180,18 @@ inline std::size_t NameHash(TextRange name) noexcept
     return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
+// An element name's slot among the recent ones: its length and three units,
+// each a multiply apart, instead of a hash over every unit.
+inline std::size_t RecentTypeSlot(TextRange name) noexcept
+{
+    const std::size_t length = name.Length();
+    if (length == 0)
+        return 0;
+    const uint32_t mixed = static_cast<uint32_t>(length) * 0x9E3779B1u ^ name.begin[0] * 0x85EBCA77u
+        ^ name.begin[length / 2] * 0xC2B2AE3Du ^ name.begin[length - 1] * 0x27D4EB2Fu;
+    return mixed ^ (mixed >> 16);
+}
+
 inline std::size_t ClassHash(const std::type_info* objectClass) noexcept
 {
     const uint64_t hash = reinterpret_cast<std::uintptr_t>(objectClass) * 0x9E3779B97F4A7C15u;
@@ -188,15 +200,21 @@ inline std::size_t ClassHash(const std::type_info* objectClass) noexcept
 
 } // namespace
 
+inline XmlObjectReader::ClassAttributes& XmlObjectReader::StillClassAttributes(Object* object,
+                                                                               ClassAttributes& attributes)
+{
+    if (attributes.hasDynamicProviders && !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
+        return _perObject;
+    return attributes;
+}
+
 inline XmlObjectReader::ClassAttributes& XmlObjectReader::AttributesOf(Object* object)
 {
     const std::type_info* const objectClass = &typeid(*object);
     ClassAttributes& attributes = _lastClass != nullptr && _lastClass->objectClass == objectClass
         ? *_lastClass
         : ClassAttributesOf(object, objectClass);
-    if (attributes.hasDynamicProviders && !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
-        return _perObject;
-    return attributes;
+    return StillClassAttributes(object, attributes);
 }
 
 XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object, const std::type_info* objectClass)
@@ -254,7 +272,6 @@ void XmlObjectReader::AddKnownAttribute(ClassAttributes& attributes, TextRange n
 {
     KnownAttribute& known = attributes.known.emplace_back();
     known.name.assign(name.begin, name.end);
-    known.pattern = MakeExpectedPattern(known.name);
     known.pd = pd;
     known.valuePD = valuePD;
     std::vector<const KnownAttribute*>& byName = attributes.byName;
@@ -320,9 +337,11 @@ void XmlObjectReader::ApplyAttribute(Object* object, ClassAttributes& attributes
 
 void XmlObjectReader::ApplyAttributes(Object* object, const AttributeList& attributes)
 {
-    ClassAttributes& known = AttributesOf(object);
-    for (const auto& [name, value] : attributes)
-        ApplyAttribute(object, known, RangeOf(name), RangeOf(value));
+    ClassAttributes* known = &AttributesOf(object);
+    for (const auto& [name, value] : attributes) {
+        known = &StillClassAttributes(object, *known);
+        ApplyAttribute(object, *known, RangeOf(name), RangeOf(value));
+    }
 }
 
 inline void XmlObjectReader::KeepDecodedValue(AttributeRange& range, bool isDecoded)
@@ -348,13 +367,13 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
 {
     // The next in the order, or the one after it when an element leaves
     // one out.
-    const KnownAttribute* const* const order = attributes.order.data();
+    const ClassAttributes::Expected* const order = attributes.order.data();
     const std::size_t count = attributes.order.size();
     for (std::size_t i = next; i < count; ++i) {
-        const KnownAttribute* const expected = order[i];
-        if (ReadExpectedAttribute(expected->pattern.data(), expected->name.size() + 2, value)) {
+        const ClassAttributes::Expected& expected = order[i];
+        if (ReadExpectedAttribute(expected.pattern, expected.patternLength, value)) {
             next = i + 1;
-            return expected;
+            return expected.known;
         }
         if (i != next)
             break;
@@ -364,9 +383,10 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
 
 void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known)
 {
-    std::vector<const KnownAttribute*>& order = attributes.order;
+    std::vector<ClassAttributes::Expected>& order = attributes.order;
     const auto begin = order.begin() + static_cast<std::ptrdiff_t>(next);
-    const auto found = std::find(begin, order.end(), known);
+    const auto found = std::find_if(begin, order.end(),
+                                    [known](const ClassAttributes::Expected& entry) { return entry.known == known; });
     if (found != order.end()) {
         next = static_cast<std::size_t>(found - order.begin()) + 1;
         return;
@@ -374,7 +394,12 @@ void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::siz
     // A class with ever more attributes is not worth following further.
     if (order.size() >= kMaxAttributeOrder)
         return;
-    order.insert(begin, known);
+    const auto patternOffset = static_cast<uint32_t>(attributes.patterns.size());
+    attributes.patterns += MakeExpectedPattern(known->name);
+    order.insert(begin, {known, nullptr, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
+    // The block may have moved.
+    for (ClassAttributes::Expected& entry : order)
+        entry.pattern = attributes.patterns.data() + entry.patternOffset;
     ++next;
 }
 
@@ -409,6 +434,9 @@ bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, ClassAttr
             }
             throw;
         }
+        // The rest through the whole lookup.
+        if (&StillClassAttributes(object, attributes) != &attributes)
+            return false;
     }
 }
 
@@ -451,16 +479,18 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
         throw;
     }
     PlaceWarningsSince(firstWarning);
+    ClassAttributes* current = &attributes;
     for (AttributeRange& range : _attributeRanges) {
         if (range.isDecoded) {
             const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
             range.value = {begin, begin + range.value.Length()};
         }
+        current = &StillClassAttributes(object, *current);
         // The fast path without the call.
-        if (const KnownAttribute* known = FindKnownAttribute(attributes, range.name))
+        if (const KnownAttribute* known = FindKnownAttribute(*current, range.name))
             ApplyKnown(object, *known, range.value);
         else
-            ApplyAttribute(object, attributes, range.name, range.value);
+            ApplyAttribute(object, *current, range.name, range.value);
     }
 }
 
@@ -472,11 +502,11 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, Class
     if (_keepAnswers == KeepAnswers::Unasked)
         _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
     // A dynamic provider answers per object, and may give descriptors only
-    // once the object's own attributes have made them.
+    // once the object's own attributes have made them: an answer holds for
+    // the class only while the object's providers give nothing.
     if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject)
         return valuePD;
-    if (attributes.hasDynamicProviders
-        && !object->GetType()->GetPropertyLookup().AnswersAlike(std::u16string_view(name.begin, name.Length())))
+    if (attributes.hasDynamicProviders && !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
         return valuePD;
     // That the class takes no such attribute is kept: the next object's
     // text is kept without the whole lookup.
@@ -622,6 +652,14 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
         _lastFoundType = nullptr;
     }
     const std::size_t length = name.Length();
+    uint32_t& recent = _recentTypes[RecentTypeSlot(name) & (kRecentTypeSlots - 1)];
+    if (recent != 0 && recent <= _foundTypes.size()) {
+        const FoundType& found = _foundTypes[recent - 1];
+        if (found.type != nullptr && found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
+            _lastFoundType = &found;
+            return found.type;
+        }
+    }
     std::size_t mask = _foundTypes.size() - 1;
     std::size_t slot = 0;
     if (!_foundTypes.empty()) {
@@ -629,6 +667,7 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
             const FoundType& found = _foundTypes[slot];
             if (found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
                 _lastFoundType = &found;
+                recent = static_cast<uint32_t>(slot + 1);
                 return found.type;
             }
         }
@@ -659,6 +698,7 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
     added.type = type;
     ++_foundTypeCount;
     _lastFoundType = &added;
+    recent = static_cast<uint32_t>(slot + 1);
     return type;
 }
 

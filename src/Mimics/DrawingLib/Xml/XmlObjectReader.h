@@ -8,6 +8,7 @@
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -143,6 +144,11 @@ private:
     uint64_t _foundTypesGeneration = 0;
     // Siblings mostly share one element name.
     const FoundType* _lastFoundType = nullptr;
+    // Where recent names lie in _foundTypes, plus one, by a slot from their
+    // length and a few units: a page mixing classes finds most of them
+    // there without hashing the whole name.
+    static constexpr std::size_t kRecentTypeSlots = 32;
+    std::array<uint32_t, kRecentTypeSlots> _recentTypes{};
 
     // A page sets the same few properties on many objects of a few
     // classes: the answer for a class and attribute name is kept when it
@@ -154,8 +160,6 @@ private:
     // runs, and the whole name.
     struct KnownAttribute {
         std::u16string name;
-        // The name and =", padded for ReadExpectedAttribute.
-        std::u16string pattern;
         // Both null: the class takes no attribute of that name.
         PropertyDescriptor* pd = nullptr;
         ValuePropertyDescriptor* valuePD = nullptr;
@@ -172,12 +176,26 @@ private:
         std::deque<KnownAttribute> known;
         // Open addressing by the name's hash, at most half full.
         std::vector<const KnownAttribute*> byName;
-        std::vector<const KnownAttribute*> order;
+        // An attribute of the order: pattern, its name and =" padded for
+        // ReadExpectedAttribute, lies in patterns, one block per class so
+        // that trying them touches little memory.
+        struct Expected {
+            const KnownAttribute* known;
+            const char16_t* pattern;
+            uint32_t patternOffset;
+            uint32_t patternLength;
+        };
+        std::vector<Expected> order;
+        std::u16string patterns;
     };
     static constexpr std::size_t kMaxAttributeOrder = 32;
     // Those of object's class; for an object a dynamic provider gives
     // descriptors, _perObject, which keeps nothing.
     ClassAttributes& AttributesOf(Object* object);
+    // attributes, or _perObject once an attribute applied has made the
+    // object's providers give descriptors: the class's answers hold only
+    // while they give none.
+    ClassAttributes& StillClassAttributes(Object* object, ClassAttributes& attributes);
     ClassAttributes& ClassAttributesOf(Object* object, const std::type_info* objectClass);
     // Null when the class and name were not answered before.
     static const KnownAttribute* FindKnownAttribute(const ClassAttributes& attributes, TextRange name) noexcept;

@@ -105,6 +105,16 @@ TypedValuePropertyDescriptorBase<ColorPDTraits>* AsColorPD(ValuePropertyDescript
     return dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd);
 }
 
+// A colour text's slot among the recent ones, from its length and three
+// units: the names and "#AARRGGBB" values of a page seldom share one.
+std::size_t RecentColorSlot(TextRange text)
+{
+    const std::size_t length = text.Length();
+    if (length == 0)
+        return 0;
+    return length + text.begin[length / 2] * 7u + text.begin[length - 1] * 3u + text.begin[length * 3 / 4] * 13u;
+}
+
 // A colour text's hash, over every unit.
 std::size_t TextHash(std::u16string_view text)
 {
@@ -195,9 +205,7 @@ const Font* XmlProjectReader::KnownFont(TextRange text) const
 Color XmlProjectReader::ColorFromPageFileText(TextRange text)
 {
     const std::size_t length = text.Length();
-    std::size_t& recent = _recentColors[length == 0 ? 0
-                                                    : (length + text.begin[length / 2] + text.begin[length - 1] * 3u)
-                                                & (kRecentColorSlots - 1)];
+    std::size_t& recent = _recentColors[RecentColorSlot(text) & (kRecentColorSlots - 1)];
     if (recent < _knownColors.size()) {
         const KnownColor& known = _knownColors[recent];
         if (known.isKnown && known.text.size() == length && SameUnits(known.text.data(), text.begin, length))

@@ -86,7 +86,7 @@ private:
     std::size_t _knownColorCount = 0;
     // Indexes into _knownColors of recent texts by a cheap hash of a few
     // units: most colour values are found there without hashing them all.
-    static constexpr std::size_t kRecentColorSlots = 16;
+    static constexpr std::size_t kRecentColorSlots = 64;
     std::array<std::size_t, kRecentColorSlots> _recentColors{};
     // The last few fonts read, the oldest replaced.
     struct KnownFontText {
