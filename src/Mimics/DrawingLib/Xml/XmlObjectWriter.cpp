@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <iterator>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
@@ -111,12 +110,18 @@ bool IsPlainAsciiValue(std::u16string_view text)
 // Room for length bytes in whole words, at least the writer's minimum.
 std::size_t PaddedSize(std::size_t length) { return std::max((length + 7) / 8 * 8, XmlWriter::kMinPaddedBytes); }
 
+// Copies text, known to be ASCII, to out a byte a unit; answers the end.
+char* CopyAsciiUnits(std::u16string_view text, char* out)
+{
+    return std::transform(text.begin(), text.end(), out, [](char16_t unit) { return static_cast<char>(unit); });
+}
+
 // text, ASCII, after lead and padded as the writer's prefixes.
 std::string PaddedAscii(char lead, std::u16string_view text)
 {
     std::string padded(PaddedSize(text.size() + 1), ' ');
     padded[0] = lead;
-    std::transform(text.begin(), text.end(), padded.begin() + 1, [](char16_t unit) { return static_cast<char>(unit); });
+    CopyAsciiUnits(text, padded.data() + 1);
     return padded;
 }
 
@@ -227,12 +232,8 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
         names.classNameValid = IsValidXmlName(names.className);
         if (names.classNameValid && IsAscii(names.className)) {
             // '<' and the name, padded as the attribute prefixes.
-            const std::size_t length = names.className.size() + 1;
-            names.startTag.assign(PaddedSize(length), ' ');
-            names.startTag[0] = '<';
-            std::transform(names.className.begin(), names.className.end(), names.startTag.begin() + 1,
-                           [](char16_t unit) { return static_cast<char>(unit); });
-            names.startTagLength = length;
+            names.startTag = PaddedAscii('<', names.className);
+            names.startTagLength = names.className.size() + 1;
         }
         // Its sub-strings are written as "SubString0", "SubString1", ...
         // whatever their descriptors are called.
@@ -274,8 +275,7 @@ const XmlObjectWriter::TypeNames& XmlObjectWriter::NamesOf(const TypeDescriptor*
             if (length == 0)
                 continue;
             char* const prefix = names.prefixes.data() + at;
-            std::transform(written.name.begin(), written.name.end(), prefix + 1,
-                           [](char16_t unit) { return static_cast<char>(unit); });
+            CopyAsciiUnits(written.name, prefix + 1);
             prefix[length - 2] = '=';
             prefix[length - 1] = '"';
             written.attributePrefix = std::string_view(prefix, PaddedSize(length));
@@ -476,8 +476,6 @@ namespace {
 template <class T>
 using GetterOf = typename T::ValueType (*)(Object&);
 
-// The getter and default bits of a plain static descriptor of traits T;
-// false when its getter is not one GetValue would call without more ado.
 // Whether GetValue calls the getter without more ado.
 bool IsPlainAccessor(AccessorKind kind)
 {
@@ -490,18 +488,20 @@ bool IsPlainAccessor(AccessorKind kind)
     return false;
 }
 
-template <class T>
-bool FillDirect(PropertyDescriptor* pd, bool hasDefault, void (*&getter)(), uint64_t& defaultBits)
+// Fills written's getter and default bits for its plain static descriptor
+// of traits T; false when its getter is not a plain one.
+template <class T, class Written>
+bool FillDirect(Written& written)
 {
     using Value = typename T::ValueType;
     static_assert(std::is_trivially_copyable_v<Value> && sizeof(Value) <= sizeof(uint64_t));
-    const StaticValuePropertyDescriptorBase<T>& typed = StaticOf<T>(pd);
+    const StaticValuePropertyDescriptorBase<T>& typed = StaticOf<T>(written.pd);
     if (!IsPlainAccessor(typed.GetAccessorKind()))
         return false;
-    getter = reinterpret_cast<void (*)()>(typed.GetGetter());
-    if (hasDefault) {
+    written.getter = reinterpret_cast<void (*)()>(typed.GetGetter());
+    if (written.hasDefault) {
         const Value value = typed.GetDefaultValue();
-        std::memcpy(&defaultBits, &value, sizeof value);
+        std::memcpy(&written.defaultBits, &value, sizeof value);
     }
     return true;
 }
@@ -510,38 +510,37 @@ bool FillDirect(PropertyDescriptor* pd, bool hasDefault, void (*&getter)(), uint
 
 void XmlObjectWriter::DescribeDirect(Written& written)
 {
-    PropertyDescriptor* const pd = written.pd;
     bool plain = true;
     switch (written.direct) {
     case DirectValue::None:
     case DirectValue::Enum:
         break;
     case DirectValue::Coord:
-        plain = FillDirect<CoordPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        plain = FillDirect<CoordPDTraits>(written);
         break;
     case DirectValue::Float:
-        plain = FillDirect<FloatPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        plain = FillDirect<FloatPDTraits>(written);
         break;
     case DirectValue::Double:
-        plain = FillDirect<DoublePDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        plain = FillDirect<DoublePDTraits>(written);
         break;
     case DirectValue::Int32:
-        plain = FillDirect<Int32PDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        plain = FillDirect<Int32PDTraits>(written);
         break;
     case DirectValue::UInt32:
-        plain = FillDirect<UInt32PDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        plain = FillDirect<UInt32PDTraits>(written);
         break;
     case DirectValue::Bool:
-        plain = FillDirect<BoolPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        plain = FillDirect<BoolPDTraits>(written);
         break;
     case DirectValue::Color:
-        plain = FillDirect<ColorPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        plain = FillDirect<ColorPDTraits>(written);
         break;
     case DirectValue::Vector:
-        plain = FillDirect<VectorPDTraits>(pd, written.hasDefault, written.getter, written.defaultBits);
+        plain = FillDirect<VectorPDTraits>(written);
         break;
     case DirectValue::Font: {
-        const StaticValuePropertyDescriptorBase<FontPDTraits>& typed = StaticOf<FontPDTraits>(pd);
+        const StaticValuePropertyDescriptorBase<FontPDTraits>& typed = StaticOf<FontPDTraits>(written.pd);
         plain = IsPlainAccessor(typed.GetAccessorKind());
         written.getter = reinterpret_cast<void (*)()>(typed.GetGetter());
         written.defaultFont = written.hasDefault ? &typed.GetDefaultValue() : nullptr;
@@ -742,10 +741,8 @@ void XmlObjectWriter::MakeEnumTexts(Written& written)
         at.offset = static_cast<uint32_t>(written.enumTexts.size());
         at.length = static_cast<uint16_t>(prefix.size() + name.size());
         at.paddedSize = static_cast<uint16_t>(PaddedSize(at.length));
-        written.enumTexts.append(prefix);
-        std::transform(name.begin(), name.end(), std::back_inserter(written.enumTexts),
-                       [](char16_t unit) { return static_cast<char>(unit); });
-        written.enumTexts.append(at.paddedSize - at.length, ' ');
+        written.enumTexts.resize(at.offset + at.paddedSize, ' ');
+        CopyAsciiUnits(name, std::copy(prefix.begin(), prefix.end(), written.enumTexts.data() + at.offset));
     }
 }
 
@@ -787,28 +784,15 @@ void XmlObjectWriter::WriteColorValue(const Written& written, Color value)
     if (slot.number != number || number == 0) {
         // The name the table holds, without a copy of it.
         const std::u16string_view name = Color::GetName(value).View();
-        if (name.empty() || !IsPlainAsciiValue(name)) {
-            WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, name);
-            return;
-        }
-        if (name.size() > UINT16_MAX - 8) {
+        if (!ValueBytes::Holds(name)) {
             WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, name);
             return;
         }
         slot.number = number;
-        slot.length = static_cast<uint16_t>(name.size());
-        slot.bytes.assign((name.size() + 7) / 8 * 8, ' ');
-        std::transform(name.begin(), name.end(), slot.bytes.begin(),
-                       [](char16_t unit) { return static_cast<char>(unit); });
+        slot.value.Assign(name);
     }
-    // Whole words; the closing quote overwrites the padding.
-    uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, slot.bytes.size());
-    if (out != nullptr) {
-        for (std::size_t i = 0; i < slot.bytes.size(); i += 8)
-            std::memcpy(out + i, slot.bytes.data() + i, 8);
-        EndAsciiValue(out + slot.length);
+    if (WriteValueBytes(written, slot.value))
         return;
-    }
     WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name,
                           Color::GetName(value).View());
 }
@@ -816,16 +800,11 @@ void XmlObjectWriter::WriteColorValue(const Written& written, Color value)
 void XmlObjectWriter::WriteFontValue(const Written& written, const Font& value)
 {
     for (const FontBytes& slot : _fontBytes) {
-        if (slot.length == 0 || slot.font != value)
+        if (slot.value.length == 0 || slot.font != value)
             continue;
-        // Whole words; the closing quote overwrites the padding.
-        uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, slot.bytes.size());
-        if (out == nullptr)
+        if (!WriteValueBytes(written, slot.value))
             break;
-        for (std::size_t i = 0; i < slot.bytes.size(); i += 8)
-            std::memcpy(out + i, slot.bytes.data() + i, 8);
-        EndAsciiValue(out + slot.length);
-        LeaveValueText(std::string_view(slot.bytes.data(), slot.length));
+        LeaveValueText(std::string_view(slot.value.bytes.data(), slot.value.length));
         return;
     }
     // As the descriptor's text: a font that cannot be written is reported
@@ -833,14 +812,36 @@ void XmlObjectWriter::WriteFontValue(const Written& written, const Font& value)
     const bool made = value.ToText(ValueText());
     WriteCheckedAttribute(written.attributePrefix, written.attributePrefixLength, written.name, _valueText.View());
     const std::u16string_view text = _valueText.View();
-    if (!made || text.empty() || text.size() > UINT16_MAX - 8 || !IsPlainAsciiValue(text))
+    if (!made || !ValueBytes::Holds(text))
         return;
     FontBytes& slot = _fontBytes[_nextFontSlot];
     _nextFontSlot = (_nextFontSlot + 1) % kFontSlots;
     slot.font = value;
-    slot.length = static_cast<uint16_t>(text.size());
-    slot.bytes.assign((text.size() + 7) / 8 * 8, ' ');
-    std::transform(text.begin(), text.end(), slot.bytes.begin(), [](char16_t unit) { return static_cast<char>(unit); });
+    slot.value.Assign(text);
+}
+
+bool XmlObjectWriter::ValueBytes::Holds(std::u16string_view text)
+{
+    return !text.empty() && text.size() <= UINT16_MAX - 8 && IsPlainAsciiValue(text);
+}
+
+void XmlObjectWriter::ValueBytes::Assign(std::u16string_view text)
+{
+    length = static_cast<uint16_t>(text.size());
+    bytes.assign((text.size() + 7) / 8 * 8, ' ');
+    CopyAsciiUnits(text, bytes.data());
+}
+
+bool XmlObjectWriter::WriteValueBytes(const Written& written, const ValueBytes& value)
+{
+    uint8_t* const out = BeginAsciiValue(written.attributePrefix, written.attributePrefixLength, value.bytes.size());
+    if (out == nullptr)
+        return false;
+    // Whole words; the closing quote overwrites the padding.
+    for (std::size_t i = 0; i < value.bytes.size(); i += 8)
+        std::memcpy(out + i, value.bytes.data() + i, 8);
+    EndAsciiValue(out + value.length);
+    return true;
 }
 
 StringBuffer& XmlObjectWriter::ValueText()

@@ -216,11 +216,21 @@ private:
     // Colour names written before, as value bytes: a colour number keeps
     // its name (Color::GetName). Names that need escapes or are beyond
     // ASCII are not kept.
-    struct ColorBytes {
-        uint16_t number = 0;
-        // The name's length; bytes holds it padded to whole 8-byte words.
+    // A value's text as bytes, padded to whole 8-byte words.
+    struct ValueBytes {
+        // Whether text is kept as bytes: ASCII that needs no escape, of a
+        // length the writer takes.
+        static bool Holds(std::u16string_view text);
+        void Assign(std::u16string_view text);
         uint16_t length = 0;
         std::string bytes;
+    };
+    // Writes value under written's name; false when the writer has no room
+    // for it that way.
+    bool WriteValueBytes(const Written& written, const ValueBytes& value);
+    struct ColorBytes {
+        uint16_t number = 0;
+        ValueBytes value;
     };
     // Half for the predefined numbers, half for the run-time ones, so that
     // a page's own colours do not push out the predefined ones.
@@ -231,8 +241,7 @@ private:
     // words; the fonts whose texts need escapes are not kept.
     struct FontBytes {
         Font font;
-        uint16_t length = 0;
-        std::string bytes;
+        ValueBytes value;
     };
     static constexpr std::size_t kFontSlots = 4;
 
