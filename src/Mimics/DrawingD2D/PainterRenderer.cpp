@@ -457,12 +457,12 @@ void PainterRenderer::DrawRectangle(uint32_t argb, LineStyle style, float width,
             StrokePath(RoundedRectPath(inset, radius), pen);
             break;
         }
+        if (!dashed && FillWholePixelFrame(argb, width, rect))
+            break;
         // The painter strokes a plain rectangle as the same closed figure,
         // without a path built for it. Its pen and brush stay as set: every
         // other drawing passes or sets its own, and the same pen again
         // leaves the painter's set-up as it is.
-        if (!dashed && FillWholePixelFrame(argb, width, rect))
-            break;
         QPainter& painter = Painter();
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
