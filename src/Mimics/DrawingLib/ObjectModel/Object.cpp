@@ -7,7 +7,6 @@
 #include "Mimics/DrawingLib/Properties/PropertyDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace Drawing {
@@ -15,8 +14,6 @@ namespace Drawing {
 const TypeDescriptor Object::StaticType(u"Object", nullptr, nullptr, nullptr, nullptr, 0);
 
 namespace {
-
-using MissingPDList = std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>;
 
 bool NameEquals(const PropertyDescriptor* pd, std::u16string_view name)
 {
@@ -39,13 +36,16 @@ Object::~Object()
 {
     DRAWING_ASSERT(_refCount == 0);
     EventBus::RemoveAllEventHandlers(this);
-    if (!_missingPDs)
-        return;
-    // Taken out first so the descriptors die in list order, silently.
-    const std::unique_ptr<MissingPDList> list = std::move(_missingPDs);
-    for (auto& pd : *list)
-        pd.reset();
+    // Taken out first so the descriptors die in list order, silently; one
+    // at a time, so that a long chain takes no deep recursion.
+    std::unique_ptr<MissingValuePropertyDescriptor> pd = std::move(_missingPDs._first);
+    while (pd) {
+        std::unique_ptr<MissingValuePropertyDescriptor> next = std::move(pd->_nextKept);
+        pd = std::move(next);
+    }
 }
+
+const MissingPDList::Link& MissingPDList::NextOf(const Link& link) noexcept { return link->_nextKept; }
 
 void Object::ReportCountNotPositive() { DRAWING_ASSERT_TEXT("_refCount > 0"); }
 
@@ -92,9 +92,7 @@ PropertyDescriptor* Object::FindPropertyDescriptor(const char16_t* nameBegin, co
     const std::u16string_view name(nameBegin, static_cast<std::size_t>(nameEnd - nameBegin));
     if (PropertyDescriptor* pd = GetType()->GetPropertyLookup().Find(this, name))
         return pd;
-    if (!_missingPDs)
-        return nullptr;
-    for (auto& pd : *_missingPDs) {
+    for (const auto& pd : _missingPDs) {
         if (NameEquals(pd.get(), name))
             return pd.get();
     }
@@ -120,52 +118,50 @@ void Object::GetPropertyDescriptors(std::vector<PropertyDescriptor*>& result)
 {
     result.clear();
     GetType()->GetPropertyLookup().AppendInOrder(this, result);
-    if (!_missingPDs)
-        return;
-    for (auto& pd : *_missingPDs)
+    for (const auto& pd : _missingPDs)
         result.push_back(pd.get());
 }
 
-bool Object::HasMissingPDs() const { return _missingPDs && !_missingPDs->empty(); }
+bool Object::HasMissingPDs() const { return _missingPDs._first != nullptr; }
 
-const std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>* Object::GetMissingPDs() const
-{
-    return HasMissingPDs() ? _missingPDs.get() : nullptr;
-}
+const MissingPDList* Object::GetMissingPDs() const { return HasMissingPDs() ? &_missingPDs : nullptr; }
 
 void Object::AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd)
 {
     MissingValuePropertyDescriptor* raw = pd.get();
     RaisePDInsertingEvent(raw);
-    if (!_missingPDs)
-        _missingPDs = std::make_unique<MissingPDList>();
-    _missingPDs->push_back(std::move(pd));
+    std::unique_ptr<MissingValuePropertyDescriptor>* last = &_missingPDs._first;
+    while (*last)
+        last = &(*last)->_nextKept;
+    *last = std::move(pd);
     RaisePDInsertedEvent(raw);
 }
 
 std::unique_ptr<MissingValuePropertyDescriptor> Object::RemoveMissingPD(MissingValuePropertyDescriptor* pd)
 {
-    const auto holds = [pd](const auto& held) { return held.get() == pd; };
+    // The link that holds pd, or the empty one at the end.
+    const auto linkOf = [this, pd] {
+        std::unique_ptr<MissingValuePropertyDescriptor>* link = &_missingPDs._first;
+        while (*link && link->get() != pd)
+            link = &(*link)->_nextKept;
+        return link;
+    };
     if (!HasMissingPDs()) {
         DRAWING_ASSERT_TEXT("it != _missingPDs.end()");
         return nullptr;
     }
-    if (std::none_of(_missingPDs->begin(), _missingPDs->end(), holds)) {
+    if (*linkOf() == nullptr) {
         DRAWING_ASSERT_TEXT("it1 != it->second.end()");
         return nullptr;
     }
 
     RaisePDRemovingEvent(pd);
     // A handler may have changed the list: look for it again.
+    std::unique_ptr<MissingValuePropertyDescriptor>* const link = linkOf();
     std::unique_ptr<MissingValuePropertyDescriptor> removed;
-    if (_missingPDs) {
-        const auto it = std::find_if(_missingPDs->begin(), _missingPDs->end(), holds);
-        if (it != _missingPDs->end()) {
-            removed = std::move(*it);
-            _missingPDs->erase(it);
-        }
-        if (_missingPDs->empty())
-            _missingPDs.reset();
+    if (*link) {
+        removed = std::move(*link);
+        *link = std::move(removed->_nextKept);
     }
     RaisePDRemovedEvent(pd);
     return removed;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <utility>
@@ -44,6 +45,40 @@ struct PropertyChangedEvent {
 // The (name, value) attributes of an object's element, as the page reader
 // read them.
 using AttributeList = std::vector<std::pair<StringBuffer, StringBuffer>>;
+
+// An object's kept unknown attributes, in the order they were added: a chain
+// through the descriptors themselves, so that keeping one costs no list of
+// its own. Iterating gives each descriptor's owning link.
+class MissingPDList {
+public:
+    using Link = std::unique_ptr<MissingValuePropertyDescriptor>;
+
+    class Iterator {
+    public:
+        explicit Iterator(const Link* link) noexcept
+            : _link(link)
+        {}
+        const Link& operator*() const noexcept { return *_link; }
+        Iterator& operator++() noexcept
+        {
+            _link = &NextOf(*_link);
+            return *this;
+        }
+        bool operator==(std::default_sentinel_t) const noexcept { return *_link == nullptr; }
+
+    private:
+        const Link* _link;
+    };
+
+    Iterator begin() const noexcept { return Iterator(&_first); }
+    std::default_sentinel_t end() const noexcept { return {}; }
+
+private:
+    friend class Object;
+    static const Link& NextOf(const Link& link) noexcept;
+
+    Link _first;
+};
 
 // Base of every page-engine object: intrusive count, type, property lookup,
 // kept unknown attributes and the change notifications. GUI thread only.
@@ -131,7 +166,7 @@ public:
     bool HasMissingPDs() const;
     // The kept unknown attributes in the order they were added; null when
     // there are none. Valid until one is added or removed.
-    const std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>* GetMissingPDs() const;
+    const MissingPDList* GetMissingPDs() const;
     void AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd);
     std::unique_ptr<MissingValuePropertyDescriptor> RemoveMissingPD(MissingValuePropertyDescriptor* pd);
     // A frame answers its own exported descriptor of pd's name.
@@ -159,10 +194,10 @@ private:
 
     int32_t _refCount;
     bool _readingQuietly = false;
-    // The kept unknown attributes, made with the first: most objects have
-    // none. Held by the object itself, so that a page of thousands reads,
-    // writes and dies without a shared table's look-ups.
-    std::unique_ptr<std::vector<std::unique_ptr<MissingValuePropertyDescriptor>>> _missingPDs;
+    // The kept unknown attributes: most objects have none. Held by the
+    // object itself, so that a page of thousands reads, writes and dies
+    // without a shared table's look-ups.
+    MissingPDList _missingPDs;
 };
 
 } // namespace Drawing

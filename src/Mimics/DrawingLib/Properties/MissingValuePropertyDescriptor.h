@@ -3,7 +3,12 @@
 #include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
+#include <memory>
+
 namespace Drawing {
+
+class Object;
+class MissingPDList;
 
 // An attribute of a page file that the object's type does not know, kept as
 // text so that it is written back unchanged. Owned by its object.
@@ -23,8 +28,13 @@ public:
     const StringBuffer& GetText() const noexcept { return _text; }
 
 private:
+    friend class Object;
+    friend class MissingPDList;
+
     StringBuffer _nameCopy;
     StringBuffer _text;
+    // The next kept attribute of the owning object.
+    std::unique_ptr<MissingValuePropertyDescriptor> _nextKept;
 };
 
 } // namespace Drawing

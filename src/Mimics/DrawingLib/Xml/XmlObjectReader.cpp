@@ -310,13 +310,16 @@ inline void XmlObjectReader::ApplyKnown(Object* object, const KnownAttribute& kn
 void XmlObjectReader::KeepText(Object* object, TextRange name, TextRange value)
 {
     // An attribute of that name kept on the object already takes the text,
-    // as the whole lookup finds it.
-    if (object->HasMissingPDs()) {
-        PropertyDescriptor* pd = nullptr;
-        bool isKeptText = false;
-        ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd, isKeptText);
-        ApplyValue(object, pd, valuePD, value);
-        return;
+    // as the whole lookup finds it: the class answers nothing for the name,
+    // so only the kept ones can.
+    if (const MissingPDList* kept = object->GetMissingPDs()) {
+        const std::u16string_view wanted = name.View();
+        for (const auto& held : *kept) {
+            if (held->GetName() != nullptr && held->GetName() == wanted) {
+                ApplyValue(object, held.get(), held.get(), value);
+                return;
+            }
+        }
     }
     auto missing = std::make_unique<MissingValuePropertyDescriptor>(name.begin, name.end);
     MissingValuePropertyDescriptor* const pd = missing.get();
