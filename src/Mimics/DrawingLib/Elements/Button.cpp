@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace Drawing {
 
@@ -239,7 +240,11 @@ Button::Button()
     , _pressed(false)
     , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
     , _text(TextPD.GetDefaultValue())
-    , _textKey(HashTranslatablePhrase(_text.View()).hash)
+    // The default text's key, worked out once.
+    , _textKey([] {
+        static const uint32_t key = HashTranslatablePhrase(TextPD.GetDefaultValue().View()).hash;
+        return key;
+    }())
     , _font(Font::GetDefaultControlFont())
     , _textLayoutPending(false)
     , _linkedKey(LinkedKeyPD.GetDefaultValue())
@@ -623,8 +628,7 @@ void Button::SetText(const StringBuffer& text)
     // The same text again is translated again: that is how a language change reaches it.
     if (!changed && !key.translatable)
         return;
-    const StringBuffer displayed
-        = key.translatable ? Dictionary::Instance().Translate(text, key.hash, IsPlaying()) : text;
+    StringBuffer displayed = key.translatable ? Dictionary::Instance().Translate(text, key.hash, IsPlaying()) : text;
     const PropertyChange change = PropertyChange::ValueChange(&TextPD);
     if (changed) {
         RaisePropertyChangingEvent(change);
@@ -633,7 +637,7 @@ void Button::SetText(const StringBuffer& text)
     }
     if (!key.translatable || !(displayed == GetDisplayedText())) {
         Invalidate();
-        RebuildTextLayout(displayed);
+        RebuildTextLayout(std::move(displayed));
         Invalidate();
     }
     if (changed)
@@ -653,7 +657,7 @@ void Button::SetFont(const Font& font)
     Invalidate();
 }
 
-StringBuffer Button::GetDisplayedText() const
+const StringBuffer& Button::GetDisplayedText() const
 {
     // Without a host no layout will show the text.
     if (_textLayoutPending)
@@ -661,10 +665,10 @@ StringBuffer Button::GetDisplayedText() const
     return _textLayout ? _textLayout->GetText() : _text;
 }
 
-void Button::RebuildTextLayout(const StringBuffer& text)
+void Button::RebuildTextLayout(StringBuffer text)
 {
     _textLayout = nullptr;
-    _pendingLayoutText = text;
+    _pendingLayoutText = std::move(text);
     _textLayoutPending = true;
     // One on a page is laid out at once, as its change is drawn; one being
     // read or made waits until it is first drawn or measured.

@@ -169,9 +169,9 @@ private:
     void SetTrigger(ObjectRef<TypedAppEvent>& member, EventConnection& connection, TypedAppEvent* trigger,
                     PropertyDescriptor* pd, void (*handler)(void*, TypedAppEvent*));
     void RunForEveryPlayWindow(bool mouseDownList);
-    void RebuildTextLayout(const StringBuffer& text);
+    void RebuildTextLayout(StringBuffer text);
     ITextLayout* EnsureTextLayout() const;
-    StringBuffer GetDisplayedText() const;
+    const StringBuffer& GetDisplayedText() const;
     void SetPressed(bool pressed);
     void StopRepeat();
     // Answers the play window's permission for an action of this button;

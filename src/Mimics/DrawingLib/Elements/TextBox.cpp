@@ -16,6 +16,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -208,8 +209,12 @@ const TypeDescriptor TextBox::StaticType(u"TextBox", nullptr, &Rectangle::Static
 Object* TextBox::Create() { return CreateObject<TextBox>(); }
 
 TextBox::TextBox()
-    : _phrase(kDefaultText)
-    , _phraseHash(HashTranslatablePhrase(_phrase.View()).hash)
+    : _phrase(kDefaultText, static_cast<uint32_t>(std::size(kDefaultText) - 1))
+    // The default text's key, worked out once.
+    , _phraseHash([] {
+        static const uint32_t hash = HashTranslatablePhrase(kDefaultText).hash;
+        return hash;
+    }())
     , _rotation(RotationPD.GetDefaultValue())
     , _leftRightPadding(LeftRightPaddingPD.GetDefaultValue())
     , _topBottomPadding(TopBottomPaddingPD.GetDefaultValue())
@@ -280,14 +285,14 @@ ObjectRef<ITextLayout> TextBox::CreateLayout(const StringBuffer& text, const Fon
     return layout;
 }
 
-void TextBox::SetLayout(const StringBuffer& text, const Font& font, float maxWidth)
+void TextBox::SetLayout(StringBuffer text, const Font& font, float maxWidth)
 {
     if (GetContainer() != nullptr) {
         _pendingLayout = PendingLayout::None;
         InstallLayout(CreateLayout(text, font, maxWidth));
         return;
     }
-    _pendingText = text;
+    _pendingText = std::move(text);
     _pendingFont = font;
     _pendingMaxWidth = maxWidth;
     _pendingTextHeight = GetTextRect().height;
@@ -343,13 +348,13 @@ void TextBox::ApplyScrollRange(int64_t position, float textHeight)
     _scrollBar.SetValues(0, lines, position, 1, page, false);
 }
 
-void TextBox::ApplyDisplayedText(const StringBuffer& text)
+void TextBox::ApplyDisplayedText(StringBuffer text)
 {
     // One request for the old place and the new: a value change costs the
     // window one rectangle, not two.
     Rect before;
     const bool shownBefore = GetInvalidateArea(before);
-    SetLayout(text, GetFont(), GetLayoutMaxWidth());
+    SetLayout(std::move(text), GetFont(), GetLayoutMaxWidth());
     Rect after;
     const bool shownAfter = GetInvalidateArea(after);
     if (!shownBefore && !shownAfter)
@@ -715,7 +720,7 @@ void TextBox::SetFont(const Font& value)
 
 StringBuffer TextBox::GetText() const { return _phrase; }
 
-StringBuffer TextBox::GetDisplayedText() const
+const StringBuffer& TextBox::GetDisplayedText() const
 {
     if (_pendingLayout != PendingLayout::None)
         return _pendingText;
@@ -729,7 +734,7 @@ void TextBox::SetText(const StringBuffer& value)
     // The same text again is translated again: that is how a language change reaches it.
     if (!changed && !phrase.translatable)
         return;
-    const StringBuffer displayed
+    StringBuffer displayed
         = phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
     if (changed) {
         OnPropertyChanging(&TextPD, InvalidationMode::None);
@@ -737,7 +742,7 @@ void TextBox::SetText(const StringBuffer& value)
         _phraseHash = phrase.hash;
     }
     if (!phrase.translatable || !(displayed == GetDisplayedText()))
-        ApplyDisplayedText(displayed);
+        ApplyDisplayedText(std::move(displayed));
     if (changed)
         OnPropertyChanged(&TextPD, InvalidationMode::None);
 }

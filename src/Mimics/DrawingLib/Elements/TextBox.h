@@ -173,17 +173,17 @@ private:
 
     ObjectRef<ITextLayout> CreateLayout(const StringBuffer& text, const Font& font, float maxWidth) const;
     // Installs a layout of text at once on a page, else when it is first used.
-    void SetLayout(const StringBuffer& text, const Font& font, float maxWidth);
+    void SetLayout(StringBuffer text, const Font& font, float maxWidth);
     void InstallLayout(ObjectRef<ITextLayout> layout);
     ITextLayout* EnsureLayout() const;
     float GetLayoutMaxWidth() const;
     void SetScrollRange(int64_t position);
     void ApplyScrollRange(int64_t position, float textHeight);
-    void ApplyDisplayedText(const StringBuffer& text);
+    void ApplyDisplayedText(StringBuffer text);
     // What Invalidate redraws; false: nothing of the box shows, or no
     // window shows it.
     bool GetInvalidateArea(Rect& area);
-    StringBuffer GetDisplayedText() const;
+    const StringBuffer& GetDisplayedText() const;
     void RebuildLayout();
     void OnScrollBarLayoutChanged();
 
