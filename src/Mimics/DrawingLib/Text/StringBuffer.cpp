@@ -56,12 +56,6 @@ void MoveUnits(char16_t* destination, const char16_t* source, uint32_t count) no
 
 } // namespace
 
-StringBuffer::StringBuffer() noexcept
-{
-    _units[0] = 0;
-    _units[15] = 2 * kInline;
-}
-
 StringBuffer::StringBuffer(uint32_t capacity)
     : StringBuffer()
 {
@@ -95,37 +89,23 @@ StringBuffer::StringBuffer(std::u16string_view text)
     AssignChars(text.data(), static_cast<uint32_t>(text.size()));
 }
 
-StringBuffer::StringBuffer(const StringBuffer& other)
-    : StringBuffer()
+void StringBuffer::CopyHeapText()
 {
-    CopyFrom(other);
-}
-
-StringBuffer::StringBuffer(StringBuffer&& other) noexcept
-{
-    std::memcpy(_units, other._units, sizeof _units);
-    other._units[0] = 0;
-    other._units[15] = 2 * kInline;
-}
-
-StringBuffer::~StringBuffer() { FreeHeap(); }
-
-StringBuffer& StringBuffer::operator=(const StringBuffer& other)
-{
-    if (this != &other)
-        CopyFrom(other);
-    return *this;
-}
-
-StringBuffer& StringBuffer::operator=(StringBuffer&& other) noexcept
-{
-    if (this != &other) {
-        FreeHeap();
-        std::memcpy(_units, other._units, sizeof _units);
-        other._units[0] = 0;
-        other._units[15] = 2 * kInline;
+    const char16_t* const source = HeapText();
+    const uint32_t length = HeapLength();
+    // The copied bytes still point at the source's array: start inline.
+    _units[0] = 0;
+    _units[15] = 2 * kInline;
+    if (length <= kInline) {
+        CopyUnits(_units, source, length);
+        SetLength(length);
+        return;
     }
-    return *this;
+    const uint32_t capacity = NewHeapCapacity(length);
+    char16_t* text = Allocate(capacity);
+    CopyUnits(text, source, length);
+    text[length] = 0;
+    SetHeap(text, length, capacity);
 }
 
 // A copy picks its mode from the length alone; the source's spare capacity is

@@ -19,19 +19,61 @@ public:
     static constexpr uint32_t kInlineCapacity = 15;
     static constexpr uint32_t kMaxCapacity = 1073741822u; // 2^30 - 2
 
-    StringBuffer() noexcept;
+    StringBuffer() noexcept
+    {
+        _units[0] = 0;
+        _units[15] = 2 * kInlineCapacity;
+    }
     explicit StringBuffer(uint32_t capacity);
     StringBuffer(const char16_t* text, uint32_t count);
     StringBuffer(const char16_t* begin, const char16_t* end);
     // NUL-terminated text; null gives an empty string.
     StringBuffer(const char16_t* text); // NOLINT(google-explicit-constructor)
     explicit StringBuffer(std::u16string_view text);
-    StringBuffer(const StringBuffer& other);
-    StringBuffer(StringBuffer&& other) noexcept;
-    ~StringBuffer();
+    // Copies, moves and the destructor are inline: a page holds many short
+    // texts, copied whole in their 32 bytes.
+    StringBuffer(const StringBuffer& other)
+    {
+        std::memcpy(_units, other._units, sizeof _units);
+        if (IsHeap())
+            CopyHeapText();
+    }
+    StringBuffer(StringBuffer&& other) noexcept
+    {
+        std::memcpy(_units, other._units, sizeof _units);
+        other._units[0] = 0;
+        other._units[15] = 2 * kInlineCapacity;
+    }
+    ~StringBuffer()
+    {
+        if (IsHeap())
+            delete[] HeapText();
+    }
 
-    StringBuffer& operator=(const StringBuffer& other);
-    StringBuffer& operator=(StringBuffer&& other) noexcept;
+    StringBuffer& operator=(const StringBuffer& other)
+    {
+        if (this == &other)
+            return *this;
+        if (other.IsHeap()) {
+            CopyFrom(other);
+            return *this;
+        }
+        if (IsHeap())
+            delete[] HeapText();
+        std::memcpy(_units, other._units, sizeof _units);
+        return *this;
+    }
+    StringBuffer& operator=(StringBuffer&& other) noexcept
+    {
+        if (this != &other) {
+            if (IsHeap())
+                delete[] HeapText();
+            std::memcpy(_units, other._units, sizeof _units);
+            other._units[0] = 0;
+            other._units[15] = 2 * kInlineCapacity;
+        }
+        return *this;
+    }
     StringBuffer& operator=(const char16_t* text)
     {
         AssignCString(text);
@@ -130,6 +172,8 @@ private:
     uint32_t HeapCapacity() const noexcept;
     bool OwnsMemory(const char16_t* text) const noexcept;
     void CopyFrom(const StringBuffer& other);
+    // A copy's own array of the text that the copied bytes point at.
+    void CopyHeapText();
 
     // Inline: the text and its free-count unit. Heap: pointer, length and
     // capacity in the first 16 bytes (read and written with memcpy), mode
