@@ -443,6 +443,16 @@ inline void XmlObjectReader::KeepDecodedValue(AttributeRange& range, bool isDeco
     }
 }
 
+void XmlObjectReader::PinDecodedValues() noexcept
+{
+    for (AttributeRange& range : _attributeRanges) {
+        if (range.isDecoded) {
+            const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
+            range.value = {begin, begin + range.value.Length()};
+        }
+    }
+}
+
 void XmlObjectReader::PlaceWarningsSince(std::size_t first)
 {
     for (std::size_t i = first; i < _warnings.size(); ++i) {
@@ -572,12 +582,9 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
         throw;
     }
     PlaceWarningsSince(firstWarning);
+    PinDecodedValues();
     ClassAttributes* current = &attributes;
-    for (AttributeRange& range : _attributeRanges) {
-        if (range.isDecoded) {
-            const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
-            range.value = {begin, begin + range.value.Length()};
-        }
+    for (const AttributeRange& range : _attributeRanges) {
         current = &StillClassAttributes(object, *current);
         // The fast path without the call.
         if (const KnownAttribute* known = FindKnownAttribute(*current, range.name))
@@ -693,12 +700,16 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
         while (!ReadEndTag(propertyName)) {
             if (ReadStartTag(valuesPD->GetEntryXmlElementName()).IsEmpty())
                 ThrowLineError();
-            ReadAttributes(&_attributes);
+            // The entry's attributes as ranges, not copied into a list.
+            _attributeRanges.clear();
+            _decodedTexts.clear();
+            ReadAttributeRanges();
+            PinDecodedValues();
             // A collection that is not written is read and dropped.
             if (valuesPD->IsSerializable()) {
-                for (const XmlAttribute& attribute : _attributes) {
-                    if (attribute.name.View() != entryAttributeName
-                        || !AddValueCollectionEntryFromText(object, valuesPD, attribute.value.GetRange()))
+                for (const AttributeRange& range : _attributeRanges) {
+                    if (range.name.View() != entryAttributeName
+                        || !AddValueCollectionEntryFromText(object, valuesPD, range.value))
                         ThrowLineError();
                 }
             }

@@ -128,6 +128,9 @@ private:
     };
     // Copies a decoded value into _decodedTexts.
     void KeepDecodedValue(AttributeRange& range, bool isDecoded);
+    // Points the decoded values of _attributeRanges at their copies, once
+    // _decodedTexts no longer grows.
+    void PinDecodedValues() noexcept;
     // The property elements up to the object's end tag.
     void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);
@@ -220,7 +223,6 @@ private:
     ClassAttributes _perObject;
 
     bool _keepsAnswers = false;
-    std::vector<XmlAttribute> _attributes;
     AttributeList _attributeList;
     std::vector<AttributeRange> _attributeRanges;
     std::u16string _decodedTexts;
