@@ -291,10 +291,21 @@ inline XmlObjectReader::ClassAttributes& XmlObjectReader::StillClassAttributes(O
 inline XmlObjectReader::ClassAttributes& XmlObjectReader::AttributesOf(Object* object)
 {
     const std::type_info* const objectClass = &typeid(*object);
-    ClassAttributes& attributes = _lastClass != nullptr && _lastClass->objectClass == objectClass
-        ? *_lastClass
-        : ClassAttributesOf(object, objectClass);
-    return StillClassAttributes(object, attributes);
+    ClassAttributes* attributes = _lastClass;
+    if (attributes == nullptr || attributes->objectClass != objectClass) {
+        // The element's name tells the class of a page mixing classes
+        // without a probe; an object of another class than that name's
+        // last is looked up.
+        FoundType* const found = _lastFoundType;
+        if (found != nullptr && found->attributes != nullptr && found->attributes->objectClass == objectClass) {
+            attributes = _lastClass = found->attributes;
+        } else {
+            attributes = &ClassAttributesOf(object, objectClass);
+            if (found != nullptr)
+                found->attributes = attributes;
+        }
+    }
+    return StillClassAttributes(object, *attributes);
 }
 
 XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object, const std::type_info* objectClass)
@@ -759,7 +770,7 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
     const std::size_t length = name.Length();
     uint32_t& recent = memory.recentTypes[RecentTypeSlot(name) & (kRecentTypeSlots - 1)];
     if (recent != 0 && recent <= foundTypes.size()) {
-        const FoundType& found = foundTypes[recent - 1];
+        FoundType& found = foundTypes[recent - 1];
         if (found.type != nullptr && found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
             _lastFoundType = &found;
             return found.type;
@@ -769,7 +780,7 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
     std::size_t slot = 0;
     if (!foundTypes.empty()) {
         for (slot = NameHash(name) & mask; foundTypes[slot].type != nullptr; slot = (slot + 1) & mask) {
-            const FoundType& found = foundTypes[slot];
+            FoundType& found = foundTypes[slot];
             if (found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
                 _lastFoundType = &found;
                 recent = static_cast<uint32_t>(slot + 1);

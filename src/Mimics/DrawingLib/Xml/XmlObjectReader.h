@@ -141,10 +141,13 @@ private:
     struct FoundType {
         std::u16string name;
         const TypeDescriptor* type = nullptr;
+        // Those of the class the last object of this name had: nearly
+        // always the class of the next one too.
+        ClassAttributes* attributes = nullptr;
     };
     uint64_t _foundTypesGeneration = 0;
     // Siblings mostly share one element name.
-    const FoundType* _lastFoundType = nullptr;
+    FoundType* _lastFoundType = nullptr;
     // Where recent names lie among the found ones, plus one, by a slot from
     // their length and a few units: a page mixing classes finds most of
     // them there without hashing the whole name.
