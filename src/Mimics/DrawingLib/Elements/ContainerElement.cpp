@@ -69,20 +69,6 @@ Element* AsChildElement(Object* child)
     return element;
 }
 
-// The page reader's insertion: a child the container cannot hold is the
-// file's fault, refused before the container's own checks report it.
-void InsertChildItem(Object* object, uint32_t index, Object* child)
-{
-    IContainer* container = static_cast<Element*>(object)->AsContainer();
-    Element* element = AsChildElement(child);
-    if (child != nullptr && (element == nullptr || !container->CanInsert(element->GetType()))) {
-        throw ContentError(StringBuffer::MakeFormatted(u"An object '%s' can't be added to property '%s'.",
-                                                       child->GetDisplayName(),
-                                                       ContainerElement::ChildrenPD.GetName()));
-    }
-    container->GetContainerElement().InsertChild(index, element);
-}
-
 void RemoveChildItem(Object* object, uint32_t index) { Of(static_cast<Element*>(object)).RemoveChildAt(index); }
 
 uint32_t CountChildItems(Object* object)
@@ -116,8 +102,9 @@ void WriteUserActionPasswordTimeout(Element* e, uint32_t value) { Of(e).SetUserA
 } // namespace
 
 ObjectCollectionPropertyDescriptor
-    ContainerElement::ChildrenPD({.name = u"Children", .browsable = false, .serializable = false}, &InsertChildItem,
-                                 &RemoveChildItem, &CountChildItems, &GetChildItem, nullptr);
+    ContainerElement::ChildrenPD({.name = u"Children", .browsable = false, .serializable = false},
+                                 &ContainerElement::InsertChildItem, &RemoveChildItem, &CountChildItems, &GetChildItem,
+                                 nullptr);
 StaticValuePropertyDescriptor<CoordPDTraits>
     ContainerElement::GridSpacingPD({.name = u"GridSpacing", .category = u"LAYOUT"}, 5.0f,
                                     FreeAccessors<CoordPDTraits, &ReadGridSpacing, &WriteGridSpacing>());
@@ -165,11 +152,31 @@ IProjectOrFrame* ContainerElement::OwnerProjectOrFrame(Element* owner) const
     return _ownerRoot != nullptr ? _ownerRoot->GetProjectOrFrame() : owner->TryGetProjectOrFrame();
 }
 
+// A child the container cannot hold is the file's fault, refused before
+// the container's own checks report it; those need not ask again.
+void ContainerElement::InsertChildItem(Object* object, uint32_t index, Object* child)
+{
+    IContainer* container = static_cast<Element*>(object)->AsContainer();
+    Element* element = AsChildElement(child);
+    if (child != nullptr && (element == nullptr || !container->CanInsert(element->GetType()))) {
+        throw ContentError(StringBuffer::MakeFormatted(u"An object '%s' can't be added to property '%s'.",
+                                                       child->GetDisplayName(),
+                                                       ContainerElement::ChildrenPD.GetName()));
+    }
+    container->GetContainerElement().InsertAllowedChild(index, element);
+}
+
 void ContainerElement::InsertChild(uint32_t index, Element* child)
+{
+    DRAWING_CHECK_OR_RETURN(child != nullptr);
+    DRAWING_CHECK_OR_RETURN(_containerElement->CanInsert(child->GetType()));
+    InsertAllowedChild(index, child);
+}
+
+void ContainerElement::InsertAllowedChild(uint32_t index, Element* child)
 {
     // A failed check leaves the list as it is: going on would corrupt the tree.
     DRAWING_CHECK_OR_RETURN(child != nullptr);
-    DRAWING_CHECK_OR_RETURN(_containerElement->CanInsert(child->GetType()));
     DRAWING_CHECK_OR_RETURN(index <= _children.size());
     DRAWING_CHECK_OR_RETURN(child->_container == nullptr);
     if (IContainer* childAsContainer = child->AsContainer()) {

@@ -71,6 +71,10 @@ public:
     void SetUserActionPasswordTimeout(uint32_t seconds);
 
 private:
+    // The page reader's insertion into a container's children.
+    static void InsertChildItem(Object* object, uint32_t index, Object* child);
+    // InsertChild once the container has taken the child's type.
+    void InsertAllowedChild(uint32_t index, Element* child);
     Element* OwnerElement()
     {
         if (_owner == nullptr) [[unlikely]]

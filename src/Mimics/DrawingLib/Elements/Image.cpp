@@ -15,6 +15,8 @@
 #include "Mimics/DrawingLib/Text/RelativePath.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -37,14 +39,18 @@ const FileFilter& GetImageFileFilter()
     return filter;
 }
 
+bool IsFolderSeparator(char16_t unit) { return unit == u'\\' || unit == u'/'; }
+
 // Where the extension starts (its "."), or the end for a name without one.
 std::size_t ExtensionStart(std::u16string_view path)
 {
-    const std::size_t nameStart = path.find_last_of(u"\\/");
-    const std::size_t dot = path.rfind(u'.');
-    if (dot == std::u16string_view::npos || (nameStart != std::u16string_view::npos && dot < nameStart))
-        return path.size();
-    return dot;
+    for (std::size_t i = path.size(); i-- > 0;) {
+        if (path[i] == u'.')
+            return i;
+        if (IsFolderSeparator(path[i]))
+            break;
+    }
+    return path.size();
 }
 
 char16_t Lower(char16_t unit)
@@ -61,6 +67,42 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
             return false;
     }
     return true;
+}
+
+// Where "pump_Night.png"'s theme suffix starts (its "_"), or npos for a
+// name without one.
+std::size_t ThemeSuffixStart(std::u16string_view path, std::size_t extension)
+{
+    // Only the name counts: no separator follows its extension.
+    std::size_t underscore = extension;
+    while (underscore-- > 0) {
+        if (path[underscore] == u'_')
+            break;
+        if (IsFolderSeparator(path[underscore]))
+            return std::u16string_view::npos;
+    }
+    if (underscore == std::u16string_view::npos)
+        return underscore;
+    const std::u16string_view suffix = path.substr(underscore + 1, extension - underscore - 1);
+    for (const auto& [theme, name] : ColorTable::GetPredefinedThemes()) {
+        if (EqualsIgnoringCase(suffix, name.View()))
+            return underscore;
+    }
+    return std::u16string_view::npos;
+}
+
+// The pieces one after the other, built in place in one piece.
+StringBuffer Joined(std::initializer_list<std::u16string_view> pieces)
+{
+    std::size_t total = 0;
+    for (const std::u16string_view piece : pieces)
+        total += piece.size();
+    StringBuffer result;
+    char16_t* out = result.GetBuffer(static_cast<uint32_t>(total));
+    for (const std::u16string_view piece : pieces)
+        out = std::copy(piece.begin(), piece.end(), out);
+    result.ReleaseBuffer(static_cast<int32_t>(total));
+    return result;
 }
 
 const void* ApplicationEventSource() { return Application != nullptr ? Application->GetFlashEventSource() : nullptr; }
@@ -107,21 +149,10 @@ StringBuffer Image::RemoveThemeSuffix(const StringBuffer& path)
 {
     const std::u16string_view text = path.View();
     const std::size_t extension = ExtensionStart(text);
-    const std::size_t underscore = text.substr(0, extension).rfind(u'_');
+    const std::size_t underscore = ThemeSuffixStart(text, extension);
     if (underscore == std::u16string_view::npos)
         return path;
-    const std::size_t nameStart = text.find_last_of(u"\\/");
-    if (nameStart != std::u16string_view::npos && underscore < nameStart)
-        return path;
-    const std::u16string_view suffix = text.substr(underscore + 1, extension - underscore - 1);
-    for (const auto& [theme, name] : ColorTable::GetPredefinedThemes()) {
-        if (EqualsIgnoringCase(suffix, name.View())) {
-            std::u16string result(text.substr(0, underscore));
-            result += text.substr(extension);
-            return StringBuffer(std::u16string_view(result));
-        }
-    }
-    return path;
+    return Joined({text.substr(0, underscore), text.substr(extension)});
 }
 
 StringBuffer Image::GetThemedPath(const StringBuffer& path, int32_t theme)
@@ -132,24 +163,31 @@ StringBuffer Image::GetThemedPath(const StringBuffer& path, int32_t theme)
         return path;
     const std::u16string_view text = path.View();
     const std::size_t extension = ExtensionStart(text);
-    const std::u16string_view suffix = found->second.View();
-    // Built in place: a count of 0 would append up to the terminator.
-    StringBuffer result(static_cast<uint32_t>(text.size() + 1 + suffix.size()));
-    if (extension != 0)
-        result.Append(text.data(), static_cast<uint32_t>(extension));
-    result.AppendChar(u'_');
-    if (!suffix.empty())
-        result.Append(suffix.data(), static_cast<uint32_t>(suffix.size()));
-    if (extension != text.size())
-        result.Append(text.data() + extension, static_cast<uint32_t>(text.size() - extension));
-    return result;
+    return Joined({text.substr(0, extension), u"_", found->second.View(), text.substr(extension)});
 }
 
 void Image::SetFilePath(const StringBuffer& path)
 {
-    const StringBuffer stored = RemoveThemeSuffix(path);
+    const std::u16string_view text = path.View();
+    const std::size_t extension = ExtensionStart(text);
+    const std::size_t underscore = ThemeSuffixStart(text, extension);
+    // Most paths carry no suffix: they are stored as given, not copied first.
+    if (underscore == std::u16string_view::npos)
+        StoreFilePath(path);
+    else
+        StoreFilePath(Joined({text.substr(0, underscore), text.substr(extension)}));
+}
+
+void Image::StoreFilePath(const StringBuffer& stored)
+{
     if (stored == _filePath)
         return;
+    if (IsReadingQuietly()) {
+        Unload();
+        _filePath = stored;
+        Load();
+        return;
+    }
     OnPropertyChanging(&FilePathPD, InvalidationMode::None);
     OnPropertyChanging(&LoadedPathPD, InvalidationMode::None);
     Unload();

@@ -52,6 +52,7 @@ public:
 private:
     static void OnSelectedThemeChanged(void* context, int32_t theme);
     static void OnAnimationTick(void* context, uint64_t clockMs);
+    void StoreFilePath(const StringBuffer& stored);
     void Load();
     void Unload();
     void DrawLoadError(IRenderer& renderer, const DrawContext& context);

@@ -231,8 +231,9 @@ void PolyLine::DrawLockOverlay(IRenderer&, const DrawContext&) {}
 
 void PolyLine::Invalidate()
 {
-    // The cheap question first: while its page is read, nothing shows it.
-    if (!NeedsShapeRedraw(*this, _lineColor, _width, _fillColor))
+    // Outside any tree (as while its page is read, its points too) nothing
+    // shows it.
+    if (GetContainer() == nullptr || !NeedsShapeRedraw(*this, _lineColor, _width, _fillColor))
         return;
     std::vector<Vector> points;
     if (!CopyDrawablePoints(points))

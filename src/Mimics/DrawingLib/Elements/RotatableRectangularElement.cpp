@@ -20,18 +20,28 @@ namespace {
 constexpr uint32_t kTrailTimerPeriodMs = 500;
 
 // Whether the element is a map: every element placed in a container asks.
-// The registry's answer for the name is kept while the registry stays.
+// The registry's answer for the name, and the answer for the last type
+// asked about (the container of the elements before, most of the time), are
+// kept while the registry stays.
 bool IsMap(const Element* element)
 {
     static constexpr std::u16string_view kMap = u"Map";
     thread_local uint64_t generation = ~uint64_t(0);
     thread_local const TypeDescriptor* map = nullptr;
+    thread_local const TypeDescriptor* lastType = nullptr;
+    thread_local bool lastAnswer = false;
     const uint64_t current = TypeDescriptor::GetRegistryGeneration();
     if (current != generation) {
         map = TypeDescriptor::FindTypeDescriptorByName(kMap.data(), kMap.data() + kMap.size());
+        lastType = nullptr;
         generation = current;
     }
-    return map != nullptr && TypeDescriptor::IsSameOrDerivedFrom(element->GetType(), map);
+    const TypeDescriptor* type = element->GetType();
+    if (type != lastType) {
+        lastAnswer = map != nullptr && TypeDescriptor::IsSameOrDerivedFrom(type, map);
+        lastType = type;
+    }
+    return lastAnswer;
 }
 
 } // namespace

@@ -12,12 +12,14 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace Drawing {
@@ -38,6 +40,25 @@ thread_local std::size_t tMaxObjectsPerLoad = XmlObjectReader::kMaxObjectsPerLoa
 
 } // namespace
 
+struct XmlObjectReader::Memory {
+    const std::type_info* readerClass = nullptr;
+    // The registry's when the first answer was kept.
+    uint64_t generation = 0;
+    std::vector<FoundType> foundTypes;
+    std::size_t foundTypeCount = 0;
+    uint64_t foundTypesGeneration = 0;
+    std::array<uint32_t, kRecentTypeSlots> recentTypes{};
+    // Open addressing by the class's address, at most half full.
+    std::vector<std::unique_ptr<ClassAttributes>> classes;
+    std::size_t classCount = 0;
+};
+
+std::vector<std::unique_ptr<XmlObjectReader::Memory>>& XmlObjectReader::LeftMemories()
+{
+    thread_local std::vector<std::unique_ptr<Memory>> left;
+    return left;
+}
+
 XmlObjectReader::XmlObjectReader(const std::vector<uint8_t>& bytes, StringBuffer fileName)
     : XmlObjectReader(bytes.data(), bytes.size(), std::move(fileName))
 {}
@@ -49,7 +70,35 @@ XmlObjectReader::XmlObjectReader(const uint8_t* bytes, std::size_t count, String
         tObjectsInLoad = 0;
 }
 
-XmlObjectReader::~XmlObjectReader() { --tReadersAlive; }
+XmlObjectReader::~XmlObjectReader()
+{
+    --tReadersAlive;
+    // Answers may hold descriptors of a type gone since.
+    if (!_memory || !_keepsAnswers || _memory->generation != TypeDescriptor::GetRegistryGeneration())
+        return;
+    std::vector<std::unique_ptr<Memory>>& left = LeftMemories();
+    std::unique_ptr<Memory>* free = nullptr;
+    for (std::unique_ptr<Memory>& entry : left) {
+        if (!entry) {
+            free = free != nullptr ? free : &entry;
+        } else if (entry->readerClass == _memory->readerClass) {
+            // A reader that read while this one ran (a frame's inner page)
+            // left its own: the one knowing more classes stays.
+            if (entry->classCount <= _memory->classCount)
+                entry = std::move(_memory);
+            return;
+        }
+    }
+    if (free != nullptr) {
+        *free = std::move(_memory);
+        return;
+    }
+    try {
+        left.push_back(std::move(_memory));
+    } catch (...) {
+        // Without room the next reader starts afresh.
+    }
+}
 
 std::size_t XmlObjectReader::SetMaxObjectsPerLoad(std::size_t limit) noexcept
 {
@@ -200,6 +249,37 @@ inline std::size_t ClassHash(const std::type_info* objectClass) noexcept
 
 } // namespace
 
+XmlObjectReader::Memory& XmlObjectReader::TakenMemory()
+{
+    if (_memory)
+        return *_memory;
+    // Answers are kept by the object's class and name alone; what else a
+    // reader's lookup depends on is its own class (see
+    // FindPropertyDescriptor), and the registry, whose types own the
+    // descriptors.
+    _keepsAnswers = KeepsPropertyAnswers();
+    const std::type_info* const readerClass = &typeid(*this);
+    const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
+    if (_keepsAnswers) {
+        for (std::unique_ptr<Memory>& left : LeftMemories()) {
+            if (left && left->readerClass == readerClass) {
+                if (left->generation == generation)
+                    _memory = std::move(left);
+                else
+                    left.reset();
+                break;
+            }
+        }
+    }
+    if (!_memory) {
+        _memory = std::make_unique<Memory>();
+        _memory->readerClass = readerClass;
+        _memory->generation = generation;
+    }
+    _foundTypesGeneration = _memory->foundTypesGeneration;
+    return *_memory;
+}
+
 inline XmlObjectReader::ClassAttributes& XmlObjectReader::StillClassAttributes(Object* object,
                                                                                ClassAttributes& attributes)
 {
@@ -211,44 +291,59 @@ inline XmlObjectReader::ClassAttributes& XmlObjectReader::StillClassAttributes(O
 inline XmlObjectReader::ClassAttributes& XmlObjectReader::AttributesOf(Object* object)
 {
     const std::type_info* const objectClass = &typeid(*object);
-    ClassAttributes& attributes = _lastClass != nullptr && _lastClass->objectClass == objectClass
-        ? *_lastClass
-        : ClassAttributesOf(object, objectClass);
-    return StillClassAttributes(object, attributes);
+    ClassAttributes* attributes = _lastClass;
+    if (attributes == nullptr || attributes->objectClass != objectClass) {
+        // The element's name tells the class of a page mixing classes
+        // without a probe; an object of another class than that name's
+        // last is looked up.
+        FoundType* const found = _lastFoundType;
+        if (found != nullptr && found->attributes != nullptr && found->attributes->objectClass == objectClass) {
+            attributes = _lastClass = found->attributes;
+        } else {
+            attributes = &ClassAttributesOf(object, objectClass);
+            if (found != nullptr)
+                found->attributes = attributes;
+        }
+    }
+    return StillClassAttributes(object, *attributes);
 }
 
 XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object, const std::type_info* objectClass)
 {
-    if (_classes.empty())
-        _classes.resize(16);
-    std::size_t mask = _classes.size() - 1;
+    Memory& memory = TakenMemory();
+    std::vector<std::unique_ptr<ClassAttributes>>& classes = memory.classes;
+    if (classes.empty())
+        classes.resize(16);
+    std::size_t mask = classes.size() - 1;
     for (std::size_t slot = ClassHash(objectClass) & mask;; slot = (slot + 1) & mask) {
-        if (!_classes[slot])
+        if (!classes[slot])
             break;
-        if (_classes[slot]->objectClass == objectClass)
-            return *(_lastClass = _classes[slot].get());
+        if (classes[slot]->objectClass == objectClass)
+            return *(_lastClass = classes[slot].get());
     }
-    if ((_classCount + 1) * 2 > _classes.size()) {
-        std::vector<std::unique_ptr<ClassAttributes>> old(_classes.size() * 2);
-        old.swap(_classes);
-        mask = _classes.size() - 1;
+    // Complete before it is entered: the memory outlives a failed load.
+    auto added = std::make_unique<ClassAttributes>();
+    added->objectClass = objectClass;
+    added->hasDynamicProviders = object->GetType()->GetPropertyLookup().HasDynamicProviders();
+    if ((memory.classCount + 1) * 2 > classes.size()) {
+        std::vector<std::unique_ptr<ClassAttributes>> old(classes.size() * 2);
+        old.swap(classes);
+        mask = classes.size() - 1;
         for (auto& entry : old) {
             if (!entry)
                 continue;
             std::size_t slot = ClassHash(entry->objectClass) & mask;
-            while (_classes[slot])
+            while (classes[slot])
                 slot = (slot + 1) & mask;
-            _classes[slot] = std::move(entry);
+            classes[slot] = std::move(entry);
         }
     }
     std::size_t slot = ClassHash(objectClass) & mask;
-    while (_classes[slot])
+    while (classes[slot])
         slot = (slot + 1) & mask;
-    _classes[slot] = std::make_unique<ClassAttributes>();
-    _classes[slot]->objectClass = objectClass;
-    _classes[slot]->hasDynamicProviders = object->GetType()->GetPropertyLookup().HasDynamicProviders();
-    ++_classCount;
-    return *(_lastClass = _classes[slot].get());
+    classes[slot] = std::move(added);
+    ++memory.classCount;
+    return *(_lastClass = classes[slot].get());
 }
 
 inline const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribute(const ClassAttributes& attributes,
@@ -270,13 +365,18 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::FindKnownAttribut
 void XmlObjectReader::AddKnownAttribute(ClassAttributes& attributes, TextRange name, PropertyDescriptor* pd,
                                         ValuePropertyDescriptor* valuePD)
 {
+    // What may throw comes first: the memory outlives a failed load.
+    std::u16string ownName(name.begin, name.end);
+    std::vector<const KnownAttribute*>& byName = attributes.byName;
+    std::vector<const KnownAttribute*> grown;
+    if ((attributes.known.size() + 1) * 2 > byName.size())
+        grown.assign(std::max<std::size_t>(16, byName.size() * 2), nullptr);
     KnownAttribute& known = attributes.known.emplace_back();
-    known.name.assign(name.begin, name.end);
+    known.name = std::move(ownName);
     known.pd = pd;
     known.valuePD = valuePD;
-    std::vector<const KnownAttribute*>& byName = attributes.byName;
-    if (attributes.known.size() * 2 > byName.size()) {
-        byName.assign(std::max<std::size_t>(16, byName.size() * 2), nullptr);
+    if (!grown.empty()) {
+        byName.swap(grown);
         for (const KnownAttribute& entry : attributes.known) {
             const TextRange entryName{entry.name.data(), entry.name.data() + entry.name.size()};
             std::size_t slot = NameHash(entryName) & (byName.size() - 1);
@@ -357,6 +457,16 @@ inline void XmlObjectReader::KeepDecodedValue(AttributeRange& range, bool isDeco
     }
 }
 
+void XmlObjectReader::PinDecodedValues() noexcept
+{
+    for (AttributeRange& range : _attributeRanges) {
+        if (range.isDecoded) {
+            const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
+            range.value = {begin, begin + range.value.Length()};
+        }
+    }
+}
+
 void XmlObjectReader::PlaceWarningsSince(std::size_t first)
 {
     for (std::size_t i = first; i < _warnings.size(); ++i) {
@@ -397,9 +507,13 @@ void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::siz
     // A class with ever more attributes is not worth following further.
     if (order.size() >= kMaxAttributeOrder)
         return;
+    // Room first, so that nothing after it throws: the memory outlives a
+    // failed load.
+    const auto at = static_cast<std::ptrdiff_t>(next);
+    order.reserve(order.size() + 1);
     const auto patternOffset = static_cast<uint32_t>(attributes.patterns.size());
     attributes.patterns += MakeExpectedPattern(known->name);
-    order.insert(begin, {known, nullptr, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
+    order.insert(order.begin() + at, {known, nullptr, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
     // The block may have moved.
     for (ClassAttributes::Expected& entry : order)
         entry.pattern = attributes.patterns.data() + entry.patternOffset;
@@ -482,12 +596,9 @@ void XmlObjectReader::ReadAndApplyAttributes(Object* object, bool isNew)
         throw;
     }
     PlaceWarningsSince(firstWarning);
+    PinDecodedValues();
     ClassAttributes* current = &attributes;
-    for (AttributeRange& range : _attributeRanges) {
-        if (range.isDecoded) {
-            const char16_t* const begin = _decodedTexts.data() + range.decodedOffset;
-            range.value = {begin, begin + range.value.Length()};
-        }
+    for (const AttributeRange& range : _attributeRanges) {
         current = &StillClassAttributes(object, *current);
         // The fast path without the call.
         if (const KnownAttribute* known = FindKnownAttribute(*current, range.name))
@@ -502,12 +613,10 @@ ValuePropertyDescriptor* XmlObjectReader::ResolveAttribute(Object* object, Class
 {
     bool isKeptText = false;
     ValuePropertyDescriptor* const valuePD = LookUpAttribute(object, name, pd, isKeptText);
-    if (_keepAnswers == KeepAnswers::Unasked)
-        _keepAnswers = KeepsPropertyAnswers() ? KeepAnswers::Yes : KeepAnswers::No;
     // A dynamic provider answers per object, and may give descriptors only
     // once the object's own attributes have made them: an answer holds for
     // the class only while the object's providers give nothing.
-    if (_keepAnswers == KeepAnswers::No || &attributes == &_perObject)
+    if (!_keepsAnswers || &attributes == &_perObject || attributes.known.size() >= kMaxKnownAttributes)
         return valuePD;
     if (attributes.hasDynamicProviders && !object->GetType()->GetPropertyLookup().GivesNoDynamicDescriptors(object))
         return valuePD;
@@ -605,12 +714,16 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
         while (!ReadEndTag(propertyName)) {
             if (ReadStartTag(valuesPD->GetEntryXmlElementName()).IsEmpty())
                 ThrowLineError();
-            ReadAttributes(&_attributes);
+            // The entry's attributes as ranges, not copied into a list.
+            _attributeRanges.clear();
+            _decodedTexts.clear();
+            ReadAttributeRanges();
+            PinDecodedValues();
             // A collection that is not written is read and dropped.
             if (valuesPD->IsSerializable()) {
-                for (const XmlAttribute& attribute : _attributes) {
-                    if (attribute.name.View() != entryAttributeName
-                        || !AddValueCollectionEntryFromText(object, valuesPD, attribute.value.GetRange()))
+                for (const AttributeRange& range : _attributeRanges) {
+                    if (range.name.View() != entryAttributeName
+                        || !AddValueCollectionEntryFromText(object, valuesPD, range.value))
                         ThrowLineError();
                 }
             }
@@ -647,27 +760,30 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
 {
     if (const TypeDescriptor* type = LastFoundType(name))
         return type;
+    Memory& memory = TakenMemory();
+    std::vector<FoundType>& foundTypes = memory.foundTypes;
     const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
     if (generation != _foundTypesGeneration) {
-        _foundTypes.clear();
-        _foundTypeCount = 0;
+        foundTypes.clear();
+        memory.foundTypeCount = 0;
+        memory.foundTypesGeneration = generation;
         _foundTypesGeneration = generation;
         _lastFoundType = nullptr;
     }
     const std::size_t length = name.Length();
-    uint32_t& recent = _recentTypes[RecentTypeSlot(name) & (kRecentTypeSlots - 1)];
-    if (recent != 0 && recent <= _foundTypes.size()) {
-        const FoundType& found = _foundTypes[recent - 1];
+    uint32_t& recent = memory.recentTypes[RecentTypeSlot(name) & (kRecentTypeSlots - 1)];
+    if (recent != 0 && recent <= foundTypes.size()) {
+        FoundType& found = foundTypes[recent - 1];
         if (found.type != nullptr && found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
             _lastFoundType = &found;
             return found.type;
         }
     }
-    std::size_t mask = _foundTypes.size() - 1;
+    std::size_t mask = foundTypes.size() - 1;
     std::size_t slot = 0;
-    if (!_foundTypes.empty()) {
-        for (slot = NameHash(name) & mask; _foundTypes[slot].type != nullptr; slot = (slot + 1) & mask) {
-            const FoundType& found = _foundTypes[slot];
+    if (!foundTypes.empty()) {
+        for (slot = NameHash(name) & mask; foundTypes[slot].type != nullptr; slot = (slot + 1) & mask) {
+            FoundType& found = foundTypes[slot];
             if (found.name.size() == length && SameUnits(found.name.data(), name.begin, length)) {
                 _lastFoundType = &found;
                 recent = static_cast<uint32_t>(slot + 1);
@@ -679,27 +795,27 @@ const TypeDescriptor* XmlObjectReader::FindType(TextRange name)
     const TypeDescriptor* const type = TypeDescriptor::FindTypeDescriptorByName(name.begin, name.end);
     if (type == nullptr)
         return nullptr;
-    if ((_foundTypeCount + 1) * 2 > _foundTypes.size()) {
-        std::vector<FoundType> old(std::max<std::size_t>(32, _foundTypes.size() * 2));
-        old.swap(_foundTypes);
-        mask = _foundTypes.size() - 1;
+    if ((memory.foundTypeCount + 1) * 2 > foundTypes.size()) {
+        std::vector<FoundType> old(std::max<std::size_t>(32, foundTypes.size() * 2));
+        old.swap(foundTypes);
+        mask = foundTypes.size() - 1;
         for (FoundType& entry : old) {
             if (entry.type == nullptr)
                 continue;
             const TextRange entryName{entry.name.data(), entry.name.data() + entry.name.size()};
             std::size_t to = NameHash(entryName) & mask;
-            while (_foundTypes[to].type != nullptr)
+            while (foundTypes[to].type != nullptr)
                 to = (to + 1) & mask;
-            _foundTypes[to] = std::move(entry);
+            foundTypes[to] = std::move(entry);
         }
         slot = NameHash(name) & mask;
-        while (_foundTypes[slot].type != nullptr)
+        while (foundTypes[slot].type != nullptr)
             slot = (slot + 1) & mask;
     }
-    FoundType& added = _foundTypes[slot];
+    FoundType& added = foundTypes[slot];
     added.name.assign(name.begin, name.end);
     added.type = type;
-    ++_foundTypeCount;
+    ++memory.foundTypeCount;
     _lastFoundType = &added;
     recent = static_cast<uint32_t>(slot + 1);
     return type;

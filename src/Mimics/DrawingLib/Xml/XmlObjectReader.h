@@ -8,7 +8,6 @@
 #include "Mimics/DrawingLib/Xml/XmlAttribute.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -72,12 +71,13 @@ protected:
     virtual uint32_t GetCollectionCount(Object* object, ObjectCollectionPropertyDescriptor* pd);
     virtual void InsertIntoCollection(Object* object, ObjectCollectionPropertyDescriptor* pd, uint32_t index,
                                       Object* child, TextRange childElementName);
-    // Its answer for a value property must depend only on the object's class
-    // and the name: the reader keeps such answers (see KnownAttribute).
-    // An override that asks more must also answer false below.
+    // Its answer for a value property must depend only on the reader's and
+    // the object's class and the name, and outlive the reader: readers keep
+    // such answers (see KnownAttribute). An override that asks more must
+    // also answer false below.
     virtual PropertyDescriptor* FindPropertyDescriptor(Object* object, TextRange name);
     // Whether answers of FindPropertyDescriptor may be kept per class and
-    // name; asked once per reader.
+    // name, for later readers of this class too; asked once per reader.
     virtual bool KeepsPropertyAnswers() const;
     // Called after an element's attributes are applied: answering true
     // replaces object by a shared one and skips the element's content.
@@ -128,27 +128,30 @@ private:
     };
     // Copies a decoded value into _decodedTexts.
     void KeepDecodedValue(AttributeRange& range, bool isDecoded);
+    // Points the decoded values of _attributeRanges at their copies, once
+    // _decodedTexts no longer grows.
+    void PinDecodedValues() noexcept;
     // The property elements up to the object's end tag.
     void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);
 
-    // The element names this reader found, each looked up in the registry
-    // once: a page mixes a few classes. Open addressing by the name's hash,
-    // at most half full, emptied when the registry's generation changes.
+    // The element names found, each looked up in the registry once: a page
+    // mixes a few classes. Open addressing by the name's hash, at most half
+    // full, emptied when the registry's generation changes.
     struct FoundType {
         std::u16string name;
         const TypeDescriptor* type = nullptr;
+        // Those of the class the last object of this name had: nearly
+        // always the class of the next one too.
+        ClassAttributes* attributes = nullptr;
     };
-    std::vector<FoundType> _foundTypes;
-    std::size_t _foundTypeCount = 0;
     uint64_t _foundTypesGeneration = 0;
     // Siblings mostly share one element name.
-    const FoundType* _lastFoundType = nullptr;
-    // Where recent names lie in _foundTypes, plus one, by a slot from their
-    // length and a few units: a page mixing classes finds most of them
-    // there without hashing the whole name.
+    FoundType* _lastFoundType = nullptr;
+    // Where recent names lie among the found ones, plus one, by a slot from
+    // their length and a few units: a page mixing classes finds most of
+    // them there without hashing the whole name.
     static constexpr std::size_t kRecentTypeSlots = 32;
-    std::array<uint32_t, kRecentTypeSlots> _recentTypes{};
 
     // A page sets the same few properties on many objects of a few
     // classes: the answer for a class and attribute name is kept when it
@@ -189,6 +192,9 @@ private:
         std::u16string patterns;
     };
     static constexpr std::size_t kMaxAttributeOrder = 32;
+    // Answers kept per class: they outlive the file, which must not grow
+    // them without end by names nobody takes.
+    static constexpr std::size_t kMaxKnownAttributes = 256;
     // Those of object's class; for an object a dynamic provider gives
     // descriptors, _perObject, which keeps nothing.
     ClassAttributes& AttributesOf(Object* object);
@@ -207,16 +213,19 @@ private:
     const KnownAttribute* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next, TextRange& value);
     // Moves next past known, added to the order where it is missing.
     static void NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known);
-    // Open addressing by the class's address, at most half full; the last
-    // class asked is answered without a probe.
-    std::vector<std::unique_ptr<ClassAttributes>> _classes;
-    std::size_t _classCount = 0;
+    // The found types and the classes' answers: a reader takes those the
+    // last reader of its class on the thread left, while the registry has
+    // not changed since, and leaves its own for the next.
+    struct Memory;
+    Memory& TakenMemory();
+    // What readers left on this thread, one per reader class at most.
+    static std::vector<std::unique_ptr<Memory>>& LeftMemories();
+    std::unique_ptr<Memory> _memory;
+    // The last class asked is answered without a probe.
     ClassAttributes* _lastClass = nullptr;
     ClassAttributes _perObject;
 
-    enum class KeepAnswers : uint8_t { Unasked, Yes, No };
-    KeepAnswers _keepAnswers = KeepAnswers::Unasked;
-    std::vector<XmlAttribute> _attributes;
+    bool _keepsAnswers = false;
     AttributeList _attributeList;
     std::vector<AttributeRange> _attributeRanges;
     std::u16string _decodedTexts;

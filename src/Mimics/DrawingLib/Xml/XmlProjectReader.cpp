@@ -167,16 +167,11 @@ StringBuffer XmlProjectReader::ResolvePath(TextRange text)
 
 XmlProjectReader::DataKind XmlProjectReader::KindOf(const char16_t* dataType)
 {
-    if (dataType == _lastDataTypes[0].name)
-        return _lastDataTypes[0].kind;
-    if (dataType == _lastDataTypes[1].name) {
-        std::swap(_lastDataTypes[0], _lastDataTypes[1]);
-        return _lastDataTypes[0].kind;
-    }
-    const DataKind kind = ClassifyDataType(dataType);
-    _lastDataTypes[1] = _lastDataTypes[0];
-    _lastDataTypes[0] = {dataType, kind};
-    return kind;
+    const auto bits = reinterpret_cast<uintptr_t>(dataType);
+    KnownDataType& slot = _dataTypes[((bits >> 1) ^ (bits >> 5)) % kDataTypeSlots];
+    if (slot.name != dataType)
+        slot = {dataType, ClassifyDataType(dataType)};
+    return slot.kind;
 }
 
 XmlProjectReader::DataKind XmlProjectReader::ClassifyDataType(const char16_t* dataType)

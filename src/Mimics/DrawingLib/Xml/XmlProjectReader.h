@@ -52,9 +52,9 @@ private:
 
     // What a value of a data type needs besides its own parser.
     enum class DataKind : uint8_t { Other, Path, Color, FillPattern, Font };
-    // Data type names are static texts: a page sets a few types again and
-    // again (coordinates and colours in turn), so the last two names' kinds
-    // are kept by their addresses.
+    // Data type names are static texts: a page sets a dozen types again and
+    // again, in turn, so their kinds are kept by their addresses, one slot
+    // per address's bits.
     DataKind KindOf(const char16_t* dataType);
     DataKind ClassifyDataType(const char16_t* dataType);
     // SetValueFromText for everything but the fast paths.
@@ -74,7 +74,8 @@ private:
         const char16_t* name = nullptr;
         DataKind kind = DataKind::Other;
     };
-    KnownDataType _lastDataTypes[2];
+    static constexpr std::size_t kDataTypeSlots = 16;
+    KnownDataType _dataTypes[kDataTypeSlots];
     // By the whole text, none dropped: a file holds only so many texts.
     // Open addressing, at most half full.
     struct KnownColor {

@@ -9,6 +9,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Xml/XmlObjectReader.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
 
@@ -16,8 +17,10 @@
 
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Drawing;
@@ -69,11 +72,76 @@ const TypeDescriptor AlternatingShape::StaticType(u"KnownAttributeAlternatingSha
                                                   &CreateObject<AlternatingShape>, nullptr, 0,
                                                   &AlternatingShape::GetDynamicPDs);
 
+// Stands for the types made and dropped at run time: its instances answer
+// with whatever type the test holds in its place.
+class StandInShape : public Rectangle {
+public:
+    static std::optional<TypeDescriptor> type;
+    static StaticValuePropertyDescriptor<CoordPDTraits> FirstLevelPD;
+    static StaticValuePropertyDescriptor<CoordPDTraits> SecondLevelPD;
+
+    const TypeDescriptor* GetType() const override { return &*type; }
+
+    float first = 0.0f;
+    float second = 0.0f;
+};
+
+std::optional<TypeDescriptor> StandInShape::type;
+StaticValuePropertyDescriptor<CoordPDTraits>
+    StandInShape::FirstLevelPD({.name = u"Level"}, 0.0f, FieldAccessors<CoordPDTraits, &StandInShape::first>());
+StaticValuePropertyDescriptor<CoordPDTraits>
+    StandInShape::SecondLevelPD({.name = u"Level"}, 0.0f, FieldAccessors<CoordPDTraits, &StandInShape::second>());
+PropertyDescriptor* const kFirstLevelPDs[] = {&StandInShape::FirstLevelPD};
+PropertyDescriptor* const kSecondLevelPDs[] = {&StandInShape::SecondLevelPD};
+
+// Drops the stand-in's type however the test ends.
+struct StandInTypeGuard {
+    ~StandInTypeGuard() { StandInShape::type.reset(); }
+};
+
+std::string PageText(const std::string& children)
+{
+    return kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n" + children
+        + "\t</Children>\r\n</ProjectRootElement>\r\n";
+}
+
+// Reads another page while it applies the first corner radius of its own,
+// as a frame reads its inner page while the outer page's reader runs.
+class NestingReader final : public XmlProjectReader {
+public:
+    using XmlProjectReader::XmlProjectReader;
+
+    static inline std::string innerChildren;
+    static inline PageRead innerRead;
+
+protected:
+    bool SetValueFromText(Object* object, ValuePropertyDescriptor* pd, TextRange text) override
+    {
+        if (!innerChildren.empty() && std::u16string_view(pd->GetName()) == u"CornerRoundRadius")
+            innerRead = ReadPage<NestingReader>(PageText(std::exchange(innerChildren, {})), kPagePath);
+        return XmlProjectReader::SetValueFromText(object, pd, text);
+    }
+};
+
 PageRead Read(const std::string& children, bool keepsAnswers)
 {
-    const std::string text = kDeclaration + "<ProjectRootElement>\r\n\t<Children>\r\n" + children
-        + "\t</Children>\r\n</ProjectRootElement>\r\n";
+    const std::string text = PageText(children);
     return keepsAnswers ? ReadPage<XmlProjectReader>(text, kPagePath) : ReadPage<LookingUpReader>(text, kPagePath);
+}
+
+// Reads with the plain object reader, which knows no older attribute names.
+PageRead ReadPlainly(const std::string& children)
+{
+    const std::string text = PageText(children);
+    PageRead result{MakeObject<ProjectRootElement>(), {}, {}};
+    XmlObjectReader reader(Bytes(text), StringBuffer(kPagePath));
+    result.failingLine = FailingLine([&] {
+        reader.ReadXmlDeclaration(nullptr);
+        reader.ReadObject(result.root.Get());
+    });
+    EXPECT_EQ(result.failingLine, std::nullopt);
+    result.warnings = reader.GetWarnings();
+    return result;
 }
 
 template <class T>
@@ -336,6 +404,83 @@ TEST(KnownAttributeTest, ManyClassesWithManyAttributesReadAsLookedUp)
     const PageRead read = ReadBothWays(children);
     EXPECT_EQ(read.root->GetChildren().size(), 4 * std::size(elements));
     EXPECT_TRUE(read.warnings.empty());
+}
+
+// What a reader learnt is kept for the next reader of its class; a reader
+// of another class answers the same name on the same class its own way.
+TEST(KnownAttributeTest, EachReaderClassKeepsItsOwnAnswers)
+{
+    const TestSupport::FakeDrawingApplication application;
+    const std::string rectangles = "\t\t<Rectangle FillStyle=\"SmallWaves\" Width=\"5\"/>\r\n"
+                                   "\t\t<Rectangle FillStyle=\"SmallWaves\" Width=\"6\"/>\r\n";
+    // Each reader class after the other, each with what it kept before.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const PageRead mapped = Read(rectangles, true);
+        const PageRead plain = ReadPlainly(rectangles);
+        for (std::size_t i = 0; i < 2; ++i) {
+            Rectangle* mappedRectangle = ChildAt<Rectangle>(mapped.root.Get(), i);
+            Rectangle* plainRectangle = ChildAt<Rectangle>(plain.root.Get(), i);
+            ASSERT_NE(mappedRectangle, nullptr);
+            ASSERT_NE(plainRectangle, nullptr);
+            EXPECT_EQ(mappedRectangle->GetFillPattern(), FillPattern::SmallWaves);
+            EXPECT_EQ(KeptText(mappedRectangle, u"FillStyle"), u"<none>");
+            EXPECT_EQ(plainRectangle->GetFillPattern(), FillPattern::Solid);
+            EXPECT_EQ(KeptText(plainRectangle, u"FillStyle"), u"SmallWaves");
+            EXPECT_EQ(plainRectangle->GetWidth(), static_cast<float>(i + 5));
+        }
+    }
+}
+
+// Readers remember answers per class for the next page; a type built where
+// one went is another type all the same.
+TEST(KnownAttributeTest, ATypeBuiltWhereOneWentIsReadByItsOwnDescriptors)
+{
+    const StandInTypeGuard guard;
+    const std::string shapes = "\t\t<KnownAttributeStandInShape Level=\"5\" Width=\"7\"/>\r\n";
+    StandInShape::type.emplace(u"KnownAttributeStandInShape", nullptr, &Rectangle::StaticType,
+                               &CreateObject<StandInShape>, kFirstLevelPDs);
+    {
+        const PageRead read = Read(shapes, true);
+        auto* shape = ChildAt<StandInShape>(read.root.Get(), 0);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->first, 5.0f);
+        EXPECT_EQ(shape->second, 0.0f);
+    }
+    StandInShape::type.reset();
+    StandInShape::type.emplace(u"KnownAttributeStandInShape", nullptr, &Rectangle::StaticType,
+                               &CreateObject<StandInShape>, kSecondLevelPDs);
+    const PageRead read = Read(shapes, true);
+    auto* shape = ChildAt<StandInShape>(read.root.Get(), 0);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->first, 0.0f);
+    EXPECT_EQ(shape->second, 5.0f);
+    EXPECT_EQ(shape->GetWidth(), 7.0f);
+}
+
+// A page read while another reader of the same class is half way through an
+// element: each reads as a reader that looks every name up, and so does a
+// page read after both.
+TEST(KnownAttributeTest, PageReadWhileAnotherIsReadReadsAsLookedUp)
+{
+    const TestSupport::FakeDrawingApplication application;
+    const std::string outer = "\t\t<Rectangle X=\"1\" Y=\"2\" Width=\"3\" Height=\"4\" FillColor=\"AlarmRed\"/>\r\n"
+                              "\t\t<Rectangle X=\"5\" CornerRoundRadius=\"2\" Y=\"6\" Width=\"7\" Note=\"a\"/>\r\n"
+                              "\t\t<Rectangle X=\"8\" Y=\"9\" Width=\"10\" Height=\"11\" Note=\"b\"/>\r\n";
+    std::string inner = "\t\t<Ellipse AngleStart=\"20\" X=\"1\"/>\r\n";
+    for (int i = 0; i < 3; ++i) {
+        inner += "\t\t<Rectangle Height=\"1\" Width=\"2\" BorderWidth=\"3\" Revision=\"4\" Y=\"5\"/>\r\n"
+                 "\t\t<FillBar LineWidth=\"4\" Width=\"3\"/>\r\n";
+    }
+    NestingReader::innerChildren = inner;
+    const PageRead outerRead = ReadPage<NestingReader>(PageText(outer), kPagePath);
+    const PageRead innerRead = std::exchange(NestingReader::innerRead, {});
+    ASSERT_TRUE(NestingReader::innerChildren.empty());
+    ASSERT_NE(innerRead.root, nullptr);
+    EXPECT_EQ(WriteDocument(outerRead.root.Get()), WriteDocument(Read(outer, false).root.Get()));
+    EXPECT_EQ(WriteDocument(innerRead.root.Get()), WriteDocument(Read(inner, false).root.Get()));
+    const PageRead again = ReadPage<NestingReader>(PageText(inner + outer), kPagePath);
+    EXPECT_EQ(WriteDocument(again.root.Get()), WriteDocument(Read(inner + outer, false).root.Get()));
 }
 
 } // namespace
