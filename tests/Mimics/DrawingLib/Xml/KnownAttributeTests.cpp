@@ -438,24 +438,19 @@ TEST(KnownAttributeTest, ATypeBuiltWhereOneWentIsReadByItsOwnDescriptors)
 {
     const StandInTypeGuard guard;
     const std::string shapes = "\t\t<KnownAttributeStandInShape Level=\"5\" Width=\"7\"/>\r\n";
-    StandInShape::type.emplace(u"KnownAttributeStandInShape", nullptr, &Rectangle::StaticType,
-                               &CreateObject<StandInShape>, kFirstLevelPDs);
-    {
+    const auto readWith = [&shapes](auto& pds, float first, float second) {
+        StandInShape::type.reset();
+        StandInShape::type.emplace(u"KnownAttributeStandInShape", nullptr, &Rectangle::StaticType,
+                                   &CreateObject<StandInShape>, pds);
         const PageRead read = Read(shapes, true);
         auto* shape = ChildAt<StandInShape>(read.root.Get(), 0);
         ASSERT_NE(shape, nullptr);
-        EXPECT_EQ(shape->first, 5.0f);
-        EXPECT_EQ(shape->second, 0.0f);
-    }
-    StandInShape::type.reset();
-    StandInShape::type.emplace(u"KnownAttributeStandInShape", nullptr, &Rectangle::StaticType,
-                               &CreateObject<StandInShape>, kSecondLevelPDs);
-    const PageRead read = Read(shapes, true);
-    auto* shape = ChildAt<StandInShape>(read.root.Get(), 0);
-    ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(shape->first, 0.0f);
-    EXPECT_EQ(shape->second, 5.0f);
-    EXPECT_EQ(shape->GetWidth(), 7.0f);
+        EXPECT_EQ(shape->first, first);
+        EXPECT_EQ(shape->second, second);
+        EXPECT_EQ(shape->GetWidth(), 7.0f);
+    };
+    readWith(kFirstLevelPDs, 5.0f, 0.0f);
+    readWith(kSecondLevelPDs, 0.0f, 5.0f);
 }
 
 // A page read while another reader of the same class is half way through an
