@@ -45,8 +45,6 @@ Object::~Object()
     }
 }
 
-const MissingPDList::Link& MissingPDList::NextOf(const Link& link) noexcept { return link->_nextKept; }
-
 void Object::ReportCountNotPositive() { DRAWING_ASSERT_TEXT("_refCount > 0"); }
 
 const TypeDescriptor* Object::GetType() const { return &StaticType; }

@@ -2,13 +2,13 @@
 
 #include "Mimics/DrawingLib/ObjectModel/IRefCounted.h"
 #include "Mimics/DrawingLib/ObjectModel/InvalidationMode.h"
+#include "Mimics/DrawingLib/ObjectModel/MissingPDList.h"
 #include "Mimics/DrawingLib/ObjectModel/PropertyChange.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <utility>
@@ -45,40 +45,6 @@ struct PropertyChangedEvent {
 // The (name, value) attributes of an object's element, as the page reader
 // read them.
 using AttributeList = std::vector<std::pair<StringBuffer, StringBuffer>>;
-
-// An object's kept unknown attributes, in the order they were added: a chain
-// through the descriptors themselves, so that keeping one costs no list of
-// its own. Iterating gives each descriptor's owning link.
-class MissingPDList {
-public:
-    using Link = std::unique_ptr<MissingValuePropertyDescriptor>;
-
-    class Iterator {
-    public:
-        explicit Iterator(const Link* link) noexcept
-            : _link(link)
-        {}
-        const Link& operator*() const noexcept { return *_link; }
-        Iterator& operator++() noexcept
-        {
-            _link = &NextOf(*_link);
-            return *this;
-        }
-        bool operator==(std::default_sentinel_t) const noexcept { return *_link == nullptr; }
-
-    private:
-        const Link* _link;
-    };
-
-    Iterator begin() const noexcept { return Iterator(&_first); }
-    std::default_sentinel_t end() const noexcept { return {}; }
-
-private:
-    friend class Object;
-    static const Link& NextOf(const Link& link) noexcept;
-
-    Link _first;
-};
 
 // Base of every page-engine object: intrusive count, type, property lookup,
 // kept unknown attributes and the change notifications. GUI thread only.
