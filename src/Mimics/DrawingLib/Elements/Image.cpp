@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Drawing {
 
@@ -105,6 +107,18 @@ StringBuffer Joined(std::initializer_list<std::u16string_view> pieces)
     return result;
 }
 
+// The path without its theme suffix; none for a path without one, which
+// is used as given.
+std::optional<StringBuffer> WithoutThemeSuffix(const StringBuffer& path)
+{
+    const std::u16string_view text = path.View();
+    const std::size_t extension = ExtensionStart(text);
+    const std::size_t underscore = ThemeSuffixStart(text, extension);
+    if (underscore == std::u16string_view::npos)
+        return std::nullopt;
+    return Joined({text.substr(0, underscore), text.substr(extension)});
+}
+
 const void* ApplicationEventSource() { return Application != nullptr ? Application->GetFlashEventSource() : nullptr; }
 
 // The loaded path is the element's own finding; writes from outside change nothing.
@@ -147,12 +161,8 @@ const TypeDescriptor* Image::GetType() const { return &StaticType; }
 
 StringBuffer Image::RemoveThemeSuffix(const StringBuffer& path)
 {
-    const std::u16string_view text = path.View();
-    const std::size_t extension = ExtensionStart(text);
-    const std::size_t underscore = ThemeSuffixStart(text, extension);
-    if (underscore == std::u16string_view::npos)
-        return path;
-    return Joined({text.substr(0, underscore), text.substr(extension)});
+    std::optional<StringBuffer> stripped = WithoutThemeSuffix(path);
+    return stripped ? std::move(*stripped) : path;
 }
 
 StringBuffer Image::GetThemedPath(const StringBuffer& path, int32_t theme)
@@ -168,14 +178,11 @@ StringBuffer Image::GetThemedPath(const StringBuffer& path, int32_t theme)
 
 void Image::SetFilePath(const StringBuffer& path)
 {
-    const std::u16string_view text = path.View();
-    const std::size_t extension = ExtensionStart(text);
-    const std::size_t underscore = ThemeSuffixStart(text, extension);
     // Most paths carry no suffix: they are stored as given, not copied first.
-    if (underscore == std::u16string_view::npos)
-        StoreFilePath(path);
+    if (const std::optional<StringBuffer> stripped = WithoutThemeSuffix(path))
+        StoreFilePath(*stripped);
     else
-        StoreFilePath(Joined({text.substr(0, underscore), text.substr(extension)}));
+        StoreFilePath(path);
 }
 
 void Image::StoreFilePath(const StringBuffer& stored)
