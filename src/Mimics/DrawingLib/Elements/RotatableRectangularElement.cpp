@@ -141,8 +141,8 @@ PropertyDescriptor* const kTrailPDs[] = {
 
 const TypeDescriptor RotatableRectangularElement::StaticType(u"RotatableRectangularElement", nullptr,
                                                              &MovableSizableRectangularElement::StaticType, nullptr,
-                                                             kRotatablePDs,
-                                                             &RotatableRectangularElement::GetDynamicPDs);
+                                                             kRotatablePDs, &RotatableRectangularElement::GetDynamicPDs,
+                                                             nullptr, &RotatableRectangularElement::HasDynamicPDs);
 
 RotatableRectangularElement::RotatableRectangularElement()
     : _originOffsetX(OriginOffsetXPD.GetDefaultValue())
@@ -184,6 +184,11 @@ const TypeDescriptor* RotatableRectangularElement::GetType() const { return &Sta
 std::vector<PropertyDescriptor*> RotatableRectangularElement::GetDynamicPDs(Object* object)
 {
     return static_cast<RotatableRectangularElement*>(object)->_mapPDs;
+}
+
+bool RotatableRectangularElement::HasDynamicPDs(const Object* object)
+{
+    return !static_cast<const RotatableRectangularElement*>(object)->_mapPDs.empty();
 }
 
 PropertyDescriptor* RotatableRectangularElement::FindPropertyDescriptor(const char16_t* nameBegin,

@@ -92,6 +92,7 @@ public:
 
 private:
     static std::vector<PropertyDescriptor*> GetDynamicPDs(Object* object);
+    static bool HasDynamicPDs(const Object* object);
     static void OnTrailTimer(void* context, bool final);
     bool IsInMap() const;
     bool GetContainerBackgroundProcessing() const;

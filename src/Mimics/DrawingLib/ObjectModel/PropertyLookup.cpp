@@ -44,8 +44,10 @@ PropertyLookup::PropertyLookup(const TypeDescriptor* type)
                 Insert(StaticEntry{std::u16string_view(pd->GetName()), pd, level});
         }
         if (type->GetDynamicProvider() != nullptr)
-            _providers.push_back(ProviderEntry{type->GetDynamicProvider(), level});
+            _providers.push_back(ProviderEntry{type->GetDynamicProvider(), level, type->GetDynamicPresence()});
     }
+    if (_providers.size() == 1)
+        _onlyPresence = _providers.front().presence;
 }
 
 // Inline: every attribute of a page is looked up, and the call cost as much
@@ -107,10 +109,10 @@ PropertyDescriptor* PropertyLookup::FindWithProviders(Object* object, std::u16st
     return hit != nullptr ? hit->pd : nullptr;
 }
 
-bool PropertyLookup::GivesNoDynamicDescriptors(Object* object) const
+bool PropertyLookup::ListsNoDynamicDescriptors(Object* object) const
 {
     for (const ProviderEntry& entry : _providers) {
-        if (!entry.provider(object).empty())
+        if (entry.presence != nullptr ? entry.presence(object) : !entry.provider(object).empty())
             return false;
     }
     return true;

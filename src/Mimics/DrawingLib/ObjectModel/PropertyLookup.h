@@ -34,10 +34,17 @@ public:
     bool HasDynamicProviders() const noexcept { return !_providerSlots.empty(); }
     // Whether every dynamic provider gives object nothing: Find then
     // answers it as an object of the chain without providers.
-    bool GivesNoDynamicDescriptors(Object* object) const;
+    bool GivesNoDynamicDescriptors(Object* object) const
+    {
+        // Inline for the usual chain of one provider that can tell.
+        if (_onlyPresence != nullptr)
+            return !_onlyPresence(object);
+        return ListsNoDynamicDescriptors(object);
+    }
 
 private:
     using DynamicProvider = std::vector<PropertyDescriptor*> (*)(Object* object);
+    using DynamicPresence = bool (*)(const Object* object);
 
     // level: how many steps up the chain from the type itself. An empty
     // slot has no descriptor.
@@ -49,6 +56,7 @@ private:
     struct ProviderEntry {
         DynamicProvider provider;
         uint32_t level;
+        DynamicPresence presence;
     };
 
     // A provider's list goes after the first position descriptors of _inOrder.
@@ -65,12 +73,14 @@ private:
     const StaticEntry* FindStatic(std::u16string_view name) const;
     // Find's rest when a dynamic provider comes before hit (or there is none).
     PropertyDescriptor* FindWithProviders(Object* object, std::u16string_view name, const StaticEntry* hit) const;
+    bool ListsNoDynamicDescriptors(Object* object) const;
 
     std::vector<StaticEntry> _statics;
     std::size_t _mask = 0;
     std::vector<ProviderEntry> _providers;
     std::vector<PropertyDescriptor*> _inOrder;
     std::vector<ProviderSlot> _providerSlots;
+    DynamicPresence _onlyPresence = nullptr;
 };
 
 } // namespace Drawing

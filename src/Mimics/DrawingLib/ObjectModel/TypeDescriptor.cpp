@@ -54,7 +54,8 @@ bool NameEquals(const char16_t* name, std::u16string_view range)
 
 TypeDescriptor::TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base,
                                Factory factory, PropertyDescriptor* const* descriptors, uint32_t descriptorCount,
-                               DynamicProvider dynamicProvider, const char16_t* const* aliasNames)
+                               DynamicProvider dynamicProvider, const char16_t* const* aliasNames,
+                               DynamicPresence dynamicPresence)
     : _className(className)
     , _displayName(displayName)
     , _base(base)
@@ -63,6 +64,7 @@ TypeDescriptor::TypeDescriptor(const char16_t* className, const char16_t* displa
     , _descriptorCount(descriptorCount)
     , _dynamicProvider(dynamicProvider)
     , _aliasNames(aliasNames)
+    , _dynamicPresence(dynamicPresence)
 {
     if (_className == nullptr)
         return;

@@ -25,16 +25,20 @@ public:
     using Factory = Object* (*)();
     // Further descriptors of one instance, computed on demand.
     using DynamicProvider = std::vector<PropertyDescriptor*> (*)(Object* object);
+    // Whether the provider gives the instance anything: asked for every
+    // attribute a page sets, so it answers without building the list.
+    using DynamicPresence = bool (*)(const Object* object);
 
     TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base, Factory factory,
                    PropertyDescriptor* const* descriptors, uint32_t descriptorCount,
-                   DynamicProvider dynamicProvider = nullptr, const char16_t* const* aliasNames = nullptr);
+                   DynamicProvider dynamicProvider = nullptr, const char16_t* const* aliasNames = nullptr,
+                   DynamicPresence dynamicPresence = nullptr);
     template <std::size_t N>
     TypeDescriptor(const char16_t* className, const char16_t* displayName, const TypeDescriptor* base, Factory factory,
                    PropertyDescriptor* const (&descriptors)[N], DynamicProvider dynamicProvider = nullptr,
-                   const char16_t* const* aliasNames = nullptr)
+                   const char16_t* const* aliasNames = nullptr, DynamicPresence dynamicPresence = nullptr)
         : TypeDescriptor(className, displayName, base, factory, descriptors, static_cast<uint32_t>(N), dynamicProvider,
-                         aliasNames)
+                         aliasNames, dynamicPresence)
     {}
     ~TypeDescriptor();
     TypeDescriptor(const TypeDescriptor&) = delete;
@@ -46,6 +50,8 @@ public:
     Factory GetFactory() const noexcept { return _factory; }
     std::span<PropertyDescriptor* const> GetDescriptors() const noexcept { return {_descriptors, _descriptorCount}; }
     DynamicProvider GetDynamicProvider() const noexcept { return _dynamicProvider; }
+    // Null when only the provider's list tells.
+    DynamicPresence GetDynamicPresence() const noexcept { return _dynamicPresence; }
     const char16_t* const* GetAliasNames() const noexcept { return _aliasNames; }
 
     // Null when the type has no factory.
@@ -73,6 +79,7 @@ private:
     uint32_t _descriptorCount;
     DynamicProvider _dynamicProvider;
     const char16_t* const* _aliasNames;
+    DynamicPresence _dynamicPresence;
     // Built once, by whichever thread asks first.
     mutable std::once_flag _propertyLookupOnce;
     mutable std::unique_ptr<const PropertyLookup> _propertyLookup;
