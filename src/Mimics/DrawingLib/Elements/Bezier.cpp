@@ -22,19 +22,19 @@ constexpr uint32_t kHandleAlpha = 0x40;
 } // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits>
-    Bezier::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
+    Bezier::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, kWidthDefault,
                     MemberAccessors<CoordPDTraits, &Bezier::GetWidth, &Bezier::SetWidth>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Bezier::LineColorPD({.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
+    Bezier::LineColorPD({.name = u"LineColor", .category = u"COMMON"}, kLineColorDefault,
                         MemberAccessors<ColorPDTraits, &Bezier::GetLineColor, &Bezier::SetLineColor>());
 StaticValuePropertyDescriptor<LineStylePDTraits>
-    Bezier::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
+    Bezier::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, kLineStyleDefault,
                         MemberAccessors<LineStylePDTraits, &Bezier::GetLineStyle, &Bezier::SetLineStyle>());
 StaticValuePropertyDescriptor<BoolPDTraits> Bezier::ClosedOutlinePD(
     {.name = u"ClosedOutline",
      .description = u"Specifies whether to draw an additional line from the last point to the first point.",
      .category = u"COMMON"},
-    false, MemberAccessors<BoolPDTraits, &Bezier::GetClosedOutline, &Bezier::SetClosedOutline>());
+    kClosedOutlineDefault, MemberAccessors<BoolPDTraits, &Bezier::GetClosedOutline, &Bezier::SetClosedOutline>());
 TypedValueCollectionPropertyDescriptor<VectorPDTraits> Bezier::PointsPD(
     {.name = u"Points", .category = u"COMMON", .browsable = false},
     [](Object* object) { return static_cast<uint32_t>(static_cast<Bezier*>(object)->GetPoints().size()); }, nullptr,
@@ -44,13 +44,13 @@ TypedValueCollectionPropertyDescriptor<VectorPDTraits> Bezier::PointsPD(
     },
     [](Object* object, uint32_t index) { return static_cast<Bezier*>(object)->GetPoints().at(index); });
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Bezier::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
+    Bezier::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
                         MemberAccessors<ColorPDTraits, &Bezier::GetFillColor, &Bezier::SetFillColor>());
 StaticValuePropertyDescriptor<FillPatternPDTraits>
-    Bezier::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    Bezier::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, kFillPatternDefault,
                           MemberAccessors<FillPatternPDTraits, &Bezier::GetFillPattern, &Bezier::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Bezier::FillPatternColorPD(
-    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"FillPatternColor", .category = u"COMMON"}, kFillPatternColorDefault,
     MemberAccessors<ColorPDTraits, &Bezier::GetFillPatternColor, &Bezier::SetFillPatternColor>());
 
 namespace {
@@ -65,13 +65,13 @@ const TypeDescriptor Bezier::StaticType(u"Bezier", nullptr, &Element::StaticType
 Object* Bezier::Create() { return CreateObject<Bezier>(); }
 
 Bezier::Bezier()
-    : _lineStyle(LineStylePD.GetDefaultValue())
-    , _fillPattern(FillPatternPD.GetDefaultValue())
-    , _lineColor(LineColorPD.GetDefaultValue())
-    , _fillColor(FillColorPD.GetDefaultValue())
-    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
-    , _width(WidthPD.GetDefaultValue())
-    , _closedOutline(ClosedOutlinePD.GetDefaultValue())
+    : _lineStyle(kLineStyleDefault)
+    , _fillPattern(kFillPatternDefault)
+    , _lineColor(kLineColorDefault)
+    , _fillColor(kFillColorDefault)
+    , _fillPatternColor(kFillPatternColorDefault)
+    , _width(kWidthDefault)
+    , _closedOutline(kClosedOutlineDefault)
 {}
 
 const TypeDescriptor* Bezier::GetType() const { return &StaticType; }

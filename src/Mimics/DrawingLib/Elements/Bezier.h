@@ -74,6 +74,16 @@ public:
     void SetFillPatternColor(Color color);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr bool kClosedOutlineDefault = false;
+    static constexpr Color kFillColorDefault = Color::PanelFace;
+    static constexpr FillPattern kFillPatternDefault = FillPattern::Solid;
+    static constexpr Color kFillPatternColorDefault = Color::Foreground;
+    static constexpr Color kLineColorDefault = Color::Foreground;
+    static constexpr LineStyle kLineStyleDefault = LineStyle::Flat;
+    static constexpr float kWidthDefault = 1.0f;
+
     bool HasDrawablePoints() const;
 
     std::vector<Vector> _points;

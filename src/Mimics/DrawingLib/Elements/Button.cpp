@@ -99,33 +99,33 @@ StaticValuePropertyDescriptor<CoordPDTraits> Button::BorderWidthPD(
      .description = u"The width of the border, in pixels. This value is scaled by zooming in the application and by "
                     u"the Windows DPI setting.",
      .category = u"COMMON"},
-    0.0f, MemberAccessors<CoordPDTraits, &Button::GetBorderWidth, &Button::SetBorderWidth>());
+    kBorderWidthDefault, MemberAccessors<CoordPDTraits, &Button::GetBorderWidth, &Button::SetBorderWidth>());
 StaticValuePropertyDescriptor<LineStylePDTraits>
-    Button::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+    Button::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, kBorderStyleDefault,
                           MemberAccessors<LineStylePDTraits, &Button::GetBorderStyle, &Button::SetBorderStyle>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Button::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
+    Button::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, kBorderColorDefault,
                           MemberAccessors<ColorPDTraits, &Button::GetBorderColor, &Button::SetBorderColor>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Button::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::ButtonFill,
+    Button::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
                         MemberAccessors<ColorPDTraits, &Button::GetFillColor, &Button::SetFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::FillColorActionRunningPD(
-    {.name = u"FillColorActionRunning", .category = u"COMMON"}, Color::ButtonFillActionRunning,
+    {.name = u"FillColorActionRunning", .category = u"COMMON"}, kFillColorActionRunningDefault,
     MemberAccessors<ColorPDTraits, &Button::GetFillColorActionRunning, &Button::SetFillColorActionRunning>());
 StaticValuePropertyDescriptor<FillPatternPDTraits>
-    Button::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    Button::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, kFillPatternDefault,
                           MemberAccessors<FillPatternPDTraits, &Button::GetFillPattern, &Button::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Button::FillPatternColorPD(
-    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"FillPatternColor", .category = u"COMMON"}, kFillPatternColorDefault,
     MemberAccessors<ColorPDTraits, &Button::GetFillPatternColor, &Button::SetFillPatternColor>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Button::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
+    Button::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, kTextColorDefault,
                         MemberAccessors<ColorPDTraits, &Button::GetTextColor, &Button::SetTextColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> Button::LightingStylePD(
-    {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::Horizontal,
+    {.name = u"LightingStyle", .category = u"COMMON"}, kLightingStyleDefault,
     MemberAccessors<LightingStylePDTraits, &Button::GetLightingStyle, &Button::SetLightingStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits> Button::CornerRoundRadiusPD(
-    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 5.0f,
+    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, kCornerRoundRadiusDefault,
     MemberAccessors<CoordPDTraits, &Button::GetCornerRoundRadius, &Button::SetCornerRoundRadius>());
 // Always written: no default.
 StaticValuePropertyDescriptor<FontPDTraits>
@@ -135,19 +135,19 @@ StaticValuePropertyDescriptor<HorzAlignmentPDTraits> Button::HorzAlignmentPD(
     {.name = u"HorzAlignment",
      .description = u"The horizontal alignment of the text within the button.",
      .category = u"LAYOUT"},
-    HorzAlignment::Center,
+    kHorzAlignmentDefault,
     MemberAccessors<HorzAlignmentPDTraits, &Button::GetHorzAlignment, &Button::SetHorzAlignment>());
 StaticValuePropertyDescriptor<VertAlignmentPDTraits> Button::VertAlignmentPD(
     {.name = u"VertAlignment",
      .description = u"The vertical alignment of the text within the button.",
      .category = u"LAYOUT"},
-    VertAlignment::Center,
+    kVertAlignmentDefault,
     MemberAccessors<VertAlignmentPDTraits, &Button::GetVertAlignment, &Button::SetVertAlignment>());
 StaticValuePropertyDescriptor<BoolPDTraits> Button::KeepHorizontalPD(
     {.name = u"KeepHorizontal",
      .description = u"When true, the button is kept horizontal even if its container is rotated.",
      .category = u"MISC"},
-    false, MemberAccessors<BoolPDTraits, &Button::GetKeepHorizontal, &Button::SetKeepHorizontal>());
+    kKeepHorizontalDefault, MemberAccessors<BoolPDTraits, &Button::GetKeepHorizontal, &Button::SetKeepHorizontal>());
 TypedObjectPropertyDescriptor<UserAction>
     Button::ClickActionPD({.name = u"ClickAction", .browsable = false, .serializable = false}, &ClickActionTypes,
                           &GetFirstClickAction, &AppendClickAction);
@@ -169,13 +169,14 @@ StaticValuePropertyDescriptor<VirtualKeyPDTraits> Button::LinkedKeyPD(
      .description = u"When a LinkedKey is set, clicking this button will simulate pressing that key on the keyboard, "
                     u"and pressing the key on the keyboard will simulate clicking this button.",
      .category = u"COMMON"},
-    0u, MemberAccessors<VirtualKeyPDTraits, &Button::GetLinkedKey, &Button::SetLinkedKey>());
+    kLinkedKeyDefault, MemberAccessors<VirtualKeyPDTraits, &Button::GetLinkedKey, &Button::SetLinkedKey>());
 StaticValuePropertyDescriptor<VirtualKeyPDTraits> Button::AlternateLinkedKeyPD(
     {.name = u"AlternateLinkedKey",
      .description = u"When an AlternateLinkedKey is set, pressing the key on the keyboard will simulate clicking this "
                     u"button.",
      .category = u"COMMON"},
-    0u, MemberAccessors<VirtualKeyPDTraits, &Button::GetAlternateLinkedKey, &Button::SetAlternateLinkedKey>());
+    kAlternateLinkedKeyDefault,
+    MemberAccessors<VirtualKeyPDTraits, &Button::GetAlternateLinkedKey, &Button::SetAlternateLinkedKey>());
 TypedObjectPropertyDescriptor<TypedAppEvent>
     Button::ClickActionsTriggerPD({.name = u"ClickActionsTrigger", .category = u"COMMON"}, &TriggerTypes,
                                   &GetClickTrigger, &SetClickTrigger);
@@ -183,7 +184,7 @@ TypedObjectPropertyDescriptor<TypedAppEvent>
     Button::MBDownActionsTriggerPD({.name = u"MBDownActionsTrigger", .category = u"COMMON"}, &TriggerTypes,
                                    &GetMBDownTrigger, &SetMBDownTrigger);
 StaticValuePropertyDescriptor<BoolPDTraits> Button::RepeatMouseDownActionPD(
-    {.name = u"RepeatMouseDownAction", .category = u"MISC"}, false,
+    {.name = u"RepeatMouseDownAction", .category = u"MISC"}, kRepeatMouseDownActionDefault,
     MemberAccessors<BoolPDTraits, &Button::GetRepeatMouseDownAction, &Button::SetRepeatMouseDownAction>());
 
 namespace {
@@ -226,19 +227,19 @@ Object* Button::Create() { return CreateObject<Button>(); }
 
 Button::Button()
     : _containerElement(this)
-    , _borderWidth(BorderWidthPD.GetDefaultValue())
-    , _borderStyle(BorderStylePD.GetDefaultValue())
-    , _fillColor(FillColorPD.GetDefaultValue())
-    , _fillColorActionRunning(FillColorActionRunningPD.GetDefaultValue())
-    , _borderColor(BorderColorPD.GetDefaultValue())
-    , _textColor(TextColorPD.GetDefaultValue())
-    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
-    , _horzAlignment(HorzAlignmentPD.GetDefaultValue())
-    , _vertAlignment(VertAlignmentPD.GetDefaultValue())
-    , _fillPattern(FillPatternPD.GetDefaultValue())
-    , _lightingStyle(LightingStylePD.GetDefaultValue())
+    , _borderWidth(kBorderWidthDefault)
+    , _borderStyle(kBorderStyleDefault)
+    , _fillColor(kFillColorDefault)
+    , _fillColorActionRunning(kFillColorActionRunningDefault)
+    , _borderColor(kBorderColorDefault)
+    , _textColor(kTextColorDefault)
+    , _fillPatternColor(kFillPatternColorDefault)
+    , _horzAlignment(kHorzAlignmentDefault)
+    , _vertAlignment(kVertAlignmentDefault)
+    , _fillPattern(kFillPatternDefault)
+    , _lightingStyle(kLightingStyleDefault)
     , _pressed(false)
-    , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
+    , _cornerRoundRadius(kCornerRoundRadiusDefault)
     , _text(TextPD.GetDefaultValue())
     // The default text's key, worked out once.
     , _textKey([] {
@@ -247,10 +248,10 @@ Button::Button()
     }())
     , _font(Font::GetDefaultControlFont())
     , _textLayoutPending(false)
-    , _linkedKey(LinkedKeyPD.GetDefaultValue())
-    , _alternateLinkedKey(AlternateLinkedKeyPD.GetDefaultValue())
-    , _repeatMouseDownAction(RepeatMouseDownActionPD.GetDefaultValue())
-    , _keepHorizontal(KeepHorizontalPD.GetDefaultValue())
+    , _linkedKey(kLinkedKeyDefault)
+    , _alternateLinkedKey(kAlternateLinkedKeyDefault)
+    , _repeatMouseDownAction(kRepeatMouseDownActionDefault)
+    , _keepHorizontal(kKeepHorizontalDefault)
     , _repeatWindow(nullptr)
     , _mouseButtonDownActions(&MouseButtonDownActionsPD, kMouseDownChecks, nullptr)
     , _clickActions(&ClickActionsPD, kClickChecks, &IsButtonAction)

@@ -161,6 +161,25 @@ public:
     void SetMBDownActionsTrigger(TypedAppEvent* trigger);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr uint32_t kAlternateLinkedKeyDefault = 0u;
+    static constexpr Color kBorderColorDefault = Color::ButtonOutline;
+    static constexpr LineStyle kBorderStyleDefault = LineStyle::Flat;
+    static constexpr float kBorderWidthDefault = 0.0f;
+    static constexpr float kCornerRoundRadiusDefault = 5.0f;
+    static constexpr Color kFillColorDefault = Color::ButtonFill;
+    static constexpr Color kFillColorActionRunningDefault = Color::ButtonFillActionRunning;
+    static constexpr FillPattern kFillPatternDefault = FillPattern::Solid;
+    static constexpr Color kFillPatternColorDefault = Color::Foreground;
+    static constexpr HorzAlignment kHorzAlignmentDefault = HorzAlignment::Center;
+    static constexpr bool kKeepHorizontalDefault = false;
+    static constexpr LightingStyle kLightingStyleDefault = LightingStyle::Horizontal;
+    static constexpr uint32_t kLinkedKeyDefault = 0u;
+    static constexpr bool kRepeatMouseDownActionDefault = false;
+    static constexpr Color kTextColorDefault = Color::Foreground;
+    static constexpr VertAlignment kVertAlignmentDefault = VertAlignment::Center;
+
     static void OnRepeatTick(void* context, uint64_t nowMs);
     static void OnClickActionsTriggered(void* context, TypedAppEvent* sender);
     static void OnMBDownActionsTriggered(void* context, TypedAppEvent* sender);

@@ -50,33 +50,34 @@ StaticValuePropertyDescriptor<CoordPDTraits> CheckBox::BorderWidthPD(
      .description = u"The width of the line, in pixels. This value is scaled by zooming in the application and by the "
                     u"Windows DPI setting.",
      .category = u"COMMON"},
-    3.0f, MemberAccessors<CoordPDTraits, &CheckBox::GetBorderWidth, &CheckBox::SetBorderWidth>());
+    kBorderWidthDefault, MemberAccessors<CoordPDTraits, &CheckBox::GetBorderWidth, &CheckBox::SetBorderWidth>());
 StaticValuePropertyDescriptor<LineStylePDTraits>
-    CheckBox::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Sunken,
+    CheckBox::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, kBorderStyleDefault,
                             MemberAccessors<LineStylePDTraits, &CheckBox::GetBorderStyle, &CheckBox::SetBorderStyle>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    CheckBox::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::ButtonOutline,
+    CheckBox::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, kBorderColorDefault,
                             MemberAccessors<ColorPDTraits, &CheckBox::GetBorderColor, &CheckBox::SetBorderColor>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    CheckBox::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::Background,
+    CheckBox::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
                           MemberAccessors<ColorPDTraits, &CheckBox::GetFillColor, &CheckBox::SetFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    CheckBox::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
+    CheckBox::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, kTextColorDefault,
                           MemberAccessors<ColorPDTraits, &CheckBox::GetTextColor, &CheckBox::SetTextColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> CheckBox::LightingStylePD(
-    {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::None,
+    {.name = u"LightingStyle", .category = u"COMMON"}, kLightingStyleDefault,
     MemberAccessors<LightingStylePDTraits, &CheckBox::GetLightingStyle, &CheckBox::SetLightingStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits> CheckBox::CornerRoundRadiusPD(
-    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 0.0f,
+    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, kCornerRoundRadiusDefault,
     MemberAccessors<CoordPDTraits, &CheckBox::GetCornerRoundRadius, &CheckBox::SetCornerRoundRadius>());
 StaticValuePropertyDescriptor<BoolPDTraits>
-    CheckBox::CheckedPD({.name = u"Checked", .category = u"COMMON"}, true,
+    CheckBox::CheckedPD({.name = u"Checked", .category = u"COMMON"}, kCheckedDefault,
                         MemberAccessors<BoolPDTraits, &CheckBox::GetChecked, &CheckBox::SetChecked>());
 StaticValuePropertyDescriptor<BoolPDTraits> CheckBox::KeepHorizontalPD(
     {.name = u"KeepHorizontal",
      .description = u"When true, the button is kept horizontal even if its container is rotated.",
      .category = u"MISC"},
-    false, MemberAccessors<BoolPDTraits, &CheckBox::GetKeepHorizontal, &CheckBox::SetKeepHorizontal>());
+    kKeepHorizontalDefault,
+    MemberAccessors<BoolPDTraits, &CheckBox::GetKeepHorizontal, &CheckBox::SetKeepHorizontal>());
 ObjectCollectionPropertyDescriptor CheckBox::ClickActionsPD(
     {.name = u"ClickActions",
      .description = u"A list of actions performed when the end user presses the button. When more than one action is "
@@ -99,15 +100,15 @@ const TypeDescriptor CheckBox::StaticType(u"CheckBox", u"CheckBox", &MovableSiza
 Object* CheckBox::Create() { return CreateObject<CheckBox>(); }
 
 CheckBox::CheckBox()
-    : _checked(CheckedPD.GetDefaultValue())
-    , _borderWidth(BorderWidthPD.GetDefaultValue())
-    , _borderStyle(BorderStylePD.GetDefaultValue())
-    , _fillColor(FillColorPD.GetDefaultValue())
-    , _borderColor(BorderColorPD.GetDefaultValue())
-    , _textColor(TextColorPD.GetDefaultValue())
-    , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
-    , _lightingStyle(LightingStylePD.GetDefaultValue())
-    , _keepHorizontal(KeepHorizontalPD.GetDefaultValue())
+    : _checked(kCheckedDefault)
+    , _borderWidth(kBorderWidthDefault)
+    , _borderStyle(kBorderStyleDefault)
+    , _fillColor(kFillColorDefault)
+    , _borderColor(kBorderColorDefault)
+    , _textColor(kTextColorDefault)
+    , _cornerRoundRadius(kCornerRoundRadiusDefault)
+    , _lightingStyle(kLightingStyleDefault)
+    , _keepHorizontal(kKeepHorizontalDefault)
     , _clickActions(&ClickActionsPD, kCheckBoxClickChecks, &IsCheckBoxAction)
 {}
 

@@ -79,6 +79,18 @@ public:
     void SetKeepHorizontal(bool keepHorizontal);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr Color kBorderColorDefault = Color::ButtonOutline;
+    static constexpr LineStyle kBorderStyleDefault = LineStyle::Sunken;
+    static constexpr float kBorderWidthDefault = 3.0f;
+    static constexpr bool kCheckedDefault = true;
+    static constexpr float kCornerRoundRadiusDefault = 0.0f;
+    static constexpr Color kFillColorDefault = Color::Background;
+    static constexpr bool kKeepHorizontalDefault = false;
+    static constexpr LightingStyle kLightingStyleDefault = LightingStyle::None;
+    static constexpr Color kTextColorDefault = Color::Foreground;
+
     bool _checked;
     float _borderWidth;
     LineStyle _borderStyle;

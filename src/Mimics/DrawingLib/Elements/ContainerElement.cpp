@@ -106,37 +106,38 @@ ObjectCollectionPropertyDescriptor
                                  &ContainerElement::InsertChildItem, &RemoveChildItem, &CountChildItems, &GetChildItem,
                                  nullptr);
 StaticValuePropertyDescriptor<CoordPDTraits>
-    ContainerElement::GridSpacingPD({.name = u"GridSpacing", .category = u"LAYOUT"}, 5.0f,
+    ContainerElement::GridSpacingPD({.name = u"GridSpacing", .category = u"LAYOUT"}, kGridSpacingDefault,
                                     FreeAccessors<CoordPDTraits, &ReadGridSpacing, &WriteGridSpacing>());
 StaticValuePropertyDescriptor<BoolPDTraits>
-    ContainerElement::ClipToBoundsPD({.name = u"ClipToBounds", .category = u"LAYOUT"}, false,
+    ContainerElement::ClipToBoundsPD({.name = u"ClipToBounds", .category = u"LAYOUT"}, kClipToBoundsDefault,
                                      FreeAccessors<BoolPDTraits, &ReadClipToBounds, &WriteClipToBounds>());
 StaticValuePropertyDescriptor<BoolPDTraits> ContainerElement::BackgroundProcessingPD(
-    {.name = u"BackgroundProcessing", .category = u"MISC"}, false,
+    {.name = u"BackgroundProcessing", .category = u"MISC"}, kBackgroundProcessingDefault,
     FreeAccessors<BoolPDTraits, &ReadBackgroundProcessing, &WriteBackgroundProcessing>());
 StaticValuePropertyDescriptor<CoordSysPlacementPDTraits> ContainerElement::CoordSysPlacementPD(
-    {.name = u"CoordSysPlacement", .browsable = false}, CoordSysPlacement::TopLeft,
+    {.name = u"CoordSysPlacement", .browsable = false}, kCoordSysPlacementDefault,
     FreeAccessors<CoordSysPlacementPDTraits, &ReadCoordSysPlacement, &WriteCoordSysPlacement>());
 StaticValuePropertyDescriptor<PermissionLevelRequestedPDTraits> ContainerElement::PermissionLevelRequestedPD(
     {.name = u"PermissionLevelRequested",
      .description = u"The permission level needed by the end user for interacting with this mimic or this frame.",
      .category = u"MISC"},
-    PermissionLevelRequested::None,
+    kPermissionLevelRequestedDefault,
     FreeAccessors<PermissionLevelRequestedPDTraits, &ReadPermissionLevelRequested, &WritePermissionLevelRequested>());
 StaticValuePropertyDescriptor<UInt32PDTraits> ContainerElement::UserActionPasswordTimeoutPD(
     {.name = u"UserActionPasswordTimeout",
      .description = u"Number of seconds of user inactivity before an entered password expires.",
      .category = u"MISC"},
-    600u, FreeAccessors<UInt32PDTraits, &ReadUserActionPasswordTimeout, &WriteUserActionPasswordTimeout>());
+    kUserActionPasswordTimeoutDefault,
+    FreeAccessors<UInt32PDTraits, &ReadUserActionPasswordTimeout, &WriteUserActionPasswordTimeout>());
 
 ContainerElement::ContainerElement(IContainer* owner)
     : _containerElement(owner)
-    , _gridSpacing(GridSpacingPD.GetDefaultValue())
-    , _clipToBounds(ClipToBoundsPD.GetDefaultValue())
-    , _backgroundProcessing(BackgroundProcessingPD.GetDefaultValue())
-    , _coordSysPlacement(CoordSysPlacementPD.GetDefaultValue())
-    , _permissionLevelRequested(PermissionLevelRequestedPD.GetDefaultValue())
-    , _userActionPasswordTimeout(UserActionPasswordTimeoutPD.GetDefaultValue())
+    , _gridSpacing(kGridSpacingDefault)
+    , _clipToBounds(kClipToBoundsDefault)
+    , _backgroundProcessing(kBackgroundProcessingDefault)
+    , _coordSysPlacement(kCoordSysPlacementDefault)
+    , _permissionLevelRequested(kPermissionLevelRequestedDefault)
+    , _userActionPasswordTimeout(kUserActionPasswordTimeoutDefault)
 {}
 
 ContainerElement::~ContainerElement() { RemoveAllChildren(); }

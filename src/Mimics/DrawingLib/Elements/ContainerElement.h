@@ -71,6 +71,15 @@ public:
     void SetUserActionPasswordTimeout(uint32_t seconds);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr bool kBackgroundProcessingDefault = false;
+    static constexpr bool kClipToBoundsDefault = false;
+    static constexpr CoordSysPlacement kCoordSysPlacementDefault = CoordSysPlacement::TopLeft;
+    static constexpr float kGridSpacingDefault = 5.0f;
+    static constexpr PermissionLevelRequested kPermissionLevelRequestedDefault = PermissionLevelRequested::None;
+    static constexpr uint32_t kUserActionPasswordTimeoutDefault = 600u;
+
     // The page reader's insertion into a container's children.
     static void InsertChildItem(Object* object, uint32_t index, Object* child);
     // InsertChild once the container has taken the child's type.

@@ -26,27 +26,27 @@ StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::BorderWidthPD(
      .description = u"The width of the border, in pixels. This value is scaled by zooming in the application and by "
                     u"the Windows DPI setting.",
      .category = u"COMMON"},
-    1.0f, MemberAccessors<CoordPDTraits, &Ellipse::GetBorderWidth, &Ellipse::SetBorderWidth>());
+    kBorderWidthDefault, MemberAccessors<CoordPDTraits, &Ellipse::GetBorderWidth, &Ellipse::SetBorderWidth>());
 StaticValuePropertyDescriptor<LineStylePDTraits>
-    Ellipse::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+    Ellipse::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, kBorderStyleDefault,
                            MemberAccessors<LineStylePDTraits, &Ellipse::GetBorderStyle, &Ellipse::SetBorderStyle>());
 StaticValuePropertyDescriptor<LinePositionPDTraits> Ellipse::LinePositionPD(
-    {.name = u"LinePosition", .category = u"COMMON"}, LinePosition::Inside,
+    {.name = u"LinePosition", .category = u"COMMON"}, kLinePositionDefault,
     MemberAccessors<LinePositionPDTraits, &Ellipse::GetLinePosition, &Ellipse::SetLinePosition>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Ellipse::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
+    Ellipse::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, kBorderColorDefault,
                            MemberAccessors<ColorPDTraits, &Ellipse::GetBorderColor, &Ellipse::SetBorderColor>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Ellipse::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::Background,
+    Ellipse::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
                          MemberAccessors<ColorPDTraits, &Ellipse::GetFillColor, &Ellipse::SetFillColor>());
 StaticValuePropertyDescriptor<FillPatternPDTraits>
-    Ellipse::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    Ellipse::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, kFillPatternDefault,
                            MemberAccessors<FillPatternPDTraits, &Ellipse::GetFillPattern, &Ellipse::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Ellipse::FillPatternColorPD(
-    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"FillPatternColor", .category = u"COMMON"}, kFillPatternColorDefault,
     MemberAccessors<ColorPDTraits, &Ellipse::GetFillPatternColor, &Ellipse::SetFillPatternColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> Ellipse::LightingStylePD(
-    {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::None,
+    {.name = u"LightingStyle", .category = u"COMMON"}, kLightingStyleDefault,
     MemberAccessors<LightingStylePDTraits, &Ellipse::GetLightingStyle, &Ellipse::SetLightingStyle>());
 StaticValuePropertyDescriptor<VectorPDTraits>
     Ellipse::CenterPD({.name = u"Center", .browsable = false, .serializable = false},
@@ -71,7 +71,7 @@ StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::ArcBeginPD(
      .description = u"For an arc or sector, the angle where the arc begins, measured clockwise in degrees from the "
                     u"rightmost point.",
      .category = u"LAYOUT"},
-    0.0f, MemberAccessors<CoordPDTraits, &Ellipse::GetArcBegin, &Ellipse::SetArcBegin>());
+    kArcBeginDefault, MemberAccessors<CoordPDTraits, &Ellipse::GetArcBegin, &Ellipse::SetArcBegin>());
 StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::ArcEndPD(
     {.name = u"ArcEnd",
      .description = u"For an arc or sector, the angle where the arc ends, measured clockwise in degrees from the "
@@ -83,19 +83,19 @@ StaticValuePropertyDescriptor<CoordPDTraits> Ellipse::ArcLengthPD(
      .description = u"For an arc or sector, the length of the arc, measured clockwise in degrees starting from "
                     u"ArcBegin. You can use either ArcLength or ArcEnd.",
      .category = u"LAYOUT"},
-    360.0f, MemberAccessors<CoordPDTraits, &Ellipse::GetArcLength, &Ellipse::SetArcLength>());
+    kArcLengthDefault, MemberAccessors<CoordPDTraits, &Ellipse::GetArcLength, &Ellipse::SetArcLength>());
 StaticValuePropertyDescriptor<ArcCloseStylePDTraits> Ellipse::ArcCloseStylePD(
     {.name = u"ArcCloseStyle",
      .description = u"For an arc, specifies whether to close it with a line between the ends of the arc, or with two "
                     u"lines going to the center.",
      .category = u"LAYOUT"},
-    ArcCloseStyle::Pie,
+    kArcCloseStyleDefault,
     MemberAccessors<ArcCloseStylePDTraits, &Ellipse::GetArcCloseStyle, &Ellipse::SetArcCloseStyle>());
 StaticValuePropertyDescriptor<BoolPDTraits> Ellipse::OutlineClosedPD(
     {.name = u"OutlineClosed",
      .description = u"For an arc, specifies whether to close the outline (also see the ArcCloseStyle property).",
      .category = u"LAYOUT"},
-    false, MemberAccessors<BoolPDTraits, &Ellipse::GetOutlineClosed, &Ellipse::SetOutlineClosed>());
+    kOutlineClosedDefault, MemberAccessors<BoolPDTraits, &Ellipse::GetOutlineClosed, &Ellipse::SetOutlineClosed>());
 
 namespace {
 PropertyDescriptor* const kEllipsePDs[] = {
@@ -116,18 +116,18 @@ Ellipse::Ellipse()
     , _centerY(0.0f)
     , _radiusX(0.0f)
     , _radiusY(0.0f)
-    , _arcBegin(ArcBeginPD.GetDefaultValue())
-    , _arcLength(ArcLengthPD.GetDefaultValue())
-    , _outlineClosed(OutlineClosedPD.GetDefaultValue())
-    , _arcCloseStyle(ArcCloseStylePD.GetDefaultValue())
-    , _borderStyle(BorderStylePD.GetDefaultValue())
-    , _fillPattern(FillPatternPD.GetDefaultValue())
-    , _lightingStyle(LightingStylePD.GetDefaultValue())
-    , _linePosition(LinePositionPD.GetDefaultValue())
-    , _borderWidth(BorderWidthPD.GetDefaultValue())
-    , _borderColor(BorderColorPD.GetDefaultValue())
-    , _fillColor(FillColorPD.GetDefaultValue())
-    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
+    , _arcBegin(kArcBeginDefault)
+    , _arcLength(kArcLengthDefault)
+    , _outlineClosed(kOutlineClosedDefault)
+    , _arcCloseStyle(kArcCloseStyleDefault)
+    , _borderStyle(kBorderStyleDefault)
+    , _fillPattern(kFillPatternDefault)
+    , _lightingStyle(kLightingStyleDefault)
+    , _linePosition(kLinePositionDefault)
+    , _borderWidth(kBorderWidthDefault)
+    , _borderColor(kBorderColorDefault)
+    , _fillColor(kFillColorDefault)
+    , _fillPatternColor(kFillPatternColorDefault)
 {}
 
 const TypeDescriptor* Ellipse::GetType() const { return &StaticType; }

@@ -121,6 +121,21 @@ public:
     void SetOutlineClosed(bool closed);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr float kArcBeginDefault = 0.0f;
+    static constexpr ArcCloseStyle kArcCloseStyleDefault = ArcCloseStyle::Pie;
+    static constexpr float kArcLengthDefault = 360.0f;
+    static constexpr Color kBorderColorDefault = Color::Foreground;
+    static constexpr LineStyle kBorderStyleDefault = LineStyle::Flat;
+    static constexpr float kBorderWidthDefault = 1.0f;
+    static constexpr Color kFillColorDefault = Color::Background;
+    static constexpr FillPattern kFillPatternDefault = FillPattern::Solid;
+    static constexpr Color kFillPatternColorDefault = Color::Foreground;
+    static constexpr LightingStyle kLightingStyleDefault = LightingStyle::None;
+    static constexpr LinePosition kLinePositionDefault = LinePosition::Inside;
+    static constexpr bool kOutlineClosedDefault = false;
+
     bool HasFiniteGeometry() const;
     Vector PointAt(float degrees, float rx, float ry) const;
 

@@ -31,95 +31,97 @@ struct Alias {
 } // namespace
 
 StaticValuePropertyDescriptor<DirectionPDTraits> FillBar::FillDirectionPD(
-    {.name = u"FillDirection", .category = u"COMMON"}, Direction::LeftToRight,
+    {.name = u"FillDirection", .category = u"COMMON"}, kFillDirectionDefault,
     MemberAccessors<DirectionPDTraits, &FillBar::GetFillDirection, &FillBar::SetFillDirection>());
 StaticValuePropertyDescriptor<FloatPDTraits> FillBar::RangeBeginPD(
     {.name = u"RangeBegin",
      .description = u"The begin of the range. You would usually type a fixed value, or bind this to a channel's Range "
                     u"Low property.",
      .category = u"COMMON"},
-    0.0f, MemberAccessors<FloatPDTraits, &FillBar::GetRangeBegin, &FillBar::SetRangeBegin>());
+    kRangeBeginDefault, MemberAccessors<FloatPDTraits, &FillBar::GetRangeBegin, &FillBar::SetRangeBegin>());
 StaticValuePropertyDescriptor<FloatPDTraits> FillBar::RangeEndPD(
     {.name = u"RangeEnd",
      .description = u"The end of the range. You would usually type a fixed value, or bind this to a channel's Range "
                     u"High property.",
      .category = u"COMMON"},
-    100.0f, MemberAccessors<FloatPDTraits, &FillBar::GetRangeEnd, &FillBar::SetRangeEnd>());
+    kRangeEndDefault, MemberAccessors<FloatPDTraits, &FillBar::GetRangeEnd, &FillBar::SetRangeEnd>());
 StaticValuePropertyDescriptor<LimitTypePDTraits> FillBar::LimitTypePD(
     {.name = u"LimitType",
      .description = u"The type of limits (VL/L, L/H etc.) You would usually select a fixed type, or bind this to a "
                     u"Channel Limit Type.",
      .category = u"COMMON"},
-    LimitType::LowAndHigh, MemberAccessors<LimitTypePDTraits, &FillBar::GetLimitType, &FillBar::SetLimitType>());
+    kLimitTypeDefault, MemberAccessors<LimitTypePDTraits, &FillBar::GetLimitType, &FillBar::SetLimitType>());
 StaticValuePropertyDescriptor<FloatPDTraits> FillBar::FirstLimitPD(
     {.name = u"FirstLimit",
      .description = u"The value of the first limit. You would usually type a fixed value, or bind this to a Channel "
                     u"1st Limit.",
      .category = u"COMMON"},
-    25.0f, MemberAccessors<FloatPDTraits, &FillBar::GetFirstLimit, &FillBar::SetFirstLimit>());
+    kFirstLimitDefault, MemberAccessors<FloatPDTraits, &FillBar::GetFirstLimit, &FillBar::SetFirstLimit>());
 StaticValuePropertyDescriptor<FloatPDTraits> FillBar::SecondLimitPD(
     {.name = u"SecondLimit",
      .description = u"The value of the second limit. You would usually type a fixed value, or bind this to a Channel "
                     u"2nd Limit.",
      .category = u"COMMON"},
-    75.0f, MemberAccessors<FloatPDTraits, &FillBar::GetSecondLimit, &FillBar::SetSecondLimit>());
+    kSecondLimitDefault, MemberAccessors<FloatPDTraits, &FillBar::GetSecondLimit, &FillBar::SetSecondLimit>());
 StaticValuePropertyDescriptor<FillBar::LimitMarkerTypePDTraits> FillBar::LimitMarkerTypePD(
-    {.name = u"LimitMarkerType", .category = u"COMMON"}, LimitMarkerType::TriangleAndLine,
+    {.name = u"LimitMarkerType", .category = u"COMMON"}, kLimitMarkerTypeDefault,
     MemberAccessors<LimitMarkerTypePDTraits, &FillBar::GetLimitMarkerType, &FillBar::SetLimitMarkerType>());
 StaticValuePropertyDescriptor<CoordPDTraits> FillBar::LimitMarkerSizePD(
     {.name = u"LimitMarkerSize",
      .description = u"The size of the limit markers. They are displayed only of LimitType specifies at least one "
                     u"limit. Use zero to hide them.",
      .category = u"COMMON"},
-    10.0f, MemberAccessors<CoordPDTraits, &FillBar::GetLimitMarkerSize, &FillBar::SetLimitMarkerSize>());
+    kLimitMarkerSizeDefault,
+    MemberAccessors<CoordPDTraits, &FillBar::GetLimitMarkerSize, &FillBar::SetLimitMarkerSize>());
 StaticValuePropertyDescriptor<BoolPDTraits> FillBar::UseBeginValuePD(
     {.name = u"UseBeginValue",
      .description = u"True to fill from BeginValue to Value, False to fill RangeBegin to Value.",
      .category = u"COMMON"},
-    false, MemberAccessors<BoolPDTraits, &FillBar::GetUseBeginValue, &FillBar::SetUseBeginValue>());
+    kUseBeginValueDefault, MemberAccessors<BoolPDTraits, &FillBar::GetUseBeginValue, &FillBar::SetUseBeginValue>());
 StaticValuePropertyDescriptor<FloatPDTraits>
     FillBar::BeginValuePD({.name = u"BeginValue",
                            .description = u"The value where the fill begins. Ignored if UseBeginValue=False.",
                            .category = u"COMMON"},
-                          0.0f, MemberAccessors<FloatPDTraits, &FillBar::GetBeginValue, &FillBar::SetBeginValue>());
+                          kBeginValueDefault,
+                          MemberAccessors<FloatPDTraits, &FillBar::GetBeginValue, &FillBar::SetBeginValue>());
 StaticValuePropertyDescriptor<FloatPDTraits> FillBar::ValuePD(
     {.name = u"Value",
      .description = u"Value to be displayed. You would usually bind this to a data source such as an IO Server "
                     u"Channel Value.",
      .category = u"COMMON"},
-    50.0f, MemberAccessors<FloatPDTraits, &FillBar::GetValue, &FillBar::SetValue>());
+    kValueDefault, MemberAccessors<FloatPDTraits, &FillBar::GetValue, &FillBar::SetValue>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    FillBar::NormalColorPD({.name = u"NormalColor", .category = u"COLOR"}, Color::NoAlarmGreen,
+    FillBar::NormalColorPD({.name = u"NormalColor", .category = u"COLOR"}, kNormalColorDefault,
                            MemberAccessors<ColorPDTraits, &FillBar::GetNormalColor, &FillBar::SetNormalColor>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    FillBar::LimitLowColorPD({.name = u"LimitLowColor", .category = u"COLOR"}, Color::AlarmRed,
+    FillBar::LimitLowColorPD({.name = u"LimitLowColor", .category = u"COLOR"}, kLimitLowColorDefault,
                              MemberAccessors<ColorPDTraits, &FillBar::GetLimitLowColor, &FillBar::SetLimitLowColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> FillBar::LimitHighColorPD(
-    {.name = u"LimitHighColor", .category = u"COLOR"}, Color::AlarmRed,
+    {.name = u"LimitHighColor", .category = u"COLOR"}, kLimitHighColorDefault,
     MemberAccessors<ColorPDTraits, &FillBar::GetLimitHighColor, &FillBar::SetLimitHighColor>());
 StaticValuePropertyDescriptor<CoordPDTraits>
-    FillBar::BorderWidthPD({.name = u"BorderWidth", .category = u"COMMON"}, 2.0f,
+    FillBar::BorderWidthPD({.name = u"BorderWidth", .category = u"COMMON"}, kBorderWidthDefault,
                            MemberAccessors<CoordPDTraits, &FillBar::GetBorderWidth, &FillBar::SetBorderWidth>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    FillBar::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::Foreground,
+    FillBar::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, kBorderColorDefault,
                            MemberAccessors<ColorPDTraits, &FillBar::GetBorderColor, &FillBar::SetBorderColor>());
 StaticValuePropertyDescriptor<LineStylePDTraits>
-    FillBar::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Flat,
+    FillBar::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, kBorderStyleDefault,
                            MemberAccessors<LineStylePDTraits, &FillBar::GetBorderStyle, &FillBar::SetBorderStyle>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    FillBar::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::Transparent,
+    FillBar::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
                          MemberAccessors<ColorPDTraits, &FillBar::GetFillColor, &FillBar::SetFillColor>());
 StaticValuePropertyDescriptor<FillPatternPDTraits>
-    FillBar::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    FillBar::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, kFillPatternDefault,
                            MemberAccessors<FillPatternPDTraits, &FillBar::GetFillPattern, &FillBar::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> FillBar::FillPatternColorPD(
-    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"FillPatternColor", .category = u"COMMON"}, kFillPatternColorDefault,
     MemberAccessors<ColorPDTraits, &FillBar::GetFillPatternColor, &FillBar::SetFillPatternColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> FillBar::ErrorOverlayColorPD(
-    {.name = u"ErrorOverlayColor", .category = u"COLOR"}, Color::Magenta,
+    {.name = u"ErrorOverlayColor", .category = u"COLOR"}, kErrorOverlayColorDefault,
     MemberAccessors<ColorPDTraits, &FillBar::GetErrorOverlayColor, &FillBar::SetErrorOverlayColor>());
 StaticValuePropertyDescriptor<CoordPDTraits> FillBar::CornerRoundRadiusPD(
-    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 5.0f,
+    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, kCornerRoundRadiusDefault,
     MemberAccessors<CoordPDTraits, &FillBar::GetCornerRoundRadius, &FillBar::SetCornerRoundRadius>());
 
 namespace {
@@ -155,28 +157,28 @@ const TypeDescriptor FillBar::StaticType(u"FillBar", u"FillBar", &MovableSizable
 Object* FillBar::Create() { return CreateObject<FillBar>(); }
 
 FillBar::FillBar()
-    : _fillDirection(FillDirectionPD.GetDefaultValue())
-    , _limitType(LimitTypePD.GetDefaultValue())
-    , _limitMarkerType(LimitMarkerTypePD.GetDefaultValue())
-    , _borderStyle(BorderStylePD.GetDefaultValue())
-    , _fillPattern(FillPatternPD.GetDefaultValue())
-    , _useBeginValue(UseBeginValuePD.GetDefaultValue())
-    , _borderWidth(BorderWidthPD.GetDefaultValue())
-    , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
-    , _rangeBegin(RangeBeginPD.GetDefaultValue())
-    , _firstLimit(FirstLimitPD.GetDefaultValue())
-    , _secondLimit(SecondLimitPD.GetDefaultValue())
-    , _rangeEnd(RangeEndPD.GetDefaultValue())
-    , _limitLowColor(LimitLowColorPD.GetDefaultValue())
-    , _normalColor(NormalColorPD.GetDefaultValue())
-    , _limitHighColor(LimitHighColorPD.GetDefaultValue())
-    , _fillColor(FillColorPD.GetDefaultValue())
-    , _borderColor(BorderColorPD.GetDefaultValue())
-    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
-    , _errorOverlayColor(ErrorOverlayColorPD.GetDefaultValue())
-    , _beginValue(BeginValuePD.GetDefaultValue())
-    , _value(ValuePD.GetDefaultValue())
-    , _limitMarkerSize(LimitMarkerSizePD.GetDefaultValue())
+    : _fillDirection(kFillDirectionDefault)
+    , _limitType(kLimitTypeDefault)
+    , _limitMarkerType(kLimitMarkerTypeDefault)
+    , _borderStyle(kBorderStyleDefault)
+    , _fillPattern(kFillPatternDefault)
+    , _useBeginValue(kUseBeginValueDefault)
+    , _borderWidth(kBorderWidthDefault)
+    , _cornerRoundRadius(kCornerRoundRadiusDefault)
+    , _rangeBegin(kRangeBeginDefault)
+    , _firstLimit(kFirstLimitDefault)
+    , _secondLimit(kSecondLimitDefault)
+    , _rangeEnd(kRangeEndDefault)
+    , _limitLowColor(kLimitLowColorDefault)
+    , _normalColor(kNormalColorDefault)
+    , _limitHighColor(kLimitHighColorDefault)
+    , _fillColor(kFillColorDefault)
+    , _borderColor(kBorderColorDefault)
+    , _fillPatternColor(kFillPatternColorDefault)
+    , _errorOverlayColor(kErrorOverlayColorDefault)
+    , _beginValue(kBeginValueDefault)
+    , _value(kValueDefault)
+    , _limitMarkerSize(kLimitMarkerSizeDefault)
 {}
 
 const TypeDescriptor* FillBar::GetType() const { return &StaticType; }

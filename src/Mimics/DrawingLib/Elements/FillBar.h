@@ -142,6 +142,31 @@ public:
     void SetCornerRoundRadius(float radius);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr float kBeginValueDefault = 0.0f;
+    static constexpr Color kBorderColorDefault = Color::Foreground;
+    static constexpr LineStyle kBorderStyleDefault = LineStyle::Flat;
+    static constexpr float kBorderWidthDefault = 2.0f;
+    static constexpr float kCornerRoundRadiusDefault = 5.0f;
+    static constexpr Color kErrorOverlayColorDefault = Color::Magenta;
+    static constexpr Color kFillColorDefault = Color::Transparent;
+    static constexpr Direction kFillDirectionDefault = Direction::LeftToRight;
+    static constexpr FillPattern kFillPatternDefault = FillPattern::Solid;
+    static constexpr Color kFillPatternColorDefault = Color::Foreground;
+    static constexpr float kFirstLimitDefault = 25.0f;
+    static constexpr Color kLimitHighColorDefault = Color::AlarmRed;
+    static constexpr Color kLimitLowColorDefault = Color::AlarmRed;
+    static constexpr float kLimitMarkerSizeDefault = 10.0f;
+    static constexpr LimitMarkerType kLimitMarkerTypeDefault = LimitMarkerType::TriangleAndLine;
+    static constexpr LimitType kLimitTypeDefault = LimitType::LowAndHigh;
+    static constexpr Color kNormalColorDefault = Color::NoAlarmGreen;
+    static constexpr float kRangeBeginDefault = 0.0f;
+    static constexpr float kRangeEndDefault = 100.0f;
+    static constexpr float kSecondLimitDefault = 75.0f;
+    static constexpr bool kUseBeginValueDefault = false;
+    static constexpr float kValueDefault = 50.0f;
+
     bool HasUsableRange() const;
     bool HasFiniteGeometry() const;
     bool IsHorizontal() const noexcept;

@@ -20,13 +20,13 @@ constexpr float kInitialEnd = 100.0f;
 } // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits>
-    Line::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
+    Line::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, kWidthDefault,
                   MemberAccessors<CoordPDTraits, &Line::GetWidth, &Line::SetWidth>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Line::ColorPD({.name = u"Color", .category = u"COMMON"}, Color::Foreground,
+    Line::ColorPD({.name = u"Color", .category = u"COMMON"}, kColorDefault,
                   MemberAccessors<ColorPDTraits, &Line::GetColor, &Line::SetColor>());
 StaticValuePropertyDescriptor<LineStylePDTraits>
-    Line::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
+    Line::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, kLineStyleDefault,
                       MemberAccessors<LineStylePDTraits, &Line::GetLineStyle, &Line::SetLineStyle>());
 StaticValuePropertyDescriptor<VectorPDTraits>
     Line::P0PD({.name = u"P0", .category = u"COMMON", .browsable = false, .serializable = false},
@@ -64,16 +64,16 @@ StaticValuePropertyDescriptor<CoordPDTraits> Line::PolarAnglePD(
      .serializable = false},
     MemberAccessors<CoordPDTraits, &Line::GetPolarAngle, &Line::SetPolarAngle>());
 StaticValuePropertyDescriptor<CapStylePDTraits>
-    Line::P0CapStylePD({.name = u"P0CapStyle", .category = u"COMMON"}, CapStyle::Flat,
+    Line::P0CapStylePD({.name = u"P0CapStyle", .category = u"COMMON"}, kP0CapStyleDefault,
                        MemberAccessors<CapStylePDTraits, &Line::GetP0CapStyle, &Line::SetP0CapStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits>
-    Line::P0CapSizePD({.name = u"P0CapSize", .category = u"COMMON"}, 10.0f,
+    Line::P0CapSizePD({.name = u"P0CapSize", .category = u"COMMON"}, kP0CapSizeDefault,
                       MemberAccessors<CoordPDTraits, &Line::GetP0CapSize, &Line::SetP0CapSize>());
 StaticValuePropertyDescriptor<CapStylePDTraits>
-    Line::P1CapStylePD({.name = u"P1CapStyle", .category = u"COMMON"}, CapStyle::Flat,
+    Line::P1CapStylePD({.name = u"P1CapStyle", .category = u"COMMON"}, kP1CapStyleDefault,
                        MemberAccessors<CapStylePDTraits, &Line::GetP1CapStyle, &Line::SetP1CapStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits>
-    Line::P1CapSizePD({.name = u"P1CapSize", .category = u"COMMON"}, 10.0f,
+    Line::P1CapSizePD({.name = u"P1CapSize", .category = u"COMMON"}, kP1CapSizeDefault,
                       MemberAccessors<CoordPDTraits, &Line::GetP1CapSize, &Line::SetP1CapSize>());
 
 namespace {
@@ -89,17 +89,17 @@ const TypeDescriptor Line::StaticType(u"Line", u"Line", &Element::StaticType, &L
 Object* Line::Create() { return CreateObject<Line>(); }
 
 Line::Line()
-    : _width(WidthPD.GetDefaultValue())
+    : _width(kWidthDefault)
     , _x0(0.0f)
     , _y0(0.0f)
     , _x1(kInitialEnd)
     , _y1(kInitialEnd)
-    , _p0CapSize(P0CapSizePD.GetDefaultValue())
-    , _p1CapSize(P1CapSizePD.GetDefaultValue())
-    , _p0CapStyle(P0CapStylePD.GetDefaultValue())
-    , _p1CapStyle(P1CapStylePD.GetDefaultValue())
-    , _color(ColorPD.GetDefaultValue())
-    , _lineStyle(LineStylePD.GetDefaultValue())
+    , _p0CapSize(kP0CapSizeDefault)
+    , _p1CapSize(kP1CapSizeDefault)
+    , _p0CapStyle(kP0CapStyleDefault)
+    , _p1CapStyle(kP1CapStyleDefault)
+    , _color(kColorDefault)
+    , _lineStyle(kLineStyleDefault)
 {}
 
 const TypeDescriptor* Line::GetType() const { return &StaticType; }

@@ -95,6 +95,16 @@ public:
     void SetP1CapSize(float size);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr Color kColorDefault = Color::Foreground;
+    static constexpr LineStyle kLineStyleDefault = LineStyle::Flat;
+    static constexpr float kP0CapSizeDefault = 10.0f;
+    static constexpr CapStyle kP0CapStyleDefault = CapStyle::Flat;
+    static constexpr float kP1CapSizeDefault = 10.0f;
+    static constexpr CapStyle kP1CapStyleDefault = CapStyle::Flat;
+    static constexpr float kWidthDefault = 1.0f;
+
     bool HasFiniteGeometry() const;
 
     float _width;

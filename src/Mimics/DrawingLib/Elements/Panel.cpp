@@ -25,27 +25,27 @@ StaticValuePropertyDescriptor<CoordPDTraits> Panel::BorderWidthPD(
      .description = u"The width of the border, in pixels. This value is scaled by zooming in the application and by "
                     u"the Windows DPI setting.",
      .category = u"COMMON"},
-    3.0f, MemberAccessors<CoordPDTraits, &Panel::GetBorderWidth, &Panel::SetBorderWidth>());
+    kBorderWidthDefault, MemberAccessors<CoordPDTraits, &Panel::GetBorderWidth, &Panel::SetBorderWidth>());
 StaticValuePropertyDescriptor<LineStylePDTraits>
-    Panel::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, LineStyle::Raised,
+    Panel::BorderStylePD({.name = u"BorderStyle", .category = u"COMMON"}, kBorderStyleDefault,
                          MemberAccessors<LineStylePDTraits, &Panel::GetBorderStyle, &Panel::SetBorderStyle>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Panel::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, Color::PanelFace,
+    Panel::BorderColorPD({.name = u"BorderColor", .category = u"COMMON"}, kBorderColorDefault,
                          MemberAccessors<ColorPDTraits, &Panel::GetBorderColor, &Panel::SetBorderColor>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    Panel::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
+    Panel::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
                        MemberAccessors<ColorPDTraits, &Panel::GetFillColor, &Panel::SetFillColor>());
 StaticValuePropertyDescriptor<FillPatternPDTraits>
-    Panel::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    Panel::FillPatternPD({.name = u"FillPattern", .category = u"COMMON"}, kFillPatternDefault,
                          MemberAccessors<FillPatternPDTraits, &Panel::GetFillPattern, &Panel::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> Panel::FillPatternColorPD(
-    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"FillPatternColor", .category = u"COMMON"}, kFillPatternColorDefault,
     MemberAccessors<ColorPDTraits, &Panel::GetFillPatternColor, &Panel::SetFillPatternColor>());
 StaticValuePropertyDescriptor<LightingStylePDTraits> Panel::LightingStylePD(
-    {.name = u"LightingStyle", .category = u"COMMON"}, LightingStyle::None,
+    {.name = u"LightingStyle", .category = u"COMMON"}, kLightingStyleDefault,
     MemberAccessors<LightingStylePDTraits, &Panel::GetLightingStyle, &Panel::SetLightingStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits> Panel::CornerRoundRadiusPD(
-    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, 0.0f,
+    {.name = u"CornerRoundRadius", .category = u"LAYOUT"}, kCornerRoundRadiusDefault,
     MemberAccessors<CoordPDTraits, &Panel::GetCornerRoundRadius, &Panel::SetCornerRoundRadius>());
 
 namespace {
@@ -74,14 +74,14 @@ Object* Panel::Create() { return CreateObject<Panel>(); }
 
 Panel::Panel()
     : _containerElement(this)
-    , _borderWidth(BorderWidthPD.GetDefaultValue())
-    , _borderStyle(BorderStylePD.GetDefaultValue())
-    , _borderColor(BorderColorPD.GetDefaultValue())
-    , _fillColor(FillColorPD.GetDefaultValue())
-    , _fillPattern(FillPatternPD.GetDefaultValue())
-    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
-    , _lightingStyle(LightingStylePD.GetDefaultValue())
-    , _cornerRoundRadius(CornerRoundRadiusPD.GetDefaultValue())
+    , _borderWidth(kBorderWidthDefault)
+    , _borderStyle(kBorderStyleDefault)
+    , _borderColor(kBorderColorDefault)
+    , _fillColor(kFillColorDefault)
+    , _fillPattern(kFillPatternDefault)
+    , _fillPatternColor(kFillPatternColorDefault)
+    , _lightingStyle(kLightingStyleDefault)
+    , _cornerRoundRadius(kCornerRoundRadiusDefault)
 {}
 
 Panel::~Panel()

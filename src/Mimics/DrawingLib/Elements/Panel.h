@@ -77,6 +77,17 @@ public:
     void SetCornerRoundRadius(float radius);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr Color kBorderColorDefault = Color::PanelFace;
+    static constexpr LineStyle kBorderStyleDefault = LineStyle::Raised;
+    static constexpr float kBorderWidthDefault = 3.0f;
+    static constexpr float kCornerRoundRadiusDefault = 0.0f;
+    static constexpr Color kFillColorDefault = Color::PanelFace;
+    static constexpr FillPattern kFillPatternDefault = FillPattern::Solid;
+    static constexpr Color kFillPatternColorDefault = Color::Foreground;
+    static constexpr LightingStyle kLightingStyleDefault = LightingStyle::None;
+
     // The table of the first play window showing the page, or null.
     const ColorTable* FindShownColorTable() const;
 

@@ -30,42 +30,42 @@ Object* PointAt(Object* object, uint32_t index) { return static_cast<PolyLine*>(
 } // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits>
-    PolyLine::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, 1.0f,
+    PolyLine::WidthPD({.name = u"Width", .description = kLineWidthDescription, .category = u"COMMON"}, kWidthDefault,
                       MemberAccessors<CoordPDTraits, &PolyLine::GetWidth, &PolyLine::SetWidth>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    PolyLine::LineColorPD({.name = u"LineColor", .category = u"COMMON"}, Color::Foreground,
+    PolyLine::LineColorPD({.name = u"LineColor", .category = u"COMMON"}, kLineColorDefault,
                           MemberAccessors<ColorPDTraits, &PolyLine::GetLineColor, &PolyLine::SetLineColor>());
 StaticValuePropertyDescriptor<LineStylePDTraits>
-    PolyLine::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, LineStyle::Flat,
+    PolyLine::LineStylePD({.name = u"LineStyle", .category = u"COMMON"}, kLineStyleDefault,
                           MemberAccessors<LineStylePDTraits, &PolyLine::GetLineStyle, &PolyLine::SetLineStyle>());
 StaticValuePropertyDescriptor<BoolPDTraits> PolyLine::ClosedOutlinePD(
     {.name = u"ClosedOutline",
      .description = u"Specifies whether to draw an additional line from the last point to the first point.",
      .category = u"COMMON"},
-    false, MemberAccessors<BoolPDTraits, &PolyLine::GetClosedOutline, &PolyLine::SetClosedOutline>());
+    kClosedOutlineDefault, MemberAccessors<BoolPDTraits, &PolyLine::GetClosedOutline, &PolyLine::SetClosedOutline>());
 ObjectCollectionPropertyDescriptor PolyLine::PointsPD({.name = u"Points", .category = u"COMMON"},
                                                       &PolyLine::InsertPointItem, &PolyLine::RemovePointItem,
                                                       &CountPoints, &PointAt, &AllowedPointTypes);
 StaticValuePropertyDescriptor<ColorPDTraits>
-    PolyLine::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, Color::PanelFace,
+    PolyLine::FillColorPD({.name = u"FillColor", .category = u"COMMON"}, kFillColorDefault,
                           MemberAccessors<ColorPDTraits, &PolyLine::GetFillColor, &PolyLine::SetFillColor>());
 StaticValuePropertyDescriptor<FillPatternPDTraits> PolyLine::FillPatternPD(
-    {.name = u"FillPattern", .category = u"COMMON"}, FillPattern::Solid,
+    {.name = u"FillPattern", .category = u"COMMON"}, kFillPatternDefault,
     MemberAccessors<FillPatternPDTraits, &PolyLine::GetFillPattern, &PolyLine::SetFillPattern>());
 StaticValuePropertyDescriptor<ColorPDTraits> PolyLine::FillPatternColorPD(
-    {.name = u"FillPatternColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"FillPatternColor", .category = u"COMMON"}, kFillPatternColorDefault,
     MemberAccessors<ColorPDTraits, &PolyLine::GetFillPatternColor, &PolyLine::SetFillPatternColor>());
 StaticValuePropertyDescriptor<CapStylePDTraits> PolyLine::BeginCapStylePD(
-    {.name = u"BeginCapStyle", .category = u"COMMON"}, CapStyle::Flat,
+    {.name = u"BeginCapStyle", .category = u"COMMON"}, kBeginCapStyleDefault,
     MemberAccessors<CapStylePDTraits, &PolyLine::GetBeginCapStyle, &PolyLine::SetBeginCapStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits>
-    PolyLine::BeginCapSizePD({.name = u"BeginCapSize", .category = u"COMMON"}, 10.0f,
+    PolyLine::BeginCapSizePD({.name = u"BeginCapSize", .category = u"COMMON"}, kBeginCapSizeDefault,
                              MemberAccessors<CoordPDTraits, &PolyLine::GetBeginCapSize, &PolyLine::SetBeginCapSize>());
 StaticValuePropertyDescriptor<CapStylePDTraits>
-    PolyLine::EndCapStylePD({.name = u"EndCapStyle", .category = u"COMMON"}, CapStyle::Flat,
+    PolyLine::EndCapStylePD({.name = u"EndCapStyle", .category = u"COMMON"}, kEndCapStyleDefault,
                             MemberAccessors<CapStylePDTraits, &PolyLine::GetEndCapStyle, &PolyLine::SetEndCapStyle>());
 StaticValuePropertyDescriptor<CoordPDTraits>
-    PolyLine::EndCapSizePD({.name = u"EndCapSize", .category = u"COMMON"}, 10.0f,
+    PolyLine::EndCapSizePD({.name = u"EndCapSize", .category = u"COMMON"}, kEndCapSizeDefault,
                            MemberAccessors<CoordPDTraits, &PolyLine::GetEndCapSize, &PolyLine::SetEndCapSize>());
 
 namespace {
@@ -81,17 +81,17 @@ const TypeDescriptor PolyLine::StaticType(u"Polyline", nullptr, &Element::Static
 Object* PolyLine::Create() { return CreateObject<PolyLine>(); }
 
 PolyLine::PolyLine()
-    : _lineColor(LineColorPD.GetDefaultValue())
-    , _fillColor(FillColorPD.GetDefaultValue())
-    , _fillPatternColor(FillPatternColorPD.GetDefaultValue())
-    , _width(WidthPD.GetDefaultValue())
-    , _closedOutline(ClosedOutlinePD.GetDefaultValue())
-    , _fillPattern(FillPatternPD.GetDefaultValue())
-    , _lineStyle(LineStylePD.GetDefaultValue())
-    , _beginCapSize(BeginCapSizePD.GetDefaultValue())
-    , _endCapSize(EndCapSizePD.GetDefaultValue())
-    , _beginCapStyle(BeginCapStylePD.GetDefaultValue())
-    , _endCapStyle(EndCapStylePD.GetDefaultValue())
+    : _lineColor(kLineColorDefault)
+    , _fillColor(kFillColorDefault)
+    , _fillPatternColor(kFillPatternColorDefault)
+    , _width(kWidthDefault)
+    , _closedOutline(kClosedOutlineDefault)
+    , _fillPattern(kFillPatternDefault)
+    , _lineStyle(kLineStyleDefault)
+    , _beginCapSize(kBeginCapSizeDefault)
+    , _endCapSize(kEndCapSizeDefault)
+    , _beginCapStyle(kBeginCapStyleDefault)
+    , _endCapStyle(kEndCapStyleDefault)
 {}
 
 PolyLine::~PolyLine()

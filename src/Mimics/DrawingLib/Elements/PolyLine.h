@@ -91,6 +91,20 @@ public:
     void SetEndCapSize(float size);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr float kBeginCapSizeDefault = 10.0f;
+    static constexpr CapStyle kBeginCapStyleDefault = CapStyle::Flat;
+    static constexpr bool kClosedOutlineDefault = false;
+    static constexpr float kEndCapSizeDefault = 10.0f;
+    static constexpr CapStyle kEndCapStyleDefault = CapStyle::Flat;
+    static constexpr Color kFillColorDefault = Color::PanelFace;
+    static constexpr FillPattern kFillPatternDefault = FillPattern::Solid;
+    static constexpr Color kFillPatternColorDefault = Color::Foreground;
+    static constexpr Color kLineColorDefault = Color::Foreground;
+    static constexpr LineStyle kLineStyleDefault = LineStyle::Flat;
+    static constexpr float kWidthDefault = 1.0f;
+
     static void InsertPointItem(Object* object, uint32_t index, Object* child);
     static void RemovePointItem(Object* object, uint32_t index);
     // The vertices in order; false when fewer than two or one is not finite.

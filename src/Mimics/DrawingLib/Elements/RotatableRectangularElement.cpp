@@ -47,11 +47,11 @@ bool IsMap(const Element* element)
 } // namespace
 
 StaticValuePropertyDescriptor<FloatPDTraits> RotatableRectangularElement::OriginOffsetXPD(
-    {.name = u"OriginOffsetX", .category = u"LAYOUT"}, 0.5f,
+    {.name = u"OriginOffsetX", .category = u"LAYOUT"}, kOriginOffsetXDefault,
     MemberAccessors<FloatPDTraits, &RotatableRectangularElement::GetOriginOffsetX,
                     &RotatableRectangularElement::SetOriginOffsetX>());
 StaticValuePropertyDescriptor<FloatPDTraits> RotatableRectangularElement::OriginOffsetYPD(
-    {.name = u"OriginOffsetY", .category = u"LAYOUT"}, 0.5f,
+    {.name = u"OriginOffsetY", .category = u"LAYOUT"}, kOriginOffsetYDefault,
     MemberAccessors<FloatPDTraits, &RotatableRectangularElement::GetOriginOffsetY,
                     &RotatableRectangularElement::SetOriginOffsetY>());
 StaticValuePropertyDescriptor<CoordPDTraits>
@@ -63,15 +63,15 @@ StaticValuePropertyDescriptor<CoordPDTraits>
                                            MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetOriginY,
                                                            &RotatableRectangularElement::SetOriginY>());
 StaticValuePropertyDescriptor<CoordPDTraits>
-    RotatableRectangularElement::RotationPD({.name = u"Rotation", .category = u"LAYOUT"}, 0.0f,
+    RotatableRectangularElement::RotationPD({.name = u"Rotation", .category = u"LAYOUT"}, kRotationDefault,
                                             MemberAccessors<CoordPDTraits, &RotatableRectangularElement::GetRotation,
                                                             &RotatableRectangularElement::SetRotation>());
 StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::RevertContainerRotationPD(
-    {.name = u"RevertContainerRotation", .category = u"LAYOUT"}, false,
+    {.name = u"RevertContainerRotation", .category = u"LAYOUT"}, kRevertContainerRotationDefault,
     MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetRevertContainerRotation,
                     &RotatableRectangularElement::SetRevertContainerRotation>());
 StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::RevertContainerScalingPD(
-    {.name = u"RevertContainerScaling", .category = u"LAYOUT"}, false,
+    {.name = u"RevertContainerScaling", .category = u"LAYOUT"}, kRevertContainerScalingDefault,
     MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetRevertContainerScaling,
                     &RotatableRectangularElement::SetRevertContainerScaling>());
 
@@ -79,11 +79,12 @@ StaticValuePropertyDescriptor<UInt32PDTraits> RotatableRectangularElement::Trail
     {.name = u"TrailPeriod",
      .description = u"Trail sampling period. One is fastest (every location update). Zero disables it.",
      .category = u"SNAIL TRAIL"},
-    0u,
+    kTrailPeriodDefault,
     MemberAccessors<UInt32PDTraits, &RotatableRectangularElement::GetTrailPeriod,
                     &RotatableRectangularElement::SetTrailPeriod>());
 StaticValuePropertyDescriptor<UInt32PDTraits> RotatableRectangularElement::TrailLengthPD(
-    {.name = u"TrailLength", .description = u"Trail length in seconds.", .category = u"SNAIL TRAIL"}, 30u,
+    {.name = u"TrailLength", .description = u"Trail length in seconds.", .category = u"SNAIL TRAIL"},
+    kTrailLengthDefault,
     MemberAccessors<UInt32PDTraits, &RotatableRectangularElement::GetTrailLength,
                     &RotatableRectangularElement::SetTrailLength>());
 StaticValuePropertyDescriptor<TrailTypePDTraits> RotatableRectangularElement::TrailTypePD(
@@ -91,18 +92,18 @@ StaticValuePropertyDescriptor<TrailTypePDTraits> RotatableRectangularElement::Tr
      .description = u"Type of trail. (To see the trail for an element on the map, you must set that element's "
                     u"TrailColor property.)",
      .category = u"SNAIL TRAIL"},
-    TrailType::None,
+    kTrailTypeDefault,
     MemberAccessors<TrailTypePDTraits, &RotatableRectangularElement::GetTrailType,
                     &RotatableRectangularElement::SetTrailType>());
 StaticValuePropertyDescriptor<ColorPDTraits> RotatableRectangularElement::TrailColorPD(
-    {.name = u"TrailColor", .category = u"SNAIL TRAIL"}, Color::Red,
+    {.name = u"TrailColor", .category = u"SNAIL TRAIL"}, kTrailColorDefault,
     MemberAccessors<ColorPDTraits, &RotatableRectangularElement::GetTrailColor,
                     &RotatableRectangularElement::SetTrailColor>());
 StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailHiddenPD(
     {.name = u"TrailHidden",
      .description = u"Trail positions are collected even if it's hidden.",
      .category = u"SNAIL TRAIL"},
-    false,
+    kTrailHiddenDefault,
     MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailHidden,
                     &RotatableRectangularElement::SetTrailHidden>());
 StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailResetPD(
@@ -110,11 +111,11 @@ StaticValuePropertyDescriptor<BoolPDTraits> RotatableRectangularElement::TrailRe
      .description = u"Trail is cleared only when value goes from False to True (edge triggered).",
      .category = u"SNAIL TRAIL",
      .serializable = false},
-    false,
+    kTrailResetDefault,
     MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailReset,
                     &RotatableRectangularElement::SetTrailReset>());
 StaticValuePropertyDescriptor<BoolPDTraits>
-    RotatableRectangularElement::TrailOnTopPD({.name = u"TrailOnTop", .category = u"SNAIL TRAIL"}, true,
+    RotatableRectangularElement::TrailOnTopPD({.name = u"TrailOnTop", .category = u"SNAIL TRAIL"}, kTrailOnTopDefault,
                                               MemberAccessors<BoolPDTraits, &RotatableRectangularElement::GetTrailOnTop,
                                                               &RotatableRectangularElement::SetTrailOnTop>());
 
@@ -145,19 +146,19 @@ const TypeDescriptor RotatableRectangularElement::StaticType(u"RotatableRectangu
                                                              nullptr, &RotatableRectangularElement::HasDynamicPDs);
 
 RotatableRectangularElement::RotatableRectangularElement()
-    : _originOffsetX(OriginOffsetXPD.GetDefaultValue())
-    , _originOffsetY(OriginOffsetYPD.GetDefaultValue())
-    , _rotation(RotationPD.GetDefaultValue())
-    , _revertContainerRotation(RevertContainerRotationPD.GetDefaultValue())
-    , _revertContainerScaling(RevertContainerScalingPD.GetDefaultValue())
+    : _originOffsetX(kOriginOffsetXDefault)
+    , _originOffsetY(kOriginOffsetYDefault)
+    , _rotation(kRotationDefault)
+    , _revertContainerRotation(kRevertContainerRotationDefault)
+    , _revertContainerScaling(kRevertContainerScalingDefault)
     , _trailSampleCounter(0)
-    , _trailPeriod(TrailPeriodPD.GetDefaultValue())
-    , _trailLength(TrailLengthPD.GetDefaultValue())
-    , _trailType(TrailTypePD.GetDefaultValue())
-    , _trailColor(TrailColorPD.GetDefaultValue())
-    , _trailHidden(TrailHiddenPD.GetDefaultValue())
-    , _trailReset(TrailResetPD.GetDefaultValue())
-    , _trailOnTop(TrailOnTopPD.GetDefaultValue())
+    , _trailPeriod(kTrailPeriodDefault)
+    , _trailLength(kTrailLengthDefault)
+    , _trailType(kTrailTypeDefault)
+    , _trailColor(kTrailColorDefault)
+    , _trailHidden(kTrailHiddenDefault)
+    , _trailReset(kTrailResetDefault)
+    , _trailOnTop(kTrailOnTopDefault)
 {}
 
 RotatableRectangularElement::RotatableRectangularElement(const RotatableRectangularElement& other)

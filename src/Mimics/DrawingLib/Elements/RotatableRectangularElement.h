@@ -91,6 +91,21 @@ public:
     const std::vector<PropertyDescriptor*>& GetMapPDs() const noexcept { return _mapPDs; }
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr float kOriginOffsetXDefault = 0.5f;
+    static constexpr float kOriginOffsetYDefault = 0.5f;
+    static constexpr bool kRevertContainerRotationDefault = false;
+    static constexpr bool kRevertContainerScalingDefault = false;
+    static constexpr float kRotationDefault = 0.0f;
+    static constexpr Color kTrailColorDefault = Color::Red;
+    static constexpr bool kTrailHiddenDefault = false;
+    static constexpr uint32_t kTrailLengthDefault = 30u;
+    static constexpr bool kTrailOnTopDefault = true;
+    static constexpr uint32_t kTrailPeriodDefault = 0u;
+    static constexpr bool kTrailResetDefault = false;
+    static constexpr TrailType kTrailTypeDefault = TrailType::None;
+
     static std::vector<PropertyDescriptor*> GetDynamicPDs(Object* object);
     static bool HasDynamicPDs(const Object* object);
     static void OnTrailTimer(void* context, bool final);

@@ -76,62 +76,67 @@ Vector Lerp(Vector a, Vector b, float t) { return {a.x + (b.x - a.x) * t, a.y + 
 } // namespace
 
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::MinValuePD(
-    {.name = u"MinValue", .description = u"The minimum value the user can select.", .category = u"COMMON"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &Slider::GetMinValue, &Slider::SetMinValue>());
+    {.name = u"MinValue", .description = u"The minimum value the user can select.", .category = u"COMMON"},
+    kMinValueDefault, MemberAccessors<CoordPDTraits, &Slider::GetMinValue, &Slider::SetMinValue>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::MaxValuePD(
-    {.name = u"MaxValue", .description = u"The maximum value the user can select.", .category = u"COMMON"}, 100.0f,
-    MemberAccessors<CoordPDTraits, &Slider::GetMaxValue, &Slider::SetMaxValue>());
+    {.name = u"MaxValue", .description = u"The maximum value the user can select.", .category = u"COMMON"},
+    kMaxValueDefault, MemberAccessors<CoordPDTraits, &Slider::GetMaxValue, &Slider::SetMaxValue>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::BeginValuePD(
-    {.name = u"BeginValue", .description = u"The value where the Slider fill begins.", .category = u"COMMON"}, 0.0f,
-    MemberAccessors<CoordPDTraits, &Slider::GetBeginValue, &Slider::SetBeginValue>());
+    {.name = u"BeginValue", .description = u"The value where the Slider fill begins.", .category = u"COMMON"},
+    kBeginValueDefault, MemberAccessors<CoordPDTraits, &Slider::GetBeginValue, &Slider::SetBeginValue>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::ValuePD(
-    {.name = u"Value", .description = u"The currently selected value for this slider.", .category = u"COMMON"}, 20.0f,
-    MemberAccessors<CoordPDTraits, &Slider::GetValue, &Slider::SetValue>());
+    {.name = u"Value", .description = u"The currently selected value for this slider.", .category = u"COMMON"},
+    kValueDefault, MemberAccessors<CoordPDTraits, &Slider::GetValue, &Slider::SetValue>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::StepPD(
-    {.name = u"Step", .description = u"Specifies the size of each thumb movement.", .category = u"COMMON"}, 5.0f,
-    MemberAccessors<CoordPDTraits, &Slider::GetStep, &Slider::SetStep>());
+    {.name = u"Step", .description = u"Specifies the size of each thumb movement.", .category = u"COMMON"},
+    kStepDefault, MemberAccessors<CoordPDTraits, &Slider::GetStep, &Slider::SetStep>());
 StaticValuePropertyDescriptor<BoolPDTraits>
     Slider::ShowStepsPD({.name = u"ShowSteps",
                          .description = u"Specifies whether to show steps on the slider track.",
                          .category = u"COMMON"},
-                        false, MemberAccessors<BoolPDTraits, &Slider::GetShowSteps, &Slider::SetShowSteps>());
+                        kShowStepsDefault,
+                        MemberAccessors<BoolPDTraits, &Slider::GetShowSteps, &Slider::SetShowSteps>());
 StaticValuePropertyDescriptor<BoolPDTraits> Slider::ShowThumbLabelPD(
     {.name = u"ShowThumbLabel",
      .description = u"Specifies whether to show thumb label with the current value. Thumb label will only show when "
                     u"dragging or click to thumb.",
      .category = u"COMMON"},
-    true, MemberAccessors<BoolPDTraits, &Slider::GetShowThumbLabel, &Slider::SetShowThumbLabel>());
+    kShowThumbLabelDefault, MemberAccessors<BoolPDTraits, &Slider::GetShowThumbLabel, &Slider::SetShowThumbLabel>());
 StaticValuePropertyDescriptor<BoolPDTraits> Slider::RoundCapPD(
-    {.name = u"RoundCap", .description = u"Specifies whether to round Begin/End Cap.", .category = u"COMMON"}, false,
-    MemberAccessors<BoolPDTraits, &Slider::GetRoundCap, &Slider::SetRoundCap>());
+    {.name = u"RoundCap", .description = u"Specifies whether to round Begin/End Cap.", .category = u"COMMON"},
+    kRoundCapDefault, MemberAccessors<BoolPDTraits, &Slider::GetRoundCap, &Slider::SetRoundCap>());
 StaticValuePropertyDescriptor<CoordPDTraits>
     Slider::LineWidthPD({.name = u"LineWidth", .description = u"Specifies the width of track.", .category = u"COMMON"},
-                        2.0f, MemberAccessors<CoordPDTraits, &Slider::GetLineWidth, &Slider::SetLineWidth>());
+                        kLineWidthDefault,
+                        MemberAccessors<CoordPDTraits, &Slider::GetLineWidth, &Slider::SetLineWidth>());
 StaticValuePropertyDescriptor<CoordPDTraits>
     Slider::ThumbSizePD({.name = u"ThumbSize", .description = u"Specifies the size of thumb.", .category = u"COMMON"},
                         kThumbSize, MemberAccessors<CoordPDTraits, &Slider::GetThumbSize, &Slider::SetThumbSize>());
 StaticValuePropertyDescriptor<CoordPDTraits> Slider::ThumbTextSizePD(
-    {.name = u"ThumbTextSize", .description = u"Specifies the size of thumb text.", .category = u"COMMON"}, 12.0f,
-    MemberAccessors<CoordPDTraits, &Slider::GetThumbTextSize, &Slider::SetThumbTextSize>());
+    {.name = u"ThumbTextSize", .description = u"Specifies the size of thumb text.", .category = u"COMMON"},
+    kThumbTextSizeDefault, MemberAccessors<CoordPDTraits, &Slider::GetThumbTextSize, &Slider::SetThumbTextSize>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::ThumbColorPD(
-    {.name = u"ThumbColor", .description = u"Specifies the color of thumb.", .category = u"COMMON"}, Color::Comment,
+    {.name = u"ThumbColor", .description = u"Specifies the color of thumb.", .category = u"COMMON"}, kThumbColorDefault,
     MemberAccessors<ColorPDTraits, &Slider::GetThumbColor, &Slider::SetThumbColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::ThumbTextColorPD(
     {.name = u"ThumbTextColor", .description = u"Specifies the color of text in thumb label.", .category = u"COMMON"},
-    Color::White, MemberAccessors<ColorPDTraits, &Slider::GetThumbTextColor, &Slider::SetThumbTextColor>());
+    kThumbTextColorDefault, MemberAccessors<ColorPDTraits, &Slider::GetThumbTextColor, &Slider::SetThumbTextColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::ActiveTrackColorPD(
     {.name = u"ActiveTrackColor",
      .description = u"The color for the active portion of the slider track.",
      .category = u"COMMON"},
-    Color::Comment, MemberAccessors<ColorPDTraits, &Slider::GetActiveTrackColor, &Slider::SetActiveTrackColor>());
+    kActiveTrackColorDefault,
+    MemberAccessors<ColorPDTraits, &Slider::GetActiveTrackColor, &Slider::SetActiveTrackColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> Slider::InactiveTrackColorPD(
     {.name = u"InactiveTrackColor",
      .description = u"The color for the inactive portion of the slider track.",
      .category = u"COMMON"},
-    Color::Gray, MemberAccessors<ColorPDTraits, &Slider::GetInactiveTrackColor, &Slider::SetInactiveTrackColor>());
+    kInactiveTrackColorDefault,
+    MemberAccessors<ColorPDTraits, &Slider::GetInactiveTrackColor, &Slider::SetInactiveTrackColor>());
 StaticValuePropertyDescriptor<ColorPDTraits>
     Slider::StepColorPD({.name = u"StepColor", .description = u"Specifies the color of step.", .category = u"COMMON"},
-                        Color::Black, MemberAccessors<ColorPDTraits, &Slider::GetStepColor, &Slider::SetStepColor>());
+                        kStepColorDefault,
+                        MemberAccessors<ColorPDTraits, &Slider::GetStepColor, &Slider::SetStepColor>());
 ObjectCollectionPropertyDescriptor Slider::DraggingActionsPD(
     {.name = u"DraggingActions",
      .description = u"A list of actions performed when the end user dragging thumb. When more than one action is "
@@ -175,23 +180,23 @@ Object* Slider::Create() { return CreateObject<Slider>(); }
 
 Slider::Slider()
     : _dragging(false)
-    , _minValue(MinValuePD.GetDefaultValue())
-    , _maxValue(MaxValuePD.GetDefaultValue())
-    , _value(ValuePD.GetDefaultValue())
-    , _lineWidth(LineWidthPD.GetDefaultValue())
-    , _thumbTextSize(ThumbTextSizePD.GetDefaultValue())
-    , _step(StepPD.GetDefaultValue())
+    , _minValue(kMinValueDefault)
+    , _maxValue(kMaxValueDefault)
+    , _value(kValueDefault)
+    , _lineWidth(kLineWidthDefault)
+    , _thumbTextSize(kThumbTextSizeDefault)
+    , _step(kStepDefault)
     , _valueAtPress(0.0f)
     , _valueAtGestureStart(0.0f)
-    , _beginValue(BeginValuePD.GetDefaultValue())
-    , _thumbColor(ThumbColorPD.GetDefaultValue())
-    , _activeTrackColor(ActiveTrackColorPD.GetDefaultValue())
-    , _thumbTextColor(ThumbTextColorPD.GetDefaultValue())
-    , _inactiveTrackColor(InactiveTrackColorPD.GetDefaultValue())
-    , _stepColor(StepColorPD.GetDefaultValue())
-    , _showSteps(ShowStepsPD.GetDefaultValue())
-    , _showThumbLabel(ShowThumbLabelPD.GetDefaultValue())
-    , _roundCap(RoundCapPD.GetDefaultValue())
+    , _beginValue(kBeginValueDefault)
+    , _thumbColor(kThumbColorDefault)
+    , _activeTrackColor(kActiveTrackColorDefault)
+    , _thumbTextColor(kThumbTextColorDefault)
+    , _inactiveTrackColor(kInactiveTrackColorDefault)
+    , _stepColor(kStepColorDefault)
+    , _showSteps(kShowStepsDefault)
+    , _showThumbLabel(kShowThumbLabelDefault)
+    , _roundCap(kRoundCapDefault)
     , _valueSettable(true)
     , _gestureEnded(true)
     , _gestureInProgress(false)

@@ -116,6 +116,24 @@ public:
     void SetStepColor(Color color);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr Color kActiveTrackColorDefault = Color::Comment;
+    static constexpr float kBeginValueDefault = 0.0f;
+    static constexpr Color kInactiveTrackColorDefault = Color::Gray;
+    static constexpr float kLineWidthDefault = 2.0f;
+    static constexpr float kMaxValueDefault = 100.0f;
+    static constexpr float kMinValueDefault = 0.0f;
+    static constexpr bool kRoundCapDefault = false;
+    static constexpr bool kShowStepsDefault = false;
+    static constexpr bool kShowThumbLabelDefault = true;
+    static constexpr float kStepDefault = 5.0f;
+    static constexpr Color kStepColorDefault = Color::Black;
+    static constexpr Color kThumbColorDefault = Color::Comment;
+    static constexpr Color kThumbTextColorDefault = Color::White;
+    static constexpr float kThumbTextSizeDefault = 12.0f;
+    static constexpr float kValueDefault = 20.0f;
+
     bool IsInThumb(float x, float y) const;
     bool IsOnTrack(float x, float y) const;
     // Writes past the value-settable guard; the setter still clamps.

@@ -75,32 +75,34 @@ bool TextBoxTextPD::DiffersFromDefault(Object* object) const
 }
 
 StaticValuePropertyDescriptor<HorzAlignmentPDTraits> TextBox::HorzAlignmentPD(
-    {.name = u"HorzAlignment", .category = u"COMMON"}, HorzAlignment::Center,
+    {.name = u"HorzAlignment", .category = u"COMMON"}, kHorzAlignmentDefault,
     MemberAccessors<HorzAlignmentPDTraits, &TextBox::GetHorzAlignment, &TextBox::SetHorzAlignment>());
 StaticValuePropertyDescriptor<VertAlignmentPDTraits> TextBox::VertAlignmentPD(
-    {.name = u"VertAlignment", .category = u"COMMON"}, VertAlignment::Center,
+    {.name = u"VertAlignment", .category = u"COMMON"}, kVertAlignmentDefault,
     MemberAccessors<VertAlignmentPDTraits, &TextBox::GetVertAlignment, &TextBox::SetVertAlignment>());
 StaticValuePropertyDescriptor<ColorPDTraits>
-    TextBox::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, Color::Foreground,
+    TextBox::TextColorPD({.name = u"TextColor", .category = u"COMMON"}, kTextColorDefault,
                          MemberAccessors<ColorPDTraits, &TextBox::GetTextColor, &TextBox::SetTextColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> TextBox::TextEnteredErrorColorPD(
     {.name = u"TextEnteredErrorColor",
      .description = u"Specifies the flashing color when text entered error",
      .category = u"MISC"},
-    Color::Red,
+    kTextEnteredErrorColorDefault,
     MemberAccessors<ColorPDTraits, &TextBox::GetTextEnteredErrorColor, &TextBox::SetTextEnteredErrorColor>());
 StaticValuePropertyDescriptor<CoordPDTraits> TextBox::LeftRightPaddingPD(
     {.name = u"LeftRightPadding",
      .description = u"Distance between the left border and text (applies when text is left-aligned), or between the "
                     u"right border and text (when text is right-aligned).",
      .category = u"MISC"},
-    3.0f, MemberAccessors<CoordPDTraits, &TextBox::GetLeftRightPadding, &TextBox::SetLeftRightPadding>());
+    kLeftRightPaddingDefault,
+    MemberAccessors<CoordPDTraits, &TextBox::GetLeftRightPadding, &TextBox::SetLeftRightPadding>());
 StaticValuePropertyDescriptor<CoordPDTraits> TextBox::TopBottomPaddingPD(
     {.name = u"TopBottomPadding",
      .description = u"Distance between the top border and text (applies when text is aligned to top), or between the "
                     u"bottom border and text (when text is aligned to bottom).",
      .category = u"MISC"},
-    0.0f, MemberAccessors<CoordPDTraits, &TextBox::GetTopBottomPadding, &TextBox::SetTopBottomPadding>());
+    kTopBottomPaddingDefault,
+    MemberAccessors<CoordPDTraits, &TextBox::GetTopBottomPadding, &TextBox::SetTopBottomPadding>());
 StaticValuePropertyDescriptor<FontPDTraits>
     TextBox::FontPD({.name = u"Font", .category = u"MISC", .browsable = false},
                     MemberAccessors<FontPDTraits, &TextBox::GetFont, &TextBox::SetFont>());
@@ -117,12 +119,13 @@ StaticValuePropertyDescriptor<BoolPDTraits>
     TextBox::MultilinePD({.name = u"Multiline",
                           .description = u"Specifies whether the text wraps at the right margin.",
                           .category = u"MISC"},
-                         false, MemberAccessors<BoolPDTraits, &TextBox::GetMultiline, &TextBox::SetMultiline>());
+                         kMultilineDefault,
+                         MemberAccessors<BoolPDTraits, &TextBox::GetMultiline, &TextBox::SetMultiline>());
 StaticValuePropertyDescriptor<BoolPDTraits> TextBox::KeepHorizontalPD(
     {.name = u"KeepHorizontal",
      .description = u"When true, the textbox is kept horizontal even if its container is rotated.",
      .category = u"MISC"},
-    false, MemberAccessors<BoolPDTraits, &TextBox::GetKeepHorizontal, &TextBox::SetKeepHorizontal>());
+    kKeepHorizontalDefault, MemberAccessors<BoolPDTraits, &TextBox::GetKeepHorizontal, &TextBox::SetKeepHorizontal>());
 TypedObjectPropertyDescriptor<UserAction>
     TextBox::TextEnteredActionPD({.name = u"TextEnteredAction", .browsable = false, .serializable = false},
                                  &TextEnteredActionTypes, &GetNoTextEnteredAction, &SetNoTextEnteredAction);
@@ -139,41 +142,44 @@ StaticValuePropertyDescriptor<Int32PDTraits> TextBox::TabIndexPD(
                     u"specifies the Tab order. A negative value prevents this element from getting keyboard input. A "
                     u"Zero value gives keyboard input automatically. Positive values specify the Tab order.",
      .category = u"MISC"},
-    -1, MemberAccessors<Int32PDTraits, &TextBox::GetTabIndex, &TextBox::SetTabIndex>());
+    kTabIndexDefault, MemberAccessors<Int32PDTraits, &TextBox::GetTabIndex, &TextBox::SetTabIndex>());
 StaticValuePropertyDescriptor<TextTypePDTraits>
     TextBox::TextTypePD({.name = u"TextType", .description = u"", .category = u"MISC"}, _TEXT_ENUM_TYPE::Default,
                         MemberAccessors<TextTypePDTraits, &TextBox::GetTextType, &TextBox::SetTextType>());
 StaticValuePropertyDescriptor<BoolPDTraits> TextBox::ObfuscateTextsPD(
-    {.name = u"ObfuscateTexts", .description = u"", .browsable = false, .serializable = false}, false,
+    {.name = u"ObfuscateTexts", .description = u"", .browsable = false, .serializable = false}, kObfuscateTextsDefault,
     MemberAccessors<BoolPDTraits, &TextBox::GetObfuscateTexts, &TextBox::SetObfuscateTexts>());
 StaticValuePropertyDescriptor<BoolPDTraits> TextBox::UseDefaultOSKPD(
     {.name = u"UseDefaultOSK",
      .description = u"This setting will determine whether the global OSK will be shown when the user will input text.",
      .category = u"MISC"},
-    true, FieldAccessors<BoolPDTraits, &TextBox::_useDefaultOSK>());
+    kUseDefaultOSKDefault, FieldAccessors<BoolPDTraits, &TextBox::_useDefaultOSK>());
 StaticValuePropertyDescriptor<CoordPDTraits>
     TextBox::RotationPD({.name = u"Rotation",
                          .description = u"Only support rotation with degrees is multiples of 90 (0, 90, 180, 270, ...)",
                          .category = u"LAYOUT"},
-                        0.0f, MemberAccessors<CoordPDTraits, &TextBox::GetRotation, &TextBox::SetRotation>());
+                        kRotationDefault,
+                        MemberAccessors<CoordPDTraits, &TextBox::GetRotation, &TextBox::SetRotation>());
 StaticValuePropertyDescriptor<CoordPDTraits> TextBox::VertScrollBarSizePD(
     {.name = u"VertScrollBarSize",
      .description = u"Width of the vertical scroll bar. Set to zero to hide it.",
      .category = u"COMMON"},
-    20.0f, MemberAccessors<CoordPDTraits, &TextBox::GetVertScrollBarSize, &TextBox::SetVertScrollBarSize>());
+    kVertScrollBarSizeDefault,
+    MemberAccessors<CoordPDTraits, &TextBox::GetVertScrollBarSize, &TextBox::SetVertScrollBarSize>());
 StaticValuePropertyDescriptor<BoolPDTraits> TextBox::EnableVertScrollBarPD(
     {.name = u"EnableVertScrollBar",
      .description = u"This setting will determine whether the Vertical ScrollBar is used.",
      .category = u"COMMON"},
-    false, MemberAccessors<BoolPDTraits, &TextBox::GetEnableVertScrollBar, &TextBox::SetEnableVertScrollBar>());
+    kEnableVertScrollBarDefault,
+    MemberAccessors<BoolPDTraits, &TextBox::GetEnableVertScrollBar, &TextBox::SetEnableVertScrollBar>());
 StaticValuePropertyDescriptor<ColorPDTraits> TextBox::ScrollBarFillColorPD(
-    {.name = u"ScrollBarFillColor", .category = u"COMMON"}, Color::InactivePanelFace,
+    {.name = u"ScrollBarFillColor", .category = u"COMMON"}, kScrollBarFillColorDefault,
     MemberAccessors<ColorPDTraits, &TextBox::GetScrollBarFillColor, &TextBox::SetScrollBarFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> TextBox::ScrollButtonFillColorPD(
-    {.name = u"ScrollButtonFillColor", .category = u"COMMON"}, Color::ButtonFill,
+    {.name = u"ScrollButtonFillColor", .category = u"COMMON"}, kScrollButtonFillColorDefault,
     MemberAccessors<ColorPDTraits, &TextBox::GetScrollButtonFillColor, &TextBox::SetScrollButtonFillColor>());
 StaticValuePropertyDescriptor<ColorPDTraits> TextBox::ScrollArrowFillColorPD(
-    {.name = u"ScrollArrowFillColor", .category = u"COMMON"}, Color::Foreground,
+    {.name = u"ScrollArrowFillColor", .category = u"COMMON"}, kScrollArrowFillColorDefault,
     MemberAccessors<ColorPDTraits, &TextBox::GetScrollArrowFillColor, &TextBox::SetScrollArrowFillColor>());
 
 namespace {
@@ -215,26 +221,26 @@ TextBox::TextBox()
         static const uint32_t hash = HashTranslatablePhrase(kDefaultText).hash;
         return hash;
     }())
-    , _rotation(RotationPD.GetDefaultValue())
-    , _leftRightPadding(LeftRightPaddingPD.GetDefaultValue())
-    , _topBottomPadding(TopBottomPaddingPD.GetDefaultValue())
-    , _textColor(TextColorPD.GetDefaultValue())
-    , _textEnteredErrorColor(TextEnteredErrorColorPD.GetDefaultValue())
-    , _horzAlignment(HorzAlignmentPD.GetDefaultValue())
-    , _vertAlignment(VertAlignmentPD.GetDefaultValue())
-    , _multiline(MultilinePD.GetDefaultValue())
-    , _keepHorizontal(KeepHorizontalPD.GetDefaultValue())
-    , _tabIndex(TabIndexPD.GetDefaultValue())
+    , _rotation(kRotationDefault)
+    , _leftRightPadding(kLeftRightPaddingDefault)
+    , _topBottomPadding(kTopBottomPaddingDefault)
+    , _textColor(kTextColorDefault)
+    , _textEnteredErrorColor(kTextEnteredErrorColorDefault)
+    , _horzAlignment(kHorzAlignmentDefault)
+    , _vertAlignment(kVertAlignmentDefault)
+    , _multiline(kMultilineDefault)
+    , _keepHorizontal(kKeepHorizontalDefault)
+    , _tabIndex(kTabIndexDefault)
     , _textType(TextTypePD.GetDefaultValue())
-    , _obfuscateTexts(ObfuscateTextsPD.GetDefaultValue())
-    , _useDefaultOSK(UseDefaultOSKPD.GetDefaultValue())
+    , _obfuscateTexts(kObfuscateTextsDefault)
+    , _useDefaultOSK(kUseDefaultOSKDefault)
     , _textEnteredActions(&TextEnteredActionsPD, kTextEnteredChecks, nullptr)
-    , _vertScrollBarSize(VertScrollBarSizePD.GetDefaultValue())
-    , _enableVertScrollBar(EnableVertScrollBarPD.GetDefaultValue())
+    , _vertScrollBarSize(kVertScrollBarSizeDefault)
+    , _enableVertScrollBar(kEnableVertScrollBarDefault)
     , _scrollBar(this, 0, ScrollBar::kVertical)
-    , _scrollBarFillColor(ScrollBarFillColorPD.GetDefaultValue())
-    , _scrollButtonFillColor(ScrollButtonFillColorPD.GetDefaultValue())
-    , _scrollArrowFillColor(ScrollArrowFillColorPD.GetDefaultValue())
+    , _scrollBarFillColor(kScrollBarFillColorDefault)
+    , _scrollButtonFillColor(kScrollButtonFillColorDefault)
+    , _scrollArrowFillColor(kScrollArrowFillColorDefault)
 {
     // Outside play the default text becomes a phrase of the dictionary.
     _pendingText = Dictionary::Instance().Translate(_phrase, _phraseHash, false);

@@ -162,6 +162,26 @@ public:
     void SetScrollArrowFillColor(Color value);
 
 private:
+    // The descriptors' defaults, stored as constants when an element is
+    // built.
+    static constexpr bool kEnableVertScrollBarDefault = false;
+    static constexpr HorzAlignment kHorzAlignmentDefault = HorzAlignment::Center;
+    static constexpr bool kKeepHorizontalDefault = false;
+    static constexpr float kLeftRightPaddingDefault = 3.0f;
+    static constexpr bool kMultilineDefault = false;
+    static constexpr bool kObfuscateTextsDefault = false;
+    static constexpr float kRotationDefault = 0.0f;
+    static constexpr Color kScrollArrowFillColorDefault = Color::Foreground;
+    static constexpr Color kScrollBarFillColorDefault = Color::InactivePanelFace;
+    static constexpr Color kScrollButtonFillColorDefault = Color::ButtonFill;
+    static constexpr int32_t kTabIndexDefault = -1;
+    static constexpr Color kTextColorDefault = Color::Foreground;
+    static constexpr Color kTextEnteredErrorColorDefault = Color::Red;
+    static constexpr float kTopBottomPaddingDefault = 0.0f;
+    static constexpr bool kUseDefaultOSKDefault = true;
+    static constexpr VertAlignment kVertAlignmentDefault = VertAlignment::Center;
+    static constexpr float kVertScrollBarSizeDefault = 20.0f;
+
     static void OnTextEntered(void* context, const char16_t* text, IPlayWindow* window);
     static void OnErrorTimer(void* context, bool final);
     static void OnScrolled(void* context, ScrollBar* sender, int64_t oldPosition, int64_t newPosition);
