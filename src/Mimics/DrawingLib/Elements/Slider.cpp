@@ -203,9 +203,13 @@ Slider::Slider()
     , _gestureAccepted(false)
     , _releaseActions(&ReleaseActionsPD, kReleaseChecks, &IsSliderAction)
     , _draggingActions(&DraggingActionsPD, kDraggingChecks, &IsSliderAction)
-    , _labelFont(StringBuffer(u"Arial"), 12.0f)
+    // Copied from one made once: a short name copies without a call.
+    , _labelFont([]() -> const Font& {
+        static const Font font(StringBuffer(u"Arial"), 12.0f);
+        return font;
+    }())
 {
-    SetSize(GetWidth(), ThumbSizePD.GetDefaultValue(), false);
+    SetSize(GetWidth(), kThumbSize, false);
 }
 
 Slider::~Slider()
