@@ -200,21 +200,33 @@ const Font* XmlProjectReader::KnownFont(TextRange text) const
 Color XmlProjectReader::ColorFromPageFileText(TextRange text)
 {
     const std::size_t length = text.Length();
-    std::size_t& recent = _recentColors[RecentColorSlot(text) & (kRecentColorSlots - 1)];
-    if (recent < _knownColors.size()) {
-        const KnownColor& known = _knownColors[recent];
-        if (known.isKnown && known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
-            return known.color;
+    RecentColor* const recent = &_recentColors[(RecentColorSlot(text) & (kRecentColorSets - 1)) * 2];
+    if (length != 0) {
+        for (std::size_t way = 0; way < 2; ++way) {
+            if (recent[way].length == length && SameUnits(recent[way].text, text.begin, length))
+                return recent[way].color;
+        }
     }
+    const Color color = KnownColorFromPageFileText(text);
+    if (length != 0 && length <= kRecentColorUnits) {
+        recent[1] = recent[0];
+        recent[0].length = static_cast<uint16_t>(length);
+        recent[0].color = color;
+        std::copy(text.begin, text.end, recent[0].text);
+    }
+    return color;
+}
+
+Color XmlProjectReader::KnownColorFromPageFileText(TextRange text)
+{
+    const std::size_t length = text.Length();
     const std::size_t hash = TextHash(text.View());
     std::size_t mask = _knownColors.size() - 1;
     std::size_t slot = hash & mask;
     for (; !_knownColors.empty() && _knownColors[slot].isKnown; slot = (slot + 1) & mask) {
         const KnownColor& known = _knownColors[slot];
-        if (known.text.size() == length && SameUnits(known.text.data(), text.begin, length)) {
-            recent = slot;
+        if (known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
             return known.color;
-        }
     }
     const Color color = Color::FromPageFileText(text.View());
     if ((_knownColorCount + 1) * 2 > _knownColors.size()) {
@@ -233,7 +245,6 @@ Color XmlProjectReader::ColorFromPageFileText(TextRange text)
         while (_knownColors[slot].isKnown)
             slot = (slot + 1) & mask;
     }
-    recent = slot;
     KnownColor& known = _knownColors[slot];
     known.isKnown = true;
     known.text.assign(text.begin, text.end);

@@ -62,6 +62,8 @@ private:
     // Color::FromPageFileText, kept per text: a colour text names the same
     // colour for the whole process once it has been read.
     Color ColorFromPageFileText(TextRange text);
+    // The same through _knownColors alone.
+    Color KnownColorFromPageFileText(TextRange text);
     // A font read before under the same text, or null: a page names a few
     // fonts again and again.
     const Font* KnownFont(TextRange text) const;
@@ -85,10 +87,19 @@ private:
     };
     std::vector<KnownColor> _knownColors;
     std::size_t _knownColorCount = 0;
-    // Indexes into _knownColors of recent texts by a cheap hash of a few
-    // units: most colour values are found there without hashing them all.
-    static constexpr std::size_t kRecentColorSlots = 64;
-    std::array<std::size_t, kRecentColorSlots> _recentColors{};
+    // Recent texts by a cheap hash of a few units, two to a hash, the later
+    // first, each with its colour in one cache line: most colour values are
+    // found there without hashing them all or touching _knownColors. Longer
+    // texts are not kept here.
+    static constexpr std::size_t kRecentColorSets = 64;
+    static constexpr std::size_t kRecentColorUnits = 30;
+    struct alignas(64) RecentColor {
+        // 0: the slot is empty.
+        uint16_t length = 0;
+        Color color;
+        char16_t text[kRecentColorUnits];
+    };
+    std::array<RecentColor, kRecentColorSets * 2> _recentColors;
     // The last few fonts read, the oldest replaced.
     struct KnownFontText {
         std::u16string text;
