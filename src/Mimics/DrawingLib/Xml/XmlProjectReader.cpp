@@ -13,6 +13,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/PathPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
@@ -105,6 +106,12 @@ TypedValuePropertyDescriptorBase<ColorPDTraits>* AsColorPD(ValuePropertyDescript
     return dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd);
 }
 
+bool IsStaticPathPD(ValuePropertyDescriptor* pd)
+{
+    const std::type_info& pdClass = typeid(*pd);
+    return pdClass == typeid(PathPropertyDescriptor) || pdClass == typeid(StaticValuePropertyDescriptor<PathPDTraits>);
+}
+
 // A colour text's slot among the recent ones, from its length and three
 // units: the names and "#AARRGGBB" values of a page seldom share one.
 std::size_t RecentColorSlot(TextRange text)
@@ -160,9 +167,23 @@ StringBuffer XmlProjectReader::ResolvePath(TextRange text)
         _pageFolder = _filePath;
         // A page path without folder leaves the value relative as it is.
         PathRemoveFileSpec(_pageFolder);
+        _pageFolderIsPlain = !_pageFolder.IsEmpty() && !PathHasDotSegment(_pageFolder.View());
+        _pageFolderSeparator = PathJoinSeparator(_pageFolder.View());
         _pageFolderKnown = true;
     }
-    return PathCombine(_pageFolder.View(), text.View());
+    // Nearly always a plain name under a plain folder: PathCombine would
+    // only join them.
+    if (!_pageFolderIsPlain || text.IsEmpty() || PathHasDotSegment(text.View()))
+        return PathCombine(_pageFolder.View(), text.View());
+    const std::u16string_view folder = _pageFolder.View();
+    const auto length = static_cast<uint32_t>(folder.size() + (_pageFolderSeparator != 0 ? 1 : 0) + text.Length());
+    StringBuffer joined;
+    char16_t* out = std::copy(folder.begin(), folder.end(), joined.GetBuffer(length));
+    if (_pageFolderSeparator != 0)
+        *out++ = _pageFolderSeparator;
+    std::copy(text.begin, text.end, out);
+    joined.ReleaseBuffer(static_cast<int32_t>(length));
+    return joined;
 }
 
 XmlProjectReader::DataKind XmlProjectReader::KindOf(const char16_t* dataType)
@@ -281,6 +302,13 @@ bool XmlProjectReader::SetValueFromTextByKind(Object* object, ValuePropertyDescr
         return XmlObjectReader::SetValueFromText(object, pd, text);
     if (kind == DataKind::Path) {
         const StringBuffer path = ResolvePath(text);
+        // These classes only parse by copying the text, and store: the
+        // resolved path is stored as it is.
+        if (IsStaticPathPD(pd)) {
+            static_cast<StaticValuePropertyDescriptor<PathPDTraits>*>(pd)
+                ->StaticValuePropertyDescriptorBase<PathPDTraits>::SetValue(object, path);
+            return true;
+        }
         const auto [begin, end] = path.GetRange();
         return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
     }

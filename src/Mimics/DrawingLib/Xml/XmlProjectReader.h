@@ -71,6 +71,10 @@ private:
     StringBuffer _filePath;
     StringBuffer _pageFolder;
     bool _pageFolderKnown = false;
+    // Whether _pageFolder is non-empty without "." or ".." segments, and the
+    // separator a relative path joins it with (0: none).
+    bool _pageFolderIsPlain = false;
+    char16_t _pageFolderSeparator = 0;
     Object* _root;
     struct KnownDataType {
         const char16_t* name = nullptr;
