@@ -228,7 +228,13 @@ Color XmlProjectReader::ColorFromPageFileText(TextRange text)
                 return recent[way].color;
         }
     }
+    return RememberedColor(recent, text);
+}
+
+Color XmlProjectReader::RememberedColor(RecentColor* recent, TextRange text)
+{
     const Color color = KnownColorFromPageFileText(text);
+    const std::size_t length = text.Length();
     if (length != 0 && length <= kRecentColorUnits) {
         recent[1] = recent[0];
         recent[0].length = static_cast<uint16_t>(length);

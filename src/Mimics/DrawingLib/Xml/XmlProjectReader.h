@@ -64,6 +64,10 @@ private:
     Color ColorFromPageFileText(TextRange text);
     // The same through _knownColors alone.
     Color KnownColorFromPageFileText(TextRange text);
+    struct RecentColor;
+    // Through _knownColors, entered first of the two recent ones at recent;
+    // out of line, so that a recent text is answered without a call.
+    [[gnu::noinline]] Color RememberedColor(RecentColor* recent, TextRange text);
     // A font read before under the same text, or null: a page names a few
     // fonts again and again.
     const Font* KnownFont(TextRange text) const;
