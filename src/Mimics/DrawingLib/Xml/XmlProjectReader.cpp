@@ -188,11 +188,17 @@ StringBuffer XmlProjectReader::ResolvePath(TextRange text)
 
 XmlProjectReader::DataKind XmlProjectReader::KindOf(const char16_t* dataType)
 {
-    const auto bits = reinterpret_cast<uintptr_t>(dataType);
-    KnownDataType& slot = _dataTypes[((bits >> 1) ^ (bits >> 5)) % kDataTypeSlots];
-    if (slot.name != dataType)
-        slot = {dataType, ClassifyDataType(dataType)};
-    return slot.kind;
+    // Fibonacci hashing: the texts' addresses differ in middle bits alike.
+    static_assert(kDataTypeSets == 64);
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(dataType));
+    KnownDataType* const set = &_dataTypes[(bits * 0x9E3779B97F4A7C15u >> 58) * 2];
+    if (set[0].name == dataType)
+        return set[0].kind;
+    if (set[1].name == dataType)
+        return set[1].kind;
+    set[1] = set[0];
+    set[0] = {dataType, ClassifyDataType(dataType)};
+    return set[0].kind;
 }
 
 XmlProjectReader::DataKind XmlProjectReader::ClassifyDataType(const char16_t* dataType)

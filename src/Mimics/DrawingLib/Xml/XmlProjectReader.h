@@ -53,8 +53,7 @@ private:
     // What a value of a data type needs besides its own parser.
     enum class DataKind : uint8_t { Other, Path, Color, FillPattern, Font };
     // Data type names are static texts: a page sets a dozen types again and
-    // again, in turn, so their kinds are kept by their addresses, one slot
-    // per address's bits.
+    // again, in turn, so their kinds are kept by their addresses.
     DataKind KindOf(const char16_t* dataType);
     DataKind ClassifyDataType(const char16_t* dataType);
     // SetValueFromText for everything but the fast paths.
@@ -84,8 +83,10 @@ private:
         const char16_t* name = nullptr;
         DataKind kind = DataKind::Other;
     };
-    static constexpr std::size_t kDataTypeSlots = 16;
-    KnownDataType _dataTypes[kDataTypeSlots];
+    // Two to a hash of the address, the later first: a page's dozen or so
+    // types seldom meet three in one set.
+    static constexpr std::size_t kDataTypeSets = 64;
+    KnownDataType _dataTypes[kDataTypeSets * 2];
     // By the whole text, none dropped: a file holds only so many texts.
     // Open addressing, at most half full.
     struct KnownColor {
