@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Text/TextNumbers.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -474,11 +475,15 @@ const EnumNameValuePair* FindEnumName(const EnumNameValuePair* table, const char
 
 namespace {
 
-// A name's length with its first unit, lowered, above it: most rows of a
-// table already differ there, so only a likely row is compared in full.
-std::size_t EnumNameKey(const char16_t* begin, std::size_t length) noexcept
+// A text's length, capped, with its first unit, lowered, below it: most
+// rows of a table already differ there, so only a likely row is compared in
+// full. A text of the capped length matches no name: names are shorter.
+constexpr std::size_t kLongestKeyedLength = 0x7FFF;
+uint32_t EnumNameKey(const char16_t* begin, std::size_t length) noexcept
 {
-    return length == 0 ? 0 : length | static_cast<std::size_t>(AsciiLower(*begin)) << 32;
+    if (length == 0)
+        return 0;
+    return static_cast<uint32_t>(std::min(length, kLongestKeyedLength)) << 16 | AsciiLower(*begin);
 }
 
 } // namespace
@@ -486,21 +491,33 @@ std::size_t EnumNameKey(const char16_t* begin, std::size_t length) noexcept
 EnumNameIndex::EnumNameIndex(const EnumNameValuePair* table)
     : _table(table)
 {
-    for (const EnumNameValuePair* row = table; row != nullptr && row->name != nullptr; ++row)
-        _lengths.push_back(EnumNameKey(row->name, std::char_traits<char16_t>::length(row->name)));
+    for (const EnumNameValuePair* row = table; row != nullptr && row->name != nullptr; ++row) {
+        const std::size_t length = std::char_traits<char16_t>::length(row->name);
+        // A key no text has.
+        const uint32_t key = length >= kLongestKeyedLength ? 0xFFFFFFFFu : EnumNameKey(row->name, length);
+        if (_count < kInlineKeys)
+            _inlineKeys[_count] = key;
+        else
+            _moreKeys.push_back(key);
+        ++_count;
+    }
 }
 
 const EnumNameValuePair* EnumNameIndex::Find(const char16_t* begin, const char16_t* end) const noexcept
 {
     const auto length = static_cast<std::size_t>(end - begin);
-    const std::size_t key = EnumNameKey(begin, length);
-    const std::size_t* const keys = _lengths.data();
-    const std::size_t count = _lengths.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (keys[i] != key)
-            continue;
-        // Files hold the names as written: the exact compare nearly always decides.
-        if (SameUnits(_table[i].name, begin, length) || EqualsIgnoringAsciiCase(_table[i].name, begin, end))
+    const uint32_t key = EnumNameKey(begin, length);
+    // Files hold the names as written: the exact compare nearly always decides.
+    const auto matches = [&](std::size_t row) {
+        return SameUnits(_table[row].name, begin, length) || EqualsIgnoringAsciiCase(_table[row].name, begin, end);
+    };
+    const std::size_t inlineCount = std::min<std::size_t>(_count, kInlineKeys);
+    for (std::size_t i = 0; i < inlineCount; ++i) {
+        if (_inlineKeys[i] == key && matches(i))
+            return &_table[i];
+    }
+    for (std::size_t i = kInlineKeys; i < _count; ++i) {
+        if (_moreKeys[i - kInlineKeys] == key && matches(i))
             return &_table[i];
     }
     return nullptr;

@@ -133,8 +133,13 @@ public:
     const EnumNameValuePair* Find(const char16_t* begin, const char16_t* end) const noexcept;
 
 private:
+    // The keys of most tables lie beside the table's address, in the cache
+    // line the look-up reads first.
+    static constexpr std::size_t kInlineKeys = 14;
     const EnumNameValuePair* _table;
-    std::vector<std::size_t> _lengths;
+    uint32_t _count = 0;
+    uint32_t _inlineKeys[kInlineKeys] = {};
+    std::vector<uint32_t> _moreKeys;
 };
 // The first row with the value, or null.
 const EnumNameValuePair* FindEnumValue(const EnumNameValuePair* table, int32_t value);

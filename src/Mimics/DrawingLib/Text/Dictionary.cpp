@@ -34,13 +34,21 @@ bool IsBlank(const StringBuffer& text)
 PhraseHash HashTranslatablePhrase(std::u16string_view text)
 {
     PhraseHash result;
+    const char16_t* unit = text.data();
+    const char16_t* const end = unit + text.size();
+    const auto add = [&result](char16_t value) {
+        result.hash = (result.hash ^ (value & 0xFFu)) * kFnvPrime;
+        result.hash = (result.hash ^ (value >> 8)) * kFnvPrime;
+    };
+    // Letters are counted only up to the second: the rest is hashed alone.
     int32_t letters = 0;
-    for (char16_t unit : text) {
-        result.hash = (result.hash ^ (unit & 0xFFu)) * kFnvPrime;
-        result.hash = (result.hash ^ (unit >> 8)) * kFnvPrime;
-        if (letters < 2 && IsLetter(unit))
+    for (; unit != end && letters < 2; ++unit) {
+        add(*unit);
+        if (IsLetter(*unit))
             ++letters;
     }
+    for (; unit != end; ++unit)
+        add(*unit);
     result.translatable = letters >= 2;
     return result;
 }

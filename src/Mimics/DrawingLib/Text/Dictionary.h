@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace Drawing {
@@ -70,7 +71,8 @@ private:
     IArchiveMemberReader* _host = nullptr;
     int32_t _currentLanguage = 0;
     std::vector<StringBuffer> _languages;
-    std::map<uint32_t, Phrase> _phrases;
+    // Looked up by every text set: a hash table, not a tree.
+    std::unordered_map<uint32_t, Phrase> _phrases;
     std::vector<StringBuffer> _loadedWorkbooks;
 };
 

@@ -135,16 +135,23 @@ bool PathRemoveFileSpec(StringBuffer& path)
     return true;
 }
 
+bool PathHasDotSegment(std::u16string_view path) noexcept { return HasDotSegment(path, RootLength(path)); }
+
+char16_t PathJoinSeparator(std::u16string_view directory) noexcept
+{
+    return !directory.empty() && IsSeparator(directory.back()) ? char16_t(0) : SeparatorOf(directory);
+}
+
 StringBuffer PathCombine(std::u16string_view directory, std::u16string_view file)
 {
     // Nearly always a plain name under the page's folder: joined as it is.
     if (!file.empty() && !directory.empty() && PathIsRelative(file) && !HasDotSegment(file, 0)
         && !HasDotSegment(directory, RootLength(directory))) {
-        const bool separated = IsSeparator(directory.back());
+        const char16_t separator = PathJoinSeparator(directory);
         StringBuffer joined(static_cast<uint32_t>(directory.size() + file.size() + 1));
         joined.Append(directory.data(), static_cast<uint32_t>(directory.size()));
-        if (!separated)
-            joined.AppendChar(SeparatorOf(directory));
+        if (separator != 0)
+            joined.AppendChar(separator);
         joined.Append(file.data(), static_cast<uint32_t>(file.size()));
         return joined;
     }

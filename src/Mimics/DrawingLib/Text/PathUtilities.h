@@ -19,5 +19,12 @@ bool PathRemoveFileSpec(StringBuffer& path);
 // without drive takes the drive of directory); "." and ".." components are
 // resolved, never above the root.
 StringBuffer PathCombine(std::u16string_view directory, std::u16string_view file);
+// Whether a segment after the root is "." or "..": PathCombine joins a
+// relative file without one to a non-empty directory without one as they
+// are, with PathJoinSeparator(directory) between them.
+bool PathHasDotSegment(std::u16string_view path) noexcept;
+// The separator PathCombine puts between directory and a relative file: the
+// one directory uses, or none (0) when directory ends in a separator.
+char16_t PathJoinSeparator(std::u16string_view directory) noexcept;
 
 } // namespace Drawing

@@ -13,6 +13,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/PDTraits.h"
+#include "Mimics/DrawingLib/Properties/PathPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/TypedValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValueCollectionPropertyDescriptor.h"
@@ -105,6 +106,12 @@ TypedValuePropertyDescriptorBase<ColorPDTraits>* AsColorPD(ValuePropertyDescript
     return dynamic_cast<TypedValuePropertyDescriptorBase<ColorPDTraits>*>(pd);
 }
 
+bool IsStaticPathPD(ValuePropertyDescriptor* pd)
+{
+    const std::type_info& pdClass = typeid(*pd);
+    return pdClass == typeid(PathPropertyDescriptor) || pdClass == typeid(StaticValuePropertyDescriptor<PathPDTraits>);
+}
+
 // A colour text's slot among the recent ones, from its length and three
 // units: the names and "#AARRGGBB" values of a page seldom share one.
 std::size_t RecentColorSlot(TextRange text)
@@ -160,18 +167,38 @@ StringBuffer XmlProjectReader::ResolvePath(TextRange text)
         _pageFolder = _filePath;
         // A page path without folder leaves the value relative as it is.
         PathRemoveFileSpec(_pageFolder);
+        _pageFolderIsPlain = !_pageFolder.IsEmpty() && !PathHasDotSegment(_pageFolder.View());
+        _pageFolderSeparator = PathJoinSeparator(_pageFolder.View());
         _pageFolderKnown = true;
     }
-    return PathCombine(_pageFolder.View(), text.View());
+    // Nearly always a plain name under a plain folder: PathCombine would
+    // only join them.
+    if (!_pageFolderIsPlain || text.IsEmpty() || PathHasDotSegment(text.View()))
+        return PathCombine(_pageFolder.View(), text.View());
+    const std::u16string_view folder = _pageFolder.View();
+    const auto length = static_cast<uint32_t>(folder.size() + (_pageFolderSeparator != 0 ? 1 : 0) + text.Length());
+    StringBuffer joined;
+    char16_t* out = std::copy(folder.begin(), folder.end(), joined.GetBuffer(length));
+    if (_pageFolderSeparator != 0)
+        *out++ = _pageFolderSeparator;
+    std::copy(text.begin, text.end, out);
+    joined.ReleaseBuffer(static_cast<int32_t>(length));
+    return joined;
 }
 
 XmlProjectReader::DataKind XmlProjectReader::KindOf(const char16_t* dataType)
 {
-    const auto bits = reinterpret_cast<uintptr_t>(dataType);
-    KnownDataType& slot = _dataTypes[((bits >> 1) ^ (bits >> 5)) % kDataTypeSlots];
-    if (slot.name != dataType)
-        slot = {dataType, ClassifyDataType(dataType)};
-    return slot.kind;
+    // Fibonacci hashing: the texts' addresses differ in middle bits alike.
+    static_assert(kDataTypeSets == 64);
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(dataType));
+    KnownDataType* const set = &_dataTypes[(bits * 0x9E3779B97F4A7C15u >> 58) * 2];
+    if (set[0].name == dataType)
+        return set[0].kind;
+    if (set[1].name == dataType)
+        return set[1].kind;
+    set[1] = set[0];
+    set[0] = {dataType, ClassifyDataType(dataType)};
+    return set[0].kind;
 }
 
 XmlProjectReader::DataKind XmlProjectReader::ClassifyDataType(const char16_t* dataType)
@@ -200,21 +227,39 @@ const Font* XmlProjectReader::KnownFont(TextRange text) const
 Color XmlProjectReader::ColorFromPageFileText(TextRange text)
 {
     const std::size_t length = text.Length();
-    std::size_t& recent = _recentColors[RecentColorSlot(text) & (kRecentColorSlots - 1)];
-    if (recent < _knownColors.size()) {
-        const KnownColor& known = _knownColors[recent];
-        if (known.isKnown && known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
-            return known.color;
+    RecentColor* const recent = &_recentColors[(RecentColorSlot(text) & (kRecentColorSets - 1)) * 2];
+    if (length != 0) {
+        for (std::size_t way = 0; way < 2; ++way) {
+            if (recent[way].length == length && SameUnits(recent[way].text, text.begin, length))
+                return recent[way].color;
+        }
     }
+    return RememberedColor(recent, text);
+}
+
+Color XmlProjectReader::RememberedColor(RecentColor* recent, TextRange text)
+{
+    const Color color = KnownColorFromPageFileText(text);
+    const std::size_t length = text.Length();
+    if (length != 0 && length <= kRecentColorUnits) {
+        recent[1] = recent[0];
+        recent[0].length = static_cast<uint16_t>(length);
+        recent[0].color = color;
+        std::copy(text.begin, text.end, recent[0].text);
+    }
+    return color;
+}
+
+Color XmlProjectReader::KnownColorFromPageFileText(TextRange text)
+{
+    const std::size_t length = text.Length();
     const std::size_t hash = TextHash(text.View());
     std::size_t mask = _knownColors.size() - 1;
     std::size_t slot = hash & mask;
     for (; !_knownColors.empty() && _knownColors[slot].isKnown; slot = (slot + 1) & mask) {
         const KnownColor& known = _knownColors[slot];
-        if (known.text.size() == length && SameUnits(known.text.data(), text.begin, length)) {
-            recent = slot;
+        if (known.text.size() == length && SameUnits(known.text.data(), text.begin, length))
             return known.color;
-        }
     }
     const Color color = Color::FromPageFileText(text.View());
     if ((_knownColorCount + 1) * 2 > _knownColors.size()) {
@@ -233,7 +278,6 @@ Color XmlProjectReader::ColorFromPageFileText(TextRange text)
         while (_knownColors[slot].isKnown)
             slot = (slot + 1) & mask;
     }
-    recent = slot;
     KnownColor& known = _knownColors[slot];
     known.isKnown = true;
     known.text.assign(text.begin, text.end);
@@ -270,6 +314,13 @@ bool XmlProjectReader::SetValueFromTextByKind(Object* object, ValuePropertyDescr
         return XmlObjectReader::SetValueFromText(object, pd, text);
     if (kind == DataKind::Path) {
         const StringBuffer path = ResolvePath(text);
+        // These classes only parse by copying the text, and store: the
+        // resolved path is stored as it is.
+        if (IsStaticPathPD(pd)) {
+            static_cast<StaticValuePropertyDescriptor<PathPDTraits>*>(pd)
+                ->StaticValuePropertyDescriptorBase<PathPDTraits>::SetValue(object, path);
+            return true;
+        }
         const auto [begin, end] = path.GetRange();
         return XmlObjectReader::SetValueFromText(object, pd, {begin, end});
     }

@@ -53,8 +53,7 @@ private:
     // What a value of a data type needs besides its own parser.
     enum class DataKind : uint8_t { Other, Path, Color, FillPattern, Font };
     // Data type names are static texts: a page sets a dozen types again and
-    // again, in turn, so their kinds are kept by their addresses, one slot
-    // per address's bits.
+    // again, in turn, so their kinds are kept by their addresses.
     DataKind KindOf(const char16_t* dataType);
     DataKind ClassifyDataType(const char16_t* dataType);
     // SetValueFromText for everything but the fast paths.
@@ -62,6 +61,12 @@ private:
     // Color::FromPageFileText, kept per text: a colour text names the same
     // colour for the whole process once it has been read.
     Color ColorFromPageFileText(TextRange text);
+    // The same through _knownColors alone.
+    Color KnownColorFromPageFileText(TextRange text);
+    struct RecentColor;
+    // Through _knownColors, entered first of the two recent ones at recent;
+    // out of line, so that a recent text is answered without a call.
+    [[gnu::noinline]] Color RememberedColor(RecentColor* recent, TextRange text);
     // A font read before under the same text, or null: a page names a few
     // fonts again and again.
     const Font* KnownFont(TextRange text) const;
@@ -69,13 +74,19 @@ private:
     StringBuffer _filePath;
     StringBuffer _pageFolder;
     bool _pageFolderKnown = false;
+    // Whether _pageFolder is non-empty without "." or ".." segments, and the
+    // separator a relative path joins it with (0: none).
+    bool _pageFolderIsPlain = false;
+    char16_t _pageFolderSeparator = 0;
     Object* _root;
     struct KnownDataType {
         const char16_t* name = nullptr;
         DataKind kind = DataKind::Other;
     };
-    static constexpr std::size_t kDataTypeSlots = 16;
-    KnownDataType _dataTypes[kDataTypeSlots];
+    // Two to a hash of the address, the later first: a page's dozen or so
+    // types seldom meet three in one set.
+    static constexpr std::size_t kDataTypeSets = 64;
+    KnownDataType _dataTypes[kDataTypeSets * 2];
     // By the whole text, none dropped: a file holds only so many texts.
     // Open addressing, at most half full.
     struct KnownColor {
@@ -85,10 +96,19 @@ private:
     };
     std::vector<KnownColor> _knownColors;
     std::size_t _knownColorCount = 0;
-    // Indexes into _knownColors of recent texts by a cheap hash of a few
-    // units: most colour values are found there without hashing them all.
-    static constexpr std::size_t kRecentColorSlots = 64;
-    std::array<std::size_t, kRecentColorSlots> _recentColors{};
+    // Recent texts by a cheap hash of a few units, two to a hash, the later
+    // first, each with its colour in one cache line: most colour values are
+    // found there without hashing them all or touching _knownColors. Longer
+    // texts are not kept here.
+    static constexpr std::size_t kRecentColorSets = 64;
+    static constexpr std::size_t kRecentColorUnits = 30;
+    struct alignas(64) RecentColor {
+        // 0: the slot is empty.
+        uint16_t length = 0;
+        Color color;
+        char16_t text[kRecentColorUnits];
+    };
+    std::array<RecentColor, kRecentColorSets * 2> _recentColors;
     // The last few fonts read, the oldest replaced.
     struct KnownFontText {
         std::u16string text;
