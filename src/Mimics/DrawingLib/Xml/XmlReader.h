@@ -122,6 +122,30 @@ protected:
         return ReadPlainValue(_readPtr + length, value);
     }
 
+    // ReadStartTag's answer, read faster, when the start tag here has the
+    // name pattern gives: '<' and the name, padded as MakeExpectedPattern
+    // pads; length counts the '<' and the name. Otherwise false, having
+    // consumed nothing.
+    [[gnu::always_inline]] bool ReadStartTagNamed(const char16_t* pattern, std::size_t length, TextRange& name)
+    {
+        const char16_t* p = _readPtr;
+        std::size_t left = length;
+        for (; left > 4; left -= 4, p += 4, pattern += 4) {
+            if (LoadFourUnits(p) != LoadFourUnits(pattern))
+                return false;
+        }
+        if (((LoadFourUnits(p) ^ LoadFourUnits(pattern)) & FirstLanesMask(left)) != 0)
+            return false;
+        const char16_t* const nameEnd = _readPtr + length;
+        // Only the whole name: a longer one is another.
+        if (IsXmlNameChar(*nameEnd))
+            return false;
+        name = {_readPtr + 1, nameEnd};
+        MoveOnLine(nameEnd);
+        SkipBlankBeforeAttribute();
+        return true;
+    }
+
     // Counts one level of element nesting while alive.
     class DepthGuard {
     public:
