@@ -154,7 +154,7 @@ private:
     // one name, or classes in turn. Each name read remembers the name read
     // after it, so that the next start tag is nearly always told by one
     // comparison, with FindType's answer for it.
-    static constexpr std::size_t kGuessPatternUnits = 28;
+    static constexpr std::size_t kGuessPatternUnits = 32;
     struct ElementGuess {
         const TypeDescriptor* type = nullptr;
         // Those of the class the last object of this name had: nearly
