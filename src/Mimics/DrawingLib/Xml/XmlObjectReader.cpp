@@ -541,8 +541,8 @@ void XmlObjectReader::PlaceWarningsSince(std::size_t first)
     }
 }
 
-inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOrder(const ClassAttributes& attributes,
-                                                                                    std::size_t& next, TextRange& value)
+inline const XmlObjectReader::ClassAttributes::Expected*
+XmlObjectReader::ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next, TextRange& value)
 {
     // The next in the order, or the one after it when an element leaves
     // one out.
@@ -552,7 +552,7 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
         const ClassAttributes::Expected& expected = order[i];
         if (ReadExpectedAttribute(expected.pattern, expected.patternLength, value)) {
             next = i + 1;
-            return expected.known;
+            return &expected;
         }
         if (i != next)
             break;
@@ -579,7 +579,9 @@ void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::siz
     order.reserve(order.size() + 1);
     const auto patternOffset = static_cast<uint32_t>(attributes.patterns.size());
     attributes.patterns += MakeExpectedPattern(known->name);
-    order.insert(order.begin() + at, {known, nullptr, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
+    order.insert(
+        order.begin() + at,
+        {known, known->pd, known->valuePD, nullptr, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
     // The block may have moved.
     for (ClassAttributes::Expected& entry : order)
         entry.pattern = attributes.patterns.data() + entry.patternOffset;
@@ -591,8 +593,14 @@ bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, ClassAttr
     std::size_t next = 0;
     for (;;) {
         TextRange value;
-        const KnownAttribute* known = ReadAttributeInOrder(attributes, next, value);
-        if (known == nullptr) {
+        const KnownAttribute* known = nullptr;
+        PropertyDescriptor* pd = nullptr;
+        ValuePropertyDescriptor* valuePD = nullptr;
+        if (const ClassAttributes::Expected* expected = ReadAttributeInOrder(attributes, next, value)) {
+            known = expected->known;
+            pd = expected->pd;
+            valuePD = expected->valuePD;
+        } else {
             TextRange name;
             bool isDecoded = false;
             if (!ReadAttribute(name, value, _decodedValue, isDecoded))
@@ -606,9 +614,14 @@ bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, ClassAttr
                 return false;
             }
             NoteAttributeInOrder(attributes, next, known);
+            pd = known->pd;
+            valuePD = known->valuePD;
         }
         try {
-            ApplyKnown(object, *known, value);
+            if (valuePD != nullptr)
+                ApplyValue(object, pd, valuePD, value);
+            else
+                KeepText(object, {known->name.data(), known->name.data() + known->name.size()}, value);
         } catch (...) {
             // A format error further on comes first, as it would have.
             TextRange name;

@@ -205,9 +205,12 @@ private:
         std::vector<const KnownAttribute*> byName;
         // An attribute of the order: pattern, its name and =" padded for
         // ReadExpectedAttribute, lies in patterns, one block per class so
-        // that trying them touches little memory.
+        // that trying them touches little memory; the descriptors are
+        // known's, here where the order is read.
         struct Expected {
             const KnownAttribute* known;
+            PropertyDescriptor* pd;
+            ValuePropertyDescriptor* valuePD;
             const char16_t* pattern;
             uint32_t patternOffset;
             uint32_t patternLength;
@@ -231,10 +234,11 @@ private:
     static const KnownAttribute* FindKnownAttribute(const ClassAttributes& attributes, TextRange name) noexcept;
     static void AddKnownAttribute(ClassAttributes& attributes, TextRange name, PropertyDescriptor* pd,
                                   ValuePropertyDescriptor* valuePD);
-    // The known attribute read at the cursor when it is the one the order
-    // expects next (or the one after), next moved past it; otherwise null,
-    // nothing read.
-    const KnownAttribute* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next, TextRange& value);
+    // The attribute of the order read at the cursor when it is the one
+    // the order expects next (or the one after), next moved past it;
+    // otherwise null, nothing read.
+    const ClassAttributes::Expected* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next,
+                                                          TextRange& value);
     // Moves next past known, added to the order where it is missing.
     static void NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known);
     // The found types and the classes' answers: a reader takes those the
