@@ -13,7 +13,9 @@ namespace Drawing {
 
 namespace {
 
+#if !defined(__SSE2__)
 constexpr std::size_t kDecodeBlockBytes = 32;
+#endif
 
 bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
@@ -62,6 +64,21 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
             // size, checked and widened by loops the compiler turns into
             // vector code, then eight bytes at a time while no byte of the
             // eight has its high bit set.
+#if defined(__SSE2__)
+            // Two blocks of sixteen at a time: one test of their high bits,
+            // each widened by interleaving with zero bytes.
+            for (const __m128i zero = _mm_setzero_si128(); count - i >= 32; i += 32, out += 32) {
+                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+                const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
+                if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0)
+                    break;
+                auto* const to = reinterpret_cast<__m128i*>(out);
+                _mm_storeu_si128(to, _mm_unpacklo_epi8(low, zero));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(low, zero));
+                _mm_storeu_si128(to + 2, _mm_unpacklo_epi8(high, zero));
+                _mm_storeu_si128(to + 3, _mm_unpackhi_epi8(high, zero));
+            }
+#else
             while (count - i >= kDecodeBlockBytes) {
                 // Local copies: the compiler need not fear the two overlap.
                 uint8_t block[kDecodeBlockBytes];
@@ -80,6 +97,7 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
                 out += kDecodeBlockBytes;
                 i += kDecodeBlockBytes;
             }
+#endif
             constexpr uint64_t kHighBits = 0x8080808080808080u;
             while (count - i >= 8) {
                 uint64_t word;

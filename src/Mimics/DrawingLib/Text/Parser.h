@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Drawing {
 
 // Decodes a whole UTF-8 file into UTF-16 once and serves it as a cursor
@@ -67,8 +71,44 @@ protected:
     }
 
     // The terminator is followed by this many more U+0000 units, so that
-    // four units may be loaded at once from anywhere up to the terminator.
-    static constexpr std::size_t kReadAhead = 3;
+    // eight units may be loaded at once from anywhere up to the terminator.
+    static constexpr std::size_t kReadAhead = 7;
+
+    // Patterns for StartsWithPattern are padded with U+0000 to a multiple
+    // of this many units.
+    static constexpr std::size_t kPatternBlock = 8;
+
+    // Whether the text at p starts with the first length units (at least
+    // one) of pattern, which holds no U+0000 before them: a block that
+    // differs ends the comparison at the text's terminator at the latest,
+    // within the read-ahead.
+    static bool StartsWithPattern(const char16_t* p, const char16_t* pattern, std::size_t length) noexcept
+    {
+#if defined(__SSE2__)
+        for (; length > kPatternBlock; length -= kPatternBlock, p += kPatternBlock, pattern += kPatternBlock) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(LoadEightUnits(p), LoadEightUnits(pattern))) != 0xFFFF)
+                return false;
+        }
+        // Two mask bits per unit.
+        const unsigned wanted = (1u << (2 * length)) - 1;
+        const auto same
+            = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(LoadEightUnits(p), LoadEightUnits(pattern))));
+        return (same & wanted) == wanted;
+#else
+        for (; length > 4; length -= 4, p += 4, pattern += 4) {
+            if (LoadFourUnits(p) != LoadFourUnits(pattern))
+                return false;
+        }
+        return ((LoadFourUnits(p) ^ LoadFourUnits(pattern)) & FirstLanesMask(length)) == 0;
+#endif
+    }
+
+#if defined(__SSE2__)
+    static __m128i LoadEightUnits(const char16_t* p) noexcept
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+#endif
 
     // The lane of the first unit in memory order among the lanes of a word
     // from LoadFourUnits that have a bit set in marks; 0 where the machine's

@@ -122,12 +122,19 @@ ObjectRef<Object> XmlObjectReader::ReadObject(Object* existing)
 ObjectRef<Object> XmlObjectReader::ReadObjectElement(Object* existing, TextRange* elementName)
 {
     const DepthGuard depth(*this);
-    const TextRange name = ReadStartTag();
-    if (name.IsEmpty())
-        ThrowLineError();
+    TextRange name;
+    const TypeDescriptor* type = nullptr;
+    if (const ElementGuess* guess = ReadGuessedStartTag(name)) {
+        type = guess->type;
+    } else {
+        name = ReadStartTag();
+        if (name.IsEmpty())
+            ThrowLineError();
+        type = FindType(name);
+        NoteElementGuess(name, type);
+    }
     if (elementName != nullptr)
         *elementName = name;
-    const TypeDescriptor* type = FindType(name);
     ObjectRef<Object> object;
     if (existing != nullptr) {
         // A base type's name may fill an object that already exists.
@@ -296,16 +303,75 @@ inline XmlObjectReader::ClassAttributes& XmlObjectReader::AttributesOf(Object* o
         // The element's name tells the class of a page mixing classes
         // without a probe; an object of another class than that name's
         // last is looked up.
-        FoundType* const found = _lastFoundType;
-        if (found != nullptr && found->attributes != nullptr && found->attributes->objectClass == objectClass) {
-            attributes = _lastClass = found->attributes;
+        ElementGuess* const guess = _lastGuess;
+        if (guess != nullptr && guess->attributes != nullptr && guess->attributes->objectClass == objectClass) {
+            attributes = _lastClass = guess->attributes;
         } else {
             attributes = &ClassAttributesOf(object, objectClass);
-            if (found != nullptr)
-                found->attributes = attributes;
+            if (guess != nullptr)
+                guess->attributes = attributes;
         }
     }
     return StillClassAttributes(object, *attributes);
+}
+
+inline XmlObjectReader::ElementGuess* XmlObjectReader::ReadGuessedStartTag(TextRange& name)
+{
+    ElementGuess* const last = _lastGuess;
+    if (last == nullptr || _guessesGeneration != TypeDescriptor::GetRegistryGeneration())
+        return nullptr;
+    ElementGuess* const next = last->next;
+    if (next != nullptr && ReadStartTagNamed(next->pattern, next->length, name))
+        return _lastGuess = next;
+    if (next != last && ReadStartTagNamed(last->pattern, last->length, name)) {
+        last->next = last;
+        return last;
+    }
+    return nullptr;
+}
+
+void XmlObjectReader::NoteElementGuess(TextRange name, const TypeDescriptor* type)
+{
+    ElementGuess* previous = _lastGuess;
+    _lastGuess = nullptr;
+    const uint64_t generation = TypeDescriptor::GetRegistryGeneration();
+    if (!_elementGuesses) {
+        _elementGuesses = std::make_unique<ElementGuess[]>(kElementGuessSlots);
+        _guessesGeneration = generation;
+    } else if (_guessesGeneration != generation) {
+        // Answers of another registry.
+        std::fill_n(_elementGuesses.get(), kElementGuessSlots, ElementGuess{});
+        _elementGuessCount = 0;
+        _guessesGeneration = generation;
+        previous = nullptr;
+    }
+    const std::size_t length = name.Length();
+    if (type == nullptr || length + 1 > kGuessPatternUnits)
+        return;
+    // Open addressing, at most half full: no name a page reads again
+    // replaces another.
+    constexpr std::size_t kMask = kElementGuessSlots - 1;
+    std::size_t slot = (NameHash(name) >> 7) & kMask;
+    for (;; slot = (slot + 1) & kMask) {
+        ElementGuess& guess = _elementGuesses[slot];
+        if (guess.type == nullptr) {
+            if (_elementGuessCount * 2 >= kElementGuessSlots)
+                return;
+            ++_elementGuessCount;
+            guess.length = static_cast<uint32_t>(length + 1);
+            guess.pattern[0] = u'<';
+            std::copy(name.begin, name.end, guess.pattern + 1);
+            std::fill(guess.pattern + 1 + length, std::end(guess.pattern), u'\0');
+            break;
+        }
+        if (guess.length == length + 1 && SameUnits(guess.pattern + 1, name.begin, length))
+            break;
+    }
+    ElementGuess& guess = _elementGuesses[slot];
+    guess.type = type;
+    if (previous != nullptr)
+        previous->next = &guess;
+    _lastGuess = &guess;
 }
 
 XmlObjectReader::ClassAttributes& XmlObjectReader::ClassAttributesOf(Object* object, const std::type_info* objectClass)
@@ -475,8 +541,8 @@ void XmlObjectReader::PlaceWarningsSince(std::size_t first)
     }
 }
 
-inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOrder(const ClassAttributes& attributes,
-                                                                                    std::size_t& next, TextRange& value)
+inline const XmlObjectReader::ClassAttributes::Expected*
+XmlObjectReader::ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next, TextRange& value)
 {
     // The next in the order, or the one after it when an element leaves
     // one out.
@@ -486,7 +552,7 @@ inline const XmlObjectReader::KnownAttribute* XmlObjectReader::ReadAttributeInOr
         const ClassAttributes::Expected& expected = order[i];
         if (ReadExpectedAttribute(expected.pattern, expected.patternLength, value)) {
             next = i + 1;
-            return expected.known;
+            return &expected;
         }
         if (i != next)
             break;
@@ -513,7 +579,9 @@ void XmlObjectReader::NoteAttributeInOrder(ClassAttributes& attributes, std::siz
     order.reserve(order.size() + 1);
     const auto patternOffset = static_cast<uint32_t>(attributes.patterns.size());
     attributes.patterns += MakeExpectedPattern(known->name);
-    order.insert(order.begin() + at, {known, nullptr, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
+    order.insert(
+        order.begin() + at,
+        {known, known->pd, known->valuePD, nullptr, patternOffset, static_cast<uint32_t>(known->name.size() + 2)});
     // The block may have moved.
     for (ClassAttributes::Expected& entry : order)
         entry.pattern = attributes.patterns.data() + entry.patternOffset;
@@ -525,8 +593,14 @@ bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, ClassAttr
     std::size_t next = 0;
     for (;;) {
         TextRange value;
-        const KnownAttribute* known = ReadAttributeInOrder(attributes, next, value);
-        if (known == nullptr) {
+        const KnownAttribute* known = nullptr;
+        PropertyDescriptor* pd = nullptr;
+        ValuePropertyDescriptor* valuePD = nullptr;
+        if (const ClassAttributes::Expected* expected = ReadAttributeInOrder(attributes, next, value)) {
+            known = expected->known;
+            pd = expected->pd;
+            valuePD = expected->valuePD;
+        } else {
             TextRange name;
             bool isDecoded = false;
             if (!ReadAttribute(name, value, _decodedValue, isDecoded))
@@ -540,9 +614,14 @@ bool XmlObjectReader::ApplyKnownAttributesWhileReading(Object* object, ClassAttr
                 return false;
             }
             NoteAttributeInOrder(attributes, next, known);
+            pd = known->pd;
+            valuePD = known->valuePD;
         }
         try {
-            ApplyKnown(object, *known, value);
+            if (valuePD != nullptr)
+                ApplyValue(object, pd, valuePD, value);
+            else
+                KeepText(object, {known->name.data(), known->name.data() + known->name.size()}, value);
         } catch (...) {
             // A format error further on comes first, as it would have.
             TextRange name;

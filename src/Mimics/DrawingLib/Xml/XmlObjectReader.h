@@ -141,9 +141,6 @@ private:
     struct FoundType {
         std::u16string name;
         const TypeDescriptor* type = nullptr;
-        // Those of the class the last object of this name had: nearly
-        // always the class of the next one too.
-        ClassAttributes* attributes = nullptr;
     };
     uint64_t _foundTypesGeneration = 0;
     // Siblings mostly share one element name.
@@ -152,6 +149,33 @@ private:
     // their length and a few units: a page mixing classes finds most of
     // them there without hashing the whole name.
     static constexpr std::size_t kRecentTypeSlots = 32;
+
+    // The elements of a page follow each other in a few patterns: a run of
+    // one name, or classes in turn. Each name read remembers the name read
+    // after it, so that the next start tag is nearly always told by one
+    // comparison, with FindType's answer for it.
+    static constexpr std::size_t kGuessPatternUnits = 32;
+    struct ElementGuess {
+        const TypeDescriptor* type = nullptr;
+        // Those of the class the last object of this name had: nearly
+        // always the class of the next one too.
+        ClassAttributes* attributes = nullptr;
+        ElementGuess* next = nullptr;
+        // '<' and the name, padded for ReadStartTagNamed.
+        uint32_t length = 0;
+        char16_t pattern[kGuessPatternUnits];
+    };
+    static constexpr std::size_t kElementGuessSlots = 64;
+    // The guess answering the start tag here, read; otherwise null,
+    // nothing read.
+    ElementGuess* ReadGuessedStartTag(TextRange& name);
+    // Notes FindType's answer for the element name just read.
+    void NoteElementGuess(TextRange name, const TypeDescriptor* type);
+    std::unique_ptr<ElementGuess[]> _elementGuesses;
+    // The element read last, when guessed.
+    ElementGuess* _lastGuess = nullptr;
+    std::size_t _elementGuessCount = 0;
+    uint64_t _guessesGeneration = 0;
 
     // A page sets the same few properties on many objects of a few
     // classes: the answer for a class and attribute name is kept when it
@@ -181,9 +205,12 @@ private:
         std::vector<const KnownAttribute*> byName;
         // An attribute of the order: pattern, its name and =" padded for
         // ReadExpectedAttribute, lies in patterns, one block per class so
-        // that trying them touches little memory.
+        // that trying them touches little memory; the descriptors are
+        // known's, here where the order is read.
         struct Expected {
             const KnownAttribute* known;
+            PropertyDescriptor* pd;
+            ValuePropertyDescriptor* valuePD;
             const char16_t* pattern;
             uint32_t patternOffset;
             uint32_t patternLength;
@@ -207,10 +234,11 @@ private:
     static const KnownAttribute* FindKnownAttribute(const ClassAttributes& attributes, TextRange name) noexcept;
     static void AddKnownAttribute(ClassAttributes& attributes, TextRange name, PropertyDescriptor* pd,
                                   ValuePropertyDescriptor* valuePD);
-    // The known attribute read at the cursor when it is the one the order
-    // expects next (or the one after), next moved past it; otherwise null,
-    // nothing read.
-    const KnownAttribute* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next, TextRange& value);
+    // The attribute of the order read at the cursor when it is the one
+    // the order expects next (or the one after), next moved past it;
+    // otherwise null, nothing read.
+    const ClassAttributes::Expected* ReadAttributeInOrder(const ClassAttributes& attributes, std::size_t& next,
+                                                          TextRange& value);
     // Moves next past known, added to the order where it is missing.
     static void NoteAttributeInOrder(ClassAttributes& attributes, std::size_t& next, const KnownAttribute* known);
     // The found types and the classes' answers: a reader takes those the

@@ -99,7 +99,7 @@ protected:
     {
         std::u16string pattern(name);
         pattern += u"=\"";
-        pattern.resize((pattern.size() + 3) / 4 * 4, u'\0');
+        pattern.resize((pattern.size() + kPatternBlock - 1) / kPatternBlock * kPatternBlock, u'\0');
         return pattern;
     }
     // ReadAttribute's fast path for an attribute the caller expects by
@@ -109,17 +109,27 @@ protected:
     // MakeExpectedPattern; length is the name's length plus 2.
     [[gnu::always_inline]] bool ReadExpectedAttribute(const char16_t* pattern, std::size_t length, TextRange& value)
     {
-        // A word that differs stops the comparison at the text's terminator
-        // at the latest, within the read-ahead.
-        const char16_t* p = _readPtr;
-        std::size_t left = length;
-        for (; left > 4; left -= 4, p += 4, pattern += 4) {
-            if (LoadFourUnits(p) != LoadFourUnits(pattern))
-                return false;
-        }
-        if (((LoadFourUnits(p) ^ LoadFourUnits(pattern)) & FirstLanesMask(left)) != 0)
+        if (!StartsWithPattern(_readPtr, pattern, length))
             return false;
         return ReadPlainValue(_readPtr + length, value);
+    }
+
+    // ReadStartTag's answer, read faster, when the start tag here has the
+    // name pattern gives: '<' and the name, padded as MakeExpectedPattern
+    // pads; length counts the '<' and the name. Otherwise false, having
+    // consumed nothing.
+    [[gnu::always_inline]] bool ReadStartTagNamed(const char16_t* pattern, std::size_t length, TextRange& name)
+    {
+        if (!StartsWithPattern(_readPtr, pattern, length))
+            return false;
+        const char16_t* const nameEnd = _readPtr + length;
+        // Only the whole name: a longer one is another.
+        if (IsXmlNameChar(*nameEnd))
+            return false;
+        name = {_readPtr + 1, nameEnd};
+        MoveOnLine(nameEnd);
+        SkipBlankBeforeAttribute();
+        return true;
     }
 
     // Counts one level of element nesting while alive.
@@ -153,12 +163,26 @@ private:
         SkipBlankBeforeAttribute();
         return true;
     }
-    // Past the units of an attribute value that end no plain run: four at
-    // a time while all four lie at or above '(' (every stop lies below),
-    // then unit by unit from the first that does not.
+    // Past the units of an attribute value that end no plain run: a block
+    // at a time while all its units lie at or above '(' (every stop lies
+    // below), then unit by unit from the first that does not.
     static const char16_t* SkipPlainAttributeUnits(const char16_t* p) noexcept
     {
         static_assert(kAttributeValueStopBits >> u'(' == 0);
+#if defined(__SSE2__)
+        for (const __m128i stops = _mm_set1_epi16(u'(');; p += 8) {
+            // Compared as signed: a unit from 0x8000 on counts as below and
+            // goes to the unit by unit test.
+            const auto below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi16(LoadEightUnits(p), stops)));
+            if (below != 0) {
+                p += std::countr_zero(below) / 2;
+                // Nearly always the closing quote.
+                if (*p == u'"')
+                    return p;
+                break;
+            }
+        }
+#else
         for (;;) {
             // Bit 15 of each lane tells whether its low 15 bits reach '(':
             // a unit from 0x8000 on may go to the unit by unit test.
@@ -173,6 +197,7 @@ private:
             }
             p += 4;
         }
+#endif
         while (*p >= 64 || ((kAttributeValueStopBits >> *p) & 1) == 0)
             ++p;
         return p;
