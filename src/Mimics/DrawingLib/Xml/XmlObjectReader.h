@@ -134,6 +134,8 @@ private:
     // The property elements up to the object's end tag.
     void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);
+    // head and tail into pattern, padded for the pattern comparisons.
+    static void SetPattern(std::u16string& pattern, std::u16string_view head, std::u16string_view tail);
 
     // The element names found, each looked up in the registry once: a page
     // mixes a few classes. Open addressing by the name's hash, at most half
@@ -258,6 +260,12 @@ private:
     std::vector<AttributeRange> _attributeRanges;
     std::u16string _decodedTexts;
     StringBuffer _decodedValue;
+    // The names of the value list's entry read last, and their patterns:
+    // '<' and the element name, the attribute name and =".
+    std::u16string _entryElementName;
+    std::u16string _entryAttributeName;
+    std::u16string _entryTagPattern;
+    std::u16string _entryAttributePattern;
 };
 
 } // namespace Drawing
