@@ -160,7 +160,7 @@ void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elemen
     OnBeginObject(object.Get());
     // Unless the type or a shared element needs the attribute list, the
     // attributes are applied as they are read.
-    if (!object->TakesAttributeList() && !MayTakeSharedObject(elementName)) {
+    if (!object->TakesAttributeList() && !MayTakeSharedObjectNamed(elementName)) {
         ReadAndApplyAttributes(object.Get(), isNew);
         object->SetReadingQuietly(false);
         if (ReadEndOfStartTag() || ReadEndTag(elementName)) {
@@ -330,6 +330,16 @@ inline XmlObjectReader::ElementGuess* XmlObjectReader::ReadGuessedStartTag(TextR
     return nullptr;
 }
 
+inline bool XmlObjectReader::MayTakeSharedObjectNamed(TextRange elementName)
+{
+    ElementGuess* const guess = _lastGuess;
+    if (guess == nullptr)
+        return MayTakeSharedObject(elementName);
+    if (guess->mayTakeShared < 0)
+        guess->mayTakeShared = MayTakeSharedObject(elementName) ? 1 : 0;
+    return guess->mayTakeShared != 0;
+}
+
 void XmlObjectReader::NoteElementGuess(TextRange name, const TypeDescriptor* type)
 {
     ElementGuess* previous = _lastGuess;
@@ -358,6 +368,7 @@ void XmlObjectReader::NoteElementGuess(TextRange name, const TypeDescriptor* typ
             if (_elementGuessCount * 2 >= kElementGuessSlots)
                 return;
             ++_elementGuessCount;
+            guess.mayTakeShared = -1;
             guess.length = static_cast<uint32_t>(length + 1);
             guess.pattern[0] = u'<';
             std::copy(name.begin, name.end, guess.pattern + 1);

@@ -83,7 +83,8 @@ protected:
     // replaces object by a shared one and skips the element's content.
     virtual bool TakeSharedObject(TextRange elementName, const AttributeList& attributes, ObjectRef<Object>& object);
     // Whether TakeSharedObject may answer true for elements of that name;
-    // only those are given their attribute list.
+    // only those are given their attribute list. Asked once per name a
+    // reader reads: the answer must depend on the name alone.
     virtual bool MayTakeSharedObject(TextRange elementName);
 
 private:
@@ -163,6 +164,8 @@ private:
         // always the class of the next one too.
         ClassAttributes* attributes = nullptr;
         ElementGuess* next = nullptr;
+        // MayTakeSharedObject's answer for the name; -1 until asked.
+        int32_t mayTakeShared = -1;
         // '<' and the name, padded for ReadStartTagNamed.
         uint32_t length = 0;
         char16_t pattern[kGuessPatternUnits];
@@ -171,6 +174,8 @@ private:
     // The guess answering the start tag here, read; otherwise null,
     // nothing read.
     ElementGuess* ReadGuessedStartTag(TextRange& name);
+    // MayTakeSharedObject for the element being read.
+    bool MayTakeSharedObjectNamed(TextRange elementName);
     // Notes FindType's answer for the element name just read.
     void NoteElementGuess(TextRange name, const TypeDescriptor* type);
     std::unique_ptr<ElementGuess[]> _elementGuesses;
