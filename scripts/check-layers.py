@@ -14,7 +14,9 @@ Rules:
   - a file in a table folder may include its own folder and, transitively,
     the folders its row builds on;
   - a folder whose "Outside headers" cell says "standard C++ only" includes
-    nothing from outside the project but the C++ standard library;
+    nothing from outside the project but the C++ standard library and the
+    compiler's SSE2 intrinsics (<emmintrin.h>, which x86-64 always has; its
+    users keep a portable path beside it);
   - tests/<folder> follows the row of <folder> (tests/ioserver-sim that of
     tools/ioserver-sim) unless tests/<folder> has a row of its own; tests may
     also include anything under tests/ and GoogleTest;
@@ -63,6 +65,9 @@ sstream stack stacktrace stdexcept stdfloat stop_token streambuf string
 string_view syncstream system_error thread tuple type_traits typeindex
 typeinfo unordered_map unordered_set utility valarray variant vector version
 """.split())
+
+# What a standard-only folder may include besides the standard library.
+INTRINSICS_HEADERS = {"emmintrin.h"}
 
 # Folders counted whole by the cycle rule: the engine's subfolders include
 # each other by design.
@@ -311,7 +316,7 @@ def check(root):
                                     f"which {row.folder} does not build on")
                 continue
             if row.standard_only:
-                standard = not quoted and name in STANDARD_HEADERS
+                standard = not quoted and (name in STANDARD_HEADERS or name in INTRINSICS_HEADERS)
                 framework = is_test and not quoted and name.startswith(TEST_FRAMEWORK_PREFIXES)
                 if not (standard or framework):
                     problems.append(f"{relative}:{number}: {shown} is not standard C++; "

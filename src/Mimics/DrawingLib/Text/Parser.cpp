@@ -65,18 +65,25 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
             // vector code, then eight bytes at a time while no byte of the
             // eight has its high bit set.
 #if defined(__SSE2__)
-            // Two blocks of sixteen at a time: one test of their high bits,
+            // Four blocks of sixteen at a time: one test of their high bits,
             // each widened by interleaving with zero bytes.
-            for (const __m128i zero = _mm_setzero_si128(); count - i >= 32; i += 32, out += 32) {
-                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-                const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
-                if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0)
+            for (const __m128i zero = _mm_setzero_si128(); count - i >= 64; i += 64, out += 64) {
+                const auto* const from = reinterpret_cast<const __m128i*>(bytes + i);
+                const __m128i block0 = _mm_loadu_si128(from);
+                const __m128i block1 = _mm_loadu_si128(from + 1);
+                const __m128i block2 = _mm_loadu_si128(from + 2);
+                const __m128i block3 = _mm_loadu_si128(from + 3);
+                if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(block0, block1), _mm_or_si128(block2, block3))) != 0)
                     break;
                 auto* const to = reinterpret_cast<__m128i*>(out);
-                _mm_storeu_si128(to, _mm_unpacklo_epi8(low, zero));
-                _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(low, zero));
-                _mm_storeu_si128(to + 2, _mm_unpacklo_epi8(high, zero));
-                _mm_storeu_si128(to + 3, _mm_unpackhi_epi8(high, zero));
+                _mm_storeu_si128(to, _mm_unpacklo_epi8(block0, zero));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(block0, zero));
+                _mm_storeu_si128(to + 2, _mm_unpacklo_epi8(block1, zero));
+                _mm_storeu_si128(to + 3, _mm_unpackhi_epi8(block1, zero));
+                _mm_storeu_si128(to + 4, _mm_unpacklo_epi8(block2, zero));
+                _mm_storeu_si128(to + 5, _mm_unpackhi_epi8(block2, zero));
+                _mm_storeu_si128(to + 6, _mm_unpacklo_epi8(block3, zero));
+                _mm_storeu_si128(to + 7, _mm_unpackhi_epi8(block3, zero));
             }
 #else
             while (count - i >= kDecodeBlockBytes) {

@@ -160,7 +160,7 @@ void XmlObjectReader::ReadObjectBody(ObjectRef<Object>& object, TextRange elemen
     OnBeginObject(object.Get());
     // Unless the type or a shared element needs the attribute list, the
     // attributes are applied as they are read.
-    if (!object->TakesAttributeList() && !MayTakeSharedObject(elementName)) {
+    if (!object->TakesAttributeList() && !MayTakeSharedObjectNamed(elementName)) {
         ReadAndApplyAttributes(object.Get(), isNew);
         object->SetReadingQuietly(false);
         if (ReadEndOfStartTag() || ReadEndTag(elementName)) {
@@ -330,6 +330,16 @@ inline XmlObjectReader::ElementGuess* XmlObjectReader::ReadGuessedStartTag(TextR
     return nullptr;
 }
 
+inline bool XmlObjectReader::MayTakeSharedObjectNamed(TextRange elementName)
+{
+    ElementGuess* const guess = _lastGuess;
+    if (guess == nullptr)
+        return MayTakeSharedObject(elementName);
+    if (guess->mayTakeShared < 0)
+        guess->mayTakeShared = MayTakeSharedObject(elementName) ? 1 : 0;
+    return guess->mayTakeShared != 0;
+}
+
 void XmlObjectReader::NoteElementGuess(TextRange name, const TypeDescriptor* type)
 {
     ElementGuess* previous = _lastGuess;
@@ -358,6 +368,7 @@ void XmlObjectReader::NoteElementGuess(TextRange name, const TypeDescriptor* typ
             if (_elementGuessCount * 2 >= kElementGuessSlots)
                 return;
             ++_elementGuessCount;
+            guess.mayTakeShared = -1;
             guess.length = static_cast<uint32_t>(length + 1);
             guess.pattern[0] = u'<';
             std::copy(name.begin, name.end, guess.pattern + 1);
@@ -790,13 +801,37 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
         if (ReadEndOfStartTag())
             return;
         const std::u16string_view entryAttributeName(valuesPD->GetEntryXmlAttributeName());
+        const std::u16string_view entryElementName(valuesPD->GetEntryXmlElementName());
+        // Entries are written alike, one attribute each: their start tag and
+        // attribute are tried as patterns first.
+        const bool byPattern = !entryElementName.empty() && !entryAttributeName.empty();
+        if (entryElementName != _entryElementName || entryAttributeName != _entryAttributeName) {
+            _entryElementName = entryElementName;
+            _entryAttributeName = entryAttributeName;
+            SetPattern(_entryTagPattern, u"<", entryElementName);
+            SetPattern(_entryAttributePattern, entryAttributeName, u"=\"");
+        }
+        const std::size_t tagLength = 1 + entryElementName.size();
+        const std::size_t attributeLength = entryAttributeName.size() + 2;
         while (!ReadEndTag(propertyName)) {
-            if (ReadStartTag(valuesPD->GetEntryXmlElementName()).IsEmpty())
+            TextRange entryName;
+            if (!(byPattern && ReadStartTagNamed(_entryTagPattern.data(), tagLength, entryName))
+                && ReadStartTag(entryElementName.data()).IsEmpty())
                 ThrowLineError();
             // The entry's attributes as ranges, not copied into a list.
             _attributeRanges.clear();
             _decodedTexts.clear();
-            ReadAttributeRanges();
+            TextRange value;
+            if (byPattern && ReadExpectedAttribute(_entryAttributePattern.data(), attributeLength, value)) {
+                AttributeRange& range = _attributeRanges.emplace_back();
+                range.name = {value.begin - attributeLength, value.begin - 2};
+                range.value = value;
+                // Nearly always the only one.
+                if (IsXmlNameStartChar(*_readPtr))
+                    ReadAttributeRanges();
+            } else {
+                ReadAttributeRanges();
+            }
             PinDecodedValues();
             // A collection that is not written is read and dropped.
             if (valuesPD->IsSerializable()) {
@@ -818,6 +853,13 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
         ThrowLineError();
     DRAWING_ASSERT_TEXT("Not implemented.");
     ThrowLineError();
+}
+
+void XmlObjectReader::SetPattern(std::u16string& pattern, std::u16string_view head, std::u16string_view tail)
+{
+    pattern.assign(head);
+    pattern += tail;
+    pattern.resize((pattern.size() + kPatternBlock - 1) / kPatternBlock * kPatternBlock, u'\0');
 }
 
 void XmlObjectReader::OnBeginObject(Object*) {}

@@ -83,7 +83,8 @@ protected:
     // replaces object by a shared one and skips the element's content.
     virtual bool TakeSharedObject(TextRange elementName, const AttributeList& attributes, ObjectRef<Object>& object);
     // Whether TakeSharedObject may answer true for elements of that name;
-    // only those are given their attribute list.
+    // only those are given their attribute list. Asked once per name a
+    // reader reads: the answer must depend on the name alone.
     virtual bool MayTakeSharedObject(TextRange elementName);
 
 private:
@@ -134,6 +135,8 @@ private:
     // The property elements up to the object's end tag.
     void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);
+    // head and tail into pattern, padded for the pattern comparisons.
+    static void SetPattern(std::u16string& pattern, std::u16string_view head, std::u16string_view tail);
 
     // The element names found, each looked up in the registry once: a page
     // mixes a few classes. Open addressing by the name's hash, at most half
@@ -161,6 +164,8 @@ private:
         // always the class of the next one too.
         ClassAttributes* attributes = nullptr;
         ElementGuess* next = nullptr;
+        // MayTakeSharedObject's answer for the name; -1 until asked.
+        int32_t mayTakeShared = -1;
         // '<' and the name, padded for ReadStartTagNamed.
         uint32_t length = 0;
         char16_t pattern[kGuessPatternUnits];
@@ -169,6 +174,8 @@ private:
     // The guess answering the start tag here, read; otherwise null,
     // nothing read.
     ElementGuess* ReadGuessedStartTag(TextRange& name);
+    // MayTakeSharedObject for the element being read.
+    bool MayTakeSharedObjectNamed(TextRange elementName);
     // Notes FindType's answer for the element name just read.
     void NoteElementGuess(TextRange name, const TypeDescriptor* type);
     std::unique_ptr<ElementGuess[]> _elementGuesses;
@@ -258,6 +265,12 @@ private:
     std::vector<AttributeRange> _attributeRanges;
     std::u16string _decodedTexts;
     StringBuffer _decodedValue;
+    // The names of the value list's entry read last, and their patterns:
+    // '<' and the element name, the attribute name and =".
+    std::u16string _entryElementName;
+    std::u16string _entryAttributeName;
+    std::u16string _entryTagPattern;
+    std::u16string _entryAttributePattern;
 };
 
 } // namespace Drawing
