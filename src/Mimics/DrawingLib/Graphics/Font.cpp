@@ -71,7 +71,8 @@ bool Font::TryParse(const char16_t* begin, const char16_t* end, Font& result)
     Font font;
     font._name.Assign(begin, nameEnd);
     const char16_t* p = ParseTextFloat(nameEnd + 1, end, font._size);
-    if (p == nullptr)
+    // A font of no size could never be written back.
+    if (p == nullptr || !(font._size > 0))
         return false;
     bool* const flags[] = {&font._bold, &font._italic, &font._underline};
     const char16_t letters[] = {u'B', u'I', u'U'};

@@ -295,6 +295,9 @@ TEST(FontTextTest, ReadsSemicolonsOrHyphens)
         {u"Arial;;B;N;U", false, {}},
         {u"Arial;12,0;B;N;U", false, {}},
         {u"Arial;12.0;B;N;UU", false, {}},
+        {u"Arial;.0;B;N;N", false, {}},
+        {u"Arial;0;N;N;N", false, {}},
+        {u"Arial;-12.0;N;N;N", false, {}},
     };
     TestSupport::ForEachTextFormLocale([&] {
         for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
@@ -152,6 +153,28 @@ TEST_F(ProjectPageFileTest, LightingNamesOnAnObjectWithoutLightingAreAWarning)
     plain.ReadObject(rectangle.Get());
     EXPECT_EQ(rectangle->GetLightingStyle(), LightingStyle::None);
     EXPECT_EQ(plain.GetWarnings().size(), 1u);
+}
+
+TEST_F(ProjectPageFileTest, AFontOfNoSizeIsAWarningAndTheElementKeepsItsFont)
+{
+    // It could never be written back: taken, it failed the page's next write.
+    TestSupport::RecordingFatalReporter assertions;
+    const std::string page = kDeclaration
+        + "<ProjectRootElement Width=\"640\">\r\n"
+          "\t<Children>\r\n"
+          "\t\t<TextBox Font=\"Arial;.0;B;N;N\"/>\r\n"
+          "\t</Children>\r\n"
+          "</ProjectRootElement>\r\n";
+    auto root = MakeObject<ProjectRootElement>();
+    XmlProjectReader reader(Bytes(page), StringBuffer(kPagePath), root.Get());
+    reader.ReadProject(StringBuffer(kPagePath));
+    EXPECT_EQ(reader.GetWarnings().size(), 1u);
+    ASSERT_EQ(root->GetChildren().size(), 1u);
+    auto* box = dynamic_cast<TextBox*>(root->GetChildren()[0].Get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetFont(), Font::GetDefaultControlFont());
+    EXPECT_NE(WriteDocument(root.Get()).find("<TextBox Font=\"Segoe UI;18.0;B;N;N\"/>"), std::string::npos);
+    EXPECT_TRUE(assertions.Reports().empty());
 }
 
 struct BadPageCase {
