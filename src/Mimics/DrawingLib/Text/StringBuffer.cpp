@@ -94,8 +94,7 @@ void StringBuffer::CopyHeapText()
     const char16_t* const source = HeapText();
     const uint32_t length = HeapLength();
     // The copied bytes still point at the source's array: start inline.
-    _units[0] = 0;
-    _units[15] = 2 * kInline;
+    SetEmptyInline();
     if (length <= kInline) {
         CopyUnits(_units, source, length);
         SetLength(length);
@@ -347,15 +346,6 @@ void StringBuffer::SetLength(uint32_t length) noexcept
     // At 15 characters the free-count unit itself is the terminator.
     _units[15] = static_cast<char16_t>(2 * (kInline - length));
     _units[length] = 0;
-}
-
-void StringBuffer::FreeHeap() noexcept
-{
-    if (IsHeap()) {
-        delete[] HeapText();
-        _units[0] = 0;
-        _units[15] = 2 * kInline;
-    }
 }
 
 void StringBuffer::SetHeap(char16_t* text, uint32_t length, uint32_t capacity) noexcept

@@ -19,11 +19,7 @@ public:
     static constexpr uint32_t kInlineCapacity = 15;
     static constexpr uint32_t kMaxCapacity = 1073741822u; // 2^30 - 2
 
-    StringBuffer() noexcept
-    {
-        _units[0] = 0;
-        _units[15] = 2 * kInlineCapacity;
-    }
+    StringBuffer() noexcept { SetEmptyInline(); }
     explicit StringBuffer(uint32_t capacity);
     StringBuffer(const char16_t* text, uint32_t count);
     StringBuffer(const char16_t* begin, const char16_t* end);
@@ -41,14 +37,9 @@ public:
     StringBuffer(StringBuffer&& other) noexcept
     {
         std::memcpy(_units, other._units, sizeof _units);
-        other._units[0] = 0;
-        other._units[15] = 2 * kInlineCapacity;
+        other.SetEmptyInline();
     }
-    ~StringBuffer()
-    {
-        if (IsHeap())
-            delete[] HeapText();
-    }
+    ~StringBuffer() { FreeHeap(); }
 
     StringBuffer& operator=(const StringBuffer& other)
     {
@@ -58,19 +49,16 @@ public:
             CopyFrom(other);
             return *this;
         }
-        if (IsHeap())
-            delete[] HeapText();
+        FreeHeap();
         std::memcpy(_units, other._units, sizeof _units);
         return *this;
     }
     StringBuffer& operator=(StringBuffer&& other) noexcept
     {
         if (this != &other) {
-            if (IsHeap())
-                delete[] HeapText();
+            FreeHeap();
             std::memcpy(_units, other._units, sizeof _units);
-            other._units[0] = 0;
-            other._units[15] = 2 * kInlineCapacity;
+            other.SetEmptyInline();
         }
         return *this;
     }
@@ -164,7 +152,19 @@ private:
     void SetLength(uint32_t length) noexcept;
     char16_t* Data() noexcept { return const_cast<char16_t*>(c_str()); }
     bool IsHeap() const noexcept { return (_units[15] & kHeapMark) != 0; }
-    void FreeHeap() noexcept;
+    // Empty, inline, whatever the units held.
+    void SetEmptyInline() noexcept
+    {
+        _units[0] = 0;
+        _units[15] = 2 * kInlineCapacity;
+    }
+    void FreeHeap() noexcept
+    {
+        if (IsHeap()) {
+            delete[] HeapText();
+            SetEmptyInline();
+        }
+    }
     // Switches to (or stays in) heap mode on a new array, freeing no array.
     void SetHeap(char16_t* text, uint32_t length, uint32_t capacity) noexcept;
     char16_t* HeapText() const noexcept;
