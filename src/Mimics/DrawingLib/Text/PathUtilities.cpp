@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Text/PathUtilities.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,18 +143,24 @@ char16_t PathJoinSeparator(std::u16string_view directory) noexcept
     return !directory.empty() && IsSeparator(directory.back()) ? char16_t(0) : SeparatorOf(directory);
 }
 
+StringBuffer PathJoin(std::u16string_view directory, char16_t separator, std::u16string_view file)
+{
+    const auto length = static_cast<uint32_t>(directory.size() + (separator != 0 ? 1 : 0) + file.size());
+    StringBuffer joined;
+    char16_t* out = std::copy(directory.begin(), directory.end(), joined.GetBuffer(length));
+    if (separator != 0)
+        *out++ = separator;
+    std::copy(file.begin(), file.end(), out);
+    joined.ReleaseBuffer(static_cast<int32_t>(length));
+    return joined;
+}
+
 StringBuffer PathCombine(std::u16string_view directory, std::u16string_view file)
 {
     // Nearly always a plain name under the page's folder: joined as it is.
     if (!file.empty() && !directory.empty() && PathIsRelative(file) && !HasDotSegment(file, 0)
         && !HasDotSegment(directory, RootLength(directory))) {
-        const char16_t separator = PathJoinSeparator(directory);
-        StringBuffer joined(static_cast<uint32_t>(directory.size() + file.size() + 1));
-        joined.Append(directory.data(), static_cast<uint32_t>(directory.size()));
-        if (separator != 0)
-            joined.AppendChar(separator);
-        joined.Append(file.data(), static_cast<uint32_t>(file.size()));
-        return joined;
+        return PathJoin(directory, PathJoinSeparator(directory), file);
     }
     std::u16string combined;
     if (file.empty()) {

@@ -26,5 +26,8 @@ bool PathHasDotSegment(std::u16string_view path) noexcept;
 // The separator PathCombine puts between directory and a relative file: the
 // one directory uses, or none (0) when directory ends in a separator.
 char16_t PathJoinSeparator(std::u16string_view directory) noexcept;
+// directory, separator (none when 0) and file one after the other, as
+// PathCombine joins them; file is not empty.
+StringBuffer PathJoin(std::u16string_view directory, char16_t separator, std::u16string_view file);
 
 } // namespace Drawing

@@ -175,15 +175,7 @@ StringBuffer XmlProjectReader::ResolvePath(TextRange text)
     // only join them.
     if (!_pageFolderIsPlain || text.IsEmpty() || PathHasDotSegment(text.View()))
         return PathCombine(_pageFolder.View(), text.View());
-    const std::u16string_view folder = _pageFolder.View();
-    const auto length = static_cast<uint32_t>(folder.size() + (_pageFolderSeparator != 0 ? 1 : 0) + text.Length());
-    StringBuffer joined;
-    char16_t* out = std::copy(folder.begin(), folder.end(), joined.GetBuffer(length));
-    if (_pageFolderSeparator != 0)
-        *out++ = _pageFolderSeparator;
-    std::copy(text.begin, text.end, out);
-    joined.ReleaseBuffer(static_cast<int32_t>(length));
-    return joined;
+    return PathJoin(_pageFolder.View(), _pageFolderSeparator, text.View());
 }
 
 XmlProjectReader::DataKind XmlProjectReader::KindOf(const char16_t* dataType)
