@@ -808,8 +808,8 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
         if (entryElementName != _entryElementName || entryAttributeName != _entryAttributeName) {
             _entryElementName = entryElementName;
             _entryAttributeName = entryAttributeName;
-            SetPattern(_entryTagPattern, u"<", entryElementName);
-            SetPattern(_entryAttributePattern, entryAttributeName, u"=\"");
+            _entryTagPattern = MakeStartTagPattern(entryElementName);
+            _entryAttributePattern = MakeExpectedPattern(entryAttributeName);
         }
         const std::size_t tagLength = 1 + entryElementName.size();
         const std::size_t attributeLength = entryAttributeName.size() + 2;
@@ -853,13 +853,6 @@ void XmlObjectReader::ReadChildElement(Object* object, TextRange propertyName)
         ThrowLineError();
     DRAWING_ASSERT_TEXT("Not implemented.");
     ThrowLineError();
-}
-
-void XmlObjectReader::SetPattern(std::u16string& pattern, std::u16string_view head, std::u16string_view tail)
-{
-    pattern.assign(head);
-    pattern += tail;
-    pattern.resize((pattern.size() + kPatternBlock - 1) / kPatternBlock * kPatternBlock, u'\0');
 }
 
 void XmlObjectReader::OnBeginObject(Object*) {}

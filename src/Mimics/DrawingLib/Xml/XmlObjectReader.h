@@ -135,8 +135,6 @@ private:
     // The property elements up to the object's end tag.
     void ReadChildElements(Object* object, TextRange elementName);
     void ReadChildElement(Object* object, TextRange propertyName);
-    // head and tail into pattern, padded for the pattern comparisons.
-    static void SetPattern(std::u16string& pattern, std::u16string_view head, std::u16string_view tail);
 
     // The element names found, each looked up in the registry once: a page
     // mixes a few classes. Open addressing by the name's hash, at most half

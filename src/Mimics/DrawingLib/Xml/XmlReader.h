@@ -94,14 +94,18 @@ protected:
         isDecoded = false;
         return true;
     }
-    // What ReadExpectedAttribute compares: name, =" and the padding.
-    static std::u16string MakeExpectedPattern(std::u16string_view name)
+    // head and tail, padded for the pattern comparisons.
+    static std::u16string MakePattern(std::u16string_view head, std::u16string_view tail)
     {
-        std::u16string pattern(name);
-        pattern += u"=\"";
+        std::u16string pattern(head);
+        pattern += tail;
         pattern.resize((pattern.size() + kPatternBlock - 1) / kPatternBlock * kPatternBlock, u'\0');
         return pattern;
     }
+    // What ReadExpectedAttribute compares: name, =" and the padding.
+    static std::u16string MakeExpectedPattern(std::u16string_view name) { return MakePattern(name, u"=\""); }
+    // What ReadStartTagNamed compares: '<', name and the padding.
+    static std::u16string MakeStartTagPattern(std::u16string_view name) { return MakePattern(u"<", name); }
     // ReadAttribute's fast path for an attribute the caller expects by
     // name, as the elements of a page repeat theirs: true with the value
     // when the attribute here has that name and the fast path's form;
@@ -115,7 +119,7 @@ protected:
     }
 
     // ReadStartTag's answer, read faster, when the start tag here has the
-    // name pattern gives: '<' and the name, padded as MakeExpectedPattern
+    // name pattern gives: '<' and the name, padded as MakeStartTagPattern
     // pads; length counts the '<' and the name. Otherwise false, having
     // consumed nothing.
     [[gnu::always_inline]] bool ReadStartTagNamed(const char16_t* pattern, std::size_t length, TextRange& name)
