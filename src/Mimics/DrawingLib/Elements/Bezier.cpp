@@ -3,9 +3,11 @@
 #include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace Drawing {
 
@@ -99,14 +101,30 @@ std::vector<Vector> Bezier::ExpandControlPoints(Rect* box) const
 void Bezier::InsertPoint(uint32_t index, const Vector& point)
 {
     DRAWING_CHECK_OR_RETURN(index <= _points.size());
+    // Outside any tree and unwatched, as while its page is read, a curve has
+    // no one to tell and nothing to redraw. Not for derived types, which may
+    // do more (told by the type information's address: a false no only takes
+    // the long way).
+    if (GetContainer() == nullptr && !EventBus::MayHaveHandlers(this) && &typeid(*this) == &typeid(Bezier)) {
+        StorePoint(index, point);
+        return;
+    }
     const PropertyChange change = PropertyChange::ValueChange(&PointsPD);
     RaisePropertyChangingEvent(change);
+    StorePoint(index, point);
+    RaisePropertyChangedEvent(change);
+    Invalidate();
+}
+
+void Bezier::StorePoint(uint32_t index, const Vector& point)
+{
     // A curve has a few points: room for them at once, not by doubling.
     if (_points.capacity() == 0)
         _points.reserve(kFirstBezierPointRoom);
-    _points.insert(_points.begin() + index, point);
-    RaisePropertyChangedEvent(change);
-    Invalidate();
+    if (index == _points.size())
+        _points.push_back(point);
+    else
+        _points.insert(_points.begin() + index, point);
 }
 
 bool Bezier::HasDrawablePoints() const

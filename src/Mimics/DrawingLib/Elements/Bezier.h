@@ -74,6 +74,8 @@ public:
     void SetFillPatternColor(Color color);
 
 private:
+    void StorePoint(uint32_t index, const Vector& point);
+
     // The descriptors' defaults, stored as constants when an element is
     // built.
     static constexpr bool kClosedOutlineDefault = false;

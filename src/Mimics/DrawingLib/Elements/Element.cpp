@@ -690,11 +690,7 @@ void Element::RaisePropertyChangedEvent(const PropertyChange& change)
     BindableObject::RaisePropertyChangedEvent(change);
 }
 
-void Element::NoteDrawBoundsChanged()
-{
-    if (_container != nullptr)
-        _container->GetContainerElement().OnChildDrawBoundsChanged(this);
-}
+void Element::NoteDrawBoundsChangedInContainer() { _container->GetContainerElement().OnChildDrawBoundsChanged(this); }
 
 void Element::StartPasswordCountdown(int32_t seconds)
 {

@@ -218,8 +218,13 @@ protected:
     // after the change, Element the element after it.
     void OnPropertyChanging(PropertyDescriptor* pd, InvalidationMode mode) override;
     void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode) override;
-    // What the element draws may have moved with no property event.
-    void NoteDrawBoundsChanged();
+    // What the element draws may have moved with no property event. Inline:
+    // an element outside any container, as while it is read, needs no call.
+    void NoteDrawBoundsChanged()
+    {
+        if (_container != nullptr)
+            NoteDrawBoundsChangedInContainer();
+    }
     // The ARGB of a colour in the context's table and the selected theme.
     static uint32_t LookUpArgb(const DrawContext& context, Color color, bool dimmed);
     // The flash colour replaces a colour of this area while in use.
@@ -228,6 +233,8 @@ protected:
 private:
     friend class ChildBoundsIndex;
     friend class ContainerElement;
+
+    void NoteDrawBoundsChangedInContainer();
 
     // The descriptors' defaults, known where an element is built, so that
     // building one stores constants instead of reading the descriptors.

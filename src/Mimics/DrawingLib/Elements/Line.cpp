@@ -155,20 +155,25 @@ bool Line::ReadsQuietly() const { return GetType() == &StaticType; }
 
 void Line::SetPoints(float x0, float y0, float x1, float y1)
 {
+    if (x0 == _x0 && y0 == _y0 && x1 == _x1 && y1 == _y1)
+        return;
+    if (!IsReadingQuietly()) {
+        SetPointsNotified(x0, y0, x1, y1);
+        return;
+    }
+    _x0 = x0;
+    _y0 = y0;
+    _x1 = x1;
+    _y1 = y1;
+    NoteDrawBoundsChanged();
+}
+
+void Line::SetPointsNotified(float x0, float y0, float x1, float y1)
+{
     const bool x0Changed = !(x0 == _x0);
     const bool y0Changed = !(y0 == _y0);
     const bool x1Changed = !(x1 == _x1);
     const bool y1Changed = !(y1 == _y1);
-    if (!x0Changed && !y0Changed && !x1Changed && !y1Changed)
-        return;
-    if (IsReadingQuietly()) {
-        _x0 = x0;
-        _y0 = y0;
-        _x1 = x1;
-        _y1 = y1;
-        NoteDrawBoundsChanged();
-        return;
-    }
     Invalidate();
     if (x0Changed)
         RaisePropertyChangingEvent(PropertyChange::ValueChange(&X0PD));

@@ -95,6 +95,10 @@ public:
     void SetP1CapSize(float size);
 
 private:
+    // Out of line, so that points stored while the line is read run only a
+    // few instructions of code.
+    [[gnu::noinline]] void SetPointsNotified(float x0, float y0, float x1, float y1);
+
     // The descriptors' defaults, stored as constants when an element is
     // built.
     static constexpr Color kColorDefault = Color::Foreground;

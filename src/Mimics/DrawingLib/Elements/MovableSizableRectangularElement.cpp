@@ -34,6 +34,27 @@ Rect MovableSizableRectangularElement::GetRect() const { return {_x, _y, GetWidt
 
 void MovableSizableRectangularElement::OnPositionSample() {}
 
+namespace {
+
+// The axes of a pair of position updates still open after changed ones, and
+// whether the change completes a move. Bindings write X and Y one after the
+// other, and write only what changed: the second axis completes a move, and
+// an axis changing again before the other one did means the move before was
+// along it alone (sampled here, yet possibly the first half of the next pair).
+inline uint8_t UnsampledAxesAfter(uint8_t unsampled, uint8_t changed, uint8_t bothAxes, bool& sample)
+{
+    sample = true;
+    if (changed == bothAxes)
+        return 0;
+    if (unsampled == 0) {
+        sample = false;
+        return changed;
+    }
+    return (unsampled & changed) != 0 ? changed : 0;
+}
+
+} // namespace
+
 void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify)
 {
     if (x == _x && y == _y)
@@ -44,15 +65,24 @@ void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify
         NoteDrawBoundsChanged();
         return;
     }
-    const bool xChanges = x != _x;
-    const bool yChanges = y != _y;
-    if (IsReadingQuietly()) {
-        _x = x;
-        _y = y;
-        NoteDrawBoundsChanged();
-        CountPositionChange(xChanges, yChanges);
+    if (!IsReadingQuietly()) {
+        SetPositionNotified(x, y);
         return;
     }
+    // The pair is counted as ever; an element being read is in no container,
+    // where a sample does nothing, so none is taken.
+    const uint8_t changed = static_cast<uint8_t>((x != _x ? kAxisX : 0) | (y != _y ? kAxisY : 0));
+    _x = x;
+    _y = y;
+    NoteDrawBoundsChanged();
+    bool sample = false;
+    _unsampledAxes = UnsampledAxesAfter(_unsampledAxes, changed, kAxisX | kAxisY, sample);
+}
+
+void MovableSizableRectangularElement::SetPositionNotified(float x, float y)
+{
+    const bool xChanges = x != _x;
+    const bool yChanges = y != _y;
     const PropertyChange xChange = PropertyChange::ValueChange(&XPD);
     const PropertyChange yChange = PropertyChange::ValueChange(&YPD);
     Invalidate();
@@ -74,23 +104,11 @@ void MovableSizableRectangularElement::SetPosition(float x, float y, bool notify
 
 void MovableSizableRectangularElement::CountPositionChange(bool xChanged, bool yChanged)
 {
-    // Bindings write X and Y one after the other, and write only what
-    // changed: the second axis completes a move, and an axis changing again
-    // before the other one did means the move before was along it alone.
     const uint8_t changed = static_cast<uint8_t>((xChanged ? kAxisX : 0) | (yChanged ? kAxisY : 0));
-    if (changed == (kAxisX | kAxisY)) {
-        _unsampledAxes = 0;
+    bool sample = false;
+    _unsampledAxes = UnsampledAxesAfter(_unsampledAxes, changed, kAxisX | kAxisY, sample);
+    if (sample)
         OnPositionSample();
-    } else if (_unsampledAxes == 0) {
-        _unsampledAxes = changed;
-    } else if ((_unsampledAxes & changed) != 0) {
-        // Sampled here, yet possibly the first half of the next pair.
-        OnPositionSample();
-        _unsampledAxes = changed;
-    } else {
-        _unsampledAxes = 0;
-        OnPositionSample();
-    }
 }
 
 void MovableSizableRectangularElement::SetBounds(const Rect& bounds, bool notify)

@@ -47,6 +47,9 @@ private:
     static constexpr uint8_t kAxisX = 1;
     static constexpr uint8_t kAxisY = 2;
 
+    // Out of line, so that a position stored while the element is read runs
+    // only a few instructions of code.
+    [[gnu::noinline]] void SetPositionNotified(float x, float y);
     void CountPositionChange(bool xChanged, bool yChanged);
 
     float _x;

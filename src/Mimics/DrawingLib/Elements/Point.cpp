@@ -34,6 +34,9 @@ const TypeDescriptor* Point::GetType() const { return &StaticType; }
 
 bool Point::TakesAttributeList() const { return false; }
 
+// Not for derived types, which may do more.
+bool Point::ReadsQuietly() const { return GetType() == &StaticType; }
+
 StringBuffer Point::GetDisplayName() const
 {
     return StringBuffer::MakeFormatted(u"X:%g Y:%g", static_cast<double>(_x), static_cast<double>(_y));
@@ -45,6 +48,17 @@ void Point::SetCoord(float x, float y)
 {
     if (x == _x && y == _y)
         return;
+    // Read quietly, a point has no owner yet and nothing listens to it.
+    if (IsReadingQuietly()) {
+        _x = x;
+        _y = y;
+        return;
+    }
+    SetCoordNotified(x, y);
+}
+
+void Point::SetCoordNotified(float x, float y)
+{
     if (_owner != nullptr)
         _owner->Invalidate();
     if (!(x == _x)) {

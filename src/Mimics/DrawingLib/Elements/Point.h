@@ -24,6 +24,7 @@ public:
 
     const TypeDescriptor* GetType() const override;
     bool TakesAttributeList() const override;
+    bool ReadsQuietly() const override;
     // "X:%g Y:%g".
     StringBuffer GetDisplayName() const override;
 
@@ -43,6 +44,9 @@ public:
     PolyLine* GetOwner() const noexcept { return _owner; }
 
 private:
+    // Out of line, so that a point being read runs only a few instructions.
+    [[gnu::noinline]] void SetCoordNotified(float x, float y);
+
     float _x;
     float _y;
     PolyLine* _owner;

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Elements/ShapeColors.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 #include <cmath>
@@ -123,8 +124,8 @@ void PolyLine::InsertPointItem(Object* object, uint32_t index, Object* child)
     auto* polyLine = static_cast<PolyLine*>(object);
     DRAWING_CHECK_OR_RETURN(index <= polyLine->_points.size());
     // Nearly always a point itself: told without the general cast.
-    auto* point = child != nullptr && typeid(*child) == typeid(Point) ? static_cast<Point*>(child)
-                                                                      : dynamic_cast<Point*>(child);
+    auto* point = child != nullptr && &typeid(*child) == &typeid(Point) ? static_cast<Point*>(child)
+                                                                        : dynamic_cast<Point*>(child);
     if (point == nullptr)
         throw ContentError(u"Only points belong to a polyline's points.");
     polyLine->InsertPoint(index, point);
@@ -144,6 +145,16 @@ void PolyLine::RemovePointItem(Object* object, uint32_t index)
 void PolyLine::InsertPoint(uint32_t index, Point* point)
 {
     DRAWING_CHECK_OR_RETURN(point != nullptr);
+    // Outside any tree and unwatched, as while its page is read, a polyline
+    // has no one to tell and nothing to redraw: a point with coordinates is
+    // only stored. Not for derived types, which may do more (told by the
+    // type information's address: a false no only takes the long way).
+    if (point->HasCoordinates() && GetContainer() == nullptr && !EventBus::MayHaveHandlers(this)
+        && &typeid(*this) == &typeid(PolyLine)) {
+        point->AttachToOwner(this);
+        StorePoint(index, point);
+        return;
+    }
     RaisePropertyChangingEvent({&PointsPD, PropertyChange::kItemInserted, static_cast<int32_t>(index)});
     const std::size_t n = _points.size();
     // Without two neighbours there is nothing to place a point by: it stays
@@ -171,12 +182,20 @@ void PolyLine::InsertPoint(uint32_t index, Point* point)
         }
     }
     point->AttachToOwner(this);
+    StorePoint(index, point);
+    RaisePropertyChangedEvent({&PointsPD, PropertyChange::kItemInserted, static_cast<int32_t>(index)});
+    Invalidate();
+}
+
+void PolyLine::StorePoint(uint32_t index, Point* point)
+{
     // A polyline has a few points: room for them at once, not by doubling.
     if (_points.capacity() == 0)
         _points.reserve(kFirstPolyLinePointRoom);
-    _points.insert(_points.begin() + index, ObjectRef<Point>(point));
-    RaisePropertyChangedEvent({&PointsPD, PropertyChange::kItemInserted, static_cast<int32_t>(index)});
-    Invalidate();
+    if (index == _points.size())
+        _points.emplace_back(point);
+    else
+        _points.insert(_points.begin() + index, ObjectRef<Point>(point));
 }
 
 void PolyLine::RemovePointAt(uint32_t index)

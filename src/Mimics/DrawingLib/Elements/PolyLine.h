@@ -91,6 +91,8 @@ public:
     void SetEndCapSize(float size);
 
 private:
+    void StorePoint(uint32_t index, Point* point);
+
     // The descriptors' defaults, stored as constants when an element is
     // built.
     static constexpr float kBeginCapSizeDefault = 10.0f;

@@ -55,12 +55,17 @@ void SizableRectangularElement::SetSize(float width, float height, bool notify)
 {
     if (width == _width && height == _height)
         return;
-    if (!notify || IsReadingQuietly()) {
-        _width = width;
-        _height = height;
-        NoteDrawBoundsChanged();
+    if (notify && !IsReadingQuietly()) {
+        SetSizeNotified(width, height);
         return;
     }
+    _width = width;
+    _height = height;
+    NoteDrawBoundsChanged();
+}
+
+void SizableRectangularElement::SetSizeNotified(float width, float height)
+{
     const bool widthChanges = width != _width;
     const bool heightChanges = height != _height;
     const PropertyChange widthChange = PropertyChange::ValueChange(&WidthPD);

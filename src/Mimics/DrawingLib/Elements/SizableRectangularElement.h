@@ -39,6 +39,10 @@ private:
     static constexpr float kWidthDefault = 100.0f;
     static constexpr float kHeightDefault = 100.0f;
 
+    // Out of line, so that a size stored without notifications runs only a
+    // few instructions of code.
+    [[gnu::noinline]] void SetSizeNotified(float width, float height);
+
     float _width;
     float _height;
 };

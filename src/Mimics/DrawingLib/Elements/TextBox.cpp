@@ -215,7 +215,11 @@ const TypeDescriptor TextBox::StaticType(u"TextBox", nullptr, &Rectangle::Static
 Object* TextBox::Create() { return CreateObject<TextBox>(); }
 
 TextBox::TextBox()
-    : _phrase(kDefaultText, static_cast<uint32_t>(std::size(kDefaultText) - 1))
+    // Copied from one made once: a short text copies without a call.
+    : _phrase([]() -> const StringBuffer& {
+        static const StringBuffer text(kDefaultText, static_cast<uint32_t>(std::size(kDefaultText) - 1));
+        return text;
+    }())
     // The default text's key, worked out once.
     , _phraseHash([] {
         static const uint32_t hash = HashTranslatablePhrase(kDefaultText).hash;

@@ -126,13 +126,18 @@ const MissingPDList* Object::GetMissingPDs() const { return HasMissingPDs() ? &_
 
 void Object::AddMissingPD(std::unique_ptr<MissingValuePropertyDescriptor> pd)
 {
+    // Nearly every kept attribute is added while its object is read, when
+    // nothing can hear of it.
+    const bool heard = EventBus::MayHaveHandlers(this);
     MissingValuePropertyDescriptor* raw = pd.get();
-    RaisePDInsertingEvent(raw);
+    if (heard)
+        RaisePDInsertingEvent(raw);
     std::unique_ptr<MissingValuePropertyDescriptor>* last = &_missingPDs._first;
     while (*last)
         last = &(*last)->_nextKept;
     *last = std::move(pd);
-    RaisePDInsertedEvent(raw);
+    if (heard)
+        RaisePDInsertedEvent(raw);
 }
 
 std::unique_ptr<MissingValuePropertyDescriptor> Object::RemoveMissingPD(MissingValuePropertyDescriptor* pd)

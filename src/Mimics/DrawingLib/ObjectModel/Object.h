@@ -78,6 +78,8 @@ public:
     virtual const TypeDescriptor* GetType() const;
     virtual StringBuffer GetDisplayName() const;
 
+    // An override does nothing more for a kept unknown attribute: one added
+    // to an object without handlers raises neither (see AddMissingPD).
     virtual void RaisePDInsertingEvent(PropertyDescriptor* pd);
     virtual void RaisePDInsertedEvent(PropertyDescriptor* pd);
     virtual void RaisePDRemovingEvent(PropertyDescriptor* pd);

@@ -154,9 +154,9 @@ TEST(QuietAttributeReadingTest, OnlyTypesWhoseNotificationsOnlyRedrawReadQuietly
         bool quiet;
     };
     const Case cases[] = {
-        {u"Rectangle", true}, {u"Ellipse", true},  {u"Line", true},   {u"Polyline", true}, {u"Bezier", true},
-        {u"Button", true},    {u"FillBar", true},  {u"Panel", true},  {u"CheckBox", true}, {u"Slider", true},
-        {u"Bitmap", true},    {u"TextBox", false}, {u"Point", false}, {u"Frame", false},
+        {u"Rectangle", true}, {u"Ellipse", true},  {u"Line", true},  {u"Polyline", true}, {u"Bezier", true},
+        {u"Button", true},    {u"FillBar", true},  {u"Panel", true}, {u"CheckBox", true}, {u"Slider", true},
+        {u"Bitmap", true},    {u"TextBox", false}, {u"Point", true}, {u"Frame", false},
     };
     for (const Case& c : cases) {
         const std::u16string_view name(c.typeName);
