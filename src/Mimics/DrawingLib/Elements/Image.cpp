@@ -190,9 +190,11 @@ void Image::StoreFilePath(const StringBuffer& stored)
     if (stored == _filePath)
         return;
     if (IsReadingQuietly()) {
+        // Nothing is told of the load: it waits until the picture is
+        // first drawn or asked for.
         Unload();
         _filePath = stored;
-        Load();
+        _loadPending = true;
         return;
     }
     OnPropertyChanging(&FilePathPD, InvalidationMode::None);
@@ -207,6 +209,7 @@ void Image::StoreFilePath(const StringBuffer& stored)
 
 void Image::Load()
 {
+    _loadPending = false;
     _image = nullptr;
     _loadedPath.Clear();
     _errorLayout = nullptr;
@@ -282,6 +285,7 @@ void Image::Draw(IRenderer& renderer, const DrawContext& context)
     const auto corners = rect.GetCorners();
     if (!renderer.IsInUpdateRegion(corners.data(), 4))
         return;
+    EnsureLoaded();
     if (!_image) {
         DrawLoadError(renderer, context);
         return;
