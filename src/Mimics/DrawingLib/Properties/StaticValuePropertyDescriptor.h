@@ -30,6 +30,8 @@ struct ValueAccessors {
     void (*set)(Object& owner, const Value& value);
     // get's value as a number, for enumerations only.
     int64_t (*number)(Object& owner) = nullptr;
+    // set from a number, for enumerations set through functions only.
+    void (*setNumber)(Object& owner, int64_t value) = nullptr;
 };
 
 // Shown in editors only while pd's text form equals text.
@@ -68,8 +70,12 @@ ValueAccessors<T> MemberAccessors()
     ValueAccessors<T> accessors{AccessorKind::MemberFunctions, get, [](Object& owner, const Value& value) {
                                     (static_cast<SetterClass&>(owner).*Setter)(value);
                                 }};
-    if constexpr (std::is_enum_v<Value>)
+    if constexpr (std::is_enum_v<Value>) {
         accessors.number = [](Object& owner) { return static_cast<int64_t>(get(owner)); };
+        accessors.setNumber = [](Object& owner, int64_t value) {
+            (static_cast<SetterClass&>(owner).*Setter)(static_cast<Value>(value));
+        };
+    }
     return accessors;
 }
 
@@ -86,8 +92,12 @@ ValueAccessors<T> FreeAccessors()
     ValueAccessors<T> accessors{AccessorKind::FreeFunctions, get, [](Object& owner, const Value& value) {
                                     Setter(AccessorDetail::CastOwner<SetterOwner>(owner), value);
                                 }};
-    if constexpr (std::is_enum_v<Value>)
+    if constexpr (std::is_enum_v<Value>) {
         accessors.number = [](Object& owner) { return static_cast<int64_t>(get(owner)); };
+        accessors.setNumber = [](Object& owner, int64_t value) {
+            Setter(AccessorDetail::CastOwner<SetterOwner>(owner), static_cast<Value>(value));
+        };
+    }
     return accessors;
 }
 
@@ -162,6 +172,19 @@ public:
     }
 
     void GetValueAsText(Object* object, StringBuffer& text) const override { T::Format(ValueOf(object), text); }
+
+    // An enumeration set through its functions is parsed and set by shared
+    // code, unless a derived class may set it its own way.
+    bool SetValueFromText(Object* object, const char16_t* begin, const char16_t* end) override
+    {
+        if constexpr (kIsEnumPDTraits<T>) {
+            if (_accessors.setNumber != nullptr
+                && (&typeid(*this) == &typeid(StaticValuePropertyDescriptor<T>)
+                    || &typeid(*this) == &typeid(StaticValuePropertyDescriptorBase)))
+                return SetEnumNumberFromText(*object, begin, end, T::NameIndex(), _accessors.setNumber);
+        }
+        return TypedValuePropertyDescriptor<T>::SetValueFromText(object, begin, end);
+    }
 
     // Getter/setter pairs compare and notify themselves; a field is stored
     // with both notifications on every write, even of the same value.
