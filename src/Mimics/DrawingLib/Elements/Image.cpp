@@ -176,16 +176,16 @@ StringBuffer Image::GetThemedPath(const StringBuffer& path, int32_t theme)
     return Joined({text.substr(0, extension), u"_", found->second.View(), text.substr(extension)});
 }
 
-void Image::SetFilePath(const StringBuffer& path)
+void Image::SetFilePath(StringBuffer path)
 {
     // Most paths carry no suffix: they are stored as given, not copied first.
-    if (const std::optional<StringBuffer> stripped = WithoutThemeSuffix(path))
-        StoreFilePath(*stripped);
+    if (std::optional<StringBuffer> stripped = WithoutThemeSuffix(path))
+        StoreFilePath(std::move(*stripped));
     else
-        StoreFilePath(path);
+        StoreFilePath(std::move(path));
 }
 
-void Image::StoreFilePath(const StringBuffer& stored)
+void Image::StoreFilePath(StringBuffer stored)
 {
     if (stored == _filePath)
         return;
@@ -193,14 +193,14 @@ void Image::StoreFilePath(const StringBuffer& stored)
         // Nothing is told of the load: it waits until the picture is
         // first drawn or asked for.
         Unload();
-        _filePath = stored;
+        _filePath = std::move(stored);
         _loadPending = true;
         return;
     }
     OnPropertyChanging(&FilePathPD, InvalidationMode::None);
     OnPropertyChanging(&LoadedPathPD, InvalidationMode::None);
     Unload();
-    _filePath = stored;
+    _filePath = std::move(stored);
     Load();
     OnPropertyChanged(&LoadedPathPD, InvalidationMode::None);
     OnPropertyChanged(&FilePathPD, InvalidationMode::None);

@@ -39,7 +39,7 @@ public:
     const StringBuffer& GetFilePath() const noexcept { return _filePath; }
     // Stored without a theme suffix; loads the picture, while being read
     // when it is first needed.
-    void SetFilePath(const StringBuffer& path);
+    void SetFilePath(StringBuffer path);
     const StringBuffer& GetLoadedPath() const
     {
         EnsureLoaded();
@@ -65,7 +65,7 @@ public:
 private:
     static void OnSelectedThemeChanged(void* context, int32_t theme);
     static void OnAnimationTick(void* context, uint64_t clockMs);
-    void StoreFilePath(const StringBuffer& stored);
+    void StoreFilePath(StringBuffer stored);
     void Load();
     void Unload();
     // A path read quietly is loaded here, under the theme selected then.

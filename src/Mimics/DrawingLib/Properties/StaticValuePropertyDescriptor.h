@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace Drawing {
 
@@ -32,6 +33,8 @@ struct ValueAccessors {
     int64_t (*number)(Object& owner) = nullptr;
     // set from a number, for enumerations set through functions only.
     void (*setNumber)(Object& owner, int64_t value) = nullptr;
+    // set handing the value over, for a member setter that takes it by value.
+    void (*setMoved)(Object& owner, Value&& value) = nullptr;
 };
 
 // Shown in editors only while pd's text form equals text.
@@ -47,6 +50,15 @@ C ClassOf(M C::*);
 
 template <class R, class P, class... A>
 P FirstParameterOf(R (*)(P, A...));
+
+template <class M>
+struct SetterParameter {
+    using Type = void;
+};
+template <class C, class R, class P>
+struct SetterParameter<R (C::*)(P)> {
+    using Type = P;
+};
 
 template <class P>
 P CastOwner(Object& owner)
@@ -75,6 +87,10 @@ ValueAccessors<T> MemberAccessors()
         accessors.setNumber = [](Object& owner, int64_t value) {
             (static_cast<SetterClass&>(owner).*Setter)(static_cast<Value>(value));
         };
+    }
+    if constexpr (std::is_same_v<typename AccessorDetail::SetterParameter<decltype(Setter)>::Type, Value>) {
+        accessors.setMoved
+            = [](Object& owner, Value&& value) { (static_cast<SetterClass&>(owner).*Setter)(std::move(value)); };
     }
     return accessors;
 }
@@ -174,16 +190,30 @@ public:
     void GetValueAsText(Object* object, StringBuffer& text) const override { T::Format(ValueOf(object), text); }
 
     // An enumeration set through its functions is parsed and set by shared
-    // code, unless a derived class may set it its own way.
+    // code, and a text parsed is handed to a setter that takes it by value,
+    // unless a derived class may set it its own way.
     bool SetValueFromText(Object* object, const char16_t* begin, const char16_t* end) override
     {
         if constexpr (kIsEnumPDTraits<T>) {
-            if (_accessors.setNumber != nullptr
-                && (&typeid(*this) == &typeid(StaticValuePropertyDescriptor<T>)
-                    || &typeid(*this) == &typeid(StaticValuePropertyDescriptorBase)))
+            if (_accessors.setNumber != nullptr && IsOwnClass())
                 return SetEnumNumberFromText(*object, begin, end, T::NameIndex(), _accessors.setNumber);
         }
+        if constexpr (std::is_same_v<Value, StringBuffer>) {
+            if (_accessors.setMoved != nullptr && IsOwnClass())
+                return SetMovedFromText(object, begin, end);
+        }
         return TypedValuePropertyDescriptor<T>::SetValueFromText(object, begin, end);
+    }
+
+    // SetValue of this class, handing the value over where the setter
+    // takes it by value. Not for a derived class that sets its own way.
+    void SetValueMoved(Object* object, Value&& value)
+    {
+        if (_accessors.setMoved != nullptr) {
+            _accessors.setMoved(*object, std::move(value));
+            return;
+        }
+        StaticValuePropertyDescriptorBase::SetValue(object, value);
     }
 
     // Getter/setter pairs compare and notify themselves; a field is stored
@@ -232,7 +262,24 @@ public:
         return true;
     }
 
+protected:
+    // SetValueFromText through SetValueMoved.
+    bool SetMovedFromText(Object* object, const char16_t* begin, const char16_t* end)
+    {
+        Value value = T::Zero();
+        if (!T::Parse(begin, end, value))
+            return false;
+        SetValueMoved(object, std::move(value));
+        return true;
+    }
+
 private:
+    bool IsOwnClass() const
+    {
+        return &typeid(*this) == &typeid(StaticValuePropertyDescriptor<T>)
+            || &typeid(*this) == &typeid(StaticValuePropertyDescriptorBase);
+    }
+
     // Resolved at compile time: GetValue is final.
     Value ValueOf(Object* object) const { return StaticValuePropertyDescriptorBase::GetValue(object); }
 

@@ -305,12 +305,12 @@ bool XmlProjectReader::SetValueFromTextByKind(Object* object, ValuePropertyDescr
     if (kind == DataKind::Other)
         return XmlObjectReader::SetValueFromText(object, pd, text);
     if (kind == DataKind::Path) {
-        const StringBuffer path = ResolvePath(text);
+        StringBuffer path = ResolvePath(text);
         // These classes only parse by copying the text, and store: the
-        // resolved path is stored as it is.
+        // resolved path is handed over as it is.
         if (IsStaticPathPD(pd)) {
             static_cast<StaticValuePropertyDescriptor<PathPDTraits>*>(pd)
-                ->StaticValuePropertyDescriptorBase<PathPDTraits>::SetValue(object, path);
+                ->StaticValuePropertyDescriptorBase<PathPDTraits>::SetValueMoved(object, std::move(path));
             return true;
         }
         const auto [begin, end] = path.GetRange();
