@@ -189,20 +189,27 @@ public:
 
     void GetValueAsText(Object* object, StringBuffer& text) const override { T::Format(ValueOf(object), text); }
 
-    // An enumeration set through its functions is parsed and set by shared
-    // code, and a text parsed is handed to a setter that takes it by value,
-    // unless a derived class may set it its own way.
+    // Unless a derived class may set it its own way, a value set through
+    // functions goes to the setter without SetValue: an enumeration is
+    // parsed and set by shared code, and a text is handed over to a setter
+    // that takes it by value.
     bool SetValueFromText(Object* object, const char16_t* begin, const char16_t* end) override
     {
+        if (_accessors.kind == AccessorKind::Field || !IsOwnClass())
+            return TypedValuePropertyDescriptor<T>::SetValueFromText(object, begin, end);
         if constexpr (kIsEnumPDTraits<T>) {
-            if (_accessors.setNumber != nullptr && IsOwnClass())
+            if (_accessors.setNumber != nullptr)
                 return SetEnumNumberFromText(*object, begin, end, T::NameIndex(), _accessors.setNumber);
         }
         if constexpr (std::is_same_v<Value, StringBuffer>) {
-            if (_accessors.setMoved != nullptr && IsOwnClass())
+            if (_accessors.setMoved != nullptr)
                 return SetMovedFromText(object, begin, end);
         }
-        return TypedValuePropertyDescriptor<T>::SetValueFromText(object, begin, end);
+        Value value = T::Zero();
+        if (!T::Parse(begin, end, value))
+            return false;
+        _accessors.set(*object, value);
+        return true;
     }
 
     // SetValue of this class, handing the value over where the setter
