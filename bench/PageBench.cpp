@@ -18,9 +18,6 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
-#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
-#include "Mimics/DrawingLib/Host/IFileWatchHandle.h"
-#include "Mimics/DrawingLib/Host/IImage.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
@@ -29,7 +26,7 @@
 #include "Mimics/DrawingLib/Xml/XmlObjectWriter.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectWriter.h"
-#include "TestSupport/FixedTextLayout.h"
+#include "QuietHost.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -63,50 +60,8 @@ constexpr char16_t kPagePath[] = u"/pages/bench.vemx";
     return true;
 }();
 
-// Text elements keep their font in their text layout, which only a host
-// makes: this one makes layouts that cost next to nothing, so that the
-// figures are the engine's. It has no pictures, files or events.
-class BenchHost final : public IDrawingApplication {
-public:
-    HRESULT CreateTextFormat(ObjectRef<ITextLayout>& layout, const char16_t* text, int32_t length, const Font& font,
-                             float maxWidth, bool) override
-    {
-        StringBuffer value = length < 0 ? StringBuffer(text) : StringBuffer(std::u16string_view(text, length));
-        layout = ObjectRef<ITextLayout>::Adopt(new TestSupport::FixedTextLayout(std::move(value), font, maxWidth));
-        return S_OK;
-    }
-    HRESULT CreateBitmapFromResource(int32_t, ObjectRef<IImage>&) override { return E_FAIL; }
-    HRESULT CreateBitmapFromFile(const StringBuffer&, ObjectRef<IImage>&) override { return E_FAIL; }
-    IScheduler* GetScheduler() override { return nullptr; }
-    bool WriteFileBytes(const StringBuffer&, const uint8_t*, std::size_t, StringBuffer*) override { return false; }
-    bool ReadFileBytes(const StringBuffer&, std::vector<uint8_t>&, StringBuffer*) override { return false; }
-    bool ReadArchiveMember(const StringBuffer&, const StringBuffer&, std::vector<uint8_t>&, StringBuffer*) override
-    {
-        return false;
-    }
-    int32_t GetSelectedTheme() override { return 1; }
-    void SetSelectedTheme(int32_t) override {}
-    const void* GetOneSecondTickEventSource() override { return this; }
-    const void* GetFormulaBindingEventSource() override { return this; }
-    const void* GetAnimationTickEventSource() override { return this; }
-    const void* GetFlashEventSource() override { return this; }
-    const void* GetSelectedThemeChangedEventSource() override { return this; }
-    std::unique_ptr<IFileWatchHandle> WatchFile(const StringBuffer&, FileChangedCallback, void*) override
-    {
-        return nullptr;
-    }
-    int32_t GetFlashState() override { return 0; }
-    ColorTable* GetColorTable() override { return nullptr; }
-    uint64_t GetTickCountMs() override { return 0; }
-    IDataProvider* GetBackgroundDataProvider() override { return nullptr; }
-    BackgroundElements* GetBackgroundElements() override { return nullptr; }
-    int32_t SetChannelCollectionPause(int32_t) override { return 0; }
-    bool IsLeftMouseButtonDown() override { return false; }
-    HRESULT ExecuteGeneralCommand(int32_t) override { return E_FAIL; }
-};
-
 [[maybe_unused]] const bool kHostInstalled = [] {
-    static BenchHost host;
+    static Bench::QuietHost host;
     Application = &host;
     return true;
 }();

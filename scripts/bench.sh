@@ -11,6 +11,8 @@
 #               and highest
 #   BENCH_EXE   run only this benchmark program instead of building them (to
 #               set two builds side by side)
+#   PGO         0: build the page engine without its trained profile
+#               (scripts/pgo-profile.sh)
 # Besides the page and map figures, every pair of benchmarks named
 # "<label>|ours" and "<label>|reference" prints "<label>: ours / reference";
 # the text values also print their share of the collector period.
@@ -29,7 +31,14 @@ if [ -z "$BENCH_EXE" ]; then
   if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake "$BUILD_DIR" -DZV_BUILD_BENCH=ON >/dev/null
+  # The page engine is measured as the program is built to run: guided by
+  # its trained profile (PGO=0: without).
+  pgo_settings="-DZV_PGO_PROFILE="
+  if [ "${PGO:-1}" != 0 ]; then
+    pgo_settings="$(bash scripts/pgo-profile.sh "$BUILD_DIR")"
+  fi
+  # shellcheck disable=SC2086 # two settings, split on purpose
+  cmake "$BUILD_DIR" -DZV_BUILD_BENCH=ON $pgo_settings >/dev/null
   cmake --build "$BUILD_DIR" -j "$JOBS" --target bench_all >&2
   programs=("$BUILD_DIR"/bench/*Bench)
 else

@@ -8,6 +8,8 @@
 # state/halvex/crash.txt beside them; a failed check also goes to the
 # program's own error log, beside it (zentavial.error.log).
 #   DEMO_RUNS_DIR  where the work folders go (default <build>/demo-runs)
+#   PGO            0: build the tree as it is set up, without training the
+#                  page engine's profile first (scripts/pgo-profile.sh)
 #
 #   scripts/run-demo.sh                          on a desktop
 #   scripts/run-demo.sh --screenshot FILE [--after SECONDS] [--page-texts FILE]
@@ -55,6 +57,12 @@ fi
 [ -n "${ZV_SKIP_DEPS:-}" ] || bash "$repo/scripts/install-deps.sh"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+# The page engine is built guided by its trained profile (scripts/pgo-profile.sh);
+# with PGO=0 (the test suite's runs) the tree is built as it is set up.
+if [ "${PGO:-1}" != 0 ]; then
+  # shellcheck disable=SC2046 # two settings, split on purpose
+  cmake "$build" $(bash "$repo/scripts/pgo-profile.sh" "$build") >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target zentavial ioserver-sim chat-sim
 client="$build/src/main/zentavial"

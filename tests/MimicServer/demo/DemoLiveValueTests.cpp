@@ -119,10 +119,11 @@ void RunDemo(const DemoRun& run, DemoRunResult& result)
     std::filesystem::remove(screenshot, ignored);
     std::filesystem::remove(texts, ignored);
     const std::string command = "BUILD_DIR=" + Quoted(build.string())
-        + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 bash " + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh")
-        + " --server-port " + std::to_string(simulator.Port()) + run.clientArguments + " --screenshot "
-        + Quoted(screenshot.string()) + " --after " + std::to_string(kClientSeconds) + " --page-texts "
-        + Quoted(texts.string()) + " --until-text " + run.changedText + " > " + Quoted(log.string()) + " 2>&1";
+        + " QT_QPA_PLATFORM=offscreen DISPLAY= ZV_SKIP_DEPS=1 PGO=0 bash "
+        + Quoted(ZV_SOURCE_DIR "/scripts/run-demo.sh") + " --server-port " + std::to_string(simulator.Port())
+        + run.clientArguments + " --screenshot " + Quoted(screenshot.string()) + " --after "
+        + std::to_string(kClientSeconds) + " --page-texts " + Quoted(texts.string()) + " --until-text "
+        + run.changedText + " > " + Quoted(log.string()) + " 2>&1";
     std::atomic<bool> clientEnded{false};
     int status = 0;
     std::thread client([&] {
