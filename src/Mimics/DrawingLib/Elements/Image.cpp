@@ -176,29 +176,31 @@ StringBuffer Image::GetThemedPath(const StringBuffer& path, int32_t theme)
     return Joined({text.substr(0, extension), u"_", found->second.View(), text.substr(extension)});
 }
 
-void Image::SetFilePath(const StringBuffer& path)
+void Image::SetFilePath(StringBuffer path)
 {
     // Most paths carry no suffix: they are stored as given, not copied first.
-    if (const std::optional<StringBuffer> stripped = WithoutThemeSuffix(path))
-        StoreFilePath(*stripped);
+    if (std::optional<StringBuffer> stripped = WithoutThemeSuffix(path))
+        StoreFilePath(std::move(*stripped));
     else
-        StoreFilePath(path);
+        StoreFilePath(std::move(path));
 }
 
-void Image::StoreFilePath(const StringBuffer& stored)
+void Image::StoreFilePath(StringBuffer stored)
 {
     if (stored == _filePath)
         return;
     if (IsReadingQuietly()) {
+        // Nothing is told of the load: it waits until the picture is
+        // first drawn or asked for.
         Unload();
-        _filePath = stored;
-        Load();
+        _filePath = std::move(stored);
+        _loadPending = true;
         return;
     }
     OnPropertyChanging(&FilePathPD, InvalidationMode::None);
     OnPropertyChanging(&LoadedPathPD, InvalidationMode::None);
     Unload();
-    _filePath = stored;
+    _filePath = std::move(stored);
     Load();
     OnPropertyChanged(&LoadedPathPD, InvalidationMode::None);
     OnPropertyChanged(&FilePathPD, InvalidationMode::None);
@@ -207,6 +209,7 @@ void Image::StoreFilePath(const StringBuffer& stored)
 
 void Image::Load()
 {
+    _loadPending = false;
     _image = nullptr;
     _loadedPath.Clear();
     _errorLayout = nullptr;
@@ -282,6 +285,7 @@ void Image::Draw(IRenderer& renderer, const DrawContext& context)
     const auto corners = rect.GetCorners();
     if (!renderer.IsInUpdateRegion(corners.data(), 4))
         return;
+    EnsureLoaded();
     if (!_image) {
         DrawLoadError(renderer, context);
         return;

@@ -37,11 +37,24 @@ public:
     bool ReadsQuietly() const override;
 
     const StringBuffer& GetFilePath() const noexcept { return _filePath; }
-    // Stored without a theme suffix; loads the picture.
-    void SetFilePath(const StringBuffer& path);
-    const StringBuffer& GetLoadedPath() const noexcept { return _loadedPath; }
-    IImage* GetImage() const noexcept { return _image.Get(); }
-    uint32_t GetFrameIndex() const noexcept { return _frameIndex; }
+    // Stored without a theme suffix; loads the picture, while being read
+    // when it is first needed.
+    void SetFilePath(StringBuffer path);
+    const StringBuffer& GetLoadedPath() const
+    {
+        EnsureLoaded();
+        return _loadedPath;
+    }
+    IImage* GetImage() const
+    {
+        EnsureLoaded();
+        return _image.Get();
+    }
+    uint32_t GetFrameIndex() const
+    {
+        EnsureLoaded();
+        return _frameIndex;
+    }
 
     // "pump_Night.png" becomes "pump.png"; other names stay as they are.
     static StringBuffer RemoveThemeSuffix(const StringBuffer& path);
@@ -52,15 +65,22 @@ public:
 private:
     static void OnSelectedThemeChanged(void* context, int32_t theme);
     static void OnAnimationTick(void* context, uint64_t clockMs);
-    void StoreFilePath(const StringBuffer& stored);
+    void StoreFilePath(StringBuffer stored);
     void Load();
     void Unload();
+    // A path read quietly is loaded here, under the theme selected then.
+    void EnsureLoaded() const
+    {
+        if (_loadPending)
+            const_cast<Image*>(this)->Load();
+    }
     void DrawLoadError(IRenderer& renderer, const DrawContext& context);
 
     StringBuffer _filePath;
     StringBuffer _loadedPath;
     ObjectRef<IImage> _image;
     uint32_t _frameIndex;
+    bool _loadPending = false;
     EventConnection _themeConnection;
     EventConnection _tickConnection;
     // The message of a failed load, kept so a repaint neither lays it out

@@ -360,6 +360,11 @@ void TextBox::ApplyScrollRange(int64_t position, float textHeight)
 
 void TextBox::ApplyDisplayedText(StringBuffer text)
 {
+    // Outside a tree, as while being read, nothing shows it to redraw.
+    if (GetContainer() == nullptr) {
+        SetLayout(std::move(text), GetFont(), GetLayoutMaxWidth());
+        return;
+    }
     // One request for the old place and the new: a value change costs the
     // window one rectangle, not two.
     Rect before;
@@ -737,7 +742,7 @@ const StringBuffer& TextBox::GetDisplayedText() const
     return _textLayout ? _textLayout->GetText() : _phrase;
 }
 
-void TextBox::SetText(const StringBuffer& value)
+void TextBox::SetText(StringBuffer value)
 {
     const PhraseHash phrase = HashTranslatablePhrase(value.View());
     const bool changed = phrase.hash != _phraseHash;
@@ -748,7 +753,7 @@ void TextBox::SetText(const StringBuffer& value)
         = phrase.translatable ? Dictionary::Instance().Translate(value, phrase.hash, IsPlaying()) : value;
     if (changed) {
         OnPropertyChanging(&TextPD, InvalidationMode::None);
-        _phrase = value;
+        _phrase = std::move(value);
         _phraseHash = phrase.hash;
     }
     if (!phrase.translatable || !(displayed == GetDisplayedText()))

@@ -28,6 +28,11 @@ class TextBoxTextPD final : public StaticValuePropertyDescriptor<TranslatableStr
 public:
     using StaticValuePropertyDescriptor<TranslatableStringPDTraits>::StaticValuePropertyDescriptor;
     bool DiffersFromDefault(Object* object) const override;
+    // Sets nothing its own way: the text read is handed over.
+    bool SetValueFromText(Object* object, const char16_t* begin, const char16_t* end) override
+    {
+        return SetMovedFromText(object, begin, end);
+    }
 };
 
 // A rectangle showing a text that the operator may replace: on a press in
@@ -137,7 +142,7 @@ public:
     Font GetFont() const;
     void SetFont(const Font& value);
     StringBuffer GetText() const;
-    void SetText(const StringBuffer& value);
+    void SetText(StringBuffer value);
     bool GetMultiline() const noexcept { return _multiline; }
     void SetMultiline(bool value);
     bool GetKeepHorizontal() const noexcept { return _keepHorizontal; }

@@ -503,6 +503,16 @@ EnumNameIndex::EnumNameIndex(const EnumNameValuePair* table)
     }
 }
 
+bool SetEnumNumberFromText(Object& owner, const char16_t* begin, const char16_t* end, const EnumNameIndex& names,
+                           void (*setNumber)(Object& owner, int64_t value))
+{
+    const EnumNameValuePair* entry = names.Find(begin, end);
+    if (entry == nullptr)
+        return false;
+    setNumber(owner, entry->value);
+    return true;
+}
+
 const EnumNameValuePair* EnumNameIndex::Find(const char16_t* begin, const char16_t* end) const noexcept
 {
     const auto length = static_cast<std::size_t>(end - begin);

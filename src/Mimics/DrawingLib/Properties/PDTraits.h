@@ -9,6 +9,8 @@
 
 namespace Drawing {
 
+class Object;
+
 // A value traits fixes, for one kind of property value, the stored type, the
 // type name, the page-file text form, the comparison and the zero value:
 //
@@ -141,6 +143,11 @@ private:
     uint32_t _inlineKeys[kInlineKeys] = {};
     std::vector<uint32_t> _moreKeys;
 };
+// Sets an enumeration property of owner from its name through setNumber;
+// false for a name the index does not know. One function for every
+// enumeration, so that a reader setting many kinds in turn runs the same code.
+bool SetEnumNumberFromText(Object& owner, const char16_t* begin, const char16_t* end, const EnumNameIndex& names,
+                           void (*setNumber)(Object& owner, int64_t value));
 // The first row with the value, or null.
 const EnumNameValuePair* FindEnumValue(const EnumNameValuePair* table, int32_t value);
 // Reports the failed check "false" when the value has no name; text is then left as it was.
@@ -159,12 +166,16 @@ struct EnumPDTraits : PDTraitsBase<E> {
     static void Format(E value, StringBuffer& text) { FormatEnumValue(Names, static_cast<int32_t>(value), text); }
     static bool Parse(const char16_t* begin, const char16_t* end, E& value)
     {
-        static const EnumNameIndex index(Names);
-        const EnumNameValuePair* entry = index.Find(begin, end);
+        const EnumNameValuePair* entry = NameIndex().Find(begin, end);
         if (entry == nullptr)
             return false;
         value = static_cast<E>(entry->value);
         return true;
+    }
+    static const EnumNameIndex& NameIndex()
+    {
+        static const EnumNameIndex index(Names);
+        return index;
     }
 };
 

@@ -31,6 +31,7 @@ public:
     virtual ObjectPropertyDescriptor* AsObjectPropertyDescriptor();
     virtual ObjectCollectionPropertyDescriptor* AsObjectCollectionPropertyDescriptor();
     virtual ValueCollectionPropertyDescriptor* AsValueCollectionPropertyDescriptor();
+    // The same for every object of a class: readers keep it by the class.
     virtual const char16_t* GetDataTypeName() const;
     virtual bool IsBrowsable(Object* object) const;
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace Drawing {
 
@@ -30,6 +31,10 @@ struct ValueAccessors {
     void (*set)(Object& owner, const Value& value);
     // get's value as a number, for enumerations only.
     int64_t (*number)(Object& owner) = nullptr;
+    // set from a number, for enumerations set through functions only.
+    void (*setNumber)(Object& owner, int64_t value) = nullptr;
+    // set handing the value over, for a member setter that takes it by value.
+    void (*setMoved)(Object& owner, Value&& value) = nullptr;
 };
 
 // Shown in editors only while pd's text form equals text.
@@ -45,6 +50,15 @@ C ClassOf(M C::*);
 
 template <class R, class P, class... A>
 P FirstParameterOf(R (*)(P, A...));
+
+template <class M>
+struct SetterParameter {
+    using Type = void;
+};
+template <class C, class R, class P>
+struct SetterParameter<R (C::*)(P)> {
+    using Type = P;
+};
 
 template <class P>
 P CastOwner(Object& owner)
@@ -68,8 +82,16 @@ ValueAccessors<T> MemberAccessors()
     ValueAccessors<T> accessors{AccessorKind::MemberFunctions, get, [](Object& owner, const Value& value) {
                                     (static_cast<SetterClass&>(owner).*Setter)(value);
                                 }};
-    if constexpr (std::is_enum_v<Value>)
+    if constexpr (std::is_enum_v<Value>) {
         accessors.number = [](Object& owner) { return static_cast<int64_t>(get(owner)); };
+        accessors.setNumber = [](Object& owner, int64_t value) {
+            (static_cast<SetterClass&>(owner).*Setter)(static_cast<Value>(value));
+        };
+    }
+    if constexpr (std::is_same_v<typename AccessorDetail::SetterParameter<decltype(Setter)>::Type, Value>) {
+        accessors.setMoved
+            = [](Object& owner, Value&& value) { (static_cast<SetterClass&>(owner).*Setter)(std::move(value)); };
+    }
     return accessors;
 }
 
@@ -86,8 +108,12 @@ ValueAccessors<T> FreeAccessors()
     ValueAccessors<T> accessors{AccessorKind::FreeFunctions, get, [](Object& owner, const Value& value) {
                                     Setter(AccessorDetail::CastOwner<SetterOwner>(owner), value);
                                 }};
-    if constexpr (std::is_enum_v<Value>)
+    if constexpr (std::is_enum_v<Value>) {
         accessors.number = [](Object& owner) { return static_cast<int64_t>(get(owner)); };
+        accessors.setNumber = [](Object& owner, int64_t value) {
+            Setter(AccessorDetail::CastOwner<SetterOwner>(owner), static_cast<Value>(value));
+        };
+    }
     return accessors;
 }
 
@@ -163,6 +189,40 @@ public:
 
     void GetValueAsText(Object* object, StringBuffer& text) const override { T::Format(ValueOf(object), text); }
 
+    // Unless a derived class may set it its own way, a value set through
+    // functions goes to the setter without SetValue: an enumeration is
+    // parsed and set by shared code, and a text is handed over to a setter
+    // that takes it by value.
+    bool SetValueFromText(Object* object, const char16_t* begin, const char16_t* end) override
+    {
+        if (_accessors.kind == AccessorKind::Field || !IsOwnClass())
+            return TypedValuePropertyDescriptor<T>::SetValueFromText(object, begin, end);
+        if constexpr (kIsEnumPDTraits<T>) {
+            if (_accessors.setNumber != nullptr)
+                return SetEnumNumberFromText(*object, begin, end, T::NameIndex(), _accessors.setNumber);
+        }
+        if constexpr (std::is_same_v<Value, StringBuffer>) {
+            if (_accessors.setMoved != nullptr)
+                return SetMovedFromText(object, begin, end);
+        }
+        Value value = T::Zero();
+        if (!T::Parse(begin, end, value))
+            return false;
+        _accessors.set(*object, value);
+        return true;
+    }
+
+    // SetValue of this class, handing the value over where the setter
+    // takes it by value. Not for a derived class that sets its own way.
+    void SetValueMoved(Object* object, Value&& value)
+    {
+        if (_accessors.setMoved != nullptr) {
+            _accessors.setMoved(*object, std::move(value));
+            return;
+        }
+        StaticValuePropertyDescriptorBase::SetValue(object, value);
+    }
+
     // Getter/setter pairs compare and notify themselves; a field is stored
     // with both notifications on every write, even of the same value.
     void SetValue(Object* object, const Value& value) override
@@ -209,7 +269,24 @@ public:
         return true;
     }
 
+protected:
+    // SetValueFromText through SetValueMoved.
+    bool SetMovedFromText(Object* object, const char16_t* begin, const char16_t* end)
+    {
+        Value value = T::Zero();
+        if (!T::Parse(begin, end, value))
+            return false;
+        SetValueMoved(object, std::move(value));
+        return true;
+    }
+
 private:
+    bool IsOwnClass() const
+    {
+        return &typeid(*this) == &typeid(StaticValuePropertyDescriptor<T>)
+            || &typeid(*this) == &typeid(StaticValuePropertyDescriptorBase);
+    }
+
     // Resolved at compile time: GetValue is final.
     Value ValueOf(Object* object) const { return StaticValuePropertyDescriptorBase::GetValue(object); }
 

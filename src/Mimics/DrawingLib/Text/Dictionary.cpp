@@ -11,6 +11,7 @@ namespace Drawing {
 namespace {
 
 constexpr uint32_t kFnvPrime = 16777619u;
+constexpr uint32_t kFnvPrimeSquared = kFnvPrime * kFnvPrime;
 
 bool IsLetter(char16_t unit)
 {
@@ -37,6 +38,12 @@ PhraseHash HashTranslatablePhrase(std::u16string_view text)
     const char16_t* unit = text.data();
     const char16_t* const end = unit + text.size();
     const auto add = [&result](char16_t value) {
+        // A zero high byte leaves its step a bare multiplication: the two
+        // steps are one by the prime squared.
+        if (value < 0x100u) {
+            result.hash = (result.hash ^ value) * kFnvPrimeSquared;
+            return;
+        }
         result.hash = (result.hash ^ (value & 0xFFu)) * kFnvPrime;
         result.hash = (result.hash ^ (value >> 8)) * kFnvPrime;
     };

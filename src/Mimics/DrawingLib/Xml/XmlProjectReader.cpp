@@ -178,18 +178,24 @@ StringBuffer XmlProjectReader::ResolvePath(TextRange text)
     return PathJoin(_pageFolder.View(), _pageFolderSeparator, text.View());
 }
 
-XmlProjectReader::DataKind XmlProjectReader::KindOf(const char16_t* dataType)
+inline XmlProjectReader::DataKind XmlProjectReader::KindOf(ValuePropertyDescriptor* pd, const std::type_info& pdClass)
 {
-    // Fibonacci hashing: the texts' addresses differ in middle bits alike.
+    // Fibonacci hashing: the addresses differ in middle bits alike.
     static_assert(kDataTypeSets == 64);
-    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(dataType));
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&pdClass));
     KnownDataType* const set = &_dataTypes[(bits * 0x9E3779B97F4A7C15u >> 58) * 2];
-    if (set[0].name == dataType)
+    if (set[0].pdClass == &pdClass)
         return set[0].kind;
-    if (set[1].name == dataType)
+    if (set[1].pdClass == &pdClass)
         return set[1].kind;
+    return LearnKind(set, pd, pdClass);
+}
+
+XmlProjectReader::DataKind XmlProjectReader::LearnKind(KnownDataType* set, ValuePropertyDescriptor* pd,
+                                                       const std::type_info& pdClass)
+{
     set[1] = set[0];
-    set[0] = {dataType, ClassifyDataType(dataType)};
+    set[0] = {&pdClass, ClassifyDataType(pd->GetDataTypeName())};
     return set[0].kind;
 }
 
@@ -296,21 +302,22 @@ bool XmlProjectReader::SetValueFromText(Object* object, ValuePropertyDescriptor*
             ->StaticValuePropertyDescriptorBase<ColorPDTraits>::SetValue(object, ColorFromPageFileText(text));
         return true;
     }
-    return SetValueFromTextByKind(object, pd, text);
+    return SetValueFromTextByKind(object, pd, *pdClass, text);
 }
 
-bool XmlProjectReader::SetValueFromTextByKind(Object* object, ValuePropertyDescriptor* pd, TextRange text)
+bool XmlProjectReader::SetValueFromTextByKind(Object* object, ValuePropertyDescriptor* pd,
+                                              const std::type_info& pdClass, TextRange text)
 {
-    const DataKind kind = KindOf(pd->GetDataTypeName());
+    const DataKind kind = KindOf(pd, pdClass);
     if (kind == DataKind::Other)
         return XmlObjectReader::SetValueFromText(object, pd, text);
     if (kind == DataKind::Path) {
-        const StringBuffer path = ResolvePath(text);
+        StringBuffer path = ResolvePath(text);
         // These classes only parse by copying the text, and store: the
-        // resolved path is stored as it is.
+        // resolved path is handed over as it is.
         if (IsStaticPathPD(pd)) {
             static_cast<StaticValuePropertyDescriptor<PathPDTraits>*>(pd)
-                ->StaticValuePropertyDescriptorBase<PathPDTraits>::SetValue(object, path);
+                ->StaticValuePropertyDescriptorBase<PathPDTraits>::SetValueMoved(object, std::move(path));
             return true;
         }
         const auto [begin, end] = path.GetRange();

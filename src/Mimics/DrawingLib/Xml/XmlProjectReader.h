@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace Drawing {
@@ -52,12 +53,19 @@ private:
 
     // What a value of a data type needs besides its own parser.
     enum class DataKind : uint8_t { Other, Path, Color, FillPattern, Font };
-    // Data type names are static texts: a page sets a dozen types again and
-    // again, in turn, so their kinds are kept by their addresses.
-    DataKind KindOf(const char16_t* dataType);
+    // A descriptor class answers one data type name for all its objects: a
+    // page sets a dozen types again and again, in turn, so their kinds are
+    // kept by the descriptor's class, without asking it for the name.
+    DataKind KindOf(ValuePropertyDescriptor* pd, const std::type_info& pdClass);
+    struct KnownDataType;
+    // Enters pd's class first of the two at set; out of line, so that a
+    // known class is answered without a call.
+    [[gnu::noinline]] DataKind LearnKind(KnownDataType* set, ValuePropertyDescriptor* pd,
+                                         const std::type_info& pdClass);
     DataKind ClassifyDataType(const char16_t* dataType);
     // SetValueFromText for everything but the fast paths.
-    bool SetValueFromTextByKind(Object* object, ValuePropertyDescriptor* pd, TextRange text);
+    bool SetValueFromTextByKind(Object* object, ValuePropertyDescriptor* pd, const std::type_info& pdClass,
+                                TextRange text);
     // Color::FromPageFileText, kept per text: a colour text names the same
     // colour for the whole process once it has been read.
     Color ColorFromPageFileText(TextRange text);
@@ -80,7 +88,7 @@ private:
     char16_t _pageFolderSeparator = 0;
     Object* _root;
     struct KnownDataType {
-        const char16_t* name = nullptr;
+        const std::type_info* pdClass = nullptr;
         DataKind kind = DataKind::Other;
     };
     // Two to a hash of the address, the later first: a page's dozen or so
