@@ -31,7 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <malloc.h>
+#include <mimalloc.h>
 
 #include <chrono>
 #include <cstdint>
@@ -49,14 +49,14 @@ namespace {
 
 constexpr char16_t kPagePath[] = u"/pages/bench.vemx";
 
-// Every benchmark of the program runs with the allocator's thresholds fixed,
-// so that no figure depends on what ran before it: glibc otherwise moves its
-// mmap threshold as large blocks are freed, and then a page-sized buffer
-// (ours or pugixml's copy of the bytes) costs fresh pages on every run, or
-// on none, by the history of the process.
-[[maybe_unused]] const bool kAllocatorThresholdsFixed = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+// Every benchmark of the program runs with freed memory kept by the
+// allocator, so that no figure depends on what ran before it: mimalloc
+// otherwise gives freed memory back to the system after a short delay, and
+// then a page-sized buffer (ours or pugixml's copy of the bytes) costs fresh
+// pages on every run, or on none, by the history of the process.
+[[maybe_unused]] const bool kFreedMemoryKept = [] {
+    mi_option_set(mi_option_decommit_delay, 1000L * 1000 * 1000);
+    mi_option_set(mi_option_segment_decommit_delay, 1000L * 1000 * 1000);
     return true;
 }();
 

@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler
   libsqlite3-dev libzip-dev
+  libmimalloc-dev  # the allocator of every program and test binary
   libfreexl-dev  # old binary .xls tank-table workbooks
   qt6-image-formats-plugins  # TIFF image variants of the older pages
   libgif-dev  # GIF image variants of the older pages (Qt reads GIF but cannot write it)
