@@ -21,6 +21,9 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation fontconfig
   locales tzdata
   python3  # the include layer check
+  xvfb x11-utils  # the operator suite's runs on a real X display, and its screenshots of top-level windows
+  clang libclang-rt-14-dev  # the fuzz harnesses (libFuzzer) and the sanitizer builds
+  libx11-dev libxcb1-dev  # finding and raising the program's own window on an X11 session
   clang-format-14  # the format check
   poppler-utils  # pdftotext: the printing tests read back the PDF they print
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgstrtspserver-1.0-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # camera pictures (FFmpeg) and their loopback RTSP test server
