@@ -16,8 +16,10 @@ phase() {
   phases+=("$(printf '%-10s %5d s' "$1" $((SECONDS - phase_start)))")
   phase_start=$SECONDS
 }
+xvfb_pid=""
 report() {
   local status=$?
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
   [ ${#phases[@]} -eq 0 ] || { echo "test.sh phases:"; printf '  %s\n' "${phases[@]}"; }
   exit $status
 }
@@ -35,6 +37,31 @@ phase configure
 
 cmake --build "$BUILD_DIR" -j "$JOBS"
 phase build
+
+# The operator suite runs on a virtual X display as well as offscreen: one
+# screen of 1280x1024 and one of 1920x1080, where fonts and window placement
+# are those of an operator's display. A display of our own, so that the
+# sizes are known; without Xvfb those runs are skipped.
+start_x_display() {
+  command -v Xvfb > /dev/null || return 0
+  local n
+  for n in $(seq 90 140); do
+    [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] || continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -screen 1 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ ! -e "/tmp/.X11-unix/X$n" ] || break
+      sleep 0.1
+    done
+    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2> /dev/null; then
+      export ZV_TEST_XDISPLAY=":$n"
+      return 0
+    fi
+    kill "$xvfb_pid" 2> /dev/null || true
+    xvfb_pid=""
+  done
+}
+[ -n "${ZV_TEST_XDISPLAY:-}" ] || start_x_display
 
 export QT_QPA_PLATFORM=offscreen
 export TZ=UTC

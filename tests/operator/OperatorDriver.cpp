@@ -54,6 +54,8 @@ std::map<QString, std::function<void(QWidget&)>> g_dialogAnswers;
 std::set<QString> g_dialogsAnswered;
 std::optional<std::pair<QString, int>> g_messageAnswer;
 bool g_messageAnswered = false;
+std::function<void(QWidget&)> g_inspect;
+QPointer<QWidget> g_inspected;
 
 bool AnswerWithFunction(QWidget& dialog)
 {
@@ -179,6 +181,10 @@ void WatchOnce()
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr)
         return;
+    if (g_inspect && g_inspected != modal) {
+        g_inspected = modal;
+        g_inspect(*modal);
+    }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         g_met.push_back({QStringLiteral("message"), box->text()});
         if (AnswerMessageBox(*box))
@@ -408,5 +414,7 @@ void AnswerMessage(const QString& part, int standardButton)
 }
 
 bool MessageAnswered() { return g_messageAnswered; }
+
+void InspectDialogs(std::function<void(QWidget& dialog)> inspect) { g_inspect = std::move(inspect); }
 
 } // namespace OperatorDriver

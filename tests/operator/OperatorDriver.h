@@ -83,5 +83,8 @@ bool MessageAnswered();
 // The next file dialog gets this name typed into its name field and Enter.
 void AnswerFileName(const QString& fileName);
 bool FileNameAnswered();
+// Every modal dialog and message box the watcher meets is handed to inspect
+// once, before it is answered or closed; an empty function stops it.
+void InspectDialogs(std::function<void(QWidget& dialog)> inspect);
 
 } // namespace OperatorDriver

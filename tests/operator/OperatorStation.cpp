@@ -2,7 +2,9 @@
 
 #include "SystemUtilities/ComputerName.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <sqlite3.h>
 
@@ -80,7 +82,16 @@ OperatorStation::~OperatorStation()
         fs::remove_all(_work, ignored);
 }
 
-fs::path OperatorStation::ArtefactFolder() { return fs::path(ZV_OPERATOR_ARTEFACTS); }
+fs::path OperatorStation::ArtefactFolder()
+{
+    // One folder a run: offscreen, or the X display's screen size.
+    QString run = QStringLiteral("offscreen");
+    if (QGuiApplication::platformName() == QStringLiteral("xcb") && QGuiApplication::primaryScreen() != nullptr) {
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        run = QStringLiteral("x-%1x%2").arg(size.width()).arg(size.height());
+    }
+    return fs::path(ZV_OPERATOR_ARTEFACTS) / run.toStdString();
+}
 
 bool OperatorStation::Prepare(std::string& error, bool withoutServers)
 {

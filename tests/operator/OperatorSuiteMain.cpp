@@ -22,8 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// CTest's mark for a run that could not take place here.
+constexpr int kSkipped = 77;
 
 // The station without servers: start-up's question gets the two servers
 // typed in, the main one named after this computer, and OK.
@@ -48,14 +52,34 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     // --connect-station: a station that names no server, its own run.
+    // --x-screen N: on screen N of the virtual X display that the test
+    // script started (ZV_TEST_XDISPLAY), instead of offscreen.
     bool connectStation = false;
-    for (int i = 1; i < argc; ++i)
+    const char* xScreen = nullptr;
+    for (int i = 1; i < argc; ++i) {
         connectStation = connectStation || std::strcmp(argv[i], "--connect-station") == 0;
+        if (std::strcmp(argv[i], "--x-screen") == 0 && i + 1 < argc)
+            xScreen = argv[i + 1];
+    }
     if (GTEST_FLAG_GET(filter) == "*")
         GTEST_FLAG_SET(filter, connectStation ? "ConnectStation.*" : "OperatorSuite.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    if (xScreen != nullptr) {
+        const char* display = std::getenv("ZV_TEST_XDISPLAY");
+        if (display == nullptr || *display == '\0') {
+            std::printf("operator suite: no virtual X display (ZV_TEST_XDISPLAY): skipped\n");
+            return kSkipped;
+        }
+        ::setenv("DISPLAY", (std::string(display) + "." + xScreen).c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The screen checks' own fixtures need no program.
+    if (GTEST_FLAG_GET(filter).rfind("ScreenChecks.", 0) == 0) {
+        QApplication fixtures(argc, argv);
+        return RUN_ALL_TESTS();
+    }
     // The browser engine runs as root on an offscreen display only so.
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox", 1);

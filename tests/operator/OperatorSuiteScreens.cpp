@@ -1,0 +1,285 @@
+// Every screen of the demo station read as an operator reads it, in the
+// day, dusk and night schemes: the pages, the built-in pages, the older
+// pages, the bars and every dialog the keys open. Each screen and window is
+// kept as a picture named by screen and scheme.
+#include "MimicServer/CMimicDocNew.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
+#include "MimicServer/Project.h"
+#include "Mimics/DrawingD2D/PlayArea.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
+#include "operator/ScreenChecks.h"
+#include "platform/Utf.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace OperatorDriver;
+using ScreenChecks::Finding;
+using ScreenChecks::ShownText;
+namespace fs = std::filesystem;
+
+constexpr int kScreenPageWaitMs = 30000;
+// Half a flash period and a little: the second picture shows the other
+// phase of whatever flashes.
+constexpr int kOtherFlashPhaseMs = CMainFrame::kFlashIntervalMs + 100;
+
+struct Scheme {
+    const char* name;
+    int32_t command; // the General menu's Dimming item
+};
+constexpr Scheme kSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
+
+class ScreenWalk {
+public:
+    explicit ScreenWalk(const char* scheme)
+        : _scheme(scheme)
+    {}
+
+    // The main window and every other window shown, with the page in view.
+    void Check(const std::string& name)
+    {
+        const QString screen = QString::fromStdString(name + "-" + _scheme);
+        CMainFrame* frame = MainFrame();
+        if (frame == nullptr) {
+            _findings.push_back({screen, QStringLiteral("program"), {}, QStringLiteral("the main window is gone")});
+            return;
+        }
+        Settle(300);
+        std::vector<ShownText> texts = ScreenChecks::WidgetTexts(*frame);
+        if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
+            Drawing::Windows::PlayArea& area = *view->GetPlayArea();
+            if (QWidget* widget = area.GetHwnd()) {
+                const std::vector<ShownText> page
+                    = ScreenChecks::PageTexts(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
+                texts.insert(texts.end(), page.begin(), page.end());
+            }
+            Drawing::IProjectOrFrame* project = area.GetProject();
+            if (project != nullptr && project->AsProject() != nullptr
+                && !project->AsProject()->GetUnresolvedNames().empty())
+                _findings.push_back({screen,
+                                     QString::fromStdString(ActivePageFile()),
+                                     {},
+                                     QStringLiteral("the page shows the unresolved-bindings overlay")});
+        }
+        CheckWindowTexts(screen, *frame, texts);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == frame || !window->isVisible() || window->isMinimized()
+                || (window->windowFlags() & (Qt::Popup | Qt::ToolTip)) == Qt::Popup
+                || (window->windowFlags() & Qt::ToolTip) == Qt::ToolTip)
+                continue;
+            const QString title = window->windowTitle().isEmpty()
+                ? QString::fromLatin1(window->metaObject()->className())
+                : window->windowTitle();
+            CheckWindowTexts(screen + QStringLiteral(" / ") + title, *window, ScreenChecks::WidgetTexts(*window));
+        }
+        Keep(screen, *frame);
+    }
+
+    // A modal dialog or message box as the watcher meets it.
+    void CheckDialog(QWidget& dialog)
+    {
+        const QString title = dialog.windowTitle().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
+                                                             : dialog.windowTitle();
+        const QString screen = QStringLiteral("dialog %1-%2").arg(title, QString::fromLatin1(_scheme));
+        CheckWindowTexts(screen, dialog, ScreenChecks::WidgetTexts(dialog));
+        Keep(screen, dialog);
+    }
+
+    const std::vector<Finding>& Findings() const { return _findings; }
+
+private:
+    void CheckWindowTexts(const QString& screen, QWidget& window, const std::vector<ShownText>& texts)
+    {
+        const std::vector<Finding> placed = ScreenChecks::CheckWindow(screen, window);
+        _findings.insert(_findings.end(), placed.begin(), placed.end());
+        const QImage first = window.grab().toImage();
+        std::vector<Finding> found = ScreenChecks::CheckTexts(screen, texts, first);
+        // The other flash phase: a text readable in one phase only is not.
+        Settle(kOtherFlashPhaseMs);
+        const QImage second = window.grab().toImage();
+        for (Finding& finding : ScreenChecks::CheckTexts(screen, texts, second)) {
+            if (finding.rule.startsWith(QStringLiteral("contrast"))) {
+                finding.rule += QStringLiteral(" (other flash phase)");
+                found.push_back(finding);
+            }
+        }
+        for (const Finding& finding : found) {
+            if (_seen.insert((finding.screen + finding.owner + finding.text + finding.rule).toStdString()).second)
+                _findings.push_back(finding);
+        }
+    }
+
+    // What the display shows: on an X display the screen itself, where
+    // windows overlap as they do for the operator.
+    void Keep(const QString& screen, QWidget& window)
+    {
+        QString file = screen;
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+        QImage picture;
+        QScreen* shownOn = window.screen();
+        if (QGuiApplication::platformName() == QStringLiteral("xcb") && shownOn != nullptr)
+            picture = shownOn->grabWindow(0).toImage();
+        else
+            picture = window.grab().toImage();
+        picture.save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / (file.toStdString() + ".png")).string()));
+    }
+
+    const char* _scheme;
+    std::vector<Finding> _findings;
+    std::set<std::string> _seen;
+};
+
+bool WaitForShownPage(const std::set<std::string>& files)
+{
+    return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kScreenPageWaitMs);
+}
+
+void ChooseScheme(const Scheme& scheme)
+{
+    ChooseCommand(scheme.command);
+    for (CZEVButton* button : MainFrame()->findChildren<CZEVButton*>()) {
+        if (button->isVisible() && button->GetButtonText() == u"General") {
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    }
+    WaitFor([] { return CommandChosen(); }, 10000);
+    Settle(1500);
+}
+
+void WalkProcessPages(ScreenWalk& walk)
+{
+    CMainFrame* frame = MainFrame();
+    std::set<std::string> seen;
+    for (const int button : {1, 2}) {
+        QTest::mouseClick(frame->GetStatusBar()->Button(button), Qt::LeftButton);
+        if (!WaitFor([] { return !ActivePageFile().empty(); }, kScreenPageWaitMs))
+            continue;
+        for (int step = 0; step < 32; ++step) {
+            const std::string page = ActivePageFile();
+            if (!seen.insert(page).second)
+                break;
+            Settle(700);
+            walk.Check("page-" + page.substr(0, page.find('.')));
+            TypeKey(Qt::Key_PageDown);
+            WaitFor([&] { return ActivePageFile() != page; }, 5000);
+        }
+    }
+}
+
+void WalkBuiltInPages(ScreenWalk& walk)
+{
+    struct Key {
+        int key;
+        const char* name;
+    };
+    const Key keys[] = {{Qt::Key_F3, "alarms"},
+                        {Qt::Key_F4, "groups"},
+                        {Qt::Key_F6, "channels"},
+                        {Qt::Key_F8, "service"},
+                        {Qt::Key_F5, "overview"}};
+    for (const Key& one : keys) {
+        TypeKey(one.key);
+        Settle(1500);
+        walk.Check(std::string("key-") + one.name);
+    }
+}
+
+// The dialogs the keys open; each is checked by the watcher as it opens and
+// closed with Escape, a modeless one by the walk's own check.
+void WalkDialogs(ScreenWalk& walk)
+{
+    struct Dialog {
+        int key;
+        const char* name;
+        bool password;
+    };
+    const Dialog dialogs[] = {
+        {Qt::Key_M, "page-chooser", false},
+        {Qt::Key_G, "group-chooser", false},
+        {Qt::Key_K, "function-keys", true},
+        {Qt::Key_B, "button-bar", true},
+        {Qt::Key_A, "client-properties", true},
+        {Qt::Key_S, "system-information", true},
+        {Qt::Key_T, "replay", true},
+        {Qt::Key_R, "replay-server", true},
+        {Qt::Key_D, "service-console", true},
+    };
+    for (const Dialog& one : dialogs) {
+        if (one.password)
+            AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+        TypeKey(one.key, Qt::ControlModifier);
+        Settle(2500);
+        walk.Check(std::string("dialog-") + one.name);
+        // A modeless window stays until it is closed.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != MainFrame() && window->isVisible() && window->isWindow()
+                && qobject_cast<QMenu*>(window) == nullptr)
+                window->close();
+        }
+        Settle(300);
+        TakeMet();
+    }
+}
+
+void WriteReport(const std::vector<Finding>& findings)
+{
+    std::ofstream out(OperatorStation::ArtefactFolder() / "screen-findings.txt");
+    out << ScreenChecks::Describe(findings).toStdString();
+}
+
+} // namespace
+
+TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    std::vector<Finding> findings;
+    for (const Scheme& scheme : kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        ScreenWalk walk(scheme.name);
+        InspectDialogs([&walk](QWidget& dialog) { walk.CheckDialog(dialog); });
+        ChooseScheme(scheme);
+        walk.Check("bars");
+        WalkProcessPages(walk);
+        WalkBuiltInPages(walk);
+        WalkDialogs(walk);
+        InspectDialogs({});
+        findings.insert(findings.end(), walk.Findings().begin(), walk.Findings().end());
+    }
+    ChooseScheme(kSchemes[0]);
+    TypeKey(Qt::Key_F5);
+    WaitForShownPage({"Overview.vemx"});
+    TakeMet();
+    WriteReport(findings);
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings, all in "
+                                  << (OperatorStation::ArtefactFolder() / "screen-findings.txt").string() << ":\n"
+                                  << ScreenChecks::Describe(
+                                         std::vector<Finding>(findings.begin(),
+                                                              findings.begin()
+                                                                  + static_cast<std::ptrdiff_t>(
+                                                                      std::min<std::size_t>(findings.size(), 60))))
+                                         .toStdString();
+}

@@ -1,0 +1,138 @@
+// The screen checks on small windows that break each rule: a check that
+// cannot fail proves nothing about the program's screens.
+#include "operator/ScreenChecks.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ScreenChecks::CheckTexts;
+using ScreenChecks::CheckWindow;
+using ScreenChecks::Describe;
+using ScreenChecks::Finding;
+using ScreenChecks::WidgetTexts;
+
+std::vector<Finding> CheckShown(QWidget& window)
+{
+    window.show();
+    QApplication::processEvents();
+    const QImage picture = window.grab().toImage();
+    return CheckTexts(QStringLiteral("fixture"), WidgetTexts(window), picture);
+}
+
+bool AnyRule(const std::vector<Finding>& findings, const QString& part)
+{
+    return std::any_of(findings.begin(), findings.end(),
+                       [&](const Finding& finding) { return finding.rule.contains(part); });
+}
+
+TEST(ScreenChecks, ACaptionTooLongForItsButtonIsCutUnlessShortenedWithASign)
+{
+    struct Case {
+        const char* caption;
+        int width;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Acknowledge every alarm of the engine room", 60, true},
+        {"OK", 80, false},
+        {"Ackn...", 80, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.caption);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(200, 60);
+        QPushButton button(QString::fromLatin1(one.caption), &window);
+        button.setGeometry(10, 10, one.width, 30);
+        const std::vector<Finding> findings = CheckShown(window);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("cut by its box")), one.cut) << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, TextBelowTheContrastRatioOfItsBackgroundFails)
+{
+    struct Case {
+        const char* text;
+        const char* background;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"#000000", "#000000", true}, // black on black
+        {"#303030", "#000000", true}, // dark grey on black
+        {"#000000", "#00008b", true}, // black on dark blue
+        {"#ffffff", "#000000", false}, {"#000000", "#f0f0f0", false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(std::string(one.text) + " on " + one.background);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(240, 60);
+        QLabel label(QStringLiteral("Engine room HIGH"), &window);
+        label.setGeometry(10, 10, 220, 40);
+        QFont font = label.font();
+        font.setPointSize(14);
+        label.setFont(font);
+        label.setAutoFillBackground(true);
+        label.setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(one.text, one.background));
+        const std::vector<Finding> findings = CheckShown(window);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("contrast")), one.fails) << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, TwoTextsDrawnOverEachOtherOverlap)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Fixture"));
+    window.resize(300, 100);
+    QLabel first(QStringLiteral("Report Type"), &window);
+    first.setGeometry(10, 10, 120, 24);
+    QLabel second(QStringLiteral("Description"), &window);
+    second.setGeometry(40, 12, 120, 24);
+    QLabel apart(QStringLiteral("Operator"), &window);
+    apart.setGeometry(10, 60, 120, 24);
+    const std::vector<Finding> findings = CheckShown(window);
+    ASSERT_TRUE(AnyRule(findings, QStringLiteral("overlap"))) << Describe(findings).toStdString();
+    for (const Finding& finding : findings)
+        EXPECT_FALSE(finding.text.contains(QStringLiteral("Operator"))) << Describe(findings).toStdString();
+}
+
+TEST(ScreenChecks, AWindowOffTheScreenOrWithoutItsTitleFails)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QPoint at;
+        const char* title;
+        const char* rule;
+    };
+    const Case cases[] = {
+        {available.topLeft() + QPoint(10, 10), "Client Properties", nullptr},
+        {available.bottomRight() - QPoint(50, 50), "Client Properties", "outside the screen"},
+        {available.topLeft() - QPoint(100, 0), "Replay", "outside the screen"},
+        {available.topLeft() + QPoint(10, 10), "", "title"},
+        {available.topLeft() + QPoint(10, 10), "zentavial", "title"},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.title);
+        QDialog dialog;
+        dialog.setWindowTitle(QString::fromLatin1(one.title));
+        dialog.resize(200, 150);
+        dialog.move(one.at);
+        dialog.show();
+        QApplication::processEvents();
+        const std::vector<Finding> findings = CheckWindow(QStringLiteral("fixture"), dialog);
+        if (one.rule == nullptr)
+            EXPECT_TRUE(findings.empty()) << Describe(findings).toStdString();
+        else
+            EXPECT_TRUE(AnyRule(findings, QString::fromLatin1(one.rule))) << Describe(findings).toStdString();
+    }
+}
+
+} // namespace

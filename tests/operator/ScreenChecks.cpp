@@ -1,0 +1,387 @@
+#include "operator/ScreenChecks.h"
+
+#include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Elements/Element.h"
+#include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/RectangularElement.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "platform/QtPlatform/QtStrings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+
+namespace ScreenChecks {
+
+namespace {
+
+// A text may overhang its box by a pixel of rounding.
+constexpr int kFitSlackPx = 1;
+// Two texts may touch; more than this is one drawn over the other.
+constexpr int kOverlapSlackPx = 2;
+constexpr double kMinimumContrast = 4.5;
+// A text's colour shows in a few pixels at least: one stray pixel of
+// another colour makes no readable text.
+constexpr int kMinimumTextPixels = 4;
+
+double Linear(double channel)
+{
+    channel /= 255.0;
+    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(QColor colour)
+{
+    return 0.2126 * Linear(colour.red()) + 0.7152 * Linear(colour.green()) + 0.0722 * Linear(colour.blue());
+}
+
+bool Shortened(const QString& text) { return text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026)); }
+
+QString StripMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+QString OwnerName(const QObject& object)
+{
+    const QString name = object.objectName();
+    const QString kind = QString::fromLatin1(object.metaObject()->className());
+    return name.isEmpty() ? kind : kind + QLatin1Char(' ') + name;
+}
+
+QRect InWindow(const QWidget& widget, const QWidget& window, const QRect& rect)
+{
+    return QRect(widget.mapTo(&window, rect.topLeft()), rect.size());
+}
+
+// The text of one line (or of wrapped lines) laid out in box by alignment.
+ShownText Laid(const QString& owner, const QString& text, const QFontMetrics& metrics, const QRect& box,
+               Qt::Alignment alignment, bool wrap)
+{
+    ShownText shown{owner, text, box, {}};
+    if (wrap) {
+        const QRect needed = metrics.boundingRect(QRect(box.topLeft(), QSize(box.width(), 100000)),
+                                                  static_cast<int>(alignment | Qt::TextWordWrap), text);
+        shown.drawn = QStyle::alignedRect(Qt::LeftToRight, alignment, needed.size(), box);
+    } else {
+        QSize size(0, 0);
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            size = QSize(std::max(size.width(), metrics.horizontalAdvance(line)), size.height() + metrics.height());
+        shown.drawn = QStyle::alignedRect(Qt::LeftToRight, alignment, size, box);
+    }
+    return shown;
+}
+
+void AddLabel(QLabel& label, const QWidget& window, std::vector<ShownText>& texts)
+{
+    if (label.text().trimmed().isEmpty() || label.textFormat() == Qt::RichText
+        || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text())))
+        return;
+    const QRect box = InWindow(
+        label, window, label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin()));
+    QString text = label.text();
+    if (label.buddy() != nullptr)
+        text = StripMnemonic(text);
+    ShownText shown = Laid(OwnerName(label), text, label.fontMetrics(), box, label.alignment(), label.wordWrap());
+    shown.contrast = label.isEnabled();
+    texts.push_back(shown);
+}
+
+void AddButton(QAbstractButton& button, const QWidget& window, std::vector<ShownText>& texts)
+{
+    const QString text = StripMnemonic(button.text());
+    if (text.trimmed().isEmpty())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    QRect contents;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    if (qobject_cast<QCheckBox*>(&button) != nullptr) {
+        contents = button.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &button);
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (qobject_cast<QRadioButton*>(&button) != nullptr) {
+        contents = button.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &button);
+        alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (qobject_cast<QPushButton*>(&button) != nullptr) {
+        contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    } else {
+        contents = button.rect();
+    }
+    if (!button.icon().isNull() && qobject_cast<QPushButton*>(&button) != nullptr) {
+        // An icon takes its width and a gap out of the text's room.
+        const int iconRoom = button.iconSize().width() + 4;
+        contents.adjust(iconRoom, 0, 0, 0);
+    }
+    ShownText shown
+        = Laid(OwnerName(button), text, button.fontMetrics(), InWindow(button, window, contents), alignment, false);
+    // A control that cannot be used may be drawn dimmed.
+    shown.contrast = button.isEnabled();
+    texts.push_back(shown);
+}
+
+void AddGroupBox(QGroupBox& group, const QWidget& window, std::vector<ShownText>& texts)
+{
+    if (group.title().trimmed().isEmpty())
+        return;
+    QStyleOptionGroupBox option;
+    option.initFrom(&group);
+    option.text = group.title();
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    option.textAlignment = group.alignment();
+    const QRect label = group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
+    // The title's own room is the group's width.
+    const QRect box(label.left(), label.top(), group.width() - label.left(), label.height());
+    texts.push_back(Laid(OwnerName(group), StripMnemonic(group.title()), group.fontMetrics(),
+                         InWindow(group, window, box), Qt::AlignLeft | Qt::AlignVCenter, false));
+}
+
+void AddTabs(QTabBar& bar, const QWidget& window, std::vector<ShownText>& texts)
+{
+    for (int i = 0; i < bar.count(); ++i) {
+        const QRect tab = bar.tabRect(i);
+        if (tab.isEmpty() || !bar.rect().intersects(tab))
+            continue;
+        // The bar shortens its own tabs where its elide mode says so.
+        QString text = StripMnemonic(bar.tabText(i));
+        const int room = tab.width() - 2 * bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar) / 2;
+        if (bar.elideMode() != Qt::ElideNone)
+            text = bar.fontMetrics().elidedText(text, bar.elideMode(), room);
+        const QRect box
+            = InWindow(bar, window, tab.adjusted((tab.width() - room) / 2, 0, -(tab.width() - room) / 2, 0));
+        texts.push_back(
+            Laid(OwnerName(bar) + QStringLiteral(" tab"), text, bar.fontMetrics(), box, Qt::AlignCenter, false));
+    }
+}
+
+bool ShownOnWindow(const QWidget& widget, const QWidget& window)
+{
+    if (!widget.isVisibleTo(&window) || widget.width() <= 0 || widget.height() <= 0)
+        return false;
+    // A widget that its siblings cover shows nothing of its own.
+    if (widget.isVisible() && widget.visibleRegion().isEmpty())
+        return false;
+    // A widget scrolled out of its parent's view shows nothing.
+    const QRect inWindow = InWindow(widget, window, widget.rect());
+    return window.rect().intersects(inWindow);
+}
+
+QString ElementName(Drawing::Element& element)
+{
+    if (dynamic_cast<Drawing::TextBox*>(&element) != nullptr)
+        return QStringLiteral("TextBox");
+    if (dynamic_cast<Drawing::Button*>(&element) != nullptr)
+        return QStringLiteral("Button");
+    return QString::fromLatin1(typeid(element).name());
+}
+
+QRect ToWindow(const Drawing::Matrix& toWidget, const Drawing::Rect& rect, const QPoint& widgetOrigin)
+{
+    const Drawing::Rect bounds = toWidget.TransformBounds(rect);
+    return QRectF(bounds.x, bounds.y, bounds.width, bounds.height).toAlignedRect().translated(widgetOrigin);
+}
+
+// The text an element draws and the room it has, in its own coordinates;
+// false where it draws none.
+bool ElementText(Drawing::Element& element, QString& text, Drawing::Rect& box)
+{
+    if (auto* textBox = dynamic_cast<Drawing::TextBox*>(&element)) {
+        if (textBox->GetObfuscateTexts() || textBox->GetRotation() != 0.0f)
+            return false;
+        text = platform::ToQString(textBox->GetText().View());
+        box = textBox->GetTextRect();
+        box.x += textBox->GetLeftRightPadding();
+        box.width -= 2 * textBox->GetLeftRightPadding();
+        box.y += textBox->GetTopBottomPadding();
+        box.height -= 2 * textBox->GetTopBottomPadding();
+        // A box with a scroll bar shows its lines by scrolling.
+        if (textBox->GetMultiline() && textBox->GetEnableVertScrollBar())
+            box.height = 100000.0f;
+        return true;
+    }
+    if (auto* button = dynamic_cast<Drawing::Button*>(&element)) {
+        text = platform::ToQString(button->GetText().View());
+        box = button->GetRect();
+        return true;
+    }
+    return false;
+}
+
+void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const QPoint& origin,
+                 std::vector<ShownText>& texts)
+{
+    if (element == nullptr || !element->GetVisible())
+        return;
+    QString text;
+    Drawing::Rect box;
+    if (ElementText(*element, text, box) && !text.trimmed().isEmpty()) {
+        Drawing::Rect drawn;
+        element->GetTextBounds(drawn);
+        const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
+        texts.push_back(
+            {ElementName(*element), text, ToWindow(toWidget, box, origin), ToWindow(toWidget, drawn, origin)});
+    }
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectPage(child.Get(), zoom, origin, texts);
+    }
+}
+
+} // namespace
+
+double ContrastRatio(QColor first, QColor second)
+{
+    const double a = Luminance(first);
+    const double b = Luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+double AreaContrast(const QImage& image, const QRect& area)
+{
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty())
+        return 21.0;
+    std::unordered_map<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    }
+    const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                return a.second < b.second;
+                            })->first);
+    // The glyphs' cores carry the text's colour; their anti-aliased edges
+    // lie between it and the background, so the few strongest pixels count.
+    std::vector<double> ratios;
+    for (const auto& [colour, count] : counts) {
+        const double ratio = ContrastRatio(background, QColor(colour));
+        ratios.insert(ratios.end(), static_cast<std::size_t>(std::min(count, kMinimumTextPixels)), ratio);
+    }
+    if (ratios.size() < static_cast<std::size_t>(kMinimumTextPixels))
+        return 1.0;
+    std::nth_element(ratios.begin(), ratios.begin() + (kMinimumTextPixels - 1), ratios.end(), std::greater<>());
+    return ratios[kMinimumTextPixels - 1];
+}
+
+std::vector<ShownText> WidgetTexts(QWidget& window)
+{
+    std::vector<ShownText> texts;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* widget : widgets) {
+        // A child window is a screen of its own.
+        if (widget != &window && widget->isWindow())
+            continue;
+        if (widget != &window && !ShownOnWindow(*widget, window))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            AddLabel(*label, window, texts);
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            AddButton(*button, window, texts);
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            AddGroupBox(*group, window, texts);
+        else if (auto* bar = qobject_cast<QTabBar*>(widget))
+            AddTabs(*bar, window, texts);
+    }
+    return texts;
+}
+
+std::vector<ShownText> PageTexts(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
+                                 const QWidget& window)
+{
+    std::vector<ShownText> texts;
+    CollectPage(root, zoom, playArea.mapTo(&window, QPoint(0, 0)), texts);
+    return texts;
+}
+
+std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture)
+{
+    std::vector<Finding> findings;
+    for (const ShownText& shown : texts) {
+        const bool fits = shown.drawn.width() <= shown.box.width() + kFitSlackPx
+            && shown.drawn.height() <= shown.box.height() + kFitSlackPx;
+        if (!fits && !Shortened(shown.text))
+            findings.push_back({screen, shown.owner, shown.text,
+                                QStringLiteral("cut by its box without a sign (needs %1x%2, has %3x%4)")
+                                    .arg(shown.drawn.width())
+                                    .arg(shown.drawn.height())
+                                    .arg(shown.box.width())
+                                    .arg(shown.box.height())});
+        if (shown.contrast && !picture.isNull()) {
+            const QRect area = shown.drawn.intersected(shown.box);
+            const double ratio = AreaContrast(picture, area);
+            if (ratio < kMinimumContrast)
+                findings.push_back({screen, shown.owner, shown.text,
+                                    QStringLiteral("contrast %1:1 below 4.5:1").arg(ratio, 0, 'f', 2)});
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QRect first = texts[i].drawn.intersected(texts[i].box);
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const QRect overlap = first.intersected(texts[j].drawn.intersected(texts[j].box));
+            if (overlap.width() > kOverlapSlackPx && overlap.height() > kOverlapSlackPx)
+                findings.push_back({screen, texts[i].owner + QStringLiteral(" / ") + texts[j].owner,
+                                    texts[i].text + QStringLiteral(" / ") + texts[j].text,
+                                    QStringLiteral("texts overlap")});
+        }
+    }
+    return findings;
+}
+
+std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window)
+{
+    std::vector<Finding> findings;
+    const QString title = window.windowTitle();
+    const QString program = QCoreApplication::applicationName();
+    if (title.trimmed().isEmpty() || title == QStringLiteral("Qt")
+        || (!program.isEmpty() && title == program.toLower() && title != program))
+        findings.push_back({screen, OwnerName(window), title, QStringLiteral("window title not set by the program")});
+    else if (title == QStringLiteral("zentavial"))
+        findings.push_back(
+            {screen, OwnerName(window), title, QStringLiteral("window titled with the program file name")});
+    const QScreen* shownOn = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (shownOn != nullptr) {
+        const QRect available = shownOn->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        if (!available.contains(frame))
+            findings.push_back({screen, OwnerName(window), title,
+                                QStringLiteral("window at %1,%2 %3x%4 outside the screen %5x%6")
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())
+                                    .arg(available.width())
+                                    .arg(available.height())});
+    }
+    return findings;
+}
+
+QString Describe(const std::vector<Finding>& findings)
+{
+    QString text;
+    for (const Finding& finding : findings)
+        text += QStringLiteral("%1: %2 \"%3\": %4\n").arg(finding.screen, finding.owner, finding.text, finding.rule);
+    return text;
+}
+
+} // namespace ScreenChecks

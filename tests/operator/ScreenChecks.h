@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QImage;
+class QWidget;
+
+namespace Drawing {
+class Element;
+struct Matrix;
+} // namespace Drawing
+
+// What an operator sees, checked the way an operator reads a screen: every
+// text whole or visibly shortened, readable against what lies behind it,
+// clear of every other text; every window on the screen and named. The texts
+// and their boxes come from the program's own objects (widgets and the page
+// engine's elements); only the colours are read from the picture, since what
+// lies behind a text is whatever was drawn there. GUI thread.
+namespace ScreenChecks {
+
+// One text as its owner laid it out, in the coordinates of the window
+// picture it is checked against.
+struct ShownText {
+    QString owner;        // the widget or element that draws it
+    QString text;         // as drawn, after any shortening
+    QRect box;            // the room its owner gives it
+    QRect drawn;          // where the laid-out text lies, by its alignment
+    bool contrast = true; // false where no colours can be read (a text under another window)
+};
+
+struct Finding {
+    QString screen;
+    QString owner;
+    QString text;
+    QString rule;
+};
+
+// The usual relative-luminance ratio, from 1 to 21.
+double ContrastRatio(QColor first, QColor second);
+// The contrast of whatever is drawn in area of image: the most common
+// colour is taken for the background and the colour that stands out most
+// from it, over a few pixels at least, for the text. 1 when nothing stands
+// out (a text drawn in its background's colour).
+double AreaContrast(const QImage& image, const QRect& area);
+
+// The texts of a window's visible standard widgets (labels, buttons, check
+// boxes, group boxes, tab bars) and of any custom-drawn widget that lists
+// what it drew, in window coordinates.
+std::vector<ShownText> WidgetTexts(QWidget& window);
+// The texts of an engine page's visible elements below root, mapped into
+// window coordinates: zoom maps the page onto playArea, a widget inside
+// window.
+std::vector<ShownText> PageTexts(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
+                                 const QWidget& window);
+
+// Fits, contrast (against picture, which shows window) and overlap.
+std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture);
+// Inside the available screen geometry, with a title the program set.
+std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window);
+
+QString Describe(const std::vector<Finding>& findings);
+
+} // namespace ScreenChecks
