@@ -778,6 +778,9 @@ void ShellLifecycle::CompleteStartup()
     }
     _app.ReloadTableConfig();
     _mainFrame->SetSaveChangesNumber(kSaveChangesTableConfig, ChangeNumberAt(status, kSaveChangesTableConfig));
+    // The group rows name the server's groups: without its list first, the
+    // group overview would skip every row until the next language switch.
+    _app.LoadServerGroups();
     _app.LoadGroupConfig();
     _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
     LoadKeysAndButtons();
