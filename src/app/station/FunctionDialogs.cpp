@@ -1,5 +1,6 @@
 #include "app/station/FunctionDialogs.h"
 
+#include "Mimics/DrawingD2D/QtVirtualKeys.h"
 #include "app/station/FunctionLibrary.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -143,6 +145,19 @@ int32_t CQORMacroAssignDlg::Show(QWidget* parent)
     return 1;
 }
 
+QString KeyCodeText(int32_t keyCode)
+{
+    const int32_t virtualKey = keyCode & 0xffff;
+    const int qtKey = Drawing::Windows::QtKeyFromVirtualKey(virtualKey);
+    QString text = qtKey != 0 && qtKey != Qt::Key_unknown ? QKeySequence(qtKey).toString(QKeySequence::PortableText)
+                                                          : QStringLiteral("Key %1").arg(virtualKey);
+    if ((keyCode & KeyAssignment::kShiftCodeBit) != 0)
+        text.prepend(QStringLiteral("Shift+"));
+    if ((keyCode & KeyAssignment::kControlCodeBit) != 0)
+        text.prepend(QStringLiteral("Ctrl+"));
+    return text;
+}
+
 CQORFunctionKeyAssignDlg::CQORFunctionKeyAssignDlg(const KeyAssignment& keys, QWidget* parent)
     : _keys(keys)
     , _parent(parent)
@@ -171,16 +186,17 @@ int32_t CQORFunctionKeyAssignDlg::Run()
         std::u16string text;
         for (int32_t i = 0; edited.Get(i, key, code, text); ++i) {
             table->insertRow(i);
-            auto* keyItem = new QTableWidgetItem(QString::number(key));
+            auto* keyItem = new QTableWidgetItem(KeyCodeText(key));
             keyItem->setData(Qt::UserRole, key);
             table->setItem(i, 0, keyItem);
             const CQORFunction* function = CQORFunctionListGetGlobal().GetFunction(code);
-            table->setItem(
-                i, 1,
-                new QTableWidgetItem(
-                    QString::number(code)
-                    + (function != nullptr ? QStringLiteral(" - ") + FunctionText(function->GetName()) : QString())));
-            table->setItem(i, 2, new QTableWidgetItem(FunctionText(text)));
+            // A function this program does not have: its parameters mean
+            // nothing here, so only its number is shown.
+            table->setItem(i, 1,
+                           new QTableWidgetItem(QString::number(code) + QStringLiteral(" - ")
+                                                + (function != nullptr ? FunctionText(function->GetName())
+                                                                       : QStringLiteral("Unknown"))));
+            table->setItem(i, 2, new QTableWidgetItem(function != nullptr ? FunctionText(text) : QString()));
         }
     };
     fill();

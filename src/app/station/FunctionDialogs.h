@@ -8,6 +8,7 @@
 
 class CQORFunction;
 class CQORParameterList;
+class QString;
 class QWidget;
 
 // The function library's editors. Each runs modal; its controls carry
@@ -34,6 +35,10 @@ private:
     int32_t _functionCode;
     std::u16string _parameters;
 };
+
+// A key code as the operator names the key ("Ctrl+F5"); a key without a
+// name shows its virtual-key number.
+QString KeyCodeText(int32_t keyCode);
 
 // Edits a copy of a key table: keys by virtual key and Shift and Ctrl, each
 // with a function picked as in CQORMacroAssignDlg.

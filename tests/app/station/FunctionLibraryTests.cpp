@@ -16,6 +16,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -252,6 +254,52 @@ TEST_F(FunctionLibraryTest, TheMacroDialogPicksAFunctionWithParameters)
     EXPECT_EQ(stored.GetParameters(), u"Action=32;");
 }
 
+TEST(KeyCodeTextTest, KeysAreNamedAsTheOperatorKnowsThem)
+{
+    TestSupport::EnsureQtApplication();
+    struct Case {
+        int32_t virtualKey;
+        bool shift;
+        bool ctrl;
+        const char* text;
+    };
+    const Case cases[] = {
+        {116, false, true, "Ctrl+F5"},    {112, false, false, "F1"},    {113, true, false, "Shift+F2"},
+        {65, true, true, "Ctrl+Shift+A"}, {0x21, false, false, "PgUp"},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.text);
+        EXPECT_EQ(KeyCodeText(KeyAssignment::CreateUniqueCode(one.virtualKey, one.shift, one.ctrl)).toStdString(),
+                  one.text);
+    }
+    // A key without a name keeps its number.
+    EXPECT_NE(KeyCodeText(0xE8).indexOf(u"232"_qs), -1) << KeyCodeText(0xE8).toStdString();
+}
+
+TEST_F(FunctionLibraryTest, TheKeyDialogShowsKeyNamesAndNoParametersOfAnUnknownFunction)
+{
+    TestSupport::EnsureQtApplication();
+    KeyAssignment keys;
+    keys.Assign(KeyAssignment::CreateUniqueCode(116, false, true), CFunctionOperatorAction::kCode, u"Action=32;");
+    keys.Assign(KeyAssignment::CreateUniqueCode(120, false, false), 9000, u"Unknown=1;");
+    CQORFunctionKeyAssignDlg editor(keys, nullptr);
+    std::vector<std::array<QString, 3>> rows;
+    OnNextDialog([&rows](QDialog& dialog) {
+        auto* table = dialog.findChild<QTableWidget*>("keys");
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows.push_back({table->item(row, 0)->text(), table->item(row, 1)->text(), table->item(row, 2)->text()});
+        dialog.reject();
+    });
+    editor.Run();
+    ASSERT_EQ(rows.size(), 2u);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows[0][0], u"Ctrl+F5"_qs);
+    EXPECT_EQ(rows[0][2], u"Action=32;"_qs);
+    EXPECT_EQ(rows[1][0], u"F9"_qs);
+    EXPECT_EQ(rows[1][1], u"9000 - Unknown"_qs);
+    EXPECT_EQ(rows[1][2], QString());
+}
+
 TEST_F(FunctionLibraryTest, TheKeyDialogChangesAKeyTable)
 {
     TestSupport::EnsureQtApplication();
@@ -280,7 +328,7 @@ TEST_F(FunctionLibraryTest, TheKeyDialogChangesAKeyTable)
         // Key 113 goes.
         auto* table = dialog.findChild<QTableWidget*>("keys");
         for (int row = 0; row < table->rowCount(); ++row)
-            if (table->item(row, 0)->text() == u"113"_qs)
+            if (table->item(row, 0)->data(Qt::UserRole).toInt() == 113)
                 table->setCurrentCell(row, 0);
         dialog.findChild<QPushButton*>("remove")->click();
         dialog.accept();
