@@ -11,11 +11,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -128,7 +130,10 @@ void AddButton(QAbstractButton& button, const QWidget& window, std::vector<Shown
     } else {
         contents = button.rect();
     }
-    if (!button.icon().isNull() && qobject_cast<QPushButton*>(&button) != nullptr) {
+    // A button box's buttons carry icons that most styles do not draw.
+    const bool iconDrawn = qobject_cast<QDialogButtonBox*>(button.parentWidget()) == nullptr
+        || button.style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, &button);
+    if (!button.icon().isNull() && iconDrawn && qobject_cast<QPushButton*>(&button) != nullptr) {
         // An icon takes its width and a gap out of the text's room.
         const int iconRoom = button.iconSize().width() + 4;
         contents.adjust(iconRoom, 0, 0, 0);
@@ -382,6 +387,18 @@ QString Describe(const std::vector<Finding>& findings)
     for (const Finding& finding : findings)
         text += QStringLiteral("%1: %2 \"%3\": %4\n").arg(finding.screen, finding.owner, finding.text, finding.rule);
     return text;
+}
+
+QString StableKey(const Finding& finding)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    static const QRegularExpression ruleEnd(QStringLiteral("[0-9(]"));
+    QString text = finding.text;
+    text.replace(digits, QStringLiteral("#"));
+    const qsizetype end = finding.rule.indexOf(ruleEnd);
+    const QString rule = (end < 0 ? finding.rule : finding.rule.left(end)).trimmed();
+    return finding.screen + QStringLiteral(" | ") + finding.owner + QStringLiteral(" | ") + text + QStringLiteral(" | ")
+        + rule;
 }
 
 } // namespace ScreenChecks

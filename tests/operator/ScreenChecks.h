@@ -63,5 +63,8 @@ std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownTe
 std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window);
 
 QString Describe(const std::vector<Finding>& findings);
+// The finding without what changes from run to run (live values, sizes,
+// ratios): screen, owner, text with its digits as '#', and the rule broken.
+QString StableKey(const Finding& finding);
 
 } // namespace ScreenChecks
