@@ -87,7 +87,7 @@ public:
                                      {},
                                      QStringLiteral("the page shows the unresolved-bindings overlay")});
         }
-        CheckWindowTexts(screen, *frame, texts);
+        std::vector<Shown> windows{{screen, frame, std::move(texts)}};
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window == frame || !window->isVisible() || window->isMinimized()
                 || (window->windowFlags() & (Qt::Popup | Qt::ToolTip)) == Qt::Popup
@@ -96,8 +96,9 @@ public:
             const QString title = window->windowTitle().isEmpty()
                 ? QString::fromLatin1(window->metaObject()->className())
                 : window->windowTitle();
-            CheckWindowTexts(screen + QStringLiteral(" / ") + title, *window, ScreenChecks::WidgetTexts(*window));
+            windows.push_back({screen + QStringLiteral(" / ") + title, window, ScreenChecks::WidgetTexts(*window)});
         }
+        CheckWindows(windows);
         Keep(screen, *frame);
     }
 
@@ -107,26 +108,40 @@ public:
         const QString title = dialog.windowTitle().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
                                                              : dialog.windowTitle();
         const QString screen = QStringLiteral("dialog %1-%2").arg(title, QString::fromLatin1(_scheme));
-        CheckWindowTexts(screen, dialog, ScreenChecks::WidgetTexts(dialog));
+        std::vector<Shown> windows{{screen, &dialog, ScreenChecks::WidgetTexts(dialog)}};
+        CheckWindows(windows);
         Keep(screen, dialog);
     }
 
     const std::vector<Finding>& Findings() const { return _findings; }
 
 private:
-    void CheckWindowTexts(const QString& screen, QWidget& window, const std::vector<ShownText>& texts)
+    struct Shown {
+        QString screen;
+        QWidget* window;
+        std::vector<ShownText> texts;
+    };
+
+    // Each window is read in both flash phases: a text readable in one
+    // phase only is not readable.
+    void CheckWindows(const std::vector<Shown>& windows)
     {
-        const std::vector<Finding> placed = ScreenChecks::CheckWindow(screen, window);
-        _findings.insert(_findings.end(), placed.begin(), placed.end());
-        const QImage first = window.grab().toImage();
-        std::vector<Finding> found = ScreenChecks::CheckTexts(screen, texts, first);
-        // The other flash phase: a text readable in one phase only is not.
+        std::vector<Finding> found;
+        for (const Shown& shown : windows) {
+            const std::vector<Finding> placed = ScreenChecks::CheckWindow(shown.screen, *shown.window);
+            found.insert(found.end(), placed.begin(), placed.end());
+            const std::vector<Finding> first
+                = ScreenChecks::CheckTexts(shown.screen, shown.texts, shown.window->grab().toImage());
+            found.insert(found.end(), first.begin(), first.end());
+        }
         Settle(kOtherFlashPhaseMs);
-        const QImage second = window.grab().toImage();
-        for (Finding& finding : ScreenChecks::CheckTexts(screen, texts, second)) {
-            if (finding.rule.startsWith(QStringLiteral("contrast"))) {
-                finding.rule += QStringLiteral(" (other flash phase)");
-                found.push_back(finding);
+        for (const Shown& shown : windows) {
+            for (Finding& finding :
+                 ScreenChecks::CheckTexts(shown.screen, shown.texts, shown.window->grab().toImage())) {
+                if (finding.rule.startsWith(QStringLiteral("contrast"))) {
+                    finding.rule += QStringLiteral(" (other flash phase)");
+                    found.push_back(finding);
+                }
             }
         }
         for (const Finding& finding : found) {
@@ -266,7 +281,17 @@ void WalkDialogs(ScreenWalk& walk)
         if (one.password)
             AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
         TypeKey(one.key, Qt::ControlModifier);
-        Settle(2500);
+        // A modeless window shows, or the watcher met and closed a modal one.
+        WaitFor(
+            [] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window != MainFrame() && window->isVisible() && qobject_cast<QMenu*>(window) == nullptr)
+                        return true;
+                }
+                return false;
+            },
+            2500);
+        Settle(500);
         walk.Check(std::string("dialog-") + one.name);
         // A modeless window stays until it is closed.
         for (QWidget* window : QApplication::topLevelWidgets()) {
