@@ -1,0 +1,71 @@
+// The older tank page's pick action as the operator uses it: "Pumps..." opens
+// the bilge pump's dialog with its buttons, not an empty window.
+#include "Loox/LxGraph.h"
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "MimicServer/CPickActionDlg.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
+#include "frame/CMainFrame.h"
+#include "frame/commands/FrameCommands.h"
+#include "operator/OperatorDriver.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace OperatorDriver;
+
+constexpr int kPickWaitMs = 30000;
+
+QAbstractButton* DialogButton(CPickActionDlg& dialog, const QString& caption)
+{
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(OperatorSuite, ThePumpsPickActionOpensADialogWithItsButtons)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPickWaitMs));
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    QPointer<CDebug> console;
+    ASSERT_TRUE(WaitFor([&] {
+        console = MainFrame()->Commands().DebugConsole();
+        return console != nullptr && console->isVisible();
+    }));
+    QTest::keyClicks(&console->Edit(), QStringLiteral("MPG 18"));
+    QTest::keyClick(&console->Edit(), Qt::Key_Return);
+    console->close();
+    CMimicView* view = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (view = ActiveOlderPageView()) != nullptr; }, kPickWaitMs));
+    Settle(1000);
+
+    const double zoom = view->Document()->GetGraph()->zoom();
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
+                       QPoint(static_cast<int>(365 * zoom), static_cast<int>(175 * zoom)));
+    QPointer<CPickActionDlg> dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = view->PickActionDialog(u"PA:PUMPS");
+        return dialog != nullptr && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bilge pump"));
+    ASSERT_NE(DialogButton(*dialog, QStringLiteral("Start")), nullptr) << "the dialog shows no Start button";
+    ASSERT_NE(DialogButton(*dialog, QStringLiteral("Stop")), nullptr);
+    ASSERT_NE(DialogButton(*dialog, QStringLiteral("Cancel")), nullptr);
+    if (!dialog.isNull())
+        dialog->close();
+    TypeKey(Qt::Key_F5);
+    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPickWaitMs);
+}
