@@ -288,15 +288,15 @@ TEST_P(GroupChartSimulatorTest, TheLogChartsRunsShowTheirOwnChannelsAndSymbols)
 {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     // Wide enough for either zone's reading of the server's times.
-    const auto [startDate, startTime] = PackedLocal(now - 3 * 3600);
-    const auto [endDate, endTime] = PackedLocal(now + 3 * 3600);
+    const std::pair<uint32_t, uint32_t> start = PackedLocal(now - 3 * 3600);
+    const std::pair<uint32_t, uint32_t> end = PackedLocal(now + 3 * 3600);
     const auto makeChart = [&](std::vector<uint32_t> channels, float y) {
         ObjectRef<LogChart> chart = MakeObject<LogChart>();
         chart->SetBounds({0.0f, y, 600.0f, 316.0f}, false);
-        chart->SetStartDate(startDate);
-        chart->SetStartTime(startTime);
-        chart->SetEndDate(endDate);
-        chart->SetEndTime(endTime);
+        chart->SetStartDate(start.first);
+        chart->SetStartTime(start.second);
+        chart->SetEndDate(end.first);
+        chart->SetEndTime(end.second);
         for (const uint32_t channel : channels) {
             ObjectRef<TrendChartChannelRun> run = MakeObject<TrendChartChannelRun>();
             run->SetChannelNumber(channel);

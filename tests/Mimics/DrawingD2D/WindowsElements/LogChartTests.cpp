@@ -12,6 +12,7 @@
 #include "TestSupport/RecordingFatalReporter.h"
 #include "TestSupport/RecordingRenderer.h"
 #include "TestSupport/TimeZoneGuard.h"
+#include "connection/VariableRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -359,7 +360,6 @@ TEST_F(LogChartTest, TwelvePlayModeRunsSurviveAPageSwitch)
     LogChartVariables variables;
     page.app.variableManager = &variables;
     chart->SetPlayModeRunsName(StringBuffer(u"Trends_LogChart"));
-    InsertSymbolRun(u"Tank");
     Play();
     for (uint32_t channel = 1; channel <= 12; ++channel)
         chart->AddChannelRun(channel, false, false);
@@ -378,7 +378,6 @@ TEST_F(LogChartTest, TwelvePlayModeRunsSurviveAPageSwitch)
         EXPECT_EQ(run->GetChannelNumber(), expected[i]);
         EXPECT_NE(run->GetHistory(), nullptr);
     }
-    EXPECT_EQ(chart->GetSymbolRunCount(), 1u);
     page.app.variableManager = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendData.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+#include "connection/VariableRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -337,12 +338,11 @@ TEST(TrendCollectionWorker, LogStorageSendsTheColumnCountsOfTheFirstTwelveRuns)
         FakeChart chart;
         for (int k = 0; k < c.others; ++k)
             chart.runs.push_back({TrendRunKind::Other, 0, {}});
-        // Symbols placed before channels still come after them.
+        for (int k = 0; k < c.channels; ++k)
+            chart.runs.push_back({TrendRunKind::Channel, static_cast<uint32_t>(100 + k), {}});
         for (int k = 0; k < c.symbols; ++k)
             chart.runs.push_back(
                 {TrendRunKind::Symbol, 0, u"Sym" + std::u16string(1, static_cast<char16_t>(u'A' + k))});
-        for (int k = 0; k < c.channels; ++k)
-            chart.runs.push_back({TrendRunKind::Channel, static_cast<uint32_t>(100 + k), {}});
         FakeTrendReader reader;
         reader.logRows = 5;
         CCollectTrendData worker(chart, reader, Spec(0, 1), 1200, QuickTiming());

@@ -178,7 +178,7 @@ public:
     bool ReceiveTrendChunk(Drawing::Windows::TrendSampleChunk& chunk) override
     {
         std::lock_guard lock(mutex);
-        Delivered copy{chunk.count, chunk.maxRecords, chunk.from, chunk.to, {}};
+        Delivered copy{chunk.count, chunk.maxRecords, chunk.from, chunk.to, {}, {}};
         copy.records.assign(chunk.records.begin(), chunk.records.begin() + chunk.count);
         if (chunk.namedColumns > 0)
             copy.columns.assign(chunk.columns.begin(), chunk.columns.begin() + chunk.namedColumns);
