@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingD2D/D2DWindow.h"
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
+#include "Mimics/DrawingD2D/WindowsUserActions/ChannelPulseAction.h"
 #include "Mimics/DrawingLib/Host/BackgroundElements.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
@@ -865,6 +866,8 @@ bool ShellLifecycle::ReloadServerConfiguration()
 
 void ShellLifecycle::QuitApplication()
 {
+    // Before the connection goes: a pulse still high ends as its timer would.
+    Drawing::Windows::ChannelPulseAction::EndRunningPulses();
     if (_startupConnection != nullptr)
         _startupConnection->Cancel();
     if (_mainFrame != nullptr)
@@ -903,6 +906,7 @@ void ShellLifecycle::OnAppExit()
 
 int ShellLifecycle::ExitInstance(int loopExitCode)
 {
+    Drawing::Windows::ChannelPulseAction::EndRunningPulses();
     _app.Host().ReleaseTranslationTable();
     _app.Host().GetBackgroundElements()->Clear();
     _startupConnection.reset();

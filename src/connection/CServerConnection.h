@@ -228,9 +228,12 @@ public:
     bool GetCurrentGroupLogging(GroupLoggingStates& states);
     bool GetTrendMemoryData(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                             TrendRowRecord* rows, int32_t& count);
+    // channels (12) and symbols (12) name a log chart's columns; zeros
+    // go when they are null.
     bool GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
                            const IoSystemTime& from, const IoSystemTime& to, int32_t& result, int32_t capacity,
-                           TrendRowRecord* rows, int32_t& count);
+                           TrendRowRecord* rows, int32_t& count, const int32_t* channels = nullptr,
+                           const SymbolNameEntry* symbols = nullptr);
     // entries holds kTableConfigEntriesPerCall entries.
     bool GetTableConfigData(int32_t clientId, int32_t screenNumber, int32_t firstIndex, int32_t& total,
                             TableConfigEntry* entries, int32_t& count);

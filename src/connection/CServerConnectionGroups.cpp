@@ -117,7 +117,8 @@ bool CServerConnection::GetTrendMemoryData(int32_t source, const IoSystemTime& f
 
 bool CServerConnection::GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
                                           const IoSystemTime& from, const IoSystemTime& to, int32_t& result,
-                                          int32_t capacity, TrendRowRecord* rows, int32_t& count)
+                                          int32_t capacity, TrendRowRecord* rows, int32_t& count,
+                                          const int32_t* channels, const SymbolNameEntry* symbols)
 {
     const int32_t size = std::max(0, capacity);
     if (size > 0 && rows == nullptr)
@@ -125,8 +126,9 @@ bool CServerConnection::GetLogStorageData(int32_t source, int32_t firstValue, in
     int32_t answerResult = 0;
     std::vector<TrendRowRecord> answer(static_cast<std::size_t>(size));
     int32_t answerCount = 0;
-    const IoServerCalls::Result call = _calls->GetLogStorageData(source, firstValue, valueCount, fourth, from, to,
-                                                                 &answerResult, size, answer.data(), &answerCount);
+    const IoServerCalls::Result call
+        = _calls->GetLogStorageData(source, firstValue, valueCount, fourth, from, to, &answerResult, size,
+                                    answer.data(), &answerCount, channels, symbols);
     if (call.answered) {
         result = answerResult;
         count = CopyCounted(answerCount, answer, rows, size);

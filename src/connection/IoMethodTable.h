@@ -101,6 +101,10 @@ constexpr IoParamSpec InArray(int32_t elementSize, int32_t sizeParam, int32_t ma
 {
     return {IoParamDirection::In, IoParamKind::Block, elementSize, 0, sizeParam, maxCount};
 }
+constexpr IoParamSpec InFixedArray(int32_t elementSize, int32_t count)
+{
+    return {IoParamDirection::In, IoParamKind::Block, elementSize, count};
+}
 constexpr IoParamSpec OutBlock(int32_t size) { return {IoParamDirection::Out, IoParamKind::Block, size}; }
 constexpr IoParamSpec OutText(int32_t units) { return {IoParamDirection::Out, IoParamKind::Text16, 2, units}; }
 constexpr IoParamSpec OutFixedArray(int32_t elementSize, int32_t count)

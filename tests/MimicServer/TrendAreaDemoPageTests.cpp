@@ -88,8 +88,8 @@ public:
         }
         return true;
     }
-    bool ReadLogStorage(int32_t, int32_t, int32_t, int32_t, const IoSystemTime&, const IoSystemTime&, int32_t&, int32_t,
-                        TrendRowRecord*, int32_t& count) override
+    bool ReadLogStorage(int32_t, const int32_t*, int32_t, const SymbolNameEntry*, const IoSystemTime&,
+                        const IoSystemTime&, int32_t&, int32_t, TrendRowRecord*, int32_t& count) override
     {
         count = 0;
         return false;

@@ -1,5 +1,6 @@
 #include "app/ShellTestRoot.h"
 
+#include "Mimics/DrawingD2D/WindowsUserActions/PulseChannelCA.h"
 #include "Mimics/DrawingLib/Elements/FrameElement.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -10,6 +11,8 @@
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/ThreadActivityOptions.h"
 #include "SystemUtilities/ThreadActivityTable.h"
+#include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/ManualScheduler.h"
 #include "app/ClientTables.h"
 #include "app/IColorSchemeLoader.h"
 #include "app/desktop/IPasswordPrompt.h"
@@ -282,6 +285,28 @@ TEST_F(ShellLifecycleTest, ExitWithoutActiveServerQuitsWithoutPassword)
     EXPECT_EQ(lastFrame->clusterTimerStops, 1);
     ASSERT_FALSE(lastFrame->calls.empty());
     EXPECT_EQ(lastFrame->calls.back(), "close");
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+TEST_F(ShellLifecycleTest, TheExitEndsAPulseInProgressBeforeTheConnectionGoes)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    {
+        // A page's pulse, high when the operator exits.
+        TestSupport::ManualScheduler scheduler;
+        TestSupport::FakeDrawingApplication pages;
+        pages.scheduler = &scheduler;
+        Drawing::ObjectRef<Drawing::Windows::PulseChannelClickAction> pulse
+            = Drawing::MakeObject<Drawing::Windows::PulseChannelClickAction>();
+        Drawing::Windows::PulseChannelClickAction::ChannelNumberPD.SetValue(pulse.Get(), 601u);
+        pulse->Execute(&pages, nullptr, nullptr);
+        ASSERT_TRUE(pulse->IsRunning(nullptr, nullptr));
+        app.OnAppExit();
+        EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
+        EXPECT_FALSE(pulse->IsRunning(nullptr, nullptr));
+        EXPECT_EQ(pages.channelWrites, (std::vector<std::pair<int32_t, double>>{{601, 1.0}, {601, 0.0}}));
+    }
     EXPECT_EQ(app.ExitInstance(0), 0);
 }
 

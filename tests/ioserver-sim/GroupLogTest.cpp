@@ -3,13 +3,17 @@
 #include "connection/IoServerDispatcher.h"
 #include "connection/IoServerProxy.h"
 #include "connection/IoStatus.h"
+#include "connection/VariableRecords.h"
 #include "ioserver-sim/IoServerSimulator.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,12 +94,14 @@ TEST_F(GroupLogTest, PathZeroNamesTheFolder)
     EXPECT_EQ(std::u16string(path), std::u16string(text.begin(), text.end()));
 }
 
-TEST_F(GroupLogTest, LogStorageSourceZeroAnswersTheFirstGroupInThousandths)
+TEST_F(GroupLogTest, LogStorageSourceZeroAnswersTheNamedChannelsAndSymbols)
 {
+    simulator.SetSymbol(u"ShipSpeed", 1, u"12.5");
     simulator.AdvanceClockMs(5000);
     std::vector<TrendRowRecord> memory(16);
     int32_t valid = 0;
     int32_t count = 0;
+    // Group 1 holds 1001, 1002 and 1003.
     ASSERT_EQ(proxy.GetTrendMemoryData(1, IoSystemTime{}, 16, &valid, memory.data(), &count), kIoStatusOk);
     ASSERT_GT(count, 0);
 
@@ -105,11 +111,26 @@ TEST_F(GroupLogTest, LogStorageSourceZeroAnswersTheFirstGroupInThousandths)
     to.year = 2100;
     to.month = 1;
     to.day = 1;
-    ASSERT_EQ(proxy.GetLogStorageData(0, 2, 1, 0, IoSystemTime{}, to, &valid, 16, rows.data(), &logCount), kIoStatusOk);
+    // Channels in any order, one the server does not have; a symbol, a tag
+    // name as a symbol and an unknown name.
+    std::array<int32_t, 12> channels{1003, 1001, 9999};
+    std::array<SymbolNameEntry, 12> symbols{};
+    const std::u16string names[] = {u"shipspeed", u"PT1002", u"Nothing"};
+    for (std::size_t k = 0; k < std::size(names); ++k)
+        std::copy(names[k].begin(), names[k].end(), symbols[k].name);
+    ASSERT_EQ(proxy.GetLogStorageData(0, 3, 3, 0, IoSystemTime{}, to, &valid, 16, rows.data(), &logCount,
+                                      channels.data(), symbols.data()),
+              kIoStatusOk);
     ASSERT_EQ(logCount, count);
     EXPECT_EQ(valid, 1);
-    EXPECT_DOUBLE_EQ(rows[0].values[0], memory[0].values[0] * 1000.0);
-    EXPECT_DOUBLE_EQ(rows[0].values[1], memory[0].values[1] * 1000.0);
-    EXPECT_DOUBLE_EQ(rows[0].values[2], memory[0].values[2]);
-    EXPECT_DOUBLE_EQ(rows[0].values[3], 0.0);
+    const TrendRowRecord& last = rows[static_cast<std::size_t>(logCount - 1)];
+    const TrendRowRecord& lastMemory = memory[static_cast<std::size_t>(count - 1)];
+    EXPECT_EQ(std::memcmp(&last.time, &lastMemory.time, sizeof(last.time)), 0);
+    EXPECT_DOUBLE_EQ(last.values[0], lastMemory.values[2] * 1000.0);
+    EXPECT_DOUBLE_EQ(last.values[1], lastMemory.values[0] * 1000.0);
+    EXPECT_TRUE(std::isnan(last.values[2]));
+    EXPECT_DOUBLE_EQ(last.values[3], 12.5);
+    EXPECT_DOUBLE_EQ(last.values[4], lastMemory.values[1]);
+    EXPECT_TRUE(std::isnan(last.values[5]));
+    EXPECT_DOUBLE_EQ(last.values[6], 0.0);
 }

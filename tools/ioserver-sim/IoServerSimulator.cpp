@@ -12,8 +12,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +56,8 @@ constexpr int32_t kListKindsPerPage = 4;
 constexpr int32_t kUnknownStatus = 2;
 constexpr int32_t kLogChartSource = 0;
 constexpr double kLogChartChannelScale = 1000.0;
+// Values the log storage keeps over all channels and symbols.
+constexpr std::size_t kLogStorageValueBudget = 2'000'000;
 constexpr int32_t kGroupLogColumns = 12;
 constexpr int64_t kMsPerDay = 86400000;
 
@@ -178,6 +182,9 @@ void IoServerSimulator::LoadSetup(SimulatorSetup setup)
     for (const auto& [number, config] : _setup.channels)
         _channels.emplace(number, SimulatedChannel(config, _clockMs));
     _trends.clear();
+    _logTimesMs.clear();
+    _channelLog.clear();
+    _symbolLog.clear();
     _lastTrendMs = 0;
     RecordTrends();
 }
@@ -1718,6 +1725,69 @@ void IoServerSimulator::RecordTrends()
         while (rows.size() > kTrendRows)
             rows.pop_front();
     }
+    RecordLogStorage();
+}
+
+void IoServerSimulator::RecordLogStorage()
+{
+    // A large channel file keeps fewer steps rather than more memory.
+    const std::size_t keys = std::max<std::size_t>(1, _channels.size() + _symbols.size());
+    const std::size_t steps = std::clamp<std::size_t>(kLogStorageValueBudget / keys, 1, kTrendRows);
+    const auto keep = [steps](std::deque<double>& values, double value) {
+        values.push_back(value);
+        while (values.size() > steps)
+            values.pop_front();
+    };
+    _logTimesMs.push_back(_clockMs);
+    while (_logTimesMs.size() > steps)
+        _logTimesMs.pop_front();
+    for (const auto& [number, channel] : _channels)
+        keep(_channelLog[number], UpdateRecordOf(number).value);
+    for (const SimulatedSymbol& symbol : _symbols) {
+        auto logged = std::find_if(_symbolLog.begin(), _symbolLog.end(), [&](const auto& entry) {
+            return SimulatorText::EqualsIgnoringCase(entry.first, symbol.name);
+        });
+        if (logged == _symbolLog.end())
+            logged = _symbolLog.insert(_symbolLog.end(), {symbol.name, {}});
+        const std::string text(symbol.value.begin(), symbol.value.end());
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        keep(logged->second, end != text.c_str() ? value : std::numeric_limits<double>::quiet_NaN());
+    }
+}
+
+namespace {
+
+double LoggedAt(const std::deque<double>& values, std::size_t steps, std::size_t step)
+{
+    // Both end at the newest step.
+    const std::size_t missing = steps - std::min(steps, values.size());
+    return step >= missing ? values[step - missing] : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
+
+double IoServerSimulator::LoggedChannelValue(int32_t channel, std::size_t step) const
+{
+    const auto found = _channelLog.find(channel);
+    if (found == _channelLog.end())
+        return std::numeric_limits<double>::quiet_NaN();
+    return LoggedAt(found->second, _logTimesMs.size(), step);
+}
+
+double IoServerSimulator::LoggedSymbolValue(std::u16string_view name, std::size_t step) const
+{
+    for (const auto& [symbol, values] : _symbolLog) {
+        if (SimulatorText::EqualsIgnoringCase(symbol, name))
+            return LoggedAt(values, _logTimesMs.size(), step);
+    }
+    // A channel's tag name serves as a symbol too.
+    for (const auto& [number, channel] : _channels) {
+        const auto& tag = channel.Config().configuration.tagName;
+        if (SimulatorText::EqualsIgnoringCase(SimulatorText::FromBlock(tag, std::size(tag)), name))
+            return LoggedChannelValue(number, step);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 // Rows newer than the time asked for, oldest first; valid 1 for a group.
@@ -1741,14 +1811,13 @@ int32_t IoServerSimulator::TrendMemory(const IoCallArgs& args)
     return kIoStatusOk;
 }
 
-// Rows between the two times, their values from the first value index on.
-// Source 0, a log chart's group, answers the first group's rows: the first
-// value index counts its channel columns, in thousandths, the value count
-// the columns after them, as they are.
+// Rows between the two times. Source 0, the log charts, answers the
+// channels and symbols the request names (the first value index counts the
+// channels, in thousandths, the value count the symbols after them, as they
+// are); any other source a group's rows from the first value index on.
 int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
 {
     const int32_t source = args.Value<int32_t>(0);
-    const auto found = source == kLogChartSource ? _trends.begin() : _trends.find(source);
     const int32_t first = std::clamp(args.Value<int32_t>(1), 0, 12);
     const int32_t values = std::clamp(args.Value<int32_t>(2), 0, 12 - first);
     const int64_t fromMs = MsOf(args.Value<IoSystemTime>(4));
@@ -1756,6 +1825,32 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
     const int32_t capacity = std::max(0, args.Value<int32_t>(7));
     auto* rows = args.Block<TrendRowRecord>(8);
     int32_t count = 0;
+    const auto inWindow = [&](int64_t timeMs) { return timeMs >= fromMs && (toMs == 0 || timeMs <= toMs); };
+    if (source == kLogChartSource) {
+        const auto* channels = args.Block<const int32_t>(10);
+        const auto* symbols = args.Block<const SymbolNameEntry>(11);
+        Store(args, 6, int32_t{1});
+        for (std::size_t step = 0; step < _logTimesMs.size() && rows != nullptr && count < capacity; ++step) {
+            const int64_t timeMs = _logTimesMs[step];
+            if (!inWindow(timeMs))
+                continue;
+            TrendRowRecord& target = rows[count++];
+            target.time = SystemTimeOf(timeMs);
+            for (int32_t k = 0; k < first; ++k) {
+                const int32_t channel = channels != nullptr ? channels[k] : 0;
+                target.values[k] = LoggedChannelValue(channel, step) * kLogChartChannelScale;
+            }
+            for (int32_t k = 0; k < values; ++k) {
+                const std::u16string_view name = symbols != nullptr
+                    ? SimulatorText::FromBlock(symbols[k].name, std::size(symbols[k].name))
+                    : std::u16string_view();
+                target.values[first + k] = LoggedSymbolValue(name, step);
+            }
+        }
+        Store(args, 9, count);
+        return kIoStatusOk;
+    }
+    const auto found = _trends.find(source);
     if (found == _trends.end()) {
         Store(args, 9, count);
         return kIoStatusOk;
@@ -1764,18 +1859,11 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
     for (const TrendRowRecord& row : found->second) {
         if (count >= capacity || rows == nullptr)
             break;
-        const int64_t timeMs = MsOf(row.time);
-        if (timeMs < fromMs || (toMs != 0 && timeMs > toMs))
+        if (!inWindow(MsOf(row.time)))
             continue;
         TrendRowRecord& target = rows[count++];
         target.time = row.time;
-        if (source == kLogChartSource) {
-            for (int32_t k = 0; k < first; ++k)
-                target.values[k] = row.values[k] * kLogChartChannelScale;
-            std::copy_n(row.values + first, values, target.values + first);
-        } else {
-            std::copy_n(row.values + first, values, target.values);
-        }
+        std::copy_n(row.values + first, values, target.values);
     }
     Store(args, 9, count);
     return kIoStatusOk;

@@ -248,6 +248,10 @@ private:
     int32_t Mimics(const IoCallArgs& args);
     int32_t MimicFilename(const IoCallArgs& args);
     void RecordTrends();
+    void RecordLogStorage();
+    // The logged value of a channel or symbol at step index; NaN when none.
+    double LoggedChannelValue(int32_t channel, std::size_t step) const;
+    double LoggedSymbolValue(std::u16string_view name, std::size_t step) const;
     void RecordGroupLog();
     bool WriteGroupLogRows(int32_t group, const std::vector<int32_t>& channels,
                            const std::vector<std::pair<int64_t, std::vector<double>>>& rows, bool fresh);
@@ -346,6 +350,11 @@ private:
     std::vector<SimulatedSymbol> _symbols;
     std::map<int32_t, std::vector<uint8_t>> _systemVariables;
     std::map<int32_t, std::deque<TrendRowRecord>> _trends;
+    // The log storage: one value a trend step of every channel and symbol,
+    // the newest at the back, aligned with the step times from the back.
+    std::deque<int64_t> _logTimesMs;
+    std::map<int32_t, std::deque<double>> _channelLog;
+    std::vector<std::pair<std::u16string, std::deque<double>>> _symbolLog;
     std::optional<GroupLogSettings> _groupLog;
     int64_t _groupLogNextMs = 0;
     int64_t _lastTrendMs = 0;

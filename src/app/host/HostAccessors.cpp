@@ -423,13 +423,19 @@ void HostAccessors::CutLogStorageValues(int32_t& firstValue, int32_t& valueCount
     }
 }
 
-bool HostAccessors::ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
-                                   const IoSystemTime& from, const IoSystemTime& to, int32_t& valid, int32_t capacity,
-                                   TrendRowRecord* rows, int32_t& count)
+bool HostAccessors::ReadLogStorage(int32_t channelCount, const int32_t* channels, int32_t symbolCount,
+                                   const SymbolNameEntry* symbols, const IoSystemTime& from, const IoSystemTime& to,
+                                   int32_t& valid, int32_t capacity, TrendRowRecord* rows, int32_t& count)
 {
-    CutLogStorageValues(firstValue, valueCount);
+    // At most 12 columns: the symbols get what the channels leave.
+    channelCount = channels != nullptr ? std::clamp(channelCount, 0, kLogStorageValues) : 0;
+    symbolCount = symbols != nullptr ? std::clamp(symbolCount, 0, kLogStorageValues - channelCount) : 0;
+    std::array<int32_t, kLogStorageValues> channelBlock{};
+    std::array<SymbolNameEntry, kLogStorageValues> symbolBlock{};
+    std::copy_n(channels, channelCount, channelBlock.begin());
+    std::copy_n(symbols, symbolCount, symbolBlock.begin());
     const AccessorContext context = Context();
     return context.connection != nullptr
-        && context.connection->GetLogStorageData(source, firstValue, valueCount, fourth, from, to, valid, capacity,
-                                                 rows, count);
+        && context.connection->GetLogStorageData(kLogChartSource, channelCount, symbolCount, 0, from, to, valid,
+                                                 capacity, rows, count, channelBlock.data(), symbolBlock.data());
 }

@@ -28,6 +28,7 @@ public:
     static constexpr std::size_t kVariablesPerCall = 32;
     static constexpr std::size_t kSymbolsPerCall = 32;
     static constexpr int32_t kLogStorageValues = 12;
+    static constexpr int32_t kLogChartSource = 0;
     static constexpr std::size_t kGroupLogPathUnits = 256;
     // _EnumGroups selector of the host's own copy of the group list.
     static constexpr int32_t kLocalGroupsSelector = 1;
@@ -91,9 +92,12 @@ public:
                            int32_t& count) override;
     bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                          TrendRowRecord* rows, int32_t& count) override;
-    bool ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
-                        const IoSystemTime& from, const IoSystemTime& to, int32_t& valid, int32_t capacity,
-                        TrendRowRecord* rows, int32_t& count) override;
+    // The server's log chart source: the channel count goes as the first
+    // value index, the symbol count as the value count, the numbers and the
+    // names after the request's integers.
+    bool ReadLogStorage(int32_t channelCount, const int32_t* channels, int32_t symbolCount,
+                        const SymbolNameEntry* symbols, const IoSystemTime& from, const IoSystemTime& to,
+                        int32_t& valid, int32_t capacity, TrendRowRecord* rows, int32_t& count) override;
     // The 12 values of a log storage row: a start past them becomes 12, a
     // count reaching past them ends with them.
     static void CutLogStorageValues(int32_t& firstValue, int32_t& valueCount);

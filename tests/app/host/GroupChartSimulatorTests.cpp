@@ -63,11 +63,11 @@ public:
     {
         return _accessors.ReadTrendMemory(source, from, capacity, valid, rows, count);
     }
-    bool ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
-                        const IoSystemTime& from, const IoSystemTime& to, int32_t& valid, int32_t capacity,
-                        TrendRowRecord* rows, int32_t& count) override
+    bool ReadLogStorage(int32_t channelCount, const int32_t* channels, int32_t symbolCount,
+                        const SymbolNameEntry* symbols, const IoSystemTime& from, const IoSystemTime& to,
+                        int32_t& valid, int32_t capacity, TrendRowRecord* rows, int32_t& count) override
     {
-        return _accessors.ReadLogStorage(source, firstValue, valueCount, fourth, from, to, valid, capacity, rows,
+        return _accessors.ReadLogStorage(channelCount, channels, symbolCount, symbols, from, to, valid, capacity, rows,
                                          count);
     }
 
@@ -284,26 +284,33 @@ std::pair<uint32_t, uint32_t> PackedLocal(int64_t seconds)
 
 } // namespace
 
-TEST_P(GroupChartSimulatorTest, TheLogChartShowsTheLogStorageWithItsChannelColumnsScaledBack)
+TEST_P(GroupChartSimulatorTest, TheLogChartsRunsShowTheirOwnChannelsAndSymbols)
 {
-    ObjectRef<LogChart> chart = MakeObject<LogChart>();
-    chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     // Wide enough for either zone's reading of the server's times.
-    const auto [startDate, startTime] = PackedLocal(now - 3 * 3600);
-    const auto [endDate, endTime] = PackedLocal(now + 3 * 3600);
-    chart->SetStartDate(startDate);
-    chart->SetStartTime(startTime);
-    chart->SetEndDate(endDate);
-    chart->SetEndTime(endTime);
-    for (const uint32_t channel : {1001u, 1002u}) {
-        ObjectRef<TrendChartChannelRun> run = MakeObject<TrendChartChannelRun>();
-        run->SetChannelNumber(channel);
-        LogChart::RunsPD.Insert(chart.Get(), LogChart::RunsPD.GetCount(chart.Get()), run.Get());
-    }
-    ObjectRef<TrendChartSymbolRun> symbol = MakeObject<TrendChartSymbolRun>();
-    symbol->SetSymbolName(StringBuffer(u"TankSymbol"));
-    LogChart::SymbolRunsPD.Insert(chart.Get(), 0, symbol.Get());
+    const std::pair<uint32_t, uint32_t> start = PackedLocal(now - 3 * 3600);
+    const std::pair<uint32_t, uint32_t> end = PackedLocal(now + 3 * 3600);
+    const auto makeChart = [&](std::vector<uint32_t> channels, float y) {
+        ObjectRef<LogChart> chart = MakeObject<LogChart>();
+        chart->SetBounds({0.0f, y, 600.0f, 316.0f}, false);
+        chart->SetStartDate(start.first);
+        chart->SetStartTime(start.second);
+        chart->SetEndDate(end.first);
+        chart->SetEndTime(end.second);
+        for (const uint32_t channel : channels) {
+            ObjectRef<TrendChartChannelRun> run = MakeObject<TrendChartChannelRun>();
+            run->SetChannelNumber(channel);
+            LogChart::RunsPD.Insert(chart.Get(), LogChart::RunsPD.GetCount(chart.Get()), run.Get());
+        }
+        ObjectRef<TrendChartSymbolRun> symbol = MakeObject<TrendChartSymbolRun>();
+        symbol->SetSymbolName(StringBuffer(u"ShipSpeed"));
+        LogChart::SymbolRunsPD.Insert(chart.Get(), 0, symbol.Get());
+        root->AppendChild(chart.Get());
+        return chart;
+    };
+    // The group's channels the other way round, then a chart of one symbol.
+    ObjectRef<LogChart> chart = makeChart({1002u, 1001u}, 0.0f);
+    ObjectRef<LogChart> symbolOnly = makeChart({}, 400.0f);
     // The log storage is read once for a window that does not move: the
     // simulator first logs a few rows.
     std::vector<TrendRowRecord> rows(4096);
@@ -314,30 +321,43 @@ TEST_P(GroupChartSimulatorTest, TheLogChartShowsTheLogStorageWithItsChannelColum
                                      count);
     };
     ASSERT_TRUE(PumpUntil([&] { return readRows() && count >= 4; }));
-    root->AppendChild(chart.Get());
     Play();
-    const auto shown = [&](uint32_t index) {
-        std::shared_lock lock(chart->GetLock());
-        const IChannelValueLogHistory* history = chart->GetRun(index)->GetHistory();
-        return history != nullptr ? history->GetPoints().size() : std::size_t{0};
+    const auto values = [](LogChart& target, uint32_t index) {
+        std::vector<float> shown;
+        std::shared_lock lock(target.GetLock());
+        if (const IChannelValueLogHistory* history = target.GetRun(index)->GetHistory()) {
+            for (const LogValueSample& sample : history->GetPoints())
+                shown.push_back(sample.value);
+        }
+        return shown;
     };
-    ASSERT_TRUE(PumpUntil([&] { return shown(0) > 2 && shown(1) > 2 && shown(2) > 2; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return values(*chart, 0).size() > 2 && values(*chart, 1).size() > 2 && values(*chart, 2).size() > 2
+            && values(*symbolOnly, 0).size() > 2;
+    }));
+    // The symbol's own logged value, never a channel's nor zeros.
+    for (LogChart* target : {chart.Get(), symbolOnly.Get()}) {
+        const std::vector<float> symbolValues = values(*target, target->GetRunCount() - 1);
+        for (const float value : symbolValues)
+            EXPECT_FLOAT_EQ(value, 12.4f);
+    }
 
-    // The same rows as the group's trend memory holds them, unscaled: the
-    // simulator's log storage answers them times 1000.
+    // Each channel's rows as the group's trend memory holds them, unscaled:
+    // the simulator's log storage answers them times 1000.
     ASSERT_TRUE(readRows());
     std::map<int64_t, const TrendRowRecord*> byTime;
     for (int32_t k = 0; k < count; ++k)
         byTime[TrendTimes::LocalMs(rows[static_cast<std::size_t>(k)].time)] = &rows[static_cast<std::size_t>(k)];
     std::shared_lock lock(chart->GetLock());
     std::size_t compared = 0;
-    // The channel columns; the symbol's column has its own run and points.
-    for (uint32_t column = 0; column < 2; ++column) {
-        for (const LogValueSample& sample : chart->GetRun(column)->GetHistory()->GetPoints()) {
+    // Run 0 shows 1002, the group's second column; run 1 shows 1001.
+    const std::size_t groupColumn[] = {1, 0};
+    for (uint32_t index = 0; index < 2; ++index) {
+        for (const LogValueSample& sample : chart->GetRun(index)->GetHistory()->GetPoints()) {
             const auto row = byTime.find(sample.ticks / TrendChart::kTicksPerMs);
             if (row == byTime.end())
                 continue;
-            EXPECT_FLOAT_EQ(sample.value, static_cast<float>(row->second->values[column])) << column;
+            EXPECT_FLOAT_EQ(sample.value, static_cast<float>(row->second->values[groupColumn[index]])) << index;
             ++compared;
         }
     }

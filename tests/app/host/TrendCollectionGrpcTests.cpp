@@ -169,10 +169,11 @@ TEST_P(TrendCollectionGrpcTest, MemorySourceReadsTheGroupOverGrpc)
     EXPECT_GT(chart.chunks.front().count, 0);
 }
 
-TEST_P(TrendCollectionGrpcTest, LogStorageSendsSourceZeroAndTheTwoCounts)
+TEST_P(TrendCollectionGrpcTest, LogStorageNamesTheChannelsAndSymbolsAfterTheCounts)
 {
     FakeChart chart;
-    chart.runs = {{TrendRunKind::Channel, 1001}, {TrendRunKind::Channel, 1002}, {TrendRunKind::Symbol, 0}};
+    chart.runs = {
+        {TrendRunKind::Channel, 1002, {}}, {TrendRunKind::Symbol, 0, u"ShipSpeed"}, {TrendRunKind::Channel, 1001, {}}};
     CCollectTrendData worker(chart, accessors, TrendSourceSpec{.group = 0, .spanSeconds = 3600, .useLogStorage = 1},
                              7200, Timing());
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
@@ -186,19 +187,36 @@ TEST_P(TrendCollectionGrpcTest, LogStorageSendsSourceZeroAndTheTwoCounts)
     for (const IoServerSimulator::LoggedCall& call : *calls)
         if (call.position == static_cast<int32_t>(IoPosition::GetLogStorageData))
             request = call.request;
-    ASSERT_GE(request.size(), 16u);
+    // Source, channel count, symbol count, fourth, two times, capacity; then
+    // 12 channel numbers and 12 symbol names of 100 characters.
+    constexpr std::size_t kChannels = 4 * 4 + 2 * 16 + 4;
+    constexpr std::size_t kSymbols = kChannels + 12 * 4;
+    ASSERT_EQ(request.size(), kSymbols + 12 * 200);
     EXPECT_EQ(Int32At(request, 0), 0);
     EXPECT_EQ(Int32At(request, 4), 2);
     EXPECT_EQ(Int32At(request, 8), 1);
     EXPECT_EQ(Int32At(request, 12), 0);
+    EXPECT_EQ(Int32At(request, kChannels), 1002);
+    EXPECT_EQ(Int32At(request, kChannels + 4), 1001);
+    EXPECT_EQ(Int32At(request, kChannels + 8), 0);
+    std::u16string symbol(100, u'\0');
+    std::memcpy(symbol.data(), request.data() + kSymbols, 200);
+    EXPECT_EQ(std::u16string(symbol.c_str()), u"ShipSpeed");
 
     std::lock_guard lock(chart.mutex);
     const FakeChart::Delivered& chunk = chart.chunks.front();
     ASSERT_GT(chunk.count, 0);
-    // Channel columns come back as the server logged them.
-    const double first = chunk.records.front().values[0];
-    EXPECT_GE(first, 0.0);
-    EXPECT_LE(first, 120.0);
+    ASSERT_EQ(chunk.columns.size(), 3u);
+    EXPECT_EQ(chunk.columns[0].channel, 1002u);
+    EXPECT_EQ(chunk.columns[1].channel, 1001u);
+    EXPECT_EQ(chunk.columns[2].symbol, u"ShipSpeed");
+    // Each column its own values: 1002 swings 74 +- 8, 1001 62 +- 6.
+    for (const TrendSampleRecord& record : chunk.records) {
+        EXPECT_GE(record.values[0], 65.9);
+        EXPECT_LE(record.values[0], 82.1);
+        EXPECT_GE(record.values[1], 55.9);
+        EXPECT_LE(record.values[1], 68.1);
+    }
 }
 
 TEST(TrendReaderOfHost, TheApplicationIsItsOwnTrendReader)

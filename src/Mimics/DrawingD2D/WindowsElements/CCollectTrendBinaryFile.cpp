@@ -5,8 +5,11 @@
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 
 #include "connection/ConfigurationRecords.h"
+#include "connection/VariableRecords.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace Drawing::Windows {
 
@@ -18,36 +21,58 @@ CCollectTrendBinaryFile::CCollectTrendBinaryFile(ITrendReader& reader, int32_t s
 
 CCollectTrendBinaryFile::~CCollectTrendBinaryFile() = default;
 
-bool CCollectTrendBinaryFile::Fetch(int32_t channelCount, int32_t symbolCount, TrendSampleChunk& chunk)
+bool CCollectTrendBinaryFile::Fetch(const std::vector<TrendRunInfo>& columns, TrendSampleChunk& chunk)
 {
-    if (channelCount <= 0 && symbolCount <= 0)
+    std::array<int32_t, kColumns> channels{};
+    std::array<SymbolNameEntry, kColumns> symbols{};
+    std::vector<TrendRunInfo> channelColumns;
+    std::vector<TrendRunInfo> symbolColumns;
+    for (const TrendRunInfo& column : columns) {
+        if (column.kind == TrendRunKind::Channel && channelColumns.size() < kColumns) {
+            channels[channelColumns.size()] = static_cast<int32_t>(column.channel);
+            channelColumns.push_back(column);
+        }
+    }
+    for (const TrendRunInfo& column : columns) {
+        if (column.kind != TrendRunKind::Symbol || channelColumns.size() + symbolColumns.size() >= kColumns)
+            continue;
+        SymbolNameEntry& slot = symbols[symbolColumns.size()];
+        const std::size_t length = std::min(column.symbol.size(), std::size(slot.name) - 1);
+        std::copy_n(column.symbol.begin(), length, slot.name);
+        symbolColumns.push_back(column);
+    }
+    const auto channelCount = static_cast<int32_t>(channelColumns.size());
+    const auto symbolCount = static_cast<int32_t>(symbolColumns.size());
+    if (channelCount == 0 && symbolCount == 0)
         return false;
     const IoSystemTime from = TrendTimes::LocalSystemTime(chunk.from * 1000);
     const IoSystemTime to = TrendTimes::LocalSystemTime(chunk.to * 1000);
     _channelCount = channelCount;
     _symbolCount = symbolCount;
     int32_t count = 0;
-    if (!_reader.ReadLogStorage(kLogChartSource, channelCount, symbolCount, 0, from, to, _dataValid, kMaxRecords,
-                                _buffer.data(), count)
+    if (!_reader.ReadLogStorage(channelCount, channels.data(), symbolCount, symbols.data(), from, to, _dataValid,
+                                kMaxRecords, _buffer.data(), count)
         || count <= 0 || _dataValid == 0)
         return false;
     const int32_t rows = std::min(count, kMaxRecords);
     _to = TrendTimes::LocalMs(_buffer[static_cast<std::size_t>(rows - 1)].time) / 1000;
     _from = _to - _spanSeconds;
-    const int32_t channels = std::clamp(_channelCount, 0, 12);
-    const int32_t symbols = std::clamp(_symbolCount, 0, 12 - channels);
     for (int32_t k = 0; k < rows; ++k) {
         const TrendRowRecord& source = _buffer[static_cast<std::size_t>(k)];
         TrendSampleRecord& target = chunk.records[static_cast<std::size_t>(k)];
         target.time = TrendTimes::LocalMs(source.time);
-        for (int32_t c = 0; c < channels; ++c)
+        for (int32_t c = 0; c < channelCount; ++c)
             target.values[c] = source.values[c] / kChannelScale;
-        for (int32_t s = channels; s < channels + symbols; ++s)
-            target.values[s] = source.values[s];
+        for (int32_t c = channelCount; c < channelCount + symbolCount; ++c)
+            target.values[c] = source.values[c];
     }
     chunk.from = _from;
     chunk.to = _to;
     chunk.count = rows;
+    // Only what was asked for came back: the other columns stay unnamed.
+    chunk.namedColumns = channelCount + symbolCount;
+    std::copy(channelColumns.begin(), channelColumns.end(), chunk.columns.begin());
+    std::copy(symbolColumns.begin(), symbolColumns.end(), chunk.columns.begin() + channelCount);
     return rows > 0;
 }
 

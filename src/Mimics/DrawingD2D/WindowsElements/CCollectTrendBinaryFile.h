@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,16 +12,16 @@ class ITrendReader;
 
 namespace Drawing::Windows {
 
+struct TrendRunInfo;
 struct TrendSampleChunk;
 
 // The servers' log storage as a sample source for a log chart's channels
-// and symbols. The server knows the chart's columns by its log chart group
-// (source 0); the read says how many channel and symbol columns it wants.
-// Used by one collection thread.
+// and symbols: the read names the channels and the symbols it wants, at
+// most 12 columns in all. Used by one collection thread.
 class CCollectTrendBinaryFile {
 public:
     static constexpr int32_t kMaxRecords = 1000;
-    static constexpr int32_t kLogChartSource = 0;
+    static constexpr std::size_t kColumns = 12;
     // Channel values come in thousandths.
     static constexpr double kChannelScale = 1000.0;
 
@@ -29,9 +30,10 @@ public:
     CCollectTrendBinaryFile(const CCollectTrendBinaryFile&) = delete;
     CCollectTrendBinaryFile& operator=(const CCollectTrendBinaryFile&) = delete;
 
-    // Reads the window the chunk names; its from and to become the newest
-    // spanSeconds of what the servers gave.
-    bool Fetch(int32_t channelCount, int32_t symbolCount, TrendSampleChunk& chunk);
+    // Reads the window the chunk names for the channel and symbol columns
+    // (channels first); the chunk names the columns it holds. Its from and
+    // to become the newest spanSeconds of what the servers gave.
+    bool Fetch(const std::vector<TrendRunInfo>& columns, TrendSampleChunk& chunk);
 
 private:
     ITrendReader& _reader;

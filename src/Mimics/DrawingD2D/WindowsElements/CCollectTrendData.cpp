@@ -13,8 +13,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace Drawing::Windows {
 
@@ -144,6 +146,7 @@ struct CCollectTrendData::State {
     int64_t lastQueryFrom = 0;
     int64_t lastQueryTo = 0;
     uint32_t lastQueryRunCount = 0;
+    std::vector<TrendRunInfo> lastQueryColumns;
 };
 
 void CCollectTrendData::State::Run()
@@ -289,30 +292,39 @@ void CCollectTrendData::State::CollectLogStorage()
         windowFrom = from;
         windowTo = to;
     }
-    const uint32_t runs = RunCount();
-    if (windowFrom == lastQueryFrom && windowTo == lastQueryTo && runs == lastQueryRunCount)
+    // Only the first 12 runs have a column: channels first, then symbols,
+    // each in run order.
+    std::vector<TrendRunInfo> channels;
+    std::vector<TrendRunInfo> symbols;
+    uint32_t runs = 0;
+    WithChart([&](ITrendCollectionChart& target) {
+        runs = target.GetRunsSize();
+        const uint32_t columns = std::min<uint32_t>(runs, kTrendColumns);
+        for (uint32_t i = 0; i < columns; ++i) {
+            TrendRunInfo info = target.GetRunInfo(i);
+            if (info.kind == TrendRunKind::Channel)
+                channels.push_back(std::move(info));
+            else if (info.kind == TrendRunKind::Symbol)
+                symbols.push_back(std::move(info));
+        }
+    });
+    std::vector<TrendRunInfo> asked = std::move(channels);
+    asked.insert(asked.end(), std::make_move_iterator(symbols.begin()), std::make_move_iterator(symbols.end()));
+    const auto sameColumns = [&] {
+        return std::equal(asked.begin(), asked.end(), lastQueryColumns.begin(), lastQueryColumns.end(),
+                          [](const TrendRunInfo& a, const TrendRunInfo& b) { return a.SameColumn(b); });
+    };
+    if (windowFrom == lastQueryFrom && windowTo == lastQueryTo && runs == lastQueryRunCount && sameColumns())
         return;
     lastQueryFrom = windowFrom;
     lastQueryTo = windowTo;
     lastQueryRunCount = runs;
+    lastQueryColumns = asked;
     auto chunk = std::make_unique<TrendSampleChunk>();
     chunk->from = windowFrom;
     chunk->to = windowTo;
     chunk->maxRecords = maxRecords;
-    // Only the first 12 runs have a column.
-    int32_t channels = 0;
-    int32_t symbols = 0;
-    WithChart([&](ITrendCollectionChart& target) {
-        const uint32_t columns = std::min<uint32_t>(runs, kTrendColumns);
-        for (uint32_t i = 0; i < columns; ++i) {
-            const TrendRunKind kind = target.GetRunInfo(i).kind;
-            if (kind == TrendRunKind::Channel)
-                ++channels;
-            else if (kind == TrendRunKind::Symbol)
-                ++symbols;
-        }
-    });
-    if (logStorage->Fetch(channels, symbols, *chunk) && !abort.load())
+    if (logStorage->Fetch(asked, *chunk) && !abort.load())
         Deliver(*chunk);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
+
 #include <cstdint>
 #include <string>
 
 namespace Drawing::Windows {
-
-struct TrendSampleChunk;
 
 // A channel run the worker asks the chart to build from a source column.
 struct TrendChannelRunSettings {
@@ -16,13 +16,6 @@ struct TrendChannelRunSettings {
     uint32_t channel = 0;
     float top = 0.0f;
     float bottom = 0.0f;
-};
-
-enum class TrendRunKind { Other, Channel, Symbol };
-
-struct TrendRunInfo {
-    TrendRunKind kind = TrendRunKind::Other;
-    uint32_t channel = 0;
 };
 
 // What a trend collection worker asks of the chart it feeds (a group or a

@@ -103,7 +103,16 @@ StaticValuePropertyDescriptor<TranslatableStringPDTraits>
                                                       &TrendChartSymbolRun::SetSymbolName>());
 
 namespace {
-PropertyDescriptor* const kTrendChartSymbolRunPDs[] = {&TrendChartSymbolRun::SymbolNamePD};
+ISymbol* SymbolOfRun(Object* object) { return static_cast<TrendChartSymbolRun*>(object)->GetSymbol(); }
+void SetSymbolOfRun(Object* object, ISymbol* symbol) { static_cast<TrendChartSymbolRun*>(object)->SetSymbol(symbol); }
+} // namespace
+
+TypedObjectPropertyDescriptor<ISymbol> TrendChartSymbolRun::SymbolPD({.name = u"Symbol", .serializable = false},
+                                                                     nullptr, &SymbolOfRun, &SetSymbolOfRun);
+
+namespace {
+PropertyDescriptor* const kTrendChartSymbolRunPDs[]
+    = {&TrendChartSymbolRun::SymbolPD, &TrendChartSymbolRun::SymbolNamePD};
 } // namespace
 
 const TypeDescriptor TrendChartSymbolRun::StaticType(u"TrendChartSymbolRun", u"TrendChart Symbol Run",
@@ -125,10 +134,41 @@ void TrendChartSymbolRun::Attach()
     KeepHistory(chart->GetSymbolHistory(_symbolName));
 }
 
+TrendRunInfo TrendChartSymbolRun::GetRunInfo() const
+{
+    return {TrendRunKind::Symbol, 0, std::u16string(_symbolName.View())};
+}
+
 void TrendChartSymbolRun::SetSymbolName(const StringBuffer& name)
 {
-    if (SetNotified(_symbolName, name, &SymbolNamePD, InvalidationMode::None))
-        RedrawParent();
+    if (name == _symbolName)
+        return;
+    auto* chart = dynamic_cast<LogChart*>(GetParent());
+    if (chart == nullptr || !chart->IsPlaying()) {
+        if (SetNotified(_symbolName, name, &SymbolNamePD, InvalidationMode::None))
+            RedrawParent();
+        return;
+    }
+    OnPropertyChanging(&SymbolNamePD, InvalidationMode::None);
+    {
+        // The collection thread reads the name through the chart's run list.
+        std::unique_lock lock(chart->GetLock());
+        Detach();
+        _symbolName = name;
+        Attach();
+        chart->RefreshRunInfos();
+    }
+    OnPropertyChanged(&SymbolNamePD, InvalidationMode::None);
+    RedrawParent();
+}
+
+void TrendChartSymbolRun::SetSymbol(ISymbol* symbol)
+{
+    if (symbol == _symbol.Get())
+        return;
+    OnPropertyChanging(&SymbolPD, InvalidationMode::None);
+    _symbol = ObjectRef<ISymbol>(symbol);
+    OnPropertyChanged(&SymbolPD, InvalidationMode::None);
 }
 
 // The stored play-mode runs.
@@ -349,7 +389,8 @@ void LogChart::RestorePlayModeRuns()
     auto* stored = dynamic_cast<TrendChartRunCollection*>(root.Get());
     if (stored == nullptr)
         return;
-    for (uint32_t i = 0; i < stored->GetCount(); ++i)
+    // Twelve runs at most, the page's own counted first.
+    for (uint32_t i = 0; i < stored->GetCount() && GetRunCount() < kMaxRuns; ++i)
         AddRun(stored->GetItem(i));
 }
 

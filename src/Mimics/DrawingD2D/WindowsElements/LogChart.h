@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
+#include "Mimics/DrawingLib/Bindings/ISymbol.h"
 #include "Mimics/DrawingLib/Properties/ObjectCollectionPropertyDescriptor.h"
+#include "Mimics/DrawingLib/Properties/TypedObjectPropertyDescriptor.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,8 @@ class TrendChartSymbolRun : public TrendChartRunBase {
 public:
     static const TypeDescriptor StaticType;
     static StaticValuePropertyDescriptor<TranslatableStringPDTraits> SymbolNamePD;
+    // Shown in the property editor, never written to a page file.
+    static TypedObjectPropertyDescriptor<ISymbol> SymbolPD;
 
     static Object* Create();
 
@@ -27,12 +31,16 @@ public:
 
     const TypeDescriptor* GetType() const override;
     void Attach() override;
+    TrendRunInfo GetRunInfo() const override;
 
     const StringBuffer& GetSymbolName() const noexcept { return _symbolName; }
     void SetSymbolName(const StringBuffer& name);
+    ISymbol* GetSymbol() const noexcept { return _symbol.Get(); }
+    void SetSymbol(ISymbol* symbol);
 
 private:
     StringBuffer _symbolName;
+    ObjectRef<ISymbol> _symbol;
 };
 
 // The root of a log chart's stored play-mode runs.

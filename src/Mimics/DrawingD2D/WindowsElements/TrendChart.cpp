@@ -315,19 +315,14 @@ void TrendChart::DetachDataProvider(IDataProvider* provider)
 void TrendChart::RefreshRunInfos()
 {
     _runInfos.clear();
-    auto add = [this](const Run* run) {
-        if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
-            _runInfos.push_back({TrendRunKind::Channel, channelRun->GetChannelNumber()});
-        else
-            _runInfos.push_back({TrendRunKind::Other, 0});
-    };
+    auto add = [this](const Run* run) { _runInfos.push_back(run->GetRunInfo()); };
     for (const ObjectRef<Run>& run : _designRuns)
         add(run.Get());
     for (const ObjectRef<Run>& run : _playModeRuns)
         add(run.Get());
     // Asked for and not yet made: their samples already go to the histories.
     for (const TrendChannelRunSettings& settings : _pendingRuns)
-        _runInfos.push_back({TrendRunKind::Channel, settings.channel});
+        _runInfos.push_back({TrendRunKind::Channel, settings.channel, {}});
     for (const ObjectRef<Run>& run : _symbolRuns)
         add(run.Get());
 }
@@ -379,7 +374,9 @@ bool TrendChart::ReceiveTrendChunk(TrendSampleChunk& chunk)
         if (replace || newest > _lastReceivedMs) {
             const std::size_t columns = std::min<std::size_t>(_runInfos.size(), kChunkColumns);
             for (std::size_t i = 0; i < columns; ++i) {
-                auto* history = static_cast<LogValueHistory*>(FindChunkHistory(i));
+                // A run whose data did not come in this chunk keeps what it has.
+                const int32_t column = ChunkColumnOf(i, chunk);
+                auto* history = column >= 0 ? static_cast<LogValueHistory*>(FindChunkHistory(i)) : nullptr;
                 if (history == nullptr)
                     continue;
                 if (replace) {
@@ -387,7 +384,7 @@ bool TrendChart::ReceiveTrendChunk(TrendSampleChunk& chunk)
                         run->MarkForRebuild();
                     history->ClearSamples();
                 }
-                history->AppendSampleColumn(static_cast<int32_t>(i), replace ? 0 : _lastReceivedMs, chunk);
+                history->AppendSampleColumn(column, replace ? 0 : _lastReceivedMs, chunk);
             }
             _lastReceivedMs = newest;
             chunk.lastSampleTime = newest;
@@ -403,6 +400,20 @@ bool TrendChart::ReceiveTrendChunk(TrendSampleChunk& chunk)
         _memoryRefreshWanted = true;
     }
     return _alternativeLanguage.load();
+}
+
+int32_t TrendChart::ChunkColumnOf(std::size_t index, const TrendSampleChunk& chunk) const
+{
+    if (chunk.namedColumns < 0)
+        return static_cast<int32_t>(index);
+    if (index >= _runInfos.size())
+        return -1;
+    const int32_t named = std::min<int32_t>(chunk.namedColumns, static_cast<int32_t>(chunk.columns.size()));
+    for (int32_t c = 0; c < named; ++c) {
+        if (chunk.columns[static_cast<std::size_t>(c)].SameColumn(_runInfos[index]))
+            return c;
+    }
+    return -1;
 }
 
 IChannelValueLogHistory* TrendChart::FindChunkHistory(std::size_t index)
@@ -863,6 +874,8 @@ void TrendChart::UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower,
     if (_horizontalScrollBar == nullptr)
         return;
     int64_t oldest = start;
+    // The log chart's collection thread clears these histories under the lock.
+    std::shared_lock lock(_lock);
     for (Run* run : AllRuns()) {
         IChannelValueLogHistory* history = run->GetHistory();
         if (history == nullptr || history->GetPoints().empty())

@@ -228,6 +228,9 @@ protected:
     // The history that takes chunk column index; the caller holds the
     // exclusive lock.
     virtual IChannelValueLogHistory* FindChunkHistory(std::size_t index);
+    // The chunk's value column that holds run index's data; -1 when none
+    // came for it. Under the exclusive lock.
+    int32_t ChunkColumnOf(std::size_t index, const TrendSampleChunk& chunk) const;
     IChannelValueLogHistory* FindChannelHistory(uint32_t channel) const;
     // For a run that shows its value axis, joining (+1) or leaving (-1).
     void CountYAxisRun(const Run& run, int32_t delta) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsElements/IChannelValueLogHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
 #include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Graphics/ColorPDTraits.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
@@ -57,6 +58,8 @@ public:
     // The chart asks for its channel's history; only while it plays.
     virtual void Attach() {}
     virtual void Detach();
+    // What the collection asks the servers for on the run's behalf.
+    virtual TrendRunInfo GetRunInfo() const { return {}; }
 
     const StringBuffer& GetTitle() const noexcept { return _title; }
     void SetTitle(const StringBuffer& title);
@@ -135,6 +138,7 @@ public:
 
     const TypeDescriptor* GetType() const override;
     void Attach() override;
+    TrendRunInfo GetRunInfo() const override { return {TrendRunKind::Channel, _channelNumber, {}}; }
 
     const StringBuffer& GetTagName() const noexcept { return _tagName; }
     void SetTagName(const StringBuffer& tagName);

@@ -14,6 +14,23 @@ struct TrendSampleRecord {
 };
 static_assert(sizeof(TrendSampleRecord) == 104);
 
+enum class TrendRunKind { Other, Channel, Symbol };
+
+// What a run shows: a channel by number or a symbol by name.
+struct TrendRunInfo {
+    TrendRunKind kind = TrendRunKind::Other;
+    uint32_t channel = 0;
+    std::u16string symbol;
+
+    bool SameColumn(const TrendRunInfo& other) const
+    {
+        if (kind != other.kind)
+            return false;
+        return kind == TrendRunKind::Channel ? channel == other.channel
+                                             : kind == TrendRunKind::Symbol && symbol == other.symbol;
+    }
+};
+
 // The block a collection worker hands to its chart; made zero-filled for
 // each read and gone once the chart returns.
 struct TrendSampleChunk {
@@ -27,6 +44,10 @@ struct TrendSampleChunk {
     // Milliseconds: the newest sample delivered before; the chart writes back
     // the newest it accepted.
     int64_t lastSampleTime = 0;
+    // Below 0: value column i belongs to run i. Otherwise the first
+    // namedColumns columns hold what columns names, the rest nothing.
+    int32_t namedColumns = -1;
+    std::array<TrendRunInfo, 12> columns{};
     std::array<TrendSampleRecord, kCapacity> records{};
 };
 

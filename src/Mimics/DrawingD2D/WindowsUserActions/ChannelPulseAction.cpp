@@ -8,6 +8,9 @@
 #include "Mimics/DrawingLib/UserActions/UserActionCompletedEvent.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Drawing::Windows {
 
 ChannelPulseAction::ChannelPulseAction() noexcept
@@ -22,7 +25,32 @@ ChannelPulseAction::ChannelPulseAction(const ChannelPulseAction& other)
     , _pulseLength(other._pulseLength)
 {}
 
-ChannelPulseAction::~ChannelPulseAction() = default;
+namespace {
+
+// The pulses whose second value is still to come.
+std::vector<ChannelPulseAction*>& RunningPulses()
+{
+    static std::vector<ChannelPulseAction*> running;
+    return running;
+}
+
+void ForgetPulse(ChannelPulseAction* action)
+{
+    std::vector<ChannelPulseAction*>& running = RunningPulses();
+    running.erase(std::remove(running.begin(), running.end(), action), running.end());
+}
+
+} // namespace
+
+ChannelPulseAction::~ChannelPulseAction() { ForgetPulse(this); }
+
+void ChannelPulseAction::EndRunningPulses()
+{
+    // An end takes its pulse off the list and may release others with the
+    // page it completes: always the first that is left.
+    while (!RunningPulses().empty())
+        RunningPulses().front()->EndPulse();
+}
 
 void ChannelPulseAction::GetDescription(StringBuffer& description) const
 {
@@ -49,6 +77,7 @@ void ChannelPulseAction::Execute(IDrawingApplication* application, IPlayWindow*,
     _secondValue = SecondValue();
     _timerHandle = scheduler->CreateTimer(&ChannelPulseAction::OnPulseTimer, this, _pulseLength, false);
     _self.Reset(this);
+    RunningPulses().push_back(this);
 }
 
 void ChannelPulseAction::OnPulseTimer(void* context, bool)
@@ -62,6 +91,7 @@ void ChannelPulseAction::EndPulse()
 {
     DRAWING_ASSERT(_timerHandle != nullptr);
     _timerHandle.reset();
+    ForgetPulse(this);
     // Only while the host that took the first write still serves the pages:
     // at shutdown it may be half gone.
     if (_application != nullptr && Application == _application)

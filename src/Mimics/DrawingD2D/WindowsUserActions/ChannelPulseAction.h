@@ -18,7 +18,7 @@ namespace Drawing::Windows {
 // What both pulse actions share: the first value at the click, the second
 // one pulse length later from a one-shot scheduler timer; a click while the
 // pulse runs only beeps. The action keeps itself alive until its timer has
-// run. GUI thread only.
+// run or the program ends them at its exit. GUI thread only.
 class ChannelPulseAction : public UserAction, public IButtonUserAction {
 public:
     ChannelPulseAction() noexcept;
@@ -33,6 +33,10 @@ public:
 
     uint32_t GetChannelNumber() const noexcept { return _channelNumber; }
     uint32_t GetPulseLength() const noexcept { return _pulseLength; }
+
+    // The program's exit: every pulse in progress writes its second value
+    // now, while the host still reaches the servers.
+    static void EndRunningPulses();
 
 protected:
     virtual float FirstValue() const = 0;

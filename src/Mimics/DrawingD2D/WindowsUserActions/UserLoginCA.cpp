@@ -54,19 +54,19 @@ ObjectRef<Object> UserLoginClickAction::Clone() const { return MakeObject<UserLo
 
 void UserLoginClickAction::GetDescription(StringBuffer& description) const
 {
-    ILoginSession* session = PagesLoginSession();
-    const StringBuffer user = session != nullptr ? session->GetUserName() : StringBuffer();
-    description.Format(u"User Logged In: %s", user.c_str());
+    description.Format(u"User Logged In: %s", _userName.c_str());
 }
 
 void UserLoginClickAction::Execute(IDrawingApplication*, IPlayWindow*, IProjectOrFrame*)
 {
     ILoginSession* session = PagesLoginSession();
-    if (session == nullptr) {
-        _loggedIn = false;
+    if (session == nullptr)
         return;
-    }
-    _loggedIn = _openDialog ? session->Login(nullptr, nullptr) : session->Login(&_userName, &_password);
+    // The session shows a refusal itself.
+    if (_openDialog)
+        session->Login(nullptr, nullptr);
+    else
+        session->Login(&_userName, &_password);
 }
 
 void UserLoginClickAction::SetOpenDialog(bool openDialog)

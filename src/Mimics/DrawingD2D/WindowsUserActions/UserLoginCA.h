@@ -7,10 +7,10 @@
 namespace Drawing::Windows {
 
 // Logs an operator in to the pages' login session, with the stored user
-// name and password or through the login dialog. A login that leaves nobody
-// logged in is not taken as input, so the run loop records nothing; the
-// session has shown the refusal. The password is never logged or shown.
-// GUI thread only.
+// name and password or through the login dialog. Accepted or refused, the
+// run loop records the attempt under the stored user name; a refusal's
+// record is the last one under the user it logged out. The password is
+// never logged or shown. GUI thread only.
 class UserLoginClickAction : public UserAction, public IButtonUserAction {
 public:
     static const TypeDescriptor StaticType;
@@ -23,11 +23,9 @@ public:
 
     const TypeDescriptor* GetType() const override;
     ObjectRef<Object> Clone() const override;
-    // Names the user the session holds after Execute.
+    // Names the stored user name, also when the dialog asks.
     void GetDescription(StringBuffer& description) const override;
     void Execute(IDrawingApplication* application, IPlayWindow* window, IProjectOrFrame* project) override;
-    // False after a login that left nobody logged in.
-    bool WasInputAccepted() override { return _loggedIn; }
 
     bool GetOpenDialog() const noexcept { return _openDialog; }
     void SetOpenDialog(bool openDialog);
@@ -40,7 +38,6 @@ private:
     StringBuffer _userName;
     StringBuffer _password;
     bool _openDialog = false;
-    bool _loggedIn = true;
 };
 
 } // namespace Drawing::Windows

@@ -7,6 +7,7 @@
 struct _CHANTEXTRECORD;
 struct GroupListEntry;
 struct IoSystemTime;
+struct SymbolNameEntry;
 struct TrendRowRecord;
 
 namespace Drawing {
@@ -36,11 +37,13 @@ public:
     virtual bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                                  TrendRowRecord* rows, int32_t& count)
         = 0;
-    // firstValue and valueCount are cut to the 12 values of a row as the
-    // host's own operation cuts them; rows has room for capacity.
-    virtual bool ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
-                                const IoSystemTime& from, const IoSystemTime& to, int32_t& valid, int32_t capacity,
-                                TrendRowRecord* rows, int32_t& count)
+    // The logged values of the channels and the symbols (names in slots of
+    // 100 characters) in the window, channel columns first; at most 12
+    // columns, the symbols cut to what the channels leave. rows has room
+    // for capacity.
+    virtual bool ReadLogStorage(int32_t channelCount, const int32_t* channels, int32_t symbolCount,
+                                const SymbolNameEntry* symbols, const IoSystemTime& from, const IoSystemTime& to,
+                                int32_t& valid, int32_t capacity, TrendRowRecord* rows, int32_t& count)
         = 0;
 
 protected:

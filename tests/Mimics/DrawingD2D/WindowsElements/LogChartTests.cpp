@@ -12,13 +12,17 @@
 #include "TestSupport/RecordingFatalReporter.h"
 #include "TestSupport/RecordingRenderer.h"
 #include "TestSupport/TimeZoneGuard.h"
+#include "connection/VariableRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Drawing;
@@ -148,7 +152,10 @@ TEST(LogChartRegistrations, TheTypesAndTheirPropertiesAreRegistered)
     };
     const Case cases[] = {
         {&LogChart::StaticType, "LogChart", &TrendChart::StaticType, {"Runs", "SymbolRuns", "PlayModeRunsName"}},
-        {&TrendChartSymbolRun::StaticType, "TrendChartSymbolRun", &TrendChartRunBase::StaticType, {"SymbolName"}},
+        {&TrendChartSymbolRun::StaticType,
+         "TrendChartSymbolRun",
+         &TrendChartRunBase::StaticType,
+         {"Symbol", "SymbolName"}},
         {&TrendChartRunCollection::StaticType, "TrendChartRunCollection", &Object::StaticType, {"PlayModeRuns"}},
     };
     for (const Case& c : cases) {
@@ -167,6 +174,11 @@ TEST(LogChartRegistrations, TheTypesAndTheirPropertiesAreRegistered)
     EXPECT_EQ(LogNarrow(chart->GetPlayModeRunsName().View()), "LogChart_UniqueName");
     ObjectRef<TrendChartSymbolRun> run = MakeObject<TrendChartSymbolRun>();
     EXPECT_EQ(LogNarrow(run->GetSymbolName().View()), "(name)");
+    // The symbol is shown to the page's designer, never written to a page file.
+    EXPECT_TRUE(TrendChartSymbolRun::SymbolPD.GetBrowsableFlag());
+    EXPECT_FALSE(TrendChartSymbolRun::SymbolPD.IsSerializable());
+    EXPECT_EQ(run->GetSymbol(), nullptr);
+    EXPECT_EQ(TrendChartSymbolRun::SymbolPD.GetChild(run.Get()), nullptr);
 }
 
 TEST_F(LogChartTest, TwelveRunsInAllFillTheChart)
@@ -220,6 +232,74 @@ TEST_F(LogChartTest, EachChunkReplacesWhatTheRunsReceived)
     Feed(2, 0.5);
     EXPECT_EQ(Received(chart->GetRun(0)->GetHistory()), std::vector<double>(3, 1.5));
     EXPECT_EQ(Received(chart->GetRun(2)->GetHistory()), std::vector<double>(3, 3.5));
+}
+
+TEST_F(LogChartTest, ARunTakesOnlyTheColumnThatCameForIt)
+{
+    InsertChannelRun(5);
+    InsertChannelRun(6);
+    InsertSymbolRun(u"Tank");
+    Play();
+    Feed(2);
+    // A chunk holding channel 6 and the symbol only, in its own order.
+    const int64_t now = TrendPage::NowMs();
+    auto chunk = MakeChunk(now - 1000, now, 1000, [](int k, int64_t) { return 10.0 * (k + 1); });
+    chunk->namedColumns = 2;
+    chunk->columns[0] = {TrendRunKind::Symbol, 0, u"Tank"};
+    chunk->columns[1] = {TrendRunKind::Channel, 6, {}};
+    chart->ReceiveTrendChunk(*chunk);
+    // Channel 5 keeps what it had: nothing came for it, not even zeros.
+    EXPECT_EQ(Received(chart->GetRun(0)->GetHistory()), std::vector<double>(3, 1.0));
+    EXPECT_EQ(Received(chart->GetRun(1)->GetHistory()), std::vector<double>(2, 20.0));
+    EXPECT_EQ(Received(chart->GetRun(2)->GetHistory()), std::vector<double>(2, 10.0));
+}
+
+TEST_F(LogChartTest, RestoredRunsAndThePagesOwnStayWithinTwelve)
+{
+    LogChartVariables variables;
+    page.app.variableManager = &variables;
+    chart->SetPlayModeRunsName(StringBuffer(u"Trends_LogChart"));
+    Play();
+    for (uint32_t channel = 1; channel <= 12; ++channel)
+        chart->AddChannelRun(channel, false, false);
+    page.root->DetachProjectOrFrame(&page.project);
+    // The page now brings two runs of its own.
+    InsertChannelRun(40);
+    InsertSymbolRun(u"Tank");
+    page.root->AttachProjectOrFrame(&page.project);
+    EXPECT_EQ(chart->GetRunCount(), 12u);
+    EXPECT_EQ(chart->GetPlayModeRunCount(), 10u);
+    for (uint32_t i = 0; i < 10; ++i) {
+        const auto* run = dynamic_cast<TrendChartChannelRun*>(chart->GetRun(1 + i));
+        ASSERT_NE(run, nullptr) << i;
+        EXPECT_EQ(run->GetChannelNumber(), i + 1);
+    }
+    page.app.variableManager = nullptr;
+}
+
+TEST_F(LogChartTest, TheScrollBarRangeWaitsForTheCollectionThreadsLock)
+{
+    InsertChannelRun(5);
+    Play();
+    Feed(4);
+    chart->UpdateRuns();
+    ASSERT_NE(chart->GetCurrentScrollBar(), nullptr);
+    ASSERT_FALSE(chart->GetRun(0)->GetHistory()->GetPoints().empty());
+    const int64_t now = TrendPage::NowMs() * 10'000;
+    std::atomic<bool> done{false};
+    std::thread reader;
+    {
+        // As the collection thread holds it while it clears the histories.
+        std::unique_lock lock(chart->GetLock());
+        reader = std::thread([&] {
+            chart->UpdateScrollBarRange(now - 600'000'000, now, now - 6'000'000'000, now);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(done.load());
+    }
+    reader.join();
+    EXPECT_TRUE(done.load());
 }
 
 TEST_F(LogChartTest, OnlyTheFirstTwelveOfMoreRunsTakeColumns)
@@ -280,7 +360,6 @@ TEST_F(LogChartTest, TwelvePlayModeRunsSurviveAPageSwitch)
     LogChartVariables variables;
     page.app.variableManager = &variables;
     chart->SetPlayModeRunsName(StringBuffer(u"Trends_LogChart"));
-    InsertSymbolRun(u"Tank");
     Play();
     for (uint32_t channel = 1; channel <= 12; ++channel)
         chart->AddChannelRun(channel, false, false);
@@ -299,7 +378,6 @@ TEST_F(LogChartTest, TwelvePlayModeRunsSurviveAPageSwitch)
         EXPECT_EQ(run->GetChannelNumber(), expected[i]);
         EXPECT_NE(run->GetHistory(), nullptr);
     }
-    EXPECT_EQ(chart->GetSymbolRunCount(), 1u);
     page.app.variableManager = nullptr;
 }
 
@@ -385,14 +463,26 @@ public:
         count = 0;
         return false;
     }
-    bool ReadLogStorage(int32_t, int32_t, int32_t, int32_t, const IoSystemTime& from, const IoSystemTime& to, int32_t&,
+    bool ReadLogStorage(int32_t channelCount, const int32_t* channels, int32_t symbolCount,
+                        const SymbolNameEntry* symbols, const IoSystemTime& from, const IoSystemTime& to, int32_t&,
                         int32_t, TrendRowRecord*, int32_t& count) override
     {
         count = 0;
         std::lock_guard lock(mutex);
         windows.emplace_back(TrendTimes::LocalMs(from) / 1000, TrendTimes::LocalMs(to) / 1000);
+        std::vector<std::u16string> names;
+        for (int32_t k = 0; k < symbolCount; ++k)
+            names.emplace_back(symbols[k].name);
+        columns.emplace_back(std::vector<int32_t>(channels, channels + channelCount), std::move(names));
         changed.notify_all();
         return false;
+    }
+    using Columns = std::pair<std::vector<int32_t>, std::vector<std::u16string>>;
+    bool WaitForColumns(const Columns& wanted)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, TrendTests::kPatience,
+                                [&] { return std::find(columns.begin(), columns.end(), wanted) != columns.end(); });
     }
     bool WaitForWindow(int64_t from, int64_t to)
     {
@@ -405,6 +495,7 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::pair<int64_t, int64_t>> windows;
+    std::vector<Columns> columns;
 };
 
 } // namespace
@@ -440,4 +531,41 @@ TEST_F(LogChartTest, ScrollingMovesTheWorkersWindowWithATenthEitherSide)
     EXPECT_TRUE(host.WaitForWindow((startMs - margin) / 1000, (startMs + lengthMs + margin) / 1000));
     page.root->DetachProjectOrFrame(&page.project);
     attached = false;
+}
+
+TEST_F(LogChartTest, TheRequestNamesTheChannelsThenTheSymbols)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> channels;
+        std::vector<std::u16string> symbols;
+    };
+    const Case cases[] = {
+        {"channels and symbols", {5, 7}, {u"Tank", u"Pump"}},
+        {"only symbols", {}, {u"Tank"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TimeZoneGuard zone("UTC");
+        WindowRecordingHost host;
+        host.scheduler = &page.scheduler;
+        host.colorTable = page.table.Get();
+        chart = MakeObject<LogChart>();
+        chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+        const uint32_t date = (2026u << 9) | (1u << 5) | 15u;
+        chart->SetStartDate(date);
+        chart->SetStartTime(10 * 3600);
+        chart->SetEndDate(date);
+        chart->SetEndTime(12 * 3600);
+        for (const std::u16string& symbol : c.symbols)
+            InsertSymbolRun(symbol.c_str());
+        for (uint32_t channel : c.channels)
+            InsertChannelRun(channel);
+        Play();
+        std::vector<int32_t> channels(c.channels.begin(), c.channels.end());
+        EXPECT_TRUE(host.WaitForColumns({channels, c.symbols}));
+        page.root->DetachProjectOrFrame(&page.project);
+        page.root->RemoveAllChildren();
+        attached = false;
+    }
 }

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendData.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+#include "connection/VariableRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,8 @@ TrendWorkerTiming QuickTiming()
 class FakeTrendReader : public Drawing::ITrendReader {
 public:
     struct LogStorageCall {
-        int32_t source = 0;
-        int32_t firstValue = 0;
-        int32_t valueCount = 0;
-        int32_t fourth = 0;
+        std::vector<int32_t> channels;
+        std::vector<std::u16string> symbols;
         int32_t capacity = 0;
     };
     struct MemoryCall {
@@ -114,13 +113,16 @@ public:
         }
         return true;
     }
-    bool ReadLogStorage(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth, const IoSystemTime&,
-                        const IoSystemTime&, int32_t& valid, int32_t capacity, TrendRowRecord* rows,
-                        int32_t& count) override
+    bool ReadLogStorage(int32_t channelCount, const int32_t* channels, int32_t symbolCount,
+                        const SymbolNameEntry* symbols, const IoSystemTime&, const IoSystemTime&, int32_t& valid,
+                        int32_t capacity, TrendRowRecord* rows, int32_t& count) override
     {
         {
             std::unique_lock lock(mutex);
-            logCalls.push_back({source, firstValue, valueCount, fourth, capacity});
+            LogStorageCall call{{channels, channels + channelCount}, {}, capacity};
+            for (int32_t k = 0; k < symbolCount; ++k)
+                call.symbols.emplace_back(symbols[k].name);
+            logCalls.push_back(std::move(call));
             called.notify_all();
             released.wait(lock, [this] { return !blockLogStorage && !blockGroups; });
         }
@@ -322,39 +324,55 @@ TEST(TrendCollectionWorker, LogStorageSendsTheColumnCountsOfTheFirstTwelveRuns)
         int channels;
         int symbols;
         int others;
-        int32_t firstValue;
-        int32_t valueCount;
+        int32_t channelsAsked;
+        int32_t symbolsAsked;
     };
     const Case cases[] = {
         {"thirteen channel runs", 13, 0, 0, 12, 0},
         {"channels then symbols", 10, 3, 0, 10, 2},
         {"other runs take a place", 2, 2, 1, 2, 2},
+        {"symbols only", 0, 2, 0, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeChart chart;
         for (int k = 0; k < c.others; ++k)
-            chart.runs.push_back({TrendRunKind::Other, 0});
+            chart.runs.push_back({TrendRunKind::Other, 0, {}});
         for (int k = 0; k < c.channels; ++k)
-            chart.runs.push_back({TrendRunKind::Channel, static_cast<uint32_t>(100 + k)});
+            chart.runs.push_back({TrendRunKind::Channel, static_cast<uint32_t>(100 + k), {}});
         for (int k = 0; k < c.symbols; ++k)
-            chart.runs.push_back({TrendRunKind::Symbol, 0});
+            chart.runs.push_back(
+                {TrendRunKind::Symbol, 0, u"Sym" + std::u16string(1, static_cast<char16_t>(u'A' + k))});
         FakeTrendReader reader;
         reader.logRows = 5;
         CCollectTrendData worker(chart, reader, Spec(0, 1), 1200, QuickTiming());
         ASSERT_TRUE(chart.WaitFor([&] { return !chart.chunks.empty(); }));
         const FakeTrendReader::LogStorageCall call = reader.LogCalls().front();
-        EXPECT_EQ(call.source, 0);
-        EXPECT_EQ(call.firstValue, c.firstValue);
-        EXPECT_EQ(call.valueCount, c.valueCount);
-        EXPECT_EQ(call.fourth, 0);
+        // Only the first twelve runs are asked for.
+        std::vector<int32_t> channels;
+        for (int k = 0; k < c.channelsAsked; ++k)
+            channels.push_back(100 + k);
+        std::vector<std::u16string> symbols;
+        for (int k = 0; k < c.symbolsAsked; ++k)
+            symbols.push_back(u"Sym" + std::u16string(1, static_cast<char16_t>(u'A' + k)));
+        EXPECT_EQ(call.channels, channels);
+        EXPECT_EQ(call.symbols, symbols);
         EXPECT_EQ(call.capacity, 1000);
         std::lock_guard lock(chart.mutex);
         const FakeChart::Delivered& chunk = chart.chunks.front();
+        // The chunk names its columns: the channels, then the symbols.
+        ASSERT_EQ(chunk.columns.size(), static_cast<std::size_t>(c.channelsAsked + c.symbolsAsked));
+        for (int k = 0; k < c.channelsAsked; ++k)
+            EXPECT_EQ(chunk.columns[static_cast<std::size_t>(k)].channel, static_cast<uint32_t>(100 + k));
+        for (int k = 0; k < c.symbolsAsked; ++k)
+            EXPECT_EQ(chunk.columns[static_cast<std::size_t>(c.channelsAsked + k)].symbol,
+                      symbols[static_cast<std::size_t>(k)]);
         // Channel columns come in thousandths, symbol columns as they are.
-        EXPECT_DOUBLE_EQ(chunk.records[0].values[0], 0.001 * 1000.0);
-        if (c.valueCount > 0) {
-            EXPECT_DOUBLE_EQ(chunk.records[0].values[c.firstValue], 1000.0 * (c.firstValue + 1));
+        if (c.channelsAsked > 0) {
+            EXPECT_DOUBLE_EQ(chunk.records[0].values[0], 0.001 * 1000.0);
+        }
+        if (c.symbolsAsked > 0) {
+            EXPECT_DOUBLE_EQ(chunk.records[0].values[c.channelsAsked], 1000.0 * (c.channelsAsked + 1));
         }
     }
 }
@@ -362,7 +380,7 @@ TEST(TrendCollectionWorker, LogStorageSendsTheColumnCountsOfTheFirstTwelveRuns)
 TEST(TrendCollectionWorker, LogStorageKeepsAThousandRowsOfALongerAnswer)
 {
     FakeChart chart;
-    chart.runs.push_back({TrendRunKind::Channel, 100});
+    chart.runs.push_back({TrendRunKind::Channel, 100, {}});
     FakeTrendReader reader;
     reader.logRows = 1200;
     CCollectTrendData worker(chart, reader, Spec(0, 1, 300), 600, QuickTiming());
@@ -383,7 +401,7 @@ TEST(TrendCollectionWorker, LogStorageAsksAgainOnlyWhenTheWindowOrRunsChange)
     worker.SetTimeWindow(1700000000, 1700000600);
     {
         std::lock_guard lock(chart.mutex);
-        chart.runs.push_back({TrendRunKind::Channel, 100});
+        chart.runs.push_back({TrendRunKind::Channel, 100, {}});
     }
     ASSERT_TRUE(chart.WaitFor([&] { return !chart.chunks.empty(); }));
     const std::size_t calls = reader.LogCalls().size();
@@ -410,7 +428,7 @@ TEST(TrendCollectionWorker, ALogStorageChartWithoutRunsMakesNoCall)
 TEST(TrendCollectionWorker, AStopPastItsBoundLeavesTheLateWorkerWithoutTheChart)
 {
     FakeChart chart;
-    chart.runs.push_back({TrendRunKind::Channel, 100});
+    chart.runs.push_back({TrendRunKind::Channel, 100, {}});
     FakeTrendReader reader;
     reader.logRows = 3;
     reader.blockLogStorage = true;

@@ -149,6 +149,8 @@ public:
         int64_t from = 0;
         int64_t to = 0;
         std::vector<Drawing::Windows::TrendSampleRecord> records;
+        // The columns the chunk names, when it names them.
+        std::vector<Drawing::Windows::TrendRunInfo> columns;
     };
 
     uint32_t GetRunsSize() override
@@ -165,7 +167,7 @@ public:
     {
         std::lock_guard lock(mutex);
         built.push_back(settings);
-        runs.push_back({Drawing::Windows::TrendRunKind::Channel, settings.channel});
+        runs.push_back({Drawing::Windows::TrendRunKind::Channel, settings.channel, {}});
         changed.notify_all();
     }
     void SetChannelRunTexts(uint32_t index, const std::u16string& tag, const std::u16string& title) override
@@ -176,8 +178,10 @@ public:
     bool ReceiveTrendChunk(Drawing::Windows::TrendSampleChunk& chunk) override
     {
         std::lock_guard lock(mutex);
-        Delivered copy{chunk.count, chunk.maxRecords, chunk.from, chunk.to, {}};
+        Delivered copy{chunk.count, chunk.maxRecords, chunk.from, chunk.to, {}, {}};
         copy.records.assign(chunk.records.begin(), chunk.records.begin() + chunk.count);
+        if (chunk.namedColumns > 0)
+            copy.columns.assign(chunk.columns.begin(), chunk.columns.begin() + chunk.namedColumns);
         if (chunk.count > 0)
             chunk.lastSampleTime = chunk.records[static_cast<std::size_t>(chunk.count - 1)].time;
         chunks.push_back(std::move(copy));

@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<FilledLoginDialog> dialog;
 };
 
-TEST_F(LoginActionsTest, AnAcceptedLoginIsLoggedWithTheUserAndARefusedOneIsNot)
+TEST_F(LoginActionsTest, AcceptedAndRefusedLoginsAreLoggedWithTheStoredUserName)
 {
     Click(0);
     EXPECT_TRUE(session->IsLoggedIn());
@@ -119,14 +119,16 @@ TEST_F(LoginActionsTest, AnAcceptedLoginIsLoggedWithTheUserAndARefusedOneIsNot)
     Click(1);
     EXPECT_FALSE(session->IsLoggedIn());
     EXPECT_EQ(Boxes(), std::vector<std::u16string>{std::u16string(IUserDirectory::kUnknownUserText)});
-    EXPECT_TRUE(NewLogEntries().empty());
+    // The refusal's own entry is the last under the user it logged out.
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Operator", 0, "User Logged In: Operator"}}));
     EXPECT_TRUE(Messages().empty());
-    auto* refused = dynamic_cast<UserLoginClickAction*>(PageButton(1)->GetClickActions().GetItem(0));
-    ASSERT_NE(refused, nullptr);
-    EXPECT_FALSE(refused->WasInputAccepted());
+
+    // Later actions go under nobody, who is logged in now.
+    Click(3);
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Logged Out: ----"}}));
 }
 
-TEST_F(LoginActionsTest, TheDialogLoginNamesTheUserTypedThere)
+TEST_F(LoginActionsTest, TheDialogLoginNamesTheStoredUserNameWhateverIsTyped)
 {
     dialog->name = u"Supervisor12";
     dialog->password = u"sup";
@@ -134,12 +136,14 @@ TEST_F(LoginActionsTest, TheDialogLoginNamesTheUserTypedThere)
     EXPECT_TRUE(session->IsLoggedIn());
     EXPECT_EQ(session->GetLoginState(), 2);
     // The record's user field keeps eleven characters.
-    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Supervisor1", 0, "User Logged In: Supervisor12"}}));
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Supervisor1", 0, "User Logged In: (UserName)"}}));
 
     dialog->password = u"wrong";
     Click(2);
     EXPECT_FALSE(session->IsLoggedIn());
-    EXPECT_TRUE(NewLogEntries().empty());
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Supervisor1", 0, "User Logged In: (UserName)"}}));
+    Click(3);
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Logged Out: ----"}}));
 }
 
 TEST_F(LoginActionsTest, TheLogoutNamesTheLeavingUserAndNobodyAfterwards)

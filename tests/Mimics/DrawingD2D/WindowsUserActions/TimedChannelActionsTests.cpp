@@ -1,6 +1,7 @@
 // The pulse and lock actions against the simulated server, with the pages'
 // timers on a manual scheduler.
 
+#include "Mimics/DrawingD2D/WindowsUserActions/ChannelPulseAction.h"
 #include "Mimics/DrawingD2D/WindowsUserActions/LockChannelCA.h"
 #include "Mimics/DrawingD2D/WindowsUserActions/MessageBeep.h"
 #include "Mimics/DrawingD2D/WindowsUserActions/PulseAnalogChannelCA.h"
@@ -133,6 +134,28 @@ TEST_F(TimedChannelActionsTest, TheSchedulersEndMidPulseWritesTheSecondValue)
     scheduler.Shutdown();
     EXPECT_EQ(Writes(), std::vector<double>{0.0});
     EXPECT_FALSE(Running());
+}
+
+// The program's exit ends every pulse in progress as its timer would.
+TEST_F(TimedChannelActionsTest, TheProgramsExitWritesTheSecondValueOfEveryPulseInProgress)
+{
+    LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions><PulseChannelClickAction "
+             "ChannelNumber=\"601\" PulseLength=\"5000\"/></ClickActions></Button>"
+             "<Button X=\"0\" Y=\"40\" Width=\"100\" Height=\"30\"><ClickActions>"
+             "<PulseAnalogChannelClickAction ChannelNumber=\"602\" PulseLength=\"5000\" BPValue=\"75\" "
+             "BRValue=\"20\"/></ClickActions></Button>");
+    Click(0);
+    Click(1);
+    EXPECT_EQ(Writes(), (std::vector<double>{1.0, 75.0}));
+    Windows::ChannelPulseAction::EndRunningPulses();
+    EXPECT_EQ(Writes(), (std::vector<double>{0.0, 20.0}));
+    EXPECT_FALSE(Running(0));
+    EXPECT_FALSE(Running(1));
+    EXPECT_EQ(scheduler.GetTimerCount(), 0u);
+    // Nothing is left for the timers or a second exit.
+    Windows::ChannelPulseAction::EndRunningPulses();
+    scheduler.AdvanceBy(6000);
+    EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(TimedChannelActionsTest, ALockOfThreeSecondsCountsDownToZero)
