@@ -31,7 +31,9 @@ INSERT INTO "CL_Mimics" VALUES
   (101, 1, 20, 21, 1, 100, 0),
   (101, 1, 21, 17, 1, 100, 0),
   (101, 1, 22, 23, 1, 100, 0),
-  (101, 1, 23, 22, 1, 100, 0);
+  (101, 1, 23, 22, 1, 100, 0),
+  (101, 1, 24, 24, 1, 100, 0),
+  (101, 1, 25, 25, 1, 100, 0);
 
 -- The four groups of the demo, shown and acknowledged at any watch (3), and
 -- group 9, which the server does not know: the groups editor offers to

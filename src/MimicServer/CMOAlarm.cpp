@@ -189,17 +189,14 @@ std::u16string CMOAlarm::DelayTime() const
 {
     if (!RowValid())
         return {};
-    std::u16string text = FormatDelayTime(_values[_cursor].delay, true, u".");
-    _facade.ApplyDecimalSeparator(text);
-    return text;
+    return _facade.FormatAlarmValue(_values[_cursor], _config[_cursor]);
 }
 
 std::u16string CMOAlarm::Status(uint32_t& background, uint32_t& textColor) const
 {
     if (!RowValid())
         return {};
-    return GetChannelStatusTextAndColor(_flashState != 0, _config[_cursor], _values[_cursor], background, textColor,
-                                        ChannelStatusContext{});
+    return _facade.FormatChannelStatus(_values[_cursor], _config[_cursor], _flashState != 0, background, textColor);
 }
 
 int32_t CMOAlarm::StatusCode() const

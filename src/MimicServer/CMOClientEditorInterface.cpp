@@ -1,5 +1,7 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 
+#include "MimicServer/CMimicView.h"
+
 #include "app/CZentavialApp.h"
 #include "app/ShellLifecycle.h"
 #include "app/desktop/IMainFrame.h"
@@ -33,8 +35,18 @@ std::function<bool(int32_t)> s_controlAccessCheck;
 const void* s_controlAccessOwner = nullptr;
 // The application's request that the older view takes the keyboard focus.
 bool s_mimicFocusRequested = false;
+// The older view whose refresh cycle runs.
+CMimicView* s_activeMimicView = nullptr;
 
 const CZentavialAppServices* StartedServices() { return s_facadeApp != nullptr ? s_facadeApp->Started() : nullptr; }
+
+// The main frame's caption of a text ID, else the built-in text.
+std::u16string FrameCaption(int32_t textId, std::u16string_view builtIn)
+{
+    const CZentavialAppServices* started = StartedServices();
+    std::u16string text = started != nullptr ? started->mainFrame.GetCaption(textId) : std::u16string();
+    return text.empty() ? std::u16string(builtIn) : text;
+}
 
 const ColorDimming* AppDimming()
 {
@@ -200,6 +212,35 @@ bool CMOClientEditorInterface::ApplyDecimalSeparator(std::u16string& text) const
         return false;
     text = ::ApplyDecimalSeparator(std::move(text), false, separator);
     return true;
+}
+
+std::u16string CMOClientEditorInterface::FormatAlarmValue(const _CHANUPDATERECORD& value,
+                                                          const _CHANTEXTRECORD& config) const
+{
+    std::u16string text = FormatDelayTime(value.delay, true, u".");
+    ApplyDecimalSeparator(text);
+    text += HasMarker(config) ? FrameCaption(kTextMarker, u"m").substr(0, 1) : u" ";
+    return text;
+}
+
+ChannelStatusContext CMOClientEditorInterface::GetStatusContext() const
+{
+    ChannelStatusContext context;
+    context.notAvailableText = FrameCaption(10718, context.notAvailableText);
+    context.inhibitText = FrameCaption(10705, context.inhibitText);
+    context.skippedText = FrameCaption(10706, context.skippedText);
+    context.rateText = FrameCaption(10704, context.rateText);
+    context.averageText = FrameCaption(10711, context.averageText);
+    if (AppDimming() != nullptr)
+        context.dimColor = [](uint32_t color) { return CMOClientEditorInterface().DimColorRef(color); };
+    return context;
+}
+
+std::u16string CMOClientEditorInterface::FormatChannelStatus(const _CHANUPDATERECORD& value,
+                                                             const _CHANTEXTRECORD& config, bool flashOn,
+                                                             uint32_t& background, uint32_t& textColor) const
+{
+    return GetChannelStatusTextAndColor(flashOn, config, value, background, textColor, GetStatusContext());
 }
 
 void CMOClientEditorInterface::FormatLooxColor(uint32_t color, char* buffer)
@@ -473,6 +514,16 @@ void CMOClientEditorInterface::SetControlAccessCheck(std::function<bool(int32_t)
     s_controlAccessOwner = s_controlAccessCheck ? owner : nullptr;
 }
 
+void CMOClientEditorInterface::SetActiveMimicView(CMimicView* view) { s_activeMimicView = view; }
+
+void CMOClientEditorInterface::ClearActiveMimicView(const CMimicView* view)
+{
+    if (view != nullptr && view == s_activeMimicView)
+        s_activeMimicView = nullptr;
+}
+
+CMimicView* CMOClientEditorInterface::GetActiveMimicView() { return s_activeMimicView; }
+
 void CMOClientEditorInterface::RequestMimicFocus() const { s_mimicFocusRequested = true; }
 
 bool CMOClientEditorInterface::TakeMimicFocusRequest() { return std::exchange(s_mimicFocusRequested, false); }
@@ -491,9 +542,10 @@ double CMOClientEditorInterface::GetApplicationNumber() const
     return started != nullptr ? started->settings.zentavialApplicationNumber : 0;
 }
 
-bool CMOClientEditorInterface::IsPickTargetThisApplication(double target) const
+bool CMOClientEditorInterface::IsPickTargetThisApplication(int32_t channel) const
 {
-    return StartedServices() != nullptr && target == GetApplicationNumber();
+    const CMimicView* view = s_activeMimicView;
+    return StartedServices() != nullptr && view != nullptr && view->IsApplicationNumberChannel(channel);
 }
 
 void CMOClientEditorInterface::GetEasMimicControl(int32_t& allowControl, int32_t& level) const
@@ -587,6 +639,12 @@ void CMOClientEditorInterface::SetConfigToolTarget(int32_t, int32_t number) cons
 {
     if (s_facadeApp != nullptr && s_facadeApp->Started() != nullptr)
         s_facadeApp->SetSelectedChannel(number);
+}
+
+void CMOClientEditorInterface::ClearConfigToolTarget() const
+{
+    if (s_facadeApp != nullptr && s_facadeApp->Started() != nullptr && s_facadeApp->SelectedChannel() != 0)
+        s_facadeApp->SetSelectedChannel(0);
 }
 
 void CMOClientEditorInterface::RunBarButton(int32_t buttonId) const

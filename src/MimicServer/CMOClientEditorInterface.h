@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+class CMimicView;
 class CZentavialApp;
+struct ChannelStatusContext;
 struct DynamicTextRecord;
 struct GroupListEntry;
 
@@ -23,6 +25,8 @@ struct GroupListEntry;
 class CMOClientEditorInterface {
 public:
     static constexpr int32_t kCommandSystemInformation = 32833;
+    // The caption of the delay time's unit mark.
+    static constexpr int32_t kTextMarker = 10124;
 
     CMOClientEditorInterface() = default;
     virtual ~CMOClientEditorInterface() = default;
@@ -48,6 +52,15 @@ public:
     // Replaces every '.' by the decimal separator unless that is the point;
     // false (text unchanged) then or without a '.'.
     bool ApplyDecimalSeparator(std::u16string& text) const;
+    // An alarm's delay time with the client's separator and its unit mark:
+    // the marker caption's first character when the configuration's unit
+    // byte is set, else a blank.
+    std::u16string FormatAlarmValue(const _CHANUPDATERECORD& value, const _CHANTEXTRECORD& config) const;
+    // A channel line's status text and colours, in the client's captions
+    // and dimmed for the scheme in use.
+    std::u16string FormatChannelStatus(const _CHANUPDATERECORD& value, const _CHANTEXTRECORD& config, bool flashOn,
+                                       uint32_t& background, uint32_t& textColor) const;
+    ChannelStatusContext GetStatusContext() const;
 
     // --- colours ---
     // "#RR00GG00BB00"; the buffer holds at least 25 bytes.
@@ -115,6 +128,11 @@ public:
     // again, so a view that leaves never drops the next view's check.
     static void SetControlAccessCheck(std::function<bool(int32_t)> check, const void* owner = nullptr);
     static void ClearControlAccessCheck(const void* owner);
+    // The older view that runs now; only the same view takes itself away
+    // again. Null while none runs.
+    static void SetActiveMimicView(CMimicView* view);
+    static void ClearActiveMimicView(const CMimicView* view);
+    static CMimicView* GetActiveMimicView();
     // The older view takes the keyboard focus at its next pointer message.
     void RequestMimicFocus() const;
     // The request, cleared as it is read.
@@ -122,7 +140,10 @@ public:
 
     // --- settings, folders and the main frame ---
     double GetApplicationNumber() const;
-    bool IsPickTargetThisApplication(double target) const;
+    // Through the running older view: the channel's value, as a whole
+    // number, names this client's application number, which is not 0.
+    // False without such a view or channel.
+    bool IsPickTargetThisApplication(int32_t channel) const;
     // The EAS mimic's [Permissions] ALLOWCONTREAS and LEVEL_EAS (0 and 100
     // before start-up).
     void GetEasMimicControl(int32_t& allowControl, int32_t& level) const;
@@ -145,6 +166,8 @@ public:
     // The channel or group the page's context menu offers the configuration
     // tool for (the application's selected channel).
     void SetConfigToolTarget(int32_t reserved, int32_t number) const;
+    // The Config command's channel is forgotten (no channel selected).
+    void ClearConfigToolTarget() const;
     void RunBarButton(int32_t buttonId) const;
     void StartClusterTimer() const;
     void StopClusterTimer() const;

@@ -15,7 +15,14 @@
 #include "dialogs/CDlgMsgBox.h"
 #include "platform/Utf.h"
 
+#include <QLayout>
 #include <QPoint>
+#include <QPushButton>
+#include <QRect>
+#include <QSize>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,6 +37,26 @@ bool NewrTest(int32_t kind, int32_t group, int32_t& testKind, int32_t& testGroup
     testKind = kKinds[kind];
     testGroup = kind <= 1 ? group : 0;
     return true;
+}
+
+// The template's places for the box's controls and its size; controls
+// without a place keep where the box's own layout put them.
+void PlaceConfirmControls(CDlgMsgBox& box, const std::vector<std::pair<int, QRect>>& places, QSize size)
+{
+    if (places.empty() && !size.isValid())
+        return;
+    delete box.layout();
+    box.setMinimumSize(0, 0);
+    box.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (const auto& [id, rect] : places) {
+        QWidget* control = id == CDlgMsgBox::kOkButton || id == CDlgMsgBox::kCancelButton
+            ? static_cast<QWidget*>(box.Button(id))
+            : static_cast<QWidget*>(box.Control(id));
+        if (control != nullptr)
+            control->setGeometry(rect);
+    }
+    if (size.isValid())
+        box.setFixedSize(size);
 }
 
 } // namespace
@@ -256,9 +283,15 @@ void CMOPushButton::Confirm(int32_t x, int32_t y)
     box->notify = true;
     box->notifyMode = 2;
     box->notifyRecord = _answer;
+    // Laid out here and shown once the template's places are applied.
+    box->hidden = true;
+    box->callerLaysOut = true;
     const bool alternative = _facade.GetUseAltLanguage() == 1;
     PickTemplates* templates = input.GetPickTemplates();
     PickTemplateDialogRecord record{};
+    std::vector<std::pair<int, QRect>> places;
+    int32_t defaultButton = kDefaultConfirmButton;
+    QSize size;
     if (templates != nullptr && templates->FindPickDialogTemplate(u"", _action.templateNumber, record)) {
         const std::u16string title(platform::TextOfField(alternative ? record.altTitle : record.title));
         box->caption = title;
@@ -267,23 +300,50 @@ void CMOPushButton::Confirm(int32_t x, int32_t y)
             if (!templates->FindPickControlTemplate(record.templateNumber, index, control))
                 continue;
             const std::u16string caption(platform::TextOfField(alternative ? control.altCaption : control.caption));
+            int controlId = 0;
             if (control.kind == 1) {
                 box->lines[0] = caption;
+                controlId = CDlgMsgBox::kLine1Control;
             } else if (control.kind == 2) {
                 box->lines[1] = caption;
-            } else if (control.kind == 4 && index <= 4) {
-                (index == 1 ? box->okText : box->cancelText) = caption;
+                controlId = CDlgMsgBox::kLine2Control;
+            } else if (control.kind == 4 && index == 1) {
+                box->okText = caption;
+                controlId = CDlgMsgBox::kOkButton;
+                defaultButton = control.option >= -1 && control.option <= 4 ? control.option : kDefaultConfirmButton;
+            } else if (control.kind == 4 && index == 2) {
+                box->cancelText = caption;
+                controlId = CDlgMsgBox::kCancelButton;
             }
+            // Buttons 3 and 4 have no place in this box.
+            if (controlId != 0 && control.width > 0 && control.height > 0)
+                places.emplace_back(controlId, QRect(control.x, control.y, control.width, control.height));
         }
+        if (record.width > 0 && record.height > 0)
+            size = QSize(record.width, record.height);
     } else {
         box->caption = u"Zentavial";
         box->lines[0] = u"What are you doing?";
     }
-    box->positionGiven = true;
-    const QPoint at = _view->mapToGlobal(QPoint(x, y));
-    box->x = at.x();
-    box->y = at.y();
     box->LayoutAndShow();
+    PlaceConfirmControls(*box, places, size);
+    for (const int id : {CDlgMsgBox::kOkButton, CDlgMsgBox::kCancelButton}) {
+        if (auto* button = qobject_cast<QPushButton*>(box->Button(id))) {
+            const bool isDefault = (id == CDlgMsgBox::kOkButton ? 1 : 2) == defaultButton;
+            button->setAutoDefault(isDefault);
+            button->setDefault(isDefault);
+        }
+    }
+    // Inside the view: moved left or up as far as the box needs.
+    QPoint at(x, y);
+    if (at.x() + box->width() > _view->width())
+        at.setX(_view->width() - box->width());
+    if (at.y() + box->height() > _view->height())
+        at.setY(_view->height() - box->height());
+    box->move(_view->mapToGlobal(at));
+    box->show();
+    box->raise();
+    box->activateWindow();
     _box = box;
     _lastTime = input.GetTickCount();
     _pickRunning = true;
@@ -298,9 +358,9 @@ bool CMOPushButton::OnButtonDown(int32_t x, int32_t y)
         if (_view == nullptr)
             return false;
         if (_targetChannel != 0) {
-            double value = 0;
-            if (GetChannelDouble(&_view->RefreshContext(), _targetChannel, value) == 0
-                || !_facade.IsPickTargetThisApplication(value))
+            // Only the station the channel names acts, without the page's
+            // lock or password; a station without a number never does.
+            if (!_facade.IsPickTargetThisApplication(_targetChannel))
                 return false;
         } else if (!_view->CheckControlAccess(true)) {
             return false;

@@ -22,6 +22,9 @@ public:
     static constexpr int32_t kNewrFunction = 5006;
     static constexpr int32_t kConfirmMarker = 54326;
     static constexpr int32_t kNoLanguage = 0xFFFF;
+    // The confirmation's default button unless its template names one:
+    // Cancel.
+    static constexpr int32_t kDefaultConfirmButton = 2;
 
     CMOPushButton();
     CMOPushButton(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context, CMimicView* view);

@@ -164,6 +164,7 @@ CMimicView::~CMimicView()
 {
     CloseAllPickActionDialogs();
     CMOClientEditorInterface::ClearControlAccessCheck(this);
+    CMOClientEditorInterface::ClearActiveMimicView(this);
     if (_updating)
         StopUpdates(false);
     ReleaseMimicLock();
@@ -261,6 +262,7 @@ bool CMimicView::RestartUpdates()
     // The page's objects ask the running view before they write a channel.
     CMOClientEditorInterface::SetControlAccessCheck(
         [this](int32_t showMessages) { return CheckControlAccess(showMessages != 0); }, this);
+    CMOClientEditorInterface::SetActiveMimicView(this);
     return true;
 }
 
@@ -396,7 +398,10 @@ void CMimicView::ReleaseMimicLock()
 
 void CMimicView::StopUpdates(bool keepIdleChannels)
 {
+    // The Config command no longer offers the channel this page selected.
+    CMOClientEditorInterface().ClearConfigToolTarget();
     CMOClientEditorInterface::ClearControlAccessCheck(this);
+    CMOClientEditorInterface::ClearActiveMimicView(this);
     SetFocusFrame(nullptr, false);
     ReleaseMimicLock();
     _passwordProtected = false;
@@ -690,7 +695,7 @@ void CMimicView::ReplaceShadows()
             if (kind == 4 && element->shadowThickness() >= 2 && element->lineWidth() <= 5 && element->show() != 0) {
                 const double x = absolute ? primitive->x() : primitive->x() + element->rx();
                 const double y = absolute ? primitive->y() : primitive->y() + element->ry();
-                if ((x != 0 || y != 0) && _shadowLines.size() + 4 <= kMaxShadowLines)
+                if ((x != 0 || y != 0) && _shadowLines.size() < kShadowLineCap)
                     AddShadowLines(primitive, element, x, y);
             }
             if (kind == 13 || kind == 0 || kind == 4) {

@@ -142,6 +142,9 @@ public:
     static constexpr int32_t kTextMimicLocked = 10857;
     static constexpr int32_t kNoLockedPage = -20;
     static constexpr int32_t kMaxShadowLines = 500;
+    // No lines are added once this many exist: a rectangle's four stay
+    // within the slots.
+    static constexpr std::size_t kShadowLineCap = 496;
 
     CMimicView(CMimicDoc* document, IMimicViewHost* host, QWidget* parent = nullptr);
     // The view owns the document: it goes after the view's objects stopped.
@@ -190,6 +193,8 @@ public:
     double ScaleX() const { return _scaleX; }
     double ScaleY() const { return _scaleY; }
     bool IsForceRefreshPending() const { return _forceRefresh; }
+    // The next refresh pass refreshes every object, shown or not.
+    void RequestForcedRefresh() { _forceRefresh = true; }
     const std::vector<uint32_t>& AllChannels() const { return _allChannels; }
     // Whether the channel's alarm state was found; 0 when not.
     bool GetChannelAlarmState(uint32_t channel, int32_t& state) const;

@@ -275,7 +275,8 @@ bool CMimicView::IsApplicationNumberChannel(int32_t channel) const
 {
     const CMimicChannel* found = channel > 0 ? FindChannel(static_cast<uint32_t>(channel)) : nullptr;
     const double number = _inputHost->GetApplicationNumber();
-    return found != nullptr && number != 0 && found->GetValue() == number;
+    // The value counts as a whole number: 3.7 names station 3.
+    return found != nullptr && number != 0 && std::trunc(found->GetValue()) == number;
 }
 
 bool CMimicView::PickActionHasOperations(const std::u16string& text)

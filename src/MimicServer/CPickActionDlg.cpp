@@ -781,11 +781,12 @@ void CPickActionDlg::OnTimer(int timerId)
         if (!close && (pickTimer || _takeControl)) {
             const auto idle = std::chrono::steady_clock::now() - _lastActivity;
             close = idle >= std::chrono::seconds(seconds);
-            if (_targetApplication != 0 && !_facade.IsPickTargetThisApplication(_targetApplication))
+            if (_targetApplication != 0
+                && !_facade.IsPickTargetThisApplication(static_cast<int32_t>(_targetApplication)))
                 close = true;
         } else if (!close) {
             if (_targetApplication != 0) {
-                close = !_facade.IsPickTargetThisApplication(_targetApplication);
+                close = !_facade.IsPickTargetThisApplication(static_cast<int32_t>(_targetApplication));
             } else if (_services.view.IsMimicLocked() && !_activity) {
                 close = true;
             } else if (_activity) {
@@ -822,6 +823,9 @@ void CPickActionDlg::Close()
     _refreshTimer->stop();
     _writeBehindTimer->stop();
     _services.view.RemovePickActionDialog(_elementName);
+    // The page takes the keyboard focus back, at once and again at its next
+    // pointer message should another window hold it now.
+    _facade.RequestMimicFocus();
     _services.view.FocusMimicView();
     // A press held at closing still ends no earlier than its timer allows.
     const bool releaseWaits = _momentary.variable != nullptr && (_momentary.state == 1 || _momentary.state == 3);

@@ -53,6 +53,8 @@
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -621,17 +623,41 @@ std::u16string CMainFrame::GetCabinText(int32_t index) const
     return _texts->GetCabinText(index);
 }
 
-std::u16string CMainFrame::GetDateTimeFormat() const { return u"%d.%m.%Y %H:%M:%S"; }
+std::u16string CMainFrame::GetDateTimeFormat() const { return _statusBar->GetDateTimeFormat(); }
 
-bool CMainFrame::IsChannelPageShown() const { return false; }
+bool CMainFrame::IsChannelPageShown() const
+{
+    // A text page in front hides the channel page shown last.
+    const CZentavialView::ViewKind kind = ActiveViewKind();
+    return _pageDisplay != nullptr && _pageDisplay->HasActivePage()
+        && _pageDisplay->GetLastPage() == PageDisplay::kChannelPage
+        && (kind == CZentavialView::ViewKind::CurrentPage || kind == CZentavialView::ViewKind::OlderPage);
+}
 
 int32_t CMainFrame::GetSelectedChannel() const { return _selectedChannel; }
 
-bool CMainFrame::IsLocalHornSounding() const { return false; }
+bool CMainFrame::IsLocalHornSounding() const { return _localHornSounding.load(); }
 
-void CMainFrame::StopLocalHorn() {}
+void CMainFrame::StopLocalHorn()
+{
+    // The operator's stop also ends the wait for the cluster's.
+    StopClusterTimer();
+    if (_localHornSounding.exchange(false))
+        _services.sound.Play(std::string());
+}
 
-void CMainFrame::OnServerDetailsChanged(const IoServerDetails&) {}
+void CMainFrame::OnServerDetailsChanged(const IoServerDetails&)
+{
+    // The servers' reads may run on other threads: the views change here.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (auto* older = dynamic_cast<CMimicView*>(ActiveView()))
+                older->RequestForcedRefresh();
+            _statusBar->RefreshTime();
+        },
+        QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
+}
 
 void CMainFrame::ExecutePageCommand(int32_t command)
 {
@@ -693,9 +719,15 @@ int32_t CMainFrame::GetCurrentGroupNumber() const { return _currentGroup; }
 
 void CMainFrame::SetCurrentGroupNumber(int32_t group) { _currentGroup = group; }
 
-void CMainFrame::PostCommand(int32_t) {}
+void CMainFrame::PostCommand(int32_t commandId)
+{
+    QTimer::singleShot(0, this, [this, commandId] { OnCommand(commandId); });
+}
 
-bool CMainFrame::GetTopButtonPageRecord(int32_t, TopButtonFlags&) const { return false; }
+bool CMainFrame::GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const
+{
+    return _statusBar->GetButtonInfo(index + 1, flags);
+}
 
 void CMainFrame::OnSelectColorScheme(int32_t commandId) { _startCommands->OnSelectColorScheme(commandId); }
 
@@ -872,8 +904,10 @@ void CMainFrame::StartClusterTimer()
     JoinClusterThread();
     const StationSettings& settings = Settings();
     const bool operateLocalHorn = settings.operateLocalHorn != 0;
-    if (operateLocalHorn)
+    if (operateLocalHorn) {
         _services.sound.PlayLooping(settings.waveFile);
+        _localHornSounding = true;
+    }
     _clusterTimerRunning = true;
     const std::string cluster = settings.clusterName.substr(0, kClusterNameMaxLength);
     if (!IsNoCluster(cluster))
@@ -886,7 +920,7 @@ void CMainFrame::ClusterPoll(std::string clusterName, bool operateLocalHorn)
     while (_clusterTimerRunning.load()) {
         int32_t stopped = 0;
         if (_services.alarms.GetClusterStopHornOff(clusterName, stopped) && stopped != 0) {
-            if (operateLocalHorn)
+            if (operateLocalHorn && _localHornSounding.exchange(false))
                 _services.sound.Play(std::string()); // ends the horn
             _clusterTimerRunning = false;
             break;
@@ -909,6 +943,7 @@ void CMainFrame::StopClusterTimer()
     // The poller checks the flag at least every poll interval; a call of its
     // own ends with the call's time-out.
     JoinClusterThread();
+    _localHornSounding = false;
     _services.sound.Play(std::string());
 }
 

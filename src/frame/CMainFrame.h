@@ -479,6 +479,8 @@ private:
     // Shared with the poller thread; the thread object stays until joined
     // on the GUI thread.
     std::atomic<bool> _clusterTimerRunning{false};
+    // The horn's sound started by StartClusterTimer plays.
+    std::atomic<bool> _localHornSounding{false};
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;

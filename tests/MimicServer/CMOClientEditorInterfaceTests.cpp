@@ -148,8 +148,8 @@ TEST_F(CMOClientEditorInterfaceTest, AnAcknowledgeReachesTheServer)
 TEST_F(CMOClientEditorInterfaceTest, SettingsAndMainFrameCommands)
 {
     EXPECT_EQ(facade.GetApplicationNumber(), 4.0);
-    EXPECT_TRUE(facade.IsPickTargetThisApplication(4.0));
-    EXPECT_FALSE(facade.IsPickTargetThisApplication(3.0));
+    // A channel names this station only through a running page's values.
+    EXPECT_FALSE(facade.IsPickTargetThisApplication(4));
     int32_t seconds = 0;
     EXPECT_TRUE(facade.GetPickActionTimer(seconds));
     EXPECT_EQ(seconds, 45);

@@ -18,10 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -713,6 +717,171 @@ TEST_F(CMimicViewPrintTest, PrintsIntoThePdfFileOnALandscapePage)
     double x0 = 0, y0 = 0, width = 0, height = 0;
     std::istringstream(bytes.substr(box + 11, 60)) >> x0 >> y0 >> width >> height;
     EXPECT_GT(width, height) << bytes.substr(box, 60);
+}
+
+// A push button guarded by a target channel: only the station whose
+// non-zero number the channel holds, as a whole number, acts, and it asks
+// for neither the page's lock nor its password.
+TEST_F(CMimicViewInputTest, TargetChannelButtonActsOnlyForThisStationsNumber)
+{
+    struct Case {
+        double number;
+        double target;
+        bool acts;
+    };
+    const Case cases[] = {{1, 1, true}, {1, 1.7, true}, {1, 0.9, false}, {1, 2, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        settings.zentavialApplicationNumber = static_cast<int>(c.number);
+        input.applicationNumber = c.number;
+        SetValue(2001, 0);
+        SetValue(2002, c.target);
+        ASSERT_EQ(OpenPage(Button("3@0@2001@1@0@0@2002")), CMimicView::InitialUpdate::Built);
+        Click(kOnButton, kOnButton);
+        EXPECT_EQ(Value(2001), c.acts ? 1 : 0) << c.number << " " << c.target;
+        EXPECT_EQ(CMOClientEditorInterface().IsPickTargetThisApplication(2002), c.acts) << c.number << " " << c.target;
+    }
+    // A channel the page does not read names nobody.
+    EXPECT_FALSE(CMOClientEditorInterface().IsPickTargetThisApplication(2003));
+}
+
+TEST_F(CMimicViewInputTest, WithoutARunningPageNoChannelNamesThisStation)
+{
+    SetValue(2002, 1);
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@0@0@2002")), CMimicView::InitialUpdate::Built);
+    ASSERT_TRUE(CMOClientEditorInterface().IsPickTargetThisApplication(2002));
+    pageView->StopUpdates(false);
+    EXPECT_FALSE(CMOClientEditorInterface().IsPickTargetThisApplication(2002));
+}
+
+TEST_F(CMimicViewInputTest, StoppingThePageForgetsTheConfigurationToolsChannel)
+{
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@0@0")), CMimicView::InitialUpdate::Built);
+    CMOClientEditorInterface().SetConfigToolTarget(0, 2002);
+    ASSERT_EQ(app->SelectedChannel(), 2002);
+    pageView->StopUpdates(true);
+    EXPECT_EQ(app->SelectedChannel(), 0);
+}
+
+TEST_F(CMimicViewInputTest, AClosedPickDialogGivesThePageTheFocusAtItsNextPointerMessage)
+{
+    ASSERT_EQ(OpenPage(PickElement("")), CMimicView::InitialUpdate::Built);
+    CMOClientEditorInterface::TakeMimicFocusRequest();
+    pageView->OnLButtonDblClk(kOnButton);
+    CPickActionDlg* dialog = pageView->PickActionDialog(u"PA:SET");
+    ASSERT_NE(dialog, nullptr);
+    // Cancelled as the operator cancels it.
+    static_cast<QDialog*>(dialog)->reject();
+    EXPECT_TRUE(pageView->TakePendingFocus());
+    EXPECT_FALSE(pageView->TakePendingFocus()) << "taken once";
+}
+
+// The confirmation templates: 20 with places, a size, a default Cancel and
+// two more kind-4 items; 21 with OK as its default.
+constexpr const char* kConfirmTemplates = R"(
+[pick template 20]
+name = CONFIRM CLOSE
+title = Close the breaker
+size = 300 150
+item = 1
+kind = 4
+option = 2
+place = 30 100 80 26
+caption = Yes
+item = 2
+kind = 4
+place = 150 100 80 26
+caption = No
+item = 3
+kind = 4
+caption = Three
+item = 4
+kind = 4
+caption = Four
+item = 5
+kind = 1
+place = 20 20 260 20
+caption = Close the shore breaker?
+item = 6
+kind = 2
+place = 20 50 260 20
+caption = The ship goes on its own power.
+
+[pick template 21]
+name = CONFIRM OPEN
+title = Open the breaker
+item = 1
+kind = 4
+option = 1
+caption = Open
+)";
+
+class CMimicViewConfirmTest : public CMimicViewInputTest {
+protected:
+    void SetUp() override
+    {
+        PickActionDialogFixture::SetUp();
+        StartWithTemplates(kConfirmTemplates);
+        input.templates = templates.get();
+        ASSERT_TRUE(dir.isValid());
+    }
+};
+
+TEST_F(CMimicViewConfirmTest, TheBoxTakesItsTemplatesTextsPlacesSizeAndDefaultButton)
+{
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@20@0")), CMimicView::InitialUpdate::Built);
+    Click(kOnButton, kOnButton);
+    CDlgMsgBox* box = FirstButton()->ConfirmationBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Close the breaker"));
+    QAbstractButton* ok = box->Button(CDlgMsgBox::kOkButton);
+    QAbstractButton* cancel = box->Button(CDlgMsgBox::kCancelButton);
+    EXPECT_EQ(ok->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("No")) << "items 3 and 4 have no button here";
+    EXPECT_EQ(ok->geometry(), QRect(30, 100, 80, 26));
+    EXPECT_EQ(cancel->geometry(), QRect(150, 100, 80, 26));
+    EXPECT_EQ(box->Control(CDlgMsgBox::kLine1Control)->text(), QStringLiteral("Close the shore breaker?"));
+    EXPECT_EQ(box->Control(CDlgMsgBox::kLine1Control)->geometry(), QRect(20, 20, 260, 20));
+    EXPECT_EQ(box->Control(CDlgMsgBox::kLine2Control)->geometry(), QRect(20, 50, 260, 20));
+    EXPECT_EQ(box->size(), QSize(300, 150));
+    EXPECT_TRUE(qobject_cast<QPushButton*>(cancel)->isDefault());
+    EXPECT_FALSE(qobject_cast<QPushButton*>(ok)->isDefault());
+
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@21@0")), CMimicView::InitialUpdate::Built);
+    Click(kOnButton, kOnButton);
+    box = FirstButton()->ConfirmationBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Button(CDlgMsgBox::kOkButton)->text(), QStringLiteral("Open"));
+    EXPECT_TRUE(qobject_cast<QPushButton*>(box->Button(CDlgMsgBox::kOkButton))->isDefault());
+}
+
+TEST_F(CMimicViewConfirmTest, TheBoxStaysInsideTheView)
+{
+    const std::string page
+        = R"(<primitive x="700" y="550"><dynamic kind="plain" dataSource="3@0@2001@1@1@20@0"/><rect name="MO:PB:0001" w="80" h="30"/></primitive>)";
+    ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
+    const QPoint press(715, 560);
+    Click(press, press);
+    CDlgMsgBox* box = FirstButton()->ConfirmationBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(pageView->mapFromGlobal(box->pos()), QPoint(800 - 300, 600 - 150));
+
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@20@0")), CMimicView::InitialUpdate::Built);
+    Click(kOnButton, kOnButton);
+    box = FirstButton()->ConfirmationBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(pageView->mapFromGlobal(box->pos()), kOnButton) << "room enough: at the press";
+}
+
+TEST_F(CMimicViewConfirmTest, WithoutItsTemplateTheBoxAsksTheBuiltInQuestionWithCancelAsDefault)
+{
+    ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@99@0")), CMimicView::InitialUpdate::Built);
+    Click(kOnButton, kOnButton);
+    CDlgMsgBox* box = FirstButton()->ConfirmationBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Zentavial"));
+    EXPECT_EQ(box->Control(CDlgMsgBox::kLine1Control)->text(), QStringLiteral("What are you doing?"));
+    EXPECT_TRUE(qobject_cast<QPushButton*>(box->Button(CDlgMsgBox::kCancelButton))->isDefault());
 }
 
 } // namespace

@@ -685,6 +685,23 @@ TEST_F(CMimicViewCycleTest, DimmedFirstPassRecoloursAndReplacesShadowsOnce)
     EXPECT_EQ(view->ShadowLineCount(), 4u);
 }
 
+TEST_F(CMimicViewCycleTest, DimmedFirstPassAddsNoShadowLinesOnce496Exist)
+{
+    shell.dimmed = true;
+    // 125 shadowed rectangles would make 500 lines; the last four slots stay
+    // free.
+    std::string page;
+    for (int i = 0; i < 125; ++i)
+        page += "<primitive x=\"" + std::to_string(10 + (i % 25) * 30) + "\" y=\"" + std::to_string(10 + (i / 25) * 30)
+            + "\"><rect name=\"R" + std::to_string(i)
+            + "\" w=\"20\" h=\"20\" fg=\"#FFFFFF\" shadow=\"2\" lineWidth=\"1\"/></primitive>";
+    Build(page);
+    view->OnTimer();
+    EXPECT_EQ(view->ShadowLineCount(), CMimicView::kShadowLineCap);
+    // Every rectangle gave up its own shadow all the same.
+    EXPECT_EQ(Element(124, "R124")->shadowThickness(), 0);
+}
+
 TEST_F(CMimicViewCycleTest, DefaultSchemeKeepsColoursAndShadows)
 {
     Build(

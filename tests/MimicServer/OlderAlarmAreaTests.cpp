@@ -25,16 +25,18 @@
 
 namespace {
 
-// Alarm channels 2001.. (constant 50 over a high limit at 10), and 2090, a
-// quiet one that a write puts into alarm.
-std::string AlarmChannels(int count)
+// Alarm channels 2001.. (constant 50 over a high limit at 10, 5 s delay;
+// when marked, 2001's delay marked by its unit byte and 2002 skipped), and
+// 2090, a quiet one that a write puts into alarm.
+std::string AlarmChannels(int count, bool marked = false)
 {
     std::string text = "[server]\nstate = 3\ndesignation = A\nnumber = 1\n\n";
     for (int i = 0; i < count; ++i) {
         const std::string number = std::to_string(2001 + i);
         text += "[channel " + number + "]\ntag = AL" + number + "\nshortname = Alarm\ndescription = Alarm " + number
             + "\nformat = %4.1f\nunits = bar\nkind = 1\nlimittype = 1\nlimit1 = 10 high\nlimit1text = HIGH\n"
-            + "range = 0 100\nprofile = constant 50\n\n";
+            + "range = 0 100\nprofile = constant 50\ndelay = 5\n" + (marked && i == 0 ? "delayunit = 1\n" : "")
+            + (marked && i == 1 ? "status = 256\n" : "") + "\n";
     }
     text += "[channel 2090]\ntag = AL2090\nshortname = Alarm\ndescription = Late alarm\nformat = %4.1f\nkind = 1\n"
             "limittype = 1\nlimit1 = 10 high\nrange = 0 100\nprofile = constant 0\n\n";
@@ -56,12 +58,12 @@ const char* kArea = R"(<primitive x="10" y="10">
 class OlderLiveTest : public RoleMethodsFixture {
 protected:
     void SetUp() override { TestSupport::EnsureQtApplication(); }
-    void Begin(int alarms)
+    void Begin(int alarms, bool marked = false)
     {
         RoleMethodsFixture::SetUp();
         _begun = true;
         std::string error;
-        ASSERT_TRUE(Server(1).LoadChannelText(AlarmChannels(alarms), error)) << error;
+        ASSERT_TRUE(Server(1).LoadChannelText(AlarmChannels(alarms, marked), error)) << error;
         settings.allowAck = 1;
         permissions = std::make_unique<StationPermissions>(settings, connection.get());
         acknowledge = std::make_unique<AcknowledgeRequests>(
@@ -191,6 +193,21 @@ TEST_F(OlderLiveTest, TwentyRowsOfFiftyAlarmsScrollByThePage)
     EXPECT_EQ(area->Source().FirstIndex(), 0);
     EXPECT_EQ(area->Source().Total(), 51);
     EXPECT_EQ(Cell(area, "TAG:00"), "AL2001");
+}
+
+TEST_F(OlderLiveTest, DelayTimesCarryTheirUnitMarkAndStatusTextsTheClientsCaptions)
+{
+    Begin(3, true);
+    mainFrame.captions[CMOClientEditorInterface::kTextMarker] = u"min";
+    mainFrame.captions[10706] = u"Overgeslagen";
+    CMOAlarmArea* area = LoadArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(Refresh(area));
+    ASSERT_EQ(Cell(area, "TAG:00"), "AL2001");
+    EXPECT_EQ(Cell(area, "DT:00"), "5.0m") << "the marker caption's first character";
+    EXPECT_EQ(Cell(area, "DT:02"), "5.0 ") << "no unit byte: a blank";
+    ASSERT_EQ(Cell(area, "TAG:01"), "AL2002");
+    EXPECT_EQ(Cell(area, "STATUS:01"), "Overgeslagen");
 }
 
 TEST_F(OlderLiveTest, AClickAcknowledgesItsRowAndOnAnAcknowledgedRowAll)

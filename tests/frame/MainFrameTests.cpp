@@ -4,7 +4,12 @@
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
+#include "connection/ServerRecords.h"
 #include "frame/OlderPageRecorder.h"
+#include "frame/PageDisplayFake.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/commands/FrameCommands.h"
+#include "frame/pages/PageDisplay.h"
 #include "frame/start/StartCommands.h"
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CSplashView.h"
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -525,6 +531,95 @@ TEST_F(MainFrameTest, SecondSplashViewOpensNoSecondStartupDialog)
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->OpenSplashPage());
     EXPECT_EQ(frame->TimerIntervalMs(0), 0);
+}
+
+TEST_F(MainFrameTest, TheDateTimeFormatIsTheStatusBars)
+{
+    auto frame = MakeFrame();
+    EXPECT_EQ(frame->GetDateTimeFormat(), frame->GetStatusBar()->GetDateTimeFormat());
+    EXPECT_TRUE(frame->GetDateTimeFormat().starts_with(u": ")) << "the status bar's combined form";
+}
+
+TEST_F(MainFrameTest, ATopButtonsPageRecordHoldsItsStateFlags)
+{
+    auto frame = MakeFrame();
+    IMainFrame::TopButtonFlags flags{};
+    frame->GetStatusBar()->SetButtonState(3, 1);
+    ASSERT_TRUE(frame->GetTopButtonPageRecord(2, flags));
+    EXPECT_EQ(flags, (IMainFrame::TopButtonFlags{0, 0, 1}));
+    frame->GetStatusBar()->SetButtonState(3, 2);
+    ASSERT_TRUE(frame->GetTopButtonPageRecord(2, flags));
+    EXPECT_EQ(flags, (IMainFrame::TopButtonFlags{1, 0, 0}));
+    EXPECT_FALSE(frame->GetTopButtonPageRecord(CRebarCtrl::kButtonCount, flags)) << "no 15th button";
+    EXPECT_FALSE(frame->GetTopButtonPageRecord(-1, flags));
+}
+
+TEST_F(MainFrameTest, ChangedServerDetailsRefreshTheOlderPagesEveryObject)
+{
+    auto frame = MakeFrame();
+    ShownOlderPage page;
+    ASSERT_NO_FATAL_FAILURE(ShowOlderPage(*frame, page));
+    page.view->OnTimer();
+    ASSERT_FALSE(page.view->IsForceRefreshPending());
+    frame->OnServerDetailsChanged(IoServerDetails{});
+    EXPECT_TRUE(page.view->IsForceRefreshPending());
+}
+
+// The channel page (-9) and a process page from a page folder; each opens
+// as a current-format page view in front.
+class MainFrameChannelPageTest : public MainFrameTest {
+protected:
+    void Prepare(CMainFrame& frame)
+    {
+        ASSERT_TRUE(_folder.isValid());
+        const std::filesystem::path root(_folder.path().toStdString());
+        for (const char* name : {"Channels.vemx", "Overview.vemx"})
+            std::ofstream(root / name) << "<ProjectRootElement/>";
+        _pages.getFileName = [](bool, int32_t page, std::u16string& name, int32_t& kind) {
+            name = page == PageDisplay::kChannelPage ? u"Channels.vemx" : u"Overview.vemx";
+            kind = 0;
+            return 0;
+        };
+        _pages.openCurrentFormatPage = [this, &frame](const std::filesystem::path&) {
+            AddView(frame, CZentavialView::ViewKind::CurrentPage);
+            return true;
+        };
+        frame.SetPageDisplay(std::make_unique<PageDisplay>(root, _pages.Services(), &frame));
+    }
+
+    QTemporaryDir _folder;
+    PageDisplayFake _pages;
+};
+
+TEST_F(MainFrameChannelPageTest, TheChannelPageIsShownOnlyWhileItIsInFront)
+{
+    auto frame = MakeFrame();
+    ASSERT_NO_FATAL_FAILURE(Prepare(*frame));
+    EXPECT_FALSE(frame->IsChannelPageShown()) << "no page yet";
+    ASSERT_TRUE(frame->DisplayPage(PageDisplay::kChannelPage, false));
+    EXPECT_TRUE(frame->IsChannelPageShown());
+    QMdiSubWindow* text = AddView(*frame, CZentavialView::ViewKind::TextPage);
+    EXPECT_FALSE(frame->IsChannelPageShown()) << "a text page in front";
+    delete text;
+    ASSERT_TRUE(frame->DisplayPage(1, false));
+    EXPECT_FALSE(frame->IsChannelPageShown());
+}
+
+TEST_F(MainFrameChannelPageTest, APostedCommandRunsOnceTheCallerReturned)
+{
+    auto frame = MakeFrame();
+    ASSERT_NO_FATAL_FAILURE(Prepare(*frame));
+    std::vector<int32_t> asked;
+    _pages.getFileName = [&asked](bool, int32_t page, std::u16string& name, int32_t& kind) {
+        asked.push_back(page);
+        name = u"Overview.vemx";
+        kind = 0;
+        return 0;
+    };
+    frame->PostCommand(FrameCommands::kRequestedPage);
+    EXPECT_TRUE(asked.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, std::vector<int32_t>{PageDisplay::kDefaultPage}) << "the requested page 0: the default page";
 }
 
 } // namespace

@@ -201,6 +201,24 @@ TEST_F(MainFrameTimerTest, ClusterPollerStopsTheHornWhenTheClusterDid)
     EXPECT_EQ(askedName, settings.clusterName.substr(0, CMainFrame::kClusterNameMaxLength));
 }
 
+TEST_F(MainFrameTimerTest, TheLocalHornSoundsUntilTheOperatorStopsIt)
+{
+    settings.operateLocalHorn = 1;
+    auto frame = MakeFrame();
+    EXPECT_FALSE(frame->IsLocalHornSounding());
+    frame->StartClusterTimer();
+    EXPECT_TRUE(frame->IsLocalHornSounding());
+    frame->StopLocalHorn();
+    EXPECT_FALSE(frame->IsLocalHornSounding());
+    EXPECT_FALSE(frame->IsClusterTimerRunning());
+    EXPECT_EQ(sound.Calls(), (std::vector<std::string>{"loop:horn.wav", "play:"}));
+    // Without OPERATELOCALHORN the station's horn stays silent.
+    settings.operateLocalHorn = 0;
+    frame->StartClusterTimer();
+    EXPECT_FALSE(frame->IsLocalHornSounding());
+    frame->StopClusterTimer();
+}
+
 TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
 {
     settings.clusterName = "C1";

@@ -14,6 +14,7 @@
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "app/station/PickTemplates.h"
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/windows/CChildD2DFrame.h"
@@ -52,7 +53,19 @@ public:
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
-    void PostMimicCommand() override {}
+    // The rejected page gives way to the requested page 0 once the events
+    // that opened it are done.
+    void PostMimicCommand() override
+    {
+        if (_mimicCommand)
+            _mimicCommand();
+    }
+    // Into the templates the pages' pick actions and buttons take theirs from.
+    void LoadPickDialogTemplate(const std::u16string& name, int32_t number) override
+    {
+        if (PickTemplates* templates = _input != nullptr ? _input->GetPickTemplates() : nullptr)
+            templates->LoadPickDialogTemplate(name, number);
+    }
     bool IsShowingEasMimic() const override { return _easMimic; }
     void GetEasMimicControl(bool& allowControl, int32_t& level) const override
     {
@@ -71,6 +84,8 @@ public:
     MimicFitSpace GetMainWindowSpace() const override { return _space ? _space() : MimicFitSpace{}; }
 
     std::function<MimicFitSpace()> _space;
+    std::function<void()> _mimicCommand;
+    IMimicInputHost* _input = nullptr;
     // The page being shown is the EAS mimic.
     bool _easMimic = false;
 
@@ -116,6 +131,8 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
     };
     _inputHost->showPage = show;
     _inputHost->reloadMimic = show;
+    _olderHost->_mimicCommand = [show] { show(0); };
+    _olderHost->_input = _inputHost.get();
     SetChildStack(nullptr);
 }
 
@@ -222,11 +239,11 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
     page->olderView->SetInputHost(_inputHost.get());
     page->olderView->SetPageViewShell(_shell);
     page->olderFrame->setWidget(page->olderView);
-    MimicFitSpace space;
-    if (_area != nullptr) {
-        space.clientWidth = _area->width();
-        space.clientHeight = _area->height();
-    }
+    // The main window's space and bars as the page's own layer asks for
+    // them, not as the page shown before laid them out.
+    MimicFitSpace space = _olderHost->GetMainWindowSpace();
+    if (space.clientWidth <= 0 && _area != nullptr)
+        space = MimicFitSpace{_area->width(), _area->height()};
     if (!opened->OnOpenDocument(path, page->olderView, scheme, *_olderHost, space)) {
         delete page->olderFrame.data();
         return false;
@@ -235,17 +252,21 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
         _area->addSubWindow(page->olderFrame);
     page->olderFrame->showMaximized();
     page->olderView->SetPageSettings(ViewSettings(settings));
-    page->olderView->OnInitialUpdate();
+    const bool built = page->olderView->OnInitialUpdate() == CMimicView::InitialUpdate::Built;
     QMdiSubWindow* frame = page->olderFrame;
     std::unique_ptr<Page> previous = std::exchange(_current, std::move(page));
     Close(previous);
-    // A window kept for the same file before (changed on disk or coloured
-    // for another scheme) goes now.
-    _stack->Add(key, frame);
     _olderFrames.erase(std::remove_if(_olderFrames.begin(), _olderFrames.end(),
                                       [](const QPointer<QMdiSubWindow>& kept) { return kept == nullptr; }),
                        _olderFrames.end());
     _olderFrames.emplace_back(frame);
+    // A page refused at its start is never shown again without its
+    // message: it goes when it is left.
+    if (built) {
+        // A window kept for the same file before (changed on disk or
+        // coloured for another scheme) goes now.
+        _stack->Add(key, frame);
+    }
     return true;
 }
 

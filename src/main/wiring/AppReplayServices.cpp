@@ -107,11 +107,16 @@ std::u16string AppReplayServices::TimeFormat(TimeForm form) const
     const CZentavialAppServices* started = _app.Started();
     const std::u16string dateTime
         = started != nullptr ? started->mainFrame.GetDateTimeFormat() : std::u16string(u"%d.%m.%Y %H:%M:%S");
-    // The date and the time are the two halves of the status bar's form.
-    const std::size_t space = dateTime.find(u' ');
-    if (form == TimeForm::DateTime || space == std::u16string::npos)
+    // The date and the time are the two halves of the status bar's form,
+    // which leads with ": " and parts them by blanks.
+    std::u16string_view parts(dateTime);
+    if (parts.starts_with(u": "))
+        parts.remove_prefix(2);
+    const std::size_t space = parts.find(u' ');
+    const std::size_t time = space != std::u16string_view::npos ? parts.find_first_not_of(u' ', space) : space;
+    if (form == TimeForm::DateTime || time == std::u16string_view::npos)
         return dateTime;
-    return form == TimeForm::Date ? dateTime.substr(0, space) : dateTime.substr(space + 1);
+    return std::u16string(form == TimeForm::Date ? parts.substr(0, space) : parts.substr(time));
 }
 
 std::u16string AppReplayServices::CaptionText(int32_t id, std::u16string_view fallback) const

@@ -1,7 +1,10 @@
 #include "frame/pages/MimicPageWindows.h"
 
+#include "Loox/LxGraph.h"
 #include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
+#include "MimicServer/IPageNavigation.h"
 #include "TestSupport/QtApplication.h"
 #include "frame/PageDisplayFake.h"
 #include "frame/windows/CMDIChildStack.h"
@@ -15,10 +18,14 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -166,6 +173,90 @@ TEST_F(MimicPageWindowsOlderTest, PageLeftForATextPageStopsAndLetsItsLockGoUntil
     EXPECT_TRUE(locks.held);
     // The view goes before the lock server.
     delete stack.Find(first.string());
+}
+
+// The page display as an older page asks it for the next page.
+class RecordingNavigation : public IPageNavigation {
+public:
+    bool DisplayPage(int32_t pageNumber, bool startFlag) override
+    {
+        shown.emplace_back(pageNumber, startFlag);
+        return true;
+    }
+    void ShowAlarmPage() override {}
+    void ShowStartPage() override {}
+
+    std::vector<std::pair<int32_t, bool>> shown;
+};
+
+TEST_F(MimicPageWindowsOlderTest, ARefusedPageLeadsBackToPageZeroAndIsNotKept)
+{
+    RecordingNavigation navigation;
+    windows.SetNavigation(&navigation);
+    const std::pair<const char*, std::string> pages[] = {
+        {"Version4.lxp",
+         R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver4"/>)"
+         R"(<primitive><text name="T" string="old"/></primitive></LooxPage>)"},
+        {"Foreign.lxp",
+         R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver5"/>)"
+         R"(<primitive><dynamic kind="plain" dataSource="1"/><rect name="XY12" w="10" h="10"/>)"
+         R"(</primitive></LooxPage>)"},
+    };
+    for (const auto& [name, text] : pages) {
+        SCOPED_TRACE(name);
+        navigation.shown.clear();
+        const fs::path path = fs::path(dir.path().toStdString()) / name;
+        std::ofstream(path) << text << "\n";
+        ASSERT_TRUE(windows.Open(path, Page(24)));
+        // The move waits until the page's own events are done.
+        EXPECT_TRUE(navigation.shown.empty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(navigation.shown, (std::vector<std::pair<int32_t, bool>>{{0, false}}));
+        EXPECT_EQ(stack.Find(path.string()), nullptr) << "shown again, it would stay without its message";
+        ASSERT_TRUE(windows.Open(first, Page(18)));
+        Settle();
+    }
+    windows.SetNavigation(nullptr);
+}
+
+TEST_F(MimicPageWindowsOlderTest, APageIsFittedToTheMainWindowsSpaceAndItsOwnBars)
+{
+    // 2004 x 1028 pixels, bars of 48 on top and 40 + 24 below.
+    struct Case {
+        const char* size;
+        bool bars;
+        bool bottom;
+        bool top;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"800x600", false, false, false, std::min(912.0 / 484.0, 2.5)},
+        {"800x600-F", false, false, false, std::min(1024.0 / 596.0, 2.5)},
+        {"800x600-F", true, true, false, std::min(960.0 / 532.0, 2.5)},
+        {"800x600-F", true, true, true, std::min(912.0 / 484.0, 2.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + std::to_string(c.bars) + std::to_string(c.bottom)
+                     + std::to_string(c.top));
+        windows.SetWindowSpaceSource([c] {
+            MimicFitSpace space{2004, 1028, 40, 24, 48};
+            space.barsOnFullScreen = c.bars;
+            space.bottomBarOnFullScreen = c.bottom;
+            space.topBarOnFullScreen = c.top;
+            return space;
+        });
+        const fs::path path = fs::path(dir.path().toStdString()) / ("Fit" + std::to_string(&c - cases) + ".lxp");
+        std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name=")" << c.size
+                            << R"("/><layer index="2" name="Ver5"/><primitive><text name="T" string="fit"/>)"
+                            << R"(</primitive></LooxPage>)"
+                            << "\n";
+        ASSERT_TRUE(windows.Open(path, Page(18)));
+        CMimicView* view = windows.GetActiveOlderView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_NEAR(view->Document()->GetGraph()->zoom(), c.zoom, 1e-9);
+        ASSERT_TRUE(windows.Open(first, Page(19)));
+        Settle();
+    }
 }
 
 } // namespace

@@ -4,14 +4,17 @@
 #include "MimicServer/CPickActionDlg.h"
 #include "MimicServer/PickActionFixture.h"
 #include "TestSupport/QtApplication.h"
+#include "dialogs/CDlgMsgBox.h"
 #include "frame/PageDisplayFake.h"
 #include "frame/pages/MimicPageWindows.h"
 #include "frame/windows/CMDIChildStack.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QTest>
 
@@ -91,6 +94,49 @@ TEST_F(OlderPageInputTest, TheTankPagesButtonWritesItsChannelAndItsPickActionOpe
     ASSERT_NE(dialog, nullptr) << "the double click opens the pick action's dialog";
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bilge pump"));
+}
+
+// Page 25: the pre-warned action's box takes its texts from the template
+// its pick action names, which the page's host loads.
+TEST_F(OlderPageInputTest, ThePreWarnedActionShowsItsTemplatesTexts)
+{
+    const std::filesystem::path guarded = std::filesystem::path(ZV_DEMO_DIR) / "SETUP/MIMICS/Guarded.lxp";
+    ASSERT_TRUE(windows->Open(guarded, PageOpenSettings{25, true, 100, 0}));
+    CMimicView* view = windows->GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    view->OnTimer();
+
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, At(*view, 100, 175));
+    CPickActionDlg* dialog = view->PickActionDialog(u"PA:BREAKER");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible()) << "the pre-warning comes first";
+    CDlgMsgBox* box = dialog->MessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Shore breaker"));
+    EXPECT_EQ(box->Control(CDlgMsgBox::kLine1Control)->text(), QStringLiteral("The shore breaker is under load."));
+    EXPECT_EQ(box->Control(CDlgMsgBox::kLine2Control)->text(), QStringLiteral("Jog it all the same?"));
+    EXPECT_EQ(box->Button(CDlgMsgBox::kOkButton)->text(), QStringLiteral("Go on"));
+    EXPECT_EQ(box->Button(CDlgMsgBox::kCancelButton)->text(), QStringLiteral("Stop"));
+}
+
+// Page 25's buttons with this station's number 0: the button guarded by its
+// target channel never writes; the free one writes without asking.
+TEST_F(OlderPageInputTest, WithoutAStationNumberOnlyTheFreeButtonWrites)
+{
+    SetValue(4103, 0);
+    SetValue(4104, 0);
+    SetValue(4105, 0);
+    settings.zentavialApplicationNumber = 0;
+    const std::filesystem::path guarded = std::filesystem::path(ZV_DEMO_DIR) / "SETUP/MIMICS/Guarded.lxp";
+    ASSERT_TRUE(windows->Open(guarded, PageOpenSettings{25, true, 100, 0}));
+    CMimicView* view = windows->GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    view->OnTimer();
+
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(*view, 110, 115));
+    EXPECT_EQ(Value(4104), 0) << "channel 0 names no station, not even one without a number";
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(*view, 290, 115));
+    EXPECT_EQ(Value(4105), 1);
 }
 
 } // namespace

@@ -1,0 +1,177 @@
+// The older pages' guards in the running program: a page of another format
+// gives way to page 0, push buttons act only where their guard lets them,
+// and a pre-warned action first shows its template's box.
+
+#include "operator/OperatorSuite.h"
+
+#include "Loox/LxGraph.h"
+#include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "MimicServer/CPickActionDlg.h"
+#include "connection/ChannelRecords.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
+#include "dialogs/CDlgMsgBox.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
+#include "ioserver-sim/SimulatorControlClient.h"
+#include "operator/OperatorDriver.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace OperatorDriver;
+
+constexpr int kOlderPageWaitMs = 30000;
+
+CDebug* OlderPagesConsole()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->Commands().DebugConsole() : nullptr;
+}
+
+// Shows a page by its number from the service console, opened as the
+// captain, and closes the console again; false when it did not open.
+bool ShowOlderPageByNumber(int number)
+{
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    if (!WaitFor(CredentialsAnswered)
+        || !WaitFor([] { return OlderPagesConsole() != nullptr && OlderPagesConsole()->isVisible(); }))
+        return false;
+    QPointer<CDebug> console = OlderPagesConsole();
+    CDebugEdit& edit = console->Edit();
+    QTest::keyClicks(&edit, QStringLiteral("MPG %1").arg(number));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    Settle(100);
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    return WaitFor([&] { return console.isNull(); });
+}
+
+// The older page in front, or null.
+CMimicView* FrontOlderView()
+{
+    CMainFrame* frame = MainFrame();
+    QMdiSubWindow* child = frame != nullptr ? frame->MdiArea()->currentSubWindow() : nullptr;
+    return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
+}
+
+bool FrontOlderPageShows(const std::u16string& text)
+{
+    const std::vector<std::u16string> texts = ActiveOlderPageTexts();
+    return FrontOlderView() != nullptr && std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// A page point in its view's pixels.
+QPoint OlderPixel(CMimicView& view, int x, int y)
+{
+    const double zoom = view.Document()->GetGraph()->zoom();
+    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
+}
+
+double ServerValue(int32_t channel)
+{
+    _CHANUPDATERECORD record{};
+    return CMOClientEditorInterface().UpdateChannelData(channel, record) ? record.value : -1;
+}
+
+bool MetMessage(std::vector<Met>& met, const QString& part)
+{
+    const std::vector<Met> more = TakeMet();
+    met.insert(met.end(), more.begin(), more.end());
+    return std::any_of(met.begin(), met.end(), [&part](const Met& one) {
+        return one.kind == QStringLiteral("message") && one.text.contains(part);
+    });
+}
+
+// Back to the first process page, through the status bar's first button.
+bool BackToTheOverview()
+{
+    CMainFrame* frame = MainFrame();
+    CZEVButton* first = frame->GetStatusBar()->Button(1);
+    Click(first, first->rect().center());
+    return WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kOlderPageWaitMs);
+}
+
+} // namespace
+
+// Page 24 holds an object of another format: its message shows and the
+// default page (the requested page 0) replaces it.
+TEST(OperatorSuite, AnIncompatibleOlderPageLeadsBackToPageZero)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(ShowOlderPageByNumber(18));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Pumps..."); }, kOlderPageWaitMs));
+    TakeMet();
+
+    ASSERT_TRUE(ShowOlderPageByNumber(24));
+    std::vector<Met> met;
+    EXPECT_TRUE(
+        WaitFor([&] { return MetMessage(met, QStringLiteral("Incompatible mimic file format")); }, kOlderPageWaitMs));
+    EXPECT_TRUE(
+        WaitFor([] { return FrontOlderView() == nullptr && ActivePageFile() == "Overview.vemx"; }, kOlderPageWaitMs))
+        << "shown: " << ActivePageFile();
+    Screenshot("older-incompatible-back-to-page-0");
+    TakeMet();
+}
+
+// Page 25 on a station without an application number: the button guarded
+// by its target channel never acts; the free one acts without asking; the
+// pre-warned pick action first shows its template's box.
+TEST(OperatorSuite, TheGuardedOlderPageActsOnlyWhereItsGuardsLetIt)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    for (const int32_t channel : {4103, 4104, 4105})
+        ASSERT_TRUE(control.SetChannelValue(channel, 0));
+    ASSERT_TRUE(WaitFor([] { return ServerValue(4103) == 0 && ServerValue(4104) == 0 && ServerValue(4105) == 0; }));
+    ASSERT_TRUE(ShowOlderPageByNumber(25));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Own station"); }, kOlderPageWaitMs));
+    CMimicView* view = FrontOlderView();
+    ASSERT_NE(view, nullptr);
+    TakeMet();
+
+    Click(view, OlderPixel(*view, 110, 115));
+    Settle(1500);
+    EXPECT_EQ(ServerValue(4104), 0) << "channel 4103 holds 0, which names no station";
+    Click(view, OlderPixel(*view, 290, 115));
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4105) == 1; })) << "the free button wrote no 1 to 4105";
+    for (const Met& one : TakeMet())
+        EXPECT_NE(one.kind, QStringLiteral("credentials")) << "no button here asks for a password";
+
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, OlderPixel(*view, 100, 175));
+    ASSERT_TRUE(WaitFor([view] {
+        const CPickActionDlg* dialog = view->PickActionDialog(u"PA:BREAKER");
+        return dialog != nullptr && dialog->MessageBox() != nullptr && dialog->MessageBox()->isVisible();
+    })) << "the pre-warning did not show";
+    QPointer<CPickActionDlg> dialog = view->PickActionDialog(u"PA:BREAKER");
+    CDlgMsgBox* box = dialog->MessageBox();
+    EXPECT_FALSE(dialog->isVisible()) << "the pre-warning comes first";
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Shore breaker"));
+    EXPECT_EQ(box->Control(CDlgMsgBox::kLine1Control)->text(), QStringLiteral("The shore breaker is under load."));
+    EXPECT_EQ(box->Button(CDlgMsgBox::kOkButton)->text(), QStringLiteral("Go on"));
+    EXPECT_EQ(box->Button(CDlgMsgBox::kCancelButton)->text(), QStringLiteral("Stop"));
+    Screenshot("older-pre-warning");
+    Click(box->Button(CDlgMsgBox::kCancelButton), box->Button(CDlgMsgBox::kCancelButton)->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }));
+    if (!dialog.isNull())
+        dialog->close();
+
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
