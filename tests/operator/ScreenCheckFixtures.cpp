@@ -136,3 +136,46 @@ TEST(ScreenChecks, AWindowOffTheScreenOrWithoutItsTitleFails)
 }
 
 } // namespace
+
+namespace {
+
+// A widget that draws its own caption and says what it drew.
+TEST(ScreenChecks, ACustomDrawnCaptionIsReadFromWhatItsWidgetDrew)
+{
+    struct Case {
+        const char* text;
+        bool cut;
+        const char* colour;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"Acknowledge", true, "#ffffff", false},
+        {"Ack...", false, "#ffffff", false},
+        {"Ack", false, "#202020", true},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.text);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(200, 60);
+        QWidget button(&window);
+        button.setGeometry(10, 10, 50, 30);
+        QFont font = button.font();
+        font.setPointSize(12);
+        QVariantMap entry;
+        entry.insert(QStringLiteral("text"), QString::fromLatin1(one.text));
+        entry.insert(QStringLiteral("box"), QRect(0, 0, 50, 30));
+        entry.insert(QStringLiteral("font"), font);
+        entry.insert(QStringLiteral("textColor"), QColor(QString::fromLatin1(one.colour)));
+        entry.insert(QStringLiteral("background"), QColor(Qt::black));
+        button.setProperty("drawnTexts", QVariantList{entry});
+        window.show();
+        QApplication::processEvents();
+        const std::vector<Finding> findings
+            = CheckTexts(QStringLiteral("fixture"), WidgetTexts(window), window.grab().toImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("cut by its box")), one.cut) << Describe(findings).toStdString();
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("contrast")), one.dark) << Describe(findings).toStdString();
+    }
+}
+
+} // namespace

@@ -23,6 +23,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -80,7 +81,7 @@ QRect InWindow(const QWidget& widget, const QWidget& window, const QRect& rect)
 ShownText Laid(const QString& owner, const QString& text, const QFontMetrics& metrics, const QRect& box,
                Qt::Alignment alignment, bool wrap)
 {
-    ShownText shown{owner, text, box, {}};
+    ShownText shown{owner, text, box, {}, true, {}, {}};
     if (wrap) {
         const QRect needed = metrics.boundingRect(QRect(box.topLeft(), QSize(box.width(), 100000)),
                                                   static_cast<int>(alignment | Qt::TextWordWrap), text);
@@ -180,6 +181,33 @@ void AddTabs(QTabBar& bar, const QWidget& window, std::vector<ShownText>& texts)
     }
 }
 
+// A custom-drawn widget's own account of what it drew.
+bool AddDrawnTexts(QWidget& widget, const QWidget& window, std::vector<ShownText>& texts)
+{
+    const QVariant drawn = widget.property("drawnTexts");
+    if (!drawn.isValid())
+        return false;
+    for (const QVariant& item : drawn.toList()) {
+        const QVariantMap entry = item.toMap();
+        const QString text = entry.value(QStringLiteral("text")).toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        const QRect box = InWindow(widget, window, entry.value(QStringLiteral("box")).toRect());
+        const QFontMetrics metrics(entry.value(QStringLiteral("font")).value<QFont>(), &widget);
+        ShownText shown{OwnerName(widget),
+                        text,
+                        box,
+                        QRect(box.topLeft(), QSize(metrics.horizontalAdvance(text), metrics.height())),
+                        true,
+                        {},
+                        {}};
+        shown.foreground = entry.value(QStringLiteral("textColor")).value<QColor>();
+        shown.background = entry.value(QStringLiteral("background")).value<QColor>();
+        texts.push_back(shown);
+    }
+    return true;
+}
+
 bool ShownOnWindow(const QWidget& widget, const QWidget& window)
 {
     if (!widget.isVisibleTo(&window) || widget.width() <= 0 || widget.height() <= 0)
@@ -244,8 +272,13 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
         Drawing::Rect drawn;
         element->GetTextBounds(drawn);
         const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
-        texts.push_back(
-            {ElementName(*element), text, ToWindow(toWidget, box, origin), ToWindow(toWidget, drawn, origin)});
+        texts.push_back({ElementName(*element),
+                         text,
+                         ToWindow(toWidget, box, origin),
+                         ToWindow(toWidget, drawn, origin),
+                         true,
+                         {},
+                         {}});
     }
     if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
         for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
@@ -299,6 +332,8 @@ std::vector<ShownText> WidgetTexts(QWidget& window)
             continue;
         if (widget != &window && !ShownOnWindow(*widget, window))
             continue;
+        if (AddDrawnTexts(*widget, window, texts))
+            continue;
         if (auto* label = qobject_cast<QLabel*>(widget))
             AddLabel(*label, window, texts);
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -333,8 +368,11 @@ std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownTe
                                     .arg(shown.box.width())
                                     .arg(shown.box.height())});
         if (shown.contrast && !picture.isNull()) {
-            const QRect area = shown.drawn.intersected(shown.box);
-            const double ratio = AreaContrast(picture, area);
+            // A drawer's own colours are exact; a picture shows whatever
+            // lies behind the text too.
+            const bool told = shown.foreground.isValid() && shown.background.isValid();
+            const double ratio = told ? ContrastRatio(shown.foreground, shown.background)
+                                      : AreaContrast(picture, shown.drawn.intersected(shown.box));
             if (ratio < kMinimumContrast)
                 findings.push_back({screen, shown.owner, shown.text,
                                     QStringLiteral("contrast %1:1 below 4.5:1").arg(ratio, 0, 'f', 2)});

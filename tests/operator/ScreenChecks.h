@@ -30,6 +30,9 @@ struct ShownText {
     QRect box;            // the room its owner gives it
     QRect drawn;          // where the laid-out text lies, by its alignment
     bool contrast = true; // false where no colours can be read (a text under another window)
+    // The colours as the owner drew them, where it says; else the picture's.
+    QColor foreground;
+    QColor background;
 };
 
 struct Finding {
@@ -49,7 +52,8 @@ double AreaContrast(const QImage& image, const QRect& area);
 
 // The texts of a window's visible standard widgets (labels, buttons, check
 // boxes, group boxes, tab bars) and of any custom-drawn widget that lists
-// what it drew, in window coordinates.
+// what it drew (its "drawnTexts" property: maps of "text", "box", "font" and,
+// where given, "textColor" and "background"), in window coordinates.
 std::vector<ShownText> WidgetTexts(QWidget& window);
 // The texts of an engine page's visible elements below root, mapped into
 // window coordinates: zoom maps the page onto playArea, a widget inside
