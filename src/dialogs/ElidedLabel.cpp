@@ -25,6 +25,12 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     const QString shown = DrawnText();
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(box, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
-    CaptionFit::Fitted drawn{font(), shown, text(), box, shown != text()};
+    const CaptionFit::Fitted drawn{font(),
+                                   shown,
+                                   text(),
+                                   box,
+                                   shown != text(),
+                                   palette().color(foregroundRole()),
+                                   palette().color(backgroundRole())};
     CaptionFit::Record(*this, {drawn});
 }

@@ -40,7 +40,7 @@ QRect ScreenPlacement::AvailableGeometry(const QWidget* widget)
 ScreenPlacement::ScreenPlacement(QWidget& window, const QWidget* reference, Anchor anchor)
     : QObject(&window)
     , _window(window)
-    , _reference(reference)
+    , _reference(const_cast<QWidget*>(reference))
     , _anchor(anchor)
 {
     setObjectName(QStringLiteral("ScreenPlacement"));
@@ -74,7 +74,7 @@ void ScreenPlacement::Apply()
         const QRect inner = _window.geometry();
         const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                                frame.bottom() - inner.bottom());
-        const QRect over = reference != nullptr && reference->isVisible() ? reference->frameGeometry() : QRect();
+        const QRect over = reference != nullptr ? reference->frameGeometry() : QRect();
         const QRect placed = Place(frame.size(), over, available, _anchor);
         const QRect target = placed.marginsRemoved(margins);
         if (target != inner)

@@ -39,7 +39,7 @@ private:
     void Apply();
 
     QWidget& _window;
-    QPointer<const QWidget> _reference;
+    QPointer<QWidget> _reference;
     Anchor _anchor;
     bool _placing = false;
 };

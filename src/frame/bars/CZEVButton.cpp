@@ -112,6 +112,9 @@ void CZEVButton::resizeEvent(QResizeEvent* event)
 
 void CZEVButton::paintEvent(QPaintEvent*)
 {
+    // A size set while hidden reaches no resize handler before the paint.
+    if (_drawn.box != CaptionBox())
+        FitCaption();
     QPainter painter(this);
     const bool flash = _owner.ButtonFlashOn();
     const QRect area = rect();

@@ -122,6 +122,7 @@ TEST_F(CaptionFitTest, AResizedButtonFitsItsCaptionAgain)
     QuietOwner owner;
     CZEVButton button(1021, owner);
     button.resize(40, 40);
+    button.show();
     button.SetButtonText(u"Acknowledge");
     EXPECT_TRUE(button.DrawnCaption().elided);
     button.resize(400, 40);

@@ -54,8 +54,9 @@ TEST(ColorContrastTest, IllegibleColoursAreMovedInLightnessKeepingTheirHue)
         EXPECT_GE(ColorContrast::Ratio(mended, c.background), ColorContrast::kMinTextRatio);
         const QColor before = Q(c.text).toHsl();
         const QColor after = Q(mended).toHsl();
-        if (before.hslSaturation() > 0 && after.hslSaturation() > 0)
+        if (before.hslSaturation() > 0 && after.hslSaturation() > 0) {
             EXPECT_NEAR(before.hslHue(), after.hslHue(), 3);
+        }
     }
     // Just enough: not white where a grey will do.
     EXPECT_NE(ColorContrast::LegibleOn(0x000000, 0x1C1C32), 0xFFFFFFu);
