@@ -7,7 +7,7 @@
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 QString ElidedLabel::DrawnText() const { return CaptionFit::Elide(font(), text(), contentsRect().width(), this); }
@@ -17,6 +17,8 @@ QSize ElidedLabel::minimumSizeHint() const
     const QFontMetrics metrics = fontMetrics();
     return QSize(metrics.horizontalAdvance(QStringLiteral("MMMM...")), metrics.height());
 }
+
+QSize ElidedLabel::sizeHint() const { return minimumSizeHint(); }
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {

@@ -12,6 +12,8 @@ public:
     // The text as drawn at the label's width.
     QString DrawnText() const;
     QSize minimumSizeHint() const override;
+    // No wider than its minimum: the layout's spare width is what it shows.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
