@@ -130,6 +130,12 @@ export HALVEX_REGISTRY="$work/registry.ini"
 # run that died into it.
 export XDG_STATE_HOME="$runs/state"
 export XDG_CONFIG_HOME="$work/config"
+# As root the browser engine of the manual page starts only with its sandbox
+# switched off; otherwise it would end the program.
+if [ "$(id -u)" -eq 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+  echo "run-demo: running as root: the browser engine's sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX=1)"
+fi
 if [ -n "$screenshot" ]; then
   # Drawn off screen, the run needs nothing of the desktop session: its own
   # runtime folder keeps its instance lock apart from other runs.

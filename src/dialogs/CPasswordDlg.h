@@ -17,7 +17,8 @@ public:
     // The replay player stops the IO server's channel updates.
     static constexpr int32_t kReplayPlayerAction = 23;
     static constexpr int32_t kTextCaption = 10403;
-    static constexpr int32_t kTextPasswordLabel = 10417;
+    // The field asks for a password, as the login dialog's does.
+    static constexpr int32_t kTextPasswordLabel = 10403;
     static constexpr int32_t kTextLevelTooLow = 10853;
     static constexpr char16_t kReplayPlayerWarning[]
         = u"Starting this option will Stop IOServer\r\nhandling Channel updates!!!";

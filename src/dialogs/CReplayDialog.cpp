@@ -3,6 +3,7 @@
 #include "SystemUtilities/PathMapping.h"
 #include "dialogs/CProSliderCtrl.h"
 #include "dialogs/CReturnReplayDlg.h"
+#include "dialogs/ElidedLabel.h"
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
 #include "dialogs/ReplayTimeText.h"
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,13 +75,27 @@ CReplayDialog::CReplayDialog(QWidget* parent, IReplayServer& server, IReplayStat
 {
     setObjectName(QStringLiteral("ReplayDialog"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    auto* layout = new QHBoxLayout(this);
+    setWindowTitle(Q(_station.CaptionText(kTextReplay, u"Replay")));
+    // Two rows, the time line above the controls, so that the bar fits a
+    // screen of 1024 pixels; the file name takes what is left and is cut
+    // with "..." rather than widening the bar.
+    auto* layout = new QVBoxLayout(this);
+    auto* timeRow = new QHBoxLayout;
+    auto* controlRow = new QHBoxLayout;
+    layout->addLayout(timeRow);
+    layout->addLayout(controlRow);
     _slider->setObjectName(QStringLiteral("ReplayTimeLine"));
     _slider->setMinimumWidth(300);
+    const auto narrowButton = [this](QPushButton* button) {
+        // A button may narrow down to its caption, never below.
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+    };
     for (const ButtonSpec& spec : kButtons) {
         auto* button = new QPushButton(QString::fromLatin1(spec.fallback), this);
         button->setObjectName(QStringLiteral("Replay%1").arg(spec.id));
         button->setFocusPolicy(Qt::NoFocus);
+        narrowButton(button);
         _buttons[spec.id] = button;
         _imageFiles[{spec.id, false}] = spec.offImage;
         if (spec.onImage != nullptr)
@@ -89,6 +105,7 @@ CReplayDialog::CReplayDialog(QWidget* parent, IReplayServer& server, IReplayStat
         auto* button = new QPushButton(QString::fromLatin1(text), this);
         button->setObjectName(QStringLiteral("Replay%1").arg(id));
         button->setFocusPolicy(Qt::NoFocus);
+        narrowButton(button);
         _buttons[id] = button;
     }
     for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{{kSpeedLabel, "1.00 x"},
@@ -97,22 +114,23 @@ CReplayDialog::CReplayDialog(QWidget* parent, IReplayServer& server, IReplayStat
                                                                                      {kDateLabel, "Date"},
                                                                                      {kFileLabel, "<filename>"},
                                                                                      {kStateLabel, "LOADING"}}) {
-        auto* label = new QLabel(QString::fromLatin1(text), this);
+        QLabel* label = id == kFileLabel ? new ElidedLabel(QString::fromLatin1(text), this)
+                                         : new QLabel(QString::fromLatin1(text), this);
         label->setObjectName(QStringLiteral("Replay%1").arg(id));
         _labels[id] = label;
     }
-    layout->addWidget(_labels[kStateLabel]);
-    layout->addWidget(_labels[kElapsedLabel]);
-    layout->addWidget(_slider, 1);
-    layout->addWidget(_labels[kDurationLabel]);
+    timeRow->addWidget(_labels[kStateLabel]);
+    timeRow->addWidget(_labels[kElapsedLabel]);
+    timeRow->addWidget(_slider, 1);
+    timeRow->addWidget(_labels[kDurationLabel]);
+    timeRow->addWidget(_buttons[kHide]);
+    timeRow->addWidget(_buttons[kClose]);
     for (int id : {kOpen, kPrevious, kAutoNext, kNext, kStop, kPlay, kPause, kSlower})
-        layout->addWidget(_buttons[id]);
-    layout->addWidget(_labels[kSpeedLabel]);
-    layout->addWidget(_buttons[kFaster]);
-    layout->addWidget(_labels[kDateLabel]);
-    layout->addWidget(_labels[kFileLabel]);
-    layout->addWidget(_buttons[kHide]);
-    layout->addWidget(_buttons[kClose]);
+        controlRow->addWidget(_buttons[id]);
+    controlRow->addWidget(_labels[kSpeedLabel]);
+    controlRow->addWidget(_buttons[kFaster]);
+    controlRow->addWidget(_labels[kDateLabel]);
+    controlRow->addWidget(_labels[kFileLabel], 1);
 
     const std::pair<int, void (CReplayDialog::*)()> handlers[] = {
         {kOpen, &CReplayDialog::OnOpen},         {kPrevious, &CReplayDialog::OnPrevious},

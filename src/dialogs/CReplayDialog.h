@@ -51,6 +51,7 @@ public:
     static constexpr std::size_t kPathUnits = 260;
     static constexpr int32_t kTextUniversal = 10601;
     static constexpr int32_t kTextLocal = 10602;
+    static constexpr int32_t kTextReplay = 10110;
 
     CReplayDialog(QWidget* parent, IReplayServer& server, IReplayStation& station);
     ~CReplayDialog() override;

@@ -50,10 +50,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,6 +71,9 @@
 #include <vector>
 
 namespace {
+
+// The program's name, the title of its windows that have none of their own.
+constexpr char16_t kApplicationCaption[] = u"Zentavial";
 
 // Bit 1 of either last-alarm status byte: its fall sounds the horn again.
 constexpr uint8_t kLastAlarmHornBit = 0x02;
@@ -188,10 +193,20 @@ CMainFrame::CMainFrame(Services services)
                                                                   .buttonBar = _services.buttonBar,
                                                                   .clientProperties = _services.clientProperties});
     _keyFilter = std::make_unique<FrameKeyFilter>(*this, *_commands);
-    // A station window: maximised, without a caption.
+    // A station window: maximised, without a caption. Without a window
+    // manager to honour the maximised state its own size is the screen's
+    // available area.
     setWindowFlag(Qt::FramelessWindowHint, true);
+    FillAvailableScreen();
     setWindowState(windowState() | Qt::WindowMaximized);
     PlaceOnScreen();
+    // Message boxes and windows without a title of their own carry the
+    // program's name as the main window's title gives it.
+    if (windowTitle().isEmpty())
+        setWindowTitle(QString::fromUtf16(kApplicationCaption));
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+    connect(this, &QWidget::windowTitleChanged, this,
+            [](const QString& title) { QGuiApplication::setApplicationDisplayName(title); });
     _startCommands = std::make_unique<StartCommands>(*this, StartCommandServicesOf(_services));
     ApplyBarTexts();
 }
@@ -953,7 +968,18 @@ void CMainFrame::JoinClusterThread()
         _clusterThread.join();
 }
 
-void CMainFrame::ShowMaximized() { showMaximized(); }
+void CMainFrame::ShowMaximized()
+{
+    FillAvailableScreen();
+    showMaximized();
+}
+
+void CMainFrame::FillAvailableScreen()
+{
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown != nullptr)
+        setGeometry(shown->availableGeometry());
+}
 
 // Without a dialog of its own, the start-up dialog's last step stands for
 // it: the server connection was started by start-up itself, so the splash

@@ -225,6 +225,8 @@ public:
     // full-screen bar flags an older page works out its space from.
     MimicFitSpace OlderPageSpace() const;
     void PlaceOnScreen();
+    // The window's own size: the available area of its screen.
+    void FillAvailableScreen();
     const std::array<QRect, 3>& ScreenRects() const { return _screenRects; }
 
     int32_t FlashCounter() const { return _flashCounter; }

@@ -4,6 +4,8 @@
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
+#include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowser.h"
+#include "SystemUtilities/CQORLog.h"
 #include "app/ShellLifecycle.h"
 #include "app/station/AppFolders.h"
 #include "app/station/KeyAssignment.h"
@@ -52,9 +54,14 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _clientProperties(_app, _messageBox, *this, _aboutBox, _topButtonConfigServices)
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
-{}
+{
+    // A page's web browser that cannot start says why in the diagnostic log.
+    Drawing::Windows::WebBrowser::SetDiagnosticLog([](const std::string& line) {
+        CQORLog::AddLog(line, CQORLog::kReportError, "WebBrowser::OnAddedToPlayWindow");
+    });
+}
 
-Program::~Program() = default;
+Program::~Program() { Drawing::Windows::WebBrowser::SetDiagnosticLog({}); }
 
 int Program::Run()
 {

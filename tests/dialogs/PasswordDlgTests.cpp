@@ -45,7 +45,8 @@ TEST_F(RightsDialogsTest, TextsComeByTextItem)
         const char* caption;
         const char* passwordLabel;
     } cases[] = {
-        {Kind::Password, "Password", "Login"},
+        // Both dialogs label the password field "Password".
+        {Kind::Password, "Password", "Password"},
         {Kind::Login, "Login", "Password"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "dialogs/properties/CAccessSheet.h"
 
+#include "app/desktop/ScreenPlacement.h"
 #include "dialogs/properties/CAccessSheetPage.h"
 
 #include <QDialogButtonBox>
@@ -38,6 +39,9 @@ CAccessSheet::CAccessSheet(Pages pages, QWidget* parent)
     }
     _shownIndex = _tabs->currentIndex();
     connect(_tabs, &QTabWidget::currentChanged, this, &CAccessSheet::OnTabChanged);
+    // The pages build their controls when first shown, so the sheet takes its
+    // size only then: it is placed again at every size it takes.
+    ScreenPlacement::Keep(*this, parent != nullptr ? parent->window() : nullptr, ScreenPlacement::Anchor::Center);
 }
 
 CAccessSheet::~CAccessSheet() = default;

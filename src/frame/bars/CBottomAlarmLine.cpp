@@ -1,5 +1,7 @@
 #include "frame/bars/CBottomAlarmLine.h"
 
+#include "app/desktop/CaptionFit.h"
+
 #include "app/station/StationSettings.h"
 #include "frame/bars/IAcknowledgeAll.h"
 #include "frame/services/IChannelAcknowledger.h"
@@ -58,6 +60,7 @@ void CBottomAlarmLine::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), ColorItemHandle::ToQColor(_background.Color()));
     if (!_image.isNull())
         painter.drawImage(0, 0, _image);
+    CaptionFit::Record(*this, _painter.DrawnCells(ShownLineCount()));
 }
 
 void CBottomAlarmLine::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,8 @@
 #include "frame/bars/CChanLines.h"
 
+#include "app/desktop/CaptionFit.h"
+#include "frame/colors/ColorContrast.h"
+
 #include "platform/QtPlatform/QtStrings.h"
 
 #include "connection/ChannelState.h"
@@ -178,6 +181,7 @@ void CChanLines::Layout(int width, int height, int lineCount, bool paged, bool m
         --_fontHeight;
     }
     MakeFonts();
+    _drawnCells.clear();
     for (int i = 0; i < kMaxLines; ++i)
         _lines[static_cast<std::size_t>(i)].rect
             = QRect(QPoint(0, _headerHeight + i * _lineHeight), QPoint(_width, _headerHeight + (i + 1) * _lineHeight));
@@ -254,6 +258,7 @@ void CChanLines::ClearLines(QPainter& painter, int first, int last)
         line.update = {};
         for (int column = 0; column < kColumnCount; ++column)
             _painted.erase({i, column});
+        std::erase_if(_drawnCells, [i](const auto& cell) { return std::get<0>(cell.first) == i; });
     }
 }
 
@@ -305,10 +310,24 @@ void CChanLines::PaintCell(QPainter& painter, int line, int column, const QRect&
         return;
     painter.save();
     painter.fillRect(cell, ColorItemHandle::ToQColor(background));
-    painter.setFont(bold ? _boldFont : _normalFont);
+    const QFont& font = bold ? _boldFont : _normalFont;
+    painter.setFont(font);
     painter.setPen(ColorItemHandle::ToQColor(textColor));
-    painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(text));
+    const QString full = ToQString(text);
+    // A text wider than its cell is cut with "..." rather than by the cell;
+    // a value is never cut (it runs on, as its alignment lets it).
+    const bool runsOn = (alignment & Qt::TextDontClip) != 0;
+    const QString shown = runsOn ? full : CaptionFit::Elide(font, full, cell.width(), painter.device());
+    painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.restore();
+    CaptionFit::Fitted& drawn = _drawnCells[{line, column, cell.left()}];
+    drawn = CaptionFit::Fitted{font,
+                               shown,
+                               full,
+                               cell,
+                               shown != full,
+                               ColorItemHandle::ToQColor(textColor),
+                               ColorItemHandle::ToQColor(background)};
 }
 
 void CChanLines::ClearCell(QPainter& painter, int line, int column, bool dateAndTime)
@@ -545,8 +564,26 @@ void CChanLines::DrawStatusCell(QPainter& painter, int line, const _CHANTEXTRECO
     const bool flashOn = _settings.format != nullptr && _settings.format->FlashOn();
     const std::u16string text
         = GetChannelStatusTextAndColor(flashOn, config, update, background, textColor, _settings.status);
+    if (background != set.background) {
+        // Flashing inverted: the line's background on the alarm colour.
+        textColor = ColorContrast::LegibleOn(textColor, background);
+    } else if (textColor == 0 && ColorContrast::Ratio(textColor, background) < ColorContrast::kMinTextRatio) {
+        // No colour given for the state is black, which the line's own text
+        // colour stands for where black would not be read.
+        textColor = ColorContrast::LegibleOn(set.text, background);
+    }
     PaintCell(painter, line, kStatus, CellRect(line, kStatus, true), text, Qt::AlignHCenter, textColor, background,
               false);
+}
+
+std::vector<CaptionFit::Fitted> CChanLines::DrawnCells(int lineCount) const
+{
+    std::vector<CaptionFit::Fitted> cells;
+    for (const auto& [key, drawn] : _drawnCells) {
+        if (std::get<0>(key) < lineCount && !drawn.fullText.isEmpty())
+            cells.push_back(drawn);
+    }
+    return cells;
 }
 
 CChanLines::PaintedCell CChanLines::GetPaintedCell(int line, int column) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/desktop/CaptionFit.h"
+
 #include "connection/AlarmRecords.h"
 #include "connection/ChannelLineRules.h"
 #include "connection/ChannelRecords.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class IChannelLineFormat;
@@ -144,6 +147,9 @@ public:
 
     // The text and colours a cell was last painted with; empty when it never was.
     PaintedCell GetPaintedCell(int line, int column) const;
+    // Every text the lines show now, as drawn: cut with "..." where its cell
+    // is too narrow, with its cell and colours.
+    std::vector<CaptionFit::Fitted> DrawnCells(int lineCount) const;
 
 private:
     struct Line {
@@ -191,4 +197,6 @@ private:
     int _lineCount = 0;
     int _selected = 0;
     std::map<std::pair<int, int>, PaintedCell> _painted;
+    // By line, column and the cell's left edge (the limit column has two).
+    std::map<std::tuple<int, int, int>, CaptionFit::Fitted> _drawnCells;
 };

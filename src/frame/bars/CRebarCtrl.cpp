@@ -1,5 +1,7 @@
 #include "frame/bars/CRebarCtrl.h"
 
+#include "app/desktop/CaptionFit.h"
+
 #include "platform/Utf.h"
 
 #include "platform/QtPlatform/QtStrings.h"
@@ -28,6 +30,7 @@
 
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 using platform::ToQString;
 
@@ -467,27 +470,33 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
     _toolTip->SetToolText(kLogoTool, u"DoubleClick Here to switch to Day Vision");
     UpdateTimeZoneTip();
 
-    // Each text fills about two thirds of its half of the bar.
+    // Each text fills about two thirds of its half of the bar, or less when
+    // it would not fit its rectangle.
     const int c = std::max(8, (height() / 2 - 2) * 2 / 3);
     QFont bold(QStringLiteral("Liberation Sans"));
     bold.setPixelSize(c);
     bold.setBold(true);
-    painter.setFont(bold);
+    std::vector<CaptionFit::Fitted> drawn;
+    const auto draw = [&](const QFont& font, const QRect& box, int alignment, const std::u16string& text) {
+        CaptionFit::Fitted fitted = CaptionFit::Fit(font, ToQString(text), box, this);
+        fitted.textColor = painter.pen().color();
+        fitted.background = ColorItemHandle::ToQColor(_background.Color());
+        painter.setFont(fitted.font);
+        painter.drawText(box, alignment | Qt::AlignVCenter | Qt::TextSingleLine, fitted.text);
+        drawn.push_back(fitted);
+    };
     painter.setPen(ColorItemHandle::ToQColor(JobMessageColor()));
-    painter.drawText(_jobRect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, ToQString(_jobMessage));
+    draw(bold, _jobRect, Qt::AlignHCenter, _jobMessage);
     painter.setPen(ColorItemHandle::ToQColor(_timeColor.Color()));
-    painter.drawText(_dateTimeRect.adjusted(2, 2, -2, -2),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, ToQString(_dateTime));
+    draw(bold, _dateTimeRect.adjusted(2, 2, -2, -2), Qt::AlignLeft, _dateTime);
     if (_serverKnown) {
         QFont server = bold;
         server.setBold(!_serverItalic);
         server.setItalic(_serverItalic);
-        painter.setFont(server);
         painter.setPen(ColorItemHandle::ToQColor(_serverColor));
-        painter.drawText(_serverRect.adjusted(1, 1, -1, -1),
-                         Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                         ToQString(_serverName));
+        draw(server, _serverRect.adjusted(1, 1, -1, -1), Qt::AlignRight, _serverName);
     }
+    CaptionFit::Record(*this, drawn);
     if (_timeHotSpot) {
         painter.setPen(ColorItemHandle::ToQColor(_timeColor.Color()));
         painter.setBrush(Qt::NoBrush);

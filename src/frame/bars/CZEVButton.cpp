@@ -46,6 +46,7 @@ void CZEVButton::SetButtonText(const std::u16string& text)
     if (caption == this->text())
         return;
     setText(caption);
+    FitCaption();
     _lastFace = 0xFFFFFFFFu;
     update();
 }
@@ -76,7 +77,21 @@ void CZEVButton::FitFont()
     font.setBold(true);
     font.setPointSizeF(std::max(tenths / 10.0, 1.0));
     setFont(font);
+    _ruleFont = font;
+    FitCaption();
     _lastFace = 0xFFFFFFFFu;
+}
+
+QRect CZEVButton::CaptionBox() const
+{
+    // Inside the border, with the pixel a pressed caption moves by.
+    return rect().adjusted(3, 1, -3, -2);
+}
+
+void CZEVButton::FitCaption()
+{
+    _drawn = CaptionFit::Fit(_ruleFont, text(), CaptionBox(), this);
+    CaptionFit::Record(*this, {_drawn});
 }
 
 void CZEVButton::Redraw() { repaint(); }
@@ -97,6 +112,9 @@ void CZEVButton::resizeEvent(QResizeEvent* event)
 
 void CZEVButton::paintEvent(QPaintEvent*)
 {
+    // A size set while hidden reaches no resize handler before the paint.
+    if (_drawn.box != CaptionBox())
+        FitCaption();
     QPainter painter(this);
     const bool flash = _owner.ButtonFlashOn();
     const QRect area = rect();
@@ -111,7 +129,9 @@ void CZEVButton::paintEvent(QPaintEvent*)
         painter.drawLine(area.bottomLeft(), area.bottomRight());
         painter.drawLine(area.topRight(), area.bottomRight());
         painter.setPen(ColorItemHandle::ToQColor(normal.darkBorder));
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+        painter.setFont(_drawn.font);
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, _drawn.text);
+        RecordDrawn(normal.darkBorder, normal.face);
         _lastFace = normal.face;
         return;
     }
@@ -130,7 +150,16 @@ void CZEVButton::paintEvent(QPaintEvent*)
     if (_pressed)
         textRect.translate(1, 1);
     painter.setPen(ColorItemHandle::ToQColor(colors.text));
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+    painter.setFont(_drawn.font);
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, _drawn.text);
+    RecordDrawn(colors.text, colors.face);
+}
+
+void CZEVButton::RecordDrawn(uint32_t text, uint32_t face)
+{
+    _drawn.textColor = ColorItemHandle::ToQColor(text);
+    _drawn.background = ColorItemHandle::ToQColor(face);
+    CaptionFit::Record(*this, {_drawn});
 }
 
 void CZEVButton::mousePressEvent(QMouseEvent* event)

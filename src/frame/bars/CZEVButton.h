@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop/CaptionFit.h"
 #include "frame/colors/ColorItemHandle.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,15 @@ public:
     void SetButtonText(const std::u16string& text);
     std::u16string GetButtonText() const;
     void PaintFace(bool flash);
+    // The rule's font for this button; the caption is drawn at it, or
+    // smaller, or cut, as it fits (CaptionFit).
     void FitFont();
+    const QFont& RuleFont() const { return _ruleFont; }
+    // What the last fit gives to draw: the font, the text ("..." ended when
+    // cut) and the box it has to fit.
+    const CaptionFit::Fitted& DrawnCaption() const { return _drawn; }
+    // The box inside the border a caption has.
+    QRect CaptionBox() const;
     void Redraw();
     void EnableButton(bool enable);
     bool IsButtonEnabled() const { return _enabled; }
@@ -53,6 +62,9 @@ protected:
 
 private:
     Colors Read(std::size_t first) const;
+    void FitCaption();
+    // Keeps what a paint drew, its colours with it, for checks.
+    void RecordDrawn(uint32_t text, uint32_t face);
 
     int32_t _controlId;
     IBarButtonOwner& _owner;
@@ -64,4 +76,6 @@ private:
     std::array<ColorItemHandle, 8> _items{};
     uint32_t _lastFace = 0xFFFFFFFFu;
     uint32_t _lastText = 0xFFFFFFFFu;
+    QFont _ruleFont;
+    CaptionFit::Fitted _drawn;
 };

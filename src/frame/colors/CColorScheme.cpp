@@ -23,6 +23,37 @@ void CColorScheme::SetTint(uint32_t tint, int32_t backlight)
 
 void CColorScheme::AddItem(std::u16string name, uint32_t color) { _items.emplace_back(std::move(name), color); }
 
+namespace {
+
+char16_t FoldItemCase(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool SameItemName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldItemCase(a[i]) != FoldItemCase(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CColorItem* CColorScheme::FindItem(std::u16string_view name)
+{
+    for (CColorItem& item : _items) {
+        if (SameItemName(item.GetName(), name))
+            return &item;
+    }
+    return nullptr;
+}
+
+const CColorItem* CColorScheme::FindItem(std::u16string_view name) const
+{
+    return const_cast<CColorScheme*>(this)->FindItem(name);
+}
+
 void CColorScheme::ApplyTint()
 {
     for (CColorItem& item : _items)

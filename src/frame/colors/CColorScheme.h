@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
 
     const std::vector<CColorItem>& Items() const { return _items; }
     void AddItem(std::u16string name, uint32_t color);
+    // The first item of that name, ignoring case; null when none is.
+    CColorItem* FindItem(std::u16string_view name);
+    const CColorItem* FindItem(std::u16string_view name) const;
     // Every item's colour tinted with the scheme's tint.
     void ApplyTint();
     // Selects, in the store, the first scheme whose primary name equals this

@@ -1,5 +1,7 @@
 #include "frame/colors/CZentavialColorSchemes.h"
 
+#include "frame/colors/ColorContrast.h"
+
 #include <algorithm>
 #include <array>
 
@@ -377,6 +379,10 @@ void LoadTintedColorSchemes(const SchemeSettingReader& readSetting)
         scheme.ApplyTint();
         working.push_back(scheme);
     }
+    // A tint darkens text and face alike: every text is kept legible on
+    // what it is drawn on.
+    for (CColorScheme& scheme : working)
+        ColorContrast::MendScheme(scheme);
     store.ReplaceSchemes(working);
     store.ApplyScheme(0);
 }
@@ -394,6 +400,7 @@ void LoadBuiltInColorSchemes(const SchemeSettingReader& readSetting)
         scheme.SetNames(setting.name, setting.altName);
         for (const ItemDefinition& item : kItems)
             scheme.AddItem(item.name, item.builtIn[column]);
+        ColorContrast::MendScheme(scheme);
         schemes.push_back(scheme);
     }
     store.ReplaceSchemes(schemes);

@@ -1,5 +1,6 @@
 #include "frame/commands/FrameCommands.h"
 
+#include "app/desktop/ScreenPlacement.h"
 #include "connection/LocalDevices/IReplayServerView.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
@@ -7,20 +8,7 @@
 #include "dialogs/IReplayStation.h"
 #include "frame/commands/IFrameCommandTarget.h"
 
-#include <QGuiApplication>
-#include <QRect>
-#include <QScreen>
 #include <QWidget>
-
-namespace {
-
-QRect ScreenOf(QWidget& window)
-{
-    QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-}
-
-} // namespace
 
 void FrameCommands::OpenReplayPlayer()
 {
@@ -31,14 +19,13 @@ void FrameCommands::OpenReplayPlayer()
     if (_replayPlayer == nullptr) {
         _replayPlayer = new CReplayDialog(&_frame.Window(), *_services.replayServer, *_services.replayStation);
         _replayPlayer->adjustSize();
+        // Centred at the bottom of the main window's screen, and kept there
+        // inside the screen at every size the bar takes.
+        ScreenPlacement::Keep(*_replayPlayer, &_frame.Window(), ScreenPlacement::Anchor::BottomCenter);
     } else {
         _replayPlayer->show();
         _replayPlayer->StartReplayMode();
     }
-    const QRect screen = ScreenOf(_frame.Window());
-    const QSize size = _replayPlayer->sizeHint().expandedTo(_replayPlayer->size());
-    _replayPlayer->setGeometry(screen.left() + (screen.width() - size.width()) / 2, screen.bottom() + 1 - size.height(),
-                               size.width(), size.height());
     _replayPlayer->show();
     _replayPlayer->raise();
 }
@@ -53,12 +40,9 @@ void FrameCommands::OpenReplayServerDialog()
         _replayServerDialog = new CReplayServerDlg(&_frame.Window(), *_services.replayServer, *_services.replayStation);
         _replayServerDialog->setWindowFlag(Qt::Dialog, true);
         _services.replayStation->SetNmeaView(_replayServerDialog);
+        _replayServerDialog->adjustSize();
+        ScreenPlacement::Keep(*_replayServerDialog, &_frame.Window(), ScreenPlacement::Anchor::Center);
     }
-    _replayServerDialog->adjustSize();
-    const QRect frame = _frame.Window().geometry();
-    QRect placed(QPoint(), _replayServerDialog->size());
-    placed.moveCenter(frame.center());
-    _replayServerDialog->move(placed.topLeft());
     _replayServerDialog->show();
     _replayServerDialog->raise();
     _replayServerDialog->activateWindow();

@@ -230,8 +230,9 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
         }
     }
     auto page = std::make_unique<Page>();
-    page->olderFrame = new QMdiSubWindow(_area);
-    page->olderFrame->setAttribute(Qt::WA_DeleteOnClose);
+    // The same frameless child as a current page's, named after the page.
+    page->olderFrame = new CChildD2DFrame(_area);
+    page->olderFrame->setWindowTitle(QString::fromStdU16String(path.stem().u16string()));
     auto document = std::make_unique<CMimicDoc>();
     CMimicDoc* opened = document.get();
     page->olderView = new CMimicView(std::move(document), _olderHost.get());

@@ -13,6 +13,7 @@
 #include "frame/bars/CZEVButton.h"
 #include "frame/bars/CZEVToolTip.h"
 #include "frame/colors/CZentavialColorSchemes.h"
+#include "frame/colors/ColorContrast.h"
 #include "main/wiring/AppBarServices.h"
 
 #include <gtest/gtest.h>
@@ -156,10 +157,12 @@ TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
     // The first limit is the one reached: bold, with the second beside it.
     EXPECT_EQ(Cell(CChanLines::kLimits).text, u"HIGH\tHIGH HIGH");
     EXPECT_TRUE(Cell(CChanLines::kLimits).bold);
-    // Unacknowledged and the phase on: the status cell is inverted.
+    // Unacknowledged and the phase on: the status cell is inverted, its text
+    // the line's background colour made legible on the alarm colour.
     EXPECT_EQ(Cell(CChanLines::kStatus).text, u"Alarm");
     EXPECT_EQ(Cell(CChanLines::kStatus).background, kAlarmRedColor);
-    EXPECT_EQ(Cell(CChanLines::kStatus).textColor, kAlarmLineBackground);
+    EXPECT_EQ(Cell(CChanLines::kStatus).textColor, ColorContrast::LegibleOn(kAlarmLineBackground, kAlarmRedColor));
+    EXPECT_GE(ColorContrast::Ratio(Cell(CChanLines::kStatus).textColor, kAlarmRedColor), ColorContrast::kMinTextRatio);
 
     FlashUntil(0);
     EXPECT_EQ(Cell(CChanLines::kStatus).text, u"Alarm");

@@ -1,4 +1,5 @@
 #include "frame/colors/CZentavialColorSchemes.h"
+#include "frame/colors/ColorContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -165,9 +166,18 @@ TEST_F(ColorSchemesTest, TintedLoaderBuildsSevenSchemesFromTheStationKeys)
     const std::vector<CColorScheme>& schemes = store.Schemes();
     const std::size_t jobText = 45;
     ASSERT_EQ(schemes[1].Items()[jobText].GetName(), u"Status.jobmessage.textcolor");
+    const std::size_t statusBackground = 47;
+    ASSERT_EQ(schemes[1].Items()[statusBackground].GetName(), u"Status.background");
     EXPECT_EQ(schemes[1].Items()[jobText].GetColor(), white);
-    EXPECT_EQ(schemes[2].Items()[jobText].GetColor(), 0x6A6A6Au);
-    EXPECT_EQ(schemes[4].Items()[jobText].GetColor(), TintColor(white, 0x0F0F1B));
+    EXPECT_EQ(schemes[2].Items()[statusBackground].GetColor(), TintColor(0x804000, 0x353535));
+    EXPECT_EQ(schemes[4].Items()[statusBackground].GetColor(), TintColor(0x804000, 0x0F0F1B));
+    // A tinted text that is no longer legible on its tinted background is
+    // made lighter until it is.
+    EXPECT_EQ(schemes[2].Items()[jobText].GetColor(),
+              ColorContrast::LegibleOn(TintColor(white, 0x353535), TintColor(0x804000, 0x353535)));
+    EXPECT_EQ(schemes[4].Items()[jobText].GetColor(),
+              ColorContrast::LegibleOn(TintColor(white, 0x0F0F1B), TintColor(0x804000, 0x0F0F1B)));
+    EXPECT_NE(schemes[4].Items()[jobText].GetColor(), TintColor(white, 0x0F0F1B));
 }
 
 TEST_F(ColorSchemesTest, SelectingByNameDayPicksTheFirstOfTheTwoDaySchemes)
@@ -186,13 +196,13 @@ TEST_F(ColorSchemesTest, SelectingASchemeRecoloursItemsHoldersAlreadyHave)
 {
     LoadTintedColorSchemes(Reader({{"DAWNRGB", "-60,-60,-60,0"}}));
     CZentavialColorSchemes& store = GetColorSchemes();
-    CColorItem* item = store.GetColorItem(u"Status.time.textcolor");
-    EXPECT_EQ(item->GetColor(), 0xFFFFFFu);
+    CColorItem* item = store.GetColorItem(u"Status.background");
+    EXPECT_EQ(item->GetColor(), 0x804000u);
     ASSERT_TRUE(SelectColorScheme(2));
-    EXPECT_EQ(item->GetColor(), 0x6A6A6Au);
-    EXPECT_EQ(item->GetName(), u"Status.time.textcolor");
+    EXPECT_EQ(item->GetColor(), 0x351B00u);
+    EXPECT_EQ(item->GetName(), u"Status.background");
     ASSERT_TRUE(SelectColorScheme(0));
-    EXPECT_EQ(item->GetColor(), 0xFFFFFFu);
+    EXPECT_EQ(item->GetColor(), 0x804000u);
 
     EXPECT_FALSE(SelectColorScheme(7));
     EXPECT_FALSE(SelectColorScheme(-1));
@@ -279,12 +289,23 @@ TEST_F(ColorSchemesTest, BuiltInSchemesCarryTheirFixedColours)
         {{u"Windows.GradientInActiveCaption"}, {0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0xC0C0C0}},
         {{u"Windows.BtAltFace"}, {0xB5B5B5, 0xB5B5B5, 0xB5B5B5, 0xB5B5B5, 0xB5B5B5, 0xB5B5B5}},
     };
+    // A text colour of the table that is not legible on its background in a
+    // scheme is made so, keeping its hue.
+    const auto backgroundOf = [](std::u16string_view item) -> const char16_t* {
+        for (const ColorContrast::TextPair& pair : ColorContrast::SchemeTextPairs()) {
+            if (pair.text == item)
+                return pair.background.data();
+        }
+        return nullptr;
+    };
     for (int scheme = 0; scheme < 6; ++scheme) {
         ASSERT_TRUE(SelectColorScheme(scheme));
         for (const Row& row : rows) {
             for (const char16_t* item : row.items) {
-                EXPECT_EQ(ColorOf(item), row.colors[static_cast<std::size_t>(scheme)])
-                    << "scheme " << scheme << " item " << Narrow(item);
+                uint32_t expected = row.colors[static_cast<std::size_t>(scheme)];
+                if (const char16_t* background = backgroundOf(item))
+                    expected = ColorContrast::LegibleOn(expected, ColorOf(background));
+                EXPECT_EQ(ColorOf(item), expected) << "scheme " << scheme << " item " << Narrow(item);
             }
         }
     }

@@ -2,6 +2,7 @@
 // after their passwords, and the exit leaves replay mode.
 
 #include "TestSupport/QtApplication.h"
+#include "app/desktop/ScreenPlacement.h"
 #include "app/station/StationSettings.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReplayServerDlg.h"
@@ -67,6 +68,8 @@ TEST_F(FrameReplayCommandsTest, ThePlayerOpensAfterPasswordTwentyThree)
     const QRect screen = frame->screen()->geometry();
     EXPECT_EQ(player->geometry().bottom(), screen.bottom());
     EXPECT_LE(std::abs(player->geometry().center().x() - screen.center().x()), 1);
+    // Never wider than the screen, all of it on it.
+    EXPECT_TRUE(frame->screen()->availableGeometry().contains(player->frameGeometry()));
 
     // Closed and opened again, the same bar starts replay mode anew.
     player->Button(CReplayDialog::kClose)->click();
@@ -98,8 +101,13 @@ TEST_F(FrameReplayCommandsTest, TheServerDialogOpensAfterPasswordTwentyTwoAndTak
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(station.nmeaView, dialog);
-    // Centred over the frame, to the rounding of the two halves.
-    EXPECT_LE((dialog->geometry().center() - frame->geometry().center()).manhattanLength(), 4);
+    // Centred over the frame, to the rounding of the two halves, and kept
+    // inside the screen (the frame is larger than the test's screen).
+    const QRect available = ScreenPlacement::AvailableGeometry(frame.get());
+    const QRect expected
+        = ScreenPlacement::Place(dialog->size(), frame->frameGeometry(), available, ScreenPlacement::Anchor::Center);
+    EXPECT_LE((dialog->geometry().center() - expected.center()).manhattanLength(), 4);
+    EXPECT_TRUE(available.contains(dialog->frameGeometry()));
     // The frame lets the NMEA input go of the dialog before it goes.
     frame.reset();
     EXPECT_EQ(station.nmeaView, nullptr);

@@ -63,6 +63,11 @@ const TypeDescriptor WebBrowser::StaticType(u"WebBrowser", u"Web Browser",
 
 Object* WebBrowser::Create() { return CreateObject<WebBrowser>(); }
 
+void WebBrowser::SetDiagnosticLog(std::function<void(const std::string&)> log)
+{
+    OleSite::SetDiagnosticLog(std::move(log));
+}
+
 WebBrowser::WebBrowser()
     : _address(AddressPD.GetDefaultValue())
 {}

@@ -6,7 +6,9 @@
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +36,9 @@ public:
     static StaticValuePropertyDescriptor<StringPDTraits> AddressPD;
 
     static Object* Create();
+    // Where the reason a view cannot show its page goes (the program's
+    // diagnostic log); nothing is logged until it is set.
+    static void SetDiagnosticLog(std::function<void(const std::string&)> log);
 
     WebBrowser();
     WebBrowser(const WebBrowser&) = delete;

@@ -4,23 +4,69 @@
 #include "Mimics/DrawingLib/Host/IZoomable.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 
+#include <QLabel>
 #include <QObject>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <QWebEngineHistory>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include <unistd.h>
 
 namespace Drawing::Windows {
+
+namespace {
+
+std::function<void(const std::string&)>& DiagnosticLog()
+{
+    static std::function<void(const std::string&)> log;
+    return log;
+}
+
+bool SandboxSwitchedOff()
+{
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return true;
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    return flags.contains("--no-sandbox");
+}
+
+constexpr char kNoticeText[] = "The web page cannot be shown here.";
+
+} // namespace
+
+std::string WebBrowser::OleSite::EngineUnavailableReason()
+{
+    if (::geteuid() == 0 && !SandboxSwitchedOff())
+        return "the browser engine does not start for the root user with its sandbox on "
+               "(QTWEBENGINE_DISABLE_SANDBOX is not set)";
+    return {};
+}
+
+void WebBrowser::OleSite::SetDiagnosticLog(std::function<void(const std::string&)> log)
+{
+    DiagnosticLog() = std::move(log);
+}
 
 WebBrowser::OleSite::OleSite(WebBrowser* owner, IZoomable* zoomable, QWidget* parent)
     : _owner(owner)
     , _zoomable(zoomable)
-    , _view(std::make_unique<QWebEngineView>(parent))
 {
+    _zoomConnection = ConnectEventHandler<IZoomable::ZoomOrOriginChangedEvent>(
+        _zoomable->GetZoomOrOriginChangedEventSource(), &OleSite::OnZoomOrOriginChanged, this);
+    // Made as root with its sandbox on, the engine ends the whole program.
+    if (const std::string reason = EngineUnavailableReason(); !reason.empty()) {
+        ShowUnavailable(parent, reason);
+        return;
+    }
+    _view = std::make_unique<QWebEngineView>(parent);
     _view->setEnabled(false);
     _view->setVisible(false);
     // The play window's widget deletes its children when it goes first.
@@ -28,13 +74,21 @@ WebBrowser::OleSite::OleSite(WebBrowser* owner, IZoomable* zoomable, QWidget* pa
     _loadFinished = QObject::connect(_view.get(), &QWebEngineView::loadFinished, [this](bool) { OnLoadFinished(); });
     _urlChanged = QObject::connect(_view.get(), &QWebEngineView::urlChanged,
                                    [this](const QUrl& url) { ForgetHistoryOnArrival(url); });
-    _zoomConnection = ConnectEventHandler<IZoomable::ZoomOrOriginChangedEvent>(
-        _zoomable->GetZoomOrOriginChangedEventSource(), &OleSite::OnZoomOrOriginChanged, this);
+    _renderEnded = QObject::connect(
+        _view->page(), &QWebEnginePage::renderProcessTerminated, _view.get(),
+        [this, parent](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+            if (status == QWebEnginePage::NormalTerminationStatus)
+                return;
+            ShowUnavailable(parent,
+                            "the browser engine's page process ended (status " + std::to_string(status) + ", exit code "
+                                + std::to_string(exitCode) + ")");
+        });
     UpdatePlacement();
 }
 
 WebBrowser::OleSite::~OleSite()
 {
+    QObject::disconnect(_renderEnded);
     QObject::disconnect(_urlChanged);
     QObject::disconnect(_loadFinished);
     QObject::disconnect(_viewDestroyed);
@@ -43,6 +97,35 @@ WebBrowser::OleSite::~OleSite()
     // with the play window's widget, whichever comes first.
     if (_view)
         _view.release()->deleteLater();
+    if (_notice)
+        _notice->deleteLater();
+}
+
+void WebBrowser::OleSite::ShowUnavailable(QWidget* parent, const std::string& reason)
+{
+    if (const auto& log = DiagnosticLog())
+        log("A web page cannot be shown: " + reason + ".");
+    if (_view) {
+        _view->hide();
+        _view->setEnabled(false);
+    }
+    if (_notice == nullptr && parent != nullptr) {
+        _notice = new QLabel(QString::fromLatin1(kNoticeText) + QStringLiteral("\n(") + QString::fromStdString(reason)
+                                 + QStringLiteral(")"),
+                             parent);
+        _notice->setObjectName(QStringLiteral("WebBrowserUnavailable"));
+        _notice->setAlignment(Qt::AlignCenter);
+        _notice->setWordWrap(true);
+        _notice->setFrameShape(QFrame::Box);
+        _notice->setMargin(8);
+        _notice->setAutoFillBackground(true);
+        QPalette palette = _notice->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        _notice->setPalette(palette);
+        _notice->setVisible(_visible);
+    }
+    UpdatePlacement();
 }
 
 void WebBrowser::OleSite::Navigate(const StringBuffer& address)
@@ -55,23 +138,30 @@ void WebBrowser::OleSite::Navigate(const StringBuffer& address)
 
 void WebBrowser::OleSite::UpdatePlacement()
 {
+    const PixelRect r = _owner->GetPixelRect(_zoomable);
+    const QRect area(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (_notice)
+        _notice->setGeometry(area);
     if (!_view)
         return;
-    const PixelRect r = _owner->GetPixelRect(_zoomable);
-    _view->setGeometry(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    _view->setGeometry(area);
     _zoomPercent = ZoomPercentFor(r.right - r.left, _owner->GetWidth());
     _view->setZoomFactor(_zoomPercent / 100.0);
 }
 
 void WebBrowser::OleSite::SetEnabled(bool enabled)
 {
+    _enabled = enabled;
     if (_view)
         _view->setEnabled(enabled);
 }
 
 void WebBrowser::OleSite::SetVisible(bool visible)
 {
-    if (_view)
+    _visible = visible;
+    if (_notice)
+        _notice->setVisible(visible);
+    else if (_view)
         _view->setVisible(visible);
 }
 

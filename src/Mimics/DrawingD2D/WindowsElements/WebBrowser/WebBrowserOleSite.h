@@ -5,11 +5,15 @@
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
+class QLabel;
 class QWebEngineView;
 class QWidget;
 
@@ -43,8 +47,20 @@ public:
     void SetEnabled(bool enabled);
     void SetVisible(bool visible);
 
-    // Null once the play window's widget took it down.
+    // Null once the play window's widget took it down, and when the browser
+    // engine cannot run here.
     QWebEngineView* GetView() const noexcept { return _view.get(); }
+    // What the element shows in its area instead of a page the engine cannot
+    // show; null while the engine runs.
+    QLabel* GetNotice() const noexcept { return _notice.data(); }
+
+    // Why the browser engine cannot start in this process, empty when it
+    // can: as root its sandbox must be switched off, or the engine ends the
+    // program as it starts.
+    static std::string EngineUnavailableReason();
+    // Where the reason a page cannot be shown is logged (the program's
+    // diagnostic log); unset, nothing is.
+    static void SetDiagnosticLog(std::function<void(const std::string&)> log);
 
     // An empty address is the blank page; anything else as the user would
     // type it.
@@ -59,13 +75,20 @@ private:
     void OnLoadFinished();
     // Until the address set last arrives, no page leaves history.
     void ForgetHistoryOnArrival(const QUrl& url);
+    // The engine is not there or its page process ended: a notice over the
+    // element's area instead, and a line in the diagnostic log.
+    void ShowUnavailable(QWidget* parent, const std::string& reason);
 
     WebBrowser* _owner;
     IZoomable* _zoomable;
     std::unique_ptr<QWebEngineView> _view;
+    QPointer<QLabel> _notice;
+    bool _enabled = false;
+    bool _visible = false;
     QMetaObject::Connection _viewDestroyed;
     QMetaObject::Connection _loadFinished;
     QMetaObject::Connection _urlChanged;
+    QMetaObject::Connection _renderEnded;
     EventConnection _zoomConnection;
     int32_t _zoomPercent = 100;
     // Empty: no navigation of ours under way.

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -337,4 +341,68 @@ TEST(WebBrowserTest, ViewGoesWithThePlayWindowsWidget)
     browser->SetAddress(Drawing::StringBuffer(u"about:blank#again"));
     browser->SetPosition(30, 30, true);
     page.area.reset();
+}
+
+namespace {
+
+// Sets an environment variable for one scope and puts it back after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value)
+        : _name(name)
+        , _had(qEnvironmentVariableIsSet(name))
+        , _old(qgetenv(name))
+    {
+        if (value != nullptr)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (_had)
+            qputenv(_name, _old);
+        else
+            qunsetenv(_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* _name;
+    bool _had;
+    QByteArray _old;
+};
+
+} // namespace
+
+TEST(WebBrowserTest, WithoutAnEngineTheElementSaysSoInItsAreaAndTheLogSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the engine refuses to start only for the root user";
+    std::vector<std::string> logged;
+    WebBrowser::SetDiagnosticLog([&logged](const std::string& line) { logged.push_back(line); });
+    {
+        const ScopedEnvironment sandbox("QTWEBENGINE_DISABLE_SANDBOX", nullptr);
+        const ScopedEnvironment flags("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        ASSERT_FALSE(WebBrowser::OleSite::EngineUnavailableReason().empty());
+        PlayAreaFixture page(BrowserXml("about:blank"));
+        WebBrowser* browser = FirstBrowser(page);
+        ASSERT_NE(browser, nullptr);
+        // No engine was made, so none could end the program.
+        EXPECT_EQ(browser->GetBrowserView(page.area.get()), nullptr);
+        auto* notice = page.area->GetHwnd()->findChild<QLabel*>(QStringLiteral("WebBrowserUnavailable"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisibleTo(page.area->GetHwnd()));
+        EXPECT_EQ(notice->geometry(), Geometry(40, 20, 100, 60));
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("cannot be shown")));
+        // It follows the element like a view would.
+        page.area->ZoomToRect(Rect(0, 0, 400, 200), 0, 0, false);
+        EXPECT_EQ(notice->geometry(), Geometry(20, 10, 50, 30));
+    }
+    WebBrowser::SetDiagnosticLog({});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find("sandbox"), std::string::npos) << logged.front();
+    // With the switch set the engine may start.
+    EXPECT_TRUE(WebBrowser::OleSite::EngineUnavailableReason().empty());
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+// Keeps a top-level window on the screen of the window it belongs to: placed
+// once its size is known and again whenever it changes size, never larger
+// than the screen's available area and never reaching past it. GUI thread.
+class ScreenPlacement : public QObject {
+public:
+    enum class Anchor {
+        // Centred over the reference window.
+        Center,
+        // Centred along the bottom edge of the screen.
+        BottomCenter,
+    };
+
+    // window moved, and cut to available's size when larger, so that it lies
+    // inside available.
+    static QRect Clamp(const QRect& window, const QRect& available);
+    // Where a window of size goes: by the anchor over reference (the
+    // available area when reference is empty), then clamped.
+    static QRect Place(const QSize& size, const QRect& reference, const QRect& available, Anchor anchor);
+    // The available area of the screen showing widget (the primary screen's
+    // without one).
+    static QRect AvailableGeometry(const QWidget* widget);
+
+    // Places window now and whenever it is shown or resized; the placement
+    // lives as a child of window. reference may be null.
+    static void Keep(QWidget& window, const QWidget* reference, Anchor anchor);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ScreenPlacement(QWidget& window, const QWidget* reference, Anchor anchor);
+    void Apply();
+
+    QWidget& _window;
+    QPointer<QWidget> _reference;
+    Anchor _anchor;
+    bool _placing = false;
+};

@@ -1,0 +1,145 @@
+#include "frame/colors/ColorContrast.h"
+
+#include "frame/colors/CColorScheme.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+double Linear(uint32_t byte)
+{
+    const double c = static_cast<double>(byte) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+QColor ToQ(uint32_t color)
+{
+    return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
+                  static_cast<int>((color >> 16) & 0xFFu));
+}
+
+uint32_t FromQ(const QColor& color)
+{
+    return static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8)
+        | (static_cast<uint32_t>(color.blue()) << 16);
+}
+
+uint32_t WithLightness(double hue, double saturation, double lightness)
+{
+    return FromQ(QColor::fromHslF(static_cast<float>(hue), static_cast<float>(saturation),
+                                  static_cast<float>(std::clamp(lightness, 0.0, 1.0)))
+                     .toRgb());
+}
+
+// The smallest step of lightness from start towards end (0 or 1) that
+// reaches the ratio; end itself when nothing short of it does.
+uint32_t Search(double hue, double saturation, double start, double end, uint32_t background, double minRatio)
+{
+    double reached = end;
+    double missed = start;
+    for (int i = 0; i < 30; ++i) {
+        const double middle = (reached + missed) / 2;
+        if (ColorContrast::Ratio(WithLightness(hue, saturation, middle), background) >= minRatio)
+            reached = middle;
+        else
+            missed = middle;
+    }
+    return WithLightness(hue, saturation, reached);
+}
+
+constexpr std::array<ColorContrast::TextPair, 30> kPairs{{
+    {u"Button.normal.textcolor", u"Button.normal.facecolor"},
+    {u"Button.alarm.textcolor", u"Button.alarm.facecolor"},
+    {u"Button.eas.textcolor", u"Button.eas.facecolor"},
+    {u"Status.jobmessage.textcolor", u"Status.background"},
+    {u"Status.time.textcolor", u"Status.background"},
+    {u"Status.activeserver.textcolor", u"Status.background"},
+    {u"Status.standbyserver.textcolor", u"Status.background"},
+    {u"Status.noserver.textcolor", u"Status.background"},
+    {u"LastAlarmLine.textcolor", u"LastAlarmLine.background"},
+    {u"Page.header.textcolor", u"Page.header.background"},
+    {u"Page.InfoLine.textcolor", u"Page.InfoLine.background"},
+    {u"Page.InfoLine.Limit.textcolor", u"Page.InfoLine.background"},
+    {u"Page.InfoLineShaded.textcolor", u"Page.InfoLineShaded.background"},
+    {u"Page.InfoLineShaded.Limit.textcolor", u"Page.InfoLineShaded.background"},
+    {u"AlarmSumaryPage.InfoLine.textcolor", u"AlarmSumaryPage.InfoLine.background"},
+    {u"AlarmSumaryPage.InfoLine.Limit.textcolor", u"AlarmSumaryPage.InfoLine.background"},
+    {u"AlarmSumaryPage.InfoLineShaded.textcolor", u"AlarmSumaryPage.InfoLineShaded.background"},
+    {u"AlarmSumaryPage.InfoLineShaded.Limit.textcolor", u"AlarmSumaryPage.InfoLineShaded.background"},
+    {u"DisplayLogPage.InfoLine.textcolor", u"DisplayLogPage.InfoLine.background"},
+    {u"DisplayLogPage.InfoLine.Limit.textcolor", u"DisplayLogPage.InfoLine.background"},
+    {u"DisplayLogPage.InfoLineShaded.textcolor", u"DisplayLogPage.InfoLineShaded.background"},
+    {u"DisplayLogPage.InfoLineShaded.Limit.textcolor", u"DisplayLogPage.InfoLineShaded.background"},
+    {u"Overview.textcolor", u"Overview.background"},
+    // The program's own palette (dialogs, menus, lists).
+    {u"Windows.BtnText", u"Windows.BtnFace"},
+    {u"Windows.WindowText", u"Windows.Window"},
+    {u"Windows.HighLightText", u"Windows.HighLight"},
+    {u"Windows.MenuText", u"Windows.Menu"},
+    {u"Windows.InfoText", u"Windows.InfoBk"},
+    {u"Windows.CaptionText", u"Windows.Activecaption"},
+    {u"Windows.InActiveCaptionText", u"Windows.InActiveCaption"},
+}};
+
+} // namespace
+
+double ColorContrast::RelativeLuminance(uint32_t color)
+{
+    return 0.2126 * Linear(color & 0xFFu) + 0.7152 * Linear((color >> 8) & 0xFFu)
+        + 0.0722 * Linear((color >> 16) & 0xFFu);
+}
+
+double ColorContrast::Ratio(uint32_t first, uint32_t second)
+{
+    const double a = RelativeLuminance(first);
+    const double b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+uint32_t ColorContrast::LegibleOn(uint32_t text, uint32_t background, double minRatio)
+{
+    text &= 0xFFFFFFu;
+    if (Ratio(text, background) >= minRatio)
+        return text;
+    const double backgroundLuminance = RelativeLuminance(background);
+    const bool lighterReaches = 1.05 / (backgroundLuminance + 0.05) >= minRatio;
+    const bool darkerReaches = (backgroundLuminance + 0.05) / 0.05 >= minRatio;
+    const bool lighterFirst = RelativeLuminance(text) >= backgroundLuminance;
+    const QColor hsl = ToQ(text).toHsl();
+    const double hue = std::max(0.0, static_cast<double>(hsl.hslHueF()));
+    const double saturation = static_cast<double>(hsl.hslSaturationF());
+    const double lightness = static_cast<double>(hsl.lightnessF());
+    bool lighter = lighterFirst ? lighterReaches || !darkerReaches : !darkerReaches && lighterReaches;
+    if (!lighterReaches && !darkerReaches)
+        // Neither end reaches the ratio: the end that comes nearest.
+        lighter = 1.05 / (backgroundLuminance + 0.05) >= (backgroundLuminance + 0.05) / 0.05;
+    uint32_t mended = Search(hue, saturation, lightness, lighter ? 1.0 : 0.0, background, minRatio);
+    // A saturated hue may stop short of the ratio at its lightest or darkest
+    // rounding: plain white or black then.
+    if (Ratio(mended, background) < minRatio)
+        mended = lighter ? 0xFFFFFFu : 0x000000u;
+    return mended;
+}
+
+std::span<const ColorContrast::TextPair> ColorContrast::SchemeTextPairs() { return kPairs; }
+
+int ColorContrast::MendScheme(CColorScheme& scheme)
+{
+    int changed = 0;
+    for (const TextPair& pair : kPairs) {
+        CColorItem* text = scheme.FindItem(pair.text);
+        const CColorItem* background = scheme.FindItem(pair.background);
+        if (text == nullptr || background == nullptr)
+            continue;
+        const uint32_t mended = LegibleOn(text->GetColor(), background->GetColor());
+        if (mended != text->GetColor()) {
+            text->SetColor(mended);
+            ++changed;
+        }
+    }
+    return changed;
+}
