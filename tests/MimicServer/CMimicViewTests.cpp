@@ -286,6 +286,19 @@ TEST_F(CMimicViewTest, APageOfTwoMillionElementsInOnePrimitiveIsCutAtTheCapAndDr
     EXPECT_FALSE(view->grab().isNull());
 }
 
+TEST_F(CMimicViewTest, APageAtThePrimitiveCapOpensAndDraws)
+{
+    std::string primitives;
+    for (std::size_t i = 0; i < LxGraph::kMaxPrimitives; ++i)
+        primitives += "<primitive x=\"" + std::to_string(i % 800) + "\"><rect name=\"R\" w=\"2\" h=\"2\"/>"
+            + "<text name=\"EASTX\" string=\"x\"/></primitive>";
+    EXPECT_EQ(Open(kVer5, primitives), CMimicView::InitialUpdate::Built);
+    EXPECT_EQ(document->GetGraph()->primitiveCount(), static_cast<int>(LxGraph::kMaxPrimitives));
+    EXPECT_TRUE(shell.messages.empty());
+    view->resize(200, 150);
+    EXPECT_FALSE(view->grab().isNull());
+}
+
 // Image names that leave the page's folder are read from its Images folder,
 // for every pixmap of a primitive, not only the first.
 TEST_F(CMimicViewTest, EveryImageOfAPrimitiveStaysInsideTheImagesFolders)

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -238,6 +239,20 @@ TEST(TrendAreaLogFile, AChannelNumberBeyondInt32IsAContentError)
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].code, 0);
         }
+    }
+}
+
+TEST(TrendAreaLogFile, AHugeStepSkipsWithoutOverflow)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    // Rows a minute apart: the interval is above one second.
+    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 60, 10)), 4);
+    ASSERT_TRUE(file.IsHeaderValid());
+    for (const int64_t step :
+         {int64_t{120}, std::numeric_limits<int64_t>::max() / 4, std::numeric_limits<int64_t>::max()}) {
+        SCOPED_TRACE(step);
+        EXPECT_GT(file.SkipWidth(step), 0);
     }
 }
 
