@@ -215,8 +215,10 @@ private:
             Skip("layer index");
         else if (named)
             _graph.setLayerName(static_cast<int>(index), name.c_str());
+        static constexpr std::u16string_view kLayer = u"layer";
         if (!_reader.ReadEndOfStartTag())
-            ForEachChild(TextRange{u"layer", u"layer" + 5}, [&](TextRange child) { SkipChild(child, "layer"); });
+            ForEachChild(TextRange{kLayer.data(), kLayer.data() + kLayer.size()},
+                         [&](TextRange child) { SkipChild(child, "layer"); });
     }
 
     void ReadPrimitive(TextRange tag)

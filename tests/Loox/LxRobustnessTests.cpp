@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QSize>
+
 #include <algorithm>
 #include <functional>
 #include <string>
