@@ -96,6 +96,8 @@ int ElementClass(std::u16string_view name)
 
 class PageParser {
 public:
+    static constexpr std::size_t kMaxSkipMessages = 1000;
+
     PageParser(LxGraph& graph, XmlReader& reader, std::filesystem::path folder, std::vector<std::string>& messages)
         : _graph(graph)
         , _reader(reader)
@@ -143,7 +145,12 @@ private:
     void Skip(const std::string& what)
     {
         _skipped = true;
-        _messages.push_back("line " + std::to_string(_reader.GetLine()) + ": unknown " + what + " skipped");
+        // A page of nothing but bad items says so a bounded number of times.
+        if (_skips < kMaxSkipMessages)
+            _messages.push_back("line " + std::to_string(_reader.GetLine()) + ": unknown " + what + " skipped");
+        else if (_skips == kMaxSkipMessages)
+            _messages.push_back("line " + std::to_string(_reader.GetLine()) + ": further unknown items skipped");
+        ++_skips;
     }
 
     void SkipChild(TextRange child, const char* parent)
@@ -557,6 +564,7 @@ private:
     std::filesystem::path _folder;
     std::vector<std::string>& _messages;
     bool _skipped = false;
+    std::size_t _skips = 0;
     std::size_t _elements = 0;
 };
 

@@ -82,6 +82,17 @@ TEST(LxRobustness, PageNumbersOutOfRangeAreSkippedBeforeAnyCast)
     EXPECT_EQ(element->fillStyle(), 2);
 }
 
+TEST(LxRobustness, APageOfBadItemsSaysSoABoundedNumberOfTimes)
+{
+    GraphFixture fixture;
+    EXPECT_EQ(fixture.Read("<LooxPage><primitive>" + Repeat("<rect fill=\"x\" odd=\"1\"/>", 50000)
+                           + "</primitive></LooxPage>"),
+              -1);
+    EXPECT_EQ(fixture.graph->firstPrimitive()->elementCount(), 50000);
+    EXPECT_LE(fixture.graph->readMessages().size(), 1001u);
+    EXPECT_TRUE(HasMessage(fixture.graph->readMessages(), "further unknown items skipped"));
+}
+
 TEST(LxRobustness, StateValuesOutOfRangeAreLeftOut)
 {
     GraphFixture fixture;
