@@ -119,6 +119,17 @@ TEST_F(CMimicDocTest, APageOverTheSizeCapIsLoggedThenShownAndStillOpens)
     EXPECT_EQ(doc.GetGraph()->primitiveCount(), 0);
 }
 
+TEST_F(CMimicDocTest, APageThatFailedIsReadAgainWhenAskedFor)
+{
+    CMimicDoc bad;
+    ASSERT_TRUE(
+        bad.OnOpenDocument(Page("bad.lxp", "<LooxPage format=\"1\"><primitive>"), window.get(), 0, host, space));
+    EXPECT_TRUE(bad.Mimic().FileChanged());
+    CMimicDoc good;
+    ASSERT_TRUE(good.OnOpenDocument(Page("ok.lxp", kValidPage), window.get(), 0, host, space));
+    EXPECT_FALSE(good.Mimic().FileChanged());
+}
+
 TEST_F(CMimicDocTest, NoWindowFailsSilently)
 {
     CMimicDoc doc;
