@@ -102,8 +102,12 @@ TEST(OperatorSuite, AnOlderPageOverTheSizeCapIsLoggedShownAndReadAgainOnceMended
     Command(*console, QStringLiteral("MPG 22"));
     EXPECT_TRUE(WaitFor([] { return !ActiveOlderPageTexts().empty(); }, kPageWaitMs));
     EXPECT_FALSE(MetCorrupted(met));
+    // Back where the other cases start.
+    Command(*console, QStringLiteral("MPG 1"));
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     EXPECT_TRUE(WaitFor([&] { return console.isNull(); }));
+    TakeMet();
 }
 
 } // namespace
