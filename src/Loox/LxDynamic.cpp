@@ -23,7 +23,9 @@ const LxState* LxColorState::getState(int index) const
 
 void LxColorState::addState(double value, uint32_t foreground, uint32_t background, const char* text, int blink)
 {
-    if (!std::isfinite(value))
+    // States go by whole numbers; one beyond int is never one.
+    int whole = 0;
+    if (!LxWholeNumber(value, whole))
         return;
     LxState state{value, foreground & 0xFFFFFFu, background & 0xFFFFFFu, text != nullptr ? text : "", blink};
     const auto at = std::lower_bound(_states.begin(), _states.end(), value,

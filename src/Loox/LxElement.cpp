@@ -17,13 +17,20 @@ const char* const kDefaultFont = "-*-Arial-regular-r-normal-*-12-*-*-*-p-*-iso88
 
 bool Finite(double value) { return std::isfinite(value); }
 
+// Parsed once: a page may make very many elements.
+const LxFontSpec& DefaultFont()
+{
+    static const LxFontSpec font = LxParseFontName(kDefaultFont);
+    return font;
+}
+
 } // namespace
 
 LxElement::LxElement(int graphicClass, LxPrimitive* primitive)
     : _class(graphicClass)
     , _primitive(primitive)
     , _fontName(kDefaultFont)
-    , _font(LxParseFontName(kDefaultFont))
+    , _font(DefaultFont())
 {
     if (primitive != nullptr && primitive->graph() != nullptr) {
         _foreground = primitive->graph()->defaultForeground();

@@ -152,6 +152,7 @@ public:
     LxImageFrames* imageFrames();
 
 private:
+    friend class LxPrimitive;
     bool measured() const { return _class == kText; }
     double originX() const;
     double originY() const;
@@ -159,6 +160,8 @@ private:
 
     int _class;
     LxPrimitive* _primitive;
+    // Its place in its primitive's list, so a walk steps in constant time.
+    std::size_t _order = 0;
     std::string _name;
     bool _show = true;
     bool _blink = false;

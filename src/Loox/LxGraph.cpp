@@ -116,10 +116,10 @@ LxPrimitive* LxGraph::nextPrimitive(const LxPrimitive* previous) const
 {
     if (previous == nullptr)
         return firstPrimitive();
-    const auto at = std::find(_primitives.begin(), _primitives.end(), previous);
-    if (at == _primitives.end() || at + 1 == _primitives.end())
+    const std::size_t at = previous->_order;
+    if (at + 1 >= _primitives.size() || _primitives[at] != previous)
         return nullptr;
-    return *(at + 1);
+    return _primitives[at + 1];
 }
 
 LxPrimitive* LxGraph::findPrimitive(double x, double y) const
@@ -161,27 +161,43 @@ void LxGraph::destroy(LxPrimitive* primitive)
         delete primitive;
 }
 
-void LxGraph::attach(LxPrimitive* primitive) { _primitives.push_back(primitive); }
+void LxGraph::attach(LxPrimitive* primitive)
+{
+    primitive->_order = _primitives.size();
+    _primitives.push_back(primitive);
+}
+
+bool LxGraph::holds(const LxPrimitive* primitive) const
+{
+    return primitive != nullptr && primitive->_order < _primitives.size()
+        && _primitives[primitive->_order] == primitive;
+}
+
+void LxGraph::renumber(std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to && i < _primitives.size(); ++i)
+        _primitives[i]->_order = i;
+}
 
 void LxGraph::detach(LxPrimitive* primitive)
 {
-    if (_clearing)
+    if (_clearing || !holds(primitive))
         return;
-    const auto at = std::find(_primitives.begin(), _primitives.end(), primitive);
-    if (at != _primitives.end())
-        _primitives.erase(at);
+    const std::size_t at = primitive->_order;
+    _primitives.erase(_primitives.begin() + static_cast<long>(at));
+    renumber(at, _primitives.size());
 }
 
 void LxGraph::moveInOrder(LxPrimitive* primitive, int step)
 {
-    const auto at = std::find(_primitives.begin(), _primitives.end(), primitive);
-    if (at == _primitives.end())
+    if (!holds(primitive))
         return;
-    const auto index = static_cast<long>(at - _primitives.begin());
+    const auto index = static_cast<long>(primitive->_order);
     const long last = static_cast<long>(_primitives.size()) - 1;
     const long target = std::clamp(index + static_cast<long>(step), 0L, last);
-    _primitives.erase(at);
+    _primitives.erase(_primitives.begin() + index);
     _primitives.insert(_primitives.begin() + target, primitive);
+    renumber(static_cast<std::size_t>(std::min(index, target)), static_cast<std::size_t>(std::max(index, target)) + 1);
 }
 
 void LxGraph::OnRefresh(QWidget*, int x, int y, int width, int height)

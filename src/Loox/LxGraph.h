@@ -29,6 +29,9 @@ public:
     static constexpr std::size_t kMaxPrimitives = 100000;
     static constexpr std::size_t kMaxPoints = 10000;
     static constexpr std::size_t kMaxScriptBytes = 16 * 1024;
+    static constexpr std::size_t kMaxElementsPerPrimitive = 100000;
+    static constexpr std::size_t kMaxElements = 500000;
+    static constexpr std::size_t kMaxStates = 10000;
 
     LxGraph(QWidget* window, int);
     ~LxGraph();
@@ -111,6 +114,8 @@ private:
     void attach(LxPrimitive* primitive);
     void detach(LxPrimitive* primitive);
     void moveInOrder(LxPrimitive* primitive, int step);
+    bool holds(const LxPrimitive* primitive) const;
+    void renumber(std::size_t from, std::size_t to);
     void clear();
 
     struct Timers;

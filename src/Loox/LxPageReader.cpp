@@ -96,6 +96,8 @@ int ElementClass(std::u16string_view name)
 
 class PageParser {
 public:
+    static constexpr std::size_t kMaxSkipMessages = 1000;
+
     PageParser(LxGraph& graph, XmlReader& reader, std::filesystem::path folder, std::vector<std::string>& messages)
         : _graph(graph)
         , _reader(reader)
@@ -143,7 +145,12 @@ private:
     void Skip(const std::string& what)
     {
         _skipped = true;
-        _messages.push_back("line " + std::to_string(_reader.GetLine()) + ": unknown " + what + " skipped");
+        // A page of nothing but bad items says so a bounded number of times.
+        if (_skips < kMaxSkipMessages)
+            _messages.push_back("line " + std::to_string(_reader.GetLine()) + ": unknown " + what + " skipped");
+        else if (_skips == kMaxSkipMessages)
+            _messages.push_back("line " + std::to_string(_reader.GetLine()) + ": further unknown items skipped");
+        ++_skips;
     }
 
     void SkipChild(TextRange child, const char* parent)
@@ -175,6 +182,17 @@ private:
         return value;
     }
 
+    // A whole number within int, else the attribute is skipped as a bad
+    // number and the element keeps what it had.
+    bool Whole(const XmlAttribute& attribute, int& whole)
+    {
+        double value = 0;
+        if (ParseNumber(Utf8(attribute.value.View()), value) && LxWholeNumber(value, whole))
+            return true;
+        Skip("number " + Utf8(attribute.value.View()) + " in " + Utf8(attribute.name.View()));
+        return false;
+    }
+
     uint32_t Color(const XmlAttribute& attribute, uint32_t fallback)
     {
         uint32_t color = fallback;
@@ -204,8 +222,10 @@ private:
             Skip("layer index");
         else if (named)
             _graph.setLayerName(static_cast<int>(index), name.c_str());
+        static constexpr std::u16string_view kLayer = u"layer";
         if (!_reader.ReadEndOfStartTag())
-            ForEachChild(TextRange{u"layer", u"layer" + 5}, [&](TextRange child) { SkipChild(child, "layer"); });
+            ForEachChild(TextRange{kLayer.data(), kLayer.data() + kLayer.size()},
+                         [&](TextRange child) { SkipChild(child, "layer"); });
     }
 
     void ReadPrimitive(TextRange tag)
@@ -312,8 +332,11 @@ private:
         int blink = 0;
         for (const XmlAttribute& attribute : attributes) {
             const std::u16string_view name = attribute.name.View();
-            if (name == u"value")
+            int whole = 0;
+            if (name == u"value" && Whole(attribute, whole))
                 value = Number(attribute);
+            else if (name == u"value")
+                return SkipState(tag);
             else if (name == u"fg")
                 foreground = Color(attribute, foreground);
             else if (name == u"bg")
@@ -325,7 +348,16 @@ private:
             else
                 Skip("attribute " + Utf8(name) + " of state");
         }
+        if (states.numStates() >= static_cast<int>(LxGraph::kMaxStates))
+            throw LimitError("more than " + std::to_string(LxGraph::kMaxStates) + " states in a dynamic");
         states.addState(value, foreground, background, text.c_str(), blink);
+        if (!_reader.ReadEndOfStartTag())
+            ForEachChild(tag, [&](TextRange child) { SkipChild(child, "state"); });
+    }
+
+    // A state whose value is out of range is left out.
+    void SkipState(TextRange tag)
+    {
         if (!_reader.ReadEndOfStartTag())
             ForEachChild(tag, [&](TextRange child) { SkipChild(child, "state"); });
     }
@@ -355,6 +387,12 @@ private:
 
     void ReadElement(LxPrimitive& primitive, int graphicClass, TextRange tag)
     {
+        if (static_cast<std::size_t>(primitive.elementCount()) >= LxGraph::kMaxElementsPerPrimitive)
+            throw LimitError("more than " + std::to_string(LxGraph::kMaxElementsPerPrimitive)
+                             + " elements in a primitive");
+        if (_elements >= LxGraph::kMaxElements)
+            throw LimitError("more than " + std::to_string(LxGraph::kMaxElements) + " elements");
+        ++_elements;
         LxElement& element = *primitive.addElement(graphicClass);
         if (graphicClass == LxElement::kPixmap)
             element.set("FRAME", 0.0);
@@ -367,6 +405,7 @@ private:
         for (const XmlAttribute& attribute : attributes) {
             const std::u16string_view name = attribute.name.View();
             const std::string value = Utf8(attribute.value.View());
+            int whole = 0;
             if (name == u"name") {
                 element.name(value.c_str());
             } else if (name == u"x") {
@@ -382,13 +421,17 @@ private:
             } else if (name == u"bg") {
                 element.background(Color(attribute, element.background()));
             } else if (name == u"fill") {
-                element.fillStyle(static_cast<int>(Number(attribute)));
+                if (Whole(attribute, whole))
+                    element.fillStyle(whole);
             } else if (name == u"line") {
-                element.lineStyle(static_cast<int>(Number(attribute)));
+                if (Whole(attribute, whole))
+                    element.lineStyle(whole);
             } else if (name == u"lineWidth") {
-                element.lineWidth(static_cast<int>(Number(attribute)));
+                if (Whole(attribute, whole))
+                    element.lineWidth(whole);
             } else if (name == u"shadow") {
-                element.shadowThickness(static_cast<int>(Number(attribute)));
+                if (Whole(attribute, whole))
+                    element.shadowThickness(whole);
             } else if (name == u"shadowInverted") {
                 element.shadowInverted(Number(attribute) != 0);
             } else if (name == u"show") {
@@ -415,11 +458,14 @@ private:
             } else if (name == u"points") {
                 ReadPoints(element, value);
             } else if (name == u"arrow") {
-                element.lineArrow(static_cast<int>(Number(attribute)));
+                if (Whole(attribute, whole))
+                    element.lineArrow(whole);
             } else if (name == u"angle1") {
-                element.angle1(static_cast<int>(Number(attribute)));
+                if (Whole(attribute, whole))
+                    element.angle1(whole);
             } else if (name == u"angle2") {
-                element.angle2(static_cast<int>(Number(attribute)));
+                if (Whole(attribute, whole))
+                    element.angle2(whole);
             } else if (name == u"image") {
                 ReadImage(element, value);
             } else {
@@ -482,15 +528,35 @@ private:
         element.scriptText(NormaliseScript(utf8).c_str());
     }
 
+    // Relative to the page's folder; a name that is absolute or climbs out
+    // with ".." becomes its base name in the page's Images folder, so that
+    // nothing outside the page's folder is read or written for it.
     void ReadImage(LxElement& element, std::string name)
     {
-        element.imageName(name.c_str());
+        const std::string written = name;
         for (char& c : name) {
             if (c == '\\')
                 c = '/';
         }
-        const std::filesystem::path path(name);
-        element.imagePath((path.is_absolute() ? path : _folder / path).string());
+        std::filesystem::path path(name);
+        bool climbs = path.has_root_path() || name.find(':') != std::string::npos;
+        for (const std::filesystem::path& part : path)
+            climbs = climbs || part == "..";
+        if (climbs) {
+            const std::size_t slash = name.find_last_of("/:");
+            const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+            if (base.empty() || base == "." || base == "..") {
+                // Kept as written for the callers, with no file to read.
+                Skip("image " + name);
+                element.imageName(written.c_str());
+                element.imagePath(std::string());
+                return;
+            }
+            Skip("image path " + name + ", read as Images/" + base);
+            path = std::filesystem::path("Images") / base;
+        }
+        element.imageName(climbs ? path.generic_string().c_str() : written.c_str());
+        element.imagePath((_folder / path).string());
     }
 
     LxGraph& _graph;
@@ -498,6 +564,8 @@ private:
     std::filesystem::path _folder;
     std::vector<std::string>& _messages;
     bool _skipped = false;
+    std::size_t _skips = 0;
+    std::size_t _elements = 0;
 };
 
 bool StartsWithDeclaration(const std::vector<uint8_t>& bytes)

@@ -27,11 +27,10 @@ LxElement* LxPrimitive::nextElement(const LxElement* element) const
 {
     if (element == nullptr)
         return firstElement();
-    for (std::size_t i = 0; i + 1 < _elements.size(); ++i) {
-        if (_elements[i].get() == element)
-            return _elements[i + 1].get();
-    }
-    return nullptr;
+    const std::size_t at = element->_order;
+    if (at + 1 >= _elements.size() || _elements[at].get() != element)
+        return nullptr;
+    return _elements[at + 1].get();
 }
 
 LxElement* LxPrimitive::elementNamed(const char* name) const
@@ -48,6 +47,7 @@ LxElement* LxPrimitive::elementNamed(const char* name) const
 LxElement* LxPrimitive::addElement(int graphicClass)
 {
     _elements.push_back(std::make_unique<LxElement>(graphicClass, this));
+    _elements.back()->_order = _elements.size() - 1;
     return _elements.back().get();
 }
 
@@ -58,6 +58,7 @@ void LxPrimitive::takeElements(LxPrimitive& other)
     for (auto& element : other._elements) {
         element->setPrimitive(this);
         element->moveBy(dx, dy);
+        element->_order = _elements.size();
         _elements.push_back(std::move(element));
     }
     other._elements.clear();

@@ -61,6 +61,8 @@ private:
     LxBox relativeBounds() const;
 
     LxGraph* _graph;
+    // Its place in the graph's order, kept by the graph.
+    std::size_t _order = 0;
     double _x = 0;
     double _y = 0;
     std::string _groupName;

@@ -552,11 +552,21 @@ private:
     static void Write(LxElement& element, Property property, const LxVariable& value)
     {
         const double number = ToNumber(value);
+        // A number out of range is refused before any cast: the element
+        // keeps what it had and the statement is logged as skipped.
+        auto whole = [&]() {
+            int result = 0;
+            if (!LxWholeNumber(number, result))
+                throw SkipStatement("a number out of range refused");
+            return result;
+        };
         auto color = [&]() {
             uint32_t parsed = 0;
             if (value.isText && LxParseColor(value.text, parsed))
                 return parsed;
-            return static_cast<uint32_t>(static_cast<int64_t>(number)) & 0xFFFFFFu;
+            if (!std::isfinite(number) || number < 0 || number >= 4294967296.0)
+                throw SkipStatement("a colour out of range refused");
+            return static_cast<uint32_t>(number) & 0xFFFFFFu;
         };
         switch (property) {
         case Property::kFg:
@@ -572,7 +582,7 @@ private:
             element.blink(number != 0);
             break;
         case Property::kFill:
-            element.fillStyle(static_cast<int>(number));
+            element.fillStyle(whole());
             break;
         case Property::kRx:
             element.rx(number);
@@ -593,10 +603,10 @@ private:
             element.string(ToText(value).c_str());
             break;
         case Property::kAngle1:
-            element.angle1(static_cast<int>(number));
+            element.angle1(whole());
             break;
         case Property::kAngle2:
-            element.angle2(static_cast<int>(number));
+            element.angle2(whole());
             break;
         case Property::kDyno:
             element.dynoValue(number);

@@ -1,7 +1,9 @@
 #include "Loox/LxTypes.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -75,4 +77,15 @@ std::string LxFormatColor(uint32_t color)
     char text[16];
     std::snprintf(text, sizeof text, "#%02X00%02X00%02X00", color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
     return text;
+}
+
+bool LxWholeNumber(double value, int& whole)
+{
+    // Compared before the cast: a cast of a value out of range is undefined.
+    constexpr double kBelow = static_cast<double>(std::numeric_limits<int>::min()) - 1.0;
+    constexpr double kAbove = static_cast<double>(std::numeric_limits<int>::max()) + 1.0;
+    if (!std::isfinite(value) || value <= kBelow || value >= kAbove)
+        return false;
+    whole = static_cast<int>(value);
+    return true;
 }

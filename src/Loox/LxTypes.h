@@ -41,3 +41,7 @@ LxFontSpec LxParseFontName(std::string_view xName);
 bool LxParseColor(std::string_view text, uint32_t& color);
 // The long form, "#RR00GG00BB00".
 std::string LxFormatColor(uint32_t color);
+
+// A number of a page or a script as a whole number (truncated), false when
+// it is not finite or lies outside int; nothing is cast then.
+bool LxWholeNumber(double value, int& whole);

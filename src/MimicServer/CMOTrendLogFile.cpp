@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendLineFile.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 using Drawing::Windows::TrendCsvFields;
@@ -128,8 +129,14 @@ bool CMOTrendLogFile::ReadHeader()
     const std::vector<std::string_view> numbers = columns(1, kMaxColumns);
     const std::size_t count = numbers.size();
     _columnCount = static_cast<int32_t>(count);
-    for (std::size_t k = 0; k < count; ++k)
-        _pens[k].channel = static_cast<int32_t>(TrendCsvNumber(numbers[k]));
+    for (std::size_t k = 0; k < count; ++k) {
+        // A channel number beyond int32 (or not finite) is a content error of
+        // the file, checked before the cast.
+        const double channel = TrendCsvNumber(numbers[k]);
+        if (!(channel > -2147483649.0 && channel < 2147483648.0))
+            return ReportError(0);
+        _pens[k].channel = static_cast<int32_t>(channel);
+    }
     for (int index = 2; index <= 9; ++index) {
         // Every entry counts, so more than 256 is a mismatch too.
         const std::vector<std::string_view> fields = columns(index, std::string_view::npos);
@@ -202,8 +209,14 @@ int64_t CMOTrendLogFile::SkipWidth(int64_t step) const
     const int64_t interval = _interval;
     if (step <= 1)
         return length - 1;
-    if (interval > 1)
-        return step <= interval ? length - 1 : length * step / interval - interval;
+    if (interval > 1) {
+        if (step <= interval)
+            return length - 1;
+        // A row length and a step that would overflow skip to the end.
+        if (length > std::numeric_limits<int64_t>::max() / step)
+            return std::numeric_limits<int64_t>::max() / 2;
+        return length * step / interval - interval;
+    }
     if (step > 59)
         return 59 * length;
     // Ends on the last character of the row before the next one to take:

@@ -180,7 +180,14 @@ int64_t CMimic::GetFileTime(const std::filesystem::path& path)
     return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
-bool CMimic::FileChanged() const { return !_path.empty() && GetFileTime(_path) != _fileTime; }
+bool CMimic::FileChanged() const
+{
+    // A page that failed to read is read again when it is asked for: the
+    // operator sees why, or the page once its file is mended.
+    if (_status == kCorrupted)
+        return true;
+    return !_path.empty() && GetFileTime(_path) != _fileTime;
+}
 
 int32_t CMimic::GetPrimitiveArray(LxPrimitive**& primitives, int32_t& count) const
 {

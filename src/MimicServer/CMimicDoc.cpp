@@ -1,7 +1,9 @@
 #include "MimicServer/CMimicDoc.h"
 
+#include "Loox/LxGraph.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/MimicKeyLayers.h"
+#include "SystemUtilities/CQORLog.h"
 #include "app/station/KeyAssignment.h"
 
 #include <QString>
@@ -22,6 +24,12 @@ bool CMimicDoc::OnOpenDocument(const std::filesystem::path& path, QWidget* windo
     if (!_mimic->Load(path, window, schemeIndex)) {
         if (_mimic->Status() == CMimic::kCorrupted) {
             const QString text = QStringLiteral(" file found corrupted :%1").arg(QString::fromStdString(path.string()));
+            // Logged before it is shown, with the reader's reason (its last
+            // message), so that an unattended station keeps a trace.
+            std::string reason;
+            if (const LxGraph* graph = _mimic->Graph(); graph != nullptr && !graph->readMessages().empty())
+                reason = ": " + graph->readMessages().back();
+            CQORLog::AddLog(text.trimmed().toStdString() + reason, CQORLog::kReportError, "CMimicDoc::OnOpenDocument");
             host.ShowMessage(text.toStdU16String(), false);
         }
         double width = 0;

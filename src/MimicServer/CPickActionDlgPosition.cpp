@@ -17,6 +17,7 @@ using platform::ToQString;
 namespace {
 
 constexpr double kRounding = 0.0005;
+constexpr const char* kRefusedMarks = "*****";
 constexpr int kFixedDegrees = 60;
 constexpr int kFixedMinutes = 61;
 constexpr int kFixedSeconds = 62;
@@ -24,11 +25,21 @@ constexpr int kFixedCombo = 1228;
 
 bool IsPositionMode(int32_t mode) { return mode >= 4 && mode <= 7; }
 
+// Whole degrees, minutes and seconds of a value fit an int; a value beyond
+// that (or not finite) is never cast.
+constexpr double kIntLimit = 2147483647.0;
+constexpr double kMaxPosition = kIntLimit * 100 * 100;
+
+// The marks as the edit keeps them (it may be shorter than they are).
+bool IsRefusedMarks(const QString& text) { return !text.isEmpty() && text.count(QLatin1Char('*')) == text.size(); }
+
+bool Fits(double value) { return std::isfinite(value) && std::fabs(value) < kIntLimit; }
+
 int IntOf(const QString& text)
 {
     double value = 0;
     CVariable::ReadNumber(platform::ToU16String(text), value);
-    return static_cast<int>(std::trunc(value));
+    return Fits(value) ? static_cast<int>(std::trunc(value)) : 0;
 }
 
 QString TextOf(const QWidget* control)
@@ -68,6 +79,22 @@ CPickActionDlg::CompositeIds CPickActionDlg::CompositeOf(int32_t degreesId) cons
 void CPickActionDlg::ShowPosition(double value, int32_t controlId)
 {
     const CompositeIds ids = CompositeOf(controlId);
+    if (!std::isfinite(value) || std::fabs(value) + kRounding >= kMaxPosition) {
+        // Refused as an unreadable value is: the marks in the degrees, the
+        // other fields empty, the hemisphere as it was.
+        std::vector<std::pair<int, QString>> texts{{ids.degrees, QLatin1String(kRefusedMarks)},
+                                                   {ids.minutes, QString()}};
+        if (ids.withSeconds)
+            texts.emplace_back(ids.seconds, QString());
+        for (const auto& [id, text] : texts) {
+            SetEditText(id, text);
+            for (RangeCheck& check : _rangeChecks) {
+                if (check.editId == id)
+                    check.lastText = platform::ToU16String(text);
+            }
+        }
+        return;
+    }
     bool northOrEast = true;
     if (value > 0) {
         value += kRounding;
@@ -76,7 +103,7 @@ void CPickActionDlg::ShowPosition(double value, int32_t controlId)
         northOrEast = false;
     }
     const int degrees = static_cast<int>(std::trunc(value / 100 / 100));
-    const double minutes = value / 100 - degrees * 100;
+    const double minutes = value / 100 - degrees * 100.0;
     const int wholeMinutes = static_cast<int>(std::trunc(minutes));
     std::vector<std::pair<int, QString>> texts{{ids.degrees, QString::number(degrees)}};
     if (ids.withSeconds) {
@@ -159,6 +186,9 @@ bool CPickActionDlg::WritePositions()
     if (composites.empty())
         composites.push_back(CompositeOf(kFixedDegrees));
     for (const CompositeIds& ids : composites) {
+        // A refused value shown as marks is not written back as 0.
+        if (IsRefusedMarks(TextOf(Control(ids.degrees))))
+            continue;
         const double value = ReadComposite(ids);
         for (auto& [key, variable] : _variables) {
             if (variable->controlId != ids.degrees || key.rfind(u"_DEFAULT_", 0) == 0

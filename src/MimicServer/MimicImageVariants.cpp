@@ -171,6 +171,12 @@ void MimicImageVariants::SwitchImage(LxElement& element, bool scripted, const Ta
     const std::filesystem::path shown(element.imagePath().empty() ? element.imageName() : element.imagePath());
     if (shown.filename().empty())
         return;
+    // Variants are written beside the image: never for a name that climbs
+    // out of its folder (the page reader rebases those into Images).
+    for (const std::filesystem::path& part : shown) {
+        if (part == "..")
+            return;
+    }
     const Names names = NamesFor(shown, ClientSuffix(target.screen), SchemeSuffix(target.scheme));
     std::filesystem::path source = names.base;
     std::filesystem::path variant = names.variant;

@@ -10,6 +10,7 @@
 #include "platform/Utf.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -38,6 +40,22 @@ bool EqualNoCase(const std::u16string& a, const std::u16string& b)
     return a.size() == b.size()
         && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Upper(x) == Upper(y); });
 }
+
+// A name from the disk as text without exceptions: bytes that are not UTF-8
+// become U+FFFD, where the path's own conversion would throw.
+std::u16string NameText(const std::filesystem::path& name)
+{
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>)
+        return platform::ToUtf16(name.native());
+    else
+        return std::u16string(name.native().begin(), name.native().end());
+}
+
+// Times from the server are kept between 1970 and the year 9999, so that
+// spans and positions cannot overflow.
+constexpr int64_t kLatestMs = 253402300799999;
+
+int64_t ReplayTime(int64_t ms) { return std::clamp<int64_t>(ms, 0, kLatestMs); }
 
 bool IsQorFile(const std::u16string& name)
 {
@@ -290,7 +308,7 @@ void CReplayDialog::OnTimer()
         }
         if (details.replayClock != _last.replayClock) {
             _elapsedSeconds = halfSeconds / 2;
-            _sliderPosition = static_cast<int32_t>(halfSeconds);
+            _sliderPosition = static_cast<int32_t>(std::min<int64_t>(halfSeconds, std::numeric_limits<int32_t>::max()));
             _slider->setValue(_sliderPosition);
             _slider->SetProgress(_sliderPosition);
             WriteDateLabel(timeMs);
@@ -325,16 +343,20 @@ void CReplayDialog::ReplayFolder(std::u16string& serverText, std::filesystem::pa
         if (std::filesystem::is_directory(local, error))
             return;
     }
-    // The station's own copy: its GROUPLOG folder with REPLAYLOG in its place.
-    std::u16string text = _station.GroupLogFolder().u16string();
-    std::u16string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
-    const std::u16string from = u"GROUPLOG";
-    if (const auto at = upper.rfind(from); at != std::u16string::npos)
-        text.replace(at, from.size(), u"REPLAYLOG");
+    // The station's own copy: its GROUPLOG folder with REPLAYLOG in its
+    // place, changed in the folder's own bytes so that it is still found
+    // when its name is not UTF-8.
+    std::filesystem::path::string_type text = _station.GroupLogFolder().native();
+    std::filesystem::path::string_type upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](auto c) { return c >= 'a' && c <= 'z' ? static_cast<decltype(c)>(c - 'a' + 'A') : c; });
+    const std::filesystem::path from("GROUPLOG");
+    const std::filesystem::path to("REPLAYLOG");
+    if (const auto at = upper.rfind(from.native()); at != std::filesystem::path::string_type::npos)
+        text.replace(at, from.native().size(), to.native());
     local = PathMapping::FindCaseInsensitive(std::filesystem::path(text));
     if (!answered)
-        serverText = text;
+        serverText = NameText(std::filesystem::path(text));
 }
 
 bool CReplayDialog::ChooseLogFile(const std::filesystem::path& folder, std::u16string& name)
@@ -344,7 +366,7 @@ bool CReplayDialog::ChooseLogFile(const std::filesystem::path& folder, std::u16s
                                                         QStringLiteral("QOR's (GMT_*.QOR);;All Files (*.*)"));
     if (chosen.isEmpty())
         return false;
-    name = std::filesystem::path(chosen.toStdString()).filename().u16string();
+    name = QFileInfo(chosen).fileName().toStdU16String();
     return true;
 }
 
@@ -396,10 +418,12 @@ void CReplayDialog::BuildFileList()
     if (slash == std::u16string::npos)
         return;
     _folder = _path.substr(0, slash);
+    // Names from the disk: converted and stepped without exceptions.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(_localFolder, error)) {
-        const std::u16string name = entry.path().filename().u16string();
-        if (entry.is_regular_file(error) && IsQorFile(name))
+    for (std::filesystem::directory_iterator it(_localFolder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        const std::u16string name = NameText(it->path().filename());
+        if (it->is_regular_file(kind) && IsQorFile(name))
             InsertSorted(_fileList, name);
     }
 }
@@ -431,8 +455,8 @@ bool CReplayDialog::LoadFile(const std::u16string& serverPath)
     if (_server.GetReplayTime(IReplayServer::kTimePrepare, prepared, bias)
         && _server.GetReplayTime(IReplayServer::kTimeFirst, start, bias)
         && _server.GetReplayTime(IReplayServer::kTimeLast, end, bias)) {
-        _startMs = start;
-        _endMs = end;
+        _startMs = ReplayTime(start);
+        _endMs = std::max(_startMs, ReplayTime(end));
         _bias = bias;
     }
     SetupTimeRange();

@@ -2,6 +2,7 @@
 
 #include "Loox/LxGraph.h"
 #include "MimicServer/CMimic.h"
+#include "SystemUtilities/CQORLog.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/KeyAssignment.h"
 
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +91,43 @@ TEST_F(CMimicDocTest, CorruptedPageReportsAndStillOpens)
         EXPECT_NE(doc.GetGraph(), nullptr);
         EXPECT_EQ(host.messages, c.messages) << c.text;
     }
+}
+
+TEST_F(CMimicDocTest, APageOverTheSizeCapIsLoggedThenShownAndStillOpens)
+{
+    const std::filesystem::path logs = std::filesystem::path(dir.path().toStdString()) / "log";
+    CQORLog::SetLogPath(logs);
+    std::string text = kValidPage;
+    text.resize(LxGraph::kMaxFileBytes + 1, ' ');
+    const std::filesystem::path path = Page("big.lxp", text);
+    CMimicDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path, window.get(), 0, host, space));
+    std::string logged;
+    for (const auto& entry : std::filesystem::directory_iterator(logs)) {
+        std::ifstream in(entry.path());
+        logged.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    CQORLog::SetLogPath({});
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages[0], " file found corrupted :" + path.string());
+    EXPECT_NE(logged.find("file found corrupted :" + path.string() + ": larger than "
+                          + std::to_string(LxGraph::kMaxFileBytes) + " bytes"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("CMimicDoc::OnOpenDocument"), std::string::npos);
+    ASSERT_NE(doc.GetGraph(), nullptr);
+    EXPECT_EQ(doc.GetGraph()->primitiveCount(), 0);
+}
+
+TEST_F(CMimicDocTest, APageThatFailedIsReadAgainWhenAskedFor)
+{
+    CMimicDoc bad;
+    ASSERT_TRUE(
+        bad.OnOpenDocument(Page("bad.lxp", "<LooxPage format=\"1\"><primitive>"), window.get(), 0, host, space));
+    EXPECT_TRUE(bad.Mimic().FileChanged());
+    CMimicDoc good;
+    ASSERT_TRUE(good.OnOpenDocument(Page("ok.lxp", kValidPage), window.get(), 0, host, space));
+    EXPECT_FALSE(good.Mimic().FileChanged());
 }
 
 TEST_F(CMimicDocTest, NoWindowFailsSilently)

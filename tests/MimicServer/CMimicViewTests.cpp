@@ -269,6 +269,54 @@ TEST_F(CMimicViewTest, ImagesComeFromTheImagesFolderAndNewerOnesFromTheServer)
     EXPECT_EQ(content(shell.mimicFolder / "Images" / "valve.png"), "local");
 }
 
+TEST_F(CMimicViewTest, APageOfTwoMillionElementsInOnePrimitiveIsCutAtTheCapAndDrawn)
+{
+    std::string rects;
+    rects.reserve(2000000 * 7);
+    for (int i = 0; i < 2000000; ++i)
+        rects += "<rect/>";
+    // Under the file cap: read up to the element cap, told, and drawn.
+    EXPECT_EQ(Open(kVer5, "<primitive>" + rects + "</primitive>"), CMimicView::InitialUpdate::Built);
+    const LxPrimitive* primitive = document->GetGraph()->firstPrimitive();
+    ASSERT_NE(primitive, nullptr);
+    EXPECT_EQ(primitive->elementCount(), static_cast<int>(LxGraph::kMaxElementsPerPrimitive));
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_EQ(shell.messages[0].rfind(" file found corrupted :", 0), 0u);
+    view->resize(200, 150);
+    EXPECT_FALSE(view->grab().isNull());
+}
+
+TEST_F(CMimicViewTest, APageAtThePrimitiveCapOpensAndDraws)
+{
+    std::string primitives;
+    for (std::size_t i = 0; i < LxGraph::kMaxPrimitives; ++i)
+        primitives += "<primitive x=\"" + std::to_string(i % 800) + "\"><rect name=\"R\" w=\"2\" h=\"2\"/>"
+            + "<text name=\"EASTX\" string=\"x\"/></primitive>";
+    EXPECT_EQ(Open(kVer5, primitives), CMimicView::InitialUpdate::Built);
+    EXPECT_EQ(document->GetGraph()->primitiveCount(), static_cast<int>(LxGraph::kMaxPrimitives));
+    EXPECT_TRUE(shell.messages.empty());
+    view->resize(200, 150);
+    EXPECT_FALSE(view->grab().isNull());
+}
+
+// Image names that leave the page's folder are read from its Images folder,
+// for every pixmap of a primitive, not only the first.
+TEST_F(CMimicViewTest, EveryImageOfAPrimitiveStaysInsideTheImagesFolders)
+{
+    const std::filesystem::path root(dir.path().toStdString());
+    shell.mimicFolder = root / "MIMICS";
+    std::filesystem::create_directories(shell.mimicFolder / "Images");
+    ASSERT_EQ(Open(kVer5,
+                   R"(<primitive><pixmap name="P1" image="/etc/pump.png"/>)"
+                   R"(<pixmap name="P2" image="..\..\valve.png"/></primitive>)"),
+              CMimicView::InitialUpdate::Built);
+    const LxPrimitive* primitive = document->GetGraph()->firstPrimitive();
+    EXPECT_EQ(std::string(primitive->elementNamed("P1")->imageName()),
+              (shell.mimicFolder / "Images" / "pump.png").string());
+    EXPECT_EQ(std::string(primitive->elementNamed("P2")->imageName()), "Images/valve.png");
+    EXPECT_EQ(primitive->elementNamed("P2")->imagePath(), (root / "Images" / "valve.png").string());
+}
+
 // A tooltip object as the page's tooltip kind answers.
 class TipObject : public CMimicObject {
 public:

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -190,6 +191,54 @@ TEST_F(CPickActionDlgTest, PositionsAreShownReadAndWritten)
     Click(dialog->Control(CPickActionDlg::kIdOk));
     EXPECT_NEAR(Value(kPosition), 523050, 1e-6);
     EXPECT_TRUE(Closed());
+}
+
+TEST_F(CPickActionDlgTest, PositionsBeyondIntAreShownAsRefusedAndNotWritten)
+{
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"SET LATITUDE"));
+    Var(u"LAT").channelNumber = kPosition;
+    Var(u"LATSEC").channelNumber = kPosition;
+    auto* first = static_cast<QComboBox*>(dialog->Control(CPickActionDlg::kFirstCombo));
+    // The unread marks, as far as the edit's length lets them in.
+    const auto Marks
+        = [](const QString& text) { return !text.isEmpty() && text.count(QLatin1Char('*')) == text.size(); };
+    const double kRefused[] = {std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               2.15e13,
+                               -2.15e13,
+                               1e300};
+    for (const double value : kRefused) {
+        SCOPED_TRACE(value);
+        dialog->ShowPosition(-523050, 102);
+        dialog->ShowPosition(value, 102);
+        EXPECT_TRUE(Marks(Edit(102)->text())) << Edit(102)->text().toStdString();
+        EXPECT_EQ(Edit(104)->text(), QString());
+        EXPECT_EQ(first->currentText(), QStringLiteral("S"));
+        dialog->ShowPosition(value, 106);
+        EXPECT_TRUE(Marks(Edit(106)->text())) << Edit(106)->text().toStdString();
+        EXPECT_EQ(Edit(108)->text(), QString());
+        EXPECT_EQ(Edit(110)->text(), QString());
+    }
+    // The largest value that still fits is shown (as far as the edit holds it).
+    Edit(102)->setMaxLength(20);
+    dialog->ShowPosition(2.14e13, 102);
+    EXPECT_EQ(Edit(102)->text(), QStringLiteral("2140000000"));
+    EXPECT_EQ(Edit(104)->text(), QStringLiteral("00.00000"));
+    // Degrees typed beyond int read as nothing rather than being cast.
+    Edit(102)->setText(QStringLiteral("1e30"));
+    Edit(104)->setText(QStringLiteral("30"));
+    EXPECT_NEAR(dialog->ReadPosition(0), 3000, 1e-6);
+
+    // A channel holding such a value opens showing the marks, and OK does
+    // not write them back as 0.
+    SetValue(kPosition, 3e13);
+    Open();
+    EXPECT_TRUE(Marks(Edit(102)->text()));
+    EXPECT_TRUE(Marks(Edit(106)->text()));
+    Click(dialog->Control(CPickActionDlg::kIdOk));
+    EXPECT_DOUBLE_EQ(Value(kPosition), 3e13);
 }
 
 TEST_F(CPickActionDlgTest, ConfirmationAndPreWarningBoxesGuardTheAction)

@@ -18,6 +18,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,21 @@ ReadBack ReadGifBack(const fs::path& path)
 
 class ImageVariantsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    fs::path Folder() const { return fs::path(dir.path().toStdString()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fs::create_directories(Folder());
+    }
+    // The images live in the page's Images folder: a page's absolute image
+    // names are read from there.
+    fs::path Folder() const { return fs::path(dir.path().toStdString()) / "Images"; }
+    void Load(Page& page, const std::string& body, const char* tag)
+    {
+        const fs::path path = fs::path(dir.path().toStdString()) / (std::string(tag) + ".lxp");
+        std::ofstream(path) << "<LooxPage format=\"1\" background=\"#000000\" foreground=\"#FFFFFF\">\n"
+                            << body << "\n</LooxPage>\n";
+        page.LoadFile(path.string());
+    }
     // Each primitive of the page body offered to the variants.
     void Apply(Page& page, int32_t scheme)
     {
@@ -181,9 +195,10 @@ TEST_F(ImageVariantsTest, ANightImageUnderTheDaySchemeShowsTheDayVariantOfItsBas
 {
     WriteGif(Folder() / "valve.gif", 0, false);
     Page page;
-    page.Load(R"(<primitive x="0" y="0"><pixmap name="valve.gif" w="4" h="4" image=")"
-                  + (Folder() / "valve_night.gif").string() + R"("/></primitive>)",
-              "variant-day");
+    Load(page,
+         R"(<primitive x="0" y="0"><pixmap name="valve.gif" w="4" h="4" image=")"
+             + (Folder() / "valve_night.gif").string() + R"("/></primitive>)",
+         "variant-day");
     Apply(page, 0);
     EXPECT_EQ(Shown(page, "valve.gif"), "valve_day.gif");
     EXPECT_FALSE(QImage(QString::fromStdString((Folder() / "valve_day.gif").string())).isNull());
@@ -195,12 +210,13 @@ TEST_F(ImageVariantsTest, OnlyPixmapsAfterAMarkerSwitch)
         WriteGif(Folder() / name, 0, false);
     const std::string folder = Folder().string();
     Page page;
-    page.Load(R"(<primitive x="0" y="0"><pixmap name="P1" w="4" h="4" image=")" + folder + R"(/a.gif"/></primitive>
+    Load(page,
+         R"(<primitive x="0" y="0"><pixmap name="P1" w="4" h="4" image=")" + folder + R"(/a.gif"/></primitive>
  <primitive x="0" y="10"><rect name="pixmap" w="4" h="4"/><pixmap name="P2" w="4" h="4" image=")"
-                  + folder + R"(/b.gif"/></primitive>
+             + folder + R"(/b.gif"/></primitive>
  <primitive x="0" y="20"><rect name="MO:DS:0001" w="4" h="4"/><pixmap name="P3" w="4" h="4" image=")"
-                  + folder + R"(/c.gif"/></primitive>)",
-              "variant-marker");
+             + folder + R"(/c.gif"/></primitive>)",
+         "variant-marker");
     Apply(page, 4);
     EXPECT_EQ(Shown(page, "P1"), "a.gif");
     EXPECT_EQ(Shown(page, "P2"), "b_night.gif");
@@ -212,9 +228,10 @@ TEST_F(ImageVariantsTest, AScriptedImageShowsOnlyAVariantThatIsThere)
 {
     WriteGif(Folder() / "fan.gif", 0, false);
     Page page;
-    page.Load(R"(<primitive x="0" y="0"><pixmap name="pixmap" w="4" h="4" image=")" + (Folder() / "fan.gif").string()
-                  + R"("><script>FRAME=FRAME+0;</script></pixmap></primitive>)",
-              "variant-scripted");
+    Load(page,
+         R"(<primitive x="0" y="0"><pixmap name="pixmap" w="4" h="4" image=")" + (Folder() / "fan.gif").string()
+             + R"("><script>FRAME=FRAME+0;</script></pixmap></primitive>)",
+         "variant-scripted");
     Apply(page, 4);
     EXPECT_EQ(Shown(page, "pixmap"), "fan.gif");
     EXPECT_FALSE(fs::exists(Folder() / "fan_night.gif"));
@@ -252,9 +269,9 @@ TEST_F(ImageVariantsTest, ATouchedBaseImageRebuildsItsVariant)
     const fs::path base = Folder() / "pump.gif";
     WriteGif(base, 0, false);
     Page page;
-    page.Load(R"(<primitive x="0" y="0"><pixmap name="pump.gif" w="4" h="4" image=")" + base.string()
-                  + R"("/></primitive>)",
-              "variant-touched");
+    Load(page,
+         R"(<primitive x="0" y="0"><pixmap name="pump.gif" w="4" h="4" image=")" + base.string() + R"("/></primitive>)",
+         "variant-touched");
     Apply(page, 4);
     const fs::path variant = Folder() / "pump_night.gif";
     ASSERT_EQ(ReadGifBack(variant).palette.at(1), colors.DimColorRef(16 | 8 << 8 | 4 << 16));
@@ -267,6 +284,21 @@ TEST_F(ImageVariantsTest, ATouchedBaseImageRebuildsItsVariant)
     Apply(page, 4);
     EXPECT_EQ(ReadGifBack(variant).palette.at(1), colors.DimColorRef(18 | 8 << 8 | 4 << 16));
     EXPECT_EQ(Shown(page, "pump.gif"), "pump_night.gif");
+}
+
+TEST_F(ImageVariantsTest, ANameThatClimbsOutOfItsFolderGetsNoVariant)
+{
+    WriteGif(Folder() / "pump.gif", 0, false);
+    fs::create_directories(Folder() / "sub");
+    Page page;
+    Load(page, R"(<primitive x="0" y="0"><pixmap name="pump.gif" w="4" h="4" image="Images/pump.gif"/></primitive>)",
+         "variant-climb");
+    LxElement* element = page.Graph()->firstPrimitive()->firstElement();
+    const std::string climbing = (Folder() / "sub" / ".." / "pump.gif").string();
+    element->imageName(climbing.c_str());
+    variants.SwitchImage(*element, false, MimicImageVariants::Target{4, 0, false, kBackground, kForeground});
+    EXPECT_FALSE(fs::exists(Folder() / "pump_night.gif"));
+    EXPECT_EQ(element->imageName(), climbing);
 }
 
 TEST_F(ImageVariantsTest, OtherImagesAreMappedPixelByPixelInTheirEncoder)

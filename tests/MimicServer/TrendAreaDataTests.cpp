@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -197,6 +198,62 @@ TEST(TrendAreaLogFile, DecimalsGiveTheValueFormat)
     EXPECT_EQ(pen.units, "bar");
     EXPECT_EQ(file.GetGroupDescription(), "Group 4");
     EXPECT_TRUE(prompt.Messages().empty());
+}
+
+TEST(TrendAreaLogFile, AChannelNumberBeyondInt32IsAContentError)
+{
+    struct Case {
+        const char* channel;
+        bool valid;
+        int32_t read;
+    };
+    const Case cases[] = {{"inf", false, 0},
+                          {"nan", false, 0},
+                          {"-1e10", false, 0},
+                          {"1e10", false, 0},
+                          {"2147483648", false, 0},
+                          {"-2147483649", false, 0},
+                          {"2147483647", true, 2147483647},
+                          {"-2147483648", true, -2147483647 - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        ScratchFolder folder;
+        RecordingPrompt prompt;
+        std::string text = OlderHeader(4, 2);
+        const std::size_t at = text.find("Channel,1000,");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 13, std::string("Channel,") + c.channel + ",");
+        for (const int64_t time : Steps(kDayStart, 1, 10))
+            text += OlderRow(time, 2);
+        const std::filesystem::path path = FileName(folder.Path(), 4, kDayStart);
+        WriteFile(path, text);
+        CMOTrendLogFile file(&prompt, path, 4);
+        EXPECT_EQ(file.IsHeaderValid(), c.valid);
+        const auto messages = prompt.Messages();
+        if (c.valid) {
+            TrendPenInfo pen;
+            ASSERT_TRUE(file.GetPenInfo(0, pen));
+            EXPECT_EQ(pen.channel, c.read);
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].code, 0);
+        }
+    }
+}
+
+TEST(TrendAreaLogFile, AHugeStepSkipsWithoutOverflow)
+{
+    ScratchFolder folder;
+    RecordingPrompt prompt;
+    // Rows a minute apart: the interval is above one second.
+    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 60, 10)), 4);
+    ASSERT_TRUE(file.IsHeaderValid());
+    for (const int64_t step :
+         {int64_t{120}, std::numeric_limits<int64_t>::max() / 4, std::numeric_limits<int64_t>::max()}) {
+        SCOPED_TRACE(step);
+        EXPECT_GT(file.SkipWidth(step), 0);
+    }
 }
 
 TEST(TrendAreaLogFile, AFileOfAnotherGroupIsReadOnlyOnYes)
