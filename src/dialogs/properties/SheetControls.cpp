@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -48,8 +49,10 @@ QLineEdit* DigitsEdit(QWidget* parent, int id, const QString& text, int maxLengt
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(ControlName(id));
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    // Typing stops at the limit; a longer text stays for the page's check,
+    // since QLineEdit would cut it.
     if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+        edit->setMaxLength(std::max<int>(maxLength, static_cast<int>(text.size())));
     return edit;
 }
 

@@ -22,7 +22,8 @@ QString ControlName(int id);
 QCheckBox* Check(QWidget* parent, int id, const QString& caption, int32_t value);
 QRadioButton* Radio(QWidget* parent, int id, const QString& caption);
 QLabel* Label(QWidget* parent, int id, const QString& caption);
-// Digits only, at most maxLength characters.
+// Digits only; typing stops at maxLength characters (0: no limit), a
+// longer text given stays for the page's length check.
 QLineEdit* DigitsEdit(QWidget* parent, int id, const QString& text, int maxLength);
 // A control by id among the page's children; null when it has none.
 QWidget* Find(const QWidget* page, int id);
