@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::string_view kLogSource = "CFunctionSwitchApplication::Run";
+constexpr std::string_view kSwitchLogSource = "CFunctionSwitchApplication::Run";
 
 std::u16string ParameterText(const CQORParameterList& parameters, const std::u16string& name)
 {
@@ -102,7 +102,7 @@ bool CFunctionSwitchApplication::SwitchToRunning(IClientFunctionHost& host, cons
         }
     }
     CQORLog::AddLog(platform::ToUtf8(_program) + " runs, but without a window to switch to",
-                    CQORLog::kReportInformation, kLogSource);
+                    CQORLog::kReportInformation, kSwitchLogSource);
     return true;
 }
 
@@ -132,7 +132,7 @@ int32_t CFunctionSwitchApplication::Run(CQORParameterList& parameters)
     if (!found.empty() && _switch) {
         if (host == nullptr || !SwitchToRunning(*host, found))
             CQORLog::AddLog(program + " runs already; its window is left to the desktop", CQORLog::kReportInformation,
-                            kLogSource);
+                            kSwitchLogSource);
         return kDone;
     }
 

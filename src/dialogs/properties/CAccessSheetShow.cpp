@@ -143,7 +143,7 @@ void CAccessSheetShow::BuildControls()
     auto* easFile = new QLineEdit(QString::fromStdString(_easMimicFileName), pages);
     easFile->setObjectName(ControlName(1085));
     // A longer stored name stays for the length check to refuse.
-    easFile->setMaxLength(std::max<int>(kFileNameLength, static_cast<int>(easFile->text().size())));
+    KeepLongerText(easFile, kFileNameLength);
     connect(easFile, &QLineEdit::textChanged, this,
             [this](const QString& text) { _easMimicFileName = text.toStdString(); });
     row(pagesGrid, 4, {Label(pages, 1279, QStringLiteral("EAS Mimic File Name.ext:")), easFile});

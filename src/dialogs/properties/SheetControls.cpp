@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -49,11 +48,23 @@ QLineEdit* DigitsEdit(QWidget* parent, int id, const QString& text, int maxLengt
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(ControlName(id));
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    // Typing stops at the limit; a longer text stays for the page's check,
-    // since QLineEdit would cut it.
     if (maxLength > 0)
-        edit->setMaxLength(std::max<int>(maxLength, static_cast<int>(text.size())));
+        KeepLongerText(edit, maxLength);
     return edit;
+}
+
+void KeepLongerText(QLineEdit* edit, int maxLength)
+{
+    // QLineEdit would cut a longer text: the limit waits until the text fits.
+    if (edit->text().size() <= maxLength) {
+        edit->setMaxLength(maxLength);
+        return;
+    }
+    edit->setMaxLength(static_cast<int>(edit->text().size()));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, maxLength](const QString& now) {
+        if (now.size() <= maxLength && edit->maxLength() != maxLength)
+            edit->setMaxLength(maxLength);
+    });
 }
 
 QWidget* Find(const QWidget* page, int id) { return page->findChild<QWidget*>(ControlName(id)); }

@@ -11,7 +11,7 @@
 
 namespace {
 
-QToolButton* Arrow(QWidget* parent, Qt::ArrowType arrow, const char* name)
+QToolButton* SpinArrow(QWidget* parent, Qt::ArrowType arrow, const char* name)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -29,8 +29,8 @@ SheetSpinButton::SheetSpinButton(QWidget* parent, int id, QLineEdit* buddy, int 
     , _buddy(buddy)
     , _low(std::min(low, high))
     , _high(std::max(low, high))
-    , _up(Arrow(this, Qt::UpArrow, "up"))
-    , _down(Arrow(this, Qt::DownArrow, "down"))
+    , _up(SpinArrow(this, Qt::UpArrow, "up"))
+    , _down(SpinArrow(this, Qt::DownArrow, "down"))
 {
     setObjectName(SheetControls::ControlName(id));
     auto* layout = new QVBoxLayout(this);

@@ -189,6 +189,7 @@ TEST_F(PermissionsPageTest, ARefusedPageSavesNothing)
 
 TEST_F(PermissionsPageTest, AnEditOverItsLengthKeepsTheSheetOnThePage)
 {
+    settings.resetKub = 1;
     settings.resetKubChannel = 1234567; // stored longer than the edit takes
     settings.refreshTimePasswordAck = 30;
     Open();

@@ -224,8 +224,10 @@ TEST(AccessSheetNotices, TheRestartNoticeComesAfterTheStationIniIsWritten)
         CAccessSheet sheet(std::move(pages));
         sheet.SetUserLevel(1);
         sheet.LoadPages();
-        sheet.Page(CAccessSheet::kDimming)->show();
-        sheet.Page(CAccessSheet::kDimming)->findChild<QCheckBox*>(QStringLiteral("c1133"))->click();
+        sheet.show();
+        auto* alternate = sheet.Page(CAccessSheet::kDimming)->findChild<QCheckBox*>(QStringLiteral("c1133"));
+        ASSERT_NE(alternate, nullptr);
+        alternate->click();
 
         writer.BeginSave();
         sheet.SavePages(writer);
