@@ -23,6 +23,8 @@ using namespace OperatorDriver;
 TEST(OperatorSuite, ClientPropertiesSpinArrowsStepTheShowPagesNumbers)
 {
     ASSERT_NE(MainFrame(), nullptr);
+    // The program has finished starting: a page shows.
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
     QString before;
     QString afterUp;
     QString afterDown;
@@ -64,7 +66,7 @@ TEST(OperatorSuite, ClientPropertiesSpinArrowsStepTheShowPagesNumbers)
     AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
     TypeKey(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); }));
+    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); })) << TakeMet().size();
     ASSERT_FALSE(before.isEmpty());
     EXPECT_EQ(afterUp.toInt(), before.toInt() + 1);
     EXPECT_EQ(afterDown, before);
